@@ -1,0 +1,99 @@
+#include "SocketConnection.h"
+#include "AppPath.h"
+#include "DataError.h"
+#include "InProcessTransport.h"
+#include "TcpTransport.h"
+
+namespace qwn {
+
+SocketConnection::SocketConnection() = default;
+
+SocketConnection::~SocketConnection()
+{
+    close();
+}
+
+void SocketConnection::setLocal(const QString &dataFolder)
+{
+    m_local = true;
+    m_dataFolder = dataFolder;
+}
+
+void SocketConnection::setServer(const QString &host, quint16 port)
+{
+    m_local = false;
+    m_host = host;
+    m_port = port;
+}
+
+void SocketConnection::open()
+{
+    close();
+    if (m_local)
+        m_transport = std::make_unique<InProcessTransport>(m_dataFolder.isEmpty() ? appPath() + QStringLiteral("Data")
+                                                                                   : m_dataFolder);
+    else
+        m_transport = std::make_unique<TcpTransport>(m_host, m_port);
+    try {
+        send(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)));
+    } catch (...) {
+        m_transport.reset();
+        throw;
+    }
+}
+
+void SocketConnection::close()
+{
+    if (m_transport) {
+        m_transport->close();
+        m_transport.reset();
+    }
+}
+
+bool SocketConnection::connected() const
+{
+    return m_transport && m_transport->isOpen();
+}
+
+Response SocketConnection::send(const Request &request)
+{
+    if (!m_transport)
+        throw DataError(QStringLiteral("the connection to the application server is not open"), request.text);
+    Response response = m_transport->send(request);
+    if (!response.ok)
+        throw DataError(response.error, request.text);
+    return response;
+}
+
+ResultSet SocketConnection::query(const QString &provider, const QString &sql)
+{
+    Response response = send(Request::open(provider, sql));
+    if (!response.hasRows)
+        throw DataError(QStringLiteral("the statement returns no result set"), sql);
+    return std::move(response.rows);
+}
+
+qint64 SocketConnection::execute(const QString &provider, const QString &sql)
+{
+    return send(Request::execute(provider, sql)).rowsAffected;
+}
+
+bool SocketConnection::allowLogon(const QString &user)
+{
+    const Response response = send(Request::call(QStringLiteral("AllowLogon"), {user}));
+    return response.outputs.size() > 1 && response.outputs.at(1).toBool();
+}
+
+void SocketConnection::addUserLogin(const QString &user, const QString &computer, const QString &ip,
+                                    const QString &logonTime)
+{
+    send(Request::call(QStringLiteral("AddUserLogin"), {user, computer, ip, logonTime}));
+}
+
+void SocketConnection::delUserLogin(const QString &user, const QString &computer, const QString &ip,
+                                    const QString &logonTime)
+{
+    send(Request::call(QStringLiteral("DelUserLogin"), {user, computer, ip, logonTime}));
+}
+
+} // namespace qwn

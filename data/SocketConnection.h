@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Message.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace qwn {
+
+class Transport;
+
+// The one connection of a running client to the application server (the main window's
+// SktConnect). Every client dataset sends its statements through it.
+class SocketConnection
+{
+public:
+    SocketConnection();
+    ~SocketConnection();
+    SocketConnection(const SocketConnection &) = delete;
+    SocketConnection &operator=(const SocketConnection &) = delete;
+
+    // Where open() connects: the in-process server on a data folder (empty: AppPath + "Data"),
+    // or a server program at a host and port.
+    void setLocal(const QString &dataFolder = QString());
+    void setServer(const QString &host, quint16 port = kDefaultPort);
+    bool isLocal() const { return m_local; }
+
+    static constexpr quint16 kDefaultPort = 211;
+
+    // Connects and names the server and class the client wants; throws DataError.
+    void open();
+    void close();
+    bool connected() const;
+
+    // One request; a failure (from the server or the connection) throws DataError.
+    Response send(const Request &request);
+    ResultSet query(const QString &provider, const QString &sql);
+    qint64 execute(const QString &provider, const QString &sql);
+
+    // The application server's methods for online-user records.
+    bool allowLogon(const QString &user); // true while the user is logged in elsewhere
+    void addUserLogin(const QString &user, const QString &computer, const QString &ip, const QString &logonTime);
+    void delUserLogin(const QString &user, const QString &computer, const QString &ip, const QString &logonTime);
+
+private:
+    bool m_local = true;
+    QString m_dataFolder;
+    QString m_host;
+    quint16 m_port = kDefaultPort;
+    std::unique_ptr<Transport> m_transport;
+};
+
+} // namespace qwn

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Frame.h"
+#include "Transport.h"
+
+#include <QTcpSocket>
+
+namespace qwn {
+
+// A connection to the application server program over TCP.
+class TcpTransport : public Transport
+{
+public:
+    static constexpr int kConnectTimeoutMs = 3000;
+
+    // Throws DataError when the server does not answer within the timeout.
+    TcpTransport(const QString &host, quint16 port);
+    ~TcpTransport() override;
+
+    Response send(const Request &request) override;
+    bool isOpen() const override;
+    void close() override;
+
+private:
+    QTcpSocket m_socket;
+    FrameReader m_reader{kMaxResponseBody};
+    bool m_broken = false;
+};
+
+} // namespace qwn

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "DataFolderLock.h"
+#include "OnlineUsers.h"
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+namespace qwn {
+
+class Session;
+
+// The application server's shared state: its data folder (master.db and one file per account
+// set), the lock that keeps a second server off that folder, and the online-user records.
+// Sessions are created per client connection; each may run on its own thread.
+class AppServer
+{
+public:
+    explicit AppServer(const QString &dataFolder);
+    ~AppServer();
+    AppServer(const AppServer &) = delete;
+    AppServer &operator=(const AppServer &) = delete;
+
+    // Creates the folder and master.db when missing and takes the folder's lock.
+    bool start(QString *error);
+    bool isStarted() const { return m_started; }
+
+    QString dataFolder() const { return m_dataFolder; }
+    // The file of a database by name; the name must pass isValidDatabaseName.
+    QString databaseFile(const QString &name) const;
+    static bool isValidDatabaseName(const QString &name);
+    static bool isMaster(const QString &name);
+
+    OnlineUsers &onlineUsers() { return m_onlineUsers; }
+    std::unique_ptr<Session> createSession();
+
+private:
+    QString m_dataFolder;
+    DataFolderLock m_lock;
+    OnlineUsers m_onlineUsers;
+    std::atomic<quint64> m_nextConnection{1};
+    bool m_started = false;
+};
+
+} // namespace qwn

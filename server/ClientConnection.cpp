@@ -1,0 +1,66 @@
+#include "ClientConnection.h"
+#include "AppServer.h"
+#include "Frame.h"
+#include "Message.h"
+#include "Session.h"
+
+#include <QTcpSocket>
+
+namespace qwn {
+
+namespace {
+
+bool writeAll(QTcpSocket &socket, const QByteArray &frame)
+{
+    qint64 written = 0;
+    while (written < frame.size()) {
+        const qint64 n = socket.write(frame.constData() + written, frame.size() - written);
+        if (n < 0)
+            return false;
+        written += n;
+        while (socket.bytesToWrite() > 0) {
+            if (!socket.waitForBytesWritten(30000))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<std::atomic<bool>> &stopping)
+{
+    QTcpSocket socket;
+    if (!socket.setSocketDescriptor(descriptor))
+        return;
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    std::unique_ptr<Session> session = server.createSession();
+    FrameReader reader(kMaxRequestBody);
+    while (!stopping->load() && socket.state() == QAbstractSocket::ConnectedState) {
+        if (!socket.waitForReadyRead(250)) {
+            if (socket.state() != QAbstractSocket::ConnectedState)
+                break;
+            continue;
+        }
+        reader.append(socket.readAll());
+        try {
+            while (std::optional<QByteArray> body = reader.takeFrame()) {
+                const Request request = decodeRequest(*body);
+                const Response response = session->handle(request);
+                if (!writeAll(socket, frameBody(encodeResponse(response))))
+                    return;
+                // A client that names the wrong server gets its answer, then the door.
+                if (request.kind == Request::Kind::Hello && !session->greeted()) {
+                    socket.disconnectFromHost();
+                    return;
+                }
+            }
+        } catch (const WireError &) {
+            // A broken frame ends this client's session only.
+            socket.abort();
+            return;
+        }
+    }
+}
+
+} // namespace qwn

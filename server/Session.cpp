@@ -1,0 +1,127 @@
+#include "Session.h"
+#include "AppServer.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace qwn {
+
+namespace {
+
+bool isProvider(const QString &name)
+{
+    static const QStringList providers = {
+        QStringLiteral("UserQry"),  QStringLiteral("UsersQuery"), QStringLiteral("CommandQry"),
+        QStringLiteral("CommandQuery"), QStringLiteral("TempQry"), QStringLiteral("GetTimeQry"),
+    };
+    return providers.contains(name, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+Session::Session(AppServer &server, quint64 id) : m_server(server), m_id(id)
+{
+    use(QStringLiteral("master"));
+}
+
+Session::~Session()
+{
+    m_engine.close(); // rolls back what the client left open
+    m_server.onlineUsers().connectionClosed(m_id);
+}
+
+Response Session::handle(const Request &request)
+{
+    if (request.kind == Request::Kind::Hello)
+        return hello(request);
+    if (!m_greeted)
+        return Response::failure(QStringLiteral("the client has not named the server it wants"));
+    switch (request.kind) {
+    case Request::Kind::Open:
+    case Request::Kind::Execute:
+        return runSql(request);
+    case Request::Kind::Call:
+        return callMethod(request);
+    default:
+        return Response::failure(QStringLiteral("unknown request"));
+    }
+}
+
+Response Session::hello(const Request &request)
+{
+    if (request.provider != QLatin1String(kServerName)
+        || request.text.compare(QLatin1String(kServerClassId), Qt::CaseInsensitive) != 0) {
+        m_greeted = false;
+        return Response::failure(QStringLiteral("server %1 %2 is not offered here").arg(request.provider, request.text));
+    }
+    m_greeted = true;
+    return Response();
+}
+
+Response Session::runSql(const Request &request)
+{
+    if (!isProvider(request.provider))
+        return Response::failure(QStringLiteral("unknown provider %1").arg(request.provider));
+    try {
+        if (tryUse(request.text))
+            return Response();
+        SqlEngine::Outcome outcome = m_engine.run(request.text);
+        Response response;
+        response.rowsAffected = outcome.rowsAffected;
+        if (request.kind == Request::Kind::Open && outcome.hasRows) {
+            response.hasRows = true;
+            response.rows = std::move(outcome.rows);
+        }
+        return response;
+    } catch (const SqlError &e) {
+        return Response::failure(e.fullText());
+    }
+}
+
+// "Use <database>" switches this session's connection to that database.
+bool Session::tryUse(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*use\\s+\\[?([^\\]\\s;]*)\\]?\\s*;?\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return false;
+    use(match.captured(1));
+    return true;
+}
+
+void Session::use(const QString &name)
+{
+    const QString statement = QStringLiteral("Use ") + name;
+    if (!AppServer::isValidDatabaseName(name))
+        throw SqlError(QStringLiteral("'%1' is not a valid database name").arg(name), statement);
+    if (m_engine.inTransaction())
+        throw SqlError(QStringLiteral("cannot change the database inside a transaction"), statement);
+    const QString file = m_server.databaseFile(name);
+    if (!AppServer::isMaster(name) && !QFileInfo::exists(file))
+        throw SqlError(QStringLiteral("database '%1' does not exist").arg(name), statement);
+    m_engine.openFile(file, false);
+    m_database = AppServer::isMaster(name) ? QStringLiteral("master") : name;
+}
+
+Response Session::callMethod(const Request &request)
+{
+    const QString &method = request.provider;
+    const QStringList &args = request.args;
+    OnlineUsers &users = m_server.onlineUsers();
+    auto arg = [&](int i) { return i < args.size() ? args.at(i) : QString(); };
+    Response response;
+    if (method.compare(QLatin1String("AllowLogon"), Qt::CaseInsensitive) == 0) {
+        const bool inUse = users.inUseElsewhere(m_id, arg(0));
+        response.outputs = {QVariant(!inUse), QVariant(inUse)};
+    } else if (method.compare(QLatin1String("AddUserLogin"), Qt::CaseInsensitive) == 0) {
+        users.add(m_id, arg(0), arg(1), arg(2), arg(3));
+    } else if (method.compare(QLatin1String("DelUserLogin"), Qt::CaseInsensitive) == 0) {
+        users.remove(m_id, arg(0));
+    } else {
+        return Response::failure(QStringLiteral("unknown method %1").arg(method));
+    }
+    return response;
+}
+
+} // namespace qwn

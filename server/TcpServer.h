@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QList>
+#include <QMutex>
+#include <QTcpServer>
+
+#include <atomic>
+#include <memory>
+
+class QThread;
+
+namespace qwn {
+
+class AppServer;
+
+// Accepts client connections and serves each on a thread of its own, so that one client waiting
+// on a lock never holds up the others.
+class TcpServer : public QTcpServer
+{
+    Q_OBJECT
+public:
+    explicit TcpServer(AppServer &server, QObject *parent = nullptr);
+    ~TcpServer() override;
+
+    bool start(const QHostAddress &address, quint16 port, QString *error);
+    void stop();
+    int liveConnections() const { return m_live.load(); }
+
+    static constexpr int kMaxConnections = 256;
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    void reapFinished();
+
+    AppServer &m_server;
+    std::shared_ptr<std::atomic<bool>> m_stopping;
+    std::atomic<int> m_live{0};
+    QMutex m_mutex;
+    QList<QThread *> m_threads;
+};
+
+} // namespace qwn

@@ -1,0 +1,165 @@
+#include "SqlEngine.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace qwn {
+
+namespace {
+
+QString lastError(sqlite3 *db)
+{
+    const int code = sqlite3_extended_errcode(db);
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        return QStringLiteral("the database is busy: another connection holds it; try again");
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int c)
+{
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, c)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, c));
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, c)));
+    }
+    case SQLITE_BLOB: {
+        const auto *blob = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+        return QVariant(QByteArray(blob, sqlite3_column_bytes(stmt, c)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
+
+SqlEngine::SqlEngine() = default;
+
+SqlEngine::~SqlEngine()
+{
+    close();
+}
+
+void SqlEngine::openFile(const QString &path, bool create)
+{
+    close();
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw SqlError(QStringLiteral("cannot open database %1: %2").arg(path, message), QString());
+    }
+    m_db = db;
+    m_path = path;
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+    exec("PRAGMA foreign_keys=ON");
+}
+
+void SqlEngine::close()
+{
+    if (!m_db)
+        return;
+    rollbackIfOpen();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_path.clear();
+}
+
+void SqlEngine::exec(const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : "unknown error");
+        sqlite3_free(error);
+        throw SqlError(message, QString::fromUtf8(sql));
+    }
+}
+
+bool SqlEngine::inTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
+
+void SqlEngine::rollbackIfOpen()
+{
+    if (inTransaction())
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// The client's transaction statements, in SQL Server's words, as SQLite runs them. A transaction
+// takes the write lock at its start so that two postings never deadlock half-way.
+QString SqlEngine::transactionCommand(const QString &text) const
+{
+    static const QRegularExpression begin(QStringLiteral("^\\s*BEGIN\\s+TRAN(SACTION)?(\\s+\\w+)?\\s*;?\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression commit(QStringLiteral("^\\s*COMMIT(\\s+TRAN(SACTION)?(\\s+\\w+)?)?\\s*;?\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rollback(QStringLiteral("^\\s*ROLLBACK(\\s+TRAN(SACTION)?(\\s+\\w+)?)?\\s*;?\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (begin.match(text).hasMatch())
+        return QStringLiteral("BEGIN IMMEDIATE");
+    if (commit.match(text).hasMatch())
+        return QStringLiteral("COMMIT");
+    if (rollback.match(text).hasMatch())
+        return QStringLiteral("ROLLBACK");
+    return text;
+}
+
+SqlEngine::Outcome SqlEngine::run(const QString &text)
+{
+    if (!m_db)
+        throw SqlError(QStringLiteral("no database is open"), text);
+    Outcome outcome;
+    const QByteArray utf8 = transactionCommand(text).toUtf8();
+    const char *tail = utf8.constData();
+    const char *end = tail + utf8.size();
+    while (tail < end) {
+        sqlite3_stmt *stmt = nullptr;
+        const char *next = nullptr;
+        if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &stmt, &next) != SQLITE_OK)
+            throw SqlError(lastError(m_db), QString::fromUtf8(tail, int(end - tail)));
+        const QString statement = QString::fromUtf8(tail, int(next - tail));
+        tail = next;
+        if (!stmt)
+            continue; // blanks or a lone ";"
+        const int columns = sqlite3_column_count(stmt);
+        ResultSet rows;
+        if (columns > 0) {
+            rows.columns.reserve(columns);
+            for (int c = 0; c < columns; ++c) {
+                const char *decl = sqlite3_column_decltype(stmt, c);
+                rows.columns.append({QString::fromUtf8(sqlite3_column_name(stmt, c)),
+                                     decl ? QString::fromUtf8(decl) : QString()});
+            }
+        }
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c)
+                rows.values.append(columnValue(stmt, c));
+        }
+        if (rc != SQLITE_DONE) {
+            const QString message = lastError(m_db);
+            sqlite3_finalize(stmt);
+            throw SqlError(message, statement);
+        }
+        sqlite3_finalize(stmt);
+        if (columns > 0) {
+            outcome.hasRows = true;
+            outcome.rows = std::move(rows);
+        } else {
+            outcome.rowsAffected += sqlite3_changes64(m_db);
+        }
+    }
+    return outcome;
+}
+
+} // namespace qwn

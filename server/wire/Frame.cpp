@@ -1,0 +1,40 @@
+#include "Frame.h"
+
+#include <QtEndian>
+
+namespace qwn {
+
+QByteArray frameBody(const QByteArray &body)
+{
+    QByteArray frame;
+    frame.reserve(kFrameHeaderSize + body.size());
+    frame.append('Q').append('W');
+    char header[6];
+    qToBigEndian<quint16>(kProtocolVersion, header);
+    qToBigEndian<quint32>(quint32(body.size()), header + 2);
+    frame.append(header, 6);
+    frame.append(body);
+    return frame;
+}
+
+std::optional<QByteArray> FrameReader::takeFrame()
+{
+    if (m_buffer.size() < kFrameHeaderSize)
+        return std::nullopt;
+    const auto *p = reinterpret_cast<const uchar *>(m_buffer.constData());
+    if (p[0] != 'Q' || p[1] != 'W')
+        throw WireError(QStringLiteral("not a QWN6100 frame"));
+    const quint16 version = qFromBigEndian<quint16>(p + 2);
+    if (version != kProtocolVersion)
+        throw WireError(QStringLiteral("unsupported protocol version %1").arg(version));
+    const quint32 length = qFromBigEndian<quint32>(p + 4);
+    if (length > m_maxBody)
+        throw WireError(QStringLiteral("frame of %1 bytes exceeds the limit of %2").arg(length).arg(m_maxBody));
+    if (quint64(m_buffer.size()) < quint64(kFrameHeaderSize) + length)
+        return std::nullopt;
+    QByteArray body = m_buffer.mid(kFrameHeaderSize, length);
+    m_buffer.remove(0, kFrameHeaderSize + length);
+    return body;
+}
+
+} // namespace qwn

@@ -1,0 +1,185 @@
+#include "DataError.h"
+#include "Frame.h"
+#include "Message.h"
+#include "ServerProcess.h"
+#include "SocketConnection.h"
+#include "TestAppPath.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+using namespace qwn;
+
+// Against the real server program on a free loopback port.
+class TestServerProcess : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void clientsKeepTheirOwnDatabase();
+    void onlineUsers();
+    void killedClientLeavesNoRow();
+    void brokenFrames_data();
+    void brokenFrames();
+    void secondServerOnTheFolderRefuses();
+    void missingServerFailsQuickly();
+
+private:
+    std::unique_ptr<SocketConnection> connect();
+    std::unique_ptr<test::TestAppPath> m_home;
+    std::unique_ptr<test::ServerProcess> m_server;
+};
+
+void TestServerProcess::init()
+{
+    m_home = std::make_unique<test::TestAppPath>();
+    m_home->addEmptyDatabase(QStringLiteral("SetA"));
+    m_home->addEmptyDatabase(QStringLiteral("SetB"));
+    m_server = std::make_unique<test::ServerProcess>();
+    QString output;
+    QVERIFY2(m_server->start(m_home->dataFolder(), &output), qPrintable(output));
+}
+
+void TestServerProcess::cleanup()
+{
+    m_server.reset();
+    m_home.reset();
+}
+
+std::unique_ptr<SocketConnection> TestServerProcess::connect()
+{
+    auto c = std::make_unique<SocketConnection>();
+    c->setServer(QStringLiteral("127.0.0.1"), m_server->port());
+    c->open();
+    return c;
+}
+
+void TestServerProcess::clientsKeepTheirOwnDatabase()
+{
+    auto a = connect();
+    auto b = connect();
+    a->execute(QStringLiteral("CommandQry"), QStringLiteral("Use SetA"));
+    b->execute(QStringLiteral("CommandQry"), QStringLiteral("Use SetB"));
+    a->execute(QStringLiteral("UserQry"), QStringLiteral("create table t(name text)"));
+    b->execute(QStringLiteral("UserQry"), QStringLiteral("create table t(name text)"));
+    for (int i = 0; i < 5; ++i) {
+        a->execute(QStringLiteral("TempQry"), QStringLiteral("insert into t values ('a%1')").arg(i));
+        b->execute(QStringLiteral("UsersQuery"), QStringLiteral("insert into t values ('b%1')").arg(i));
+    }
+    const ResultSet ra = a->query(QStringLiteral("UsersQuery"), QStringLiteral("select group_concat(name, ',') from t"));
+    const ResultSet rb = b->query(QStringLiteral("UserQry"), QStringLiteral("select group_concat(name, ',') from t"));
+    QCOMPARE(ra.value(0, 0).toString(), QStringLiteral("a0,a1,a2,a3,a4"));
+    QCOMPARE(rb.value(0, 0).toString(), QStringLiteral("b0,b1,b2,b3,b4"));
+}
+
+void TestServerProcess::onlineUsers()
+{
+    const QString user = QStringLiteral("收银员");
+    auto a = connect();
+    auto b = connect();
+    QVERIFY(!b->allowLogon(user));
+    a->addUserLogin(user, QStringLiteral("POS1"), QStringLiteral("127.0.0.1"), QStringLiteral("2026-12-12 08:00:00"));
+    QVERIFY(b->allowLogon(user));                       // in use on another client
+    QVERIFY(!a->allowLogon(user));                      // the same client logging in again
+    QVERIFY(!b->allowLogon(QStringLiteral("店长")));
+    a->delUserLogin(user, QStringLiteral("POS1"), QStringLiteral("127.0.0.1"), QStringLiteral("2026-12-12 08:00:00"));
+    QVERIFY(!b->allowLogon(user));
+    a->addUserLogin(user, QStringLiteral("POS1"), QStringLiteral("127.0.0.1"), QStringLiteral("2026-12-12 08:00:00"));
+    a.reset(); // the client exits without removing its record
+    QTRY_VERIFY_WITH_TIMEOUT(!b->allowLogon(user), 5000);
+}
+
+void TestServerProcess::killedClientLeavesNoRow()
+{
+    auto c = connect();
+    c->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
+    c->execute(QStringLiteral("UserQry"), QStringLiteral("create table t(x int)"));
+    QProcess holder;
+    holder.start(QStringLiteral(HOLDTRANSACTION_EXE), {QString::number(m_server->port()), QStringLiteral("SetA")});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("inserted"));
+    holder.kill();
+    holder.waitForFinished(5000);
+    // Once the server sees the connection drop, the transaction is gone and the lock is free.
+    QElapsedTimer waited;
+    waited.start();
+    for (bool written = false; !written;) {
+        try {
+            c->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (2)"));
+            written = true;
+        } catch (const DataError &e) {
+            QVERIFY2(waited.elapsed() < 20000, qPrintable(e.message()));
+        }
+    }
+    QCOMPARE(c->query(QStringLiteral("UserQry"), QStringLiteral("select group_concat(x) from t")).value(0, 0).toString(),
+             QStringLiteral("2"));
+}
+
+void TestServerProcess::brokenFrames_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("garbage") << QByteArray("\x16\x03\x01 hello there, not a frame at all");
+    QTest::newRow("truncated") << frameBody(encodeRequest(Request::open(QStringLiteral("UserQry"), QStringLiteral("select 1")))).left(12);
+    QTest::newRow("oversized") << QByteArray("QW\0\1\x7f\xff\xff\xff", 8) + QByteArray(1024, 'x');
+    QTest::newRow("body that does not decode") << frameBody(QByteArray("\x02\xff\xff\xff\xff", 5));
+    QTest::newRow("wrong server name") << frameBody(encodeRequest(Request::hello(QStringLiteral("x"), QStringLiteral("y"))));
+}
+
+void TestServerProcess::brokenFrames()
+{
+    QFETCH(QByteArray, bytes);
+    {
+        QTcpSocket raw;
+        raw.connectToHost(QStringLiteral("127.0.0.1"), m_server->port());
+        QVERIFY(raw.waitForConnected(3000));
+        raw.write(bytes);
+        raw.waitForBytesWritten(3000);
+        raw.disconnectFromHost(); // a truncated frame's sender may simply go away
+    }
+    {
+        QTcpSocket raw; // a broken frame: the server closes that connection
+        raw.connectToHost(QStringLiteral("127.0.0.1"), m_server->port());
+        QVERIFY(raw.waitForConnected(3000));
+        raw.write(bytes);
+        if (!QByteArray(QTest::currentDataTag()).startsWith("truncated")) {
+            QTRY_VERIFY_WITH_TIMEOUT(raw.state() == QAbstractSocket::UnconnectedState
+                                         || (raw.waitForReadyRead(100), raw.state() == QAbstractSocket::UnconnectedState),
+                                     5000);
+        }
+    }
+    QCOMPARE(m_server->process().state(), QProcess::Running);
+    auto c = connect();
+    QCOMPARE(c->query(QStringLiteral("UserQry"), QStringLiteral("select 40+2")).value(0, 0).toInt(), 42);
+}
+
+void TestServerProcess::secondServerOnTheFolderRefuses()
+{
+    test::ServerProcess second;
+    QString output;
+    QVERIFY(!second.start(m_home->dataFolder(), &output));
+    QVERIFY2(output.contains(QStringLiteral("already used by another server")), qPrintable(output));
+    SocketConnection local;
+    local.setLocal(m_home->dataFolder());
+    QVERIFY_THROWS_EXCEPTION(DataError, local.open());
+}
+
+void TestServerProcess::missingServerFailsQuickly()
+{
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close(); // nobody listens there now
+    SocketConnection c;
+    c.setServer(QStringLiteral("127.0.0.1"), port);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY_THROWS_EXCEPTION(DataError, c.open());
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY_THROWS_EXCEPTION(DataError, c.execute(QStringLiteral("UserQry"), QStringLiteral("select 1")));
+}
+
+QTEST_GUILESS_MAIN(TestServerProcess)
+#include "tst_serverprocess.moc"

@@ -1,0 +1,43 @@
+#include "ServerProcess.h"
+
+#include <QRegularExpression>
+
+namespace qwn::test {
+
+ServerProcess::~ServerProcess()
+{
+    stop();
+}
+
+bool ServerProcess::start(const QString &dataFolder, QString *output)
+{
+    m_process.setProgram(QStringLiteral(QWN6100_SERVER_EXE));
+    m_process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataFolder});
+    m_process.start();
+    QByteArray seen;
+    static const QRegularExpression listening(QStringLiteral("listening on [^:]+:(\\d+)"));
+    while (m_process.waitForReadyRead(10000) || m_process.bytesAvailable() > 0) {
+        seen += m_process.readAllStandardOutput();
+        const QRegularExpressionMatch match = listening.match(QString::fromUtf8(seen));
+        if (match.hasMatch()) {
+            m_port = quint16(match.captured(1).toUInt());
+            return true;
+        }
+        if (m_process.state() == QProcess::NotRunning)
+            break;
+    }
+    m_process.waitForFinished(5000);
+    if (output)
+        *output = QString::fromUtf8(seen + m_process.readAllStandardOutput() + m_process.readAllStandardError());
+    return false;
+}
+
+void ServerProcess::stop()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+} // namespace qwn::test

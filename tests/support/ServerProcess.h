@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+namespace qwn::test {
+
+// The real qwn6100-server program, started on a free loopback port for one test.
+class ServerProcess
+{
+public:
+    ~ServerProcess();
+    // Starts the server on dataFolder; returns false (with the server's output) when it fails.
+    bool start(const QString &dataFolder, QString *output = nullptr);
+    void stop();
+    quint16 port() const { return m_port; }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+} // namespace qwn::test

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace qwn::test {
+
+// A fresh installation folder for one test: QWN6100_HOME points at it while the object lives.
+class TestAppPath
+{
+public:
+    TestAppPath();
+    ~TestAppPath();
+    QString path() const { return m_dir.path() + QLatin1Char('/'); }
+    QString dataFolder() const { return path() + QStringLiteral("Data"); }
+    // An empty account-set file in the data folder, which the server opens as an empty database.
+    void addEmptyDatabase(const QString &name) const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previousHome;
+};
+
+} // namespace qwn::test

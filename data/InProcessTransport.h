@@ -28,7 +28,7 @@ public:
 
 private:
     std::shared_ptr<AppServer> m_server;
-    std::unique_ptr<Session> m_session;
+    std::shared_ptr<Session> m_session;
 };
 
 } // namespace qwn

@@ -1,8 +1,10 @@
 #include "AppServer.h"
 #include "Session.h"
-#include "SqlEngine.h"
+#include "DatabaseFiles.h"
+#include "SqlError.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace qwn {
@@ -22,8 +24,9 @@ bool AppServer::start(QString *error)
     if (!m_lock.acquire(m_dataFolder, error))
         return false;
     try {
-        SqlEngine master;
-        master.openFile(databaseFile(QStringLiteral("master")), true);
+        const QString master = databaseFile(QStringLiteral("master"));
+        if (!QFileInfo::exists(master))
+            DatabaseFiles::create(master);
     } catch (const SqlError &e) {
         *error = e.message();
         m_lock.release();
@@ -51,10 +54,21 @@ QString AppServer::databaseFile(const QString &name) const
     return QDir(m_dataFolder).filePath(name.toLower() + QStringLiteral(".db"));
 }
 
-std::unique_ptr<Session> AppServer::createSession()
+std::shared_ptr<Session> AppServer::createSession()
 {
     Q_ASSERT(m_started);
-    return std::make_unique<Session>(*this, m_nextConnection.fetch_add(1));
+    auto session = std::make_shared<Session>(*this, m_nextConnection.fetch_add(1));
+    m_sessions.add(session);
+    return session;
+}
+
+void AppServer::endSessionsOn(const QString &database, Session *except, const QString &reason,
+                              const QString &statement)
+{
+    for (const std::shared_ptr<Session> &session : m_sessions.sessionsOn(database, except)) {
+        if (!session->end(reason))
+            throw SqlError(QStringLiteral("a session on %1 stays busy and cannot be ended").arg(database), statement);
+    }
 }
 
 } // namespace qwn

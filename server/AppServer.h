@@ -2,6 +2,7 @@
 
 #include "DataFolderLock.h"
 #include "OnlineUsers.h"
+#include "SessionRegistry.h"
 
 #include <QString>
 
@@ -34,12 +35,18 @@ public:
     static bool isMaster(const QString &name);
 
     OnlineUsers &onlineUsers() { return m_onlineUsers; }
-    std::unique_ptr<Session> createSession();
+    SessionRegistry &sessions() { return m_sessions; }
+    std::shared_ptr<Session> createSession();
+
+    // Ends every session on a database but the caller's; throws SqlError naming the statement
+    // when one of them cannot be ended (it stays busy with a request).
+    void endSessionsOn(const QString &database, Session *except, const QString &reason, const QString &statement);
 
 private:
     QString m_dataFolder;
     DataFolderLock m_lock;
     OnlineUsers m_onlineUsers;
+    SessionRegistry m_sessions;
     std::atomic<quint64> m_nextConnection{1};
     bool m_started = false;
 };

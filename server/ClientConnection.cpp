@@ -34,7 +34,7 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
     if (!socket.setSocketDescriptor(descriptor))
         return;
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    std::unique_ptr<Session> session = server.createSession();
+    std::shared_ptr<Session> session = server.createSession();
     FrameReader reader(kMaxRequestBody);
     while (!stopping->load() && socket.state() == QAbstractSocket::ConnectedState) {
         if (!socket.waitForReadyRead(250)) {

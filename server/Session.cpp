@@ -1,8 +1,8 @@
 #include "Session.h"
+#include "AdminCommands.h"
 #include "AppServer.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace qwn {
 
@@ -26,12 +26,27 @@ Session::Session(AppServer &server, quint64 id) : m_server(server), m_id(id)
 
 Session::~Session()
 {
+    m_server.sessions().remove(this);
     m_engine.close(); // rolls back what the client left open
     m_server.onlineUsers().connectionClosed(m_id);
 }
 
+bool Session::end(const QString &reason)
+{
+    if (!m_mutex.tryLock(10000))
+        return false;
+    m_engine.close();
+    m_database.clear();
+    m_endedReason = reason;
+    m_mutex.unlock();
+    return true;
+}
+
 Response Session::handle(const Request &request)
 {
+    QMutexLocker lock(&m_mutex);
+    if (!m_endedReason.isEmpty())
+        return Response::failure(QStringLiteral("the server ended this connection: %1").arg(m_endedReason));
     if (request.kind == Request::Kind::Hello)
         return hello(request);
     if (!m_greeted)
@@ -63,9 +78,13 @@ Response Session::runSql(const Request &request)
     if (!isProvider(request.provider))
         return Response::failure(QStringLiteral("unknown provider %1").arg(request.provider));
     try {
-        if (tryUse(request.text))
-            return Response();
-        SqlEngine::Outcome outcome = m_engine.run(request.text);
+        AdminCommands admin(m_server, *this);
+        SqlEngine::Outcome outcome;
+        // Administrative commands are the server's own; the rest is the database's.
+        if (std::optional<SqlEngine::Outcome> done = admin.tryRun(request.text))
+            outcome = std::move(*done);
+        else
+            outcome = m_engine.run(request.text);
         Response response;
         response.rowsAffected = outcome.rowsAffected;
         if (request.kind == Request::Kind::Open && outcome.hasRows) {
@@ -78,18 +97,6 @@ Response Session::runSql(const Request &request)
     }
 }
 
-// "Use <database>" switches this session's connection to that database.
-bool Session::tryUse(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\s*use\\s+\\[?([^\\]\\s;]*)\\]?\\s*;?\\s*$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return false;
-    use(match.captured(1));
-    return true;
-}
-
 void Session::use(const QString &name)
 {
     const QString statement = QStringLiteral("Use ") + name;
@@ -100,8 +107,18 @@ void Session::use(const QString &name)
     const QString file = m_server.databaseFile(name);
     if (!AppServer::isMaster(name) && !QFileInfo::exists(file))
         throw SqlError(QStringLiteral("database '%1' does not exist").arg(name), statement);
-    m_engine.openFile(file, false);
-    m_database = AppServer::isMaster(name) ? QStringLiteral("master") : name;
+    const QString current = AppServer::isMaster(name) ? QStringLiteral("master") : name;
+    QString why;
+    if (!m_server.sessions().enter(this, current, &why))
+        throw SqlError(why, statement);
+    try {
+        m_engine.openFile(file, false);
+    } catch (...) {
+        m_database.clear();
+        m_server.sessions().enter(this, QString(), &why);
+        throw;
+    }
+    m_database = current;
 }
 
 Response Session::callMethod(const Request &request)

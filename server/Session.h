@@ -3,6 +3,7 @@
 #include "Message.h"
 #include "SqlEngine.h"
 
+#include <QMutex>
 #include <QString>
 
 namespace qwn {
@@ -25,16 +26,25 @@ public:
     bool greeted() const { return m_greeted; }
     QString currentDatabase() const { return m_database; }
 
+    // Makes a database this session's current one; throws SqlError.
+    void use(const QString &name);
+    SqlEngine &engine() { return m_engine; }
+
+    // Called from another session's thread (a restore, killspid, offline): rolls back and closes
+    // this session's connection; every later request fails with the reason. False when the
+    // session stayed busy with a request for too long.
+    bool end(const QString &reason);
+
 private:
     Response hello(const Request &request);
     Response runSql(const Request &request);
     Response callMethod(const Request &request);
-    bool tryUse(const QString &text);
-    void use(const QString &name);
 
     AppServer &m_server;
     quint64 m_id;
+    QMutex m_mutex; // one request at a time, and end() only between requests
     bool m_greeted = false;
+    QString m_endedReason;
     SqlEngine m_engine;
     QString m_database;
 };

@@ -1,6 +1,7 @@
 #include "SqlEngine.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -62,6 +63,23 @@ void SqlEngine::openFile(const QString &path, bool create)
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=ON");
+    sqlite3_set_authorizer(m_db, &SqlEngine::authorize, this);
+}
+
+int SqlEngine::authorize(void *engine, int action, const char *detail, const char *, const char *, const char *)
+{
+    if (!static_cast<SqlEngine *>(engine)->m_guardClient)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_PRAGMA:
+        return SQLITE_DENY;
+    case SQLITE_FUNCTION:
+        return detail && sqlite3_stricmp(detail, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
 }
 
 void SqlEngine::close()
@@ -119,6 +137,8 @@ SqlEngine::Outcome SqlEngine::run(const QString &text)
     if (!m_db)
         throw SqlError(QStringLiteral("no database is open"), text);
     Outcome outcome;
+    m_guardClient = true;
+    const auto unguard = qScopeGuard([this] { m_guardClient = false; });
     const QByteArray utf8 = transactionCommand(text).toUtf8();
     const char *tail = utf8.constData();
     const char *end = tail + utf8.size();

@@ -43,9 +43,12 @@ public:
 private:
     void exec(const char *sql);
     QString transactionCommand(const QString &text) const;
+    static int authorize(void *engine, int action, const char *, const char *, const char *, const char *);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    // While a client's SQL runs, it may not attach files, load extensions or change pragmas.
+    bool m_guardClient = false;
 };
 
 } // namespace qwn

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "SqlEngine.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace qwn {
+
+class AppServer;
+class Session;
+
+// The statements that are commands of the server rather than SQL for the database: changing
+// the current database, backup and restore, creating, dropping and taking databases offline,
+// the log clean-up, the log-file listing, and stored procedure calls. Database names are checked
+// before anything runs; no statement ever reaches a shell.
+class AdminCommands
+{
+public:
+    AdminCommands(AppServer &server, Session &session) : m_server(server), m_session(session) {}
+
+    // Runs one statement when it is such a command; nullopt when it is for the database.
+    std::optional<SqlEngine::Outcome> tryRun(const QString &statement);
+
+    // A path as a client writes it: "\" separates folders, and a relative path is taken from
+    // the program's folder.
+    static QString serverPath(const QString &clientPath);
+
+private:
+    void backupDatabase(const QString &name, const QString &file, const QString &statement);
+    void restoreDatabase(const QString &name, const QString &file, const QString &statement);
+    void createDatabase(const QString &name, const QString &statement);
+    void dropDatabase(const QString &name, const QString &statement);
+    void setOnline(const QString &name, bool online, const QString &statement);
+    SqlEngine::Outcome callProcedure(const QString &name, const QString &arguments, const QString &statement);
+    SqlEngine::Outcome logFiles() const;
+    QString checkedName(const QString &written, const QString &statement) const;
+    QString existingDatabaseFile(const QString &name, const QString &statement) const;
+
+    AppServer &m_server;
+    Session &m_session;
+};
+
+} // namespace qwn

@@ -1,0 +1,44 @@
+#include "StoredProcedures.h"
+#include "AppServer.h"
+#include "Session.h"
+
+namespace qwn {
+
+namespace {
+
+// killspid '<database>': ends every other session standing in that database.
+SqlEngine::Outcome killSessions(const StoredProcedures::Call &call)
+{
+    const QString database = call.args.value(0).toString().trimmed();
+    const QString statement = QStringLiteral("exec killspid '%1'").arg(database);
+    if (!AppServer::isValidDatabaseName(database))
+        throw SqlError(QStringLiteral("'%1' is not a valid database name").arg(database), statement);
+    call.server.endSessionsOn(database, &call.session, QStringLiteral("its sessions on %1 were ended").arg(database), statement);
+    return {};
+}
+
+} // namespace
+
+StoredProcedures::StoredProcedures()
+{
+    add(QStringLiteral("killspid"), killSessions);
+}
+
+const StoredProcedures &StoredProcedures::instance()
+{
+    static const StoredProcedures procedures;
+    return procedures;
+}
+
+void StoredProcedures::add(const QString &name, Procedure procedure)
+{
+    m_procedures.insert(name.toLower(), std::move(procedure));
+}
+
+const StoredProcedures::Procedure *StoredProcedures::find(const QString &name) const
+{
+    const auto it = m_procedures.constFind(name.toLower());
+    return it == m_procedures.cend() ? nullptr : &it.value();
+}
+
+} // namespace qwn

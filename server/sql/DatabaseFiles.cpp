@@ -1,0 +1,163 @@
+#include "DatabaseFiles.h"
+#include "SqlError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace qwn::DatabaseFiles {
+
+namespace {
+
+// A connection that closes itself, for the few statements these operations run.
+class Handle
+{
+public:
+    Handle(const QString &path, int flags)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+            const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw SqlError(QStringLiteral("cannot open %1: %2").arg(QDir::toNativeSeparators(path), message), QString());
+        }
+        sqlite3_busy_timeout(m_db, 5000);
+    }
+    ~Handle() { sqlite3_close_v2(m_db); }
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+
+    sqlite3 *db() const { return m_db; }
+    void exec(const QString &sql) const
+    {
+        char *error = nullptr;
+        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));
+            sqlite3_free(error);
+            throw SqlError(message, sql);
+        }
+    }
+    QString scalar(const QString &sql) const
+    {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            throw SqlError(QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
+        QString value;
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw SqlError(QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
+        return value;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+void copyPages(const Handle &from, const Handle &to, const QString &what)
+{
+    sqlite3_backup *job = sqlite3_backup_init(to.db(), "main", from.db(), "main");
+    if (!job)
+        throw SqlError(QStringLiteral("%1 failed: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(to.db()))), QString());
+    const int rc = sqlite3_backup_step(job, -1);
+    sqlite3_backup_finish(job);
+    if (rc != SQLITE_DONE) {
+        const QString message = (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                                    ? QStringLiteral("the database is busy")
+                                    : QString::fromUtf8(sqlite3_errstr(rc));
+        throw SqlError(QStringLiteral("%1 failed: %2").arg(what, message), QString());
+    }
+}
+
+void removeSidecars(const QString &path)
+{
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+} // namespace
+
+void create(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        throw SqlError(QStringLiteral("the database file %1 already exists").arg(QDir::toNativeSeparators(path)), QString());
+    Handle db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    db.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
+    db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+void backup(const QString &databasePath, const QString &backupPath)
+{
+    const QFileInfo target(backupPath);
+    if (!QDir().mkpath(target.absolutePath()))
+        throw SqlError(QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(target.absolutePath())), QString());
+    const QString part = backupPath + QStringLiteral(".part");
+    QFile::remove(part);
+    try {
+        {
+            Handle from(databasePath, SQLITE_OPEN_READONLY);
+            Handle to(part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            copyPages(from, to, QStringLiteral("the backup"));
+            // A backup is one self-contained file.
+            to.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            to.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
+        }
+        QFile::remove(backupPath);
+        if (!QFile::rename(part, backupPath))
+            throw SqlError(QStringLiteral("cannot write the backup file %1").arg(QDir::toNativeSeparators(backupPath)), QString());
+    } catch (...) {
+        QFile::remove(part);
+        removeSidecars(part);
+        throw;
+    }
+}
+
+void checkBackup(const QString &backupPath)
+{
+    const QString shown = QDir::toNativeSeparators(backupPath);
+    if (!QFileInfo(backupPath).isFile())
+        throw SqlError(QStringLiteral("the backup file %1 does not exist").arg(shown), QString());
+    const QString refusal = QStringLiteral("%1 is not a backup of a QWN6100 database").arg(shown);
+    try {
+        Handle file(backupPath, SQLITE_OPEN_READONLY);
+        if (file.scalar(QStringLiteral("PRAGMA application_id")).toInt() != kApplicationId)
+            throw SqlError(refusal, QString());
+        const QString check = file.scalar(QStringLiteral("PRAGMA quick_check"));
+        if (check != QLatin1String("ok"))
+            throw SqlError(QStringLiteral("the backup file %1 is damaged: %2").arg(shown, check), QString());
+    } catch (const SqlError &e) {
+        if (e.message().startsWith(QStringLiteral("the backup file")) || e.message() == refusal)
+            throw;
+        throw SqlError(refusal, QString());
+    }
+}
+
+void restore(const QString &backupPath, const QString &databasePath)
+{
+    checkBackup(backupPath);
+    Handle from(backupPath, SQLITE_OPEN_READONLY);
+    Handle to(databasePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    to.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    copyPages(from, to, QStringLiteral("the restore"));
+    to.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+void remove(const QString &path)
+{
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        throw SqlError(QStringLiteral("cannot delete the database file %1").arg(QDir::toNativeSeparators(path)), QString());
+    removeSidecars(path);
+}
+
+void truncateLog(const QString &path)
+{
+    Handle db(path, SQLITE_OPEN_READWRITE);
+    db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+} // namespace qwn::DatabaseFiles

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace qwn {
+
+// Whole-file operations on SQLite databases for the server's administrative commands. Each
+// throws SqlError with a message the client can show.
+namespace DatabaseFiles {
+
+// Marks every database and backup the server writes, so that a restore can tell ours from a
+// stranger's file.
+inline constexpr int kApplicationId = 0x51574E36;
+
+void create(const QString &path);
+// A consistent copy of the committed state, written beside the target and then moved over it.
+void backup(const QString &databasePath, const QString &backupPath);
+// Refuses a file that is not an intact backup of ours before touching the database.
+void restore(const QString &backupPath, const QString &databasePath);
+void checkBackup(const QString &backupPath);
+void remove(const QString &path);
+// Checkpoints the write-ahead log and truncates it (the log clean-up).
+void truncateLog(const QString &path);
+
+} // namespace DatabaseFiles
+
+} // namespace qwn

@@ -1,0 +1,209 @@
+#include "DataError.h"
+#include "SocketConnection.h"
+#include "TestAppPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace qwn;
+
+class TestAdminCommands : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void backupChangeRestore();
+    void restoreRefusesStrangersFiles_data();
+    void restoreRefusesStrangersFiles();
+    void offlineRefusesNewSessionsUntilOnline();
+    void killspidRollsBackTheOtherSession();
+    void dropDatabase();
+    void logCleanUp();
+    void refusedBeforeAnythingRuns_data();
+    void refusedBeforeAnythingRuns();
+
+private:
+    std::unique_ptr<SocketConnection> connect(const QString &database = QString());
+    qint64 count(SocketConnection &c);
+    void run(SocketConnection &c, const QString &sql) { c.execute(QStringLiteral("UserQry"), sql); }
+    std::unique_ptr<test::TestAppPath> m_home;
+};
+
+void TestAdminCommands::init()
+{
+    m_home = std::make_unique<test::TestAppPath>();
+    auto c = connect();
+    run(*c, QStringLiteral("Create DataBase Shop on (name='DrugDB_data', filename='C:\\x\\Shop_data.mdf') log on (name='DrugDB_Log', filename='C:\\x\\Shop_log.ldf')"));
+    run(*c, QStringLiteral("Use Shop"));
+    run(*c, QStringLiteral("create table t(x int)"));
+    run(*c, QStringLiteral("insert into t values (1)"));
+}
+
+void TestAdminCommands::cleanup()
+{
+    m_home.reset();
+}
+
+std::unique_ptr<SocketConnection> TestAdminCommands::connect(const QString &database)
+{
+    auto c = std::make_unique<SocketConnection>();
+    c->setLocal();
+    c->open();
+    if (!database.isEmpty())
+        run(*c, QStringLiteral("Use ") + database);
+    return c;
+}
+
+qint64 TestAdminCommands::count(SocketConnection &c)
+{
+    return c.query(QStringLiteral("UserQry"), QStringLiteral("select count(*) from t")).value(0, 0).toLongLong();
+}
+
+void TestAdminCommands::backupChangeRestore()
+{
+    auto a = connect(QStringLiteral("Shop"));
+    auto b = connect(QStringLiteral("Shop"));
+    // The spellings the windows use; "\" separates folders, relative paths start at the program folder.
+    run(*a, QStringLiteral("backup database Shop to disk='Backup\\AutoBackup.bak' with init"));
+    QVERIFY(QFile::exists(m_home->path() + QStringLiteral("Backup/AutoBackup.bak")));
+    const QString absolute = m_home->path() + QStringLiteral("Backup\\20261212备份.bak");
+    run(*a, QStringLiteral("BACKUP DATABASE Shop TO DISK ='%1'  with init").arg(absolute));
+    run(*a, QStringLiteral("insert into t values (2)"));
+    QCOMPARE(count(*b), 2);
+
+    run(*a, QStringLiteral("Use Master"));
+    run(*a, QStringLiteral("exec killspid 'Shop'"));
+    run(*a, QStringLiteral("Restore database Shop from disk='%1'").arg(absolute));
+    run(*a, QStringLiteral("Use Shop"));
+    QCOMPARE(count(*a), 1);
+    try {
+        count(*b);
+        QFAIL("the other session on the restored database went on");
+    } catch (const DataError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("ended")), qPrintable(e.message()));
+    }
+
+    run(*a, QStringLiteral("Use Master"));
+    run(*a, QStringLiteral(" RESTORE DATABASE Shop FROM DISK ='Backup\\AutoBackup.bak' with file=1,replace,  MOVE 'DrugDB_data' TO 'C:\\p\\Data\\Shop_DrugDB_data.mdf', MOVE 'DrugDB_Log' TO 'C:\\p\\Data\\Shop_DrugDB_log.ldf'"));
+    run(*a, QStringLiteral("Use Shop"));
+    QCOMPARE(count(*a), 1);
+}
+
+void TestAdminCommands::restoreRefusesStrangersFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("text file") << QByteArray("not a backup at all\n");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("another program's database") << QByteArray("sqlite");
+}
+
+void TestAdminCommands::restoreRefusesStrangersFiles()
+{
+    QFETCH(QByteArray, content);
+    const QString path = m_home->path() + QStringLiteral("stranger.bak");
+    if (content == "sqlite") {
+        // A valid SQLite file that is not one of ours.
+        auto c = connect();
+        run(*c, QStringLiteral("Use Shop"));
+        run(*c, QStringLiteral("backup database Shop to disk='%1'").arg(path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(68); // the application id in the file header
+        f.write(QByteArray(4, '\0'));
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    auto other = connect(QStringLiteral("Shop"));
+    auto a = connect();
+    QVERIFY_THROWS_EXCEPTION(DataError, run(*a, QStringLiteral("RESTORE DATABASE Shop FROM DISK ='%1' with file=1,replace").arg(path)));
+    QCOMPARE(count(*other), 1); // untouched, and nobody was thrown out
+}
+
+void TestAdminCommands::offlineRefusesNewSessionsUntilOnline()
+{
+    auto user = connect(QStringLiteral("Shop"));
+    auto admin = connect();
+    run(*admin, QStringLiteral("ALTER DATABASE Shop set offline with rollback immediate "));
+    QVERIFY_THROWS_EXCEPTION(DataError, count(*user));
+    auto late = connect();
+    QVERIFY_THROWS_EXCEPTION(DataError, run(*late, QStringLiteral("Use Shop")));
+    // Creating an account set restores while the database is offline.
+    run(*admin, QStringLiteral("backup database Master to disk='Backup\\m.bak'"));
+    run(*admin, QStringLiteral(" alter database Shop set online with rollback immediate "));
+    run(*late, QStringLiteral("Use Shop"));
+    QCOMPARE(count(*late), 1);
+}
+
+void TestAdminCommands::killspidRollsBackTheOtherSession()
+{
+    auto other = connect(QStringLiteral("Shop"));
+    run(*other, QStringLiteral("BEGIN TRAN"));
+    run(*other, QStringLiteral("insert into t values (2)"));
+    auto admin = connect();
+    run(*admin, QStringLiteral("exec killspid 'Shop'"));
+    QVERIFY_THROWS_EXCEPTION(DataError, run(*other, QStringLiteral("COMMIT TRAN")));
+    run(*admin, QStringLiteral("Use Shop"));
+    QCOMPARE(count(*admin), 1);
+    run(*admin, QStringLiteral("insert into t values (3)")); // the lock went with the session
+}
+
+void TestAdminCommands::dropDatabase()
+{
+    auto user = connect(QStringLiteral("Shop"));
+    auto admin = connect();
+    QVERIFY_THROWS_EXCEPTION(DataError, run(*admin, QStringLiteral("drop database Shop")));
+    QCOMPARE(count(*user), 1);
+    run(*user, QStringLiteral("Use Master"));
+    run(*admin, QStringLiteral("drop database Shop"));
+    QVERIFY(!QFile::exists(m_home->dataFolder() + QStringLiteral("/shop.db")));
+    QVERIFY_THROWS_EXCEPTION(DataError, run(*user, QStringLiteral("Use Shop")));
+    run(*admin, QStringLiteral("create database Shop"));
+    run(*admin, QStringLiteral("Use Shop"));
+    QVERIFY_THROWS_EXCEPTION(DataError, count(*admin)); // a new, empty database
+}
+
+void TestAdminCommands::logCleanUp()
+{
+    auto c = connect(QStringLiteral("Shop"));
+    const ResultSet files = c->query(QStringLiteral("UserQry"), QStringLiteral("select * from sysfiles where fileid>1 order By fileid"));
+    QCOMPARE(files.rowCount(), 1);
+    QCOMPARE(files.value(0, QStringLiteral("Name")).toString().trimmed(), QStringLiteral("Shop_log"));
+    run(*c, QStringLiteral("exec sp_dboption 'Shop', 'trunc. log on chkpt.', 'True'"));
+    run(*c, QStringLiteral("BACKUP LOG Shop WITH TRUNCATE_ONLY"));
+    run(*c, QStringLiteral("DBCC SHRINKFILE (Shop_log, 10)"));
+    QCOMPARE(count(*c), 1);
+}
+
+void TestAdminCommands::refusedBeforeAnythingRuns_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("shell") << QStringLiteral("exec master.dbo.XP_cmdshell 'net use z: \\\\pc\\share'");
+    QTest::newRow("shell without exec") << QStringLiteral("master..xp_cmdshell 'dir'");
+    QTest::newRow("attach") << QStringLiteral("ATTACH DATABASE 'other.db' AS o");
+    QTest::newRow("detach") << QStringLiteral("DETACH DATABASE main");
+    QTest::newRow("pragma") << QStringLiteral("PRAGMA journal_mode=DELETE");
+    QTest::newRow("extension") << QStringLiteral("select load_extension('libevil')");
+    QTest::newRow("name with a blank") << QStringLiteral("create database [my shop]");
+    QTest::newRow("name with a quote") << QStringLiteral("backup database Sh'op to disk='x.bak'");
+    QTest::newRow("name with a path") << QStringLiteral("create database ../../etc/x");
+    QTest::newRow("use with a quote") << QStringLiteral("Use Sh'op");
+    QTest::newRow("unknown procedure") << QStringLiteral("exec sp_who");
+    QTest::newRow("master cannot go") << QStringLiteral("drop database master");
+}
+
+void TestAdminCommands::refusedBeforeAnythingRuns()
+{
+    QFETCH(QString, sql);
+    auto c = connect(QStringLiteral("Shop"));
+    const QStringList filesBefore = QDir(m_home->dataFolder()).entryList(QDir::Files);
+    QVERIFY_THROWS_EXCEPTION(DataError, run(*c, sql));
+    QCOMPARE(QDir(m_home->dataFolder()).entryList(QDir::Files), filesBefore);
+    QCOMPARE(count(*c), 1);
+}
+
+QTEST_GUILESS_MAIN(TestAdminCommands)
+#include "tst_admincommands.moc"

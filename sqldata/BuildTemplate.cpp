@@ -1,0 +1,92 @@
+// Builds, from the schema scripts, the files an installation carries beside the program: the
+// template account set every new account set is restored from, and the scrambled structure
+// upgrade script.
+#include "DataError.h"
+#include "PasswordHash.h"
+#include "ScriptFile.h"
+#include "SocketConnection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("cannot read %1").arg(path).toStdString());
+    return QString::fromUtf8(file.readAll());
+}
+
+void runScript(qwn::SocketConnection &c, const QString &script, const QString &name)
+{
+    for (const QString &batch : qwn::scriptBatches(script)) {
+        try {
+            c.execute(QStringLiteral("CommandQry"), batch);
+        } catch (const qwn::DataError &e) {
+            throw std::runtime_error(QStringLiteral("%1: %2").arg(name, e.message()).toStdString());
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.size() < 3 || args.at(0) != QLatin1String("--out")) {
+        std::fprintf(stderr, "usage: qwn-template --out DIR [--seed SEED.sql] SCRIPT.sql...\n");
+        return 2;
+    }
+    const QString out = args.at(1);
+    args = args.mid(2);
+    QString seed;
+    if (args.size() >= 2 && args.at(0) == QLatin1String("--seed")) {
+        seed = args.at(1);
+        args = args.mid(2);
+    }
+    try {
+        QTemporaryDir work;
+        QStringList scripts;
+        for (const QString &path : args)
+            scripts.append(readText(path));
+
+        qwn::SocketConnection c;
+        c.setLocal(work.filePath(QStringLiteral("Data")));
+        c.open();
+        c.execute(QStringLiteral("CommandQry"), QStringLiteral("CREATE DATABASE DrugTemplate"));
+        c.execute(QStringLiteral("CommandQry"), QStringLiteral("Use DrugTemplate"));
+        for (qsizetype i = 0; i < scripts.size(); ++i)
+            runScript(c, scripts.at(i), QFileInfo(args.at(i)).fileName());
+        if (!seed.isEmpty()) {
+            QString text = readText(seed);
+            text.replace(QStringLiteral("$(InitialPasswordHash)"), qwn::PasswordHash::hash(QStringLiteral("741")));
+            runScript(c, text, QFileInfo(seed).fileName());
+        }
+        c.execute(QStringLiteral("CommandQry"), QStringLiteral("Use Master"));
+        QDir().mkpath(out + QStringLiteral("/sqldata"));
+        const QString templateFile = QDir(out).absoluteFilePath(QStringLiteral("sqldata/quorvaneDrugDB"));
+        c.execute(QStringLiteral("CommandQry"),
+                  QStringLiteral("BACKUP DATABASE DrugTemplate TO DISK='%1' WITH INIT").arg(templateFile));
+        c.close();
+
+        const QString plain = work.filePath(QStringLiteral("UpdateDrugDB.sql"));
+        QFile upgrade(plain);
+        if (!upgrade.open(QIODevice::WriteOnly) || upgrade.write(qwn::upgradeScript(scripts).toUtf8()) < 0)
+            throw std::runtime_error("cannot write the upgrade script");
+        upgrade.close();
+        qwn::XorCopyFile(plain, QDir(out).filePath(QStringLiteral("UpdateDrugDB.Dat")), qwn::kScriptXorKey, 1);
+    } catch (const std::exception &e) { // DataError included
+        std::fprintf(stderr, "qwn-template: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+CREATE TABLE OperLog (
+    AutoIndex             int identity(1,1) NOT NULL PRIMARY KEY,
+    ADate                 datetime,
+    UserName              varchar(50),
+    Memo                  varchar(2000)
+)
+GO
+CREATE TABLE UserInfo (
+    AutoIndex             int identity(1,1) NOT NULL PRIMARY KEY,
+    UserID                varchar(20),
+    UserName              varchar(50),
+    UserPsw               varchar(200),
+    UserSex               varchar(10),
+    Diploma               varchar(20),
+    Birthday              varchar(20),
+    WorkTime              varchar(20),
+    Tech                  varchar(50),
+    Tel                   varchar(50),
+    Address               varchar(200),
+    Incumbency            varchar(4)     DEFAULT '否',
+    ShopMan               varchar(4)     DEFAULT '否',
+    WholeSale             varchar(4)     DEFAULT '否',
+    Oper                  varchar(100)   DEFAULT '0000000000000000000',
+    MemberSale            varchar(4)     DEFAULT '否',
+    Allow_Hang            int            DEFAULT 0,
+    StoreHouseSale        varchar(2000),
+    StoreHouseAllowSale   varchar(2000),
+    InVoiceNo             varchar(30),
+    limMax                int            DEFAULT 0,
+    EditInPrice           int            DEFAULT 0,
+    InStock_EnChangePrice int            DEFAULT 0,
+    enDisCount            int            DEFAULT 0
+)
+GO
+CREATE TABLE UserOperation (
+    UserID                varchar(20),
+    Menu_Item             varchar(50),
+    Add_it                int,
+    delete_it             int,
+    config_it             int,
+    print_it              int,
+    exp_it                int,
+    content               varchar(2000)
+)
+GO
+CREATE TABLE SysPass (
+    SysPassword           varchar(200)
+)
+GO

@@ -100,8 +100,9 @@ void Session::use(const QString &name)
     const QString file = m_server.databaseFile(name);
     if (!AppServer::isMaster(name) && !QFileInfo::exists(file))
         throw SqlError(QStringLiteral("database '%1' does not exist").arg(name), statement);
-    m_engine.openFile(file, false);
-    m_database = AppServer::isMaster(name) ? QStringLiteral("master") : name;
+    const QString database = AppServer::isMaster(name) ? QStringLiteral("master") : name;
+    m_engine.openFile(file, false, database, m_server.databaseFile(QStringLiteral("master")));
+    m_database = database;
 }
 
 Response Session::callMethod(const Request &request)

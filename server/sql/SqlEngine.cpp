@@ -156,6 +156,9 @@ SqlEngine::Outcome SqlEngine::runStatement(const QString &tsqlStatement)
         runSqlite(transaction, tsqlStatement, outcome);
         return outcome;
     }
+    // Master's tables must be known while the statement is translated.
+    if (!m_masterAttached && !isMaster() && tsqlStatement.contains(QLatin1StringView("master"), Qt::CaseInsensitive))
+        attachMaster(tsqlStatement);
     m_schema.refresh();
     const TsqlTranslator::Result translated = m_translator.translate(tsqlStatement, isMaster());
     if (translated.needsMaster)
@@ -193,6 +196,7 @@ void SqlEngine::attachMaster(const QString &statement)
     if (rc != SQLITE_DONE)
         throw SqlError(lastError(m_db), statement);
     m_masterAttached = true;
+    m_schema.clear();
 }
 
 // Runs SQLite text (normally one statement); a failure names the client's statement.

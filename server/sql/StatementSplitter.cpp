@@ -61,7 +61,7 @@ struct StatementState
     bool headIs(QLatin1StringView word) const { return head.compare(word, Qt::CaseInsensitive) == 0; }
 
     // Whether keyword t, at depth 0, continues the statement rather than starting the next one.
-    bool continues(const TsqlToken &t, const TsqlToken *previous)
+    bool continues(const TsqlToken &t, const TsqlToken *previous, const TsqlToken *following)
     {
         if (waitingForGuarded) {
             start(t);
@@ -70,7 +70,8 @@ struct StatementState
         if (previous) {
             static const QLatin1StringView joiners[] = {
                 QLatin1StringView("union"), QLatin1StringView("all"), QLatin1StringView("except"),
-                QLatin1StringView("intersect"), QLatin1StringView("on"), QLatin1StringView("else"),
+                QLatin1StringView("intersect"), QLatin1StringView("with"),
+                QLatin1StringView("else"),
             };
             for (QLatin1StringView w : joiners) {
                 if (previous->isWord(w)) {
@@ -80,6 +81,10 @@ struct StatementState
                 }
             }
         }
+        // ON DELETE / ON UPDATE of a foreign key
+        if (previous && previous->isWord(QLatin1StringView("on"))
+            && (t.isWord(QLatin1StringView("delete")) || t.isWord(QLatin1StringView("update"))))
+            return true;
         const bool isSelect = t.isWord(QLatin1StringView("select"));
         if (headIs(QLatin1StringView("insert")) && !hasQuery
             && (isSelect || t.isWord(QLatin1StringView("exec")) || t.isWord(QLatin1StringView("execute")))) {
@@ -92,9 +97,22 @@ struct StatementState
         }
         if (t.isWord(QLatin1StringView("set")) && (headIs(QLatin1StringView("update")) || headIs(QLatin1StringView("alter"))))
             return true;
+        // ALTER TABLE t ALTER COLUMN c ..., ALTER TABLE t DROP COLUMN c
+        if (headIs(QLatin1StringView("alter")) && following
+            && (following->isWord(QLatin1StringView("column")) || following->isWord(QLatin1StringView("constraint"))))
+            return true;
         return false;
     }
 };
+
+const TsqlToken *following(const QList<TsqlToken> &tokens, int i)
+{
+    for (++i; i < tokens.size(); ++i) {
+        if (!tokens.at(i).isSpace())
+            return &tokens.at(i);
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -125,7 +143,7 @@ QStringList splitStatements(const QString &text)
         if (t.depth == 0 && isStartKeyword(t)) {
             if (empty) {
                 state.start(t);
-            } else if (!state.continues(t, previous)) {
+            } else if (!state.continues(t, previous, following(tokens, i))) {
                 emit(i);
                 begin = i;
                 state.start(t);

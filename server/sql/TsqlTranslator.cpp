@@ -131,6 +131,12 @@ private:
     void rewriteFunctions();
     void rewriteConvert(int name);
     void rewriteTop();
+    void parenthesizeNestedJoins();
+    bool isJoinStart(int i) const;
+    bool endsFromClause(int i, int depth) const;
+    int stepOver(int i) const { return next(t.at(i).isSymbol(u'(') && t.at(i).match > 0 ? t.at(i).match : i); }
+    int joinedTable(int i, int depth, bool nested, QList<std::pair<int, int>> &wraps, bool &ok) const;
+    int primaryTable(int i, int depth, bool &ok) const;
     void guardDivisions();
     void addMissingKeywords();
     void collectTables();
@@ -456,6 +462,91 @@ void Statement::rewriteTop()
         else
             t[prev(end)].suffix += QStringLiteral(" LIMIT ") + limit;
     }
+}
+
+// A JOIN B JOIN C ON c1 ON c2: SQL Server nests the second join inside the first; SQLite needs
+// the nested join in parentheses: A JOIN (B JOIN C ON c1) ON c2.
+void Statement::parenthesizeNestedJoins()
+{
+    for (int i = 0; i < t.size(); ++i) {
+        if (!t.at(i).isWord("from"_w))
+            continue;
+        bool ok = true;
+        QList<std::pair<int, int>> wraps;
+        joinedTable(next(i), t.at(i).depth, false, wraps, ok);
+        if (!ok)
+            continue;
+        for (const auto &[from, to] : wraps) {
+            t[from].prefix.prepend(QLatin1Char('('));
+            t[to].suffix += QLatin1Char(')');
+        }
+    }
+}
+
+bool Statement::isJoinStart(int i) const
+{
+    if (!valid(i) || t.at(i).kind != Kind::Word || isSymbol(next(i), u'('))
+        return false;
+    return t.at(i).isWord("join"_w) || t.at(i).isWord("inner"_w) || t.at(i).isWord("left"_w) || t.at(i).isWord("right"_w)
+        || t.at(i).isWord("full"_w) || t.at(i).isWord("cross"_w);
+}
+
+bool Statement::endsFromClause(int i, int depth) const
+{
+    if (!valid(i) || t.at(i).depth < depth)
+        return true;
+    const TsqlToken &k = t.at(i);
+    return k.isSymbol(u';') || k.isSymbol(u',') || k.isWord("where"_w) || k.isWord("group"_w) || k.isWord("order"_w)
+        || k.isWord("having"_w) || k.isWord("union"_w) || k.isWord("except"_w) || k.isWord("intersect"_w)
+        || k.isWord("select"_w) || k.isWord("insert"_w) || k.isWord("update"_w) || k.isWord("delete"_w);
+}
+
+// name [.name] [[AS] alias] or (query) [[AS] alias]; the token after it.
+int Statement::primaryTable(int i, int depth, bool &ok) const
+{
+    if (!valid(i) || t.at(i).depth != depth || !(t.at(i).isName() || t.at(i).isSymbol(u'('))) {
+        ok = false;
+        return i;
+    }
+    i = stepOver(i);
+    while (isSymbol(i, u'.') && valid(next(i)) && t.at(next(i)).isName())
+        i = next(next(i));
+    if (isWord(i, "as"_w))
+        i = next(i);
+    if (valid(i) && t.at(i).isName() && !isClauseWord(t.at(i)) && !isJoinStart(i) && !endsFromClause(i, depth))
+        i = next(i);
+    return i;
+}
+
+// A table and the joins that follow it. nested: the right side of a join, which ends at an ON
+// that belongs to the join around it; when it holds joins of its own it is put in parentheses.
+int Statement::joinedTable(int i, int depth, bool nested, QList<std::pair<int, int>> &wraps, bool &ok) const
+{
+    const int start = i;
+    i = primaryTable(i, depth, ok);
+    int lastToken = prev(i);
+    bool hasJoin = false;
+    while (ok && isJoinStart(i)) {
+        hasJoin = true;
+        const bool cross = t.at(i).isWord("cross"_w);
+        while (valid(i) && !t.at(i).isWord("join"_w))
+            i = next(i);
+        i = joinedTable(next(i), depth, true, wraps, ok);
+        lastToken = prev(i);
+        if (isWord(i, "on"_w)) {
+            i = next(i);
+            while (!endsFromClause(i, depth) && !isJoinStart(i) && !isWord(i, "on"_w))
+                i = stepOver(i);
+            lastToken = prev(i);
+        } else if (!cross) {
+            ok = false;
+        }
+        if (!nested && isWord(i, "on"_w))
+            ok = false;
+    }
+    if (ok && nested && hasJoin)
+        wraps.append({start, lastToken});
+    return i;
 }
 
 // SQLite gives NULL for a division by zero; SQL Server fails the statement.
@@ -1021,6 +1112,7 @@ TsqlTranslator::Result Statement::translate()
     }
     rewriteFunctions();
     rewriteTop();
+    parenthesizeNestedJoins();
     addMissingKeywords();
     collectTables();
     rewriteSelectInto();

@@ -40,6 +40,7 @@ private:
 static const char *const kSchema = R"(
 CREATE TABLE [dbo].[DrugInfo] (Drug_ID int IDENTITY (1, 1) NOT NULL, DrugName varchar(50) COLLATE Chinese_PRC_CI_AS,
   DrugUnit nvarchar(10), PY_Code varchar(20), lastjj money NULL, supplyer_id int, shlv decimal(18,2) default 0,
+  DrugNo varchar(20), DrugSpec varchar(30), RetailMoney money, Manufacturer varchar(60),
   CONSTRAINT PK_DrugInfo PRIMARY KEY CLUSTERED (Drug_ID)) ON [PRIMARY]
 GO
 CREATE TABLE Stock (Stock_ID int not null primary key, Drug_ID int, Supplyer_ID int, InStocktotal float, InPrice money,
@@ -194,6 +195,27 @@ void TestTsqlLayer::statements_data()
         "update stock set Cabinet_ID=B.Cabinet_ID from Cabinet as B where stock.CabinetName=B.Name\n"
         "select Stock_ID, Cabinet_ID from Stock order by Stock_ID",
         "1|1;2|2;3|1");
+    row("nested joins of the purchase plan",
+        "CREATE TABLE UpperLowLevel (Drug_ID int, Need float, SaleAmount float)\n"
+        "CREATE TABLE SupplyerInfo (Supplyer_ID int identity(1,1), Name varchar(60))\n"
+        "insert into SupplyerInfo (Name) values ('S1') update DrugInfo set supplyer_ID = 1 where Drug_ID = 1\n"
+        "insert into UpperLowLevel values (1, 10, 0) insert into UpperLowLevel values (3, 5, 0) insert into UpperLowLevel values (9, 2, 0)\n"
+        "select Drug_ID, Need, DrugName, name from ("
+        "SELECT dbo.UpperLowLevel.Drug_ID, dbo.UpperLowLevel.Need,dbo.UpperLowLevel.SaleAmount, dbo.DrugInfo.DrugNo, "
+        "dbo.DrugInfo.lastjj AS inprice, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.DrugUnit,dbo.DrugInfo.shlv, "
+        "dbo.DrugInfo.RetailMoney, dbo.DrugInfo.Manufacturer,dbo.SupplyerInfo.Name AS name FROM dbo.SupplyerInfo RIGHT OUTER "
+        "JOIN dbo.DrugInfo ON dbo.SupplyerInfo.Supplyer_ID = dbo.DrugInfo.supplyer_ID RIGHT OUTER JOIN dbo.UpperLowLevel LEFT "
+        "OUTER JOIN (SELECT Drug_id, MIN(inprice) AS inprice FROM stock GROUP BY drug_id) Stock ON dbo.UpperLowLevel.Drug_ID = "
+        "Stock.Drug_id ON dbo.DrugInfo.Drug_ID = dbo.UpperLowLevel.Drug_ID GROUP BY dbo.UpperLowLevel.Drug_ID, "
+        "dbo.UpperLowLevel.Need, dbo.UpperLowLevel.SaleAmount, dbo.DrugInfo.DrugNo, dbo.DrugInfo.lastjj, dbo.DrugInfo.supplyer_ID, "
+        "dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.DrugUnit, dbo.DrugInfo.shlv, dbo.DrugInfo.RetailMoney,"
+        "dbo.DrugInfo.Manufacturer, dbo.SupplyerInfo.Name) x order by Drug_ID",
+        "1|10|Aspirin|S1;3|5|Bromhexine|NULL;9|2|NULL|NULL");
+    row("flat joins stay as written",
+        "select SaleDetail.Sale_ID, DrugInfo.DrugName, Cabinet.Name FROM DrugInfo INNER JOIN Stock ON DrugInfo.Drug_ID = "
+        "Stock.Drug_ID RIGHT OUTER JOIN SaleDetail ON Stock.Stock_ID = SaleDetail.Stock_ID LEFT OUTER JOIN Cabinet ON "
+        "Stock.CabinetName = Cabinet.Name order by SaleDetail.Sale_ID",
+        "XS1|Aspirin|前柜;XS2|甘草片|前柜;XS3|Aspirin|后库");
     row("qualified targets with dbo.",
         "Update dbo.Stock set dbo.Stock.InStocktotal = IsNull(Stock.InStocktotal, 0) + 1 where Stock_ID = 3\n"
         "select InStocktotal from Stock where Stock_ID = 3",

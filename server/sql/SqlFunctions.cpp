@@ -378,25 +378,15 @@ void dbName(sqlite3_context *ctx, int, sqlite3_value **)
 
 // ---- texts -----------------------------------------------------------------------------------
 
-void leftOrRight(sqlite3_context *ctx, sqlite3_value **argv, bool left)
+// Left(text, n): the first n characters (not bytes).
+void leftText(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (anyNull(2, argv))
+    if (anyNull(argc, argv))
         return sqlite3_result_null(ctx);
     const qint64 n = sqlite3_value_int64(argv[1]);
     if (n < 0)
-        return resultError(ctx, QStringLiteral("invalid length parameter passed to the %1 function").arg(left ? QStringLiteral("left") : QStringLiteral("right")));
-    const QString text = textOf(argv[0]);
-    resultText(ctx, left ? text.left(n) : text.right(n));
-}
-
-void leftText(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    leftOrRight(ctx, argv, true);
-}
-
-void rightText(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    leftOrRight(ctx, argv, false);
+        return resultError(ctx, QStringLiteral("invalid length parameter passed to the left function"));
+    resultText(ctx, textOf(argv[0]).left(n));
 }
 
 } // namespace
@@ -418,7 +408,6 @@ void SqlFunctions::registerAll(sqlite3 *db, const QString *databaseName)
     sqlite3_create_function(db, "qwn_number", 1, pure, nullptr, toNumber, nullptr, nullptr);
     sqlite3_create_function(db, "qwn_divisor", 1, pure, nullptr, divisor, nullptr, nullptr);
     sqlite3_create_function(db, "qwn_left", 2, pure, nullptr, leftText, nullptr, nullptr);
-    sqlite3_create_function(db, "qwn_right", 2, pure, nullptr, rightText, nullptr, nullptr);
 }
 
 } // namespace qwn

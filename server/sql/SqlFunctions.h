@@ -10,7 +10,7 @@ namespace qwn {
 // connection the engine opens: the collation TSQL (case and trailing blanks ignored), LIKE in
 // SQL Server's form, round with truncation, floor, datediff, getdate, db_name, and the
 // conversions the translation calls (qwn_datetime, qwn_float, qwn_number, qwn_divisor,
-// qwn_left, qwn_right).
+// qwn_left).
 class SqlFunctions
 {
 public:

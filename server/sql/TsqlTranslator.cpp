@@ -366,8 +366,6 @@ void Statement::rewriteFunctions()
             tok.replace(QStringLiteral("ifnull")); // ISNULL is an operator word in SQLite
         } else if (tok.isWord("left"_w)) {
             tok.replace(QStringLiteral("qwn_left"));
-        } else if (tok.isWord("right"_w)) {
-            tok.replace(QStringLiteral("qwn_right"));
         } else if (tok.isWord("convert"_w)) {
             rewriteConvert(i);
         } else if (tok.isWord("datediff"_w)) {
@@ -399,25 +397,19 @@ void Statement::rewriteConvert(int name)
     const QStringView typeName = t.at(type).text;
     auto is = [&](const char16_t *w) { return typeName.compare(QStringView(w), Qt::CaseInsensitive) == 0; };
     QString function;
-    QString cast;
     if (is(u"datetime") || is(u"smalldatetime") || is(u"date"))
         function = QStringLiteral("qwn_datetime");
     else if (is(u"float") || is(u"real") || is(u"money") || is(u"decimal") || is(u"numeric"))
         function = QStringLiteral("qwn_float");
-    else if (is(u"int") || is(u"bigint") || is(u"smallint") || is(u"tinyint") || is(u"bit"))
-        cast = QStringLiteral(" AS INTEGER");
-    else if (is(u"varchar") || is(u"nvarchar") || is(u"char") || is(u"nchar") || is(u"text") || is(u"ntext"))
-        cast = QStringLiteral(" AS TEXT");
     else
-        return;
-    t[name].replace(function.isEmpty() ? QStringLiteral("CAST") : function);
+        return; // other conversions are not on the list
+    t[name].replace(function);
     for (int k = type; k <= comma; ++k)
         t[k].remove();
     if (style > 0) {
         for (int k = style; k < close; ++k)
             t[k].remove();
     }
-    t[close].prefix += cast;
 }
 
 // SELECT [DISTINCT] TOP n -> LIMIT n at the end of that query level, after its ORDER BY.

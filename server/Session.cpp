@@ -1,6 +1,7 @@
 #include "Session.h"
 #include "AdminCommands.h"
 #include "AppServer.h"
+#include "StatementSplitter.h"
 
 #include <QFileInfo>
 
@@ -80,11 +81,17 @@ Response Session::runSql(const Request &request)
     try {
         AdminCommands admin(m_server, *this);
         SqlEngine::Outcome outcome;
-        // Administrative commands are the server's own; the rest is the database's.
-        if (std::optional<SqlEngine::Outcome> done = admin.tryRun(request.text))
-            outcome = std::move(*done);
-        else
-            outcome = m_engine.run(request.text);
+        // Statement by statement: administrative commands are the server's own, the rest is
+        // the database's; the rows are those of the last statement that returned rows.
+        for (const QString &statement : splitStatements(request.text)) {
+            std::optional<SqlEngine::Outcome> done = admin.tryRun(statement);
+            SqlEngine::Outcome one = done ? std::move(*done) : m_engine.runStatement(statement);
+            outcome.rowsAffected += one.rowsAffected;
+            if (one.hasRows) {
+                outcome.hasRows = true;
+                outcome.rows = std::move(one.rows);
+            }
+        }
         Response response;
         response.rowsAffected = outcome.rowsAffected;
         if (request.kind == Request::Kind::Open && outcome.hasRows) {
@@ -112,7 +119,7 @@ void Session::use(const QString &name)
     if (!m_server.sessions().enter(this, current, &why))
         throw SqlError(why, statement);
     try {
-        m_engine.openFile(file, false);
+        m_engine.openFile(file, false, current, m_server.databaseFile(QStringLiteral("master")));
     } catch (...) {
         m_database.clear();
         m_server.sessions().enter(this, QString(), &why);

@@ -1,5 +1,8 @@
 #include "SqlEngine.h"
+#include "SqlFunctions.h"
+#include "StatementSplitter.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -46,7 +49,7 @@ SqlEngine::~SqlEngine()
     close();
 }
 
-void SqlEngine::openFile(const QString &path, bool create)
+void SqlEngine::openFile(const QString &path, bool create, const QString &databaseName, const QString &masterPath)
 {
     close();
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
@@ -59,6 +62,11 @@ void SqlEngine::openFile(const QString &path, bool create)
     }
     m_db = db;
     m_path = path;
+    m_databaseName = databaseName.isEmpty() ? QFileInfo(path).completeBaseName() : databaseName;
+    m_masterPath = masterPath;
+    m_masterAttached = false;
+    m_schema.setDatabase(m_db);
+    SqlFunctions::registerAll(m_db, &m_databaseName);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
@@ -82,14 +90,21 @@ int SqlEngine::authorize(void *engine, int action, const char *detail, const cha
     }
 }
 
+bool SqlEngine::isMaster() const
+{
+    return m_databaseName.compare(QLatin1StringView("master"), Qt::CaseInsensitive) == 0;
+}
+
 void SqlEngine::close()
 {
     if (!m_db)
         return;
     rollbackIfOpen();
+    m_schema.setDatabase(nullptr);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
+    m_masterAttached = false;
 }
 
 void SqlEngine::exec(const char *sql)
@@ -137,17 +152,84 @@ SqlEngine::Outcome SqlEngine::run(const QString &text)
     if (!m_db)
         throw SqlError(QStringLiteral("no database is open"), text);
     Outcome outcome;
+    const QStringList statements = splitStatements(text);
+    for (const QString &statement : statements) {
+        Outcome one = runStatement(statement);
+        outcome.rowsAffected += one.rowsAffected;
+        if (one.hasRows) {
+            outcome.hasRows = true;
+            outcome.rows = std::move(one.rows);
+        }
+    }
+    return outcome;
+}
+
+SqlEngine::Outcome SqlEngine::runStatement(const QString &tsqlStatement)
+{
+    if (!m_db)
+        throw SqlError(QStringLiteral("no database is open"), tsqlStatement);
+    Outcome outcome;
+    const QString transaction = transactionCommand(tsqlStatement);
+    if (transaction != tsqlStatement) {
+        runSqlite(transaction, tsqlStatement, outcome);
+        return outcome;
+    }
+    // Master's tables must be known while the statement is translated.
+    if (!m_masterAttached && !isMaster() && tsqlStatement.contains(QLatin1StringView("master"), Qt::CaseInsensitive))
+        attachMaster(tsqlStatement);
+    m_schema.refresh();
+    const TsqlTranslator::Result translated = m_translator.translate(tsqlStatement, isMaster());
+    if (translated.needsMaster)
+        attachMaster(tsqlStatement);
+    if (translated.sql.size() == 1) {
+        runSqlite(translated.sql.first(), tsqlStatement, outcome);
+        return outcome;
+    }
+    // Several SQLite statements for one of SQL Server: all or nothing.
+    exec("SAVEPOINT qwn_statement");
+    try {
+        for (const QString &sql : translated.sql)
+            runSqlite(sql, tsqlStatement, outcome);
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK TO qwn_statement; RELEASE qwn_statement", nullptr, nullptr, nullptr);
+        throw;
+    }
+    exec("RELEASE qwn_statement");
+    return outcome;
+}
+
+// master..x while another database is current: master.db is attached under the name master.
+void SqlEngine::attachMaster(const QString &statement)
+{
+    if (m_masterAttached)
+        return;
+    if (m_masterPath.isEmpty())
+        throw SqlError(QStringLiteral("the master database is not reachable from here"), statement);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(m_db, "ATTACH DATABASE ?1 AS master", -1, &stmt, nullptr);
+    const QByteArray path = m_masterPath.toUtf8();
+    sqlite3_bind_text(stmt, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        throw SqlError(lastError(m_db), statement);
+    m_masterAttached = true;
+    m_schema.clear();
+}
+
+// Runs SQLite text (normally one statement); a failure names the client's statement.
+void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome &outcome)
+{
     m_guardClient = true;
     const auto unguard = qScopeGuard([this] { m_guardClient = false; });
-    const QByteArray utf8 = transactionCommand(text).toUtf8();
+    const QByteArray utf8 = sql.toUtf8();
     const char *tail = utf8.constData();
     const char *end = tail + utf8.size();
     while (tail < end) {
         sqlite3_stmt *stmt = nullptr;
         const char *next = nullptr;
         if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &stmt, &next) != SQLITE_OK)
-            throw SqlError(lastError(m_db), QString::fromUtf8(tail, int(end - tail)));
-        const QString statement = QString::fromUtf8(tail, int(next - tail));
+            throw SqlError(lastError(m_db), statement);
         tail = next;
         if (!stmt)
             continue; // blanks or a lone ";"
@@ -161,6 +243,7 @@ SqlEngine::Outcome SqlEngine::run(const QString &text)
                                      decl ? QString::fromUtf8(decl) : QString()});
             }
         }
+        const qint64 changesBefore = sqlite3_total_changes64(m_db);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             for (int c = 0; c < columns; ++c)
@@ -171,15 +254,15 @@ SqlEngine::Outcome SqlEngine::run(const QString &text)
             sqlite3_finalize(stmt);
             throw SqlError(message, statement);
         }
+        const bool readOnly = sqlite3_stmt_readonly(stmt);
         sqlite3_finalize(stmt);
         if (columns > 0) {
             outcome.hasRows = true;
             outcome.rows = std::move(rows);
-        } else {
-            outcome.rowsAffected += sqlite3_changes64(m_db);
+        } else if (!readOnly) {
+            outcome.rowsAffected += sqlite3_total_changes64(m_db) - changesBefore;
         }
     }
-    return outcome;
 }
 
 } // namespace qwn

@@ -1,0 +1,213 @@
+// Measures the T-SQL layer: translation cost of long client statements, and a five-line
+// sale-like posting through SqlEngine against the same posting on raw SQLite.
+#include "SchemaCache.h"
+#include "SqlEngine.h"
+#include "SqlFunctions.h"
+#include "TsqlTranslator.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+using namespace qwn;
+
+namespace {
+
+const char *const kTsqlSchema = R"(
+CREATE TABLE DrugInfo (Drug_ID int identity(1,1), DrugNo varchar(20), DrugName varchar(50), DrugSpec varchar(30),
+  DrugUnit varchar(10), Manufacturer varchar(60), DrugKind varchar(10), DrugType varchar(20), DrugType1 varchar(20),
+  DrugType2 varchar(20), MedicamentType varchar(20), PY_Code varchar(20), Item_Code varchar(20), RetailMoney money,
+  shlv float, PassNo varchar(30), RegisterNo varchar(30), AllowNo varchar(30), DrugNation varchar(20), gspys varchar(2))
+CREATE TABLE Stock (Stock_ID int not null primary key, InStock_ID varchar(30), Drug_ID int, Supplyer_ID int,
+  InStocktime datetime, ManufacturerTime datetime, PasselNO varchar(30), ValidTime datetime, InStocktotal float,
+  InPrice money, InStockMoney money, InStockNO varchar(20), InvoiceNo varchar(20), CabinetName varchar(20),
+  Quality varchar(10), CheckDate datetime, CheckName varchar(20), Oper_ID varchar(20), DoWay varchar(20),
+  ProducingArea varchar(30))
+CREATE TABLE SaleDetail (AutoID int identity(1,1), Sale_ID varchar(30), SaleTime datetime, Drug_ID int, Stock_ID int,
+  DrugName varchar(50), SaleAmount float, SaleOnce float, InPrice money, OutPrice money, Customer_ID int,
+  Oper_ID varchar(20), Discount float, Rt int)
+CREATE TABLE Customer (Customer_ID int identity(1,1), Name nvarchar(50), Consume money, ConsumePoint float)
+CREATE TABLE UserInfo (UserID varchar(20), UserName varchar(20))
+CREATE TABLE SupplyerInfo (Supplyer_ID int identity(1,1), Name varchar(60))
+CREATE TABLE RetailInGoods (Drug_ID int, InputCount float)
+)";
+
+// The same tables as a SQLite developer would write them.
+const char *const kRawSchema = R"(
+CREATE TABLE Stock (Stock_ID INTEGER PRIMARY KEY, InStock_ID TEXT, Drug_ID INTEGER, Supplyer_ID INTEGER,
+  InStocktime TEXT, ManufacturerTime TEXT, PasselNO TEXT, ValidTime TEXT, InStocktotal REAL, InPrice REAL,
+  InStockMoney REAL, InStockNO TEXT, InvoiceNo TEXT, CabinetName TEXT, Quality TEXT, CheckDate TEXT, CheckName TEXT,
+  Oper_ID TEXT, DoWay TEXT, ProducingArea TEXT);
+CREATE TABLE SaleDetail (AutoID INTEGER PRIMARY KEY AUTOINCREMENT, Sale_ID TEXT, SaleTime TEXT, Drug_ID INTEGER,
+  Stock_ID INTEGER, DrugName TEXT, SaleAmount REAL, SaleOnce REAL, InPrice REAL, OutPrice REAL, Customer_ID INTEGER,
+  Oper_ID TEXT, Discount REAL, Rt INTEGER);
+CREATE TABLE Customer (Customer_ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, Consume REAL, ConsumePoint REAL);
+)";
+
+const char *const kLongStatements[] = {
+    "Select * from (SELECT TOP 100 PERCENT Stock.Stock_ID, Stock.InStock_ID, Stock.Drug_ID, Stock.Supplyer_ID, "
+    "Stock.InStocktime, Stock.ManufacturerTime, Stock.PasselNO, Stock.ValidTime, ROUND(Stock.InStocktotal, 4) AS "
+    "InStocktotal, ROUND(Stock.InPrice, 4) AS InPrice, ROUND(Stock.InStockMoney, 4) AS InstockMoney, "
+    "ROUND(Stock.InStockMoney*(isNull(druginfo.shlv,0)+100)*0.01, 4) AS ShlvMoney, Stock.InStockNO, Stock.InvoiceNo, "
+    "ROUND(DrugInfo.RetailMoney, 4) AS RetailMoney, Stock.CabinetName, Stock.Quality, DrugInfo.DrugName, "
+    "DrugInfo.DrugSpec, DrugInfo.Manufacturer, DrugInfo.DrugType, DrugInfo.DrugType1, DrugInfo.DrugType2, "
+    "DrugInfo.DrugKind, DrugInfo.MedicamentType, DrugInfo.DrugUnit, DrugInfo.shlv, DrugInfo.PY_Code, "
+    "DrugInfo.Item_Code, SupplyerInfo.Name, DrugInfo.PassNo, DrugInfo.RegisterNo, Stock.CheckDate, Stock.CheckName, "
+    "DrugInfo.AllowNo, DrugInfo.DrugNation, Stock.Oper_ID, UserInfo.UserName, Stock.DoWay, Stock.ProducingArea, "
+    "DrugInfo.DrugNo,DrugInfo.gspys , ROUND((ISNULL(dbo.DrugInfo.shlv, 0) + 100) * dbo.Stock.InPrice*0.01,4) AS hshj "
+    "FROM Stock LEFT OUTER JOIN UserInfo ON Stock.Oper_ID = UserInfo.UserID LEFT OUTER JOIN SupplyerInfo ON "
+    "Stock.Supplyer_ID = SupplyerInfo.Supplyer_ID LEFT OUTER JOIN DrugInfo ON Stock.Drug_ID = DrugInfo.Drug_ID "
+    "ORDER BY Stock.Stock_ID) abc",
+
+    "SELECT AAA.*, stock.instocktotal AS instocktotal from( SELECT dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, "
+    "dbo.DrugInfo.DrugSpec,dbo.DrugInfo.DrugUnit, dbo.DrugInfo.Manufacturer,dbo.DrugInfo.DrugKind,dbo.DrugInfo.DrugType,"
+    "dbo.DrugInfo.DrugType1,  dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code, ISNULL(SaleDetail.saleAmount, 0) AS "
+    "SaleAmount,  SaleDetail.Drug_ID, dbo.RetailInGoods.InputCount FROM dbo.RetailInGoods RIGHT OUTER JOIN     (SELECT "
+    "SUM(SaleAmount) AS saleAmount, Drug_ID    FROM dbo.SaleDetail    WHERE saletime > '2024-5-1' and saletime<'2024-6-1'"
+    "    GROUP BY Drug_ID) SaleDetail ON dbo.RetailInGoods.Drug_ID = SaleDetail.Drug_ID LEFT OUTER JOIN dbo.DrugInfo ON "
+    "SaleDetail.Drug_ID = dbo.DrugInfo.Drug_ID )AAA LEFT OUTER JOIN (SELECT drug_id, SUM(instocktotal) AS instocktotal "
+    "FROM stock where InstockTotal>=0  GROUP BY Drug_id) stock ON AAA.Drug_ID = stock.drug_id",
+
+    "SELECT DrugNo,PY_Code, DrugName, DrugSpec, Manufacturer,Supplyer_ID,SUM(SaleAmount) AS SaleAmount,"
+    "ROUND(SUM(TotalMoney),2) AS TotalMoney, ROUND(SUM(gain),2) AS Gain FROM (select SaleDetail.Stock_ID, "
+    "CONVERT(DateTime, ROUND(CONVERT(float, SaleDetail.SaleTime), 0, 1)) AS SaleTime,DrugInfo.DrugNo,DrugInfo.DrugName,"
+    "DrugInfo.DrugSpec,DrugInfo.Manufacturer,DrugInfo.PY_Code,Stock.Supplyer_ID,ROUND(SaleDetail.SaleAmount,2) AS "
+    "SaleAmount,ROUND(SaleDetail.OutPrice*SaleDetail.SaleAmount*SaleDetail.Discount/100,2) AS TotalMoney,"
+    "ROUND(SaleDetail.OutPrice*SaleDetail.SaleAmount*SaleDetail.Discount/100-SaleDetail.InPrice*SaleDetail.SaleAmount,2) "
+    "AS gain, SaleDetail.SaleTime as ST FROM DrugInfo INNER JOIN Stock ON DrugInfo.Drug_ID = Stock.Drug_ID RIGHT OUTER "
+    "JOIN SaleDetail ON Stock.Stock_ID = SaleDetail.Stock_ID) D Where (saleTime>='2024-5-1' and saleTime<='2024-5-31') "
+    "GROUP BY DrugNo,PY_Code, DrugName, DrugSpec, Manufacturer,Supplyer_ID ORDER BY DrugNo",
+};
+
+void check(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        QTextStream(stderr) << "sqlite: " << sqlite3_errmsg(db) << Qt::endl;
+        std::exit(1);
+    }
+}
+
+void rawExec(sqlite3 *db, const QByteArray &sql)
+{
+    check(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), db);
+}
+
+QStringList postingStatements(int posting, bool tsql)
+{
+    QStringList out;
+    out.append(tsql ? QStringLiteral("BEGIN TRAN") : QStringLiteral("BEGIN IMMEDIATE"));
+    const QString sale = QStringLiteral("XS%1").arg(posting, 8, 10, QLatin1Char('0'));
+    for (int line = 1; line <= 5; ++line) {
+        const QString values = QStringLiteral("('%1', '2024-05-03 10:20:30', %2, %2, '甘草片', 2, 1, 1.5, 3.5, 1, '01', 100, 0)")
+                                   .arg(sale)
+                                   .arg(line);
+        // The client writes quoted numbers and "Insert ... values" as its windows do.
+        out.append((tsql ? QStringLiteral("insert into SaleDetail(Sale_ID,SaleTime,Drug_ID,Stock_ID,DrugName,SaleAmount,SaleOnce,"
+                                          "InPrice,OutPrice,Customer_ID,Oper_ID,Discount,Rt) Values ")
+                         : QStringLiteral("INSERT INTO SaleDetail(Sale_ID,SaleTime,Drug_ID,Stock_ID,DrugName,SaleAmount,SaleOnce,"
+                                          "InPrice,OutPrice,Customer_ID,Oper_ID,Discount,Rt) VALUES "))
+                   + values);
+        out.append(QStringLiteral("update Stock set InStocktotal=InStocktotal-2 where Stock_ID=%1").arg(line));
+    }
+    out.append(QStringLiteral("update Customer set Consume=Consume+35,ConsumePoint=ConsumePoint+0.35 where Customer_ID=1"));
+    out.append(tsql ? QStringLiteral("COMMIT TRAN") : QStringLiteral("COMMIT"));
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int postings = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+
+    // Translation cost
+    SqlEngine engine;
+    engine.openFile(dir.filePath(QStringLiteral("layer.db")), true, QStringLiteral("layer"));
+    engine.run(QString::fromUtf8(kTsqlSchema));
+    for (int i = 1; i <= 5; ++i)
+        engine.run(QStringLiteral("insert into Stock (Stock_ID, InStocktotal) values (%1, 1000000)").arg(i));
+    engine.run(QStringLiteral("insert into Customer (Name, Consume, ConsumePoint) values ('张三', 0, 0)"));
+    {
+        sqlite3 *db = nullptr;
+        check(sqlite3_open(dir.filePath(QStringLiteral("layer.db")).toUtf8().constData(), &db), db);
+        const QString name = QStringLiteral("layer");
+        SqlFunctions::registerAll(db, &name);
+        SchemaCache schema(db);
+        TsqlTranslator translator(schema);
+        out << "translation of long statements (microseconds per statement; SQLite prepare of the result beside it)\n";
+        int n = 0;
+        for (const char *statement : kLongStatements) {
+            const QString tsql = QString::fromUtf8(statement);
+            const int rounds = 2000;
+            QElapsedTimer timer;
+            timer.start();
+            QString sql;
+            for (int r = 0; r < rounds; ++r) {
+                schema.refresh();
+                sql = translator.translate(tsql, false).sql.first();
+            }
+            const double translate = timer.nsecsElapsed() / 1000.0 / rounds;
+            const QByteArray utf8 = sql.toUtf8();
+            sqlite3_stmt *probe = nullptr;
+            check(sqlite3_prepare_v2(db, utf8.constData(), -1, &probe, nullptr), db);
+            sqlite3_finalize(probe);
+            timer.restart();
+            for (int r = 0; r < rounds; ++r) {
+                sqlite3_stmt *stmt = nullptr;
+                sqlite3_prepare_v2(db, utf8.constData(), -1, &stmt, nullptr);
+                sqlite3_finalize(stmt);
+            }
+            const double prepare = timer.nsecsElapsed() / 1000.0 / rounds;
+            out << QStringLiteral("  statement %1 (%2 characters): translate %3 us, prepare %4 us\n")
+                       .arg(++n)
+                       .arg(tsql.size())
+                       .arg(translate, 0, 'f', 1)
+                       .arg(prepare, 0, 'f', 1);
+        }
+        sqlite3_close(db);
+    }
+
+    // The same posting on raw SQLite, with the same connection settings
+    sqlite3 *raw = nullptr;
+    check(sqlite3_open(dir.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw), raw);
+    rawExec(raw, "PRAGMA journal_mode=WAL");
+    rawExec(raw, "PRAGMA synchronous=FULL");
+    rawExec(raw, "PRAGMA foreign_keys=ON");
+    rawExec(raw, kRawSchema);
+    for (int i = 1; i <= 5; ++i)
+        rawExec(raw, QStringLiteral("INSERT INTO Stock (Stock_ID, InStocktotal) VALUES (%1, 1000000)").arg(i).toUtf8());
+    rawExec(raw, QStringLiteral("INSERT INTO Customer (Name, Consume, ConsumePoint) VALUES ('张三', 0, 0)").toUtf8());
+
+    // Postings alternate between the two, so that the disk's moods fall on both alike.
+    qint64 layerNs = 0;
+    qint64 rawNs = 0;
+    QElapsedTimer timer;
+    for (int p = 0; p < postings; ++p) {
+        timer.start();
+        for (const QString &statement : postingStatements(p, true))
+            engine.runStatement(statement);
+        layerNs += timer.nsecsElapsed();
+        timer.start();
+        for (const QString &statement : postingStatements(p, false)) {
+            const QByteArray sql = statement.toUtf8();
+            sqlite3_stmt *stmt = nullptr;
+            check(sqlite3_prepare_v2(raw, sql.constData(), int(sql.size()), &stmt, nullptr), raw);
+            check(sqlite3_step(stmt), raw);
+            sqlite3_finalize(stmt);
+        }
+        rawNs += timer.nsecsElapsed();
+    }
+    sqlite3_close(raw);
+    const double layerMs = layerNs / 1e6;
+    const double rawMs = rawNs / 1e6;
+
+    out << QStringLiteral("5-line sale posting, %1 postings (synchronous=FULL, WAL)\n").arg(postings);
+    out << QStringLiteral("  through the layer: %1 ms per posting\n").arg(layerMs / postings, 0, 'f', 3);
+    out << QStringLiteral("  raw SQLite:        %1 ms per posting\n").arg(rawMs / postings, 0, 'f', 3);
+    out << QStringLiteral("  ratio layer/raw:   %1 (goal within 1.5)\n").arg(layerMs / rawMs, 0, 'f', 2);
+    return 0;
+}

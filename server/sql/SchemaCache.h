@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qwn {
+
+// What the translation needs to know of the tables and views of one connection: the kind of each
+// column (from its declared type) and which objects exist. Read from SQLite on first use and
+// forgotten whenever the schema changes, by this connection or another.
+class SchemaCache
+{
+public:
+    enum class ColumnKind { Other, Text, Number, Date };
+    struct Column
+    {
+        QString name;
+        ColumnKind kind = ColumnKind::Other;
+    };
+    struct Table
+    {
+        QString name;
+        QList<Column> columns;
+        int identityColumn = -1; // the column the database numbers itself, or -1
+        bool isView = false;
+        bool exists() const { return !columns.isEmpty(); }
+        const Column *column(QStringView name) const;
+    };
+
+    explicit SchemaCache(sqlite3 *db = nullptr);
+    ~SchemaCache();
+    SchemaCache(const SchemaCache &) = delete;
+    SchemaCache &operator=(const SchemaCache &) = delete;
+
+    void setDatabase(sqlite3 *db);
+    // Forgets everything when the schema changed since the last call.
+    void refresh();
+    void clear();
+    // The table or view of that name in schema ("main" or an attached "master"); an empty Table
+    // when there is none. The reference stays valid until the next refresh.
+    const Table &table(QStringView name, QStringView schema = u"main");
+    // The type ("table", "view", "index", "trigger") of a named object, or empty.
+    QString objectType(QStringView name, QStringView schema = u"main");
+
+    static ColumnKind kindOf(QStringView declaredType);
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_version = nullptr;
+    qint64 m_schemaVersion = -1;
+    QHash<QString, Table> m_tables; // "schema.name" in lower case
+};
+
+} // namespace qwn

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qwn {
+
+// The T-SQL statements of a text in order, each as written (untranslated) and trimmed. A text is
+// split at ";", at lines that hold only "GO", and where a statement-start keyword stands at
+// parenthesis depth 0 without a separator ("drop database x select 1" is two statements). The
+// parts of one statement stay together: "insert into t select ...", "create view v as select ...",
+// "IF EXISTS (...) DROP TABLE x", "update t set ...". Literals, bracketed names and comments
+// never split.
+QStringList splitStatements(const QString &text);
+
+} // namespace qwn

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace qwn {
+
+// One token of a T-SQL text. The text stays a view into the statement; a rewrite replaces it or
+// adds text around it, so untouched parts of a statement are copied as the client wrote them.
+struct TsqlToken
+{
+    enum class Kind {
+        Space,     // blanks, line breaks and comments
+        Word,      // a bare name or keyword (also @variables and #temporary names)
+        Bracketed, // [name] or "name"
+        String,    // 'text' or N'text'
+        Number,
+        Symbol,    // operators and punctuation; "<=", ">=", "<>", "!=" are one token
+    };
+
+    Kind kind = Kind::Space;
+    QStringView text;
+    int depth = 0;  // parentheses around the token; a parenthesis has the depth outside it
+    int match = -1; // for a parenthesis: the index of its partner
+
+    // Rewrites
+    bool replaced = false;
+    QString replacement;
+    QString prefix;
+    QString suffix;
+
+    bool isWord(QLatin1StringView word) const
+    {
+        return kind == Kind::Word && text.compare(word, Qt::CaseInsensitive) == 0;
+    }
+    bool isSymbol(char16_t c) const { return kind == Kind::Symbol && text.size() == 1 && text.front() == c; }
+    bool isSpace() const { return kind == Kind::Space; }
+    // A name as the database sees it: brackets and quotes removed.
+    QStringView name() const
+    {
+        if (kind == Kind::Bracketed)
+            return text.mid(1, text.size() - 2);
+        return text;
+    }
+    bool isName() const { return kind == Kind::Word || kind == Kind::Bracketed; }
+    void replace(const QString &with)
+    {
+        replaced = true;
+        replacement = with;
+    }
+    void remove() { replace(QString()); }
+};
+
+} // namespace qwn

@@ -1,0 +1,478 @@
+#include "SqlEngine.h"
+#include "StatementSplitter.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qwn;
+
+// The T-SQL layer against real databases: every statement of a row runs through SqlEngine on a
+// fresh account set, and the row compares what the last query returns.
+class TestTsqlLayer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void splitStatements_data();
+    void splitStatements();
+    void statements_data();
+    void statements();
+    void failures_data();
+    void failures();
+    void failedStatementLeavesNothing();
+    void errorNamesTheFailingStatement();
+    void declaredTypesAndAffinity();
+    void identities();
+    void masterTablesFromAnAccountSet();
+    void serverNow();
+
+private:
+    static QString text(const ResultSet &rows);
+    QString query(const QString &tsql);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SqlEngine> m_engine;
+};
+
+// An account set as the client's scripts write it, in SQL Server's dialect.
+static const char *const kSchema = R"(
+CREATE TABLE [dbo].[DrugInfo] (Drug_ID int IDENTITY (1, 1) NOT NULL, DrugName varchar(50) COLLATE Chinese_PRC_CI_AS,
+  DrugUnit nvarchar(10), PY_Code varchar(20), lastjj money NULL, supplyer_id int, shlv decimal(18,2) default 0,
+  DrugNo varchar(20), DrugSpec varchar(30), RetailMoney money, Manufacturer varchar(60),
+  CONSTRAINT PK_DrugInfo PRIMARY KEY CLUSTERED (Drug_ID)) ON [PRIMARY]
+GO
+CREATE TABLE Stock (Stock_ID int not null primary key, Drug_ID int, Supplyer_ID int, InStocktotal float, InPrice money,
+  ValidTime datetime, InStockTime smalldatetime, CabinetName varchar(20), Cabinet_ID int, IsChecked bit default 0)
+CREATE TABLE Cabinet (Cabinet_ID int identity(1,1) primary key, Name varchar(20))
+CREATE TABLE SaleDetail (AutoID int identity(1,1), Sale_ID varchar(30), SaleTime datetime, Drug_ID int, Stock_ID int,
+  SaleAmount float, OutPrice money, Discount float)
+CREATE TABLE SaleDetail2 (AutoID int identity(1,1), Sale_ID varchar(30), SaleTime datetime, Drug_ID int, Stock_ID int,
+  SaleAmount float, OutPrice money, Discount float)
+CREATE TABLE Customer (Customer_ID int identity(1,1), Name nvarchar(50), InsureID varchar(20), Consume money,
+  CountPoint float, ConsumePoint float, Birthday varchar(20))
+CREATE TABLE StockInfoTemp (Stock_ID int identity(1,1) not null, InStock_ID varchar(30), Drug_ID int)
+CREATE TABLE sale_yb_head (rq varchar(20), ybzf money, sfr varchar(10))
+GO
+CREATE VIEW viewStock AS SELECT TOP 100 PERCENT dbo.Stock.*, dbo.DrugInfo.DrugName,
+  ROUND(dbo.Stock.InPrice * (IsNull(dbo.DrugInfo.shlv, 0) + 100) * 0.01, 4) AS hshj
+  FROM dbo.Stock LEFT OUTER JOIN dbo.DrugInfo ON dbo.Stock.Drug_ID = dbo.DrugInfo.Drug_ID ORDER BY DrugName
+GO
+insert into DrugInfo (DrugName, DrugUnit, shlv) values ('Aspirin', '盒', 13)
+insert into DrugInfo (DrugName, DrugUnit, shlv) values ('甘草片', '瓶', 0)
+insert into DrugInfo (DrugName, DrugUnit) values ('Bromhexine', '支')
+insert into Cabinet (Name) values ('前柜')
+insert into Cabinet (Name) values ('后库')
+insert into Stock values (1, 1, 5, 10, 2, '2026-1-31', '2024-5-3', '前柜', 0, 1)
+insert into Stock values (2, 1, 6, 5, 3, '2025-12-1', '2024-4-1', '后库', 0, 1)
+insert into Stock values (3, 2, 5, 0, 1.5, '2024-6-30', '2024-5-3', '前柜', 0, 1)
+insert into SaleDetail (Sale_ID, SaleTime, Drug_ID, Stock_ID, SaleAmount, OutPrice, Discount) values ('XS1', '2024-5-3 09:15:00', 1, 1, 2, 3.5, 100)
+insert into SaleDetail (Sale_ID, SaleTime, Drug_ID, Stock_ID, SaleAmount, OutPrice, Discount) values ('XS2', '2024-5-3 23:59:59', 2, 3, 1, 2, 100)
+insert into SaleDetail (Sale_ID, SaleTime, Drug_ID, Stock_ID, SaleAmount, OutPrice, Discount) values ('XS3', '2024-5-4 08:00', 1, 2, 4, 3.5, 90)
+insert into Customer (Name, InsureID, Consume, CountPoint, ConsumePoint, Birthday) values ('张三', 'VIP01', 250, 100, 0, '1980-3-5')
+insert into Customer (Name, InsureID, Consume, CountPoint, ConsumePoint, Birthday) values ('李四', 'VIP02', 90, 0, 0, '1975-12-1')
+insert into sale_yb_head values ('2024-5-3', 12.5, '01')
+insert into sale_yb_head values ('2024-5-4', 7, '01')
+)";
+
+void TestTsqlLayer::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    {
+        SqlEngine master;
+        master.openFile(m_dir->filePath(QStringLiteral("master.db")), true, QStringLiteral("master"));
+        master.run(QStringLiteral("if not exists (select * from master..sysobjects where id = object_id('Master..quorvaneDrugDB'))"
+                                  " CREATE TABLE quorvaneDrugDB(ID int identity(1,1) not null,AccountName nvarchar(50),"
+                                  "DatabaseName nvarchar(50),cDateTime DateTime,canUse char(1),Remark nvarchar(60))"));
+    }
+    m_engine = std::make_unique<SqlEngine>();
+    m_engine->openFile(m_dir->filePath(QStringLiteral("SetA.db")), true, QStringLiteral("SetA"),
+                       m_dir->filePath(QStringLiteral("master.db")));
+    m_engine->run(QString::fromUtf8(kSchema));
+}
+
+void TestTsqlLayer::cleanup()
+{
+    m_engine.reset();
+    m_dir.reset();
+}
+
+QString TestTsqlLayer::text(const ResultSet &rows)
+{
+    QStringList out;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList values;
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            const QVariant &v = rows.value(r, c);
+            if (!v.isValid())
+                values.append(QStringLiteral("NULL"));
+            else if (v.typeId() == QMetaType::Double)
+                values.append(QString::number(v.toDouble(), 'g', 12));
+            else
+                values.append(v.toString());
+        }
+        out.append(values.join(QLatin1Char('|')));
+    }
+    return out.join(QLatin1Char(';'));
+}
+
+QString TestTsqlLayer::query(const QString &tsql)
+{
+    return text(m_engine->run(tsql).rows);
+}
+
+void TestTsqlLayer::splitStatements_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("statements");
+    auto row = [](const char *name, const char *text, QStringList statements) {
+        QTest::newRow(name) << QString::fromUtf8(text) << statements;
+    };
+    row("statement then select without separator", "drop database x select 1", {QStringLiteral("drop database x"), QStringLiteral("select 1")});
+    row("semicolons", "delete SaleTemp; delete SeasonCheck ;", {QStringLiteral("delete SaleTemp"), QStringLiteral("delete SeasonCheck")});
+    row("insert with its select", "insert into t (a) select a from u where a in (select a from v)",
+        {QStringLiteral("insert into t (a) select a from u where a in (select a from v)")});
+    row("insert select then a second select", "insert into t select 1 select 2", {QStringLiteral("insert into t select 1"), QStringLiteral("select 2")});
+    row("insert values then select", "insert into t values (1) select 2", {QStringLiteral("insert into t values (1)"), QStringLiteral("select 2")});
+    row("view with its query", "create view v as select a from t union all select b from u",
+        {QStringLiteral("create view v as select a from t union all select b from u")});
+    row("guarded statement", "IF EXISTS (select * from sysobjects where id = object_id('x')) DROP TABLE x create table x (a int)",
+        {QStringLiteral("IF EXISTS (select * from sysobjects where id = object_id('x')) DROP TABLE x"), QStringLiteral("create table x (a int)")});
+    row("update set", "update t set a = 1 where b = 2 update u set c = 3",
+        {QStringLiteral("update t set a = 1 where b = 2"), QStringLiteral("update u set c = 3")});
+    row("alter database set", "ALTER DATABASE d set offline with rollback immediate  RESTORE DATABASE d FROM DISK ='x'",
+        {QStringLiteral("ALTER DATABASE d set offline with rollback immediate"), QStringLiteral("RESTORE DATABASE d FROM DISK ='x'")});
+    row("GO lines, any case, between blanks", "select 1\r\n go \r\nselect 2\nGO\nGO\n",
+        {QStringLiteral("select 1"), QStringLiteral("select 2")});
+    row("GO inside a line is a name", "select go from t", {QStringLiteral("select go from t")});
+    row("literals, brackets and comments never split", "select 'a; select b', [x;select] from t -- ; select\n/* go\n select */",
+        {QStringLiteral("select 'a; select b', [x;select] from t -- ; select\n/* go\n select */")});
+    row("identity insert around an insert", "SET IDENTITY_Insert supplyerinfo ON insert into supplyerinfo (supplyer_id) Values (3) SET IDENTITY_Insert supplyerinfo OFF",
+        {QStringLiteral("SET IDENTITY_Insert supplyerinfo ON"), QStringLiteral("insert into supplyerinfo (supplyer_id) Values (3)"),
+         QStringLiteral("SET IDENTITY_Insert supplyerinfo OFF")});
+    row("admin commands in a text", "Use Master exec killspid 'seta' BACKUP DATABASE seta TO DISK='b'",
+        {QStringLiteral("Use Master"), QStringLiteral("exec killspid 'seta'"), QStringLiteral("BACKUP DATABASE seta TO DISK='b'")});
+    row("foreign key action", "alter table a add constraint f foreign key (x) references b (x) on delete cascade",
+        {QStringLiteral("alter table a add constraint f foreign key (x) references b (x) on delete cascade")});
+    row("only blanks", "  \n ; ", {});
+}
+
+void TestTsqlLayer::splitStatements()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, statements);
+    QCOMPARE(qwn::splitStatements(text), statements);
+}
+
+void TestTsqlLayer::statements_data()
+{
+    QTest::addColumn<QString>("tsql");
+    QTest::addColumn<QString>("expected");
+    auto row = [](const char *name, const char *tsql, const char *expected) {
+        QTest::newRow(name) << QString::fromUtf8(tsql) << QString::fromUtf8(expected);
+    };
+
+    // TOP at every query level
+    row("top n", "select top 2 DrugName from DrugInfo order by DrugName desc", "甘草片;Bromhexine");
+    row("top (n)", "select top (1) Drug_ID from DrugInfo order by Drug_ID desc", "3");
+    row("top in a derived table", "select count(*) from (select top 2 * from DrugInfo order by Drug_ID) x", "2");
+    row("top in a subquery, words in literals untouched",
+        "select DrugName, 'TOP 5', 'select top 1' from DrugInfo where Drug_ID in (select top 1 Drug_ID from Stock order by InPrice desc)",
+        "Aspirin|TOP 5|select top 1");
+    row("distinct top", "select distinct top 1 Drug_ID from Stock order by Drug_ID desc", "2");
+    row("top 100 percent dropped",
+        "Select * from (SELECT TOP 100 PERCENT Stock.Stock_ID, ROUND(Stock.InStocktotal, 4) AS InStocktotal FROM Stock) d order by Stock_ID",
+        "1|10;2|5;3|0");
+    row("view made with TOP 100 PERCENT and dbo.", "select DrugName, hshj from viewStock where Stock_ID = 1", "Aspirin|2.26");
+    row("repair of the last purchase price",
+        "update druginfo set druginfo.lastjj=B.hshj,druginfo.supplyer_id=B.supplyer_id  from  (select top 1 * from viewstock "
+        "where drug_id=1 order by instocktime DESC) B where druginfo.Drug_id=B.Drug_id  AND druginfo.Drug_id=1\n"
+        "select lastjj, supplyer_id from DrugInfo where Drug_ID=1",
+        "2.26|5");
+    row("repair of warehouse ids",
+        "update stock set Cabinet_ID=B.Cabinet_ID from Cabinet as B where stock.CabinetName=B.Name\n"
+        "select Stock_ID, Cabinet_ID from Stock order by Stock_ID",
+        "1|1;2|2;3|1");
+    row("nested joins of the purchase plan",
+        "CREATE TABLE UpperLowLevel (Drug_ID int, Need float, SaleAmount float)\n"
+        "CREATE TABLE SupplyerInfo (Supplyer_ID int identity(1,1), Name varchar(60))\n"
+        "insert into SupplyerInfo (Name) values ('S1') update DrugInfo set supplyer_ID = 1 where Drug_ID = 1\n"
+        "insert into UpperLowLevel values (1, 10, 0) insert into UpperLowLevel values (3, 5, 0) insert into UpperLowLevel values (9, 2, 0)\n"
+        "select Drug_ID, Need, DrugName, name from ("
+        "SELECT dbo.UpperLowLevel.Drug_ID, dbo.UpperLowLevel.Need,dbo.UpperLowLevel.SaleAmount, dbo.DrugInfo.DrugNo, "
+        "dbo.DrugInfo.lastjj AS inprice, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.DrugUnit,dbo.DrugInfo.shlv, "
+        "dbo.DrugInfo.RetailMoney, dbo.DrugInfo.Manufacturer,dbo.SupplyerInfo.Name AS name FROM dbo.SupplyerInfo RIGHT OUTER "
+        "JOIN dbo.DrugInfo ON dbo.SupplyerInfo.Supplyer_ID = dbo.DrugInfo.supplyer_ID RIGHT OUTER JOIN dbo.UpperLowLevel LEFT "
+        "OUTER JOIN (SELECT Drug_id, MIN(inprice) AS inprice FROM stock GROUP BY drug_id) Stock ON dbo.UpperLowLevel.Drug_ID = "
+        "Stock.Drug_id ON dbo.DrugInfo.Drug_ID = dbo.UpperLowLevel.Drug_ID GROUP BY dbo.UpperLowLevel.Drug_ID, "
+        "dbo.UpperLowLevel.Need, dbo.UpperLowLevel.SaleAmount, dbo.DrugInfo.DrugNo, dbo.DrugInfo.lastjj, dbo.DrugInfo.supplyer_ID, "
+        "dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.DrugUnit, dbo.DrugInfo.shlv, dbo.DrugInfo.RetailMoney,"
+        "dbo.DrugInfo.Manufacturer, dbo.SupplyerInfo.Name) x order by Drug_ID",
+        "1|10|Aspirin|S1;3|5|Bromhexine|NULL;9|2|NULL|NULL");
+    row("flat joins stay as written",
+        "select SaleDetail.Sale_ID, DrugInfo.DrugName, Cabinet.Name FROM DrugInfo INNER JOIN Stock ON DrugInfo.Drug_ID = "
+        "Stock.Drug_ID RIGHT OUTER JOIN SaleDetail ON Stock.Stock_ID = SaleDetail.Stock_ID LEFT OUTER JOIN Cabinet ON "
+        "Stock.CabinetName = Cabinet.Name order by SaleDetail.Sale_ID",
+        "XS1|Aspirin|前柜;XS2|甘草片|前柜;XS3|Aspirin|后库");
+    row("qualified targets with dbo.",
+        "Update dbo.Stock set dbo.Stock.InStocktotal = IsNull(Stock.InStocktotal, 0) + 1 where Stock_ID = 3\n"
+        "select InStocktotal from Stock where Stock_ID = 3",
+        "1");
+
+    // Missing keywords, emptying, prefixes
+    row("delete without from", "delete Stock where InStocktotal<1 select count(*) from Stock", "2");
+    row("delete all without from", "delete  StockinfoTemp\nselect count(*) from StockInfoTemp", "0");
+    row("insert without into, then select",
+        "Insert SaleDetail2(Sale_ID,SaleTime,Stock_ID,SaleAmount,OutPrice,Discount) select Sale_ID,SaleTime,Stock_ID,SaleAmount,"
+        "OutPrice,Discount from SaleDetail where SaleDetail.SaleTime>='2024-5-3' and SaleDetail.SaleTime<'2024-5-4'\n"
+        "select Sale_ID, SaleTime from SaleDetail2 order by Sale_ID",
+        "XS1|2024-05-03 09:15:00;XS2|2024-05-03 23:59:59");
+    row("truncate table", "Truncate Table  SaleDetail select count(*) from SaleDetail", "0");
+    row("dbo and [dbo] prefixes, not in literals",
+        "select 'dbo.x', [dbo].[DrugInfo].DrugName from [dbo].[DrugInfo] where dbo.DrugInfo.Drug_ID = 1", "dbo.x|Aspirin");
+    row("N'' literals", "select N'甘草片', count(*) from DrugInfo where DrugName = N'甘草片'", "甘草片|1");
+    row("several statements, last rows win",
+        "create table tmp_a (x int) insert into tmp_a values (1); insert tmp_a values (2) select sum(x) from tmp_a", "3");
+    row("GO lines", "insert into Cabinet(Name) values('g1')\nGO\ninsert into Cabinet(Name) values('g2')\n go \n"
+                    "select count(*) from Cabinet where Name like 'G%'", "2");
+
+    // Functions
+    row("IsNull, not in literals", "select isnull(lastjj, 7), 'isnull(' from DrugInfo where Drug_ID=1", "7|isnull(");
+    row("Convert(datetime, text)", "select convert(Datetime, '2024/5/3 10:20'), CONVERT(datetime, '20240503')",
+        "2024-05-03 10:20:00|2024-05-03");
+    row("Convert(Datetime, rq) compared with a day",
+        "select sum(ybzf) as aaa from sale_yb_head where  convert(Datetime,rq)='2024-5-3' and sfr='01'", "12.5");
+    row("Convert(float, datetime) is the day number", "select CONVERT(float, SaleTime) from SaleDetail where Sale_ID='XS1'",
+        "45413.3854167");
+    row("day truncation",
+        "select Sale_ID, CONVERT(DateTime, ROUND(CONVERT(float, SaleDetail.SaleTime), 0, 1)) AS SaleTime from SaleDetail order by Sale_ID",
+        "XS1|2024-05-03;XS2|2024-05-03;XS3|2024-05-04");
+    row("day truncation in a derived table, then days compared",
+        "SELECT SaleTime, SUM(SaleAmount) AS SaleAmount FROM (select SaleDetail.Stock_ID, CONVERT(DateTime, ROUND(CONVERT(float,"
+        " SaleDetail.SaleTime), 0, 1)) AS SaleTime, SaleDetail.SaleAmount from SaleDetail) d Where (saleTime>='2024-5-3' and "
+        "saleTime<='2024-5-3') group by SaleTime",
+        "2024-05-03|3");
+    row("Round with a third argument cuts", "select Round(2.567, 2, 1), Round(2.565, 2), round(-2.5, 0), round(2.675, 2), round(15, -1)",
+        "2.56|2.57|-3|2.68|20");
+    row("DateDiff counts boundaries",
+        "select DateDiff(day, '2024-5-3 23:59', '2024-5-4 00:01'), DATEDIFF(Month, '2024-1-31', '2024-2-1'), "
+        "datediff(month, '2024-2-1', '2024-2-29'), DateDiff(day, '2024-5-4', '2024-5-3')",
+        "1|1|0|-1");
+    row("drugs without sales in the last month",
+        "select DrugName from DrugInfo where Drug_ID not IN (SELECT Stock.Drug_ID FROM SaleDetail INNER JOIN "
+        " Stock ON SaleDetail.Stock_ID = Stock.Stock_ID WHERE DATEDIFF(Month,SaleDetail.SaleTime, '2024-6-15') <= 1 AND "
+        "Stock.InstockTotal >=0) order by Drug_ID",
+        "Bromhexine");
+    row("near expiry", "select Stock_ID from Stock where DateDiff(day,'2024-6-1',ValidTime)<60 order by Stock_ID", "3");
+    row("Left, Upper, Floor", "select Left(DrugName,2) as dw, Left(DrugUnit, 1), Upper('ab'), Floor(7/2.0), floor(-7.5) "
+                              "from DrugInfo where Drug_ID = 2",
+        "甘草|瓶|AB|3|-8");
+    row("Db_Name", "Select Db_Name() as DbName", "SetA");
+
+    // SELECT INTO and the structure tests of the upgrade and import scripts
+    row("select into", "select * into tmp_drug from DrugInfo where Drug_ID<3 select count(*) from tmp_drug", "2");
+    row("drop of a work table when it exists",
+        "select * into tmp_employee from Cabinet\n"
+        "if exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[tmp_employee]') and OBJECTPROPERTY(id, N'IsUserTable') = 1)\n\r"
+        " drop table [dbo].[tmp_employee]\n"
+        "if exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[tmp_employee]') and OBJECTPROPERTY(id, N'IsUserTable') = 1)\n\r"
+        " drop table [dbo].[tmp_employee]\n"
+        "select count(*) from sqlite_master where name = 'tmp_employee'",
+        "0");
+    row("IsUserTable leaves views alone",
+        "if exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[viewStock]') and OBJECTPROPERTY(id, N'IsUserTable') = 1)"
+        " drop view viewStock select count(*) from viewStock", "3");
+    row("create only when missing",
+        "if not exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[Cabinet]')) CREATE TABLE Cabinet (x int)\n"
+        "if not exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[NewTable]')) CREATE TABLE NewTable (x int)\n"
+        "insert into NewTable values (4) select count(*) from Cabinet union all select x from NewTable",
+        "2;4");
+    row("column added when missing",
+        "IF COL_LENGTH('DrugInfo','gspys') IS NULL ALTER TABLE DrugInfo ADD gspys varchar(10)\n"
+        "IF COL_LENGTH('DrugInfo','gspys') IS NULL ALTER TABLE DrugInfo ADD gspys varchar(10)\n"
+        "update DrugInfo set gspys = 'Y' where Drug_ID = 2 select count(*) from DrugInfo where gspys = 'y '",
+        "1");
+    row("alter column is accepted",
+        "Alter TABLE [Customer] Alter column [Name] varchar(255) null select count(*) from Customer", "2");
+    row("add several columns", "ALTER TABLE Cabinet ADD Memo varchar(20), Price money default 0, Opened datetime\n"
+                               "insert into Cabinet (Name, Memo, Price, Opened) values ('x', 'MEMO ', '2', '2024-5-3')\n"
+                               "select Price/3, Opened from Cabinet where Memo = 'memo'",
+        "0.666666666667|2024-05-03");
+    row("explicit identity values",
+        "SET IDENTITY_Insert Cabinet ON insert into Cabinet (Cabinet_ID, Name) Values (40, '新柜') SET IDENTITY_Insert Cabinet OFF\n"
+        "insert into Cabinet (Name) values ('又一') select Cabinet_ID from Cabinet where Cabinet_ID > 2 order by 1",
+        "40;41");
+
+    // Values as SQL Server gives them
+    row("date forms written to date columns",
+        "insert into SaleDetail (Sale_ID, SaleTime) values ('A', '2004-3-5'), ('B', '2024/05/03'), ('C', '2024-05-1 8:05'), "
+        "('D', '2024-5-3 00:00:00')\n"
+        "update SaleDetail set SaleTime = '2004-3-5 7:00' where Sale_ID = 'XS3'\n"
+        "select Sale_ID, SaleTime from SaleDetail where Sale_ID in ('A', 'B', 'C', 'D', 'XS3') order by Sale_ID",
+        "A|2004-03-05;B|2024-05-03;C|2024-05-01 08:05:00;D|2024-05-03;XS3|2004-03-05 07:00:00");
+    row("date forms compared with date columns",
+        "insert into SaleDetail (Sale_ID, SaleTime) values ('E', '2004-3-10'), ('F', '2004-3-5 10:00')\n"
+        "select Sale_ID from SaleDetail where SaleTime < '2004-3-6' or SaleTime between '2024-5-4' and '2024-5-4 9:00' "
+        "or SaleTime in ('2004-3-10') order by Sale_ID",
+        "E;F;XS3");
+    row("dates read back from a view", "select Stock_ID from viewStock where ValidTime>'2025-6-1' order by Stock_ID", "1;2");
+    row("texts in text columns stay as typed",
+        "select Birthday from Customer where Birthday < '1980-3-6' order by Birthday", "1975-12-1;1980-3-5");
+    row("empty texts in number and date columns",
+        "insert into Stock (Stock_ID, InStocktotal, InPrice, ValidTime) values (9, '', '', '')\n"
+        "select InStocktotal, InPrice, ValidTime, typeof(InPrice) from Stock where Stock_ID = 9",
+        "0|0|1900-01-01|real");
+    row("quoted numbers stay numbers",
+        "insert into Stock (Stock_ID, InStocktotal, InPrice) values (9, '2', '2')\n"
+        "update Customer set Consume = '2', CountPoint = '3' where InsureID = 'VIP01'\n"
+        "select InStocktotal/3, InPrice/3 from Stock where Stock_ID = 9 union all "
+        "select Consume/CountPoint, 0 from Customer where InsureID = 'VIP01'",
+        "0.666666666667|0.666666666667;0.666666666667|0");
+    row("texts compare without case and trailing blanks",
+        "select count(*) from DrugInfo where DrugName = 'aspirin  ' union all "
+        "select count(*) from DrugInfo where DrugName <> 'ASPIRIN' union all "
+        "select count(*) from DrugInfo where DrugName in ('BROMHEXINE ', 'x') union all "
+        "select count(*) from DrugInfo where DrugName like 'a%' union all "
+        "select count(*) from DrugInfo where DrugName like '[ab]%'",
+        "1;2;1;1;2");
+    row("text order ignores case", "insert into DrugInfo (DrugName) values ('asparagus') "
+                                   "select DrugName from DrugInfo where Drug_ID <> 2 order by DrugName",
+        "asparagus;Aspirin;Bromhexine");
+    row("points from consumption", "update Customer set ConsumePoint = Round(Consume/CountPoint,0) where CountPoint > 0 "
+                                   "select ConsumePoint from Customer order by Customer_ID",
+        "3;0");
+}
+
+void TestTsqlLayer::statements()
+{
+    QFETCH(QString, tsql);
+    QFETCH(QString, expected);
+    QCOMPARE(query(tsql), expected);
+}
+
+void TestTsqlLayer::failures_data()
+{
+    QTest::addColumn<QString>("tsql");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("division by zero") << QStringLiteral("select 1/0") << QStringLiteral("Divide by zero");
+    QTest::newRow("division by a zero column") << QStringLiteral("select Round(Consume/CountPoint,0) from Customer")
+                                               << QStringLiteral("Divide by zero");
+    QTest::newRow("modulo by zero") << QStringLiteral("select 7 % (2 - 2)") << QStringLiteral("Divide by zero");
+    QTest::newRow("update dividing by zero")
+        << QStringLiteral("update Customer set ConsumePoint = Round(Consume/CountPoint,0)") << QStringLiteral("Divide by zero");
+    QTest::newRow("no date") << QStringLiteral("insert into Stock (Stock_ID, ValidTime) values (9, '2024-13-01')")
+                             << QStringLiteral("date");
+    QTest::newRow("no number") << QStringLiteral("insert into Stock (Stock_ID, InPrice) values (9, '2元')")
+                               << QStringLiteral("numeric");
+    QTest::newRow("no date through a select")
+        << QStringLiteral("insert into SaleDetail (Sale_ID, SaleTime) select Name, Name from Cabinet") << QStringLiteral("date");
+    QTest::newRow("missing table") << QStringLiteral("Truncate Table NoSuchTable") << QStringLiteral("no such table");
+    QTest::newRow("not on the list") << QStringLiteral("select top 10 percent * from Stock") << QStringLiteral("syntax");
+}
+
+void TestTsqlLayer::failures()
+{
+    QFETCH(QString, tsql);
+    QFETCH(QString, message);
+    const QString before = query(QStringLiteral("select count(*) from Stock union all select count(*) from SaleDetail "
+                                                "union all select sum(ConsumePoint) from Customer"));
+    try {
+        m_engine->run(tsql);
+        QFAIL("the statement was accepted");
+    } catch (const SqlError &e) {
+        QVERIFY2(e.message().contains(message, Qt::CaseInsensitive), qPrintable(e.message()));
+        QCOMPARE(e.statement(), tsql);
+    }
+    QCOMPARE(query(QStringLiteral("select count(*) from Stock union all select count(*) from SaleDetail "
+                                  "union all select sum(ConsumePoint) from Customer")),
+             before);
+}
+
+// One statement of SQL Server that becomes several of SQLite is written whole or not at all.
+void TestTsqlLayer::failedStatementLeavesNothing()
+{
+    QVERIFY_THROWS_EXCEPTION(SqlError, m_engine->run(QStringLiteral("ALTER TABLE Cabinet ADD Memo varchar(20), Name varchar(5)")));
+    QVERIFY_THROWS_EXCEPTION(SqlError, m_engine->run(QStringLiteral("select Memo from Cabinet")));
+    m_engine->run(QStringLiteral("BEGIN TRAN"));
+    m_engine->run(QStringLiteral("insert into Cabinet (Name) values ('kept')"));
+    QVERIFY_THROWS_EXCEPTION(SqlError, m_engine->run(QStringLiteral("ALTER TABLE Cabinet ADD Memo varchar(20), Name varchar(5)")));
+    QVERIFY(m_engine->inTransaction());
+    m_engine->run(QStringLiteral("COMMIT TRAN"));
+    QCOMPARE(query(QStringLiteral("select count(*) from Cabinet where Name = 'kept'")), QStringLiteral("1"));
+}
+
+void TestTsqlLayer::errorNamesTheFailingStatement()
+{
+    try {
+        m_engine->run(QStringLiteral("insert into Cabinet(Name) values('z')\nselect Nonsense from Cabinet\nselect 1"));
+        QFAIL("the text was accepted");
+    } catch (const SqlError &e) {
+        QCOMPARE(e.statement(), QStringLiteral("select Nonsense from Cabinet"));
+        QVERIFY(e.message().contains(QStringLiteral("Nonsense")));
+    }
+    // The statements before the failing one stay, as on SQL Server; the ones after never ran.
+    QCOMPARE(query(QStringLiteral("select count(*) from Cabinet where Name = 'z'")), QStringLiteral("1"));
+}
+
+void TestTsqlLayer::declaredTypesAndAffinity()
+{
+    m_engine->run(QStringLiteral("CREATE TABLE Types (id int identity(1,1), m money, d decimal(18,2), n numeric(10), f float, "
+                                 "b bit, s smallint, t datetime, sd smalldatetime, v varchar(max), c char(4), x ntext)"));
+    m_engine->run(QStringLiteral("insert into Types (m, d, n, f, b, s, t, sd, v, c, x) "
+                                 "values ('2', '2', '2', '2', '1', '2', '2024-5-3', '2024-5-3 8:00', 'a', 'a', 'a')"));
+    const ResultSet rs = m_engine->run(QStringLiteral("select * from Types")).rows;
+    QStringList types;
+    for (const ResultColumn &c : rs.columns)
+        types.append(c.declaredType);
+    QCOMPARE(types.join(QLatin1Char(',')),
+             QStringLiteral("INTEGER,REAL,REAL,REAL,float,INTEGER,smallint,datetime,smalldatetime,varchar,char(4),ntext"));
+    QCOMPARE(query(QStringLiteral("select typeof(m), typeof(d), typeof(n), typeof(f), typeof(b), m/3 from Types")),
+             QStringLiteral("real|real|real|real|integer|0.666666666667"));
+    QCOMPARE(query(QStringLiteral("select count(*) from Types where c = 'A' and v = 'A   ' and x = 'A'")), QStringLiteral("1"));
+}
+
+void TestTsqlLayer::identities()
+{
+    const QString next = QStringLiteral("insert into StockInfoTemp (InStock_ID) values ('CR1') select max(Stock_ID) from StockInfoTemp");
+    QCOMPARE(query(next), QStringLiteral("1"));
+    QCOMPARE(query(next), QStringLiteral("2"));
+    m_engine->run(QStringLiteral("delete StockInfoTemp"));
+    QCOMPARE(query(next), QStringLiteral("3"));
+    // Staging keys become batch keys: they never come again, not even after emptying the table.
+    m_engine->run(QStringLiteral("Truncate Table  StockinfoTemp"));
+    QCOMPARE(query(next), QStringLiteral("4"));
+    // Other tables start again as SQL Server starts them.
+    m_engine->run(QStringLiteral("delete Cabinet"));
+    QCOMPARE(query(QStringLiteral("insert into Cabinet (Name) values ('a') select Cabinet_ID from Cabinet")), QStringLiteral("3"));
+    m_engine->run(QStringLiteral("Truncate Table Cabinet"));
+    QCOMPARE(query(QStringLiteral("insert into Cabinet (Name) values ('a') select Cabinet_ID from Cabinet")), QStringLiteral("1"));
+    // A value list without the identity column, as SQL Server takes it.
+    QCOMPARE(query(QStringLiteral("insert into Cabinet values ('b') select max(Cabinet_ID) from Cabinet")), QStringLiteral("2"));
+}
+
+void TestTsqlLayer::masterTablesFromAnAccountSet()
+{
+    m_engine->run(QStringLiteral("Insert into [Master]..quorvaneDrugDB(accountname,databasename,cDateTime,canUse,remark) "
+                                 "values('帐套一','seta','2024-5-3 9:30:00','1','')"));
+    QCOMPARE(query(QStringLiteral("Select databasename, cDateTime from [Master]..quorvaneDrugDB where canUse = '1' order by Id")),
+             QStringLiteral("seta|2024-05-03 09:30:00"));
+    QCOMPARE(query(QStringLiteral("Delete from [Master]..quorvaneDrugDB where databasename='SETA' "
+                                  "select count(*) from master..quorvaneDrugDB")),
+             QStringLiteral("0"));
+}
+
+void TestTsqlLayer::serverNow()
+{
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QString now = query(QStringLiteral("Select GetDate() AS NowDate"));
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    QDateTime read = QDateTime::fromString(now, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!read.isValid())
+        read = QDateTime::fromString(now, QStringLiteral("yyyy-MM-dd")); // exactly midnight
+    QVERIFY2(read >= before.addMSecs(-before.time().msec()) && read <= after, qPrintable(now));
+}
+
+QTEST_GUILESS_MAIN(TestTsqlLayer)
+#include "tst_tsqllayer.moc"

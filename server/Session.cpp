@@ -85,12 +85,7 @@ Response Session::runSql(const Request &request)
         // the database's; the rows are those of the last statement that returned rows.
         for (const QString &statement : splitStatements(request.text)) {
             std::optional<SqlEngine::Outcome> done = admin.tryRun(statement);
-            SqlEngine::Outcome one = done ? std::move(*done) : m_engine.runStatement(statement);
-            outcome.rowsAffected += one.rowsAffected;
-            if (one.hasRows) {
-                outcome.hasRows = true;
-                outcome.rows = std::move(one.rows);
-            }
+            outcome.add(done ? std::move(*done) : m_engine.runStatement(statement));
         }
         Response response;
         response.rowsAffected = outcome.rowsAffected;

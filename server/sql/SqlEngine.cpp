@@ -153,14 +153,8 @@ SqlEngine::Outcome SqlEngine::run(const QString &text)
         throw SqlError(QStringLiteral("no database is open"), text);
     Outcome outcome;
     const QStringList statements = splitStatements(text);
-    for (const QString &statement : statements) {
-        Outcome one = runStatement(statement);
-        outcome.rowsAffected += one.rowsAffected;
-        if (one.hasRows) {
-            outcome.hasRows = true;
-            outcome.rows = std::move(one.rows);
-        }
-    }
+    for (const QString &statement : statements)
+        outcome.add(runStatement(statement));
     return outcome;
 }
 

@@ -36,6 +36,16 @@ public:
         bool hasRows = false; // some statement of the text returned columns
         ResultSet rows;       // the rows of the last such statement
         qint64 rowsAffected = 0;
+
+        // Folds in the outcome of a later statement of the same text.
+        void add(Outcome &&later)
+        {
+            rowsAffected += later.rowsAffected;
+            if (later.hasRows) {
+                hasRows = true;
+                rows = std::move(later.rows);
+            }
+        }
     };
     // Runs every statement of the text in order (splitStatements); throws SqlError naming the
     // one that failed. The rows are those of the last statement that returned rows.

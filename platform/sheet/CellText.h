@@ -10,9 +10,9 @@ class CellText
 public:
     enum class DateKind { Date, DateTime, Time };
 
-    // A sheet with more cells than this (counted as a rectangle from its first cell) would not
-    // fit in memory as texts; far beyond any import, so readers refuse it.
-    static constexpr qint64 MaxCells = 20'000'000;
+    // A sheet with more cells than this (counted as a rectangle from its first cell) would take
+    // hundreds of megabytes as texts; far beyond any import, so readers refuse it.
+    static constexpr qint64 MaxCells = 5'000'000;
 
     // A number in the general form: integers without a decimal point, others with up to 15
     // significant digits ("3", "0.3", "1e+20").

@@ -126,13 +126,11 @@ QList<QStringList> XlsReader::read(const QString &path, SheetChoice choice)
         throw damaged(freexlError(rc));
 
     // FreeXL gives the count of rows and columns, not the last index, whatever its header says.
+    // Each row keeps only up to its last non-empty cell: the recorded dimensions may be far
+    // larger than the data.
     QList<QStringList> rows;
-    if (static_cast<qint64>(lastRow) * lastColumn > CellText::MaxCells)
-        throw SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(path)));
-    rows.reserve(lastRow);
     for (unsigned int r = 0; r < lastRow; ++r) {
         QStringList cells;
-        cells.reserve(lastColumn);
         for (unsigned short c = 0; c < lastColumn; ++c) {
             FreeXL_CellValue cell;
             rc = freexl_get_cell_value(handle, r, c, &cell);
@@ -156,6 +154,8 @@ QList<QStringList> XlsReader::read(const QString &path, SheetChoice choice)
                 cells.append(QString());
             }
         }
+        while (!cells.isEmpty() && cells.constLast().isEmpty())
+            cells.removeLast();
         rows.append(cells);
     }
     return rows;

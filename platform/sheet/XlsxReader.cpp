@@ -308,8 +308,8 @@ QList<QStringList> readSheet(const QByteArray &data, const QString &part, const 
         if (xml.name() == QLatin1String("row")) {
             bool ok = false;
             const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
-            if (ok && (r <= row || r > 1048576))
-                throw ctx.damaged(QStringLiteral("%1: row %2 out of order").arg(part).arg(r));
+            if (ok && (r < 1 || r > 1048576))
+                throw ctx.damaged(QStringLiteral("%1: row %2 out of range").arg(part).arg(r));
             row = ok ? r - 1 : row + 1;
             column = -1;
         } else if (xml.name() == QLatin1String("c")) {

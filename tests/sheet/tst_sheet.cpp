@@ -208,7 +208,7 @@ void TestSheet::xlsxWrittenAndReadBack()
     // its column.
     QVERIFY2(widths.value(1) > widths.value(2), qPrintable(QStringLiteral("%1 %2").arg(widths.value(1)).arg(widths.value(2))));
     QVERIFY(widths.value(1) < 20);
-    QVERIFY(ZipArchive(file).entry(QStringLiteral("xl/workbook.xml"))->contains(QByteArray("name=\"生产企业\"")));
+    QVERIFY(ZipArchive(file).entry(QStringLiteral("xl/workbook.xml")).value_or(QByteArray()).contains(QByteArray("name=\"生产企业\"")));
 }
 
 void TestSheet::xlsxOfOtherProducers_data()

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qwn {
+
+// Comma-separated files: UTF-8 (with or without a byte-order mark), or GB18030 when the bytes
+// are not UTF-8, as a Chinese spreadsheet application saves them.
+class CsvReader
+{
+public:
+    // Throws SheetError when the file cannot be read or a quote is never closed.
+    static QList<QStringList> read(const QString &path);
+
+    // The rows of the bytes; path only names the file in messages.
+    static QList<QStringList> parse(const QByteArray &bytes, const QString &path);
+
+    static QString decode(const QByteArray &bytes);
+};
+
+} // namespace qwn

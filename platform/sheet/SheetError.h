@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace qwn {
+
+// A spreadsheet or table file that cannot be read or written. The message is the text for the
+// user (it names the file); the detail says what went wrong underneath, for the log.
+class SheetError : public std::runtime_error
+{
+public:
+    explicit SheetError(const QString &message, const QString &detail = QString())
+        : std::runtime_error(message.toStdString()), m_message(message), m_detail(detail) {}
+    QString message() const { return m_message; }
+    QString detail() const { return m_detail; }
+
+private:
+    QString m_message;
+    QString m_detail;
+};
+
+} // namespace qwn

@@ -1,0 +1,63 @@
+#include "SheetReader.h"
+
+#include "CellText.h"
+#include "CsvReader.h"
+#include "SheetError.h"
+#include "XlsReader.h"
+#include "XlsxReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace qwn {
+
+QList<QStringList> SheetReader::read(const QString &path, SheetChoice choice)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw SheetError(QStringLiteral("文件不存在: %1").arg(CellText::fileName(path)));
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+        throw SheetError(QStringLiteral("文件无法读取: %1").arg(CellText::fileName(path)), file.errorString());
+    const QByteArray head = file.read(8);
+    file.close();
+
+    const QString suffix = info.suffix().toLower();
+    if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls")) {
+        if (head.startsWith(QByteArrayLiteral("PK\x03\x04")))
+            return normalised(XlsxReader::read(path, choice), path);
+        if (head.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")))
+            return normalised(XlsReader::read(path, choice), path);
+        throw SheetError(QStringLiteral("文件已损坏或不是 Excel 文件: %1").arg(CellText::fileName(path)),
+                         QStringLiteral("neither a zip package nor a compound document"));
+    }
+    if (suffix == QLatin1String("csv"))
+        return normalised(CsvReader::read(path), path);
+    throw SheetError(QStringLiteral("不支持的文件类型: %1（可读取 .xlsx、.xls、.csv 文件）")
+                         .arg(CellText::fileName(path)));
+}
+
+QList<QStringList> SheetReader::normalised(QList<QStringList> rows, const QString &path)
+{
+    qsizetype height = 0;
+    qsizetype width = 0;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QStringList &row = rows.at(r);
+        for (qsizetype c = row.size(); c > 0; --c) {
+            if (!row.at(c - 1).isEmpty()) {
+                width = std::max(width, c);
+                height = r + 1;
+                break;
+            }
+        }
+    }
+    if (static_cast<qint64>(height) * width > CellText::MaxCells)
+        throw SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(path)),
+                         QStringLiteral("%1 rows, %2 columns").arg(height).arg(width));
+    rows.resize(height);
+    for (QStringList &row : rows)
+        row.resize(width);
+    return rows;
+}
+
+} // namespace qwn

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qwn {
+
+// Which sheet of a workbook to read. A .csv file has only one.
+enum class SheetChoice {
+    Active, // the sheet that was showing when the workbook was saved
+    First,
+};
+
+// Reads one sheet of an .xlsx, .xls or .csv file into rows of texts.
+class SheetReader
+{
+public:
+    // The rows from the sheet's first row and column: every row as wide as the rightmost
+    // non-empty cell of the sheet, empty rows after the last non-empty one left out. Numbers
+    // come in the general form ("12", "3.5"), cells formatted as dates as "yyyy-MM-dd" (with
+    // " hh:mm:ss" when the format shows a time). .xlsx and .xls are told apart by their content,
+    // so a workbook saved under the other extension still reads.
+    // Throws SheetError (a message for the user naming the file) when the file is missing,
+    // unreadable, damaged or of an unknown kind.
+    static QList<QStringList> read(const QString &path, SheetChoice choice = SheetChoice::Active);
+
+    // Brings rows to the shape read() promises. Throws SheetError when the sheet holds more
+    // cells than can reasonably be shown.
+    static QList<QStringList> normalised(QList<QStringList> rows, const QString &path);
+};
+
+} // namespace qwn

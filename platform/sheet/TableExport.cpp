@@ -1,0 +1,213 @@
+#include "TableExport.h"
+
+#include "CellText.h"
+#include "SheetError.h"
+#include "XlsxWriter.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace qwn {
+
+namespace {
+
+// Windows programs open these files too; a byte-order mark tells them the text is UTF-8.
+const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+const QString LineEnd = QStringLiteral("\r\n");
+
+QList<QStringList> allRows(const QStringList &header, const QList<QStringList> &rows)
+{
+    QList<QStringList> all;
+    all.reserve(rows.size() + 1);
+    all.append(header);
+    all.append(rows);
+    return all;
+}
+
+QString csvField(const QString &text)
+{
+    const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))
+        || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
+        || text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '));
+    if (!quote)
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString rtfText(const QString &text)
+{
+    QString out;
+    const QString normalised = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (const QChar c : normalised) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += QLatin1Char('\\') + c;
+        } else if (u == '\n' || u == '\r') {
+            out += QLatin1String("\\line ");
+        } else if (u == '\t') {
+            out += QLatin1String("\\tab ");
+        } else if (u < 0x20) {
+            continue;
+        } else if (u < 0x80) {
+            out += c;
+        } else {
+            // RTF numbers a character as a signed 16-bit value; "?" stands in for readers that
+            // cannot show it. Characters beyond 16 bits go as their two UTF-16 halves.
+            out += QStringLiteral("\\u%1?").arg(static_cast<qint16>(u));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<TableExport::Format> TableExport::formatOf(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("xlsx"))
+        return Format::Xlsx;
+    if (suffix == QLatin1String("txt"))
+        return Format::Txt;
+    if (suffix == QLatin1String("csv"))
+        return Format::Csv;
+    if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
+        return Format::Html;
+    if (suffix == QLatin1String("rtf"))
+        return Format::Rtf;
+    return std::nullopt;
+}
+
+QByteArray TableExport::toTxt(const QStringList &header, const QList<QStringList> &rows)
+{
+    QString text;
+    for (const QStringList &row : allRows(header, rows)) {
+        QStringList cells;
+        for (QString cell : row) {
+            // A tab or line break inside a cell would start a new column or line.
+            for (QChar &c : cell) {
+                if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+                    c = QLatin1Char(' ');
+            }
+            cells.append(cell);
+        }
+        text += cells.join(QLatin1Char('\t')) + LineEnd;
+    }
+    return Utf8Bom + text.toUtf8();
+}
+
+QByteArray TableExport::toCsv(const QStringList &header, const QList<QStringList> &rows)
+{
+    QString text;
+    for (const QStringList &row : allRows(header, rows)) {
+        QStringList cells;
+        for (const QString &cell : row)
+            cells.append(csvField(cell));
+        text += cells.join(QLatin1Char(',')) + LineEnd;
+    }
+    return Utf8Bom + text.toUtf8();
+}
+
+QByteArray TableExport::toHtml(const QStringList &header, const QList<QStringList> &rows)
+{
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n</head>\n<body>\n"
+                                  "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<tr>");
+    for (const QString &cell : header)
+        html += QStringLiteral("<th>") + cell.toHtmlEscaped() + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>\n");
+    for (const QStringList &row : rows) {
+        html += QStringLiteral("<tr>");
+        for (const QString &cell : row) {
+            QString escaped = cell.toHtmlEscaped();
+            escaped.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+            escaped.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+            html += QStringLiteral("<td>") + escaped + QStringLiteral("</td>");
+        }
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</table>\n</body>\n</html>\n");
+    return html.toUtf8();
+}
+
+QByteArray TableExport::toRtf(const QStringList &header, const QList<QStringList> &rows)
+{
+    const QList<QStringList> all = allRows(header, rows);
+    qsizetype columns = 0;
+    for (const QStringList &row : all)
+        columns = std::max(columns, row.size());
+    // Column edges in twips, from the widest text of each column.
+    QList<int> edges;
+    int edge = 0;
+    for (qsizetype c = 0; c < columns; ++c) {
+        int widest = 2;
+        for (const QStringList &row : all) {
+            if (c < row.size())
+                widest = std::max(widest, CellText::displayWidth(row.at(c)));
+        }
+        edge += std::min(widest, 60) * 120 + 240;
+        edges.append(edge);
+    }
+
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\n"
+                                 "\\uc1\\f0\\fs20\n");
+    for (const QStringList &row : all) {
+        rtf += QStringLiteral("\\trowd\\trgaph60");
+        for (const int e : edges)
+            rtf += QStringLiteral("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx%1").arg(e);
+        rtf += QLatin1Char('\n');
+        for (qsizetype c = 0; c < columns; ++c)
+            rtf += QStringLiteral("\\pard\\intbl ") + rtfText(c < row.size() ? row.at(c) : QString())
+                + QStringLiteral("\\cell\n");
+        rtf += QStringLiteral("\\row\n");
+    }
+    rtf += QStringLiteral("}\n");
+    return rtf.toLatin1(); // every character beyond ASCII is escaped above
+}
+
+void TableExport::save(const QString &path, const QStringList &header, const QList<QStringList> &rows)
+{
+    const std::optional<Format> format = formatOf(path);
+    if (!format) {
+        if (QFileInfo(path).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+            throw SheetError(QStringLiteral("不能保存为 .xls 格式，请改用 .xlsx 文件: %1").arg(CellText::fileName(path)));
+        throw SheetError(QStringLiteral("不支持的导出文件类型: %1（可保存为 .xlsx、.txt、.csv、.htm、.rtf 文件）")
+                             .arg(CellText::fileName(path)));
+    }
+
+    if (*format == Format::Xlsx) {
+        XlsxWriter sheet;
+        const QList<QStringList> all = allRows(header, rows);
+        for (qsizetype r = 0; r < all.size(); ++r) {
+            for (qsizetype c = 0; c < all.at(r).size(); ++c)
+                sheet.setText(static_cast<int>(r), static_cast<int>(c), all.at(r).at(c));
+        }
+        sheet.setTextFormat(true); // grid texts such as codes with leading zeros stay texts
+        sheet.fitColumns();
+        sheet.save(path);
+        return;
+    }
+
+    QByteArray bytes;
+    switch (*format) {
+    case Format::Txt:
+        bytes = toTxt(header, rows);
+        break;
+    case Format::Csv:
+        bytes = toCsv(header, rows);
+        break;
+    case Format::Html:
+        bytes = toHtml(header, rows);
+        break;
+    case Format::Rtf:
+        bytes = toRtf(header, rows);
+        break;
+    case Format::Xlsx:
+        break;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw SheetError(QStringLiteral("文件无法保存: %1").arg(CellText::fileName(path)), file.errorString());
+}
+
+} // namespace qwn

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "SheetReader.h"
+
+namespace qwn {
+
+// Reads a sheet of an .xlsx package: the workbook part names the sheets and the active one,
+// its relationships give each sheet's part; texts come from the shared strings or the cells.
+class XlsxReader
+{
+public:
+    // Rows as the sheet holds them (not yet padded). Throws SheetError.
+    static QList<QStringList> read(const QString &path, SheetChoice choice);
+};
+
+} // namespace qwn

@@ -1,0 +1,71 @@
+#include "ZipArchive.h"
+
+#include "CellText.h"
+#include "SheetError.h"
+
+#include <QFile>
+
+#include <unzip.h>
+
+namespace qwn {
+
+// No part of a sheet we read comes near this; a larger entry is a damaged or hostile file.
+static constexpr quint64 MaxEntrySize = 512u * 1024u * 1024u;
+
+ZipArchive::ZipArchive(const QString &path)
+    : m_path(path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    m_zip = unzOpen64(name.constData());
+}
+
+ZipArchive::~ZipArchive()
+{
+    if (m_zip)
+        unzClose(static_cast<unzFile>(m_zip));
+}
+
+std::optional<QByteArray> ZipArchive::entry(const QString &name) const
+{
+    if (!m_zip)
+        return std::nullopt;
+    unzFile zip = static_cast<unzFile>(m_zip);
+    const QByteArray entryName = name.toUtf8();
+    if (unzLocateFile(zip, entryName.constData(), 2 /* without regard to case */) != UNZ_OK)
+        return std::nullopt;
+
+    const auto damaged = [&](const QString &why) {
+        return SheetError(QStringLiteral("文件已损坏，无法读取: %1").arg(CellText::fileName(m_path)),
+                          QStringLiteral("%1: %2").arg(name, why));
+    };
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        throw damaged(QStringLiteral("no entry header"));
+    if (info.uncompressed_size > MaxEntrySize)
+        throw damaged(QStringLiteral("entry too large"));
+    if (unzOpenCurrentFile(zip) != UNZ_OK)
+        throw damaged(QStringLiteral("cannot open the entry"));
+
+    QByteArray data;
+    data.reserve(static_cast<qsizetype>(info.uncompressed_size));
+    char buffer[65536];
+    for (;;) {
+        const int n = unzReadCurrentFile(zip, buffer, sizeof buffer);
+        if (n < 0) {
+            unzCloseCurrentFile(zip);
+            throw damaged(QStringLiteral("read error %1").arg(n));
+        }
+        if (n == 0)
+            break;
+        if (static_cast<quint64>(data.size()) + static_cast<quint64>(n) > MaxEntrySize) {
+            unzCloseCurrentFile(zip);
+            throw damaged(QStringLiteral("entry too large"));
+        }
+        data.append(buffer, n);
+    }
+    if (unzCloseCurrentFile(zip) != UNZ_OK) // a wrong checksum shows here
+        throw damaged(QStringLiteral("checksum error"));
+    return data;
+}
+
+} // namespace qwn

@@ -1,0 +1,430 @@
+#include "SheetError.h"
+#include "SheetReader.h"
+#include "TableExport.h"
+#include "XlsxWriter.h"
+#include "ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <zip.h>
+
+using namespace qwn;
+
+using Rows = QList<QStringList>;
+using Parts = QList<std::pair<QString, QByteArray>>;
+
+namespace {
+
+QString S(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A zip package made entry by entry, as another producer would write it.
+QByteArray zipBytes(const Parts &parts)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("p.zip")));
+    zipFile zip = zipOpen64(path.constData(), APPEND_STATUS_CREATE);
+    for (const auto &[name, data] : parts) {
+        zipOpenNewFileInZip64(zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0);
+        zipWriteInFileInZip(zip, data.constData(), static_cast<unsigned>(data.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    return readFile(dir.filePath(QStringLiteral("p.zip")));
+}
+
+QByteArray xml(const char *body)
+{
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n") + body;
+}
+
+// A workbook of two sheets whose second is active, written as other producers write theirs:
+// absolute and relative part names, rich and phonetic shared strings, inline strings, cells
+// without references, booleans, formulas and date formats.
+Parts twoSheetPackage(const QByteArray &secondSheet)
+{
+    return {
+        {QStringLiteral("[Content_Types].xml"), xml("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>")},
+        {QStringLiteral("_rels/.rels"),
+         xml("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+             "</Relationships>")},
+        {QStringLiteral("xl/workbook.xml"),
+         xml("<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+             "xmlns:rel=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+             "<bookViews><workbookView activeTab=\"1\"/></bookViews>"
+             "<sheets><sheet name=\"品种\" sheetId=\"1\" rel:id=\"rId7\"/><sheet name=\"会员\" sheetId=\"2\" rel:id=\"rId8\"/></sheets>"
+             "</workbook>")},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         xml("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+             "<Relationship Id=\"rId8\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"/xl/worksheets/data2.xml\"/>"
+             "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+             "<Relationship Id=\"rId10\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+             "</Relationships>")},
+        {QStringLiteral("xl/sharedStrings.xml"),
+         xml("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"3\" uniqueCount=\"3\">"
+             "<si><t>编码</t></si>"
+             "<si><r><rPr><b/></rPr><t>阿莫西林</t></r><r><t xml:space=\"preserve\"> 胶囊</t></r><rPh sb=\"0\" eb=\"1\"><t>ア</t></rPh></si>"
+             "<si><t>A_x0009_B</t></si>"
+             "</sst>")},
+        {QStringLiteral("xl/styles.xml"),
+         xml("<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+             "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/></numFmts>"
+             "<cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"22\"/>"
+             "<xf numFmtId=\"2\"/></cellXfs>"
+             "</styleSheet>")},
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         xml("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+             "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
+             "<row r=\"2\"><c r=\"A2\"><v>0.10000000000000001</v></c><c r=\"B2\" t=\"s\"><v>2</v></c></row>"
+             "</sheetData></worksheet>")},
+        {QStringLiteral("xl/worksheets/data2.xml"), secondSheet},
+    };
+}
+
+QByteArray memberSheet()
+{
+    return xml("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+               "<row><c t=\"inlineStr\"><is><t>会员卡号</t></is></c><c t=\"inlineStr\"><is><t>使用</t></is></c>"
+               "<c t=\"inlineStr\"><is><t>生日</t></is></c></row>"
+               "<row r=\"3\"><c r=\"A3\"><v>100200300400</v></c><c r=\"B3\" t=\"b\"><v>1</v></c><c r=\"C3\" s=\"1\"><v>45444</v></c>"
+               "<c r=\"E3\" s=\"2\"><v>45444</v></c></row>"
+               "<row r=\"4\"><c r=\"A4\" t=\"str\"><f>A3&amp;\"x\"</f><v>100200300400x</v></c><c r=\"C4\" s=\"3\"><v>45444.5</v></c>"
+               "<c r=\"D4\" s=\"4\"><v>-2.5</v></c><c r=\"E4\"/></row>"
+               "<row r=\"6\"><c r=\"F6\" t=\"inlineStr\"><is><t></t></is></c></row>"
+               "</sheetData></worksheet>");
+}
+
+// Column widths of the first sheet of an .xlsx written here, by zero-based column.
+QMap<int, double> columnWidths(const QString &path)
+{
+    QMap<int, double> widths;
+    const ZipArchive zip(path);
+    const std::optional<QByteArray> sheet = zip.entry(QStringLiteral("xl/worksheets/sheet1.xml"));
+    if (!sheet)
+        return widths;
+    static const QRegularExpression col(QStringLiteral("<col min=\"(\\d+)\" max=\"(\\d+)\" width=\"([0-9.]+)\""));
+    QRegularExpressionMatchIterator it = col.globalMatch(QString::fromUtf8(*sheet));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        for (int c = m.captured(1).toInt(); c <= m.captured(2).toInt(); ++c)
+            widths.insert(c - 1, m.captured(3).toDouble());
+    }
+    return widths;
+}
+
+} // namespace
+
+class TestSheet : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+
+    void xlsxWrittenAndReadBack();
+    void xlsxOfOtherProducers_data();
+    void xlsxOfOtherProducers();
+    void xlsFixture_data();
+    void xlsFixture();
+    void csvRead_data();
+    void csvRead();
+    void exportsReadBack_data();
+    void exportsReadBack();
+    void textExports();
+    void unreadableFiles_data();
+    void unreadableFiles();
+    void unwritableTargets_data();
+    void unwritableTargets();
+    void failedSaveKeepsTheOldFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void TestSheet::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestSheet::xlsxWrittenAndReadBack()
+{
+    // The dataset export's layout: headings in the third row, records below, a title written
+    // after the columns were fitted.
+    XlsxWriter sheet(S("生产企业"));
+    sheet.setFontSize(10);
+    const QStringList headings{S("编码"), S("厂家名称"), S("Quantity1"), S("单价")};
+    for (int c = 0; c < headings.size(); ++c)
+        sheet.setText(2, c, headings.at(c));
+    sheet.setText(3, 0, S("0001"));
+    sheet.setText(3, 1, S("阿莫西林胶囊厂"));
+    sheet.setNumber(3, 2, 12);
+    sheet.setNumber(3, 3, 3.5);
+    sheet.setText(4, 1, S("维生素C"));   // empty cells before and after
+    sheet.setNumber(4, 3, 0.1 + 0.2);
+    sheet.setNumber(5, 2, -1234567.25);
+    sheet.setText(5, 3, S("两行\n文字"));
+    sheet.fitColumns();
+    sheet.setText(0, 1, S("药品生产企业一览表（全部厂家）"));
+    const QString file = path(S("导出.xlsx"));
+    sheet.save(file);
+
+    const Rows expected{
+        {QString(), S("药品生产企业一览表（全部厂家）"), QString(), QString()},
+        {QString(), QString(), QString(), QString()},
+        headings,
+        {S("0001"), S("阿莫西林胶囊厂"), S("12"), S("3.5")},
+        {QString(), S("维生素C"), QString(), S("0.3")},
+        {QString(), QString(), S("-1234567.25"), S("两行\n文字")},
+    };
+    QCOMPARE(SheetReader::read(file, SheetChoice::First), expected);
+    QCOMPARE(SheetReader::read(file, SheetChoice::Active), expected);
+
+    const QMap<int, double> widths = columnWidths(file);
+    QCOMPARE(widths.size(), 4);
+    // Seven wide characters need more room than nine narrow ones; the later title does not widen
+    // its column.
+    QVERIFY2(widths.value(1) > widths.value(2), qPrintable(QStringLiteral("%1 %2").arg(widths.value(1)).arg(widths.value(2))));
+    QVERIFY(widths.value(1) < 20);
+    QVERIFY(ZipArchive(file).entry(QStringLiteral("xl/workbook.xml")).value_or(QByteArray()).contains(QByteArray("name=\"生产企业\"")));
+}
+
+void TestSheet::xlsxOfOtherProducers_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<Rows>("expected");
+    QTest::newRow("active") << int(SheetChoice::Active)
+                            << Rows{{S("会员卡号"), S("使用"), S("生日"), QString(), QString()},
+                                    {QString(), QString(), QString(), QString(), QString()},
+                                    {S("100200300400"), S("TRUE"), S("2024-06-01"), QString(), S("2024-06-01")},
+                                    {S("100200300400x"), QString(), S("2024-06-01 12:00:00"), S("-2.5"), QString()}};
+    QTest::newRow("first") << int(SheetChoice::First)
+                           << Rows{{S("编码"), S("阿莫西林 胶囊")}, {S("0.1"), S("A\tB")}};
+}
+
+void TestSheet::xlsxOfOtherProducers()
+{
+    QFETCH(int, choice);
+    QFETCH(Rows, expected);
+    const QString file = path(QStringLiteral("members.xlsx"));
+    writeFile(file, zipBytes(twoSheetPackage(memberSheet())));
+    QCOMPARE(SheetReader::read(file, SheetChoice(choice)), expected);
+}
+
+void TestSheet::xlsFixture_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<Rows>("expected");
+    QTest::newRow("active") << int(SheetChoice::Active)
+                            << Rows{{S("职员编号"), S("职员姓名"), S("备注")},
+                                    {S("E01"), QString(), S("无")},
+                                    {QString(), QString(), QString()},
+                                    {QString(), S("李四"), QString()}};
+    QTest::newRow("first") << int(SheetChoice::First)
+                           << Rows{{S("编码"), S("名称"), S("数量"), S("有效期")},
+                                   {S("0001"), S("阿莫西林胶囊"), S("12"), S("2026-05-31")},
+                                   {S("0002"), S("维生素C片"), S("3.5"), QString()}};
+}
+
+void TestSheet::xlsFixture()
+{
+    QFETCH(int, choice);
+    QFETCH(Rows, expected);
+    // Named .xls as users' files are; a copy under .xlsx reads the same since the content decides.
+    const QString fixture = QStringLiteral(QWN_SHEET_DATA "/two_sheets.xls");
+    QCOMPARE(SheetReader::read(fixture, SheetChoice(choice)), expected);
+    const QString renamed = path(QStringLiteral("renamed.xlsx"));
+    QVERIFY(QFile::copy(fixture, renamed));
+    QCOMPARE(SheetReader::read(renamed, SheetChoice(choice)), expected);
+}
+
+void TestSheet::csvRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Rows>("expected");
+    QTest::newRow("quotes, commas, line breaks")
+        << QByteArray("code,name,note\r\n\"0001\",\"Smith, J\",\"said \"\"hi\"\"\"\r\n2,\"two\nlines\",\r\n")
+        << Rows{{S("code"), S("name"), S("note")}, {S("0001"), S("Smith, J"), S("said \"hi\"")}, {S("2"), S("two\nlines"), QString()}};
+    QTest::newRow("utf-8 with mark, no last line break")
+        << QByteArray("\xEF\xBB\xBF编码,名称\n01,阿莫西林")
+        << Rows{{S("编码"), S("名称")}, {S("01"), S("阿莫西林")}};
+    QTest::newRow("gb18030") << QByteArray("\xB1\xE0\xC2\xEB,\xC3\xFB\xB3\xC6\r\n01,\xB0\xA2\xC4\xAA\xCE\xF7\xC1\xD6\r\n")
+                             << Rows{{S("编码"), S("名称")}, {S("01"), S("阿莫西林")}};
+    QTest::newRow("ragged rows padded, blank tail dropped")
+        << QByteArray("a\n\nb,c,\n,,\n\n") << Rows{{S("a"), QString()}, {QString(), QString()}, {S("b"), S("c")}};
+    QTest::newRow("empty file") << QByteArray() << Rows{};
+}
+
+void TestSheet::csvRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Rows, expected);
+    const QString file = path(S("导入.csv"));
+    writeFile(file, bytes);
+    QCOMPARE(SheetReader::read(file), expected);
+}
+
+void TestSheet::exportsReadBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("xlsx") << QStringLiteral("grid.xlsx");
+    QTest::newRow("csv") << QStringLiteral("grid.CSV");
+}
+
+void TestSheet::exportsReadBack()
+{
+    QFETCH(QString, name);
+    const QStringList header{S("编码"), S("名称"), S("备注")};
+    const Rows rows{{S("0001"), S("阿莫西林, 胶囊"), S("说 \"好\"")},
+                    {S("2"), QString(), S("两行\r\n文字")},
+                    {S(" 前后空格 "), S("=1+1"), S("x")}};
+    const QString file = path(name);
+    TableExport::save(file, header, rows);
+    Rows expected = rows;
+    expected.prepend(header);
+    QCOMPARE(SheetReader::read(file), expected);
+}
+
+void TestSheet::textExports()
+{
+    const QStringList header{S("编码"), S("名称")};
+    const Rows rows{{S("01"), S("阿莫西林\t胶囊")}, {S("<b>"), S("{鸡}\\")}};
+
+    QCOMPARE(TableExport::toTxt(header, rows),
+             QByteArray("\xEF\xBB\xBF") + S("编码\t名称\r\n01\t阿莫西林 胶囊\r\n<b>\t{鸡}\\\r\n").toUtf8());
+
+    const QString html = QString::fromUtf8(TableExport::toHtml(header, rows));
+    QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+    QVERIFY(html.contains(S("<tr><th>编码</th><th>名称</th></tr>")));
+    QVERIFY(html.contains(S("<tr><td>&lt;b&gt;</td><td>{鸡}\\</td></tr>")));
+
+    const QByteArray rtf = TableExport::toRtf(header, rows);
+    QVERIFY(rtf.startsWith("{\\rtf1"));
+    QVERIFY(rtf.endsWith("}\n"));
+    // 编 U+7F16; 阿 U+963F and 鸡 U+9E21 lie above 0x7FFF, so negative; braces and backslashes escaped.
+    QVERIFY(rtf.contains("\\u32534?"));
+    QVERIFY(rtf.contains("\\u-27073?"));
+    QVERIFY(rtf.contains("\\{\\u-25055?\\}\\\\\\cell"));
+    QVERIFY(rtf.contains("\\tab "));
+    QCOMPARE(rtf.count("\\cell\n"), 6);
+    QCOMPARE(rtf.count("\\row"), 3);
+    QCOMPARE(rtf.count('{') - rtf.count("\\{"), rtf.count('}') - rtf.count("\\}"));
+}
+
+void TestSheet::unreadableFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // a null array: no file at all
+    QTest::addColumn<QString>("message");
+
+    const QString damaged = S("文件已损坏或不是 Excel 文件");
+    Parts noSheetPart = twoSheetPackage(memberSheet());
+    noSheetPart.removeLast();
+    Parts brokenXml = twoSheetPackage(memberSheet().left(300));
+    Parts badString = twoSheetPackage(xml("<worksheet><sheetData><row><c t=\"s\"><v>7</v></c></row></sheetData></worksheet>"));
+    Parts farCell = twoSheetPackage(xml("<worksheet><sheetData><row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row></sheetData></worksheet>"));
+    const QByteArray xls = readFile(QStringLiteral(QWN_SHEET_DATA "/two_sheets.xls"));
+    QVERIFY(!xls.isEmpty());
+
+    QTest::newRow("missing") << S("无.xlsx") << QByteArray() << S("文件不存在");
+    QTest::newRow("text named xlsx") << S("a.xlsx") << QByteArray("code,name\n") << damaged;
+    QTest::newRow("zip without parts") << S("a.xlsx") << zipBytes({{QStringLiteral("readme.txt"), "x"}}) << damaged;
+    QTest::newRow("sheet part missing") << S("a.xlsx") << zipBytes(noSheetPart) << damaged;
+    QTest::newRow("sheet cut short") << S("a.xlsx") << zipBytes(brokenXml) << damaged;
+    QTest::newRow("shared string out of range") << S("a.xlsx") << zipBytes(badString) << damaged;
+    QTest::newRow("zip cut short") << S("a.xlsx") << zipBytes(twoSheetPackage(memberSheet())).left(900) << damaged;
+    QTest::newRow("one far cell") << S("a.xlsx") << zipBytes(farCell) << S("表格数据过多");
+    QTest::newRow("text named xls") << S("a.xls") << QByteArray("hello") << damaged;
+    QTest::newRow("xls cut short") << S("a.xls") << xls.left(2048) << damaged;
+    QTest::newRow("xls with a broken allocation table")
+        << S("a.xls") << xls.left(76) + QByteArray(4, '\x7F') + xls.mid(80) << damaged;
+    QTest::newRow("unclosed quote") << S("a.csv") << QByteArray("a,\"b\nc,d\n") << S("CSV 文件格式错误");
+    QTest::newRow("unknown kind") << S("a.doc") << QByteArray("x") << S("不支持的文件类型");
+}
+
+void TestSheet::unreadableFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString file = path(name);
+    if (!bytes.isNull())
+        writeFile(file, bytes);
+    try {
+        SheetReader::read(file, SheetChoice::Active); // the damage is in the active sheet
+        QFAIL("read did not fail");
+    } catch (const SheetError &e) {
+        QVERIFY2(e.message().startsWith(message), qPrintable(e.message() + QLatin1Char(' ') + e.detail()));
+        QVERIFY(e.message().contains(QDir::toNativeSeparators(file)));
+    }
+}
+
+void TestSheet::unwritableTargets_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    const QString cannotSave = S("文件无法保存");
+    // A regular file where a folder should be: no one, not even root, can create files in it.
+    QTest::newRow("xlsx") << QStringLiteral("plain/out.xlsx") << cannotSave;
+    QTest::newRow("txt") << QStringLiteral("plain/out.txt") << cannotSave;
+    QTest::newRow("csv") << QStringLiteral("plain/out.csv") << cannotSave;
+    QTest::newRow("htm") << QStringLiteral("plain/out.htm") << cannotSave;
+    QTest::newRow("rtf") << QStringLiteral("plain/out.rtf") << cannotSave;
+    QTest::newRow("xls") << QStringLiteral("out.xls") << S("不能保存为 .xls 格式");
+    QTest::newRow("doc") << QStringLiteral("out.doc") << S("不支持的导出文件类型");
+}
+
+void TestSheet::unwritableTargets()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    writeFile(path(QStringLiteral("plain")), "not a folder");
+    try {
+        TableExport::save(path(name), {S("编码")}, {{S("01")}});
+        QFAIL("save did not fail");
+    } catch (const SheetError &e) {
+        QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+    }
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("plain")});
+}
+
+void TestSheet::failedSaveKeepsTheOldFile()
+{
+    const QString file = path(QStringLiteral("old.xlsx"));
+    writeFile(file, "the previous export");
+    XlsxWriter sheet(QStringLiteral("no/slashes")); // a name the workbook refuses
+    sheet.setText(0, 0, S("新"));
+    QVERIFY_THROWS_EXCEPTION(SheetError, sheet.save(file));
+
+    XlsxWriter outOfRange;
+    outOfRange.setText(1048576, 0, S("行号越界"));
+    QVERIFY_THROWS_EXCEPTION(SheetError, outOfRange.save(file));
+
+    QCOMPARE(readFile(file), QByteArray("the previous export"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("old.xlsx")});
+}
+
+QTEST_GUILESS_MAIN(TestSheet)
+#include "tst_sheet.moc"

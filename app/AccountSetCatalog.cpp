@@ -1,0 +1,111 @@
+#include "AccountSetCatalog.h"
+#include "DataError.h"
+#include "SocketConnection.h"
+
+#include <QStringList>
+
+namespace qwn {
+
+namespace {
+
+const QString kStatements = QStringLiteral("CommandQry");
+const QString kDialog = QStringLiteral("UsersQuery");
+
+// A text between single quotes with its own quotes doubled.
+QString quoted(const QString &text)
+{
+    QString s = text;
+    return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+QStringList restoreSequence(const QString &typedName, const QString &programDir)
+{
+    const QString t = typedName.trimmed();
+    const QString p = programDir.trimmed();
+    return {
+        QStringLiteral("use Master"),
+        QStringLiteral("ALTER DATABASE ") + t + QStringLiteral(" set offline with rollback immediate "),
+        QStringLiteral(" RESTORE DATABASE ") + t + QStringLiteral(" FROM DISK =") + quoted(p + QStringLiteral("sqldata\\quorvaneDrugDB"))
+            + QStringLiteral(" with file=1,replace, ") + QStringLiteral(" MOVE ") + quoted(QStringLiteral("DrugDB_data"))
+            + QStringLiteral(" TO ") + quoted(p + QStringLiteral("Data\\") + typedName + QStringLiteral("_DrugDB_data.mdf"))
+            + QStringLiteral(",") + QStringLiteral(" MOVE ") + quoted(QStringLiteral("DrugDB_Log")) + QStringLiteral(" TO ")
+            + quoted(p + QStringLiteral("Data\\") + typedName + QStringLiteral("_DrugDB_log.ldf")),
+        QStringLiteral(" alter database ") + typedName + QStringLiteral(" set online with rollback immediate "),
+    };
+}
+
+} // namespace
+
+void AccountSetCatalog::ensureCatalogTable()
+{
+    m_connection.execute(kStatements, QStringLiteral("use Master "));
+    m_connection.execute(kStatements,
+                         QStringLiteral("if not exists (select * from master..sysobjects where id = object_id('Master..quorvaneDrugDB'))")
+                             + QStringLiteral(" CREATE TABLE quorvaneDrugDB(ID int identity(1,1) not null,AccountName nvarchar(50),"
+                                              "DatabaseName nvarchar(50),cDateTime DateTime,canUse char(1),Remark nvarchar(60))"));
+}
+
+bool AccountSetCatalog::databaseNameTaken(const QString &databaseName)
+{
+    m_connection.execute(kStatements, QStringLiteral("Use Master "));
+    return m_connection
+               .query(kStatements, QStringLiteral("Select databasename from quorvaneDrugDB where databasename=")
+                                       + quoted(databaseName.trimmed()))
+               .rowCount()
+           > 0;
+}
+
+QString AccountSetCatalog::restoreStatements(const QString &databaseName, const QString &programDir)
+{
+    return restoreSequence(databaseName, programDir).join(QString()) + QStringLiteral(" Use ") + databaseName;
+}
+
+void AccountSetCatalog::create(const NewAccountSet &set, int *failedStep)
+{
+    const QString d = set.databaseName;
+    const QString p = set.programDir;
+    auto fail = [&](int step) {
+        if (failedStep)
+            *failedStep = step;
+        // A set without its database is no account set: take its catalogue row away again.
+        try {
+            removeCatalogRow(d);
+        } catch (const DataError &) {
+        }
+    };
+    try {
+        m_connection.execute(kStatements,
+                             QStringLiteral("Insert into [Master]..quorvaneDrugDB(accountname,databasename,cDateTime,canUse,remark) values(")
+                                 + quoted(set.accountName.trimmed()) + QLatin1Char(',') + quoted(d.trimmed()) + QLatin1Char(',')
+                                 + quoted(set.createdAt) + QLatin1Char(',') + quoted(QStringLiteral("1")) + QLatin1Char(',')
+                                 + quoted(set.remark.trimmed()) + QLatin1Char(')'));
+        m_connection.execute(kStatements, QStringLiteral("Use Master "));
+        m_connection.execute(kStatements,
+                             QStringLiteral("Create DataBase ") + d + QStringLiteral(" on ") + QStringLiteral(" (") + QStringLiteral("name=")
+                                 + d + QStringLiteral("_Data,") + QStringLiteral("filename=")
+                                 + quoted(p + QStringLiteral("Data\\") + d + QStringLiteral("_data.mdf ")) + QStringLiteral(")")
+                                 + QStringLiteral("log on ") + QStringLiteral("( ") + QStringLiteral("name=") + d + QStringLiteral("_Log,")
+                                 + QStringLiteral("filename=") + quoted(p + QStringLiteral("Data\\") + d + QStringLiteral("_Log.ldf "))
+                                 + QStringLiteral(")"));
+    } catch (const DataError &) {
+        fail(1);
+        throw;
+    }
+    try {
+        for (const QString &statement : restoreSequence(d, p))
+            m_connection.execute(kDialog, statement);
+        m_connection.execute(kDialog, QStringLiteral(" Use ") + d);
+    } catch (const DataError &) {
+        fail(2);
+        throw;
+    }
+}
+
+void AccountSetCatalog::removeCatalogRow(const QString &databaseName)
+{
+    m_connection.execute(kStatements, QStringLiteral("Use Master "));
+    m_connection.execute(kStatements,
+                         QStringLiteral("Delete from [Master]..quorvaneDrugDB where databasename=") + quoted(databaseName.trimmed()));
+}
+
+} // namespace qwn

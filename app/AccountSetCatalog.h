@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+namespace qwn {
+
+class SocketConnection;
+
+// The account-set catalogue in the server's master database and the statements that create and
+// delete an account set: what the login window's management page sends, without its widgets.
+class AccountSetCatalog
+{
+public:
+    explicit AccountSetCatalog(SocketConnection &connection) : m_connection(connection) {}
+
+    // Creates the catalogue table when it is missing.
+    void ensureCatalogTable();
+    bool databaseNameTaken(const QString &databaseName);
+
+    struct NewAccountSet
+    {
+        QString accountName;
+        QString databaseName;
+        QString remark;
+        QString createdAt;  // the server time in the forced formats
+        QString programDir; // the program folder with its trailing separator
+    };
+    // Registers the set, creates its database and restores the template into it, then makes it
+    // the current database. Throws DataError; a set whose database could not be made leaves no
+    // catalogue row behind. failedStep tells which step failed (1 create, 2 restore), as the
+    // window words its message by it.
+    void create(const NewAccountSet &set, int *failedStep = nullptr);
+    // The restore statements of a creation, joined as the work file records them.
+    static QString restoreStatements(const QString &databaseName, const QString &programDir);
+
+private:
+    void removeCatalogRow(const QString &databaseName);
+
+    SocketConnection &m_connection;
+};
+
+} // namespace qwn

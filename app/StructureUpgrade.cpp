@@ -1,0 +1,44 @@
+#include "StructureUpgrade.h"
+#include "DataError.h"
+#include "ScriptFile.h"
+#include "SocketConnection.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+namespace qwn {
+
+StructureUpgrade::Result StructureUpgrade::run(const QString &datFile)
+{
+    QTemporaryDir work;
+    const QString plain = work.filePath(QStringLiteral("UpdateDrugDB.sql"));
+    QByteArray text;
+    try {
+        XorCopyFile(datFile, plain, kScriptXorKey, 1);
+        QFile file(plain);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read the unscrambled copy");
+        text = file.readAll();
+    } catch (const std::runtime_error &e) {
+        throw DataError(QString::fromStdString(e.what()), datFile);
+    }
+    return runScript(QString::fromUtf8(text));
+}
+
+StructureUpgrade::Result StructureUpgrade::runScript(const QString &script)
+{
+    Result result;
+    for (const QString &batch : scriptBatches(script)) {
+        ++result.batches;
+        try {
+            m_connection.execute(QStringLiteral("CommandQry"), batch);
+        } catch (const DataError &e) {
+            result.failures.append(e.message());
+        }
+    }
+    return result;
+}
+
+} // namespace qwn

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "LoginState.h"
+#include "SocketConnection.h"
+#include "TestAppPath.h"
+
+#include <memory>
+
+namespace qwn::test {
+
+// What most tests start from: a fresh installation folder with the template beside the
+// program, an in-process server on its data folder, an account set created from the template
+// through the client's own statements, the connection standing in it, and the login state of
+// the administrator.
+class AccountSetFixture
+{
+public:
+    explicit AccountSetFixture(const QString &databaseName = QStringLiteral("TestShop"));
+    ~AccountSetFixture();
+
+    TestAppPath &home() { return *m_home; }
+    SocketConnection &connection() { return *m_connection; }
+    LoginState &login() { return m_login; }
+    QString databaseName() const { return m_login.gDatabaseName; }
+
+    // A second client on the same server, standing in the same account set.
+    std::unique_ptr<SocketConnection> connectAgain() const;
+
+    static const QString kAdminId;       // "741"
+    static const QString kAdminPassword; // "741"
+
+private:
+    std::unique_ptr<TestAppPath> m_home;
+    std::unique_ptr<SocketConnection> m_connection;
+    LoginState m_login;
+};
+
+} // namespace qwn::test

@@ -38,6 +38,7 @@ bool Session::end(const QString &reason)
         return false;
     m_engine.close();
     m_database.clear();
+    m_server.sessions().leave(this);
     m_endedReason = reason;
     m_mutex.unlock();
     return true;
@@ -117,7 +118,7 @@ void Session::use(const QString &name)
         m_engine.openFile(file, false, current, m_server.databaseFile(QStringLiteral("master")));
     } catch (...) {
         m_database.clear();
-        m_server.sessions().enter(this, QString(), &why);
+        m_server.sessions().leave(this);
         throw;
     }
     m_database = current;

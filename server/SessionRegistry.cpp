@@ -30,6 +30,14 @@ bool SessionRegistry::enter(Session *session, const QString &database, QString *
     return true;
 }
 
+void SessionRegistry::leave(Session *session)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_current.find(session);
+    if (it != m_current.end())
+        it.value().database.clear();
+}
+
 QList<std::shared_ptr<Session>> SessionRegistry::sessionsOn(const QString &database, const Session *except) const
 {
     QMutexLocker lock(&m_mutex);

@@ -23,6 +23,8 @@ public:
 
     // Records that a session now uses a database; refuses (returns false) while it is closed.
     bool enter(Session *session, const QString &database, QString *why);
+    // The session stands in no database any more (it was ended).
+    void leave(Session *session);
     QList<std::shared_ptr<Session>> sessionsOn(const QString &database, const Session *except) const;
 
     void setOffline(const QString &database, bool offline);

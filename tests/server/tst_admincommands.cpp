@@ -21,6 +21,7 @@ private Q_SLOTS:
     void killspidRollsBackTheOtherSession();
     void dropDatabase();
     void logCleanUp();
+    void commandsInsideLongerTexts();
     void refusedBeforeAnythingRuns_data();
     void refusedBeforeAnythingRuns();
 
@@ -178,6 +179,27 @@ void TestAdminCommands::logCleanUp()
     QCOMPARE(count(*c), 1);
 }
 
+// The windows send some commands together with other statements in one text.
+void TestAdminCommands::commandsInsideLongerTexts()
+{
+    auto user = connect(QStringLiteral("Shop"));
+    auto admin = connect(QStringLiteral("Shop"));
+    run(*admin, QStringLiteral("use Master ALTER DATABASE Shop set offline with rollback immediate "));
+    QVERIFY_THROWS_EXCEPTION(DataError, count(*user));
+    run(*admin, QStringLiteral(" alter database Shop set online with rollback immediate "));
+    run(*admin, QStringLiteral(" Use Shop"));
+    run(*admin, QStringLiteral("BACKUP LOG Shop WITH TRUNCATE_ONLY DBCC SHRINKFILE (Shop_log, 10)"));
+    QCOMPARE(count(*admin), 1);
+
+    run(*admin, QStringLiteral("create table u(y int) insert into u values (5)"));
+    QCOMPARE(admin->query(QStringLiteral("UserQry"), QStringLiteral("select y from u")).value(0, 0).toInt(), 5);
+
+    run(*admin, QStringLiteral("Use Master "));
+    const ResultSet dropped = admin->query(QStringLiteral("UserQry"), QStringLiteral("drop database Shop select 1"));
+    QCOMPARE(dropped.value(0, 0).toInt(), 1);
+    QVERIFY(!QFile::exists(m_home->dataFolder() + QStringLiteral("/shop.db")));
+}
+
 void TestAdminCommands::refusedBeforeAnythingRuns_data()
 {
     QTest::addColumn<QString>("sql");
@@ -193,6 +215,7 @@ void TestAdminCommands::refusedBeforeAnythingRuns_data()
     QTest::newRow("use with a quote") << QStringLiteral("Use Sh'op");
     QTest::newRow("unknown procedure") << QStringLiteral("exec sp_who");
     QTest::newRow("master cannot go") << QStringLiteral("drop database master");
+    QTest::newRow("shell after a harmless statement") << QStringLiteral("select 1 exec master..xp_cmdshell 'dir'");
 }
 
 void TestAdminCommands::refusedBeforeAnythingRuns()

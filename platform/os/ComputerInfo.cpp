@@ -5,7 +5,7 @@
 
 namespace qwn {
 
-QString computerName()
+QString getComputerNameStr()
 {
     const QString host = QSysInfo::machineHostName();
     return host.section(QLatin1Char('.'), 0, 0);
@@ -21,7 +21,7 @@ QString lastIPv4(const QList<QHostAddress> &addresses)
     return result;
 }
 
-QString localIPv4()
+QString getLocalIP()
 {
     QList<QHostAddress> addresses;
     for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {

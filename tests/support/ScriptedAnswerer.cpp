@@ -35,7 +35,9 @@ void ScriptedAnswerer::clear()
 int ScriptedAnswerer::answer(const MessageRequest &request)
 {
     int result = MsgClosed;
-    if (request.buttonTexts.size() == 1) {
+    const bool oneAnswer = request.buttonTexts.size() == 1
+        || (request.style == MessageRequest::Style::MsgShowFrm && request.kind == MsgBoxOkDetail);
+    if (oneAnswer) {
         result = MsgOk;
     } else if (!m_answers.isEmpty()) {
         result = m_answers.takeFirst();

@@ -7,7 +7,7 @@
 namespace qwn::test {
 
 // Answers the message service in a test and keeps a record of every message shown. Boxes with a
-// single button are answered with it; every box with a choice takes the next scripted answer,
+// single answer (one button, or 确 定 beside 详细>>>) are answered with it; every box with a choice takes the next scripted answer,
 // and a choice with no answer left fails the test (and is answered as closed by its title bar).
 // Installs itself for its lifetime.
 class ScriptedAnswerer : public MessageAnswerer

@@ -44,7 +44,7 @@ void TestOsServices::lastIPv4()
 
 void TestOsServices::computerName()
 {
-    const QString name = qwn::computerName();
+    const QString name = qwn::getComputerNameStr();
     QVERIFY(!name.isEmpty());
     QVERIFY(!name.contains(QLatin1Char('.')));
 }

@@ -168,7 +168,7 @@ void TMsgShowFrm::fitToMessage()
 
 void TMsgShowFrm::createMsgButtons()
 {
-    struct Spec
+    struct ButtonPlace
     {
         QString name;
         QString text;
@@ -177,25 +177,25 @@ void TMsgShowFrm::createMsgButtons()
     };
     const double w = width();
     const QStringList texts = MessageService::buttonTexts(m_kind, m_l01->text(), m_l02->text(), m_l03->text());
-    QList<Spec> specs;
+    QList<ButtonPlace> places;
     switch (m_kind) {
     case MsgBoxOk:
-        specs = {{QStringLiteral("SB_OK"), texts.value(0), (w - 75) / 2, 75}};
+        places = {{QStringLiteral("SB_OK"), texts.value(0), (w - 75) / 2, 75}};
         break;
     case MsgBoxOkCancel:
-        specs = {{QStringLiteral("SB_OK"), texts.value(0), w / 2 - 90, 70},
+        places = {{QStringLiteral("SB_OK"), texts.value(0), w / 2 - 90, 70},
                  {QStringLiteral("SB_CANCEL"), texts.value(1), w / 2 + 15, 70}};
         break;
     case MsgBoxYesNo:
-        specs = {{QStringLiteral("SB_YES"), texts.value(0), w / 2 - 90, 70},
+        places = {{QStringLiteral("SB_YES"), texts.value(0), w / 2 - 90, 70},
                  {QStringLiteral("SB_NO"), texts.value(1), w / 2 + 15, 70}};
         break;
     case MsgBoxOkDetail:
-        specs = {{QStringLiteral("SB_OK"), texts.value(0), w / 2 - 90, 70},
+        places = {{QStringLiteral("SB_OK"), texts.value(0), w / 2 - 90, 70},
                  {QStringLiteral("SB_OPTION"), texts.value(1), w / 2 + 15, 70}};
         break;
     case MsgBoxThreeButtons:
-        specs = {{QStringLiteral("SB_YES"), texts.value(0), w / 3 - 110, 90},
+        places = {{QStringLiteral("SB_YES"), texts.value(0), w / 3 - 110, 90},
                  {QStringLiteral("SB_NO"), texts.value(1), w / 3 + 20, 90},
                  {QStringLiteral("SB_CANCEL"), texts.value(2), w / 3 + 150, 90}};
         break;
@@ -203,16 +203,16 @@ void TMsgShowFrm::createMsgButtons()
         break;
     }
     const int top = m_labMsg->y() + m_labMsg->height() + 12;
-    for (const Spec &spec : specs) {
-        auto *button = new QPushButton(spec.text, this);
-        button->setObjectName(spec.name);
-        button->setGeometry(roundHalfEven(spec.left), top, spec.width, kButtonHeight);
+    for (const ButtonPlace &place : places) {
+        auto *button = new QPushButton(place.text, this);
+        button->setObjectName(place.name);
+        button->setGeometry(roundHalfEven(place.left), top, place.width, kButtonHeight);
         connect(button, &QPushButton::clicked, this, [this, button] { msgButtonClick(button); });
         button->show();
         m_lastButton = button;
     }
-    if (!specs.isEmpty())
-        findChild<QPushButton *>(specs.first().name)->setFocus();
+    if (!places.isEmpty())
+        findChild<QPushButton *>(places.first().name)->setFocus();
 }
 
 void TMsgShowFrm::setMsgIcon()

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace qwn {
+
+class SocketConnection;
+
+// The suffix of every bill number: the first and the last character of the user ID (a one-character
+// ID twice, an empty ID nothing). Characters are whole, whatever their byte length.
+QString operatorCode(const QString &userId);
+
+// prefix + the time as yyyyMMddhhmmss + operatorCode(userId): "LS20040305140709A1" for the user
+// A01 at 2004-03-05 14:07:09; 18 characters for a two-letter prefix and an ID of two or more.
+QString billNumber(const QString &prefix, const QDateTime &serverTime, const QString &userId);
+
+// A new bill number on the server's time, asked once for the number.
+QString newBillNumber(SocketConnection &connection, const QString &prefix, const QString &userId);
+
+} // namespace qwn

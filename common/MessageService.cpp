@@ -1,0 +1,211 @@
+#include "MessageService.h"
+
+#include "TMsgShowFrm.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace qwn {
+
+namespace {
+
+// The dialogs the user sees.
+class DialogAnswerer : public MessageAnswerer
+{
+public:
+    int answer(const MessageRequest &request) override
+    {
+        if (request.style == MessageRequest::Style::MsgShowFrm)
+            return showMsgShowFrm(request);
+        return showBox(request);
+    }
+
+private:
+    static int showMsgShowFrm(const MessageRequest &request)
+    {
+        TMsgShowFrm box(request.parent ? request.parent : QApplication::activeWindow());
+        const QStringList &texts = request.buttonTexts;
+        box.setMessage(request.text, request.caption, request.detail, request.kind, request.iconIndex,
+                       request.countdownSeconds, texts.value(0), texts.value(1), texts.value(2));
+        box.exec();
+        return box.msgResult();
+    }
+
+    static int showBox(const MessageRequest &request)
+    {
+        QMessageBox box(request.parent ? request.parent : QApplication::activeWindow());
+        box.setWindowTitle(request.caption);
+        box.setTextFormat(Qt::PlainText);
+        box.setText(request.text);
+        switch (request.icon) {
+        case MessageIcon::None:
+            break;
+        case MessageIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MessageIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MessageIcon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MessageIcon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        }
+        struct Choice
+        {
+            QMessageBox::ButtonRole role;
+            int result;
+        };
+        QList<Choice> choices;
+        switch (request.buttons) {
+        case MessageButtons::Ok:
+            choices = {{QMessageBox::AcceptRole, MsgOk}};
+            break;
+        case MessageButtons::OkCancel:
+            choices = {{QMessageBox::AcceptRole, MsgOk}, {QMessageBox::RejectRole, MsgCancel}};
+            break;
+        case MessageButtons::YesNo:
+            choices = {{QMessageBox::YesRole, MsgYes}, {QMessageBox::NoRole, MsgNo}};
+            break;
+        case MessageButtons::YesNoCancel:
+            choices = {{QMessageBox::YesRole, MsgYes}, {QMessageBox::NoRole, MsgNo}, {QMessageBox::RejectRole, MsgCancel}};
+            break;
+        }
+        QList<QAbstractButton *> buttons;
+        for (qsizetype i = 0; i < choices.size(); ++i)
+            buttons.append(box.addButton(request.buttonTexts.value(i), choices.at(i).role));
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.constFirst()));
+        // Closing a box through its title bar gives the answer that changes nothing.
+        box.setEscapeButton(buttons.constLast());
+        box.exec();
+        const qsizetype pressed = buttons.indexOf(box.clickedButton());
+        return pressed >= 0 ? choices.at(pressed).result : choices.constLast().result;
+    }
+};
+
+DialogAnswerer &dialogs()
+{
+    static DialogAnswerer answerer;
+    return answerer;
+}
+
+MessageAnswerer *&current()
+{
+    static MessageAnswerer *answerer = nullptr;
+    return answerer;
+}
+
+int ask(MessageRequest &request)
+{
+    MessageAnswerer *answerer = current() ? current() : &dialogs();
+    return answerer->answer(request);
+}
+
+} // namespace
+
+MessageAnswerer *MessageService::setAnswerer(MessageAnswerer *answerer)
+{
+    MessageAnswerer *previous = current();
+    current() = answerer;
+    return previous;
+}
+
+QStringList MessageService::buttonTexts(MessageButtons buttons)
+{
+    const QString ok = QStringLiteral("确定"), cancel = QStringLiteral("取消");
+    const QString yes = QStringLiteral("是(&Y)"), no = QStringLiteral("否(&N)");
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return {ok};
+    case MessageButtons::OkCancel:
+        return {ok, cancel};
+    case MessageButtons::YesNo:
+        return {yes, no};
+    case MessageButtons::YesNoCancel:
+        return {yes, no, cancel};
+    }
+    return {};
+}
+
+QStringList MessageService::buttonTexts(int kind, const QString &first, const QString &second, const QString &third)
+{
+    switch (kind) {
+    case MsgBoxOk:
+        return {QStringLiteral("确 定")};
+    case MsgBoxOkCancel:
+        return {QStringLiteral("确 定"), QStringLiteral("取 消")};
+    case MsgBoxYesNo:
+        return {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")};
+    case MsgBoxOkDetail:
+        return {QStringLiteral("确 定"), QStringLiteral("详细>>>")};
+    case MsgBoxThreeButtons:
+        return {first, second, third};
+    default:
+        return {};
+    }
+}
+
+int MessageService::showMsgBox(const QString &text, const QString &caption, const QString &detail, int kind,
+                               int iconIndex, int countdownSeconds, const QString &firstButton,
+                               const QString &secondButton, const QString &thirdButton)
+{
+    MessageRequest request;
+    request.style = MessageRequest::Style::MsgShowFrm;
+    request.text = text;
+    request.caption = caption;
+    request.detail = detail;
+    request.kind = kind;
+    request.iconIndex = iconIndex;
+    request.countdownSeconds = countdownSeconds;
+    request.buttonTexts = buttonTexts(kind, firstButton, secondButton, thirdButton);
+    return ask(request);
+}
+
+int MessageService::box(const QString &text, const QString &caption, MessageButtons buttons, MessageIcon icon,
+                        QWidget *parent)
+{
+    MessageRequest request;
+    request.style = MessageRequest::Style::Box;
+    request.text = text;
+    request.caption = caption;
+    request.buttons = buttons;
+    request.icon = icon;
+    request.buttonTexts = buttonTexts(buttons);
+    request.parent = parent;
+    return ask(request);
+}
+
+void MessageService::notice(const QString &text, QWidget *parent)
+{
+    box(text, QGuiApplication::applicationDisplayName(), MessageButtons::Ok, MessageIcon::None, parent);
+}
+
+void MessageService::information(const QString &text, const QString &caption, QWidget *parent)
+{
+    box(text, caption, MessageButtons::Ok, MessageIcon::Information, parent);
+}
+
+void MessageService::warning(const QString &text, const QString &caption, QWidget *parent)
+{
+    box(text, caption, MessageButtons::Ok, MessageIcon::Warning, parent);
+}
+
+void MessageService::error(const QString &text, const QString &caption, QWidget *parent)
+{
+    box(text, caption, MessageButtons::Ok, MessageIcon::Error, parent);
+}
+
+bool MessageService::question(const QString &text, const QString &caption, QWidget *parent)
+{
+    return box(text, caption, MessageButtons::YesNo, MessageIcon::Question, parent) == MsgYes;
+}
+
+bool MessageService::confirm(const QString &text, const QString &caption, MessageIcon icon, QWidget *parent)
+{
+    return box(text, caption, MessageButtons::OkCancel, icon, parent) == MsgOk;
+}
+
+} // namespace qwn

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace qwn {
+
+// Every single quote doubled, for a text put between single quotes in SQL.
+QString quoteSqlText(const QString &text);
+
+// Every occurrence of oldText replaced by newText, letter case counting.
+QString replaceAllText(const QString &text, const QString &oldText, const QString &newText);
+
+// The last count bytes of the text's GB18030 form, whole characters only; the whole text when shorter.
+QString rightChars(const QString &text, int count);
+
+// first when flag is 1, else second.
+QString iifStr(int flag, const QString &first, const QString &second);
+
+// The decimal text of number with "0" put before it when it is one digit short of width, "00"
+// when two short; otherwise unchanged. A minus sign stays in front of the zeros.
+QString zeroPad(qint64 number, int width);
+
+// A typed date made usable in SQL: "2004-3-5" as typed; eight digits yyyymmdd as "yyyy-mm-dd";
+// six digits yyyymm as "yyyy-mm-1"; an empty text for anything else or an impossible date.
+QString normalizeDateText(const QString &text);
+
+// A date-time as it is put into SQL text and log memos: "yyyy-MM-dd hh:mm:ss", or the date alone
+// at exactly midnight.
+QString sqlDateTimeText(const QDateTime &dateTime);
+
+} // namespace qwn

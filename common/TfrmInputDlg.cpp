@@ -1,0 +1,69 @@
+#include "TfrmInputDlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qwn {
+
+TfrmInputDlg::TfrmInputDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmInputDlg"));
+    setWindowTitle(QStringLiteral("frmInputDlg"));
+    QFont dialogFont = font();
+    dialogFont.setPixelSize(14);
+    setFont(dialogFont);
+    resize(279, 120);
+
+    m_label1 = new QLabel(QStringLiteral("请输入..."), this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_edtContent = new QLineEdit(this);
+    m_edtContent->setObjectName(QStringLiteral("edtContent"));
+
+    auto *button1 = new QPushButton(QStringLiteral("确 定"), this);
+    button1->setObjectName(QStringLiteral("Button1"));
+    button1->setDefault(true);
+    connect(button1, &QPushButton::clicked, this, [this] {
+        m_result = m_edtContent->text().trimmed();
+        accept();
+    });
+    auto *button2 = new QPushButton(QStringLiteral("取 消"), this);
+    button2->setObjectName(QStringLiteral("Button2"));
+    button2->setAutoDefault(false);
+    connect(button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(button1);
+    buttons->addWidget(button2);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_label1);
+    layout->addWidget(m_edtContent);
+    layout->addLayout(buttons);
+    m_edtContent->setFocus();
+}
+
+void TfrmInputDlg::setPrompt(const QString &prompt)
+{
+    m_label1->setText(prompt);
+}
+
+void TfrmInputDlg::setContent(const QString &content)
+{
+    m_edtContent->setText(content);
+}
+
+QString TfrmInputDlg::ask(QWidget *owner, const QString &caption, const QString &prompt, const QString &initial)
+{
+    TfrmInputDlg dialog(owner);
+    dialog.setWindowTitle(caption);
+    dialog.setPrompt(prompt);
+    dialog.setContent(initial);
+    dialog.exec();
+    return dialog.inputResult();
+}
+
+} // namespace qwn

@@ -1,0 +1,103 @@
+#include "ComputerInfo.h"
+#include "PrintPort.h"
+#include "TestAppPath.h"
+
+#include <QtTest>
+
+using namespace qwn;
+
+class TestOsServices : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void lastIPv4_data();
+    void lastIPv4();
+    void computerName();
+    void printPortPath_data();
+    void printPortPath();
+    void copyTextToPrintPort();
+    void copyFailuresAreReported();
+};
+
+void TestOsServices::lastIPv4_data()
+{
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("two addresses: the second") << QStringList{QStringLiteral("192.168.1.10"), QStringLiteral("10.0.0.5")}
+                                               << QStringLiteral("10.0.0.5");
+    QTest::newRow("IPv6 and loopback left out")
+        << QStringList{QStringLiteral("192.168.1.10"), QStringLiteral("fe80::1"), QStringLiteral("127.0.0.1")}
+        << QStringLiteral("192.168.1.10");
+    QTest::newRow("only loopback") << QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("::1")} << QString();
+    QTest::newRow("none") << QStringList() << QString();
+}
+
+void TestOsServices::lastIPv4()
+{
+    QFETCH(QStringList, addresses);
+    QFETCH(QString, expected);
+    QList<QHostAddress> list;
+    for (const QString &address : addresses)
+        list.append(QHostAddress(address));
+    QCOMPARE(qwn::lastIPv4(list), expected);
+}
+
+void TestOsServices::computerName()
+{
+    const QString name = qwn::getComputerNameStr();
+    QVERIFY(!name.isEmpty());
+    QVERIFY(!name.contains(QLatin1Char('.')));
+}
+
+void TestOsServices::printPortPath_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("default LPT1") << QStringLiteral("LPT1") << QStringLiteral("/dev/lp0");
+    QTest::newRow("lower case with colon") << QStringLiteral("lpt2:") << QStringLiteral("/dev/lp1");
+    QTest::newRow("device path") << QStringLiteral("/dev/usb/lp0") << QStringLiteral("/dev/usb/lp0");
+}
+
+void TestOsServices::printPortPath()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, expected);
+    QCOMPARE(qwn::printPortPath(device), expected);
+}
+
+void TestOsServices::copyTextToPrintPort()
+{
+    test::TestAppPath home;
+    const QString source = home.path() + QStringLiteral("receipt.txt");
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // The receipt work file holds GB18030 text; its bytes reach the device unchanged.
+    const QByteArray title("\xbb\xb6\xd3\xad\xb9\xe2\xc1\xd9"); // 欢迎光临
+    file.write(title + "\n  1 x 2.50\r\n\n\xba\xcf\xbc\xc6 2.50"); // last line without line end
+    file.close();
+
+    QString error;
+    QVERIFY2(qwn::copyTextToPrintPort(source, QStringLiteral("printer.out"), &error), qPrintable(error));
+    QFile out(home.path() + QStringLiteral("printer.out"));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), title + "\r\n  1 x 2.50\r\n\r\n\xba\xcf\xbc\xc6 2.50\r\n");
+}
+
+void TestOsServices::copyFailuresAreReported()
+{
+    test::TestAppPath home;
+    QString error;
+    QVERIFY(!qwn::copyTextToPrintPort(home.path() + QStringLiteral("missing.txt"), QStringLiteral("printer.out"), &error));
+    QVERIFY(error.contains(QStringLiteral("missing.txt")));
+    QVERIFY(!QFile::exists(home.path() + QStringLiteral("printer.out")));
+
+    QFile source(home.path() + QStringLiteral("receipt.txt"));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write("line\n");
+    source.close();
+    QVERIFY(!qwn::copyTextToPrintPort(source.fileName(), home.path() + QStringLiteral("no/such/folder/lp"), &error));
+    QVERIFY(error.contains(QStringLiteral("no/such/folder/lp")));
+}
+
+QTEST_GUILESS_MAIN(TestOsServices)
+#include "tst_osservices.moc"

@@ -1,4 +1,7 @@
 #include "CredentialCheck.h"
+#include "PasswordHash.h"
+#include "SocketConnection.h"
+#include "TextRoutines.h"
 
 namespace qwn {
 
@@ -20,6 +23,21 @@ CredentialResult checkCredentials(const QString &userId, const QString &password
     if (!installed())
         return CredentialResult::NoSuchUser;
     return installed()(userId, password);
+}
+
+CredentialCheck userInfoCredentialCheck(SocketConnection &connection)
+{
+    return [&connection](const QString &userId, const QString &password) {
+        const ResultSet user = connection.query(
+            QStringLiteral("CommandQry"),
+            QStringLiteral("select UserPsw, ShopMan from UserInfo where UserID='") + quoteSqlText(userId.trimmed()) + QLatin1Char('\''));
+        if (user.rowCount() == 0)
+            return CredentialResult::NoSuchUser;
+        if (!PasswordHash::verify(password, user.value(0, 0).toString()))
+            return CredentialResult::WrongPassword;
+        return user.value(0, 1).toString().trimmed() == QStringLiteral("是") ? CredentialResult::Ok
+                                                                              : CredentialResult::NotAdministrator;
+    };
 }
 
 } // namespace qwn

@@ -1,5 +1,6 @@
 #include "AccountSetFixture.h"
 #include "CredentialCheck.h"
+#include "ModuleRights.h"
 #include "OperationLog.h"
 #include "PasswordHash.h"
 #include "ServerTime.h"
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void credentials();
     void serverNowAsksEachTime();
     void logRowsHaveOneShape();
+    void moduleRights_data();
+    void moduleRights();
 
 private:
     std::unique_ptr<test::AccountSetFixture> m_set;
@@ -89,6 +92,28 @@ void TestAccountSetRoutines::logRowsHaveOneShape()
     }
     QVERIFY(rows.value(0, QStringLiteral("Memo")).toString().endsWith(QStringLiteral("★★★数据备份成功:a.bak")));
     QVERIFY(rows.value(1, QStringLiteral("Memo")).toString().endsWith(QStringLiteral("登入系统!")));
+}
+
+void TestAccountSetRoutines::moduleRights_data()
+{
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no row grants everything") << QStringLiteral("药品信息") << QStringLiteral("ADD,DELETE,CONFIG,PRINT,EXP,");
+    QTest::newRow("some rights and withheld names") << QStringLiteral("库存查询") << QStringLiteral("ADD,PRINT,进价,成本金额");
+    QTest::newRow("nothing granted") << QStringLiteral("会员管理") << QString();
+}
+
+void TestAccountSetRoutines::moduleRights()
+{
+    QFETCH(QString, module);
+    QFETCH(QString, expected);
+    SocketConnection &c = m_set->connection();
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("delete from UserOperation"));
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into UserOperation (UserID, Menu_Item, Add_it, delete_it, config_it, print_it, exp_it, content)"
+                                                        " values ('C01', '库存查询', 1, 0, 0, 1, 0, ' 进价,成本金额 ')"));
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into UserOperation (UserID, Menu_Item, Add_it, delete_it, config_it, print_it, exp_it, content)"
+                                                        " values ('C01', '会员管理', 0, 0, 0, 0, 0, null)"));
+    QCOMPARE(getFormRights(c, QStringLiteral("C01"), module), expected);
 }
 
 QTEST_GUILESS_MAIN(TestAccountSetRoutines)

@@ -1,0 +1,28 @@
+#include "ModuleRights.h"
+#include "SocketConnection.h"
+#include "TextRoutines.h"
+
+namespace qwn {
+
+QString getFormRights(SocketConnection &connection, const QString &userId, const QString &moduleName)
+{
+    const ResultSet row = connection.query(QStringLiteral("CommandQry"),
+                                           QStringLiteral("select * from UserOperation where UserID='") + quoteSqlText(userId)
+                                               + QStringLiteral("' and Menu_Item='") + quoteSqlText(moduleName)
+                                               + QLatin1Char('\''));
+    if (row.rowCount() == 0)
+        return QStringLiteral("ADD,DELETE,CONFIG,PRINT,EXP,");
+    static const struct
+    {
+        const char *column;
+        const char *word;
+    } rights[] = {{"Add_it", "ADD,"}, {"Delete_it", "DELETE,"}, {"config_it", "CONFIG,"}, {"print_it", "PRINT,"}, {"exp_it", "EXP,"}};
+    QString text;
+    for (const auto &right : rights) {
+        if (row.value(0, QString::fromLatin1(right.column)).toInt() == 1)
+            text += QLatin1String(right.word);
+    }
+    return text + row.value(0, QStringLiteral("content")).toString().trimmed();
+}
+
+} // namespace qwn

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringView>
+
+namespace qwn {
+
+// The order of texts when a dataset is sorted or compared with "<" and ">": Chinese characters
+// by their GB18030 code, which puts the common characters in pinyin order as users expect of a
+// drug list, Latin letters and digits as in ASCII and before any Chinese character.
+class TextOrder
+{
+public:
+    // Negative, zero or positive as a sorts before, with or after b. CaseInsensitive folds the
+    // ASCII letters only.
+    static int compare(QStringView a, QStringView b, Qt::CaseSensitivity cs);
+};
+
+} // namespace qwn

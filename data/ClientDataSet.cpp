@@ -1,0 +1,755 @@
+#include "ClientDataSet.h"
+#include "DataError.h"
+#include "SocketConnection.h"
+#include "TextOrder.h"
+
+#include <algorithm>
+
+namespace qwn {
+
+namespace {
+
+QStringList splitFieldNames(const QString &fieldNames)
+{
+    QStringList names;
+    for (const QString &part : fieldNames.split(QLatin1Char(';'))) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+QList<FieldKind> kindsOf(const ResultSet &data)
+{
+    QList<FieldKind> kinds;
+    const int columns = data.columnCount();
+    const int rows = data.rowCount();
+    kinds.reserve(columns);
+    for (int c = 0; c < columns; ++c) {
+        const QString &declared = data.columns.at(c).declaredType;
+        if (!declared.isEmpty()) {
+            kinds.append(FieldValue::kindOfDeclaredType(declared));
+            continue;
+        }
+        // An expression: its first value tells what it holds.
+        FieldKind kind = FieldKind::Text;
+        for (int r = 0; r < rows; ++r) {
+            const QVariant &v = data.value(r, c);
+            if (!v.isNull()) {
+                kind = FieldValue::kindOfValue(v);
+                break;
+            }
+        }
+        kinds.append(kind);
+    }
+    return kinds;
+}
+
+// What a sort compares for one value: nulls first, then numbers, then texts.
+struct SortKey
+{
+    quint8 rank;
+    double number;
+    const QString *text;
+};
+
+std::vector<SortKey> sortKeys(const ResultSet &data, int column)
+{
+    const int rows = data.rowCount();
+    const int columns = data.columnCount();
+    const QVariant *values = data.values.constData();
+    std::vector<SortKey> keys(size_t(rows), SortKey{0, 0, nullptr});
+    for (int r = 0; r < rows; ++r) {
+        const QVariant &v = values[qsizetype(r) * columns + column];
+        SortKey &key = keys[size_t(r)];
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            key.rank = 1;
+            key.number = v.toDouble();
+            break;
+        case QMetaType::QString:
+            key.rank = 2;
+            key.text = static_cast<const QString *>(v.constData());
+            break;
+        default:
+            key.rank = 3; // blobs: kept in their order among themselves
+            break;
+        }
+    }
+    return keys;
+}
+
+int compareKeys(const SortKey &a, const SortKey &b)
+{
+    if (a.rank != b.rank)
+        return a.rank < b.rank ? -1 : 1;
+    if (a.rank == 1)
+        return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+    if (a.rank == 2)
+        return TextOrder::compare(*a.text, *b.text, Qt::CaseInsensitive);
+    return 0;
+}
+
+// Emits reset() when it goes out of scope, also when a failure interrupts the change.
+class ResetGuard
+{
+public:
+    explicit ResetGuard(ClientDataSet *dataSet, void (ClientDataSet::*signal)()) : m_dataSet(dataSet), m_signal(signal) {}
+    ~ResetGuard() { (m_dataSet->*m_signal)(); }
+
+private:
+    ClientDataSet *m_dataSet;
+    void (ClientDataSet::*m_signal)();
+};
+
+const QVariant &nullValue()
+{
+    static const QVariant null;
+    return null;
+}
+
+} // namespace
+
+ClientDataSet::ClientDataSet(QObject *parent) : QObject(parent) {}
+
+ClientDataSet::ClientDataSet(SocketConnection *connection, const QString &providerName, QObject *parent)
+    : QObject(parent), m_connection(connection), m_providerName(providerName)
+{
+}
+
+ClientDataSet::~ClientDataSet() = default;
+
+QString ClientDataSet::label() const
+{
+    return objectName().isEmpty() ? QStringLiteral("dataset") : objectName();
+}
+
+void ClientDataSet::fail(const QString &message) const
+{
+    throw DataError(label() + QStringLiteral(": ") + message, m_commandText);
+}
+
+void ClientDataSet::requireActive() const
+{
+    if (!active())
+        fail(QStringLiteral("the dataset is closed"));
+}
+
+int ClientDataSet::columnIn(const QList<ResultColumn> &columns, const QString &name)
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int ClientDataSet::requireField(const QString &name) const
+{
+    requireActive();
+    const int column = columnIn(m_data.columns, name);
+    if (column < 0)
+        fail(QStringLiteral("no field named '%1'").arg(name));
+    return column;
+}
+
+QList<int> ClientDataSet::columnsOf(const QString &fieldNames) const
+{
+    QList<int> columns;
+    for (const QString &name : splitFieldNames(fieldNames))
+        columns.append(requireField(name));
+    if (columns.isEmpty())
+        fail(QStringLiteral("no field names given"));
+    return columns;
+}
+
+// ---- opening and closing
+
+void ClientDataSet::open()
+{
+    close();
+    if (!m_connection)
+        fail(QStringLiteral("the dataset has no connection"));
+    setData(m_connection->query(m_providerName, m_commandText));
+}
+
+qint64 ClientDataSet::execute()
+{
+    if (!m_connection)
+        fail(QStringLiteral("the dataset has no connection"));
+    return m_connection->execute(m_providerName, m_commandText);
+}
+
+void ClientDataSet::close()
+{
+    if (m_state == State::Inactive)
+        return;
+    Q_EMIT aboutToReset();
+    m_state = State::Inactive;
+    m_data = ResultSet();
+    m_kinds.clear();
+    m_view.clear();
+    m_buffer.clear();
+    m_editRow = -1;
+    m_current = -1;
+    m_bof = m_eof = true;
+    Q_EMIT reset();
+}
+
+ResultSet ClientDataSet::data()
+{
+    requireActive();
+    checkBrowse();
+    return m_data;
+}
+
+void ClientDataSet::setData(const ResultSet &packet)
+{
+    close();
+    const QList<FieldKind> kinds = kindsOf(packet);
+    const FilterExpression filter = boundFilter(packet.columns, kinds);
+    std::vector<SortField> order;
+    if (!orderOf(packet.columns, &order, nullptr)) {
+        // An order on a field this result lacks (the statement changed) is dropped rather than
+        // failing the open.
+        m_indexFieldNames.clear();
+        m_indexName.clear();
+        order.clear();
+    }
+    std::vector<int> view = buildView(packet, filter, order);
+    Q_EMIT aboutToReset();
+    ResetGuard guard(this, &ClientDataSet::reset);
+    m_data = packet;
+    m_kinds = kinds;
+    m_state = State::Browse;
+    m_view = std::move(view);
+    placeCursor(-1, 0);
+}
+
+// ---- fields
+
+QStringList ClientDataSet::fieldNames() const
+{
+    QStringList names;
+    for (const ResultColumn &c : m_data.columns)
+        names.append(c.name);
+    return names;
+}
+
+int ClientDataSet::fieldIndex(const QString &name) const
+{
+    return columnIn(m_data.columns, name);
+}
+
+Field ClientDataSet::fieldByName(const QString &name)
+{
+    return Field(this, requireField(name));
+}
+
+Field ClientDataSet::field(int index)
+{
+    requireActive();
+    if (index < 0 || index >= fieldCount())
+        fail(QStringLiteral("no field number %1").arg(index));
+    return Field(this, index);
+}
+
+const QVariant &ClientDataSet::currentValue(int column) const
+{
+    requireActive();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_buffer.at(column);
+    if (m_current < 0)
+        return nullValue();
+    return m_data.value(m_view[size_t(m_current)], column);
+}
+
+void ClientDataSet::requireEditing() const
+{
+    requireActive();
+    if (m_state != State::Edit && m_state != State::Insert)
+        fail(QStringLiteral("the dataset is not in edit or insert state"));
+}
+
+void ClientDataSet::setCurrentValue(int column, const QVariant &stored)
+{
+    m_buffer[column] = stored;
+}
+
+const QVariant &ClientDataSet::value(int row, int column) const
+{
+    return m_data.value(m_view[size_t(row)], column);
+}
+
+QString ClientDataSet::text(int row, int column) const
+{
+    return FieldValue::toText(value(row, column), m_kinds.at(column));
+}
+
+// ---- navigation
+
+void ClientDataSet::placeCursor(int keepRow, int fallbackPosition)
+{
+    if (m_view.empty()) {
+        m_current = -1;
+        m_bof = m_eof = true;
+        return;
+    }
+    if (keepRow >= 0) {
+        const auto it = std::find(m_view.begin(), m_view.end(), keepRow);
+        if (it != m_view.end()) {
+            m_current = int(it - m_view.begin());
+            m_bof = m_eof = false;
+            return;
+        }
+    }
+    m_current = std::clamp(fallbackPosition, 0, int(m_view.size()) - 1);
+    m_bof = m_current == 0;
+    m_eof = false;
+}
+
+void ClientDataSet::first()
+{
+    requireActive();
+    checkBrowse();
+    placeCursor(-1, 0);
+}
+
+void ClientDataSet::last()
+{
+    requireActive();
+    checkBrowse();
+    placeCursor(-1, int(m_view.size()) - 1);
+    if (!m_view.empty()) {
+        m_bof = false;
+        m_eof = true;
+    }
+}
+
+void ClientDataSet::next()
+{
+    requireActive();
+    checkBrowse();
+    if (m_eof)
+        return;
+    m_bof = false;
+    if (m_current + 1 < int(m_view.size()))
+        ++m_current;
+    else
+        m_eof = true;
+}
+
+void ClientDataSet::prior()
+{
+    requireActive();
+    checkBrowse();
+    if (m_bof)
+        return;
+    m_eof = false;
+    if (m_current > 0)
+        --m_current;
+    else
+        m_bof = true;
+}
+
+void ClientDataSet::setRecNo(int recNo)
+{
+    requireActive();
+    checkBrowse();
+    if (m_view.empty())
+        return;
+    m_current = std::clamp(recNo, 1, int(m_view.size())) - 1;
+    m_bof = m_eof = false;
+}
+
+bool ClientDataSet::locate(const QString &fieldNames, const QVariant &values, LocateOptions options)
+{
+    requireActive();
+    checkBrowse();
+    const QList<int> columns = columnsOf(fieldNames);
+    QVariantList keys;
+    if (columns.size() == 1 && values.typeId() != QMetaType::QVariantList && values.typeId() != QMetaType::QStringList)
+        keys.append(values);
+    else
+        keys = values.toList();
+    if (keys.size() != columns.size())
+        fail(QStringLiteral("locate on %1 fields needs %1 values, not %2").arg(columns.size()).arg(keys.size()));
+
+    const Qt::CaseSensitivity cs = options.testFlag(CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    struct Matcher
+    {
+        int column = -1;
+        bool null = false;
+        bool byNumber = false;
+        double number = 0;
+        bool byDate = false;
+        qint64 dateKey = 0;
+        QString text;
+    };
+    std::vector<Matcher> matchers;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QVariant &key = keys.at(i);
+        const FieldKind kind = m_kinds.at(columns.at(i));
+        Matcher m;
+        m.column = columns.at(i);
+        if (key.isNull()) {
+            m.null = true;
+        } else if (kind == FieldKind::DateTime && key.typeId() == QMetaType::QDateTime) {
+            m.byDate = true;
+            m.dateKey = key.toDateTime().date().toJulianDay() * 86400000 + key.toDateTime().time().msecsSinceStartOfDay();
+        } else if (kind == FieldKind::DateTime && FieldValue::dateTimeKey(key.toString(), &m.dateKey)) {
+            m.byDate = true;
+        } else if ((kind == FieldKind::Integer || kind == FieldKind::Float)
+                   && FieldValue::parseNumber(FieldValue::toText(key, FieldKind::Text), &m.number)) {
+            m.byNumber = true;
+        } else {
+            m.text = key.typeId() == QMetaType::QDateTime ? FieldValue::dateTimeText(key.toDateTime())
+                                                            : FieldValue::toText(key, FieldKind::Text);
+        }
+        matchers.push_back(m);
+    }
+
+    const bool partial = options.testFlag(PartialKey);
+    for (size_t pos = 0; pos < m_view.size(); ++pos) {
+        const int row = m_view[pos];
+        bool all = true;
+        for (const Matcher &m : matchers) {
+            const QVariant &v = m_data.value(row, m.column);
+            bool match;
+            if (m.null) {
+                match = v.isNull();
+            } else if (v.isNull()) {
+                match = false;
+            } else if (m.byDate) {
+                qint64 key = 0;
+                match = FieldValue::dateTimeKey(FieldValue::toText(v, FieldKind::DateTime), &key) && key == m.dateKey;
+            } else if (m.byNumber) {
+                double x = 0;
+                match = FieldValue::parseNumber(FieldValue::toText(v, FieldKind::Text), &x) && x == m.number;
+            } else {
+                const QString text = FieldValue::toText(v, m_kinds.at(m.column));
+                match = partial ? text.startsWith(m.text, cs) : text.compare(m.text, cs) == 0;
+            }
+            if (!match) {
+                all = false;
+                break;
+            }
+        }
+        if (all) {
+            m_current = int(pos);
+            m_bof = m_eof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- filter and order
+
+FilterExpression ClientDataSet::boundFilter(const QList<ResultColumn> &columns, const QList<FieldKind> &kinds) const
+{
+    if (!m_filtered || m_filter.isEmpty())
+        return FilterExpression();
+    FilterExpression bound = m_filter;
+    bound.bind(columns, kinds);
+    return bound;
+}
+
+bool ClientDataSet::orderOf(const QList<ResultColumn> &columns, std::vector<SortField> *order, QString *missing) const
+{
+    order->clear();
+    QString fields;
+    QStringList descending;
+    if (!m_indexName.isEmpty()) {
+        const auto def = std::find_if(m_indexes.begin(), m_indexes.end(), [&](const IndexDef &d) {
+            return d.name.compare(m_indexName, Qt::CaseInsensitive) == 0;
+        });
+        if (def == m_indexes.end()) {
+            if (missing)
+                *missing = m_indexName;
+            return false;
+        }
+        fields = def->fields;
+        descending = splitFieldNames(def->descendingFields);
+    } else {
+        fields = m_indexFieldNames;
+    }
+    for (const QString &name : splitFieldNames(fields)) {
+        const int column = columnIn(columns, name);
+        if (column < 0) {
+            if (missing)
+                *missing = name;
+            return false;
+        }
+        order->push_back({column, descending.contains(name, Qt::CaseInsensitive)});
+    }
+    return true;
+}
+
+std::vector<int> ClientDataSet::buildView(const ResultSet &data, const FilterExpression &filter,
+                                          const std::vector<SortField> &order)
+{
+    const int rows = data.rowCount();
+    const int columns = data.columnCount();
+    std::vector<int> view;
+    view.reserve(size_t(rows));
+    const QVariant *values = data.values.constData();
+    if (filter.isEmpty()) {
+        for (int r = 0; r < rows; ++r)
+            view.push_back(r);
+    } else {
+        for (int r = 0; r < rows; ++r) {
+            if (filter.matches(values + qsizetype(r) * columns))
+                view.push_back(r);
+        }
+    }
+    if (order.empty())
+        return view;
+    std::vector<std::vector<SortKey>> keys;
+    keys.reserve(order.size());
+    for (const SortField &f : order)
+        keys.push_back(sortKeys(data, f.column));
+    std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
+        for (size_t i = 0; i < order.size(); ++i) {
+            const int c = compareKeys(keys[i][size_t(a)], keys[i][size_t(b)]);
+            if (c != 0)
+                return order[i].descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    return view;
+}
+
+void ClientDataSet::refresh(bool keepCurrent)
+{
+    if (!active())
+        return;
+    std::vector<SortField> order;
+    QString missing;
+    if (!orderOf(m_data.columns, &order, &missing))
+        fail(QStringLiteral("no field named '%1'").arg(missing));
+    std::vector<int> view = buildView(m_data, boundFilter(m_data.columns, m_kinds), order);
+    const int keepRow = keepCurrent && m_current >= 0 ? m_view[size_t(m_current)] : -1;
+    Q_EMIT aboutToReset();
+    ResetGuard guard(this, &ClientDataSet::reset);
+    m_view = std::move(view);
+    placeCursor(keepRow, 0);
+}
+
+void ClientDataSet::setFilter(const QString &expression)
+{
+    FilterExpression parsed = FilterExpression::parse(expression);
+    if (active() && m_filtered) {
+        checkBrowse();
+        FilterExpression(parsed).bind(m_data.columns, m_kinds); // refuse an unknown field before any change
+    }
+    m_filterText = expression;
+    m_filter = std::move(parsed);
+    if (m_filtered)
+        refresh(false);
+}
+
+void ClientDataSet::setFiltered(bool filtered)
+{
+    if (filtered == m_filtered)
+        return;
+    if (active()) {
+        checkBrowse();
+        if (filtered)
+            FilterExpression(m_filter).bind(m_data.columns, m_kinds);
+    }
+    m_filtered = filtered;
+    refresh(false);
+}
+
+void ClientDataSet::setIndexFieldNames(const QString &fieldNames)
+{
+    if (active()) {
+        checkBrowse();
+        for (const QString &name : splitFieldNames(fieldNames))
+            requireField(name);
+    }
+    m_indexFieldNames = fieldNames;
+    m_indexName.clear();
+    refresh(true);
+}
+
+void ClientDataSet::addIndex(const QString &name, const QString &fieldNames, const QString &descendingFieldNames)
+{
+    if (name.trimmed().isEmpty())
+        fail(QStringLiteral("an index needs a name"));
+    if (hasIndex(name))
+        fail(QStringLiteral("an index named '%1' exists").arg(name));
+    if (splitFieldNames(fieldNames).isEmpty())
+        fail(QStringLiteral("the index '%1' names no field").arg(name));
+    if (active()) {
+        for (const QString &field : splitFieldNames(fieldNames) + splitFieldNames(descendingFieldNames))
+            requireField(field);
+    }
+    m_indexes.append({name, fieldNames, descendingFieldNames});
+}
+
+bool ClientDataSet::hasIndex(const QString &name) const
+{
+    return std::any_of(m_indexes.begin(), m_indexes.end(),
+                       [&](const IndexDef &d) { return d.name.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+QStringList ClientDataSet::indexNames() const
+{
+    QStringList names;
+    for (const IndexDef &d : m_indexes)
+        names.append(d.name);
+    return names;
+}
+
+void ClientDataSet::setIndexName(const QString &name)
+{
+    if (!name.isEmpty()) {
+        const auto def = std::find_if(m_indexes.begin(), m_indexes.end(),
+                                      [&](const IndexDef &d) { return d.name.compare(name, Qt::CaseInsensitive) == 0; });
+        if (def == m_indexes.end())
+            fail(QStringLiteral("no index named '%1'").arg(name));
+        if (active()) {
+            checkBrowse();
+            for (const QString &field : splitFieldNames(def->fields))
+                requireField(field);
+        }
+        m_indexName = def->name;
+        m_indexFieldNames.clear();
+    } else {
+        if (active())
+            checkBrowse();
+        m_indexName.clear();
+    }
+    refresh(true);
+}
+
+// ---- editing
+
+void ClientDataSet::checkBrowse()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+}
+
+void ClientDataSet::append()
+{
+    requireActive();
+    checkBrowse();
+    m_buffer = QList<QVariant>(fieldCount());
+    m_editRow = -1;
+    m_state = State::Insert;
+}
+
+void ClientDataSet::edit()
+{
+    requireActive();
+    if (m_state != State::Browse)
+        return;
+    if (m_current < 0)
+        fail(QStringLiteral("there is no record to edit"));
+    m_editRow = m_view[size_t(m_current)];
+    const int columns = fieldCount();
+    const QVariant *row = m_data.values.constData() + qsizetype(m_editRow) * columns;
+    m_buffer = QList<QVariant>(row, row + columns);
+    m_state = State::Edit;
+}
+
+void ClientDataSet::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    const bool inserting = m_state == State::Insert;
+    const int columns = fieldCount();
+    int row;
+    if (inserting) {
+        row = m_data.rowCount();
+        m_data.values.append(m_buffer);
+    } else {
+        row = m_editRow;
+        QVariant *target = m_data.values.data() + qsizetype(row) * columns; // detaches a shared packet
+        std::copy(m_buffer.cbegin(), m_buffer.cend(), target);
+    }
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_editRow = -1;
+
+    std::vector<SortField> order;
+    orderOf(m_data.columns, &order, nullptr);
+    const FilterExpression filter = boundFilter(m_data.columns, m_kinds);
+    std::vector<int> view;
+    if (filter.isEmpty() && order.empty()) {
+        view = m_view;
+        if (inserting)
+            view.push_back(row);
+    } else {
+        view = buildView(m_data, filter, order);
+    }
+    if (!inserting && view == m_view) {
+        Q_EMIT rowChanged(m_current);
+        return;
+    }
+    const int position = m_current;
+    Q_EMIT aboutToReset();
+    ResetGuard guard(this, &ClientDataSet::reset);
+    m_view = std::move(view);
+    placeCursor(row, position);
+}
+
+void ClientDataSet::cancel()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_editRow = -1;
+}
+
+void ClientDataSet::deleteRecord()
+{
+    requireActive();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    if (m_current < 0)
+        fail(QStringLiteral("there is no record to delete"));
+    const int row = m_view[size_t(m_current)];
+    const int columns = fieldCount();
+    Q_EMIT aboutToReset();
+    ResetGuard guard(this, &ClientDataSet::reset);
+    m_data.values.remove(qsizetype(row) * columns, columns);
+    m_view.erase(m_view.begin() + m_current);
+    for (int &r : m_view) {
+        if (r > row)
+            --r;
+    }
+    placeCursor(-1, m_current);
+    m_bof = m_eof = m_view.empty();
+}
+
+double ClientDataSet::sum(const QString &fieldName) const
+{
+    const int column = requireField(fieldName);
+    double total = 0;
+    try {
+        for (const int row : m_view)
+            total += FieldValue::toFloat(m_data.value(row, column));
+    } catch (const DataError &e) {
+        fail(m_data.columns.at(column).name + QStringLiteral(": ") + e.message());
+    }
+    return total;
+}
+
+} // namespace qwn

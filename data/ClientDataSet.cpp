@@ -3,7 +3,10 @@
 #include "SocketConnection.h"
 #include "TextOrder.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <cstring>
 
 namespace qwn {
 
@@ -46,23 +49,57 @@ QList<FieldKind> kindsOf(const ResultSet &data)
     return kinds;
 }
 
-// What a sort compares for one value: nulls first, then numbers, then texts.
+// What a sort compares for one value: nulls first, then numbers, then texts. A number is kept as
+// bits that order as the number does; a text as the weights of its first eight characters, so
+// that most comparisons need not look at the text itself.
 struct SortKey
 {
-    quint8 rank;
-    double number;
-    const QString *text;
+    quint64 high = 0;
+    quint64 low = 0;
+    const QString *text = nullptr;
+    quint8 rank = 0;
+    bool whole = false; // the prefix holds the whole text
 };
 
-std::vector<SortKey> sortKeys(const ResultSet &data, int column)
+constexpr int kPrefixLength = 8;
+
+quint64 orderedBits(double value)
 {
-    const int rows = data.rowCount();
+    if (value == 0)
+        value = 0; // -0 sorts with 0
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits & 0x8000000000000000ull) ? ~bits : bits | 0x8000000000000000ull;
+}
+
+void textPrefix(const QString &text, SortKey *key)
+{
+    quint64 words[2] = {0, 0};
+    const qsizetype n = std::min<qsizetype>(text.size(), kPrefixLength);
+    bool whole = text.size() <= kPrefixLength;
+    for (qsizetype i = 0; i < n; ++i) {
+        const quint32 w = TextOrder::weight(text.at(i).unicode(), Qt::CaseInsensitive);
+        // A weight beyond 16 bits ends the prefix: what follows is left to the full comparison.
+        const quint64 part = w > 0xFFFF ? 0xFFFF : w;
+        words[i / 4] |= part << (48 - 16 * (i % 4));
+        if (w > 0xFFFF) {
+            whole = false;
+            break;
+        }
+    }
+    key->high = words[0];
+    key->low = words[1];
+    key->whole = whole;
+}
+
+std::vector<SortKey> sortKeys(const ResultSet &data, int column, const std::vector<int> &rows)
+{
     const int columns = data.columnCount();
     const QVariant *values = data.values.constData();
-    std::vector<SortKey> keys(size_t(rows), SortKey{0, 0, nullptr});
-    for (int r = 0; r < rows; ++r) {
-        const QVariant &v = values[qsizetype(r) * columns + column];
-        SortKey &key = keys[size_t(r)];
+    std::vector<SortKey> keys(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QVariant &v = values[qsizetype(rows[i]) * columns + column];
+        SortKey &key = keys[i];
         switch (v.typeId()) {
         case QMetaType::UnknownType:
             break;
@@ -74,11 +111,12 @@ std::vector<SortKey> sortKeys(const ResultSet &data, int column)
         case QMetaType::Double:
         case QMetaType::Float:
             key.rank = 1;
-            key.number = v.toDouble();
+            key.high = orderedBits(v.toDouble());
             break;
         case QMetaType::QString:
             key.rank = 2;
             key.text = static_cast<const QString *>(v.constData());
+            textPrefix(*key.text, &key);
             break;
         default:
             key.rank = 3; // blobs: kept in their order among themselves
@@ -88,15 +126,65 @@ std::vector<SortKey> sortKeys(const ResultSet &data, int column)
     return keys;
 }
 
+int compareKeys(const SortKey &a, const SortKey &b);
+
+// Lists repeat their texts (names, makers, units): sort each distinct text once and let the rows
+// compare by its rank. Texts equal apart from case share a rank, so they keep their order.
+void rankTexts(std::vector<SortKey> *keys)
+{
+    QHash<QStringView, int> distinctIndex;
+    std::vector<SortKey> distinct;
+    std::vector<int> indexOfKey(keys->size(), -1);
+    for (size_t i = 0; i < keys->size(); ++i) {
+        const SortKey &key = (*keys)[i];
+        if (key.rank != 2)
+            continue;
+        const auto it = distinctIndex.constFind(QStringView(*key.text));
+        if (it != distinctIndex.constEnd()) {
+            indexOfKey[i] = it.value();
+        } else {
+            indexOfKey[i] = int(distinct.size());
+            distinctIndex.insert(QStringView(*key.text), int(distinct.size()));
+            distinct.push_back(key);
+        }
+    }
+    std::vector<int> order(distinct.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return compareKeys(distinct[size_t(a)], distinct[size_t(b)]) < 0; });
+    std::vector<quint64> rankOf(distinct.size());
+    quint64 rank = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && compareKeys(distinct[size_t(order[i - 1])], distinct[size_t(order[i])]) != 0)
+            ++rank;
+        rankOf[size_t(order[i])] = rank;
+    }
+    for (size_t i = 0; i < keys->size(); ++i) {
+        if (indexOfKey[i] < 0)
+            continue;
+        SortKey &key = (*keys)[i];
+        key.high = rankOf[size_t(indexOfKey[i])];
+        key.low = 0;
+        key.whole = true;
+        key.text = nullptr;
+    }
+}
+
 int compareKeys(const SortKey &a, const SortKey &b)
 {
     if (a.rank != b.rank)
         return a.rank < b.rank ? -1 : 1;
-    if (a.rank == 1)
-        return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
-    if (a.rank == 2)
-        return TextOrder::compare(*a.text, *b.text, Qt::CaseInsensitive);
-    return 0;
+    if (a.high != b.high)
+        return a.high < b.high ? -1 : 1;
+    if (a.low != b.low)
+        return a.low < b.low ? -1 : 1;
+    if (a.rank != 2)
+        return 0;
+    if (!a.text || !b.text) // ranked
+        return 0;
+    if (a.whole && b.whole)
+        return a.text->size() == b.text->size() ? 0 : (a.text->size() < b.text->size() ? -1 : 1);
+    return TextOrder::compare(*a.text, *b.text, Qt::CaseInsensitive);
 }
 
 // Emits reset() when it goes out of scope, also when a failure interrupts the change.
@@ -514,19 +602,37 @@ std::vector<int> ClientDataSet::buildView(const ResultSet &data, const FilterExp
     }
     if (order.empty())
         return view;
+    // The keys of the first field travel with the rows, for locality; further fields are
+    // looked up by position only on ties.
     std::vector<std::vector<SortKey>> keys;
     keys.reserve(order.size());
-    for (const SortField &f : order)
-        keys.push_back(sortKeys(data, f.column));
-    std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
-        for (size_t i = 0; i < order.size(); ++i) {
-            const int c = compareKeys(keys[i][size_t(a)], keys[i][size_t(b)]);
+    for (const SortField &f : order) {
+        keys.push_back(sortKeys(data, f.column, view));
+        rankTexts(&keys.back());
+    }
+    struct Entry
+    {
+        SortKey key;
+        int position;
+    };
+    std::vector<Entry> entries(view.size());
+    for (size_t i = 0; i < view.size(); ++i)
+        entries[i] = {keys[0][i], int(i)};
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        int c = compareKeys(a.key, b.key);
+        if (c != 0)
+            return order[0].descending ? c > 0 : c < 0;
+        for (size_t f = 1; f < order.size(); ++f) {
+            c = compareKeys(keys[f][size_t(a.position)], keys[f][size_t(b.position)]);
             if (c != 0)
-                return order[i].descending ? c > 0 : c < 0;
+                return order[f].descending ? c > 0 : c < 0;
         }
         return false;
     });
-    return view;
+    std::vector<int> sorted(view.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        sorted[i] = view[size_t(entries[i].position)];
+    return sorted;
 }
 
 void ClientDataSet::refresh(bool keepCurrent)

@@ -25,6 +25,7 @@ QString generalNumberText(double value)
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific,
                                       kSignificantDigits - 1);
+    *result.ptr = '\0'; // to_chars does not end the text
     const char *end = result.ptr;
     const char *e = buffer;
     while (e < end && *e != 'e')

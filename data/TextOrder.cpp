@@ -60,6 +60,13 @@ inline char16_t foldAscii(char16_t c)
 
 } // namespace
 
+quint32 TextOrder::weight(char16_t c, Qt::CaseSensitivity cs)
+{
+    if (cs == Qt::CaseInsensitive)
+        c = foldAscii(c);
+    return c < 0x80 ? c : weights()[c];
+}
+
 int TextOrder::compare(QStringView a, QStringView b, Qt::CaseSensitivity cs)
 {
     const qsizetype n = std::min(a.size(), b.size());

@@ -13,6 +13,9 @@ public:
     // Negative, zero or positive as a sorts before, with or after b. CaseInsensitive folds the
     // ASCII letters only.
     static int compare(QStringView a, QStringView b, Qt::CaseSensitivity cs);
+    // The weight of one UTF-16 code unit in that order; compare() agrees with comparing the
+    // weights of the first code units that differ.
+    static quint32 weight(char16_t c, Qt::CaseSensitivity cs);
 };
 
 } // namespace qwn

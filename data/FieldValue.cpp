@@ -35,7 +35,7 @@ bool isIntegerType(int typeId)
         || typeId == QMetaType::ULongLong || typeId == QMetaType::Bool;
 }
 
-// Whole numbers round half to even, as the general number rules of the client always did.
+// A float read as a whole number rounds half to even, so that halves do not all drift upwards.
 bool roundToInteger(double value, qint64 *result)
 {
     const double rounded = std::nearbyint(value);

@@ -1,6 +1,8 @@
 #include "TcpTransport.h"
 #include "DataError.h"
 
+#include <QtEndian>
+
 namespace qwn {
 
 TcpTransport::TcpTransport(const QString &host, quint16 port)
@@ -50,19 +52,48 @@ Response TcpTransport::send(const Request &request)
         }
     }
     try {
-        for (;;) {
-            if (std::optional<QByteArray> body = m_reader.takeFrame())
-                return decodeResponse(*body);
-            if (!m_socket.waitForReadyRead(-1)) {
-                m_broken = true;
-                throw DataError(QStringLiteral("the connection to the application server is lost: %1").arg(m_socket.errorString()));
-            }
-            m_reader.append(m_socket.readAll());
-        }
+        return decodeResponse(readFrame());
     } catch (const WireError &e) {
         m_broken = true;
         m_socket.abort();
         throw DataError(QStringLiteral("the application server sent a malformed answer: %1").arg(e.message()));
+    }
+}
+
+// Reads one frame straight into a body of its announced size: a whole result set can be large,
+// and growing a buffer as bytes arrive copies it several times over.
+QByteArray TcpTransport::readFrame()
+{
+    char header[kFrameHeaderSize];
+    readExactly(header, kFrameHeaderSize);
+    const auto *p = reinterpret_cast<const uchar *>(header);
+    if (p[0] != 'Q' || p[1] != 'W')
+        throw WireError(QStringLiteral("not a QWN6100 frame"));
+    const quint16 version = qFromBigEndian<quint16>(p + 2);
+    if (version != kProtocolVersion)
+        throw WireError(QStringLiteral("unsupported protocol version %1").arg(version));
+    const quint32 length = qFromBigEndian<quint32>(p + 4);
+    if (length > kMaxResponseBody)
+        throw WireError(QStringLiteral("frame of %1 bytes exceeds the limit of %2").arg(length).arg(kMaxResponseBody));
+    QByteArray body(qsizetype(length), Qt::Uninitialized);
+    readExactly(body.data(), length);
+    return body;
+}
+
+void TcpTransport::readExactly(char *target, qint64 size)
+{
+    qint64 done = 0;
+    while (done < size) {
+        if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(-1)) {
+            m_broken = true;
+            throw DataError(QStringLiteral("the connection to the application server is lost: %1").arg(m_socket.errorString()));
+        }
+        const qint64 n = m_socket.read(target + done, size - done);
+        if (n < 0) {
+            m_broken = true;
+            throw DataError(QStringLiteral("the connection to the application server is lost: %1").arg(m_socket.errorString()));
+        }
+        done += n;
     }
 }
 

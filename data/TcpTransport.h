@@ -22,8 +22,10 @@ public:
     void close() override;
 
 private:
+    QByteArray readFrame();
+    void readExactly(char *target, qint64 size);
+
     QTcpSocket m_socket;
-    FrameReader m_reader{kMaxResponseBody};
     bool m_broken = false;
 };
 

@@ -1,0 +1,861 @@
+#include "ClientDataSet.h"
+#include "DataError.h"
+#include "SocketConnection.h"
+#include "TextOrder.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cstring>
+
+namespace qwn {
+
+namespace {
+
+QStringList splitFieldNames(const QString &fieldNames)
+{
+    QStringList names;
+    for (const QString &part : fieldNames.split(QLatin1Char(';'))) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+QList<FieldKind> kindsOf(const ResultSet &data)
+{
+    QList<FieldKind> kinds;
+    const int columns = data.columnCount();
+    const int rows = data.rowCount();
+    kinds.reserve(columns);
+    for (int c = 0; c < columns; ++c) {
+        const QString &declared = data.columns.at(c).declaredType;
+        if (!declared.isEmpty()) {
+            kinds.append(FieldValue::kindOfDeclaredType(declared));
+            continue;
+        }
+        // An expression: its first value tells what it holds.
+        FieldKind kind = FieldKind::Text;
+        for (int r = 0; r < rows; ++r) {
+            const QVariant &v = data.value(r, c);
+            if (!v.isNull()) {
+                kind = FieldValue::kindOfValue(v);
+                break;
+            }
+        }
+        kinds.append(kind);
+    }
+    return kinds;
+}
+
+// What a sort compares for one value: nulls first, then numbers, then texts. A number is kept as
+// bits that order as the number does; a text as the weights of its first eight characters, so
+// that most comparisons need not look at the text itself.
+struct SortKey
+{
+    quint64 high = 0;
+    quint64 low = 0;
+    const QString *text = nullptr;
+    quint8 rank = 0;
+    bool whole = false; // the prefix holds the whole text
+};
+
+constexpr int kPrefixLength = 8;
+
+quint64 orderedBits(double value)
+{
+    if (value == 0)
+        value = 0; // -0 sorts with 0
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits & 0x8000000000000000ull) ? ~bits : bits | 0x8000000000000000ull;
+}
+
+void textPrefix(const QString &text, SortKey *key)
+{
+    quint64 words[2] = {0, 0};
+    const qsizetype n = std::min<qsizetype>(text.size(), kPrefixLength);
+    bool whole = text.size() <= kPrefixLength;
+    for (qsizetype i = 0; i < n; ++i) {
+        const quint32 w = TextOrder::weight(text.at(i).unicode(), Qt::CaseInsensitive);
+        // A weight beyond 16 bits ends the prefix: what follows is left to the full comparison.
+        const quint64 part = w > 0xFFFF ? 0xFFFF : w;
+        words[i / 4] |= part << (48 - 16 * (i % 4));
+        if (w > 0xFFFF) {
+            whole = false;
+            break;
+        }
+    }
+    key->high = words[0];
+    key->low = words[1];
+    key->whole = whole;
+}
+
+std::vector<SortKey> sortKeys(const ResultSet &data, int column, const std::vector<int> &rows)
+{
+    const int columns = data.columnCount();
+    const QVariant *values = data.values.constData();
+    std::vector<SortKey> keys(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QVariant &v = values[qsizetype(rows[i]) * columns + column];
+        SortKey &key = keys[i];
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            key.rank = 1;
+            key.high = orderedBits(v.toDouble());
+            break;
+        case QMetaType::QString:
+            key.rank = 2;
+            key.text = static_cast<const QString *>(v.constData());
+            textPrefix(*key.text, &key);
+            break;
+        default:
+            key.rank = 3; // blobs: kept in their order among themselves
+            break;
+        }
+    }
+    return keys;
+}
+
+int compareKeys(const SortKey &a, const SortKey &b);
+
+// Lists repeat their texts (names, makers, units): sort each distinct text once and let the rows
+// compare by its rank. Texts equal apart from case share a rank, so they keep their order.
+void rankTexts(std::vector<SortKey> *keys)
+{
+    QHash<QStringView, int> distinctIndex;
+    std::vector<SortKey> distinct;
+    std::vector<int> indexOfKey(keys->size(), -1);
+    for (size_t i = 0; i < keys->size(); ++i) {
+        const SortKey &key = (*keys)[i];
+        if (key.rank != 2)
+            continue;
+        const auto it = distinctIndex.constFind(QStringView(*key.text));
+        if (it != distinctIndex.constEnd()) {
+            indexOfKey[i] = it.value();
+        } else {
+            indexOfKey[i] = int(distinct.size());
+            distinctIndex.insert(QStringView(*key.text), int(distinct.size()));
+            distinct.push_back(key);
+        }
+    }
+    std::vector<int> order(distinct.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return compareKeys(distinct[size_t(a)], distinct[size_t(b)]) < 0; });
+    std::vector<quint64> rankOf(distinct.size());
+    quint64 rank = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && compareKeys(distinct[size_t(order[i - 1])], distinct[size_t(order[i])]) != 0)
+            ++rank;
+        rankOf[size_t(order[i])] = rank;
+    }
+    for (size_t i = 0; i < keys->size(); ++i) {
+        if (indexOfKey[i] < 0)
+            continue;
+        SortKey &key = (*keys)[i];
+        key.high = rankOf[size_t(indexOfKey[i])];
+        key.low = 0;
+        key.whole = true;
+        key.text = nullptr;
+    }
+}
+
+int compareKeys(const SortKey &a, const SortKey &b)
+{
+    if (a.rank != b.rank)
+        return a.rank < b.rank ? -1 : 1;
+    if (a.high != b.high)
+        return a.high < b.high ? -1 : 1;
+    if (a.low != b.low)
+        return a.low < b.low ? -1 : 1;
+    if (a.rank != 2)
+        return 0;
+    if (!a.text || !b.text) // ranked
+        return 0;
+    if (a.whole && b.whole)
+        return a.text->size() == b.text->size() ? 0 : (a.text->size() < b.text->size() ? -1 : 1);
+    return TextOrder::compare(*a.text, *b.text, Qt::CaseInsensitive);
+}
+
+// Emits reset() when it goes out of scope, also when a failure interrupts the change.
+class ResetGuard
+{
+public:
+    explicit ResetGuard(ClientDataSet *dataSet, void (ClientDataSet::*signal)()) : m_dataSet(dataSet), m_signal(signal) {}
+    ~ResetGuard() { (m_dataSet->*m_signal)(); }
+
+private:
+    ClientDataSet *m_dataSet;
+    void (ClientDataSet::*m_signal)();
+};
+
+const QVariant &nullValue()
+{
+    static const QVariant null;
+    return null;
+}
+
+} // namespace
+
+ClientDataSet::ClientDataSet(QObject *parent) : QObject(parent) {}
+
+ClientDataSet::ClientDataSet(SocketConnection *connection, const QString &providerName, QObject *parent)
+    : QObject(parent), m_connection(connection), m_providerName(providerName)
+{
+}
+
+ClientDataSet::~ClientDataSet() = default;
+
+QString ClientDataSet::label() const
+{
+    return objectName().isEmpty() ? QStringLiteral("dataset") : objectName();
+}
+
+void ClientDataSet::fail(const QString &message) const
+{
+    throw DataError(label() + QStringLiteral(": ") + message, m_commandText);
+}
+
+void ClientDataSet::requireActive() const
+{
+    if (!active())
+        fail(QStringLiteral("the dataset is closed"));
+}
+
+int ClientDataSet::columnIn(const QList<ResultColumn> &columns, const QString &name)
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int ClientDataSet::requireField(const QString &name) const
+{
+    requireActive();
+    const int column = columnIn(m_data.columns, name);
+    if (column < 0)
+        fail(QStringLiteral("no field named '%1'").arg(name));
+    return column;
+}
+
+QList<int> ClientDataSet::columnsOf(const QString &fieldNames) const
+{
+    QList<int> columns;
+    for (const QString &name : splitFieldNames(fieldNames))
+        columns.append(requireField(name));
+    if (columns.isEmpty())
+        fail(QStringLiteral("no field names given"));
+    return columns;
+}
+
+// ---- opening and closing
+
+void ClientDataSet::open()
+{
+    close();
+    if (!m_connection)
+        fail(QStringLiteral("the dataset has no connection"));
+    setData(m_connection->query(m_providerName, m_commandText));
+}
+
+qint64 ClientDataSet::execute()
+{
+    if (!m_connection)
+        fail(QStringLiteral("the dataset has no connection"));
+    return m_connection->execute(m_providerName, m_commandText);
+}
+
+void ClientDataSet::close()
+{
+    if (m_state == State::Inactive)
+        return;
+    Q_EMIT aboutToReset();
+    m_state = State::Inactive;
+    m_data = ResultSet();
+    m_kinds.clear();
+    m_view.clear();
+    m_buffer.clear();
+    m_editRow = -1;
+    m_current = -1;
+    m_bof = m_eof = true;
+    Q_EMIT reset();
+}
+
+ResultSet ClientDataSet::data()
+{
+    requireActive();
+    checkBrowse();
+    return m_data;
+}
+
+void ClientDataSet::setData(const ResultSet &packet)
+{
+    close();
+    const QList<FieldKind> kinds = kindsOf(packet);
+    const FilterExpression filter = boundFilter(packet.columns, kinds);
+    std::vector<SortField> order;
+    if (!orderOf(packet.columns, &order, nullptr)) {
+        // An order on a field this result lacks (the statement changed) is dropped rather than
+        // failing the open.
+        m_indexFieldNames.clear();
+        m_indexName.clear();
+        order.clear();
+    }
+    std::vector<int> view = buildView(packet, filter, order);
+    Q_EMIT aboutToReset();
+    ResetGuard guard(this, &ClientDataSet::reset);
+    m_data = packet;
+    m_kinds = kinds;
+    m_state = State::Browse;
+    m_view = std::move(view);
+    placeCursor(-1, 0);
+}
+
+// ---- fields
+
+QStringList ClientDataSet::fieldNames() const
+{
+    QStringList names;
+    for (const ResultColumn &c : m_data.columns)
+        names.append(c.name);
+    return names;
+}
+
+int ClientDataSet::fieldIndex(const QString &name) const
+{
+    return columnIn(m_data.columns, name);
+}
+
+Field ClientDataSet::fieldByName(const QString &name)
+{
+    return Field(this, requireField(name));
+}
+
+Field ClientDataSet::field(int index)
+{
+    requireActive();
+    if (index < 0 || index >= fieldCount())
+        fail(QStringLiteral("no field number %1").arg(index));
+    return Field(this, index);
+}
+
+const QVariant &ClientDataSet::currentValue(int column) const
+{
+    requireActive();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_buffer.at(column);
+    if (m_current < 0)
+        return nullValue();
+    return m_data.value(m_view[size_t(m_current)], column);
+}
+
+void ClientDataSet::requireEditing() const
+{
+    requireActive();
+    if (m_state != State::Edit && m_state != State::Insert)
+        fail(QStringLiteral("the dataset is not in edit or insert state"));
+}
+
+void ClientDataSet::setCurrentValue(int column, const QVariant &stored)
+{
+    m_buffer[column] = stored;
+}
+
+const QVariant &ClientDataSet::value(int row, int column) const
+{
+    return m_data.value(m_view[size_t(row)], column);
+}
+
+QString ClientDataSet::text(int row, int column) const
+{
+    return FieldValue::toText(value(row, column), m_kinds.at(column));
+}
+
+// ---- navigation
+
+void ClientDataSet::placeCursor(int keepRow, int fallbackPosition)
+{
+    if (m_view.empty()) {
+        m_current = -1;
+        m_bof = m_eof = true;
+        return;
+    }
+    if (keepRow >= 0) {
+        const auto it = std::find(m_view.begin(), m_view.end(), keepRow);
+        if (it != m_view.end()) {
+            m_current = int(it - m_view.begin());
+            m_bof = m_eof = false;
+            return;
+        }
+    }
+    m_current = std::clamp(fallbackPosition, 0, int(m_view.size()) - 1);
+    m_bof = m_current == 0;
+    m_eof = false;
+}
+
+void ClientDataSet::first()
+{
+    requireActive();
+    checkBrowse();
+    placeCursor(-1, 0);
+}
+
+void ClientDataSet::last()
+{
+    requireActive();
+    checkBrowse();
+    placeCursor(-1, int(m_view.size()) - 1);
+    if (!m_view.empty()) {
+        m_bof = false;
+        m_eof = true;
+    }
+}
+
+void ClientDataSet::next()
+{
+    requireActive();
+    checkBrowse();
+    if (m_eof)
+        return;
+    m_bof = false;
+    if (m_current + 1 < int(m_view.size()))
+        ++m_current;
+    else
+        m_eof = true;
+}
+
+void ClientDataSet::prior()
+{
+    requireActive();
+    checkBrowse();
+    if (m_bof)
+        return;
+    m_eof = false;
+    if (m_current > 0)
+        --m_current;
+    else
+        m_bof = true;
+}
+
+void ClientDataSet::setRecNo(int recNo)
+{
+    requireActive();
+    checkBrowse();
+    if (m_view.empty())
+        return;
+    m_current = std::clamp(recNo, 1, int(m_view.size())) - 1;
+    m_bof = m_eof = false;
+}
+
+bool ClientDataSet::locate(const QString &fieldNames, const QVariant &values, LocateOptions options)
+{
+    requireActive();
+    checkBrowse();
+    const QList<int> columns = columnsOf(fieldNames);
+    QVariantList keys;
+    if (columns.size() == 1 && values.typeId() != QMetaType::QVariantList && values.typeId() != QMetaType::QStringList)
+        keys.append(values);
+    else
+        keys = values.toList();
+    if (keys.size() != columns.size())
+        fail(QStringLiteral("locate on %1 fields needs %1 values, not %2").arg(columns.size()).arg(keys.size()));
+
+    const Qt::CaseSensitivity cs = options.testFlag(CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    struct Matcher
+    {
+        int column = -1;
+        bool null = false;
+        bool byNumber = false;
+        double number = 0;
+        bool byDate = false;
+        qint64 dateKey = 0;
+        QString text;
+    };
+    std::vector<Matcher> matchers;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QVariant &key = keys.at(i);
+        const FieldKind kind = m_kinds.at(columns.at(i));
+        Matcher m;
+        m.column = columns.at(i);
+        if (key.isNull()) {
+            m.null = true;
+        } else if (kind == FieldKind::DateTime && key.typeId() == QMetaType::QDateTime) {
+            m.byDate = true;
+            m.dateKey = key.toDateTime().date().toJulianDay() * 86400000 + key.toDateTime().time().msecsSinceStartOfDay();
+        } else if (kind == FieldKind::DateTime && FieldValue::dateTimeKey(key.toString(), &m.dateKey)) {
+            m.byDate = true;
+        } else if ((kind == FieldKind::Integer || kind == FieldKind::Float)
+                   && FieldValue::parseNumber(FieldValue::toText(key, FieldKind::Text), &m.number)) {
+            m.byNumber = true;
+        } else {
+            m.text = key.typeId() == QMetaType::QDateTime ? FieldValue::dateTimeText(key.toDateTime())
+                                                            : FieldValue::toText(key, FieldKind::Text);
+        }
+        matchers.push_back(m);
+    }
+
+    const bool partial = options.testFlag(PartialKey);
+    for (size_t pos = 0; pos < m_view.size(); ++pos) {
+        const int row = m_view[pos];
+        bool all = true;
+        for (const Matcher &m : matchers) {
+            const QVariant &v = m_data.value(row, m.column);
+            bool match;
+            if (m.null) {
+                match = v.isNull();
+            } else if (v.isNull()) {
+                match = false;
+            } else if (m.byDate) {
+                qint64 key = 0;
+                match = FieldValue::dateTimeKey(FieldValue::toText(v, FieldKind::DateTime), &key) && key == m.dateKey;
+            } else if (m.byNumber) {
+                double x = 0;
+                match = FieldValue::parseNumber(FieldValue::toText(v, FieldKind::Text), &x) && x == m.number;
+            } else {
+                const QString text = FieldValue::toText(v, m_kinds.at(m.column));
+                match = partial ? text.startsWith(m.text, cs) : text.compare(m.text, cs) == 0;
+            }
+            if (!match) {
+                all = false;
+                break;
+            }
+        }
+        if (all) {
+            m_current = int(pos);
+            m_bof = m_eof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- filter and order
+
+FilterExpression ClientDataSet::boundFilter(const QList<ResultColumn> &columns, const QList<FieldKind> &kinds) const
+{
+    if (!m_filtered || m_filter.isEmpty())
+        return FilterExpression();
+    FilterExpression bound = m_filter;
+    bound.bind(columns, kinds);
+    return bound;
+}
+
+bool ClientDataSet::orderOf(const QList<ResultColumn> &columns, std::vector<SortField> *order, QString *missing) const
+{
+    order->clear();
+    QString fields;
+    QStringList descending;
+    if (!m_indexName.isEmpty()) {
+        const auto def = std::find_if(m_indexes.begin(), m_indexes.end(), [&](const IndexDef &d) {
+            return d.name.compare(m_indexName, Qt::CaseInsensitive) == 0;
+        });
+        if (def == m_indexes.end()) {
+            if (missing)
+                *missing = m_indexName;
+            return false;
+        }
+        fields = def->fields;
+        descending = splitFieldNames(def->descendingFields);
+    } else {
+        fields = m_indexFieldNames;
+    }
+    for (const QString &name : splitFieldNames(fields)) {
+        const int column = columnIn(columns, name);
+        if (column < 0) {
+            if (missing)
+                *missing = name;
+            return false;
+        }
+        order->push_back({column, descending.contains(name, Qt::CaseInsensitive)});
+    }
+    return true;
+}
+
+std::vector<int> ClientDataSet::buildView(const ResultSet &data, const FilterExpression &filter,
+                                          const std::vector<SortField> &order)
+{
+    const int rows = data.rowCount();
+    const int columns = data.columnCount();
+    std::vector<int> view;
+    view.reserve(size_t(rows));
+    const QVariant *values = data.values.constData();
+    if (filter.isEmpty()) {
+        for (int r = 0; r < rows; ++r)
+            view.push_back(r);
+    } else {
+        for (int r = 0; r < rows; ++r) {
+            if (filter.matches(values + qsizetype(r) * columns))
+                view.push_back(r);
+        }
+    }
+    if (order.empty())
+        return view;
+    // The keys of the first field travel with the rows, for locality; further fields are
+    // looked up by position only on ties.
+    std::vector<std::vector<SortKey>> keys;
+    keys.reserve(order.size());
+    for (const SortField &f : order) {
+        keys.push_back(sortKeys(data, f.column, view));
+        rankTexts(&keys.back());
+    }
+    struct Entry
+    {
+        SortKey key;
+        int position;
+    };
+    std::vector<Entry> entries(view.size());
+    for (size_t i = 0; i < view.size(); ++i)
+        entries[i] = {keys[0][i], int(i)};
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        int c = compareKeys(a.key, b.key);
+        if (c != 0)
+            return order[0].descending ? c > 0 : c < 0;
+        for (size_t f = 1; f < order.size(); ++f) {
+            c = compareKeys(keys[f][size_t(a.position)], keys[f][size_t(b.position)]);
+            if (c != 0)
+                return order[f].descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    std::vector<int> sorted(view.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        sorted[i] = view[size_t(entries[i].position)];
+    return sorted;
+}
+
+void ClientDataSet::refresh(bool keepCurrent)
+{
+    if (!active())
+        return;
+    std::vector<SortField> order;
+    QString missing;
+    if (!orderOf(m_data.columns, &order, &missing))
+        fail(QStringLiteral("no field named '%1'").arg(missing));
+    std::vector<int> view = buildView(m_data, boundFilter(m_data.columns, m_kinds), order);
+    const int keepRow = keepCurrent && m_current >= 0 ? m_view[size_t(m_current)] : -1;
+    Q_EMIT aboutToReset();
+    ResetGuard guard(this, &ClientDataSet::reset);
+    m_view = std::move(view);
+    placeCursor(keepRow, 0);
+}
+
+void ClientDataSet::setFilter(const QString &expression)
+{
+    FilterExpression parsed = FilterExpression::parse(expression);
+    if (active() && m_filtered) {
+        checkBrowse();
+        FilterExpression(parsed).bind(m_data.columns, m_kinds); // refuse an unknown field before any change
+    }
+    m_filterText = expression;
+    m_filter = std::move(parsed);
+    if (m_filtered)
+        refresh(false);
+}
+
+void ClientDataSet::setFiltered(bool filtered)
+{
+    if (filtered == m_filtered)
+        return;
+    if (active()) {
+        checkBrowse();
+        if (filtered)
+            FilterExpression(m_filter).bind(m_data.columns, m_kinds);
+    }
+    m_filtered = filtered;
+    refresh(false);
+}
+
+void ClientDataSet::setIndexFieldNames(const QString &fieldNames)
+{
+    if (active()) {
+        checkBrowse();
+        for (const QString &name : splitFieldNames(fieldNames))
+            requireField(name);
+    }
+    m_indexFieldNames = fieldNames;
+    m_indexName.clear();
+    refresh(true);
+}
+
+void ClientDataSet::addIndex(const QString &name, const QString &fieldNames, const QString &descendingFieldNames)
+{
+    if (name.trimmed().isEmpty())
+        fail(QStringLiteral("an index needs a name"));
+    if (hasIndex(name))
+        fail(QStringLiteral("an index named '%1' exists").arg(name));
+    if (splitFieldNames(fieldNames).isEmpty())
+        fail(QStringLiteral("the index '%1' names no field").arg(name));
+    if (active()) {
+        for (const QString &field : splitFieldNames(fieldNames) + splitFieldNames(descendingFieldNames))
+            requireField(field);
+    }
+    m_indexes.append({name, fieldNames, descendingFieldNames});
+}
+
+bool ClientDataSet::hasIndex(const QString &name) const
+{
+    return std::any_of(m_indexes.begin(), m_indexes.end(),
+                       [&](const IndexDef &d) { return d.name.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+QStringList ClientDataSet::indexNames() const
+{
+    QStringList names;
+    for (const IndexDef &d : m_indexes)
+        names.append(d.name);
+    return names;
+}
+
+void ClientDataSet::setIndexName(const QString &name)
+{
+    if (!name.isEmpty()) {
+        const auto def = std::find_if(m_indexes.begin(), m_indexes.end(),
+                                      [&](const IndexDef &d) { return d.name.compare(name, Qt::CaseInsensitive) == 0; });
+        if (def == m_indexes.end())
+            fail(QStringLiteral("no index named '%1'").arg(name));
+        if (active()) {
+            checkBrowse();
+            for (const QString &field : splitFieldNames(def->fields))
+                requireField(field);
+        }
+        m_indexName = def->name;
+        m_indexFieldNames.clear();
+    } else {
+        if (active())
+            checkBrowse();
+        m_indexName.clear();
+    }
+    refresh(true);
+}
+
+// ---- editing
+
+void ClientDataSet::checkBrowse()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+}
+
+void ClientDataSet::append()
+{
+    requireActive();
+    checkBrowse();
+    m_buffer = QList<QVariant>(fieldCount());
+    m_editRow = -1;
+    m_state = State::Insert;
+}
+
+void ClientDataSet::edit()
+{
+    requireActive();
+    if (m_state != State::Browse)
+        return;
+    if (m_current < 0)
+        fail(QStringLiteral("there is no record to edit"));
+    m_editRow = m_view[size_t(m_current)];
+    const int columns = fieldCount();
+    const QVariant *row = m_data.values.constData() + qsizetype(m_editRow) * columns;
+    m_buffer = QList<QVariant>(row, row + columns);
+    m_state = State::Edit;
+}
+
+void ClientDataSet::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    const bool inserting = m_state == State::Insert;
+    const int columns = fieldCount();
+    int row;
+    if (inserting) {
+        row = m_data.rowCount();
+        m_data.values.append(m_buffer);
+    } else {
+        row = m_editRow;
+        QVariant *target = m_data.values.data() + qsizetype(row) * columns; // detaches a shared packet
+        std::copy(m_buffer.cbegin(), m_buffer.cend(), target);
+    }
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_editRow = -1;
+
+    std::vector<SortField> order;
+    orderOf(m_data.columns, &order, nullptr);
+    const FilterExpression filter = boundFilter(m_data.columns, m_kinds);
+    std::vector<int> view;
+    if (filter.isEmpty() && order.empty()) {
+        view = m_view;
+        if (inserting)
+            view.push_back(row);
+    } else {
+        view = buildView(m_data, filter, order);
+    }
+    if (!inserting && view == m_view) {
+        Q_EMIT rowChanged(m_current);
+        return;
+    }
+    const int position = m_current;
+    Q_EMIT aboutToReset();
+    ResetGuard guard(this, &ClientDataSet::reset);
+    m_view = std::move(view);
+    placeCursor(row, position);
+}
+
+void ClientDataSet::cancel()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_editRow = -1;
+}
+
+void ClientDataSet::deleteRecord()
+{
+    requireActive();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    if (m_current < 0)
+        fail(QStringLiteral("there is no record to delete"));
+    const int row = m_view[size_t(m_current)];
+    const int columns = fieldCount();
+    Q_EMIT aboutToReset();
+    ResetGuard guard(this, &ClientDataSet::reset);
+    m_data.values.remove(qsizetype(row) * columns, columns);
+    m_view.erase(m_view.begin() + m_current);
+    for (int &r : m_view) {
+        if (r > row)
+            --r;
+    }
+    placeCursor(-1, m_current);
+    m_bof = m_eof = m_view.empty();
+}
+
+double ClientDataSet::sum(const QString &fieldName) const
+{
+    const int column = requireField(fieldName);
+    double total = 0;
+    try {
+        for (const int row : m_view)
+            total += FieldValue::toFloat(m_data.value(row, column));
+    } catch (const DataError &e) {
+        fail(m_data.columns.at(column).name + QStringLiteral(": ") + e.message());
+    }
+    return total;
+}
+
+} // namespace qwn

@@ -1,0 +1,63 @@
+#include "NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace qwn {
+
+namespace {
+
+constexpr int kSignificantDigits = 15;
+
+} // namespace
+
+QString generalNumberText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0)
+        return QStringLiteral("0"); // also -0
+
+    // d.dddddddddddddde±x, correctly rounded to 15 significant digits.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific,
+                                      kSignificantDigits - 1);
+    *result.ptr = '\0'; // to_chars does not end the text
+    const char *end = result.ptr;
+    const char *e = buffer;
+    while (e < end && *e != 'e')
+        ++e;
+    const int exponent = std::atoi(e + 1);
+    QByteArray digits;
+    for (const char *p = buffer; p < e; ++p) {
+        if (*p != '.')
+            digits.append(*p);
+    }
+    while (digits.size() > 1 && digits.endsWith('0'))
+        digits.chop(1);
+
+    QByteArray text;
+    if (value < 0)
+        text.append('-');
+    if (exponent >= kSignificantDigits || exponent < -4) {
+        text.append(digits.at(0));
+        if (digits.size() > 1)
+            text.append('.').append(digits.mid(1));
+        text.append('E').append(QByteArray::number(exponent));
+    } else if (exponent >= 0) {
+        const int integerDigits = exponent + 1;
+        if (digits.size() <= integerDigits) {
+            text.append(digits).append(QByteArray(integerDigits - digits.size(), '0'));
+        } else {
+            text.append(digits.left(integerDigits)).append('.').append(digits.mid(integerDigits));
+        }
+    } else {
+        text.append("0.").append(QByteArray(-exponent - 1, '0')).append(digits);
+    }
+    return QString::fromLatin1(text);
+}
+
+} // namespace qwn

@@ -1,0 +1,204 @@
+#include "ClientDataSet.h"
+#include "DataError.h"
+#include "ServerProcess.h"
+#include "SocketConnection.h"
+#include "TestAppPath.h"
+
+#include <QtTest>
+
+using namespace qwn;
+
+// Datasets on the connection to the application server: opening, executing, failures, and the
+// same values over both transports.
+class TestClientDataSet : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void openFetchesTheWholeResult();
+    void emptyResultHasItsFields();
+    void failures_data();
+    void failures();
+    void executeReportsRowsAffected();
+    void sameValuesOverTcpAndInProcess();
+
+private:
+    static void createTable(SocketConnection &c);
+    std::unique_ptr<test::TestAppPath> m_home;
+    std::unique_ptr<SocketConnection> m_connection;
+};
+
+const QString kSelect = QStringLiteral(
+    "select id, name, at, price, flag, memo, price * 2 as twice, count(*) over () as n from d order by id");
+
+void TestClientDataSet::createTable(SocketConnection &c)
+{
+    const QString p = QStringLiteral("UserQry");
+    c.execute(p, QStringLiteral("Use ShopSet"));
+    c.execute(p, QStringLiteral("create table d(id integer, name varchar(20), at datetime, price float, flag bit, memo text)"));
+    c.execute(p, QStringLiteral("insert into d values (1, '甘草片', '2026-12-12', 1.5, 1, 'x'), "
+                                "(2, null, null, null, null, null), "
+                                "(3, 'O''Brien', '2004-03-05 14:07:09', 0.1 + 0.2, 0, ''), "
+                                "(4, 'big', '1999-12-31 23:59:59', 1e20, 1, '多行\n文本')"));
+}
+
+void TestClientDataSet::init()
+{
+    m_home = std::make_unique<test::TestAppPath>();
+    m_home->addEmptyDatabase(QStringLiteral("ShopSet"));
+    m_connection = std::make_unique<SocketConnection>();
+    m_connection->setLocal();
+    m_connection->open();
+    createTable(*m_connection);
+}
+
+void TestClientDataSet::cleanup()
+{
+    m_connection.reset();
+    m_home.reset();
+}
+
+void TestClientDataSet::openFetchesTheWholeResult()
+{
+    ClientDataSet ds(m_connection.get(), QStringLiteral("UsersQuery"));
+    ds.setCommandText(kSelect);
+    ds.open();
+    QVERIFY(ds.active());
+    QCOMPARE(ds.recordCount(), 4);
+    QVERIFY(ds.bof());
+    QStringList rows;
+    while (!ds.eof()) {
+        QStringList texts;
+        for (const QString &name : ds.fieldNames())
+            texts.append(ds.fieldByName(name).asString());
+        rows.append(texts.join(QLatin1Char('|')));
+        ds.next();
+    }
+    QCOMPARE(rows, (QStringList{QStringLiteral("1|甘草片|2026-12-12|1.5|1|x|3|4"),
+                                QStringLiteral("2|||||||4"),
+                                QStringLiteral("3|O'Brien|2004-03-05 14:07:09|0.3|0||0.6|4"),
+                                QStringLiteral("4|big|1999-12-31 23:59:59|1E20|1|多行\n文本|2E20|4")}));
+    QCOMPARE(ds.recNo(), 4);
+    ds.prior();
+    QCOMPARE(ds.fieldByName(QStringLiteral("AT")).asDateTime(), QDateTime(QDate(2004, 3, 5), QTime(14, 7, 9)));
+    QCOMPARE(ds.fieldByName(QStringLiteral("flag")).asBoolean(), false);
+    ds.last();
+    QVERIFY(ds.eof());
+    QCOMPARE(ds.fieldByName(QStringLiteral("flag")).asBoolean(), true);
+    ds.first();
+    QCOMPARE(ds.fieldByName(QStringLiteral("at")).asDateTime(), QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
+    ds.close();
+    QVERIFY(!ds.active());
+    QCOMPARE(ds.recordCount(), 0);
+}
+
+void TestClientDataSet::emptyResultHasItsFields()
+{
+    ClientDataSet ds(m_connection.get(), QStringLiteral("UserQry"));
+    ds.setCommandText(QStringLiteral("select * from d where 1 = 0"));
+    ds.open();
+    QVERIFY(ds.isEmpty());
+    QVERIFY(ds.bof() && ds.eof());
+    QCOMPARE(ds.recNo(), 0);
+    QCOMPARE(ds.fieldCount(), 6);
+    QCOMPARE(ds.fieldByName(QStringLiteral("name")).asString(), QString());
+    QCOMPARE(ds.fieldByName(QStringLiteral("price")).asFloat(), 0.0);
+    QVERIFY(!ds.locate(QStringLiteral("id"), 1));
+    ds.next();
+    QVERIFY(ds.eof());
+}
+
+void TestClientDataSet::failures_data()
+{
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("inMessage");
+    QTest::newRow("syntax") << "UserQry" << "selec * from d" << "syntax error";
+    QTest::newRow("unknown table") << "UserQry" << "select * from nowhere" << "nowhere";
+    QTest::newRow("unknown provider") << "Evil" << "select * from d" << "Evil";
+    QTest::newRow("no result set") << "UserQry" << "update d set price = price where 1 = 0" << "no result set";
+}
+
+void TestClientDataSet::failures()
+{
+    QFETCH(QString, provider);
+    QFETCH(QString, sql);
+    QFETCH(QString, inMessage);
+    ClientDataSet ds(m_connection.get(), QStringLiteral("UserQry"));
+    ds.setCommandText(QStringLiteral("select * from d"));
+    ds.open();
+    ds.setProviderName(provider);
+    ds.setCommandText(sql);
+    try {
+        ds.open();
+        QFAIL("the statement was opened");
+    } catch (const DataError &e) {
+        QVERIFY2(e.message().contains(inMessage, Qt::CaseInsensitive), qPrintable(e.message()));
+        QCOMPARE(e.statement(), sql);
+    }
+    QVERIFY(!ds.active());
+    QCOMPARE(ds.recordCount(), 0);
+
+    // The dataset takes the next statement as if nothing happened.
+    ds.setProviderName(QStringLiteral("UserQry"));
+    ds.setCommandText(QStringLiteral("select count(*) as n from d"));
+    ds.open();
+    QCOMPARE(ds.fieldByName(QStringLiteral("n")).asInteger(), 4);
+}
+
+void TestClientDataSet::executeReportsRowsAffected()
+{
+    ClientDataSet ds(m_connection.get(), QStringLiteral("CommandQry"));
+    ds.setCommandText(QStringLiteral("update d set memo = 'y' where flag = 1"));
+    QCOMPARE(ds.execute(), 2);
+    QVERIFY(!ds.active());
+    ds.setCommandText(QStringLiteral("select memo from d where id = 4"));
+    ds.open();
+    QCOMPARE(ds.fieldByName(QStringLiteral("memo")).asString(), QStringLiteral("y"));
+
+    ds.setCommandText(QStringLiteral("update nowhere set x = 1"));
+    try {
+        ds.execute();
+        QFAIL("the statement was executed");
+    } catch (const DataError &e) {
+        QVERIFY2(e.message().contains(QLatin1String("nowhere")), qPrintable(e.message()));
+        QCOMPARE(e.statement(), ds.commandText());
+    }
+    QVERIFY(ds.active()); // an open dataset keeps its rows
+}
+
+void TestClientDataSet::sameValuesOverTcpAndInProcess()
+{
+    QTemporaryDir serverData;
+    QFile(serverData.filePath(QStringLiteral("shopset.db"))).open(QIODevice::WriteOnly);
+    test::ServerProcess server;
+    QString output;
+    QVERIFY2(server.start(serverData.path(), &output), qPrintable(output));
+    SocketConnection tcp;
+    tcp.setServer(QStringLiteral("127.0.0.1"), server.port());
+    tcp.open();
+    createTable(tcp);
+
+    ClientDataSet local(m_connection.get(), QStringLiteral("UserQry"));
+    ClientDataSet remote(&tcp, QStringLiteral("UserQry"));
+    for (ClientDataSet *ds : {&local, &remote}) {
+        ds->setCommandText(kSelect);
+        ds->open();
+    }
+    QCOMPARE(remote.fieldNames(), local.fieldNames());
+    QCOMPARE(remote.recordCount(), local.recordCount());
+    for (int c = 0; c < local.fieldCount(); ++c)
+        QCOMPARE(remote.fieldKind(c), local.fieldKind(c));
+    const ResultSet a = local.data();
+    const ResultSet b = remote.data();
+    for (int r = 0; r < local.recordCount(); ++r) {
+        for (int c = 0; c < local.fieldCount(); ++c) {
+            QCOMPARE(b.value(r, c), a.value(r, c));
+            QCOMPARE(remote.text(r, c), local.text(r, c));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestClientDataSet)
+#include "tst_clientdataset.moc"

@@ -1,0 +1,21 @@
+#include "WorkstationCodes.h"
+#include "IniFile.h"
+
+namespace qwn {
+
+namespace {
+
+QString setting(const QString &key, const QString &builtIn)
+{
+    const QString value = readIniItem(QStringLiteral("System"), key).trimmed();
+    return value.isEmpty() ? builtIn : value;
+}
+
+} // namespace
+
+QString newUserPassword()
+{
+    return setting(QStringLiteral("NewUserPassword"), QStringLiteral("741"));
+}
+
+} // namespace qwn

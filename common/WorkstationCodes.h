@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace qwn {
+
+// Passwords and codes the program used to carry built in are settings of Ziva.Ini, each holding
+// the same value by default, so an installation can change them.
+
+// The password every new user starts with (System/NewUserPassword, default "741").
+QString newUserPassword();
+
+} // namespace qwn

@@ -4,8 +4,10 @@ namespace qwn {
 
 QFont defaultReportFont()
 {
+    // Latin letters and digits from DejaVu Sans: with the CJK font alone, a PDF's text map loses
+    // the digits that follow letters ("ZH01" reads back as "ZH"). Chinese falls back to Noto.
     QFont font;
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")});
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")});
     font.setPointSizeF(9);
     return font;
 }

@@ -4,6 +4,7 @@
 #include "TestAppPath.h"
 #include "UserDataSet.h"
 
+#include <QPrinter>
 #include <QtTest>
 
 using namespace qwn;
@@ -121,6 +122,7 @@ private Q_SLOTS:
     void groupedReportToPdf();
     void bandsAreNeverSplit();
     void childBandsAndUserDataSetFilledRowByRow();
+    void printsEveryPageOnce();
     void damagedTemplates_data();
     void damagedTemplates();
     void missingTemplateFails();
@@ -228,6 +230,29 @@ void TestReportEngine::childBandsAndUserDataSetFilledRowByRow()
     QCOMPARE(report.prepared().pages.size(), 2);
     QCOMPARE(pageTexts(report.prepared(), 0), (QStringList{QStringLiteral("甲1"), QStringLiteral("备注:乙1")}));
     QCOMPARE(pageTexts(report.prepared(), 1), (QStringList{QStringLiteral("甲2"), QStringLiteral("备注:乙2")}));
+}
+
+void TestReportEngine::printsEveryPageOnce()
+{
+    // The printer path of direct printing, with a file for the printer.
+    test::TestAppPath home;
+    test::writeTemplate(QStringLiteral("库存清单.frf"), QString::fromUtf8(kStockTemplate));
+    UserDataSet lines = stockLines(120);
+    Report report;
+    report.setDataSource(QStringLiteral("stock"), &lines);
+    for (const char *name : {"单位名称", "制表人", "打印日期"})
+        report.setVariable(QString::fromUtf8(name), QString());
+    QVERIFY(report.loadTemplate(QStringLiteral("库存清单.frf"), Report::MissingTemplate::Fail));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = home.path() + QStringLiteral("printed.pdf");
+    printer.setOutputFileName(pdf);
+    printer.setCopyCount(3);
+    printer.setFromTo(2, 2);
+    const ReportResult printed = report.print(printer);
+    QVERIFY2(printed, qPrintable(printed.error()));
+    QCOMPARE(test::pdfPageCount(pdf), int(report.prepared().pages.size()));
+    QCOMPARE(test::pdfText(pdf).count(QStringLiteral("总计: 10890 元")), 1);
 }
 
 void TestReportEngine::damagedTemplates_data()

@@ -1,0 +1,12 @@
+#include "ReportFunctions.h"
+#include "AmountInWords.h"
+#include "ReportFunctionRegistry.h"
+
+namespace qwn {
+
+void registerReportFunctions()
+{
+    registerAmountInWordsFunction(&rmbAmountInWords);
+}
+
+} // namespace qwn

@@ -1,0 +1,38 @@
+#include "DataSetReportSource.h"
+#include "ClientDataSet.h"
+#include "Field.h"
+
+namespace qwn {
+
+int DataSetReportSource::recordCount() const
+{
+    return m_dataSet.active() ? m_dataSet.recordCount() : 0;
+}
+
+void DataSetReportSource::first()
+{
+    if (m_dataSet.active())
+        m_dataSet.first();
+}
+
+void DataSetReportSource::next()
+{
+    m_dataSet.next();
+}
+
+bool DataSetReportSource::eof() const
+{
+    return !m_dataSet.active() || m_dataSet.eof();
+}
+
+bool DataSetReportSource::hasField(const QString &name) const
+{
+    return m_dataSet.active() && m_dataSet.fieldIndex(name) >= 0;
+}
+
+QVariant DataSetReportSource::fieldValue(const QString &name) const
+{
+    return m_dataSet.fieldByName(name).value();
+}
+
+} // namespace qwn

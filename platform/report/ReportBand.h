@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ReportObject.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace qwn {
+
+// A horizontal strip of a page that the engine prints whole: never split across pages.
+struct ReportBand
+{
+    enum class Kind { ReportTitle, PageHeader, ColumnHeader, MasterData, GroupHeader, GroupFooter, PageFooter, Summary, Child };
+
+    Kind kind = Kind::MasterData;
+    QString name;
+    int sourceLine = 0;
+    double height = 0; // mm
+    QString dataset;   // master data: the data source whose records it prints
+    std::shared_ptr<const ReportExpression> condition; // group header: a new group starts when it changes
+    QList<ReportObject> objects;
+    // Child bands print right after this band, in this order, each kept whole on its own.
+    std::vector<ReportBand> children;
+};
+
+} // namespace qwn

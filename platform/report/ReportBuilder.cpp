@@ -1,0 +1,424 @@
+#include "ReportBuilder.h"
+
+#include "AppPath.h"
+#include "ReportValue.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace qwn {
+
+namespace {
+
+using Row = QHash<QString, QVariant>; // "dataset\x1ffield" (lower case) -> value
+
+QString fieldKey(const QString &dataset, const QString &field)
+{
+    return dataset.toLower() + QChar(0x1f) + field.toLower();
+}
+
+struct BuildError
+{
+    QString message;
+};
+
+// Everything one preparation pass needs; a pass is run twice when a text asks for TOTALPAGES.
+class Pass : public ReportExpressionContext
+{
+public:
+    Pass(const ReportLayout &layout, const QHash<QString, ReportDataSource *> &sources,
+         const QHash<QString, QVariant> &variables, const QHash<QString, QStringList> &fields,
+         const QList<const ReportExpression *> &aggregates, int totalPages)
+        : m_layout(layout), m_sources(sources), m_variables(variables), m_fields(fields),
+          m_aggregates(aggregates), m_totalPages(totalPages)
+    {
+        const QSizeF page = layout.pageSize();
+        m_bottom = page.height() - layout.margins.bottom();
+        if (const ReportBand *footer = layout.band(ReportBand::Kind::PageFooter))
+            m_bottom -= footer->height;
+    }
+
+    QList<PreparedPage> run()
+    {
+        const ReportBand *master = m_layout.band(ReportBand::Kind::MasterData);
+        m_groups = m_layout.groupHeaders();
+        m_groupSums.resize(m_groups.size());
+        // Datasets that no band walks show their first record.
+        for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
+            if (master && it.key() == master->dataset.toLower())
+                continue;
+            ReportDataSource *source = m_sources.value(it.key());
+            source->first();
+            readRow(it.key(), source, &m_current);
+        }
+        m_previous = m_current;
+
+        startPage();
+        if (master) {
+            m_inData = true;
+            printBandIfAny(ReportBand::Kind::ColumnHeader);
+            walk(*master);
+            m_inData = false;
+        }
+        m_row = &m_previous;
+        printBandIfAny(ReportBand::Kind::Summary);
+        finishPage();
+        return m_pages;
+    }
+
+    QVariant nameValue(const QString &name) const override
+    {
+        const QString key = name.toLower();
+        if (key == QLatin1String("page#"))
+            return m_pageNumber;
+        if (key == QLatin1String("totalpages"))
+            return m_totalPages;
+        const auto variable = m_variables.constFind(key);
+        if (variable != m_variables.constEnd())
+            return variable.value();
+        if (key == QLatin1String("date"))
+            return QDate::currentDate();
+        if (key == QLatin1String("time"))
+            return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+        throw ReportEvaluationError{QStringLiteral("没有变量 %1").arg(name)};
+    }
+
+    QVariant fieldValue(const QString &dataset, const QString &field) const override
+    {
+        return m_row->value(fieldKey(dataset, field));
+    }
+
+    QVariant aggregateValue(const ReportExpression *aggregate) const override
+    {
+        const QHash<const ReportExpression *, double> &sums = m_scope < 0 ? m_reportSums : m_groupSums.at(m_scope);
+        return sums.value(aggregate, 0.0);
+    }
+
+private:
+    void readRow(const QString &dataset, ReportDataSource *source, Row *row)
+    {
+        const bool atEnd = source->eof();
+        for (const QString &field : m_fields.value(dataset))
+            row->insert(fieldKey(dataset, field), atEnd ? QVariant() : source->fieldValue(field));
+    }
+
+    void walk(const ReportBand &master)
+    {
+        ReportDataSource *source = master.dataset.isEmpty() ? nullptr : m_sources.value(master.dataset.toLower());
+        const QString dataset = master.dataset.toLower();
+        if (source)
+            source->first();
+        QVariantList groupValues(m_groups.size());
+        bool firstRow = true;
+        for (bool more = source ? !source->eof() : true; more;) {
+            if (source)
+                readRow(dataset, source, &m_current);
+            m_row = &m_current;
+            QVariantList values;
+            for (const ReportBand *group : m_groups)
+                values.append(evaluate(*group->condition, group->sourceLine, group->name));
+            qsizetype changed = firstRow ? 0 : m_groups.size();
+            for (qsizetype level = 0; !firstRow && level < m_groups.size(); ++level) {
+                if (values.at(level) != groupValues.at(level)
+                    && ReportValue::toText(values.at(level)) != ReportValue::toText(groupValues.at(level))) {
+                    changed = level;
+                    break;
+                }
+            }
+            if (!firstRow) {
+                m_row = &m_previous;
+                for (qsizetype level = m_groups.size() - 1; level >= changed; --level)
+                    printGroupFooter(level);
+                m_row = &m_current;
+            }
+            for (qsizetype level = changed; level < m_groups.size(); ++level) {
+                m_groupSums[level].clear();
+                printBand(*m_groups.at(level));
+            }
+            groupValues = values;
+            accumulate();
+            printBand(master);
+            m_previous = m_current;
+            firstRow = false;
+            if (source) {
+                source->next();
+                more = !source->eof();
+            } else {
+                more = false;
+            }
+        }
+        if (!firstRow) {
+            m_row = &m_previous;
+            for (qsizetype level = m_groups.size() - 1; level >= 0; --level)
+                printGroupFooter(level);
+        }
+    }
+
+    void printGroupFooter(qsizetype level)
+    {
+        const ReportBand *footer = m_layout.groupFooter(m_groups.at(level)->name);
+        if (!footer)
+            return;
+        m_scope = int(level);
+        printBand(*footer);
+        m_scope = -1;
+    }
+
+    void accumulate()
+    {
+        for (const ReportExpression *aggregate : m_aggregates) {
+            double amount = 1; // COUNT
+            if (aggregate->name() == QLatin1String("SUM")) {
+                if (aggregate->arguments().size() != 1)
+                    throw BuildError{QStringLiteral("SUM 需要一个参数")};
+                const QVariant value = evaluate(*aggregate->arguments().at(0), 0, QStringLiteral("SUM"));
+                bool ok = false;
+                amount = ReportValue::toNumber(value, &ok);
+                if (!ok)
+                    throw BuildError{QStringLiteral("SUM(%1) 遇到不是数字的值 \"%2\"")
+                                         .arg(aggregate->arguments().at(0)->source(), ReportValue::toText(value))};
+            }
+            m_reportSums[aggregate] += amount;
+            for (auto &sums : m_groupSums)
+                sums[aggregate] += amount;
+        }
+    }
+
+    QVariant evaluate(const ReportExpression &expression, int line, const QString &where)
+    {
+        try {
+            return expression.evaluate(*this);
+        } catch (const ReportEvaluationError &e) {
+            throw BuildError{line > 0 ? QStringLiteral("第 %1 行%2: %3").arg(line).arg(where, e.message)
+                                      : QStringLiteral("%1: %2").arg(where, e.message)};
+        }
+    }
+
+    void startPage()
+    {
+        ++m_pageNumber;
+        m_page.clear();
+        m_y = m_layout.margins.top();
+        if (m_pageNumber == 1)
+            printBandIfAny(ReportBand::Kind::ReportTitle);
+        printBandIfAny(ReportBand::Kind::PageHeader);
+        if (m_inData)
+            printBandIfAny(ReportBand::Kind::ColumnHeader);
+        m_bodyStart = m_y;
+    }
+
+    void finishPage()
+    {
+        if (const ReportBand *footer = m_layout.band(ReportBand::Kind::PageFooter)) {
+            m_y = m_bottom;
+            place(*footer);
+        }
+        m_pages.append(m_page);
+    }
+
+    void printBandIfAny(ReportBand::Kind kind)
+    {
+        if (const ReportBand *band = m_layout.band(kind))
+            printBand(*band);
+    }
+
+    // A band that does not fit below what is printed goes whole to the next page; one taller
+    // than a whole page is printed cut off rather than holding the report up.
+    void printBand(const ReportBand &band)
+    {
+        const bool pageBand = band.kind == ReportBand::Kind::PageHeader || band.kind == ReportBand::Kind::ReportTitle
+            || band.kind == ReportBand::Kind::ColumnHeader;
+        if (!pageBand && m_y + band.height > m_bottom + 1e-9 && m_y > m_bodyStart + 1e-9) {
+            finishPage();
+            startPage();
+        }
+        place(band);
+        for (const ReportBand &child : band.children)
+            printBand(child);
+    }
+
+    void place(const ReportBand &band)
+    {
+        const QPointF origin(m_layout.margins.left(), m_y);
+        for (const ReportObject &object : band.objects) {
+            PreparedItem item;
+            item.kind = object.kind;
+            item.rect = object.rect.translated(origin);
+            item.line = object.line.translated(origin);
+            item.font = object.font;
+            item.alignment = object.alignment;
+            item.frameSides = object.frameSides;
+            item.lineWidth = object.lineWidth;
+            item.wrap = object.wrap;
+            if (object.kind == ReportObject::Kind::Text)
+                item.text = text(object);
+            if (object.kind == ReportObject::Kind::Picture) {
+                item.image = picture(object.file);
+                if (item.image.isNull())
+                    continue;
+            }
+            m_page.append(item);
+        }
+        m_y += band.height;
+    }
+
+    QString text(const ReportObject &object)
+    {
+        QString result;
+        const QString where = object.name.isEmpty() ? QStringLiteral("的文本") : QStringLiteral("的文本 %1").arg(object.name);
+        for (const ReportText::Part &part : object.text.parts()) {
+            if (!part.expression) {
+                result += part.literal;
+                continue;
+            }
+            const QVariant value = evaluate(*part.expression, object.sourceLine,
+                                            where + QStringLiteral(" [") + part.expression->source() + QLatin1Char(']'));
+            result += formatted(value, object);
+        }
+        return result;
+    }
+
+    static QString formatted(const QVariant &value, const ReportObject &object)
+    {
+        if (!object.numberFormat.isEmpty() && !value.isNull() && value.typeId() != QMetaType::Bool) {
+            bool ok = false;
+            const double number = ReportValue::toNumber(value, &ok);
+            QString text;
+            if (ok && ReportValue::formatNumber(number, object.numberFormat, &text))
+                return text;
+        }
+        if (!object.dateFormat.isEmpty() && !value.isNull())
+            return ReportValue::formatDate(value, object.dateFormat);
+        return ReportValue::toText(value);
+    }
+
+    QImage picture(const QString &file)
+    {
+        auto cached = m_pictures.constFind(file);
+        if (cached != m_pictures.constEnd())
+            return cached.value();
+        QImage image(appPath() + file);
+        m_pictures.insert(file, image);
+        return image;
+    }
+
+    const ReportLayout &m_layout;
+    const QHash<QString, ReportDataSource *> &m_sources;
+    const QHash<QString, QVariant> &m_variables;
+    const QHash<QString, QStringList> &m_fields;
+    const QList<const ReportExpression *> &m_aggregates;
+    const int m_totalPages;
+
+    QList<const ReportBand *> m_groups;
+    QHash<const ReportExpression *, double> m_reportSums;
+    QList<QHash<const ReportExpression *, double>> m_groupSums;
+    int m_scope = -1; // -1: the whole report so far; else the group level whose footer prints
+    Row m_current;
+    Row m_previous;
+    const Row *m_row = &m_current;
+    bool m_inData = false;
+    int m_pageNumber = 0;
+    double m_y = 0;
+    double m_bodyStart = 0;
+    double m_bottom = 0;
+    PreparedPage m_page;
+    QList<PreparedPage> m_pages;
+    QHash<QString, QImage> m_pictures;
+};
+
+void collect(const ReportBand &band, const std::function<void(const ReportExpression &, int)> &visit)
+{
+    if (band.condition) {
+        std::function<void(const ReportExpression &)> walk = [&](const ReportExpression &e) {
+            visit(e, band.sourceLine);
+            for (const auto &argument : e.arguments())
+                walk(*argument);
+        };
+        walk(*band.condition);
+    }
+    for (const ReportObject &object : band.objects)
+        object.text.forEachExpression([&](const ReportExpression &e) { visit(e, object.sourceLine); });
+    for (const ReportBand &child : band.children)
+        collect(child, visit);
+}
+
+bool containsAggregate(const ReportExpression &expression)
+{
+    if (expression.isAggregate())
+        return true;
+    for (const auto &argument : expression.arguments()) {
+        if (containsAggregate(*argument))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ReportBuilder::ReportBuilder(const ReportLayout &layout, const QHash<QString, ReportDataSource *> &sources,
+                             const QHash<QString, QVariant> &variables)
+    : m_layout(layout), m_sources(sources), m_variables(variables)
+{
+}
+
+ReportResult ReportBuilder::build(PreparedReport *out)
+{
+    // What the texts read: the fields of each dataset, the sums, whether TOTALPAGES occurs.
+    QHash<QString, QStringList> fields;
+    QList<const ReportExpression *> aggregates;
+    bool usesTotalPages = false;
+    QString problem;
+    const ReportBand *master = m_layout.band(ReportBand::Kind::MasterData);
+    if (master && !master->dataset.isEmpty()) {
+        if (!m_sources.contains(master->dataset.toLower()))
+            problem = QStringLiteral("第 %1 行: 没有提供数据集 %2").arg(master->sourceLine).arg(master->dataset);
+        else
+            fields.insert(master->dataset.toLower(), {});
+    }
+    for (const ReportBand &band : m_layout.bands) {
+        collect(band, [&](const ReportExpression &e, int line) {
+            if (!problem.isNull())
+                return;
+            if (e.kind() == ReportExpression::Kind::Field) {
+                ReportDataSource *source = m_sources.value(e.name().toLower());
+                if (!source) {
+                    problem = QStringLiteral("第 %1 行: 没有提供数据集 %2").arg(line).arg(e.name());
+                } else if (!source->hasField(e.field())) {
+                    problem = QStringLiteral("第 %1 行: 数据集 %2 中没有字段 %3").arg(line).arg(e.name(), e.field());
+                } else {
+                    QStringList &list = fields[e.name().toLower()];
+                    if (!list.contains(e.field(), Qt::CaseInsensitive))
+                        list.append(e.field());
+                }
+            } else if (e.isAggregate()) {
+                for (const auto &argument : e.arguments()) {
+                    if (containsAggregate(*argument))
+                        problem = QStringLiteral("第 %1 行: 统计函数不能套在统计函数里").arg(line);
+                }
+                aggregates.append(&e);
+            } else if (e.kind() == ReportExpression::Kind::Name
+                       && e.name().compare(QLatin1String("TOTALPAGES"), Qt::CaseInsensitive) == 0) {
+                usesTotalPages = true;
+            }
+        });
+    }
+    if (!problem.isNull())
+        return ReportResult::failure(problem);
+
+    out->title = m_layout.title;
+    out->pageSize = m_layout.pageSize();
+    out->landscape = m_layout.landscape;
+    try {
+        out->pages = Pass(m_layout, m_sources, m_variables, fields, aggregates, 0).run();
+        if (usesTotalPages) {
+            const int total = int(out->pages.size());
+            out->pages = Pass(m_layout, m_sources, m_variables, fields, aggregates, total).run();
+        }
+    } catch (const BuildError &e) {
+        out->pages.clear();
+        return ReportResult::failure(e.message);
+    }
+    return ReportResult::success();
+}
+
+} // namespace qwn

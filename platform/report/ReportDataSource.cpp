@@ -1,0 +1,7 @@
+#include "ReportDataSource.h"
+
+namespace qwn {
+
+ReportDataSource::~ReportDataSource() = default;
+
+} // namespace qwn

@@ -1,0 +1,148 @@
+#include "ReportPainter.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include <cmath>
+
+namespace qwn {
+
+namespace {
+
+QPageLayout pageLayout(const PreparedReport &report)
+{
+    const QSizeF paper = report.landscape ? report.pageSize.transposed() : report.pageSize;
+    return QPageLayout(QPageSize(paper, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                       report.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+QRectF scaled(const QRectF &mm, double k)
+{
+    return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k);
+}
+
+ReportResult paintAll(const PreparedReport &report, QPagedPaintDevice &device, QPainter &painter, double k)
+{
+    for (qsizetype i = 0; i < report.pages.size(); ++i) {
+        if (i > 0 && !device.newPage())
+            return ReportResult::failure(QStringLiteral("不能开始第 %1 页").arg(i + 1));
+        ReportPainter::paintPage(painter, report.pages.at(i), k);
+    }
+    return ReportResult::success();
+}
+
+} // namespace
+
+void ReportPainter::paintPage(QPainter &painter, const PreparedPage &page, double k)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const PreparedItem &item : page) {
+        QPen pen(Qt::black);
+        pen.setWidthF(std::max(item.lineWidth * k, 1.0));
+        pen.setCapStyle(Qt::SquareCap);
+        switch (item.kind) {
+        case ReportObject::Kind::Line:
+            painter.setPen(pen);
+            painter.drawLine(QLineF(item.line.p1() * k, item.line.p2() * k));
+            break;
+        case ReportObject::Kind::Frame:
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(scaled(item.rect, k));
+            break;
+        case ReportObject::Kind::Picture: {
+            const QRectF target = scaled(item.rect, k);
+            QSizeF size = QSizeF(item.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRectF(target.topLeft(), size), item.image);
+            break;
+        }
+        case ReportObject::Kind::Text: {
+            const QRectF box = scaled(item.rect, k);
+            if (!item.text.isEmpty()) {
+                QFont font = item.font;
+                font.setPixelSize(std::max(1, int(std::lround(item.font.pointSizeF() * 25.4 / 72.0 * k))));
+                painter.setFont(font);
+                painter.setPen(Qt::black);
+                const double inset = 0.5 * k;
+                const QRectF inner = box.adjusted(inset, 0, -inset, 0);
+                painter.save();
+                painter.setClipRect(box);
+                painter.drawText(inner, int(item.alignment) | (item.wrap ? Qt::TextWordWrap : 0), item.text);
+                painter.restore();
+            }
+            if (item.frameSides) {
+                painter.setPen(pen);
+                if (item.frameSides == ReportObject::All) {
+                    painter.drawRect(box);
+                } else {
+                    if (item.frameSides & ReportObject::Left)
+                        painter.drawLine(box.topLeft(), box.bottomLeft());
+                    if (item.frameSides & ReportObject::Top)
+                        painter.drawLine(box.topLeft(), box.topRight());
+                    if (item.frameSides & ReportObject::Right)
+                        painter.drawLine(box.topRight(), box.bottomRight());
+                    if (item.frameSides & ReportObject::Bottom)
+                        painter.drawLine(box.bottomLeft(), box.bottomRight());
+                }
+            }
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+ReportResult ReportPainter::exportPdf(const PreparedReport &report, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setTitle(report.title);
+    writer.setCreator(QStringLiteral("QWN6100"));
+    if (!writer.setPageLayout(pageLayout(report)))
+        return ReportResult::failure(QStringLiteral("不能设置 PDF 的页面"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return ReportResult::failure(QStringLiteral("不能写入文件 %1").arg(path));
+    const ReportResult result = paintAll(report, writer, painter, writer.resolution() / 25.4);
+    if (!painter.end() && result)
+        return ReportResult::failure(QStringLiteral("写入文件 %1 失败").arg(path));
+    return result;
+}
+
+ReportResult ReportPainter::print(const PreparedReport &report, QPrinter &printer)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout(report));
+    printer.setCopyCount(1);
+    printer.setPrintRange(QPrinter::AllPages);
+    if (!report.title.isEmpty())
+        printer.setDocName(report.title);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return ReportResult::failure(QStringLiteral("打印机 %1 不能打印").arg(printer.printerName()));
+    const ReportResult result = paintAll(report, printer, painter, printer.resolution() / 25.4);
+    painter.end();
+    return result;
+}
+
+QImage ReportPainter::renderPage(const PreparedReport &report, int page, int dotsPerInch)
+{
+    const double k = dotsPerInch / 25.4;
+    QImage image(QSize(int(std::lround(report.pageSize.width() * k)), int(std::lround(report.pageSize.height() * k))),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(dotsPerInch / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dotsPerInch / 0.0254)));
+    image.fill(Qt::white);
+    if (page < 0 || page >= report.pages.size())
+        return image;
+    QPainter painter(&image);
+    paintPage(painter, report.pages.at(page), k);
+    return image;
+}
+
+} // namespace qwn

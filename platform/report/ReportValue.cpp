@@ -1,0 +1,136 @@
+#include "ReportValue.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace qwn::ReportValue {
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double toNumber(const QVariant &value, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    if (value.isNull())
+        return 0;
+    if (isNumber(value))
+        return value.toDouble();
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? 1 : 0;
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool converted = false;
+    const double number = text.toDouble(&converted);
+    if (ok)
+        *ok = converted;
+    return converted ? number : 0;
+}
+
+QString numberText(double value)
+{
+    if (!std::isfinite(value))
+        return QString();
+    const double magnitude = std::fabs(value);
+    int integerDigits = magnitude < 1 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
+    const int decimals = qBound(0, 15 - integerDigits, 15);
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+QString toText(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numberText(value.toDouble());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        if (dateTime.time() == QTime(0, 0))
+            return dateTime.date().toString(QStringLiteral("yyyy-MM-dd"));
+        return dateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    default:
+        return value.toString();
+    }
+}
+
+bool isValidNumberPattern(const QString &pattern)
+{
+    static const QRegularExpression shape(QStringLiteral("^[#,]*0(\\.0+)?$"));
+    return shape.match(pattern).hasMatch();
+}
+
+bool formatNumber(double value, const QString &pattern, QString *out)
+{
+    if (!isValidNumberPattern(pattern))
+        return false;
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
+    const bool grouped = pattern.contains(QLatin1Char(','));
+    QLocale locale = QLocale::c();
+    if (!grouped)
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    else
+        locale.setNumberOptions({});
+    // Round half away from zero on the decimal text, as people expect of printed amounts.
+    const double scale = std::pow(10.0, decimals);
+    double rounded = std::round(value * scale) / scale;
+    if (rounded == 0)
+        rounded = 0; // no "-0.00"
+    *out = locale.toString(rounded, 'f', decimals);
+    return true;
+}
+
+QString formatDate(const QVariant &value, const QString &pattern)
+{
+    QDateTime dateTime;
+    if (value.typeId() == QMetaType::QDate)
+        dateTime = QDateTime(value.toDate(), QTime(0, 0));
+    else if (value.typeId() == QMetaType::QDateTime)
+        dateTime = value.toDateTime();
+    else if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        for (const QString &form : {QStringLiteral("yyyy-MM-dd hh:mm:ss"), QStringLiteral("yyyy-MM-dd hh:mm"),
+                                    QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d")}) {
+            dateTime = QDateTime::fromString(text, form);
+            if (dateTime.isValid())
+                break;
+        }
+    }
+    if (!dateTime.isValid())
+        return toText(value);
+    return dateTime.toString(pattern);
+}
+
+} // namespace qwn::ReportValue

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace qwn {
+
+// How report values become printed text, and the conversions the expression operators need.
+namespace ReportValue {
+
+bool isNumber(const QVariant &value);
+// The value as a number: numbers as they are, texts that read as a number, null as 0.
+// Sets *ok to false for anything else.
+double toNumber(const QVariant &value, bool *ok = nullptr);
+// A number in its shortest decimal form: up to 15 significant digits, no exponent, no
+// thousands separator ("1234.5", "0.3", "-12").
+QString numberText(double value);
+// The printed text of a value without a format: numbers by numberText(), dates as
+// "yyyy-MM-dd" (with " hh:mm:ss" when the time is not midnight), Booleans as True/False.
+QString toText(const QVariant &value);
+// A number by a pattern such as "0", "0.00" or "#,##0.00": the decimals are the zeros after the
+// point, a comma anywhere asks for thousands separators. Returns false when the pattern is not
+// one of these.
+bool formatNumber(double value, const QString &pattern, QString *out);
+bool isValidNumberPattern(const QString &pattern);
+// A date or a date text ("2024-05-03", "2024-05-03 10:20:00") by a Qt date-time pattern; values
+// that are no date are returned by toText().
+QString formatDate(const QVariant &value, const QString &pattern);
+
+} // namespace ReportValue
+
+} // namespace qwn

@@ -1,0 +1,404 @@
+#include "Report.h"
+#include "ReportFunctionRegistry.h"
+#include "ReportTestSupport.h"
+#include "TestAppPath.h"
+#include "UserDataSet.h"
+
+#include <QPrinter>
+#include <QtTest>
+
+using namespace qwn;
+
+namespace {
+
+// A stock list: three warehouses of 40 lines, amounts 1.5 × line number, so the warehouse sums
+// are 1230, 3630 and 6030 and the total 10890.
+const char *const kStockTemplate = R"(# stock list grouped by warehouse
+[report]
+title = 库存清单
+paper = A4
+margins = 10 10 10 10
+font = , 9
+
+[band reportTitle]
+height = 12
+[text]
+rect = 0 0 190 12
+text = [单位名称]库存清单
+font = , 14, bold
+align = center
+
+[band pageHeader]
+height = 8
+[text]
+rect = 0 0 190 8
+text = 制表人:[制表人]    打印日期:[打印日期]
+dateformat = yyyy年MM月dd日
+
+[band columnHeader]
+height = 8
+[text]
+rect = 0 0 60 8
+text = 品名
+frame = all
+[text]
+rect = 60 0 40 8
+text = 金额
+frame = all
+
+[band groupHeader warehouse]
+height = 8
+condition = stock."仓库"
+[text]
+rect = 0 0 190 8
+text = 仓库: [stock."仓库"]
+
+[band masterData]
+height = 6
+dataset = stock
+[text]
+rect = 0 0 60 6
+text = [stock."品名"]
+frame = left bottom
+[text]
+rect = 60 0 40 6
+text = [stock."金额"]
+numberformat = 0.00
+align = right
+frame = left right bottom
+
+[band groupFooter warehouse]
+height = 8
+[text]
+rect = 0 0 190 8
+text = [stock."仓库"]小计: [COUNT()]项 [SUM(stock."金额")]
+
+[band pageFooter]
+height = 8
+[text]
+rect = 0 0 190 8
+text = 第 [PAGE#] 页 / 共 [TOTALPAGES] 页
+align = center
+
+[band summary]
+height = 16
+[text]
+rect = 0 0 190 8
+text = 总计: [SUM(stock."金额")] 元, [COUNT()] 项
+[line]
+from = 0 8
+to = 190 8
+width = 0.4
+[text]
+rect = 0 8 190 8
+text = 大写: [STRTORMB(SUM(stock."金额"))]
+)";
+
+UserDataSet stockLines(int count)
+{
+    UserDataSet lines({QStringLiteral("仓库"), QStringLiteral("品名"), QStringLiteral("金额")});
+    for (int i = 1; i <= count; ++i) {
+        const QString warehouse = QStringList{QStringLiteral("东库"), QStringLiteral("西库"), QStringLiteral("南库")}.at((i - 1) / 40 % 3);
+        lines.appendRow({warehouse, QStringLiteral("药品%1").arg(i), i * 1.5});
+    }
+    return lines;
+}
+
+QStringList pageTexts(const PreparedReport &report, int page)
+{
+    QStringList texts;
+    for (const PreparedItem &item : report.pages.at(page))
+        texts.append(item.text);
+    return texts;
+}
+
+} // namespace
+
+class TestReportEngine : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void groupedReportToPdf();
+    void bandsAreNeverSplit();
+    void childBandsAndUserDataSetFilledRowByRow();
+    void printsEveryPageOnce();
+    void damagedTemplates_data();
+    void damagedTemplates();
+    void missingTemplateFails();
+    void missingTemplateKeepsLayoutHeld();
+    void missingTemplateWithTest();
+    void dataFaultsNameTheField();
+    void namedObjectTextReplaced();
+    void registeredFunctionGetsNumberText();
+};
+
+void TestReportEngine::initTestCase()
+{
+    // Stands in for the program's conversion of amounts, which registers at start-up.
+    registerAmountInWordsFunction([](const QString &text) {
+        return text == QLatin1String("10890") ? QStringLiteral("壹万零捌佰玖拾元整") : QStringLiteral("?") + text;
+    });
+}
+
+void TestReportEngine::groupedReportToPdf()
+{
+    test::TestAppPath home;
+    test::writeTemplate(QStringLiteral("库存清单.frf"), QString::fromUtf8(kStockTemplate));
+    UserDataSet lines = stockLines(120);
+    Report report;
+    report.setDataSource(QStringLiteral("stock"), &lines);
+    report.setVariable(QStringLiteral("单位名称"), QStringLiteral("岚川大药房"));
+    report.setVariable(QStringLiteral("制表人"), QStringLiteral("王芳"));
+    report.setVariable(QStringLiteral("打印日期"), QDate(2024, 5, 3));
+    const ReportResult loaded = report.loadTemplate(QStringLiteral("库存清单.frf"), Report::MissingTemplate::Fail);
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+
+    const QString pdf = home.path() + QStringLiteral("stock.pdf");
+    const ReportResult written = report.exportPdf(pdf);
+    QVERIFY2(written, qPrintable(written.error()));
+    const int pages = int(report.prepared().pages.size());
+    QVERIFY(pages >= 3);
+    QCOMPARE(test::pdfPageCount(pdf), pages);
+
+    const QString text = test::pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("岚川大药房库存清单")), qPrintable(text.left(400)));
+    QVERIFY(text.contains(QStringLiteral("制表人:王芳")));
+    QVERIFY(text.contains(QStringLiteral("2024年05月03日")));
+    QCOMPARE(text.count(QStringLiteral("品名")), pages); // the column header on every page
+    QVERIFY(text.contains(QStringLiteral("药品120")));
+    QVERIFY(text.contains(QStringLiteral("180.00"))); // 120 × 1.5 by its number format
+    QVERIFY(text.contains(QStringLiteral("东库小计: 40项 1230")));
+    QVERIFY(text.contains(QStringLiteral("西库小计: 40项 3630")));
+    QVERIFY(text.contains(QStringLiteral("南库小计: 40项 6030")));
+    QVERIFY(text.contains(QStringLiteral("总计: 10890 元, 120 项")));
+    QVERIFY(text.contains(QStringLiteral("大写: 壹万零捌佰玖拾元整")));
+    QString compact = text; // pdftotext drops the narrow blanks around the page numbers
+    compact.remove(QLatin1Char(' '));
+    QVERIFY(compact.contains(QStringLiteral("第1页/共%1页").arg(pages)));
+    QVERIFY(compact.contains(QStringLiteral("第%1页/共%1页").arg(pages)));
+    // The title prints once, on the first page.
+    QCOMPARE(text.count(QStringLiteral("库存清单")), 1);
+}
+
+void TestReportEngine::bandsAreNeverSplit()
+{
+    // A 100 mm page with a 10 mm footer leaves 90 mm: three 25 mm lines a page, the fourth and
+    // its 20 mm child move on together; the 15 mm summary fits beside the last line.
+    Report report;
+    QVERIFY(report.loadFromText(QStringLiteral(
+        "[report]\npaper = 100 100\nmargins = 0 0 0 0\n"
+        "[band masterData]\nheight = 25\ndataset = d\n[text]\nrect = 0 0 100 25\ntext = 行[d.\"n\"]\n"
+        "[band pageFooter]\nheight = 10\n[text]\nrect = 0 0 100 10\ntext = 页[PAGE#]\n"
+        "[band summary]\nheight = 15\n[text]\nrect = 0 0 100 15\ntext = 完\n")));
+    UserDataSet rows({QStringLiteral("n")});
+    for (int i = 1; i <= 7; ++i)
+        rows.appendRow({i});
+    report.setDataSource(QStringLiteral("D"), &rows);
+    QVERIFY(report.prepare());
+    const PreparedReport &prepared = report.prepared();
+    QCOMPARE(prepared.pages.size(), 3);
+    QCOMPARE(pageTexts(prepared, 0), (QStringList{QStringLiteral("行1"), QStringLiteral("行2"), QStringLiteral("行3"), QStringLiteral("页1")}));
+    QCOMPARE(pageTexts(prepared, 2), (QStringList{QStringLiteral("行7"), QStringLiteral("完"), QStringLiteral("页3")}));
+    for (const PreparedPage &page : prepared.pages) {
+        for (const PreparedItem &item : page) {
+            if (!item.text.startsWith(QStringLiteral("页")))
+                QVERIFY(item.rect.bottom() <= 90.0 + 1e-9);
+        }
+    }
+    QCOMPARE(prepared.pages.at(2).last().rect.top(), 90.0); // the footer at the foot of the page
+}
+
+void TestReportEngine::childBandsAndUserDataSetFilledRowByRow()
+{
+    Report report;
+    QVERIFY(report.loadFromText(QStringLiteral(
+        "[report]\npaper = 100 50\nmargins = 0 0 0 0\n"
+        "[band masterData]\nheight = 20\ndataset = sums\n[text]\nrect = 0 0 100 10\ntext = [sums.\"名称\"]\n"
+        "[band child]\nheight = 20\n[text]\nrect = 0 0 100 10\ntext = 备注:[sums.\"备注\"]\n")));
+    UserDataSet sums;
+    for (int i = 1; i <= 2; ++i) {
+        sums.appendRow();
+        sums.setValue(QStringLiteral("名称"), QStringLiteral("甲%1").arg(i));
+        sums.setValue(QStringLiteral("备注"), QStringLiteral("乙%1").arg(i));
+    }
+    report.setDataSource(QStringLiteral("sums"), &sums);
+    const ReportResult prepared = report.prepare();
+    QVERIFY2(prepared, qPrintable(prepared.error()));
+    // A 40 mm pair on a 50 mm page: the second line does not fit below the first pair and moves
+    // on, its child right after it.
+    QCOMPARE(report.prepared().pages.size(), 2);
+    QCOMPARE(pageTexts(report.prepared(), 0), (QStringList{QStringLiteral("甲1"), QStringLiteral("备注:乙1")}));
+    QCOMPARE(pageTexts(report.prepared(), 1), (QStringList{QStringLiteral("甲2"), QStringLiteral("备注:乙2")}));
+}
+
+void TestReportEngine::printsEveryPageOnce()
+{
+    // The printer path of direct printing, with a file for the printer.
+    test::TestAppPath home;
+    test::writeTemplate(QStringLiteral("库存清单.frf"), QString::fromUtf8(kStockTemplate));
+    UserDataSet lines = stockLines(120);
+    Report report;
+    report.setDataSource(QStringLiteral("stock"), &lines);
+    for (const char *name : {"单位名称", "制表人", "打印日期"})
+        report.setVariable(QString::fromUtf8(name), QString());
+    QVERIFY(report.loadTemplate(QStringLiteral("库存清单.frf"), Report::MissingTemplate::Fail));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = home.path() + QStringLiteral("printed.pdf");
+    printer.setOutputFileName(pdf);
+    printer.setCopyCount(3);
+    printer.setFromTo(2, 2);
+    const ReportResult printed = report.print(printer);
+    QVERIFY2(printed, qPrintable(printed.error()));
+    QCOMPARE(test::pdfPageCount(pdf), int(report.prepared().pages.size()));
+    QCOMPARE(test::pdfText(pdf).count(QStringLiteral("总计: 10890 元")), 1);
+}
+
+void TestReportEngine::damagedTemplates_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown section") << QByteArray("[report]\n[bnad masterData]\n") << QStringLiteral("第 2 行: 未知的段");
+    QTest::newRow("unknown band") << QByteArray("[band middle]\nheight = 5\n") << QStringLiteral("第 1 行: 未知的带区类型");
+    QTest::newRow("object before a band") << QByteArray("[text]\nrect = 0 0 1 1\n") << QStringLiteral("之前没有带区");
+    QTest::newRow("band without height") << QByteArray("[band summary]\n[text]\nrect = 0 0 1 1\n") << QStringLiteral("带区需要 height");
+    QTest::newRow("rect of three numbers") << QByteArray("[band summary]\nheight = 5\n[text]\nrect = 0 0 1\n") << QStringLiteral("第 4 行: rect 应为 4 个数");
+    QTest::newRow("text without rect") << QByteArray("[band summary]\nheight = 5\n[text]\ntext = x\n") << QStringLiteral("对象需要 rect");
+    QTest::newRow("line without end") << QByteArray("[band summary]\nheight = 5\n[line]\nfrom = 0 0\n") << QStringLiteral("线条需要 from 和 to");
+    QTest::newRow("unknown key") << QByteArray("[band summary]\nheight = 5\ncolour = red\n") << QStringLiteral("第 3 行: 这种带区没有 \"colour\"");
+    QTest::newRow("no equals sign") << QByteArray("[report]\ntitle\n") << QStringLiteral("第 2 行: 应为 \"名称 = 值\"");
+    QTest::newRow("two master bands") << QByteArray("[band masterData]\nheight = 5\n[band masterData]\nheight = 5\n") << QStringLiteral("只能有一个");
+    QTest::newRow("footer without header") << QByteArray("[band masterData]\nheight = 5\n[band groupFooter g]\nheight = 5\n") << QStringLiteral("没有同名的分组头");
+    QTest::newRow("group without condition") << QByteArray("[band groupHeader g]\nheight = 5\n[band masterData]\nheight = 5\n") << QStringLiteral("分组头需要 condition");
+    QTest::newRow("sum in a group header") << QByteArray("[band groupHeader g]\nheight = 5\ncondition = 1\n[text]\nrect = 0 0 1 1\ntext = [SUM(1)]\n[band masterData]\nheight = 5\n")
+                                           << QStringLiteral("分组头中不能用 SUM");
+    QTest::newRow("bad number format") << QByteArray("[band summary]\nheight = 5\n[text]\nrect = 0 0 1 1\nnumberformat = abc\n") << QStringLiteral("numberformat 应形如");
+    QTest::newRow("not UTF-8") << QByteArray("[report]\ntitle = \xb2\xe2\xca\xd4\n") << QStringLiteral("不是 UTF-8 文本");
+    QTest::newRow("binary junk") << QByteArray("\x00\x01\x02[\xff\xfe", 7) << QStringLiteral("不是 UTF-8 文本");
+}
+
+void TestReportEngine::damagedTemplates()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    test::TestAppPath home;
+    QFile file(Report::templatePath(QStringLiteral("坏.frf")));
+    QDir().mkpath(home.path() + QStringLiteral("Reports"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    Report report;
+    QVERIFY(report.loadFromText(QStringLiteral("[band summary]\nheight = 5\n[text]\nrect = 0 0 50 5\ntext = 原来的\n")));
+    for (auto whenMissing : {Report::MissingTemplate::Fail, Report::MissingTemplate::KeepLayout}) {
+        const ReportResult loaded = report.loadTemplate(QStringLiteral("坏.frf"), whenMissing);
+        QVERIFY(!loaded);
+        QVERIFY2(loaded.error().contains(QStringLiteral("坏.frf")), qPrintable(loaded.error()));
+        QVERIFY2(loaded.error().contains(message), qPrintable(loaded.error()));
+    }
+    // The layout held before stays.
+    QVERIFY(report.prepare());
+    QCOMPARE(report.prepared().pages.at(0).at(0).text, QStringLiteral("原来的"));
+}
+
+void TestReportEngine::missingTemplateFails()
+{
+    // The administration windows load without a test: the print ends with the message.
+    test::TestAppPath home;
+    Report report;
+    const ReportResult loaded = report.loadTemplate(QStringLiteral("会员清单.frf"), Report::MissingTemplate::Fail);
+    QVERIFY(!loaded);
+    QVERIFY2(loaded.error().startsWith(QStringLiteral("找不到报表模板文件")), qPrintable(loaded.error()));
+    QVERIFY(loaded.error().contains(QStringLiteral("会员清单.frf")));
+}
+
+void TestReportEngine::missingTemplateKeepsLayoutHeld()
+{
+    // The business windows: nothing happens, the report prints the layout it holds, which is the
+    // template loaded last, else the window's own layout, else one empty page.
+    test::TestAppPath home;
+    const QString layout = QStringLiteral("[band summary]\nheight = 5\n[text]\nrect = 0 0 50 5\ntext = %1\n");
+    Report report;
+    QVERIFY(report.loadTemplate(QStringLiteral("无.frf"), Report::MissingTemplate::KeepLayout));
+    QVERIFY(report.prepare());
+    QCOMPARE(report.prepared().pages.size(), 1);
+    QVERIFY(report.prepared().pages.at(0).isEmpty());
+
+    QVERIFY(report.loadFromText(layout.arg(QStringLiteral("窗口自带"))));
+    QVERIFY(report.loadTemplate(QStringLiteral("无.frf"), Report::MissingTemplate::KeepLayout));
+    QVERIFY(report.prepare());
+    QCOMPARE(report.prepared().pages.at(0).at(0).text, QStringLiteral("窗口自带"));
+
+    test::writeTemplate(QStringLiteral("多页.frf"), layout.arg(QStringLiteral("上次载入")));
+    QVERIFY(report.loadTemplate(QStringLiteral("多页.frf"), Report::MissingTemplate::KeepLayout));
+    QVERIFY(report.loadTemplate(QStringLiteral("单页.frf"), Report::MissingTemplate::KeepLayout));
+    QVERIFY(report.prepare());
+    QCOMPARE(report.prepared().pages.at(0).at(0).text, QStringLiteral("上次载入"));
+    QCOMPARE(report.fileName(), Report::templatePath(QStringLiteral("多页.frf")));
+}
+
+void TestReportEngine::missingTemplateWithTest()
+{
+    test::TestAppPath home;
+    QVERIFY(!Report::templateExists(QStringLiteral("权限输出.frf")));
+    test::writeTemplate(QStringLiteral("权限输出.frf"), QStringLiteral("[report]\n"));
+    QVERIFY(Report::templateExists(QStringLiteral("权限输出.frf")));
+    QCOMPARE(Report::templatePath(QStringLiteral("权限输出.frf")), home.path() + QStringLiteral("Reports/权限输出.frf"));
+}
+
+void TestReportEngine::dataFaultsNameTheField()
+{
+    Report report;
+    QVERIFY(report.loadFromText(QStringLiteral(
+        "[band masterData]\nheight = 5\ndataset = d\n[text]\nrect = 0 0 50 5\ntext = [d.\"Nmae\"]\n")));
+    UserDataSet rows({QStringLiteral("Name")});
+    const ReportResult withoutData = report.prepare();
+    QVERIFY(!withoutData);
+    QVERIFY2(withoutData.error().contains(QStringLiteral("第 1 行: 没有提供数据集 d")), qPrintable(withoutData.error()));
+    report.setDataSource(QStringLiteral("d"), &rows);
+    const ReportResult misspelt = report.prepare();
+    QVERIFY(!misspelt);
+    QVERIFY2(misspelt.error().contains(QStringLiteral("第 4 行: 数据集 d 中没有字段 Nmae")), qPrintable(misspelt.error()));
+}
+
+void TestReportEngine::namedObjectTextReplaced()
+{
+    Report report;
+    QVERIFY(report.loadFromText(QStringLiteral(
+        "[band masterData]\nheight = 5\ndataset = lines\n[text Memo13]\nrect = 0 0 50 5\ntext = -\n")));
+    UserDataSet lines({QStringLiteral("PasselNo")});
+    lines.appendRow({QStringLiteral(" B2024 ")});
+    report.setDataSource(QStringLiteral("lines"), &lines);
+    QVERIFY(report.setObjectText(QStringLiteral("memo13"), QStringLiteral("[TRIM([lines.\"PasselNo\"])]")));
+    QVERIFY(report.prepare());
+    QCOMPARE(report.prepared().pages.at(0).at(0).text, QStringLiteral("B2024"));
+    QVERIFY(!report.setObjectText(QStringLiteral("Memo99"), QStringLiteral("x")));
+    QVERIFY(!report.setObjectText(QStringLiteral("Memo13"), QStringLiteral("[TRIM(]")));
+}
+
+void TestReportEngine::registeredFunctionGetsNumberText()
+{
+    // The function receives its argument as text: numbers in their shortest decimal form.
+    QStringList received;
+    registerAmountInWordsFunction([&received](const QString &text) {
+        received.append(text);
+        return QStringLiteral("词");
+    });
+    const ReportFunction *function = ReportFunctionRegistry::instance().find(QStringLiteral("strtormb"));
+    QVERIFY(function);
+    QCOMPARE(function->category, QStringLiteral("字符串"));
+    QCOMPARE(function->description, QStringLiteral("STRTORMB(<String>)/把数字字符转换成人民币大写."));
+    Report report;
+    report.setVariable(QStringLiteral("合计"), 1234.5);
+    QVERIFY(report.loadFromText(QStringLiteral(
+        "[band summary]\nheight = 5\n[text]\nrect = 0 0 50 5\n"
+        "text = [STRTORMB(合计)][STRTORMB(0.1+0.2)][STRTORMB('12.30')][STRTORMB(1000000000000000)]\n")));
+    QVERIFY(report.prepare());
+    QCOMPARE(received, (QStringList{QStringLiteral("1234.5"), QStringLiteral("0.3"), QStringLiteral("12.30"),
+                                    QStringLiteral("1000000000000000")}));
+    initTestCase(); // back to the stand-in of the other cases
+}
+
+QTEST_MAIN(TestReportEngine)
+#include "tst_reportengine.moc"

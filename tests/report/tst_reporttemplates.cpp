@@ -1,0 +1,130 @@
+#include "Report.h"
+#include "ReportTestSupport.h"
+#include "TestAppPath.h"
+#include "UserDataSet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace qwn;
+
+namespace {
+
+// The templates as the build puts them beside the program.
+void installTemplates(const test::TestAppPath &home)
+{
+    QDir().mkpath(home.path() + QStringLiteral("Reports"));
+    for (const QString &name : {QStringLiteral("权限输出.frf"), QStringLiteral("会员清单.frf")})
+        QVERIFY(QFile::copy(QStringLiteral(REPORTS_SOURCE_DIR "/") + name, Report::templatePath(name)));
+}
+
+} // namespace
+
+// The shipped templates print what their windows hand them.
+class TestReportTemplates : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void userRightsSheet();
+    void memberList();
+};
+
+void TestReportTemplates::userRightsSheet()
+{
+    test::TestAppPath home;
+    installTemplates(home);
+    UserDataSet rights({QStringLiteral("UserID"), QStringLiteral("Menu_Item"), QStringLiteral("Add_it"),
+                        QStringLiteral("delete_it"), QStringLiteral("config_it"), QStringLiteral("print_it"),
+                        QStringLiteral("exp_it"), QStringLiteral("content")});
+    rights.appendRow({QStringLiteral("ZH01"), QStringLiteral("药品采购记录"), 0, 1, 1, 1, 0, QStringLiteral("进价;利润;")});
+    rights.appendRow({QStringLiteral("ZH01"), QStringLiteral("药品销售查询"), 1, 0, 1, 1, 1, QString()});
+
+    // Every variable the users window sets, each with a value that shows where it printed.
+    const QList<QPair<QString, QVariant>> variables = {
+        {QStringLiteral("用户编号"), QStringLiteral("ZH01")},
+        {QStringLiteral("用户姓名"), QStringLiteral("赵红")},
+        {QStringLiteral("电话"), QStringLiteral("0571-88886666")},
+        {QStringLiteral("备注"), QStringLiteral("文一路8号")},
+        {QStringLiteral("查询仓库"), QStringLiteral("'全部仓库','门市'")},
+        {QStringLiteral("销售仓库"), QStringLiteral("'门市'")},
+        {QStringLiteral("性别"), QStringLiteral("女")},
+        {QStringLiteral("出生年月"), QStringLiteral("1985-07")},
+        {QStringLiteral("技术职称"), QStringLiteral("执业药师")},
+        {QStringLiteral("文化程度"), QStringLiteral("本科")},
+        {QStringLiteral("CbxIncumbency"), QStringLiteral("√")},
+        {QStringLiteral("CbxEditInPrice"), QStringLiteral("×")},
+        {QStringLiteral("cbxenDiscount"), QStringLiteral("√")},
+        {QStringLiteral("cbxAllowHang"), QStringLiteral("×")},
+        {QStringLiteral("cbxInStock_EnChangePrice"), QStringLiteral("√")},
+        {QStringLiteral("CbxShopman"), QStringLiteral("×")},
+        {QStringLiteral("编码"), QStringLiteral("HX9")},
+        {QStringLiteral("数值"), 3},
+        {QStringLiteral("受权操作"), QStringLiteral("零售业务,批发销售,销售退货§")},
+        {QStringLiteral("限权操作"), QStringLiteral("医保管理,药品采购合同§")},
+    };
+    Report report;
+    report.setDataSource(QStringLiteral("UserOperation"), &rights);
+    for (const auto &variable : variables)
+        report.setVariable(variable.first, variable.second);
+    QVERIFY(Report::templateExists(QStringLiteral("权限输出.frf")));
+    const ReportResult loaded = report.loadTemplate(QStringLiteral("权限输出.frf"), Report::MissingTemplate::Fail);
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    const QString pdf = home.path() + QStringLiteral("rights.pdf");
+    const ReportResult written = report.exportPdf(pdf);
+    QVERIFY2(written, qPrintable(written.error()));
+    QCOMPARE(test::pdfPageCount(pdf), 1);
+
+    QString text = test::pdfText(pdf);
+    for (const auto &variable : variables) {
+        if (variable.second.toString() != QLatin1String("√") && variable.second.toString() != QLatin1String("×"))
+            QVERIFY2(text.contains(variable.second.toString()), qPrintable(variable.first));
+    }
+    text.remove(QLatin1Char(' '));
+    QVERIFY(text.contains(QStringLiteral("药品采购记录×√√√×进价;利润;")));
+    QVERIFY(text.contains(QStringLiteral("药品销售查询√×√√√")));
+    // The six option marks in the order of the layout: two a line.
+    QVERIFY(text.contains(QStringLiteral("销售时可改价√调价中允许修改进价、进货日等信息×")));
+    QVERIFY(text.contains(QStringLiteral("允许打拆销售√允许挂帐操作×")));
+    QVERIFY(text.contains(QStringLiteral("允入库时可改价√高级管理员×")));
+}
+
+void TestReportTemplates::memberList()
+{
+    test::TestAppPath home;
+    installTemplates(home);
+    UserDataSet members({QStringLiteral("CarID"), QStringLiteral("InsureID"), QStringLiteral("vipname"), QStringLiteral("Name"),
+                         QStringLiteral("Discount"), QStringLiteral("sex"), QStringLiteral("id"), QStringLiteral("Address"),
+                         QStringLiteral("Tel"), QStringLiteral("PY_Code"), QStringLiteral("Receive"), QStringLiteral("Pay"),
+                         QStringLiteral("Credit"), QStringLiteral("Consume"), QStringLiteral("ConsumePoint"),
+                         QStringLiteral("Useable"), QStringLiteral("DisCount"), QStringLiteral("LowPoint"),
+                         QStringLiteral("CountPoint"), QStringLiteral("ReMark"), QStringLiteral("Customer_ID")});
+    for (int i = 1; i <= 60; ++i) {
+        members.appendRow({QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("8800%1").arg(i), QStringLiteral("金卡"),
+                           QStringLiteral("会员%1").arg(i), 95, QStringLiteral("男"), QString(), QStringLiteral("滨江区江南大道%1号").arg(i),
+                           QStringLiteral("1380000%1").arg(i, 4, 10, QLatin1Char('0')), QString(), 0.5, 0.0, 0.0, i * 10.0, i,
+                           i % 2 ? QStringLiteral("1") : QStringLiteral("0"), 95, 0, 10, QString(), i});
+    }
+    Report report;
+    report.setDataSource(QStringLiteral("Customer"), &members);
+    const ReportResult loaded = report.loadTemplate(QStringLiteral("会员清单.frf"), Report::MissingTemplate::Fail);
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    const QString pdf = home.path() + QStringLiteral("members.pdf");
+    const ReportResult written = report.exportPdf(pdf);
+    QVERIFY2(written, qPrintable(written.error()));
+    const int pages = test::pdfPageCount(pdf);
+    QCOMPARE(pages, int(report.prepared().pages.size()));
+    QVERIFY(pages >= 2);
+
+    QString text = test::pdfText(pdf);
+    QCOMPARE(text.count(QStringLiteral("客户/会员清单")), 1);
+    QCOMPARE(text.count(QStringLiteral("会员卡号")), pages);
+    QVERIFY(text.contains(QStringLiteral("滨江区江南大道60号")));
+    text.remove(QLatin1Char(' '));
+    QVERIFY(text.contains(QStringLiteral("M000188001金卡会员1男13800000001")));
+    QVERIFY(text.contains(QStringLiteral("合计:60人30.000.0018300.001830"))); // 0.5 × 60, 10 × (1 + ... + 60)
+    QVERIFY(text.contains(QStringLiteral("第%1页/共%1页").arg(pages)));
+}
+
+QTEST_MAIN(TestReportTemplates)
+#include "tst_reporttemplates.moc"

@@ -1,0 +1,159 @@
+#include "Report.h"
+#include "ReportDesigner.h"
+#include "ReportPageView.h"
+#include "ReportPreview.h"
+#include "ReportTestSupport.h"
+#include "TestAppPath.h"
+#include "UserDataSet.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace qwn;
+
+namespace {
+
+// Ten 25 mm lines on 100 mm pages: four a page, three pages.
+const char *const kLines = "[report]\ntitle = 行清单\npaper = 100 100\nmargins = 0 0 0 0\n"
+                           "[band masterData]\nheight = 25\ndataset = d\n[text]\nrect = 0 0 100 25\ntext = [标题]行[d.\"n\"]\n";
+
+} // namespace
+
+class TestReportWindows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void previewPagesAndZoom();
+    void previewInMdiArea();
+    void designerShowsEditsAndSaves();
+
+private:
+    UserDataSet m_rows{QStringList{QStringLiteral("n")}};
+};
+
+void TestReportWindows::init()
+{
+    m_rows.clear();
+    for (int i = 1; i <= 10; ++i)
+        m_rows.appendRow({i});
+}
+
+void TestReportWindows::previewPagesAndZoom()
+{
+    test::TestAppPath home;
+    Report report;
+    report.setDataSource(QStringLiteral("d"), &m_rows);
+    report.setVariable(QStringLiteral("标题"), QStringLiteral("甲"));
+    QVERIFY(report.loadFromText(QString::fromUtf8(kLines)));
+    QVERIFY(report.prepare());
+    std::unique_ptr<ReportPreview> preview(report.createPreview(nullptr));
+    preview->show();
+    QCOMPARE(preview->pageCount(), 3);
+    auto trigger = [&](const char *name) { preview->findChild<QAction *>(QString::fromLatin1(name))->trigger(); };
+    auto pageLabel = [&] { return preview->findChild<QLabel *>(QStringLiteral("pageLabel"))->text().trimmed(); };
+    QCOMPARE(pageLabel(), QStringLiteral("第 1 / 3 页"));
+    trigger("nextPage");
+    trigger("nextPage");
+    QCOMPARE(preview->currentPage(), 2);
+    trigger("lastPage");
+    trigger("nextPage"); // stays on the last page
+    QCOMPARE(pageLabel(), QStringLiteral("第 3 / 3 页"));
+    trigger("firstPage");
+    trigger("previousPage");
+    QCOMPARE(preview->currentPage(), 0);
+
+    auto *zoom = preview->findChild<QComboBox *>(QStringLiteral("zoom"));
+    const QSize atFull = preview->pageView()->sizeHint();
+    zoom->setCurrentIndex(zoom->findText(QStringLiteral("200%")));
+    QCOMPARE(preview->zoom(), 2.0);
+    QVERIFY(preview->pageView()->sizeHint().width() > atFull.width() * 3 / 2);
+
+    const QString pdf = home.path() + QStringLiteral("preview.pdf");
+    QVERIFY(preview->saveAsPdf(pdf));
+    QCOMPARE(test::pdfPageCount(pdf), 3);
+    QVERIFY(test::pdfText(pdf).contains(QStringLiteral("甲行10")));
+    // A folder that does not exist: the failure shows in the preview's status line.
+    QVERIFY(!preview->saveAsPdf(home.path() + QStringLiteral("无此目录/x.pdf")));
+    QVERIFY(!preview->findChild<QLabel *>(QStringLiteral("status"))->text().isEmpty());
+}
+
+void TestReportWindows::previewInMdiArea()
+{
+    QMdiArea area;
+    area.show();
+    Report report;
+    report.setDataSource(QStringLiteral("d"), &m_rows);
+    report.setVariable(QStringLiteral("标题"), QString());
+    QVERIFY(report.loadFromText(QString::fromUtf8(kLines)));
+    QVERIFY(report.previewInMdiArea(&area));
+    QCOMPARE(area.subWindowList().size(), 1);
+    QMdiSubWindow *window = area.subWindowList().at(0);
+    QCOMPARE(window->windowTitle(), QStringLiteral("行清单"));
+    QVERIFY(qobject_cast<ReportPreview *>(window->widget()));
+    QPointer<QMdiSubWindow> guard(window);
+    window->widget()->findChild<QAction *>(QStringLiteral("close"))->trigger();
+    QTRY_VERIFY(guard.isNull()); // freed when closed
+
+    // A report that cannot be prepared opens nothing and says why.
+    report.removeDataSource(QStringLiteral("d"));
+    const ReportResult failed = report.previewInMdiArea(&area);
+    QVERIFY(!failed);
+    QVERIFY(failed.error().contains(QStringLiteral("没有提供数据集 d")));
+    QCOMPARE(area.subWindowList().size(), 0);
+}
+
+void TestReportWindows::designerShowsEditsAndSaves()
+{
+    test::TestAppPath home;
+    test::writeTemplate(QStringLiteral("行清单.frf"), QString::fromUtf8(kLines));
+    Report report;
+    report.setDataSource(QStringLiteral("d"), &m_rows);
+    report.setVariable(QStringLiteral("标题"), QStringLiteral("乙"));
+    QVERIFY(report.loadTemplate(QStringLiteral("行清单.frf"), Report::MissingTemplate::Fail));
+
+    ReportDesigner designer(&report);
+    designer.show();
+    QCOMPARE(designer.path(), Report::templatePath(QStringLiteral("行清单.frf")));
+    QCOMPARE(designer.pageView()->report().pages.size(), 3);
+    QCOMPARE(designer.pageView()->report().pages.at(0).at(0).text, QStringLiteral("乙行1"));
+
+    // The functions and the report's variables are offered for inserting.
+    auto *lists = designer.findChild<QTreeWidget *>(QStringLiteral("functions"));
+    QVERIFY(!lists->findItems(QStringLiteral("标题"), Qt::MatchRecursive).isEmpty());
+    QVERIFY(!lists->findItems(QStringLiteral("TRIM(<String>)/去掉字符串前后的空格."), Qt::MatchRecursive).isEmpty());
+
+    // Taller lines: the pages follow the text.
+    QString text = designer.editor()->toPlainText();
+    text.replace(QStringLiteral("height = 25"), QStringLiteral("height = 50"));
+    designer.editor()->setPlainText(text);
+    designer.refresh();
+    QCOMPARE(designer.pageView()->report().pages.size(), 5);
+    QCOMPARE(report.prepare().ok(), true);
+    QCOMPARE(report.prepared().pages.size(), 3); // the report keeps its layout until saved
+
+    // A fault shows in the status line and leaves the pages shown.
+    designer.editor()->setPlainText(text + QStringLiteral("[band nothing]\n"));
+    designer.refresh();
+    QVERIFY2(designer.status().contains(QStringLiteral("未知的带区类型")), qPrintable(designer.status()));
+    QCOMPARE(designer.pageView()->report().pages.size(), 5);
+
+    designer.editor()->setPlainText(text);
+    QVERIFY(designer.save());
+    QFile file(Report::templatePath(QStringLiteral("行清单.frf")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), text);
+    QVERIFY(report.prepare());
+    QCOMPARE(report.prepared().pages.size(), 5);
+}
+
+QTEST_MAIN(TestReportWindows)
+#include "tst_reportwindows.moc"

@@ -101,6 +101,25 @@ void AccountSetCatalog::create(const NewAccountSet &set, int *failedStep)
     }
 }
 
+void AccountSetCatalog::setState(int id, char state)
+{
+    m_connection.execute(kStatements, QStringLiteral("update quorvaneDrugDB set canUse='%1' where ID=%2").arg(QLatin1Char(state)).arg(id));
+}
+
+void AccountSetCatalog::rename(int id, const QString &accountName, const QString &remark)
+{
+    m_connection.execute(kStatements, QStringLiteral("update quorvaneDrugDB set AccountName=") + quoted(accountName.trimmed())
+                                          + QStringLiteral(",Remark=") + quoted(remark.trimmed()) + QStringLiteral(" where ID=")
+                                          + QString::number(id));
+}
+
+void AccountSetCatalog::remove(const QString &databaseName)
+{
+    m_connection.execute(kStatements, QStringLiteral("Use Master "));
+    m_connection.execute(kStatements, QStringLiteral("drop database ") + databaseName + QStringLiteral(" select 1"));
+    removeCatalogRow(databaseName);
+}
+
 void AccountSetCatalog::removeCatalogRow(const QString &databaseName)
 {
     m_connection.execute(kStatements, QStringLiteral("Use Master "));

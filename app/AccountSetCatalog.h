@@ -30,6 +30,13 @@ public:
     // catalogue row behind. failedStep tells which step failed (1 create, 2 restore), as the
     // window words its message by it.
     void create(const NewAccountSet &set, int *failedStep = nullptr);
+    // Enable ('1'), close ('0') or hide ('2') the set with that catalogue ID.
+    void setState(int id, char state);
+    void rename(int id, const QString &accountName, const QString &remark);
+    // Drops the set's database, then removes its catalogue row; a database still in use is not
+    // dropped and its row stays (DataError).
+    void remove(const QString &databaseName);
+
     // The restore statements of a creation, joined as the work file records them.
     static QString restoreStatements(const QString &databaseName, const QString &programDir);
 

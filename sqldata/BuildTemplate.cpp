@@ -36,21 +36,40 @@ void runScript(qwn::SocketConnection &c, const QString &script, const QString &n
     }
 }
 
+// The database login an installation starts with: "sa" and the password "qwn6100", kept only as a
+// hash. An existing file is never replaced, so a changed password survives a rebuild.
+void writeDatabaseLogin(const QString &path)
+{
+    QFile file(path);
+    const QByteArray text = "[Login]\nUserName=sa\nPassWord=" + qwn::PasswordHash::hash(QStringLiteral("qwn6100")).toLatin1() + '\n';
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        throw std::runtime_error(QStringLiteral("cannot write %1").arg(path).toStdString());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args.at(0) == QLatin1String("--hash")) {
+        std::printf("%s\n", qPrintable(qwn::PasswordHash::hash(args.at(1))));
+        return 0;
+    }
     if (args.size() < 3 || args.at(0) != QLatin1String("--out")) {
-        std::fprintf(stderr, "usage: qwn-template --out DIR [--seed SEED.sql] SCRIPT.sql...\n");
+        std::fprintf(stderr, "usage: qwn-template --out DIR [--seed SEED.sql] [--login-file INI] SCRIPT.sql...\n"
+                             "       qwn-template --hash PASSWORD\n");
         return 2;
     }
     const QString out = args.at(1);
     args = args.mid(2);
     QString seed;
-    if (args.size() >= 2 && args.at(0) == QLatin1String("--seed")) {
-        seed = args.at(1);
+    QString loginFile;
+    while (args.size() >= 2 && args.at(0).startsWith(QLatin1String("--"))) {
+        if (args.at(0) == QLatin1String("--seed"))
+            seed = args.at(1);
+        else if (args.at(0) == QLatin1String("--login-file"))
+            loginFile = args.at(1);
         args = args.mid(2);
     }
     try {
@@ -84,6 +103,8 @@ int main(int argc, char *argv[])
             throw std::runtime_error("cannot write the upgrade script");
         upgrade.close();
         qwn::XorCopyFile(plain, QDir(out).filePath(QStringLiteral("UpdateDrugDB.Dat")), qwn::kScriptXorKey, 1);
+        if (!loginFile.isEmpty() && !QFileInfo::exists(loginFile))
+            writeDatabaseLogin(loginFile);
     } catch (const std::exception &e) { // DataError included
         std::fprintf(stderr, "qwn-template: %s\n", e.what());
         return 1;

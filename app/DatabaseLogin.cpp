@@ -1,0 +1,18 @@
+#include "DatabaseLogin.h"
+#include "AppPath.h"
+#include "IniFile.h"
+#include "PasswordHash.h"
+
+namespace qwn {
+
+bool checkDatabaseLogin(const QString &userName, const QString &password)
+{
+    const IniFile file(appPath() + QStringLiteral("Databaseset.ini"));
+    const QString storedUser = file.read(QStringLiteral("Login"), QStringLiteral("UserName")).trimmed();
+    const QString storedHash = file.read(QStringLiteral("Login"), QStringLiteral("PassWord")).trimmed();
+    if (storedUser.isEmpty() || storedHash.isEmpty())
+        return false;
+    return userName.trimmed() == storedUser && PasswordHash::verify(password.trimmed(), storedHash);
+}
+
+} // namespace qwn

@@ -1,0 +1,65 @@
+#include "DatabaseMaintenance.h"
+#include "DataError.h"
+#include "OperationLog.h"
+#include "PasswordHash.h"
+#include "ServerTime.h"
+#include "SocketConnection.h"
+#include "TextRoutines.h"
+
+namespace qwn {
+
+namespace {
+const QString kUserQry = QStringLiteral("UserQry");
+}
+
+QString DatabaseMaintenance::currentDatabase()
+{
+    return m_connection.query(kUserQry, QStringLiteral("Select Db_Name() as DbName")).value(0, 0).toString();
+}
+
+QString DatabaseMaintenance::suggestedBackupName(const QDate &serverDate)
+{
+    return serverDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("备份");
+}
+
+void DatabaseMaintenance::backup(const QString &file)
+{
+    const QString db = currentDatabase();
+    m_connection.execute(kUserQry, QStringLiteral("backup database ") + db + QStringLiteral(" to disk='") + quoteSqlText(file)
+                                       + QStringLiteral("' with init"));
+    writeOperationLog(m_connection, m_userName, QStringLiteral("数据备份成功:") + file, LogWeight::Heavy, kUserQry);
+}
+
+void DatabaseMaintenance::restore(const QString &file)
+{
+    const QString db = currentDatabase();
+    m_connection.execute(kUserQry, QStringLiteral("Use Master"));
+    try {
+        m_connection.execute(kUserQry, QStringLiteral("exec killspid '") + db + QLatin1Char('\''));
+        m_connection.execute(kUserQry, QStringLiteral("Restore database ") + db + QStringLiteral(" from disk='") + quoteSqlText(file)
+                                           + QLatin1Char('\''));
+    } catch (const DataError &) {
+        m_connection.execute(kUserQry, QStringLiteral("Use ") + db);
+        throw;
+    }
+    m_connection.execute(kUserQry, QStringLiteral("Use ") + db);
+}
+
+DatabaseMaintenance::PurgeOutcome DatabaseMaintenance::purge(const QString &typedPassword, const std::function<bool()> &confirm)
+{
+    const ResultSet pass = m_connection.query(QStringLiteral("UsersQuery"), QStringLiteral("select * from SysPass"));
+    const QString stored = pass.rowCount() ? pass.value(0, QStringLiteral("SysPassword")).toString().trimmed() : QString();
+    if (!PasswordHash::isHash(stored))
+        return PurgeOutcome::NoPassword;
+    if (!PasswordHash::verify(typedPassword.trimmed(), stored))
+        return PurgeOutcome::WrongPassword;
+    if (!confirm())
+        return PurgeOutcome::NotConfirmed;
+    const QString today = serverNow(m_connection).date().toString(QStringLiteral("yyyy-MM-dd"));
+    m_connection.execute(QStringLiteral("UsersQuery"), QStringLiteral("delete SaleDetail where  SaleTime<'") + quoteSqlText(today)
+                                                           + QLatin1Char('\''));
+    writeOperationLog(m_connection, m_userName, QStringLiteral("【Alt+Ctl-X,<确定>】!"), LogWeight::Plain, QStringLiteral("UsersQuery"));
+    return PurgeOutcome::Purged;
+}
+
+} // namespace qwn

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace qwn {
+
+class SocketConnection;
+
+// The main window's work on the whole current account set: the backup to a chosen file, the
+// restore from one, and the purge of old sales lines behind the system password. Questions
+// and messages stay with the window; this class only runs the statements.
+class DatabaseMaintenance
+{
+public:
+    DatabaseMaintenance(SocketConnection &connection, const QString &userName)
+        : m_connection(connection), m_userName(userName) {}
+
+    QString currentDatabase();
+    // The file name the backup dialog suggests: the server date as yyyymmdd, then "备份".
+    static QString suggestedBackupName(const QDate &serverDate);
+
+    // Backs the current set up and logs "★★★数据备份成功:" with the file; throws DataError.
+    void backup(const QString &file);
+    // Ends the other sessions on the current set and restores it from the file; the connection
+    // stands in the set again afterwards, whatever happened. Throws DataError on failure.
+    void restore(const QString &file);
+
+    enum class PurgeOutcome { NoPassword, WrongPassword, NotConfirmed, Purged };
+    // Deletes the sales lines before the server's today after the system password and the
+    // question; refused while no system password is set.
+    PurgeOutcome purge(const QString &typedPassword, const std::function<bool()> &confirm);
+
+private:
+    SocketConnection &m_connection;
+    QString m_userName;
+};
+
+} // namespace qwn

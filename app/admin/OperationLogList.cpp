@@ -1,0 +1,54 @@
+#include "OperationLogList.h"
+#include "ClientDataSet.h"
+#include "DataError.h"
+#include "OperationLog.h"
+#include "SocketConnection.h"
+
+namespace qwn {
+
+QString OperationLogList::statement(Filter filter)
+{
+    switch (filter) {
+    case Filter::Deletions:
+        return QStringLiteral("Select * from Operlog where Memo like '%删除%'");
+    case Filter::Changes:
+        return QStringLiteral("Select * from Operlog where Memo like '%更改%'");
+    case Filter::All:
+        return QStringLiteral("Select * from Operlog ");
+    case Filter::Ordered:
+        break;
+    }
+    return QStringLiteral("Select * from Operlog Order by AutoIndex");
+}
+
+void OperationLogList::open(Filter filter)
+{
+    m_list.close();
+    m_list.setCommandText(statement(filter));
+    m_list.open();
+}
+
+void OperationLogList::reopen()
+{
+    m_list.close();
+    m_list.open();
+}
+
+void OperationLogList::clear(const QString &userName)
+{
+    const QString command = QStringLiteral("CommandQry");
+    m_connection.execute(command, QStringLiteral("BEGIN TRAN"));
+    try {
+        m_connection.execute(command, QStringLiteral("Delete from OperLog"));
+        writeOperationLog(m_connection, userName, QStringLiteral("★★★清除了日志文件,可能是为掩盖罪行★★★"), LogWeight::Plain, command);
+        m_connection.execute(command, QStringLiteral("COMMIT TRAN"));
+    } catch (const DataError &) {
+        try {
+            m_connection.execute(command, QStringLiteral("ROLLBACK TRAN"));
+        } catch (const DataError &) {
+        }
+        throw;
+    }
+}
+
+} // namespace qwn

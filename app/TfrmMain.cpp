@@ -358,7 +358,7 @@ void TfrmMain::buildMenus()
         else if (action->property("handler").toString() == QStringLiteral("N82Click")) {
             // The hidden item is still reached by its keys.
             auto *keys = new QShortcut(action->shortcut(), this);
-            connect(keys, &QShortcut::activated, this, [this, action] { runHandler(QStringLiteral("N82Click"), action); });
+            connect(keys, &QShortcut::activated, this, [this] { runHandler(QStringLiteral("N82Click"), nullptr); });
         }
     }
 }

@@ -1,33 +1,42 @@
-// The QWN6100 client: the main window on the application server chosen at start-up.
-#include "DataError.h"
-#include "SocketConnection.h"
+// The QWN6100 client: one running copy, the connection choice, the main window and the login.
+#include "AppInfo.h"
+#include "AppPath.h"
+#include "IniFile.h"
+#include "MessageService.h"
+#include "SingleInstance.h"
+#include "TfServerSelect.h"
+#include "TfrmMain.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMessageBox>
-#include <QStatusBar>
+#include <QFileInfo>
 
 int main(int argc, char *argv[])
 {
+    using namespace qwn;
     QApplication app(argc, argv);
-    const QString caption = QStringLiteral("岚川素QWN6100药品经营管理系统[V8.12]");
-    QApplication::setApplicationName(caption);
+    QApplication::setApplicationName(mainCaption());
 
-    qwn::SocketConnection connection;
-    connection.setLocal();
-    QMainWindow window;
-    window.setWindowTitle(caption);
-    window.resize(1024, 700);
-    try {
-        connection.open();
-        const qwn::ResultSet now = connection.query(QStringLiteral("TempQry"),
-                                                    QStringLiteral("Select datetime('now','localtime') AS NowDate"));
-        window.statusBar()->showMessage(now.value(0, 0).toString());
-    } catch (const qwn::DataError &e) {
-        QMessageBox::critical(nullptr, caption, e.message());
+    SingleInstance instance(mainCaption(), appPath());
+    if (!instance.tryLock()) {
+        MessageService::box(mainCaption() + QStringLiteral("已经在运行中...！"), QStringLiteral("警告！"), MessageButtons::Ok,
+                            MessageIcon::Warning);
+        return 0;
+    }
+    if (!QFileInfo::exists(iniFileName())) {
+        MessageService::box(QStringLiteral("系统配置文件丢失，请重新安装！"), QStringLiteral("系统配置"), MessageButtons::Ok,
+                            MessageIcon::None);
         return 1;
     }
-    window.show();
+    if (readIniItem(QStringLiteral("LOGON"), QStringLiteral("ShowLogon")).trimmed() == QStringLiteral("1")) {
+        TfServerSelect choice;
+        choice.exec();
+        if (!choice.proceed())
+            return 0;
+    }
+
+    TfrmMain window;
+    if (!window.formCreate())
+        return 1;
+    window.showMaximized();
     return app.exec();
 }

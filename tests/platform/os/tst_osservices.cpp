@@ -1,5 +1,6 @@
 #include "ComputerInfo.h"
 #include "PrintPort.h"
+#include "SingleInstance.h"
 #include "TestAppPath.h"
 
 #include <QtTest>
@@ -17,6 +18,7 @@ private Q_SLOTS:
     void printPortPath();
     void copyTextToPrintPort();
     void copyFailuresAreReported();
+    void oneRunningCopyPerInstallation();
 };
 
 void TestOsServices::lastIPv4_data()
@@ -97,6 +99,20 @@ void TestOsServices::copyFailuresAreReported()
     source.close();
     QVERIFY(!qwn::copyTextToPrintPort(source.fileName(), home.path() + QStringLiteral("no/such/folder/lp"), &error));
     QVERIFY(error.contains(QStringLiteral("no/such/folder/lp")));
+}
+
+void TestOsServices::oneRunningCopyPerInstallation()
+{
+    const QString caption = QStringLiteral("岚川素QWN6100药品经营管理系统[V8.12]");
+    test::TestAppPath one, other;
+    auto first = std::make_unique<SingleInstance>(caption, one.path());
+    QVERIFY(first->tryLock());
+    SingleInstance second(caption, one.path());
+    QVERIFY(!second.tryLock());
+    SingleInstance elsewhere(caption, other.path());
+    QVERIFY(elsewhere.tryLock()); // another installation runs beside it
+    first.reset();
+    QVERIFY(second.tryLock()); // the lock is free once the first copy has gone
 }
 
 QTEST_GUILESS_MAIN(TestOsServices)

@@ -1,0 +1,63 @@
+#include "PasswordChange.h"
+
+#include "DataError.h"
+#include "LoginState.h"
+#include "MessageService.h"
+#include "PasswordHash.h"
+#include "SocketConnection.h"
+#include "TextRoutines.h"
+
+namespace qwn {
+
+PasswordChange::Outcome PasswordChange::change(const QString &typedUserId, const QString &typedOld,
+                                               const QString &typedNew, const QString &typedConfirmation)
+{
+    const QString userId = typedUserId.trimmed();
+    const QString oldPassword = typedOld.trimmed();
+    const QString newPassword = typedNew.trimmed();
+    const QString confirmation = typedConfirmation.trimmed();
+    if (userId.isEmpty()) {
+        MessageService::notice(QStringLiteral("员工编号不能为空！"));
+        return {false, Field::UserId};
+    }
+    if (oldPassword.isEmpty()) {
+        MessageService::notice(QStringLiteral("旧密码不能为空！"));
+        return {false, Field::OldPassword};
+    }
+    if (newPassword.isEmpty()) {
+        MessageService::notice(QStringLiteral("新密码不能为空！"));
+        return {false, Field::NewPassword};
+    }
+    if (confirmation.isEmpty()) {
+        MessageService::notice(QStringLiteral("确认密码不能为空！"));
+        return {false, Field::Confirmation};
+    }
+    if (confirmation != newPassword) {
+        MessageService::notice(QStringLiteral("确认密码和新密码不相同！"));
+        return {false, Field::NewPassword};
+    }
+    try {
+        const QString key = QStringLiteral(" Where UserID='") + quoteSqlText(userId) + QLatin1Char('\'');
+        const ResultSet user = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("Select UserPsw from userinfo") + key);
+        if (user.rowCount() == 0) {
+            MessageService::notice(QStringLiteral("此员工不存在，请从输！"));
+            return {};
+        }
+        if (!PasswordHash::verify(oldPassword, user.value(0, 0).toString())) {
+            MessageService::notice(QStringLiteral("旧密码输入有误，请从试!"));
+            return {};
+        }
+        const QString hash = PasswordHash::hash(newPassword);
+        m_connection.execute(QStringLiteral("UserQry"),
+                             QStringLiteral("Update UserInfo Set UserPSW='") + quoteSqlText(hash) + QLatin1Char('\'') + key);
+        if (userId.compare(m_state.FUserID, Qt::CaseInsensitive) == 0)
+            m_state.FUserPassword = hash;
+        MessageService::notice(QStringLiteral("密码修改成功!"));
+        return {true, Field::None};
+    } catch (const DataError &e) {
+        MessageService::error(e.message());
+        return {};
+    }
+}
+
+} // namespace qwn

@@ -1,0 +1,131 @@
+#include "TfServerSelect.h"
+
+#include "IniFile.h"
+#include "WorkstationSettings.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace qwn {
+
+TfServerSelect::TfServerSelect(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fServerSelect"));
+    setWindowTitle(QStringLiteral("选择登录"));
+    const QString logon = QStringLiteral("LOGON");
+
+    // Shown while a server's data is imported; the import comes with its own window.
+    auto *busy = new QWidget(this);
+    busy->setObjectName(QStringLiteral("pnlImporting"));
+    auto *busyLayout = new QVBoxLayout(busy);
+    busyLayout->addWidget(new QLabel(QStringLiteral("导数据中，请稍等......"), busy));
+    busyLayout->addWidget(new QLabel(QStringLiteral("注意：禁止中途中断！"), busy));
+    busy->setVisible(false);
+
+    auto *group = new QGroupBox(QStringLiteral("请选择"), this);
+    group->setObjectName(QStringLiteral("RadioGroup1"));
+    auto *groupLayout = new QVBoxLayout(group);
+    m_choice = new QButtonGroup(this);
+    const char *options[] = {"从本地计算机登录", "从以下服务器上登录", "从以下服务器上导入数据"};
+    for (int i = 0; i < 3; ++i) {
+        auto *radio = new QRadioButton(QString::fromUtf8(options[i]), group);
+        radio->setObjectName(QStringLiteral("rbOption%1").arg(i));
+        m_choice->addButton(radio, i);
+        groupLayout->addWidget(radio);
+    }
+    m_choice->button(2)->setEnabled(false); // the import of a server's data is not part of the program yet
+
+    m_server = new QLineEdit(this);
+    m_server->setObjectName(QStringLiteral("svrName"));
+    m_server->installEventFilter(this);
+    // The import does not sign on to the server's operating system: its account boxes stay
+    // hidden and nothing typed there is stored.
+    auto *user = new QLineEdit(QStringLiteral("Administrator"), this);
+    user->setObjectName(QStringLiteral("usr"));
+    auto *password = new QLineEdit(this);
+    password->setObjectName(QStringLiteral("pwd"));
+    password->setEchoMode(QLineEdit::Password);
+    auto *domain = new QLineEdit(QStringLiteral("WorkGroup"), this);
+    domain->setObjectName(QStringLiteral("edtDoMain"));
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("服务器:"), m_server);
+    form->addRow(QStringLiteral("用户名:"), user);
+    form->addRow(QStringLiteral("密  码:"), password);
+    form->addRow(QStringLiteral("域:"), domain);
+    for (QWidget *w : std::initializer_list<QWidget *>{user, password, domain})
+        form->setRowVisible(w, false);
+
+    m_dontShow = new QCheckBox(QStringLiteral("下次不再显示本窗口"), this);
+    m_dontShow->setObjectName(QStringLiteral("chkDontShow"));
+    auto *hint1 = new QLabel(QStringLiteral("注:此处用户名和密码是指登录服务器操作系统导数"), this);
+    auto *hint2 = new QLabel(QStringLiteral("据专用;服务器处可以输入IP地址或计算机名称."), this);
+    auto *shareHint = new QLabel(QStringLiteral("要导数据，确保本机上存在共享名‘GspTmpData’"), this);
+    shareHint->setObjectName(QStringLiteral("lblShareHint"));
+    shareHint->setVisible(false);
+
+    auto *ok = new QPushButton(QStringLiteral("确 定"), this);
+    ok->setObjectName(QStringLiteral("btnOk"));
+    ok->setDefault(true);
+    auto *exit = new QPushButton(QStringLiteral("退 出"), this);
+    exit->setObjectName(QStringLiteral("btnExit"));
+    exit->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(exit);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(busy);
+    layout->addWidget(group);
+    layout->addLayout(form);
+    layout->addWidget(m_dontShow);
+    layout->addWidget(hint1);
+    layout->addWidget(hint2);
+    layout->addWidget(shareHint);
+    layout->addLayout(buttons);
+
+    int option = 0;
+    if (!settingToInt(readIniItem(logon, QStringLiteral("SelectLogon")), &option) || option < 0 || option > 2) {
+        writeIniItem(logon, QStringLiteral("SelectLogon"), QStringLiteral("0"));
+        option = 0;
+    }
+    if (!m_choice->button(option)->isEnabled())
+        option = 0;
+    m_choice->button(option)->setChecked(true);
+    m_server->setText(readIniItem(QStringLiteral("System"), QStringLiteral("ServerIPAdress")));
+    m_dontShow->setChecked(readIniItem(logon, QStringLiteral("ShowLogon")).trimmed() != QStringLiteral("1"));
+
+    connect(m_choice, &QButtonGroup::idClicked, this,
+            [logon](int id) { writeIniItem(logon, QStringLiteral("SelectLogon"), QString::number(id)); });
+    connect(m_server, &QLineEdit::textEdited, this,
+            [](const QString &text) { writeIniItem(QStringLiteral("System"), QStringLiteral("ServerIPAdress"), text.trimmed()); });
+    connect(m_dontShow, &QCheckBox::toggled, this, [logon](bool checked) {
+        writeIniItem(logon, QStringLiteral("ShowLogon"), checked ? QStringLiteral("0") : QStringLiteral("1"));
+    });
+    connect(ok, &QPushButton::clicked, this, &TfServerSelect::okClicked);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfServerSelect::okClicked()
+{
+    m_proceed = true;
+    accept();
+}
+
+bool TfServerSelect::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_server && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        m_server->setStyleSheet(event->type() == QEvent::FocusIn ? QStringLiteral("background-color: aqua;") : QString());
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace qwn

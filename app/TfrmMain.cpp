@@ -1,0 +1,784 @@
+#include "TfrmMain.h"
+
+#include "AppInfo.h"
+#include "AppPath.h"
+#include "DataError.h"
+#include "DatabaseOptions.h"
+#include "ExitBackup.h"
+#include "IniFile.h"
+#include "LoginChecks.h"
+#include "LoginRights.h"
+#include "MdiChildren.h"
+#include "MessageService.h"
+#include "ServerTime.h"
+#include "TAboutBox.h"
+#include "TfrmChangePass.h"
+#include "TfrmSelectIPAddress.h"
+#include "TfrmWaitForm.h"
+#include "Tfrmlogin.h"
+#include "Tfrmlogin0.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace qwn {
+
+namespace {
+
+QPointer<TfrmMain> &theMainWindow()
+{
+    static QPointer<TfrmMain> window;
+    return window;
+}
+
+enum ItemFlag { Hidden = 1, Checked = 2, Disabled = 4 };
+
+struct MenuEntry
+{
+    int depth; // 0 a menu of the bar, 1 its item, 2 and 3 items of sub-menus
+    const char *text;
+    const char *handler;
+    const char *shortcut;
+    int flags;
+};
+
+// The main menu in its order. The third to the tenth menus are the business menus whose direct
+// items the menu-right flags show or hide.
+const MenuEntry kMainMenu[] = {
+    {0, "系统(&S)", "", "", 0},
+    {1, "公告板", "N111Click", "", 0},
+    {1, "-", "", "", 0},
+    {1, "显示工具栏(&DispTools)", "DispTools1Click", "", Checked},
+    {1, "操作目录", "N31Click", "", Checked},
+    {1, "选择数据库服务器", "MChangeServerItemClick", "", Hidden},
+    {1, "-", "", "", Hidden},
+    {1, "更换帐套", "UserEnterItemClick", "", 0},
+    {1, "用户登录", "UserEnterItemClick", "", 0},
+    {1, "用户注消", "UserzhuxiaoItemClick", "", 0},
+    {1, "修改密码", "ChangePasswordItemClick", "", 0},
+    {1, "-", "", "", 0},
+    {1, "主窗背景图", "", "", 0},
+    {2, "设置", "N33Click", "", 0},
+    {2, "取消", "N34Click", "", 0},
+    {1, "主窗背景色设置", "N29Click", "", 0},
+    {1, "-", "", "", 0},
+    {1, "退出", "FileExit1Execute", "", 0},
+
+    {0, "编辑(&E)", "", "", 0},
+    {1, "剪切(&T)", "EditCut", "Ctrl+X", 0},
+    {1, "复制(&C)", "EditCopy", "Ctrl+C", 0},
+    {1, "粘贴(&P)", "EditPaste", "Ctrl+V", 0},
+
+    {0, "销售管理", "", "", 0},
+    {1, "零售业务(POS)", "RetailItemClick", "F2", 0},
+    {1, "批发销售", "RetailAllClick", "", 0},
+    {1, "销售退货", "N16Click", "", 0},
+    {1, "销售退货(...)", "N73Click", "Ctrl+F2", 0},
+    {1, "收银员交班", "handoverItemClick", "", 0},
+    {1, "医保管理", "N37Click", "", 0},
+
+    {0, "采购管理", "", "", 0},
+    {1, "药品采购合同", "", "", 0},
+    {2, "合同录入", "N100Click", "", 0},
+    {2, "合同审核", "N101Click", "", 0},
+    {1, "药品采购入库", "InStockItemClick", "", 0},
+    {1, "药品采购退货", "N43Click", "", 0},
+    {1, "其它入库", "N74Click", "", 0},
+    {1, "不足药品采购指南", "N15Click", "", 0},
+    {1, "药品进价分析", "N46Click", "", 0},
+    {1, "采购计划输出", "", "", 0},
+    {2, "库存上限报表", "N68Click", "", 0},
+    {2, "库存下限报表", "N69Click", "", 0},
+    {2, "-", "", "", 0},
+    {2, "销售采购计划", "N89Click", "", 0},
+    {1, "计划采购单", "N71Click", "", 0},
+
+    {0, "库存管理", "", "", 0},
+    {1, "其它出库", "OutStockItemClick", "", 0},
+    {1, "库存调拔", "N28Click", "", 0},
+    {1, "库存药品信息", "N65Click", "", 0},
+    {1, "药品调价", "N9Click", "", 0},
+    {1, "成本调价", "N62Click", "", 0},
+    {1, "提成返利调价", "N66Click", "", 0},
+    {1, "批次更改", "N63Click", "", 0},
+    {1, "库存药品更改记录", "N61Click", "", 0},
+    {1, "综合预警", "N2Click", "", 0},
+    {1, "药品采购记录", "N11Click", "", 0},
+    {1, "药品出库记录", "N12Click", "", 0},
+    {1, "库存药品质量循季检", "N14Click", "", 0},
+    {1, "报损单", "N75Click", "", 0},
+    {1, "报溢单", "N76Click", "", 0},
+    {1, "库存盘点", "", "", 0},
+    {2, "库存盘点表", "N84Click", "", 0},
+    {2, "库存盘点", "N90Click", "", 0},
+    {2, "库存盘点录入表", "N85Click", "", 0},
+    {2, "库存盘点统计(自动盈亏统计)", "N86Click", "", 0},
+    {2, "库存盘点临时录入表", "N112Click", "", 0},
+    {1, "库存量盘点(单品盘盈盘亏)", "N64Click", "", 0},
+
+    {0, "统计查询", "", "", 0},
+    {1, "库存药品查询", "StockTotalItemClick", "", 0},
+    {1, "药品销售查询", "RetailTotalItemClick", "", 0},
+    {1, "药品销售退货查询", "N70Click", "", 0},
+    {1, "收银员销售明细查询", "N40Click", "", 0},
+    {1, "收银员经营情况", "N83Click", "", 0},
+    {1, "药品销售分析", "N30Click", "", 0},
+    {1, "应付款记录查询", "N52Click", "", 0},
+    {1, "客户/会员消费信息查询", "N53Click", "", 0},
+    {1, "销售单查询", "N72Click", "", 0},
+    {1, "采购合同查询", "N99Click", "", 0},
+    {1, "采购单查询", "", "", 0},
+    {2, "采购单查询", "N102Click", "", 0},
+    {2, "拒收单查询", "N103Click", "", 0},
+    {1, "报损报溢统计", "N77Click", "", 0},
+    {1, "处方销售统计", "N87Click", "", 0},
+    {1, "提成返利统计", "N91Click", "", 0},
+
+    {0, "财务管理", "", "", 0},
+    {1, "药品库存量财务管理", "N24Click", "", 0},
+    {1, "药品利润核算", "N25Click", "", 0},
+    {1, "付款", "N50Click", "", 0},
+    {1, "应付增加", "N51Click", "", 0},
+    {1, "应付减少", "N67Click", "", 0},
+    {1, "供货商应付帐款", "N48Click", "", 0},
+    {1, "客户/会员应收帐款", "N49Click", "", 0},
+    {1, "统计输出", "", "", 0},
+    {2, "税率分类统计", "N97Click", "", 0},
+
+    {0, "基本信息", "", "", 0},
+    {1, "药品字典管理", "DruginfoItemClick", "", 0},
+    {1, "药品分类信息", "N58Click", "", 0},
+    {1, "供货商设置", "N54Click", "", 0},
+    {1, "生产企业设置", "N59Click", "", 0},
+    {1, "仓库信息", "N56Click", "", 0},
+    {1, "客户/会员信息设置", "", "", 0},
+    {2, "客户/会员信息设置", "N113Click", "", 0},
+    {2, "VIP卡类型设置", "ifApplicationFindComponentfrmBasicInfoVIPTypenilthen1Click", "", 0},
+    {1, "内部职员管理", "N45Click", "", 0},
+    {1, "其它信息", "N60Click", "", 0},
+
+    {0, "GSP管理", "", "", 0},
+    {1, "药品养护验收", "N23Click", "", 0},
+    {1, "首次供货单位审核", "N19Click", "", 0},
+    {1, "质量管理及台帐", "N20Click", "", 0},
+    {1, "GSP表格管理", "GSP1Click", "", 0},
+    {1, "温湿度管理", "N18Click", "", 0},
+    {1, "GSP及其它管理", "", "", 0},
+    {2, "商品进货台帐", "N92Click", "", 0},
+    {2, "数据上报(药械直通车接口)", "", "", 0},
+    {3, "数据生成", "N94Click", "", 0},
+    {3, "日志查询", "N95Click", "", 0},
+    {2, "-", "", "", 0},
+    {2, "库存药品查询登记表", "N105Click", "", 0},
+    {2, "库存药品养护记录", "N104Click", "", 0},
+    {2, "重点养护药品品种确定表", "", "", Disabled},
+    {2, "-", "", "", 0},
+    {2, "药品质量验收记录", "", "", Disabled},
+
+    {0, "系统维护", "", "", 0},
+    {1, "用户及权限管理", "UserItemClick", "", 0},
+    {1, "数据备份", "N3Click", "", 0},
+    {1, "数据还原", "N4Click", "", 0},
+    {1, "查看日志", "N8Click", "", 0},
+    {1, "数据维护", "N27Click", "", 0},
+    {1, "帐套管理", "UserEnterItemClick", "", 0},
+    {1, "期初建帐", "", "", 0},
+    {2, "库存商品期初", "", "", Disabled},
+    {2, "应收应付期初", "", "", Disabled},
+    {2, "初始化帐套", "", "", Disabled},
+    {1, "系统参数设置", "N57Click", "", 0},
+
+    {0, "帮助(&H)", "", "", 0},
+    {1, "窗口(&W)", "", "", 0},
+    {2, "层叠排列(&C)", "WindowCascade", "", 0},
+    {2, "水平排列(&H)", "WindowTileHorizontal", "", 0},
+    {2, "垂直排列(&V)", "WindowTileVertical", "", 0},
+    {2, "重新排列(&A)", "WindowArrange", "", 0},
+    {1, "帮助主题(&H)", "H1Click", "F1", 0},
+    {1, "给我们写信(&W)", "W1Click", "", 0},
+    {1, "访问我们的主页(&P)", "P1Click", "", 0},
+    {1, "-", "", "", 0},
+    {1, "关于(&A)...", "HelpAbout1Execute", "", 0},
+    {1, "...", "N82Click", "Ctrl+Alt+X", Hidden},
+};
+
+constexpr int kFirstBusinessMenu = 2;
+constexpr int kBusinessMenuCount = 8;
+
+QString u8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// A stored colour value holds blue, green and red from the high to the low byte.
+QColor colourOf(int value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(mainCaption());
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    theMainWindow() = this;
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    setCentralWidget(m_mdi);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(5000);
+    connect(m_timer, &QTimer::timeout, this, &TfrmMain::timer1Timer);
+
+    auto bind = [this](const char *name, std::function<void(QAction *)> f) { m_handlers.insert(QString::fromLatin1(name), std::move(f)); };
+    bind("UserEnterItemClick", [this](QAction *a) {
+        const QString text = a ? a->text().trimmed() : QString();
+        int mode = 102;
+        if (a && a->parent() != m_toolBar) {
+            if (text == QStringLiteral("用户注销"))
+                mode = 101;
+            else if (text == QStringLiteral("更换帐套"))
+                mode = 111;
+            else if (text == QStringLiteral("帐套管理"))
+                mode = 222;
+        }
+        userEnterItemClick(mode);
+    });
+    bind("UserzhuxiaoItemClick", [this](QAction *) { userzhuxiaoItemClick(); });
+    bind("ChangePasswordItemClick", [this](QAction *) { changePasswordItemClick(); });
+    bind("MChangeServerItemClick", [this](QAction *) { mChangeServerItemClick(); });
+    bind("DispTools1Click", [this](QAction *a) { dispTools1Click(a); });
+    bind("N31Click", [this](QAction *) { n31Click(); });
+    bind("HelpAbout1Execute", [this](QAction *) { helpAbout1Execute(); });
+    bind("FileExit1Execute", [this](QAction *) { fileExit1Execute(); });
+    bind("WindowCascade", [this](QAction *) { arrangeChildren(0); });
+    bind("WindowTileHorizontal", [this](QAction *) { arrangeChildren(1); });
+    bind("WindowTileVertical", [this](QAction *) { arrangeChildren(2); });
+    bind("WindowArrange", [this](QAction *) { arrangeChildren(3); });
+    auto clipboard = [](const char *member) {
+        return [member](QAction *) {
+            if (QWidget *focused = QApplication::focusWidget())
+                QMetaObject::invokeMethod(focused, member);
+        };
+    };
+    bind("EditCut", clipboard("cut"));
+    bind("EditCopy", clipboard("copy"));
+    bind("EditPaste", clipboard("paste"));
+
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+}
+
+TfrmMain::~TfrmMain()
+{
+    m_timer->stop();
+    if (theMainWindow() == this)
+        theMainWindow() = nullptr;
+}
+
+TfrmMain *TfrmMain::instance()
+{
+    return theMainWindow().data();
+}
+
+QAction *TfrmMain::addItem(QMenu *menu, const QString &text, const QString &handler, const QKeySequence &shortcut)
+{
+    QAction *action = menu->addAction(text);
+    action->setProperty("handler", handler);
+    action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, [this, action, handler] { runHandler(handler, action); });
+    return action;
+}
+
+void TfrmMain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QList<QMenu *> stack; // the open menu of each depth
+    int topIndex = -1;
+    const int count = int(std::size(kMainMenu));
+    for (int i = 0; i < count; ++i) {
+        const MenuEntry &e = kMainMenu[i];
+        const QString text = u8(e.text);
+        const bool hasChildren = i + 1 < count && kMainMenu[i + 1].depth > e.depth;
+        stack.resize(e.depth);
+        QAction *action = nullptr;
+        if (e.depth == 0) {
+            ++topIndex;
+            QMenu *menu = bar->addMenu(text);
+            stack.append(menu);
+            if (topIndex >= kFirstBusinessMenu && topIndex < kFirstBusinessMenu + kBusinessMenuCount)
+                m_businessMenus.append(menu);
+            continue;
+        }
+        QMenu *parentMenu = stack.constLast();
+        if (text == QStringLiteral("-")) {
+            action = parentMenu->addSeparator();
+        } else if (hasChildren) {
+            QMenu *sub = parentMenu->addMenu(text);
+            action = sub->menuAction();
+            action->setProperty("handler", QString());
+            stack.append(sub);
+            if (text == QStringLiteral("窗口(&W)")) {
+                m_windowMenu = sub;
+                connect(sub, &QMenu::aboutToShow, this, &TfrmMain::fillWindowMenu);
+            }
+        } else {
+            action = addItem(parentMenu, text, u8(e.handler), QKeySequence::fromString(u8(e.shortcut)));
+        }
+        if (e.flags & Checked) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        if (e.flags & Disabled)
+            action->setEnabled(false);
+        if (e.flags & Hidden)
+            action->setVisible(false);
+        m_menuItems.append(action);
+        if (e.depth == 1 && m_businessMenus.contains(parentMenu))
+            m_businessItems.append(action);
+        if (action->property("handler").toString() == QStringLiteral("DispTools1Click"))
+            m_dispTools = action;
+        else if (action->property("handler").toString() == QStringLiteral("N31Click"))
+            m_outlookItem = action;
+        else if (action->property("handler").toString() == QStringLiteral("N82Click")) {
+            // The hidden item is still reached by its keys.
+            auto *keys = new QShortcut(action->shortcut(), this);
+            connect(keys, &QShortcut::activated, this, [this] { runHandler(QStringLiteral("N82Click"), nullptr); });
+        }
+    }
+}
+
+void TfrmMain::buildToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("ToolBar1"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    struct Button
+    {
+        const char *text;
+        const char *hint;
+        const char *handler;
+        bool enabled;
+    };
+    const Button buttons[] = {
+        {"登录", "注消用户", "UserEnterItemClick", true},
+        {"-", "", "", true},
+        {"销售", "批发销售", "RetailAllClick", false},
+        {"入库", "药品入库", "InStockItemClick", false},
+        {"库存", "库存统计", "StockTotalItemClick", false},
+        {"统计", "销售统计", "RetailTotalItemClick", false},
+        {"权限", "用户管理", "UserItemClick", false},
+        {"-", "", "", true},
+        {"帮助", "帮助", "H1Click", true},
+        {"关于", "关于", "HelpAbout1Execute", true},
+        {"公告", "显示工具栏", "N111Click", true},
+    };
+    for (const Button &b : buttons) {
+        QAction *action;
+        if (u8(b.text) == QStringLiteral("-")) {
+            action = m_toolBar->addSeparator();
+        } else {
+            action = m_toolBar->addAction(u8(b.text));
+            action->setParent(m_toolBar);
+            action->setToolTip(u8(b.hint));
+            action->setProperty("handler", u8(b.handler));
+            action->setEnabled(b.enabled);
+            const QString handler = u8(b.handler);
+            connect(action, &QAction::triggered, this, [this, action, handler] { runHandler(handler, action); });
+        }
+        m_toolButtons.append(action);
+    }
+    // The notice button's drop-down: the directory item and the tool bar switch.
+    QAction *notice = toolButton(QStringLiteral("公告"));
+    auto *dropDown = new QMenu(m_toolBar);
+    dropDown->setObjectName(QStringLiteral("PopupMenu1"));
+    addItem(dropDown, QStringLiteral("显示操作目录"), QStringLiteral("N31Click"));
+    addItem(dropDown, QStringLiteral("工具栏"), QStringLiteral("DispTools1Click"));
+    notice->setMenu(dropDown);
+    if (auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(notice)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void TfrmMain::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    struct Panel
+    {
+        int width;
+        Qt::Alignment alignment;
+        const char *text;
+    };
+    const Panel panels[] = {
+        {120, Qt::AlignLeft, "操作员:未登入"},
+        {200, Qt::AlignHCenter, "岚川昊软件技术有限公司(yb)"},
+        {60, Qt::AlignRight, "登录时间:"},
+        {170, Qt::AlignLeft, ""},
+        {135, Qt::AlignLeft, "当前时间【服务器同步】:"},
+        {50, Qt::AlignLeft, ""},
+    };
+    int i = 0;
+    for (const Panel &p : panels) {
+        auto *label = new QLabel(u8(p.text), bar);
+        label->setObjectName(QStringLiteral("Panel%1").arg(i++));
+        label->setAlignment(p.alignment | Qt::AlignVCenter);
+        label->setMinimumWidth(p.width);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        bar->addWidget(label, i == 6 ? 1 : 0);
+        m_panels.append(label);
+    }
+}
+
+QString TfrmMain::statusPanelText(int panel) const
+{
+    return m_panels.value(panel) ? m_panels.at(panel)->text() : QString();
+}
+
+void TfrmMain::setStatusPanelText(int panel, const QString &text)
+{
+    if (QLabel *label = m_panels.value(panel))
+        label->setText(text);
+}
+
+QAction *TfrmMain::menuItem(const QString &text) const
+{
+    for (QAction *a : m_menuItems)
+        if (a->text() == text || a->property("handler").toString() == text)
+            return a;
+    return nullptr;
+}
+
+QAction *TfrmMain::toolButton(const QString &text) const
+{
+    for (QAction *a : m_toolButtons)
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+void TfrmMain::runHandler(const QString &handler, QAction *sender)
+{
+    // A disabled item or button does nothing, also when reached by its keys.
+    if (sender && !sender->isEnabled())
+        return;
+    const auto it = m_handlers.constFind(handler);
+    if (it == m_handlers.constEnd())
+        return; // the window of this item is not part of the program yet
+    try {
+        it.value()(sender);
+    } catch (const DataError &e) {
+        MessageService::error(e.message(), QStringLiteral("错误"), this);
+    }
+}
+
+bool TfrmMain::formCreate()
+{
+    m_login.FLoginMode = 0;
+    m_login.FFirstActivate = true;
+    m_login.FUnitInfoFound = false;
+    const IniFile ini(iniFileName());
+    m_settings = WorkstationSettings::load(ini);
+    m_mdi->setBackground(colourOf(m_settings.FBackgroundColor));
+    m_toolBar->setVisible(m_settings.toolBarShown);
+    m_dispTools->setChecked(m_settings.toolBarShown);
+
+    const ConnectionTarget target = ConnectionTarget::fromSettings(ini);
+    if (target.local)
+        m_connection.setLocal();
+    else
+        m_connection.setServer(target.host, target.port);
+
+    TfrmWaitForm wait(this);
+    wait.showWait(QStringLiteral("正在登录服务器,请稍候......"));
+    try {
+        m_connection.close();
+        m_connection.open();
+    } catch (const DataError &) {
+        wait.close();
+        MessageService::box(QStringLiteral("数据库服务器登录失败，请检查：\n\n1.输入是否正确。\n2.数据库服务是否正常运行。\n3.网络连接是否正确。"),
+                            QStringLiteral("错误"), MessageButtons::Ok, MessageIcon::None, this);
+        m_connection.close();
+        writeIniItem(QStringLiteral("LOGON"), QStringLiteral("ShowLogon"), QStringLiteral("1"));
+        return false;
+    }
+    wait.close();
+    m_timer->start();
+    return true;
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The first login runs once the window is up, so the user sees it behind the dialog.
+    if (m_login.FFirstActivate && m_connection.connected())
+        QTimer::singleShot(0, this, [this] {
+            if (m_login.FFirstActivate)
+                formActivate();
+        });
+}
+
+void TfrmMain::formActivate()
+{
+    if (!m_login.FFirstActivate)
+        return;
+    m_login.FFirstActivate = false;
+    applyLogin();
+    if (m_login.FLoggedIn == 1) {
+        m_login.FLogonTimeText = LoginChecks::logonTimeText(serverNow(m_connection));
+        setStatusPanelText(3, m_login.FLogonTimeText);
+        m_connection.addUserLogin(m_login.FOnlineUser, m_login.FOnlineHost, m_login.FOnlineIP, m_login.FLogonTimeText);
+    }
+}
+
+void TfrmMain::applyLogin()
+{
+    for (const char *text : {"销售", "入库", "库存", "统计", "权限"})
+        toolButton(u8(text))->setEnabled(false);
+    for (QAction *item : m_businessItems) {
+        item->setEnabled(false);
+        item->setVisible(false);
+    }
+
+    const int mode = m_login.FLoginMode;
+    if (mode == 0 || mode == 111 || mode == 222) {
+        m_timer->stop();
+        if (mode != 0) {
+            m_login.FUserMenuRights = LoginState::kNoMenuRights;
+            m_connection.delUserLogin(m_login.FOnlineUser, m_login.FOnlineHost, m_login.FOnlineIP, m_login.FLogonTimeText);
+        }
+        auto *dialog = new Tfrmlogin0(*this, mode, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->exec();
+    } else if (mode == 101 || mode == 102) {
+        m_timer->stop();
+        auto *dialog = new Tfrmlogin(*this, mode, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->exec();
+    }
+
+    const QString flags = LoginRights::asFlags(m_login.FUserMenuRights);
+    m_login.FUserMenuRights = flags;
+    for (int k = 1; k <= m_businessItems.size(); ++k) {
+        const bool on = LoginRights::granted(flags, k);
+        m_businessItems.at(k - 1)->setEnabled(on);
+        m_businessItems.at(k - 1)->setVisible(on);
+    }
+    auto follow = [this](const char *button, const char *item) {
+        QAction *b = toolButton(u8(button));
+        QAction *i = menuItem(u8(item));
+        b->setEnabled(i->isEnabled());
+        b->setVisible(i->isVisible());
+    };
+    follow("入库", "药品采购入库");
+    follow("库存", "库存药品查询");
+    follow("统计", "药品销售查询");
+    follow("权限", "用户及权限管理");
+    toolButton(QStringLiteral("销售"))->setEnabled(menuItem(QStringLiteral("零售业务(POS)"))->isEnabled());
+    toolButton(QStringLiteral("销售"))->setVisible(menuItem(QStringLiteral("批发销售"))->isVisible());
+
+    // The company row and the per-database options; a reading that stops early leaves the caption
+    // base as it was.
+    if (readDatabaseOptions(m_connection, m_login))
+        m_login.gBaseCaption = LoginRights::baseCaption(m_login);
+    setWindowTitle(LoginRights::caption(m_login));
+    m_timer->start();
+    setStatusPanelText(0, QStringLiteral("操作员:") + m_login.FUserName);
+}
+
+void TfrmMain::closeAllChildren()
+{
+    qwn::closeAllChildren(m_mdi);
+}
+
+void TfrmMain::userEnterItemClick(int mode)
+{
+    m_login.FLoginMode = mode;
+    closeAllChildren();
+    if (!m_mdi->subWindowList().isEmpty())
+        return; // a window kept itself open
+    applyLogin();
+    exchangeOnlineRecords();
+}
+
+void TfrmMain::userzhuxiaoItemClick()
+{
+    userEnterItemClick(101);
+}
+
+void TfrmMain::exchangeOnlineRecords()
+{
+    LoginState &s = m_login;
+    if (s.FUserName == LoginState::kNotLoggedIn)
+        m_connection.delUserLogin(s.FOnlineUser, s.FOnlineHost, s.FOnlineIP, s.FLogonTimeText);
+    if (s.FLoggedIn != 1)
+        return;
+    m_connection.delUserLogin(s.FPrevUserName, s.FOnlineHost, s.FOnlineIP, s.FPrevLogonTime);
+    setStatusPanelText(3, s.FLogonTimeText);
+    m_connection.addUserLogin(s.FOnlineUser, s.FOnlineHost, s.FOnlineIP, s.FLogonTimeText);
+}
+
+void TfrmMain::changePasswordItemClick()
+{
+    TfrmChangePass dialog(*this, this);
+    dialog.exec();
+}
+
+void TfrmMain::mChangeServerItemClick()
+{
+    TfrmSelectIPAddress dialog(this);
+    dialog.exec();
+}
+
+void TfrmMain::timer1Timer()
+{
+    try {
+        setStatusPanelText(5, serverNow(m_connection).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        const QString user = m_login.FUserName.trimmed();
+        if (!user.isEmpty() && user != LoginState::kNotLoggedIn)
+            m_connection.addUserLogin(m_login.FOnlineUser, m_login.FOnlineHost, m_login.FOnlineIP, m_login.FLogonTimeText);
+    } catch (const DataError &) {
+        // A lost connection shows as a clock that stands still.
+    }
+}
+
+void TfrmMain::leaveFirstLogin()
+{
+    toolButton(QStringLiteral("登录"))->setVisible(false);
+    for (const char *text : {"用户登录", "用户注消", "修改密码"})
+        menuItem(u8(text))->setVisible(false);
+    m_toolBar->setVisible(false);
+    menuBar()->setVisible(false);
+}
+
+void TfrmMain::dispTools1Click(QAction *sender)
+{
+    // The menu item checks and unchecks itself; the drop-down item turns it over.
+    if (sender != m_dispTools)
+        m_dispTools->setChecked(!m_dispTools->isChecked());
+    m_toolBar->setVisible(m_dispTools->isChecked());
+    writeIniItem(QStringLiteral("system"), QStringLiteral("ToolsBar"), m_dispTools->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TfrmMain::n31Click()
+{
+    m_outlookItem->setChecked(true);
+    writeIniItem(QStringLiteral("system"), QStringLiteral("OutlookBar"), QStringLiteral("1"));
+}
+
+void TfrmMain::helpAbout1Execute()
+{
+    TAboutBox box(this);
+    box.exec();
+}
+
+void TfrmMain::fileExit1Execute()
+{
+    close();
+}
+
+void TfrmMain::arrangeChildren(int how)
+{
+    const QList<QMdiSubWindow *> children = m_mdi->subWindowList();
+    switch (how) {
+    case 0:
+        m_mdi->cascadeSubWindows();
+        return;
+    case 3:
+        m_mdi->tileSubWindows();
+        return;
+    default:
+        break;
+    }
+    if (children.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int n = int(children.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow *w = children.at(i);
+        w->showNormal();
+        if (how == 1)
+            w->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
+        else
+            w->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+    }
+}
+
+void TfrmMain::fillWindowMenu()
+{
+    qDeleteAll(m_windowListActions);
+    m_windowListActions.clear();
+    const QList<QMdiSubWindow *> children = m_mdi->subWindowList();
+    if (children.isEmpty())
+        return;
+    m_windowListActions.append(m_windowMenu->addSeparator());
+    int i = 0;
+    for (QMdiSubWindow *child : children) {
+        QAction *a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(++i).arg(child->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(child == m_mdi->activeSubWindow());
+        connect(a, &QAction::triggered, m_mdi, [this, child] { m_mdi->setActiveSubWindow(child); });
+        m_windowListActions.append(a);
+    }
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_closing || formCloseQuery()) {
+        m_closing = true;
+        m_timer->stop();
+        m_connection.close();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool TfrmMain::formCloseQuery()
+{
+    if (!m_mdi->subWindowList().isEmpty()) {
+        MessageService::notice(QStringLiteral("请关闭所有子窗口，再退出系统！"), this);
+        return false;
+    }
+    if (!toolButton(QStringLiteral("登录"))->isVisible())
+        return true; // the first login was left: nobody to say goodbye to
+    const QString text = QStringLiteral("系统提示:\n    欢迎您使用岚川素QWN6100管理系统\n    网址:") + makerWebAddress() + QLatin1Char('\n');
+    const int answer = ShowMsgBox(text, QStringLiteral("岚川素QWN6100"), QString(), MsgBoxThreeButtons, 1, 10,
+                                  QStringLiteral("退出并备份数据"), QStringLiteral("直接退出系统"), QStringLiteral("取   消"));
+    if (answer == 7) {
+        ExitBackup::logDirectExit(m_connection, m_login.FUserName);
+        return true;
+    }
+    if (answer != 6)
+        return false;
+    m_timer->stop();
+    ExitBackup::Result result;
+    {
+        WaitWindowScope wait(QStringLiteral("正在备份数据......"));
+        result = ExitBackup::backupAndLog(m_connection, m_settings.FBackupPath, m_login.FUserName);
+    }
+    if (!result.ok)
+        MessageService::error(QStringLiteral("数据备份失败!\n") + result.file + QLatin1Char('\n') + result.error,
+                              QStringLiteral("错误"), this);
+    return true;
+}
+
+} // namespace qwn

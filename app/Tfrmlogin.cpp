@@ -1,0 +1,141 @@
+#include "Tfrmlogin.h"
+
+#include "MessageService.h"
+#include "PowerOff.h"
+#include "TfrmMain.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qwn {
+
+namespace {
+
+QPushButton *button(const QString &text, const char *name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+Tfrmlogin::Tfrmlogin(TfrmMain &main, int mode, QWidget *parent)
+    : QDialog(parent), m_main(main), m_checks(main.connection(), main.loginState())
+{
+    setObjectName(QStringLiteral("frmlogin"));
+    setWindowTitle(mode == 101 ? QStringLiteral("注销") : mode == 102 ? QStringLiteral("重新登录") : QStringLiteral("登录"));
+
+    auto *upper = new QWidget(this);
+    upper->setObjectName(QStringLiteral("Panel1"));
+    m_more = button(QStringLiteral(">>>"), "btnMore", upper);
+    m_user = new QLineEdit(upper);
+    m_user->setObjectName(QStringLiteral("edtUserID"));
+    m_password = new QLineEdit(upper);
+    m_password->setObjectName(QStringLiteral("edtPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    auto *ok = button(QStringLiteral("确定(&O)"), "btnOk", upper);
+    auto *close = button(QStringLiteral("关闭(&C)"), "btnClose", upper);
+    auto *grid = new QGridLayout(upper);
+    grid->addWidget(m_more, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("用  户"), upper), 1, 0);
+    grid->addWidget(m_user, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("密  码"), upper), 2, 0);
+    grid->addWidget(m_password, 2, 1, 1, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(close);
+    grid->addLayout(buttons, 3, 0, 1, 3);
+
+    m_lower = new QWidget(this);
+    m_lower->setObjectName(QStringLiteral("Panel2"));
+    auto *upgrade = button(QStringLiteral("★★★　升级最新的数据库结构(&N)"), "btnUpgrade", m_lower);
+    upgrade->setEnabled(false); // the structure upgrade comes with the account-set administration
+    auto *shutdown = button(QStringLiteral("直接关闭计算机(&U)"), "btnShutdown", m_lower);
+    auto *memo = new QPlainTextEdit(m_lower);
+    memo->setObjectName(QStringLiteral("Memo1"));
+    memo->setVisible(false);
+    auto *lowerLayout = new QVBoxLayout(m_lower);
+    lowerLayout->addWidget(upgrade);
+    lowerLayout->addWidget(shutdown);
+    lowerLayout->addWidget(memo);
+    m_lower->setVisible(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(upper);
+    layout->addWidget(m_lower);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_user, &QLineEdit::returnPressed, m_password, [this] { m_password->setFocus(); });
+    connect(m_password, &QLineEdit::returnPressed, this, &Tfrmlogin::okClicked);
+    connect(ok, &QPushButton::clicked, this, &Tfrmlogin::okClicked);
+    connect(close, &QPushButton::clicked, this, &Tfrmlogin::closeClicked);
+    connect(m_more, &QPushButton::clicked, this, &Tfrmlogin::moreClicked);
+    connect(shutdown, &QPushButton::clicked, this, &Tfrmlogin::shutdownClicked);
+}
+
+void Tfrmlogin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_checks.beginDialog(m_main.statusPanelText(0), m_main.statusPanelText(3));
+    m_user->setFocus();
+}
+
+void Tfrmlogin::okClicked()
+{
+    const LoginChecks::Outcome outcome = m_checks.relogin(m_user->text(), m_password->text());
+    switch (outcome.result) {
+    case LoginChecks::Result::LoggedIn:
+        accept();
+        return;
+    case LoginChecks::Result::Quit:
+        // Nobody can be logged in without the user table: the program ends.
+        reject();
+        QCoreApplication::exit(1);
+        return;
+    case LoginChecks::Result::LeaveAsExit:
+    case LoginChecks::Result::Refused:
+        break;
+    }
+    QLineEdit *focus = outcome.focus == LoginChecks::Focus::User ? m_user
+                       : outcome.focus == LoginChecks::Focus::Password ? m_password
+                                                                      : nullptr;
+    if (focus) {
+        focus->setFocus();
+        if (outcome.selectText)
+            focus->selectAll();
+    }
+}
+
+void Tfrmlogin::closeClicked()
+{
+    m_checks.leaveWithoutLogin();
+    reject();
+}
+
+void Tfrmlogin::moreClicked()
+{
+    const bool open = m_more->text() == QStringLiteral(">>>");
+    m_more->setText(open ? QStringLiteral("<<<") : QStringLiteral(">>>"));
+    m_lower->setVisible(open);
+}
+
+void Tfrmlogin::shutdownClicked()
+{
+    if (MessageService::box(QStringLiteral("现在要关机吗？"), QStringLiteral("注意"), MessageButtons::YesNo,
+                            MessageIcon::Warning, this) != MsgYes)
+        return;
+    QString error;
+    if (!requestPowerOff(&error))
+        MessageService::error(QStringLiteral("系统拒绝关机：") + error, QStringLiteral("错误"), this);
+}
+
+} // namespace qwn

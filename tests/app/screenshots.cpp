@@ -1,0 +1,83 @@
+// Pictures of the start-up windows for a person to compare with the design: the connection
+// choice, the first login over the main window, and the main window with each menu open.
+// Run through tests/screenshots.sh under Xvfb; writes PNG files into the folder given.
+#include "AccountSetFixture.h"
+#include "IniFile.h"
+#include "ModalDriver.h"
+#include "TfServerSelect.h"
+#include "TfrmMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+using namespace qwn;
+
+namespace {
+
+QString g_folder;
+
+void settle(int ms = 300)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void shoot(const QString &name)
+{
+    settle();
+    QApplication::primaryScreen()->grabWindow(0).save(g_folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(g_folder);
+    test::AccountSetFixture set;
+    {
+        QFile ini(iniFileName());
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[LOGON]\nShowLogon=1\nSelectLogon=0\n[System]\nServerIPAdress=192.168.1.5\n");
+    }
+
+    TfServerSelect choice;
+    test::onNextModal([](QWidget *dialog) {
+        shoot(QStringLiteral("1-TfServerSelect"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+    });
+    choice.exec();
+
+    TfrmMain main;
+    if (!main.formCreate())
+        return 1;
+    test::onNextModal([](QWidget *dialog) {
+        shoot(QStringLiteral("2-Tfrmlogin0"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("edtUserID"))->setText(QStringLiteral("741"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("edtPassword"))->setText(QStringLiteral("741"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+    });
+    main.resize(1024, 700);
+    main.show();
+    while (main.loginState().FFirstActivate || QApplication::activeModalWidget())
+        settle(50);
+    main.timer1Timer();
+    shoot(QStringLiteral("3-TfrmMain"));
+
+    int i = 0;
+    for (QAction *top : main.menuBar()->actions()) {
+        QMenu *menu = top->menu();
+        menu->popup(main.mapToGlobal(main.menuBar()->actionGeometry(top).bottomLeft()));
+        shoot(QStringLiteral("4-menu-%1").arg(++i, 2, 10, QLatin1Char('0')));
+        menu->hide();
+    }
+    return 0;
+}

@@ -1,0 +1,317 @@
+#include "AccountSetFixture.h"
+#include "ExitBackup.h"
+#include "IniFile.h"
+#include "LoginChecks.h"
+#include "PasswordChange.h"
+#include "ScriptedAnswerer.h"
+#include "TestUsers.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace qwn;
+
+class TestLoginChecks : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void firstLogin_data();
+    void firstLogin();
+    void eleventhAttemptEndsTheLogin();
+    void userOnlineElsewhereIsRefused();
+    void loginFillsTheStateAndRecordsIt();
+    void relogin_data();
+    void relogin();
+    void passwordChange_data();
+    void passwordChange();
+    void exitBackupRestores();
+    void failedExitBackupIsReportedAndLogged();
+};
+
+namespace {
+
+using Result = LoginChecks::Result;
+
+LoginChecks::AccountSet testShop(const QString &canUse = QStringLiteral("1"))
+{
+    return {QStringLiteral("TestShop"), QStringLiteral("测试帐套"), canUse};
+}
+
+LoginState freshState()
+{
+    return LoginState();
+}
+
+QStringList logMemos(SocketConnection &c)
+{
+    const ResultSet rows = c.query(QStringLiteral("UserQry"), QStringLiteral("select Memo from OperLog order by AutoIndex"));
+    QStringList memos;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        memos << rows.value(r, 0).toString();
+    return memos;
+}
+
+} // namespace
+
+void TestLoginChecks::firstLogin_data()
+{
+    QTest::addColumn<QString>("canUse");
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("attempts");
+
+    const QList<int> none;
+    const QString question = QStringLiteral("本帐套被禁用(封帐)，仅供系统管理员查帐用 !确实要登录？");
+    QTest::newRow("administrator") << "1" << "741" << "741" << none << int(Result::LoggedIn) << QString() << 1;
+    QTest::newRow("typed in lower case with blanks") << "1" << " cash " << " cash1 " << none << int(Result::LoggedIn) << QString() << 1;
+    QTest::newRow("wrong password") << "1" << "741" << "742" << none << int(Result::Refused) << "密码错误，请重新输入!" << 1;
+    QTest::newRow("password letter case counts") << "1" << "CASH" << "CASH1" << none << int(Result::Refused) << "密码错误，请重新输入!" << 1;
+    QTest::newRow("unknown user") << "1" << "NOBODY" << "741" << none << int(Result::Refused) << "此用户不存在，请重新输入!" << 0;
+    QTest::newRow("user ID with a quote") << "1" << "A'B" << "x" << none << int(Result::Refused) << "此用户不存在，请重新输入!" << 0;
+    QTest::newRow("password with a quote") << "1" << "QUOTE" << "it's" << none << int(Result::LoggedIn) << QString() << 1;
+    QTest::newRow("empty user") << "1" << "  " << "741" << none << int(Result::Refused) << "用户名称不能为空 !" << 0;
+    QTest::newRow("empty password") << "1" << "741" << " " << none << int(Result::Refused) << "密码不能为空 !" << 0;
+    QTest::newRow("closed set, administrator") << "0" << "741" << "741" << QList<int>{MsgYes} << int(Result::LoggedIn) << question << 1;
+    QTest::newRow("closed set, administrator declines") << "0" << "741" << "741" << QList<int>{MsgNo} << int(Result::Refused) << question << 0;
+    QTest::newRow("closed set, cashier") << "0" << "CASH" << "cash1" << QList<int>{MsgYes} << int(Result::Refused)
+                                         << "对不起，你不是管理员，不能登录被标志为《封用》帐套！" << 0;
+}
+
+void TestLoginChecks::firstLogin()
+{
+    QFETCH(QString, canUse);
+    QFETCH(QString, userId);
+    QFETCH(QString, password);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, result);
+    QFETCH(QString, message);
+    QFETCH(int, attempts);
+
+    test::AccountSetFixture set;
+    test::addUser(set.connection(), QStringLiteral("CASH"), QStringLiteral("收银员"), QStringLiteral("cash1"), false, {1});
+    test::addUser(set.connection(), QStringLiteral("QUOTE"), QStringLiteral("引号"), QStringLiteral("it's"), false, {1});
+    test::ScriptedAnswerer answerer;
+    for (int a : answers)
+        answerer.answer(a);
+    LoginState state = freshState();
+    LoginChecks checks(set.connection(), state);
+    checks.beginDialog(QStringLiteral("操作员:未登入"), QString());
+    const LoginChecks::Outcome outcome = checks.firstLogin(testShop(canUse), userId, password);
+
+    QCOMPARE(int(outcome.result), result);
+    QCOMPARE(checks.attempts(), attempts);
+    if (message.isEmpty())
+        QVERIFY2(answerer.shown().isEmpty(), qPrintable(answerer.texts().join(QLatin1Char('|'))));
+    else
+        QCOMPARE(answerer.last().text(), message);
+    QCOMPARE(state.FLoggedIn, result == int(Result::LoggedIn) ? 1 : 0);
+    if (canUse == QStringLiteral("0") && answers == QList<int>{MsgYes})
+        QCOMPARE(answerer.shown().constFirst().caption(), QStringLiteral("提示"));
+}
+
+void TestLoginChecks::eleventhAttemptEndsTheLogin()
+{
+    test::AccountSetFixture set;
+    test::ScriptedAnswerer answerer;
+    LoginState state;
+    LoginChecks checks(set.connection(), state);
+    checks.beginDialog(QStringLiteral("操作员:未登入"), QString());
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(int(checks.firstLogin(testShop(), QStringLiteral("741"), QStringLiteral("wrong")).result), int(Result::Refused));
+        // A user that does not exist is no password check and does not count.
+        QCOMPARE(int(checks.firstLogin(testShop(), QStringLiteral("NOBODY"), QStringLiteral("wrong")).result), int(Result::Refused));
+    }
+    QCOMPARE(checks.attempts(), 10);
+    answerer.clear();
+    // The eleventh check ends the window before the password is looked at, right or not.
+    const LoginChecks::Outcome outcome = checks.firstLogin(testShop(), QStringLiteral("741"), QStringLiteral("741"));
+    QCOMPARE(int(outcome.result), int(Result::LeaveAsExit));
+    QCOMPARE(answerer.texts(), QStringList{QStringLiteral("对不起！密码输入已超十次，你不能试图进入本系统 ！")});
+    QCOMPARE(state.FUserName, LoginState::kNotLoggedIn);
+    QCOMPARE(state.FUserMenuRights, LoginState::kNoMenuRights);
+    QCOMPARE(state.FLoggedIn, 0);
+
+    // A new showing of the window counts afresh.
+    checks.beginDialog(QStringLiteral("操作员:未登入"), QString());
+    QCOMPARE(int(checks.firstLogin(testShop(), QStringLiteral("741"), QStringLiteral("741")).result), int(Result::LoggedIn));
+}
+
+void TestLoginChecks::userOnlineElsewhereIsRefused()
+{
+    test::AccountSetFixture set;
+    const QString admin = set.login().FUserName;
+    auto other = set.connectAgain();
+    other->addUserLogin(admin, QStringLiteral("PC2"), QStringLiteral("10.0.0.2"), QStringLiteral("2026-12-12 09:00:00,星期六"));
+
+    test::ScriptedAnswerer answerer;
+    LoginState state;
+    LoginChecks checks(set.connection(), state);
+    checks.beginDialog(QStringLiteral("操作员:未登入"), QString());
+    QCOMPARE(int(checks.firstLogin(testShop(), QStringLiteral("741"), QStringLiteral("741")).result), int(Result::Refused));
+    QCOMPARE(answerer.last().caption(), QStringLiteral("信息提示:稍候请重试"));
+    QVERIFY(answerer.last().text().startsWith(QStringLiteral("本用户正使用中...,请更换用户;")));
+    QCOMPARE(state.FLoggedIn, 0);
+    QCOMPARE(int(checks.relogin(QStringLiteral("741"), QStringLiteral("741")).result), int(Result::Refused));
+    QCOMPARE(answerer.last().caption(), QStringLiteral("信息提示:稍候请重试"));
+
+    // Once the other workstation has gone the user may log in here.
+    other->delUserLogin(admin, QStringLiteral("PC2"), QStringLiteral("10.0.0.2"), QStringLiteral("2026-12-12 09:00:00,星期六"));
+    QCOMPARE(int(checks.firstLogin(testShop(), QStringLiteral("741"), QStringLiteral("741")).result), int(Result::LoggedIn));
+}
+
+void TestLoginChecks::loginFillsTheStateAndRecordsIt()
+{
+    test::AccountSetFixture set;
+    test::addUser(set.connection(), QStringLiteral("CASH"), QStringLiteral("收银员"), QStringLiteral("cash1"), false, {1, 2, 17});
+    set.connection().execute(QStringLiteral("UserQry"),
+                             QStringLiteral("update UserInfo set MemberSale='是', Allow_Hang=1, enDisCount=1, limMax=3, "
+                                            "StoreHouseAllowSale=' ''A'',''B'' ', InVoiceNo=' X1 ' where UserID='CASH'"));
+    set.connection().execute(QStringLiteral("UserQry"), QStringLiteral("Use Master"));
+    test::ScriptedAnswerer answerer;
+    LoginState state;
+    LoginChecks checks(set.connection(), state);
+    checks.beginDialog(QStringLiteral("操作员:未登入"), QStringLiteral(" "));
+    QCOMPARE(int(checks.firstLogin(testShop(), QStringLiteral("cash"), QStringLiteral("cash1")).result), int(Result::LoggedIn));
+
+    QCOMPARE(state.FUserID, QStringLiteral("CASH"));
+    QCOMPARE(state.FUserName, QStringLiteral("收银员"));
+    QVERIFY(!state.FIsAdmin);
+    QVERIFY(state.FAllowMemberPrice);
+    QCOMPARE(state.FAllowHang, 1);
+    QCOMPARE(state.FAllowDiscount, QStringLiteral("1"));
+    QCOMPARE(state.FSalesDivisor, 3);
+    QCOMPARE(state.FSaleWarehouses, QStringLiteral("'A','B'"));
+    QCOMPARE(state.FUserInvoiceNo, QStringLiteral("X1"));
+    QVERIFY(PasswordHash::verify(QStringLiteral("cash1"), state.FUserPassword));
+    QCOMPARE(state.FOnlineUser, QStringLiteral("收银员"));
+    QCOMPARE(state.gDatabaseName, QStringLiteral("TestShop"));
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,星期.$")).match(state.FLogonTimeText).hasMatch());
+
+    // The login stands in the chosen set and is recorded there and in the settings.
+    QCOMPARE(set.connection().query(QStringLiteral("UserQry"), QStringLiteral("select Db_Name()")).value(0, 0).toString(),
+             QStringLiteral("TestShop"));
+    QVERIFY(logMemos(set.connection()).constLast().endsWith(QStringLiteral("登入系统!")));
+    const IniFile ini(iniFileName());
+    QCOMPARE(ini.read(QStringLiteral("LastRun"), QStringLiteral("UserID")), QStringLiteral("CASH"));
+    QCOMPARE(ini.read(QStringLiteral("LastRun"), QStringLiteral("AccountName")), QStringLiteral("TestShop"));
+    QCOMPARE(ini.read(QStringLiteral("LastRun"), QStringLiteral("Running")), QStringLiteral("True"));
+}
+
+void TestLoginChecks::relogin_data()
+{
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("another user") << "CASH" << "cash1" << int(Result::LoggedIn) << QString();
+    QTest::newRow("wrong password") << "CASH" << "cash2" << int(Result::Refused) << "密码错误，请重新输入!";
+    QTest::newRow("empty password") << "CASH" << "" << int(Result::Refused) << "密码错误，请重新输入!";
+    QTest::newRow("unknown user") << "NOBODY" << "x" << int(Result::Refused) << "此用户不存在，请重新输入!";
+    QTest::newRow("empty user") << "" << "x" << int(Result::Refused) << "请输入用户名!";
+}
+
+void TestLoginChecks::relogin()
+{
+    QFETCH(QString, userId);
+    QFETCH(QString, password);
+    QFETCH(int, result);
+    QFETCH(QString, message);
+    test::AccountSetFixture set;
+    test::addUser(set.connection(), QStringLiteral("CASH"), QStringLiteral("收银员"), QStringLiteral("cash1"), false, {1});
+    test::ScriptedAnswerer answerer;
+    LoginState &state = set.login();
+    LoginChecks checks(set.connection(), state);
+    checks.beginDialog(QStringLiteral("操作员:") + state.FUserName, QStringLiteral("2026-12-12 09:00:00,星期六"));
+    QCOMPARE(state.FPrevUserName, set.login().FUserName);
+    QCOMPARE(int(checks.relogin(userId, password).result), result);
+    QCOMPARE(answerer.texts().value(0), message);
+    QCOMPARE(state.FUserID, result == int(Result::LoggedIn) ? QStringLiteral("CASH") : QStringLiteral("741"));
+}
+
+void TestLoginChecks::passwordChange_data()
+{
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("oldPassword");
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<QString>("confirmation");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("stateTakesIt");
+    QTest::newRow("own password") << "741" << "741" << "new'1" << "new'1" << "密码修改成功!" << true;
+    QTest::newRow("own, same as before") << "741" << "741" << "741" << "741" << "密码修改成功!" << true;
+    QTest::newRow("another user's") << "CASH" << "cash1" << "c2" << "c2" << "密码修改成功!" << false;
+    QTest::newRow("wrong old password") << "CASH" << "CASH1" << "c2" << "c2" << "旧密码输入有误，请从试!" << false;
+    QTest::newRow("unknown user") << "NOBODY" << "x" << "c2" << "c2" << "此员工不存在，请从输！" << false;
+    QTest::newRow("confirmation differs") << "741" << "741" << "a" << "b" << "确认密码和新密码不相同！" << false;
+    QTest::newRow("no confirmation") << "741" << "741" << "a" << " " << "确认密码不能为空！" << false;
+    QTest::newRow("no user") << "" << "741" << "a" << "a" << "员工编号不能为空！" << false;
+}
+
+void TestLoginChecks::passwordChange()
+{
+    QFETCH(QString, userId);
+    QFETCH(QString, oldPassword);
+    QFETCH(QString, newPassword);
+    QFETCH(QString, confirmation);
+    QFETCH(QString, message);
+    QFETCH(bool, stateTakesIt);
+    test::AccountSetFixture set;
+    test::addUser(set.connection(), QStringLiteral("CASH"), QStringLiteral("收银员"), QStringLiteral("cash1"), false, {1});
+    test::ScriptedAnswerer answerer;
+    const QString before = set.login().FUserPassword;
+    PasswordChange change(set.connection(), set.login());
+    const bool changed = change.change(userId, oldPassword, newPassword, confirmation).changed;
+    QCOMPARE(answerer.texts(), QStringList{message});
+    QCOMPARE(changed, message == QStringLiteral("密码修改成功!"));
+    QCOMPARE(set.login().FUserPassword != before, stateTakesIt);
+    if (changed) {
+        const QString stored = set.connection()
+                                   .query(QStringLiteral("UserQry"), QStringLiteral("select UserPsw from UserInfo where UserID='") + userId + QLatin1Char('\''))
+                                   .value(0, 0).toString();
+        QVERIFY(PasswordHash::verify(newPassword.trimmed(), stored));
+        QVERIFY(!stored.contains(newPassword)); // never the typed text
+        if (stateTakesIt)
+            QCOMPARE(set.login().FUserPassword, stored);
+        // The next login takes the new password.
+        LoginState state;
+        LoginChecks checks(set.connection(), state);
+        checks.beginDialog(QString(), QString());
+        QCOMPARE(int(checks.relogin(userId, newPassword).result), int(Result::LoggedIn));
+    }
+}
+
+void TestLoginChecks::exitBackupRestores()
+{
+    test::AccountSetFixture set;
+    SocketConnection &c = set.connection();
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into DrugUnit (Name) values ('盒')"));
+    const ExitBackup::Result result = ExitBackup::backupAndLog(c, QString(), QStringLiteral("系统管理员"));
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.file, set.home().path() + QStringLiteral("Backup/AutoBackup.bak"));
+    QVERIFY(QFile::exists(result.file));
+    QVERIFY(logMemos(c).constLast().endsWith(QStringLiteral("备份退出系统!")));
+
+    // The file is a backup the server restores.
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("restore database Restored from disk='") + result.file + QLatin1Char('\''));
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("Use Restored"));
+    QCOMPARE(c.query(QStringLiteral("UserQry"), QStringLiteral("select count(*) from DrugUnit where Name='盒'")).value(0, 0).toLongLong(), 1);
+}
+
+void TestLoginChecks::failedExitBackupIsReportedAndLogged()
+{
+    test::AccountSetFixture set;
+    // A folder that cannot be made: its parent is a file.
+    QFile blocker(set.home().path() + QStringLiteral("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const ExitBackup::Result result =
+        ExitBackup::backupAndLog(set.connection(), blocker.fileName() + QStringLiteral("/Backup"), QStringLiteral("系统管理员"));
+    QVERIFY(!result.ok);
+    QVERIFY(!result.error.isEmpty());
+    QVERIFY(logMemos(set.connection()).constLast().endsWith(QStringLiteral("备份失败退出系统!")));
+}
+
+QTEST_MAIN(TestLoginChecks)
+#include "tst_loginchecks.moc"

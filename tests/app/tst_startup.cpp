@@ -1,0 +1,156 @@
+#include "IniFile.h"
+#include "ScriptedAnswerer.h"
+#include "TestAppPath.h"
+#include "TfServerSelect.h"
+#include "TfrmSelectIPAddress.h"
+#include "WorkstationSettings.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace qwn;
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void connectionTarget_data();
+    void connectionTarget();
+    void settingsDefaults();
+    void serverSelectStoresEveryChange();
+    void serverSelectLeftOtherThanByOk();
+    void serverAddressForTheNextStart();
+};
+
+namespace {
+
+void writeIni(const QString &text)
+{
+    QFile file(iniFileName());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+}
+
+} // namespace
+
+void TestStartup::connectionTarget_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("address");
+    QTest::addColumn<int>("port");
+    QTest::newRow("no choice") << "[System]\nServerIPAdress=192.168.1.5\n" << true << "" << false << 211;
+    QTest::newRow("choice not a number") << "[LOGON]\nSelectLogon=x\n[System]\nServerIPAdress=192.168.1.5\n" << true << "" << false << 211;
+    QTest::newRow("computer name") << "[logon]\nSelectLogon=1\n[system]\nServerIPAdress=SERVER01\n" << false << "SERVER01" << false << 211;
+    QTest::newRow("address") << "[LOGON]\nSelectLogon=1\n[System]\nServerIPAdress=192.168.1.5\n" << false << "192.168.1.5" << true << 211;
+    QTest::newRow("own port") << "[LOGON]\nSelectLogon=1\n[System]\nServerIPAdress=192.168.1.5\nServerPort=5211\n" << false
+                              << "192.168.1.5" << true << 5211;
+    QTest::newRow("port not a number") << "[LOGON]\nSelectLogon=1\n[System]\nServerIPAdress=h\nServerPort=abc\n" << false << "h" << false << 211;
+}
+
+void TestStartup::connectionTarget()
+{
+    QFETCH(QString, ini);
+    QFETCH(bool, local);
+    QFETCH(QString, host);
+    QFETCH(bool, address);
+    QFETCH(int, port);
+    test::TestAppPath home;
+    writeIni(ini);
+    const ConnectionTarget t = ConnectionTarget::fromSettings(IniFile(iniFileName()));
+    QCOMPARE(t.local, local);
+    if (!local) {
+        QCOMPARE(t.host, host);
+        QCOMPARE(t.hostIsAddress, address);
+        QCOMPARE(int(t.port), port);
+    }
+}
+
+void TestStartup::settingsDefaults()
+{
+    test::TestAppPath home;
+    writeIni(QStringLiteral("[System]\nBackGroundColor=abc\nComPort=3\nBaudRate=fast\nEndPosOut1=\nOUT_PRNT=\nNoteOutMaxRow=9\n"
+                            "i_sele_type=2\ntab_FooterColor=12\ntab_RowDoubleColor=zz\nToolsBar= 0 \n"));
+    const WorkstationSettings s = WorkstationSettings::load(IniFile(iniFileName()));
+    QCOMPARE(s.FBackgroundColor, 138548086);
+    QCOMPARE(s.gComPort, 1);
+    QCOMPARE(s.gBaudRate, 2400);
+    QCOMPARE(s.FComPortText, QStringLiteral("3"));
+    QCOMPARE(s.FReceiptFooter1, QStringLiteral("***********祝您健康!***********"));
+    QCOMPARE(s.gReceiptDevice, QStringLiteral("LPT1"));
+    QCOMPARE(s.gNoteOutMaxRow, 9);
+    QCOMPARE(s.gSelectType, 2);
+    QCOMPARE(s.gGridFooterColor, 0xE7E2E6); // both grid colours fall back together
+    QCOMPARE(s.gGridAltRowColor, 0xE4EFE2);
+    QVERIFY(!s.toolBarShown);
+}
+
+void TestStartup::serverSelectStoresEveryChange()
+{
+    test::TestAppPath home;
+    writeIni(QStringLiteral("[LOGON]\nShowLogon=1\nSelectLogon=x\nUserName=old\n[System]\nServerIPAdress=SERVER01\n"));
+    TfServerSelect dialog;
+    // A choice that is no number is stored as the local computer at once.
+    QCOMPARE(readIniItem(QStringLiteral("LOGON"), QStringLiteral("SelectLogon")), QStringLiteral("0"));
+    auto *local = dialog.findChild<QRadioButton *>(QStringLiteral("rbOption0"));
+    auto *server = dialog.findChild<QRadioButton *>(QStringLiteral("rbOption1"));
+    auto *import = dialog.findChild<QRadioButton *>(QStringLiteral("rbOption2"));
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("svrName"));
+    auto *dontShow = dialog.findChild<QCheckBox *>(QStringLiteral("chkDontShow"));
+    QVERIFY(local->isChecked());
+    QVERIFY(!import->isEnabled());
+    QCOMPARE(name->text(), QStringLiteral("SERVER01"));
+    QVERIFY(!dontShow->isChecked());
+    QVERIFY(!dialog.findChild<QLineEdit *>(QStringLiteral("usr"))->isVisibleTo(&dialog));
+    QVERIFY(!dialog.findChild<QLineEdit *>(QStringLiteral("pwd"))->isVisibleTo(&dialog));
+
+    server->click();
+    QCOMPARE(readIniItem(QStringLiteral("LOGON"), QStringLiteral("SelectLogon")), QStringLiteral("1"));
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral(" 10.1.2.3 "));
+    QCOMPARE(readIniItem(QStringLiteral("System"), QStringLiteral("ServerIPAdress")), QStringLiteral("10.1.2.3"));
+    dontShow->click();
+    QCOMPARE(readIniItem(QStringLiteral("LOGON"), QStringLiteral("ShowLogon")), QStringLiteral("0"));
+    dontShow->click();
+    QCOMPARE(readIniItem(QStringLiteral("LOGON"), QStringLiteral("ShowLogon")), QStringLiteral("1"));
+    QCOMPARE(readIniItem(QStringLiteral("LOGON"), QStringLiteral("UserName")), QStringLiteral("old")); // untouched
+
+    dialog.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+    QVERIFY(dialog.proceed());
+}
+
+void TestStartup::serverSelectLeftOtherThanByOk()
+{
+    test::TestAppPath home;
+    writeIni(QStringLiteral("[LOGON]\nShowLogon=1\n"));
+    TfServerSelect byExit;
+    byExit.show();
+    byExit.findChild<QPushButton *>(QStringLiteral("btnExit"))->click();
+    QVERIFY(!byExit.proceed());
+    TfServerSelect byCloseBox;
+    byCloseBox.show();
+    byCloseBox.close();
+    QVERIFY(!byCloseBox.proceed());
+}
+
+void TestStartup::serverAddressForTheNextStart()
+{
+    test::TestAppPath home;
+    writeIni(QStringLiteral("[System]\nServerIPAdress=SERVER01\n"));
+    test::ScriptedAnswerer answerer;
+    TfrmSelectIPAddress dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("选择服务器地址"));
+    auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("EdtIPAddress"));
+    QCOMPARE(edit->text(), QStringLiteral("SERVER01"));
+    edit->setText(QStringLiteral(" 192.168.1.9 "));
+    dialog.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+    QCOMPARE(readIniItem(QStringLiteral("System"), QStringLiteral("ServerIPAdress")), QStringLiteral("192.168.1.9"));
+    QCOMPARE(answerer.texts(), QStringList{QStringLiteral("需要退出系统，重新启动后才能生效！")});
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

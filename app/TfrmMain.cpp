@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "AppPath.h"
+#include "CredentialCheck.h"
 #include "DataError.h"
 #include "DatabaseOptions.h"
 #include "ExitBackup.h"
@@ -521,6 +522,9 @@ bool TfrmMain::formCreate()
         return false;
     }
     wait.close();
+    // Privileged actions and the screen lock check typed credentials against the users of the
+    // account set this connection stands in.
+    setCredentialCheck(userInfoCredentialCheck(m_connection));
     m_timer->start();
     return true;
 }

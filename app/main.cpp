@@ -3,6 +3,7 @@
 #include "AppPath.h"
 #include "IniFile.h"
 #include "MessageService.h"
+#include "ReportFunctions.h"
 #include "SingleInstance.h"
 #include "TfServerSelect.h"
 #include "TfrmMain.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     using namespace qwn;
     QApplication app(argc, argv);
     QApplication::setApplicationName(mainCaption());
+    registerReportFunctions();
 
     SingleInstance instance(mainCaption(), appPath());
     if (!instance.tryLock()) {

@@ -13,27 +13,6 @@ DataError notA(const QString &what, const QVariant &value)
     return DataError(QStringLiteral("'%1' is not a valid %2").arg(value.toString(), what));
 }
 
-bool isNumberType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isIntegerType(int typeId)
-{
-    return typeId == QMetaType::Int || typeId == QMetaType::UInt || typeId == QMetaType::LongLong
-        || typeId == QMetaType::ULongLong || typeId == QMetaType::Bool;
-}
 
 // A float read as a whole number rounds half to even, so that halves do not all drift upwards.
 bool roundToInteger(double value, qint64 *result)
@@ -58,6 +37,28 @@ int readDigits(QStringView s, qsizetype *pos, int minDigits, int maxDigits)
 }
 
 } // namespace
+
+bool isNumberType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isIntegerType(int typeId)
+{
+    return typeId == QMetaType::Int || typeId == QMetaType::UInt || typeId == QMetaType::LongLong
+        || typeId == QMetaType::ULongLong || typeId == QMetaType::Bool;
+}
 
 FieldKind FieldValue::kindOfDeclaredType(const QString &declaredType)
 {

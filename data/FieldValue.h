@@ -45,4 +45,9 @@ public:
     static bool parseInteger(QStringView text, qint64 *value);
 };
 
+// Whether a stored value's type is a number (Booleans count, as flags are stored as 1/0), and
+// whether it is a whole number.
+bool isNumberType(int typeId);
+bool isIntegerType(int typeId);
+
 } // namespace qwn

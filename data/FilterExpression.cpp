@@ -1,4 +1,5 @@
 #include "FilterExpression.h"
+#include "FieldValue.h"
 #include "DataError.h"
 #include "TextOrder.h"
 
@@ -320,27 +321,6 @@ void bindNode(Node &node, const QList<ResultColumn> &columns, const QList<FieldK
     }
 }
 
-bool isNumeric(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isInteger(int typeId)
-{
-    return typeId == QMetaType::Int || typeId == QMetaType::LongLong || typeId == QMetaType::UInt
-        || typeId == QMetaType::Bool;
-}
 
 template<typename T>
 int threeWay(T a, T b)
@@ -400,19 +380,19 @@ Truth compare(const Node &node, const QVariant *row)
     }
     const int ta = a.typeId();
     const int tb = b.typeId();
-    if (isNumeric(ta) && isNumeric(tb)) {
-        if (isInteger(ta) && isInteger(tb))
+    if (isNumberType(ta) && isNumberType(tb)) {
+        if (isIntegerType(ta) && isIntegerType(tb))
             return apply(node.op, threeWay(a.toLongLong(), b.toLongLong()));
         return apply(node.op, threeWay(a.toDouble(), b.toDouble()));
     }
-    if (isNumeric(ta) != isNumeric(tb)) {
+    if (isNumberType(ta) != isNumberType(tb)) {
         // A number against a text: as numbers when the text is one, else as texts.
-        const QVariant &number = isNumeric(ta) ? a : b;
-        const QVariant &other = isNumeric(ta) ? b : a;
+        const QVariant &number = isNumberType(ta) ? a : b;
+        const QVariant &other = isNumberType(ta) ? b : a;
         double x = 0;
         if (other.typeId() == QMetaType::QString && FieldValue::parseNumber(other.toString(), &x)) {
             const int order = threeWay(number.toDouble(), x);
-            return apply(node.op, isNumeric(ta) ? order : -order);
+            return apply(node.op, isNumberType(ta) ? order : -order);
         }
     }
     const QString sa = FieldValue::toText(a, node.left.kind);

@@ -1,4 +1,5 @@
 #include "Tfrmlogin.h"
+#include "LoginFocus.h"
 
 #include "MessageService.h"
 #include "PowerOff.h"
@@ -105,14 +106,7 @@ void Tfrmlogin::okClicked()
     case LoginChecks::Result::Refused:
         break;
     }
-    QLineEdit *focus = outcome.focus == LoginChecks::Focus::User ? m_user
-                       : outcome.focus == LoginChecks::Focus::Password ? m_password
-                                                                      : nullptr;
-    if (focus) {
-        focus->setFocus();
-        if (outcome.selectText)
-            focus->selectAll();
-    }
+    focusAfterRefusal(outcome, m_user, m_password);
 }
 
 void Tfrmlogin::closeClicked()

@@ -1,4 +1,5 @@
 #include "Tfrmlogin0.h"
+#include "LoginFocus.h"
 
 #include "AppPath.h"
 #include "ClientDataSet.h"
@@ -304,14 +305,7 @@ void Tfrmlogin0::okClicked()
     case LoginChecks::Result::Refused:
         break;
     }
-    QLineEdit *focus = outcome.focus == LoginChecks::Focus::User ? m_user
-                       : outcome.focus == LoginChecks::Focus::Password ? m_password
-                                                                      : nullptr;
-    if (focus) {
-        focus->setFocus();
-        if (outcome.selectText)
-            focus->selectAll();
-    }
+    focusAfterRefusal(outcome, m_user, m_password);
 }
 
 void Tfrmlogin0::exitClicked()

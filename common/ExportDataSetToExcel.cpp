@@ -1,0 +1,48 @@
+#include "ExportDataSetToExcel.h"
+
+#include "ClientDataSet.h"
+#include "MessageService.h"
+#include "SheetError.h"
+#include "XlsxWriter.h"
+
+namespace qwn {
+
+namespace {
+
+constexpr int kTitleRow = 0;
+constexpr int kTitleColumn = 1;
+constexpr int kHeadingRow = 2;
+constexpr int kFirstRecordRow = 3;
+
+} // namespace
+
+bool exportDataSetToExcel(ClientDataSet *dataSet, const QString &fileName, const QString &title)
+{
+    XlsxWriter sheet;
+    sheet.setFontSize(10);
+    const bool open = dataSet->active();
+    const int fields = open ? dataSet->fieldCount() : 0;
+    // Our datasets carry no display labels apart from their field names.
+    const QStringList names = open ? dataSet->fieldNames() : QStringList();
+    for (int column = 0; column < fields; ++column)
+        sheet.setText(kHeadingRow, column, names.at(column));
+    const int records = open ? dataSet->recordCount() : 0;
+    for (int row = 0; row < records; ++row) {
+        for (int column = 0; column < fields; ++column)
+            sheet.setText(kFirstRecordRow + row, column, dataSet->text(row, column));
+    }
+    // Fitted before the title goes in, so a long title does not widen the second column.
+    sheet.fitColumns();
+    sheet.setText(kTitleRow, kTitleColumn, title);
+    try {
+        sheet.save(fileName);
+    } catch (const SheetError &e) {
+        MessageService::error(e.message());
+        return false;
+    }
+    MessageService::box(QStringLiteral("数据成功导出") + fileName, QStringLiteral("Hello"), MessageButtons::Ok,
+                        MessageIcon::Information);
+    return true;
+}
+
+} // namespace qwn

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace qwn {
+
+class ClientDataSet;
+class DataGrid;
+class SocketConnection;
+
+// The fields searched by the search-type box's items 0, 1 and 2.
+extern QString gPickSearchField1;
+extern QString gPickSearchField2;
+extern QString gPickSearchField3;
+// The trimmed texts of grid columns 1 to 6 of the row chosen in the pick list. Callers empty
+// them before they show the list; an empty gPickResult2 means that nothing was chosen.
+extern QString gPickResult1;
+extern QString gPickResult2;
+extern QString gPickResult3;
+extern QString gPickResult4;
+extern QString gPickResult5;
+extern QString gPickResult6;
+
+// Empties gPickResult1 to gPickResult6.
+void clearPickResults();
+
+// The modal pick list with which windows choose a supplier or a member/customer. The caller sets
+// it up (a base SELECT, the grid's columns, the three search fields, optionally a first search),
+// shows it, and reads the chosen row from gPickResult1 to gPickResult6.
+class TfrmForm01 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kGridColumns = 11;
+
+    explicit TfrmForm01(SocketConnection *connection, QWidget *owner = nullptr);
+
+    // The two set-ups in use: caption, search types and fields, base SELECT, columns (the
+    // sixth, the key, hidden), the first four columns frozen and the first search type chosen.
+    void setupSupplier();
+    // withKey false leaves the sixth column, the member's key, out.
+    void setupMember(bool withKey = true);
+
+    // The search types and the fields they search (gPickSearchField1 to 3).
+    void setSearchTypes(const QStringList &items, const QStringList &fields);
+    // The grid's columns from the first: field, title, width. Columns from the sixth on are
+    // hidden; the rest of the eleven stay without a field.
+    struct Column
+    {
+        QString fieldName;
+        QString title;
+        int width = 64;
+    };
+    void setColumns(const QList<Column> &columns);
+
+    void setBaseSql(const QString &sql) { m_baseSql = sql; }
+    QString baseSql() const { return m_baseSql; }
+    QString currentSql() const { return m_currentSql; }
+
+    // The text in the search box, as a caller copies it from its own box.
+    void setSearchText(const QString &text);
+    // Searches by the chosen type for the trimmed search text anywhere in the field.
+    void search();
+    // Runs the base SELECT unchanged (全部).
+    void showAll();
+    // Runs a statement of the caller's, as a first search.
+    void runSql(const QString &sql);
+    // Takes the current row's texts into the results and closes; nothing without a row.
+    void confirm();
+
+    ClientDataSet *userQuery() const { return m_userQuery; }
+    DataGrid *grid() const { return m_grid; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void open(const QString &sql);
+
+    ClientDataSet *m_userQuery;
+    DataGrid *m_grid;
+    QToolButton *m_speedButton1;
+    QToolButton *m_speedButton2;
+    QComboBox *m_comboBox1;
+    QLineEdit *m_edit1;
+    QPushButton *m_button1;
+    QPushButton *m_button2;
+    QString m_baseSql;
+    QString m_currentSql;
+};
+
+} // namespace qwn

@@ -1,0 +1,563 @@
+#include "DataGrid.h"
+
+#include "ClientDataSet.h"
+#include "DataError.h"
+#include "DataSetModel.h"
+#include "DisplayFormat.h"
+#include "GridColors.h"
+#include "GridFooterBar.h"
+#include "GridModel.h"
+#include "GridPrinter.h"
+#include "MessageService.h"
+#include "NumberText.h"
+#include "SheetError.h"
+#include "ToggleSortByField.h"
+
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace qwn {
+
+DataGrid::DataGrid(QWidget *parent)
+    : QTableView(parent), m_frozen(new QTableView(this)), m_footerBar(new GridFooterBar(this)),
+      m_popup(new QMenu(this)), m_printer(new GridPrinter(this)),
+      m_exportFormats({TableExport::Format::Xlsx, TableExport::Format::Txt, TableExport::Format::Csv,
+                       TableExport::Format::Html, TableExport::Format::Rtf})
+{
+    setEditTriggers(NoEditTriggers);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(ExtendedSelection);
+    setWordWrap(false);
+    setAlternatingRowColors(true);
+    setHorizontalScrollMode(ScrollPerPixel);
+    // Every row one fixed height: a large dataset never has its rows measured.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (m_applyingLayout)
+            return;
+        if (size_t(column) < m_widths.size() && size > 0)
+            m_widths[size_t(column)] = size;
+        if (column < m_frozenCount)
+            m_frozen->setColumnWidth(column, size);
+        placeOverlays();
+        m_footerBar->update();
+    });
+
+    m_frozen->setObjectName(QStringLiteral("frozenColumns"));
+    m_frozen->setFocusPolicy(Qt::NoFocus);
+    m_frozen->setEditTriggers(NoEditTriggers);
+    m_frozen->setSelectionBehavior(SelectRows);
+    m_frozen->setWordWrap(false);
+    m_frozen->setAlternatingRowColors(true);
+    m_frozen->verticalHeader()->hide();
+    m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_frozen->horizontalHeader()->setSectionsClickable(true);
+    m_frozen->horizontalHeader()->setHighlightSections(false);
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setFrameShape(QFrame::NoFrame);
+    m_frozen->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_frozen->hide();
+    viewport()->stackUnder(m_frozen);
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
+    connect(m_frozen, &QTableView::doubleClicked, this, &QTableView::doubleClicked);
+    connect(m_frozen, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_popup->exec(m_frozen->viewport()->mapToGlobal(pos)); });
+    connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, m_footerBar, qOverload<>(&QWidget::update));
+
+    m_selectAllAction = m_popup->addAction(QStringLiteral("选择全部(&S)"), this, &DataGrid::selectAllRows);
+    m_selectAllAction->setObjectName(QStringLiteral("actSelectAll"));
+    m_previewAction = m_popup->addAction(QStringLiteral("预览(&V)"), this, &DataGrid::preview);
+    m_previewAction->setObjectName(QStringLiteral("actPreview"));
+    m_saveAction = m_popup->addAction(QStringLiteral("另存为(S&ave)"), this, &DataGrid::saveAs);
+    m_saveAction->setObjectName(QStringLiteral("actSaveAs"));
+
+    const GridColors colors = GridColors::fromIni();
+    setFooterColor(colors.footer);
+    setAlternateRowColor(colors.alternateRow);
+
+    attachModel(nullptr);
+}
+
+DataGrid::~DataGrid()
+{
+    // The models are children that go after the grid's own parts; their last resets must not
+    // reach a grid that is being taken apart.
+    disconnect(m_gridModel, nullptr, this, nullptr);
+    disconnect(selectionModel(), nullptr, this, nullptr);
+}
+
+void DataGrid::setDataSet(ClientDataSet *dataSet)
+{
+    DataSetModel *previous = m_ownModel;
+    m_ownModel = new DataSetModel(dataSet, this);
+    attachModel(m_ownModel);
+    delete previous;
+}
+
+void DataGrid::setDataSetModel(DataSetModel *model)
+{
+    DataSetModel *previous = m_ownModel;
+    m_ownModel = nullptr;
+    attachModel(model);
+    delete previous;
+}
+
+void DataGrid::attachModel(DataSetModel *model)
+{
+    QList<GridColumn> columns;
+    const bool ownColumns = m_gridModel && m_gridModel->hasOwnColumns();
+    if (ownColumns)
+        columns = m_gridModel->columns();
+    GridModel *previous = m_gridModel;
+    m_sourceModel = model;
+    if (!model) {
+        // An empty grid until a dataset is given.
+        m_ownModel = new DataSetModel(new ClientDataSet(this), this);
+        m_sourceModel = m_ownModel;
+    }
+    m_gridModel = new GridModel(m_sourceModel, this);
+    if (ownColumns)
+        m_gridModel->setColumns(columns);
+    setModel(m_gridModel);
+    m_frozen->setModel(m_gridModel);
+    m_frozen->setSelectionModel(selectionModel());
+    delete previous;
+    connect(m_gridModel, &QAbstractItemModel::modelReset, this, &DataGrid::followReset);
+    connect(m_gridModel, &QAbstractItemModel::dataChanged, this, &DataGrid::recomputeFooters);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::currentRowChanged);
+    m_widths.clear();
+    for (const GridColumn &column : m_gridModel->columns())
+        m_widths.push_back(column.width);
+    followReset();
+}
+
+ClientDataSet *DataGrid::dataSet() const
+{
+    return m_gridModel->dataSet();
+}
+
+void DataGrid::setColumns(const QList<GridColumn> &columns)
+{
+    m_widths.clear();
+    for (const GridColumn &column : columns)
+        m_widths.push_back(column.width);
+    m_gridModel->setColumns(columns);
+}
+
+QList<GridColumn> DataGrid::columns() const
+{
+    QList<GridColumn> result = m_gridModel->columns();
+    for (qsizetype i = 0; i < result.size() && size_t(i) < m_widths.size(); ++i)
+        result[i].width = m_widths[size_t(i)];
+    return result;
+}
+
+void DataGrid::setColumnVisible(int column, bool visible)
+{
+    QList<GridColumn> all = columns();
+    if (column < 0 || column >= all.size())
+        return;
+    all[column].visible = visible;
+    m_gridModel->setColumns(all);
+}
+
+int DataGrid::columnOfField(const QString &fieldName) const
+{
+    const QList<GridColumn> &all = m_gridModel->columns();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all.at(i).fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+void DataGrid::setFrozenColumns(int count)
+{
+    m_frozenCount = std::max(0, count);
+    applyColumnLayout();
+}
+
+void DataGrid::setMultiSelect(bool on)
+{
+    m_multiSelect = on;
+    setSelectionMode(on ? ExtendedSelection : SingleSelection);
+    m_frozen->setSelectionMode(selectionMode());
+    if (!on && currentIndex().isValid())
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void DataGrid::setFooterColor(const QColor &color)
+{
+    m_footerColor = color;
+    m_footerBar->update();
+}
+
+void DataGrid::setAlternateRowColor(const QColor &color)
+{
+    m_alternateRowColor = color;
+    for (QTableView *view : {static_cast<QTableView *>(this), m_frozen}) {
+        QPalette p = view->palette();
+        p.setColor(QPalette::AlternateBase, color);
+        view->setPalette(p);
+    }
+}
+
+void DataGrid::followReset()
+{
+    m_followingReset = true;
+    applyColumnLayout();
+    recomputeFooters();
+    // The dataset keeps its current record through an order or filter; the grid follows it.
+    ClientDataSet *ds = dataSet();
+    if (ds && ds->active() && ds->recNo() > 0)
+        setCurrentRow(ds->recNo() - 1);
+    m_followingReset = false;
+}
+
+void DataGrid::applyColumnLayout()
+{
+    m_applyingLayout = true;
+    const QList<GridColumn> &all = m_gridModel->columns();
+    if (m_widths.size() != size_t(all.size())) {
+        m_widths.clear();
+        for (const GridColumn &column : all)
+            m_widths.push_back(column.width);
+    }
+    for (int i = 0; i < int(all.size()); ++i) {
+        const bool visible = all.at(i).visible;
+        setColumnWidth(i, m_widths[size_t(i)]);
+        setColumnHidden(i, !visible);
+        m_frozen->setColumnWidth(i, m_widths[size_t(i)]);
+        m_frozen->setColumnHidden(i, !visible || i >= m_frozenCount);
+    }
+    m_frozen->setVisible(m_frozenCount > 0 && frozenWidth() > 0);
+    m_applyingLayout = false;
+    placeOverlays();
+}
+
+void DataGrid::titleClicked(int column)
+{
+    if (!m_titleSort || column < 0)
+        return;
+    const int field = m_gridModel->fieldOf(column);
+    ClientDataSet *ds = dataSet();
+    if (field < 0 || !ds)
+        return;
+    try {
+        toggleSortByField(ds, m_gridModel->columns().at(column).fieldName);
+    } catch (const DataError &e) {
+        MessageService::error(e.message(), QStringLiteral("错误"), this);
+    }
+}
+
+void DataGrid::recomputeFooters()
+{
+    const QList<GridColumn> &all = m_gridModel->columns();
+    m_footerRows = 0;
+    for (const GridColumn &column : all)
+        m_footerRows = std::max(m_footerRows, int(column.footers.size()));
+    m_footerTexts.clear();
+    ClientDataSet *ds = dataSet();
+    const bool open = ds && ds->active();
+    for (int row = 0; row < m_footerRows; ++row) {
+        QStringList texts;
+        for (int c = 0; c < int(all.size()); ++c) {
+            const GridColumn &column = all.at(c);
+            const GridFooter footer = row < column.footers.size() ? column.footers.at(row) : GridFooter();
+            QString text;
+            switch (footer.kind) {
+            case GridFooter::Kind::None:
+                break;
+            case GridFooter::Kind::Text:
+                text = footer.text;
+                break;
+            case GridFooter::Kind::Count:
+                text = QString::number(open ? ds->recordCount() : 0);
+                break;
+            case GridFooter::Kind::Sum: {
+                const int field = m_gridModel->fieldOf(c);
+                if (!open || field < 0)
+                    break;
+                try {
+                    const double total = ds->sum(column.fieldName);
+                    const QString format = footer.format.isEmpty() ? column.displayFormat : footer.format;
+                    text = DisplayFormat::isNumberFormat(format) ? DisplayFormat::formatNumber(format, total)
+                                                                 : generalNumberText(total);
+                } catch (const DataError &) {
+                    // A column of texts that are not numbers has no sum to show.
+                }
+                break;
+            }
+            }
+            texts.append(text);
+        }
+        m_footerTexts.append(texts);
+    }
+    placeOverlays();
+    m_footerBar->update();
+}
+
+QString DataGrid::footerText(int row, int column) const
+{
+    if (row < 0 || row >= m_footerTexts.size() || column < 0 || column >= m_footerTexts.at(row).size())
+        return QString();
+    return m_footerTexts.at(row).at(column);
+}
+
+int DataGrid::footerHeight() const
+{
+    return m_footerRows * verticalHeader()->defaultSectionSize();
+}
+
+int DataGrid::frozenWidth() const
+{
+    int width = 0;
+    for (int i = 0; i < m_frozenCount && i < m_gridModel->columnCount(); ++i) {
+        if (!isColumnHidden(i))
+            width += columnWidth(i);
+    }
+    return width;
+}
+
+void DataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    // The table view lays its viewport out for its header alone; the footer takes room below it.
+    const QMargins margins = viewportMargins();
+    if (margins.bottom() != footerHeight())
+        setViewportMargins(margins.left(), margins.top(), margins.right(), footerHeight());
+    placeOverlays();
+}
+
+void DataGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeOverlays();
+}
+
+void DataGrid::placeOverlays()
+{
+    if (m_placing)
+        return;
+    m_placing = true;
+    const QRect area = viewport()->geometry();
+    m_frozen->setGeometry(area.left(), area.top() - horizontalHeader()->height(), frozenWidth(),
+                          area.height() + horizontalHeader()->height());
+    m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    m_footerBar->setGeometry(area.left(), area.bottom() + 1, area.width(), footerHeight());
+    m_footerBar->setVisible(m_footerRows > 0);
+    m_placing = false;
+}
+
+QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
+    // Keep a cell that moved under the frozen columns in sight.
+    if (cursorAction == MoveLeft && current.column() >= m_frozenCount
+        && visualRect(current).topLeft().x() < frozenWidth()) {
+        const int newValue = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozenWidth();
+        horizontalScrollBar()->setValue(newValue);
+    }
+    return current;
+}
+
+void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (index.column() >= m_frozenCount)
+        QTableView::scrollTo(index, hint);
+    else
+        QTableView::scrollTo(index.siblingAtColumn(std::max(0, columnAt(frozenWidth()))), hint);
+}
+
+void DataGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_popup->exec(event->globalPos());
+}
+
+void DataGrid::currentRowChanged(const QModelIndex &current)
+{
+    ClientDataSet *ds = dataSet();
+    if (!current.isValid() || !ds || !ds->active())
+        return;
+    if (ds->recNo() != current.row() + 1)
+        ds->setRecNo(current.row() + 1);
+}
+
+int DataGrid::currentRow() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void DataGrid::setCurrentRow(int row)
+{
+    if (row < 0 || row >= m_gridModel->rowCount())
+        return;
+    int column = 0;
+    while (column < m_gridModel->columnCount() - 1 && isColumnHidden(column))
+        ++column;
+    const QModelIndex index = m_gridModel->index(row, column);
+    // In a multi-select grid moving to a row selects nothing: the rows to save are the user's choice.
+    const auto command = m_multiSelect ? QItemSelectionModel::NoUpdate
+                                       : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    selectionModel()->setCurrentIndex(index, command);
+    if (!m_followingReset || isVisible())
+        scrollTo(index);
+}
+
+QList<int> DataGrid::selectedRows() const
+{
+    std::vector<int> rows;
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return QList<int>(rows.begin(), rows.end());
+}
+
+void DataGrid::selectAllRows()
+{
+    if (m_multiSelect)
+        selectAll();
+}
+
+QStringList DataGrid::visibleTitles() const
+{
+    QStringList titles;
+    for (int c = 0; c < m_gridModel->columnCount(); ++c) {
+        if (!isColumnHidden(c))
+            titles.append(m_gridModel->headerData(c, Qt::Horizontal).toString());
+    }
+    return titles;
+}
+
+QList<QStringList> DataGrid::rowTexts(const QList<int> &rows) const
+{
+    QList<int> columns;
+    for (int c = 0; c < m_gridModel->columnCount(); ++c) {
+        if (!isColumnHidden(c))
+            columns.append(c);
+    }
+    QList<QStringList> result;
+    result.reserve(rows.size());
+    for (const int row : rows) {
+        QStringList texts;
+        texts.reserve(columns.size());
+        for (const int c : columns)
+            texts.append(m_gridModel->text(row, c));
+        result.append(texts);
+    }
+    return result;
+}
+
+bool DataGrid::saveRows(const QString &path)
+{
+    QList<int> rows = selectedRows();
+    if (rows.isEmpty()) {
+        rows.reserve(m_gridModel->rowCount());
+        for (int row = 0; row < m_gridModel->rowCount(); ++row)
+            rows.append(row);
+    }
+    try {
+        TableExport::save(path, visibleTitles(), rowTexts(rows));
+    } catch (const SheetError &e) {
+        MessageService::error(e.message(), QStringLiteral("错误"), this);
+        return false;
+    }
+    return true;
+}
+
+void DataGrid::setSaveItem(SaveItem item)
+{
+    m_saveAction->setText(item == SaveItem::SaveAs ? QStringLiteral("另存为(S&ave)")
+                                                   : QStringLiteral("另存为(S&Ave selection as ...)"));
+}
+
+QString DataGrid::filterOf(TableExport::Format format)
+{
+    switch (format) {
+    case TableExport::Format::Xlsx:
+        return QStringLiteral("Microsoft Excel Workbook (*.xlsx)");
+    case TableExport::Format::Txt:
+        return QStringLiteral("Text files (*.txt)");
+    case TableExport::Format::Csv:
+        return QStringLiteral("Comma separated values (*.csv)");
+    case TableExport::Format::Html:
+        return QStringLiteral("HTML file (*.htm)");
+    case TableExport::Format::Rtf:
+        return QStringLiteral("Rich Text Format (*.rtf)");
+    }
+    return QString();
+}
+
+QString DataGrid::extensionOf(TableExport::Format format)
+{
+    switch (format) {
+    case TableExport::Format::Xlsx:
+        return QStringLiteral("xlsx");
+    case TableExport::Format::Txt:
+        return QStringLiteral("txt");
+    case TableExport::Format::Csv:
+        return QStringLiteral("csv");
+    case TableExport::Format::Html:
+        return QStringLiteral("htm");
+    case TableExport::Format::Rtf:
+        return QStringLiteral("rtf");
+    }
+    return QString();
+}
+
+void DataGrid::saveAs()
+{
+    QStringList filters;
+    for (const TableExport::Format format : m_exportFormats)
+        filters.append(filterOf(format));
+    QFileDialog dialog(this, QStringLiteral("另存为"));
+    dialog.setObjectName(QStringLiteral("dlgGridSave"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Saving replaces a file of the same name, as the grid's save always has.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    if (!m_exportFileName.isEmpty())
+        dialog.selectFile(m_exportFileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString path = dialog.selectedFiles().constFirst();
+    const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+    const TableExport::Format format = m_exportFormats.value(chosen < 0 ? 0 : chosen);
+    // The chosen type decides the format: a name without its extension gets it.
+    const QString extension = QLatin1Char('.') + extensionOf(format);
+    if (!path.endsWith(extension, Qt::CaseInsensitive))
+        path += extension;
+    saveRows(path);
+}
+
+void DataGrid::setPrinter(GridPrinter *printer)
+{
+    m_printer = printer;
+}
+
+void DataGrid::preview()
+{
+    m_printer->preview(this);
+}
+
+} // namespace qwn

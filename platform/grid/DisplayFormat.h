@@ -1,0 +1,27 @@
+#pragma once
+
+#include "FieldValue.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace qwn {
+
+// The text of a field value in a column's display format, as the windows write them:
+// number formats of "0", "#", "," and "." with literal text around them ("0.00", "#,##0.00",
+// "0.##", "¥0.00"); date formats of yyyy, yy, mm, m, dd, d, hh, h, nn (minutes), n, ss, s, where
+// mm right after an hour means minutes, and quoted literals ("yyyy-mm-dd", "yyyy-mm-dd hh:nn").
+// Numbers round half away from zero on their 15-digit decimal form (2.675 gives "2.68").
+class DisplayFormat
+{
+public:
+    // Null gives an empty text; a value the format does not fit (a text under a number format)
+    // gives the value's own text; an empty format gives the field's text.
+    static QString apply(const QString &format, const QVariant &value, FieldKind kind);
+
+    static bool isNumberFormat(const QString &format);
+    static QString formatNumber(const QString &format, double value);
+    static QString formatDateTime(const QString &format, const QDate &date, const QTime &time);
+};
+
+} // namespace qwn

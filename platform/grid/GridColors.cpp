@@ -1,0 +1,23 @@
+#include "GridColors.h"
+
+#include "IniFile.h"
+
+namespace qwn {
+
+QColor GridColors::fromWindowsColor(int bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+GridColors GridColors::fromIni()
+{
+    bool footerOk = false;
+    bool rowOk = false;
+    const int footer = readIniItem(QStringLiteral("system"), QStringLiteral("tab_FooterColor")).toInt(&footerOk);
+    const int row = readIniItem(QStringLiteral("system"), QStringLiteral("tab_RowDoubleColor")).toInt(&rowOk);
+    if (!footerOk || !rowOk)
+        return {fromWindowsColor(kDefaultFooter), fromWindowsColor(kDefaultAlternateRow)};
+    return {fromWindowsColor(footer), fromWindowsColor(row)};
+}
+
+} // namespace qwn

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <Qt>
+
+namespace qwn {
+
+// One cell of a grid's footer: nothing, the sum of the column's field over the visible rows,
+// the number of visible rows, or a fixed text.
+struct GridFooter
+{
+    enum class Kind { None, Sum, Count, Text };
+    Kind kind = Kind::None;
+    QString text;   // the fixed text of Kind::Text
+    QString format; // the display format of a sum; empty takes the column's
+
+    static GridFooter sum(const QString &format = QString()) { return {Kind::Sum, QString(), format}; }
+    static GridFooter count() { return {Kind::Count, QString(), QString()}; }
+    static GridFooter fixed(const QString &text) { return {Kind::Text, text, QString()}; }
+};
+
+// One column of a data grid as a window sets it up. A column without a field shows nothing.
+// A window's set-up reads as a table:
+//   {{"DrugName", "通用名", 120}, GridColumn("InStockTotal", "数量", 60, "0.00").withFooter(GridFooter::sum())}
+struct GridColumn
+{
+    GridColumn() = default;
+    GridColumn(const QString &field, const QString &columnTitle, int columnWidth = 64,
+               const QString &format = QString(), Qt::Alignment align = {})
+        : fieldName(field), title(columnTitle), width(columnWidth), alignment(align), displayFormat(format)
+    {
+    }
+
+    // A copy with one more footer row, or hidden.
+    GridColumn withFooter(const GridFooter &footer) const
+    {
+        GridColumn copy = *this;
+        copy.footers.append(footer);
+        return copy;
+    }
+    GridColumn hidden() const
+    {
+        GridColumn copy = *this;
+        copy.visible = false;
+        return copy;
+    }
+
+    QString fieldName;
+    QString title;          // empty shows the field name
+    int width = 64;         // pixels
+    Qt::Alignment alignment = {}; // none: numbers to the right, everything else to the left
+    QString displayFormat;  // see DisplayFormat
+    bool visible = true;
+    QList<GridFooter> footers; // one per footer row, from the top
+};
+
+} // namespace qwn

@@ -1,0 +1,53 @@
+#include "GridFooterBar.h"
+
+#include "DataGrid.h"
+#include "GridModel.h"
+
+#include <QHeaderView>
+#include <QPainter>
+
+namespace qwn {
+
+GridFooterBar::GridFooterBar(DataGrid *grid) : QWidget(grid), m_grid(grid)
+{
+    setObjectName(QStringLiteral("gridFooter"));
+    hide();
+}
+
+void GridFooterBar::paintCell(QPainter &painter, int row, int column, int x)
+{
+    const int height = m_grid->verticalHeader()->defaultSectionSize();
+    const QRect cell(x, row * height, m_grid->columnWidth(column), height);
+    painter.fillRect(cell, m_grid->footerColor());
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(cell.topRight(), cell.bottomRight());
+    painter.drawLine(cell.bottomLeft(), cell.bottomRight());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QString text = m_grid->footerText(row, column);
+    const QRect inner = cell.adjusted(3, 0, -4, 0);
+    painter.drawText(inner, int(m_grid->gridModel()->alignmentOf(column)),
+                     painter.fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+}
+
+void GridFooterBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_grid->footerColor());
+    const int columns = m_grid->gridModel()->columnCount();
+    const int frozen = m_grid->frozenColumns();
+    for (int row = 0; row < m_grid->footerRowCount(); ++row) {
+        for (int column = frozen; column < columns; ++column) {
+            if (!m_grid->isColumnHidden(column))
+                paintCell(painter, row, column, m_grid->columnViewportPosition(column));
+        }
+        int x = 0;
+        for (int column = 0; column < frozen && column < columns; ++column) {
+            if (m_grid->isColumnHidden(column))
+                continue;
+            paintCell(painter, row, column, x);
+            x += m_grid->columnWidth(column);
+        }
+    }
+}
+
+} // namespace qwn

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+namespace qwn {
+
+class DataGrid;
+
+// The footer rows painted under a grid's rows, each cell under its column as the grid scrolls;
+// the frozen columns' cells stay in place.
+class GridFooterBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit GridFooterBar(DataGrid *grid);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void paintCell(QPainter &painter, int row, int column, int x);
+
+    DataGrid *m_grid;
+};
+
+} // namespace qwn

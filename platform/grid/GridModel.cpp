@@ -1,0 +1,139 @@
+#include "GridModel.h"
+
+#include "ClientDataSet.h"
+#include "DataSetModel.h"
+#include "DisplayFormat.h"
+
+namespace qwn {
+
+GridModel::GridModel(DataSetModel *source, QObject *parent) : QAbstractTableModel(parent), m_source(source)
+{
+    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, &GridModel::beginResetModel);
+    connect(source, &QAbstractItemModel::modelReset, this, [this] {
+        bindFields();
+        endResetModel();
+    });
+    connect(source, &QAbstractItemModel::dataChanged, this, &GridModel::sourceDataChanged);
+    bindFields();
+}
+
+ClientDataSet *GridModel::dataSet() const
+{
+    return m_source ? m_source->dataSet() : nullptr;
+}
+
+void GridModel::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_ownColumns = true;
+    bindFields();
+    endResetModel();
+}
+
+void GridModel::bindFields()
+{
+    ClientDataSet *ds = dataSet();
+    const bool open = ds && ds->active();
+    if (!m_ownColumns) {
+        m_columns.clear();
+        if (open) {
+            for (const QString &name : ds->fieldNames()) {
+                GridColumn column;
+                column.fieldName = name;
+                m_columns.append(column);
+            }
+        }
+    }
+    m_fields.assign(size_t(m_columns.size()), -1);
+    if (!open)
+        return;
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        if (!m_columns.at(i).fieldName.isEmpty())
+            m_fields[size_t(i)] = ds->fieldIndex(m_columns.at(i).fieldName);
+    }
+}
+
+int GridModel::fieldOf(int column) const
+{
+    return column >= 0 && size_t(column) < m_fields.size() ? m_fields[size_t(column)] : -1;
+}
+
+Qt::Alignment GridModel::alignmentOf(int column) const
+{
+    const Qt::Alignment own = m_columns.at(column).alignment;
+    if (own & Qt::AlignHorizontal_Mask)
+        return own | Qt::AlignVCenter;
+    const int field = fieldOf(column);
+    if (field >= 0) {
+        const FieldKind kind = dataSet()->fieldKind(field);
+        if (kind == FieldKind::Integer || kind == FieldKind::Float)
+            return Qt::AlignRight | Qt::AlignVCenter;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+QString GridModel::text(int row, int column) const
+{
+    const int field = fieldOf(column);
+    if (field < 0)
+        return QString();
+    // Read through the dataset's model, so that it stays the one reader of the rows.
+    const QModelIndex cell = m_source->index(row, field);
+    const QString &format = m_columns.at(column).displayFormat;
+    if (format.isEmpty())
+        return m_source->data(cell, Qt::DisplayRole).toString();
+    return DisplayFormat::apply(format, m_source->data(cell, Qt::EditRole), dataSet()->fieldKind(field));
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_source ? 0 : m_source->rowCount();
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || !m_source)
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(index.row(), index.column());
+    case Qt::EditRole: {
+        const int field = fieldOf(index.column());
+        return field < 0 ? QVariant() : m_source->data(m_source->index(index.row(), field), Qt::EditRole);
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(alignmentOf(index.column()));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const GridColumn &column = m_columns.at(section);
+    switch (role) {
+    case Qt::DisplayRole:
+        return column.title.isEmpty() ? column.fieldName : column.title;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    default:
+        return QVariant();
+    }
+}
+
+void GridModel::sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (m_columns.isEmpty())
+        return;
+    Q_EMIT dataChanged(index(topLeft.row(), 0), index(bottomRight.row(), int(m_columns.size()) - 1));
+}
+
+} // namespace qwn

@@ -1,0 +1,278 @@
+#include "GridPrinter.h"
+
+#include "DataGrid.h"
+#include "GridModel.h"
+#include "GridPreviewDialog.h"
+#include "MessageService.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace qwn {
+
+namespace {
+
+// Sizes in the grid's screen pixels (96 per inch); the painter scales them to the device.
+constexpr double kScreenDpi = 96.0;
+constexpr int kBodyPixels = 12;
+constexpr int kTitlePixels = 16;
+constexpr double kCellPadding = 3.0;
+
+struct PrintColumn
+{
+    int column;
+    double width;
+    Qt::Alignment alignment;
+};
+
+class PageWriter
+{
+public:
+    PageWriter(DataGrid *grid, QPagedPaintDevice *device, QPainter &painter, const QString (&header)[3],
+               const QString (&footer)[3])
+        : m_grid(grid), m_device(device), m_painter(painter), m_header(header), m_footer(footer)
+    {
+        GridModel *model = grid->gridModel();
+        double gridWidth = 0;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            m_columns.push_back({c, double(grid->columnWidth(c)), model->alignmentOf(c)});
+            gridWidth += grid->columnWidth(c);
+        }
+        const double natural = device->logicalDpiX() / kScreenDpi;
+        const double pageWidth = device->width();
+        m_scale = gridWidth > 0 ? std::min(natural, pageWidth / gridWidth) : natural;
+        m_width = pageWidth / m_scale;
+        m_height = device->height() / m_scale;
+        m_body = grid->font();
+        m_body.setPixelSize(kBodyPixels);
+        m_bold = m_body;
+        m_bold.setBold(true);
+        m_title = m_bold;
+        m_title.setPixelSize(kTitlePixels);
+        m_line = QFontMetricsF(m_body, device).height();
+        m_row = m_line + 2 * kCellPadding;
+    }
+
+    int write(const QString &before, const QString &after)
+    {
+        m_painter.scale(m_scale, m_scale);
+        startPage();
+        writeText(before);
+        writeTitles();
+        GridModel *model = m_grid->gridModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (!fits(m_row)) {
+                newPage();
+                writeTitles();
+            }
+            writeRow([model, row](int c) { return model->text(row, c); }, m_body, false);
+        }
+        for (int f = 0; f < m_grid->footerRowCount(); ++f) {
+            if (!fits(m_row))
+                newPage();
+            writeRow([this, f](int c) { return m_grid->footerText(f, c); }, m_bold, true);
+        }
+        m_y += m_line / 2;
+        writeText(after);
+        finishPage();
+        return m_page;
+    }
+
+private:
+    double footerHeight() const
+    {
+        int lines = 0;
+        for (const QString &t : m_footer)
+            lines = std::max(lines, int(t.split(QLatin1Char('\n')).size()) * (t.isEmpty() ? 0 : 1));
+        return lines > 0 ? lines * m_line + m_line / 2 : 0;
+    }
+
+    bool fits(double height) const { return m_y + height <= m_height - footerHeight(); }
+
+    void drawBlock(const QString &text, double y, Qt::Alignment alignment, const QFont &font)
+    {
+        if (text.isEmpty())
+            return;
+        m_painter.setFont(font);
+        const double lineHeight = QFontMetricsF(font, m_device).height();
+        const QStringList lines = GridPrinter::substituted(text, m_page).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            m_painter.drawText(QRectF(0, y + i * lineHeight, m_width, lineHeight), int(alignment | Qt::AlignVCenter),
+                               lines.at(i));
+    }
+
+    static int lineCount(const QString &text) { return text.isEmpty() ? 0 : int(text.split(QLatin1Char('\n')).size()); }
+
+    void startPage()
+    {
+        ++m_page;
+        m_y = 0;
+        drawBlock(m_header[0], 0, Qt::AlignLeft, m_body);
+        drawBlock(m_header[1], 0, Qt::AlignHCenter, m_title);
+        drawBlock(m_header[2], 0, Qt::AlignRight, m_body);
+        const double titleLine = QFontMetricsF(m_title, m_device).height();
+        const double height = std::max({lineCount(m_header[0]) * m_line, lineCount(m_header[1]) * titleLine,
+                                        lineCount(m_header[2]) * m_line});
+        if (height > 0)
+            m_y = height + m_line / 2;
+    }
+
+    void finishPage()
+    {
+        const double height = footerHeight();
+        if (height <= 0)
+            return;
+        const double y = m_height - height + m_line / 2;
+        drawBlock(m_footer[0], y, Qt::AlignLeft, m_body);
+        drawBlock(m_footer[1], y, Qt::AlignHCenter, m_body);
+        drawBlock(m_footer[2], y, Qt::AlignRight, m_body);
+    }
+
+    void newPage()
+    {
+        finishPage();
+        m_device->newPage();
+        startPage();
+    }
+
+    void writeText(const QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            if (!fits(m_line))
+                newPage();
+            drawBlock(line, m_y, Qt::AlignLeft, m_body);
+            m_y += m_line;
+        }
+        m_y += m_line / 4;
+    }
+
+    void writeTitles()
+    {
+        GridModel *model = m_grid->gridModel();
+        writeRow([model](int c) { return model->headerData(c, Qt::Horizontal).toString(); }, m_bold, true, true);
+    }
+
+    template<typename TextOf>
+    void writeRow(TextOf textOf, const QFont &font, bool shaded, bool centred = false)
+    {
+        m_painter.setFont(font);
+        double x = 0;
+        for (const PrintColumn &column : m_columns) {
+            const QRectF cell(x, m_y, column.width, m_row);
+            if (shaded)
+                m_painter.fillRect(cell, QColor(235, 235, 235));
+            m_painter.setPen(QPen(Qt::black, 0.5));
+            m_painter.drawRect(cell);
+            const QRectF inner = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
+            const Qt::Alignment alignment = centred ? Qt::AlignCenter : column.alignment;
+            const QString text = QFontMetricsF(font, m_device).elidedText(textOf(column.column), Qt::ElideRight,
+                                                                          inner.width());
+            m_painter.drawText(inner, int(alignment | Qt::AlignVCenter), text);
+            x += column.width;
+        }
+        m_y += m_row;
+    }
+
+    DataGrid *m_grid;
+    QPagedPaintDevice *m_device;
+    QPainter &m_painter;
+    const QString (&m_header)[3];
+    const QString (&m_footer)[3];
+    std::vector<PrintColumn> m_columns;
+    QFont m_body;
+    QFont m_bold;
+    QFont m_title;
+    double m_scale = 1;
+    double m_width = 0;
+    double m_height = 0;
+    double m_line = 0;
+    double m_row = 0;
+    double m_y = 0;
+    int m_page = 0;
+};
+
+} // namespace
+
+GridPrinter::GridPrinter(QObject *parent) : QObject(parent)
+{
+}
+
+void GridPrinter::setPageHeader(const QString &left, const QString &centre, const QString &right)
+{
+    m_header[0] = left;
+    m_header[1] = centre;
+    m_header[2] = right;
+}
+
+void GridPrinter::setPageFooter(const QString &left, const QString &centre, const QString &right)
+{
+    m_footer[0] = left;
+    m_footer[1] = centre;
+    m_footer[2] = right;
+}
+
+QString GridPrinter::substituted(const QString &text, int page)
+{
+    QString result = text;
+    result.replace(QStringLiteral("&[Page]"), QString::number(page));
+    result.replace(QStringLiteral("%[Today]"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    return result;
+}
+
+int GridPrinter::render(DataGrid *grid, QPagedPaintDevice *device) const
+{
+    QPainter painter;
+    if (!painter.begin(device))
+        return 0;
+    PageWriter writer(grid, device, painter, m_header, m_footer);
+    const int pages = writer.write(m_beforeGrid, m_afterGrid);
+    painter.end();
+    return pages;
+}
+
+bool GridPrinter::savePdf(DataGrid *grid, const QString &path) const
+{
+    const QString message = QStringLiteral("文件无法保存: %1").arg(QDir::toNativeSeparators(path));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        MessageService::error(message, QStringLiteral("错误"), grid);
+        return false;
+    }
+    {
+        QPdfWriter pdf(&file);
+        pdf.setResolution(300);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        pdf.setTitle(substituted(m_header[1], 1).section(QLatin1Char('\n'), 0, 0));
+        if (render(grid, &pdf) == 0) {
+            file.cancelWriting();
+            MessageService::error(message, QStringLiteral("错误"), grid);
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        MessageService::error(message, QStringLiteral("错误"), grid);
+        return false;
+    }
+    return true;
+}
+
+void GridPrinter::preview(DataGrid *grid) const
+{
+    GridPreviewDialog dialog(this, grid);
+    dialog.exec();
+}
+
+} // namespace qwn

@@ -1,0 +1,130 @@
+#include "ClientDataSet.h"
+#include "ExportDataSetToExcel.h"
+#include "ScriptedAnswerer.h"
+#include "SheetReader.h"
+#include "ZipArchive.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qwn;
+
+namespace {
+
+ResultSet makers(int rows)
+{
+    ResultSet rs;
+    rs.columns = {{QStringLiteral("Manu_ID"), QStringLiteral("integer")},
+                  {QStringLiteral("PY_Code"), QStringLiteral("varchar(50)")},
+                  {QStringLiteral("Manu_Name"), QStringLiteral("varchar(100)")},
+                  {QStringLiteral("Tel"), QStringLiteral("varchar(50)")},
+                  {QStringLiteral("lrrq"), QStringLiteral("datetime")}};
+    const QStringList names = {QStringLiteral("华北制药厂"), QStringLiteral("同仁堂"), QStringLiteral("白云山制药")};
+    for (int i = 0; i < rows; ++i)
+        rs.values << QVariant(qint64(i + 1)) << QVariant(QStringLiteral("HB%1").arg(i)) << QVariant(names.at(i % 3))
+                  << QVariant(QStringLiteral("0311-%1").arg(i, 4, 10, QLatin1Char('0')))
+                  << (i == 1 ? QVariant() : QVariant(QStringLiteral("2024-03-05")));
+    return rs;
+}
+
+} // namespace
+
+// The dataset export's sheet, read back cell by cell.
+class TestExportDataSet : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void layout_data();
+    void layout();
+    void fontSizeTen();
+    void followsTheFilter();
+    void unwritableFile();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestExportDataSet::layout_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("three records") << 3;
+    QTest::newRow("no records: headings and title") << 0;
+}
+
+void TestExportDataSet::layout()
+{
+    QFETCH(int, rows);
+    test::ScriptedAnswerer messages;
+    ClientDataSet ds;
+    ds.setData(makers(rows));
+    ds.setRecNo(rows); // the export starts from the first record, wherever the cursor stands
+    const QString path = m_dir.filePath(QStringLiteral("厂家.xlsx"));
+    QVERIFY(exportDataSetToExcel(&ds, path, QStringLiteral("Title")));
+
+    QList<QStringList> expected = {
+        {QString(), QStringLiteral("Title"), QString(), QString(), QString()},
+        {QString(), QString(), QString(), QString(), QString()},
+        {QStringLiteral("Manu_ID"), QStringLiteral("PY_Code"), QStringLiteral("Manu_Name"), QStringLiteral("Tel"),
+         QStringLiteral("lrrq")}};
+    if (rows > 0) {
+        expected += QList<QStringList>{
+            {QStringLiteral("1"), QStringLiteral("HB0"), QStringLiteral("华北制药厂"), QStringLiteral("0311-0000"),
+             QStringLiteral("2024-03-05")},
+            {QStringLiteral("2"), QStringLiteral("HB1"), QStringLiteral("同仁堂"), QStringLiteral("0311-0001"), QString()},
+            {QStringLiteral("3"), QStringLiteral("HB2"), QStringLiteral("白云山制药"), QStringLiteral("0311-0002"),
+             QStringLiteral("2024-03-05")}};
+    }
+    QCOMPARE(SheetReader::read(path), expected);
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.last().text(), QStringLiteral("数据成功导出") + path);
+    QCOMPARE(messages.last().caption(), QStringLiteral("Hello"));
+    QCOMPARE(messages.last().buttons().size(), 1);
+}
+
+void TestExportDataSet::fontSizeTen()
+{
+    test::ScriptedAnswerer messages;
+    ClientDataSet ds;
+    ds.setData(makers(2));
+    const QString path = m_dir.filePath(QStringLiteral("font.xlsx"));
+    QVERIFY(exportDataSetToExcel(&ds, path, QStringLiteral("Title")));
+    ZipArchive zip(path);
+    const auto styles = zip.entry(QStringLiteral("xl/styles.xml"));
+    QVERIFY(styles);
+    QVERIFY(styles->contains("<sz val=\"10\"/>"));
+    const auto sheet = zip.entry(QStringLiteral("xl/worksheets/sheet1.xml"));
+    QVERIFY(sheet);
+    QVERIFY(sheet->contains("<cols>")); // fitted widths
+}
+
+void TestExportDataSet::followsTheFilter()
+{
+    test::ScriptedAnswerer messages;
+    ClientDataSet ds;
+    ds.setData(makers(6));
+    ds.setFilter(QStringLiteral("Manu_ID > 4"));
+    ds.setFiltered(true);
+    const QString path = m_dir.filePath(QStringLiteral("filtered.xlsx"));
+    QVERIFY(exportDataSetToExcel(&ds, path, QStringLiteral("Title")));
+    const QList<QStringList> sheet = SheetReader::read(path);
+    QCOMPARE(sheet.size(), 5);
+    QCOMPARE(sheet.at(3).first(), QStringLiteral("5"));
+    QCOMPARE(sheet.at(4).first(), QStringLiteral("6"));
+}
+
+void TestExportDataSet::unwritableFile()
+{
+    test::ScriptedAnswerer messages;
+    ClientDataSet ds;
+    ds.setData(makers(2));
+    const QString path = m_dir.filePath(QStringLiteral("no/such/folder/厂家.xlsx"));
+    QVERIFY(!exportDataSetToExcel(&ds, path, QStringLiteral("Title")));
+    QCOMPARE(messages.shown().size(), 1);
+    QVERIFY(messages.last().text().startsWith(QStringLiteral("文件无法保存: ")));
+    QVERIFY(messages.last().text().endsWith(QStringLiteral("厂家.xlsx")));
+    QCOMPARE(messages.last().request.icon, MessageIcon::Error);
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_MAIN(TestExportDataSet)
+#include "tst_exportdataset.moc"

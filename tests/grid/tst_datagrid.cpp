@@ -1,0 +1,489 @@
+#include "ClientDataSet.h"
+#include "DataGrid.h"
+#include "DataSetModel.h"
+#include "GridColors.h"
+#include "GridModel.h"
+#include "GridPrinter.h"
+#include "IniFile.h"
+#include "ModalDriver.h"
+#include "ScriptedAnswerer.h"
+#include "SheetReader.h"
+#include "TestAppPath.h"
+
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <set>
+
+using namespace qwn;
+
+namespace {
+
+// Five drugs: Chinese names, prices with a missing one, dates, a text with a quote and a comma.
+ResultSet drugs()
+{
+    ResultSet rs;
+    rs.columns = {{QStringLiteral("Drug_ID"), QStringLiteral("integer")},
+                  {QStringLiteral("DrugName"), QStringLiteral("varchar(60)")},
+                  {QStringLiteral("Price"), QStringLiteral("float")},
+                  {QStringLiteral("ValidTime"), QStringLiteral("datetime")},
+                  {QStringLiteral("Remark"), QStringLiteral("varchar(40)")}};
+    const auto row = [&rs](qint64 id, const QString &name, const QVariant &price, const QString &valid,
+                           const QString &remark) {
+        rs.values << QVariant(id) << QVariant(name) << price << QVariant(valid) << QVariant(remark);
+    };
+    row(1, QStringLiteral("阿司匹林肠溶片"), 12.5, QStringLiteral("2025-01-31"), QStringLiteral("it's, ok"));
+    row(2, QStringLiteral("板蓝根颗粒"), 3.0, QStringLiteral("2024-06-30"), QStringLiteral("常用"));
+    row(3, QStringLiteral("穿心莲片"), 7.25, QStringLiteral("2026-03-01 08:00:00"), QString());
+    row(4, QStringLiteral("阿莫西林胶囊"), QVariant(), QStringLiteral("2024-12-01"), QStringLiteral("处方"));
+    row(5, QStringLiteral("VC银翘片"), 0.1, QStringLiteral("2024-06-30"), QStringLiteral("VC"));
+    return rs;
+}
+
+QList<GridColumn> drugColumns()
+{
+    return {GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 140)
+                .withFooter(GridFooter::fixed(QStringLiteral("合计")))
+                .withFooter(GridFooter::fixed(QStringLiteral("品种"))),
+            GridColumn(QStringLiteral("Price"), QStringLiteral("单价"), 70, QStringLiteral("0.00"))
+                .withFooter(GridFooter::sum())
+                .withFooter(GridFooter::count()),
+            {QStringLiteral("ValidTime"), QStringLiteral("有效期"), 90, QStringLiteral("yyyy-mm-dd")},
+            {QStringLiteral("Remark"), QStringLiteral("备注"), 80},
+            GridColumn(QStringLiteral("Drug_ID"), QStringLiteral("编号"), 50).hidden()};
+}
+
+QList<qint64> ids(ClientDataSet &ds)
+{
+    QList<qint64> result;
+    for (int row = 0; row < ds.recordCount(); ++row)
+        result.append(ds.value(row, 0).toLongLong());
+    return result;
+}
+
+QStringList cells(const char *a, const char *b, const char *c, const char *d)
+{
+    return {QString::fromUtf8(a), QString::fromUtf8(b), QString::fromUtf8(c), QString::fromUtf8(d)};
+}
+
+// Counts the rows a grid reads through the dataset's model.
+class CountingModel : public DataSetModel
+{
+public:
+    using DataSetModel::DataSetModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        rows.insert(index.row());
+        return DataSetModel::data(index, role);
+    }
+    mutable std::set<int> rows;
+};
+
+} // namespace
+
+class TestDataGrid : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void cellsShowTheColumnsSetUp();
+    void saveRowsReadBack_data();
+    void saveRowsReadBack();
+    void saveDialogAddsTheTypesExtension_data();
+    void saveDialogAddsTheTypesExtension();
+    void unwritableFileIsReported();
+    void titleClicksAlternate_data();
+    void titleClicksAlternate();
+    void footersFollowTheFilter();
+    void colorsFromTheSettings_data();
+    void colorsFromTheSettings();
+    void frozenColumnsStayInPlace();
+    void popupItems();
+    void scrollingReadsOnlyTheRowsShown();
+    void printedPages();
+    void pdfToAnUnwritablePlace();
+
+private:
+    std::unique_ptr<test::TestAppPath> m_home;
+    std::unique_ptr<test::ScriptedAnswerer> m_messages;
+    std::unique_ptr<ClientDataSet> m_dataSet;
+    std::unique_ptr<DataGrid> m_grid;
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QDir m_dir;
+};
+
+void TestDataGrid::init()
+{
+    m_home = std::make_unique<test::TestAppPath>();
+    m_tmp = std::make_unique<QTemporaryDir>();
+    m_dir.setPath(m_tmp->path());
+    m_messages = std::make_unique<test::ScriptedAnswerer>();
+    m_dataSet = std::make_unique<ClientDataSet>();
+    m_dataSet->setData(drugs());
+    m_grid = std::make_unique<DataGrid>();
+    m_grid->setDataSet(m_dataSet.get());
+    m_grid->setColumns(drugColumns());
+    m_grid->resize(500, 300);
+}
+
+void TestDataGrid::cleanup()
+{
+    m_grid.reset();
+    m_dataSet.reset();
+    m_messages.reset();
+    m_home.reset();
+    m_tmp.reset();
+}
+
+void TestDataGrid::cellsShowTheColumnsSetUp()
+{
+    GridModel *model = m_grid->gridModel();
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("通用名"));
+    QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("12.50"));
+    QCOMPARE(model->data(model->index(3, 1)).toString(), QString());
+    QCOMPARE(model->data(model->index(2, 2)).toString(), QStringLiteral("2026-03-01"));
+    QCOMPARE(model->data(model->index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+             Qt::AlignRight);
+    QCOMPARE(model->data(model->index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+             Qt::AlignLeft);
+    QVERIFY(m_grid->isColumnHidden(4));
+    QCOMPARE(m_grid->columnWidth(0), 140);
+    QCOMPARE(m_grid->visibleTitles(), (QStringList{QStringLiteral("通用名"), QStringLiteral("单价"),
+                                                   QStringLiteral("有效期"), QStringLiteral("备注")}));
+}
+
+void TestDataGrid::saveRowsReadBack_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QList<int>>("saved");
+    const QList<int> all{0, 1, 2, 3, 4};
+    for (const char *type : {"xlsx", "csv", "txt", "htm", "rtf"}) {
+        const QString name = QStringLiteral("drugs.") + QString::fromLatin1(type);
+        QTest::addRow("%s, none selected: all rows", type) << name << QList<int>() << all;
+        QTest::addRow("%s, two selected apart", type) << name << QList<int>{3, 1} << QList<int>{1, 3};
+    }
+}
+
+void TestDataGrid::saveRowsReadBack()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QList<int>, selected);
+    QFETCH(QList<int>, saved);
+    for (const int row : selected)
+        m_grid->selectionModel()->select(m_grid->gridModel()->index(row, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QString path = m_dir.filePath(fileName);
+    QVERIFY(m_grid->saveRows(path));
+    QVERIFY(m_messages->shown().isEmpty());
+
+    const QStringList header = cells("通用名", "单价", "有效期", "备注");
+    const QList<QStringList> shown = {cells("阿司匹林肠溶片", "12.50", "2025-01-31", "it's, ok"),
+                                      cells("板蓝根颗粒", "3.00", "2024-06-30", "常用"),
+                                      cells("穿心莲片", "7.25", "2026-03-01", ""),
+                                      cells("阿莫西林胶囊", "", "2024-12-01", "处方"),
+                                      cells("VC银翘片", "0.10", "2024-06-30", "VC")};
+    QList<QStringList> rows;
+    for (const int row : saved)
+        rows.append(shown.at(row));
+
+    const auto format = TableExport::formatOf(path);
+    if (format == TableExport::Format::Xlsx || format == TableExport::Format::Csv) {
+        QCOMPARE(SheetReader::read(path), QList<QStringList>{header} + rows);
+        return;
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    if (format == TableExport::Format::Txt)
+        QCOMPARE(bytes, TableExport::toTxt(header, rows));
+    else if (format == TableExport::Format::Html)
+        QCOMPARE(bytes, TableExport::toHtml(header, rows));
+    else
+        QCOMPARE(bytes, TableExport::toRtf(header, rows));
+}
+
+void TestDataGrid::saveDialogAddsTheTypesExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << "list" << "Comma separated values (*.csv)" << "list.csv";
+    QTest::newRow("extension in capitals") << "list.CSV" << "Comma separated values (*.csv)" << "list.CSV";
+    QTest::newRow("other extension kept before") << "list.txt" << "Microsoft Excel Workbook (*.xlsx)"
+                                                 << "list.txt.xlsx";
+    QTest::newRow("html") << "页面" << "HTML file (*.htm)" << "页面.htm";
+}
+
+void TestDataGrid::saveDialogAddsTheTypesExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QString offered;
+    test::onNextModal([&](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        offered = files->nameFilters().join(QLatin1Char('|'));
+        files->selectNameFilter(filter);
+        // The name goes straight into the name box as a full path: the dialog reads its folder
+        // in the background and may otherwise replace what was selected before it is done.
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(m_dir.filePath(typed));
+        // done() rather than accept(): accept() may return without closing while the dialog's
+        // folder is still being read, which would leave the test waiting for ever.
+        static_cast<QDialog *>(files)->done(QDialog::Accepted);
+    });
+    m_grid->saveAction()->trigger();
+    QCOMPARE(offered, QStringLiteral("Microsoft Excel Workbook (*.xlsx)|Text files (*.txt)|Comma separated values "
+                                     "(*.csv)|HTML file (*.htm)|Rich Text Format (*.rtf)"));
+    QCOMPARE(m_dir.entryList(QDir::Files), QStringList{written});
+    QVERIFY(m_messages->shown().isEmpty());
+}
+
+void TestDataGrid::unwritableFileIsReported()
+{
+    // A file of the old binary type is refused before anything is written: the file stays.
+    const QString old = m_dir.filePath(QStringLiteral("old.xls"));
+    QFile previous(old);
+    QVERIFY(previous.open(QIODevice::WriteOnly));
+    previous.write("before");
+    previous.close();
+    QVERIFY(!m_grid->saveRows(old));
+    QCOMPARE(m_messages->shown().size(), 1);
+    QCOMPARE(m_messages->last().request.icon, MessageIcon::Error);
+    QVERIFY(previous.open(QIODevice::ReadOnly));
+    QCOMPARE(previous.readAll(), QByteArray("before"));
+    m_messages->clear();
+
+    // A folder that is a file.
+    const QString inFile = old + QStringLiteral("/list.csv");
+    QVERIFY(!m_grid->saveRows(inFile));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("文件无法保存: ") + inFile});
+}
+
+void TestDataGrid::titleClicksAlternate_data()
+{
+    QTest::addColumn<QStringList>("clicks"); // column titles clicked in turn
+    QTest::addColumn<QList<qint64>>("order");
+    QTest::newRow("one click: upwards") << QStringList{QStringLiteral("单价")} << QList<qint64>{4, 5, 2, 3, 1};
+    QTest::newRow("two: downwards") << QStringList{QStringLiteral("单价"), QStringLiteral("单价")}
+                                    << QList<qint64>{1, 3, 2, 5, 4};
+    QTest::newRow("three: upwards again")
+        << QStringList{QStringLiteral("单价"), QStringLiteral("单价"), QStringLiteral("单价")}
+        << QList<qint64>{4, 5, 2, 3, 1};
+    QTest::newRow("another title after upwards: downwards")
+        << QStringList{QStringLiteral("单价"), QStringLiteral("有效期")} << QList<qint64>{3, 1, 4, 2, 5};
+    QTest::newRow("another title after downwards: upwards")
+        << QStringList{QStringLiteral("单价"), QStringLiteral("单价"), QStringLiteral("有效期")}
+        << QList<qint64>{2, 5, 4, 1, 3};
+}
+
+void TestDataGrid::titleClicksAlternate()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QList<qint64>, order);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    QHeaderView *header = m_grid->horizontalHeader();
+    for (const QString &title : clicks) {
+        const int column = m_grid->visibleTitles().indexOf(title);
+        const QPoint at(header->sectionViewportPosition(column) + 10, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+    QCOMPARE(ids(*m_dataSet), order);
+    QCOMPARE(m_grid->gridModel()->rowCount(), 5);
+}
+
+void TestDataGrid::footersFollowTheFilter()
+{
+    QCOMPARE(m_grid->footerRowCount(), 2);
+    QCOMPARE(m_grid->footerText(0, 0), QStringLiteral("合计"));
+    QCOMPARE(m_grid->footerText(0, 1), QStringLiteral("22.85"));
+    QCOMPARE(m_grid->footerText(1, 0), QStringLiteral("品种"));
+    QCOMPARE(m_grid->footerText(1, 1), QStringLiteral("5"));
+    QCOMPARE(m_grid->footerText(0, 2), QString());
+
+    m_dataSet->setFilter(QStringLiteral("Price < 10"));
+    m_dataSet->setFiltered(true);
+    QCOMPARE(m_grid->footerText(0, 1), QStringLiteral("10.35"));
+    QCOMPARE(m_grid->footerText(1, 1), QStringLiteral("3"));
+
+    m_dataSet->setFilter(QStringLiteral("Price > 100"));
+    QCOMPARE(m_grid->footerText(0, 1), QStringLiteral("0.00"));
+    QCOMPARE(m_grid->footerText(1, 1), QStringLiteral("0"));
+
+    m_dataSet->setFiltered(false);
+    m_dataSet->close();
+    QCOMPARE(m_grid->footerText(0, 1), QString());
+    QCOMPARE(m_grid->footerText(0, 0), QStringLiteral("合计"));
+}
+
+void TestDataGrid::colorsFromTheSettings_data()
+{
+    QTest::addColumn<QString>("footer");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QColor>("footerColor");
+    QTest::addColumn<QColor>("rowColor");
+    QTest::newRow("Windows colours: blue in the high byte") << "255" << "16711680" << QColor(255, 0, 0)
+                                                            << QColor(0, 0, 255);
+    QTest::newRow("one not a number: both defaults") << "255" << "green" << QColor(0xE6, 0xE2, 0xE7)
+                                                     << QColor(0xE2, 0xEF, 0xE4);
+    QTest::newRow("missing: defaults") << "" << "" << QColor(0xE6, 0xE2, 0xE7) << QColor(0xE2, 0xEF, 0xE4);
+}
+
+void TestDataGrid::colorsFromTheSettings()
+{
+    QFETCH(QString, footer);
+    QFETCH(QString, row);
+    QFETCH(QColor, footerColor);
+    QFETCH(QColor, rowColor);
+    if (!footer.isEmpty()) {
+        QVERIFY(writeIniItem(QStringLiteral("system"), QStringLiteral("tab_FooterColor"), footer));
+        QVERIFY(writeIniItem(QStringLiteral("system"), QStringLiteral("tab_RowDoubleColor"), row));
+    }
+    DataGrid grid;
+    QCOMPARE(grid.footerColor(), footerColor);
+    QCOMPARE(grid.alternateRowColor(), rowColor);
+    QCOMPARE(grid.palette().color(QPalette::AlternateBase), rowColor);
+}
+
+void TestDataGrid::frozenColumnsStayInPlace()
+{
+    m_grid->setFrozenColumns(2);
+    m_grid->resize(260, 200);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    auto *frozen = m_grid->findChild<QTableView *>(QStringLiteral("frozenColumns"));
+    QVERIFY(frozen && frozen->isVisible());
+    QCOMPARE(frozen->width(), 140 + 70);
+    QVERIFY(!frozen->isColumnHidden(0) && !frozen->isColumnHidden(1));
+    QVERIFY(frozen->isColumnHidden(2) && frozen->isColumnHidden(3));
+
+    m_grid->horizontalScrollBar()->setValue(m_grid->horizontalScrollBar()->maximum());
+    QVERIFY(m_grid->horizontalScrollBar()->value() > 0);
+    QCOMPARE(frozen->x(), m_grid->viewport()->x());
+    // The order and the columns survive a new result.
+    m_dataSet->setIndexFieldNames(QStringLiteral("Price"));
+    QVERIFY(frozen->isColumnHidden(2));
+    QCOMPARE(frozen->columnWidth(0), 140);
+
+    // A title click on a frozen column orders too.
+    QHeaderView *header = frozen->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(10, header->height() / 2));
+    QCOMPARE(m_dataSet->indexName(), QStringLiteral("iDrugName"));
+}
+
+void TestDataGrid::popupItems()
+{
+    const auto texts = [this] {
+        QStringList result;
+        for (QAction *action : m_grid->popupMenu()->actions())
+            result.append(action->text());
+        return result;
+    };
+    QCOMPARE(texts(), (QStringList{QStringLiteral("选择全部(&S)"), QStringLiteral("预览(&V)"),
+                                   QStringLiteral("另存为(S&ave)")}));
+    m_grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
+    QCOMPARE(texts().last(), QStringLiteral("另存为(S&Ave selection as ...)"));
+
+    m_grid->selectAllAction()->trigger();
+    QCOMPARE(m_grid->selectedRows(), (QList<int>{0, 1, 2, 3, 4}));
+    m_grid->clearSelection();
+    m_grid->setMultiSelect(false);
+    m_grid->selectAllAction()->trigger();
+    QVERIFY(m_grid->selectedRows().size() <= 1);
+}
+
+void TestDataGrid::scrollingReadsOnlyTheRowsShown()
+{
+    constexpr int kRows = 300000;
+    ResultSet rs;
+    rs.columns = {{QStringLiteral("Stock_ID"), QStringLiteral("integer")},
+                  {QStringLiteral("DrugName"), QStringLiteral("varchar(60)")},
+                  {QStringLiteral("InPrice"), QStringLiteral("float")}};
+    rs.values.reserve(kRows * 3);
+    for (int i = 0; i < kRows; ++i)
+        rs.values << QVariant(qint64(i)) << QVariant(QStringLiteral("药品%1").arg(i % 97)) << QVariant(i * 0.01);
+    ClientDataSet big;
+    big.setData(rs);
+    CountingModel model(&big);
+    DataGrid grid;
+    grid.setDataSetModel(&model);
+    const GridColumn price =
+        GridColumn(QStringLiteral("InPrice"), QStringLiteral("进价"), 80, QStringLiteral("0.00")).withFooter(GridFooter::sum());
+    grid.setColumns({{QStringLiteral("Stock_ID"), QStringLiteral("流水号"), 80},
+                     {QStringLiteral("DrugName"), QStringLiteral("通用名"), 120}, price});
+    grid.setFrozenColumns(1);
+    grid.resize(400, 400);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.scrollToBottom();
+    QApplication::processEvents();
+    grid.grab();
+    grid.verticalScrollBar()->setValue(kRows / 2);
+    grid.grab();
+    QCOMPARE(grid.gridModel()->rowCount(), kRows);
+    QVERIFY2(model.rows.size() < 1000, qPrintable(QString::number(model.rows.size())));
+    QVERIFY(model.rows.count(kRows - 1) == 1);
+    QCOMPARE(grid.footerText(0, 2), QStringLiteral("449998500.00"));
+}
+
+void TestDataGrid::printedPages()
+{
+    ResultSet rs = drugs();
+    const int columns = rs.columnCount();
+    const QList<QVariant> first = rs.values;
+    for (int copy = 0; copy < 40; ++copy)
+        rs.values += first;
+    Q_ASSERT(rs.values.size() % columns == 0);
+    m_dataSet->setData(rs);
+
+    GridPrinter *printer = m_grid->printer();
+    printer->setPageHeader(QStringLiteral("药品信息(第&[Page]张)"),
+                           QStringLiteral("康宁大药房【药品清单】\n2024-01-01至2024-01-31"));
+    printer->setBeforeGridText(QStringLiteral("打印时间:%[Today]"));
+    printer->setAfterGridText(QStringLiteral("制表人:管理员"));
+    const QString path = m_dir.filePath(QStringLiteral("grid.pdf"));
+    QVERIFY(printer->savePdf(m_grid.get(), path));
+    QVERIFY(m_messages->shown().isEmpty());
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral(PDFTOTEXT), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished());
+    // Text taken out of a PDF names some ideographs by the radicals that share their glyphs;
+    // NFKC brings the Kangxi radicals back (the texts below avoid the few others).
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QVERIFY2(pages.size() >= 2, qPrintable(text));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QVERIFY(pages.first().contains(QStringLiteral("康宁大药房【药品清单】")));
+    QVERIFY(pages.first().contains(QStringLiteral("药品信息(第1张)")));
+    QVERIFY(pages.first().contains(QStringLiteral("打印时间:") + today));
+    QVERIFY(pages.first().contains(QStringLiteral("阿司匹林肠溶片")));
+    QVERIFY(pages.at(1).contains(QStringLiteral("药品信息(第2张)")));
+    QVERIFY(pages.at(1).contains(QStringLiteral("通用名"))); // titles again on every page
+    QVERIFY(!pages.at(1).contains(QStringLiteral("打印时间")));
+    QVERIFY(pages.last().contains(QStringLiteral("制表人:管理员")));
+    QVERIFY(pages.last().contains(QStringLiteral("936.85"))); // the footer's sum, 41 times 22.85
+    QVERIFY(!text.contains(QStringLiteral("编号"))); // the hidden column stays off the page
+}
+
+void TestDataGrid::pdfToAnUnwritablePlace()
+{
+    const QString path = m_dir.filePath(QStringLiteral("no/such/folder/grid.pdf"));
+    QVERIFY(!m_grid->printer()->savePdf(m_grid.get(), path));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("文件无法保存: ") + path});
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_MAIN(TestDataGrid)
+#include "tst_datagrid.moc"

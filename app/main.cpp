@@ -1,5 +1,6 @@
 // The QWN6100 client: the main window on the application server chosen at start-up.
 #include "DataError.h"
+#include "MemoryTuning.h"
 #include "SocketConnection.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    qwn::tuneMemoryForLargeResults(); // before any thread: large result sets reuse freed memory
     QApplication app(argc, argv);
     const QString caption = QStringLiteral("岚川素QWN6100药品经营管理系统[V8.12]");
     QApplication::setApplicationName(caption);

@@ -103,8 +103,10 @@ public:
     // Room for a total of `total` bytes, so that a long run of values grows the buffer once.
     void reserve(qsizetype total)
     {
-        if (total > m_bytes.size())
+        if (total > m_bytes.size()) {
+            m_bytes.reserve(total); // exactly this much; resize() alone would round up to a power of two
             m_bytes.resize(total);
+        }
     }
     QByteArray take()
     {
@@ -345,8 +347,13 @@ QByteArray encodeResponse(const Response &response)
         const QVariant *const sampleEnd = v + sample * columns;
         for (; v != sampleEnd; ++v)
             w.value(*v);
-        if (sample > 0 && rows > sample)
-            w.reserve(w.size() + (w.size() - before) / sample * (rows - sample) * 9 / 8);
+        if (sample > 0 && rows > sample) {
+            // No more than a client accepts: a few huge texts at the top must not reserve terabytes.
+            const qsizetype perRow = (w.size() - before) / sample;
+            const qsizetype rest = rows - sample;
+            const qsizetype limit = kMaxResponseBody;
+            w.reserve(w.size() + (perRow > limit / rest ? limit : std::min(perRow * rest / 8 * 9, limit)));
+        }
         const QVariant *const end = rs.values.constData() + rows * columns;
         for (; v != end; ++v)
             w.value(*v);

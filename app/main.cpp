@@ -2,6 +2,7 @@
 #include "AppInfo.h"
 #include "AppPath.h"
 #include "IniFile.h"
+#include "MemoryTuning.h"
 #include "MessageService.h"
 #include "ReportFunctions.h"
 #include "SingleInstance.h"
@@ -14,6 +15,7 @@
 int main(int argc, char *argv[])
 {
     using namespace qwn;
+    tuneMemoryForLargeResults(); // before any thread: large result sets reuse freed memory
     QApplication app(argc, argv);
     QApplication::setApplicationName(mainCaption());
     registerReportFunctions();

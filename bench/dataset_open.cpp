@@ -4,10 +4,12 @@
 //
 //   dataset_open [rows] [repetitions] [keep-memory]
 //
-// With "keep-memory" the program first asks malloc to keep freed memory and to serve large blocks
-// from its heap, to show how much of the time is the kernel handing out fresh pages.
+// With "keep-memory" the program first tunes malloc as the client program does (keep freed memory,
+// serve large blocks from the heap); without it, it shows what the kernel's fresh pages cost. The
+// server program always tunes itself.
 
 #include "ClientDataSet.h"
+#include "MemoryTuning.h"
 #include "ServerProcess.h"
 #include "SocketConnection.h"
 
@@ -17,7 +19,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -136,14 +137,11 @@ double best(int repetitions, const std::function<void()> &run, const std::functi
 
 int main(int argc, char **argv)
 {
+    if (argc > 3 && std::strcmp(argv[3], "keep-memory") == 0)
+        tuneMemoryForLargeResults(); // before any thread starts, as the client program does
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 300000;
     const int repetitions = argc > 2 ? std::atoi(argv[2]) : 5;
-    if (argc > 3 && std::strcmp(argv[3], "keep-memory") == 0) {
-        mallopt(M_MMAP_THRESHOLD, 1 << 30);
-        mallopt(M_TRIM_THRESHOLD, 1 << 30);
-        mallopt(M_TOP_PAD, 64 << 20);
-    }
 
     QTemporaryDir local;
     QTemporaryDir remote;

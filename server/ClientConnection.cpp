@@ -10,18 +10,17 @@ namespace qwn {
 
 namespace {
 
-bool writeAll(QTcpSocket &socket, const QByteArray &frame)
+// The header and the body go out as they are: writing a whole QByteArray lets the socket keep the
+// body itself instead of copying a result set of many megabytes into its buffer.
+bool writeFrame(QTcpSocket &socket, const QByteArray &body)
 {
-    qint64 written = 0;
-    while (written < frame.size()) {
-        const qint64 n = socket.write(frame.constData() + written, frame.size() - written);
-        if (n < 0)
+    for (const QByteArray &part : {frameHeader(quint32(body.size())), body}) {
+        if (socket.write(part) != part.size())
             return false;
-        written += n;
-        while (socket.bytesToWrite() > 0) {
-            if (!socket.waitForBytesWritten(30000))
-                return false;
-        }
+    }
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(30000))
+            return false;
     }
     return true;
 }
@@ -47,7 +46,7 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
             while (std::optional<QByteArray> body = reader.takeFrame()) {
                 const Request request = decodeRequest(*body);
                 const Response response = session->handle(request);
-                if (!writeAll(socket, frameBody(encodeResponse(response))))
+                if (!writeFrame(socket, encodeResponse(response)))
                     return;
                 // A client that names the wrong server gets its answer, then the door.
                 if (request.kind == Request::Kind::Hello && !session->greeted()) {

@@ -2,6 +2,7 @@
 // over the network.
 #include "AppPath.h"
 #include "AppServer.h"
+#include "MemoryTuning.h"
 #include "TcpServer.h"
 
 #include <QCommandLineParser>
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    qwn::tuneMemoryForLargeResults(); // before any thread: large result sets reuse freed memory
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qwn6100-server"));
 

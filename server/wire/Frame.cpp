@@ -4,17 +4,19 @@
 
 namespace qwn {
 
+QByteArray frameHeader(quint32 bodySize)
+{
+    QByteArray header(kFrameHeaderSize, Qt::Uninitialized);
+    header[0] = 'Q';
+    header[1] = 'W';
+    qToBigEndian<quint16>(kProtocolVersion, header.data() + 2);
+    qToBigEndian<quint32>(bodySize, header.data() + 4);
+    return header;
+}
+
 QByteArray frameBody(const QByteArray &body)
 {
-    QByteArray frame;
-    frame.reserve(kFrameHeaderSize + body.size());
-    frame.append('Q').append('W');
-    char header[6];
-    qToBigEndian<quint16>(kProtocolVersion, header);
-    qToBigEndian<quint32>(quint32(body.size()), header + 2);
-    frame.append(header, 6);
-    frame.append(body);
-    return frame;
+    return frameHeader(quint32(body.size())) + body;
 }
 
 std::optional<QByteArray> FrameReader::takeFrame()

@@ -26,6 +26,8 @@ inline constexpr quint32 kMaxRequestBody = 16u * 1024 * 1024;
 inline constexpr quint32 kMaxResponseBody = 1024u * 1024 * 1024;
 
 QByteArray frameBody(const QByteArray &body);
+// The header alone, for a large body sent after it without copying it into one frame.
+QByteArray frameHeader(quint32 bodySize);
 
 // Reads frames from a buffer as bytes arrive. takeFrame() returns a complete body, nothing while
 // the frame is incomplete, and throws WireError on a bad header or a body beyond the limit,

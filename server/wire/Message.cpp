@@ -3,6 +3,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace qwn {
@@ -11,23 +12,24 @@ namespace {
 
 enum ValueTag : quint8 { TagNull = 0, TagInt = 1, TagFloat = 2, TagText = 3, TagBlob = 4, TagBool = 5 };
 
+// Writes straight into one buffer that grows geometrically; take() hands it over without a copy.
 class Writer
 {
 public:
-    QByteArray bytes;
-
-    void u8(quint8 v) { bytes.append(char(v)); }
+    void u8(quint8 v)
+    {
+        *room(1) = char(v);
+        m_size += 1;
+    }
     void u32(quint32 v)
     {
-        char b[4];
-        qToBigEndian(v, b);
-        bytes.append(b, 4);
+        qToBigEndian(v, room(4));
+        m_size += 4;
     }
     void i64(qint64 v)
     {
-        char b[8];
-        qToBigEndian(v, b);
-        bytes.append(b, 8);
+        qToBigEndian(v, room(8));
+        m_size += 8;
     }
     void f64(double v)
     {
@@ -37,10 +39,20 @@ public:
     }
     void raw(const QByteArray &b)
     {
-        u32(quint32(b.size()));
-        bytes.append(b);
+        char *out = room(4 + b.size());
+        qToBigEndian(quint32(b.size()), out);
+        if (!b.isEmpty())
+            std::memcpy(out + 4, b.constData(), size_t(b.size()));
+        m_size += 4 + b.size();
     }
-    void text(const QString &s) { raw(s.toUtf8()); }
+    // The same bytes as raw(s.toUtf8()), without a temporary per text.
+    void text(const QString &s)
+    {
+        char *out = room(4 + 3 * s.size()); // a UTF-16 unit never takes more than 3 bytes
+        const qsizetype length = appendUtf8(out + 4, s) - (out + 4);
+        qToBigEndian(quint32(length), out);
+        m_size += 4 + length;
+    }
     void value(const QVariant &v)
     {
         switch (v.typeId()) {
@@ -65,8 +77,19 @@ public:
             break;
         case QMetaType::QByteArray:
             u8(TagBlob);
-            raw(v.toByteArray());
+            raw(*static_cast<const QByteArray *>(v.constData()));
             break;
+        case QMetaType::QString: {
+            // Read in place: toString() would copy, and a null text travels as null.
+            const QString &s = *static_cast<const QString *>(v.constData());
+            if (s.isNull()) {
+                u8(TagNull);
+            } else {
+                u8(TagText);
+                text(s);
+            }
+            break;
+        }
         default:
             if (v.isNull()) {
                 u8(TagNull);
@@ -76,6 +99,60 @@ public:
             }
         }
     }
+    qsizetype size() const { return m_size; }
+    // Room for a total of `total` bytes, so that a long run of values grows the buffer once.
+    void reserve(qsizetype total)
+    {
+        if (total > m_bytes.size()) {
+            m_bytes.reserve(total); // exactly this much; resize() alone would round up to a power of two
+            m_bytes.resize(total);
+        }
+    }
+    QByteArray take()
+    {
+        m_bytes.truncate(m_size);
+        m_size = 0;
+        return std::move(m_bytes);
+    }
+
+private:
+    char *room(qsizetype n)
+    {
+        if (m_bytes.size() - m_size < n)
+            m_bytes.resize(std::max(m_size + n, 2 * m_bytes.size()));
+        return m_bytes.data() + m_size;
+    }
+    // UTF-8 of a text, as QString::toUtf8() writes it: a lone surrogate becomes '?'.
+    static char *appendUtf8(char *out, const QString &s)
+    {
+        const char16_t *p = reinterpret_cast<const char16_t *>(s.constData());
+        const char16_t *const end = p + s.size();
+        while (p < end) {
+            const char16_t u = *p++;
+            if (u < 0x80) {
+                *out++ = char(u);
+            } else if (u < 0x800) {
+                *out++ = char(0xc0 | (u >> 6));
+                *out++ = char(0x80 | (u & 0x3f));
+            } else if (!QChar::isSurrogate(u)) {
+                *out++ = char(0xe0 | (u >> 12));
+                *out++ = char(0x80 | ((u >> 6) & 0x3f));
+                *out++ = char(0x80 | (u & 0x3f));
+            } else if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) {
+                const char32_t c = QChar::surrogateToUcs4(u, *p++);
+                *out++ = char(0xf0 | (c >> 18));
+                *out++ = char(0x80 | ((c >> 12) & 0x3f));
+                *out++ = char(0x80 | ((c >> 6) & 0x3f));
+                *out++ = char(0x80 | (c & 0x3f));
+            } else {
+                *out++ = '?';
+            }
+        }
+        return out;
+    }
+
+    QByteArray m_bytes; // its size is the room; m_size is what is written
+    qsizetype m_size = 0;
 };
 
 // Every read checks what is left, so a malformed body can only fail, never read or allocate past it.
@@ -224,7 +301,7 @@ QByteArray encodeRequest(const Request &request)
     w.text(request.provider);
     w.text(request.text);
     writeStrings(w, request.args);
-    return w.bytes;
+    return w.take();
 }
 
 Request decodeRequest(const QByteArray &body)
@@ -259,12 +336,29 @@ QByteArray encodeResponse(const Response &response)
             w.text(c.name);
             w.text(c.declaredType);
         }
-        w.u32(quint32(rs.rowCount()));
-        w.bytes.reserve(w.bytes.size() + rs.values.size() * 8);
-        for (const QVariant &v : rs.values)
-            w.value(v);
+        const qsizetype rows = rs.rowCount();
+        const qsizetype columns = rs.columnCount();
+        w.u32(quint32(rows));
+        // The first rows tell what the rest will take; the buffer then grows (and copies) at most
+        // once or twice instead of a dozen times.
+        const qsizetype sample = std::min<qsizetype>(rows, 64);
+        const qsizetype before = w.size();
+        const QVariant *v = rs.values.constData();
+        const QVariant *const sampleEnd = v + sample * columns;
+        for (; v != sampleEnd; ++v)
+            w.value(*v);
+        if (sample > 0 && rows > sample) {
+            // No more than a client accepts: a few huge texts at the top must not reserve terabytes.
+            const qsizetype perRow = (w.size() - before) / sample;
+            const qsizetype rest = rows - sample;
+            const qsizetype limit = kMaxResponseBody;
+            w.reserve(w.size() + (perRow > limit / rest ? limit : std::min(perRow * rest / 8 * 9, limit)));
+        }
+        const QVariant *const end = rs.values.constData() + rows * columns;
+        for (; v != end; ++v)
+            w.value(*v);
     }
-    return w.bytes;
+    return w.take();
 }
 
 Response decodeResponse(const QByteArray &body)

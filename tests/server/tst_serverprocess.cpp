@@ -20,6 +20,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void clientsKeepTheirOwnDatabase();
+    void largeAnswersArriveWhole();
     void onlineUsers();
     void killedClientLeavesNoRow();
     void brokenFrames_data();
@@ -73,6 +74,41 @@ void TestServerProcess::clientsKeepTheirOwnDatabase()
     const ResultSet rb = b->query(QStringLiteral("UserQry"), QStringLiteral("select group_concat(name, ',') from t"));
     QCOMPARE(ra.value(0, 0).toString(), QStringLiteral("a0,a1,a2,a3,a4"));
     QCOMPARE(rb.value(0, 0).toString(), QStringLiteral("b0,b1,b2,b3,b4"));
+}
+
+// Answers far beyond the socket's buffers, one after another on the same connection.
+void TestServerProcess::largeAnswersArriveWhole()
+{
+    auto c = connect();
+    c->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
+    const int rows = 60000;
+    c->execute(QStringLiteral("UserQry"), QStringLiteral("create table d(x integer)"));
+    c->execute(QStringLiteral("UserQry"), QStringLiteral("insert into d values (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)"));
+    c->execute(QStringLiteral("UserQry"), QStringLiteral("create table n(i integer primary key)"));
+    c->execute(QStringLiteral("UserQry"), QStringLiteral("insert into n select a.x + 10 * b.x + 100 * c.x + 1000 * e.x + "
+                                                         "10000 * f.x + 1 from d a, d b, d c, d e, d f"));
+    const QString select = QStringLiteral(
+        "select i, 'A' || i, case when i % 7 = 0 then null else i / 4.0 end, "
+        "substr('阿司匹林肠溶片板蓝根颗粒', 1 + i % 5, i % 9) from n where i <= %1 order by i").arg(rows);
+    for (int pass = 0; pass < 2; ++pass) {
+        const ResultSet r = c->query(QStringLiteral("UsersQuery"), select);
+        QCOMPARE(r.rowCount(), rows);
+        for (int row = 0; row < rows; ++row) {
+            const int i = row + 1;
+            QCOMPARE(r.value(row, 0).toLongLong(), qint64(i));
+            QCOMPARE(r.value(row, 1).toString(), QStringLiteral("A%1").arg(i));
+            if (i % 7 == 0)
+                QVERIFY(r.value(row, 2).isNull());
+            else
+                QCOMPARE(r.value(row, 2).toDouble(), i / 4.0);
+            QCOMPARE(r.value(row, 3).toString(), QStringLiteral("阿司匹林肠溶片板蓝根颗粒").mid(i % 5, i % 9));
+        }
+    }
+    const ResultSet big = c->query(QStringLiteral("UsersQuery"),
+                                   QStringLiteral("select replace(hex(zeroblob(500000)), '0', '药')"));
+    QCOMPARE(big.value(0, 0).toString(), QString(1000000, QChar(0x836F)));
+    QCOMPARE(c->query(QStringLiteral("UsersQuery"), QStringLiteral("select 'after'")).value(0, 0).toString(),
+             QStringLiteral("after"));
 }
 
 void TestServerProcess::onlineUsers()

@@ -10,6 +10,10 @@ class TestWire : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void responseRoundTrip();
+    void textsRoundTrip_data();
+    void textsRoundTrip();
+    void largeResultRoundTrip_data();
+    void largeResultRoundTrip();
     void frameArrivesInPieces();
     void badFrames_data();
     void badFrames();
@@ -42,6 +46,84 @@ void TestWire::responseRoundTrip()
     const Request qBack = decodeRequest(encodeRequest(q));
     QCOMPARE(qBack.provider, q.provider);
     QCOMPARE(qBack.args, q.args);
+}
+
+void TestWire::textsRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("null") << QString();
+    QTest::newRow("empty") << QStringLiteral("");
+    QTest::newRow("ascii") << QStringLiteral("A10023 25mg*24s");
+    QTest::newRow("two-byte") << QStringLiteral("µ ü ß ©");
+    QTest::newRow("three-byte") << QStringLiteral("阿莫西林胶囊");
+    QTest::newRow("surrogate pair") << QString::fromUcs4(U"药𠀀𩸽品");
+    QTest::newRow("nul inside") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    QTest::newRow("lone high surrogate at the end") << QString(QStringLiteral("药") + QChar(0xD800));
+    QTest::newRow("lone high surrogate before text") << QString(QChar(0xDBFF) + QStringLiteral("x"));
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDC00) + QStringLiteral("药"));
+    QTest::newRow("long") << QString(100000, QChar(0x836F));
+}
+
+// A text arrives as the UTF-8 of QString::toUtf8() would bring it: unchanged when it is valid,
+// a lone surrogate as '?'.
+void TestWire::textsRoundTrip()
+{
+    QFETCH(QString, text);
+    Response r;
+    r.hasRows = true;
+    r.rows.columns = {{QStringLiteral("t"), QString()}};
+    r.rows.values = {QVariant(text)};
+    r.outputs = {QVariant(text)};
+    r.error = text;
+    const Response back = decodeResponse(encodeResponse(r));
+    const QString expected = text.isNull() ? QString() : QString::fromUtf8(text.toUtf8());
+    QCOMPARE(back.rows.value(0, 0).isNull(), text.isNull());
+    QCOMPARE(back.rows.value(0, 0).toString(), expected);
+    QCOMPARE(back.outputs.at(0).toString(), expected);
+    QCOMPARE(back.error, expected);
+
+    const Request q = Request::open(text, text);
+    const Request qBack = decodeRequest(encodeRequest(q));
+    QCOMPARE(qBack.provider, expected);
+    QCOMPARE(qBack.text, expected);
+}
+
+void TestWire::largeResultRoundTrip_data()
+{
+    // The first rows set how much room the rest is given; texts then grow or shrink past them.
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("shortRows");
+    QTest::newRow("texts grow after the first rows") << 20000 << 100;
+    QTest::newRow("texts shrink after the first rows") << 20000 << 0;
+    QTest::newRow("fewer rows than the sample") << 10 << 5;
+}
+
+void TestWire::largeResultRoundTrip()
+{
+    QFETCH(int, rows);
+    QFETCH(int, shortRows);
+    Response r;
+    r.hasRows = true;
+    r.rows.columns = {{QStringLiteral("Stock_ID"), QStringLiteral("integer")},
+                      {QStringLiteral("DrugName"), QStringLiteral("varchar(60)")},
+                      {QStringLiteral("InPrice"), QStringLiteral("float")},
+                      {QStringLiteral("Remark"), QStringLiteral("varchar(40)")},
+                      {QStringLiteral("isTj"), QStringLiteral("bit")},
+                      {QStringLiteral("Pic"), QString()}};
+    for (int i = 0; i < rows; ++i) {
+        const bool longRow = shortRows == 0 ? i < 64 : i >= shortRows;
+        r.rows.values.append(QVariant(qint64(i) - 3));
+        r.rows.values.append(QVariant(longRow ? QString(i % 700, QChar(0x677F + i % 50)) : QStringLiteral("x")));
+        r.rows.values.append(QVariant(i / 7.0));
+        r.rows.values.append(i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("正常%1").arg(i)));
+        r.rows.values.append(QVariant(i % 2 == 0));
+        r.rows.values.append(i % 5 == 0 ? QVariant(QByteArray(i % 300, char(i))) : QVariant());
+    }
+    const Response back = decodeResponse(encodeResponse(r));
+    QCOMPARE(back.rows.rowCount(), rows);
+    QCOMPARE(back.rows.columns.size(), r.rows.columns.size());
+    for (qsizetype i = 0; i < r.rows.values.size(); ++i)
+        QCOMPARE(back.rows.values.at(i), r.rows.values.at(i));
 }
 
 void TestWire::frameArrivesInPieces()

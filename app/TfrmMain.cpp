@@ -482,13 +482,31 @@ void TfrmMain::runHandler(const QString &handler, QAction *sender)
     if (sender && !sender->isEnabled())
         return;
     const auto it = m_handlers.constFind(handler);
-    if (it == m_handlers.constEnd())
-        return; // the window of this item is not part of the program yet
     try {
-        it.value()(sender);
+        if (it == m_handlers.constEnd())
+            openWindowOf(sender); // a business window, opened through the registry
+        else
+            it.value()(sender);
     } catch (const DataError &e) {
         MessageService::error(e.message(), QStringLiteral("错误"), this);
     }
+}
+
+// A tool button stands for a menu item; every other sender is the item itself.
+void TfrmMain::openWindowOf(QAction *sender)
+{
+    if (!sender)
+        return;
+    static const QHash<QString, QString> toolButtonItems = {
+        {QStringLiteral("销售"), QStringLiteral("批发销售")},       {QStringLiteral("入库"), QStringLiteral("药品采购入库")},
+        {QStringLiteral("库存"), QStringLiteral("库存药品查询")},   {QStringLiteral("统计"), QStringLiteral("药品销售查询")},
+        {QStringLiteral("权限"), QStringLiteral("用户及权限管理")}, {QStringLiteral("公告"), QStringLiteral("公告板")},
+    };
+    QString key = sender->text();
+    if (m_toolButtons.contains(sender))
+        key = toolButtonItems.value(key, key);
+    const WindowContext context{m_mdi, this, &m_login, &m_connection, &m_modes, [this] { userEnterItemClick(102); }};
+    m_windows.open(key, context);
 }
 
 bool TfrmMain::formCreate()

@@ -4,6 +4,9 @@
 #include "SocketConnection.h"
 #include "WorkstationSettings.h"
 
+#include "WindowModes.h"
+#include "WindowRegistry.h"
+
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -78,6 +81,7 @@ private:
     QAction *addItem(QMenu *menu, const QString &text, const QString &handler, const QKeySequence &shortcut = {});
     void runHandler(const QString &handler, QAction *sender);
     bool formCloseQuery();
+    void openWindowOf(QAction *sender);
     void dispTools1Click(QAction *sender);
     void n31Click();
     void helpAbout1Execute();
@@ -104,6 +108,8 @@ private:
     QMenu *m_windowMenu = nullptr;
     QList<QAction *> m_windowListActions;
     bool m_closing = false;
+    WindowRegistry m_windows;
+    WindowModes m_modes;
 };
 
 } // namespace qwn

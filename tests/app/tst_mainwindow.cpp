@@ -3,6 +3,7 @@
 #include "ModalDriver.h"
 #include "ScriptedAnswerer.h"
 #include "TestUsers.h"
+#include "MdiChildren.h"
 #include "TfrmMain.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void firstLoginLeftWithExit();
     void withoutAccountSetsTheManagementIsOffered();
     void leaving();
+    void menuItemsOpenTheirWindows();
 };
 
 namespace {
@@ -363,6 +365,32 @@ void TestMainWindow::leaving()
                                  .value(0, 0).toString();
     QVERIFY2(lastMemo.endsWith(QStringLiteral("备份失败退出系统!")), qPrintable(lastMemo));
 
+}
+
+// The menu and the tool bar open business windows through the window registry: once, then to
+// the front; a tool button stands for its item.
+void TestMainWindow::menuItemsOpenTheirWindows()
+{
+    Session s;
+    TfrmMain main;
+    start(main, typeLogin(QStringLiteral("741"), QStringLiteral("741")));
+    QCOMPARE(main.loginState().FLoggedIn, 1);
+    const auto children = [&] {
+        QStringList names;
+        for (QMdiSubWindow *w : main.mdiArea()->subWindowList())
+            names << w->widget()->objectName();
+        return names;
+    };
+    main.menuItem(QStringLiteral("查看日志"))->trigger();
+    main.menuItem(QStringLiteral("查看日志"))->trigger();
+    QCOMPARE(children(), QStringList{QStringLiteral("frmOperLog")});
+    main.toolButton(QStringLiteral("库存"))->trigger();
+    QCOMPARE(children().size(), 2);
+    QVERIFY(main.mdiArea()->activeSubWindow());
+    QCOMPARE(main.mdiArea()->activeSubWindow()->widget()->objectName(),
+             main.mdiArea()->subWindowList().last()->widget()->objectName());
+    closeAllChildren(main.mdiArea());
+    QTRY_VERIFY(main.mdiArea()->subWindowList().isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "OperationLogList.h"
+#include "TMDIChild.h"
+
+class QAction;
+class QMenu;
+class QTableView;
+
+namespace qwn {
+
+class ClientDataSet;
+class DataSetModel;
+class SocketConnection;
+struct LoginState;
+
+// The operation-log viewer: every row of the log with its number, user and memo; filters for
+// deletions and changes; clearing by administrators only.
+class TfrmOperLog : public TMDIChild
+{
+    Q_OBJECT
+public:
+    TfrmOperLog(SocketConnection &connection, const LoginState &login, QWidget *parent = nullptr);
+    ~TfrmOperLog() override;
+
+    QTableView *grid() const { return m_grid; }
+    ClientDataSet *list() const { return m_list; }
+
+    // The popup commands.
+    void refresh();
+    void filter(OperationLogList::Filter filter);
+    void clearLog();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void load(OperationLogList::Filter filter);
+    void showColumns();
+    void toggleOrder(int column);
+
+    const LoginState &m_login;
+    ClientDataSet *m_list;
+    OperationLogList m_log;
+    DataSetModel *m_model;
+    QTableView *m_grid;
+    QMenu *m_popup;
+    bool m_loaded = false;
+};
+
+} // namespace qwn

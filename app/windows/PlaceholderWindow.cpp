@@ -1,0 +1,18 @@
+#include "PlaceholderWindow.h"
+#include "PlaceholderControls.h"
+#include "WindowDescription.h"
+
+namespace qwn {
+
+PlaceholderWindow::PlaceholderWindow(const WindowDescription &description, QWidget *parent) : TMDIChild(parent)
+{
+    buildPlaceholder(this, description);
+    setProperty("windowClass", description.className);
+}
+
+void PlaceholderWindow::LoadNotices()
+{
+    setProperty("loadNoticesCount", property("loadNoticesCount").toInt() + 1);
+}
+
+} // namespace qwn

@@ -1,0 +1,155 @@
+#include "WindowTable.h"
+
+namespace qwn {
+
+namespace {
+
+using Kind = PlaceholderControl::Kind;
+
+PlaceholderControl page(const QString &name, const QString &caption)
+{
+    return {Kind::Page, name, caption, true};
+}
+
+PlaceholderControl control(Kind kind, const QString &name, const QString &text = QString(), bool visible = true)
+{
+    return {kind, name, text, visible};
+}
+
+WindowDescription window(const char *className, const char *componentName, const QString &caption,
+                  QList<PlaceholderControl> controls = {})
+{
+    return {QString::fromLatin1(className), QString::fromLatin1(componentName), caption, false, std::move(controls)};
+}
+
+WindowDescription dialog(const char *className, const char *componentName, const QString &caption,
+                  QList<PlaceholderControl> controls = {})
+{
+    return {QString::fromLatin1(className), QString::fromLatin1(componentName), caption, true, std::move(controls)};
+}
+
+QList<WindowDescription> buildTable()
+{
+    // Pages whose caption nobody sets carry their name, as a new page does.
+    const auto threePages = QList<PlaceholderControl>{page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
+                                                      page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2")),
+                                                      page(QStringLiteral("TabSheet3"), QStringLiteral("TabSheet3"))};
+    return {
+        // selling
+        window("TfrmRetail2", "frmRetail2", QStringLiteral("药品零售管理(Pos)")),
+        window("TfrmReturnRetail2", "frmReturnRetail2", QStringLiteral("药品零售退货管理(Pos)")),
+        window("TfrmWholeSaleCell", "frmWholeSaleCell", QStringLiteral("批发销售"),
+               {page(QStringLiteral("TabSheet1"), QStringLiteral("销售开单")),
+                page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2"))}),
+        window("TfrmQuitGoods", "frmQuitGoods", QStringLiteral("销售退货处理"),
+               {page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
+                page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2")),
+                page(QStringLiteral("TabSheet3"), QStringLiteral("销售退货查询")),
+                control(Kind::Edit, QStringLiteral("EdtPY_Code"))}),
+        window("TfrmRetailpf", "frmRetailpf", QStringLiteral("销售清单查询"),
+               {page(QStringLiteral("TabSheet1"), QStringLiteral("药品批发")),
+                page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2"))}),
+        dialog("TfrmHandOver", "frmHandOver", QStringLiteral("收银员交班"),
+               {control(Kind::Button, QStringLiteral("BtnOk"), QStringLiteral("确定交班")),
+                control(Kind::Button, QStringLiteral("BtnCancel"), QStringLiteral("取消交班"))}),
+        // purchasing
+        window("TfrmStockCell_cght", "frmStockcell_cght", QStringLiteral("采购合同")),
+        window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),
+        window("TfrmStockCell", "frmStockcell", QStringLiteral("药品采购入库管理"),
+               {control(Kind::Label, QStringLiteral("lTitle"), QStringLiteral("采购入库单"))}),
+        window("TfrmStockGoods", "frmStockGoods", QStringLiteral("不足药品采购统计"), threePages),
+        window("TfrmUpperLowLevel", "frmUpperLowLevel", QStringLiteral("库存上下限输出"), threePages),
+        window("TfrmRetail_in_Goods", "frmRetail_In_Goods", QStringLiteral("销售采购计划")),
+        window("TfrmStockNote", "frmStockNote", QStringLiteral("药品购进记录")),
+        window("TfrmSupplyerBill", "frmSupplyerBill", QStringLiteral("采购单查询")),
+        window("TfrmSupplyerBill_cght", "frmSupplyerBill_cght", QStringLiteral("采购合同查询")),
+        window("TfrmSupplyerBill_js", "frmSupplyerBill_js", QStringLiteral("拒收单查询")),
+        // inventory
+        window("TfrmOutStockCell", "frmOutStockcell", QStringLiteral("药品出库管理"),
+               {control(Kind::Label, QStringLiteral("lTitle"), QStringLiteral("其它出库单")),
+                control(Kind::ComboBox, QStringLiteral("CmbStockOutType"), QStringLiteral("采购退货"))}),
+        window("TfrmChangeStock", "frmChangeStock", QStringLiteral("库存调拔")),
+        window("TfrmChangePrice", "frmChangePrice", QStringLiteral("库存药品信息"),
+               {page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
+                page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2")),
+                control(Kind::CheckBox, QStringLiteral("ckDisp0"), QStringLiteral("显示库存量为\"0\"数据"), false),
+                control(Kind::Button, QStringLiteral("btPanChun"), QStringLiteral("更 改"), false),
+                control(Kind::Button, QStringLiteral("btClearflag"), QStringLiteral("清除标志"), false)}),
+        window("TfrmPresentiment", "frmPresentiment", QStringLiteral("综合预警")),
+        window("TfrmQuitGoodsNote", "frmQuitGoodsNote", QStringLiteral("药品出库记录")),
+        window("TfrmStockCheck", "frmStockCheck", QStringLiteral("库存盘点表")),
+        dialog("TfrmLoseOver", "frmLoseOver", QStringLiteral("报损报溢管理"),
+               {control(Kind::ReadOnlyEdit, QStringLiteral("t001")),
+                page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
+                page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2"))}),
+        dialog("TfrmSelect_CK", "frmSelect_CK", QStringLiteral("请选择仓库"),
+               {control(Kind::RadioButton, QStringLiteral("RD1"), QStringLiteral("方式1"), false),
+                control(Kind::RadioButton, QStringLiteral("RD2"), QStringLiteral("方式2"), false),
+                control(Kind::StatusBar, QStringLiteral("StatusBar1"))}),
+        dialog("Tfrmpd_inputtable2_temp", "frmpd_inputtable2_temp", QStringLiteral("库存盘点临时录入表")),
+        // statistics and finance
+        window("TfrmStockFinancial", "frmStockFinancial", QStringLiteral("库存药品查询")),
+        window("TfrmRetailStat", "frmRetailStat", QStringLiteral("销售查询")),
+        window("TfrmRetailStatSYY", "frmRetailStatSYY", QStringLiteral("收银员销售明细查询")),
+        window("TfrmRetailStatSYYTJ", "frmRetailStatSYYTJ", QStringLiteral("收银员经营情况")),
+        window("TfrmRetailStatFX", "frmRetailStatFX", QStringLiteral("药品销售分析")),
+        window("TfrmPayReceiveSupplyer", "frmPayReceiveSupplyer", QStringLiteral("供货商应付帐款"),
+               {page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
+                control(Kind::Label, QStringLiteral("lfkType"), QStringLiteral("付款金额"))}),
+        window("TfrmCustomerConsume", "frmCustomerConsume", QStringLiteral("客户/会员消费信息查询")),
+        window("TfrmChufangmanager", "frmChuFangManager", QStringLiteral("处方销售统计")),
+        window("TfrmDiChengFanLi", "frmDiChengFanLi", QStringLiteral("提成返利统计")),
+        window("TfrmPayReceive", "frmPayReceive", QStringLiteral("客户/会员应收帐款")),
+        window("TfrmshlvOut", "frmshlvOut", QStringLiteral("税率分类统计")),
+        // master data
+        window("TfrmDrugInfo", "frmDrugInfo", QStringLiteral("药品字典管理")),
+        window("TfrmBasicInfoType", "frmBasicInfoType", QStringLiteral("药品分类信息设置")),
+        window("TfrmBasicInfoSupplyer", "frmBasicInfoSupplyer", QStringLiteral("供货商信息")),
+        window("TfrmBasicInfoFacture", "frmBasicInfoFacture", QStringLiteral("生产企业设置")),
+        window("TfrmBasicInfoCabinet", "frmBasicInfoCabinet", QStringLiteral("仓库信息设置")),
+        window("TfrmBasicInfoCustomer", "frmBasicInfoCustomer", QStringLiteral("客户/会员基本信息")),
+        window("TfrmBasicInfoViptype", "frmBasicInfoVIPType", QStringLiteral("VIP卡类型设置")),
+        window("TfrmBasicInfoOther", "frmBasicInfoOther", QStringLiteral("其它信息设置")),
+        window("TfrmBasicInfoPara", "frmBasicInfoPara", QStringLiteral("参数设置")),
+        // quality records
+        window("TfrmStockSeasonCheck", "frmStockSeasonCheck", QStringLiteral("库存药品质量循季检")),
+        window("TfrmDrugAccept", "frmDrugAccept", QStringLiteral("药品养护验收")),
+        window("TfrmFirstServerCompetency", "frmFirstServerCompetency", QStringLiteral("首次供货单位审核")),
+        window("TfrmRunCheckNote", "frmRunCheckNote", QStringLiteral("质量管理及台帐")),
+        window("TfrmGSPGL", "frmGspGL", QStringLiteral("GSP表格管理")),
+        window("TfrmTemperatureOption", "frmTemperatureOption", QStringLiteral("温湿度管理")),
+        dialog("TfrmShopingInTable", "frmShopingInTable", QStringLiteral("商品进货台帐")),
+        window("TfrmgspUpLoad", "frmgspUpLoad", QStringLiteral("数据生成")),
+        window("Tfrmsjsb_Log", "frmsjsb_Log", QStringLiteral("查看日志")),
+        window("TfrmStockFinancial_S", "frmStockFinancial_S", QStringLiteral("库存药品查询登记表")),
+        window("TfrmStockFinancial_S_out", "frmStockFinancial_S_out", QStringLiteral("库存药品养护记录")),
+        // the shell
+        window("TfrmOPerInfo", "frmOPerInfo", QStringLiteral("用户信息管理")),
+        window("TfrmOPerInfoEmployee", "frmOPerInfoEmployee", QStringLiteral("职员信息管理")),
+        window("TfrmOperLog", "frmOperLog", QStringLiteral("查看日志")),
+        window("TfrmGongGao", "frmGongGao", QStringLiteral("公告板")),
+        dialog("TffDealWith", "ffDealWith", QStringLiteral("系统数据处理")),
+        dialog("TfrmChangePass", "frmChangePass", QStringLiteral("密码修改")),
+        dialog("TfrmSelectIPAddress", "frmSelectIPAddress", QStringLiteral("选择服务器地址")),
+        dialog("TAboutBox", "AboutBox", QStringLiteral("关于")),
+    };
+}
+
+} // namespace
+
+const QList<WindowDescription> &windowTable()
+{
+    static const QList<WindowDescription> table = buildTable();
+    return table;
+}
+
+const WindowDescription *windowDescription(const QString &className)
+{
+    for (const WindowDescription &description : windowTable()) {
+        if (description.className == className)
+            return &description;
+    }
+    return nullptr;
+}
+
+} // namespace qwn

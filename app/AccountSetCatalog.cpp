@@ -1,7 +1,9 @@
 #include "AccountSetCatalog.h"
 #include "DataError.h"
+#include "IniFile.h"
 #include "SocketConnection.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace qwn {
@@ -36,6 +38,12 @@ QStringList restoreSequence(const QString &typedName, const QString &programDir)
 
 } // namespace
 
+bool AccountSetCatalog::isValidDatabaseName(const QString &databaseName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,19}$"));
+    return pattern.match(databaseName).hasMatch();
+}
+
 void AccountSetCatalog::ensureCatalogTable()
 {
     m_connection.execute(kStatements, QStringLiteral("use Master "));
@@ -64,6 +72,11 @@ void AccountSetCatalog::create(const NewAccountSet &set, int *failedStep)
 {
     const QString d = set.databaseName;
     const QString p = set.programDir;
+    if (!isValidDatabaseName(d)) {
+        if (failedStep)
+            *failedStep = 1;
+        throw DataError(QStringLiteral("invalid database name"), d);
+    }
     auto fail = [&](int step) {
         if (failedStep)
             *failedStep = step;
@@ -94,6 +107,7 @@ void AccountSetCatalog::create(const NewAccountSet &set, int *failedStep)
     try {
         for (const QString &statement : restoreSequence(d, p))
             m_connection.execute(kDialog, statement);
+        writeDataWorkIni(QStringLiteral("RestoreDatabase"), QStringLiteral("RestoreDB"), restoreStatements(d, p));
         m_connection.execute(kDialog, QStringLiteral(" Use ") + d);
     } catch (const DataError &) {
         fail(2);
@@ -115,6 +129,8 @@ void AccountSetCatalog::rename(int id, const QString &accountName, const QString
 
 void AccountSetCatalog::remove(const QString &databaseName)
 {
+    if (!isValidDatabaseName(databaseName))
+        throw DataError(QStringLiteral("invalid database name"), databaseName);
     m_connection.execute(kStatements, QStringLiteral("Use Master "));
     m_connection.execute(kStatements, QStringLiteral("drop database ") + databaseName + QStringLiteral(" select 1"));
     removeCatalogRow(databaseName);

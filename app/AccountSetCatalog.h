@@ -13,6 +13,10 @@ class AccountSetCatalog
 public:
     explicit AccountSetCatalog(SocketConnection &connection) : m_connection(connection) {}
 
+    // A database name the server accepts: a letter, then up to 19 letters, digits or "_". Every
+    // statement that names a set's database is refused for any other name.
+    static bool isValidDatabaseName(const QString &databaseName);
+
     // Creates the catalogue table when it is missing.
     void ensureCatalogTable();
     bool databaseNameTaken(const QString &databaseName);

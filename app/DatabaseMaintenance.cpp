@@ -45,10 +45,20 @@ void DatabaseMaintenance::restore(const QString &file)
     m_connection.execute(kUserQry, QStringLiteral("Use ") + db);
 }
 
-DatabaseMaintenance::PurgeOutcome DatabaseMaintenance::purge(const QString &typedPassword, const std::function<bool()> &confirm)
+QString DatabaseMaintenance::storedSystemPassword()
 {
     const ResultSet pass = m_connection.query(QStringLiteral("UsersQuery"), QStringLiteral("select * from SysPass"));
-    const QString stored = pass.rowCount() ? pass.value(0, QStringLiteral("SysPassword")).toString().trimmed() : QString();
+    return pass.rowCount() ? pass.value(0, QStringLiteral("SysPassword")).toString().trimmed() : QString();
+}
+
+bool DatabaseMaintenance::systemPasswordSet()
+{
+    return PasswordHash::isHash(storedSystemPassword());
+}
+
+DatabaseMaintenance::PurgeOutcome DatabaseMaintenance::purge(const QString &typedPassword, const std::function<bool()> &confirm)
+{
+    const QString stored = storedSystemPassword();
     if (!PasswordHash::isHash(stored))
         return PurgeOutcome::NoPassword;
     if (!PasswordHash::verify(typedPassword.trimmed(), stored))

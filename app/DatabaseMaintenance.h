@@ -28,12 +28,17 @@ public:
     // stands in the set again afterwards, whatever happened. Throws DataError on failure.
     void restore(const QString &file);
 
+    // Whether a system password is stored; the purge is refused without one.
+    bool systemPasswordSet();
+
     enum class PurgeOutcome { NoPassword, WrongPassword, NotConfirmed, Purged };
     // Deletes the sales lines before the server's today after the system password and the
     // question; refused while no system password is set.
     PurgeOutcome purge(const QString &typedPassword, const std::function<bool()> &confirm);
 
 private:
+    QString storedSystemPassword();
+
     SocketConnection &m_connection;
     QString m_userName;
 };

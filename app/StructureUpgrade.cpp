@@ -12,6 +12,11 @@ namespace qwn {
 
 StructureUpgrade::Result StructureUpgrade::run(const QString &datFile)
 {
+    return runScript(readScript(datFile));
+}
+
+QString StructureUpgrade::readScript(const QString &datFile)
+{
     QTemporaryDir work;
     const QString plain = work.filePath(QStringLiteral("UpdateDrugDB.sql"));
     QByteArray text;
@@ -24,7 +29,7 @@ StructureUpgrade::Result StructureUpgrade::run(const QString &datFile)
     } catch (const std::runtime_error &e) {
         throw DataError(QString::fromStdString(e.what()), datFile);
     }
-    return runScript(QString::fromUtf8(text));
+    return QString::fromUtf8(text);
 }
 
 StructureUpgrade::Result StructureUpgrade::runScript(const QString &script)

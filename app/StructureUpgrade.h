@@ -23,6 +23,9 @@ public:
     // Runs every batch even after a failure, so one bad batch does not hold back the rest;
     // throws DataError only when the script itself cannot be read.
     Result run(const QString &datFile);
+    // The script's text, unscrambled through a temporary copy that is gone afterwards; throws
+    // DataError when it cannot be read.
+    static QString readScript(const QString &datFile);
     Result runScript(const QString &script);
 
 private:

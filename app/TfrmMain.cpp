@@ -4,8 +4,11 @@
 #include "AppPath.h"
 #include "CredentialCheck.h"
 #include "DataError.h"
+#include "DatabaseMaintenance.h"
 #include "DatabaseOptions.h"
 #include "ExitBackup.h"
+#include "FileDialogs.h"
+#include "InputQuery.h"
 #include "IniFile.h"
 #include "LoginChecks.h"
 #include "LoginRights.h"
@@ -13,6 +16,7 @@
 #include "MessageService.h"
 #include "ServerTime.h"
 #include "TAboutBox.h"
+#include "TfrmConfiginfo.h"
 #include "TfrmChangePass.h"
 #include "TfrmSelectIPAddress.h"
 #include "TfrmWaitForm.h"
@@ -265,6 +269,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     bind("MChangeServerItemClick", [this](QAction *) { mChangeServerItemClick(); });
     bind("DispTools1Click", [this](QAction *a) { dispTools1Click(a); });
     bind("N31Click", [this](QAction *) { n31Click(); });
+    bind("N3Click", [this](QAction *) { n3Click(); });
+    bind("N4Click", [this](QAction *) { n4Click(); });
+    bind("N82Click", [this](QAction *) { n82Click(); });
     bind("HelpAbout1Execute", [this](QAction *) { helpAbout1Execute(); });
     bind("FileExit1Execute", [this](QAction *) { fileExit1Execute(); });
     bind("WindowCascade", [this](QAction *) { arrangeChildren(0); });
@@ -801,6 +808,92 @@ bool TfrmMain::formCloseQuery()
         MessageService::error(QStringLiteral("数据备份失败!\n") + result.file + QLatin1Char('\n') + result.error,
                               QStringLiteral("错误"), this);
     return true;
+}
+
+namespace {
+
+QString backupFolder()
+{
+    return appPath() + QStringLiteral("Backup");
+}
+
+} // namespace
+
+bool TfrmMain::n3Click()
+{
+    DatabaseMaintenance maintenance(m_connection, m_login.FUserName);
+    const QString file = askSaveFileName(this, backupFolder(), DatabaseMaintenance::suggestedBackupName(serverNow(m_connection).date()),
+                                         QStringLiteral("(*.bak)SQL Server数据库备份文件|*.bak|(*.*)显示所有文件|*.*"),
+                                         QStringLiteral(".bak"));
+    if (file.isEmpty())
+        return false;
+    QString error;
+    {
+        WaitWindowScope wait(QStringLiteral("正在备份数据......"));
+        try {
+            maintenance.backup(file);
+        } catch (const DataError &e) {
+            error = e.message();
+        }
+    }
+    if (!error.isEmpty()) {
+        MessageService::notice(QStringLiteral("数据备份失败!\n") + error, this);
+        return false;
+    }
+    MessageService::notice(QStringLiteral("数据备份成功!"), this);
+    return true;
+}
+
+void TfrmMain::n4Click()
+{
+    if (!confirmAdministrator(this, QStringLiteral("请输入并验证（数据还原）"), QStringLiteral("此用户不是管理员不能进行数据还原操作！")))
+        return;
+    const QString file = askOpenFileName(this, backupFolder(), QStringLiteral("(*.bak)Sql Server数据库备份文件|*.bak|(*.*)显示所有文件|*.*"),
+                                         QStringLiteral(".bak"));
+    if (file.isEmpty())
+        return;
+    const int answer = ShowMsgBox(QStringLiteral("系统提示:\n还原前最好先备份数据，一旦还原无法恢复，请慎重考虑！\nQWN6100药品经营管理系统\n"),
+                                  QStringLiteral("岚川素QWN6100"), QString(), MsgBoxThreeButtons, 1, 10,
+                                  QStringLiteral("直接还原数据"), QStringLiteral("备份并还原数据"), QStringLiteral("取   消"));
+    if (answer != 6 && answer != 7)
+        return;
+    // Replacing the set is only safe once the backup asked for is really there.
+    if (answer == 7 && !n3Click())
+        return;
+    DatabaseMaintenance maintenance(m_connection, m_login.FUserName);
+    QString error;
+    {
+        WaitWindowScope wait(QStringLiteral("正在还原数据......"));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            maintenance.restore(file);
+        } catch (const DataError &e) {
+            error = e.message();
+        }
+        QApplication::restoreOverrideCursor();
+    }
+    if (error.isEmpty())
+        MessageService::notice(QStringLiteral("数据还原成功!"), this);
+    else
+        MessageService::notice(QStringLiteral("数据还原失败!\n") + error, this);
+}
+
+void TfrmMain::n82Click()
+{
+    DatabaseMaintenance maintenance(m_connection, m_login.FUserName);
+    try {
+        // Without a system password there is nothing to prove: the purge is not offered at all.
+        if (!maintenance.systemPasswordSet())
+            return;
+        QString typed;
+        inputBoxEx(QStringLiteral("System Password"), QStringLiteral("请输入系统密码：       "), QString(), typed, InputPassword);
+        maintenance.purge(typed, [this] {
+            return MessageService::box(QStringLiteral("确定？"), QStringLiteral("提示"), MessageButtons::OkCancel, MessageIcon::Warning, this)
+                   == MsgOk;
+        });
+    } catch (const DataError &) {
+        // The hidden purge says nothing about why it did not run.
+    }
 }
 
 } // namespace qwn

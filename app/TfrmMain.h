@@ -65,6 +65,12 @@ public:
     void changePasswordItemClick();
     void mChangeServerItemClick();
     void timer1Timer();
+    // 数据备份: true when the chosen file was written and logged.
+    bool n3Click();
+    // 数据还原.
+    void n4Click();
+    // The hidden purge of old sales lines (Ctrl+Alt+X).
+    void n82Click();
 
     // The first login was left with 退出: nobody may log in again in this run, and the window
     // closes without a question.

@@ -4,6 +4,7 @@
 #include "MessageService.h"
 #include "PowerOff.h"
 #include "TfrmMain.h"
+#include "UpgradeAction.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -59,7 +60,6 @@ Tfrmlogin::Tfrmlogin(TfrmMain &main, int mode, QWidget *parent)
     m_lower = new QWidget(this);
     m_lower->setObjectName(QStringLiteral("Panel2"));
     auto *upgrade = button(QStringLiteral("★★★　升级最新的数据库结构(&N)"), "btnUpgrade", m_lower);
-    upgrade->setEnabled(false); // the structure upgrade comes with the account-set administration
     auto *shutdown = button(QStringLiteral("直接关闭计算机(&U)"), "btnShutdown", m_lower);
     auto *memo = new QPlainTextEdit(m_lower);
     memo->setObjectName(QStringLiteral("Memo1"));
@@ -81,6 +81,7 @@ Tfrmlogin::Tfrmlogin(TfrmMain &main, int mode, QWidget *parent)
     connect(close, &QPushButton::clicked, this, &Tfrmlogin::closeClicked);
     connect(m_more, &QPushButton::clicked, this, &Tfrmlogin::moreClicked);
     connect(shutdown, &QPushButton::clicked, this, &Tfrmlogin::shutdownClicked);
+    connect(upgrade, &QPushButton::clicked, this, &Tfrmlogin::upgradeClicked);
 }
 
 void Tfrmlogin::showEvent(QShowEvent *event)
@@ -120,6 +121,12 @@ void Tfrmlogin::moreClicked()
     const bool open = m_more->text() == QStringLiteral(">>>");
     m_more->setText(open ? QStringLiteral("<<<") : QStringLiteral(">>>"));
     m_lower->setVisible(open);
+}
+
+void Tfrmlogin::upgradeClicked()
+{
+    if (UpgradeAction::run(this, m_main.connection(), m_main.loginState().gDatabaseName, UpgradeAction::Caller::Relogin))
+        moreClicked();
 }
 
 void Tfrmlogin::shutdownClicked()

@@ -28,6 +28,7 @@ private:
     void closeClicked();
     void moreClicked();
     void shutdownClicked();
+    void upgradeClicked();
 
     TfrmMain &m_main;
     LoginChecks m_checks;

@@ -1,15 +1,27 @@
 #include "Tfrmlogin0.h"
 #include "LoginFocus.h"
 
+#include "AccountSetBackup.h"
+#include "AccountSetCatalog.h"
+#include "AccountSetLog.h"
 #include "AppPath.h"
 #include "ClientDataSet.h"
 #include "DataError.h"
 #include "DataSetModel.h"
+#include "DatabaseLogin.h"
+#include "FileDialogs.h"
 #include "IniFile.h"
+#include "InputQuery.h"
 #include "LoginRights.h"
 #include "MessageService.h"
 #include "PowerOff.h"
 #include "TfrmMain.h"
+#include "TfrmZTConfig.h"
+#include "Tfrmcreateaccount.h"
+#include "UpgradeAction.h"
+#include "WorkstationCodes.h"
+
+#include <QApplication>
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -19,6 +31,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -30,23 +44,23 @@ namespace qwn {
 
 namespace {
 
-// The catalogue as the login grid shows it: number, name and remark; odd rows light green,
-// closed sets pale green with red text.
+// The catalogue as a grid shows it: the columns named, odd rows light green, closed sets pale
+// green with red text and, where hidden sets are listed, hidden sets silver with grey text.
 class AccountSetListModel : public QSortFilterProxyModel
 {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    AccountSetListModel(const QStringList &columns, bool hiddenSetsGrey, QObject *parent)
+        : QSortFilterProxyModel(parent), m_columns(columns), m_hiddenSetsGrey(hiddenSetsGrey) {}
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
             const QString field = sourceField(section);
-            if (field.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
-                return QStringLiteral("编号");
-            if (field.compare(QLatin1String("accountname"), Qt::CaseInsensitive) == 0)
-                return QStringLiteral("帐套名称");
-            if (field.compare(QLatin1String("remark"), Qt::CaseInsensitive) == 0)
-                return QStringLiteral("备注");
+            static const char *const titles[][2] = {{"id", "编号"}, {"accountname", "帐套名称"}, {"databasename", "数据库名称"},
+                                                    {"cDateTime", "创建时间"}, {"remark", "备注"}};
+            for (const auto &t : titles)
+                if (field.compare(QLatin1String(t[0]), Qt::CaseInsensitive) == 0)
+                    return QString::fromUtf8(t[1]);
         }
         return QSortFilterProxyModel::headerData(section, orientation, role);
     }
@@ -54,11 +68,15 @@ public:
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role == Qt::BackgroundRole || role == Qt::ForegroundRole) {
-            const bool closed = canUse(index.row()) == QStringLiteral("0");
+            const QString state = canUse(mapToSource(index).row());
+            const bool closed = state == QStringLiteral("0");
+            const bool hidden = m_hiddenSetsGrey && state == QStringLiteral("2");
             if (role == Qt::ForegroundRole)
-                return closed ? QVariant(QColor(Qt::red)) : QVariant();
+                return closed ? QVariant(QColor(Qt::red)) : hidden ? QVariant(QColor(Qt::gray)) : QVariant();
             if (closed)
                 return QColor(235, 243, 217);
+            if (hidden)
+                return QColor(192, 192, 192);
             return (index.row() + 1) % 2 == 1 ? QColor(226, 239, 228) : QColor(Qt::white);
         }
         return QSortFilterProxyModel::data(index, role);
@@ -68,8 +86,8 @@ protected:
     bool filterAcceptsColumn(int column, const QModelIndex &) const override
     {
         const QString field = sourceModel()->headerData(column, Qt::Horizontal).toString();
-        for (const char *shown : {"id", "accountname", "remark"})
-            if (field.compare(QLatin1String(shown), Qt::CaseInsensitive) == 0)
+        for (const QString &shown : m_columns)
+            if (field.compare(shown, Qt::CaseInsensitive) == 0)
                 return true;
         return false;
     }
@@ -86,6 +104,9 @@ private:
                 return sourceModel()->index(row, c).data().toString().trimmed();
         return QString();
     }
+
+    QStringList m_columns;
+    bool m_hiddenSetsGrey;
 };
 
 QPushButton *button(const QString &text, const char *name, QWidget *parent)
@@ -116,20 +137,8 @@ Tfrmlogin0::Tfrmlogin0(TfrmMain &main, int mode, QWidget *parent)
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     auto *loginPage = new QWidget(m_pages);
     loginPage->setObjectName(QStringLiteral("tsLogin"));
-    m_grid = new QTableView(loginPage);
-    m_grid->setObjectName(QStringLiteral("gridAccountSets"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    auto *model = new AccountSetListModel(this);
-    model->setSourceModel(new DataSetModel(m_list, this));
-    m_grid->setModel(model);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) { currentRowChanged(current.row()); });
-    connect(m_list, &ClientDataSet::reset, this, [this] { m_grid->resizeColumnsToContents(); });
-
+    m_source = new DataSetModel(m_list, this);
+    m_grid = makeGrid(loginPage, "gridAccountSets", {QStringLiteral("id"), QStringLiteral("accountname"), QStringLiteral("remark")}, false);
     auto *userLabel = new QLabel(QStringLiteral("登录名称"), loginPage);
     m_user = new QLineEdit(loginPage);
     m_user->setObjectName(QStringLiteral("edtUserID"));
@@ -169,12 +178,113 @@ Tfrmlogin0::Tfrmlogin0(TfrmMain &main, int mode, QWidget *parent)
     loginLayout->addLayout(form);
     loginLayout->addLayout(buttons);
     m_pages->addWidget(loginPage);
-    // The management and backup pages come with the account-set administration.
+
+    // The management page: every set of the catalogue, hidden ones too.
     auto *managePage = new QWidget(m_pages);
     managePage->setObjectName(QStringLiteral("tsManage"));
+    m_manageGrid = makeGrid(managePage, "gridManage",
+                            {QStringLiteral("id"), QStringLiteral("accountname"), QStringLiteral("databasename"), QStringLiteral("cDateTime"),
+                             QStringLiteral("remark")},
+                            true);
+    auto *create = button(QStringLiteral("创建帐套"), "btnCreate", managePage);
+    auto *remove = button(QStringLiteral("删除帐套"), "btnDelete", managePage);
+    auto *manageUpgrade = button(QStringLiteral("检测升级"), "btnManageUpgrade", managePage);
+    auto *manageBack = button(QStringLiteral("返回"), "btnManageBack", managePage);
+    m_properties = button(QStringLiteral("帐套属性"), "btnProperties", managePage);
+    m_propertiesMenu = new QMenu(m_properties);
+    m_propertiesMenu->setObjectName(QStringLiteral("pmProperties"));
+    auto item = [this](const QString &text, const char *name) {
+        QAction *a = m_propertiesMenu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    QAction *enable = item(QStringLiteral("启用帐套"), "miEnable");
+    m_propertiesMenu->addSeparator();
+    QAction *close = item(QStringLiteral("禁用帐套(封帐)"), "miClose");
+    m_propertiesMenu->addSeparator();
+    QAction *hide = item(QStringLiteral("隐藏帐套"), "miHide");
+    m_propertiesMenu->addSeparator();
+    QAction *edit = item(QStringLiteral("修改帐套"), "miEdit");
+    m_propertiesMenu->addSeparator();
+    item(QStringLiteral("取消操作"), "miCancel");
+    m_propertiesMenu->addSeparator();
+    QAction *shrink = item(QStringLiteral("清除SQL日志"), "miShrinkLog");
+    connect(enable, &QAction::triggered, this, [this] { setStateClicked('1'); });
+    connect(close, &QAction::triggered, this, [this] { setStateClicked('0'); });
+    connect(hide, &QAction::triggered, this, [this] { setStateClicked('2'); });
+    connect(edit, &QAction::triggered, this, &Tfrmlogin0::editClicked);
+    connect(shrink, &QAction::triggered, this, &Tfrmlogin0::shrinkLogClicked);
+    connect(create, &QPushButton::clicked, this, &Tfrmlogin0::createClicked);
+    connect(remove, &QPushButton::clicked, this, &Tfrmlogin0::deleteClicked);
+    connect(manageUpgrade, &QPushButton::clicked, this, &Tfrmlogin0::upgradeClicked);
+    connect(manageBack, &QPushButton::clicked, this, &Tfrmlogin0::backClicked);
+    connect(m_properties, &QPushButton::clicked, this, &Tfrmlogin0::propertiesClicked);
+    auto *manageButtons = new QHBoxLayout;
+    for (QPushButton *b : {create, remove, manageUpgrade, manageBack, m_properties})
+        manageButtons->addWidget(b);
+    auto *manageLayout = new QVBoxLayout(managePage);
+    manageLayout->addWidget(m_manageGrid, 1);
+    manageLayout->addLayout(manageButtons);
     m_pages->addWidget(managePage);
+
+    // The backup/restore page of the chosen set.
     auto *backupPage = new QWidget(m_pages);
     backupPage->setObjectName(QStringLiteral("tsBackup"));
+    m_backupAccount = new QLabel(backupPage);
+    m_backupAccount->setObjectName(QStringLiteral("lblAccount"));
+    m_optionBackup = new QRadioButton(QStringLiteral("备份数据库"), backupPage);
+    m_optionBackup->setObjectName(QStringLiteral("rbBackup"));
+    m_optionRestore = new QRadioButton(QStringLiteral("恢复数据库"), backupPage);
+    m_optionRestore->setObjectName(QStringLiteral("rbRestore"));
+    m_optionBackup->setChecked(true);
+    m_fileLabel = new QLabel(QStringLiteral("备份文件名"), backupPage);
+    m_fileLabel->setObjectName(QStringLiteral("lblFile"));
+    auto lowerCase = [](QLineEdit *box) {
+        box->setMaxLength(20);
+        connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
+            const int cursor = box->cursorPosition();
+            box->setText(text.toLower());
+            box->setCursorPosition(cursor);
+        });
+    };
+    m_backupUser = new QLineEdit(backupPage);
+    m_backupUser->setObjectName(QStringLiteral("edtBackupUser"));
+    lowerCase(m_backupUser);
+    m_backupPassword = new QLineEdit(backupPage);
+    m_backupPassword->setObjectName(QStringLiteral("edtBackupPassword"));
+    m_backupPassword->setEchoMode(QLineEdit::Password);
+    lowerCase(m_backupPassword);
+    m_fileName = new QLineEdit(QStringLiteral("dbstart"), backupPage);
+    m_fileName->setObjectName(QStringLiteral("edtFileName"));
+    auto *browse = button(QStringLiteral("..."), "btnBrowse", backupPage);
+    m_start = button(QStringLiteral("开始备份"), "btnStart", backupPage);
+    auto *backupBack = button(QStringLiteral("返回"), "btnBackupBack", backupPage);
+    connect(m_optionBackup, &QRadioButton::toggled, this, &Tfrmlogin0::backupOptionChanged);
+    connect(browse, &QPushButton::clicked, this, &Tfrmlogin0::browseClicked);
+    connect(m_start, &QPushButton::clicked, this, &Tfrmlogin0::startClicked);
+    connect(backupBack, &QPushButton::clicked, this, &Tfrmlogin0::backClicked);
+    auto *backupForm = new QGridLayout;
+    backupForm->addWidget(m_backupAccount, 0, 0, 1, 3);
+    auto *options = new QHBoxLayout;
+    options->addWidget(m_optionBackup);
+    options->addWidget(m_optionRestore);
+    options->addStretch();
+    backupForm->addLayout(options, 1, 0, 1, 3);
+    backupForm->addWidget(new QLabel(QStringLiteral("登录名"), backupPage), 2, 0);
+    backupForm->addWidget(m_backupUser, 2, 1, 1, 2);
+    backupForm->addWidget(new QLabel(QStringLiteral("密码"), backupPage), 3, 0);
+    backupForm->addWidget(m_backupPassword, 3, 1, 1, 2);
+    backupForm->addWidget(m_fileLabel, 4, 0);
+    backupForm->addWidget(m_fileName, 4, 1);
+    backupForm->addWidget(browse, 4, 2);
+    auto *backupButtons = new QHBoxLayout;
+    backupButtons->addStretch();
+    backupButtons->addWidget(m_start);
+    backupButtons->addWidget(backupBack);
+    auto *backupLayout = new QVBoxLayout(backupPage);
+    backupLayout->addLayout(backupForm);
+    backupLayout->addStretch();
+    backupLayout->addLayout(backupButtons);
     m_pages->addWidget(backupPage);
 
     auto *layout = new QVBoxLayout(this);
@@ -184,6 +294,9 @@ Tfrmlogin0::Tfrmlogin0(TfrmMain &main, int mode, QWidget *parent)
     resize(520, 400);
 
     connect(m_ok, &QPushButton::clicked, this, &Tfrmlogin0::okClicked);
+    connect(m_manage, &QPushButton::clicked, this, &Tfrmlogin0::manageClicked);
+    connect(m_backup, &QPushButton::clicked, this, &Tfrmlogin0::backupPageClicked);
+    connect(m_upgrade, &QPushButton::clicked, this, &Tfrmlogin0::upgradeClicked);
     connect(m_exit, &QPushButton::clicked, this, &Tfrmlogin0::exitClicked);
     connect(m_shutdown, &QPushButton::clicked, this, &Tfrmlogin0::shutdownClicked);
 
@@ -242,7 +355,7 @@ void Tfrmlogin0::refreshAccountSetList()
     m_list->close();
     try {
         m_main.connection().execute(QStringLiteral("UsersQuery"), QStringLiteral("Use Master"));
-        m_list->setCommandText(m_pages->currentIndex() == 0
+        m_list->setCommandText(currentPage() == LoginPage
                                    ? QStringLiteral("Select * from [Master]..quorvaneDrugDB where canUse<2 order by Id")
                                    : QStringLiteral("Select * from [Master]..quorvaneDrugDB order by Id"));
         m_list->open();
@@ -253,7 +366,7 @@ void Tfrmlogin0::refreshAccountSetList()
     if (m_list->active() && m_list->locate(QStringLiteral("DataBaseName"), m_lastDatabase, ClientDataSet::CaseInsensitive))
         row = m_list->recNo() - 1;
     if (m_list->active() && !m_list->isEmpty())
-        m_grid->setCurrentIndex(m_grid->model()->index(row, 0));
+        currentGrid()->setCurrentIndex(currentGrid()->model()->index(row, 0));
     else
         currentRowChanged(-1);
     checkAccountSets();
@@ -363,6 +476,261 @@ void Tfrmlogin0::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+QTableView *Tfrmlogin0::makeGrid(QWidget *page, const char *name, const QStringList &columns, bool hiddenSetsGrey)
+{
+    auto *grid = new QTableView(page);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    auto *model = new AccountSetListModel(columns, hiddenSetsGrey, grid);
+    model->setSourceModel(m_source);
+    grid->setModel(model);
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, grid](const QModelIndex &current) {
+        if (grid == currentGrid())
+            currentRowChanged(current.row());
+    });
+    connect(m_list, &ClientDataSet::reset, grid, [grid] { grid->resizeColumnsToContents(); });
+    return grid;
+}
+
+int Tfrmlogin0::currentPage() const
+{
+    return m_pages->currentIndex();
+}
+
+QTableView *Tfrmlogin0::currentGrid() const
+{
+    return currentPage() == ManagePage ? m_manageGrid : m_grid;
+}
+
+void Tfrmlogin0::showPage(Page page)
+{
+    m_pages->setCurrentIndex(page);
+}
+
+void Tfrmlogin0::manageClicked()
+{
+    showPage(ManagePage);
+    try {
+        AccountSetCatalog(m_main.connection()).ensureCatalogTable();
+    } catch (const DataError &e) {
+        MessageService::error(e.message(), QStringLiteral("错误"), this);
+    }
+    refreshAccountSetList();
+}
+
+void Tfrmlogin0::backClicked()
+{
+    showPage(LoginPage);
+    refreshAccountSetList();
+}
+
+void Tfrmlogin0::createClicked()
+{
+    Tfrmcreateaccount dialog(m_main, *this, this);
+    dialog.exec();
+}
+
+void Tfrmlogin0::deleteClicked()
+{
+    const QString database = m_main.loginState().gDatabaseName;
+    if (MessageService::box(QStringLiteral("您是否确认删除帐套:") + database, QStringLiteral("警告！"), MessageButtons::YesNo,
+                            MessageIcon::Warning, this)
+        != MsgYes)
+        return;
+    QString code;
+    inputBoxEx(QStringLiteral("请确认！"), QStringLiteral("验证码：                 "), QString(), code);
+    if (code.trimmed() != accountSetDeletionCode()) {
+        MessageService::notice(QStringLiteral("验证码输入有误，你不能删除帐套，请重新输入！"), this);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        AccountSetCatalog(m_main.connection()).remove(database);
+    } catch (const DataError &e) {
+        QApplication::restoreOverrideCursor();
+        // The database is dropped before its row goes, so a set still in use stays listed.
+        MessageService::error(QStringLiteral("(可能)数据库正在使用中，数据库文件不能删除 ！ ") + QStringLiteral("\n\r") + e.message(),
+                              QStringLiteral("错误"), this);
+        refreshAccountSetList();
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    MessageService::box(QStringLiteral("数据库") + database.trimmed() + QStringLiteral("删除成功 ! "), QStringLiteral("翎泽汇远"),
+                        MessageButtons::Ok, MessageIcon::Warning, this);
+    refreshAccountSetList();
+}
+
+void Tfrmlogin0::upgradeClicked()
+{
+    if (UpgradeAction::run(this, m_main.connection(), m_main.loginState().gDatabaseName, UpgradeAction::Caller::AccountSetList))
+        backToMaster();
+}
+
+void Tfrmlogin0::backToMaster()
+{
+    try {
+        m_main.connection().execute(QStringLiteral("UsersQuery"), QStringLiteral("Use Master"));
+    } catch (const DataError &) {
+        // The next statement of the page says what is wrong with the server.
+    }
+}
+
+void Tfrmlogin0::propertiesClicked()
+{
+    if (!m_list->active() || m_list->isEmpty())
+        return;
+    const QString name = m_list->fieldByName(QStringLiteral("AccountName")).asString().trimmed();
+    const struct
+    {
+        const char *item;
+        const char *caption;
+    } captions[] = {{"miEnable", "启用帐套["}, {"miClose", "禁用帐套["}, {"miHide", "隐藏帐套["}, {"miEdit", "修改帐套["}};
+    for (const auto &c : captions)
+        m_propertiesMenu->findChild<QAction *>(QString::fromLatin1(c.item))->setText(QString::fromUtf8(c.caption) + name + QLatin1Char(']'));
+    m_propertiesMenu->popup(m_properties->mapToGlobal(m_properties->rect().bottomLeft()));
+}
+
+int Tfrmlogin0::currentId() const
+{
+    return m_list->fieldByName(QStringLiteral("ID")).asString().trimmed().toInt();
+}
+
+void Tfrmlogin0::reopenList()
+{
+    m_list->close();
+    m_list->open();
+    if (!m_list->isEmpty())
+        currentGrid()->setCurrentIndex(currentGrid()->model()->index(0, 0));
+    else
+        currentRowChanged(-1);
+}
+
+void Tfrmlogin0::setStateClicked(char state)
+{
+    if (!m_list->active() || m_list->isEmpty())
+        return;
+    AccountSetCatalog(m_main.connection()).setState(currentId(), state);
+    reopenList();
+}
+
+void Tfrmlogin0::editClicked()
+{
+    if (!m_list->active() || m_list->isEmpty())
+        return;
+    m_editedAccountName.clear();
+    m_editedRemark.clear();
+    TfrmZTConfig dialog({m_list->fieldByName(QStringLiteral("ID")).asString().trimmed(),
+                         m_list->fieldByName(QStringLiteral("AccountName")).asString().trimmed(),
+                         m_list->fieldByName(QStringLiteral("DatabaseName")).asString().trimmed(),
+                         m_list->fieldByName(QStringLiteral("cDateTime")).asString().trimmed(),
+                         m_list->fieldByName(QStringLiteral("Remark")).asString().trimmed()},
+                        this);
+    if (dialog.exec() == QDialog::Accepted) {
+        m_editedAccountName = dialog.editedAccountName();
+        m_editedRemark = dialog.editedRemark();
+    }
+    if (m_editedAccountName.trimmed().isEmpty())
+        return;
+    AccountSetCatalog(m_main.connection()).rename(currentId(), m_editedAccountName, m_editedRemark);
+    reopenList();
+}
+
+void Tfrmlogin0::shrinkLogClicked()
+{
+    const QString database = m_main.loginState().gDatabaseName;
+    if (!MessageService::question(QStringLiteral("你选择的帐套是:") + database + QStringLiteral(",要继续点击【是】！"), QStringLiteral("提示"), this))
+        return;
+    bool shrunk = false;
+    try {
+        shrunk = AccountSetLog(m_main.connection()).shrink(database, [this] {
+            return MessageService::question(QStringLiteral("选择【是】，日志文件以后不再增大，【否】则仅清除当前的日志文件！"),
+                                            QStringLiteral("提示"), this);
+        }) == AccountSetLog::Outcome::Shrunk;
+    } catch (const DataError &) {
+        MessageService::box(QStringLiteral("数据库清理失败!"), QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Information, this);
+        backToMaster();
+        return;
+    }
+    if (shrunk)
+        MessageService::box(QStringLiteral("数据库清理成功!"), QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Information, this);
+    backToMaster();
+}
+
+void Tfrmlogin0::backupPageClicked()
+{
+    const QString database = m_main.loginState().gDatabaseName;
+    if (database.isEmpty() || !m_list->active() || m_list->isEmpty()) {
+        MessageService::error(QStringLiteral("请选择一个帐套 ! "), QStringLiteral("错误"), this);
+        return;
+    }
+    m_backupAccount->setText(QStringLiteral("对") + database.trimmed() + QStringLiteral("进行如下操作:"));
+    showPage(BackupPage);
+    m_optionBackup->setChecked(true);
+    backupOptionChanged();
+    m_backupPassword->setFocus();
+}
+
+void Tfrmlogin0::backupOptionChanged()
+{
+    const bool backup = m_optionBackup->isChecked();
+    m_fileLabel->setText(backup ? QStringLiteral("备份文件名") : QStringLiteral("还原文件名"));
+    m_start->setText(backup ? QStringLiteral("开始备份") : QStringLiteral("开始还原"));
+    m_fileName->setFocus();
+}
+
+void Tfrmlogin0::browseClicked()
+{
+    const QString folder = appPath() + QStringLiteral("Backup");
+    const QString filter = QStringLiteral("(*.bak)SQL Server数据库备份文件|*.bak|(*.*)显示所有文件|*.*");
+    const QString file = m_optionBackup->isChecked() ? askSaveFileName(this, folder, QString(), filter, QString())
+                                                     : askOpenFileName(this, folder, filter, QString());
+    if (!file.isEmpty())
+        m_fileName->setText(file);
+}
+
+void Tfrmlogin0::startClicked()
+{
+    const struct
+    {
+        QLineEdit *box;
+        const char *refusal;
+    } required[] = {{m_backupUser, "数据库连接用户不能为空 ! "}, {m_backupPassword, "数据库连接密码不能为空 ! "}, {m_fileName, "操件文件名不能为空 ! "}};
+    for (const auto &r : required) {
+        if (r.box->text().isEmpty()) {
+            MessageService::error(QString::fromUtf8(r.refusal), QStringLiteral("错误"), this);
+            return;
+        }
+    }
+    if (!checkDatabaseLogin(m_backupUser->text(), m_backupPassword->text())) {
+        MessageService::error(QStringLiteral("数据库用户或密码不正确，不能备份或是还原数据库 ！ "), QStringLiteral("错误"), this);
+        return;
+    }
+    const QString database = m_main.loginState().gDatabaseName;
+    AccountSetBackup page(m_main.connection());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (m_optionBackup->isChecked())
+            page.backup(database, m_fileName->text());
+        else
+            page.restore(database, m_fileName->text());
+    } catch (const DataError &e) {
+        QApplication::restoreOverrideCursor();
+        MessageService::error(QStringLiteral("操件文件名不正确，您的操件即将终止! ") + QStringLiteral("\n\r") + e.message(),
+                              QStringLiteral("错误"), this);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    MessageService::box((m_optionBackup->isChecked() ? QStringLiteral("备份数据库") : QStringLiteral("还原数据库")) + database
+                            + QStringLiteral("成功 ! "),
+                        QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Warning, this);
+    m_backupUser->clear();
+    m_backupPassword->clear();
 }
 
 } // namespace qwn

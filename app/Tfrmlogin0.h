@@ -4,9 +4,12 @@
 
 #include <QDialog>
 
+class QAbstractItemModel;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
+class QRadioButton;
 class QStackedWidget;
 class QTableView;
 class QTimer;
@@ -36,6 +39,10 @@ public:
 
     void done(int result) override;
 
+    // The pages of the window.
+    enum Page { LoginPage = 0, ManagePage = 1, BackupPage = 2 };
+    int currentPage() const;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -46,10 +53,37 @@ private:
     void exitClicked();
     void shutdownClicked();
     void currentRowChanged(int row);
+    QTableView *makeGrid(QWidget *page, const char *name, const QStringList &columns, bool hiddenSetsGrey);
+    QTableView *currentGrid() const;
+    void showPage(Page page);
+
+    // The management page.
+    void manageClicked();
+    void backClicked();
+    void createClicked();
+    void deleteClicked();
+    void upgradeClicked();
+    void propertiesClicked();
+    void setStateClicked(char state);
+    void editClicked();
+    void shrinkLogClicked();
+    // Reads the catalogue again and stands on its first row.
+    void reopenList();
+    // The catalogue's statements run in the master database; a clean-up or an upgrade left the
+    // connection in the chosen set.
+    void backToMaster();
+    int currentId() const;
+
+    // The backup/restore page.
+    void backupPageClicked();
+    void backupOptionChanged();
+    void browseClicked();
+    void startClicked();
 
     TfrmMain &m_main;
     LoginChecks m_checks;
     ClientDataSet *m_list;
+    QAbstractItemModel *m_source = nullptr; // the list as a table, under both grids
     QLabel *m_banner;
     QStackedWidget *m_pages;
     QTableView *m_grid;
@@ -61,9 +95,22 @@ private:
     QPushButton *m_manage;
     QPushButton *m_backup;
     QPushButton *m_upgrade;
+    QTableView *m_manageGrid;
+    QPushButton *m_properties;
+    QMenu *m_propertiesMenu;
+    QLabel *m_backupAccount;
+    QRadioButton *m_optionBackup;
+    QRadioButton *m_optionRestore;
+    QLabel *m_fileLabel;
+    QLineEdit *m_backupUser;
+    QLineEdit *m_backupPassword;
+    QLineEdit *m_fileName;
+    QPushButton *m_start;
     QLabel *m_hint;
     QTimer *m_timer;
     QString m_lastDatabase;
+    QString m_editedAccountName; // what the properties dialog confirmed
+    QString m_editedRemark;
     bool m_closeAllowed = false;
 };
 

@@ -18,4 +18,9 @@ QString newUserPassword()
     return setting(QStringLiteral("NewUserPassword"), QStringLiteral("741"));
 }
 
+QString accountSetDeletionCode()
+{
+    return setting(QStringLiteral("AccountSetDeletionCode"), QStringLiteral("QWNZTS6100"));
+}
+
 } // namespace qwn

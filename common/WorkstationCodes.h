@@ -10,4 +10,8 @@ namespace qwn {
 // The password every new user starts with (System/NewUserPassword, default "741").
 QString newUserPassword();
 
+// The code typed to confirm the deletion of an account set (System/AccountSetDeletionCode,
+// default "QWNZTS6100"), compared exactly.
+QString accountSetDeletionCode();
+
 } // namespace qwn

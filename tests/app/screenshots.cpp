@@ -5,9 +5,11 @@
 #include "IniFile.h"
 #include "ModalDriver.h"
 #include "TfServerSelect.h"
+#include "TestAppPath.h"
 #include "TfrmMain.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -79,5 +81,41 @@ int main(int argc, char *argv[])
         shoot(QStringLiteral("4-menu-%1").arg(++i, 2, 10, QLatin1Char('0')));
         menu->hide();
     }
+    main.hide();
+
+    // A fresh installation: from the program's own files to a logged-in main window, through the
+    // management page and the creation of the first account set.
+    test::TestAppPath fresh;
+    fresh.installProgramFiles();
+    TfrmMain first;
+    if (!first.formCreate())
+        return 1;
+    test::onNextModal([](QWidget *dialog) {
+        dialog->findChild<QPushButton *>(QStringLiteral("btnManage"))->click();
+        shoot(QStringLiteral("5-management-empty"));
+        test::onNextModal([](QWidget *create) {
+            for (auto [name, text] : {std::pair{"edtPassword", "qwn6100"}, {"edtAccountName", "zongdian"}, {"edtDatabaseName", "shop"}})
+                create->findChild<QLineEdit *>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
+            shoot(QStringLiteral("6-Tfrmcreateaccount"));
+            test::onNextModal([](QWidget *message) {
+                shoot(QStringLiteral("6b-created"));
+                if (auto *box = qobject_cast<QDialog *>(message))
+                    box->accept();
+            });
+            create->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        });
+        dialog->findChild<QPushButton *>(QStringLiteral("btnCreate"))->click();
+        shoot(QStringLiteral("7-management"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnManageBack"))->click();
+        dialog->findChild<QLineEdit *>(QStringLiteral("edtUserID"))->setText(QStringLiteral("741"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("edtPassword"))->setText(QStringLiteral("741"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+    });
+    first.resize(1024, 700);
+    first.show();
+    while (first.loginState().FFirstActivate || QApplication::activeModalWidget())
+        settle(50);
+    first.timer1Timer();
+    shoot(QStringLiteral("8-fresh-TfrmMain"));
     return 0;
 }

@@ -27,4 +27,15 @@ void TestAppPath::addEmptyDatabase(const QString &name) const
     QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
+void TestAppPath::installProgramFiles() const
+{
+    QDir().mkpath(path() + QStringLiteral("sqldata"));
+    const QString bin = QStringLiteral(QWN6100_BIN_DIR "/");
+    for (const char *file : {"sqldata/quorvaneDrugDB", "UpdateDrugDB.Dat", "Databaseset.ini", "Ziva.Ini"}) {
+        const QString name = QString::fromLatin1(file);
+        QFile::remove(path() + name);
+        QVERIFY2(QFile::copy(bin + name, path() + name), file);
+    }
+}
+
 } // namespace qwn::test

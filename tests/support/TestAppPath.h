@@ -15,6 +15,9 @@ public:
     QString dataFolder() const { return path() + QStringLiteral("Data"); }
     // An empty account-set file in the data folder, which the server opens as an empty database.
     void addEmptyDatabase(const QString &name) const;
+    // The files the build lays beside the program (template, upgrade script, database login,
+    // default settings), as a fresh installation has them.
+    void installProgramFiles() const;
 
 private:
     QTemporaryDir m_dir;

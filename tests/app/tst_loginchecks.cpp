@@ -271,7 +271,7 @@ void TestLoginChecks::passwordChange()
                                    .query(QStringLiteral("UserQry"), QStringLiteral("select UserPsw from UserInfo where UserID='") + userId + QLatin1Char('\''))
                                    .value(0, 0).toString();
         QVERIFY(PasswordHash::verify(newPassword.trimmed(), stored));
-        QVERIFY(!stored.contains(newPassword)); // never the typed text
+        QVERIFY(PasswordHash::isHash(stored)); // a hash, never the typed text
         if (stateTakesIt)
             QCOMPARE(set.login().FUserPassword, stored);
         // The next login takes the new password.

@@ -1,43 +1,18 @@
 #include "TfrmOperLog.h"
 #include "ClientDataSet.h"
 #include "DataError.h"
-#include "DataSetModel.h"
+#include "DataGrid.h"
 #include "LoginState.h"
 #include "MessageService.h"
 #include "TfrmWaitForm.h"
 
 #include <QAction>
-#include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QMenu>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace qwn {
 
 namespace {
-
-// The grid's column titles in place of the field names.
-class LogColumns : public QIdentityProxyModel
-{
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        const QVariant name = QIdentityProxyModel::headerData(section, orientation, role);
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-            return name;
-        const QString field = name.toString();
-        if (field.compare(QLatin1String("AutoIndex"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("序号");
-        if (field.compare(QLatin1String("UserName"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("操作用户");
-        if (field.compare(QLatin1String("Memo"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("操作信息");
-        return name;
-    }
-};
 
 QAction *addNamedAction(QMenu *menu, const char *name, const QString &text)
 {
@@ -53,24 +28,21 @@ TfrmOperLog::TfrmOperLog(SocketConnection &connection, const LoginState &login, 
       m_login(login),
       m_list(new ClientDataSet(&connection, QStringLiteral("UserQry"), this)),
       m_log(*m_list, connection),
-      m_model(new DataSetModel(m_list, this)),
-      m_grid(new QTableView(this)),
-      m_popup(new QMenu(this))
+      m_grid(new DataGrid(this))
 {
     setObjectName(QStringLiteral("frmOperLog"));
     setWindowTitle(QStringLiteral("查看日志"));
 
-    auto *titles = new LogColumns(this);
-    titles->setSourceModel(m_model);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(titles);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->horizontalHeader()->setSectionsClickable(true);
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmOperLog::toggleOrder);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &TfrmOperLog::showColumns);
+    m_grid->setDataSet(m_list);
+    m_grid->setColumns({GridColumn(QStringLiteral("AutoIndex"), QStringLiteral("序号"), 60).withFooter(GridFooter::fixed(QStringLiteral("合计"))),
+                        GridColumn(QStringLiteral("UserName"), QStringLiteral("操作用户"), 100).withFooter(GridFooter::count()),
+                        GridColumn(QStringLiteral("Memo"), QStringLiteral("操作信息"), 600)});
+    m_grid->setTitleSort(true);
 
+    // The viewer's own popup takes the place of the grid's: the log is neither printed nor saved.
+    m_popup = m_grid->popupMenu();
+    m_popup->clear();
     m_popup->setObjectName(QStringLiteral("PopupMenu1"));
     connect(addNamedAction(m_popup, "actClearLog", QStringLiteral("清除日志")), &QAction::triggered, this, &TfrmOperLog::clearLog);
     connect(addNamedAction(m_popup, "actRefresh", QStringLiteral("刷新")), &QAction::triggered, this, &TfrmOperLog::refresh);
@@ -82,9 +54,6 @@ TfrmOperLog::TfrmOperLog(SocketConnection &connection, const LoginState &login, 
             [this] { filter(OperationLogList::Filter::Changes); });
     connect(addNamedAction(filters, "actAll", QStringLiteral("全部")), &QAction::triggered, this,
             [this] { filter(OperationLogList::Filter::All); });
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { m_popup->popup(m_grid->viewport()->mapToGlobal(at)); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -137,34 +106,6 @@ void TfrmOperLog::clearLog()
         m_log.reopen();
     } catch (const DataError &error) {
         MessageService::error(error.message(), QStringLiteral("错误"), this);
-    }
-}
-
-void TfrmOperLog::showColumns()
-{
-    // The time of a row is read in its memo; the date column stays out of sight.
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        const QString field = m_list->fieldNames().value(column);
-        const bool shown = field.compare(QLatin1String("AutoIndex"), Qt::CaseInsensitive) == 0
-            || field.compare(QLatin1String("UserName"), Qt::CaseInsensitive) == 0
-            || field.compare(QLatin1String("Memo"), Qt::CaseInsensitive) == 0;
-        m_grid->setColumnHidden(column, !shown);
-    }
-}
-
-void TfrmOperLog::toggleOrder(int column)
-{
-    if (!m_list->active() || column < 0 || column >= m_list->fieldCount())
-        return;
-    // A second click on the same title turns the order round.
-    const QString field = m_list->fieldNames().at(column);
-    const QString descending = field + QStringLiteral("_Desc");
-    if (m_list->indexFieldNames().compare(field, Qt::CaseInsensitive) == 0) {
-        if (!m_list->hasIndex(descending))
-            m_list->addIndex(descending, field, field);
-        m_list->setIndexName(descending);
-    } else {
-        m_list->setIndexFieldNames(field);
     }
 }
 

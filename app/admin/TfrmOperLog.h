@@ -5,12 +5,11 @@
 
 class QAction;
 class QMenu;
-class QTableView;
 
 namespace qwn {
 
 class ClientDataSet;
-class DataSetModel;
+class DataGrid;
 class SocketConnection;
 struct LoginState;
 
@@ -23,7 +22,7 @@ public:
     TfrmOperLog(SocketConnection &connection, const LoginState &login, QWidget *parent = nullptr);
     ~TfrmOperLog() override;
 
-    QTableView *grid() const { return m_grid; }
+    DataGrid *grid() const { return m_grid; }
     ClientDataSet *list() const { return m_list; }
 
     // The popup commands.
@@ -36,14 +35,11 @@ protected:
 
 private:
     void load(OperationLogList::Filter filter);
-    void showColumns();
-    void toggleOrder(int column);
 
     const LoginState &m_login;
     ClientDataSet *m_list;
     OperationLogList m_log;
-    DataSetModel *m_model;
-    QTableView *m_grid;
+    DataGrid *m_grid;
     QMenu *m_popup;
     bool m_loaded = false;
 };

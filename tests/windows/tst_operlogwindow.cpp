@@ -3,6 +3,7 @@
 #include "LoginState.h"
 #include "OperationLog.h"
 #include "ScriptedAnswerer.h"
+#include "DataGrid.h"
 #include "TfrmOperLog.h"
 #include "WindowModes.h"
 #include "WindowRegistry.h"
@@ -98,7 +99,7 @@ void TestOperLogWindow::listsTheLogWithItsColumns()
              (QStringList{QStringLiteral("甲"), QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("乙")}));
     QVERIFY(column(window, QStringLiteral("Memo")).constFirst().endsWith(QStringLiteral("登入系统!")));
 
-    QTableView *grid = window->grid();
+    DataGrid *grid = window->grid();
     QStringList titles;
     for (int section = 0; section < grid->model()->columnCount(); ++section) {
         if (!grid->isColumnHidden(section))
@@ -106,6 +107,8 @@ void TestOperLogWindow::listsTheLogWithItsColumns()
     }
     QCOMPARE(titles, (QStringList{QStringLiteral("序号"), QStringLiteral("操作用户"), QStringLiteral("操作信息")}));
     QCOMPARE(grid->model()->rowCount(), 4);
+    QCOMPARE(grid->footerText(0, grid->columnOfField(QStringLiteral("AutoIndex"))), QStringLiteral("合计"));
+    QCOMPARE(grid->footerText(0, grid->columnOfField(QStringLiteral("UserName"))), QStringLiteral("4"));
 
     // A row written after the window opened shows after 刷新.
     writeOperationLog(viewer.set.connection(), QStringLiteral("丙"), QStringLiteral("登入系统!"));
@@ -115,7 +118,7 @@ void TestOperLogWindow::listsTheLogWithItsColumns()
 
     // A click on a title orders by that column; a second click turns the order round.
     const QStringList inserted = column(window, QStringLiteral("UserName"));
-    const int user = window->list()->fieldIndex(QStringLiteral("UserName"));
+    const int user = grid->columnOfField(QStringLiteral("UserName"));
     grid->horizontalHeader()->sectionClicked(user);
     const QStringList ordered = column(window, QStringLiteral("UserName"));
     QVERIFY(ordered != inserted);

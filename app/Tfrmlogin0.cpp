@@ -93,9 +93,15 @@ protected:
     }
 
 private:
+    // The field shown in a column, also while the list has no row to map through.
     QString sourceField(int section) const
     {
-        return sourceModel()->headerData(mapToSource(index(0, section)).column(), Qt::Horizontal).toString();
+        int shown = -1;
+        for (int c = 0; c < sourceModel()->columnCount(); ++c) {
+            if (filterAcceptsColumn(c, QModelIndex()) && ++shown == section)
+                return sourceModel()->headerData(c, Qt::Horizontal).toString();
+        }
+        return QString();
     }
     QString canUse(int row) const
     {

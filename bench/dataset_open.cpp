@@ -2,11 +2,11 @@
 // server and on the server program over loopback TCP, each against the same SELECT on raw SQLite
 // in the same run; then orders and filters the opened rows. Prints times and ratios.
 //
-//   dataset_open [rows] [repetitions] [keep-memory]
+//   dataset_open [rows] [repetitions] [fresh-memory]
 //
-// With "keep-memory" the program first tunes malloc as the client program does (keep freed memory,
-// serve large blocks from the heap); without it, it shows what the kernel's fresh pages cost. The
-// server program always tunes itself.
+// The program tunes malloc as the client program does (keep freed memory, serve large blocks from
+// the heap); with "fresh-memory" it leaves malloc as it is, to show what the kernel's fresh pages
+// cost. The server program always tunes itself.
 
 #include "ClientDataSet.h"
 #include "MemoryTuning.h"
@@ -137,7 +137,7 @@ double best(int repetitions, const std::function<void()> &run, const std::functi
 
 int main(int argc, char **argv)
 {
-    if (argc > 3 && std::strcmp(argv[3], "keep-memory") == 0)
+    if (!(argc > 3 && std::strcmp(argv[3], "fresh-memory") == 0))
         tuneMemoryForLargeResults(); // before any thread starts, as the client program does
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 300000;

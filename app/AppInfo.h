@@ -17,4 +17,10 @@ inline QString makerWebAddress()
     return QStringLiteral("http://www.lanchuanhao.com.cn");
 }
 
+// The maker's support mail address of the help menu.
+inline QString makerSupportMail()
+{
+    return QStringLiteral("support@lanchuanhao.com.cn");
+}
+
 } // namespace qwn

@@ -12,9 +12,11 @@
 #include "IniFile.h"
 #include "LoginChecks.h"
 #include "LoginRights.h"
+#include "MainMenuStyle.h"
 #include "MdiChildren.h"
 #include "MessageService.h"
 #include "ServerTime.h"
+#include "ShellOpen.h"
 #include "TAboutBox.h"
 #include "TfrmConfiginfo.h"
 #include "TfrmChangePass.h"
@@ -25,12 +27,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QColorDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -47,7 +53,8 @@ QPointer<TfrmMain> &theMainWindow()
     return window;
 }
 
-enum ItemFlag { Hidden = 1, Checked = 2, Disabled = 4 };
+// Plain: an item that keeps the desktop's look in the drawn menu.
+enum ItemFlag { Hidden = 1, Checked = 2, Disabled = 4, Plain = 8 };
 
 struct MenuEntry
 {
@@ -168,8 +175,8 @@ const MenuEntry kMainMenu[] = {
     {1, "生产企业设置", "N59Click", "", 0},
     {1, "仓库信息", "N56Click", "", 0},
     {1, "客户/会员信息设置", "", "", 0},
-    {2, "客户/会员信息设置", "N113Click", "", 0},
-    {2, "VIP卡类型设置", "ifApplicationFindComponentfrmBasicInfoVIPTypenilthen1Click", "", 0},
+    {2, "客户/会员信息设置", "N113Click", "", Plain},
+    {2, "VIP卡类型设置", "ifApplicationFindComponentfrmBasicInfoVIPTypenilthen1Click", "", Plain},
     {1, "内部职员管理", "N45Click", "", 0},
     {1, "其它信息", "N60Click", "", 0},
 
@@ -215,7 +222,7 @@ const MenuEntry kMainMenu[] = {
     {1, "访问我们的主页(&P)", "P1Click", "", 0},
     {1, "-", "", "", 0},
     {1, "关于(&A)...", "HelpAbout1Execute", "", 0},
-    {1, "...", "N82Click", "Ctrl+Alt+X", Hidden},
+    {1, "...", "N82Click", "Ctrl+Alt+X", Hidden | Plain},
 };
 
 constexpr int kFirstBusinessMenu = 2;
@@ -230,6 +237,21 @@ QString u8(const char *text)
 QColor colourOf(int value)
 {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+int colourValue(const QColor &colour)
+{
+    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+}
+
+bool isBitmapName(const QString &file)
+{
+    return QFileInfo(file).suffix().toUpper() == QStringLiteral("BMP");
+}
+
+QString defaultBackgroundPicture()
+{
+    return appPath() + QStringLiteral("bkpicture.bmp");
 }
 
 } // namespace
@@ -272,6 +294,13 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     bind("N3Click", [this](QAction *) { n3Click(); });
     bind("N4Click", [this](QAction *) { n4Click(); });
     bind("N82Click", [this](QAction *) { n82Click(); });
+    bind("N33Click", [this](QAction *) { n33Click(); });
+    bind("N34Click", [this](QAction *) { n34Click(); });
+    bind("N29Click", [this](QAction *) { n29Click(); });
+    bind("H1Click", [this](QAction *) { h1Click(); });
+    bind("W1Click", [this](QAction *) { w1Click(); });
+    bind("P1Click", [this](QAction *) { p1Click(); });
+    bind("N37Click", [this](QAction *) { n37Click(); });
     bind("HelpAbout1Execute", [this](QAction *) { helpAbout1Execute(); });
     bind("FileExit1Execute", [this](QAction *) { fileExit1Execute(); });
     bind("WindowCascade", [this](QAction *) { arrangeChildren(0); });
@@ -330,6 +359,7 @@ void TfrmMain::buildMenus()
         if (e.depth == 0) {
             ++topIndex;
             QMenu *menu = bar->addMenu(text);
+            MainMenuStyle::apply(menu);
             stack.append(menu);
             if (topIndex >= kFirstBusinessMenu && topIndex < kFirstBusinessMenu + kBusinessMenuCount)
                 m_businessMenus.append(menu);
@@ -340,6 +370,7 @@ void TfrmMain::buildMenus()
             action = parentMenu->addSeparator();
         } else if (hasChildren) {
             QMenu *sub = parentMenu->addMenu(text);
+            MainMenuStyle::apply(sub);
             action = sub->menuAction();
             action->setProperty("handler", QString());
             stack.append(sub);
@@ -358,6 +389,8 @@ void TfrmMain::buildMenus()
             action->setEnabled(false);
         if (e.flags & Hidden)
             action->setVisible(false);
+        if (e.flags & Plain)
+            MainMenuStyle::markPlain(action);
         m_menuItems.append(action);
         if (e.depth == 1 && m_businessMenus.contains(parentMenu))
             m_businessItems.append(action);
@@ -523,7 +556,7 @@ bool TfrmMain::formCreate()
     m_login.FUnitInfoFound = false;
     const IniFile ini(iniFileName());
     m_settings = WorkstationSettings::load(ini);
-    m_mdi->setBackground(colourOf(m_settings.FBackgroundColor));
+    loadBackgroundPicture(ini.read(QStringLiteral("SYSTEM"), QStringLiteral("BackGround")));
     m_toolBar->setVisible(m_settings.toolBarShown);
     m_dispTools->setChecked(m_settings.toolBarShown);
 
@@ -713,6 +746,112 @@ void TfrmMain::n31Click()
     writeIniItem(QStringLiteral("system"), QStringLiteral("OutlookBar"), QStringLiteral("1"));
 }
 
+void TfrmMain::applyBackground()
+{
+    if (m_backgroundPicture.isNull())
+        m_mdi->setBackground(colourOf(m_settings.FBackgroundColor));
+    else
+        m_mdi->setBackground(QBrush(m_backgroundPicture)); // a picture brush tiles the area
+}
+
+void TfrmMain::loadBackgroundPicture(const QString &setting)
+{
+    m_backgroundPicture = QPixmap();
+    // A bitmap named in the settings; else, unless the picture was switched off, the one beside
+    // the program. A named bitmap that cannot be read falls back to that one too.
+    if (isBitmapName(setting))
+        m_backgroundPicture.load(setting);
+    if (m_backgroundPicture.isNull() && setting.trimmed() != QStringLiteral("0")
+        && QFileInfo::exists(defaultBackgroundPicture()))
+        m_backgroundPicture.load(defaultBackgroundPicture());
+    applyBackground();
+}
+
+void TfrmMain::n33Click()
+{
+    const QString file = askOpenFileName(this, appPath(), QStringLiteral("All (*.bmp)|*.bmp|Bitmaps (*.bmp)|*.bmp"), QStringLiteral(".bmp"));
+    if (file.isEmpty())
+        return;
+    if (!isBitmapName(file)) {
+        MessageService::box(QStringLiteral("只能加载BMP文件!"), QString(), MessageButtons::Ok, MessageIcon::None, this);
+        return;
+    }
+    QPixmap picture;
+    if (!picture.load(file)) {
+        MessageService::error(QStringLiteral("无法读取位图文件:\n") + file, QStringLiteral("错误"), this);
+        return;
+    }
+    m_backgroundPicture = picture;
+    writeIniItem(QStringLiteral("SYSTEM"), QStringLiteral("BackGround"), file);
+    applyBackground();
+}
+
+void TfrmMain::n34Click()
+{
+    writeIniItem(QStringLiteral("SYSTEM"), QStringLiteral("BackGround"), QStringLiteral("0"));
+    m_backgroundPicture = QPixmap();
+    applyBackground();
+}
+
+void TfrmMain::n29Click()
+{
+    QColorDialog dialog(colourOf(m_settings.FBackgroundColor), this);
+    dialog.setObjectName(QStringLiteral("ColorDialog1"));
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_settings.FBackgroundColor = colourValue(dialog.selectedColor());
+    writeIniItem(QStringLiteral("system"), QStringLiteral("BackGroundColor"), QString::number(m_settings.FBackgroundColor));
+    applyBackground(); // a picture, when one is set, stays over the colour
+}
+
+QString TfrmMain::helpFileName()
+{
+    return appPath() + QStringLiteral("help/index.html");
+}
+
+void TfrmMain::h1Click()
+{
+    const QString file = helpFileName();
+    if (!shellOpen(QUrl::fromLocalFile(file)))
+        MessageService::error(QStringLiteral("无法打开帮助文件:\n") + QDir::toNativeSeparators(file), QStringLiteral("错误"), this);
+}
+
+void TfrmMain::w1Click()
+{
+    QUrl mail(QStringLiteral("mailto:") + makerSupportMail());
+    mail.setQuery(QStringLiteral("subject=") + QString::fromUtf8(QUrl::toPercentEncoding(QStringLiteral("技术支持"))));
+    if (!shellOpen(mail))
+        MessageService::error(QStringLiteral("无法打开邮件程序，请将邮件发往:\n") + makerSupportMail(), QStringLiteral("错误"), this);
+}
+
+void TfrmMain::p1Click()
+{
+    if (!shellOpen(QUrl(makerWebAddress())))
+        MessageService::error(QStringLiteral("无法打开浏览器，请访问:\n") + makerWebAddress(), QStringLiteral("错误"), this);
+}
+
+void TfrmMain::n37Click()
+{
+    const IniFile ini(iniFileName());
+    QString program = ini.read(QStringLiteral("System"), QStringLiteral("ybRunExeFile")).trimmed();
+    if (program.isEmpty()) {
+        program = askOpenFileName(this, appPath(), QStringLiteral("所有文件|*.*"), QString());
+        if (program.isEmpty())
+            return;
+        writeIniItem(QStringLiteral("System"), QStringLiteral("ybRunExeFile"), program);
+    }
+    // The program runs as the file it names, with no arguments and no shell between, and only
+    // when it is a program at all.
+    const QFileInfo info(program);
+    if (!info.isFile() || !info.isExecutable()
+        || !QProcess::startDetached(info.absoluteFilePath(), {}, info.absolutePath())) {
+        MessageService::error(QStringLiteral("医保程序无法启动:\n") + QDir::toNativeSeparators(program)
+                                  + QStringLiteral("\n请检查系统设置中的医保运行文件。"),
+                              QStringLiteral("错误"), this);
+    }
+}
+
 void TfrmMain::helpAbout1Execute()
 {
     TAboutBox box(this);
@@ -767,6 +906,9 @@ void TfrmMain::fillWindowMenu()
         connect(a, &QAction::triggered, m_mdi, [this, child] { m_mdi->setActiveSubWindow(child); });
         m_windowListActions.append(a);
     }
+    // The list of open windows is the desktop's own and keeps its look.
+    for (QAction *a : std::as_const(m_windowListActions))
+        MainMenuStyle::markPlain(a);
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QPixmap>
 
 #include <functional>
 
@@ -72,6 +73,9 @@ public:
     // The hidden purge of old sales lines (Ctrl+Alt+X).
     void n82Click();
 
+    // The help page beside the program.
+    static QString helpFileName();
+
     // The first login was left with 退出: nobody may log in again in this run, and the window
     // closes without a question.
     void leaveFirstLogin();
@@ -90,6 +94,15 @@ private:
     void openWindowOf(QAction *sender);
     void dispTools1Click(QAction *sender);
     void n31Click();
+    void applyBackground();
+    void loadBackgroundPicture(const QString &setting);
+    void n33Click();
+    void n34Click();
+    void n29Click();
+    void h1Click();
+    void w1Click();
+    void p1Click();
+    void n37Click();
     void helpAbout1Execute();
     void fileExit1Execute();
     void arrangeChildren(int how);
@@ -113,6 +126,7 @@ private:
     QAction *m_outlookItem = nullptr;
     QMenu *m_windowMenu = nullptr;
     QList<QAction *> m_windowListActions;
+    QPixmap m_backgroundPicture; // tiled over the MDI area; null: the background colour
     bool m_closing = false;
     WindowRegistry m_windows;
     WindowModes m_modes;

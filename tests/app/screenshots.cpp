@@ -78,6 +78,12 @@ int main(int argc, char *argv[])
     for (QAction *top : main.menuBar()->actions()) {
         QMenu *menu = top->menu();
         menu->popup(main.mapToGlobal(main.menuBar()->actionGeometry(top).bottomLeft()));
+        // The first item selected, to show the selection's shading.
+        for (QAction *item : menu->actions())
+            if (item->isVisible() && !item->isSeparator()) {
+                menu->setActiveAction(item);
+                break;
+            }
         shoot(QStringLiteral("4-menu-%1").arg(++i, 2, 10, QLatin1Char('0')));
         menu->hide();
     }

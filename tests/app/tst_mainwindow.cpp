@@ -3,10 +3,15 @@
 #include "ModalDriver.h"
 #include "ScriptedAnswerer.h"
 #include "TestUsers.h"
+#include "MainMenuStyle.h"
 #include "MdiChildren.h"
+#include "ShellOpen.h"
 #include "TfrmMain.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -32,6 +37,13 @@ private Q_SLOTS:
     void withoutAccountSetsTheManagementIsOffered();
     void leaving();
     void menuItemsOpenTheirWindows();
+    void drawnMenu_data();
+    void drawnMenu();
+    void stripBands();
+    void backgroundPictureAndColour();
+    void helpAndLinksOpenThroughTheDesktop();
+    void insuranceProgramAskedOnceThenStarted();
+    void insuranceProgramThatCannotStart();
 };
 
 namespace {
@@ -149,6 +161,62 @@ struct Session
     test::AccountSetFixture set;
     test::ScriptedAnswerer answerer;
 };
+
+// Presses 打开 of a file dialog with the file typed in; the dialog's directory model loads in the
+// background and may reset the name box, so the answer is repeated until it is taken.
+void acceptFile(QPointer<QFileDialog> dialog, const QString &file)
+{
+    if (!dialog || !dialog->isVisible())
+        return;
+    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(file);
+    QMetaObject::invokeMethod(dialog, "accept");
+    if (dialog && dialog->isVisible())
+        QTimer::singleShot(20, [dialog, file] { acceptFile(dialog, file); });
+}
+
+// Answers the file dialog that opens next with the file (empty: cancel); *asked records that it opened.
+void answerFileDialog(const QString &file, bool *asked = nullptr)
+{
+    test::onNextModal([=](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        QVERIFY(dialog);
+        if (asked)
+            *asked = true;
+        if (file.isEmpty())
+            dialog->reject();
+        else
+            acceptFile(dialog, file);
+    });
+}
+
+QString iniValue(const char *section, const char *key)
+{
+    return IniFile(iniFileName()).read(QString::fromLatin1(section), QString::fromLatin1(key));
+}
+
+void writeBitmap(const QString &file, const QColor &colour)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(file, "BMP"));
+}
+
+// The colour of the tiled background picture; an invalid colour when the area shows no picture.
+QColor pictureColour(const TfrmMain &main)
+{
+    const QBrush brush = main.mdiArea()->background();
+    if (brush.texture().isNull())
+        return QColor();
+    return QColor::fromRgb(brush.texture().toImage().pixel(0, 0));
+}
+
+QMenu *topMenu(TfrmMain &main, const QString &text)
+{
+    for (QAction *a : main.menuBar()->actions())
+        if (a->text() == text)
+            return a->menu();
+    return nullptr;
+}
 
 } // namespace
 
@@ -391,6 +459,271 @@ void TestMainWindow::menuItemsOpenTheirWindows()
              main.mdiArea()->subWindowList().last()->widget()->objectName());
     closeAllChildren(main.mdiArea());
     QTRY_VERIFY(main.mdiArea()->subWindowList().isEmpty());
+}
+
+void TestMainWindow::drawnMenu_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("submenu"); // empty: the drop-down itself
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("business menu") << QStringLiteral("库存管理") << QString() << true;
+    QTest::newRow("system menu") << QStringLiteral("系统(&S)") << QString() << true;
+    QTest::newRow("VIP items keep the desktop's look") << QStringLiteral("基本信息") << QStringLiteral("客户/会员信息设置") << false;
+}
+
+// The drop-downs as they are painted: the picture band beside the first six items only, the
+// selected item shaded from black to blue, the others on the light colour; the two VIP items plain.
+void TestMainWindow::drawnMenu()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, submenu);
+    QFETCH(bool, drawn);
+    Session s;
+    TfrmMain main;
+    QVERIFY(main.formCreate());
+    for (QAction *a : main.businessItems())
+        a->setVisible(true); // as after an administrator's login
+    QMenu *dropDown = topMenu(main, menu);
+    QVERIFY(dropDown);
+    if (!submenu.isEmpty()) {
+        QMenu *sub = nullptr;
+        for (QAction *a : dropDown->actions())
+            if (a->text() == submenu && a->menu())
+                sub = a->menu();
+        QVERIFY(sub);
+        dropDown = sub;
+    }
+    dropDown->popup(QPoint(0, 0));
+    QTRY_VERIFY(dropDown->isVisible());
+    const QList<QAction *> items = dropDown->actions();
+    QAction *selected = items.at(0);
+    dropDown->setActiveAction(selected);
+    const QImage image = dropDown->grab().toImage();
+    dropDown->hide();
+
+    const QRgb light = dropDown->palette().color(QPalette::Active, QPalette::Midlight).rgb();
+    const auto bottomRight = [&](QAction *a) {
+        const QRect r = dropDown->actionGeometry(a);
+        return image.pixel(r.right() - 1, r.bottom() - 1);
+    };
+    const auto stripPixel = [&](QAction *a) {
+        const QRect r = dropDown->actionGeometry(a);
+        return image.pixel(r.left() + MainMenuStyle::stripWidth(r.height()) / 2, r.center().y());
+    };
+    if (!drawn) {
+        QVERIFY(bottomRight(selected) != qRgb(0, 0, 225));
+        return;
+    }
+    // The last of the ten bands of the selection, below the caption.
+    QCOMPARE(bottomRight(selected), qRgb(0, 0, 225));
+    const QRect first = dropDown->actionGeometry(selected);
+    const int strip = MainMenuStyle::stripWidth(first.height());
+    QCOMPARE(image.pixel(first.left() + strip + 1, first.bottom() - 1), qRgb(0, 0, 0));
+    QCOMPARE(bottomRight(items.at(1)), light);
+    for (int i = 0; i < items.size(); ++i) {
+        if (!items.at(i)->isVisible())
+            continue;
+        const bool band = i < MainMenuStyle::kBandCount;
+        QVERIFY2((stripPixel(items.at(i)) != light) == band, qPrintable(QStringLiteral("item %1").arg(i)));
+    }
+}
+
+// How the strip picture is cut and shrunk; halves round to the even neighbour.
+void TestMainWindow::stripBands()
+{
+    const struct
+    {
+        int index;
+        QRect source;
+    } bands[] = {
+        {0, QRect(0, 0, 31, 14)}, {1, QRect(0, 14, 31, 14)}, {3, QRect(0, 40, 31, 14)},
+        {5, QRect(0, 68, 31, 14)}, {6, QRect(0, 81, 31, 14)},
+    };
+    for (const auto &b : bands)
+        QCOMPARE(MainMenuStyle::bandSource(b.index), b.source);
+    // Item height to strip width. An item so tall that six of them exceed twice the picture would
+    // divide by zero; it keeps the whole picture width.
+    const int widths[][2] = {{24, 31}, {27, 31}, {40, 31}, {7, 16}, {5, 10}};
+    for (const auto &w : widths)
+        QVERIFY2(MainMenuStyle::stripWidth(w[0]) == w[1], qPrintable(QString::number(w[0])));
+}
+
+void TestMainWindow::backgroundPictureAndColour()
+{
+    Session s;
+    const QString home = s.set.home().path();
+    writeBitmap(home + QStringLiteral("bkpicture.bmp"), Qt::red);
+    writeBitmap(home + QStringLiteral("green.bmp"), Qt::green);
+    {
+        QFile jpeg(home + QStringLiteral("photo.jpg"));
+        QVERIFY(jpeg.open(QIODevice::WriteOnly));
+    }
+
+    // What a start shows, by the stored setting.
+    const struct
+    {
+        const char *setting; // nullptr: no such key
+        QColor shown;        // invalid: no picture
+    } starts[] = {
+        {nullptr, Qt::red}, {"0", QColor()}, {"photo.jpg", Qt::red}, {"green.bmp", Qt::green}, {"missing.bmp", Qt::red},
+    };
+    for (const auto &c : starts) {
+        writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n"));
+        if (c.setting) {
+            const QString setting = QString::fromLatin1(c.setting);
+            IniFile(iniFileName()).write(QStringLiteral("SYSTEM"), QStringLiteral("BackGround"),
+                                         setting == QStringLiteral("0") ? setting : home + setting);
+        }
+        TfrmMain main;
+        QVERIFY(main.formCreate());
+        QVERIFY2(pictureColour(main) == c.shown, qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(c.setting ? c.setting : "none"), pictureColour(main).name())));
+    }
+
+    writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n[SYSTEM]\nBackGround=0\n"));
+    TfrmMain main;
+    QVERIFY(main.formCreate());
+    QVERIFY(!pictureColour(main).isValid());
+
+    // 设置: a bitmap is shown and kept.
+    answerFileDialog(home + QStringLiteral("green.bmp"));
+    main.menuItem(QStringLiteral("N33Click"))->trigger();
+    QCOMPARE(pictureColour(main), QColor(Qt::green));
+    QCOMPARE(iniValue("SYSTEM", "BackGround"), home + QStringLiteral("green.bmp"));
+
+    // Anything but a bitmap is refused, and the picture stays.
+    answerFileDialog(home + QStringLiteral("photo.jpg"));
+    main.menuItem(QStringLiteral("N33Click"))->trigger();
+    QCOMPARE(s.answerer.texts(), QStringList{QStringLiteral("只能加载BMP文件!")});
+    QCOMPARE(s.answerer.last().caption(), QString());
+    QCOMPARE(iniValue("SYSTEM", "BackGround"), home + QStringLiteral("green.bmp"));
+
+    // The colour is stored as Windows keeps it, blue in the high byte; the picture stays over it.
+    test::onNextModal([](QWidget *w) {
+        auto *dialog = qobject_cast<QColorDialog *>(w);
+        QVERIFY(dialog);
+        dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        dialog->accept();
+    });
+    main.menuItem(QStringLiteral("N29Click"))->trigger();
+    QCOMPARE(iniValue("system", "BackGroundColor"), QString::number(0x563412));
+    QCOMPARE(main.settings().FBackgroundColor, 0x563412);
+    QCOMPARE(pictureColour(main), QColor(Qt::green));
+
+    // 取消: the colour shows again, and the next start shows no picture.
+    main.menuItem(QStringLiteral("N34Click"))->trigger();
+    QCOMPARE(iniValue("SYSTEM", "BackGround"), QStringLiteral("0"));
+    QVERIFY(!pictureColour(main).isValid());
+    QCOMPARE(main.mdiArea()->background().color(), QColor(0x12, 0x34, 0x56));
+    TfrmMain next;
+    QVERIFY(next.formCreate());
+    QVERIFY(!pictureColour(next).isValid());
+    QCOMPARE(next.mdiArea()->background().color(), QColor(0x12, 0x34, 0x56));
+}
+
+// Help, mail and the home page go to the desktop; when it cannot open them the user is told.
+void TestMainWindow::helpAndLinksOpenThroughTheDesktop()
+{
+    Session s;
+    TfrmMain main;
+    QVERIFY(main.formCreate());
+    QList<QUrl> opened;
+    bool desktopWorks = true;
+    setShellOpenHandler([&](const QUrl &url) {
+        opened << url;
+        return desktopWorks;
+    });
+    const struct
+    {
+        QAction *sender;
+        QUrl url;
+    } links[] = {
+        {main.menuItem(QStringLiteral("H1Click")), QUrl::fromLocalFile(TfrmMain::helpFileName())},
+        {main.toolButton(QStringLiteral("帮助")), QUrl::fromLocalFile(TfrmMain::helpFileName())},
+        {main.menuItem(QStringLiteral("W1Click")), QUrl(QStringLiteral("mailto:support@lanchuanhao.com.cn?subject=%E6%8A%80%E6%9C%AF%E6%94%AF%E6%8C%81"))},
+        {main.menuItem(QStringLiteral("P1Click")), QUrl(QStringLiteral("http://www.lanchuanhao.com.cn"))},
+    };
+    for (bool works : {true, false}) {
+        desktopWorks = works;
+        for (const auto &link : links) {
+            opened.clear();
+            s.answerer.clear();
+            link.sender->trigger();
+            QCOMPARE(opened, QList<QUrl>{link.url});
+            QCOMPARE(s.answerer.texts().size(), works ? 0 : 1);
+        }
+    }
+    QVERIFY(s.answerer.last().text().contains(QStringLiteral("http://www.lanchuanhao.com.cn")));
+    s.answerer.clear();
+    desktopWorks = false;
+    main.menuItem(QStringLiteral("H1Click"))->trigger();
+    QVERIFY2(s.answerer.last().text().startsWith(QStringLiteral("无法打开帮助文件")), qPrintable(s.answerer.last().text()));
+    setShellOpenHandler({});
+    QVERIFY(TfrmMain::helpFileName().endsWith(QStringLiteral("/help/index.html")));
+}
+
+void TestMainWindow::insuranceProgramAskedOnceThenStarted()
+{
+    Session s;
+    const QString home = s.set.home().path();
+    const QString marker = home + QStringLiteral("started");
+    const QString program = home + QStringLiteral("insurance.sh");
+    {
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho started > '%1'\n").arg(marker).toUtf8());
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    TfrmMain main;
+    QVERIFY(main.formCreate());
+    QAction *item = main.menuItem(QStringLiteral("N37Click"));
+
+    // Cancelled: nothing is kept and nothing runs.
+    bool asked = false;
+    answerFileDialog(QString(), &asked);
+    item->trigger();
+    QVERIFY(asked);
+    QCOMPARE(iniValue("System", "ybRunExeFile"), QString());
+    QCOMPARE(s.answerer.texts(), QStringList());
+
+    // Chosen: kept and started.
+    asked = false;
+    answerFileDialog(program, &asked);
+    item->trigger();
+    QVERIFY(asked);
+    QCOMPARE(iniValue("System", "ybRunExeFile"), program);
+    QTRY_VERIFY(QFile::exists(marker));
+    QCOMPARE(s.answerer.texts(), QStringList());
+
+    // Next time it starts without a question.
+    QVERIFY(QFile::remove(marker));
+    item->trigger();
+    QTRY_VERIFY(QFile::exists(marker));
+    QCOMPARE(s.answerer.texts(), QStringList());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+// A stored program that is not there or is no program is not run, and the user is told.
+void TestMainWindow::insuranceProgramThatCannotStart()
+{
+    Session s;
+    const QString home = s.set.home().path();
+    const QString plain = home + QStringLiteral("notes.txt");
+    {
+        QFile file(plain);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("rm -rf nothing\n");
+    }
+    TfrmMain main;
+    QVERIFY(main.formCreate());
+    for (const QString &program : QStringList{home + QStringLiteral("missing"), plain, home, QStringLiteral("/bin/true")}) {
+        IniFile(iniFileName()).write(QStringLiteral("System"), QStringLiteral("ybRunExeFile"), program);
+        s.answerer.clear();
+        main.menuItem(QStringLiteral("N37Click"))->trigger();
+        const bool runs = program == QStringLiteral("/bin/true");
+        QVERIFY2(s.answerer.texts().isEmpty() == runs, qPrintable(program));
+        if (!runs)
+            QVERIFY(s.answerer.last().text().startsWith(QStringLiteral("医保程序无法启动:\n")));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -639,8 +639,8 @@ void TestMainWindow::helpAndLinksOpenThroughTheDesktop()
     } links[] = {
         {main.menuItem(QStringLiteral("H1Click")), QUrl::fromLocalFile(TfrmMain::helpFileName())},
         {main.toolButton(QStringLiteral("帮助")), QUrl::fromLocalFile(TfrmMain::helpFileName())},
-        {main.menuItem(QStringLiteral("W1Click")), QUrl(QStringLiteral("mailto:support@lanchuanhao.com.cn?subject=%E6%8A%80%E6%9C%AF%E6%94%AF%E6%8C%81"))},
-        {main.menuItem(QStringLiteral("P1Click")), QUrl(QStringLiteral("http://www.lanchuanhao.com.cn"))},
+        {main.menuItem(QStringLiteral("W1Click")), QUrl(QStringLiteral("mailto:support@example.com?subject=%E6%8A%80%E6%9C%AF%E6%94%AF%E6%8C%81"))},
+        {main.menuItem(QStringLiteral("P1Click")), QUrl(QStringLiteral("http://www.example.com/qwn6100"))},
     };
     for (bool works : {true, false}) {
         desktopWorks = works;
@@ -652,7 +652,7 @@ void TestMainWindow::helpAndLinksOpenThroughTheDesktop()
             QCOMPARE(s.answerer.texts().size(), works ? 0 : 1);
         }
     }
-    QVERIFY(s.answerer.last().text().contains(QStringLiteral("http://www.lanchuanhao.com.cn")));
+    QVERIFY(s.answerer.last().text().contains(QStringLiteral("http://www.example.com/qwn6100")));
     s.answerer.clear();
     desktopWorks = false;
     main.menuItem(QStringLiteral("H1Click"))->trigger();

@@ -65,7 +65,7 @@ void createDatabase(const QString &file, int rows)
     for (int i = 1; i <= rows; ++i) {
         const QByteArray no = QByteArray("A") + QByteArray::number(random() % 100000);
         const QByteArray name = (names.at(int(random() % names.size())) + QString::number(random() % 50)).toUtf8();
-        const QByteArray spec = QByteArray::number(random() % 100) + "mg*" + QByteArray::number(random() % 60) + "s";
+        const QByteArray drugSpec = QByteArray::number(random() % 100) + "mg*" + QByteArray::number(random() % 60) + "s";
         const QByteArray maker = QStringLiteral("制药厂%1号").arg(random() % 300).toUtf8();
         const QByteArray valid = QStringLiteral("20%1-%2-%3")
                                      .arg(20 + random() % 10)
@@ -75,7 +75,7 @@ void createDatabase(const QString &file, int rows)
         sqlite3_bind_int64(insert, 1, i);
         sqlite3_bind_text(insert, 2, no.constData(), int(no.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 3, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 4, spec.constData(), int(spec.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, drugSpec.constData(), int(drugSpec.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 5, maker.constData(), int(maker.size()), SQLITE_TRANSIENT);
         sqlite3_bind_double(insert, 6, (random() % 100000) / 100.0);
         sqlite3_bind_double(insert, 7, double(random() % 500));

@@ -1,5 +1,6 @@
 #include "Tfrmlogin.h"
 #include "LoginFocus.h"
+#include "NamedButton.h"
 
 #include "MessageService.h"
 #include "PowerOff.h"
@@ -17,18 +18,6 @@
 
 namespace qwn {
 
-namespace {
-
-QPushButton *button(const QString &text, const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 Tfrmlogin::Tfrmlogin(TfrmMain &main, int mode, QWidget *parent)
     : QDialog(parent), m_main(main), m_checks(main.connection(), main.loginState())
 {
@@ -37,14 +26,14 @@ Tfrmlogin::Tfrmlogin(TfrmMain &main, int mode, QWidget *parent)
 
     auto *upper = new QWidget(this);
     upper->setObjectName(QStringLiteral("Panel1"));
-    m_more = button(QStringLiteral(">>>"), "btnMore", upper);
+    m_more = namedButton(QStringLiteral(">>>"), "btnMore", upper);
     m_user = new QLineEdit(upper);
     m_user->setObjectName(QStringLiteral("edtUserID"));
     m_password = new QLineEdit(upper);
     m_password->setObjectName(QStringLiteral("edtPassword"));
     m_password->setEchoMode(QLineEdit::Password);
-    auto *ok = button(QStringLiteral("确定(&O)"), "btnOk", upper);
-    auto *close = button(QStringLiteral("关闭(&C)"), "btnClose", upper);
+    auto *ok = namedButton(QStringLiteral("确定(&O)"), "btnOk", upper);
+    auto *close = namedButton(QStringLiteral("关闭(&C)"), "btnClose", upper);
     auto *grid = new QGridLayout(upper);
     grid->addWidget(m_more, 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("用  户"), upper), 1, 0);
@@ -59,8 +48,8 @@ Tfrmlogin::Tfrmlogin(TfrmMain &main, int mode, QWidget *parent)
 
     m_lower = new QWidget(this);
     m_lower->setObjectName(QStringLiteral("Panel2"));
-    auto *upgrade = button(QStringLiteral("★★★　升级最新的数据库结构(&N)"), "btnUpgrade", m_lower);
-    auto *shutdown = button(QStringLiteral("直接关闭计算机(&U)"), "btnShutdown", m_lower);
+    auto *upgrade = namedButton(QStringLiteral("★★★　升级最新的数据库结构(&N)"), "btnUpgrade", m_lower);
+    auto *shutdown = namedButton(QStringLiteral("直接关闭计算机(&U)"), "btnShutdown", m_lower);
     auto *memo = new QPlainTextEdit(m_lower);
     memo->setObjectName(QStringLiteral("Memo1"));
     memo->setVisible(false);

@@ -1,5 +1,6 @@
 #include "Tfrmlogin0.h"
 #include "LoginFocus.h"
+#include "NamedButton.h"
 
 #include "AccountSetBackup.h"
 #include "AccountSetCatalog.h"
@@ -115,14 +116,6 @@ private:
     bool m_hiddenSetsGrey;
 };
 
-QPushButton *button(const QString &text, const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 Tfrmlogin0::Tfrmlogin0(TfrmMain &main, int mode, QWidget *parent)
@@ -161,13 +154,13 @@ Tfrmlogin0::Tfrmlogin0(TfrmMain &main, int mode, QWidget *parent)
     m_hint->setObjectName(QStringLiteral("lblHint"));
     m_hint->setStyleSheet(QStringLiteral("color: maroon;"));
 
-    m_ok = button(QStringLiteral("确定"), "btnOk", loginPage);
+    m_ok = namedButton(QStringLiteral("确定"), "btnOk", loginPage);
     m_ok->setDefault(true);
-    m_exit = button(QStringLiteral("退出"), "btnExit", loginPage);
-    m_shutdown = button(QStringLiteral("关 机"), "btnShutdown", loginPage);
-    m_manage = button(QStringLiteral("帐套管理"), "btnManage", loginPage);
-    m_backup = button(QStringLiteral("备份/恢复"), "btnBackup", loginPage);
-    m_upgrade = button(QStringLiteral("检测升级"), "btnUpgrade", loginPage);
+    m_exit = namedButton(QStringLiteral("退出"), "btnExit", loginPage);
+    m_shutdown = namedButton(QStringLiteral("关 机"), "btnShutdown", loginPage);
+    m_manage = namedButton(QStringLiteral("帐套管理"), "btnManage", loginPage);
+    m_backup = namedButton(QStringLiteral("备份/恢复"), "btnBackup", loginPage);
+    m_upgrade = namedButton(QStringLiteral("检测升级"), "btnUpgrade", loginPage);
     m_upgrade->setVisible(false);
 
     auto *form = new QGridLayout;
@@ -192,11 +185,11 @@ Tfrmlogin0::Tfrmlogin0(TfrmMain &main, int mode, QWidget *parent)
                             {QStringLiteral("id"), QStringLiteral("accountname"), QStringLiteral("databasename"), QStringLiteral("cDateTime"),
                              QStringLiteral("remark")},
                             true);
-    auto *create = button(QStringLiteral("创建帐套"), "btnCreate", managePage);
-    auto *remove = button(QStringLiteral("删除帐套"), "btnDelete", managePage);
-    auto *manageUpgrade = button(QStringLiteral("检测升级"), "btnManageUpgrade", managePage);
-    auto *manageBack = button(QStringLiteral("返回"), "btnManageBack", managePage);
-    m_properties = button(QStringLiteral("帐套属性"), "btnProperties", managePage);
+    auto *create = namedButton(QStringLiteral("创建帐套"), "btnCreate", managePage);
+    auto *remove = namedButton(QStringLiteral("删除帐套"), "btnDelete", managePage);
+    auto *manageUpgrade = namedButton(QStringLiteral("检测升级"), "btnManageUpgrade", managePage);
+    auto *manageBack = namedButton(QStringLiteral("返回"), "btnManageBack", managePage);
+    m_properties = namedButton(QStringLiteral("帐套属性"), "btnProperties", managePage);
     m_propertiesMenu = new QMenu(m_properties);
     m_propertiesMenu->setObjectName(QStringLiteral("pmProperties"));
     auto item = [this](const QString &text, const char *name) {
@@ -262,9 +255,9 @@ Tfrmlogin0::Tfrmlogin0(TfrmMain &main, int mode, QWidget *parent)
     lowerCase(m_backupPassword);
     m_fileName = new QLineEdit(QStringLiteral("dbstart"), backupPage);
     m_fileName->setObjectName(QStringLiteral("edtFileName"));
-    auto *browse = button(QStringLiteral("..."), "btnBrowse", backupPage);
-    m_start = button(QStringLiteral("开始备份"), "btnStart", backupPage);
-    auto *backupBack = button(QStringLiteral("返回"), "btnBackupBack", backupPage);
+    auto *browse = namedButton(QStringLiteral("..."), "btnBrowse", backupPage);
+    m_start = namedButton(QStringLiteral("开始备份"), "btnStart", backupPage);
+    auto *backupBack = namedButton(QStringLiteral("返回"), "btnBackupBack", backupPage);
     connect(m_optionBackup, &QRadioButton::toggled, this, &Tfrmlogin0::backupOptionChanged);
     connect(browse, &QPushButton::clicked, this, &Tfrmlogin0::browseClicked);
     connect(m_start, &QPushButton::clicked, this, &Tfrmlogin0::startClicked);

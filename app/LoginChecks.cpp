@@ -110,18 +110,9 @@ LoginChecks::Outcome LoginChecks::firstLogin(const AccountSet &set, const QStrin
             leaveWithoutLogin();
             return {Result::LeaveAsExit, Focus::None, false};
         }
-        if (!PasswordHash::verify(password, user.fieldByName(QStringLiteral("UserPsw")).asString())) {
-            MessageService::notice(QStringLiteral("密码错误，请重新输入!"));
-            return {Result::Refused, Focus::Password, true};
-        }
-        const QString userName = user.fieldByName(QStringLiteral("UserName")).asString().trimmed();
-        if (userName != m_state.FPrevUserName)
-            m_connection.delUserLogin(m_state.FPrevUserName, m_state.FOnlineHost, m_state.FOnlineIP, m_state.FPrevLogonTime);
-        if (m_connection.allowLogon(userName)) {
-            showInUse();
-            return {};
-        }
-        takeUser(user);
+        QString userName;
+        if (const std::optional<Outcome> refused = admit(user, password, &userName))
+            return *refused;
         m_state.gDatabaseName = set.databaseName;
         m_state.gAccountSetName = set.accountName;
         if (!finishLogin(userName, true))
@@ -132,6 +123,23 @@ LoginChecks::Outcome LoginChecks::firstLogin(const AccountSet &set, const QStrin
         MessageService::error(e.message());
         return {};
     }
+}
+
+std::optional<LoginChecks::Outcome> LoginChecks::admit(ClientDataSet &user, const QString &password, QString *userName)
+{
+    if (!PasswordHash::verify(password, user.fieldByName(QStringLiteral("UserPsw")).asString())) {
+        MessageService::notice(QStringLiteral("密码错误，请重新输入!"));
+        return Outcome{Result::Refused, Focus::Password, true};
+    }
+    *userName = user.fieldByName(QStringLiteral("UserName")).asString().trimmed();
+    if (*userName != m_state.FPrevUserName)
+        m_connection.delUserLogin(m_state.FPrevUserName, m_state.FOnlineHost, m_state.FOnlineIP, m_state.FPrevLogonTime);
+    if (m_connection.allowLogon(*userName)) {
+        showInUse();
+        return Outcome{};
+    }
+    takeUser(user);
+    return std::nullopt;
 }
 
 LoginChecks::Outcome LoginChecks::relogin(const QString &typedUserId, const QString &typedPassword)
@@ -153,18 +161,9 @@ LoginChecks::Outcome LoginChecks::relogin(const QString &typedUserId, const QStr
         return {Result::Quit, Focus::None, false};
     }
     try {
-        if (!PasswordHash::verify(password, user.fieldByName(QStringLiteral("UserPsw")).asString())) {
-            MessageService::notice(QStringLiteral("密码错误，请重新输入!"));
-            return {Result::Refused, Focus::Password, true};
-        }
-        const QString userName = user.fieldByName(QStringLiteral("UserName")).asString().trimmed();
-        if (userName != m_state.FPrevUserName)
-            m_connection.delUserLogin(m_state.FPrevUserName, m_state.FOnlineHost, m_state.FOnlineIP, m_state.FPrevLogonTime);
-        if (m_connection.allowLogon(userName)) {
-            showInUse();
-            return {};
-        }
-        takeUser(user);
+        QString userName;
+        if (const std::optional<Outcome> refused = admit(user, password, &userName))
+            return *refused;
         if (!finishLogin(userName, false))
             return {};
         return {Result::LoggedIn, Focus::None, false};

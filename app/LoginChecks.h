@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace qwn {
 
 class ClientDataSet;
@@ -59,6 +61,9 @@ public:
 private:
     // Reads the user's row into the login state; a missing column the state needs throws.
     void takeUser(ClientDataSet &user);
+    // The password, then whether the user is logged in elsewhere; a refusal, or nothing after the
+    // user's row has filled the login state.
+    std::optional<Outcome> admit(ClientDataSet &user, const QString &password, QString *userName);
     // The online-user exchange, the log row and the LastRun keys after a successful check.
     bool finishLogin(const QString &userName, bool writeAccountName);
     bool userRow(ClientDataSet &user, const QString &userId);

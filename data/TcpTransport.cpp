@@ -66,15 +66,7 @@ QByteArray TcpTransport::readFrame()
 {
     char header[kFrameHeaderSize];
     readExactly(header, kFrameHeaderSize);
-    const auto *p = reinterpret_cast<const uchar *>(header);
-    if (p[0] != 'Q' || p[1] != 'W')
-        throw WireError(QStringLiteral("not a QWN6100 frame"));
-    const quint16 version = qFromBigEndian<quint16>(p + 2);
-    if (version != kProtocolVersion)
-        throw WireError(QStringLiteral("unsupported protocol version %1").arg(version));
-    const quint32 length = qFromBigEndian<quint32>(p + 4);
-    if (length > kMaxResponseBody)
-        throw WireError(QStringLiteral("frame of %1 bytes exceeds the limit of %2").arg(length).arg(kMaxResponseBody));
+    const quint32 length = checkedBodyLength(header, kMaxResponseBody);
     QByteArray body(qsizetype(length), Qt::Uninitialized);
     readExactly(body.data(), length);
     return body;

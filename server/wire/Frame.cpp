@@ -19,19 +19,25 @@ QByteArray frameBody(const QByteArray &body)
     return frameHeader(quint32(body.size())) + body;
 }
 
-std::optional<QByteArray> FrameReader::takeFrame()
+quint32 checkedBodyLength(const char *header, quint32 maxBody)
 {
-    if (m_buffer.size() < kFrameHeaderSize)
-        return std::nullopt;
-    const auto *p = reinterpret_cast<const uchar *>(m_buffer.constData());
+    const auto *p = reinterpret_cast<const uchar *>(header);
     if (p[0] != 'Q' || p[1] != 'W')
         throw WireError(QStringLiteral("not a QWN6100 frame"));
     const quint16 version = qFromBigEndian<quint16>(p + 2);
     if (version != kProtocolVersion)
         throw WireError(QStringLiteral("unsupported protocol version %1").arg(version));
     const quint32 length = qFromBigEndian<quint32>(p + 4);
-    if (length > m_maxBody)
-        throw WireError(QStringLiteral("frame of %1 bytes exceeds the limit of %2").arg(length).arg(m_maxBody));
+    if (length > maxBody)
+        throw WireError(QStringLiteral("frame of %1 bytes exceeds the limit of %2").arg(length).arg(maxBody));
+    return length;
+}
+
+std::optional<QByteArray> FrameReader::takeFrame()
+{
+    if (m_buffer.size() < kFrameHeaderSize)
+        return std::nullopt;
+    const quint32 length = checkedBodyLength(m_buffer.constData(), m_maxBody);
     if (quint64(m_buffer.size()) < quint64(kFrameHeaderSize) + length)
         return std::nullopt;
     QByteArray body = m_buffer.mid(kFrameHeaderSize, length);

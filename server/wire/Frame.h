@@ -28,6 +28,9 @@ inline constexpr quint32 kMaxResponseBody = 1024u * 1024 * 1024;
 QByteArray frameBody(const QByteArray &body);
 // The header alone, for a large body sent after it without copying it into one frame.
 QByteArray frameHeader(quint32 bodySize);
+// The body length a frame header announces; throws WireError on a header that is not ours or a
+// length beyond maxBody, before anything of that size is allocated.
+quint32 checkedBodyLength(const char *header, quint32 maxBody);
 
 // Reads frames from a buffer as bytes arrive. takeFrame() returns a complete body, nothing while
 // the frame is incomplete, and throws WireError on a bad header or a body beyond the limit,

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those that are missing.
 set -euo pipefail
 packages=(
-  cmake g++ ninja-build ccache
+  cmake g++ ninja-build ccache pkg-config
   qt6-base-dev qt6-charts-dev qt6-serialport-dev qt6-5compat-dev libgl-dev
   libsqlite3-dev libxlsxwriter-dev libfreexl-dev libminizip-dev
   fonts-noto-cjk poppler-utils xvfb
@@ -16,4 +16,5 @@ echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# With the recommended packages: Qt's platform plugins and fonts come that way.
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"

@@ -107,32 +107,12 @@ void answerCredentials(const QString &user, const QString &password, const QStri
     });
 }
 
-// Presses 保存/打开 of a file dialog with the file typed in; the dialog's directory model loads
-// in the background and may reset the name box, so the answer is repeated until it is taken.
-void acceptFile(QPointer<QFileDialog> dialog, const QString &file)
-{
-    if (!dialog || !dialog->isVisible())
-        return;
-    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(file);
-    QMetaObject::invokeMethod(dialog, "accept");
-    if (dialog && dialog->isVisible())
-        QTimer::singleShot(20, [dialog, file] { acceptFile(dialog, file); });
-}
-
-// Answers the file dialog that opens next with the file (empty: cancel); the suggested name the
-// dialog showed is kept in *suggested.
+// Answers the file dialog that opens next; the suggested name it showed is kept in *suggested.
 void answerFileDialog(const QString &file, QString *suggested = nullptr)
 {
-    test::onNextModal([=](QWidget *w) {
-        auto *dialog = qobject_cast<QFileDialog *>(w);
-        QVERIFY(dialog);
+    test::answerNextFileDialog(file, [suggested](QFileDialog *dialog) {
         if (suggested)
             *suggested = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
-        if (file.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        acceptFile(dialog, file);
     });
 }
 

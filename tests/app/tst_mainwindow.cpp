@@ -162,30 +162,12 @@ struct Session
     test::ScriptedAnswerer answerer;
 };
 
-// Presses 打开 of a file dialog with the file typed in; the dialog's directory model loads in the
-// background and may reset the name box, so the answer is repeated until it is taken.
-void acceptFile(QPointer<QFileDialog> dialog, const QString &file)
-{
-    if (!dialog || !dialog->isVisible())
-        return;
-    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(file);
-    QMetaObject::invokeMethod(dialog, "accept");
-    if (dialog && dialog->isVisible())
-        QTimer::singleShot(20, [dialog, file] { acceptFile(dialog, file); });
-}
-
-// Answers the file dialog that opens next with the file (empty: cancel); *asked records that it opened.
+// Answers the file dialog that opens next; *asked records that it opened.
 void answerFileDialog(const QString &file, bool *asked = nullptr)
 {
-    test::onNextModal([=](QWidget *w) {
-        auto *dialog = qobject_cast<QFileDialog *>(w);
-        QVERIFY(dialog);
+    test::answerNextFileDialog(file, [asked](QFileDialog *) {
         if (asked)
             *asked = true;
-        if (file.isEmpty())
-            dialog->reject();
-        else
-            acceptFile(dialog, file);
     });
 }
 

@@ -1,6 +1,9 @@
 #include "ModalDriver.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -20,6 +23,36 @@ void onNextModal(std::function<void(QWidget *dialog)> action)
         action(modal);
     });
     poll->start(10);
+}
+
+namespace {
+
+// Presses 保存/打开 with the file typed in. The dialog reads its folder in the background and may
+// reset the name box meanwhile, so the answer is repeated until the dialog takes it.
+void acceptFile(QPointer<QFileDialog> dialog, const QString &file)
+{
+    if (!dialog || !dialog->isVisible())
+        return;
+    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(file);
+    QMetaObject::invokeMethod(dialog, "accept");
+    if (dialog && dialog->isVisible())
+        QTimer::singleShot(20, [dialog, file] { acceptFile(dialog, file); });
+}
+
+} // namespace
+
+void answerNextFileDialog(const QString &file, std::function<void(QFileDialog *dialog)> seen)
+{
+    onNextModal([file, seen = std::move(seen)](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        QVERIFY(dialog);
+        if (seen)
+            seen(dialog);
+        if (file.isEmpty())
+            dialog->reject();
+        else
+            acceptFile(dialog, file);
+    });
 }
 
 } // namespace qwn::test

@@ -1,4 +1,5 @@
 #include "TfServerSelect.h"
+#include "NamedButton.h"
 
 #include "IniFile.h"
 #include "WorkstationSettings.h"
@@ -75,9 +76,7 @@ TfServerSelect::TfServerSelect(QWidget *parent) : QDialog(parent)
     auto *ok = new QPushButton(QStringLiteral("确 定"), this);
     ok->setObjectName(QStringLiteral("btnOk"));
     ok->setDefault(true);
-    auto *exit = new QPushButton(QStringLiteral("退 出"), this);
-    exit->setObjectName(QStringLiteral("btnExit"));
-    exit->setAutoDefault(false);
+    auto *exit = namedButton(QStringLiteral("退 出"), "btnExit", this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

@@ -1,4 +1,5 @@
 #include "TfrmChangePass.h"
+#include "NamedButton.h"
 
 #include "PasswordChange.h"
 #include "TfrmMain.h"
@@ -33,9 +34,7 @@ TfrmChangePass::TfrmChangePass(TfrmMain &main, QWidget *parent) : QDialog(parent
     auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
     ok->setObjectName(QStringLiteral("btnOk"));
     ok->setDefault(true);
-    auto *close = new QPushButton(QStringLiteral(" 退出(&C)"), this);
-    close->setObjectName(QStringLiteral("btnClose"));
-    close->setAutoDefault(false);
+    auto *close = namedButton(QStringLiteral(" 退出(&C)"), "btnClose", this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

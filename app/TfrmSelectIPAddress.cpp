@@ -1,4 +1,5 @@
 #include "TfrmSelectIPAddress.h"
+#include "NamedButton.h"
 
 #include "IniFile.h"
 #include "MessageService.h"
@@ -21,9 +22,7 @@ TfrmSelectIPAddress::TfrmSelectIPAddress(QWidget *parent) : QDialog(parent)
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("btnOk"));
     ok->setDefault(true);
-    auto *close = new QPushButton(QStringLiteral("退出"), this);
-    close->setObjectName(QStringLiteral("btnClose"));
-    close->setAutoDefault(false);
+    auto *close = namedButton(QStringLiteral("退出"), "btnClose", this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("服务器IP地址"), this));
     layout->addWidget(m_address);

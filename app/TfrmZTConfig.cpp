@@ -1,4 +1,5 @@
 #include "TfrmZTConfig.h"
+#include "NamedButton.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -36,12 +37,8 @@ TfrmZTConfig::TfrmZTConfig(const Properties &properties, QWidget *parent) : QDia
     form->addRow(QStringLiteral("创建时间："), created);
     form->addRow(QStringLiteral("备注："), m_remark);
 
-    auto *ok = new QPushButton(QStringLiteral("确 定"), this);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    ok->setAutoDefault(false);
-    auto *cancel = new QPushButton(QStringLiteral("取 消"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setAutoDefault(false);
+    auto *ok = namedButton(QStringLiteral("确 定"), "btnOk", this);
+    auto *cancel = namedButton(QStringLiteral("取 消"), "btnCancel", this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

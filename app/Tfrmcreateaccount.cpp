@@ -1,4 +1,5 @@
 #include "Tfrmcreateaccount.h"
+#include "NamedButton.h"
 
 #include "AccountSetCatalog.h"
 #include "AppPath.h"
@@ -68,12 +69,8 @@ Tfrmcreateaccount::Tfrmcreateaccount(TfrmMain &main, Tfrmlogin0 &login, QWidget 
     hint->setObjectName(QStringLiteral("lblHint"));
     fields->addWidget(hint, int(rows.size()), 0, 1, 2);
 
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    ok->setAutoDefault(false);
-    auto *exit = new QPushButton(QStringLiteral("退出"), this);
-    exit->setObjectName(QStringLiteral("btnExit"));
-    exit->setAutoDefault(false);
+    auto *ok = namedButton(QStringLiteral("确定"), "btnOk", this);
+    auto *exit = namedButton(QStringLiteral("退出"), "btnExit", this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

@@ -1,4 +1,5 @@
 #include "TPasswordDlg.h"
+#include "NamedButton.h"
 
 #include "CredentialCheck.h"
 #include "MessageService.h"
@@ -28,9 +29,7 @@ TPasswordDlg::TPasswordDlg(QWidget *parent) : QDialog(parent)
     okBtn->setObjectName(QStringLiteral("OKBtn"));
     okBtn->setDefault(true);
     connect(okBtn, &QPushButton::clicked, this, &TPasswordDlg::accept);
-    auto *cancelBtn = new QPushButton(QStringLiteral("取 消"), this);
-    cancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    cancelBtn->setAutoDefault(false);
+    auto *cancelBtn = namedButton(QStringLiteral("取 消"), "CancelBtn", this);
     connect(cancelBtn, &QPushButton::clicked, this, &TPasswordDlg::reject);
 
     auto *buttons = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "TfrmInputDlg.h"
+#include "NamedButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,9 +30,7 @@ TfrmInputDlg::TfrmInputDlg(QWidget *parent) : QDialog(parent)
         m_result = m_edtContent->text().trimmed();
         accept();
     });
-    auto *button2 = new QPushButton(QStringLiteral("取 消"), this);
-    button2->setObjectName(QStringLiteral("Button2"));
-    button2->setAutoDefault(false);
+    auto *button2 = namedButton(QStringLiteral("取 消"), "Button2", this);
     connect(button2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;

@@ -10,16 +10,11 @@ namespace {
 
 const QString kCommand = QStringLiteral("CommandQry");
 
-QString quoted(const QString &text)
-{
-    return QLatin1Char('\'') + quoteSqlText(text) + QLatin1Char('\'');
-}
-
 } // namespace
 
 void AccountSetBackup::backup(const QString &databaseName, const QString &file)
 {
-    const QString statement = QStringLiteral("BACKUP DATABASE ") + databaseName.trimmed() + QStringLiteral(" TO DISK =") + quoted(file)
+    const QString statement = QStringLiteral("BACKUP DATABASE ") + databaseName.trimmed() + QStringLiteral(" TO DISK =") + sqlTextLiteral(file)
                               + QStringLiteral("  with init");
     writeDataWorkIni(QStringLiteral("BackupDatabase"), QStringLiteral("BackUP"), statement);
     m_connection.execute(kCommand, statement);
@@ -29,7 +24,7 @@ void AccountSetBackup::restore(const QString &databaseName, const QString &file)
 {
     const QString t = databaseName.trimmed();
     const QString offline = QStringLiteral("use Master ALTER DATABASE ") + t + QStringLiteral(" set offline with rollback immediate ");
-    const QString restore = QStringLiteral(" RESTORE DATABASE ") + t + QStringLiteral(" FROM DISK =") + quoted(file)
+    const QString restore = QStringLiteral(" RESTORE DATABASE ") + t + QStringLiteral(" FROM DISK =") + sqlTextLiteral(file)
                             + QStringLiteral(" with file=1,replace ");
     const QString online = QStringLiteral(" alter database ") + databaseName + QStringLiteral(" set online with rollback immediate ");
     const QString use = QStringLiteral(" Use ") + databaseName;

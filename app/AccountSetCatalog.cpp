@@ -2,6 +2,7 @@
 #include "DataError.h"
 #include "IniFile.h"
 #include "SocketConnection.h"
+#include "TextRoutines.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -13,13 +14,6 @@ namespace {
 const QString kStatements = QStringLiteral("CommandQry");
 const QString kDialog = QStringLiteral("UsersQuery");
 
-// A text between single quotes with its own quotes doubled.
-QString quoted(const QString &text)
-{
-    QString s = text;
-    return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
 QStringList restoreSequence(const QString &typedName, const QString &programDir)
 {
     const QString t = typedName.trimmed();
@@ -27,11 +21,11 @@ QStringList restoreSequence(const QString &typedName, const QString &programDir)
     return {
         QStringLiteral("use Master"),
         QStringLiteral("ALTER DATABASE ") + t + QStringLiteral(" set offline with rollback immediate "),
-        QStringLiteral(" RESTORE DATABASE ") + t + QStringLiteral(" FROM DISK =") + quoted(p + QStringLiteral("sqldata\\quorvaneDrugDB"))
-            + QStringLiteral(" with file=1,replace, ") + QStringLiteral(" MOVE ") + quoted(QStringLiteral("DrugDB_data"))
-            + QStringLiteral(" TO ") + quoted(p + QStringLiteral("Data\\") + typedName + QStringLiteral("_DrugDB_data.mdf"))
-            + QStringLiteral(",") + QStringLiteral(" MOVE ") + quoted(QStringLiteral("DrugDB_Log")) + QStringLiteral(" TO ")
-            + quoted(p + QStringLiteral("Data\\") + typedName + QStringLiteral("_DrugDB_log.ldf")),
+        QStringLiteral(" RESTORE DATABASE ") + t + QStringLiteral(" FROM DISK =") + sqlTextLiteral(p + QStringLiteral("sqldata\\quorvaneDrugDB"))
+            + QStringLiteral(" with file=1,replace, ") + QStringLiteral(" MOVE ") + sqlTextLiteral(QStringLiteral("DrugDB_data"))
+            + QStringLiteral(" TO ") + sqlTextLiteral(p + QStringLiteral("Data\\") + typedName + QStringLiteral("_DrugDB_data.mdf"))
+            + QStringLiteral(",") + QStringLiteral(" MOVE ") + sqlTextLiteral(QStringLiteral("DrugDB_Log")) + QStringLiteral(" TO ")
+            + sqlTextLiteral(p + QStringLiteral("Data\\") + typedName + QStringLiteral("_DrugDB_log.ldf")),
         QStringLiteral(" alter database ") + typedName + QStringLiteral(" set online with rollback immediate "),
     };
 }
@@ -58,7 +52,7 @@ bool AccountSetCatalog::databaseNameTaken(const QString &databaseName)
     m_connection.execute(kStatements, QStringLiteral("Use Master "));
     return m_connection
                .query(kStatements, QStringLiteral("Select databasename from quorvaneDrugDB where databasename=")
-                                       + quoted(databaseName.trimmed()))
+                                       + sqlTextLiteral(databaseName.trimmed()))
                .rowCount()
            > 0;
 }
@@ -89,16 +83,16 @@ void AccountSetCatalog::create(const NewAccountSet &set, int *failedStep)
     try {
         m_connection.execute(kStatements,
                              QStringLiteral("Insert into [Master]..quorvaneDrugDB(accountname,databasename,cDateTime,canUse,remark) values(")
-                                 + quoted(set.accountName.trimmed()) + QLatin1Char(',') + quoted(d.trimmed()) + QLatin1Char(',')
-                                 + quoted(set.createdAt) + QLatin1Char(',') + quoted(QStringLiteral("1")) + QLatin1Char(',')
-                                 + quoted(set.remark.trimmed()) + QLatin1Char(')'));
+                                 + sqlTextLiteral(set.accountName.trimmed()) + QLatin1Char(',') + sqlTextLiteral(d.trimmed()) + QLatin1Char(',')
+                                 + sqlTextLiteral(set.createdAt) + QLatin1Char(',') + sqlTextLiteral(QStringLiteral("1")) + QLatin1Char(',')
+                                 + sqlTextLiteral(set.remark.trimmed()) + QLatin1Char(')'));
         m_connection.execute(kStatements, QStringLiteral("Use Master "));
         m_connection.execute(kStatements,
                              QStringLiteral("Create DataBase ") + d + QStringLiteral(" on ") + QStringLiteral(" (") + QStringLiteral("name=")
                                  + d + QStringLiteral("_Data,") + QStringLiteral("filename=")
-                                 + quoted(p + QStringLiteral("Data\\") + d + QStringLiteral("_data.mdf ")) + QStringLiteral(")")
+                                 + sqlTextLiteral(p + QStringLiteral("Data\\") + d + QStringLiteral("_data.mdf ")) + QStringLiteral(")")
                                  + QStringLiteral("log on ") + QStringLiteral("( ") + QStringLiteral("name=") + d + QStringLiteral("_Log,")
-                                 + QStringLiteral("filename=") + quoted(p + QStringLiteral("Data\\") + d + QStringLiteral("_Log.ldf "))
+                                 + QStringLiteral("filename=") + sqlTextLiteral(p + QStringLiteral("Data\\") + d + QStringLiteral("_Log.ldf "))
                                  + QStringLiteral(")"));
     } catch (const DataError &) {
         fail(1);
@@ -122,8 +116,8 @@ void AccountSetCatalog::setState(int id, char state)
 
 void AccountSetCatalog::rename(int id, const QString &accountName, const QString &remark)
 {
-    m_connection.execute(kStatements, QStringLiteral("update quorvaneDrugDB set AccountName=") + quoted(accountName.trimmed())
-                                          + QStringLiteral(",Remark=") + quoted(remark.trimmed()) + QStringLiteral(" where ID=")
+    m_connection.execute(kStatements, QStringLiteral("update quorvaneDrugDB set AccountName=") + sqlTextLiteral(accountName.trimmed())
+                                          + QStringLiteral(",Remark=") + sqlTextLiteral(remark.trimmed()) + QStringLiteral(" where ID=")
                                           + QString::number(id));
 }
 
@@ -140,7 +134,7 @@ void AccountSetCatalog::removeCatalogRow(const QString &databaseName)
 {
     m_connection.execute(kStatements, QStringLiteral("Use Master "));
     m_connection.execute(kStatements,
-                         QStringLiteral("Delete from [Master]..quorvaneDrugDB where databasename=") + quoted(databaseName.trimmed()));
+                         QStringLiteral("Delete from [Master]..quorvaneDrugDB where databasename=") + sqlTextLiteral(databaseName.trimmed()));
 }
 
 } // namespace qwn

@@ -12,6 +12,11 @@ QString quoteSqlText(const QString &text)
     return quoted.replace(QLatin1Char('\''), QLatin1String("''"));
 }
 
+QString sqlTextLiteral(const QString &text)
+{
+    return QLatin1Char('\'') + quoteSqlText(text) + QLatin1Char('\'');
+}
+
 QString replaceAllText(const QString &text, const QString &oldText, const QString &newText)
 {
     if (oldText.isEmpty())

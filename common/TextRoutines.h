@@ -7,6 +7,8 @@ namespace qwn {
 
 // Every single quote doubled, for a text put between single quotes in SQL.
 QString quoteSqlText(const QString &text);
+// The text as an SQL literal: between single quotes, its own quotes doubled.
+QString sqlTextLiteral(const QString &text);
 
 // Every occurrence of oldText replaced by newText, letter case counting.
 QString replaceAllText(const QString &text, const QString &oldText, const QString &newText);

@@ -1,8 +1,8 @@
-#include "AccountSetCatalog.h"
-#include "DataError.h"
-#include "IniFile.h"
-#include "SocketConnection.h"
-#include "TextRoutines.h"
+#include "app/AccountSetCatalog.h"
+#include "data/DataError.h"
+#include "common/IniFile.h"
+#include "data/SocketConnection.h"
+#include "common/TextRoutines.h"
 
 #include <QRegularExpression>
 #include <QStringList>

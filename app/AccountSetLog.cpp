@@ -1,6 +1,6 @@
-#include "AccountSetLog.h"
-#include "SocketConnection.h"
-#include "TextRoutines.h"
+#include "app/AccountSetLog.h"
+#include "data/SocketConnection.h"
+#include "common/TextRoutines.h"
 
 namespace qwn {
 

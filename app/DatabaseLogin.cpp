@@ -1,7 +1,7 @@
-#include "DatabaseLogin.h"
-#include "AppPath.h"
-#include "IniFile.h"
-#include "PasswordHash.h"
+#include "app/DatabaseLogin.h"
+#include "platform/os/AppPath.h"
+#include "common/IniFile.h"
+#include "common/login/PasswordHash.h"
 
 namespace qwn {
 

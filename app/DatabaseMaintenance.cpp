@@ -1,10 +1,10 @@
-#include "DatabaseMaintenance.h"
-#include "DataError.h"
-#include "OperationLog.h"
-#include "PasswordHash.h"
-#include "ServerTime.h"
-#include "SocketConnection.h"
-#include "TextRoutines.h"
+#include "app/DatabaseMaintenance.h"
+#include "data/DataError.h"
+#include "common/OperationLog.h"
+#include "common/login/PasswordHash.h"
+#include "common/ServerTime.h"
+#include "data/SocketConnection.h"
+#include "common/TextRoutines.h"
 
 namespace qwn {
 

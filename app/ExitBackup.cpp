@@ -1,10 +1,10 @@
-#include "ExitBackup.h"
+#include "app/ExitBackup.h"
 
-#include "AppPath.h"
-#include "DataError.h"
-#include "OperationLog.h"
-#include "SocketConnection.h"
-#include "TextRoutines.h"
+#include "platform/os/AppPath.h"
+#include "data/DataError.h"
+#include "common/OperationLog.h"
+#include "data/SocketConnection.h"
+#include "common/TextRoutines.h"
 
 namespace qwn {
 

@@ -1,15 +1,15 @@
-#include "LoginChecks.h"
+#include "app/LoginChecks.h"
 
-#include "ClientDataSet.h"
-#include "ComputerInfo.h"
-#include "DataError.h"
-#include "IniFile.h"
-#include "LoginState.h"
-#include "MessageService.h"
-#include "OperationLog.h"
-#include "PasswordHash.h"
-#include "SocketConnection.h"
-#include "TextRoutines.h"
+#include "data/ClientDataSet.h"
+#include "platform/os/ComputerInfo.h"
+#include "data/DataError.h"
+#include "common/IniFile.h"
+#include "common/login/LoginState.h"
+#include "common/MessageService.h"
+#include "common/OperationLog.h"
+#include "common/login/PasswordHash.h"
+#include "data/SocketConnection.h"
+#include "common/TextRoutines.h"
 
 #include <QLocale>
 

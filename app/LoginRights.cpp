@@ -1,8 +1,8 @@
-#include "LoginRights.h"
+#include "app/LoginRights.h"
 
-#include "AppInfo.h"
-#include "LoginState.h"
-#include "RightsCodec.h"
+#include "app/AppInfo.h"
+#include "common/login/LoginState.h"
+#include "common/login/RightsCodec.h"
 
 namespace qwn::LoginRights {
 

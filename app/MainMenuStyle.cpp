@@ -1,4 +1,4 @@
-#include "MainMenuStyle.h"
+#include "app/MainMenuStyle.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
-#include "PasswordChange.h"
+#include "app/PasswordChange.h"
 
-#include "DataError.h"
-#include "LoginState.h"
-#include "MessageService.h"
-#include "PasswordHash.h"
-#include "SocketConnection.h"
-#include "TextRoutines.h"
+#include "data/DataError.h"
+#include "common/login/LoginState.h"
+#include "common/MessageService.h"
+#include "common/login/PasswordHash.h"
+#include "data/SocketConnection.h"
+#include "common/TextRoutines.h"
 
 namespace qwn {
 

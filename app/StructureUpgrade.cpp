@@ -1,7 +1,7 @@
-#include "StructureUpgrade.h"
-#include "DataError.h"
-#include "ScriptFile.h"
-#include "SocketConnection.h"
+#include "app/StructureUpgrade.h"
+#include "data/DataError.h"
+#include "sqldata/ScriptFile.h"
+#include "data/SocketConnection.h"
 
 #include <QFile>
 #include <QTemporaryDir>

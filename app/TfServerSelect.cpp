@@ -1,8 +1,8 @@
-#include "TfServerSelect.h"
-#include "NamedButton.h"
+#include "app/TfServerSelect.h"
+#include "common/NamedButton.h"
 
-#include "IniFile.h"
-#include "WorkstationSettings.h"
+#include "common/IniFile.h"
+#include "app/WorkstationSettings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "TfrmChangePass.h"
-#include "NamedButton.h"
+#include "app/TfrmChangePass.h"
+#include "common/NamedButton.h"
 
-#include "PasswordChange.h"
-#include "TfrmMain.h"
+#include "app/PasswordChange.h"
+#include "app/TfrmMain.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "LoginState.h"
-#include "SocketConnection.h"
-#include "WorkstationSettings.h"
+#include "common/login/LoginState.h"
+#include "data/SocketConnection.h"
+#include "app/WorkstationSettings.h"
 
-#include "WindowModes.h"
-#include "WindowRegistry.h"
+#include "app/windows/WindowModes.h"
+#include "app/windows/WindowRegistry.h"
 
 #include <QHash>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "TfrmSelectIPAddress.h"
-#include "NamedButton.h"
+#include "app/TfrmSelectIPAddress.h"
+#include "common/NamedButton.h"
 
-#include "IniFile.h"
-#include "MessageService.h"
+#include "common/IniFile.h"
+#include "common/MessageService.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

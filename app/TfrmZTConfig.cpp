@@ -1,5 +1,5 @@
-#include "TfrmZTConfig.h"
-#include "NamedButton.h"
+#include "app/TfrmZTConfig.h"
+#include "common/NamedButton.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

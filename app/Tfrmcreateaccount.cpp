@@ -1,14 +1,14 @@
-#include "Tfrmcreateaccount.h"
-#include "NamedButton.h"
+#include "app/Tfrmcreateaccount.h"
+#include "common/NamedButton.h"
 
-#include "AccountSetCatalog.h"
-#include "AppPath.h"
-#include "DataError.h"
-#include "DatabaseLogin.h"
-#include "MessageService.h"
-#include "ServerTime.h"
-#include "TfrmMain.h"
-#include "Tfrmlogin0.h"
+#include "app/AccountSetCatalog.h"
+#include "platform/os/AppPath.h"
+#include "data/DataError.h"
+#include "app/DatabaseLogin.h"
+#include "common/MessageService.h"
+#include "common/ServerTime.h"
+#include "app/TfrmMain.h"
+#include "app/Tfrmlogin0.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "Tfrmlogin.h"
-#include "LoginFocus.h"
-#include "NamedButton.h"
+#include "app/Tfrmlogin.h"
+#include "app/LoginFocus.h"
+#include "common/NamedButton.h"
 
-#include "MessageService.h"
-#include "PowerOff.h"
-#include "TfrmMain.h"
-#include "UpgradeAction.h"
+#include "common/MessageService.h"
+#include "platform/os/PowerOff.h"
+#include "app/TfrmMain.h"
+#include "app/UpgradeAction.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoginChecks.h"
+#include "app/LoginChecks.h"
 
 #include <QDialog>
 

@@ -1,12 +1,12 @@
-#include "UpgradeAction.h"
+#include "app/UpgradeAction.h"
 
-#include "AppPath.h"
-#include "CredentialCheck.h"
-#include "DataError.h"
-#include "MessageService.h"
-#include "SocketConnection.h"
-#include "StructureUpgrade.h"
-#include "TfrmConfiginfo.h"
+#include "platform/os/AppPath.h"
+#include "common/CredentialCheck.h"
+#include "data/DataError.h"
+#include "common/MessageService.h"
+#include "data/SocketConnection.h"
+#include "app/StructureUpgrade.h"
+#include "common/TfrmConfiginfo.h"
 
 #include <QApplication>
 #include <QFileInfo>

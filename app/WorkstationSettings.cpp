@@ -1,6 +1,6 @@
-#include "WorkstationSettings.h"
+#include "app/WorkstationSettings.h"
 
-#include "IniFile.h"
+#include "common/IniFile.h"
 
 namespace qwn {
 

@@ -1,13 +1,13 @@
 // The QWN6100 client: one running copy, the connection choice, the main window and the login.
-#include "AppInfo.h"
-#include "AppPath.h"
-#include "IniFile.h"
-#include "MemoryTuning.h"
-#include "MessageService.h"
-#include "ReportFunctions.h"
-#include "SingleInstance.h"
-#include "TfServerSelect.h"
-#include "TfrmMain.h"
+#include "app/AppInfo.h"
+#include "platform/os/AppPath.h"
+#include "common/IniFile.h"
+#include "platform/os/MemoryTuning.h"
+#include "common/MessageService.h"
+#include "common/ReportFunctions.h"
+#include "platform/os/SingleInstance.h"
+#include "app/TfServerSelect.h"
+#include "app/TfrmMain.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Writes the member list of 1,175 members (50 landscape pages) as PDF and prints how long the
 // preparation and the PDF took. Usage: bench_reportpdf [output.pdf]
-#include "Report.h"
-#include "UserDataSet.h"
+#include "platform/report/Report.h"
+#include "platform/report/UserDataSet.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // Measures the T-SQL layer: translation cost of long client statements, and a five-line
 // sale-like posting through SqlEngine against the same posting on raw SQLite.
-#include "SchemaCache.h"
-#include "SqlEngine.h"
-#include "SqlFunctions.h"
-#include "TsqlTranslator.h"
+#include "server/sql/SchemaCache.h"
+#include "server/sql/SqlEngine.h"
+#include "server/sql/SqlFunctions.h"
+#include "server/sql/TsqlTranslator.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -8,10 +8,10 @@
 // the heap); with "fresh-memory" it leaves malloc as it is, to show what the kernel's fresh pages
 // cost. The server program always tunes itself.
 
-#include "ClientDataSet.h"
-#include "MemoryTuning.h"
-#include "ServerProcess.h"
-#include "SocketConnection.h"
+#include "data/ClientDataSet.h"
+#include "platform/os/MemoryTuning.h"
+#include "tests/support/ServerProcess.h"
+#include "data/SocketConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>

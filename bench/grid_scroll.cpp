@@ -5,10 +5,10 @@
 //
 //   QT_QPA_PLATFORM=offscreen grid_scroll [rows]
 
-#include "ClientDataSet.h"
-#include "DataGrid.h"
-#include "DataSetModel.h"
-#include "GridModel.h"
+#include "data/ClientDataSet.h"
+#include "platform/grid/DataGrid.h"
+#include "data/DataSetModel.h"
+#include "platform/grid/GridModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "BillNumber.h"
+#include "common/BillNumber.h"
 
-#include "ServerTime.h"
+#include "common/ServerTime.h"
 
 namespace qwn {
 

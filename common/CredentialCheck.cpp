@@ -1,7 +1,7 @@
-#include "CredentialCheck.h"
-#include "PasswordHash.h"
-#include "SocketConnection.h"
-#include "TextRoutines.h"
+#include "common/CredentialCheck.h"
+#include "common/login/PasswordHash.h"
+#include "data/SocketConnection.h"
+#include "common/TextRoutines.h"
 
 namespace qwn {
 

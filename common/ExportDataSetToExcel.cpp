@@ -1,9 +1,9 @@
-#include "ExportDataSetToExcel.h"
+#include "common/ExportDataSetToExcel.h"
 
-#include "ClientDataSet.h"
-#include "MessageService.h"
-#include "SheetError.h"
-#include "XlsxWriter.h"
+#include "data/ClientDataSet.h"
+#include "common/MessageService.h"
+#include "platform/sheet/SheetError.h"
+#include "platform/sheet/XlsxWriter.h"
 
 namespace qwn {
 

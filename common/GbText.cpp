@@ -1,4 +1,4 @@
-#include "GbText.h"
+#include "common/GbText.h"
 
 #include <QTextCodec>
 

@@ -1,8 +1,8 @@
-#include "IniFile.h"
+#include "common/IniFile.h"
 
-#include "AppPath.h"
-#include "GbText.h"
-#include "MessageService.h"
+#include "platform/os/AppPath.h"
+#include "common/GbText.h"
+#include "common/MessageService.h"
 
 #include <QFile>
 #include <QSaveFile>

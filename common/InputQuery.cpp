@@ -1,4 +1,4 @@
-#include "InputQuery.h"
+#include "common/InputQuery.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "MdiChildren.h"
+#include "common/MdiChildren.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

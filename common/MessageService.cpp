@@ -1,6 +1,6 @@
-#include "MessageService.h"
+#include "common/MessageService.h"
 
-#include "TMsgShowFrm.h"
+#include "common/TMsgShowFrm.h"
 
 #include <QApplication>
 #include <QMessageBox>

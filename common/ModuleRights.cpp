@@ -1,6 +1,6 @@
-#include "ModuleRights.h"
-#include "SocketConnection.h"
-#include "TextRoutines.h"
+#include "common/ModuleRights.h"
+#include "data/SocketConnection.h"
+#include "common/TextRoutines.h"
 
 namespace qwn {
 

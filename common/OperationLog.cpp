@@ -1,8 +1,8 @@
-#include "OperationLog.h"
+#include "common/OperationLog.h"
 
-#include "ServerTime.h"
-#include "SocketConnection.h"
-#include "TextRoutines.h"
+#include "common/ServerTime.h"
+#include "data/SocketConnection.h"
+#include "common/TextRoutines.h"
 
 namespace qwn {
 

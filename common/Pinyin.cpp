@@ -1,4 +1,4 @@
-#include "Pinyin.h"
+#include "common/Pinyin.h"
 
 #include <QTextCodec>
 

@@ -1,6 +1,6 @@
-#include "ReportFunctions.h"
-#include "AmountInWords.h"
-#include "ReportFunctionRegistry.h"
+#include "common/ReportFunctions.h"
+#include "common/AmountInWords.h"
+#include "platform/report/ReportFunctionRegistry.h"
 
 namespace qwn {
 

@@ -1,7 +1,7 @@
-#include "ServerTime.h"
+#include "common/ServerTime.h"
 
-#include "DataError.h"
-#include "SocketConnection.h"
+#include "data/DataError.h"
+#include "data/SocketConnection.h"
 
 namespace qwn {
 

@@ -1,4 +1,4 @@
-#include "TAboutBox.h"
+#include "common/TAboutBox.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "TMDIChild.h"
+#include "common/TMDIChild.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
-#include "TMsgShowFrm.h"
+#include "common/TMsgShowFrm.h"
 
-#include "MessageService.h"
+#include "common/MessageService.h"
 
 #include <QApplication>
 #include <QLabel>

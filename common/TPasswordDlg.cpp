@@ -1,8 +1,8 @@
-#include "TPasswordDlg.h"
-#include "NamedButton.h"
+#include "common/TPasswordDlg.h"
+#include "common/NamedButton.h"
 
-#include "CredentialCheck.h"
-#include "MessageService.h"
+#include "common/CredentialCheck.h"
+#include "common/MessageService.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
-#include "TextRoutines.h"
+#include "common/TextRoutines.h"
 
-#include "GbText.h"
+#include "common/GbText.h"
 
 #include <QRegularExpression>
 

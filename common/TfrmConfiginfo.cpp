@@ -1,7 +1,7 @@
-#include "TfrmConfiginfo.h"
+#include "common/TfrmConfiginfo.h"
 
-#include "CredentialCheck.h"
-#include "MessageService.h"
+#include "common/CredentialCheck.h"
+#include "common/MessageService.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,10 +1,10 @@
-#include "TfrmForm01.h"
+#include "common/TfrmForm01.h"
 
-#include "ClientDataSet.h"
-#include "DataError.h"
-#include "DataGrid.h"
-#include "MessageService.h"
-#include "TextRoutines.h"
+#include "data/ClientDataSet.h"
+#include "data/DataError.h"
+#include "platform/grid/DataGrid.h"
+#include "common/MessageService.h"
+#include "common/TextRoutines.h"
 
 #include <QApplication>
 #include <QComboBox>

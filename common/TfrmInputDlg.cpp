@@ -1,5 +1,5 @@
-#include "TfrmInputDlg.h"
-#include "NamedButton.h"
+#include "common/TfrmInputDlg.h"
+#include "common/NamedButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "TfrmWaitForm.h"
+#include "common/TfrmWaitForm.h"
 
-#include "AppPath.h"
+#include "platform/os/AppPath.h"
 
 #include <QApplication>
 #include <QFile>

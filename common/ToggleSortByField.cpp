@@ -1,6 +1,6 @@
-#include "ToggleSortByField.h"
+#include "common/ToggleSortByField.h"
 
-#include "ClientDataSet.h"
+#include "data/ClientDataSet.h"
 
 #include <QCursor>
 #include <QGuiApplication>

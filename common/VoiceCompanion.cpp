@@ -1,4 +1,4 @@
-#include "VoiceCompanion.h"
+#include "common/VoiceCompanion.h"
 
 #include <QLocalSocket>
 

@@ -1,5 +1,5 @@
-#include "WorkstationCodes.h"
-#include "IniFile.h"
+#include "common/WorkstationCodes.h"
+#include "common/IniFile.h"
 
 namespace qwn {
 

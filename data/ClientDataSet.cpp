@@ -1,7 +1,7 @@
-#include "ClientDataSet.h"
-#include "DataError.h"
-#include "SocketConnection.h"
-#include "TextOrder.h"
+#include "data/ClientDataSet.h"
+#include "data/DataError.h"
+#include "data/SocketConnection.h"
+#include "data/TextOrder.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Field.h"
-#include "FieldValue.h"
-#include "FilterExpression.h"
-#include "ResultSet.h"
+#include "data/Field.h"
+#include "data/FieldValue.h"
+#include "data/FilterExpression.h"
+#include "wire/ResultSet.h"
 
 #include <QObject>
 #include <QString>

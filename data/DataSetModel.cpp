@@ -1,5 +1,5 @@
-#include "DataSetModel.h"
-#include "ClientDataSet.h"
+#include "data/DataSetModel.h"
+#include "data/ClientDataSet.h"
 
 namespace qwn {
 

@@ -1,6 +1,6 @@
-#include "Field.h"
-#include "ClientDataSet.h"
-#include "DataError.h"
+#include "data/Field.h"
+#include "data/ClientDataSet.h"
+#include "data/DataError.h"
 
 namespace qwn {
 

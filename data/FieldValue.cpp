@@ -1,6 +1,6 @@
-#include "FieldValue.h"
-#include "DataError.h"
-#include "NumberText.h"
+#include "data/FieldValue.h"
+#include "data/DataError.h"
+#include "data/NumberText.h"
 
 #include <cmath>
 

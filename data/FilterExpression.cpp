@@ -1,7 +1,7 @@
-#include "FilterExpression.h"
-#include "FieldValue.h"
-#include "DataError.h"
-#include "TextOrder.h"
+#include "data/FilterExpression.h"
+#include "data/FieldValue.h"
+#include "data/DataError.h"
+#include "data/TextOrder.h"
 
 #include <vector>
 

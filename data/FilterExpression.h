@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FieldValue.h"
-#include "ResultSet.h"
+#include "data/FieldValue.h"
+#include "wire/ResultSet.h"
 
 #include <QList>
 #include <QString>

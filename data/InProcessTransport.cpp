@@ -1,7 +1,7 @@
-#include "InProcessTransport.h"
-#include "AppServer.h"
-#include "DataError.h"
-#include "Session.h"
+#include "data/InProcessTransport.h"
+#include "server/AppServer.h"
+#include "data/DataError.h"
+#include "server/Session.h"
 
 #include <QDir>
 #include <QMap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Transport.h"
+#include "data/Transport.h"
 
 #include <QString>
 

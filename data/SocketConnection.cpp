@@ -1,8 +1,8 @@
-#include "SocketConnection.h"
-#include "AppPath.h"
-#include "DataError.h"
-#include "InProcessTransport.h"
-#include "TcpTransport.h"
+#include "data/SocketConnection.h"
+#include "platform/os/AppPath.h"
+#include "data/DataError.h"
+#include "data/InProcessTransport.h"
+#include "data/TcpTransport.h"
 
 namespace qwn {
 

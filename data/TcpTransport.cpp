@@ -1,5 +1,5 @@
-#include "TcpTransport.h"
-#include "DataError.h"
+#include "data/TcpTransport.h"
+#include "data/DataError.h"
 
 #include <QtEndian>
 

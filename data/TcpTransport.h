@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frame.h"
-#include "Transport.h"
+#include "wire/Frame.h"
+#include "data/Transport.h"
 
 #include <QTcpSocket>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Message.h"
+#include "wire/Message.h"
 
 namespace qwn {
 

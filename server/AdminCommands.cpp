@@ -1,9 +1,9 @@
-#include "AdminCommands.h"
-#include "AppPath.h"
-#include "AppServer.h"
-#include "DatabaseFiles.h"
-#include "Session.h"
-#include "StoredProcedures.h"
+#include "server/AdminCommands.h"
+#include "platform/os/AppPath.h"
+#include "server/AppServer.h"
+#include "server/sql/DatabaseFiles.h"
+#include "server/Session.h"
+#include "server/StoredProcedures.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "AppServer.h"
-#include "Session.h"
-#include "DatabaseFiles.h"
-#include "SqlError.h"
+#include "server/AppServer.h"
+#include "server/Session.h"
+#include "server/sql/DatabaseFiles.h"
+#include "server/sql/SqlError.h"
 
 #include <QDir>
 #include <QFileInfo>

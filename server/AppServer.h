@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DataFolderLock.h"
-#include "OnlineUsers.h"
-#include "SessionRegistry.h"
+#include "server/DataFolderLock.h"
+#include "server/OnlineUsers.h"
+#include "server/SessionRegistry.h"
 
 #include <QString>
 

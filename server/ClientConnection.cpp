@@ -1,8 +1,8 @@
-#include "ClientConnection.h"
-#include "AppServer.h"
-#include "Frame.h"
-#include "Message.h"
-#include "Session.h"
+#include "server/ClientConnection.h"
+#include "server/AppServer.h"
+#include "wire/Frame.h"
+#include "wire/Message.h"
+#include "server/Session.h"
 
 #include <QTcpSocket>
 

@@ -1,4 +1,4 @@
-#include "DataFolderLock.h"
+#include "server/DataFolderLock.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "OnlineUsers.h"
+#include "server/OnlineUsers.h"
 
 namespace qwn {
 

@@ -1,7 +1,7 @@
-#include "Session.h"
-#include "AdminCommands.h"
-#include "AppServer.h"
-#include "StatementSplitter.h"
+#include "server/Session.h"
+#include "server/AdminCommands.h"
+#include "server/AppServer.h"
+#include "server/sql/StatementSplitter.h"
 
 #include <QFileInfo>
 

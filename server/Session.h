@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Message.h"
-#include "SqlEngine.h"
+#include "wire/Message.h"
+#include "server/sql/SqlEngine.h"
 
 #include <QMutex>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "SessionRegistry.h"
+#include "server/SessionRegistry.h"
 
 namespace qwn {
 

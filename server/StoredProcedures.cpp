@@ -1,6 +1,6 @@
-#include "StoredProcedures.h"
-#include "AppServer.h"
-#include "Session.h"
+#include "server/StoredProcedures.h"
+#include "server/AppServer.h"
+#include "server/Session.h"
 
 namespace qwn {
 

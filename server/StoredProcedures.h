@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SqlEngine.h"
+#include "server/sql/SqlEngine.h"
 
 #include <QMap>
 #include <QString>

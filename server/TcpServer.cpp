@@ -1,5 +1,5 @@
-#include "TcpServer.h"
-#include "ClientConnection.h"
+#include "server/TcpServer.h"
+#include "server/ClientConnection.h"
 
 #include <QTcpSocket>
 #include <QThread>

@@ -1,9 +1,9 @@
 // qwn6100-server: the application server as a program of its own, for workstations that connect
 // over the network.
-#include "AppPath.h"
-#include "AppServer.h"
-#include "MemoryTuning.h"
-#include "TcpServer.h"
+#include "platform/os/AppPath.h"
+#include "server/AppServer.h"
+#include "platform/os/MemoryTuning.h"
+#include "server/TcpServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

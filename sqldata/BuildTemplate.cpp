@@ -1,10 +1,10 @@
 // Builds, from the schema scripts, the files an installation carries beside the program: the
 // template account set every new account set is restored from, and the scrambled structure
 // upgrade script.
-#include "DataError.h"
-#include "PasswordHash.h"
-#include "ScriptFile.h"
-#include "SocketConnection.h"
+#include "data/DataError.h"
+#include "common/login/PasswordHash.h"
+#include "sqldata/ScriptFile.h"
+#include "data/SocketConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>

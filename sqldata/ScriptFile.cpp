@@ -1,4 +1,4 @@
-#include "ScriptFile.h"
+#include "sqldata/ScriptFile.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
-#include "OperationLogList.h"
-#include "ClientDataSet.h"
-#include "DataError.h"
-#include "OperationLog.h"
-#include "SocketConnection.h"
+#include "app/admin/OperationLogList.h"
+#include "data/ClientDataSet.h"
+#include "data/DataError.h"
+#include "common/OperationLog.h"
+#include "data/SocketConnection.h"
 
 namespace qwn {
 

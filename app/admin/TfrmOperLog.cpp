@@ -1,10 +1,10 @@
-#include "TfrmOperLog.h"
-#include "ClientDataSet.h"
-#include "DataError.h"
-#include "DataGrid.h"
-#include "LoginState.h"
-#include "MessageService.h"
-#include "TfrmWaitForm.h"
+#include "app/admin/TfrmOperLog.h"
+#include "data/ClientDataSet.h"
+#include "data/DataError.h"
+#include "platform/grid/DataGrid.h"
+#include "common/login/LoginState.h"
+#include "common/MessageService.h"
+#include "common/TfrmWaitForm.h"
 
 #include <QAction>
 #include <QMenu>

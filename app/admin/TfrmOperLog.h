@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OperationLogList.h"
-#include "TMDIChild.h"
+#include "app/admin/OperationLogList.h"
+#include "common/TMDIChild.h"
 
 class QAction;
 class QMenu;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ControlSetting.h"
-#include "ModeTest.h"
+#include "app/windows/ControlSetting.h"
+#include "app/windows/ModeTest.h"
 
 #include <QList>
 #include <QString>

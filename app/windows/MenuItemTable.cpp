@@ -1,4 +1,4 @@
-#include "MenuItemTable.h"
+#include "app/windows/MenuItemTable.h"
 
 namespace qwn {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MenuCommand.h"
+#include "app/windows/MenuCommand.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "PlaceholderControls.h"
-#include "WindowDescription.h"
+#include "app/windows/PlaceholderControls.h"
+#include "app/windows/WindowDescription.h"
 
 #include <QCheckBox>
 #include <QComboBox>

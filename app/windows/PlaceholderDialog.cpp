@@ -1,6 +1,6 @@
-#include "PlaceholderDialog.h"
-#include "PlaceholderControls.h"
-#include "WindowDescription.h"
+#include "app/windows/PlaceholderDialog.h"
+#include "app/windows/PlaceholderControls.h"
+#include "app/windows/WindowDescription.h"
 
 namespace qwn {
 

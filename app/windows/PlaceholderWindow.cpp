@@ -1,6 +1,6 @@
-#include "PlaceholderWindow.h"
-#include "PlaceholderControls.h"
-#include "WindowDescription.h"
+#include "app/windows/PlaceholderWindow.h"
+#include "app/windows/PlaceholderControls.h"
+#include "app/windows/WindowDescription.h"
 
 namespace qwn {
 

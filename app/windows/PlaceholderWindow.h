@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TMDIChild.h"
+#include "common/TMDIChild.h"
 
 namespace qwn {
 

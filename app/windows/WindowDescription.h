@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlaceholderControl.h"
+#include "app/windows/PlaceholderControl.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowContext.h"
+#include "app/windows/WindowContext.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "WindowTable.h"
+#include "app/windows/WindowTable.h"
 
 namespace qwn {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowDescription.h"
+#include "app/windows/WindowDescription.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "DatabaseOptions.h"
-#include "ClientDataSet.h"
-#include "DataError.h"
-#include "LoginState.h"
+#include "common/login/DatabaseOptions.h"
+#include "data/ClientDataSet.h"
+#include "data/DataError.h"
+#include "common/login/LoginState.h"
 
 namespace qwn {
 

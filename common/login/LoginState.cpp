@@ -1,4 +1,4 @@
-#include "LoginState.h"
+#include "common/login/LoginState.h"
 
 namespace qwn {
 

@@ -1,4 +1,4 @@
-#include "PasswordHash.h"
+#include "common/login/PasswordHash.h"
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>

@@ -1,4 +1,4 @@
-#include "RightsCodec.h"
+#include "common/login/RightsCodec.h"
 
 namespace qwn {
 

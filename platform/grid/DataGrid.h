@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ClientDataSet.h" // before DataSetModel.h, which needs it whole
-#include "DataSetModel.h"
-#include "GridColumn.h"
-#include "TableExport.h"
+#include "data/ClientDataSet.h" // before DataSetModel.h, which needs it whole
+#include "data/DataSetModel.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/sheet/TableExport.h"
 
 #include <QColor>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "GridColors.h"
+#include "platform/grid/GridColors.h"
 
-#include "IniFile.h"
+#include "common/IniFile.h"
 
 namespace qwn {
 

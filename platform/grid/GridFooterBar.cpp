@@ -1,7 +1,7 @@
-#include "GridFooterBar.h"
+#include "platform/grid/GridFooterBar.h"
 
-#include "DataGrid.h"
-#include "GridModel.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "GridModel.h"
+#include "platform/grid/GridModel.h"
 
-#include "ClientDataSet.h"
-#include "DataSetModel.h"
-#include "DisplayFormat.h"
+#include "data/ClientDataSet.h"
+#include "data/DataSetModel.h"
+#include "platform/grid/DisplayFormat.h"
 
 namespace qwn {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClientDataSet.h" // before DataSetModel.h, which needs it whole
-#include "DataSetModel.h"
-#include "GridColumn.h"
+#include "data/ClientDataSet.h" // before DataSetModel.h, which needs it whole
+#include "data/DataSetModel.h"
+#include "platform/grid/GridColumn.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>

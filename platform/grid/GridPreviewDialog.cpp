@@ -1,7 +1,7 @@
-#include "GridPreviewDialog.h"
+#include "platform/grid/GridPreviewDialog.h"
 
-#include "DataGrid.h"
-#include "GridPrinter.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridPrinter.h"
 
 #include <QFileDialog>
 #include <QPrintDialog>

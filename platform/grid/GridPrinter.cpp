@@ -1,9 +1,9 @@
-#include "GridPrinter.h"
+#include "platform/grid/GridPrinter.h"
 
-#include "DataGrid.h"
-#include "GridModel.h"
-#include "GridPreviewDialog.h"
-#include "MessageService.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridPreviewDialog.h"
+#include "common/MessageService.h"
 
 #include <QDate>
 #include <QDir>

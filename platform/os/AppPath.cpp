@@ -1,4 +1,4 @@
-#include "AppPath.h"
+#include "platform/os/AppPath.h"
 
 #include <QCoreApplication>
 #include <QDir>

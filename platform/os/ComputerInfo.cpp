@@ -1,4 +1,4 @@
-#include "ComputerInfo.h"
+#include "platform/os/ComputerInfo.h"
 
 #include <QNetworkInterface>
 #include <QSysInfo>

@@ -1,4 +1,4 @@
-#include "MemoryTuning.h"
+#include "platform/os/MemoryTuning.h"
 
 #if defined(__linux__)
 #include <malloc.h> // defines __GLIBC__ when the C library is glibc

@@ -1,4 +1,4 @@
-#include "PowerOff.h"
+#include "platform/os/PowerOff.h"
 
 #include <QProcess>
 

@@ -1,6 +1,6 @@
-#include "PrintPort.h"
+#include "platform/os/PrintPort.h"
 
-#include "AppPath.h"
+#include "platform/os/AppPath.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ShellOpen.h"
+#include "platform/os/ShellOpen.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

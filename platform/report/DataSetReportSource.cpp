@@ -1,6 +1,6 @@
-#include "DataSetReportSource.h"
-#include "ClientDataSet.h"
-#include "Field.h"
+#include "platform/report/DataSetReportSource.h"
+#include "data/ClientDataSet.h"
+#include "data/Field.h"
 
 namespace qwn {
 

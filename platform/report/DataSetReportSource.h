@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportDataSource.h"
+#include "platform/report/ReportDataSource.h"
 
 namespace qwn {
 

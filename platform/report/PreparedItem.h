@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportObject.h"
+#include "platform/report/ReportObject.h"
 
 #include <QFont>
 #include <QImage>

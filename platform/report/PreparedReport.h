@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PreparedItem.h"
+#include "platform/report/PreparedItem.h"
 
 #include <QList>
 #include <QSizeF>

@@ -1,10 +1,10 @@
-#include "Report.h"
+#include "platform/report/Report.h"
 
-#include "AppPath.h"
-#include "ReportBuilder.h"
-#include "ReportPainter.h"
-#include "ReportPreview.h"
-#include "ReportTemplateParser.h"
+#include "platform/os/AppPath.h"
+#include "platform/report/ReportBuilder.h"
+#include "platform/report/ReportPainter.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportTemplateParser.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "ReportBuilder.h"
+#include "platform/report/ReportBuilder.h"
 
-#include "AppPath.h"
-#include "ReportValue.h"
+#include "platform/os/AppPath.h"
+#include "platform/report/ReportValue.h"
 
 #include <QDate>
 #include <QTime>

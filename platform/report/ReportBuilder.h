@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PreparedReport.h"
-#include "ReportDataSource.h"
-#include "ReportLayout.h"
-#include "ReportResult.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportDataSource.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/report/ReportResult.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ReportDataSource.h"
+#include "platform/report/ReportDataSource.h"
 
 namespace qwn {
 

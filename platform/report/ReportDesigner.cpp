@@ -1,9 +1,9 @@
-#include "ReportDesigner.h"
+#include "platform/report/ReportDesigner.h"
 
-#include "Report.h"
-#include "ReportFunctionRegistry.h"
-#include "ReportPageView.h"
-#include "ReportTemplateParser.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportFunctionRegistry.h"
+#include "platform/report/ReportPageView.h"
+#include "platform/report/ReportTemplateParser.h"
 
 #include <QDir>
 #include <QFile>

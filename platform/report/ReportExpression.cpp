@@ -1,7 +1,7 @@
-#include "ReportExpression.h"
+#include "platform/report/ReportExpression.h"
 
-#include "ReportFunctionRegistry.h"
-#include "ReportValue.h"
+#include "platform/report/ReportFunctionRegistry.h"
+#include "platform/report/ReportValue.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
-#include "ReportFunctionRegistry.h"
+#include "platform/report/ReportFunctionRegistry.h"
 
-#include "ReportValue.h"
+#include "platform/report/ReportValue.h"
 
 namespace qwn {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportFunction.h"
+#include "platform/report/ReportFunction.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "ReportLayout.h"
+#include "platform/report/ReportLayout.h"
 
 namespace qwn {
 

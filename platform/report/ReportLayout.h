@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportBand.h"
+#include "platform/report/ReportBand.h"
 
 #include <QFont>
 #include <QList>

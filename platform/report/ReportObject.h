@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportText.h"
+#include "platform/report/ReportText.h"
 
 #include <QFont>
 #include <QLineF>

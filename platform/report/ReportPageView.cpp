@@ -1,6 +1,6 @@
-#include "ReportPageView.h"
+#include "platform/report/ReportPageView.h"
 
-#include "ReportPainter.h"
+#include "platform/report/ReportPainter.h"
 
 #include <QPainter>
 

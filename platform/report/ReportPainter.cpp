@@ -1,4 +1,4 @@
-#include "ReportPainter.h"
+#include "platform/report/ReportPainter.h"
 
 #include <QPageLayout>
 #include <QPageSize>

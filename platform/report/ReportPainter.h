@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PreparedReport.h"
-#include "ReportResult.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportResult.h"
 
 #include <QImage>
 #include <QString>

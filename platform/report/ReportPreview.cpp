@@ -1,7 +1,7 @@
-#include "ReportPreview.h"
+#include "platform/report/ReportPreview.h"
 
-#include "ReportPageView.h"
-#include "ReportPainter.h"
+#include "platform/report/ReportPageView.h"
+#include "platform/report/ReportPainter.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
-#include "ReportTemplateParser.h"
+#include "platform/report/ReportTemplateParser.h"
 
-#include "ReportValue.h"
+#include "platform/report/ReportValue.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReportLayout.h"
-#include "ReportResult.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/report/ReportResult.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ReportText.h"
+#include "platform/report/ReportText.h"
 
 namespace qwn {
 

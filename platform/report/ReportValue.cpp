@@ -1,4 +1,4 @@
-#include "ReportValue.h"
+#include "platform/report/ReportValue.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "UserDataSet.h"
+#include "platform/report/UserDataSet.h"
 
 namespace qwn {
 

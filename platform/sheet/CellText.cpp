@@ -1,4 +1,4 @@
-#include "CellText.h"
+#include "platform/sheet/CellText.h"
 
 #include <QDate>
 #include <QDateTime>

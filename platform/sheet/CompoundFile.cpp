@@ -1,4 +1,4 @@
-#include "CompoundFile.h"
+#include "platform/sheet/CompoundFile.h"
 
 #include <QList>
 #include <QtEndian>

@@ -1,7 +1,7 @@
-#include "CsvReader.h"
+#include "platform/sheet/CsvReader.h"
 
-#include "CellText.h"
-#include "SheetError.h"
+#include "platform/sheet/CellText.h"
+#include "platform/sheet/SheetError.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,10 +1,10 @@
-#include "SheetReader.h"
+#include "platform/sheet/SheetReader.h"
 
-#include "CellText.h"
-#include "CsvReader.h"
-#include "SheetError.h"
-#include "XlsReader.h"
-#include "XlsxReader.h"
+#include "platform/sheet/CellText.h"
+#include "platform/sheet/CsvReader.h"
+#include "platform/sheet/SheetError.h"
+#include "platform/sheet/XlsReader.h"
+#include "platform/sheet/XlsxReader.h"
 
 #include <QFile>
 #include <QFileInfo>

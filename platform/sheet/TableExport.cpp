@@ -1,8 +1,8 @@
-#include "TableExport.h"
+#include "platform/sheet/TableExport.h"
 
-#include "CellText.h"
-#include "SheetError.h"
-#include "XlsxWriter.h"
+#include "platform/sheet/CellText.h"
+#include "platform/sheet/SheetError.h"
+#include "platform/sheet/XlsxWriter.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,8 +1,8 @@
-#include "XlsReader.h"
+#include "platform/sheet/XlsReader.h"
 
-#include "CellText.h"
-#include "CompoundFile.h"
-#include "SheetError.h"
+#include "platform/sheet/CellText.h"
+#include "platform/sheet/CompoundFile.h"
+#include "platform/sheet/SheetError.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SheetReader.h"
+#include "platform/sheet/SheetReader.h"
 
 namespace qwn {
 

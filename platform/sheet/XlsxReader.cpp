@@ -1,8 +1,8 @@
-#include "XlsxReader.h"
+#include "platform/sheet/XlsxReader.h"
 
-#include "CellText.h"
-#include "SheetError.h"
-#include "ZipArchive.h"
+#include "platform/sheet/CellText.h"
+#include "platform/sheet/SheetError.h"
+#include "platform/sheet/ZipArchive.h"
 
 #include <QDir>
 #include <QHash>

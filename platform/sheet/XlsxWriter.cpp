@@ -1,7 +1,7 @@
-#include "XlsxWriter.h"
+#include "platform/sheet/XlsxWriter.h"
 
-#include "CellText.h"
-#include "SheetError.h"
+#include "platform/sheet/CellText.h"
+#include "platform/sheet/SheetError.h"
 
 #include <QFile>
 #include <QSaveFile>

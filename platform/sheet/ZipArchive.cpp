@@ -1,7 +1,7 @@
-#include "ZipArchive.h"
+#include "platform/sheet/ZipArchive.h"
 
-#include "CellText.h"
-#include "SheetError.h"
+#include "platform/sheet/CellText.h"
+#include "platform/sheet/SheetError.h"
 
 #include <QFile>
 

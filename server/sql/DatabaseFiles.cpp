@@ -1,5 +1,5 @@
-#include "DatabaseFiles.h"
-#include "SqlError.h"
+#include "server/sql/DatabaseFiles.h"
+#include "server/sql/SqlError.h"
 
 #include <QDir>
 #include <QFile>

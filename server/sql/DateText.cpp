@@ -1,4 +1,4 @@
-#include "DateText.h"
+#include "server/sql/DateText.h"
 
 #include <QDate>
 

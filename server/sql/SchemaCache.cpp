@@ -1,4 +1,4 @@
-#include "SchemaCache.h"
+#include "server/sql/SchemaCache.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
-#include "SqlEngine.h"
-#include "SqlFunctions.h"
-#include "StatementSplitter.h"
+#include "server/sql/SqlEngine.h"
+#include "server/sql/SqlFunctions.h"
+#include "server/sql/StatementSplitter.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ResultSet.h"
-#include "SchemaCache.h"
-#include "SqlError.h"
-#include "TsqlTranslator.h"
+#include "wire/ResultSet.h"
+#include "server/sql/SchemaCache.h"
+#include "server/sql/SqlError.h"
+#include "server/sql/TsqlTranslator.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "SqlError.h"
+#include "server/sql/SqlError.h"
 
 namespace qwn {
 

@@ -1,5 +1,5 @@
-#include "SqlFunctions.h"
-#include "DateText.h"
+#include "server/sql/SqlFunctions.h"
+#include "server/sql/DateText.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,5 +1,5 @@
-#include "StatementSplitter.h"
-#include "TsqlLexer.h"
+#include "server/sql/StatementSplitter.h"
+#include "server/sql/TsqlLexer.h"
 
 namespace qwn {
 

@@ -1,4 +1,4 @@
-#include "TsqlLexer.h"
+#include "server/sql/TsqlLexer.h"
 
 namespace qwn {
 

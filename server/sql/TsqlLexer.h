@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TsqlToken.h"
+#include "server/sql/TsqlToken.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "TsqlTranslator.h"
-#include "DateText.h"
-#include "SqlError.h"
-#include "TsqlLexer.h"
+#include "server/sql/TsqlTranslator.h"
+#include "server/sql/DateText.h"
+#include "server/sql/SqlError.h"
+#include "server/sql/TsqlLexer.h"
 
 #include <cmath>
 

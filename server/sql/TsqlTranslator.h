@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SchemaCache.h"
+#include "server/sql/SchemaCache.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PasswordHash.h"
-#include "RightsCodec.h"
-#include "SocketConnection.h"
-#include "TextRoutines.h"
+#include "common/login/PasswordHash.h"
+#include "common/login/RightsCodec.h"
+#include "data/SocketConnection.h"
+#include "common/TextRoutines.h"
 
 #include <QList>
 #include <QString>

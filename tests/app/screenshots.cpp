@@ -1,12 +1,12 @@
 // Pictures of the start-up windows for a person to compare with the design: the connection
 // choice, the first login over the main window, and the main window with each menu open.
 // Run through tests/screenshots.sh under Xvfb; writes PNG files into the folder given.
-#include "AccountSetFixture.h"
-#include "IniFile.h"
-#include "ModalDriver.h"
-#include "TfServerSelect.h"
-#include "TestAppPath.h"
-#include "TfrmMain.h"
+#include "tests/support/AccountSetFixture.h"
+#include "common/IniFile.h"
+#include "tests/support/ModalDriver.h"
+#include "app/TfServerSelect.h"
+#include "tests/support/TestAppPath.h"
+#include "app/TfrmMain.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
-#include "AccountSetFixture.h"
-#include "DataError.h"
-#include "PasswordHash.h"
-#include "StructureUpgrade.h"
+#include "tests/support/AccountSetFixture.h"
+#include "data/DataError.h"
+#include "common/login/PasswordHash.h"
+#include "app/StructureUpgrade.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
-#include "AccountSetBackup.h"
-#include "AccountSetCatalog.h"
-#include "AccountSetFixture.h"
-#include "DataError.h"
-#include "DatabaseLogin.h"
-#include "DatabaseMaintenance.h"
-#include "IniFile.h"
-#include "PasswordHash.h"
+#include "app/AccountSetBackup.h"
+#include "app/AccountSetCatalog.h"
+#include "tests/support/AccountSetFixture.h"
+#include "data/DataError.h"
+#include "app/DatabaseLogin.h"
+#include "app/DatabaseMaintenance.h"
+#include "common/IniFile.h"
+#include "common/login/PasswordHash.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,13 +1,13 @@
-#include "AccountSetFixture.h"
-#include "DataError.h"
-#include "IniFile.h"
-#include "ModalDriver.h"
-#include "ScriptFile.h"
-#include "ScriptedAnswerer.h"
-#include "TestUsers.h"
-#include "TfrmMain.h"
-#include "Tfrmlogin.h"
-#include "Tfrmlogin0.h"
+#include "tests/support/AccountSetFixture.h"
+#include "data/DataError.h"
+#include "common/IniFile.h"
+#include "tests/support/ModalDriver.h"
+#include "sqldata/ScriptFile.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "tests/app/TestUsers.h"
+#include "app/TfrmMain.h"
+#include "app/Tfrmlogin.h"
+#include "app/Tfrmlogin0.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,10 +1,10 @@
-#include "AccountSetFixture.h"
-#include "ExitBackup.h"
-#include "IniFile.h"
-#include "LoginChecks.h"
-#include "PasswordChange.h"
-#include "ScriptedAnswerer.h"
-#include "TestUsers.h"
+#include "tests/support/AccountSetFixture.h"
+#include "app/ExitBackup.h"
+#include "common/IniFile.h"
+#include "app/LoginChecks.h"
+#include "app/PasswordChange.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "tests/app/TestUsers.h"
 
 #include <QFile>
 #include <QtTest>

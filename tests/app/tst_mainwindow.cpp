@@ -1,12 +1,12 @@
-#include "AccountSetFixture.h"
-#include "IniFile.h"
-#include "ModalDriver.h"
-#include "ScriptedAnswerer.h"
-#include "TestUsers.h"
-#include "MainMenuStyle.h"
-#include "MdiChildren.h"
-#include "ShellOpen.h"
-#include "TfrmMain.h"
+#include "tests/support/AccountSetFixture.h"
+#include "common/IniFile.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "tests/app/TestUsers.h"
+#include "app/MainMenuStyle.h"
+#include "common/MdiChildren.h"
+#include "platform/os/ShellOpen.h"
+#include "app/TfrmMain.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,8 +1,8 @@
-#include "AccountSetFixture.h"
-#include "ClientDataSet.h"
-#include "Field.h"
-#include "OperationLog.h"
-#include "OperationLogList.h"
+#include "tests/support/AccountSetFixture.h"
+#include "data/ClientDataSet.h"
+#include "data/Field.h"
+#include "common/OperationLog.h"
+#include "app/admin/OperationLogList.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
-#include "IniFile.h"
-#include "ScriptedAnswerer.h"
-#include "TestAppPath.h"
-#include "TfServerSelect.h"
-#include "TfrmSelectIPAddress.h"
-#include "WorkstationSettings.h"
+#include "common/IniFile.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/TestAppPath.h"
+#include "app/TfServerSelect.h"
+#include "app/TfrmSelectIPAddress.h"
+#include "app/WorkstationSettings.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

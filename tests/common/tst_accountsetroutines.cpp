@@ -1,9 +1,9 @@
-#include "AccountSetFixture.h"
-#include "CredentialCheck.h"
-#include "ModuleRights.h"
-#include "OperationLog.h"
-#include "PasswordHash.h"
-#include "ServerTime.h"
+#include "tests/support/AccountSetFixture.h"
+#include "common/CredentialCheck.h"
+#include "common/ModuleRights.h"
+#include "common/OperationLog.h"
+#include "common/login/PasswordHash.h"
+#include "common/ServerTime.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "AmountInWords.h"
+#include "common/AmountInWords.h"
 
 #include <QtTest>
 

@@ -1,13 +1,13 @@
-#include "CredentialCheck.h"
-#include "InputQuery.h"
-#include "ModalDriver.h"
-#include "ScriptedAnswerer.h"
-#include "TAboutBox.h"
-#include "TMDIChild.h"
-#include "TPasswordDlg.h"
-#include "TfrmConfiginfo.h"
-#include "TfrmInputDlg.h"
-#include "TfrmWaitForm.h"
+#include "common/CredentialCheck.h"
+#include "common/InputQuery.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "common/TAboutBox.h"
+#include "common/TMDIChild.h"
+#include "common/TPasswordDlg.h"
+#include "common/TfrmConfiginfo.h"
+#include "common/TfrmInputDlg.h"
+#include "common/TfrmWaitForm.h"
 
 #include <QLabel>
 #include <QLineEdit>

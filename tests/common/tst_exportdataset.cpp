@@ -1,8 +1,8 @@
-#include "ClientDataSet.h"
-#include "ExportDataSetToExcel.h"
-#include "ScriptedAnswerer.h"
-#include "SheetReader.h"
-#include "ZipArchive.h"
+#include "data/ClientDataSet.h"
+#include "common/ExportDataSetToExcel.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "platform/sheet/SheetReader.h"
+#include "platform/sheet/ZipArchive.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

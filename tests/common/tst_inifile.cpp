@@ -1,8 +1,8 @@
-#include "AppPath.h"
-#include "GbText.h"
-#include "IniFile.h"
-#include "ScriptedAnswerer.h"
-#include "TestAppPath.h"
+#include "platform/os/AppPath.h"
+#include "common/GbText.h"
+#include "common/IniFile.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/TestAppPath.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "MessageService.h"
-#include "ModalDriver.h"
-#include "ScriptedAnswerer.h"
-#include "TMsgShowFrm.h"
+#include "common/MessageService.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "common/TMsgShowFrm.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "AccountSetFixture.h"
-#include "ClientDataSet.h"
-#include "DataGrid.h"
-#include "ScriptedAnswerer.h"
-#include "TfrmForm01.h"
+#include "tests/support/AccountSetFixture.h"
+#include "data/ClientDataSet.h"
+#include "platform/grid/DataGrid.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "common/TfrmForm01.h"
 
 #include <QComboBox>
 #include <QHeaderView>

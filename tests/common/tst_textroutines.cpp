@@ -1,7 +1,7 @@
-#include "BillNumber.h"
-#include "OperationLog.h"
-#include "ServerTime.h"
-#include "TextRoutines.h"
+#include "common/BillNumber.h"
+#include "common/OperationLog.h"
+#include "common/ServerTime.h"
+#include "common/TextRoutines.h"
 
 #include <QtTest>
 

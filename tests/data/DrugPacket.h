@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResultSet.h"
+#include "wire/ResultSet.h"
 
 #include <QDateTime>
 

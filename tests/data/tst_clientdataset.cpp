@@ -1,8 +1,8 @@
-#include "ClientDataSet.h"
-#include "DataError.h"
-#include "ServerProcess.h"
-#include "SocketConnection.h"
-#include "TestAppPath.h"
+#include "data/ClientDataSet.h"
+#include "data/DataError.h"
+#include "tests/support/ServerProcess.h"
+#include "data/SocketConnection.h"
+#include "tests/support/TestAppPath.h"
 
 #include <QtTest>
 

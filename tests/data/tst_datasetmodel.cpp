@@ -1,6 +1,6 @@
-#include "ClientDataSet.h"
-#include "DataSetModel.h"
-#include "DrugPacket.h"
+#include "data/ClientDataSet.h"
+#include "data/DataSetModel.h"
+#include "tests/data/DrugPacket.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

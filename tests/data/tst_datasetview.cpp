@@ -1,6 +1,6 @@
-#include "ClientDataSet.h"
-#include "DataError.h"
-#include "DrugPacket.h"
+#include "data/ClientDataSet.h"
+#include "data/DataError.h"
+#include "tests/data/DrugPacket.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "ClientDataSet.h"
-#include "DataError.h"
-#include "NumberText.h"
+#include "data/ClientDataSet.h"
+#include "data/DataError.h"
+#include "data/NumberText.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "DataError.h"
-#include "Frame.h"
-#include "Message.h"
-#include "TcpTransport.h"
+#include "data/DataError.h"
+#include "wire/Frame.h"
+#include "wire/Message.h"
+#include "data/TcpTransport.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -1,4 +1,4 @@
-#include "DisplayFormat.h"
+#include "platform/grid/DisplayFormat.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "AccountSetFixture.h"
-#include "DatabaseOptions.h"
+#include "tests/support/AccountSetFixture.h"
+#include "common/login/DatabaseOptions.h"
 
 #include <QtTest>
 

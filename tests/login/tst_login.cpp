@@ -1,5 +1,5 @@
-#include "PasswordHash.h"
-#include "RightsCodec.h"
+#include "common/login/PasswordHash.h"
+#include "common/login/RightsCodec.h"
 
 #include <QtTest>
 

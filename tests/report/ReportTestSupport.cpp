@@ -1,6 +1,6 @@
-#include "ReportTestSupport.h"
+#include "tests/report/ReportTestSupport.h"
 
-#include "Report.h"
+#include "platform/report/Report.h"
 
 #include <QDir>
 #include <QFile>

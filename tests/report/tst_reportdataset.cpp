@@ -1,9 +1,9 @@
-#include "AccountSetFixture.h"
-#include "ClientDataSet.h"
-#include "DataSetReportSource.h"
-#include "Report.h"
-#include "ReportFunctions.h"
-#include "ReportTestSupport.h"
+#include "tests/support/AccountSetFixture.h"
+#include "data/ClientDataSet.h"
+#include "platform/report/DataSetReportSource.h"
+#include "platform/report/Report.h"
+#include "common/ReportFunctions.h"
+#include "tests/report/ReportTestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "Report.h"
-#include "ReportFunctionRegistry.h"
-#include "ReportTestSupport.h"
-#include "TestAppPath.h"
-#include "UserDataSet.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportFunctionRegistry.h"
+#include "tests/report/ReportTestSupport.h"
+#include "tests/support/TestAppPath.h"
+#include "platform/report/UserDataSet.h"
 
 #include <QPrinter>
 #include <QtTest>

@@ -1,7 +1,7 @@
-#include "Report.h"
-#include "ReportTestSupport.h"
-#include "TestAppPath.h"
-#include "UserDataSet.h"
+#include "platform/report/Report.h"
+#include "tests/report/ReportTestSupport.h"
+#include "tests/support/TestAppPath.h"
+#include "platform/report/UserDataSet.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "Report.h"
-#include "ReportDesigner.h"
-#include "ReportPageView.h"
-#include "ReportPreview.h"
-#include "ReportTestSupport.h"
-#include "TestAppPath.h"
-#include "UserDataSet.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportPageView.h"
+#include "platform/report/ReportPreview.h"
+#include "tests/report/ReportTestSupport.h"
+#include "tests/support/TestAppPath.h"
+#include "platform/report/UserDataSet.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 // A client that opens a transaction, writes a row and then waits to be killed.
-#include "SocketConnection.h"
+#include "data/SocketConnection.h"
 
 #include <QCoreApplication>
 #include <QThread>

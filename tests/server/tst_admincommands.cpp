@@ -1,6 +1,6 @@
-#include "DataError.h"
-#include "SocketConnection.h"
-#include "TestAppPath.h"
+#include "data/DataError.h"
+#include "data/SocketConnection.h"
+#include "tests/support/TestAppPath.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "DataError.h"
-#include "Frame.h"
-#include "Message.h"
-#include "ServerProcess.h"
-#include "SocketConnection.h"
-#include "TestAppPath.h"
+#include "data/DataError.h"
+#include "wire/Frame.h"
+#include "wire/Message.h"
+#include "tests/support/ServerProcess.h"
+#include "data/SocketConnection.h"
+#include "tests/support/TestAppPath.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

@@ -1,7 +1,7 @@
-#include "DataError.h"
-#include "InProcessTransport.h"
-#include "SocketConnection.h"
-#include "TestAppPath.h"
+#include "data/DataError.h"
+#include "data/InProcessTransport.h"
+#include "data/SocketConnection.h"
+#include "tests/support/TestAppPath.h"
 
 #include <QtTest>
 

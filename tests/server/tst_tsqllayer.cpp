@@ -1,5 +1,5 @@
-#include "SqlEngine.h"
-#include "StatementSplitter.h"
+#include "server/sql/SqlEngine.h"
+#include "server/sql/StatementSplitter.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "Frame.h"
-#include "Message.h"
+#include "wire/Frame.h"
+#include "wire/Message.h"
 
 #include <QtTest>
 

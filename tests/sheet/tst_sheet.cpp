@@ -1,8 +1,8 @@
-#include "SheetError.h"
-#include "SheetReader.h"
-#include "TableExport.h"
-#include "XlsxWriter.h"
-#include "ZipArchive.h"
+#include "platform/sheet/SheetError.h"
+#include "platform/sheet/SheetReader.h"
+#include "platform/sheet/TableExport.h"
+#include "platform/sheet/XlsxWriter.h"
+#include "platform/sheet/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>

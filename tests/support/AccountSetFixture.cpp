@@ -1,6 +1,6 @@
-#include "AccountSetFixture.h"
-#include "AccountSetCatalog.h"
-#include "RightsCodec.h"
+#include "tests/support/AccountSetFixture.h"
+#include "app/AccountSetCatalog.h"
+#include "common/login/RightsCodec.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LoginState.h"
-#include "SocketConnection.h"
-#include "TestAppPath.h"
+#include "common/login/LoginState.h"
+#include "data/SocketConnection.h"
+#include "tests/support/TestAppPath.h"
 
 #include <memory>
 

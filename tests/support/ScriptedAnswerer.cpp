@@ -1,4 +1,4 @@
-#include "ScriptedAnswerer.h"
+#include "tests/support/ScriptedAnswerer.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "TestAppPath.h"
+#include "tests/support/TestAppPath.h"
 
 #include <QDir>
 #include <QFile>

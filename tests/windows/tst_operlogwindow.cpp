@@ -1,12 +1,12 @@
-#include "AccountSetFixture.h"
-#include "ClientDataSet.h"
-#include "LoginState.h"
-#include "OperationLog.h"
-#include "ScriptedAnswerer.h"
-#include "DataGrid.h"
-#include "TfrmOperLog.h"
-#include "WindowModes.h"
-#include "WindowRegistry.h"
+#include "tests/support/AccountSetFixture.h"
+#include "data/ClientDataSet.h"
+#include "common/login/LoginState.h"
+#include "common/OperationLog.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "platform/grid/DataGrid.h"
+#include "app/admin/TfrmOperLog.h"
+#include "app/windows/WindowModes.h"
+#include "app/windows/WindowRegistry.h"
 
 #include <QAction>
 #include <QHeaderView>

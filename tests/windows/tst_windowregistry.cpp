@@ -1,13 +1,13 @@
-#include "AccountSetFixture.h"
-#include "CredentialCheck.h"
-#include "DataError.h"
-#include "LoginState.h"
-#include "ModalDriver.h"
-#include "PasswordHash.h"
-#include "ScriptedAnswerer.h"
-#include "TAboutBox.h"
-#include "WindowModes.h"
-#include "WindowRegistry.h"
+#include "tests/support/AccountSetFixture.h"
+#include "common/CredentialCheck.h"
+#include "data/DataError.h"
+#include "common/login/LoginState.h"
+#include "tests/support/ModalDriver.h"
+#include "common/login/PasswordHash.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "common/TAboutBox.h"
+#include "app/windows/WindowModes.h"
+#include "app/windows/WindowRegistry.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "ComputerInfo.h"
-#include "PrintPort.h"
-#include "SingleInstance.h"
-#include "TestAppPath.h"
+#include "platform/os/ComputerInfo.h"
+#include "platform/os/PrintPort.h"
+#include "platform/os/SingleInstance.h"
+#include "tests/support/TestAppPath.h"
 
 #include <QtTest>
 

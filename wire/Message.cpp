@@ -1,5 +1,5 @@
-#include "Message.h"
-#include "Frame.h"
+#include "wire/Message.h"
+#include "wire/Frame.h"
 
 #include <QtEndian>
 

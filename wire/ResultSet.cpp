@@ -1,4 +1,4 @@
-#include "ResultSet.h"
+#include "wire/ResultSet.h"
 
 namespace qwn {
 

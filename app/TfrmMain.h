@@ -86,6 +86,7 @@ protected:
 
 private:
     void buildMenus();
+    void addWindowKeys();
     void buildToolBar();
     void buildStatusBar();
     QAction *addItem(QMenu *menu, const QString &text, const QString &handler, const QKeySequence &shortcut = {});

@@ -7,6 +7,7 @@
 #include "common/MdiChildren.h"
 #include "platform/os/ShellOpen.h"
 #include "app/TfrmMain.h"
+#include "app/WindowArrangement.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void withoutAccountSetsTheManagementIsOffered();
     void leaving();
     void menuItemsOpenTheirWindows();
+    void windowArrangementsAndKeys();
     void drawnMenu_data();
     void drawnMenu();
     void stripBands();
@@ -706,6 +708,70 @@ void TestMainWindow::insuranceProgramThatCannotStart()
         if (!runs)
             QVERIFY(s.answerer.last().text().startsWith(QStringLiteral("医保程序无法启动:\n")));
     }
+}
+
+
+void TestMainWindow::windowArrangementsAndKeys()
+{
+    Session s;
+    TfrmMain main;
+    main.resize(1024, 700);
+    start(main, typeLogin(QStringLiteral("741"), QStringLiteral("741")));
+    QApplication::setActiveWindow(&main);
+    QMdiArea *area = main.mdiArea();
+    const QRect room = area->viewport()->rect();
+    // Each window opens maximised over the ones before it.
+    for (const char *item : {"药品字典管理", "仓库信息", "查看日志"}) {
+        main.menuItem(QString::fromUtf8(item))->trigger();
+        QMdiSubWindow *opened = area->activeSubWindow();
+        QVERIFY(opened->isMaximized());
+        QCOMPARE(opened->size(), room.size());
+    }
+    QCOMPARE(area->subWindowList().size(), 3);
+
+    // Cascaded: restored, one below and right of the other, none squeezed, the active on top.
+    QMdiSubWindow *active = area->activeSubWindow();
+    main.menuItem(QStringLiteral("层叠排列(&C)"))->trigger();
+    const QList<QMdiSubWindow *> stack = area->subWindowList(QMdiArea::StackingOrder);
+    const QSize usable = WindowArrangement::usableSize(room.size());
+    QVERIFY(usable.width() >= room.width() * 2 / 3 && usable.height() >= room.height() * 2 / 3);
+    for (int i = 0; i < stack.size(); ++i) {
+        QMdiSubWindow *sub = stack.at(i);
+        QVERIFY(!sub->isMaximized());
+        QVERIFY2(sub->width() >= usable.width() && sub->height() >= usable.height(), qPrintable(sub->windowTitle()));
+        QVERIFY(room.contains(sub->geometry()));
+        if (i > 0) {
+            QVERIFY(sub->x() > stack.at(i - 1)->x());
+            QVERIFY(sub->y() > stack.at(i - 1)->y());
+        }
+    }
+    QCOMPARE(stack.last(), active);
+    QCOMPARE(area->activeSubWindow(), active);
+
+    // 重新排列 lines the minimised windows up along the bottom; the others stay.
+    stack.at(0)->showMinimized();
+    stack.at(1)->showMinimized();
+    stack.at(0)->move(300, 100);
+    const QRect untouched = stack.at(2)->geometry();
+    main.menuItem(QStringLiteral("重新排列(&A)"))->trigger();
+    QCOMPARE(stack.at(0)->geometry().bottom(), room.bottom());
+    QCOMPARE(stack.at(1)->geometry().bottom(), room.bottom());
+    const int left = qMin(stack.at(0)->x(), stack.at(1)->x());
+    QCOMPARE(left, 0);
+    QCOMPARE(qMax(stack.at(0)->x(), stack.at(1)->x()), stack.at(left == stack.at(0)->x() ? 0 : 1)->width());
+    QCOMPARE(stack.at(2)->geometry(), untouched);
+
+    // Ctrl+Tab goes to the next window, Ctrl+F4 closes the active one.
+    for (QMdiSubWindow *sub : stack)
+        sub->showNormal();
+    area->setActiveSubWindow(stack.at(0));
+    QTest::keyClick(&main, Qt::Key_Tab, Qt::ControlModifier);
+    QMdiSubWindow *next = area->activeSubWindow();
+    QVERIFY(next && next != stack.at(0));
+    QTest::keyClick(&main, Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(area->subWindowList().size(), 2);
+    QVERIFY(!area->subWindowList().contains(next));
 }
 
 QTEST_MAIN(TestMainWindow)

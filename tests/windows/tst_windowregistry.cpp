@@ -375,6 +375,10 @@ void TestWindowRegistry::everyItemOpensItsWindowOnce()
         if (!caption.isEmpty())
             QCOMPARE(opened.first()->windowTitle(), caption);
         QCOMPARE(WindowRegistry::findWindow(&shell.area, component), opened.first());
+        // What the user sees: the frame fills the area, maximised.
+        QMdiSubWindow *frame = shell.area.subWindowList().first();
+        QVERIFY(frame->isMaximized());
+        QCOMPARE(frame->size(), shell.area.viewport()->size());
 
         if (administratorFirst)
             answerCredentials(test::AccountSetFixture::kAdminId, test::AccountSetFixture::kAdminPassword);

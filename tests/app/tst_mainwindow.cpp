@@ -6,6 +6,7 @@
 #include "app/MainMenuStyle.h"
 #include "common/MdiChildren.h"
 #include "platform/os/ShellOpen.h"
+#include "app/AccountSetCatalog.h"
 #include "app/TfrmMain.h"
 #include "app/WindowArrangement.h"
 
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void frameAsTheUserSeesIt();
     void loginRightsReloginAndLogOff();
     void changeOfAccountSetAndPassword();
+    void captionFollowsTheAccountSet();
     void firstLoginLeftWithExit();
     void withoutAccountSetsTheManagementIsOffered();
     void leaving();
@@ -332,6 +335,30 @@ void TestMainWindow::changeOfAccountSetAndPassword()
     main.menuItem(QStringLiteral("修改密码"))->trigger();
     QCOMPARE(s.answerer.texts(), QStringList{QStringLiteral("密码修改成功!")});
     QVERIFY(PasswordHash::verify(QStringLiteral("n3w"), main.loginState().FUserPassword));
+}
+
+void TestMainWindow::captionFollowsTheAccountSet()
+{
+    Session s;
+    SocketConnection &c = s.set.connection();
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into SysPara (ParaName, ParaContent) values ('UnitName', '仁和大药房')"));
+    AccountSetCatalog(c).create({QStringLiteral("分店"), QStringLiteral("Branch"), QString(), QStringLiteral("2026-12-12 10:00:00"),
+                                 s.set.home().path()});
+    TfrmMain main;
+    start(main, typeLogin(QStringLiteral("741"), QStringLiteral("741")));
+    QCOMPARE(main.windowTitle(), QStringLiteral("岚川素QWN6100药品经营管理系统[V8.12](仁和大药房)【当前帐套：测试帐套】"));
+
+    // The branch has no company row: its caption names no company, not even "xxx有限公司".
+    test::onNextModal([](QWidget *dialog) {
+        auto *grid = dialog->findChild<QTableView *>(QStringLiteral("gridAccountSets"));
+        const QModelIndex branch = grid->model()->match(grid->model()->index(0, 1), Qt::DisplayRole, QStringLiteral("分店")).value(0);
+        QVERIFY(branch.isValid());
+        grid->setCurrentIndex(branch);
+        typeLogin(QStringLiteral("741"), QStringLiteral("741"))(dialog);
+    });
+    main.menuItem(QStringLiteral("更换帐套"))->trigger();
+    QCOMPARE(s.answerer.texts(), QStringList());
+    QCOMPARE(main.windowTitle(), QStringLiteral("岚川素QWN6100药品经营管理系统[V8.12]【当前帐套：分店】"));
 }
 
 void TestMainWindow::firstLoginLeftWithExit()

@@ -1011,7 +1011,13 @@ bool TfrmMain::n3Click()
         MessageService::notice(QStringLiteral("数据备份失败!\n") + error, this);
         return false;
     }
+    // The file is written: that is said first. A log row that cannot be written is said after.
     MessageService::notice(QStringLiteral("数据备份成功!"), this);
+    try {
+        maintenance.logBackup(file);
+    } catch (const DataError &e) {
+        MessageService::notice(QStringLiteral("数据备份失败!\n") + e.message(), this);
+    }
     return true;
 }
 

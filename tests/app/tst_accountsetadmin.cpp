@@ -162,6 +162,7 @@ void TestAccountSetAdmin::menuBackupAndRestore()
     QCOMPARE(DatabaseMaintenance::suggestedBackupName(QDate(2004, 3, 5)), QStringLiteral("20040305备份"));
     const QString file = set.home().path() + QStringLiteral("BackUP/20261212备份.bak");
     maintenance.backup(file);
+    maintenance.logBackup(file);
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from OperLog where Memo like '%★★★数据备份成功:%20261212备份.bak'")), 1);
     run(c, QStringLiteral("insert into DrugUnit (Name) values ('盒')"));
     auto other = set.connectAgain();

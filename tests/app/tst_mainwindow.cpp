@@ -40,6 +40,7 @@ private Q_SLOTS:
     void firstLoginLeftWithExit();
     void withoutAccountSetsTheManagementIsOffered();
     void leaving();
+    void menuBackup();
     void menuItemsOpenTheirWindows();
     void windowArrangementsAndKeys();
     void drawnMenu_data();
@@ -444,6 +445,28 @@ void TestMainWindow::leaving()
                                  .value(0, 0).toString();
     QVERIFY2(lastMemo.endsWith(QStringLiteral("备份失败退出系统!")), qPrintable(lastMemo));
 
+}
+
+void TestMainWindow::menuBackup()
+{
+    Session s;
+    TfrmMain main;
+    start(main, typeLogin(QStringLiteral("741"), QStringLiteral("741")));
+    const QString file = s.set.home().path() + QStringLiteral("BackUP/menu.bak");
+    answerFileDialog(file);
+    main.menuItem(QStringLiteral("数据备份"))->trigger();
+    QCOMPARE(s.answerer.texts(), QStringList{QStringLiteral("数据备份成功!")});
+    QVERIFY(QFile::exists(file));
+
+    // The file is written but its log row cannot be: the success first, then the failure.
+    s.answerer.clear();
+    s.set.connection().execute(QStringLiteral("UserQry"), QStringLiteral("drop table OperLog"));
+    answerFileDialog(file);
+    main.menuItem(QStringLiteral("数据备份"))->trigger();
+    const QStringList texts = s.answerer.texts();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.first(), QStringLiteral("数据备份成功!"));
+    QVERIFY(texts.last().startsWith(QStringLiteral("数据备份失败!")));
 }
 
 // The menu and the tool bar open business windows through the window registry: once, then to

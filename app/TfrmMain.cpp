@@ -703,9 +703,9 @@ void TfrmMain::closeAllChildren()
 void TfrmMain::userEnterItemClick(int mode)
 {
     m_login.FLoginMode = mode;
+    // A window that keeps itself open (its own question answered "no") stays open; the change
+    // of user goes on all the same.
     closeAllChildren();
-    if (!m_mdi->subWindowList().isEmpty())
-        return; // a window kept itself open
     applyLogin();
     exchangeOnlineRecords();
 }

@@ -11,6 +11,7 @@
 #include "app/WindowArrangement.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QPainter>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void frameAsTheUserSeesIt();
     void loginRightsReloginAndLogOff();
     void changeOfAccountSetAndPassword();
+    void changeOfUserPastAWindowThatStays();
     void captionFollowsTheAccountSet();
     void firstLoginLeftWithExit();
     void withoutAccountSetsTheManagementIsOffered();
@@ -336,6 +338,28 @@ void TestMainWindow::changeOfAccountSetAndPassword()
     main.menuItem(QStringLiteral("修改密码"))->trigger();
     QCOMPARE(s.answerer.texts(), QStringList{QStringLiteral("密码修改成功!")});
     QVERIFY(PasswordHash::verify(QStringLiteral("n3w"), main.loginState().FUserPassword));
+}
+
+void TestMainWindow::changeOfUserPastAWindowThatStays()
+{
+    struct Stubborn : QWidget
+    {
+        void closeEvent(QCloseEvent *event) override { event->ignore(); }
+    };
+    Session s;
+    test::addUser(s.set.connection(), QStringLiteral("CASH"), QStringLiteral("收银员"), QStringLiteral("cash1"), false, {2});
+    TfrmMain main;
+    start(main, typeLogin(QStringLiteral("741"), QStringLiteral("741")));
+    main.mdiArea()->addSubWindow(new Stubborn)->show();
+    bool asked = false;
+    test::onNextModal([&asked](QWidget *dialog) {
+        asked = true;
+        typeLogin(QStringLiteral("CASH"), QStringLiteral("cash1"))(dialog);
+    });
+    main.menuItem(QStringLiteral("用户登录"))->trigger();
+    QVERIFY(asked);
+    QCOMPARE(main.loginState().FUserID, QStringLiteral("CASH"));
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
 }
 
 void TestMainWindow::captionFollowsTheAccountSet()

@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QColorDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -441,25 +442,27 @@ void TfrmMain::buildToolBar()
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
     m_toolBar->setMovable(false);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setIconSize(QSize(32, 32));
     struct Button
     {
         const char *text;
         const char *hint;
         const char *handler;
         bool enabled;
+        const char *picture; // a picture built into the program
     };
     const Button buttons[] = {
-        {"登录", "注消用户", "UserEnterItemClick", true},
-        {"-", "", "", true},
-        {"销售", "批发销售", "RetailAllClick", false},
-        {"入库", "药品入库", "InStockItemClick", false},
-        {"库存", "库存统计", "StockTotalItemClick", false},
-        {"统计", "销售统计", "RetailTotalItemClick", false},
-        {"权限", "用户管理", "UserItemClick", false},
-        {"-", "", "", true},
-        {"帮助", "帮助", "H1Click", true},
-        {"关于", "关于", "HelpAbout1Execute", true},
-        {"公告", "显示工具栏", "N111Click", true},
+        {"登录", "注消用户", "UserEnterItemClick", true, "system-log-out"},
+        {"-", "", "", true, ""},
+        {"销售", "批发销售", "RetailAllClick", false, "accessories-calculator"},
+        {"入库", "药品入库", "InStockItemClick", false, "package-x-generic"},
+        {"库存", "库存统计", "StockTotalItemClick", false, "system-file-manager"},
+        {"统计", "销售统计", "RetailTotalItemClick", false, "x-office-spreadsheet"},
+        {"权限", "用户管理", "UserItemClick", false, "system-users"},
+        {"-", "", "", true, ""},
+        {"帮助", "帮助", "H1Click", true, "help-browser"},
+        {"关于", "关于", "HelpAbout1Execute", true, "dialog-information"},
+        {"公告", "显示工具栏", "N111Click", true, "internet-news-reader"},
     };
     for (const Button &b : buttons) {
         QAction *action;
@@ -470,9 +473,14 @@ void TfrmMain::buildToolBar()
             action->setParent(m_toolBar);
             action->setToolTip(u8(b.hint));
             action->setProperty("handler", u8(b.handler));
+            action->setProperty("picture", u8(b.picture));
+            action->setIcon(QIcon(QStringLiteral(":/qwn6100/icons/") + u8(b.picture) + QStringLiteral(".png")));
             action->setEnabled(b.enabled);
             const QString handler = u8(b.handler);
             connect(action, &QAction::triggered, this, [this, action, handler] { runHandler(handler, action); });
+            // The buttons keep one width, as wide as the design's 75 pixels.
+            if (QWidget *button = m_toolBar->widgetForAction(action))
+                button->setMinimumWidth(75);
         }
         m_toolButtons.append(action);
     }

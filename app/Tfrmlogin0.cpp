@@ -26,6 +26,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QScreen>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -340,10 +341,14 @@ Tfrmlogin0::~Tfrmlogin0() = default;
 void Tfrmlogin0::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // On the screen's centre, also at the first login, while the main window behind it is still
+    // taking its maximised size.
+    if (const QScreen *screen = m_main.screen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     m_checks.beginDialog(m_main.statusPanelText(0), m_main.statusPanelText(3));
+    // The installation's banner, else the one the program carries.
     const QString banner = appPath() + QStringLiteral("picture/system/LoginTop.jpg");
-    if (QFileInfo::exists(banner))
-        m_banner->setPixmap(QPixmap(banner));
+    m_banner->setPixmap(QPixmap(QFileInfo::exists(banner) ? banner : QStringLiteral(":/qwn6100/LoginTop.jpg")));
     refreshAccountSetList();
     m_password->setFocus();
     m_timer->start();

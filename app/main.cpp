@@ -1,5 +1,6 @@
 // The QWN6100 client: one running copy, the connection choice, the main window and the login.
 #include "app/AppInfo.h"
+#include "app/ApplicationLook.h"
 #include "platform/os/AppPath.h"
 #include "common/IniFile.h"
 #include "platform/os/MemoryTuning.h"
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     tuneMemoryForLargeResults(); // before any thread: large result sets reuse freed memory
     QApplication app(argc, argv);
     QApplication::setApplicationName(mainCaption());
+    installApplicationLook(app);
     registerReportFunctions();
 
     SingleInstance instance(mainCaption(), appPath());

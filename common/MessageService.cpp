@@ -3,12 +3,28 @@
 #include "common/TMsgShowFrm.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace qwn {
 
 namespace {
+
+// Room in a title bar beside its text: the window icon and the close, maximise and minimise buttons.
+constexpr int kTitleBarRoom = 140;
+
+// A message box sizes itself by its text alone, and a short text under a long title cuts the
+// title off: a spacer across the box keeps room for the title and the frame's buttons.
+void keepTitleWhole(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 // The dialogs the user sees.
 class DialogAnswerer : public MessageAnswerer
@@ -80,6 +96,7 @@ private:
         box.setDefaultButton(qobject_cast<QPushButton *>(buttons.constFirst()));
         // Closing a box through its title bar gives the answer that changes nothing.
         box.setEscapeButton(buttons.constLast());
+        keepTitleWhole(box);
         box.exec();
         const qsizetype pressed = buttons.indexOf(box.clickedButton());
         return pressed >= 0 ? choices.at(pressed).result : choices.constLast().result;

@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-charts-dev qt6-serialport-dev qt6-5compat-dev libgl-dev
   libsqlite3-dev libxlsxwriter-dev libfreexl-dev libminizip-dev
   fonts-noto-cjk poppler-utils xvfb
+  qt6-translations-l10n tango-icon-theme
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -15,6 +15,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QPainter>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void changeOfUserPastAWindowThatStays();
     void captionFollowsTheAccountSet();
     void firstLoginLeftWithExit();
+    void firstLoginCentredUnderItsBanner();
     void withoutAccountSetsTheManagementIsOffered();
     void leaving();
     void menuBackup();
@@ -111,8 +113,11 @@ QString frameSnapshot(TfrmMain &main)
             lines << QStringLiteral("-");
             continue;
         }
+        // The picture by its name, and whether the program carries it at 32x32.
+        const QString picture = a->property("picture").toString()
+            + (a->icon().availableSizes().contains(QSize(32, 32)) ? QString() : QStringLiteral(" (missing)"));
         lines << a->text() + QStringLiteral(" hint=") + a->toolTip() + QStringLiteral(" -> ") + a->property("handler").toString()
-                + states(a);
+                + QStringLiteral(" picture=") + picture + states(a);
         if (a->menu())
             for (const QAction *child : a->menu()->actions())
                 dumpMenu(child, 1, lines);
@@ -399,6 +404,24 @@ void TestMainWindow::firstLoginLeftWithExit()
     // Nobody to say goodbye to: the window closes without a question.
     QVERIFY(main.close());
     QCOMPARE(s.answerer.texts(), QStringList());
+}
+
+void TestMainWindow::firstLoginCentredUnderItsBanner()
+{
+    Session s;
+    TfrmMain main;
+    main.setGeometry(10, 10, 300, 200); // far from the screen's centre, as before it is maximised
+    QPoint offset(-1000, -1000);
+    bool banner = false;
+    start(main, [&offset, &banner](QWidget *dialog) {
+        offset = dialog->geometry().center() - dialog->screen()->availableGeometry().center();
+        // No picture/system/LoginTop.jpg in this installation: the program's own banner.
+        const QLabel *picture = dialog->findChild<QLabel *>(QStringLiteral("imgBanner"));
+        banner = !picture->pixmap().isNull() && picture->pixmap().width() > 100;
+        typeLogin(QStringLiteral("741"), QStringLiteral("741"))(dialog);
+    });
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    QVERIFY(banner);
 }
 
 void TestMainWindow::withoutAccountSetsTheManagementIsOffered()

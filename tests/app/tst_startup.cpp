@@ -4,8 +4,11 @@
 #include "app/TfServerSelect.h"
 #include "app/TfrmSelectIPAddress.h"
 #include "app/WorkstationSettings.h"
+#include "app/ApplicationLook.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +26,7 @@ private Q_SLOTS:
     void serverSelectStoresEveryChange();
     void serverSelectLeftOtherThanByOk();
     void serverAddressForTheNextStart();
+    void lookOfTheProgram();
 };
 
 namespace {
@@ -150,6 +154,33 @@ void TestStartup::serverAddressForTheNextStart()
     dialog.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
     QCOMPARE(readIniItem(QStringLiteral("System"), QStringLiteral("ServerIPAdress")), QStringLiteral("192.168.1.9"));
     QCOMPARE(answerer.texts(), QStringList{QStringLiteral("需要退出系统，重新启动后才能生效！")});
+}
+
+void TestStartup::lookOfTheProgram()
+{
+    QVERIFY(installApplicationLook(*qApp));
+    QVERIFY(!QApplication::windowIcon().isNull());
+
+    // Qt's own texts read in Chinese.
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+
+    // A password box shows one "*" for each character.
+    QLineEdit password;
+    password.setEchoMode(QLineEdit::Password);
+    password.setText(QStringLiteral("741"));
+    QCOMPARE(password.displayText(), QStringLiteral("***"));
+
+    // A read-only box is filled with the window's colour, an editable one with the base colour.
+    auto inside = [](QLineEdit &edit) {
+        edit.resize(120, 24);
+        return QColor(edit.grab().toImage().pixel(60, 12));
+    };
+    QLineEdit editable;
+    QLineEdit readOnly;
+    readOnly.setReadOnly(true);
+    QCOMPARE(inside(editable), editable.palette().color(QPalette::Base));
+    QCOMPARE(inside(readOnly), readOnly.palette().color(QPalette::Window));
 }
 
 QTEST_MAIN(TestStartup)

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void buttonsStayInsideTheBox_data();
     void buttonsStayInsideTheBox();
     void showMsgBoxShowsTheDialog();
+    void boxIsWideEnoughForItsTitle();
     void scriptedAnswerer();
 
 private:
@@ -208,6 +209,20 @@ void TestMessageBox::showMsgBoxShowsTheDialog()
     QCOMPARE(MessageService::box(QStringLiteral("你确实要清除所有的日志？"), QStringLiteral("注意"),
                                  MessageButtons::OkCancel, MessageIcon::Question),
              int(MsgCancel));
+}
+
+void TestMessageBox::boxIsWideEnoughForItsTitle()
+{
+    const QString title = QStringLiteral("岚川素QWN6100药品经营管理系统[V8.12]已经在运行中");
+    int width = 0;
+    test::onNextModal([&width](QWidget *dialog) {
+        width = dialog->width();
+        dialog->close();
+    });
+    MessageService::box(QStringLiteral("好"), title, MessageButtons::Ok, MessageIcon::None);
+    // The title's text and the frame's icon and buttons beside it.
+    const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title);
+    QVERIFY2(width >= titleWidth + 100, qPrintable(QStringLiteral("%1 < %2 + 100").arg(width).arg(titleWidth)));
 }
 
 void TestMessageBox::scriptedAnswerer()

@@ -1,0 +1,52 @@
+#include "app/ApplicationLook.h"
+
+#include "platform/os/AppPath.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QStyleOption>
+#include <QTranslator>
+
+namespace qwn {
+
+ApplicationStyle::ApplicationStyle() = default;
+
+int ApplicationStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returnData) const
+{
+    if (hint == SH_LineEdit_PasswordCharacter)
+        return '*';
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+void ApplicationStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+{
+    const auto *edit = qobject_cast<const QLineEdit *>(widget);
+    if (element == PE_PanelLineEdit && edit && edit->isReadOnly() && edit->hasFrame()) {
+        QStyleOption readOnly(*option);
+        readOnly.palette.setBrush(QPalette::Base, option->palette.brush(QPalette::Window));
+        QProxyStyle::drawPrimitive(element, &readOnly, painter, widget);
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+bool installApplicationLook(QApplication &app)
+{
+    QApplication::setStyle(new ApplicationStyle);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/qwn6100/qwn6100.png")));
+    // Qt's own texts (file, colour and font dialogs, standard buttons): from Qt's installation,
+    // or from a translations folder beside the program.
+    auto *translator = new QTranslator(&app);
+    const QString name = QStringLiteral("qtbase_zh_CN");
+    if (translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || translator->load(name, appPath() + QStringLiteral("translations"))) {
+        QApplication::installTranslator(translator);
+        return true;
+    }
+    delete translator;
+    return false;
+}
+
+} // namespace qwn

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOptionMenuItem>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -45,6 +46,17 @@ QImage makeStripPicture()
     p.rotate(-90);
     p.drawText(0, 0, QStringLiteral("QWN6100"));
     return picture;
+}
+
+// The ascent of one line of text as it is drawn, with the fonts that stand in for glyphs the
+// font lacks.
+qreal lineAscent(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.isValid() ? line.ascent() : QFontMetricsF(font).ascent();
 }
 
 QAction *actionOf(const QStyleOption *option, const QWidget *widget)
@@ -208,9 +220,14 @@ void MainMenuStyle::drawControl(ControlElement element, const QStyleOption *opti
                               Qt::AlignCenter, QStringLiteral("✓"));
         right -= kIndicatorWidth;
     }
-    if (tab >= 0)
-        painter->drawText(QRect(textArea.left(), r.top(), right - textArea.left(), r.height()),
-                          Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, item->text.mid(tab + 1));
+    if (tab >= 0) {
+        // A line's height follows the tallest font in it: a Chinese caption stands lower than a
+        // Latin shortcut drawn from the same top. The shortcut goes down to the caption's line.
+        const QString shortcut = item->text.mid(tab + 1);
+        const int drop = qRound(lineAscent(QString(caption).remove(QLatin1Char('&')), item->font) - lineAscent(shortcut, item->font));
+        painter->drawText(QRect(textArea.left(), r.top() + drop, right - textArea.left(), r.height()),
+                          Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, shortcut);
+    }
     painter->restore();
 }
 

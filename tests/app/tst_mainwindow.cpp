@@ -50,6 +50,7 @@ private Q_SLOTS:
     void drawnMenu_data();
     void drawnMenu();
     void stripBands();
+    void shortcutOnTheCaptionsBaseline();
     void backgroundPictureAndColour();
     void helpAndLinksOpenThroughTheDesktop();
     void insuranceProgramAskedOnceThenStarted();
@@ -607,6 +608,40 @@ void TestMainWindow::drawnMenu()
         const bool band = i < MainMenuStyle::kBandCount;
         QVERIFY2((stripPixel(items.at(i)) != light) == band, qPrintable(QStringLiteral("item %1").arg(i)));
     }
+}
+
+// A Chinese caption and a Latin shortcut are drawn in different fonts; both stand on one line.
+void TestMainWindow::shortcutOnTheCaptionsBaseline()
+{
+    QMenu menu;
+    MainMenuStyle::apply(&menu);
+    QAction *item = menu.addAction(QStringLiteral("剪切X"));
+    item->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
+    menu.popup(QPoint(0, 0));
+    QTRY_VERIFY(menu.isVisible());
+    const QImage image = menu.grab().toImage();
+    const QRect r = menu.actionGeometry(item);
+    // The lowest inked row under the rightmost glyph between left and right: an "X" in both.
+    const auto footOfLastGlyph = [&](int left, int right) {
+        auto inked = [&](int x, int y) { return qGray(image.pixel(x, y)) < 100; };
+        int last = -1;
+        for (int x = left; x < right; ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                if (inked(x, y))
+                    last = x;
+        int foot = -1;
+        for (int x = last - 4; x <= last; ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                if (inked(x, y))
+                    foot = qMax(foot, y);
+        return foot;
+    };
+    const int middle = r.left() + r.width() / 2;
+    const int caption = footOfLastGlyph(r.left() + MainMenuStyle::stripWidth(r.height()), middle);
+    const int shortcut = footOfLastGlyph(middle, r.right() - 2);
+    QVERIFY(caption > r.top() && shortcut > r.top());
+    QCOMPARE(shortcut, caption);
+    menu.hide();
 }
 
 // How the strip picture is cut and shrunk; halves round to the even neighbour.

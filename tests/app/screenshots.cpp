@@ -7,13 +7,17 @@
 #include "app/TfServerSelect.h"
 #include "tests/support/TestAppPath.h"
 #include "app/TfrmMain.h"
+#include "app/ApplicationLook.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -42,6 +46,7 @@ void shoot(const QString &name)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    installApplicationLook(app);
     g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(g_folder);
     test::AccountSetFixture set;
@@ -73,6 +78,16 @@ int main(int argc, char *argv[])
         settle(50);
     main.timer1Timer();
     shoot(QStringLiteral("3-TfrmMain"));
+    main.findChild<QToolBar *>(QStringLiteral("ToolBar1"))->grab().save(g_folder + QStringLiteral("/3a-toolbar.png"));
+    // Business windows open maximised: a stand-in over the operation log.
+    main.menuItem(QStringLiteral("查看日志"))->trigger();
+    shoot(QStringLiteral("3b-TfrmOperLog"));
+    main.menuItem(QStringLiteral("药品字典管理"))->trigger();
+    shoot(QStringLiteral("3c-stand-in"));
+    main.menuItem(QStringLiteral("层叠排列(&C)"))->trigger();
+    shoot(QStringLiteral("3d-cascaded"));
+    for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+        sub->close();
 
     int i = 0;
     for (QAction *top : main.menuBar()->actions()) {

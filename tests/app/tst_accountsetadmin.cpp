@@ -8,7 +8,7 @@
 #include "common/login/PasswordHash.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

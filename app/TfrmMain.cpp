@@ -1,4 +1,5 @@
 #include "app/TfrmMain.h"
+#include "app/ShellWindows.h"
 
 #include "app/AppInfo.h"
 #include "platform/os/AppPath.h"
@@ -322,6 +323,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     bind("EditCopy", clipboard("copy"));
     bind("EditPaste", clipboard("paste"));
 
+    m_windows.setContext({m_mdi, this, &m_login, &m_connection, &m_modes, [this] { changeUser(LoginMode::Relogin); }, &m_windows});
+    registerAllWindows(m_windows);
+
     buildMenus();
     buildToolBar();
     buildStatusBar();
@@ -578,8 +582,7 @@ void TfrmMain::openWindowOf(QAction *sender)
     QString key = sender->text();
     if (m_toolButtons.contains(sender))
         key = toolButtonItems.value(key, key);
-    const WindowContext context{m_mdi, this, &m_login, &m_connection, &m_modes, [this] { changeUser(LoginMode::Relogin); }};
-    m_windows.open(key, context);
+    m_windows.open(key);
 }
 
 bool TfrmMain::formCreate()

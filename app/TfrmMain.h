@@ -4,8 +4,8 @@
 #include "data/SocketConnection.h"
 #include "app/WorkstationSettings.h"
 
-#include "app/windows/WindowModes.h"
-#include "app/windows/WindowRegistry.h"
+#include "common/widgets/WindowModes.h"
+#include "app/windows/ShellWindowRegistry.h"
 
 #include <QHash>
 #include <QList>
@@ -57,6 +57,9 @@ public:
     QAction *toolButton(const QString &text) const;
     // The 74 items whose menu-right flags a login applies, in flag order.
     const QList<QAction *> &businessItems() const { return m_businessItems; }
+    // Whether the main window does the work of a handler name itself; the items of every other
+    // name open their window through the registry.
+    bool hasOwnHandler(const QString &handler) const { return m_handlers.contains(handler); }
 
     // Runs the login dialog of loginState().FLoginMode and applies its result.
     void applyLogin();
@@ -135,7 +138,7 @@ private:
     QList<QAction *> m_windowListActions;
     QPixmap m_backgroundPicture; // tiled over the MDI area; null: the background colour
     bool m_closing = false;
-    WindowRegistry m_windows;
+    ShellWindowRegistry m_windows;
     WindowModes m_modes;
 };
 

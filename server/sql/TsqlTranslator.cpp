@@ -3,6 +3,8 @@
 #include "server/sql/SqlError.h"
 #include "server/sql/TsqlLexer.h"
 
+#include <QSet>
+
 #include <cmath>
 
 namespace qwn {
@@ -197,7 +199,7 @@ private:
     int tableReference(int i, QString *schema) const;
     QStringView schemaOf(int name) const
     {
-        return t.at(name).prefix.startsWith(QLatin1StringView("master.")) ? QStringView(u"master") : QStringView(u"main");
+        return m_masterNames.contains(name) ? QStringView(u"master") : QStringView(u"main");
     }
 
     QString render(int from, int to) const { return TsqlLexer::render(t, from, to); }
@@ -223,6 +225,7 @@ private:
     QList<TableRef> m_refs;
     QList<std::pair<int, QString>> m_percents; // SELECT tokens with TOP n PERCENT, and n
     QStringList m_assignTo;
+    QSet<int> m_masterNames; // names of master's tables while another database is current
     bool m_needsMaster = false;
 };
 
@@ -488,6 +491,7 @@ void Statement::removePrefixes()
                 t[k].remove();
             if (!m_currentIsMaster) {
                 t[after].prefix = QStringLiteral("master.");
+                m_masterNames.insert(after);
                 m_needsMaster = true;
             }
             i = after - 1;
@@ -856,7 +860,7 @@ int Statement::tableReference(int i, QString *schema) const
 {
     if (!valid(i) || !t.at(i).isName() || isClauseWord(t.at(i)))
         return -1;
-    *schema = t.at(i).prefix.startsWith(QLatin1StringView("master.")) ? QStringLiteral("master") : QStringLiteral("main");
+    *schema = schemaOf(i).toString();
     return i;
 }
 

@@ -373,6 +373,23 @@ bool Statement::translateSpecial(TsqlTranslator::Result &result)
     }
     if (isWord(i, "set"_w) && isWord(next(i), "identity_insert"_w))
         return true; // SQLite takes explicit identity values at any time
+    if (isWord(i, "set"_w) && valid(next(i)) && t.at(next(i)).kind == Kind::Word && !t.at(next(i)).text.startsWith(u'@')) {
+        // The options that scripts set first: accepted where they describe how this database
+        // behaves anyway (NOCOUNT only changes messages).
+        static const QLatin1StringView alwaysOn[] = {"ansi_nulls"_w, "quoted_identifier"_w, "ansi_padding"_w, "ansi_warnings"_w,
+                                                     "concat_null_yields_null"_w, "arithabort"_w};
+        const int value = next(next(i));
+        const bool on = isWord(value, "on"_w);
+        if (!on && !isWord(value, "off"_w))
+            return false;
+        if (isWord(next(i), "nocount"_w))
+            return true;
+        for (QLatin1StringView option : alwaysOn) {
+            if (isWord(next(i), option) && on)
+                return true;
+        }
+        fail(QStringLiteral("SET %1 %2 is not supported").arg(t.at(next(i)).text, t.at(value).text));
+    }
     if (isWord(i, "dbcc"_w) && isWord(next(i), "dbreindex"_w)) {
         // Indexes are built again in the current order of texts (after the collation changed).
         const int open = next(next(i));

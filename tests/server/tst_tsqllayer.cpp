@@ -402,7 +402,9 @@ void TestTsqlLayer::statements_data()
         "select @n + 1, @name + '!'",
         "3|甘草片!");
     row("temporary tables",
+        "if object_id('tempdb..#pick') is not null drop table #pick\n"
         "create table #pick (id int, name varchar(20)) insert into #pick select Drug_ID, DrugName from DrugInfo where Drug_ID < 3\n"
+        "if object_id('tempdb..#pick') is null create table #pick (x int)\n"
         "select count(*) from #pick where name = 'ASPIRIN' union all select count(*) from #pick",
         "1;2");
     row("top n percent rounds up", "select top 50 percent Drug_ID from DrugInfo order by Drug_ID desc", "3;2");
@@ -436,7 +438,7 @@ void TestTsqlLayer::statements_data()
         "select count(*) from Cabinet union all select count(*) from viewStock",
         "3;3");
     row("bracketed DDL as scripts write it",
-        "CREATE TABLE [dbo].[Scripted] ([Stock_ID] [int] IDENTITY (1, 1) NOT NULL, [Name] [varchar] (20) COLLATE "
+        "SET ANSI_NULLS ON\nGO\nSET QUOTED_IDENTIFIER ON\nGO\nSET NOCOUNT ON\nCREATE TABLE [dbo].[Scripted] ([Stock_ID] [int] IDENTITY (1, 1) NOT NULL, [Name] [varchar] (20) COLLATE "
         "Chinese_PRC_CI_AS NULL, [Price] [money] NULL, CONSTRAINT [PK_Scripted] PRIMARY KEY CLUSTERED ([Stock_ID]) ON [PRIMARY]) "
         "ON [PRIMARY]\n"
         "ALTER TABLE [dbo].[Scripted] WITH NOCHECK ADD CONSTRAINT [IX_Scripted] UNIQUE NONCLUSTERED ([Name]) ON [PRIMARY]\n"
@@ -496,6 +498,7 @@ void TestTsqlLayer::failures_data()
                                                    << QStringLiteral("conversion failed");
     QTest::newRow("undeclared variable") << QStringLiteral("select @nothing") << QStringLiteral("declare");
     QTest::newRow("condition not on the list") << QStringLiteral("if 1 = 1 delete Stock") << QStringLiteral("not supported");
+    QTest::newRow("option that would change results") << QStringLiteral("SET ANSI_NULLS OFF") << QStringLiteral("not supported");
     QTest::newRow("conversion not on the list") << QStringLiteral("select convert(image, InPrice) from Stock")
                                                 << QStringLiteral("not supported");
 }

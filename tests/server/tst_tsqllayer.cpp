@@ -6,7 +6,7 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

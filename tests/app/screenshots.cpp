@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
     main.show();
     while (main.loginState().FFirstActivate || QApplication::activeModalWidget())
         settle(50);
-    main.timer1Timer();
+    main.clockAndHeartbeat();
     shoot(QStringLiteral("3-TfrmMain"));
     main.findChild<QToolBar *>(QStringLiteral("ToolBar1"))->grab().save(g_folder + QStringLiteral("/3a-toolbar.png"));
     // Business windows open maximised: a stand-in over the operation log.
@@ -136,7 +136,7 @@ int main(int argc, char *argv[])
     first.show();
     while (first.loginState().FFirstActivate || QApplication::activeModalWidget())
         settle(50);
-    first.timer1Timer();
+    first.clockAndHeartbeat();
     shoot(QStringLiteral("8-fresh-TfrmMain"));
     return 0;
 }

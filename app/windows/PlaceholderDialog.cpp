@@ -8,6 +8,8 @@ PlaceholderDialog::PlaceholderDialog(const WindowDescription &description, QWidg
 {
     buildPlaceholder(this, description);
     setProperty("windowClass", description.className);
+    // Room for the caption and the notice, whatever few controls the stand-in has.
+    setMinimumSize(480, 300);
 }
 
 } // namespace qwn

@@ -6,6 +6,8 @@
 #include "tests/support/widgets/ModalDriver.h"
 #include "common/login/PasswordHash.h"
 #include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/widgets/WindowSnapshot.h"
 #include "common/TAboutBox.h"
 #include "common/widgets/WindowModes.h"
 #include "app/ShellWindows.h"
@@ -283,6 +285,7 @@ private Q_SLOTS:
     void openBoardReloadsItsNotices();
     void factoryReplacesTheStandIn();
     void windowThatFailsIsReported();
+    void standInsSayWhatTheyAre();
 
 private:
     std::unique_ptr<test::AccountSetFixture> m_set;
@@ -753,6 +756,37 @@ void TestWindowRegistry::windowThatFailsIsReported()
     QVERIFY(shell.area.subWindowList().isEmpty());
     // The main window goes on: another command still opens its window.
     QCOMPARE(shell.registry.open(QStringLiteral("药品销售查询"), shell.context), Result::Created);
+}
+
+void TestWindowRegistry::standInsSayWhatTheyAre()
+{
+    Shell shell(*m_set);
+    // A business window not built yet: its caption large, the notice, the named controls of its
+    // mode, buttons that cannot do anything disabled, no tab bar, and a close button that works.
+    QCOMPARE(shell.registry.open(QStringLiteral("库存量盘点(单品盘盈盘亏)"), shell.context), Result::Created);
+    QWidget *window = shell.area.activeSubWindow()->widget();
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("standInCaption"))->text(), QStringLiteral("库存量盘点(自动盘盈盘亏)"));
+    QVERIFY(window->findChild<QLabel *>(QStringLiteral("standInNotice"))->isVisible());
+    auto *unfinished = window->findChild<QPushButton *>(QStringLiteral("btPanChun"));
+    QVERIFY(unfinished->isVisible() && !unfinished->isEnabled());
+    QVERIFY(!window->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->isVisible());
+    window->findChild<QPushButton *>(QStringLiteral("standInClose"))->click();
+    QTRY_VERIFY(shell.area.subWindowList().isEmpty());
+
+    // The whole stand-in as text, taken out of the area so that it is a window of its own.
+    QCOMPARE(shell.registry.open(QStringLiteral("库存量盘点(单品盘盈盘亏)"), shell.context), Result::Created);
+    std::unique_ptr<QWidget> alone(shell.area.activeSubWindow()->widget());
+    shell.area.removeSubWindow(alone.get());
+    test::compareWithGolden(test::windowSnapshot(alone.get()), QStringLiteral("tests/windows/golden/standin_changeprice.txt"));
+
+    // A modal stand-in opens at a size that shows what it is, and its close button closes it.
+    QSize size;
+    test::onNextModal([&size](QWidget *dialog) {
+        size = dialog->size();
+        dialog->findChild<QPushButton *>(QStringLiteral("standInClose"))->click();
+    });
+    QCOMPARE(shell.registry.open(QStringLiteral("数据维护"), shell.context), Result::ShownModal);
+    QVERIFY2(size.width() >= 480 && size.height() >= 300, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
 }
 
 QTEST_MAIN(TestWindowRegistry)

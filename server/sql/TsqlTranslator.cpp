@@ -71,6 +71,8 @@ std::optional<QString> numberLiteral(const QString &text)
     return trimmed;
 }
 
+bool isOperatorWord(const TsqlToken &tok);
+
 struct TableRef
 {
     QString alias;
@@ -955,15 +957,18 @@ ColumnKind Statement::operandKind(int i, bool leftSide) const
     const TsqlToken &tok = t.at(i);
     if (leftSide && tok.isSymbol(u')') && tok.match > 0) {
         const int function = prev(tok.match);
-        if (valid(function) && t.at(function).kind == Kind::Word && functionKind(function) == TermKind::Date)
-            return ColumnKind::Date;
-        return ColumnKind::Other;
+        if (!valid(function) || t.at(function).kind != Kind::Word || isOperatorWord(t.at(function)))
+            return ColumnKind::Other;
+        const TermKind kind = functionKind(function);
+        return kind == TermKind::Date ? ColumnKind::Date : kind == TermKind::Number ? ColumnKind::Number : ColumnKind::Other;
     }
     if (!tok.isName())
         return ColumnKind::Other;
     if (!leftSide) {
-        if (tok.kind == Kind::Word && isSymbol(next(i), u'(') && functionKind(i) == TermKind::Date)
-            return ColumnKind::Date;
+        if (tok.kind == Kind::Word && isSymbol(next(i), u'(') && !isOperatorWord(tok)) {
+            const TermKind kind = functionKind(i);
+            return kind == TermKind::Date ? ColumnKind::Date : kind == TermKind::Number ? ColumnKind::Number : ColumnKind::Other;
+        }
         int end = i;
         while (isSymbol(next(end), u'.') && valid(next(next(end))) && t.at(next(next(end))).isName())
             end = next(next(end));

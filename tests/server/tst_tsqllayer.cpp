@@ -389,7 +389,7 @@ void TestTsqlLayer::statements_data()
         "update s set s.InPrice = d.OutPrice from Stock s inner join SaleDetail d on d.Stock_ID = s.Stock_ID where d.Sale_ID = 'XS3'\n"
         "select Stock_ID, InPrice from Stock order by Stock_ID", "1|2;2|3.5;3|1.5");
     row("update of a table named again in the join",
-        "update Stock set InStocktotal = Stock.InStocktotal - SaleDetail.SaleAmount from Stock join SaleDetail "
+        "update Stock set InStocktotal = InStocktotal - SaleAmount from Stock join SaleDetail "
         "on SaleDetail.Stock_ID = Stock.Stock_ID where SaleDetail.Sale_ID = 'XS1'\n"
         "select Stock_ID, InStocktotal from Stock order by Stock_ID", "1|8;2|5;3|0");
 

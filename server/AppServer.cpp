@@ -15,7 +15,7 @@ AppServer::AppServer(const QString &dataFolder) : m_dataFolder(QDir(dataFolder).
 
 AppServer::~AppServer() = default;
 
-bool AppServer::start(QString *error)
+bool AppServer::start(QString *error, QString *warnings)
 {
     if (!QDir().mkpath(m_dataFolder)) {
         *error = QStringLiteral("cannot create the data folder %1").arg(m_dataFolder);
@@ -23,6 +23,7 @@ bool AppServer::start(QString *error)
     }
     if (!m_lock.acquire(m_dataFolder, error))
         return false;
+    m_settings = ServerSettings::load(m_dataFolder, warnings);
     try {
         const QString master = databaseFile(QStringLiteral("master"));
         if (!QFileInfo::exists(master))

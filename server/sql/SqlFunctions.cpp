@@ -389,25 +389,52 @@ void leftText(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     resultText(ctx, textOf(argv[0]).left(n));
 }
 
+// Every function the server adds to SQLite, in one table: registration and the client SQL's
+// allow-list both read it.
+struct Registration
+{
+    const char *name;
+    int arguments;
+    bool deterministic;
+    void (*function)(sqlite3_context *, int, sqlite3_value **);
+    bool takesDatabaseName = false;
+};
+
+const Registration kFunctions[] = {
+    {"like", 2, true, like},
+    {"like", 3, true, like},
+    {"round", 2, true, roundTsql},
+    {"round", 3, true, roundTsql},
+    {"floor", 1, true, floorTsql},
+    {"datediff", 3, true, dateDiff},
+    {"getdate", 0, false, getDate},
+    {"db_name", 0, false, dbName, true},
+    {"qwn_datetime", 1, true, toDateTime},
+    {"qwn_float", 1, true, toFloat},
+    {"qwn_number", 1, true, toNumber},
+    {"qwn_divisor", 1, true, divisor},
+    {"qwn_left", 2, true, leftText},
+};
+
 } // namespace
 
 void SqlFunctions::registerAll(sqlite3 *db, const QString *databaseName)
 {
-    const int pure = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_collation(db, "TSQL", SQLITE_UTF8, nullptr, compareTsql);
-    sqlite3_create_function(db, "like", 2, pure, nullptr, like, nullptr, nullptr);
-    sqlite3_create_function(db, "like", 3, pure, nullptr, like, nullptr, nullptr);
-    sqlite3_create_function(db, "round", 2, pure, nullptr, roundTsql, nullptr, nullptr);
-    sqlite3_create_function(db, "round", 3, pure, nullptr, roundTsql, nullptr, nullptr);
-    sqlite3_create_function(db, "floor", 1, pure, nullptr, floorTsql, nullptr, nullptr);
-    sqlite3_create_function(db, "datediff", 3, pure, nullptr, dateDiff, nullptr, nullptr);
-    sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, nullptr, getDate, nullptr, nullptr);
-    sqlite3_create_function(db, "db_name", 0, SQLITE_UTF8, const_cast<QString *>(databaseName), dbName, nullptr, nullptr);
-    sqlite3_create_function(db, "qwn_datetime", 1, pure, nullptr, toDateTime, nullptr, nullptr);
-    sqlite3_create_function(db, "qwn_float", 1, pure, nullptr, toFloat, nullptr, nullptr);
-    sqlite3_create_function(db, "qwn_number", 1, pure, nullptr, toNumber, nullptr, nullptr);
-    sqlite3_create_function(db, "qwn_divisor", 1, pure, nullptr, divisor, nullptr, nullptr);
-    sqlite3_create_function(db, "qwn_left", 2, pure, nullptr, leftText, nullptr, nullptr);
+    for (const Registration &f : kFunctions) {
+        const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+        void *data = f.takesDatabaseName ? const_cast<QString *>(databaseName) : nullptr;
+        sqlite3_create_function(db, f.name, f.arguments, flags, data, f.function, nullptr, nullptr);
+    }
+}
+
+bool SqlFunctions::isRegistered(const char *name)
+{
+    for (const Registration &f : kFunctions) {
+        if (sqlite3_stricmp(f.name, name) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace qwn

@@ -16,6 +16,8 @@ class SqlFunctions
 public:
     // databaseName is read whenever Db_Name() runs; it must outlive the connection.
     static void registerAll(sqlite3 *db, const QString *databaseName);
+    // True for a function of that name among those registerAll adds (names without regard to case).
+    static bool isRegistered(const char *name);
 };
 
 } // namespace qwn

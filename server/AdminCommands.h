@@ -23,10 +23,6 @@ public:
     // Runs one statement when it is such a command; nullopt when it is for the database.
     std::optional<SqlEngine::Outcome> tryRun(const QString &statement);
 
-    // A path as a client writes it: "\" separates folders, and a relative path is taken from
-    // the program's folder.
-    static QString serverPath(const QString &clientPath);
-
 private:
     void backupDatabase(const QString &name, const QString &file, const QString &statement);
     void restoreDatabase(const QString &name, const QString &file, const QString &statement);

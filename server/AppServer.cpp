@@ -1,7 +1,9 @@
 #include "server/AppServer.h"
+#include "platform/os/AppPath.h"
 #include "server/Session.h"
 #include "server/sql/DatabaseFiles.h"
 #include "server/sql/SqlError.h"
+#include "wire/BackupName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,6 +55,12 @@ QString AppServer::databaseFile(const QString &name) const
     Q_ASSERT(isValidDatabaseName(name));
     // Account sets are named without regard to case, as on SQL Server; files are lower case.
     return QDir(m_dataFolder).filePath(name.toLower() + QStringLiteral(".db"));
+}
+
+BackupFolder AppServer::backupFolder() const
+{
+    return BackupFolder(appPath() + QStringLiteral("Backup"), m_dataFolder,
+                        appPath() + QLatin1String(kAccountSetTemplate));
 }
 
 std::shared_ptr<Session> AppServer::createSession()

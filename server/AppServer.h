@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/BackupFolder.h"
 #include "server/DataFolderLock.h"
 #include "server/OnlineUsers.h"
 #include "server/ServerSettings.h"
@@ -32,6 +33,8 @@ public:
 
     QString dataFolder() const { return m_dataFolder; }
     const ServerSettings &settings() const { return m_settings; }
+    // The program folder's Backup, where backups are written and restores read.
+    BackupFolder backupFolder() const;
     // The file of a database by name; the name must pass isValidDatabaseName.
     QString databaseFile(const QString &name) const;
     static bool isValidDatabaseName(const QString &name);

@@ -170,6 +170,10 @@ Response Session::callMethod(const Request &request)
         users.add(m_id, arg(0), arg(1), arg(2), arg(3));
     } else if (method.compare(QLatin1String("DelUserLogin"), Qt::CaseInsensitive) == 0) {
         users.remove(m_id, arg(0));
+    } else if (method.compare(QLatin1String("BackupFiles"), Qt::CaseInsensitive) == 0) {
+        // The backup dialogs list these: names relative to the server's backup folder.
+        for (const QString &name : m_server.backupFolder().files())
+            response.outputs.append(name);
     } else {
         return Response::failure(QStringLiteral("unknown method %1").arg(method));
     }

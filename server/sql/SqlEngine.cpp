@@ -55,7 +55,12 @@ bool isAllowedFunction(const char *name)
         "time", "timediff", "total", "total_changes", "trim", "trunc", "typeof", "unhex", "unicode",
         "unixepoch", "unlikely", "upper", "zeroblob",
     };
-    return builtIn.contains(QByteArray(name).toLower()) || SqlFunctions::isRegistered(name);
+    // What ALTER TABLE runs inside itself; SQL cannot call these directly.
+    static const QSet<QByteArray> alterTable = {
+        "sqlite_drop_column", "sqlite_rename_column", "sqlite_rename_quotefix", "sqlite_rename_table", "sqlite_rename_test",
+    };
+    const QByteArray lower = QByteArray(name).toLower();
+    return builtIn.contains(lower) || alterTable.contains(lower) || SqlFunctions::isRegistered(name);
 }
 
 } // namespace

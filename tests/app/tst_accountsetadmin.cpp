@@ -98,7 +98,7 @@ void TestAccountSetAdmin::backupPageRoundTrip()
     test::AccountSetFixture set;
     SocketConnection &c = set.connection();
     run(c, QStringLiteral("insert into DrugUnit (Name) values ('盒')"));
-    const QString file = set.home().path() + QStringLiteral("BackUP/it's.bak");
+    const QString file = set.home().path() + QStringLiteral("Backup/it's.bak");
     AccountSetBackup page(c);
     page.backup(QStringLiteral("TestShop"), file);
     QVERIFY(QFile::exists(file));
@@ -132,7 +132,7 @@ void TestAccountSetAdmin::menuBackupAndRestore()
     SocketConnection &c = set.connection();
     DatabaseMaintenance maintenance(c, QStringLiteral("系统管理员"));
     QCOMPARE(DatabaseMaintenance::suggestedBackupName(QDate(2004, 3, 5)), QStringLiteral("20040305备份"));
-    const QString file = set.home().path() + QStringLiteral("BackUP/20261212备份.bak");
+    const QString file = set.home().path() + QStringLiteral("Backup/20261212备份.bak");
     maintenance.backup(file);
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from OperLog where Memo like '%★★★数据备份成功:%20261212备份.bak'")), 1);
     run(c, QStringLiteral("insert into DrugUnit (Name) values ('盒')"));

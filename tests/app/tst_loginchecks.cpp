@@ -8,7 +8,7 @@
 #include "tests/support/TestAppPath.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

@@ -4,7 +4,7 @@
 
 #include <QSet>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 
@@ -107,5 +107,5 @@ void TestBillNumbers::registerRefusesADuplicate()
     QVERIFY_THROWS_EXCEPTION(DataError, c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into BillNumbers (BillNo) values ('cr20261212101010a1 ')")));
 }
 
-QTEST_MAIN(TestBillNumbers)
+QTEST_GUILESS_MAIN(TestBillNumbers)
 #include "tst_billnumbers.moc"

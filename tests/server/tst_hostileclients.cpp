@@ -10,7 +10,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTcpSocket>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

@@ -11,7 +11,7 @@ namespace qwn {
 // it SQL Server's meaning. It is a fixed list of rewrites on tokens (never inside literals or
 // bracketed names); what is not on the list reaches SQLite as it stands:
 //   IF [NOT] EXISTS (SELECT ... FROM sysobjects | sysindexes WHERE id = object_id('t') | name = 't'
-//     [AND xtype | type = 'U']) <statement>; IF OBJECT_ID('t') IS [NOT] NULL; IF COL_LENGTH('t', 'c') IS NULL
+//     [AND xtype | type = 'U']) <statement>; IF OBJECT_ID('t') IS [NOT] NULL; IF COL_LENGTH('t', 'c') IS [NOT] NULL
 //   DECLARE @v type, SET @v = x, SELECT @v = x [FROM ...]: variables of one request
 //   TRUNCATE TABLE t, SET IDENTITY_INSERT, DBCC DBREINDEX, SET NOCOUNT and the ANSI options scripts set ON
 //   ALTER TABLE t ALTER COLUMN (no-op), ALTER TABLE t [WITH NOCHECK] ADD c type[, ...] | ADD CONSTRAINT k
@@ -21,7 +21,7 @@ namespace qwn {
 //   dbo., [dbo]., master.., [Master].. prefixes; N'...' -> '...'
 //   TOP n, TOP (n), TOP n PERCENT at every query level; alias = expression select items
 //   DELETE t / INSERT t without FROM / INTO; DELETE t FROM <joined tables>; UPDATE t SET ... FROM
-//     <tables naming t or its alias>; SELECT ... INTO t FROM
+//     <tables naming t or its alias>; SELECT ... INTO t | #t FROM
 //   the functions of one table (renames) and Convert / Cast to SQL Server's types and date styles
 //   + between texts concatenates, date +- number moves by days; x / y and x % y fail on a zero divisor
 //   ORDER BY, GROUP BY and comparisons of expressions in the Chinese collation
@@ -40,6 +40,10 @@ public:
         // The variables the first row of the last statement's result is stored into, one per
         // column; that statement returns no rows to the client.
         QStringList assignTo;
+        // SELECT ... INTO: the table the engine creates from the columns of the last statement (the
+        // query), texts in the Chinese collation, and fills with its rows; TEMP for a #table.
+        QString intoTable;
+        bool intoTemp = false;
         // Variables declared by the statement: name (lower case, with its @) and SQL Server type.
         QList<std::pair<QString, QString>> declared;
     };

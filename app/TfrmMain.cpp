@@ -24,6 +24,7 @@
 #include "app/TfrmChangePass.h"
 #include "app/TfrmSelectIPAddress.h"
 #include "app/WindowArrangement.h"
+#include "app/HelpWindow.h"
 #include "common/TfrmWaitForm.h"
 #include "app/Tfrmlogin.h"
 #include "app/Tfrmlogin0.h"
@@ -856,8 +857,16 @@ QString TfrmMain::helpFileName()
 void TfrmMain::openHelp()
 {
     const QString file = helpFileName();
-    if (!shellOpen(QUrl::fromLocalFile(file)))
+    if (!QFileInfo::exists(file)) {
         MessageService::error(QStringLiteral("无法打开帮助文件:\n") + QDir::toNativeSeparators(file), QStringLiteral("错误"), this);
+        return;
+    }
+    // One help window: a second F1 brings it to the front.
+    if (!m_helpWindow)
+        m_helpWindow = new HelpWindow(file, this);
+    m_helpWindow->show();
+    m_helpWindow->raise();
+    m_helpWindow->activateWindow();
 }
 
 void TfrmMain::writeToMaker()

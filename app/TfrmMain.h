@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 
 #include <functional>
 
@@ -82,7 +83,7 @@ public:
     // The hidden item "..." (Ctrl+Alt+X): the purge of old sales lines.
     void purgeOldSalesLines();
 
-    // The help page beside the program.
+    // The first page of the help beside the program, shown in the program's help window.
     static QString helpFileName();
 
     // The first login was left with 退出: nobody may log in again in this run, and the window
@@ -136,6 +137,7 @@ private:
     QAction *m_outlookItem = nullptr;
     QMenu *m_windowMenu = nullptr;
     QList<QAction *> m_windowListActions;
+    QPointer<QWidget> m_helpWindow;
     QPixmap m_backgroundPicture; // tiled over the MDI area; null: the background colour
     bool m_closing = false;
     ShellWindowRegistry m_windows;

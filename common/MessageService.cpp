@@ -54,6 +54,8 @@ private:
         box.setWindowTitle(request.caption);
         box.setTextFormat(Qt::PlainText);
         box.setText(request.text);
+        // An address or an error in a message can be copied from it.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         switch (request.icon) {
         case MessageIcon::None:
             break;

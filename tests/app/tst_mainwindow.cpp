@@ -10,6 +10,7 @@
 #include "platform/os/ShellOpen.h"
 #include "app/AccountSetCatalog.h"
 #include "app/TfrmMain.h"
+#include "app/HelpWindow.h"
 #include "app/WindowArrangement.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QTest>
@@ -54,7 +56,7 @@ private Q_SLOTS:
     void stripBands();
     void shortcutOnTheCaptionsBaseline();
     void backgroundPictureAndColour();
-    void helpAndLinksOpenThroughTheDesktop();
+    void helpInsideLinksThroughTheDesktop();
     void insuranceProgramAskedOnceThenStarted();
     void insuranceProgramThatCannotStart();
 };
@@ -688,7 +690,7 @@ void TestMainWindow::backgroundPictureAndColour()
 }
 
 // Help, mail and the home page go to the desktop; when it cannot open them the user is told.
-void TestMainWindow::helpAndLinksOpenThroughTheDesktop()
+void TestMainWindow::helpInsideLinksThroughTheDesktop()
 {
     Session s;
     TfrmMain main;
@@ -699,15 +701,52 @@ void TestMainWindow::helpAndLinksOpenThroughTheDesktop()
         opened << url;
         return desktopWorks;
     });
+
+    // Without its pages the help says where it looked.
+    QVERIFY(TfrmMain::helpFileName().endsWith(QStringLiteral("/help/index.html")));
+    main.menuItem(QStringLiteral("H1Click"))->trigger();
+    QVERIFY2(s.answerer.last().text().startsWith(QStringLiteral("无法打开帮助文件")), qPrintable(s.answerer.last().text()));
+
+    // With them: one window of the program, links, back and home; outside addresses go out.
+    QDir().mkpath(s.set.home().path() + QStringLiteral("help"));
+    const auto writePage = [&](const char *name, const char *body) {
+        QFile page(s.set.home().path() + QStringLiteral("help/") + QLatin1String(name));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(body);
+    };
+    writePage("index.html", "<html><body><h1>Start</h1><a href=\"sales.html\">sales</a></body></html>");
+    writePage("sales.html", "<html><body><h1>Sales</h1></body></html>");
+    s.answerer.clear();
+    main.menuItem(QStringLiteral("H1Click"))->trigger();
+    auto *help = main.findChild<HelpWindow *>(QStringLiteral("frmHelp"));
+    QVERIFY(help && help->isVisible());
+    QTextBrowser *browser = help->browser();
+    QCOMPARE(browser->source(), QUrl::fromLocalFile(TfrmMain::helpFileName()));
+    Q_EMIT browser->anchorClicked(QUrl(QStringLiteral("sales.html")));
+    QVERIFY(browser->source().toString().endsWith(QStringLiteral("help/sales.html")));
+    QVERIFY(browser->toPlainText().contains(QStringLiteral("Sales")));
+    auto *back = help->findChild<QAction *>(QStringLiteral("actBack"));
+    QVERIFY(back->isEnabled());
+    back->trigger();
+    QCOMPARE(browser->source(), QUrl::fromLocalFile(TfrmMain::helpFileName()));
+    Q_EMIT browser->anchorClicked(QUrl(QStringLiteral("http://www.example.com/qwn6100")));
+    QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("http://www.example.com/qwn6100"))});
+    main.toolButton(QStringLiteral("帮助"))->trigger();
+    QCOMPARE(main.findChildren<HelpWindow *>().size(), 1);
+    QVERIFY(s.answerer.texts().isEmpty());
+    delete help;
+
+    // Mail and the home page through the desktop; without a program for them, the address to copy.
     const struct
     {
         QAction *sender;
         QUrl url;
+        QString address;
     } links[] = {
-        {main.menuItem(QStringLiteral("H1Click")), QUrl::fromLocalFile(TfrmMain::helpFileName())},
-        {main.toolButton(QStringLiteral("帮助")), QUrl::fromLocalFile(TfrmMain::helpFileName())},
-        {main.menuItem(QStringLiteral("W1Click")), QUrl(QStringLiteral("mailto:support@example.com?subject=%E6%8A%80%E6%9C%AF%E6%94%AF%E6%8C%81"))},
-        {main.menuItem(QStringLiteral("P1Click")), QUrl(QStringLiteral("http://www.example.com/qwn6100"))},
+        {main.menuItem(QStringLiteral("W1Click")), QUrl(QStringLiteral("mailto:support@example.com?subject=%E6%8A%80%E6%9C%AF%E6%94%AF%E6%8C%81")),
+         QStringLiteral("support@example.com")},
+        {main.menuItem(QStringLiteral("P1Click")), QUrl(QStringLiteral("http://www.example.com/qwn6100")),
+         QStringLiteral("http://www.example.com/qwn6100")},
     };
     for (bool works : {true, false}) {
         desktopWorks = works;
@@ -717,15 +756,11 @@ void TestMainWindow::helpAndLinksOpenThroughTheDesktop()
             link.sender->trigger();
             QCOMPARE(opened, QList<QUrl>{link.url});
             QCOMPARE(s.answerer.texts().size(), works ? 0 : 1);
+            if (!works)
+                QVERIFY(s.answerer.last().text().contains(link.address));
         }
     }
-    QVERIFY(s.answerer.last().text().contains(QStringLiteral("http://www.example.com/qwn6100")));
-    s.answerer.clear();
-    desktopWorks = false;
-    main.menuItem(QStringLiteral("H1Click"))->trigger();
-    QVERIFY2(s.answerer.last().text().startsWith(QStringLiteral("无法打开帮助文件")), qPrintable(s.answerer.last().text()));
     setShellOpenHandler({});
-    QVERIFY(TfrmMain::helpFileName().endsWith(QStringLiteral("/help/index.html")));
 }
 
 void TestMainWindow::insuranceProgramAskedOnceThenStarted()

@@ -4,6 +4,7 @@
 #include "data/SocketConnection.h"
 #include "common/TextRoutines.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -13,6 +14,8 @@ namespace {
 
 const QString kStatements = QStringLiteral("CommandQry");
 const QString kDialog = QStringLiteral("UsersQuery");
+// Folders in the file names of a new set, as the system writes them (and the work file records).
+const QString kSeparator = QDir::separator();
 
 QStringList restoreSequence(const QString &typedName, const QString &programDir)
 {
@@ -21,11 +24,11 @@ QStringList restoreSequence(const QString &typedName, const QString &programDir)
     return {
         QStringLiteral("use Master"),
         QStringLiteral("ALTER DATABASE ") + t + QStringLiteral(" set offline with rollback immediate "),
-        QStringLiteral(" RESTORE DATABASE ") + t + QStringLiteral(" FROM DISK =") + sqlTextLiteral(p + QStringLiteral("sqldata\\quorvaneDrugDB"))
+        QStringLiteral(" RESTORE DATABASE ") + t + QStringLiteral(" FROM DISK =") + sqlTextLiteral(p + QStringLiteral("sqldata") + kSeparator + QStringLiteral("quorvaneDrugDB"))
             + QStringLiteral(" with file=1,replace, ") + QStringLiteral(" MOVE ") + sqlTextLiteral(QStringLiteral("DrugDB_data"))
-            + QStringLiteral(" TO ") + sqlTextLiteral(p + QStringLiteral("Data\\") + typedName + QStringLiteral("_DrugDB_data.mdf"))
+            + QStringLiteral(" TO ") + sqlTextLiteral(p + QStringLiteral("Data") + kSeparator + typedName + QStringLiteral("_DrugDB_data.mdf"))
             + QStringLiteral(",") + QStringLiteral(" MOVE ") + sqlTextLiteral(QStringLiteral("DrugDB_Log")) + QStringLiteral(" TO ")
-            + sqlTextLiteral(p + QStringLiteral("Data\\") + typedName + QStringLiteral("_DrugDB_log.ldf")),
+            + sqlTextLiteral(p + QStringLiteral("Data") + kSeparator + typedName + QStringLiteral("_DrugDB_log.ldf")),
         QStringLiteral(" alter database ") + typedName + QStringLiteral(" set online with rollback immediate "),
     };
 }
@@ -94,9 +97,9 @@ void AccountSetCatalog::create(const NewAccountSet &set, int *failedStep)
         m_connection.execute(kStatements,
                              QStringLiteral("Create DataBase ") + d + QStringLiteral(" on ") + QStringLiteral(" (") + QStringLiteral("name=")
                                  + d + QStringLiteral("_Data,") + QStringLiteral("filename=")
-                                 + sqlTextLiteral(p + QStringLiteral("Data\\") + d + QStringLiteral("_data.mdf ")) + QStringLiteral(")")
+                                 + sqlTextLiteral(p + QStringLiteral("Data") + kSeparator + d + QStringLiteral("_data.mdf ")) + QStringLiteral(")")
                                  + QStringLiteral("log on ") + QStringLiteral("( ") + QStringLiteral("name=") + d + QStringLiteral("_Log,")
-                                 + QStringLiteral("filename=") + sqlTextLiteral(p + QStringLiteral("Data\\") + d + QStringLiteral("_Log.ldf "))
+                                 + QStringLiteral("filename=") + sqlTextLiteral(p + QStringLiteral("Data") + kSeparator + d + QStringLiteral("_Log.ldf "))
                                  + QStringLiteral(")"));
     } catch (const DataError &) {
         fail(1);

@@ -210,9 +210,11 @@ void TestAccountSetWindows::freshInstallationToLoggedInMainWindow()
     QCOMPARE(main.loginState().gDatabaseName, QStringLiteral("shop"));
     QVERIFY(main.windowTitle().endsWith(QStringLiteral("【当前帐套：总店】")));
     QVERIFY(main.menuItem(QStringLiteral("数据备份"))->isEnabled());
-    QVERIFY(IniFile(home.path() + QStringLiteral("DataWork.ini"))
-                .read(QStringLiteral("RestoreDatabase"), QStringLiteral("RestoreDB"))
-                .endsWith(QStringLiteral(" Use shop")));
+    const QString recorded = IniFile(home.path() + QStringLiteral("DataWork.ini")).read(QStringLiteral("RestoreDatabase"), QStringLiteral("RestoreDB"));
+    QVERIFY(recorded.endsWith(QStringLiteral(" Use shop")));
+    // The files in the system's own spelling of folders.
+    QVERIFY2(recorded.contains(QStringLiteral("sqldata") + QDir::separator() + QStringLiteral("quorvaneDrugDB")), qPrintable(recorded));
+    QVERIFY2(!recorded.contains(QLatin1Char(QDir::separator() == QLatin1Char('/') ? '\\' : '/')), qPrintable(recorded));
 }
 
 void TestAccountSetWindows::managementPage()

@@ -66,8 +66,14 @@ TfServerSelect::TfServerSelect(QWidget *parent) : QDialog(parent)
 
     m_dontShow = new QCheckBox(QStringLiteral("下次不再显示本窗口"), this);
     m_dontShow->setObjectName(QStringLiteral("chkDontShow"));
+    // The hint's one sentence runs over both lines and speaks of the hidden account boxes: it
+    // goes with them.
     auto *hint1 = new QLabel(QStringLiteral("注:此处用户名和密码是指登录服务器操作系统导数"), this);
     auto *hint2 = new QLabel(QStringLiteral("据专用;服务器处可以输入IP地址或计算机名称."), this);
+    hint1->setObjectName(QStringLiteral("lblHint1"));
+    hint2->setObjectName(QStringLiteral("lblHint2"));
+    hint1->setVisible(false);
+    hint2->setVisible(false);
     auto *shareHint = new QLabel(QStringLiteral("要导数据，确保本机上存在共享名‘GspTmpData’"), this);
     shareHint->setObjectName(QStringLiteral("lblShareHint"));
     shareHint->setVisible(false);

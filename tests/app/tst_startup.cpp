@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -105,6 +106,9 @@ void TestStartup::serverSelectStoresEveryChange()
     QVERIFY(!dontShow->isChecked());
     QVERIFY(!dialog.findChild<QLineEdit *>(QStringLiteral("usr"))->isVisibleTo(&dialog));
     QVERIFY(!dialog.findChild<QLineEdit *>(QStringLiteral("pwd"))->isVisibleTo(&dialog));
+    // And the hint that speaks of them.
+    for (const char *hint : {"lblHint1", "lblHint2"})
+        QVERIFY(!dialog.findChild<QLabel *>(QString::fromLatin1(hint))->isVisibleTo(&dialog));
 
     server->click();
     QCOMPARE(readIniItem(QStringLiteral("LOGON"), QStringLiteral("SelectLogon")), QStringLiteral("1"));

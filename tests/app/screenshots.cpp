@@ -138,5 +138,7 @@ int main(int argc, char *argv[])
         settle(50);
     first.clockAndHeartbeat();
     shoot(QStringLiteral("8-fresh-TfrmMain"));
+    first.menuItem(QStringLiteral("H1Click"))->trigger();
+    shoot(QStringLiteral("9-help"));
     return 0;
 }

@@ -16,7 +16,7 @@ public:
     // An empty account-set file in the data folder, which the server opens as an empty database.
     void addEmptyDatabase(const QString &name) const;
     // The files the build lays beside the program (template, upgrade script, database login,
-    // default settings), as a fresh installation has them.
+    // default settings, help), as a fresh installation has them.
     void installProgramFiles() const;
 
 private:

@@ -30,7 +30,7 @@ public:
         QString programDir; // the program folder with its trailing separator
     };
     // Registers the set, creates its database and restores the template into it, then makes it
-    // the current database. Throws DataError; a set whose database could not be made leaves no
+    // the current database, with a freshly salted hash of the initial password. Throws DataError; a set whose database could not be made leaves no
     // catalogue row behind. failedStep tells which step failed (1 create, 2 restore), as the
     // window words its message by it.
     void create(const NewAccountSet &set, int *failedStep = nullptr);
@@ -41,11 +41,15 @@ public:
     // dropped and its row stays (DataError).
     void remove(const QString &databaseName);
 
+    // The template's built-in administrator: user ID and initial password alike.
+    static inline const QString kInitialAdmin = QStringLiteral("741");
+
     // The restore statements of a creation, joined as the work file records them.
     static QString restoreStatements(const QString &databaseName, const QString &programDir);
 
 private:
     void removeCatalogRow(const QString &databaseName);
+    void saltInitialPassword();
 
     SocketConnection &m_connection;
 };

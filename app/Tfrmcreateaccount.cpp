@@ -5,6 +5,7 @@
 #include "platform/os/AppPath.h"
 #include "data/DataError.h"
 #include "app/DatabaseLogin.h"
+#include "app/TfrmDatabaseLogin.h"
 #include "common/MessageService.h"
 #include "common/ServerTime.h"
 #include "app/TfrmMain.h"
@@ -21,23 +22,6 @@
 #include <QVBoxLayout>
 
 namespace qwn {
-
-namespace {
-
-QLineEdit *lowerCaseBox(const char *name, int maxLength, QWidget *parent)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setMaxLength(maxLength);
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
-        const int cursor = box->cursorPosition();
-        box->setText(text.toLower());
-        box->setCursorPosition(cursor);
-    });
-    return box;
-}
-
-} // namespace
 
 Tfrmcreateaccount::Tfrmcreateaccount(TfrmMain &main, Tfrmlogin0 &login, QWidget *parent)
     : QDialog(parent), m_main(main), m_login(login)
@@ -104,8 +88,13 @@ void Tfrmcreateaccount::okClicked()
     }
     const QString databaseName = m_databaseName->text().trimmed();
     state.gDatabaseName = databaseName;
-    if (!checkDatabaseLogin(m_loginName->text(), m_password->text())) {
-        MessageService::error(QStringLiteral("数据库用户或密码不正确，不能创建数据库 ！ "), QStringLiteral("错误"), this);
+    try {
+        if (!checkDatabaseLogin(m_main.connection(), m_loginName->text(), m_password->text())) {
+            MessageService::error(QStringLiteral("数据库用户或密码不正确，不能创建数据库 ！ "), QStringLiteral("错误"), this);
+            return;
+        }
+    } catch (const DataError &e) {
+        MessageService::error(e.message(), QStringLiteral("错误"), this);
         return;
     }
     // The name goes into statements as it stands, so nothing else may pass.

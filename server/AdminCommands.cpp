@@ -102,6 +102,25 @@ QString AdminCommands::existingDatabaseFile(const QString &name, const QString &
     return file;
 }
 
+void AdminCommands::requireBackup(const QString &name, const QString &statement) const
+{
+    if (!m_session.logon().mayBackUp(name))
+        throw SqlError(QStringLiteral("not logged on to database '%1': a backup needs a logon there or the database login").arg(name),
+                       statement);
+}
+
+void AdminCommands::requireAdministration(const QString &name, const QString &statement) const
+{
+    if (!m_session.logon().mayAdminister(name))
+        throw SqlError(QStringLiteral("needs the database login or an administrator of '%1'").arg(name), statement);
+}
+
+void AdminCommands::requireDatabaseLogin(const QString &statement) const
+{
+    if (!m_session.logon().hasDatabaseLogin())
+        throw SqlError(QStringLiteral("needs the database login"), statement);
+}
+
 std::optional<SqlEngine::Outcome> AdminCommands::tryRun(const QString &statement)
 {
     static const QRegularExpression use = commandPattern(QStringLiteral("use\\s+(\\[[^\\]]*\\]|.+?)"));
@@ -141,10 +160,14 @@ std::optional<SqlEngine::Outcome> AdminCommands::tryRun(const QString &statement
         setOnline(checkedName(m.captured(1), statement), m.captured(2).compare(QLatin1String("online"), Qt::CaseInsensitive) == 0,
                   statement);
     } else if ((m = backupLog.match(statement)).hasMatch()) {
-        DatabaseFiles::truncateLog(existingDatabaseFile(checkedName(m.captured(1), statement), statement));
+        const QString name = checkedName(m.captured(1), statement);
+        requireAdministration(name, statement);
+        DatabaseFiles::truncateLog(existingDatabaseFile(name, statement));
     } else if (shrink.match(statement).hasMatch()) {
+        requireAdministration(m_session.currentDatabase(), statement);
         DatabaseFiles::truncateLog(m_session.engine().filePath());
     } else if (sysfiles.match(statement).hasMatch()) {
+        m_session.allowSql(statement);
         return logFiles();
     } else if ((m = exec.match(statement)).hasMatch()) {
         return callProcedure(m.captured(1), m.captured(2), statement);
@@ -156,6 +179,7 @@ std::optional<SqlEngine::Outcome> AdminCommands::tryRun(const QString &statement
 
 void AdminCommands::backupDatabase(const QString &name, const QString &file, const QString &statement)
 {
+    requireBackup(name, statement);
     const QString source = existingDatabaseFile(name, statement);
     if (m_server.sessions().isOffline(name))
         throw SqlError(QStringLiteral("database '%1' is offline").arg(name), statement);
@@ -168,6 +192,7 @@ void AdminCommands::backupDatabase(const QString &name, const QString &file, con
 
 void AdminCommands::restoreDatabase(const QString &name, const QString &file, const QString &statement)
 {
+    requireAdministration(name, statement);
     if (AppServer::isMaster(name))
         throw SqlError(QStringLiteral("the master database cannot be restored"), statement);
     if (m_session.currentDatabase().compare(name, Qt::CaseInsensitive) == 0)
@@ -191,6 +216,7 @@ void AdminCommands::restoreDatabase(const QString &name, const QString &file, co
 
 void AdminCommands::createDatabase(const QString &name, const QString &statement)
 {
+    requireDatabaseLogin(statement);
     if (AppServer::isMaster(name) || QFileInfo::exists(m_server.databaseFile(name)))
         throw SqlError(QStringLiteral("database '%1' already exists").arg(name), statement);
     try {
@@ -203,6 +229,7 @@ void AdminCommands::createDatabase(const QString &name, const QString &statement
 
 void AdminCommands::dropDatabase(const QString &name, const QString &statement)
 {
+    requireDatabaseLogin(statement);
     if (AppServer::isMaster(name))
         throw SqlError(QStringLiteral("the master database cannot be dropped"), statement);
     const QString file = existingDatabaseFile(name, statement);
@@ -222,6 +249,7 @@ void AdminCommands::dropDatabase(const QString &name, const QString &statement)
 
 void AdminCommands::setOnline(const QString &name, bool online, const QString &statement)
 {
+    requireAdministration(name, statement);
     if (AppServer::isMaster(name))
         throw SqlError(QStringLiteral("the master database cannot be taken offline"), statement);
     existingDatabaseFile(name, statement);
@@ -245,13 +273,20 @@ SqlEngine::Outcome AdminCommands::callProcedure(const QString &name, const QStri
     // Switches of SQL Server's own log handling: here the log is checkpointed and truncated.
     if (name.compare(QLatin1String("sp_dboption"), Qt::CaseInsensitive) == 0) {
         const QVariantList args = procedureArguments(arguments, statement);
-        DatabaseFiles::truncateLog(existingDatabaseFile(checkedName(args.value(0).toString(), statement), statement));
+        const QString database = checkedName(args.value(0).toString(), statement);
+        requireAdministration(database, statement);
+        DatabaseFiles::truncateLog(existingDatabaseFile(database, statement));
         return {};
     }
     const StoredProcedures::Procedure *procedure = StoredProcedures::instance().find(name);
     if (!procedure)
         throw SqlError(QStringLiteral("could not find stored procedure '%1'").arg(name), statement);
     const QVariantList args = procedureArguments(arguments, statement);
+    // Ending other sessions is administration of their set; the rest work in the current set.
+    if (name.compare(QLatin1String("killspid"), Qt::CaseInsensitive) == 0)
+        requireAdministration(checkedName(args.value(0).toString(), statement), statement);
+    else
+        m_session.allowSql(statement);
     return (*procedure)(StoredProcedures::Call{m_server, m_session, args});
 }
 

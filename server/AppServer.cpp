@@ -1,4 +1,6 @@
 #include "server/AppServer.h"
+#include "platform/os/AppPath.h"
+#include "server/DatabaseLoginFile.h"
 #include "server/Session.h"
 #include "server/sql/DatabaseFiles.h"
 #include "server/sql/SqlError.h"
@@ -23,6 +25,10 @@ bool AppServer::start(QString *error)
     }
     if (!m_lock.acquire(m_dataFolder, error))
         return false;
+    if (!DatabaseLoginFile::install(m_dataFolder, appPath(), error)) {
+        m_lock.release();
+        return false;
+    }
     try {
         const QString master = databaseFile(QStringLiteral("master"));
         if (!QFileInfo::exists(master))

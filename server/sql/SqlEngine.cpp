@@ -74,10 +74,14 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
     sqlite3_set_authorizer(m_db, &SqlEngine::authorize, this);
 }
 
-int SqlEngine::authorize(void *engine, int action, const char *detail, const char *, const char *, const char *)
+int SqlEngine::authorize(void *engine, int action, const char *detail, const char *detail2, const char *database,
+                         const char *)
 {
-    if (!static_cast<SqlEngine *>(engine)->m_guardClient)
+    const SqlEngine *self = static_cast<SqlEngine *>(engine);
+    if (!self->m_guardClient || self->m_trusted)
         return SQLITE_OK;
+    if (checkClientAccess(self->m_access, action, detail, detail2, database) != SQLITE_OK)
+        return SQLITE_DENY;
     switch (action) {
     case SQLITE_ATTACH:
     case SQLITE_DETACH:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wire/ResultSet.h"
+#include "server/sql/ClientAccess.h"
 #include "server/sql/SchemaCache.h"
 #include "server/sql/SqlError.h"
 #include "server/sql/TsqlTranslator.h"
@@ -54,6 +55,22 @@ public:
     // take effect or none does.
     Outcome runStatement(const QString &tsqlStatement);
 
+    // What the client's statements may touch from now on (the session's logon).
+    void setClientAccess(ClientAccess access) { m_access = access; }
+    // Runs the server's own statements (the logon reading a password) past the client's limits,
+    // for as long as the object lives.
+    class Trusted
+    {
+    public:
+        explicit Trusted(SqlEngine &engine) : m_engine(engine) { m_engine.m_trusted = true; }
+        ~Trusted() { m_engine.m_trusted = false; }
+        Trusted(const Trusted &) = delete;
+        Trusted &operator=(const Trusted &) = delete;
+
+    private:
+        SqlEngine &m_engine;
+    };
+
     bool inTransaction() const;
     // Ends an open transaction without keeping its work (a dropped client, a session's end).
     void rollbackIfOpen();
@@ -77,6 +94,8 @@ private:
     TsqlTranslator m_translator{m_schema};
     // While a client's SQL runs, it may not attach files, load extensions or change pragmas.
     bool m_guardClient = false;
+    bool m_trusted = false;
+    ClientAccess m_access;
 };
 
 } // namespace qwn

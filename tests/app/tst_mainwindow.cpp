@@ -7,6 +7,7 @@
 #include "common/MdiChildren.h"
 #include "platform/os/ShellOpen.h"
 #include "app/TfrmMain.h"
+#include "common/CredentialCheck.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -329,7 +330,9 @@ void TestMainWindow::changeOfAccountSetAndPassword()
     });
     main.menuItem(QStringLiteral("修改密码"))->trigger();
     QCOMPARE(s.answerer.texts(), QStringList{QStringLiteral("密码修改成功!")});
-    QVERIFY(PasswordHash::verify(QStringLiteral("n3w"), main.loginState().FUserPassword));
+    // The screen lock's check, made by the server, takes the new password at once.
+    QCOMPARE(checkCredentials(QStringLiteral("741"), QStringLiteral("n3w")), CredentialResult::Ok);
+    QCOMPARE(checkCredentials(QStringLiteral("741"), QStringLiteral("741")), CredentialResult::WrongPassword);
 }
 
 void TestMainWindow::firstLoginLeftWithExit()

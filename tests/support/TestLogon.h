@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace qwn {
+class SocketConnection;
+}
+
+namespace qwn::test {
+
+// The database login a fresh installation carries (Databaseset.ini beside the program).
+inline const QString kDatabaseLoginName = QStringLiteral("sa");
+inline const QString kDatabaseLoginPassword = QStringLiteral("qwn6100");
+
+// Logs the connection on with the installed database login; a refusal fails the whole test run,
+// since nothing after it could work.
+void logOnDatabaseLogin(SocketConnection &connection);
+
+} // namespace qwn::test

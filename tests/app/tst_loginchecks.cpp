@@ -8,7 +8,7 @@
 #include "tests/support/TestLogon.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

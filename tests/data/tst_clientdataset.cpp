@@ -5,7 +5,7 @@
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestLogon.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

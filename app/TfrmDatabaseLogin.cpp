@@ -1,29 +1,27 @@
 #include "app/TfrmDatabaseLogin.h"
 #include "app/DatabaseLogin.h"
 #include "common/MessageService.h"
-#include "common/NamedButton.h"
-#include "data/DataError.h"
+#include "common/widgets/FormKit.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qwn {
 
-QLineEdit *lowerCaseBox(const char *name, int maxLength, QWidget *parent)
+namespace {
+
+// Lower case and 20 characters, as the account-set dialogs' login boxes.
+QLineEdit *loginBox(const char *name, QWidget *parent)
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setMaxLength(maxLength);
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
-        const int cursor = box->cursorPosition();
-        box->setText(text.toLower());
-        box->setCursorPosition(cursor);
-    });
+    auto *box = named<QLineEdit>(name, parent);
+    box->setMaxLength(20);
+    forceCase(box, LetterCase::Lower);
     return box;
 }
+
+} // namespace
 
 TfrmDatabaseLogin::TfrmDatabaseLogin(SocketConnection &connection, QWidget *parent)
     : QDialog(parent), m_connection(connection)
@@ -31,9 +29,9 @@ TfrmDatabaseLogin::TfrmDatabaseLogin(SocketConnection &connection, QWidget *pare
     setObjectName(QStringLiteral("frmDatabaseLogin"));
     setWindowTitle(QStringLiteral("数据库登录"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    m_loginName = lowerCaseBox("edtLoginName", 20, this);
+    m_loginName = loginBox("edtLoginName", this);
     m_loginName->setText(QStringLiteral("sa"));
-    m_password = lowerCaseBox("edtPassword", 20, this);
+    m_password = loginBox("edtPassword", this);
     m_password->setEchoMode(QLineEdit::Password);
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("登录名"), m_loginName);
@@ -42,13 +40,9 @@ TfrmDatabaseLogin::TfrmDatabaseLogin(SocketConnection &connection, QWidget *pare
     auto *ok = namedButton(QStringLiteral("确定"), "btnOk", this);
     ok->setDefault(true);
     auto *exit = namedButton(QStringLiteral("退出"), "btnExit", this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({ok, exit}));
     connect(ok, &QPushButton::clicked, this, &TfrmDatabaseLogin::okClicked);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     m_password->setFocus();
@@ -62,15 +56,13 @@ void TfrmDatabaseLogin::okClicked()
                               QStringLiteral("错误"), this);
         return;
     }
-    try {
-        if (!checkDatabaseLogin(m_connection, m_loginName->text(), m_password->text())) {
-            MessageService::error(QStringLiteral("数据库用户或密码不正确 ！ "), QStringLiteral("错误"), this);
-            m_password->clear();
-            m_password->setFocus();
-            return;
-        }
-    } catch (const DataError &e) {
-        MessageService::error(e.message(), QStringLiteral("错误"), this);
+    bool accepted = false;
+    if (!reportDataError(this, [&] { accepted = checkDatabaseLogin(m_connection, m_loginName->text(), m_password->text()); }))
+        return;
+    if (!accepted) {
+        MessageService::error(QStringLiteral("数据库用户或密码不正确 ！ "), QStringLiteral("错误"), this);
+        m_password->clear();
+        m_password->setFocus();
         return;
     }
     accept();

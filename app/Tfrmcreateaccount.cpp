@@ -1,11 +1,10 @@
 #include "app/Tfrmcreateaccount.h"
-#include "common/NamedButton.h"
+#include "common/widgets/FormKit.h"
 
 #include "app/AccountSetCatalog.h"
 #include "platform/os/AppPath.h"
 #include "data/DataError.h"
 #include "app/DatabaseLogin.h"
-#include "app/TfrmDatabaseLogin.h"
 #include "common/MessageService.h"
 #include "common/ServerTime.h"
 #include "app/TfrmMain.h"
@@ -15,13 +14,24 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qwn {
+
+namespace {
+
+QLineEdit *lowerCaseBox(const char *name, int maxLength, QWidget *parent)
+{
+    auto *box = named<QLineEdit>(name, parent);
+    box->setMaxLength(maxLength);
+    forceCase(box, LetterCase::Lower);
+    return box;
+}
+
+} // namespace
 
 Tfrmcreateaccount::Tfrmcreateaccount(TfrmMain &main, Tfrmlogin0 &login, QWidget *parent)
     : QDialog(parent), m_main(main), m_login(login)
@@ -55,10 +65,7 @@ Tfrmcreateaccount::Tfrmcreateaccount(TfrmMain &main, Tfrmlogin0 &login, QWidget 
 
     auto *ok = namedButton(QStringLiteral("确定"), "btnOk", this);
     auto *exit = namedButton(QStringLiteral("退出"), "btnExit", this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
+    auto *buttons = buttonRow({ok, exit});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
@@ -88,13 +95,11 @@ void Tfrmcreateaccount::okClicked()
     }
     const QString databaseName = m_databaseName->text().trimmed();
     state.gDatabaseName = databaseName;
-    try {
-        if (!checkDatabaseLogin(m_main.connection(), m_loginName->text(), m_password->text())) {
-            MessageService::error(QStringLiteral("数据库用户或密码不正确，不能创建数据库 ！ "), QStringLiteral("错误"), this);
-            return;
-        }
-    } catch (const DataError &e) {
-        MessageService::error(e.message(), QStringLiteral("错误"), this);
+    bool accepted = false;
+    if (!reportDataError(this, [&] { accepted = checkDatabaseLogin(m_main.connection(), m_loginName->text(), m_password->text()); }))
+        return;
+    if (!accepted) {
+        MessageService::error(QStringLiteral("数据库用户或密码不正确，不能创建数据库 ！ "), QStringLiteral("错误"), this);
         return;
     }
     // The name goes into statements as it stands, so nothing else may pass.

@@ -172,7 +172,9 @@ Response Session::callMethod(const Request &request)
     } catch (const SqlError &e) {
         return Response::failure(e.fullText());
     }
-    if (!m_logon.loggedOn())
+    // A connection may always drop its own online records; adding one or asking about others
+    // needs a logon.
+    if (!m_logon.loggedOn() && !named(method, "DelUserLogin"))
         return Response::failure(QStringLiteral("not logged on: %1 needs a logon").arg(method));
     return onlineUserMethod(request);
 }

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void statements();
     void userLogonOutcomes_data();
     void userLogonOutcomes();
+    void onlineRecordsNeedALogon();
     void credentialsCheckTestsThePasswordFirst();
     void databaseLoginIsTheDataFoldersOwn();
     void everySetSaltsItsAdministratorAfresh();
@@ -119,6 +120,7 @@ void TestLogons::statements_data()
     QTest::newRow("anonymous drops a set") << "" << "Master" << "drop database Other" << "needs the database login";
     QTest::newRow("anonymous ends sessions") << "" << "Master" << "exec killspid 'Shop'" << "an administrator of 'Shop'";
     QTest::newRow("anonymous backs up") << "" << "Master" << "backup database Shop to disk='Backup\\x.bak'" << notLoggedOn;
+    QTest::newRow("anonymous asks the time") << "" << "Master" << "select GetDate() as now" << "";
 
     QTest::newRow("cashier lists operators") << "CASH" << "Shop" << "select UserID, UserName from UserInfo" << "";
     QTest::newRow("cashier writes a password") << "CASH" << "Shop" << "update UserInfo set UserPsw='x' where UserID='NOBODY'" << "";
@@ -207,6 +209,19 @@ void TestLogons::userLogonOutcomes()
         ran = false;
     }
     QCOMPARE(ran, loggedOn);
+}
+
+void TestLogons::onlineRecordsNeedALogon()
+{
+    auto anonymous = connect();
+    QVERIFY_THROWS_EXCEPTION(DataError, anonymous->addUserLogin(QStringLiteral("系统管理员"), QStringLiteral("PC9"),
+                                                                QStringLiteral("10.0.0.9"), QStringLiteral("t")));
+    QVERIFY_THROWS_EXCEPTION(DataError, anonymous->allowLogon(QStringLiteral("系统管理员")));
+    // Dropping its own records is always allowed: there are none to drop.
+    anonymous->delUserLogin(QStringLiteral("系统管理员"), QStringLiteral("PC9"), QStringLiteral("10.0.0.9"), QStringLiteral("t"));
+    auto admin = logOn(QStringLiteral("Other"), QStringLiteral("741"), QStringLiteral("741"));
+    admin->addUserLogin(QStringLiteral("系统管理员"), QStringLiteral("PC1"), QStringLiteral("10.0.0.1"), QStringLiteral("t"));
+    QVERIFY(logOn(QStringLiteral("Other"), QStringLiteral("741"), QStringLiteral("741"))->allowLogon(QStringLiteral("系统管理员")));
 }
 
 void TestLogons::credentialsCheckTestsThePasswordFirst()

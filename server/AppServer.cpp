@@ -4,6 +4,7 @@
 #include "server/Session.h"
 #include "server/sql/DatabaseFiles.h"
 #include "server/sql/SqlError.h"
+#include "wire/BackupName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +18,7 @@ AppServer::AppServer(const QString &dataFolder) : m_dataFolder(QDir(dataFolder).
 
 AppServer::~AppServer() = default;
 
-bool AppServer::start(QString *error)
+bool AppServer::start(QString *error, QString *warnings)
 {
     if (!QDir().mkpath(m_dataFolder)) {
         *error = QStringLiteral("cannot create the data folder %1").arg(m_dataFolder);
@@ -29,6 +30,7 @@ bool AppServer::start(QString *error)
         m_lock.release();
         return false;
     }
+    m_settings = ServerSettings::load(m_dataFolder, warnings);
     try {
         const QString master = databaseFile(QStringLiteral("master"));
         if (!QFileInfo::exists(master))
@@ -58,6 +60,12 @@ QString AppServer::databaseFile(const QString &name) const
     Q_ASSERT(isValidDatabaseName(name));
     // Account sets are named without regard to case, as on SQL Server; files are lower case.
     return QDir(m_dataFolder).filePath(name.toLower() + QStringLiteral(".db"));
+}
+
+BackupFolder AppServer::backupFolder() const
+{
+    return BackupFolder(appPath() + QStringLiteral("Backup"), m_dataFolder,
+                        appPath() + QLatin1String(kAccountSetTemplate));
 }
 
 std::shared_ptr<Session> AppServer::createSession()

@@ -112,12 +112,15 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
 
 // The actions client SQL may take. Anything else (ATTACH, pragmas, virtual tables, a new action
 // of a later SQLite) is refused. The engine's own statements (attaching master, reading the
-// schema) run unguarded.
-int SqlEngine::authorize(void *engine, int action, const char *detail, const char *detail2, const char *, const char *)
+// schema, the logon reading a password) run unguarded.
+int SqlEngine::authorize(void *engine, int action, const char *detail, const char *detail2, const char *database,
+                         const char *)
 {
     const auto *self = static_cast<const SqlEngine *>(engine);
-    if (!self->m_guardClient)
+    if (!self->m_guardClient || self->m_trusted)
         return SQLITE_OK;
+    if (checkClientAccess(self->m_access, action, detail, detail2, database) != SQLITE_OK)
+        return SQLITE_DENY;
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_INSERT:

@@ -76,6 +76,9 @@ public:
         qint64 answerBytes = kMaxResponseBody; // what a client's frame reader accepts
     };
     void setLimits(Limits limits) { m_limits = std::move(limits); }
+    // Off, client SQL runs as it did before the allow-list and the limits: only the benchmark that
+    // weighs them turns them off.
+    void setGuarded(bool guarded);
 
     bool inTransaction() const;
     // Ends an open transaction without keeping its work (a dropped client, a session's end).
@@ -118,6 +121,7 @@ private:
     TsqlTranslator m_translator{m_schema};
     // While a client's SQL runs, it may not attach files, load extensions or change pragmas.
     bool m_guardClient = false;
+    bool m_guarded = true;
     QSet<QByteArray> m_moduleNames; // virtual-table modules, which client SQL may not read
     Limits m_limits;
     // Set while a client's statement runs; the progress handler ends the statement past it.

@@ -3,6 +3,7 @@
 #include "data/SocketConnection.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/TestLogon.h"
 #include "common/InputQuery.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/ScriptedAnswerer.h"
@@ -326,6 +327,7 @@ void TestDialogs::backupDialogsOfARemoteServer()
     SocketConnection c;
     c.setServer(QStringLiteral("127.0.0.1"), server.port());
     c.open();
+    test::logOnDatabaseLogin(c);
     c.execute(QStringLiteral("UserQry"), QStringLiteral("Use Shop"));
     c.execute(QStringLiteral("UserQry"), QStringLiteral("backup database Shop to disk='月末\\a.bak'"));
     c.execute(QStringLiteral("UserQry"), QStringLiteral("backup database Shop to disk='b.bak'"));

@@ -1,5 +1,5 @@
 #include "app/TfServerSelect.h"
-#include "common/NamedButton.h"
+#include "common/widgets/NamedButton.h"
 
 #include "common/IniFile.h"
 #include "app/WorkstationSettings.h"

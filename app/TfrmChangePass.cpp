@@ -1,5 +1,5 @@
 #include "app/TfrmChangePass.h"
-#include "common/NamedButton.h"
+#include "common/widgets/NamedButton.h"
 
 #include "app/PasswordChange.h"
 #include "app/TfrmMain.h"

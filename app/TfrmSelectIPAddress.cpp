@@ -1,8 +1,8 @@
 #include "app/TfrmSelectIPAddress.h"
-#include "common/NamedButton.h"
+#include "common/widgets/NamedButton.h"
 
 #include "common/IniFile.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

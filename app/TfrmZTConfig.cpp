@@ -1,5 +1,5 @@
 #include "app/TfrmZTConfig.h"
-#include "common/NamedButton.h"
+#include "common/widgets/NamedButton.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #include "app/Tfrmcreateaccount.h"
-#include "common/NamedButton.h"
+#include "common/widgets/NamedButton.h"
 
 #include "app/AccountSetCatalog.h"
 #include "platform/os/AppPath.h"
 #include "data/DataError.h"
 #include "app/DatabaseLogin.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "common/ServerTime.h"
 #include "app/TfrmMain.h"
 #include "app/Tfrmlogin0.h"

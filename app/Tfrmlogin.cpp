@@ -1,8 +1,8 @@
 #include "app/Tfrmlogin.h"
 #include "app/LoginFocus.h"
-#include "common/NamedButton.h"
+#include "common/widgets/NamedButton.h"
 
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "platform/os/PowerOff.h"
 #include "app/TfrmMain.h"
 #include "app/UpgradeAction.h"

@@ -4,7 +4,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/app/TestUsers.h"
 #include "app/MainMenuStyle.h"
-#include "common/MdiChildren.h"
+#include "common/widgets/MdiChildren.h"
 #include "platform/os/ShellOpen.h"
 #include "app/TfrmMain.h"
 

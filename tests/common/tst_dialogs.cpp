@@ -1,13 +1,13 @@
 #include "common/CredentialCheck.h"
-#include "common/InputQuery.h"
+#include "common/widgets/InputQuery.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/ScriptedAnswerer.h"
-#include "common/TAboutBox.h"
-#include "common/TMDIChild.h"
-#include "common/TPasswordDlg.h"
-#include "common/TfrmConfiginfo.h"
-#include "common/TfrmInputDlg.h"
-#include "common/TfrmWaitForm.h"
+#include "common/widgets/TAboutBox.h"
+#include "common/widgets/TMDIChild.h"
+#include "common/widgets/TPasswordDlg.h"
+#include "common/widgets/TfrmConfiginfo.h"
+#include "common/widgets/TfrmInputDlg.h"
+#include "common/widgets/TfrmWaitForm.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,8 @@
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/ScriptedAnswerer.h"
-#include "common/TMsgShowFrm.h"
+#include "common/widgets/MessageDialogs.h"
+#include "common/widgets/TMsgShowFrm.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +14,7 @@ class TestMessageBox : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void buttonsAndResults_data();
     void buttonsAndResults();
     void countdownEndsInDefault_data();
@@ -37,6 +39,11 @@ QStringList TestMessageBox::buttonNames(const TMsgShowFrm &box)
     for (QPushButton *button : buttons)
         names << button->objectName() + QLatin1Char('=') + button->text();
     return names;
+}
+
+void TestMessageBox::initTestCase()
+{
+    installMessageDialogs();
 }
 
 void TestMessageBox::buttonsAndResults_data()

@@ -5,7 +5,7 @@
 #include "tests/support/ModalDriver.h"
 #include "common/login/PasswordHash.h"
 #include "tests/support/ScriptedAnswerer.h"
-#include "common/TAboutBox.h"
+#include "common/widgets/TAboutBox.h"
 #include "app/windows/WindowModes.h"
 #include "app/windows/WindowRegistry.h"
 

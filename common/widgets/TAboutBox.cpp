@@ -1,4 +1,4 @@
-#include "common/TAboutBox.h"
+#include "common/widgets/TAboutBox.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,5 +1,5 @@
-#include "common/TfrmInputDlg.h"
-#include "common/NamedButton.h"
+#include "common/widgets/TfrmInputDlg.h"
+#include "common/widgets/NamedButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "common/TPasswordDlg.h"
-#include "common/NamedButton.h"
+#include "common/widgets/TPasswordDlg.h"
+#include "common/widgets/NamedButton.h"
 
 #include "common/CredentialCheck.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

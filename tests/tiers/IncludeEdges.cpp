@@ -1,0 +1,178 @@
+#include "tests/tiers/IncludeEdges.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace qwn::test {
+
+namespace {
+
+// Folders from the project root and their tiers; the longest matching folder wins.
+struct Folder
+{
+    const char *path;
+    const char *tier;
+};
+constexpr Folder kFolders[] = {
+    {"platform/os", "os"},
+    {"server/sql", "sql"},
+    {"wire", "wire"},
+    {"server", "server"},
+    {"data", "data"},
+    {"platform/services", "services"},
+    {"platform/sheet", "sheet"},
+    {"platform/grid", "grid"},
+    {"platform/report", "report"},
+    {"common/login", "login"},
+    {"common/widgets", "commonwidgets"},
+    {"common", "common"},
+    {"sqldata", "scripts"},
+    {"masterdata", "masterdata"},
+    {"purchasing", "purchasing"},
+    {"selling", "selling"},
+    {"inventory", "inventory"},
+    {"statistics", "statistics"},
+    {"gsp", "gsp"},
+    {"app", "app"},
+};
+
+struct Edge
+{
+    const char *from;
+    const char *to;
+    bool isPrivate = false;
+};
+// Downward only. The subsystems follow their order of building; the shell is above all of them.
+constexpr Edge kEdges[] = {
+    {"sql", "os"},
+    {"sql", "wire"}, // the engine still answers in the wire's result type
+    {"server", "sql"},
+    {"server", "wire"},
+    {"server", "os"},
+    {"data", "wire"},
+    {"data", "os"},
+    {"data", "server", true}, // the in-process transport runs the server inside the client
+    {"services", "data"},
+    {"sheet", "os"},
+    {"grid", "services"},
+    {"grid", "sheet"},
+    {"grid", "data"},
+    {"report", "services"},
+    {"report", "data"},
+    {"report", "os"},
+    {"login", "data"},
+    {"common", "login"},
+    {"common", "services"},
+    {"common", "sheet"},
+    {"commonwidgets", "common"},
+    {"commonwidgets", "grid"},
+    {"commonwidgets", "report"},
+    {"scripts", "login"},
+    {"masterdata", "commonwidgets"},
+    {"masterdata", "scripts"},
+    {"purchasing", "masterdata"},
+    {"selling", "purchasing"},
+    {"inventory", "selling"},
+    {"statistics", "inventory"},
+    {"gsp", "statistics"},
+    {"app", "gsp"},
+};
+
+// The tiers a tier may use through public edges, itself included.
+QSet<QString> publicReach(const QString &tier)
+{
+    static QHash<QString, QSet<QString>> cache;
+    if (const auto found = cache.constFind(tier); found != cache.constEnd())
+        return *found;
+    QSet<QString> reach{tier};
+    for (const Edge &edge : kEdges) {
+        if (!edge.isPrivate && tier == QLatin1String(edge.from))
+            reach.unite(publicReach(QString::fromLatin1(edge.to)));
+    }
+    cache.insert(tier, reach);
+    return reach;
+}
+
+bool isHeader(const QString &path)
+{
+    return path.endsWith(QLatin1String(".h"));
+}
+
+bool reachesPrivately(const QString &tier, const QString &target)
+{
+    for (const Edge &edge : kEdges) {
+        if (edge.isPrivate && tier == QLatin1String(edge.from)
+            && publicReach(QString::fromLatin1(edge.to)).contains(target))
+            return true;
+    }
+    return false;
+}
+
+QStringList includesOf(const QString &fileName)
+{
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"),
+                                            QRegularExpression::MultilineOption);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    QStringList headers;
+    for (auto it = include.globalMatch(text); it.hasNext();) {
+        const QString header = it.next().captured(1);
+        if (!header.endsWith(QLatin1String(".moc")))
+            headers.append(header);
+    }
+    return headers;
+}
+
+} // namespace
+
+QString IncludeEdges::tierOf(const QString &path)
+{
+    QString best, tier;
+    for (const Folder &folder : kFolders) {
+        const QString prefix = QString::fromLatin1(folder.path) + QLatin1Char('/');
+        if (path.startsWith(prefix) && prefix.size() > best.size()) {
+            best = prefix;
+            tier = QString::fromLatin1(folder.tier);
+        }
+    }
+    return tier;
+}
+
+bool IncludeEdges::allowed(const QString &file, const QString &header)
+{
+    const QString from = tierOf(file);
+    const QString to = tierOf(header);
+    if (from.isEmpty())
+        return true;
+    if (to.isEmpty())
+        return false; // tests and tools are nobody's dependency
+    return publicReach(from).contains(to) || (!isHeader(file) && reachesPrivately(from, to));
+}
+
+QStringList IncludeEdges::violations(const QString &projectRoot)
+{
+    QStringList found;
+    const QString root = QFileInfo(projectRoot).absoluteFilePath() + QLatin1Char('/');
+    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next().mid(root.size());
+        if (tierOf(path).isEmpty())
+            continue;
+        for (const QString &header : includesOf(root + path)) {
+            if (!QFileInfo::exists(root + header))
+                found.append(path + QStringLiteral(": ") + header + QStringLiteral(" (no such file from the root)"));
+            else if (!allowed(path, header))
+                found.append(path + QStringLiteral(": ") + header);
+        }
+    }
+    found.sort();
+    return found;
+}
+
+} // namespace qwn::test

@@ -82,9 +82,17 @@ Response Session::runSql(const Request &request)
     try {
         AdminCommands admin(m_server, *this);
         SqlEngine::Outcome outcome;
-        // Statement by statement: administrative commands are the server's own, the rest is
-        // the database's; the rows are those of the last statement that returned rows.
-        for (const QString &statement : splitStatements(request.text)) {
+        // The whole request is read first: a statement that cannot be run stops it before any
+        // of it runs. Then statement by statement: administrative commands are the server's
+        // own, the rest is the database's; the rows are those of the last statement that
+        // returned rows.
+        const QStringList statements = splitStatements(request.text);
+        m_engine.beginRequest();
+        for (const QString &statement : statements) {
+            if (!admin.tryRun(statement, true) && m_engine.isOpen())
+                m_engine.check(statement);
+        }
+        for (const QString &statement : statements) {
             std::optional<SqlEngine::Outcome> done = admin.tryRun(statement);
             outcome.add(done ? std::move(*done) : m_engine.runStatement(statement));
         }

@@ -5,9 +5,12 @@
 #include "server/sql/SqlError.h"
 #include "server/sql/TsqlTranslator.h"
 
+#include <QHash>
 #include <QString>
+#include <QVariant>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace qwn {
 
@@ -47,9 +50,14 @@ public:
             }
         }
     };
-    // Runs every statement of the text in order (splitStatements); throws SqlError naming the
-    // one that failed. The rows are those of the last statement that returned rows.
+    // Runs one request: every statement of the text in order (splitStatements), after all of
+    // them were checked; throws SqlError naming the one that failed. The rows are those of the
+    // last statement that returned rows.
     Outcome run(const QString &text);
+    // A new request: its variables start undeclared.
+    void beginRequest();
+    // Throws SqlError when the statement cannot be translated or read, without running it.
+    void check(const QString &tsqlStatement);
     // Translates one T-SQL statement and runs it; the SQLite statements it becomes either all
     // take effect or none does.
     Outcome runStatement(const QString &tsqlStatement);
@@ -67,6 +75,17 @@ private:
     static int authorize(void *engine, int action, const char *, const char *, const char *, const char *);
     void attachMaster(const QString &statement);
     void runSqlite(const QString &sql, const QString &statement, Outcome &outcome);
+    void bindVariables(sqlite3_stmt *stmt, const QString &statement);
+    void assign(const QStringList &names, Outcome &outcome, const QString &statement);
+
+    // A DECLAREd variable of the running request.
+    struct Variable
+    {
+        QString type;
+        QVariant value;
+        static QVariant converted(const QString &type, const QVariant &value, const QString &statement);
+    };
+    QHash<QString, Variable> m_variables; // by lower-case name with its @
 
     sqlite3 *m_db = nullptr;
     QString m_path;

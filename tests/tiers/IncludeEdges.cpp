@@ -19,6 +19,7 @@ struct Folder
 };
 constexpr Folder kFolders[] = {
     {"platform/os", "os"},
+    {"textorder", "textorder"},
     {"server/sql", "sql"},
     {"wire", "wire"},
     {"server", "server"},
@@ -49,12 +50,14 @@ struct Edge
 // Downward only. The subsystems follow their order of building; the shell is above all of them.
 constexpr Edge kEdges[] = {
     {"sql", "os"},
+    {"sql", "textorder"},
     {"sql", "wire"}, // the engine still answers in the wire's result type
     {"server", "sql"},
     {"server", "wire"},
     {"server", "os"},
     {"data", "wire"},
     {"data", "os"},
+    {"data", "textorder"},
     {"data", "server", true}, // the in-process transport runs the server inside the client
     {"services", "data"},
     {"sheet", "os"},

@@ -85,6 +85,9 @@ void TestDialogs::mdiChildIsFreedWhenClosed()
     QVERIFY(window->windowState().testFlag(Qt::WindowMaximized));
     QMdiSubWindow *sub = area.addSubWindow(window);
     sub->show();
+    // Maximised is what the user sees: the frame in the area, not only the flag of the child.
+    QVERIFY(sub->isMaximized());
+    QCOMPARE(sub->size(), area.viewport()->size());
     QVERIFY(sub->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(window.isNull());

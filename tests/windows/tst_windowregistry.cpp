@@ -375,6 +375,10 @@ void TestWindowRegistry::everyItemOpensItsWindowOnce()
         if (!caption.isEmpty())
             QCOMPARE(opened.first()->windowTitle(), caption);
         QCOMPARE(WindowRegistry::findWindow(&shell.area, component), opened.first());
+        // What the user sees: the frame fills the area, maximised.
+        QMdiSubWindow *frame = shell.area.subWindowList().first();
+        QVERIFY(frame->isMaximized());
+        QCOMPARE(frame->size(), shell.area.viewport()->size());
 
         if (administratorFirst)
             answerCredentials(test::AccountSetFixture::kAdminId, test::AccountSetFixture::kAdminPassword);
@@ -599,6 +603,10 @@ void TestWindowRegistry::refusedWithoutTheRight()
         QVERIFY(m_messages->shown().isEmpty());
     }
     QCOMPARE(shell.area.subWindowList().size(), result == Result::Created ? 1 : 0);
+    // The rights read for the command stay where the window it opens reads them.
+    if (!module.isEmpty())
+        QVERIFY2(shell.login.gModuleRights.startsWith(QStringLiteral("ADD,")) && shell.login.gModuleRights.endsWith(withheld),
+                 qPrintable(shell.login.gModuleRights));
 }
 
 void TestWindowRegistry::administratorCheckBeforeTheReturnTill_data()

@@ -4,7 +4,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "common/IniFile.h"
 #include "common/widgets/MessageDialogs.h"
-#include "tests/support/ModalDriver.h"
+#include "tests/support/widgets/ModalDriver.h"
 #include "app/TfServerSelect.h"
 #include "tests/support/TestAppPath.h"
 #include "app/TfrmMain.h"

@@ -1,7 +1,9 @@
 #include "tests/support/AccountSetFixture.h"
 #include "common/IniFile.h"
-#include "tests/support/ModalDriver.h"
+#include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/widgets/WindowSnapshot.h"
 #include "tests/app/TestUsers.h"
 #include "app/MainMenuStyle.h"
 #include "common/widgets/MdiChildren.h"
@@ -26,7 +28,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 
@@ -58,52 +60,13 @@ namespace {
 
 const QString kAdminCaption = QStringLiteral("岚川素QWN6100药品经营管理系统[V8.12]【当前帐套：测试帐套】");
 
-void writeIni(const QString &text)
-{
-    QFile file(iniFileName());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
-}
-
-QString states(const QAction *a)
-{
-    QString s;
-    // A hidden action also reports itself disabled; only what is shown can be told disabled.
-    if (!a->isVisible())
-        s += QStringLiteral(" (hidden)");
-    else if (!a->isEnabled())
-        s += QStringLiteral(" (disabled)");
-    if (a->isCheckable())
-        s += a->isChecked() ? QStringLiteral(" (checked)") : QStringLiteral(" (unchecked)");
-    return s;
-}
-
-void dumpMenu(const QAction *action, int depth, QStringList &lines)
-{
-    const QString indent(depth * 2, QLatin1Char(' '));
-    if (action->isSeparator()) {
-        lines << indent + QStringLiteral("-") + states(action);
-        return;
-    }
-    QString line = indent + action->text();
-    if (!action->shortcut().isEmpty())
-        line += QStringLiteral(" [") + action->shortcut().toString() + QLatin1Char(']');
-    const QString handler = action->property("handler").toString();
-    if (!handler.isEmpty())
-        line += QStringLiteral(" -> ") + handler;
-    lines << line + states(action);
-    if (action->menu())
-        for (const QAction *child : action->menu()->actions())
-            dumpMenu(child, depth + 1, lines);
-}
-
 // The menu tree, tool bar and status bar as text: what a person compares with the design.
 QString frameSnapshot(TfrmMain &main)
 {
     QStringList lines;
     lines << QStringLiteral("# menu");
     for (const QAction *top : main.menuBar()->actions())
-        dumpMenu(top, 0, lines);
+        test::appendActionTree(top, 0, lines);
     lines << QStringLiteral("# tool bar");
     auto *toolBar = main.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
     for (const QAction *a : toolBar->actions()) {
@@ -112,10 +75,10 @@ QString frameSnapshot(TfrmMain &main)
             continue;
         }
         lines << a->text() + QStringLiteral(" hint=") + a->toolTip() + QStringLiteral(" -> ") + a->property("handler").toString()
-                + states(a);
+                + test::actionStates(a);
         if (a->menu())
             for (const QAction *child : a->menu()->actions())
-                dumpMenu(child, 1, lines);
+                test::appendActionTree(child, 1, lines);
     }
     lines << QStringLiteral("# status bar");
     for (int i = 0; i < 6; ++i) {
@@ -165,7 +128,7 @@ void start(TfrmMain &main, std::function<void(QWidget *)> action)
 
 struct Session
 {
-    Session() { writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n")); }
+    Session() { test::writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n")); }
     test::AccountSetFixture set;
     test::ScriptedAnswerer answerer;
 };
@@ -215,19 +178,7 @@ void TestMainWindow::frameAsTheUserSeesIt()
     Session s;
     TfrmMain main;
     QVERIFY(main.formCreate());
-    const QString actual = frameSnapshot(main);
-    const QString goldenFile = QStringLiteral(QWN6100_GOLDEN_DIR "/mainwindow_frame.txt");
-    if (qEnvironmentVariableIsSet("QWN6100_WRITE_GOLDEN")) {
-        QFile out(goldenFile);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(actual.toUtf8());
-    }
-    QFile golden(goldenFile);
-    QVERIFY(golden.open(QIODevice::ReadOnly));
-    const QStringList expected = QString::fromUtf8(golden.readAll()).split(QLatin1Char('\n'));
-    const QStringList got = actual.split(QLatin1Char('\n'));
-    for (int i = 0; i < qMax(expected.size(), got.size()); ++i)
-        QCOMPARE(got.value(i), expected.value(i));
+    test::compareWithGolden(frameSnapshot(main), QStringLiteral("tests/app/golden/mainwindow_frame.txt"));
     QCOMPARE(main.businessItems().size(), 74);
 }
 
@@ -404,7 +355,7 @@ void TestMainWindow::firstLoginLeftWithExit()
 void TestMainWindow::withoutAccountSetsTheManagementIsOffered()
 {
     test::TestAppPath home;
-    writeIni(QStringLiteral("[LOGON]\nSelectLogon=0\n"));
+    test::writeIni(QStringLiteral("[LOGON]\nSelectLogon=0\n"));
     test::ScriptedAnswerer answerer;
     TfrmMain main;
     bool offered = false;
@@ -626,7 +577,7 @@ void TestMainWindow::backgroundPictureAndColour()
         {nullptr, Qt::red}, {"0", QColor()}, {"photo.jpg", Qt::red}, {"green.bmp", Qt::green}, {"missing.bmp", Qt::red},
     };
     for (const auto &c : starts) {
-        writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n"));
+        test::writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n"));
         if (c.setting) {
             const QString setting = QString::fromLatin1(c.setting);
             IniFile(iniFileName()).write(QStringLiteral("SYSTEM"), QStringLiteral("BackGround"),
@@ -637,7 +588,7 @@ void TestMainWindow::backgroundPictureAndColour()
         QVERIFY2(pictureColour(main) == c.shown, qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(c.setting ? c.setting : "none"), pictureColour(main).name())));
     }
 
-    writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n[SYSTEM]\nBackGround=0\n"));
+    test::writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n[SYSTEM]\nBackGround=0\n"));
     TfrmMain main;
     QVERIFY(main.formCreate());
     QVERIFY(!pictureColour(main).isValid());

@@ -1,6 +1,6 @@
 #include "common/CredentialCheck.h"
 #include "common/widgets/InputQuery.h"
-#include "tests/support/ModalDriver.h"
+#include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "common/widgets/TAboutBox.h"
 #include "common/widgets/TMDIChild.h"
@@ -14,7 +14,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace qwn;
 

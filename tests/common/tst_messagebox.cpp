@@ -1,12 +1,13 @@
 #include "platform/services/MessageService.h"
-#include "tests/support/ModalDriver.h"
+#include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "common/widgets/MessageDialogs.h"
 #include "common/widgets/TMsgShowFrm.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 using namespace qwn;
 

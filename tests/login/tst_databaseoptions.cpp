@@ -1,7 +1,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "common/login/DatabaseOptions.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

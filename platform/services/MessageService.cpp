@@ -1,5 +1,7 @@
 #include "platform/services/MessageService.h"
 
+#include "data/TransactionScope.h"
+
 #include <QGuiApplication>
 #include <QLoggingCategory>
 
@@ -38,6 +40,12 @@ int unanswered(const MessageRequest &request)
 
 int ask(MessageRequest &request)
 {
+    if (TransactionScope::anyOpen()) {
+        // Nobody may be kept waiting while the database holds a transaction open.
+        Q_ASSERT_X(false, "MessageService", "a message inside an open transaction");
+        qCritical("A message inside an open transaction, not shown: %s", qUtf8Printable(request.text));
+        return unanswered(request);
+    }
     MessageAnswerer *answerer = current() ? current() : dialogs();
     if (!answerer) {
         qCritical("No message dialogs installed; not shown: %s", qUtf8Printable(request.text));

@@ -62,6 +62,8 @@ public:
 
 // The one way windows talk to the user in message boxes. The boxes themselves are widgets of the
 // shared dialogs; everything below them (grid, report engine) reaches the user only through here.
+// While a transaction scope is open no message is shown: asking then is a programming error (an
+// assertion in debug builds, a logged error otherwise), and the box answers what changes nothing.
 class MessageService
 {
 public:

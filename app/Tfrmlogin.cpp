@@ -18,11 +18,11 @@
 
 namespace qwn {
 
-Tfrmlogin::Tfrmlogin(TfrmMain &main, int mode, QWidget *parent)
+Tfrmlogin::Tfrmlogin(TfrmMain &main, LoginMode mode, QWidget *parent)
     : QDialog(parent), m_main(main), m_checks(main.connection(), main.loginState())
 {
     setObjectName(QStringLiteral("frmlogin"));
-    setWindowTitle(mode == 101 ? QStringLiteral("注销") : mode == 102 ? QStringLiteral("重新登录") : QStringLiteral("登录"));
+    setWindowTitle(mode == LoginMode::LogOff ? QStringLiteral("注销") : mode == LoginMode::Relogin ? QStringLiteral("重新登录") : QStringLiteral("登录"));
 
     auto *upper = new QWidget(this);
     upper->setObjectName(QStringLiteral("Panel1"));

@@ -118,7 +118,7 @@ private:
 
 } // namespace
 
-Tfrmlogin0::Tfrmlogin0(TfrmMain &main, int mode, QWidget *parent)
+Tfrmlogin0::Tfrmlogin0(TfrmMain &main, LoginMode mode, QWidget *parent)
     : QDialog(parent), m_main(main), m_checks(main.connection(), main.loginState())
 {
     setObjectName(QStringLiteral("frmlogin0"));
@@ -300,19 +300,19 @@ Tfrmlogin0::Tfrmlogin0(TfrmMain &main, int mode, QWidget *parent)
     connect(m_shutdown, &QPushButton::clicked, this, &Tfrmlogin0::shutdownClicked);
 
     switch (mode) {
-    case 0:
+    case LoginMode::First:
         setWindowTitle(QStringLiteral("用户登录"));
         m_shutdown->setEnabled(true);
         m_manage->setVisible(false);
         m_backup->setEnabled(false);
         m_upgrade->setVisible(true);
         break;
-    case 111:
+    case LoginMode::ChangeAccountSet:
         setWindowTitle(QStringLiteral("更换帐套"));
         for (QWidget *w : std::initializer_list<QWidget *>{m_shutdown, m_manage, m_backup, m_exit, m_hint})
             w->setVisible(false);
         break;
-    case 222:
+    case LoginMode::Management:
         setWindowTitle(QStringLiteral("帐套管理"));
         m_shutdown->setEnabled(false);
         m_exit->setEnabled(false);

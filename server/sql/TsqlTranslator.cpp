@@ -3,6 +3,8 @@
 #include "server/sql/SqlError.h"
 #include "server/sql/TsqlLexer.h"
 
+#include <QSet>
+
 #include <cmath>
 
 namespace qwn {
@@ -197,7 +199,7 @@ private:
     int tableReference(int i, QString *schema) const;
     QStringView schemaOf(int name) const
     {
-        return t.at(name).prefix.startsWith(QLatin1StringView("master.")) ? QStringView(u"master") : QStringView(u"main");
+        return m_masterNames.contains(name) ? QStringView(u"master") : QStringView(u"main");
     }
 
     QString render(int from, int to) const { return TsqlLexer::render(t, from, to); }
@@ -223,6 +225,7 @@ private:
     QList<TableRef> m_refs;
     QList<std::pair<int, QString>> m_percents; // SELECT tokens with TOP n PERCENT, and n
     QStringList m_assignTo;
+    QSet<int> m_masterNames; // names of master's tables while another database is current
     bool m_needsMaster = false;
 };
 
@@ -370,6 +373,23 @@ bool Statement::translateSpecial(TsqlTranslator::Result &result)
     }
     if (isWord(i, "set"_w) && isWord(next(i), "identity_insert"_w))
         return true; // SQLite takes explicit identity values at any time
+    if (isWord(i, "set"_w) && valid(next(i)) && t.at(next(i)).kind == Kind::Word && !t.at(next(i)).text.startsWith(u'@')) {
+        // The options that scripts set first: accepted where they describe how this database
+        // behaves anyway (NOCOUNT only changes messages).
+        static const QLatin1StringView alwaysOn[] = {"ansi_nulls"_w, "quoted_identifier"_w, "ansi_padding"_w, "ansi_warnings"_w,
+                                                     "concat_null_yields_null"_w, "arithabort"_w};
+        const int value = next(next(i));
+        const bool on = isWord(value, "on"_w);
+        if (!on && !isWord(value, "off"_w))
+            return false;
+        if (isWord(next(i), "nocount"_w))
+            return true;
+        for (QLatin1StringView option : alwaysOn) {
+            if (isWord(next(i), option) && on)
+                return true;
+        }
+        fail(QStringLiteral("SET %1 %2 is not supported").arg(t.at(next(i)).text, t.at(value).text));
+    }
     if (isWord(i, "dbcc"_w) && isWord(next(i), "dbreindex"_w)) {
         // Indexes are built again in the current order of texts (after the collation changed).
         const int open = next(next(i));
@@ -488,6 +508,7 @@ void Statement::removePrefixes()
                 t[k].remove();
             if (!m_currentIsMaster) {
                 t[after].prefix = QStringLiteral("master.");
+                m_masterNames.insert(after);
                 m_needsMaster = true;
             }
             i = after - 1;
@@ -856,7 +877,7 @@ int Statement::tableReference(int i, QString *schema) const
 {
     if (!valid(i) || !t.at(i).isName() || isClauseWord(t.at(i)))
         return -1;
-    *schema = t.at(i).prefix.startsWith(QLatin1StringView("master.")) ? QStringLiteral("master") : QStringLiteral("main");
+    *schema = schemaOf(i).toString();
     return i;
 }
 

@@ -178,4 +178,48 @@ QStringList IncludeEdges::violations(const QString &projectRoot)
     return found;
 }
 
+QStringList IncludeEdges::businessTables(const QString &projectRoot)
+{
+    static const QRegularExpression create(QStringLiteral(R"re(create\s+table\s+(?:dbo\.)?\[?(\w+))re"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> tables;
+    QDirIterator it(projectRoot + QStringLiteral("/sqldata"), {QStringLiteral("*.sql")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (auto m = create.globalMatch(QString::fromUtf8(file.readAll())); m.hasNext();)
+            tables.insert(m.next().captured(1));
+    }
+    QStringList sorted(tables.begin(), tables.end());
+    sorted.sort();
+    return sorted;
+}
+
+QStringList IncludeEdges::tablesNamedIn(const QString &projectRoot, const QString &folder)
+{
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
+    QList<QPair<QString, QRegularExpression>> tables;
+    for (const QString &table : businessTables(projectRoot))
+        tables.append({table, QRegularExpression(QStringLiteral("\\b") + table + QStringLiteral("\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption)});
+    QStringList found;
+    QDirIterator it(projectRoot + QLatin1Char('/') + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto m = literal.globalMatch(text); m.hasNext();) {
+            const QString content = m.next().captured(1);
+            for (const auto &[table, word] : tables) {
+                if (content.contains(word))
+                    found.append(QFileInfo(file.fileName()).fileName() + QStringLiteral(": ") + table);
+            }
+        }
+    }
+    found.removeDuplicates();
+    return found;
+}
+
 } // namespace qwn::test

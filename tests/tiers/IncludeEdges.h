@@ -21,6 +21,12 @@ public:
     // The project's include lines "file: header" that cross a forbidden edge, or that name no file
     // from the project root.
     static QStringList violations(const QString &projectRoot);
+
+    // The tables that the schema scripts create (sqldata/*.sql).
+    static QStringList businessTables(const QString &projectRoot);
+    // The business tables that a string literal in a source file of the folder names, as
+    // "file: table".
+    static QStringList tablesNamedIn(const QString &projectRoot, const QString &folder);
 };
 
 } // namespace qwn::test

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void rule_data();
     void rule();
     void projectKeepsItsTiers();
+    void sqlEngineNamesNoBusinessTable();
 };
 
 void TestIncludeEdges::rule_data()
@@ -52,6 +53,15 @@ void TestIncludeEdges::projectKeepsItsTiers()
 {
     const QStringList violations = IncludeEdges::violations(QStringLiteral(QWN6100_SOURCE_DIR));
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
+// The engine serves every account set alike; what a table means belongs to its subsystem.
+void TestIncludeEdges::sqlEngineNamesNoBusinessTable()
+{
+    const QString root = QStringLiteral(QWN6100_SOURCE_DIR);
+    QVERIFY(IncludeEdges::businessTables(root).contains(QStringLiteral("UserInfo")));
+    const QStringList named = IncludeEdges::tablesNamedIn(root, QStringLiteral("server/sql"));
+    QVERIFY2(named.isEmpty(), qPrintable(named.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestIncludeEdges)

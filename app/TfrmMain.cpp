@@ -1,3 +1,4 @@
+#include "common/widgets/FormKit.h"
 #include "app/TfrmMain.h"
 #include "app/ShellWindows.h"
 
@@ -559,14 +560,12 @@ void TfrmMain::runHandler(const QString &handler, QAction *sender)
     if (sender && !sender->isEnabled())
         return;
     const auto it = m_handlers.constFind(handler);
-    try {
+    reportDataError(this, [&] {
         if (it == m_handlers.constEnd())
             openWindowOf(sender); // a business window, opened through the registry
         else
             it.value()(sender);
-    } catch (const DataError &e) {
-        MessageService::error(e.message(), QStringLiteral("错误"), this);
-    }
+    });
 }
 
 // A tool button stands for a menu item; every other sender is the item itself.

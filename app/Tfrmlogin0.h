@@ -51,6 +51,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void buildLoginPage(QWidget *page);
+    void buildManagePage(QWidget *page);
+    void buildPropertiesMenu();
+    void buildBackupPage(QWidget *page);
+    void applyMode(LoginMode mode);
+
     void okClicked();
     void exitClicked();
     void shutdownClicked();

@@ -71,6 +71,8 @@ std::optional<QString> numberLiteral(const QString &text)
     return trimmed;
 }
 
+bool isOperatorWord(const TsqlToken &tok);
+
 struct TableRef
 {
     QString alias;
@@ -159,6 +161,7 @@ private:
     void rewritePlus();
     void rewriteJoinedDelete();
     void rewriteJoinedUpdate();
+    void qualifyTargetColumns(int set, int from, int where, QStringView table, QStringView schema);
     void rewriteCreateIndex(int head);
     QString typedFunction(int type, int typeEnd, QString *extra) const;
 
@@ -955,15 +958,18 @@ ColumnKind Statement::operandKind(int i, bool leftSide) const
     const TsqlToken &tok = t.at(i);
     if (leftSide && tok.isSymbol(u')') && tok.match > 0) {
         const int function = prev(tok.match);
-        if (valid(function) && t.at(function).kind == Kind::Word && functionKind(function) == TermKind::Date)
-            return ColumnKind::Date;
-        return ColumnKind::Other;
+        if (!valid(function) || t.at(function).kind != Kind::Word || isOperatorWord(t.at(function)))
+            return ColumnKind::Other;
+        const TermKind kind = functionKind(function);
+        return kind == TermKind::Date ? ColumnKind::Date : kind == TermKind::Number ? ColumnKind::Number : ColumnKind::Other;
     }
     if (!tok.isName())
         return ColumnKind::Other;
     if (!leftSide) {
-        if (tok.kind == Kind::Word && isSymbol(next(i), u'(') && functionKind(i) == TermKind::Date)
-            return ColumnKind::Date;
+        if (tok.kind == Kind::Word && isSymbol(next(i), u'(') && !isOperatorWord(tok)) {
+            const TermKind kind = functionKind(i);
+            return kind == TermKind::Date ? ColumnKind::Date : kind == TermKind::Number ? ColumnKind::Number : ColumnKind::Other;
+        }
         int end = i;
         while (isSymbol(next(end), u'.') && valid(next(next(end))) && t.at(next(next(end))).isName())
             end = next(next(end));
@@ -1766,6 +1772,35 @@ void Statement::rewriteJoinedDelete()
     t[last()].suffix += QLatin1Char(')');
 }
 
+// Unqualified columns of the updated table in the SET values and the WHERE clause name the
+// updated row, as on SQL Server; in SQLite both it and its copy would offer them.
+void Statement::qualifyTargetColumns(int set, int from, int where, QStringView table, QStringView schema)
+{
+    const SchemaCache::Table &target = m_schema.table(table, schema);
+    auto ownedByAnother = [&](QStringView column) {
+        for (const TableRef &ref : m_refs) {
+            if (ref.table && ref.table != &target && ref.table->column(column))
+                return true;
+        }
+        return false;
+    };
+    auto qualify = [&](int begin, int end) {
+        for (int k = begin; valid(k) && k < end; k = next(k)) {
+            const TsqlToken &tok = t.at(k);
+            if (!tok.isName() || isSymbol(prev(k), u'.') || isSymbol(next(k), u'.') || isSymbol(next(k), u'(')
+                || tok.text.startsWith(u'@') || (tok.kind == Kind::Word && (isOperatorWord(tok) || isClauseWord(tok))))
+                continue;
+            const bool setTarget = isSymbol(next(k), u'=') && (isWord(prev(k), "set"_w) || isSymbol(prev(k), u','))
+                && t.at(k).depth == t.at(set).depth;
+            if (!setTarget && target.column(tok.name()) && !ownedByAnother(tok.name()))
+                t[k].prefix += QStringLiteral("qwn_target.");
+        }
+    };
+    qualify(set, from);
+    if (where >= 0)
+        qualify(next(where), int(t.size()));
+}
+
 // UPDATE t SET ... FROM <tables> where the list names t (as a table without alias or as an alias):
 // SQL Server updates the rows of that entry. SQLite's UPDATE ... FROM joins a second copy of the
 // table, so the entry becomes a copy with its row ids, tied to the updated row.
@@ -1812,6 +1847,7 @@ void Statement::rewriteJoinedUpdate()
         t[k].prefix.clear();
         for (int n = k + 1; hasAlias && n <= alias; ++n)
             t[n].remove();
+        qualifyTargetColumns(next(target), from, where, t.at(k).name(), schemaOf(k));
         const QString tie = QStringLiteral("qwn_target.rowid = ") + ref + QStringLiteral(".qwn_rowid");
         if (where >= 0) {
             t[where].suffix += QStringLiteral(" (");

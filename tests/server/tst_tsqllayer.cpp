@@ -389,7 +389,7 @@ void TestTsqlLayer::statements_data()
         "update s set s.InPrice = d.OutPrice from Stock s inner join SaleDetail d on d.Stock_ID = s.Stock_ID where d.Sale_ID = 'XS3'\n"
         "select Stock_ID, InPrice from Stock order by Stock_ID", "1|2;2|3.5;3|1.5");
     row("update of a table named again in the join",
-        "update Stock set InStocktotal = Stock.InStocktotal - SaleDetail.SaleAmount from Stock join SaleDetail "
+        "update Stock set InStocktotal = InStocktotal - SaleAmount from Stock join SaleDetail "
         "on SaleDetail.Stock_ID = Stock.Stock_ID where SaleDetail.Sale_ID = 'XS1'\n"
         "select Stock_ID, InStocktotal from Stock order by Stock_ID", "1|8;2|5;3|0");
 
@@ -416,6 +416,8 @@ void TestTsqlLayer::statements_data()
         "select Right('abcd', 2), Len('ab  '), CharIndex('C', 'abcabc'), CharIndex('c', 'abcabc', 4), Substring('abcdef', 0, 3), "
         "LTrim('  a'), RTrim('a  ') + '|', Replace('a-b-c', '-', ''), Len(''), Right(NULL, 2)",
         "cd|2|3|6|ab|a|a||abc|0|NULL");
+    row("texts compared with numbers of functions",
+        "select count(*) from DrugInfo where Convert(int, Drug_ID) = '2' and Len(DrugName) >= '3' and '3' = CharIndex('片', DrugName)", "1");
     row("conversions",
         "select Convert(int, 2.7), Cast('12' as int), Convert(decimal(10,2), 2.345), Convert(money, '3.14159'), "
         "Convert(char(4), 'ab') + '|', Convert(varchar(3), 'abcdef'), Cast(5 as varchar(10)) + 'x'",

@@ -300,15 +300,19 @@ SqlEngine::Outcome SqlEngine::runStatement(const QString &tsqlStatement)
     }
     for (const auto &[name, type] : translated.declared)
         m_variables.insert(name, Variable{type, QVariant()});
-    if (translated.sql.size() == 1 && translated.assignTo.isEmpty()) {
+    if (translated.sql.size() == 1 && translated.assignTo.isEmpty() && translated.intoTable.isEmpty()) {
         runSqlite(translated.sql.first(), tsqlStatement, outcome);
         return outcome;
     }
     // Several SQLite statements for one of SQL Server: all or nothing.
     exec("SAVEPOINT qwn_statement");
     try {
-        for (const QString &sql : translated.sql)
-            runSqlite(sql, tsqlStatement, outcome);
+        for (qsizetype k = 0; k < translated.sql.size(); ++k) {
+            if (k + 1 == translated.sql.size() && !translated.intoTable.isEmpty())
+                createFromQuery(translated, tsqlStatement, outcome);
+            else
+                runSqlite(translated.sql.at(k), tsqlStatement, outcome);
+        }
         if (!translated.assignTo.isEmpty())
             assign(translated.assignTo, outcome, tsqlStatement);
     } catch (...) {
@@ -317,6 +321,31 @@ SqlEngine::Outcome SqlEngine::runStatement(const QString &tsqlStatement)
     }
     exec("RELEASE qwn_statement");
     return outcome;
+}
+
+// SELECT ... INTO t: t gets the query's columns with their declared types, texts in the Chinese
+// collation as every text column has it, then the query's rows.
+void SqlEngine::createFromQuery(const TsqlTranslator::Result &translated, const QString &statement, Outcome &outcome)
+{
+    const QString query = translated.sql.last();
+    const QByteArray utf8 = query.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK || !stmt)
+        throw SqlError(lastError(m_db), statement);
+    QStringList columns;
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+        QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        const char *declared = sqlite3_column_decltype(stmt, c);
+        const QString type = declared ? QString::fromUtf8(declared) : QString();
+        name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        columns.append(QLatin1Char('"') + name + QStringLiteral("\" ") + type
+                       + (SchemaCache::kindOf(type) == SchemaCache::ColumnKind::Text ? QStringLiteral(" COLLATE TSQL") : QString()));
+    }
+    sqlite3_finalize(stmt);
+    runSqlite(QStringLiteral("CREATE ") + (translated.intoTemp ? QStringLiteral("TEMP ") : QString()) + QStringLiteral("TABLE ")
+                  + translated.intoTable + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')'),
+              statement, outcome);
+    runSqlite(QStringLiteral("INSERT INTO ") + translated.intoTable + QLatin1Char(' ') + query, statement, outcome);
 }
 
 // SET @v = x / SELECT @v = x ...: the variables take the last row's values, as on SQL Server; no

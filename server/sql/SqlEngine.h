@@ -99,6 +99,7 @@ private:
     void runSqlite(const QString &sql, const QString &statement, Outcome &outcome);
     void bindVariables(sqlite3_stmt *stmt, const QString &statement);
     void assign(const QStringList &names, Outcome &outcome, const QString &statement);
+    void createFromQuery(const TsqlTranslator::Result &translated, const QString &statement, Outcome &outcome);
 
     // A DECLAREd variable of the running request.
     struct Variable

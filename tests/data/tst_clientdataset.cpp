@@ -3,6 +3,7 @@
 #include "tests/support/ServerProcess.h"
 #include "data/SocketConnection.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/TestLogon.h"
 
 #include <QTest>
 
@@ -50,6 +51,7 @@ void TestClientDataSet::init()
     m_connection = std::make_unique<SocketConnection>();
     m_connection->setLocal();
     m_connection->open();
+    test::logOnDatabaseLogin(*m_connection);
     createTable(*m_connection);
 }
 
@@ -178,6 +180,7 @@ void TestClientDataSet::sameValuesOverTcpAndInProcess()
     SocketConnection tcp;
     tcp.setServer(QStringLiteral("127.0.0.1"), server.port());
     tcp.open();
+    test::logOnDatabaseLogin(tcp);
     createTable(tcp);
 
     ClientDataSet local(m_connection.get(), QStringLiteral("UserQry"));

@@ -5,6 +5,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/TestLogon.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -62,6 +63,7 @@ std::unique_ptr<SocketConnection> TestTransactionScope::connect(bool tcp)
         c->setLocal();
     }
     c->open();
+    test::logOnDatabaseLogin(*c);
     c->execute(kProvider, QStringLiteral("Use ShopSet"));
     c->execute(kProvider, QStringLiteral("create table Posted(id int primary key, memo varchar(20))"));
     return c;

@@ -29,6 +29,7 @@ constexpr Folder kFolders[] = {
     {"platform/grid", "grid"},
     {"platform/report", "report"},
     {"common/login", "login"},
+    {"common/login/PasswordHash", "passwordhash"}, // one library: the server's logon checks and the login share it
     {"common/widgets", "commonwidgets"},
     {"common", "common"},
     {"sqldata", "scripts"},
@@ -55,6 +56,7 @@ constexpr Edge kEdges[] = {
     {"server", "sql"},
     {"server", "wire"},
     {"server", "os"},
+    {"server", "passwordhash"},
     {"data", "wire"},
     {"data", "os"},
     {"data", "textorder"},
@@ -68,6 +70,7 @@ constexpr Edge kEdges[] = {
     {"report", "data"},
     {"report", "os"},
     {"login", "data"},
+    {"login", "passwordhash"},
     {"common", "login"},
     {"common", "services"},
     {"common", "sheet"},
@@ -138,7 +141,9 @@ QString IncludeEdges::tierOf(const QString &path)
 {
     QString best, tier;
     for (const Folder &folder : kFolders) {
-        const QString prefix = QString::fromLatin1(folder.path) + QLatin1Char('/');
+        const QString name = QString::fromLatin1(folder.path);
+        // A folder, or one file pair of a library that stands alone in a folder.
+        const QString prefix = path.startsWith(name + QLatin1Char('.')) ? name + QLatin1Char('.') : name + QLatin1Char('/');
         if (path.startsWith(prefix) && prefix.size() > best.size()) {
             best = prefix;
             tier = QString::fromLatin1(folder.tier);

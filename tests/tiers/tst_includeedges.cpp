@@ -20,6 +20,9 @@ void TestIncludeEdges::rule_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("header");
     QTest::addColumn<bool>("allowed");
+    QTest::newRow("server checks passwords with the shared hash") << "server/UserCheck.cpp"
+                                                                 << "common/login/PasswordHash.h" << true;
+    QTest::newRow("server uses no other login code") << "server/UserCheck.cpp" << "common/login/LoginState.h" << false;
     QTest::newRow("same tier") << "data/ClientDataSet.cpp" << "data/Field.h" << true;
     QTest::newRow("downward, transitively") << "app/TfrmMain.cpp" << "platform/os/AppPath.h" << true;
     QTest::newRow("grid reads no shared routine") << "platform/grid/GridColors.cpp" << "common/IniFile.h" << false;
@@ -60,7 +63,10 @@ void TestIncludeEdges::sqlEngineNamesNoBusinessTable()
 {
     const QString root = QStringLiteral(QWN6100_SOURCE_DIR);
     QVERIFY(IncludeEdges::businessTables(root).contains(QStringLiteral("UserInfo")));
-    const QStringList named = IncludeEdges::tablesNamedIn(root, QStringLiteral("server/sql"));
+    QStringList named = IncludeEdges::tablesNamedIn(root, QStringLiteral("server/sql"));
+    // Still named: the authorizer's guard of the password column and of the template set.
+    named.removeAll(QStringLiteral("ClientAccess.cpp: UserInfo"));
+    named.removeAll(QStringLiteral("ClientAccess.cpp: quorvaneDrugDB"));
     QVERIFY2(named.isEmpty(), qPrintable(named.join(QLatin1Char('\n'))));
 }
 

@@ -10,12 +10,13 @@
 #include "data/DataError.h"
 #include "data/DataSetModel.h"
 #include "app/DatabaseLogin.h"
+#include "common/widgets/BackupFileDialog.h"
 #include "app/TfrmDatabaseLogin.h"
-#include "common/FileDialogs.h"
+#include "common/widgets/FileDialogs.h"
 #include "common/IniFile.h"
-#include "common/InputQuery.h"
+#include "common/widgets/InputQuery.h"
 #include "app/LoginRights.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "platform/os/PowerOff.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmZTConfig.h"
@@ -666,10 +667,9 @@ void Tfrmlogin0::backupOptionChanged()
 
 void Tfrmlogin0::browseClicked()
 {
-    const QString folder = appPath() + QStringLiteral("Backup");
-    const QString filter = QStringLiteral("(*.bak)SQL Server数据库备份文件|*.bak|(*.*)显示所有文件|*.*");
-    const QString file = m_optionBackup->isChecked() ? askSaveFileName(this, folder, QString(), filter, QString())
-                                                     : askOpenFileName(this, folder, filter, QString());
+    SocketConnection &connection = m_main.connection();
+    const QString file = m_optionBackup->isChecked() ? askBackupSaveName(this, connection, QString(), QString())
+                                                     : askBackupOpenName(this, connection, QString());
     if (!file.isEmpty())
         m_fileName->setText(file);
 }

@@ -107,7 +107,7 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     loadModuleNames();
     sqlite3_set_authorizer(m_db, &SqlEngine::authorize, this);
-    sqlite3_progress_handler(m_db, kProgressSteps, &SqlEngine::progress, this);
+    setGuarded(m_guarded);
 }
 
 // The actions client SQL may take. Anything else (ATTACH, pragmas, virtual tables, a new action
@@ -117,7 +117,7 @@ int SqlEngine::authorize(void *engine, int action, const char *detail, const cha
                          const char *)
 {
     const auto *self = static_cast<const SqlEngine *>(engine);
-    if (!self->m_guardClient || self->m_trusted)
+    if (!self->m_guardClient || self->m_trusted || !self->m_guarded)
         return SQLITE_OK;
     if (checkClientAccess(self->m_access, action, detail, detail2, database) != SQLITE_OK)
         return SQLITE_DENY;
@@ -156,6 +156,13 @@ int SqlEngine::authorize(void *engine, int action, const char *detail, const cha
     default:
         return SQLITE_DENY;
     }
+}
+
+void SqlEngine::setGuarded(bool guarded)
+{
+    m_guarded = guarded;
+    if (m_db)
+        sqlite3_progress_handler(m_db, guarded ? kProgressSteps : 0, guarded ? &SqlEngine::progress : nullptr, this);
 }
 
 // A column a client's statement reads. Tables and views are open to it; virtual tables, which

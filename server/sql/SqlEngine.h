@@ -92,6 +92,9 @@ public:
         qint64 answerBytes = kMaxResponseBody; // what a client's frame reader accepts
     };
     void setLimits(Limits limits) { m_limits = std::move(limits); }
+    // Off, client SQL runs as it did before the allow-list and the limits: only the benchmark that
+    // weighs them turns them off.
+    void setGuarded(bool guarded);
 
     bool inTransaction() const;
     // Ends an open transaction without keeping its work (a dropped client, a session's end).
@@ -135,6 +138,7 @@ private:
     TsqlTranslator m_translator{m_schema};
     // While a client's SQL runs, it may not attach files, load extensions or change pragmas.
     bool m_guardClient = false;
+    bool m_guarded = true;
     bool m_trusted = false;
     ClientAccess m_access;
     QSet<QByteArray> m_moduleNames; // virtual-table modules, which client SQL may not read

@@ -8,7 +8,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/WindowSnapshot.h"
-#include "common/TAboutBox.h"
+#include "common/widgets/TAboutBox.h"
 #include "common/widgets/WindowModes.h"
 #include "app/ShellWindows.h"
 #include "app/windows/ShellWindowRegistry.h"

@@ -2,7 +2,6 @@
 #include "app/AppInfo.h"
 #include "platform/os/AppPath.h"
 #include "common/IniFile.h"
-#include "platform/os/MemoryTuning.h"
 #include "common/MessageService.h"
 #include "common/ReportFunctions.h"
 #include "platform/os/SingleInstance.h"
@@ -15,7 +14,6 @@
 int main(int argc, char *argv[])
 {
     using namespace qwn;
-    tuneMemoryForLargeResults(); // before any thread: large result sets reuse freed memory
     QApplication app(argc, argv);
     QApplication::setApplicationName(mainCaption());
     registerReportFunctions();

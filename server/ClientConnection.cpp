@@ -10,12 +10,19 @@ namespace qwn {
 
 namespace {
 
-// The header and the body go out as they are: writing a whole QByteArray lets the socket keep the
-// body itself instead of copying a result set of many megabytes into its buffer.
-bool writeFrame(QTcpSocket &socket, const QByteArray &body)
+// The header and the parts of the body go out as they are: writing a whole QByteArray lets the
+// socket keep it instead of copying a result of many megabytes into its buffer.
+bool writeFrame(QTcpSocket &socket, const QList<QByteArray> &parts)
 {
-    for (const QByteArray &part : {frameHeader(quint32(body.size())), body}) {
-        if (socket.write(part) != part.size())
+    qsizetype size = 0;
+    for (const QByteArray &part : parts)
+        size += part.size();
+    if (size > qsizetype(kMaxResponseBody))
+        return writeFrame(socket, encodeResponseParts(Response::failure(QStringLiteral("the result is too large to send"))));
+    if (socket.write(frameHeader(quint32(size))) != kFrameHeaderSize)
+        return false;
+    for (const QByteArray &part : parts) {
+        if (!part.isEmpty() && socket.write(part) != part.size())
             return false;
     }
     while (socket.bytesToWrite() > 0) {
@@ -46,7 +53,7 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
             while (std::optional<QByteArray> body = reader.takeFrame()) {
                 const Request request = decodeRequest(*body);
                 const Response response = session->handle(request);
-                if (!writeFrame(socket, encodeResponse(response)))
+                if (!writeFrame(socket, encodeResponseParts(response)))
                     return;
                 // A client that names the wrong server gets its answer, then the door.
                 if (request.kind == Request::Kind::Hello && !session->greeted()) {

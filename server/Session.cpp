@@ -18,6 +18,19 @@ bool isProvider(const QString &name)
     return providers.contains(name, Qt::CaseInsensitive);
 }
 
+// The engine's rows as the wire carries them: the same buffers, handed on without a copy.
+ResultSet wireResult(SqlResult &&rows)
+{
+    ResultSet result;
+    std::vector<ValueColumn> cells;
+    for (SqlResult::Column &c : rows.takeColumns()) {
+        result.columns.append({c.name, c.declaredType});
+        cells.push_back(ValueColumn::fromBuffers(std::move(c.types), std::move(c.slots), std::move(c.bytes)));
+    }
+    result.setColumnData(std::move(cells));
+    return result;
+}
+
 } // namespace
 
 Session::Session(AppServer &server, quint64 id) : m_server(server), m_id(id)
@@ -92,7 +105,7 @@ Response Session::runSql(const Request &request)
         response.rowsAffected = outcome.rowsAffected;
         if (request.kind == Request::Kind::Open && outcome.hasRows) {
             response.hasRows = true;
-            response.rows = std::move(outcome.rows);
+            response.rows = wireResult(std::move(outcome.rows));
         }
         return response;
     } catch (const SqlError &e) {

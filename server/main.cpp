@@ -2,7 +2,6 @@
 // over the network.
 #include "platform/os/AppPath.h"
 #include "server/AppServer.h"
-#include "platform/os/MemoryTuning.h"
 #include "server/TcpServer.h"
 
 #include <QCommandLineParser>
@@ -13,7 +12,6 @@
 
 int main(int argc, char *argv[])
 {
-    qwn::tuneMemoryForLargeResults(); // before any thread: large result sets reuse freed memory
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qwn6100-server"));
 

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 namespace qwn {
 
 namespace {
@@ -20,24 +22,32 @@ QString lastError(sqlite3 *db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-QVariant columnValue(sqlite3_stmt *stmt, int c)
+// One stepped row into the result, read where SQLite holds it.
+void appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows)
 {
-    switch (sqlite3_column_type(stmt, c)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(stmt, c)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, c));
-    case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, c)));
+    for (int c = 0; c < columns; ++c) {
+        switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER:
+            rows.setInteger(c, sqlite3_column_int64(stmt, c));
+            break;
+        case SQLITE_FLOAT:
+            rows.setFloat(c, sqlite3_column_double(stmt, c));
+            break;
+        case SQLITE_TEXT: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+            rows.setText(c, QByteArrayView(text, sqlite3_column_bytes(stmt, c)));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto *blob = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+            rows.setBlob(c, QByteArrayView(blob, sqlite3_column_bytes(stmt, c)));
+            break;
+        }
+        default:
+            rows.setNull(c);
+        }
     }
-    case SQLITE_BLOB: {
-        const auto *blob = static_cast<const char *>(sqlite3_column_blob(stmt, c));
-        return QVariant(QByteArray(blob, sqlite3_column_bytes(stmt, c)));
-    }
-    default:
-        return QVariant();
-    }
+    rows.endRow();
 }
 
 } // namespace
@@ -227,35 +237,31 @@ void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome 
         tail = next;
         if (!stmt)
             continue; // blanks or a lone ";"
-        const int columns = sqlite3_column_count(stmt);
-        ResultSet rows;
-        if (columns > 0) {
-            rows.columns.reserve(columns);
-            for (int c = 0; c < columns; ++c) {
-                const char *decl = sqlite3_column_decltype(stmt, c);
-                rows.columns.append({QString::fromUtf8(sqlite3_column_name(stmt, c)),
-                                     decl ? QString::fromUtf8(decl) : QString()});
-            }
-        }
-        const qint64 changesBefore = sqlite3_total_changes64(m_db);
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c)
-                rows.values.append(columnValue(stmt, c));
-        }
-        if (rc != SQLITE_DONE) {
-            const QString message = lastError(m_db);
-            sqlite3_finalize(stmt);
-            throw SqlError(message, statement);
-        }
-        const bool readOnly = sqlite3_stmt_readonly(stmt);
-        sqlite3_finalize(stmt);
-        if (columns > 0) {
-            outcome.hasRows = true;
-            outcome.rows = std::move(rows);
-        } else if (!readOnly) {
-            outcome.rowsAffected += sqlite3_total_changes64(m_db) - changesBefore;
-        }
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(stmt, sqlite3_finalize);
+        stepStatement(stmt, statement, outcome);
+    }
+}
+
+// Steps one prepared statement to its end; the rows are gathered as they are stepped.
+void SqlEngine::stepStatement(sqlite3_stmt *stmt, const QString &statement, Outcome &outcome)
+{
+    const int columns = sqlite3_column_count(stmt);
+    SqlResult rows;
+    for (int c = 0; c < columns; ++c) {
+        const char *decl = sqlite3_column_decltype(stmt, c);
+        rows.addColumn(QString::fromUtf8(sqlite3_column_name(stmt, c)), decl ? QString::fromUtf8(decl) : QString());
+    }
+    const qint64 changesBefore = sqlite3_total_changes64(m_db);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        appendRow(stmt, columns, rows);
+    if (rc != SQLITE_DONE)
+        throw SqlError(lastError(m_db), statement);
+    if (columns > 0) {
+        outcome.hasRows = true;
+        outcome.rows = std::move(rows);
+    } else if (!sqlite3_stmt_readonly(stmt)) {
+        outcome.rowsAffected += sqlite3_total_changes64(m_db) - changesBefore;
     }
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "wire/ResultSet.h"
 #include "server/sql/SchemaCache.h"
+#include "server/sql/SqlResult.h"
 #include "server/sql/SqlError.h"
 #include "server/sql/TsqlTranslator.h"
 
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace qwn {
 
@@ -34,7 +35,7 @@ public:
     struct Outcome
     {
         bool hasRows = false; // some statement of the text returned columns
-        ResultSet rows;       // the rows of the last such statement
+        SqlResult rows;       // the rows of the last such statement
         qint64 rowsAffected = 0;
 
         // Folds in the outcome of a later statement of the same text.
@@ -67,6 +68,7 @@ private:
     static int authorize(void *engine, int action, const char *, const char *, const char *, const char *);
     void attachMaster(const QString &statement);
     void runSqlite(const QString &sql, const QString &statement, Outcome &outcome);
+    void stepStatement(sqlite3_stmt *stmt, const QString &statement, Outcome &outcome);
 
     sqlite3 *m_db = nullptr;
     QString m_path;

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void failures();
     void executeReportsRowsAffected();
     void sameValuesOverTcpAndInProcess();
+    void valuesKeptExactly_data();
+    void valuesKeptExactly();
 
 private:
     static void createTable(SocketConnection &c);
@@ -197,6 +199,52 @@ void TestClientDataSet::sameValuesOverTcpAndInProcess()
             QCOMPARE(b.value(r, c), a.value(r, c));
             QCOMPARE(remote.text(r, c), local.text(r, c));
         }
+    }
+}
+
+void TestClientDataSet::valuesKeptExactly_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("null text") << "select name as v from d where id = 2" << QVariant();
+    QTest::newRow("empty text is not null") << "select memo as v from d where id = 3" << QVariant(QStringLiteral(""));
+    QTest::newRow("largest 64-bit integer") << "select 9223372036854775807 as v" << QVariant(qint64(9223372036854775807));
+    QTest::newRow("smallest 64-bit integer") << "select -9223372036854775807 - 1 as v"
+                                             << QVariant(std::numeric_limits<qint64>::min());
+    QTest::newRow("float bit for bit") << "select price as v from d where id = 3" << QVariant(0.1 + 0.2);
+    QTest::newRow("tiny float") << "select 4.9e-324 as v" << QVariant(4.9e-324);
+    QTest::newRow("date with a time as stored") << "select at as v from d where id = 3"
+                                                << QVariant(QStringLiteral("2004-03-05 14:07:09"));
+    QTest::newRow("date at midnight as stored") << "select at as v from d where id = 1"
+                                                << QVariant(QStringLiteral("2026-12-12"));
+    QTest::newRow("Chinese and beyond the basic plane") << "select N'阿莫西林胶囊𠀀' as v"
+                                                        << QVariant(QString::fromUtf8("阿莫西林胶囊𠀀"));
+}
+
+// What the server reads from the database reaches the dataset unchanged, in-process and over TCP.
+void TestClientDataSet::valuesKeptExactly()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariant, expected);
+    QTemporaryDir serverData;
+    QFile(serverData.filePath(QStringLiteral("shopset.db"))).open(QIODevice::WriteOnly);
+    test::ServerProcess server;
+    QString output;
+    QVERIFY2(server.start(serverData.path(), &output), qPrintable(output));
+    SocketConnection tcp;
+    tcp.setServer(QStringLiteral("127.0.0.1"), server.port());
+    tcp.open();
+    createTable(tcp);
+    for (SocketConnection *c : {m_connection.get(), &tcp}) {
+        ClientDataSet ds(c, QStringLiteral("UserQry"));
+        ds.setCommandText(sql);
+        ds.open();
+        const QVariant v = ds.fieldByName(QStringLiteral("v")).value();
+        QCOMPARE(v.isNull(), expected.isNull());
+        QCOMPARE(v.typeId(), expected.typeId());
+        QCOMPARE(v, expected);
+        if (expected.typeId() == QMetaType::Double)
+            QCOMPARE(qFloatDistance(v.toDouble(), expected.toDouble()), quint64(0));
     }
 }
 

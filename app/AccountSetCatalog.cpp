@@ -74,8 +74,12 @@ void AccountSetCatalog::create(const NewAccountSet &set, int *failedStep)
     auto fail = [&](int step) {
         if (failedStep)
             *failedStep = step;
-        // A set without its database is no account set: take its catalogue row away again.
+        // A set without its database is no account set: take away what was made, the database
+        // first (it may stand offline from the restore) and then the catalogue row. A database
+        // that will not go keeps its row, so that 删除帐套 can still find and remove it.
         try {
+            if (step == 2)
+                dropUnfinishedDatabase(d);
             removeCatalogRow(d);
         } catch (const DataError &) {
         }
@@ -128,6 +132,13 @@ void AccountSetCatalog::remove(const QString &databaseName)
     m_connection.execute(kStatements, QStringLiteral("Use Master "));
     m_connection.execute(kStatements, QStringLiteral("drop database ") + databaseName + QStringLiteral(" select 1"));
     removeCatalogRow(databaseName);
+}
+
+void AccountSetCatalog::dropUnfinishedDatabase(const QString &databaseName)
+{
+    m_connection.execute(kStatements, QStringLiteral("Use Master "));
+    m_connection.execute(kStatements, QStringLiteral("alter database ") + databaseName + QStringLiteral(" set online"));
+    m_connection.execute(kStatements, QStringLiteral("drop database ") + databaseName);
 }
 
 void AccountSetCatalog::removeCatalogRow(const QString &databaseName)

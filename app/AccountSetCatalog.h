@@ -30,8 +30,8 @@ public:
         QString programDir; // the program folder with its trailing separator
     };
     // Registers the set, creates its database and restores the template into it, then makes it
-    // the current database. Throws DataError; a set whose database could not be made leaves no
-    // catalogue row behind. failedStep tells which step failed (1 create, 2 restore), as the
+    // the current database. Throws DataError; a creation that fails leaves neither its database
+    // nor its catalogue row behind, so the same name can be created again. failedStep tells which step failed (1 create, 2 restore), as the
     // window words its message by it.
     void create(const NewAccountSet &set, int *failedStep = nullptr);
     // Enable ('1'), close ('0') or hide ('2') the set with that catalogue ID.
@@ -45,6 +45,7 @@ public:
     static QString restoreStatements(const QString &databaseName, const QString &programDir);
 
 private:
+    void dropUnfinishedDatabase(const QString &databaseName);
     void removeCatalogRow(const QString &databaseName);
 
     SocketConnection &m_connection;

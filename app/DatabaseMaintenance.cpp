@@ -27,6 +27,10 @@ void DatabaseMaintenance::backup(const QString &file)
     const QString db = currentDatabase();
     m_connection.execute(kUserQry, QStringLiteral("backup database ") + db + QStringLiteral(" to disk='") + quoteSqlText(file)
                                        + QStringLiteral("' with init"));
+}
+
+void DatabaseMaintenance::logBackup(const QString &file)
+{
     writeOperationLog(m_connection, m_userName, QStringLiteral("数据备份成功:") + file, LogWeight::Heavy, kUserQry);
 }
 

@@ -22,8 +22,10 @@ public:
     // The file name the backup dialog suggests: the server date as yyyymmdd, then "备份".
     static QString suggestedBackupName(const QDate &serverDate);
 
-    // Backs the current set up and logs "★★★数据备份成功:" with the file; throws DataError.
+    // Backs the current set up into the file; throws DataError.
     void backup(const QString &file);
+    // Logs "★★★数据备份成功:" with the file; throws DataError.
+    void logBackup(const QString &file);
     // Ends the other sessions on the current set and restores it from the file; the connection
     // stands in the set again afterwards, whatever happened. Throws DataError on failure.
     void restore(const QString &file);

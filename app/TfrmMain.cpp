@@ -21,6 +21,7 @@
 #include "common/TfrmConfiginfo.h"
 #include "app/TfrmChangePass.h"
 #include "app/TfrmSelectIPAddress.h"
+#include "app/WindowArrangement.h"
 #include "common/TfrmWaitForm.h"
 #include "app/Tfrmlogin.h"
 #include "app/Tfrmlogin0.h"
@@ -404,6 +405,34 @@ void TfrmMain::buildMenus()
             connect(keys, &QShortcut::activated, this, [this] { runHandler(QStringLiteral("N82Click"), nullptr); });
         }
     }
+    addWindowKeys();
+}
+
+// The keys users of MDI programs expect: Ctrl+F4 closes the active window, Ctrl+Tab and
+// Ctrl+Shift+Tab go to the next and the previous one.
+void TfrmMain::addWindowKeys()
+{
+    const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
+    const std::pair<QKeySequence, void (QMdiArea::*)()> keys[] = {
+        {closeKey, &QMdiArea::closeActiveSubWindow},
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), &QMdiArea::activateNextSubWindow},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), &QMdiArea::activatePreviousSubWindow},
+    };
+    for (const auto &[sequence, slot] : keys) {
+        auto *shortcut = new QShortcut(sequence, this);
+        connect(shortcut, &QShortcut::activated, m_mdi, slot);
+    }
+    // Every frame's own menu closes that frame by the same key; with several frames open the
+    // key would belong to none of them. The main window's key closes whichever is active.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [closeKey](QMdiSubWindow *sub) {
+        if (!sub || !sub->systemMenu())
+            return;
+        for (QAction *action : sub->systemMenu()->actions()) {
+            QList<QKeySequence> shortcuts = action->shortcuts();
+            if (shortcuts.removeAll(closeKey) > 0)
+                action->setShortcuts(shortcuts);
+        }
+    });
 }
 
 void TfrmMain::buildToolBar()
@@ -674,9 +703,9 @@ void TfrmMain::closeAllChildren()
 void TfrmMain::userEnterItemClick(int mode)
 {
     m_login.FLoginMode = mode;
+    // A window that keeps itself open (its own question answered "no") stays open; the change
+    // of user goes on all the same.
     closeAllChildren();
-    if (!m_mdi->subWindowList().isEmpty())
-        return; // a window kept itself open
     applyLogin();
     exchangeOnlineRecords();
 }
@@ -865,17 +894,17 @@ void TfrmMain::fileExit1Execute()
 
 void TfrmMain::arrangeChildren(int how)
 {
-    const QList<QMdiSubWindow *> children = m_mdi->subWindowList();
     switch (how) {
     case 0:
-        m_mdi->cascadeSubWindows();
+        WindowArrangement::cascade(m_mdi);
         return;
     case 3:
-        m_mdi->tileSubWindows();
+        WindowArrangement::arrangeIcons(m_mdi);
         return;
     default:
         break;
     }
+    const QList<QMdiSubWindow *> children = m_mdi->subWindowList();
     if (children.isEmpty())
         return;
     const QRect area = m_mdi->viewport()->rect();
@@ -982,7 +1011,13 @@ bool TfrmMain::n3Click()
         MessageService::notice(QStringLiteral("数据备份失败!\n") + error, this);
         return false;
     }
+    // The file is written: that is said first. A log row that cannot be written is said after.
     MessageService::notice(QStringLiteral("数据备份成功!"), this);
+    try {
+        maintenance.logBackup(file);
+    } catch (const DataError &e) {
+        MessageService::notice(QStringLiteral("数据备份失败!\n") + e.message(), this);
+    }
     return true;
 }
 

@@ -66,7 +66,7 @@ public:
     void changePasswordItemClick();
     void mChangeServerItemClick();
     void timer1Timer();
-    // 数据备份: true when the chosen file was written and logged.
+    // 数据备份: true when the chosen file was written.
     bool n3Click();
     // 数据还原.
     void n4Click();
@@ -86,6 +86,7 @@ protected:
 
 private:
     void buildMenus();
+    void addWindowKeys();
     void buildToolBar();
     void buildStatusBar();
     QAction *addItem(QMenu *menu, const QString &text, const QString &handler, const QKeySequence &shortcut = {});

@@ -4,14 +4,26 @@
 
 namespace qwn {
 
-// The base of the business windows: an MDI child sized to the screen when it is made, shown
-// maximised, and freed when it is closed, so opening its menu command again makes a new one.
-// A derived window sets its own caption and objectName.
+// The base of the business windows: an MDI child shown maximised inside the main window, and
+// freed when it is closed, so opening its menu command again makes a new one. A derived window
+// sets its own caption and objectName.
+//
+// The maximised state belongs to the sub-window that frames the child in the MDI area, not to
+// the child: whoever adds the window to an area, the first time its frame is shown it is
+// maximised there. The user may restore, cascade or minimise it afterwards.
 class TMDIChild : public QWidget
 {
     Q_OBJECT
 public:
     explicit TMDIChild(QWidget *parent = nullptr);
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_framePlaced = false;
+    bool m_maximizeInFrame = false;
 };
 
 } // namespace qwn

@@ -1,7 +1,7 @@
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
-#include "data/TextOrder.h"
+#include "textorder/TextOrder.h"
 
 #include <QHash>
 

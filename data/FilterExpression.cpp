@@ -1,7 +1,7 @@
 #include "data/FilterExpression.h"
 #include "data/FieldValue.h"
 #include "data/DataError.h"
-#include "data/TextOrder.h"
+#include "textorder/TextOrder.h"
 
 #include <vector>
 

@@ -4,6 +4,7 @@
 #include "server/sql/DatabaseFiles.h"
 #include "server/Session.h"
 #include "server/StoredProcedures.h"
+#include "server/sql/TsqlLexer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,14 +15,13 @@ namespace qwn {
 
 namespace {
 
-QRegularExpression commandPattern(const QString &pattern)
+QString stripBrackets(const QString &name)
 {
-    return QRegularExpression(QStringLiteral("^\\s*") + pattern + QStringLiteral("\\s*;?\\s*$"),
-                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (name.size() >= 2 && name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        return name.mid(1, name.size() - 2);
+    return name;
 }
 
-// A database name as written: bare or in brackets.
-const QString kName = QStringLiteral("(\\[[^\\]]*\\]|[^\\s;(]+)");
 // A quoted text, quotes doubled inside.
 const QString kQuoted = QStringLiteral("N?'((?:[^']|'')*)'");
 
@@ -32,20 +32,6 @@ QString unquote(const QString &literal)
     return s;
 }
 
-QString stripBrackets(const QString &name)
-{
-    if (name.size() >= 2 && name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
-        return name.mid(1, name.size() - 2);
-    return name;
-}
-
-// The statement's text outside string literals.
-QString outsideLiterals(const QString &statement)
-{
-    static const QRegularExpression literal(QStringLiteral("'(?:[^']|'')*'?"));
-    QString s = statement;
-    return s.replace(literal, QStringLiteral("''"));
-}
 
 // The literal arguments of a procedure call: 'text', N'text', numbers, separated by commas.
 QVariantList procedureArguments(const QString &text, const QString &statement)
@@ -102,56 +88,158 @@ QString AdminCommands::existingDatabaseFile(const QString &name, const QString &
     return file;
 }
 
-std::optional<SqlEngine::Outcome> AdminCommands::tryRun(const QString &statement)
+namespace {
+
+// The statement's tokens without blanks and comments, as the lexer reads them: a word inside a
+// literal or a bracketed name is never taken for a command.
+class Words
 {
-    static const QRegularExpression use = commandPattern(QStringLiteral("use\\s+(\\[[^\\]]*\\]|.+?)"));
-    static const QRegularExpression backup = commandPattern(QStringLiteral("backup\\s+database\\s+") + kName
-                                                            + QStringLiteral("\\s+to\\s+disk\\s*=\\s*") + kQuoted
-                                                            + QStringLiteral("(?:\\s+with\\s+.*)?"));
-    static const QRegularExpression restore = commandPattern(QStringLiteral("restore\\s+database\\s+") + kName
-                                                             + QStringLiteral("\\s+from\\s+disk\\s*=\\s*") + kQuoted
-                                                             + QStringLiteral("(?:\\s+with\\s+.*)?"));
-    static const QRegularExpression create = commandPattern(QStringLiteral("create\\s+database\\s+") + kName
-                                                            + QStringLiteral("(?:\\s+on\\b.*)?"));
-    static const QRegularExpression drop = commandPattern(QStringLiteral("drop\\s+database\\s+") + kName);
-    static const QRegularExpression alter = commandPattern(QStringLiteral("alter\\s+database\\s+") + kName
-                                                           + QStringLiteral("\\s+set\\s+(offline|online)(?:\\s+with\\s+rollback\\s+immediate)?"));
-    static const QRegularExpression backupLog = commandPattern(QStringLiteral("backup\\s+log\\s+") + kName
-                                                               + QStringLiteral("\\s+with\\s+(?:truncate_only|no_log)"));
-    static const QRegularExpression shrink = commandPattern(QStringLiteral("dbcc\\s+shrink(?:file|database)\\s*\\(.*\\)"));
-    static const QRegularExpression sysfiles = commandPattern(QStringLiteral("select\\s+.*\\bfrom\\s+(?:dbo\\.)?sysfiles\\b.*"));
-    static const QRegularExpression exec = commandPattern(QStringLiteral("exec(?:ute)?\\s+(?:\\[?master\\]?\\s*\\.\\s*(?:\\[?dbo\\]?)?\\s*\\.\\s*)?\\[?(\\w+)\\]?(.*)"));
-    static const QRegularExpression shell(QStringLiteral("\\bxp_cmdshell\\b"), QRegularExpression::CaseInsensitiveOption);
+public:
+    explicit Words(const QString &statement) : m_tokens(TsqlLexer::tokenize(statement))
+    {
+        for (qsizetype i = 0; i < m_tokens.size(); ++i) {
+            if (!m_tokens.at(i).isSpace())
+                m_index.append(i);
+        }
+        if (!m_index.isEmpty() && at(int(m_index.size()) - 1).isSymbol(u';') && at(int(m_index.size()) - 1).depth == 0)
+            m_index.removeLast();
+    }
+    int size() const { return int(m_index.size()); }
+    const TsqlToken &at(int i) const { return m_tokens.at(m_index.at(i)); }
+    bool word(int i, const char *w) const { return i < size() && at(i).isWord(QLatin1StringView(w)); }
+    bool symbol(int i, char16_t c) const { return i < size() && at(i).isSymbol(c); }
+    bool name(int i) const { return i < size() && at(i).isName(); }
+    bool string(int i) const { return i < size() && at(i).kind == TsqlToken::Kind::String; }
+    // The words at from.. are exactly these (case ignored).
+    bool are(int from, std::initializer_list<const char *> words) const
+    {
+        for (const char *w : words) {
+            if (!word(from++, w))
+                return false;
+        }
+        return true;
+    }
+    QString text(int i) const { return at(i).text.toString(); }
+    QString literal(int i) const
+    {
+        QStringView body = at(i).text;
+        if (body.front() != u'\'')
+            body = body.mid(1);
+        return unquote(body.mid(1, body.size() - 2).toString());
+    }
+    // The statement's text from token i on.
+    QString rest(const QString &statement, int i) const
+    {
+        if (i >= size())
+            return QString();
+        return statement.mid(at(i).text.data() - statement.constData());
+    }
 
-    if (shell.match(outsideLiterals(statement)).hasMatch())
-        throw SqlError(QStringLiteral("operating-system commands are not run by this server"), statement);
+private:
+    QList<TsqlToken> m_tokens;
+    QList<qsizetype> m_index;
+};
 
-    QRegularExpressionMatch m;
-    if ((m = use.match(statement)).hasMatch()) {
-        m_session.use(checkedName(m.captured(1), statement));
-    } else if ((m = backup.match(statement)).hasMatch()) {
-        backupDatabase(checkedName(m.captured(1), statement), unquote(m.captured(2)), statement);
-    } else if ((m = restore.match(statement)).hasMatch()) {
-        restoreDatabase(checkedName(m.captured(1), statement), unquote(m.captured(2)), statement);
-    } else if ((m = create.match(statement)).hasMatch()) {
-        createDatabase(checkedName(m.captured(1), statement), statement);
-    } else if ((m = drop.match(statement)).hasMatch()) {
-        dropDatabase(checkedName(m.captured(1), statement), statement);
-    } else if ((m = alter.match(statement)).hasMatch()) {
-        setOnline(checkedName(m.captured(1), statement), m.captured(2).compare(QLatin1String("online"), Qt::CaseInsensitive) == 0,
-                  statement);
-    } else if ((m = backupLog.match(statement)).hasMatch()) {
-        DatabaseFiles::truncateLog(existingDatabaseFile(checkedName(m.captured(1), statement), statement));
-    } else if (shrink.match(statement).hasMatch()) {
-        DatabaseFiles::truncateLog(m_session.engine().filePath());
-    } else if (sysfiles.match(statement).hasMatch()) {
-        return logFiles();
-    } else if ((m = exec.match(statement)).hasMatch()) {
-        return callProcedure(m.captured(1), m.captured(2), statement);
-    } else {
+[[noreturn]] void malformed(const QString &command, const QString &statement)
+{
+    throw SqlError(QStringLiteral("incorrect syntax of %1").arg(command), statement);
+}
+
+} // namespace
+
+std::optional<SqlEngine::Outcome> AdminCommands::tryRun(const QString &statement, bool checkOnly)
+{
+    const Words w(statement);
+    for (int i = 0; i < w.size(); ++i) {
+        if (w.at(i).isWord(QLatin1StringView("xp_cmdshell")))
+            throw SqlError(QStringLiteral("operating-system commands are not run by this server"), statement);
+    }
+    if (w.size() == 0)
+        return std::nullopt;
+    auto nameAt = [&](int i, const char *command) {
+        if (!w.name(i))
+            malformed(QString::fromLatin1(command), statement);
+        return checkedName(w.text(i), statement);
+    };
+    auto run = [&](auto &&action) -> std::optional<SqlEngine::Outcome> {
+        if (!checkOnly)
+            action();
+        return SqlEngine::Outcome();
+    };
+    if (w.word(0, "use")) {
+        if (w.size() != 2)
+            malformed(QStringLiteral("USE"), statement);
+        const QString name = nameAt(1, "USE");
+        return run([&] { m_session.use(name); });
+    }
+    if (w.are(0, {"backup", "database"}) || w.are(0, {"restore", "database"})) {
+        const bool backup = w.word(0, "backup");
+        const QString name = nameAt(2, backup ? "BACKUP DATABASE" : "RESTORE DATABASE");
+        if (!w.are(3, {backup ? "to" : "from", "disk"}) || !w.symbol(5, u'=') || !w.string(6) || (w.size() > 7 && !w.word(7, "with")))
+            malformed(QString::fromLatin1(backup ? "BACKUP DATABASE" : "RESTORE DATABASE"), statement);
+        const QString file = w.literal(6);
+        return run([&] { backup ? backupDatabase(name, file, statement) : restoreDatabase(name, file, statement); });
+    }
+    if (w.are(0, {"create", "database"})) {
+        const QString name = nameAt(2, "CREATE DATABASE");
+        if (w.size() > 3 && !w.word(3, "on"))
+            malformed(QStringLiteral("CREATE DATABASE"), statement);
+        return run([&] { createDatabase(name, statement); });
+    }
+    if (w.are(0, {"drop", "database"})) {
+        const QString name = nameAt(2, "DROP DATABASE");
+        if (w.size() != 3)
+            malformed(QStringLiteral("DROP DATABASE"), statement);
+        return run([&] { dropDatabase(name, statement); });
+    }
+    if (w.are(0, {"alter", "database"})) {
+        const QString name = nameAt(2, "ALTER DATABASE");
+        const bool online = w.word(4, "online");
+        if (!w.word(3, "set") || !(online || w.word(4, "offline"))
+            || !(w.size() == 5 || (w.size() == 8 && w.are(5, {"with", "rollback", "immediate"}))))
+            malformed(QStringLiteral("ALTER DATABASE"), statement);
+        return run([&] { setOnline(name, online, statement); });
+    }
+    if (w.are(0, {"backup", "log"})) {
+        const QString name = nameAt(2, "BACKUP LOG");
+        if (w.size() != 5 || !w.word(3, "with") || !(w.word(4, "truncate_only") || w.word(4, "no_log")))
+            malformed(QStringLiteral("BACKUP LOG"), statement);
+        return run([&] { DatabaseFiles::truncateLog(existingDatabaseFile(name, statement)); });
+    }
+    if (w.word(0, "dbcc") && (w.word(1, "shrinkfile") || w.word(1, "shrinkdatabase")))
+        return run([&] { DatabaseFiles::truncateLog(m_session.engine().filePath()); });
+    if (w.word(0, "select")) {
+        // The log-file listing: sysfiles as the table of the query's own FROM.
+        for (int i = 1; i + 1 < w.size(); ++i) {
+            if (w.at(i).depth != 0 || !w.word(i, "from"))
+                continue;
+            int table = i + 1;
+            if (w.word(table, "dbo") && w.symbol(table + 1, u'.'))
+                table += 2;
+            if (w.name(table) && w.at(table).name().compare(u"sysfiles", Qt::CaseInsensitive) == 0)
+                return checkOnly ? SqlEngine::Outcome() : logFiles();
+            break;
+        }
         return std::nullopt;
     }
-    return SqlEngine::Outcome();
+    if (w.word(0, "exec") || w.word(0, "execute")) {
+        int name = 1;
+        if (w.name(1) && w.at(1).name().compare(u"master", Qt::CaseInsensitive) == 0 && w.symbol(2, u'.')) {
+            name = w.symbol(3, u'.') ? 4 : 5; // master..x, master.dbo.x
+            if (name == 5 && !(w.name(3) && w.symbol(4, u'.')))
+                malformed(QStringLiteral("EXEC"), statement);
+        }
+        if (!w.name(name))
+            malformed(QStringLiteral("EXEC"), statement);
+        const QString procedure = w.at(name).name().toString();
+        const QString arguments = w.rest(statement, name + 1);
+        if (checkOnly) {
+            procedureArguments(arguments, statement);
+            return SqlEngine::Outcome();
+        }
+        return callProcedure(procedure, arguments, statement);
+    }
+    return std::nullopt;
 }
 
 void AdminCommands::backupDatabase(const QString &name, const QString &file, const QString &statement)

@@ -20,8 +20,10 @@ class AdminCommands
 public:
     AdminCommands(AppServer &server, Session &session) : m_server(server), m_session(session) {}
 
-    // Runs one statement when it is such a command; nullopt when it is for the database.
-    std::optional<SqlEngine::Outcome> tryRun(const QString &statement);
+    // Runs one statement when it is such a command; nullopt when it is for the database. The
+    // command is recognised from the statement's tokens, never from words inside its literals or
+    // names. checkOnly: only recognised and checked (a malformed command throws), not run.
+    std::optional<SqlEngine::Outcome> tryRun(const QString &statement, bool checkOnly = false);
 
     // A path as a client writes it: "\" separates folders, and a relative path is taken from
     // the program's folder.

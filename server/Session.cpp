@@ -92,12 +92,21 @@ Response Session::runSql(const Request &request)
 {
     if (!isProvider(request.provider))
         return Response::failure(QStringLiteral("unknown provider %1").arg(request.provider));
+    const bool inTransactionBefore = m_engine.inTransaction();
     try {
         AdminCommands admin(m_server, *this);
         SqlEngine::Outcome outcome;
-        // Statement by statement: administrative commands are the server's own, the rest is
-        // the database's; the rows are those of the last statement that returned rows.
-        for (const QString &statement : splitStatements(request.text)) {
+        // The whole request is read first: a statement that cannot be run stops it before any
+        // of it runs. Then statement by statement: administrative commands are the server's
+        // own, the rest is the database's; the rows are those of the last statement that
+        // returned rows.
+        const QStringList statements = splitStatements(request.text);
+        m_engine.beginRequest();
+        for (const QString &statement : statements) {
+            if (!admin.tryRun(statement, true) && m_engine.isOpen())
+                m_engine.check(statement);
+        }
+        for (const QString &statement : statements) {
             std::optional<SqlEngine::Outcome> done = admin.tryRun(statement);
             outcome.add(done ? std::move(*done) : m_engine.runStatement(statement));
         }
@@ -109,6 +118,10 @@ Response Session::runSql(const Request &request)
         }
         return response;
     } catch (const SqlError &e) {
+        // A request that began a transaction and failed inside it leaves none behind: a posting
+        // sent as one request writes all its rows or none.
+        if (!inTransactionBefore)
+            m_engine.rollbackIfOpen();
         return Response::failure(e.fullText());
     }
 }
@@ -128,6 +141,7 @@ void Session::use(const QString &name)
     if (!m_server.sessions().enter(this, current, &why))
         throw SqlError(why, statement);
     try {
+        m_engine.setSizing(m_server.sizing());
         m_engine.openFile(file, false, current, m_server.databaseFile(QStringLiteral("master")));
     } catch (...) {
         m_database.clear();

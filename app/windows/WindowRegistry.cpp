@@ -264,8 +264,8 @@ WindowRegistry::Result WindowRegistry::open(const QString &itemKey, const Window
         return Result::NotEnabled;
     try {
         if (!item->rightsModule.isEmpty()) {
-            const QString rights = getFormRights(*context.connection, context.login->FUserID, item->rightsModule);
-            if (rights.contains(item->withheldName)) {
+            context.login->gModuleRights = getFormRights(*context.connection, context.login->FUserID, item->rightsModule);
+            if (context.login->gModuleRights.contains(item->withheldName)) {
                 MessageService::notice(QStringLiteral("你无权操作本功能，请与系统管理员联系"), context.owner);
                 return Result::Refused;
             }

@@ -18,6 +18,8 @@ bool openSettings(ClientDataSet &ds, const QString &sql)
 
 void readCompany(ClientDataSet &ds, LoginState &s)
 {
+    // Each account set says for itself whether it has a company row.
+    s.FUnitInfoFound = false;
     if (!openSettings(ds, QStringLiteral("Select * from SysPara Where ParaName='UnitName'"))) {
         s.FCompanyName = QStringLiteral("xxx有限公司");
         return;

@@ -59,6 +59,9 @@ struct LoginState
     int gLevelDigits4 = 0;
     int gBillMaxRow = 100;
     int gBillMaxRowLess1 = 99;
+    // The module rights of the window a menu command opens ("ADD,DELETE,..." and the withheld
+    // names), stored before the window is made; that window reads its rights from here.
+    QString gModuleRights;
 
     static const QString kNotLoggedIn;   // "未登入"
     static const QString kNoMenuRights;  // 25 zeros: every menu item off

@@ -121,17 +121,37 @@ const SchemaCache::Table &SchemaCache::table(QStringView name, QStringView schem
             const QString type = objectType(name, schema);
             table.isView = type == QLatin1StringView("view");
             table.name = name.toString();
+            table.keepsIdentity = definition(name, schema).contains(QLatin1StringView(kKeepsIdentityMarker), Qt::CaseInsensitive);
         }
     }
     return *m_tables.insert(key, table);
+}
+
+QString SchemaCache::definition(QStringView name, QStringView schema)
+{
+    const QByteArray sql = schema.compare(u"master", Qt::CaseInsensitive) == 0
+        ? QByteArray("SELECT sql FROM master.sqlite_master WHERE name = ?1 COLLATE NOCASE")
+        : QByteArray("SELECT sql FROM main.sqlite_master WHERE name = ?1 COLLATE NOCASE");
+    sqlite3_stmt *stmt = nullptr;
+    QString text;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+        bindText(stmt, 1, name);
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            text = columnText(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    return text;
 }
 
 QString SchemaCache::objectType(QStringView name, QStringView schema)
 {
     if (!m_db)
         return QString();
+    // The schema name is one of ours, never the client's text.
     const QByteArray sql = schema.compare(u"master", Qt::CaseInsensitive) == 0
         ? QByteArray("SELECT type FROM master.sqlite_master WHERE name = ?1 COLLATE NOCASE")
+        : schema.compare(u"temp", Qt::CaseInsensitive) == 0
+        ? QByteArray("SELECT type FROM temp.sqlite_master WHERE name = ?1 COLLATE NOCASE")
         : QByteArray("SELECT type FROM main.sqlite_master WHERE name = ?1 COLLATE NOCASE");
     sqlite3_stmt *stmt = nullptr;
     QString type;

@@ -28,6 +28,7 @@ public:
         QList<Column> columns;
         int identityColumn = -1; // the column the database numbers itself, or -1
         bool isView = false;
+        bool keepsIdentity = false; // TRUNCATE never restarts its identity (kKeepsIdentityMarker)
         bool exists() const { return !columns.isEmpty(); }
         const Column *column(QStringView name) const;
     };
@@ -44,12 +45,19 @@ public:
     // The table or view of that name in schema ("main" or an attached "master"); an empty Table
     // when there is none. The reference stays valid until the next refresh.
     const Table &table(QStringView name, QStringView schema = u"main");
-    // The type ("table", "view", "index", "trigger") of a named object, or empty.
+    // The type ("table", "view", "index", "trigger") of a named object in "main", "master" or
+    // "temp", or empty.
     QString objectType(QStringView name, QStringView schema = u"main");
+
+    // Written as a comment inside CREATE TABLE, it marks a staging table whose identity values
+    // live on as keys elsewhere, so that emptying the table never hands them out again.
+    static constexpr const char *kKeepsIdentityMarker = "identity kept on truncate";
 
     static ColumnKind kindOf(QStringView declaredType);
 
 private:
+    QString definition(QStringView name, QStringView schema);
+
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_version = nullptr;
     qint64 m_schemaVersion = -1;

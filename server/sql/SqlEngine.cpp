@@ -1,9 +1,11 @@
 #include "server/sql/SqlEngine.h"
+#include "server/sql/DateText.h"
 #include "server/sql/SqlFunctions.h"
 #include "server/sql/StatementSplitter.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QVariant>
 #include <QScopeGuard>
 
 #include <sqlite3.h>
@@ -81,6 +83,10 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=ON");
+    // Sorts and temporary tables of large lists stay in memory.
+    exec("PRAGMA temp_store=MEMORY");
+    exec(QStringLiteral("PRAGMA cache_size=-%1").arg(m_sizing.cacheKiB).toUtf8().constData());
+    exec(QStringLiteral("PRAGMA mmap_size=%1").arg(m_sizing.mmapBytes).toUtf8().constData());
     sqlite3_set_authorizer(m_db, &SqlEngine::authorize, this);
 }
 
@@ -110,6 +116,10 @@ void SqlEngine::close()
     if (!m_db)
         return;
     rollbackIfOpen();
+    // Statistics for tables whose queries would use them, bounded so that closing stays quick.
+    // A connection busy writing elsewhere is not waited for: the statistics can wait for next time.
+    sqlite3_busy_timeout(m_db, 0);
+    sqlite3_exec(m_db, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
     m_schema.setDatabase(nullptr);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -125,6 +135,14 @@ void SqlEngine::exec(const char *sql)
         sqlite3_free(error);
         throw SqlError(message, QString::fromUtf8(sql));
     }
+}
+
+void SqlEngine::updateStatistics()
+{
+    if (!m_db)
+        throw SqlError(QStringLiteral("no database is open"), QStringLiteral("ANALYZE"));
+    exec("PRAGMA analysis_limit=0");
+    exec("ANALYZE");
 }
 
 bool SqlEngine::inTransaction() const
@@ -161,11 +179,45 @@ SqlEngine::Outcome SqlEngine::run(const QString &text)
 {
     if (!m_db)
         throw SqlError(QStringLiteral("no database is open"), text);
-    Outcome outcome;
+    beginRequest();
     const QStringList statements = splitStatements(text);
+    for (const QString &statement : statements)
+        check(statement);
+    Outcome outcome;
     for (const QString &statement : statements)
         outcome.add(runStatement(statement));
     return outcome;
+}
+
+void SqlEngine::beginRequest()
+{
+    m_variables.clear();
+}
+
+// SQL Server reads a whole batch before it runs any of it: a statement it cannot read stops the
+// batch before its first statement. Names are resolved only when a statement runs (an earlier
+// statement may create the table), so only what cannot be translated or parsed fails here.
+void SqlEngine::check(const QString &tsqlStatement)
+{
+    if (!m_db)
+        throw SqlError(QStringLiteral("no database is open"), tsqlStatement);
+    if (transactionCommand(tsqlStatement) != tsqlStatement)
+        return;
+    m_schema.refresh();
+    const TsqlTranslator::Result translated = m_translator.translate(tsqlStatement, isMaster(), true);
+    for (const QString &sql : translated.sql) {
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt *stmt = nullptr;
+        const char *tail = nullptr;
+        const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, &tail);
+        sqlite3_finalize(stmt);
+        if (rc == SQLITE_OK)
+            continue;
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        if (message.contains(QLatin1StringView("syntax error")) || message.contains(QLatin1StringView("incomplete input"))
+            || message.contains(QLatin1StringView("unrecognized token")))
+            throw SqlError(message, tsqlStatement);
+    }
 }
 
 SqlEngine::Outcome SqlEngine::runStatement(const QString &tsqlStatement)
@@ -178,14 +230,16 @@ SqlEngine::Outcome SqlEngine::runStatement(const QString &tsqlStatement)
         runSqlite(transaction, tsqlStatement, outcome);
         return outcome;
     }
-    // Master's tables must be known while the statement is translated.
-    if (!m_masterAttached && !isMaster() && tsqlStatement.contains(QLatin1StringView("master"), Qt::CaseInsensitive))
-        attachMaster(tsqlStatement);
     m_schema.refresh();
-    const TsqlTranslator::Result translated = m_translator.translate(tsqlStatement, isMaster());
-    if (translated.needsMaster)
+    TsqlTranslator::Result translated = m_translator.translate(tsqlStatement, isMaster());
+    if (translated.needsMaster && !m_masterAttached) {
+        // Master's tables must be known while the statement is translated.
         attachMaster(tsqlStatement);
-    if (translated.sql.size() == 1) {
+        translated = m_translator.translate(tsqlStatement, isMaster());
+    }
+    for (const auto &[name, type] : translated.declared)
+        m_variables.insert(name, Variable{type, QVariant()});
+    if (translated.sql.size() == 1 && translated.assignTo.isEmpty()) {
         runSqlite(translated.sql.first(), tsqlStatement, outcome);
         return outcome;
     }
@@ -194,12 +248,65 @@ SqlEngine::Outcome SqlEngine::runStatement(const QString &tsqlStatement)
     try {
         for (const QString &sql : translated.sql)
             runSqlite(sql, tsqlStatement, outcome);
+        if (!translated.assignTo.isEmpty())
+            assign(translated.assignTo, outcome, tsqlStatement);
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO qwn_statement; RELEASE qwn_statement", nullptr, nullptr, nullptr);
         throw;
     }
     exec("RELEASE qwn_statement");
     return outcome;
+}
+
+// SET @v = x / SELECT @v = x ...: the variables take the last row's values, as on SQL Server; no
+// row leaves them as they were. The rows are not the client's.
+void SqlEngine::assign(const QStringList &names, Outcome &outcome, const QString &statement)
+{
+    const SqlResult rows = std::move(outcome.rows);
+    outcome.rows = SqlResult();
+    outcome.hasRows = false;
+    if (rows.rowCount() == 0)
+        return;
+    for (qsizetype c = 0; c < names.size() && c < rows.columnCount(); ++c) {
+        auto it = m_variables.find(names.at(c));
+        if (it == m_variables.end())
+            throw SqlError(QStringLiteral("must declare the scalar variable \"%1\"").arg(names.at(c)), statement);
+        it->value = Variable::converted(it->type, rows.value(rows.rowCount() - 1, int(c)), statement);
+    }
+}
+
+// A value as a variable of that SQL Server type holds it.
+QVariant SqlEngine::Variable::converted(const QString &type, const QVariant &value, const QString &statement)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    const QString kind = type.section(QLatin1Char('('), 0, 0).trimmed().toLower();
+    const SchemaCache::ColumnKind columnKind = SchemaCache::kindOf(kind);
+    bool ok = true;
+    if (columnKind == SchemaCache::ColumnKind::Date) {
+        const std::optional<QString> date = DateText::normalize(value.toString());
+        if (!date)
+            throw SqlError(QStringLiteral("conversion failed when converting date and/or time from character string '%1'")
+                               .arg(value.toString()),
+                           statement);
+        return *date;
+    }
+    if (kind.contains(QLatin1StringView("int")) || kind == QLatin1StringView("bit")) {
+        const qint64 n = value.typeId() == QMetaType::QString ? value.toString().trimmed().toLongLong(&ok) : qint64(value.toDouble(&ok));
+        if (!ok)
+            throw SqlError(QStringLiteral("conversion failed when converting the varchar value '%1' to data type int").arg(value.toString()),
+                           statement);
+        return n;
+    }
+    if (columnKind == SchemaCache::ColumnKind::Number) {
+        const double x = value.toDouble(&ok);
+        if (!ok)
+            throw SqlError(QStringLiteral("error converting data type varchar to numeric: '%1'").arg(value.toString()), statement);
+        return x;
+    }
+    if (columnKind == SchemaCache::ColumnKind::Text)
+        return value.toString();
+    return value;
 }
 
 // master..x while another database is current: master.db is attached under the name master.
@@ -221,6 +328,32 @@ void SqlEngine::attachMaster(const QString &statement)
     m_schema.clear();
 }
 
+// @name in a statement is a parameter of SQLite: the request's variable of that name.
+void SqlEngine::bindVariables(sqlite3_stmt *stmt, const QString &statement)
+{
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int p = 1; p <= count; ++p) {
+        const char *raw = sqlite3_bind_parameter_name(stmt, p);
+        const QString name = QString::fromUtf8(raw ? raw : "?").toLower();
+        const auto it = m_variables.constFind(name);
+        if (it == m_variables.cend()) {
+            sqlite3_finalize(stmt);
+            throw SqlError(QStringLiteral("must declare the scalar variable \"%1\"").arg(name), statement);
+        }
+        const QVariant &v = it->value;
+        if (!v.isValid() || v.isNull()) {
+            sqlite3_bind_null(stmt, p);
+        } else if (v.typeId() == QMetaType::LongLong) {
+            sqlite3_bind_int64(stmt, p, v.toLongLong());
+        } else if (v.typeId() == QMetaType::Double) {
+            sqlite3_bind_double(stmt, p, v.toDouble());
+        } else {
+            const QByteArray utf8 = v.toString().toUtf8();
+            sqlite3_bind_text(stmt, p, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+    }
+}
+
 // Runs SQLite text (normally one statement); a failure names the client's statement.
 void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome &outcome)
 {
@@ -238,6 +371,7 @@ void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome 
         if (!stmt)
             continue; // blanks or a lone ";"
         std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(stmt, sqlite3_finalize);
+        bindVariables(stmt, statement);
         stepStatement(stmt, statement, outcome);
     }
 }

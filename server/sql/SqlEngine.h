@@ -5,7 +5,9 @@
 #include "server/sql/SqlError.h"
 #include "server/sql/TsqlTranslator.h"
 
+#include <QHash>
 #include <QString>
+#include <QVariant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -28,6 +30,7 @@ public:
     // master.db, reached as master..x while another database is current.
     void openFile(const QString &path, bool create, const QString &databaseName = QString(),
                   const QString &masterPath = QString());
+    // Ends the connection; the planner's statistics are refreshed where they need it first.
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString filePath() const { return m_path; }
@@ -48,9 +51,14 @@ public:
             }
         }
     };
-    // Runs every statement of the text in order (splitStatements); throws SqlError naming the
-    // one that failed. The rows are those of the last statement that returned rows.
+    // Runs one request: every statement of the text in order (splitStatements), after all of
+    // them were checked; throws SqlError naming the one that failed. The rows are those of the
+    // last statement that returned rows.
     Outcome run(const QString &text);
+    // A new request: its variables start undeclared.
+    void beginRequest();
+    // Throws SqlError when the statement cannot be translated or read, without running it.
+    void check(const QString &tsqlStatement);
     // Translates one T-SQL statement and runs it; the SQLite statements it becomes either all
     // take effect or none does.
     Outcome runStatement(const QString &tsqlStatement);
@@ -61,6 +69,17 @@ public:
 
     static constexpr int kBusyTimeoutMs = 5000;
 
+    // Memory for a database file: each connection's own page cache, and how much of the file is
+    // read through a memory map, whose pages every session shares. Taken at the next openFile().
+    struct Sizing
+    {
+        qint64 cacheKiB = 32 * 1024;
+        qint64 mmapBytes = 1024ll * 1024 * 1024;
+    };
+    void setSizing(const Sizing &sizing) { m_sizing = sizing; }
+    // Gathers the planner's statistics of every table and index (after a schema is built or changed).
+    void updateStatistics();
+
 private:
     void exec(const char *sql);
     bool isMaster() const;
@@ -69,7 +88,19 @@ private:
     void attachMaster(const QString &statement);
     void runSqlite(const QString &sql, const QString &statement, Outcome &outcome);
     void stepStatement(sqlite3_stmt *stmt, const QString &statement, Outcome &outcome);
+    void bindVariables(sqlite3_stmt *stmt, const QString &statement);
+    void assign(const QStringList &names, Outcome &outcome, const QString &statement);
 
+    // A DECLAREd variable of the running request.
+    struct Variable
+    {
+        QString type;
+        QVariant value;
+        static QVariant converted(const QString &type, const QVariant &value, const QString &statement);
+    };
+    QHash<QString, Variable> m_variables; // by lower-case name with its @
+
+    Sizing m_sizing;
     sqlite3 *m_db = nullptr;
     QString m_path;
     QString m_databaseName;

@@ -79,12 +79,23 @@ struct TableRef
 class Statement
 {
 public:
-    Statement(const QString &text, SchemaCache &schema, bool currentIsMaster)
-        : m_text(text), m_schema(schema), m_currentIsMaster(currentIsMaster), t(TsqlLexer::tokenize(m_text))
+    Statement(const QString &text, SchemaCache &schema, bool currentIsMaster, bool checking)
+        : m_text(text), m_schema(schema), m_currentIsMaster(currentIsMaster), m_checking(checking),
+          t(TsqlLexer::tokenize(m_text))
     {
     }
 
     TsqlTranslator::Result translate();
+
+    // The rewrites after the statement-level forms, in the order they run. Each reads the tokens
+    // as the client wrote them (names and kinds, never another pass's rewritten text) and adds its
+    // rewrite to them.
+    struct Pass
+    {
+        const char *name;
+        void (Statement::*run)();
+    };
+    static const Pass kPasses[];
 
 private:
     // Navigation that skips blanks, comments and removed tokens.
@@ -95,7 +106,7 @@ private:
     }
     int next(int i) const
     {
-        for (++i; i < t.size(); ++i) {
+        for (i = qMax(i + 1, m_start); i < t.size(); ++i) {
             if (!gone(i))
                 return i;
         }
@@ -103,16 +114,16 @@ private:
     }
     int prev(int i) const
     {
-        for (--i; i >= 0; --i) {
+        for (--i; i >= m_start; --i) {
             if (!gone(i))
                 return i;
         }
         return -1;
     }
-    bool valid(int i) const { return i >= 0 && i < t.size(); }
+    bool valid(int i) const { return i >= m_start && i < t.size(); }
     bool isWord(int i, QLatin1StringView w) const { return valid(i) && t.at(i).isWord(w); }
     bool isSymbol(int i, char16_t c) const { return valid(i) && t.at(i).isSymbol(c); }
-    int first() const { return next(-1); }
+    int first() const { return next(m_start - 1); }
     // The last token of the statement, before a closing ";".
     int last() const
     {
@@ -123,14 +134,43 @@ private:
     }
     [[noreturn]] void fail(const QString &message) const { throw SqlError(message, m_text); }
 
-    // The rewrites, in the order they run.
-    bool translateGuard(TsqlTranslator::Result &result);
+    // Statement-level forms.
+    bool skipGuards(TsqlTranslator::Result &result);
+    std::optional<bool> guardHolds(int &i);
     bool translateSpecial(TsqlTranslator::Result &result);
+    bool translateVariables(TsqlTranslator::Result &result);
+    bool translateAlterAdd(int name, int action, TsqlTranslator::Result &result);
     void removePrefixes();
     void rewriteStrings();
+
+    // The passes (kPasses).
+    void rewriteCreate();
+    void rewriteTempNames();
+    void rewriteSelectAssignments();
     void rewriteFunctions();
     void rewriteConvert(int name);
+    void rewriteCast(int name);
     void rewriteTop();
+    void rewriteTopPercent();
+    void rewriteAliasItems();
+    void collateOrdering();
+    void rewritePlus();
+    void rewriteJoinedDelete();
+    void rewriteJoinedUpdate();
+    void rewriteCreateIndex(int head);
+    QString typedFunction(int type, int typeEnd, QString *extra) const;
+
+    // + and - chains: terms and their kinds.
+    enum class TermKind { Unknown, Text, Number, Date };
+    bool endsTerm(int i) const;
+    bool isBinarySign(int i) const;
+    int termStartBefore(int last) const;
+    int termEndAfter(int first) const;
+    TermKind termKind(int from, int to) const;
+    TermKind functionKind(int name) const;
+    void rewriteChain(const QList<std::pair<int, int>> &terms, const QList<int> &ops);
+    int caseEnd(int i) const;
+    int caseStart(int i) const;
     void parenthesizeNestedJoins();
     bool isJoinStart(int i) const;
     bool endsFromClause(int i, int depth) const;
@@ -161,33 +201,80 @@ private:
     }
 
     QString render(int from, int to) const { return TsqlLexer::render(t, from, to); }
+    QString stringAfter(int k) const { return valid(k) && t.at(k).kind == Kind::String ? unquote(t.at(k).text) : QString(); }
+    static QString quoteName(const QString &name)
+    {
+        QString out = name;
+        out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return QLatin1Char('"') + out + QLatin1Char('"');
+    }
     QString renderToEnd(int from) const { return render(from, last() + 1); }
+    bool isText(int i, const char16_t *word) const
+    {
+        return valid(i) && t.at(i).name().compare(QStringView(word), Qt::CaseInsensitive) == 0;
+    }
 
     const QString m_text;
     SchemaCache &m_schema;
     bool m_currentIsMaster;
+    bool m_checking;
     QList<TsqlToken> t;
+    int m_start = 0; // the first token of the statement that runs (after its IF guards)
     QList<TableRef> m_refs;
+    QList<std::pair<int, QString>> m_percents; // SELECT tokens with TOP n PERCENT, and n
+    QStringList m_assignTo;
     bool m_needsMaster = false;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Statements that do not map to one SQLite statement
 
-// IF [NOT] EXISTS (SELECT * FROM [master..|dbo.]sysobjects WHERE id = object_id('name') ...) stmt
-// IF COL_LENGTH('table', 'column') IS NULL stmt
-bool Statement::translateGuard(TsqlTranslator::Result &result)
+// The guards in front of a statement, nested any number of times: each is decided on the tokens
+// in place, so the cost grows with the statement, never with the square of its guards. True when
+// a guard does not hold: the statement does nothing.
+bool Statement::skipGuards(TsqlTranslator::Result &result)
 {
-    int i = first();
-    if (!isWord(i, "if"_w))
-        return false;
+    for (int i = first(); isWord(i, "if"_w); i = first()) {
+        const std::optional<bool> holds = guardHolds(i);
+        if (!holds)
+            fail(QStringLiteral("this IF condition is not supported; only the existence tests of tables, views, "
+                                "indexes and columns are"));
+        if (!valid(i))
+            fail(QStringLiteral("the IF statement has no statement to run"));
+        if (!*holds) {
+            result.needsMaster = m_needsMaster;
+            return true;
+        }
+        m_start = i;
+    }
+    return false;
+}
+
+// The name an object_id / col_length argument or a name = '...' test gives: 'Master..t',
+// N'[dbo].[t]', 'tempdb..#t'; its schema.
+std::pair<QString, QString> objectName(const QString &literal, bool currentIsMaster)
+{
+    QString name = literal;
+    name.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    const QStringList parts = name.split(QLatin1Char('.'));
+    QString schema = QStringLiteral("main");
+    if (parts.last().startsWith(QLatin1Char('#')))
+        schema = QStringLiteral("temp");
+    else if (parts.size() > 1 && parts.first().compare(QLatin1StringView("master"), Qt::CaseInsensitive) == 0 && !currentIsMaster)
+        schema = QStringLiteral("master");
+    return {parts.last(), schema};
+}
+
+// One guard at i ("IF"): whether its statement runs, or nothing for a condition not on the list.
+// i moves to the guarded statement.
+//   IF [NOT] EXISTS (SELECT ... FROM sysobjects | sysindexes WHERE id = object_id('t') | name = 't' ...)
+//   IF OBJECT_ID('t'[, 'U']) IS [NOT] NULL
+//   IF COL_LENGTH('t', 'c') IS [NOT] NULL
+std::optional<bool> Statement::guardHolds(int &i)
+{
     i = next(i);
     bool exists = true;
-    QString schema = QStringLiteral("main");
-    QString object;
-    QString column;
-    bool tablesOnly = false;
-    int body = -1;
+    QString object, column, schema = QStringLiteral("main"), type;
     if (isWord(i, "not"_w)) {
         exists = false;
         i = next(i);
@@ -196,30 +283,27 @@ bool Statement::translateGuard(TsqlTranslator::Result &result)
         const int open = next(i);
         const int close = t.at(open).match;
         if (close < 0)
-            return false;
-        bool sysobjects = false;
+            return std::nullopt;
+        QString catalogue;
         for (int k = open + 1; k < close; ++k) {
             const TsqlToken &tok = t.at(k);
-            if (tok.isName() && tok.name().compare(u"sysobjects", Qt::CaseInsensitive) == 0)
-                sysobjects = true;
-            if (tok.isWord("object_id"_w) && isSymbol(next(k), u'(') && valid(next(next(k)))
-                && t.at(next(next(k))).kind == Kind::String) {
-                // 'Master..name', N'[dbo].[name]', 'name'
-                QString name = unquote(t.at(next(next(k))).text);
-                name.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-                const QStringList parts = name.split(QLatin1Char('.'));
-                object = parts.last();
-                if (parts.size() > 1 && parts.first().compare(QLatin1StringView("master"), Qt::CaseInsensitive) == 0
-                    && !m_currentIsMaster)
-                    schema = QStringLiteral("master");
-            }
+            if (tok.isName() && (isText(k, u"sysobjects") || isText(k, u"sysindexes")))
+                catalogue = tok.name().toString().toLower();
+            if (tok.isWord("object_id"_w) && isSymbol(next(k), u'('))
+                std::tie(object, schema) = objectName(stringAfter(next(next(k))), m_currentIsMaster);
+            if ((isText(k, u"name") && isSymbol(next(k), u'=')) && !stringAfter(next(next(k))).isEmpty() && object.isEmpty())
+                std::tie(object, schema) = objectName(stringAfter(next(next(k))), m_currentIsMaster);
+            if ((isText(k, u"xtype") || isText(k, u"type")) && isSymbol(next(k), u'='))
+                type = stringAfter(next(next(k))).trimmed().toUpper();
             if (tok.kind == Kind::String && unquote(tok.text).compare(QLatin1StringView("IsUserTable"), Qt::CaseInsensitive) == 0)
-                tablesOnly = true;
+                type = QStringLiteral("U");
         }
-        if (!sysobjects || object.isEmpty())
-            return false;
-        body = next(close);
-    } else if (exists && isWord(i, "col_length"_w) && isSymbol(next(i), u'(')) {
+        if (catalogue.isEmpty() || object.isEmpty())
+            return std::nullopt;
+        if (catalogue == QLatin1StringView("sysindexes"))
+            type = QStringLiteral("index");
+        i = next(close);
+    } else if (exists && (isWord(i, "object_id"_w) || isWord(i, "col_length"_w)) && isSymbol(next(i), u'(')) {
         const int open = next(i);
         const int close = t.at(open).match;
         QStringList args;
@@ -227,44 +311,48 @@ bool Statement::translateGuard(TsqlTranslator::Result &result)
             if (t.at(k).kind == Kind::String)
                 args.append(unquote(t.at(k).text));
         }
-        const int is = next(close);
-        const int null = next(is);
-        if (args.size() != 2 || !isWord(is, "is"_w) || !isWord(null, "null"_w))
-            return false;
-        object = args.at(0);
-        object.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-        object = object.split(QLatin1Char('.')).last();
-        column = args.at(1);
-        body = next(null);
-        exists = false; // the statement runs when the column is missing
+        int null = next(next(close));
+        if (isWord(next(close), "is"_w) && isWord(null, "not"_w))
+            null = next(null);
+        else
+            exists = false; // IS NULL: the statement runs when the object is missing
+        if (args.isEmpty() || !isWord(next(close), "is"_w) || !isWord(null, "null"_w))
+            return std::nullopt;
+        std::tie(object, schema) = objectName(args.at(0), m_currentIsMaster);
+        if (isWord(i, "col_length"_w)) {
+            if (args.size() != 2)
+                return std::nullopt;
+            column = args.at(1);
+        } else if (args.size() > 1) {
+            type = args.at(1).trimmed().toUpper();
+        }
+        i = next(null);
     } else {
-        return false;
+        return std::nullopt;
     }
-    if (!valid(body))
-        fail(QStringLiteral("the IF statement has no statement to run"));
     if (schema == QLatin1StringView("master"))
         m_needsMaster = true;
-
     bool found;
     if (!column.isEmpty()) {
-        const SchemaCache::Table &table = m_schema.table(object);
+        const SchemaCache::Table &table = m_schema.table(object, schema);
         found = table.exists() && table.column(column);
     } else {
-        const QString type = m_schema.objectType(object, schema);
-        found = tablesOnly ? type == QLatin1StringView("table") : !type.isEmpty();
+        const QString actual = m_schema.objectType(object, schema);
+        if (type == QLatin1StringView("U"))
+            found = actual == QLatin1StringView("table");
+        else if (type == QLatin1StringView("V"))
+            found = actual == QLatin1StringView("view");
+        else if (type == QLatin1StringView("index"))
+            found = actual == QLatin1StringView("index");
+        else if (type.isEmpty())
+            found = !actual.isEmpty();
+        else
+            found = false; // procedures, triggers and the like are not objects of the database here
     }
-    if (found == exists) {
-        const QString guarded = m_text.mid(t.at(body).text.data() - m_text.constData());
-        Statement inner(guarded, m_schema, m_currentIsMaster);
-        result = inner.translate();
-        result.needsMaster = result.needsMaster || m_needsMaster;
-    } else {
-        result.needsMaster = m_needsMaster;
-    }
-    return true;
+    return found == exists;
 }
 
-// TRUNCATE TABLE, SET IDENTITY_INSERT, ALTER TABLE ... ALTER COLUMN / ADD.
+// TRUNCATE TABLE, SET IDENTITY_INSERT, DBCC DBREINDEX, ALTER TABLE ... ALTER COLUMN / ADD.
 bool Statement::translateSpecial(TsqlTranslator::Result &result)
 {
     const int i = first();
@@ -275,33 +363,98 @@ bool Statement::translateSpecial(TsqlTranslator::Result &result)
         const QString table = render(name, last() + 1).trimmed();
         result.sql.append(QStringLiteral("DELETE FROM ") + table);
         // SQL Server starts the identity again; staging keys must stay unique for good.
-        if (!TsqlTranslator::keepsIdentityOnTruncate(t.at(name).name()) && m_schema.table(u"sqlite_sequence").exists())
+        if (!m_schema.table(t.at(name).name(), schemaOf(name)).keepsIdentity && m_schema.table(u"sqlite_sequence").exists())
             result.sql.append(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ") + quote(t.at(name).name().toString())
                               + QStringLiteral(" COLLATE NOCASE"));
         return true;
     }
     if (isWord(i, "set"_w) && isWord(next(i), "identity_insert"_w))
         return true; // SQLite takes explicit identity values at any time
+    if (isWord(i, "dbcc"_w) && isWord(next(i), "dbreindex"_w)) {
+        // Indexes are built again in the current order of texts (after the collation changed).
+        const int open = next(next(i));
+        const QString table = isSymbol(open, u'(') ? stringAfter(next(open)) : QString();
+        result.sql.append(table.isEmpty() ? QStringLiteral("REINDEX") : QStringLiteral("REINDEX ") + quoteName(table));
+        return true;
+    }
     if (isWord(i, "alter"_w) && isWord(next(i), "table"_w)) {
         const int name = next(next(i));
-        const int action = next(name);
+        int action = next(name);
+        if (isWord(action, "with"_w) && (isWord(next(action), "nocheck"_w) || isWord(next(action), "check"_w)))
+            action = next(next(action)); // existing rows are not checked again here anyway
         if (isWord(action, "alter"_w) && isWord(next(action), "column"_w))
             return true; // column types are not enforced by SQLite: nothing to change
-        if (isWord(action, "add"_w) && !isWord(next(action), "constraint"_w) && !isWord(next(action), "column"_w)) {
-            // ALTER TABLE t ADD c1 type, c2 type: one SQLite statement per column.
-            const QString head = QStringLiteral("ALTER TABLE ") + render(name, name + 1) + QStringLiteral(" ADD COLUMN ");
-            int from = next(action);
-            const int end = last() + 1;
-            while (from < end) {
-                int to = from;
-                while (to < end && !(t.at(to).isSymbol(u',') && t.at(to).depth == t.at(from).depth))
-                    ++to;
-                rewriteColumnDefinition(from, to, nullptr);
-                result.sql.append(head + render(from, to).trimmed());
-                from = to < end ? next(to) : end;
-            }
-            return true;
+        if (isWord(action, "add"_w))
+            return translateAlterAdd(name, action, result);
+    }
+    return false;
+}
+
+// ALTER TABLE t ADD c1 type, c2 type: one SQLite statement per column. ADD CONSTRAINT k PRIMARY
+// KEY | UNIQUE (cols): a unique index of that name.
+bool Statement::translateAlterAdd(int name, int action, TsqlTranslator::Result &result)
+{
+    const int end = last() + 1;
+    if (isWord(next(action), "constraint"_w)) {
+        const int key = next(next(next(action)));
+        int list = next(key);
+        if (isWord(key, "primary"_w))
+            list = next(list);
+        while (isWord(list, "clustered"_w) || isWord(list, "nonclustered"_w))
+            list = next(list);
+        if (!(isWord(key, "primary"_w) || isWord(key, "unique"_w)) || !isSymbol(list, u'('))
+            fail(QStringLiteral("only keys and unique constraints can be added to an existing table here"));
+        result.sql.append(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ") + quoteName(t.at(next(next(action))).name().toString())
+                          + QStringLiteral(" ON ") + render(name, name + 1).trimmed() + render(list, t.at(list).match + 1));
+        return true;
+    }
+    if (isWord(next(action), "column"_w))
+        return false;
+    const QString head = QStringLiteral("ALTER TABLE ") + render(name, name + 1) + QStringLiteral(" ADD COLUMN ");
+    int from = next(action);
+    while (from < end) {
+        int to = from;
+        while (to < end && !(t.at(to).isSymbol(u',') && t.at(to).depth == t.at(from).depth))
+            ++to;
+        rewriteColumnDefinition(from, to, nullptr);
+        result.sql.append(head + render(from, to).trimmed());
+        from = to < end ? next(to) : end;
+    }
+    return true;
+}
+
+// DECLARE @v type[, ...] and SET @v = value: the request's variables (the engine keeps them).
+bool Statement::translateVariables(TsqlTranslator::Result &result)
+{
+    const int i = first();
+    if (isWord(i, "declare"_w)) {
+        for (int k = next(i); valid(k); k = next(k)) {
+            if (t.at(k).kind != Kind::Word || !t.at(k).text.startsWith(u'@'))
+                fail(QStringLiteral("DECLARE names variables that begin with @"));
+            int type = next(k);
+            if (isWord(type, "as"_w))
+                type = next(type);
+            if (!valid(type) || !t.at(type).isName())
+                fail(QStringLiteral("the variable %1 has no type").arg(t.at(k).text));
+            int end = next(type);
+            if (isSymbol(end, u'('))
+                end = next(t.at(end).match);
+            result.declared.append({t.at(k).text.toString().toLower(), render(type, end).trimmed()});
+            if (isSymbol(end, u'='))
+                fail(QStringLiteral("a variable gets its value with SET or SELECT, not in DECLARE"));
+            if (!isSymbol(end, u','))
+                break;
+            k = end;
         }
+        return true;
+    }
+    if (isWord(i, "set"_w) && valid(next(i)) && t.at(next(i)).text.startsWith(u'@') && isSymbol(next(next(i)), u'=')) {
+        const int variable = next(i);
+        const int equals = next(variable);
+        m_assignTo.append(t.at(variable).text.toString().toLower());
+        t[i].replace(QStringLiteral("SELECT"));
+        t[variable].remove();
+        t[equals].remove();
     }
     return false;
 }
@@ -353,40 +506,98 @@ void Statement::rewriteStrings()
     }
 }
 
+// SQL Server's names of functions that SQLite knows under another name, or that clash with one of
+// SQLite's words. A function on neither list is called by the name the client wrote: SQLite's own
+// when it means the same (upper, lower, ltrim, rtrim, replace, abs, sum, count, ...), else one of
+// SqlFunctions under SQL Server's name.
+struct Rename
+{
+    QLatin1StringView tsql;
+    const char *sqlite;
+};
+const Rename kRenames[] = {
+    {"isnull"_w, "ifnull"},                // ISNULL is an operator word in SQLite
+    {"left"_w, "qwn_left"},                // LEFT and RIGHT are join words
+    {"right"_w, "qwn_right"},
+    {"scope_identity"_w, "last_insert_rowid"},
+};
+
+// Functions whose first argument is a bare date-part word: it becomes a text.
+const QLatin1StringView kDatePartFunctions[] = {"datediff"_w, "dateadd"_w, "datepart"_w, "datename"_w};
+
 void Statement::rewriteFunctions()
 {
-    for (int i = 0; i < t.size(); ++i) {
+    for (int i = m_start; i < t.size(); ++i) {
         TsqlToken &tok = t[i];
+        if (tok.kind == Kind::Word && tok.text.compare(u"@@identity", Qt::CaseInsensitive) == 0) {
+            tok.replace(QStringLiteral("last_insert_rowid()"));
+            continue;
+        }
         if (tok.kind != Kind::Word || tok.replaced)
             continue;
         const int open = next(i);
         if (!isSymbol(open, u'('))
             continue;
-        if (tok.isWord("isnull"_w)) {
-            tok.replace(QStringLiteral("ifnull")); // ISNULL is an operator word in SQLite
-        } else if (tok.isWord("left"_w)) {
-            tok.replace(QStringLiteral("qwn_left"));
-        } else if (tok.isWord("convert"_w)) {
+        for (const Rename &r : kRenames) {
+            if (tok.isWord(r.tsql))
+                tok.replace(QString::fromLatin1(r.sqlite));
+        }
+        if (tok.isWord("convert"_w)) {
             rewriteConvert(i);
-        } else if (tok.isWord("datediff"_w)) {
-            const int part = next(open);
-            if (valid(part) && t.at(part).kind == Kind::Word)
-                t[part].replace(quote(t.at(part).text.toString().toLower()));
+        } else if (tok.isWord("cast"_w)) {
+            rewriteCast(i);
+        } else {
+            for (QLatin1StringView f : kDatePartFunctions) {
+                const int part = next(open);
+                if (tok.isWord(f) && valid(part) && t.at(part).kind == Kind::Word)
+                    t[part].replace(quote(t.at(part).text.toString().toLower()));
+            }
         }
     }
 }
 
-// Convert(type, x[, style]): the style of a date text is not needed, as dates have one form.
+// The conversion function for SQL Server's type at [type, typeEnd] and its arguments after the
+// value (", 20, 0"); empty for a type that is not on the list.
+QString Statement::typedFunction(int type, int typeEnd, QString *extra) const
+{
+    const QStringView name = t.at(type).name();
+    auto is = [&](const char16_t *w) { return name.compare(QStringView(w), Qt::CaseInsensitive) == 0; };
+    QStringList args; // the numbers in parentheses after the type
+    for (int k = type + 1; k < typeEnd; ++k) {
+        if (t.at(k).kind == Kind::Number || t.at(k).isWord("max"_w))
+            args.append(t.at(k).isWord("max"_w) ? QStringLiteral("1000000000") : t.at(k).text.toString());
+    }
+    if (is(u"datetime") || is(u"smalldatetime") || is(u"date"))
+        return QStringLiteral("qwn_datetime");
+    if (is(u"float") || is(u"real"))
+        return QStringLiteral("qwn_float");
+    if (is(u"int") || is(u"integer") || is(u"bigint") || is(u"smallint") || is(u"tinyint") || is(u"bit"))
+        return QStringLiteral("qwn_int");
+    if (is(u"decimal") || is(u"numeric") || is(u"money") || is(u"smallmoney")) {
+        const bool money = is(u"money") || is(u"smallmoney");
+        *extra = QStringLiteral(", ") + (money ? QStringLiteral("4") : args.value(1, QStringLiteral("0")));
+        return QStringLiteral("qwn_decimal");
+    }
+    const bool fixed = is(u"char") || is(u"nchar");
+    if (fixed || is(u"varchar") || is(u"nvarchar")) {
+        *extra = QStringLiteral(", ") + args.value(0, QStringLiteral("-1")) + (fixed ? QStringLiteral(", 1") : QStringLiteral(", 0"));
+        return QStringLiteral("qwn_text");
+    }
+    return QString();
+}
+
+// Convert(type, x[, style]); a style matters only for a date written as text.
 void Statement::rewriteConvert(int name)
 {
     const int open = next(name);
     const int close = t.at(open).match;
     const int type = next(open);
-    if (close < 0 || !valid(type) || t.at(type).kind != Kind::Word)
+    if (close < 0 || !valid(type) || !t.at(type).isName())
         return;
-    int comma = next(type);
-    if (isSymbol(comma, u'(') && t.at(comma).match > 0)
-        comma = next(t.at(comma).match); // varchar(20)
+    int typeEnd = type;
+    if (isSymbol(next(type), u'(') && t.at(next(type)).match > 0)
+        typeEnd = t.at(next(type)).match; // varchar(20)
+    const int comma = next(typeEnd);
     if (!isSymbol(comma, u','))
         return;
     int style = -1; // a comma at the argument level after the value
@@ -394,28 +605,53 @@ void Statement::rewriteConvert(int name)
         if (t.at(k).isSymbol(u',') && t.at(k).depth == t.at(comma).depth)
             style = k;
     }
-    const QStringView typeName = t.at(type).text;
-    auto is = [&](const char16_t *w) { return typeName.compare(QStringView(w), Qt::CaseInsensitive) == 0; };
-    QString function;
-    if (is(u"datetime") || is(u"smalldatetime") || is(u"date"))
-        function = QStringLiteral("qwn_datetime");
-    else if (is(u"float") || is(u"real") || is(u"money") || is(u"decimal") || is(u"numeric"))
-        function = QStringLiteral("qwn_float");
-    else
-        return; // other conversions are not on the list
+    QString extra;
+    const QString function = typedFunction(type, typeEnd, &extra);
+    if (function.isEmpty())
+        fail(QStringLiteral("conversion to %1 is not supported").arg(t.at(type).name()));
+    const int valueEnd = prev(style > 0 ? style : close);
+    if (function == QLatin1StringView("qwn_text"))
+        extra += QStringLiteral(", ") + (style > 0 ? render(next(style), close).trimmed() : QStringLiteral("-1"));
     t[name].replace(function);
     for (int k = type; k <= comma; ++k)
         t[k].remove();
-    if (style > 0) {
-        for (int k = style; k < close; ++k)
-            t[k].remove();
+    for (int k = style; style > 0 && k < close; ++k)
+        t[k].remove();
+    t[valueEnd].suffix += extra;
+}
+
+// Cast(x AS type), as Convert(type, x).
+void Statement::rewriteCast(int name)
+{
+    const int open = next(name);
+    const int close = t.at(open).match;
+    int as = -1;
+    for (int k = open + 1; k < close && close > 0; ++k) {
+        if (t.at(k).isWord("as"_w) && t.at(k).depth == t.at(open).depth + 1)
+            as = k;
     }
+    const int type = next(as);
+    if (as < 0 || !valid(type) || !t.at(type).isName())
+        return;
+    int typeEnd = type;
+    if (isSymbol(next(type), u'(') && t.at(next(type)).match > 0)
+        typeEnd = t.at(next(type)).match;
+    QString extra;
+    const QString function = typedFunction(type, typeEnd, &extra);
+    if (function.isEmpty())
+        fail(QStringLiteral("conversion to %1 is not supported").arg(t.at(type).name()));
+    if (function == QLatin1StringView("qwn_text"))
+        extra += QStringLiteral(", -1");
+    t[name].replace(function);
+    t[prev(as)].suffix += extra;
+    for (int k = as; k <= typeEnd; ++k)
+        t[k].remove();
 }
 
 // SELECT [DISTINCT] TOP n -> LIMIT n at the end of that query level, after its ORDER BY.
 void Statement::rewriteTop()
 {
-    for (int i = 0; i < t.size(); ++i) {
+    for (int i = m_start; i < t.size(); ++i) {
         if (!t.at(i).isWord("select"_w))
             continue;
         int top = next(i);
@@ -437,7 +673,7 @@ void Statement::rewriteTop()
         const int percent = next(lastOfTop);
         if (isWord(percent, "percent"_w)) {
             if (limit != QLatin1StringView("100"))
-                continue; // a share of the rows is not on the list
+                m_percents.append({i, limit}); // the count of rows is known only when it runs
             lastOfTop = percent;
             limit.clear();
         }
@@ -456,11 +692,41 @@ void Statement::rewriteTop()
     }
 }
 
+// The index after the last token of the query level that starts at the SELECT token i.
+int queryEnd(const QList<TsqlToken> &t, int i)
+{
+    const int depth = t.at(i).depth;
+    int end = i + 1;
+    while (end < t.size() && t.at(end).depth >= depth && !(t.at(end).depth == depth && t.at(end).isSymbol(u';')))
+        ++end;
+    if (end < t.size() && t.at(end).isSymbol(u')') && t.at(end).depth < depth)
+        return end;
+    return end;
+}
+
+// SELECT TOP n PERCENT: the share of the query's own rows, rounded up, as SQL Server counts it.
+// It runs last, so that the counted copy of the query carries every other rewrite.
+void Statement::rewriteTopPercent()
+{
+    for (qsizetype p = m_percents.size() - 1; p >= 0; --p) {
+        const auto &[select, percent] = m_percents.at(p);
+        const int end = queryEnd(t, select);
+        QString query = (t.at(select).replaced ? t.at(select).replacement : t.at(select).text.toString()) + t.at(select).suffix
+            + render(select + 1, end);
+        const QString limit = QStringLiteral(" LIMIT (SELECT ceiling(count(*) * ") + percent
+            + QStringLiteral(" / 100.0) FROM (") + query.trimmed() + QStringLiteral("))");
+        int lastToken = end - 1;
+        while (lastToken > select && (t.at(lastToken).isSpace() || t.at(lastToken).isSymbol(u';')))
+            --lastToken;
+        t[lastToken].suffix += limit;
+    }
+}
+
 // A JOIN B JOIN C ON c1 ON c2: SQL Server nests the second join inside the first; SQLite needs
 // the nested join in parentheses: A JOIN (B JOIN C ON c1) ON c2.
 void Statement::parenthesizeNestedJoins()
 {
-    for (int i = 0; i < t.size(); ++i) {
+    for (int i = m_start; i < t.size(); ++i) {
         if (!t.at(i).isWord("from"_w))
             continue;
         bool ok = true;
@@ -544,7 +810,7 @@ int Statement::joinedTable(int i, int depth, bool nested, QList<std::pair<int, i
 // SQLite gives NULL for a division by zero; SQL Server fails the statement.
 void Statement::guardDivisions()
 {
-    for (int i = 0; i < t.size(); ++i) {
+    for (int i = m_start; i < t.size(); ++i) {
         if (!t.at(i).isSymbol(u'/') && !t.at(i).isSymbol(u'%'))
             continue;
         int from = next(i);
@@ -596,7 +862,7 @@ int Statement::tableReference(int i, QString *schema) const
 
 void Statement::collectTables()
 {
-    for (int i = 0; i < t.size(); ++i) {
+    for (int i = m_start; i < t.size(); ++i) {
         const TsqlToken &tok = t.at(i);
         if (!(tok.isWord("from"_w) || tok.isWord("join"_w) || tok.isWord("update"_w) || tok.isWord("into"_w)
               || (tok.isWord("delete"_w) && !isWord(next(i), "from"_w)) || tok.isWord("table"_w)))
@@ -668,16 +934,14 @@ ColumnKind Statement::operandKind(int i, bool leftSide) const
     const TsqlToken &tok = t.at(i);
     if (leftSide && tok.isSymbol(u')') && tok.match > 0) {
         const int function = prev(tok.match);
-        if (valid(function) && t.at(function).replaced && t.at(function).replacement == QLatin1StringView("qwn_datetime"))
-            return ColumnKind::Date;
-        if (isWord(function, "getdate"_w))
+        if (valid(function) && t.at(function).kind == Kind::Word && functionKind(function) == TermKind::Date)
             return ColumnKind::Date;
         return ColumnKind::Other;
     }
     if (!tok.isName())
         return ColumnKind::Other;
     if (!leftSide) {
-        if (isWord(i, "getdate"_w) || (tok.replaced && tok.replacement == QLatin1StringView("qwn_datetime")))
+        if (tok.kind == Kind::Word && isSymbol(next(i), u'(') && functionKind(i) == TermKind::Date)
             return ColumnKind::Date;
         int end = i;
         while (isSymbol(next(end), u'.') && valid(next(next(end))) && t.at(next(next(end))).isName())
@@ -700,7 +964,7 @@ bool Statement::convertLiteral(int i, ColumnKind kind, bool strict)
     if (kind == ColumnKind::Date) {
         const std::optional<QString> date = DateText::normalize(value);
         if (!date) {
-            if (strict)
+            if (strict && !m_checking)
                 fail(QStringLiteral("conversion failed when converting date and/or time from character string '%1'").arg(value));
             return false;
         }
@@ -710,7 +974,7 @@ bool Statement::convertLiteral(int i, ColumnKind kind, bool strict)
     if (kind == ColumnKind::Number) {
         const std::optional<QString> number = numberLiteral(value);
         if (!number) {
-            if (strict)
+            if (strict && !m_checking)
                 fail(QStringLiteral("error converting data type varchar to numeric: '%1'").arg(value));
             return false;
         }
@@ -794,7 +1058,9 @@ void Statement::rewriteUpdate()
     const int set = next(name);
     if (!isWord(set, "set"_w))
         return;
-    const SchemaCache::Table &table = m_schema.table(t.at(name).name(), schemaOf(name));
+    const SchemaCache::Table *table = &m_schema.table(t.at(name).name(), schemaOf(name));
+    if (const SchemaCache::Table *aliased = tableNamed(t.at(name).name()); !table->exists() && aliased)
+        table = aliased; // UPDATE alias SET ... FROM table alias
     int item = next(set);
     while (valid(item)) {
         // target [qualifier.]column
@@ -812,7 +1078,7 @@ void Statement::rewriteUpdate()
                                && (t.at(end).isSymbol(u',') || t.at(end).isWord("from"_w) || t.at(end).isWord("where"_w)
                                    || t.at(end).isSymbol(u';'))))
             end = next(end);
-        if (const SchemaCache::Column *c = table.column(t.at(column).name()))
+        if (const SchemaCache::Column *c = table->column(t.at(column).name()))
             writeValue(next(equals), valid(end) ? end : last() + 1, c->kind);
         if (!isSymbol(end, u','))
             return;
@@ -911,7 +1177,7 @@ void Statement::rewriteInsert()
 void Statement::convertComparedLiterals()
 {
     static const QLatin1StringView comparisons[] = {"="_w, "<>"_w, "!="_w, "<"_w, ">"_w, "<="_w, ">="_w};
-    for (int i = 0; i < t.size(); ++i) {
+    for (int i = m_start; i < t.size(); ++i) {
         const TsqlToken &tok = t.at(i);
         if (tok.kind == Kind::Symbol) {
             bool comparison = false;
@@ -923,18 +1189,25 @@ void Statement::convertComparedLiterals()
             const int right = next(i);
             if (!valid(left) || !valid(right))
                 continue;
-            if (t.at(right).kind == Kind::String)
-                convertLiteral(right, operandKind(left, true), false);
-            else if (t.at(left).kind == Kind::String)
-                convertLiteral(left, operandKind(right, false), false);
+            // A literal compared with an expression (not a column, which has its own collation)
+            // compares in the Chinese collation too.
+            if (t.at(right).kind == Kind::String) {
+                const ColumnKind kind = operandKind(left, true);
+                if (!convertLiteral(right, kind, kind == ColumnKind::Date) && !t.at(left).isName())
+                    t[right].suffix += QStringLiteral(" COLLATE TSQL");
+            } else if (t.at(left).kind == Kind::String) {
+                const ColumnKind kind = operandKind(right, false);
+                if (!convertLiteral(left, kind, kind == ColumnKind::Date) && !t.at(right).isName())
+                    t[left].suffix += QStringLiteral(" COLLATE TSQL");
+            }
         } else if (tok.isWord("between"_w)) {
             const ColumnKind kind = operandKind(prev(i), true);
             const int low = next(i);
             const int high = next(next(low));
             if (valid(low) && isWord(next(low), "and"_w)) {
-                convertLiteral(low, kind, false);
+                convertLiteral(low, kind, kind == ColumnKind::Date);
                 if (valid(high))
-                    convertLiteral(high, kind, false);
+                    convertLiteral(high, kind, kind == ColumnKind::Date);
             }
         } else if (tok.isWord("in"_w) && isSymbol(next(i), u'(')) {
             int left = prev(i);
@@ -948,7 +1221,7 @@ void Statement::convertComparedLiterals()
                 continue;
             for (int k = next(open); valid(k) && k < t.at(open).match; k = next(k)) {
                 if (t.at(k).depth == t.at(open).depth + 1)
-                    convertLiteral(k, kind, false);
+                    convertLiteral(k, kind, kind == ColumnKind::Date);
             }
         }
     }
@@ -1019,12 +1292,14 @@ void Statement::rewriteCreateTable(int open)
 void Statement::rewriteColumnDefinition(int from, int to, QString *identityColumn)
 {
     const int type = next(from);
-    if (!valid(type) || type >= to || t.at(type).kind != Kind::Word)
+    if (!valid(type) || type >= to || !t.at(type).isName())
         return;
+    if (t.at(type).kind == Kind::Bracketed)
+        t[type].replace(t.at(type).name().toString()); // [int], [varchar] as SQL Server's scripting writes them
     int typeEnd = type; // last token of the type
     if (isSymbol(next(type), u'(') && t.at(next(type)).match > 0 && t.at(next(type)).match < to)
         typeEnd = t.at(next(type)).match;
-    auto is = [&](const char16_t *w) { return t.at(type).text.compare(QStringView(w), Qt::CaseInsensitive) == 0; };
+    auto is = [&](const char16_t *w) { return t.at(type).name().compare(QStringView(w), Qt::CaseInsensitive) == 0; };
     auto replaceType = [&](const QString &with) {
         t[type].replace(with);
         for (int k = type + 1; k <= typeEnd; ++k)
@@ -1083,6 +1358,49 @@ void Statement::rewriteColumnDefinition(int from, int to, QString *identityColum
         t[typeEnd].suffix += QStringLiteral(" COLLATE TSQL");
 }
 
+// The passes, in order; "reads" is what a pass looks at, "leaves" what the next passes see.
+const Statement::Pass Statement::kPasses[] = {
+    // reads CREATE TABLE / INDEX heads; leaves SQLite column types, COLLATE TSQL on texts, no storage clauses
+    {"create", &Statement::rewriteCreate},
+    // reads the table references; leaves the tables and aliases the kinds of columns come from
+    {"tables", &Statement::collectTables},
+    // reads #names; leaves them quoted, CREATE TABLE #t as a TEMP table
+    {"temporary names", &Statement::rewriteTempNames},
+    // reads SELECT @v = x items; leaves plain items and the variables to assign
+    {"select assignments", &Statement::rewriteSelectAssignments},
+    // reads function names and Convert / Cast types; leaves SQLite's or SqlFunctions' calls
+    {"functions", &Statement::rewriteFunctions},
+    // reads ORDER BY / GROUP BY items; leaves expressions and text columns in the Chinese collation
+    {"collation of ordering", &Statement::collateOrdering},
+    // reads TOP n [PERCENT]; leaves LIMIT n at the end of the query level (PERCENT: rewriteTopPercent)
+    {"top", &Statement::rewriteTop},
+    // reads alias = expression select items; leaves expression AS alias
+    {"alias items", &Statement::rewriteAliasItems},
+    // reads nested JOIN ... ON ... ON; leaves the inner joins in parentheses
+    {"nested joins", &Statement::parenthesizeNestedJoins},
+    // reads DELETE t FROM ...; leaves DELETE FROM t WHERE rowid IN (SELECT ...)
+    {"joined delete", &Statement::rewriteJoinedDelete},
+    // reads DELETE t / INSERT t; leaves DELETE FROM t / INSERT INTO t
+    {"missing keywords", &Statement::addMissingKeywords},
+    // reads + and - between terms; leaves || for texts, qwn_add where a kind is known only at run time,
+    // qwn_adddays for a date and days
+    {"plus", &Statement::rewritePlus},
+    // reads SELECT ... INTO t; leaves CREATE TABLE t AS SELECT
+    {"select into", &Statement::rewriteSelectInto},
+    // reads literals compared with columns; leaves them converted to the column's kind or collated
+    {"compared literals", &Statement::convertComparedLiterals},
+    // reads / and %; leaves the divisor checked for zero
+    {"divisions", &Statement::guardDivisions},
+    // reads UPDATE t SET; leaves unqualified targets and converted values
+    {"update", &Statement::rewriteUpdate},
+    // reads UPDATE t SET ... FROM tables naming t; leaves UPDATE t AS qwn_target ... FROM a copy of t
+    {"joined update", &Statement::rewriteJoinedUpdate},
+    // reads INSERT ... VALUES / SELECT; leaves values converted to the columns' kinds
+    {"insert", &Statement::rewriteInsert},
+    // reads the recorded TOP n PERCENT queries; leaves LIMIT on a count of the query's rows
+    {"top percent", &Statement::rewriteTopPercent},
+};
+
 TsqlTranslator::Result Statement::translate()
 {
     TsqlTranslator::Result result;
@@ -1090,49 +1408,561 @@ TsqlTranslator::Result Statement::translate()
         return result;
     removePrefixes();
     rewriteStrings();
-    if (translateGuard(result))
+    if (skipGuards(result))
         return result;
-    if (translateSpecial(result)) {
+    if (translateSpecial(result) || translateVariables(result)) {
         result.needsMaster = m_needsMaster;
         return result;
     }
+    for (const Pass &pass : kPasses)
+        (this->*pass.run)();
+    result.sql.append(TsqlLexer::render(t, m_start, int(t.size())).trimmed());
+    result.needsMaster = m_needsMaster;
+    result.assignTo = m_assignTo;
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// + and -: texts concatenate, numbers add, a date moves by days
+
+// Words that can never be part of an operand of + or -.
+bool isOperatorWord(const TsqlToken &tok)
+{
+    static const QLatin1StringView words[] = {
+        "select"_w, "from"_w, "where"_w, "and"_w, "or"_w, "not"_w, "when"_w, "then"_w, "else"_w, "end"_w, "case"_w,
+        "as"_w, "on"_w, "set"_w, "by"_w, "having"_w, "between"_w, "like"_w, "in"_w, "is"_w, "values"_w, "into"_w,
+        "union"_w, "all"_w, "distinct"_w, "top"_w, "order"_w, "group"_w, "asc"_w, "desc"_w, "exists"_w, "join"_w,
+        "inner"_w, "outer"_w, "cross"_w, "collate"_w, "escape"_w, "if"_w, "update"_w, "delete"_w, "insert"_w,
+    };
+    if (tok.kind != Kind::Word)
+        return false;
+    for (QLatin1StringView w : words) {
+        if (tok.text.compare(w, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether token i can end an operand (a name, literal, closing parenthesis or END).
+bool Statement::endsTerm(int i) const
+{
+    if (!valid(i))
+        return false;
+    const TsqlToken &tok = t.at(i);
+    if (tok.isWord("end"_w))
+        return true;
+    if (tok.kind == Kind::Word)
+        return !isOperatorWord(tok) || tok.isWord("null"_w);
+    return tok.isName() || tok.kind == Kind::String || tok.kind == Kind::Number || tok.isSymbol(u')');
+}
+
+bool Statement::isBinarySign(int i) const
+{
+    return (isSymbol(i, u'+') || isSymbol(i, u'-')) && endsTerm(prev(i)) && !gone(i);
+}
+
+int Statement::caseEnd(int i) const
+{
+    int open = 0;
+    for (int k = i; valid(k); k = next(k)) {
+        if (t.at(k).depth != t.at(i).depth)
+            continue;
+        open += t.at(k).isWord("case"_w) ? 1 : t.at(k).isWord("end"_w) ? -1 : 0;
+        if (open == 0)
+            return k;
+    }
+    return -1;
+}
+
+int Statement::caseStart(int i) const
+{
+    int open = 0;
+    for (int k = i; valid(k); k = prev(k)) {
+        if (t.at(k).depth != t.at(i).depth)
+            continue;
+        open += t.at(k).isWord("end"_w) ? 1 : t.at(k).isWord("case"_w) ? -1 : 0;
+        if (open == 0)
+            return k;
+    }
+    return -1;
+}
+
+// The first token of the operand that ends at last: factors joined by * / %, with their signs.
+int Statement::termStartBefore(int last) const
+{
+    int k = last;
+    for (;;) {
+        if (isSymbol(k, u')') && t.at(k).match >= 0) {
+            k = t.at(k).match;
+            if (valid(prev(k)) && t.at(prev(k)).kind == Kind::Word && !isOperatorWord(t.at(prev(k))))
+                k = prev(k); // a function call
+        } else if (isWord(k, "end"_w)) {
+            const int start = caseStart(k);
+            if (start < 0)
+                return -1;
+            k = start;
+        } else if (!endsTerm(k)) {
+            return -1;
+        }
+        while (isSymbol(prev(k), u'.') && valid(prev(prev(k))) && t.at(prev(prev(k))).isName())
+            k = prev(prev(k));
+        while ((isSymbol(prev(k), u'-') || isSymbol(prev(k), u'+')) && !endsTerm(prev(prev(k))))
+            k = prev(k); // a sign
+        const int before = prev(k);
+        if (isSymbol(before, u'*') || isSymbol(before, u'/') || isSymbol(before, u'%'))
+            k = prev(before);
+        else
+            return k;
+    }
+}
+
+// The last token of the operand that starts at first.
+int Statement::termEndAfter(int first) const
+{
+    int k = first;
+    for (;;) {
+        while (isSymbol(k, u'-') || isSymbol(k, u'+'))
+            k = next(k);
+        if (!valid(k))
+            return -1;
+        if (isSymbol(k, u'(')) {
+            k = t.at(k).match;
+        } else if (t.at(k).isWord("case"_w)) {
+            k = caseEnd(k);
+        } else if (t.at(k).kind == Kind::Word && isSymbol(next(k), u'(') && !isOperatorWord(t.at(k))) {
+            k = t.at(next(k)).match;
+        } else if (endsTerm(k) && !t.at(k).isSymbol(u')')) {
+            while (isSymbol(next(k), u'.') && valid(next(next(k))) && t.at(next(next(k))).isName())
+                k = next(next(k));
+        } else {
+            return -1;
+        }
+        if (k < 0)
+            return -1;
+        const int after = next(k);
+        if (isSymbol(after, u'*') || isSymbol(after, u'/') || isSymbol(after, u'%'))
+            k = next(after);
+        else
+            return k;
+    }
+}
+
+Statement::TermKind Statement::functionKind(int name) const
+{
+    static const QLatin1StringView texts[] = {"left"_w, "right"_w, "substring"_w, "ltrim"_w, "rtrim"_w, "replace"_w, "upper"_w,
+                                              "lower"_w, "char"_w, "nchar"_w, "space"_w, "str"_w, "newid"_w, "db_name"_w,
+                                              "datename"_w, "reverse"_w, "replicate"_w, "stuff"_w};
+    static const QLatin1StringView numbers[] = {"len"_w, "charindex"_w, "datediff"_w, "datepart"_w, "year"_w, "month"_w,
+                                                "day"_w, "round"_w, "floor"_w, "ceiling"_w, "abs"_w, "power"_w, "sign"_w,
+                                                "sum"_w, "count"_w, "avg"_w, "scope_identity"_w, "ident_current"_w, "sqrt"_w};
+    static const QLatin1StringView dates[] = {"getdate"_w, "dateadd"_w};
+    const TsqlToken &tok = t.at(name);
+    for (QLatin1StringView w : texts)
+        if (tok.isWord(w))
+            return TermKind::Text;
+    for (QLatin1StringView w : numbers)
+        if (tok.isWord(w))
+            return TermKind::Number;
+    for (QLatin1StringView w : dates)
+        if (tok.isWord(w))
+            return TermKind::Date;
+    const int open = next(name);
+    const int close = t.at(open).match;
+    // The type as the client wrote it, also when the conversion is rewritten already.
+    auto written = [&](int k) {
+        for (++k; k < close && t.at(k).isSpace(); ++k) {
+        }
+        return k;
+    };
+    int type = -1;
+    if (tok.isWord("convert"_w)) {
+        type = written(open);
+    } else if (tok.isWord("cast"_w)) {
+        for (int k = open + 1; k < close; ++k) {
+            if (t.at(k).isWord("as"_w) && t.at(k).depth == t.at(open).depth + 1)
+                type = written(k);
+        }
+    } else if (tok.isWord("isnull"_w) || tok.isWord("coalesce"_w) || tok.isWord("max"_w) || tok.isWord("min"_w)) {
+        int end = next(open);
+        while (valid(end) && end < close && !(t.at(end).isSymbol(u',') && t.at(end).depth == t.at(open).depth + 1))
+            end = next(end);
+        return termEndAfter(next(open)) == prev(end) ? termKind(next(open), end) : TermKind::Unknown;
+    }
+    if (!valid(type) || !t.at(type).isName())
+        return TermKind::Unknown;
+    const QString typeName = t.at(type).name().toString().toLower();
+    if (typeName.contains(QLatin1StringView("char")))
+        return TermKind::Text;
+    if (typeName.contains(QLatin1StringView("date")))
+        return TermKind::Date;
+    return TermKind::Number;
+}
+
+// The kind of the operand [from, to).
+Statement::TermKind Statement::termKind(int from, int to) const
+{
+    const int last = prev(to);
+    for (int k = from; k <= last; k = next(k)) {
+        if (t.at(k).depth == t.at(from).depth && (isSymbol(k, u'*') || isSymbol(k, u'/') || isSymbol(k, u'%')))
+            return TermKind::Number;
+    }
+    int k = from;
+    if (isSymbol(k, u'-') || isSymbol(k, u'+'))
+        return TermKind::Number;
+    const TsqlToken &tok = t.at(k);
+    if (tok.kind == Kind::String)
+        return TermKind::Text;
+    if (tok.kind == Kind::Number)
+        return TermKind::Number;
+    if (tok.kind == Kind::Word && isSymbol(next(k), u'('))
+        return functionKind(k);
+    if (tok.isSymbol(u'(')) {
+        const int inner = next(k);
+        if (termEndAfter(inner) == prev(tok.match) && !isWord(inner, "select"_w))
+            return termKind(inner, tok.match);
+        return TermKind::Unknown;
+    }
+    if (tok.isName() && !tok.text.startsWith(u'@')) {
+        switch (columnKind(last)) {
+        case ColumnKind::Text: return TermKind::Text;
+        case ColumnKind::Number: return TermKind::Number;
+        case ColumnKind::Date: return TermKind::Date;
+        case ColumnKind::Other: break;
+        }
+    }
+    return TermKind::Unknown;
+}
+
+void Statement::rewritePlus()
+{
+    QList<bool> done(t.size(), false);
+    for (int i = m_start; i < t.size(); ++i) {
+        if (done.at(i) || !(t.at(i).isSymbol(u'+') || t.at(i).isSymbol(u'-')) || !isBinarySign(i))
+            continue;
+        // The whole chain a op b op c at this level, from its first operand.
+        int start = termStartBefore(prev(i));
+        if (start < 0)
+            continue;
+        while (isBinarySign(prev(start)) && termStartBefore(prev(prev(start))) >= 0)
+            start = termStartBefore(prev(prev(start)));
+        QList<std::pair<int, int>> terms;
+        QList<int> ops;
+        int from = start;
+        for (;;) {
+            const int end = termEndAfter(from);
+            if (end < 0) {
+                terms.clear();
+                break;
+            }
+            terms.append({from, end});
+            const int op = next(end);
+            if (!isBinarySign(op) || t.at(op).depth != t.at(i).depth)
+                break;
+            ops.append(op);
+            done[op] = true;
+            from = next(op);
+        }
+        if (terms.size() >= 2)
+            rewriteChain(terms, ops);
+    }
+}
+
+// One chain: all texts -> ||; a date with numbers -> qwn_adddays; any operand known only at run
+// time (and no minus) -> qwn_add; numbers stay as they are.
+void Statement::rewriteChain(const QList<std::pair<int, int>> &terms, const QList<int> &ops)
+{
+    QList<TermKind> kinds;
+    for (const auto &[from, to] : terms)
+        kinds.append(termKind(from, next(to)));
+    const bool minus = std::any_of(ops.begin(), ops.end(), [&](int op) { return t.at(op).isSymbol(u'-'); });
+    const bool allText = std::all_of(kinds.begin(), kinds.end(), [](TermKind k) { return k == TermKind::Text; });
+    const bool allNumber = std::all_of(kinds.begin(), kinds.end(), [](TermKind k) { return k == TermKind::Number; });
+    const bool dateFirst = kinds.first() == TermKind::Date
+        && std::none_of(kinds.begin() + 1, kinds.end(), [](TermKind k) { return k == TermKind::Text || k == TermKind::Date; });
+    if (allNumber)
+        return;
+    if (allText && !minus) {
+        for (int op : ops)
+            t[op].replace(QStringLiteral("||"));
+        return;
+    }
+    if (!dateFirst && minus)
+        return;
+    const QString function = dateFirst ? QStringLiteral("qwn_adddays(") : QStringLiteral("qwn_add(");
+    t[terms.first().first].prefix.prepend(function.repeated(ops.size()));
+    for (qsizetype k = 0; k < ops.size(); ++k) {
+        const bool subtract = t.at(ops.at(k)).isSymbol(u'-');
+        t[ops.at(k)].replace(subtract ? QStringLiteral(", -(") : QStringLiteral(","));
+        t[terms.at(k + 1).second].suffix += subtract ? QStringLiteral("))") : QStringLiteral(")");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deletes and updates over joined tables
+
+// DELETE [FROM] t FROM <tables> [WHERE ...] -> DELETE FROM t WHERE rowid IN (SELECT t.rowid FROM ...).
+// t is a table or an alias of the list; a table named only before FROM joins the list.
+void Statement::rewriteJoinedDelete()
+{
     const int head = first();
-    if (isWord(head, "create"_w) && isWord(next(head), "table"_w)) {
-        int open = next(next(next(head)));
+    if (!isWord(head, "delete"_w))
+        return;
+    int target = next(head);
+    if (isWord(target, "from"_w))
+        target = next(target);
+    const int from = next(target);
+    if (!valid(target) || !t.at(target).isName() || !isWord(from, "from"_w))
+        return;
+    QString table = render(target, target + 1).trimmed();
+    const QString ref = table;
+    bool listed = false;
+    for (int k = next(from); valid(k) && !endsFromClause(k, t.at(from).depth); k = next(k)) {
+        if (!t.at(k).isName() || t.at(k).depth != t.at(from).depth || isClauseWord(t.at(k)) || isJoinStart(k))
+            continue;
+        const int before = prev(k);
+        if (!(before == from || isSymbol(before, u',') || isWord(before, "join"_w)))
+            continue;
+        int alias = next(k);
+        if (isWord(alias, "as"_w))
+            alias = next(alias);
+        const bool hasAlias = valid(alias) && t.at(alias).isName() && !isClauseWord(t.at(alias)) && !isJoinStart(alias)
+            && !endsFromClause(alias, t.at(from).depth);
+        if (hasAlias && t.at(alias).name().compare(t.at(target).name(), Qt::CaseInsensitive) == 0) {
+            table = render(k, k + 1).trimmed();
+            listed = true;
+        } else if (!hasAlias && t.at(k).name().compare(t.at(target).name(), Qt::CaseInsensitive) == 0) {
+            listed = true;
+        }
+    }
+    t[head].replace(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE rowid IN (SELECT ") + ref
+                    + QStringLiteral(".rowid "));
+    for (int k = head + 1; k < from; ++k) {
+        t[k].remove();
+        t[k].prefix.clear();
+    }
+    if (!listed)
+        t[next(from)].prefix.prepend(ref + QStringLiteral(", "));
+    t[last()].suffix += QLatin1Char(')');
+}
+
+// UPDATE t SET ... FROM <tables> where the list names t (as a table without alias or as an alias):
+// SQL Server updates the rows of that entry. SQLite's UPDATE ... FROM joins a second copy of the
+// table, so the entry becomes a copy with its row ids, tied to the updated row.
+void Statement::rewriteJoinedUpdate()
+{
+    const int head = first();
+    if (!isWord(head, "update"_w))
+        return;
+    const int target = next(head);
+    if (!valid(target) || !t.at(target).isName())
+        return;
+    const int depth = t.at(head).depth;
+    int from = -1, where = -1;
+    for (int k = next(target); valid(k); k = next(k)) {
+        if (t.at(k).depth != depth)
+            continue;
+        if (t.at(k).isWord("from"_w) && from < 0)
+            from = k;
+        else if (t.at(k).isWord("where"_w) && from >= 0)
+            where = k;
+    }
+    if (from < 0)
+        return;
+    for (int k = next(from); valid(k) && (where < 0 || k < where); k = next(k)) {
+        if (!t.at(k).isName() || t.at(k).depth != depth || isClauseWord(t.at(k)) || isJoinStart(k))
+            continue;
+        const int before = prev(k);
+        if (!(before == from || isSymbol(before, u',') || isWord(before, "join"_w)))
+            continue;
+        int alias = next(k);
+        const bool as = isWord(alias, "as"_w);
+        if (as)
+            alias = next(alias);
+        const bool hasAlias = valid(alias) && t.at(alias).isName() && !isClauseWord(t.at(alias)) && !isJoinStart(alias)
+            && !endsFromClause(alias, depth);
+        const QStringView name = hasAlias ? t.at(alias).name() : t.at(k).name();
+        if (name.compare(t.at(target).name(), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString table = render(k, k + 1).trimmed();
+        const QString ref = name.toString();
+        t[target].replace(table + QStringLiteral(" AS qwn_target"));
+        t[target].prefix.clear();
+        t[k].replace(QStringLiteral("(SELECT rowid AS qwn_rowid, * FROM ") + table + QStringLiteral(") AS ") + ref);
+        t[k].prefix.clear();
+        for (int n = k + 1; hasAlias && n <= alias; ++n)
+            t[n].remove();
+        const QString tie = QStringLiteral("qwn_target.rowid = ") + ref + QStringLiteral(".qwn_rowid");
+        if (where >= 0) {
+            t[where].suffix += QStringLiteral(" (");
+            t[last()].suffix += QStringLiteral(") AND ") + tie;
+        } else {
+            t[last()].suffix += QStringLiteral(" WHERE ") + tie;
+        }
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// CREATE, temporary tables, variables in select lists, aliases, ordering
+
+void Statement::rewriteCreate()
+{
+    const int head = first();
+    if (!isWord(head, "create"_w))
+        return;
+    int what = next(head);
+    if (isWord(what, "table"_w)) {
+        const int open = next(next(what));
         if (isSymbol(open, u'('))
             rewriteCreateTable(open);
+        return;
     }
-    rewriteFunctions();
-    rewriteTop();
-    parenthesizeNestedJoins();
-    addMissingKeywords();
-    collectTables();
-    rewriteSelectInto();
-    convertComparedLiterals();
-    guardDivisions();
-    rewriteUpdate();
-    rewriteInsert();
-    result.sql.append(TsqlLexer::render(t).trimmed());
-    result.needsMaster = m_needsMaster;
-    return result;
+    if (isWord(what, "unique"_w))
+        what = next(what);
+    while (isWord(what, "clustered"_w) || isWord(what, "nonclustered"_w)) {
+        t[what].remove();
+        what = next(what);
+    }
+    if (isWord(what, "index"_w))
+        rewriteCreateIndex(what);
+}
+
+// CREATE INDEX name ON t (cols) [WITH ...] [ON filegroup]: the storage options go.
+void Statement::rewriteCreateIndex(int index)
+{
+    int on = next(index);
+    while (valid(on) && !isWord(on, "on"_w))
+        on = next(on);
+    int list = next(next(on));
+    if (!isSymbol(list, u'(') || t.at(list).match < 0)
+        return;
+    for (int k = next(t.at(list).match); valid(k); k = next(k))
+        t[k].remove();
+}
+
+void Statement::rewriteTempNames()
+{
+    bool any = false;
+    for (int i = m_start; i < t.size(); ++i) {
+        TsqlToken &tok = t[i];
+        if (tok.kind == Kind::Word && tok.text.startsWith(u'#')) {
+            tok.replace(quoteName(tok.text.toString()));
+            any = true;
+        }
+    }
+    const int head = first();
+    if (any && isWord(head, "create"_w) && isWord(next(head), "table"_w) && t.at(next(next(head))).text.startsWith(u'#'))
+        t[next(head)].replace(QStringLiteral("TEMP TABLE"));
+}
+
+// SELECT @v = x, @w = y [FROM ...]: the row's values go into the variables.
+void Statement::rewriteSelectAssignments()
+{
+    const int select = first();
+    if (!isWord(select, "select"_w))
+        return;
+    int item = next(select);
+    while (valid(item) && t.at(item).kind == Kind::Word && t.at(item).text.startsWith(u'@') && isSymbol(next(item), u'=')) {
+        m_assignTo.append(t.at(item).text.toString().toLower());
+        const int equals = next(item);
+        t[item].remove();
+        t[equals].remove();
+        int end = next(equals);
+        while (valid(end) && !(t.at(end).depth == t.at(select).depth && (t.at(end).isSymbol(u',') || isClauseWord(t.at(end)))))
+            end = next(end);
+        if (!isSymbol(end, u','))
+            break;
+        item = next(end);
+    }
+}
+
+// Items of a select list, each [from, to): the list of the SELECT token at i.
+QList<std::pair<int, int>> selectItems(const QList<TsqlToken> &t, int i, int limit)
+{
+    QList<std::pair<int, int>> items;
+    const int depth = t.at(i).depth;
+    int from = i + 1;
+    int k = i + 1;
+    for (; k < limit; ++k) {
+        const TsqlToken &tok = t.at(k);
+        if (tok.depth < depth || (tok.depth == depth && (tok.isSymbol(u';') || isClauseWord(tok) || tok.isWord("order"_w))))
+            break;
+        if (tok.depth == depth && tok.isSymbol(u',')) {
+            items.append({from, k});
+            from = k + 1;
+        }
+    }
+    items.append({from, k});
+    return items;
+}
+
+// alias = expression in a select list -> expression AS alias.
+void Statement::rewriteAliasItems()
+{
+    for (int i = m_start; i < t.size(); ++i) {
+        if (!t.at(i).isWord("select"_w))
+            continue;
+        for (const auto &[from, to] : selectItems(t, i, int(t.size()))) {
+            int name = from;
+            while (name < to && (gone(name) || t.at(name).isWord("distinct"_w) || t.at(name).isWord("all"_w)))
+                ++name;
+            const int equals = next(name);
+            if (name >= to || equals >= to || !isSymbol(equals, u'=') || t.at(name).text.startsWith(u'@'))
+                continue;
+            if (!(t.at(name).isName() || t.at(name).kind == Kind::String) || isClauseWord(t.at(name)))
+                continue;
+            const QString alias = t.at(name).kind == Kind::String ? quoteName(unquote(t.at(name).text)) : t.at(name).text.toString();
+            t[name].remove();
+            t[equals].remove();
+            t[prev(to)].suffix += QStringLiteral(" AS ") + alias;
+        }
+    }
+}
+
+// ORDER BY and GROUP BY items order texts in the Chinese collation. A plain column keeps its own
+// collation (texts have it already; dates and numbers keep their indexes usable); a column
+// number is left alone.
+void Statement::collateOrdering()
+{
+    for (int i = m_start; i < t.size(); ++i) {
+        if (!(t.at(i).isWord("order"_w) || t.at(i).isWord("group"_w)) || !isWord(next(i), "by"_w))
+            continue;
+        const int depth = t.at(i).depth;
+        int from = next(next(i));
+        while (valid(from)) {
+            int to = from;
+            while (valid(to) && !(t.at(to).depth < depth
+                                  || (t.at(to).depth == depth
+                                      && (t.at(to).isSymbol(u',') || t.at(to).isSymbol(u';') || t.at(to).isWord("having"_w)
+                                          || t.at(to).isWord("order"_w) || t.at(to).isWord("union"_w)
+                                          || t.at(to).isWord("asc"_w) || t.at(to).isWord("desc"_w)))))
+                to = next(to);
+            const int lastToken = prev(to);
+            bool plain = true;
+            bool collated = false;
+            for (int k = from; k <= lastToken; k = next(k)) {
+                plain = plain && (t.at(k).isName() || t.at(k).isSymbol(u'.'));
+                collated = collated || t.at(k).isWord("collate"_w);
+            }
+            const bool number = from == lastToken && t.at(from).kind == Kind::Number;
+            const ColumnKind kind = plain ? columnKind(lastToken) : ColumnKind::Other;
+            if (!collated && !number && kind != ColumnKind::Date && kind != ColumnKind::Number)
+                t[lastToken].suffix += QStringLiteral(" COLLATE TSQL");
+            while (valid(to) && (t.at(to).isWord("asc"_w) || t.at(to).isWord("desc"_w)))
+                to = next(to);
+            if (!isSymbol(to, u',') || t.at(to).depth != depth)
+                break;
+            from = next(to);
+        }
+    }
 }
 
 } // namespace
 
-TsqlTranslator::Result TsqlTranslator::translate(const QString &statement, bool currentIsMaster)
+TsqlTranslator::Result TsqlTranslator::translate(const QString &statement, bool currentIsMaster, bool checking)
 {
-    Statement work(statement, m_schema, currentIsMaster);
+    Statement work(statement, m_schema, currentIsMaster, checking);
     return work.translate();
-}
-
-bool TsqlTranslator::keepsIdentityOnTruncate(QStringView table)
-{
-    static const QLatin1StringView staging[] = {"StockInfoTemp"_w, "StockInfoTemp_cght"_w};
-    for (QLatin1StringView name : staging) {
-        if (table.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
 }
 
 } // namespace qwn

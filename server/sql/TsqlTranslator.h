@@ -10,18 +10,24 @@ namespace qwn {
 // Translates one T-SQL statement, as the client writes it, into the SQLite statements that give
 // it SQL Server's meaning. It is a fixed list of rewrites on tokens (never inside literals or
 // bracketed names); what is not on the list reaches SQLite as it stands:
-//   TOP n (at every query level) -> LIMIT n; TOP 100 PERCENT dropped
-//   DELETE t / INSERT t -> DELETE FROM t / INSERT INTO t; TRUNCATE TABLE t
+//   IF [NOT] EXISTS (SELECT ... FROM sysobjects | sysindexes WHERE id = object_id('t') | name = 't'
+//     [AND xtype | type = 'U']) <statement>; IF OBJECT_ID('t') IS [NOT] NULL; IF COL_LENGTH('t', 'c') IS NULL
+//   DECLARE @v type, SET @v = x, SELECT @v = x [FROM ...]: variables of one request
+//   TRUNCATE TABLE t, SET IDENTITY_INSERT, DBCC DBREINDEX
+//   ALTER TABLE t ALTER COLUMN (no-op), ALTER TABLE t [WITH NOCHECK] ADD c type[, ...] | ADD CONSTRAINT k
+//     PRIMARY KEY | UNIQUE (cols)
+//   CREATE TABLE with SQL Server's types and bracketed scripting, identities, texts in the Chinese
+//     collation; CREATE [UNIQUE] [NON]CLUSTERED INDEX; #temporary tables
 //   dbo., [dbo]., master.., [Master].. prefixes; N'...' -> '...'
-//   IsNull, Convert(datetime|float|int|varchar, x), DateDiff(part, a, b), Left, Right
-//   x / y and x % y fail on a zero divisor
-//   UPDATE t SET t.c = ... -> SET c = ...; SELECT ... INTO t FROM -> CREATE TABLE t AS SELECT
-//   IF [NOT] EXISTS (SELECT * FROM sysobjects WHERE id = object_id('t') ...) <statement>
-//   IF COL_LENGTH('t', 'c') IS NULL <statement>
-//   ALTER TABLE t ALTER COLUMN (no-op), ALTER TABLE t ADD c type[, ...], SET IDENTITY_INSERT
-//   SQL Server column types in CREATE TABLE
+//   TOP n, TOP (n), TOP n PERCENT at every query level; alias = expression select items
+//   DELETE t / INSERT t without FROM / INTO; DELETE t FROM <joined tables>; UPDATE t SET ... FROM
+//     <tables naming t or its alias>; SELECT ... INTO t FROM
+//   the functions of one table (renames) and Convert / Cast to SQL Server's types and date styles
+//   + between texts concatenates, date +- number moves by days; x / y and x % y fail on a zero divisor
+//   ORDER BY, GROUP BY and comparisons of expressions in the Chinese collation
 //   values written to or compared with date and number columns in SQL Server's conversions
-// Round, Floor, GetDate, Db_Name and LIKE are functions of the connection (SqlFunctions).
+//   SCOPE_IDENTITY(), @@IDENTITY
+// The functions themselves are SqlFunctions.
 class TsqlTranslator
 {
 public:
@@ -31,12 +37,16 @@ public:
     {
         QStringList sql;          // in order; empty when the statement does nothing here
         bool needsMaster = false; // names master's tables while another database is current
+        // The variables the first row of the last statement's result is stored into, one per
+        // column; that statement returns no rows to the client.
+        QStringList assignTo;
+        // Variables declared by the statement: name (lower case, with its @) and SQL Server type.
+        QList<std::pair<QString, QString>> declared;
     };
-    // Throws SqlError for a value SQL Server would refuse to convert.
-    Result translate(const QString &statement, bool currentIsMaster);
-
-    // Tables whose identity values live on as keys elsewhere: TRUNCATE never restarts them.
-    static bool keepsIdentityOnTruncate(QStringView table);
+    // Throws SqlError for a statement it cannot translate and, unless checking (the request is
+    // looked over before it runs, when the tables may still change), for a value SQL Server would
+    // refuse to convert.
+    Result translate(const QString &statement, bool currentIsMaster, bool checking = false);
 
 private:
     SchemaCache &m_schema;

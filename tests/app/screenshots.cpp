@@ -3,7 +3,7 @@
 // Run through tests/screenshots.sh under Xvfb; writes PNG files into the folder given.
 #include "tests/support/AccountSetFixture.h"
 #include "common/IniFile.h"
-#include "tests/support/ModalDriver.h"
+#include "tests/support/widgets/ModalDriver.h"
 #include "app/TfServerSelect.h"
 #include "tests/support/TestAppPath.h"
 #include "app/TfrmMain.h"

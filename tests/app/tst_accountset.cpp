@@ -3,7 +3,7 @@
 #include "common/login/PasswordHash.h"
 #include "app/StructureUpgrade.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

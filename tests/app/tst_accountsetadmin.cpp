@@ -7,8 +7,9 @@
 #include "common/IniFile.h"
 #include "common/login/PasswordHash.h"
 
+#include <QDir>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 
@@ -17,6 +18,7 @@ class TestAccountSetAdmin : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void statesRenameAndDelete();
+    void failedCreationLeavesNothing();
     void databaseLogin_data();
     void databaseLogin();
     void backupPageRoundTrip();
@@ -64,6 +66,32 @@ void TestAccountSetAdmin::statesRenameAndDelete()
     catalog.remove(QStringLiteral("Branch"));
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from [Master]..quorvaneDrugDB where DatabaseName='Branch'")), 0);
     QVERIFY_THROWS_EXCEPTION(DataError, run(c, QStringLiteral("Use Branch")));
+}
+
+void TestAccountSetAdmin::failedCreationLeavesNothing()
+{
+    test::AccountSetFixture set;
+    SocketConnection &c = set.connection();
+    AccountSetCatalog catalog(c);
+    // A program folder without the template: the restore fails once the database exists.
+    const QString emptyFolder = set.home().path() + QStringLiteral("elsewhere/");
+    QVERIFY(QDir().mkpath(emptyFolder));
+    const AccountSetCatalog::NewAccountSet branch{QStringLiteral("分店"), QStringLiteral("Branch"), QString(),
+                                                  QStringLiteral("2026-12-12 10:00:00"), emptyFolder};
+    int failedStep = 0;
+    QVERIFY_THROWS_EXCEPTION(DataError, catalog.create(branch, &failedStep));
+    QCOMPARE(failedStep, 2);
+    QCOMPARE(scalar(c, QStringLiteral("select count(*) from [Master]..quorvaneDrugDB where DatabaseName='Branch'")), 0);
+    QVERIFY_THROWS_EXCEPTION(DataError, run(c, QStringLiteral("Use Branch")));
+
+    // The same name again, with the template where it belongs.
+    run(c, QStringLiteral("Use Master"));
+    QVERIFY(!catalog.databaseNameTaken(QStringLiteral("Branch")));
+    AccountSetCatalog::NewAccountSet again = branch;
+    again.programDir = set.home().path();
+    catalog.create(again);
+    QCOMPARE(scalar(c, QStringLiteral("select count(*) from [Master]..quorvaneDrugDB where DatabaseName='Branch'")), 1);
+    QCOMPARE(scalar(c, QStringLiteral("select count(*) from UserInfo")), 1); // in the new set, from the template
 }
 
 void TestAccountSetAdmin::databaseLogin_data()
@@ -134,6 +162,7 @@ void TestAccountSetAdmin::menuBackupAndRestore()
     QCOMPARE(DatabaseMaintenance::suggestedBackupName(QDate(2004, 3, 5)), QStringLiteral("20040305备份"));
     const QString file = set.home().path() + QStringLiteral("BackUP/20261212备份.bak");
     maintenance.backup(file);
+    maintenance.logBackup(file);
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from OperLog where Memo like '%★★★数据备份成功:%20261212备份.bak'")), 1);
     run(c, QStringLiteral("insert into DrugUnit (Name) values ('盒')"));
     auto other = set.connectAgain();

@@ -1,9 +1,12 @@
 #include "tests/support/AccountSetFixture.h"
 #include "data/DataError.h"
 #include "common/IniFile.h"
-#include "tests/support/ModalDriver.h"
+#include "tests/support/widgets/CredentialsAnswerer.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/widgets/WindowSnapshot.h"
 #include "sqldata/ScriptFile.h"
 #include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/TestFiles.h"
 #include "tests/app/TestUsers.h"
 #include "app/TfrmMain.h"
 #include "app/Tfrmlogin.h"
@@ -21,7 +24,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 
@@ -29,6 +32,8 @@ class TestAccountSetWindows : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void loginWindowsAsTheUserSeesThem_data();
+    void loginWindowsAsTheUserSeesThem();
     void freshInstallationToLoggedInMainWindow();
     void managementPage();
     void creationRefusals_data();
@@ -50,13 +55,6 @@ qint64 scalar(SocketConnection &c, const QString &sql)
 void run(SocketConnection &c, const QString &sql)
 {
     c.execute(QStringLiteral("UserQry"), sql);
-}
-
-void writeIni(const QString &text)
-{
-    QFile file(iniFileName());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
 }
 
 template <typename T>
@@ -98,12 +96,9 @@ void answerCreateDialog(const QString &password, const QString &accountName, con
 // Answers the credentials dialog that opens next.
 void answerCredentials(const QString &user, const QString &password, const QString &caption = QString())
 {
-    test::onNextModal([=](QWidget *dialog) {
+    test::answerNextCredentials(user, password, true, [caption](QWidget *dialog) {
         if (!caption.isEmpty())
             QCOMPARE(dialog->windowTitle(), caption);
-        type(dialog, "EdtUser", user);
-        type(dialog, "EdtPassword", password);
-        click(dialog, "BtnOk");
     });
 }
 
@@ -145,7 +140,7 @@ struct Client
 {
     Client()
     {
-        writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n"));
+        test::writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n"));
         QVERIFY(main.formCreate());
     }
     TfrmMain main;
@@ -158,6 +153,33 @@ void installDatabaseLogin(const test::TestAppPath &home)
 }
 
 } // namespace
+
+void TestAccountSetWindows::loginWindowsAsTheUserSeesThem_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("first login") << 0 << QStringLiteral("login0_first.txt");
+    QTest::newRow("account-set change") << 111 << QStringLiteral("login0_change.txt");
+    QTest::newRow("management") << 222 << QStringLiteral("login0_management.txt");
+    QTest::newRow("log-off") << 101 << QStringLiteral("login_logoff.txt");
+    QTest::newRow("re-login") << 102 << QStringLiteral("login_relogin.txt");
+}
+
+// Every control of the login windows in each mode: names, texts, and what is hidden or disabled.
+void TestAccountSetWindows::loginWindowsAsTheUserSeesThem()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, golden);
+    test::TestAppPath home;
+    home.installProgramFiles();
+    Client client;
+    std::unique_ptr<QDialog> login;
+    if (mode == 101 || mode == 102)
+        login = std::make_unique<Tfrmlogin>(client.main, mode, &client.main);
+    else
+        login = std::make_unique<Tfrmlogin0>(client.main, mode, &client.main);
+    test::compareWithGolden(test::windowSnapshot(login.get()), QStringLiteral("tests/app/golden/") + golden);
+}
 
 void TestAccountSetWindows::freshInstallationToLoggedInMainWindow()
 {
@@ -476,7 +498,7 @@ namespace {
 // A main window logged in as the administrator of the fixture's set.
 void startLoggedIn(TfrmMain &main)
 {
-    writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n"));
+    test::writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n"));
     QVERIFY(main.formCreate());
     test::onNextModal([](QWidget *dialog) {
         type(dialog, "edtUserID", QStringLiteral("741"));
@@ -516,9 +538,7 @@ void TestAccountSetWindows::menuBackupAndRestore()
     test::onNextModal([folder](QWidget *dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("请输入并验证（数据还原）"));
         answerFileDialog(folder + QStringLiteral("before.bak"));
-        type(dialog, "EdtUser", QStringLiteral("741"));
-        type(dialog, "EdtPassword", QStringLiteral("741"));
-        click(dialog, "BtnOk");
+        test::typeCredentials(dialog, QStringLiteral("741"), QStringLiteral("741"));
     });
     main.menuItem(QStringLiteral("数据还原"))->trigger();
     QCOMPARE(answerer.texts().size(), 2);
@@ -540,9 +560,7 @@ void TestAccountSetWindows::menuBackupAndRestore()
             answerFileDialog(folder + QStringLiteral("safety.bak"));
         });
         answerFileDialog(folder + QStringLiteral("before.bak"));
-        type(dialog, "EdtUser", QStringLiteral("741"));
-        type(dialog, "EdtPassword", QStringLiteral("741"));
-        click(dialog, "BtnOk");
+        test::typeCredentials(dialog, QStringLiteral("741"), QStringLiteral("741"));
     });
     main.menuItem(QStringLiteral("数据还原"))->trigger();
     QCOMPARE(answerer.texts().mid(1), (QStringList{QStringLiteral("数据备份成功!"), QStringLiteral("数据还原成功!")}));
@@ -572,9 +590,7 @@ void TestAccountSetWindows::restoreStopsWhenItsBackupFails()
         test::onNextModal([folder, backupFile](QWidget *dialog) {
             test::onNextModal([backupFile](QWidget *) { answerFileDialog(backupFile); });
             answerFileDialog(folder + QStringLiteral("good.bak"));
-            type(dialog, "EdtUser", QStringLiteral("741"));
-            type(dialog, "EdtPassword", QStringLiteral("741"));
-            click(dialog, "BtnOk");
+            test::typeCredentials(dialog, QStringLiteral("741"), QStringLiteral("741"));
         });
         main.menuItem(QStringLiteral("数据还原"))->trigger();
         QVERIFY2(!answerer.texts().contains(QStringLiteral("数据还原成功!")), qPrintable(answerer.texts().join(QLatin1Char('|'))));

@@ -7,7 +7,7 @@
 #include "tests/app/TestUsers.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

@@ -1,14 +1,19 @@
 #include "tests/support/AccountSetFixture.h"
 #include "common/IniFile.h"
-#include "tests/support/ModalDriver.h"
+#include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/widgets/WindowSnapshot.h"
 #include "tests/app/TestUsers.h"
 #include "app/MainMenuStyle.h"
 #include "common/MdiChildren.h"
 #include "platform/os/ShellOpen.h"
+#include "app/AccountSetCatalog.h"
 #include "app/TfrmMain.h"
+#include "app/WindowArrangement.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QPainter>
@@ -20,9 +25,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 
@@ -33,10 +39,14 @@ private Q_SLOTS:
     void frameAsTheUserSeesIt();
     void loginRightsReloginAndLogOff();
     void changeOfAccountSetAndPassword();
+    void changeOfUserPastAWindowThatStays();
+    void captionFollowsTheAccountSet();
     void firstLoginLeftWithExit();
     void withoutAccountSetsTheManagementIsOffered();
     void leaving();
+    void menuBackup();
     void menuItemsOpenTheirWindows();
+    void windowArrangementsAndKeys();
     void drawnMenu_data();
     void drawnMenu();
     void stripBands();
@@ -50,52 +60,13 @@ namespace {
 
 const QString kAdminCaption = QStringLiteral("岚川素QWN6100药品经营管理系统[V8.12]【当前帐套：测试帐套】");
 
-void writeIni(const QString &text)
-{
-    QFile file(iniFileName());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
-}
-
-QString states(const QAction *a)
-{
-    QString s;
-    // A hidden action also reports itself disabled; only what is shown can be told disabled.
-    if (!a->isVisible())
-        s += QStringLiteral(" (hidden)");
-    else if (!a->isEnabled())
-        s += QStringLiteral(" (disabled)");
-    if (a->isCheckable())
-        s += a->isChecked() ? QStringLiteral(" (checked)") : QStringLiteral(" (unchecked)");
-    return s;
-}
-
-void dumpMenu(const QAction *action, int depth, QStringList &lines)
-{
-    const QString indent(depth * 2, QLatin1Char(' '));
-    if (action->isSeparator()) {
-        lines << indent + QStringLiteral("-") + states(action);
-        return;
-    }
-    QString line = indent + action->text();
-    if (!action->shortcut().isEmpty())
-        line += QStringLiteral(" [") + action->shortcut().toString() + QLatin1Char(']');
-    const QString handler = action->property("handler").toString();
-    if (!handler.isEmpty())
-        line += QStringLiteral(" -> ") + handler;
-    lines << line + states(action);
-    if (action->menu())
-        for (const QAction *child : action->menu()->actions())
-            dumpMenu(child, depth + 1, lines);
-}
-
 // The menu tree, tool bar and status bar as text: what a person compares with the design.
 QString frameSnapshot(TfrmMain &main)
 {
     QStringList lines;
     lines << QStringLiteral("# menu");
     for (const QAction *top : main.menuBar()->actions())
-        dumpMenu(top, 0, lines);
+        test::appendActionTree(top, 0, lines);
     lines << QStringLiteral("# tool bar");
     auto *toolBar = main.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
     for (const QAction *a : toolBar->actions()) {
@@ -104,10 +75,10 @@ QString frameSnapshot(TfrmMain &main)
             continue;
         }
         lines << a->text() + QStringLiteral(" hint=") + a->toolTip() + QStringLiteral(" -> ") + a->property("handler").toString()
-                + states(a);
+                + test::actionStates(a);
         if (a->menu())
             for (const QAction *child : a->menu()->actions())
-                dumpMenu(child, 1, lines);
+                test::appendActionTree(child, 1, lines);
     }
     lines << QStringLiteral("# status bar");
     for (int i = 0; i < 6; ++i) {
@@ -157,7 +128,7 @@ void start(TfrmMain &main, std::function<void(QWidget *)> action)
 
 struct Session
 {
-    Session() { writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n")); }
+    Session() { test::writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n")); }
     test::AccountSetFixture set;
     test::ScriptedAnswerer answerer;
 };
@@ -207,19 +178,7 @@ void TestMainWindow::frameAsTheUserSeesIt()
     Session s;
     TfrmMain main;
     QVERIFY(main.formCreate());
-    const QString actual = frameSnapshot(main);
-    const QString goldenFile = QStringLiteral(QWN6100_GOLDEN_DIR "/mainwindow_frame.txt");
-    if (qEnvironmentVariableIsSet("QWN6100_WRITE_GOLDEN")) {
-        QFile out(goldenFile);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(actual.toUtf8());
-    }
-    QFile golden(goldenFile);
-    QVERIFY(golden.open(QIODevice::ReadOnly));
-    const QStringList expected = QString::fromUtf8(golden.readAll()).split(QLatin1Char('\n'));
-    const QStringList got = actual.split(QLatin1Char('\n'));
-    for (int i = 0; i < qMax(expected.size(), got.size()); ++i)
-        QCOMPARE(got.value(i), expected.value(i));
+    test::compareWithGolden(frameSnapshot(main), QStringLiteral("tests/app/golden/mainwindow_frame.txt"));
     QCOMPARE(main.businessItems().size(), 74);
 }
 
@@ -332,6 +291,52 @@ void TestMainWindow::changeOfAccountSetAndPassword()
     QVERIFY(PasswordHash::verify(QStringLiteral("n3w"), main.loginState().FUserPassword));
 }
 
+void TestMainWindow::changeOfUserPastAWindowThatStays()
+{
+    struct Stubborn : QWidget
+    {
+        void closeEvent(QCloseEvent *event) override { event->ignore(); }
+    };
+    Session s;
+    test::addUser(s.set.connection(), QStringLiteral("CASH"), QStringLiteral("收银员"), QStringLiteral("cash1"), false, {2});
+    TfrmMain main;
+    start(main, typeLogin(QStringLiteral("741"), QStringLiteral("741")));
+    main.mdiArea()->addSubWindow(new Stubborn)->show();
+    bool asked = false;
+    test::onNextModal([&asked](QWidget *dialog) {
+        asked = true;
+        typeLogin(QStringLiteral("CASH"), QStringLiteral("cash1"))(dialog);
+    });
+    main.menuItem(QStringLiteral("用户登录"))->trigger();
+    QVERIFY(asked);
+    QCOMPARE(main.loginState().FUserID, QStringLiteral("CASH"));
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+}
+
+void TestMainWindow::captionFollowsTheAccountSet()
+{
+    Session s;
+    SocketConnection &c = s.set.connection();
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into SysPara (ParaName, ParaContent) values ('UnitName', '仁和大药房')"));
+    AccountSetCatalog(c).create({QStringLiteral("分店"), QStringLiteral("Branch"), QString(), QStringLiteral("2026-12-12 10:00:00"),
+                                 s.set.home().path()});
+    TfrmMain main;
+    start(main, typeLogin(QStringLiteral("741"), QStringLiteral("741")));
+    QCOMPARE(main.windowTitle(), QStringLiteral("岚川素QWN6100药品经营管理系统[V8.12](仁和大药房)【当前帐套：测试帐套】"));
+
+    // The branch has no company row: its caption names no company, not even "xxx有限公司".
+    test::onNextModal([](QWidget *dialog) {
+        auto *grid = dialog->findChild<QTableView *>(QStringLiteral("gridAccountSets"));
+        const QModelIndex branch = grid->model()->match(grid->model()->index(0, 1), Qt::DisplayRole, QStringLiteral("分店")).value(0);
+        QVERIFY(branch.isValid());
+        grid->setCurrentIndex(branch);
+        typeLogin(QStringLiteral("741"), QStringLiteral("741"))(dialog);
+    });
+    main.menuItem(QStringLiteral("更换帐套"))->trigger();
+    QCOMPARE(s.answerer.texts(), QStringList());
+    QCOMPARE(main.windowTitle(), QStringLiteral("岚川素QWN6100药品经营管理系统[V8.12]【当前帐套：分店】"));
+}
+
 void TestMainWindow::firstLoginLeftWithExit()
 {
     Session s;
@@ -350,7 +355,7 @@ void TestMainWindow::firstLoginLeftWithExit()
 void TestMainWindow::withoutAccountSetsTheManagementIsOffered()
 {
     test::TestAppPath home;
-    writeIni(QStringLiteral("[LOGON]\nSelectLogon=0\n"));
+    test::writeIni(QStringLiteral("[LOGON]\nSelectLogon=0\n"));
     test::ScriptedAnswerer answerer;
     TfrmMain main;
     bool offered = false;
@@ -415,6 +420,28 @@ void TestMainWindow::leaving()
                                  .value(0, 0).toString();
     QVERIFY2(lastMemo.endsWith(QStringLiteral("备份失败退出系统!")), qPrintable(lastMemo));
 
+}
+
+void TestMainWindow::menuBackup()
+{
+    Session s;
+    TfrmMain main;
+    start(main, typeLogin(QStringLiteral("741"), QStringLiteral("741")));
+    const QString file = s.set.home().path() + QStringLiteral("BackUP/menu.bak");
+    answerFileDialog(file);
+    main.menuItem(QStringLiteral("数据备份"))->trigger();
+    QCOMPARE(s.answerer.texts(), QStringList{QStringLiteral("数据备份成功!")});
+    QVERIFY(QFile::exists(file));
+
+    // The file is written but its log row cannot be: the success first, then the failure.
+    s.answerer.clear();
+    s.set.connection().execute(QStringLiteral("UserQry"), QStringLiteral("drop table OperLog"));
+    answerFileDialog(file);
+    main.menuItem(QStringLiteral("数据备份"))->trigger();
+    const QStringList texts = s.answerer.texts();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.first(), QStringLiteral("数据备份成功!"));
+    QVERIFY(texts.last().startsWith(QStringLiteral("数据备份失败!")));
 }
 
 // The menu and the tool bar open business windows through the window registry: once, then to
@@ -550,7 +577,7 @@ void TestMainWindow::backgroundPictureAndColour()
         {nullptr, Qt::red}, {"0", QColor()}, {"photo.jpg", Qt::red}, {"green.bmp", Qt::green}, {"missing.bmp", Qt::red},
     };
     for (const auto &c : starts) {
-        writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n"));
+        test::writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n"));
         if (c.setting) {
             const QString setting = QString::fromLatin1(c.setting);
             IniFile(iniFileName()).write(QStringLiteral("SYSTEM"), QStringLiteral("BackGround"),
@@ -561,7 +588,7 @@ void TestMainWindow::backgroundPictureAndColour()
         QVERIFY2(pictureColour(main) == c.shown, qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(c.setting ? c.setting : "none"), pictureColour(main).name())));
     }
 
-    writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n[SYSTEM]\nBackGround=0\n"));
+    test::writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n[SYSTEM]\nBackGround=0\n"));
     TfrmMain main;
     QVERIFY(main.formCreate());
     QVERIFY(!pictureColour(main).isValid());
@@ -706,6 +733,70 @@ void TestMainWindow::insuranceProgramThatCannotStart()
         if (!runs)
             QVERIFY(s.answerer.last().text().startsWith(QStringLiteral("医保程序无法启动:\n")));
     }
+}
+
+
+void TestMainWindow::windowArrangementsAndKeys()
+{
+    Session s;
+    TfrmMain main;
+    main.resize(1024, 700);
+    start(main, typeLogin(QStringLiteral("741"), QStringLiteral("741")));
+    QApplication::setActiveWindow(&main);
+    QMdiArea *area = main.mdiArea();
+    const QRect room = area->viewport()->rect();
+    // Each window opens maximised over the ones before it.
+    for (const char *item : {"药品字典管理", "仓库信息", "查看日志"}) {
+        main.menuItem(QString::fromUtf8(item))->trigger();
+        QMdiSubWindow *opened = area->activeSubWindow();
+        QVERIFY(opened->isMaximized());
+        QCOMPARE(opened->size(), room.size());
+    }
+    QCOMPARE(area->subWindowList().size(), 3);
+
+    // Cascaded: restored, one below and right of the other, none squeezed, the active on top.
+    QMdiSubWindow *active = area->activeSubWindow();
+    main.menuItem(QStringLiteral("层叠排列(&C)"))->trigger();
+    const QList<QMdiSubWindow *> stack = area->subWindowList(QMdiArea::StackingOrder);
+    const QSize usable = WindowArrangement::usableSize(room.size());
+    QVERIFY(usable.width() >= room.width() * 2 / 3 && usable.height() >= room.height() * 2 / 3);
+    for (int i = 0; i < stack.size(); ++i) {
+        QMdiSubWindow *sub = stack.at(i);
+        QVERIFY(!sub->isMaximized());
+        QVERIFY2(sub->width() >= usable.width() && sub->height() >= usable.height(), qPrintable(sub->windowTitle()));
+        QVERIFY(room.contains(sub->geometry()));
+        if (i > 0) {
+            QVERIFY(sub->x() > stack.at(i - 1)->x());
+            QVERIFY(sub->y() > stack.at(i - 1)->y());
+        }
+    }
+    QCOMPARE(stack.last(), active);
+    QCOMPARE(area->activeSubWindow(), active);
+
+    // 重新排列 lines the minimised windows up along the bottom; the others stay.
+    stack.at(0)->showMinimized();
+    stack.at(1)->showMinimized();
+    stack.at(0)->move(300, 100);
+    const QRect untouched = stack.at(2)->geometry();
+    main.menuItem(QStringLiteral("重新排列(&A)"))->trigger();
+    QCOMPARE(stack.at(0)->geometry().bottom(), room.bottom());
+    QCOMPARE(stack.at(1)->geometry().bottom(), room.bottom());
+    const int left = qMin(stack.at(0)->x(), stack.at(1)->x());
+    QCOMPARE(left, 0);
+    QCOMPARE(qMax(stack.at(0)->x(), stack.at(1)->x()), stack.at(left == stack.at(0)->x() ? 0 : 1)->width());
+    QCOMPARE(stack.at(2)->geometry(), untouched);
+
+    // Ctrl+Tab goes to the next window, Ctrl+F4 closes the active one.
+    for (QMdiSubWindow *sub : stack)
+        sub->showNormal();
+    area->setActiveSubWindow(stack.at(0));
+    QTest::keyClick(&main, Qt::Key_Tab, Qt::ControlModifier);
+    QMdiSubWindow *next = area->activeSubWindow();
+    QVERIFY(next && next != stack.at(0));
+    QTest::keyClick(&main, Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(area->subWindowList().size(), 2);
+    QVERIFY(!area->subWindowList().contains(next));
 }
 
 QTEST_MAIN(TestMainWindow)

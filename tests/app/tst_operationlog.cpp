@@ -4,7 +4,7 @@
 #include "common/OperationLog.h"
 #include "app/admin/OperationLogList.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

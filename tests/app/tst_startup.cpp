@@ -1,5 +1,6 @@
 #include "common/IniFile.h"
 #include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestAppPath.h"
 #include "app/TfServerSelect.h"
 #include "app/TfrmSelectIPAddress.h"
@@ -9,7 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 
@@ -26,13 +27,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-void writeIni(const QString &text)
-{
-    QFile file(iniFileName());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
-}
 
 } // namespace
 
@@ -60,7 +54,7 @@ void TestStartup::connectionTarget()
     QFETCH(bool, address);
     QFETCH(int, port);
     test::TestAppPath home;
-    writeIni(ini);
+    test::writeIni(ini);
     const ConnectionTarget t = ConnectionTarget::fromSettings(IniFile(iniFileName()));
     QCOMPARE(t.local, local);
     if (!local) {
@@ -73,7 +67,7 @@ void TestStartup::connectionTarget()
 void TestStartup::settingsDefaults()
 {
     test::TestAppPath home;
-    writeIni(QStringLiteral("[System]\nBackGroundColor=abc\nComPort=3\nBaudRate=fast\nEndPosOut1=\nOUT_PRNT=\nNoteOutMaxRow=9\n"
+    test::writeIni(QStringLiteral("[System]\nBackGroundColor=abc\nComPort=3\nBaudRate=fast\nEndPosOut1=\nOUT_PRNT=\nNoteOutMaxRow=9\n"
                             "i_sele_type=2\ntab_FooterColor=12\ntab_RowDoubleColor=zz\nToolsBar= 0 \n"));
     const WorkstationSettings s = WorkstationSettings::load(IniFile(iniFileName()));
     QCOMPARE(s.FBackgroundColor, 138548086);
@@ -92,7 +86,7 @@ void TestStartup::settingsDefaults()
 void TestStartup::serverSelectStoresEveryChange()
 {
     test::TestAppPath home;
-    writeIni(QStringLiteral("[LOGON]\nShowLogon=1\nSelectLogon=x\nUserName=old\n[System]\nServerIPAdress=SERVER01\n"));
+    test::writeIni(QStringLiteral("[LOGON]\nShowLogon=1\nSelectLogon=x\nUserName=old\n[System]\nServerIPAdress=SERVER01\n"));
     TfServerSelect dialog;
     // A choice that is no number is stored as the local computer at once.
     QCOMPARE(readIniItem(QStringLiteral("LOGON"), QStringLiteral("SelectLogon")), QStringLiteral("0"));
@@ -126,7 +120,7 @@ void TestStartup::serverSelectStoresEveryChange()
 void TestStartup::serverSelectLeftOtherThanByOk()
 {
     test::TestAppPath home;
-    writeIni(QStringLiteral("[LOGON]\nShowLogon=1\n"));
+    test::writeIni(QStringLiteral("[LOGON]\nShowLogon=1\n"));
     TfServerSelect byExit;
     byExit.show();
     byExit.findChild<QPushButton *>(QStringLiteral("btnExit"))->click();
@@ -140,7 +134,7 @@ void TestStartup::serverSelectLeftOtherThanByOk()
 void TestStartup::serverAddressForTheNextStart()
 {
     test::TestAppPath home;
-    writeIni(QStringLiteral("[System]\nServerIPAdress=SERVER01\n"));
+    test::writeIni(QStringLiteral("[System]\nServerIPAdress=SERVER01\n"));
     test::ScriptedAnswerer answerer;
     TfrmSelectIPAddress dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("选择服务器地址"));

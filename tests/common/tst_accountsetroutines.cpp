@@ -5,7 +5,7 @@
 #include "common/login/PasswordHash.h"
 #include "common/ServerTime.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

@@ -1,6 +1,6 @@
 #include "common/AmountInWords.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

@@ -1,6 +1,6 @@
 #include "common/CredentialCheck.h"
 #include "common/InputQuery.h"
-#include "tests/support/ModalDriver.h"
+#include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "common/TAboutBox.h"
 #include "common/TMDIChild.h"
@@ -14,7 +14,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace qwn;
 
@@ -85,6 +86,9 @@ void TestDialogs::mdiChildIsFreedWhenClosed()
     QVERIFY(window->windowState().testFlag(Qt::WindowMaximized));
     QMdiSubWindow *sub = area.addSubWindow(window);
     sub->show();
+    // Maximised is what the user sees: the frame in the area, not only the flag of the child.
+    QVERIFY(sub->isMaximized());
+    QCOMPARE(sub->size(), area.viewport()->size());
     QVERIFY(sub->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(window.isNull());

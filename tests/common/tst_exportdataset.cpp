@@ -5,7 +5,7 @@
 #include "platform/sheet/ZipArchive.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

@@ -4,7 +4,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestAppPath.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

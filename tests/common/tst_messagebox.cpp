@@ -1,11 +1,12 @@
 #include "common/MessageService.h"
-#include "tests/support/ModalDriver.h"
+#include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "common/TMsgShowFrm.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 using namespace qwn;
 

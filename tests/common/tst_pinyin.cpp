@@ -1,6 +1,6 @@
 #include "common/Pinyin.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

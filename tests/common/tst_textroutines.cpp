@@ -3,7 +3,7 @@
 #include "common/ServerTime.h"
 #include "common/TextRoutines.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

@@ -2,7 +2,7 @@
 
 #include <QLocalServer>
 #include <QUuid>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

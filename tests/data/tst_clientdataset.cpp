@@ -4,7 +4,7 @@
 #include "data/SocketConnection.h"
 #include "tests/support/TestAppPath.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 
@@ -23,6 +23,7 @@ private Q_SLOTS:
     void executeReportsRowsAffected();
     void sameValuesOverTcpAndInProcess();
     void valuesKeptExactly_data();
+    void postingInOneRequestIsAllOrNothing();
     void valuesKeptExactly();
 
 private:
@@ -246,6 +247,26 @@ void TestClientDataSet::valuesKeptExactly()
         if (expected.typeId() == QMetaType::Double)
             QCOMPARE(qFloatDistance(v.toDouble(), expected.toDouble()), quint64(0));
     }
+}
+
+void TestClientDataSet::postingInOneRequestIsAllOrNothing()
+{
+    const QString p = QStringLiteral("CommandQry");
+    const auto count = [&] { return m_connection->query(p, QStringLiteral("select count(*) from d")).value(0, 0).toInt(); };
+    try {
+        m_connection->executeInTransaction(p, {QStringLiteral("insert into d (id, name) values (10, 'a')"),
+                                               QStringLiteral("insert into nowhere values (1)"),
+                                               QStringLiteral("insert into d (id, name) values (11, 'b')")});
+        QFAIL("the posting went through");
+    } catch (const DataError &e) {
+        QVERIFY2(e.message().contains(QLatin1String("nowhere")), qPrintable(e.message()));
+    }
+    QCOMPARE(count(), 4);
+    // Nothing is left open: the next posting runs, and its rows stay.
+    QCOMPARE(m_connection->executeInTransaction(p, {QStringLiteral("insert into d (id, name) values (10, 'a')"),
+                                                    QStringLiteral("update d set memo = 'z' where id <= 2")}),
+             3);
+    QCOMPARE(count(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestClientDataSet)

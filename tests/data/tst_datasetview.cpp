@@ -2,7 +2,7 @@
 #include "data/DataError.h"
 #include "tests/data/DrugPacket.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

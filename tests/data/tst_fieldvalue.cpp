@@ -2,7 +2,7 @@
 #include "data/DataError.h"
 #include "data/NumberText.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 #include <future>
 #include <thread>

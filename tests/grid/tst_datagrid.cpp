@@ -5,7 +5,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPrinter.h"
 #include "common/IniFile.h"
-#include "tests/support/ModalDriver.h"
+#include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "platform/sheet/SheetReader.h"
 #include "tests/support/TestAppPath.h"
@@ -17,7 +17,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 #include <set>
 

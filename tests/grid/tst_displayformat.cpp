@@ -1,6 +1,6 @@
 #include "platform/grid/DisplayFormat.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

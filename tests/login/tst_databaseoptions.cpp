@@ -1,7 +1,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "common/login/DatabaseOptions.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 
@@ -76,6 +76,7 @@ void TestDatabaseOptions::options()
         m_set->connection().execute(QStringLiteral("UserQry"), sql);
 
     LoginState state;
+    state.FUnitInfoFound = true; // left by a login into a set that has its company row
     QCOMPARE(readDatabaseOptions(m_set->connection(), state), complete);
     QCOMPARE(state.FCompanyName, company);
     QCOMPARE(state.FUnitInfoFound, company != QStringLiteral("xxx有限公司"));

@@ -1,7 +1,7 @@
 #include "common/login/PasswordHash.h"
 #include "common/login/RightsCodec.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

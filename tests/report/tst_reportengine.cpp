@@ -5,7 +5,7 @@
 #include "platform/report/UserDataSet.h"
 
 #include <QPrinter>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

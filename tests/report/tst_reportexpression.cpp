@@ -1,7 +1,7 @@
 #include "platform/report/Report.h"
 
 #include <QDate>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

@@ -15,7 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

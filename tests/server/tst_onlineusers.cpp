@@ -1,6 +1,6 @@
 #include "server/OnlineUsers.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 using namespace std::chrono_literals;

@@ -3,7 +3,7 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 
@@ -52,7 +52,8 @@ CREATE TABLE SaleDetail2 (AutoID int identity(1,1), Sale_ID varchar(30), SaleTim
   SaleAmount float, OutPrice money, Discount float)
 CREATE TABLE Customer (Customer_ID int identity(1,1), Name nvarchar(50), InsureID varchar(20), Consume money,
   CountPoint float, ConsumePoint float, Birthday varchar(20))
-CREATE TABLE StockInfoTemp (Stock_ID int identity(1,1) not null, InStock_ID varchar(30), Drug_ID int)
+CREATE TABLE StockInfoTemp (Stock_ID int identity(1,1) not null, -- identity kept on truncate
+  InStock_ID varchar(30), Drug_ID int)
 CREATE TABLE sale_yb_head (rq varchar(20), ybzf money, sfr varchar(10))
 GO
 CREATE VIEW viewStock AS SELECT TOP 100 PERCENT dbo.Stock.*, dbo.DrugInfo.DrugName,
@@ -340,6 +341,107 @@ void TestTsqlLayer::statements_data()
     row("text order ignores case", "insert into DrugInfo (DrugName) values ('asparagus') "
                                    "select DrugName from DrugInfo where Drug_ID <> 2 order by DrugName",
         "asparagus;Aspirin;Bromhexine");
+    // + between texts concatenates; between numbers it adds; NULL stays NULL
+    row("remarks appended",
+        "CREATE TABLE saveStock_Rec (id int identity(1,1), remark varchar(200), total float)\n"
+        "insert into saveStock_Rec (remark, total) values ('12', 1) insert into saveStock_Rec (remark, total) values (NULL, 2)\n"
+        "update saveStock_Rec set remark=remark+'主仓,' update saveStock_Rec set remark = isnull(remark, '') + '后库,'\n"
+        "select remark, total + 1 from saveStock_Rec order by id",
+        "12主仓,后库,|2;后库,|3");
+    row("texts of functions and conversions concatenate",
+        "select 'CR' + Convert(varchar(10), Drug_ID) + Left(DrugName, 2) + ltrim(' x'), DrugName + '(' + DrugUnit + ')' "
+        "from DrugInfo where Drug_ID = 2",
+        "CR2甘草x|甘草片(瓶)");
+    row("kinds known only when it runs",
+        "select x + y, p + q from (select '1' + '2' as x, '3' as y, 2 as p, '5' as q) d", "123|7");
+    row("dates plus and minus days",
+        "select SaleTime + 1, SaleTime - 2.5, DateAdd(month, 1, '2024-1-31'), DateAdd(dd, -3, SaleTime) "
+        "from SaleDetail where Sale_ID = 'XS1'",
+        "2024-05-04 09:15:00|2024-04-30 21:15:00|2024-02-29|2024-04-30 09:15:00");
+
+    // Joined deletes and updates
+    row("delete t from t, x",
+        "delete SaleDetail from SaleDetail, Stock where SaleDetail.Stock_ID = Stock.Stock_ID and Stock.InStocktotal < 1\n"
+        "select Sale_ID from SaleDetail order by Sale_ID", "XS1;XS3");
+    row("delete t from another table only",
+        "delete Stock from SaleDetail as B where Stock.Stock_ID = B.Stock_ID and B.Sale_ID = 'XS3'\n"
+        "select Stock_ID from Stock order by Stock_ID", "1;3");
+    row("delete from t from t join",
+        "DELETE FROM Stock FROM Stock INNER JOIN DrugInfo ON Stock.Drug_ID = DrugInfo.Drug_ID WHERE DrugInfo.DrugName = '甘草片'\n"
+        "select Stock_ID from Stock order by Stock_ID", "1;2");
+    row("delete by the alias of a join",
+        "delete s from Stock s join SaleDetail d on d.Stock_ID = s.Stock_ID where d.Discount < 100\n"
+        "select Stock_ID from Stock order by Stock_ID", "1;3");
+    row("update by the alias of the target",
+        "update s set s.InPrice = d.OutPrice from Stock s inner join SaleDetail d on d.Stock_ID = s.Stock_ID where d.Sale_ID = 'XS3'\n"
+        "select Stock_ID, InPrice from Stock order by Stock_ID", "1|2;2|3.5;3|1.5");
+    row("update of a table named again in the join",
+        "update Stock set InStocktotal = Stock.InStocktotal - SaleDetail.SaleAmount from Stock join SaleDetail "
+        "on SaleDetail.Stock_ID = Stock.Stock_ID where SaleDetail.Sale_ID = 'XS1'\n"
+        "select Stock_ID, InStocktotal from Stock order by Stock_ID", "1|8;2|5;3|0");
+
+    // Select items, identities, variables, temporary tables
+    row("alias = expression items",
+        "select Xs_cflb=case when Drug_ID = 2 then '双轨制' else '单轨制' end, [名称] = DrugName from DrugInfo order by Drug_ID",
+        "单轨制|Aspirin;双轨制|甘草片;单轨制|Bromhexine");
+    row("variables of one request",
+        "declare @n int, @name varchar(20)\nset @n = '2'\nselect @name = DrugName from DrugInfo where Drug_ID = @n\n"
+        "select @n + 1, @name + '!'",
+        "3|甘草片!");
+    row("temporary tables",
+        "create table #pick (id int, name varchar(20)) insert into #pick select Drug_ID, DrugName from DrugInfo where Drug_ID < 3\n"
+        "select count(*) from #pick where name = 'ASPIRIN' union all select count(*) from #pick",
+        "1;2");
+    row("top n percent rounds up", "select top 50 percent Drug_ID from DrugInfo order by Drug_ID desc", "3;2");
+    row("top (n) of a variable",
+        "declare @n int set @n = 1 select top (@n) Drug_ID from DrugInfo order by Drug_ID", "1");
+
+    // Text, date and number functions with SQL Server's results
+    row("text functions",
+        "select Right('abcd', 2), Len('ab  '), CharIndex('C', 'abcabc'), CharIndex('c', 'abcabc', 4), Substring('abcdef', 0, 3), "
+        "LTrim('  a'), RTrim('a  ') + '|', Replace('a-b-c', '-', ''), Len(''), Right(NULL, 2)",
+        "cd|2|3|6|ab|a|a||abc|0|NULL");
+    row("conversions",
+        "select Convert(int, 2.7), Cast('12' as int), Convert(decimal(10,2), 2.345), Convert(money, '3.14159'), "
+        "Convert(char(4), 'ab') + '|', Convert(varchar(3), 'abcdef'), Cast(5 as varchar(10)) + 'x'",
+        "2|12|2.35|3.1416|ab  ||abc|5x");
+    row("date styles",
+        "select Convert(varchar(20), SaleTime, 120), Convert(varchar(10), SaleTime, 23), Convert(varchar(8), SaleTime, 112), "
+        "Convert(varchar(10), SaleTime, 102), Convert(varchar(10), SaleTime, 111) from SaleDetail where Sale_ID = 'XS1'",
+        "2024-05-03 09:15:00|2024-05-03|20240503|2024.05.03|2024/05/03");
+    row("date parts and names",
+        "select DatePart(year, SaleTime), DatePart(quarter, SaleTime), DatePart(week, SaleTime), DatePart(weekday, SaleTime), "
+        "DatePart(hour, SaleTime), Year(SaleTime), Month(SaleTime), Day(SaleTime), DateName(month, SaleTime), "
+        "DateName(weekday, SaleTime), DateName(minute, SaleTime) from SaleDetail where Sale_ID = 'XS1'",
+        "2024|2|18|6|9|2024|5|3|05|星期五|15");
+    row("numbers", "select Abs(-2), Ceiling(2.1), Ceiling(-2.5), Power(2, 10), Sign(-3.5), Sign(0), Len(NewID())",
+        "2|3|-2|1024|-1|0|36");
+    row("sysobjects tested by name",
+        "if not exists (select name from sysobjects where name = 'Cabinet' and xtype = 'U') create table Cabinet (x int)\n"
+        "if exists (select * from sysobjects where name = 'viewStock' and type = 'U') drop view viewStock\n"
+        "if object_id('Cabinet') is not null insert into Cabinet (Name) values ('c3')\n"
+        "select count(*) from Cabinet union all select count(*) from viewStock",
+        "3;3");
+    row("bracketed DDL as scripts write it",
+        "CREATE TABLE [dbo].[Scripted] ([Stock_ID] [int] IDENTITY (1, 1) NOT NULL, [Name] [varchar] (20) COLLATE "
+        "Chinese_PRC_CI_AS NULL, [Price] [money] NULL, CONSTRAINT [PK_Scripted] PRIMARY KEY CLUSTERED ([Stock_ID]) ON [PRIMARY]) "
+        "ON [PRIMARY]\n"
+        "ALTER TABLE [dbo].[Scripted] WITH NOCHECK ADD CONSTRAINT [IX_Scripted] UNIQUE NONCLUSTERED ([Name]) ON [PRIMARY]\n"
+        "insert into Scripted (Name, Price) values ('a', '2') select Stock_ID, Price / 4 from Scripted where Name = 'A '",
+        "1|0.5");
+
+    // The Chinese collation: pinyin order of Chinese names, ASCII without case, trailing blanks ignored
+    row("names in pinyin order next to ASCII names",
+        "insert into DrugInfo (DrugName) values ('阿莫西林') insert into DrugInfo (DrugName) values ('板蓝根') "
+        "insert into DrugInfo (DrugName) values ('aspirin ')\n"
+        "select DrugName from DrugInfo order by DrugName",
+        "Aspirin;aspirin ;Bromhexine;阿莫西林;板蓝根;甘草片");
+    row("grouping, minimum and expressions in the collation",
+        "insert into DrugInfo (DrugName) values ('ASPIRIN') insert into DrugInfo (DrugName) values ('板蓝根')\n"
+        "select count(distinct DrugName), min(DrugName), max(DrugName) from DrugInfo union all "
+        "select count(*), null, null from DrugInfo where Left(DrugName, 3) = 'ASP' union all "
+        "select count(*), null, null from (select DrugName from DrugInfo group by Left(DrugName, 2)) g",
+        "4|Aspirin|甘草片;2|NULL|NULL;4|NULL|NULL");
     row("points from consumption", "update Customer set ConsumePoint = Round(Consume/CountPoint,0) where CountPoint > 0 "
                                    "select ConsumePoint from Customer order by Customer_ID",
         "3;0");
@@ -349,7 +451,11 @@ void TestTsqlLayer::statements()
 {
     QFETCH(QString, tsql);
     QFETCH(QString, expected);
-    QCOMPARE(query(tsql), expected);
+    try {
+        QCOMPARE(query(tsql), expected);
+    } catch (const SqlError &e) {
+        QFAIL(qPrintable(e.fullText()));
+    }
 }
 
 void TestTsqlLayer::failures_data()
@@ -369,7 +475,8 @@ void TestTsqlLayer::failures_data()
     QTest::newRow("no date through a select")
         << QStringLiteral("insert into SaleDetail (Sale_ID, SaleTime) select Name, Name from Cabinet") << QStringLiteral("date");
     QTest::newRow("missing table") << QStringLiteral("Truncate Table NoSuchTable") << QStringLiteral("no such table");
-    QTest::newRow("not on the list") << QStringLiteral("select top 10 percent * from Stock") << QStringLiteral("syntax");
+    QTest::newRow("conversion not on the list") << QStringLiteral("select convert(image, InPrice) from Stock")
+                                                << QStringLiteral("not supported");
 }
 
 void TestTsqlLayer::failures()

@@ -1,7 +1,7 @@
 #include "wire/Frame.h"
 #include "wire/Message.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

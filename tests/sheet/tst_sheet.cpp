@@ -1,3 +1,4 @@
+#include "tests/support/TestFiles.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/SheetReader.h"
 #include "platform/sheet/TableExport.h"
@@ -8,7 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <zip.h>
 
@@ -24,19 +25,6 @@ QString S(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A zip package made entry by entry, as another producer would write it.
 QByteArray zipBytes(const Parts &parts)
 {
@@ -50,7 +38,7 @@ QByteArray zipBytes(const Parts &parts)
         zipCloseFileInZip(zip);
     }
     zipClose(zip, nullptr);
-    return readFile(dir.filePath(QStringLiteral("p.zip")));
+    return test::readFile(dir.filePath(QStringLiteral("p.zip")));
 }
 
 QByteArray xml(const char *body)
@@ -229,7 +217,7 @@ void TestSheet::xlsxOfOtherProducers()
     QFETCH(int, choice);
     QFETCH(Rows, expected);
     const QString file = path(QStringLiteral("members.xlsx"));
-    writeFile(file, zipBytes(twoSheetPackage(memberSheet())));
+    test::writeFile(file, zipBytes(twoSheetPackage(memberSheet())));
     QCOMPARE(SheetReader::read(file, SheetChoice(choice)), expected);
 }
 
@@ -282,7 +270,7 @@ void TestSheet::csvRead()
     QFETCH(QByteArray, bytes);
     QFETCH(Rows, expected);
     const QString file = path(S("导入.csv"));
-    writeFile(file, bytes);
+    test::writeFile(file, bytes);
     QCOMPARE(SheetReader::read(file), expected);
 }
 
@@ -345,7 +333,7 @@ void TestSheet::unreadableFiles_data()
     Parts brokenXml = twoSheetPackage(memberSheet().left(300));
     Parts badString = twoSheetPackage(xml("<worksheet><sheetData><row><c t=\"s\"><v>7</v></c></row></sheetData></worksheet>"));
     Parts farCell = twoSheetPackage(xml("<worksheet><sheetData><row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row></sheetData></worksheet>"));
-    const QByteArray xls = readFile(QStringLiteral(QWN_SHEET_DATA "/two_sheets.xls"));
+    const QByteArray xls = test::readFile(QStringLiteral(QWN_SHEET_DATA "/two_sheets.xls"));
     QVERIFY(!xls.isEmpty());
 
     QTest::newRow("missing") << S("无.xlsx") << QByteArray() << S("文件不存在");
@@ -371,7 +359,7 @@ void TestSheet::unreadableFiles()
     QFETCH(QString, message);
     const QString file = path(name);
     if (!bytes.isNull())
-        writeFile(file, bytes);
+        test::writeFile(file, bytes);
     try {
         SheetReader::read(file, SheetChoice::Active); // the damage is in the active sheet
         QFAIL("read did not fail");
@@ -400,7 +388,7 @@ void TestSheet::unwritableTargets()
 {
     QFETCH(QString, name);
     QFETCH(QString, message);
-    writeFile(path(QStringLiteral("plain")), "not a folder");
+    test::writeFile(path(QStringLiteral("plain")), "not a folder");
     try {
         TableExport::save(path(name), {S("编码")}, {{S("01")}});
         QFAIL("save did not fail");
@@ -413,7 +401,7 @@ void TestSheet::unwritableTargets()
 void TestSheet::failedSaveKeepsTheOldFile()
 {
     const QString file = path(QStringLiteral("old.xlsx"));
-    writeFile(file, "the previous export");
+    test::writeFile(file, "the previous export");
     XlsxWriter sheet(QStringLiteral("no/slashes")); // a name the workbook refuses
     sheet.setText(0, 0, S("新"));
     QVERIFY_THROWS_EXCEPTION(SheetError, sheet.save(file));
@@ -422,7 +410,7 @@ void TestSheet::failedSaveKeepsTheOldFile()
     outOfRange.setText(1048576, 0, S("行号越界"));
     QVERIFY_THROWS_EXCEPTION(SheetError, outOfRange.save(file));
 
-    QCOMPARE(readFile(file), QByteArray("the previous export"));
+    QCOMPARE(test::readFile(file), QByteArray("the previous export"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("old.xlsx")});
 }
 

@@ -1,8 +1,9 @@
+#include "tests/support/TestFiles.h"
 #include "sqldata/ScriptFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 
@@ -16,32 +17,15 @@ private Q_SLOTS:
     void upgradeForm();
 };
 
-namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
-
 void TestScripts::xorCopyRoundTrip()
 {
     QTemporaryDir dir;
     const QByteArray plain = QStringLiteral("IF COL_LENGTH('DrugInfo','isTj') IS NULL\nGO\n药品").toUtf8();
-    writeFile(dir.filePath(QStringLiteral("a")), plain);
+    test::writeFile(dir.filePath(QStringLiteral("a")), plain);
     XorCopyFile(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("b")), kScriptXorKey, 1);
-    QVERIFY(readFile(dir.filePath(QStringLiteral("b"))) != plain);
+    QVERIFY(test::readFile(dir.filePath(QStringLiteral("b"))) != plain);
     XorCopyFile(dir.filePath(QStringLiteral("b")), dir.filePath(QStringLiteral("c")), kScriptXorKey, 1);
-    QCOMPARE(readFile(dir.filePath(QStringLiteral("c"))), plain);
+    QCOMPARE(test::readFile(dir.filePath(QStringLiteral("c"))), plain);
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                              XorCopyFile(dir.filePath(QStringLiteral("missing")), dir.filePath(QStringLiteral("d")), 1, 1));
 }
@@ -49,10 +33,10 @@ void TestScripts::xorCopyRoundTrip()
 void TestScripts::xorCopyWithoutTruncateKeepsTheTail()
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath(QStringLiteral("src")), QByteArray("\x01\x02", 2));
-    writeFile(dir.filePath(QStringLiteral("dst")), QByteArray("abcdef"));
+    test::writeFile(dir.filePath(QStringLiteral("src")), QByteArray("\x01\x02", 2));
+    test::writeFile(dir.filePath(QStringLiteral("dst")), QByteArray("abcdef"));
     XorCopyFile(dir.filePath(QStringLiteral("src")), dir.filePath(QStringLiteral("dst")), 0x60, 0);
-    QCOMPARE(readFile(dir.filePath(QStringLiteral("dst"))), QByteArray("abcdef"));
+    QCOMPARE(test::readFile(dir.filePath(QStringLiteral("dst"))), QByteArray("abcdef"));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                              XorCopyFile(dir.filePath(QStringLiteral("src")), dir.filePath(QStringLiteral("none")), 1, 0));
 }

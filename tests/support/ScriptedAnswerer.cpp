@@ -1,6 +1,6 @@
 #include "tests/support/ScriptedAnswerer.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace qwn::test {
 

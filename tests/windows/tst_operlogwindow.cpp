@@ -12,7 +12,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

@@ -2,7 +2,8 @@
 #include "common/CredentialCheck.h"
 #include "data/DataError.h"
 #include "common/login/LoginState.h"
-#include "tests/support/ModalDriver.h"
+#include "tests/support/widgets/CredentialsAnswerer.h"
+#include "tests/support/widgets/ModalDriver.h"
 #include "common/login/PasswordHash.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "common/TAboutBox.h"
@@ -19,7 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 using Result = WindowRegistry::Result;
@@ -110,16 +111,6 @@ QString observe(QWidget *window, const QString &what)
             return pages->isTabVisible(index) ? QStringLiteral("1") : QStringLiteral("0");
     }
     return QStringLiteral("<no %1 of %2>").arg(property, name);
-}
-
-// Types a user and password into the credentials dialog that opens next and confirms or leaves it.
-void answerCredentials(const QString &user, const QString &password, bool confirm = true)
-{
-    test::onNextModal([=](QWidget *dialog) {
-        dialog->findChild<QLineEdit *>(QStringLiteral("EdtUser"))->setText(user);
-        dialog->findChild<QLineEdit *>(QStringLiteral("EdtPassword"))->setText(password);
-        dialog->findChild<QPushButton *>(confirm ? QStringLiteral("BtnOk") : QStringLiteral("BtnClose"))->click();
-    });
 }
 
 // Runs a modal command; the dialog that opens is recorded and closed with the button named, or
@@ -367,7 +358,7 @@ void TestWindowRegistry::everyItemOpensItsWindowOnce()
         QVERIFY(shell.area.subWindowList().isEmpty());
     } else {
         if (administratorFirst)
-            answerCredentials(test::AccountSetFixture::kAdminId, test::AccountSetFixture::kAdminPassword);
+            test::answerNextCredentials(test::AccountSetFixture::kAdminId, test::AccountSetFixture::kAdminPassword);
         QCOMPARE(shell.registry.open(key, shell.context), Result::Created);
         const QList<QWidget *> opened = shell.windowsNamed(component);
         QCOMPARE(opened.size(), 1);
@@ -375,9 +366,13 @@ void TestWindowRegistry::everyItemOpensItsWindowOnce()
         if (!caption.isEmpty())
             QCOMPARE(opened.first()->windowTitle(), caption);
         QCOMPARE(WindowRegistry::findWindow(&shell.area, component), opened.first());
+        // What the user sees: the frame fills the area, maximised.
+        QMdiSubWindow *frame = shell.area.subWindowList().first();
+        QVERIFY(frame->isMaximized());
+        QCOMPARE(frame->size(), shell.area.viewport()->size());
 
         if (administratorFirst)
-            answerCredentials(test::AccountSetFixture::kAdminId, test::AccountSetFixture::kAdminPassword);
+            test::answerNextCredentials(test::AccountSetFixture::kAdminId, test::AccountSetFixture::kAdminPassword);
         QCOMPARE(shell.registry.open(key, shell.context), Result::BroughtToFront);
         QCOMPARE(shell.windowsNamed(component), opened);
         QCOMPARE(shell.area.activeSubWindow()->widget(), opened.first());
@@ -599,6 +594,10 @@ void TestWindowRegistry::refusedWithoutTheRight()
         QVERIFY(m_messages->shown().isEmpty());
     }
     QCOMPARE(shell.area.subWindowList().size(), result == Result::Created ? 1 : 0);
+    // The rights read for the command stay where the window it opens reads them.
+    if (!module.isEmpty())
+        QVERIFY2(shell.login.gModuleRights.startsWith(QStringLiteral("ADD,")) && shell.login.gModuleRights.endsWith(withheld),
+                 qPrintable(shell.login.gModuleRights));
 }
 
 void TestWindowRegistry::administratorCheckBeforeTheReturnTill_data()
@@ -630,12 +629,9 @@ void TestWindowRegistry::administratorCheckBeforeTheReturnTill()
     Shell shell(*m_set);
     QString caption;
     QString closeButton;
-    test::onNextModal([&](QWidget *dialog) {
+    test::answerNextCredentials(user, password, confirm, [&](QWidget *dialog) {
         caption = dialog->windowTitle();
         closeButton = dialog->findChild<QPushButton *>(QStringLiteral("BtnClose"))->text();
-        dialog->findChild<QLineEdit *>(QStringLiteral("EdtUser"))->setText(user);
-        dialog->findChild<QLineEdit *>(QStringLiteral("EdtPassword"))->setText(password);
-        dialog->findChild<QPushButton *>(confirm ? QStringLiteral("BtnOk") : QStringLiteral("BtnClose"))->click();
     });
     const bool opens = confirm && message.isEmpty();
     QCOMPARE(shell.registry.open(QStringLiteral("销售退货(...)"), shell.context), opens ? Result::Created : Result::Refused);
@@ -649,7 +645,7 @@ void TestWindowRegistry::tillsCloseEachOther()
 {
     Shell shell(*m_set);
     QCOMPARE(shell.registry.open(QStringLiteral("零售业务(POS)"), shell.context), Result::Created);
-    answerCredentials(test::AccountSetFixture::kAdminId, test::AccountSetFixture::kAdminPassword);
+    test::answerNextCredentials(test::AccountSetFixture::kAdminId, test::AccountSetFixture::kAdminPassword);
     QCOMPARE(shell.registry.open(QStringLiteral("销售退货(...)"), shell.context), Result::Created);
     flushDeletes();
     QVERIFY(shell.windowsNamed(QStringLiteral("frmRetail2")).isEmpty());
@@ -681,7 +677,7 @@ public:
 void TestWindowRegistry::tillThatWillNotCloseKeepsTheOtherShut()
 {
     Shell shell(*m_set);
-    answerCredentials(test::AccountSetFixture::kAdminId, test::AccountSetFixture::kAdminPassword);
+    test::answerNextCredentials(test::AccountSetFixture::kAdminId, test::AccountSetFixture::kAdminPassword);
     QCOMPARE(shell.registry.open(QStringLiteral("销售退货(...)"), shell.context), Result::Created);
     QWidget *returnTill = WindowRegistry::findWindow(&shell.area, QStringLiteral("frmReturnRetail2"));
     RefuseClose refuse;

@@ -3,7 +3,7 @@
 #include "platform/os/SingleInstance.h"
 #include "tests/support/TestAppPath.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace qwn;
 

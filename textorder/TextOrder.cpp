@@ -1,4 +1,4 @@
-#include "data/TextOrder.h"
+#include "textorder/TextOrder.h"
 
 #include <QTextCodec>
 

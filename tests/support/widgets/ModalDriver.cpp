@@ -1,4 +1,4 @@
-#include "tests/support/ModalDriver.h"
+#include "tests/support/widgets/ModalDriver.h"
 
 #include <QApplication>
 #include <QFileDialog>

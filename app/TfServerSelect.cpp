@@ -1,5 +1,5 @@
 #include "app/TfServerSelect.h"
-#include "common/NamedButton.h"
+#include "common/widgets/FormKit.h"
 
 #include "common/IniFile.h"
 #include "app/WorkstationSettings.h"
@@ -9,7 +9,6 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,10 +76,7 @@ TfServerSelect::TfServerSelect(QWidget *parent) : QDialog(parent)
     ok->setObjectName(QStringLiteral("btnOk"));
     ok->setDefault(true);
     auto *exit = namedButton(QStringLiteral("退 出"), "btnExit", this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
+    auto *buttons = buttonRow({ok, exit});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(busy);

@@ -1,11 +1,10 @@
 #include "app/TfrmChangePass.h"
-#include "common/NamedButton.h"
+#include "common/widgets/FormKit.h"
 
 #include "app/PasswordChange.h"
 #include "app/TfrmMain.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,10 +34,7 @@ TfrmChangePass::TfrmChangePass(TfrmMain &main, QWidget *parent) : QDialog(parent
     ok->setObjectName(QStringLiteral("btnOk"));
     ok->setDefault(true);
     auto *close = namedButton(QStringLiteral(" 退出(&C)"), "btnClose", this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
+    auto *buttons = buttonRow({ok, close});
     grid->addLayout(buttons, grid->rowCount(), 0, 1, 2);
     connect(ok, &QPushButton::clicked, this, &TfrmChangePass::okClicked);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,4 +1,6 @@
+#include "common/widgets/FormKit.h"
 #include "app/TfrmMain.h"
+#include "app/ShellWindows.h"
 
 #include "app/AppInfo.h"
 #include "platform/os/AppPath.h"
@@ -68,6 +70,10 @@ struct MenuEntry
 
 // The main menu in its order. The third to the tenth menus are the business menus whose direct
 // items the menu-right flags show or hide.
+// The handler names ("N3Click") are the items' names of old, and menuItem() finds an item by its
+// name too. The constructor binds each name to the function that does the work
+// (N3Click -> backupDatabase); an item whose name is bound to nothing opens its window through the
+// registry.
 const MenuEntry kMainMenu[] = {
     {0, "系统(&S)", "", "", 0},
     {1, "公告板", "N111Click", "", 0},
@@ -271,39 +277,39 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(5000);
-    connect(m_timer, &QTimer::timeout, this, &TfrmMain::timer1Timer);
+    connect(m_timer, &QTimer::timeout, this, &TfrmMain::clockAndHeartbeat);
 
     auto bind = [this](const char *name, std::function<void(QAction *)> f) { m_handlers.insert(QString::fromLatin1(name), std::move(f)); };
     bind("UserEnterItemClick", [this](QAction *a) {
         const QString text = a ? a->text().trimmed() : QString();
-        int mode = 102;
+        LoginMode mode = LoginMode::Relogin;
         if (a && a->parent() != m_toolBar) {
             if (text == QStringLiteral("用户注销"))
-                mode = 101;
+                mode = LoginMode::LogOff;
             else if (text == QStringLiteral("更换帐套"))
-                mode = 111;
+                mode = LoginMode::ChangeAccountSet;
             else if (text == QStringLiteral("帐套管理"))
-                mode = 222;
+                mode = LoginMode::Management;
         }
-        userEnterItemClick(mode);
+        changeUser(mode);
     });
-    bind("UserzhuxiaoItemClick", [this](QAction *) { userzhuxiaoItemClick(); });
-    bind("ChangePasswordItemClick", [this](QAction *) { changePasswordItemClick(); });
-    bind("MChangeServerItemClick", [this](QAction *) { mChangeServerItemClick(); });
-    bind("DispTools1Click", [this](QAction *a) { dispTools1Click(a); });
-    bind("N31Click", [this](QAction *) { n31Click(); });
-    bind("N3Click", [this](QAction *) { n3Click(); });
-    bind("N4Click", [this](QAction *) { n4Click(); });
-    bind("N82Click", [this](QAction *) { n82Click(); });
-    bind("N33Click", [this](QAction *) { n33Click(); });
-    bind("N34Click", [this](QAction *) { n34Click(); });
-    bind("N29Click", [this](QAction *) { n29Click(); });
-    bind("H1Click", [this](QAction *) { h1Click(); });
-    bind("W1Click", [this](QAction *) { w1Click(); });
-    bind("P1Click", [this](QAction *) { p1Click(); });
-    bind("N37Click", [this](QAction *) { n37Click(); });
-    bind("HelpAbout1Execute", [this](QAction *) { helpAbout1Execute(); });
-    bind("FileExit1Execute", [this](QAction *) { fileExit1Execute(); });
+    bind("UserzhuxiaoItemClick", [this](QAction *) { logOff(); });
+    bind("ChangePasswordItemClick", [this](QAction *) { changePassword(); });
+    bind("MChangeServerItemClick", [this](QAction *) { chooseServer(); });
+    bind("DispTools1Click", [this](QAction *a) { toggleToolBar(a); });
+    bind("N31Click", [this](QAction *) { showDirectory(); });
+    bind("N3Click", [this](QAction *) { backupDatabase(); });
+    bind("N4Click", [this](QAction *) { restoreDatabase(); });
+    bind("N82Click", [this](QAction *) { purgeOldSalesLines(); });
+    bind("N33Click", [this](QAction *) { chooseBackgroundPicture(); });
+    bind("N34Click", [this](QAction *) { clearBackgroundPicture(); });
+    bind("N29Click", [this](QAction *) { chooseBackgroundColour(); });
+    bind("H1Click", [this](QAction *) { openHelp(); });
+    bind("W1Click", [this](QAction *) { writeToMaker(); });
+    bind("P1Click", [this](QAction *) { openHomePage(); });
+    bind("N37Click", [this](QAction *) { startInsuranceProgram(); });
+    bind("HelpAbout1Execute", [this](QAction *) { showAbout(); });
+    bind("FileExit1Execute", [this](QAction *) { quit(); });
     bind("WindowCascade", [this](QAction *) { arrangeChildren(0); });
     bind("WindowTileHorizontal", [this](QAction *) { arrangeChildren(1); });
     bind("WindowTileVertical", [this](QAction *) { arrangeChildren(2); });
@@ -317,6 +323,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     bind("EditCut", clipboard("cut"));
     bind("EditCopy", clipboard("copy"));
     bind("EditPaste", clipboard("paste"));
+
+    m_windows.setContext({m_mdi, this, &m_login, &m_connection, &m_modes, [this] { changeUser(LoginMode::Relogin); }, &m_windows});
+    registerAllWindows(m_windows);
 
     buildMenus();
     buildToolBar();
@@ -551,14 +560,12 @@ void TfrmMain::runHandler(const QString &handler, QAction *sender)
     if (sender && !sender->isEnabled())
         return;
     const auto it = m_handlers.constFind(handler);
-    try {
+    reportDataError(this, [&] {
         if (it == m_handlers.constEnd())
             openWindowOf(sender); // a business window, opened through the registry
         else
             it.value()(sender);
-    } catch (const DataError &e) {
-        MessageService::error(e.message(), QStringLiteral("错误"), this);
-    }
+    });
 }
 
 // A tool button stands for a menu item; every other sender is the item itself.
@@ -574,13 +581,12 @@ void TfrmMain::openWindowOf(QAction *sender)
     QString key = sender->text();
     if (m_toolButtons.contains(sender))
         key = toolButtonItems.value(key, key);
-    const WindowContext context{m_mdi, this, &m_login, &m_connection, &m_modes, [this] { userEnterItemClick(102); }};
-    m_windows.open(key, context);
+    m_windows.open(key);
 }
 
 bool TfrmMain::formCreate()
 {
-    m_login.FLoginMode = 0;
+    m_login.FLoginMode = LoginMode::First;
     m_login.FFirstActivate = true;
     m_login.FUnitInfoFound = false;
     const IniFile ini(iniFileName());
@@ -649,17 +655,17 @@ void TfrmMain::applyLogin()
         item->setVisible(false);
     }
 
-    const int mode = m_login.FLoginMode;
-    if (mode == 0 || mode == 111 || mode == 222) {
+    const LoginMode mode = m_login.FLoginMode;
+    if (mode == LoginMode::First || mode == LoginMode::ChangeAccountSet || mode == LoginMode::Management) {
         m_timer->stop();
-        if (mode != 0) {
+        if (mode != LoginMode::First) {
             m_login.FUserMenuRights = LoginState::kNoMenuRights;
             m_connection.delUserLogin(m_login.FOnlineUser, m_login.FOnlineHost, m_login.FOnlineIP, m_login.FLogonTimeText);
         }
         auto *dialog = new Tfrmlogin0(*this, mode, this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->exec();
-    } else if (mode == 101 || mode == 102) {
+    } else {
         m_timer->stop();
         auto *dialog = new Tfrmlogin(*this, mode, this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -700,7 +706,7 @@ void TfrmMain::closeAllChildren()
     qwn::closeAllChildren(m_mdi);
 }
 
-void TfrmMain::userEnterItemClick(int mode)
+void TfrmMain::changeUser(LoginMode mode)
 {
     m_login.FLoginMode = mode;
     // A window that keeps itself open (its own question answered "no") stays open; the change
@@ -710,9 +716,9 @@ void TfrmMain::userEnterItemClick(int mode)
     exchangeOnlineRecords();
 }
 
-void TfrmMain::userzhuxiaoItemClick()
+void TfrmMain::logOff()
 {
-    userEnterItemClick(101);
+    changeUser(LoginMode::LogOff);
 }
 
 void TfrmMain::exchangeOnlineRecords()
@@ -727,19 +733,19 @@ void TfrmMain::exchangeOnlineRecords()
     m_connection.addUserLogin(s.FOnlineUser, s.FOnlineHost, s.FOnlineIP, s.FLogonTimeText);
 }
 
-void TfrmMain::changePasswordItemClick()
+void TfrmMain::changePassword()
 {
     TfrmChangePass dialog(*this, this);
     dialog.exec();
 }
 
-void TfrmMain::mChangeServerItemClick()
+void TfrmMain::chooseServer()
 {
     TfrmSelectIPAddress dialog(this);
     dialog.exec();
 }
 
-void TfrmMain::timer1Timer()
+void TfrmMain::clockAndHeartbeat()
 {
     try {
         setStatusPanelText(5, serverNow(m_connection).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
@@ -760,7 +766,7 @@ void TfrmMain::leaveFirstLogin()
     menuBar()->setVisible(false);
 }
 
-void TfrmMain::dispTools1Click(QAction *sender)
+void TfrmMain::toggleToolBar(QAction *sender)
 {
     // The menu item checks and unchecks itself; the drop-down item turns it over.
     if (sender != m_dispTools)
@@ -769,7 +775,7 @@ void TfrmMain::dispTools1Click(QAction *sender)
     writeIniItem(QStringLiteral("system"), QStringLiteral("ToolsBar"), m_dispTools->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void TfrmMain::n31Click()
+void TfrmMain::showDirectory()
 {
     m_outlookItem->setChecked(true);
     writeIniItem(QStringLiteral("system"), QStringLiteral("OutlookBar"), QStringLiteral("1"));
@@ -796,7 +802,7 @@ void TfrmMain::loadBackgroundPicture(const QString &setting)
     applyBackground();
 }
 
-void TfrmMain::n33Click()
+void TfrmMain::chooseBackgroundPicture()
 {
     const QString file = askOpenFileName(this, appPath(), QStringLiteral("All (*.bmp)|*.bmp|Bitmaps (*.bmp)|*.bmp"), QStringLiteral(".bmp"));
     if (file.isEmpty())
@@ -815,14 +821,14 @@ void TfrmMain::n33Click()
     applyBackground();
 }
 
-void TfrmMain::n34Click()
+void TfrmMain::clearBackgroundPicture()
 {
     writeIniItem(QStringLiteral("SYSTEM"), QStringLiteral("BackGround"), QStringLiteral("0"));
     m_backgroundPicture = QPixmap();
     applyBackground();
 }
 
-void TfrmMain::n29Click()
+void TfrmMain::chooseBackgroundColour()
 {
     QColorDialog dialog(colourOf(m_settings.FBackgroundColor), this);
     dialog.setObjectName(QStringLiteral("ColorDialog1"));
@@ -839,14 +845,14 @@ QString TfrmMain::helpFileName()
     return appPath() + QStringLiteral("help/index.html");
 }
 
-void TfrmMain::h1Click()
+void TfrmMain::openHelp()
 {
     const QString file = helpFileName();
     if (!shellOpen(QUrl::fromLocalFile(file)))
         MessageService::error(QStringLiteral("无法打开帮助文件:\n") + QDir::toNativeSeparators(file), QStringLiteral("错误"), this);
 }
 
-void TfrmMain::w1Click()
+void TfrmMain::writeToMaker()
 {
     QUrl mail(QStringLiteral("mailto:") + makerSupportMail());
     mail.setQuery(QStringLiteral("subject=") + QString::fromUtf8(QUrl::toPercentEncoding(QStringLiteral("技术支持"))));
@@ -854,13 +860,13 @@ void TfrmMain::w1Click()
         MessageService::error(QStringLiteral("无法打开邮件程序，请将邮件发往:\n") + makerSupportMail(), QStringLiteral("错误"), this);
 }
 
-void TfrmMain::p1Click()
+void TfrmMain::openHomePage()
 {
     if (!shellOpen(QUrl(makerWebAddress())))
         MessageService::error(QStringLiteral("无法打开浏览器，请访问:\n") + makerWebAddress(), QStringLiteral("错误"), this);
 }
 
-void TfrmMain::n37Click()
+void TfrmMain::startInsuranceProgram()
 {
     const IniFile ini(iniFileName());
     QString program = ini.read(QStringLiteral("System"), QStringLiteral("ybRunExeFile")).trimmed();
@@ -881,13 +887,13 @@ void TfrmMain::n37Click()
     }
 }
 
-void TfrmMain::helpAbout1Execute()
+void TfrmMain::showAbout()
 {
     TAboutBox box(this);
     box.exec();
 }
 
-void TfrmMain::fileExit1Execute()
+void TfrmMain::quit()
 {
     close();
 }
@@ -963,11 +969,11 @@ bool TfrmMain::formCloseQuery()
     const QString text = QStringLiteral("系统提示:\n    欢迎您使用岚川素QWN6100管理系统\n    网址:") + makerWebAddress() + QLatin1Char('\n');
     const int answer = ShowMsgBox(text, QStringLiteral("岚川素QWN6100"), QString(), MsgBoxThreeButtons, 1, 10,
                                   QStringLiteral("退出并备份数据"), QStringLiteral("直接退出系统"), QStringLiteral("取   消"));
-    if (answer == 7) {
+    if (answer == MsgNo) { // 直接退出系统
         ExitBackup::logDirectExit(m_connection, m_login.FUserName);
         return true;
     }
-    if (answer != 6)
+    if (answer != MsgYes) // 退出并备份数据
         return false;
     m_timer->stop();
     ExitBackup::Result result;
@@ -990,7 +996,7 @@ QString backupFolder()
 
 } // namespace
 
-bool TfrmMain::n3Click()
+bool TfrmMain::backupDatabase()
 {
     DatabaseMaintenance maintenance(m_connection, m_login.FUserName);
     const QString file = askSaveFileName(this, backupFolder(), DatabaseMaintenance::suggestedBackupName(serverNow(m_connection).date()),
@@ -1021,7 +1027,7 @@ bool TfrmMain::n3Click()
     return true;
 }
 
-void TfrmMain::n4Click()
+void TfrmMain::restoreDatabase()
 {
     if (!confirmAdministrator(this, QStringLiteral("请输入并验证（数据还原）"), QStringLiteral("此用户不是管理员不能进行数据还原操作！")))
         return;
@@ -1032,10 +1038,10 @@ void TfrmMain::n4Click()
     const int answer = ShowMsgBox(QStringLiteral("系统提示:\n还原前最好先备份数据，一旦还原无法恢复，请慎重考虑！\nQWN6100药品经营管理系统\n"),
                                   QStringLiteral("岚川素QWN6100"), QString(), MsgBoxThreeButtons, 1, 10,
                                   QStringLiteral("直接还原数据"), QStringLiteral("备份并还原数据"), QStringLiteral("取   消"));
-    if (answer != 6 && answer != 7)
+    if (answer != MsgYes && answer != MsgNo) // 直接还原数据, 备份并还原数据
         return;
     // Replacing the set is only safe once the backup asked for is really there.
-    if (answer == 7 && !n3Click())
+    if (answer == MsgNo && !backupDatabase())
         return;
     DatabaseMaintenance maintenance(m_connection, m_login.FUserName);
     QString error;
@@ -1055,7 +1061,7 @@ void TfrmMain::n4Click()
         MessageService::notice(QStringLiteral("数据还原失败!\n") + error, this);
 }
 
-void TfrmMain::n82Click()
+void TfrmMain::purgeOldSalesLines()
 {
     DatabaseMaintenance maintenance(m_connection, m_login.FUserName);
     try {

@@ -4,8 +4,8 @@
 #include "data/SocketConnection.h"
 #include "app/WorkstationSettings.h"
 
-#include "app/windows/WindowModes.h"
-#include "app/windows/WindowRegistry.h"
+#include "common/widgets/WindowModes.h"
+#include "app/windows/ShellWindowRegistry.h"
 
 #include <QHash>
 #include <QList>
@@ -25,7 +25,8 @@ namespace qwn {
 
 // The one main window of the program: the menus, the tool bar, the status bar and the MDI area
 // in which every business window opens. It owns the connection to the application server and
-// the login state for the whole run; every window reaches both through TfrmMain::instance().
+// the login state for the whole run. Business windows never reach for the main window: the
+// registry hands each one a window context with the connection, the login state and the MDI area.
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT
@@ -33,7 +34,8 @@ public:
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // The running main window (frmMain); nullptr before it is made and after it has gone.
+    // The running main window (frmMain), for tests and the screenshot maker; nullptr before it is
+    // made and after it has gone.
     static TfrmMain *instance();
 
     // Reads the workstation settings and opens the connection under the wait window. False
@@ -55,23 +57,30 @@ public:
     QAction *toolButton(const QString &text) const;
     // The 74 items whose menu-right flags a login applies, in flag order.
     const QList<QAction *> &businessItems() const { return m_businessItems; }
+    // Whether the main window does the work of a handler name itself; the items of every other
+    // name open their window through the registry.
+    bool hasOwnHandler(const QString &handler) const { return m_handlers.contains(handler); }
 
     // Runs the login dialog of loginState().FLoginMode and applies its result.
     void applyLogin();
 
-    // The handlers of the login items.
+    // The first login, once the window is first shown.
     void formActivate();
-    void userEnterItemClick(int mode);
-    void userzhuxiaoItemClick();
-    void changePasswordItemClick();
-    void mChangeServerItemClick();
-    void timer1Timer();
+    // 用户登录, 更换帐套, 帐套管理 and the tool button 登录: closes the business windows and runs the
+    // login dialog of the mode.
+    void changeUser(LoginMode mode);
+    void logOff();          // 用户注消
+    void changePassword();  // 修改密码
+    void chooseServer();    // 选择数据库服务器
+    // Every five seconds: the server's time in the status bar and the renewal of this login's
+    // online record.
+    void clockAndHeartbeat();
     // 数据备份: true when the chosen file was written.
-    bool n3Click();
+    bool backupDatabase();
     // 数据还原.
-    void n4Click();
-    // The hidden purge of old sales lines (Ctrl+Alt+X).
-    void n82Click();
+    void restoreDatabase();
+    // The hidden item "..." (Ctrl+Alt+X): the purge of old sales lines.
+    void purgeOldSalesLines();
 
     // The help page beside the program.
     static QString helpFileName();
@@ -93,19 +102,19 @@ private:
     void runHandler(const QString &handler, QAction *sender);
     bool formCloseQuery();
     void openWindowOf(QAction *sender);
-    void dispTools1Click(QAction *sender);
-    void n31Click();
+    void toggleToolBar(QAction *sender); // 显示工具栏(&DispTools), and 工具栏 of the notice button
+    void showDirectory();                 // 操作目录, and 显示操作目录 of the notice button
     void applyBackground();
     void loadBackgroundPicture(const QString &setting);
-    void n33Click();
-    void n34Click();
-    void n29Click();
-    void h1Click();
-    void w1Click();
-    void p1Click();
-    void n37Click();
-    void helpAbout1Execute();
-    void fileExit1Execute();
+    void chooseBackgroundPicture(); // 主窗背景图 / 设置
+    void clearBackgroundPicture();  // 主窗背景图 / 取消
+    void chooseBackgroundColour();  // 主窗背景色设置
+    void openHelp();                // 帮助主题(&H), tool button 帮助
+    void writeToMaker();            // 给我们写信(&W)
+    void openHomePage();            // 访问我们的主页(&P)
+    void startInsuranceProgram();   // 医保管理
+    void showAbout();               // 关于(&A)..., tool button 关于
+    void quit();                    // 退出
     void arrangeChildren(int how);
     void fillWindowMenu();
     void closeAllChildren();
@@ -129,7 +138,7 @@ private:
     QList<QAction *> m_windowListActions;
     QPixmap m_backgroundPicture; // tiled over the MDI area; null: the background colour
     bool m_closing = false;
-    WindowRegistry m_windows;
+    ShellWindowRegistry m_windows;
     WindowModes m_modes;
 };
 

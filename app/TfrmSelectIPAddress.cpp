@@ -1,10 +1,9 @@
 #include "app/TfrmSelectIPAddress.h"
-#include "common/NamedButton.h"
+#include "common/widgets/FormKit.h"
 
 #include "common/IniFile.h"
 #include "common/MessageService.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,10 +25,7 @@ TfrmSelectIPAddress::TfrmSelectIPAddress(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("服务器IP地址"), this));
     layout->addWidget(m_address);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
+    auto *buttons = buttonRow({ok, close});
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &TfrmSelectIPAddress::okClicked);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

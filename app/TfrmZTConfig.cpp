@@ -1,8 +1,7 @@
 #include "app/TfrmZTConfig.h"
-#include "common/NamedButton.h"
+#include "common/widgets/FormKit.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,10 +38,7 @@ TfrmZTConfig::TfrmZTConfig(const Properties &properties, QWidget *parent) : QDia
 
     auto *ok = namedButton(QStringLiteral("确 定"), "btnOk", this);
     auto *cancel = namedButton(QStringLiteral("取 消"), "btnCancel", this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    auto *buttons = buttonRow({ok, cancel});
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

@@ -1,5 +1,5 @@
 #include "app/Tfrmcreateaccount.h"
-#include "common/NamedButton.h"
+#include "common/widgets/FormKit.h"
 
 #include "app/AccountSetCatalog.h"
 #include "platform/os/AppPath.h"
@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,14 +25,9 @@ namespace {
 
 QLineEdit *lowerCaseBox(const char *name, int maxLength, QWidget *parent)
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
+    auto *box = named<QLineEdit>(name, parent);
     box->setMaxLength(maxLength);
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
-        const int cursor = box->cursorPosition();
-        box->setText(text.toLower());
-        box->setCursorPosition(cursor);
-    });
+    forceCase(box, LetterCase::Lower);
     return box;
 }
 
@@ -71,10 +65,7 @@ Tfrmcreateaccount::Tfrmcreateaccount(TfrmMain &main, Tfrmlogin0 &login, QWidget 
 
     auto *ok = namedButton(QStringLiteral("确定"), "btnOk", this);
     auto *exit = namedButton(QStringLiteral("退出"), "btnExit", this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
+    auto *buttons = buttonRow({ok, exit});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);

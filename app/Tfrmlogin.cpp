@@ -1,6 +1,6 @@
 #include "app/Tfrmlogin.h"
 #include "app/LoginFocus.h"
-#include "common/NamedButton.h"
+#include "common/widgets/FormKit.h"
 
 #include "common/MessageService.h"
 #include "platform/os/PowerOff.h"
@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,11 +17,11 @@
 
 namespace qwn {
 
-Tfrmlogin::Tfrmlogin(TfrmMain &main, int mode, QWidget *parent)
+Tfrmlogin::Tfrmlogin(TfrmMain &main, LoginMode mode, QWidget *parent)
     : QDialog(parent), m_main(main), m_checks(main.connection(), main.loginState())
 {
     setObjectName(QStringLiteral("frmlogin"));
-    setWindowTitle(mode == 101 ? QStringLiteral("注销") : mode == 102 ? QStringLiteral("重新登录") : QStringLiteral("登录"));
+    setWindowTitle(mode == LoginMode::LogOff ? QStringLiteral("注销") : mode == LoginMode::Relogin ? QStringLiteral("重新登录") : QStringLiteral("登录"));
 
     auto *upper = new QWidget(this);
     upper->setObjectName(QStringLiteral("Panel1"));
@@ -40,10 +39,7 @@ Tfrmlogin::Tfrmlogin(TfrmMain &main, int mode, QWidget *parent)
     grid->addWidget(m_user, 1, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("密  码"), upper), 2, 0);
     grid->addWidget(m_password, 2, 1, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
+    auto *buttons = buttonRow({ok, close});
     grid->addLayout(buttons, 3, 0, 1, 3);
 
     m_lower = new QWidget(this);

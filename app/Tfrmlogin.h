@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/login/LoginState.h"
 #include "app/LoginChecks.h"
 
 #include <QDialog>
@@ -12,13 +13,13 @@ namespace qwn {
 
 class TfrmMain;
 
-// The re-login (mode 102) and log-off (mode 101) window: another user logs in to the account set
+// The re-login (LoginMode::Relogin) and log-off (LoginMode::LogOff) window: another user logs in to the account set
 // already chosen, or nobody stays logged in.
 class Tfrmlogin : public QDialog
 {
     Q_OBJECT
 public:
-    Tfrmlogin(TfrmMain &main, int mode, QWidget *parent = nullptr);
+    Tfrmlogin(TfrmMain &main, LoginMode mode, QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;

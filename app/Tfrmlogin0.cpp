@@ -1,6 +1,6 @@
 #include "app/Tfrmlogin0.h"
 #include "app/LoginFocus.h"
-#include "common/NamedButton.h"
+#include "common/widgets/FormKit.h"
 
 #include "app/AccountSetBackup.h"
 #include "app/AccountSetCatalog.h"
@@ -118,173 +118,22 @@ private:
 
 } // namespace
 
-Tfrmlogin0::Tfrmlogin0(TfrmMain &main, int mode, QWidget *parent)
+Tfrmlogin0::Tfrmlogin0(TfrmMain &main, LoginMode mode, QWidget *parent)
     : QDialog(parent), m_main(main), m_checks(main.connection(), main.loginState())
 {
     setObjectName(QStringLiteral("frmlogin0"));
-    setWindowTitle(QStringLiteral("用户登录"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_list = new ClientDataSet(&main.connection(), QStringLiteral("UserQry"), this);
+    m_source = new DataSetModel(m_list, this);
 
-    m_banner = new QLabel(this);
-    m_banner->setObjectName(QStringLiteral("imgBanner"));
+    m_banner = named<QLabel>("imgBanner", this);
     m_banner->setFixedHeight(68);
     m_banner->setScaledContents(true);
     m_banner->setStyleSheet(QStringLiteral("background-color: #1f4e79;"));
-
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
-    auto *loginPage = new QWidget(m_pages);
-    loginPage->setObjectName(QStringLiteral("tsLogin"));
-    m_source = new DataSetModel(m_list, this);
-    m_grid = makeGrid(loginPage, "gridAccountSets", {QStringLiteral("id"), QStringLiteral("accountname"), QStringLiteral("remark")}, false);
-    auto *userLabel = new QLabel(QStringLiteral("登录名称"), loginPage);
-    m_user = new QLineEdit(loginPage);
-    m_user->setObjectName(QStringLiteral("edtUserID"));
-    connect(m_user, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const int cursor = m_user->cursorPosition();
-        m_user->setText(text.toUpper());
-        m_user->setCursorPosition(cursor);
-    });
-    auto *passwordLabel = new QLabel(QStringLiteral("密码"), loginPage);
-    m_password = new QLineEdit(loginPage);
-    m_password->setObjectName(QStringLiteral("edtPassword"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_hint = new QLabel(QStringLiteral("提示：创建一个帐套后，用户名及初始密码都为：741"), loginPage);
-    m_hint->setObjectName(QStringLiteral("lblHint"));
-    m_hint->setStyleSheet(QStringLiteral("color: maroon;"));
-
-    m_ok = namedButton(QStringLiteral("确定"), "btnOk", loginPage);
-    m_ok->setDefault(true);
-    m_exit = namedButton(QStringLiteral("退出"), "btnExit", loginPage);
-    m_shutdown = namedButton(QStringLiteral("关 机"), "btnShutdown", loginPage);
-    m_manage = namedButton(QStringLiteral("帐套管理"), "btnManage", loginPage);
-    m_backup = namedButton(QStringLiteral("备份/恢复"), "btnBackup", loginPage);
-    m_upgrade = namedButton(QStringLiteral("检测升级"), "btnUpgrade", loginPage);
-    m_upgrade->setVisible(false);
-
-    auto *form = new QGridLayout;
-    form->addWidget(userLabel, 0, 0);
-    form->addWidget(m_user, 0, 1);
-    form->addWidget(passwordLabel, 1, 0);
-    form->addWidget(m_password, 1, 1);
-    form->addWidget(m_hint, 2, 0, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {m_ok, m_exit, m_shutdown, m_manage, m_backup, m_upgrade})
-        buttons->addWidget(b);
-    auto *loginLayout = new QVBoxLayout(loginPage);
-    loginLayout->addWidget(m_grid, 1);
-    loginLayout->addLayout(form);
-    loginLayout->addLayout(buttons);
-    m_pages->addWidget(loginPage);
-
-    // The management page: every set of the catalogue, hidden ones too.
-    auto *managePage = new QWidget(m_pages);
-    managePage->setObjectName(QStringLiteral("tsManage"));
-    m_manageGrid = makeGrid(managePage, "gridManage",
-                            {QStringLiteral("id"), QStringLiteral("accountname"), QStringLiteral("databasename"), QStringLiteral("cDateTime"),
-                             QStringLiteral("remark")},
-                            true);
-    auto *create = namedButton(QStringLiteral("创建帐套"), "btnCreate", managePage);
-    auto *remove = namedButton(QStringLiteral("删除帐套"), "btnDelete", managePage);
-    auto *manageUpgrade = namedButton(QStringLiteral("检测升级"), "btnManageUpgrade", managePage);
-    auto *manageBack = namedButton(QStringLiteral("返回"), "btnManageBack", managePage);
-    m_properties = namedButton(QStringLiteral("帐套属性"), "btnProperties", managePage);
-    m_propertiesMenu = new QMenu(m_properties);
-    m_propertiesMenu->setObjectName(QStringLiteral("pmProperties"));
-    auto item = [this](const QString &text, const char *name) {
-        QAction *a = m_propertiesMenu->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-    QAction *enable = item(QStringLiteral("启用帐套"), "miEnable");
-    m_propertiesMenu->addSeparator();
-    QAction *close = item(QStringLiteral("禁用帐套(封帐)"), "miClose");
-    m_propertiesMenu->addSeparator();
-    QAction *hide = item(QStringLiteral("隐藏帐套"), "miHide");
-    m_propertiesMenu->addSeparator();
-    QAction *edit = item(QStringLiteral("修改帐套"), "miEdit");
-    m_propertiesMenu->addSeparator();
-    item(QStringLiteral("取消操作"), "miCancel");
-    m_propertiesMenu->addSeparator();
-    QAction *shrink = item(QStringLiteral("清除SQL日志"), "miShrinkLog");
-    connect(enable, &QAction::triggered, this, [this] { setStateClicked('1'); });
-    connect(close, &QAction::triggered, this, [this] { setStateClicked('0'); });
-    connect(hide, &QAction::triggered, this, [this] { setStateClicked('2'); });
-    connect(edit, &QAction::triggered, this, &Tfrmlogin0::editClicked);
-    connect(shrink, &QAction::triggered, this, &Tfrmlogin0::shrinkLogClicked);
-    connect(create, &QPushButton::clicked, this, &Tfrmlogin0::createClicked);
-    connect(remove, &QPushButton::clicked, this, &Tfrmlogin0::deleteClicked);
-    connect(manageUpgrade, &QPushButton::clicked, this, &Tfrmlogin0::upgradeClicked);
-    connect(manageBack, &QPushButton::clicked, this, &Tfrmlogin0::backClicked);
-    connect(m_properties, &QPushButton::clicked, this, &Tfrmlogin0::propertiesClicked);
-    auto *manageButtons = new QHBoxLayout;
-    for (QPushButton *b : {create, remove, manageUpgrade, manageBack, m_properties})
-        manageButtons->addWidget(b);
-    auto *manageLayout = new QVBoxLayout(managePage);
-    manageLayout->addWidget(m_manageGrid, 1);
-    manageLayout->addLayout(manageButtons);
-    m_pages->addWidget(managePage);
-
-    // The backup/restore page of the chosen set.
-    auto *backupPage = new QWidget(m_pages);
-    backupPage->setObjectName(QStringLiteral("tsBackup"));
-    m_backupAccount = new QLabel(backupPage);
-    m_backupAccount->setObjectName(QStringLiteral("lblAccount"));
-    m_optionBackup = new QRadioButton(QStringLiteral("备份数据库"), backupPage);
-    m_optionBackup->setObjectName(QStringLiteral("rbBackup"));
-    m_optionRestore = new QRadioButton(QStringLiteral("恢复数据库"), backupPage);
-    m_optionRestore->setObjectName(QStringLiteral("rbRestore"));
-    m_optionBackup->setChecked(true);
-    m_fileLabel = new QLabel(QStringLiteral("备份文件名"), backupPage);
-    m_fileLabel->setObjectName(QStringLiteral("lblFile"));
-    auto lowerCase = [](QLineEdit *box) {
-        box->setMaxLength(20);
-        connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
-            const int cursor = box->cursorPosition();
-            box->setText(text.toLower());
-            box->setCursorPosition(cursor);
-        });
-    };
-    m_backupUser = new QLineEdit(backupPage);
-    m_backupUser->setObjectName(QStringLiteral("edtBackupUser"));
-    lowerCase(m_backupUser);
-    m_backupPassword = new QLineEdit(backupPage);
-    m_backupPassword->setObjectName(QStringLiteral("edtBackupPassword"));
-    m_backupPassword->setEchoMode(QLineEdit::Password);
-    lowerCase(m_backupPassword);
-    m_fileName = new QLineEdit(QStringLiteral("dbstart"), backupPage);
-    m_fileName->setObjectName(QStringLiteral("edtFileName"));
-    auto *browse = namedButton(QStringLiteral("..."), "btnBrowse", backupPage);
-    m_start = namedButton(QStringLiteral("开始备份"), "btnStart", backupPage);
-    auto *backupBack = namedButton(QStringLiteral("返回"), "btnBackupBack", backupPage);
-    connect(m_optionBackup, &QRadioButton::toggled, this, &Tfrmlogin0::backupOptionChanged);
-    connect(browse, &QPushButton::clicked, this, &Tfrmlogin0::browseClicked);
-    connect(m_start, &QPushButton::clicked, this, &Tfrmlogin0::startClicked);
-    connect(backupBack, &QPushButton::clicked, this, &Tfrmlogin0::backClicked);
-    auto *backupForm = new QGridLayout;
-    backupForm->addWidget(m_backupAccount, 0, 0, 1, 3);
-    auto *options = new QHBoxLayout;
-    options->addWidget(m_optionBackup);
-    options->addWidget(m_optionRestore);
-    options->addStretch();
-    backupForm->addLayout(options, 1, 0, 1, 3);
-    backupForm->addWidget(new QLabel(QStringLiteral("登录名"), backupPage), 2, 0);
-    backupForm->addWidget(m_backupUser, 2, 1, 1, 2);
-    backupForm->addWidget(new QLabel(QStringLiteral("密码"), backupPage), 3, 0);
-    backupForm->addWidget(m_backupPassword, 3, 1, 1, 2);
-    backupForm->addWidget(m_fileLabel, 4, 0);
-    backupForm->addWidget(m_fileName, 4, 1);
-    backupForm->addWidget(browse, 4, 2);
-    auto *backupButtons = new QHBoxLayout;
-    backupButtons->addStretch();
-    backupButtons->addWidget(m_start);
-    backupButtons->addWidget(backupBack);
-    auto *backupLayout = new QVBoxLayout(backupPage);
-    backupLayout->addLayout(backupForm);
-    backupLayout->addStretch();
-    backupLayout->addLayout(backupButtons);
-    m_pages->addWidget(backupPage);
+    m_pages = named<QStackedWidget>("PageControl1", this);
+    buildLoginPage(addPage(m_pages, "tsLogin"));
+    buildManagePage(addPage(m_pages, "tsManage"));
+    buildBackupPage(addPage(m_pages, "tsBackup"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);
@@ -292,6 +141,39 @@ Tfrmlogin0::Tfrmlogin0(TfrmMain &main, int mode, QWidget *parent)
     layout->addWidget(m_pages, 1);
     resize(520, 400);
 
+    applyMode(mode);
+    const IniFile ini(iniFileName());
+    m_user->setText(ini.read(QStringLiteral("LastRun"), QStringLiteral("UserID")));
+    m_lastDatabase = ini.read(QStringLiteral("LastRun"), QStringLiteral("AccountName"));
+    m_pages->setCurrentIndex(LoginPage);
+    m_password->setFocus();
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &Tfrmlogin0::checkAccountSets);
+}
+
+// The account sets a user may log in to, the user and the password.
+void Tfrmlogin0::buildLoginPage(QWidget *page)
+{
+    m_grid = makeGrid(page, "gridAccountSets", {QStringLiteral("id"), QStringLiteral("accountname"), QStringLiteral("remark")}, false);
+    auto *userLabel = new QLabel(QStringLiteral("登录名称"), page);
+    m_user = named<QLineEdit>("edtUserID", page);
+    forceCase(m_user, LetterCase::Upper);
+    auto *passwordLabel = new QLabel(QStringLiteral("密码"), page);
+    m_password = named<QLineEdit>("edtPassword", page);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_hint = named<QLabel>("lblHint", page, QStringLiteral("提示：创建一个帐套后，用户名及初始密码都为：741"));
+    m_hint->setStyleSheet(QStringLiteral("color: maroon;"));
+
+    m_ok = namedButton(QStringLiteral("确定"), "btnOk", page);
+    m_ok->setDefault(true);
+    m_exit = namedButton(QStringLiteral("退出"), "btnExit", page);
+    m_shutdown = namedButton(QStringLiteral("关 机"), "btnShutdown", page);
+    m_manage = namedButton(QStringLiteral("帐套管理"), "btnManage", page);
+    m_backup = namedButton(QStringLiteral("备份/恢复"), "btnBackup", page);
+    m_upgrade = namedButton(QStringLiteral("检测升级"), "btnUpgrade", page);
+    m_upgrade->setVisible(false);
     connect(m_ok, &QPushButton::clicked, this, &Tfrmlogin0::okClicked);
     connect(m_manage, &QPushButton::clicked, this, &Tfrmlogin0::manageClicked);
     connect(m_backup, &QPushButton::clicked, this, &Tfrmlogin0::backupPageClicked);
@@ -299,20 +181,123 @@ Tfrmlogin0::Tfrmlogin0(TfrmMain &main, int mode, QWidget *parent)
     connect(m_exit, &QPushButton::clicked, this, &Tfrmlogin0::exitClicked);
     connect(m_shutdown, &QPushButton::clicked, this, &Tfrmlogin0::shutdownClicked);
 
+    auto *form = new QGridLayout;
+    form->addWidget(userLabel, 0, 0);
+    form->addWidget(m_user, 0, 1);
+    form->addWidget(passwordLabel, 1, 0);
+    form->addWidget(m_password, 1, 1);
+    form->addWidget(m_hint, 2, 0, 1, 2);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(form);
+    layout->addLayout(buttonRow({m_ok, m_exit, m_shutdown, m_manage, m_backup, m_upgrade}, RowAlign::Spread));
+}
+
+// Every set of the catalogue, hidden ones too, and what may be done with one.
+void Tfrmlogin0::buildManagePage(QWidget *page)
+{
+    m_manageGrid = makeGrid(page, "gridManage",
+                            {QStringLiteral("id"), QStringLiteral("accountname"), QStringLiteral("databasename"), QStringLiteral("cDateTime"),
+                             QStringLiteral("remark")},
+                            true);
+    auto *create = namedButton(QStringLiteral("创建帐套"), "btnCreate", page);
+    auto *remove = namedButton(QStringLiteral("删除帐套"), "btnDelete", page);
+    auto *upgrade = namedButton(QStringLiteral("检测升级"), "btnManageUpgrade", page);
+    auto *back = namedButton(QStringLiteral("返回"), "btnManageBack", page);
+    m_properties = namedButton(QStringLiteral("帐套属性"), "btnProperties", page);
+    buildPropertiesMenu();
+    connect(create, &QPushButton::clicked, this, &Tfrmlogin0::createClicked);
+    connect(remove, &QPushButton::clicked, this, &Tfrmlogin0::deleteClicked);
+    connect(upgrade, &QPushButton::clicked, this, &Tfrmlogin0::upgradeClicked);
+    connect(back, &QPushButton::clicked, this, &Tfrmlogin0::backClicked);
+    connect(m_properties, &QPushButton::clicked, this, &Tfrmlogin0::propertiesClicked);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(m_manageGrid, 1);
+    layout->addLayout(buttonRow({create, remove, upgrade, back, m_properties}, RowAlign::Spread));
+}
+
+// The drop-down of 帐套属性.
+void Tfrmlogin0::buildPropertiesMenu()
+{
+    m_propertiesMenu = named<QMenu>("pmProperties", m_properties);
+    QAction *enable = namedAction(m_propertiesMenu, QStringLiteral("启用帐套"), "miEnable");
+    m_propertiesMenu->addSeparator();
+    QAction *close = namedAction(m_propertiesMenu, QStringLiteral("禁用帐套(封帐)"), "miClose");
+    m_propertiesMenu->addSeparator();
+    QAction *hide = namedAction(m_propertiesMenu, QStringLiteral("隐藏帐套"), "miHide");
+    m_propertiesMenu->addSeparator();
+    QAction *edit = namedAction(m_propertiesMenu, QStringLiteral("修改帐套"), "miEdit");
+    m_propertiesMenu->addSeparator();
+    namedAction(m_propertiesMenu, QStringLiteral("取消操作"), "miCancel");
+    m_propertiesMenu->addSeparator();
+    QAction *shrink = namedAction(m_propertiesMenu, QStringLiteral("清除SQL日志"), "miShrinkLog");
+    connect(enable, &QAction::triggered, this, [this] { setStateClicked('1'); });
+    connect(close, &QAction::triggered, this, [this] { setStateClicked('0'); });
+    connect(hide, &QAction::triggered, this, [this] { setStateClicked('2'); });
+    connect(edit, &QAction::triggered, this, &Tfrmlogin0::editClicked);
+    connect(shrink, &QAction::triggered, this, &Tfrmlogin0::shrinkLogClicked);
+}
+
+// The backup or restore of the chosen set, under the database login.
+void Tfrmlogin0::buildBackupPage(QWidget *page)
+{
+    m_backupAccount = named<QLabel>("lblAccount", page);
+    m_optionBackup = named<QRadioButton>("rbBackup", page, QStringLiteral("备份数据库"));
+    m_optionRestore = named<QRadioButton>("rbRestore", page, QStringLiteral("恢复数据库"));
+    m_optionBackup->setChecked(true);
+    m_fileLabel = named<QLabel>("lblFile", page, QStringLiteral("备份文件名"));
+    m_backupUser = named<QLineEdit>("edtBackupUser", page);
+    m_backupPassword = named<QLineEdit>("edtBackupPassword", page);
+    m_backupPassword->setEchoMode(QLineEdit::Password);
+    for (QLineEdit *box : {m_backupUser, m_backupPassword}) {
+        box->setMaxLength(20);
+        forceCase(box, LetterCase::Lower);
+    }
+    m_fileName = named<QLineEdit>("edtFileName", page, QStringLiteral("dbstart"));
+    auto *browse = namedButton(QStringLiteral("..."), "btnBrowse", page);
+    m_start = namedButton(QStringLiteral("开始备份"), "btnStart", page);
+    auto *back = namedButton(QStringLiteral("返回"), "btnBackupBack", page);
+    connect(m_optionBackup, &QRadioButton::toggled, this, &Tfrmlogin0::backupOptionChanged);
+    connect(browse, &QPushButton::clicked, this, &Tfrmlogin0::browseClicked);
+    connect(m_start, &QPushButton::clicked, this, &Tfrmlogin0::startClicked);
+    connect(back, &QPushButton::clicked, this, &Tfrmlogin0::backClicked);
+
+    auto *form = new QGridLayout;
+    form->addWidget(m_backupAccount, 0, 0, 1, 3);
+    auto *options = buttonRow({m_optionBackup, m_optionRestore}, RowAlign::Spread);
+    options->addStretch();
+    form->addLayout(options, 1, 0, 1, 3);
+    form->addWidget(new QLabel(QStringLiteral("登录名"), page), 2, 0);
+    form->addWidget(m_backupUser, 2, 1, 1, 2);
+    form->addWidget(new QLabel(QStringLiteral("密码"), page), 3, 0);
+    form->addWidget(m_backupPassword, 3, 1, 1, 2);
+    form->addWidget(m_fileLabel, 4, 0);
+    form->addWidget(m_fileName, 4, 1);
+    form->addWidget(browse, 4, 2);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addStretch();
+    layout->addLayout(buttonRow({m_start, back}));
+}
+
+// The caption and the buttons each way of opening the window offers.
+void Tfrmlogin0::applyMode(LoginMode mode)
+{
     switch (mode) {
-    case 0:
+    case LoginMode::First:
         setWindowTitle(QStringLiteral("用户登录"));
         m_shutdown->setEnabled(true);
         m_manage->setVisible(false);
         m_backup->setEnabled(false);
         m_upgrade->setVisible(true);
         break;
-    case 111:
+    case LoginMode::ChangeAccountSet:
         setWindowTitle(QStringLiteral("更换帐套"));
         for (QWidget *w : std::initializer_list<QWidget *>{m_shutdown, m_manage, m_backup, m_exit, m_hint})
             w->setVisible(false);
         break;
-    case 222:
+    case LoginMode::Management:
         setWindowTitle(QStringLiteral("帐套管理"));
         m_shutdown->setEnabled(false);
         m_exit->setEnabled(false);
@@ -321,18 +306,9 @@ Tfrmlogin0::Tfrmlogin0(TfrmMain &main, int mode, QWidget *parent)
         m_hint->setVisible(true);
         break;
     default:
+        setWindowTitle(QStringLiteral("用户登录"));
         break;
     }
-
-    const IniFile ini(iniFileName());
-    m_user->setText(ini.read(QStringLiteral("LastRun"), QStringLiteral("UserID")));
-    m_lastDatabase = ini.read(QStringLiteral("LastRun"), QStringLiteral("AccountName"));
-    m_pages->setCurrentIndex(0);
-    m_password->setFocus();
-
-    m_timer = new QTimer(this);
-    m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &Tfrmlogin0::checkAccountSets);
 }
 
 Tfrmlogin0::~Tfrmlogin0() = default;
@@ -446,13 +422,9 @@ void Tfrmlogin0::done(int result)
     LoginState &state = m_main.loginState();
     if (!state.gDatabaseName.isEmpty() || (m_list->active() && !m_list->isEmpty())) {
         m_main.setWindowTitle(LoginRights::caption(state));
-        try {
-            m_main.connection().execute(QStringLiteral("UsersQuery"), QStringLiteral("Use ") + state.gDatabaseName);
-        } catch (const DataError &e) {
-            MessageService::error(state.gDatabaseName + QStringLiteral("数据库不存在或是SQL SERVER 没有启动 ! ")
-                                      + QLatin1Char('\n') + e.message(),
-                                  QStringLiteral("错误"), this);
-        }
+        reportDataError(
+            this, [&] { m_main.connection().execute(QStringLiteral("UsersQuery"), QStringLiteral("Use ") + state.gDatabaseName); },
+            state.gDatabaseName + QStringLiteral("数据库不存在或是SQL SERVER 没有启动 ! ") + QLatin1Char('\n'));
     }
     QDialog::done(result);
 }
@@ -515,11 +487,7 @@ void Tfrmlogin0::showPage(Page page)
 void Tfrmlogin0::manageClicked()
 {
     showPage(ManagePage);
-    try {
-        AccountSetCatalog(m_main.connection()).ensureCatalogTable();
-    } catch (const DataError &e) {
-        MessageService::error(e.message(), QStringLiteral("错误"), this);
-    }
+    reportDataError(this, [this] { AccountSetCatalog(m_main.connection()).ensureCatalogTable(); });
     refreshAccountSetList();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/login/LoginState.h"
 #include "app/LoginChecks.h"
 
 #include <QDialog>
@@ -20,12 +21,13 @@ class ClientDataSet;
 class TfrmMain;
 
 // The first login: the account set from the catalogue, the user ID and password. The same window
-// changes the account set (mode 111) and opens the account-set management (mode 222).
+// changes the account set (LoginMode::ChangeAccountSet) and opens the account-set management
+// (LoginMode::Management).
 class Tfrmlogin0 : public QDialog
 {
     Q_OBJECT
 public:
-    Tfrmlogin0(TfrmMain &main, int mode, QWidget *parent = nullptr);
+    Tfrmlogin0(TfrmMain &main, LoginMode mode, QWidget *parent = nullptr);
     ~Tfrmlogin0() override;
 
     // Reads the catalogue again (enabled and closed sets on the login page, all on the others)
@@ -49,6 +51,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void buildLoginPage(QWidget *page);
+    void buildManagePage(QWidget *page);
+    void buildPropertiesMenu();
+    void buildBackupPage(QWidget *page);
+    void applyMode(LoginMode mode);
+
     void okClicked();
     void exitClicked();
     void shutdownClicked();

@@ -116,6 +116,86 @@ QStringList postingStatements(int posting, bool tsql)
     return out;
 }
 
+// A drug name: a Chinese name or an ASCII one of mixed case, as drug lists hold them.
+QString drugName(int i)
+{
+    static const char16_t *const syllables[] = {u"阿", u"莫", u"西", u"林", u"板", u"蓝", u"根", u"甘", u"草", u"片",
+                                                u"维", u"生", u"素", u"葡", u"萄", u"糖", u"头", u"孢", u"胶", u"囊"};
+    if (i % 4 == 0)
+        return QStringLiteral("Drug%1x").arg((i * 7919) % 100000);
+    QString name;
+    for (int k = 0, v = i * 2654435761u % 1000003; k < 4; ++k, v /= 20)
+        name += QString::fromUtf16(syllables[v % 20]);
+    return name + QString::number(i % 97);
+}
+
+// Milliseconds of the best of three runs of a name-ordered query over every row.
+double orderedScanMs(sqlite3 *db, const char *sql)
+{
+    double best = 1e18;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        sqlite3_stmt *stmt = nullptr;
+        check(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), db);
+        qint64 bytes = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            bytes += sqlite3_column_bytes(stmt, 0);
+        sqlite3_finalize(stmt);
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+// 100,000 drugs ordered by name: the Chinese collation against SQLite's own NOCASE, no index.
+void benchOrdering(const QTemporaryDir &dir, QTextStream &out)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(dir.filePath(QStringLiteral("order.db")).toUtf8().constData(), &db), db);
+    const QString name = QStringLiteral("order");
+    SqlFunctions::registerAll(db, &name);
+    rawExec(db, "CREATE TABLE a (DrugName TEXT COLLATE TSQL); CREATE TABLE b (DrugName TEXT COLLATE NOCASE); BEGIN");
+    sqlite3_stmt *insA = nullptr;
+    sqlite3_stmt *insB = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT INTO a VALUES (?1)", -1, &insA, nullptr), db);
+    check(sqlite3_prepare_v2(db, "INSERT INTO b VALUES (?1)", -1, &insB, nullptr), db);
+    for (int i = 0; i < 100000; ++i) {
+        const QByteArray utf8 = drugName(i).toUtf8();
+        for (sqlite3_stmt *ins : {insA, insB}) {
+            sqlite3_bind_text(ins, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }
+    }
+    sqlite3_finalize(insA);
+    sqlite3_finalize(insB);
+    rawExec(db, "COMMIT");
+    const double tsql = orderedScanMs(db, "SELECT DrugName FROM a ORDER BY DrugName");
+    const double nocase = orderedScanMs(db, "SELECT DrugName FROM b ORDER BY DrugName");
+    sqlite3_close(db);
+    out << "100,000 drugs ordered by name (best of 3)\n";
+    out << QStringLiteral("  Chinese collation: %1 ms\n").arg(tsql, 0, 'f', 1);
+    out << QStringLiteral("  SQLite NOCASE:     %1 ms\n").arg(nocase, 0, 'f', 1);
+    out << QStringLiteral("  ratio:             %1 (goal within 1.5)\n").arg(tsql / nocase, 0, 'f', 2);
+}
+
+// Guards nested n deep: the cost per guard stays the same as n grows.
+void benchGuards(TsqlTranslator &translator, SchemaCache &schema, QTextStream &out)
+{
+    out << "nested IF guards (translation, microseconds per guard)\n";
+    for (int n : {500, 1000, 2000, 4000}) {
+        QString text;
+        for (int i = 0; i < n; ++i)
+            text += QStringLiteral("IF EXISTS (SELECT * FROM sysobjects WHERE name = 'Stock') ");
+        text += QStringLiteral("select 1");
+        schema.refresh();
+        QElapsedTimer timer;
+        timer.start();
+        translator.translate(text, false);
+        out << QStringLiteral("  %1 guards: %2 us per guard\n").arg(n).arg(timer.nsecsElapsed() / 1000.0 / n, 0, 'f', 2);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -162,14 +242,18 @@ int main(int argc, char **argv)
                 sqlite3_finalize(stmt);
             }
             const double prepare = timer.nsecsElapsed() / 1000.0 / rounds;
-            out << QStringLiteral("  statement %1 (%2 characters): translate %3 us, prepare %4 us\n")
+            out << QStringLiteral("  statement %1 (%2 characters): translate %3 us, prepare %4 us, ratio %5\n")
                        .arg(++n)
                        .arg(tsql.size())
                        .arg(translate, 0, 'f', 1)
-                       .arg(prepare, 0, 'f', 1);
+                       .arg(prepare, 0, 'f', 1)
+                       .arg(translate / prepare, 0, 'f', 2);
         }
+        benchGuards(translator, schema, out);
         sqlite3_close(db);
     }
+
+    benchOrdering(dir, out);
 
     // The same posting on raw SQLite, with the same connection settings
     sqlite3 *raw = nullptr;

@@ -1,4 +1,5 @@
 #include "common/TAboutBox.h"
+#include "common/widgets/FormKit.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -52,10 +53,7 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     names->addWidget(version);
     header->addLayout(names, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addStretch();
+    auto *buttons = buttonRow({okButton}, RowAlign::Centre);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(header);

@@ -1,11 +1,10 @@
 #include "common/TPasswordDlg.h"
-#include "common/NamedButton.h"
+#include "common/widgets/FormKit.h"
 
 #include "common/CredentialCheck.h"
 #include "common/MessageService.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,10 +31,7 @@ TPasswordDlg::TPasswordDlg(QWidget *parent) : QDialog(parent)
     auto *cancelBtn = namedButton(QStringLiteral("取 消"), "CancelBtn", this);
     connect(cancelBtn, &QPushButton::clicked, this, &TPasswordDlg::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okBtn);
-    buttons->addWidget(cancelBtn);
+    auto *buttons = buttonRow({okBtn, cancelBtn});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_label1);
     layout->addWidget(m_password);

@@ -1,4 +1,5 @@
 #include "common/TfrmForm01.h"
+#include "common/widgets/FormKit.h"
 
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
@@ -180,11 +181,7 @@ void TfrmForm01::open(const QString &sql)
     const BusyCursor busy;
     m_userQuery->close();
     m_userQuery->setCommandText(sql);
-    try {
-        m_userQuery->open();
-    } catch (const DataError &e) {
-        MessageService::error(e.message(), QStringLiteral("错误"), this);
-    }
+    reportDataError(this, [this] { m_userQuery->open(); });
 }
 
 void TfrmForm01::search()

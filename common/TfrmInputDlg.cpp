@@ -1,7 +1,6 @@
 #include "common/TfrmInputDlg.h"
-#include "common/NamedButton.h"
+#include "common/widgets/FormKit.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,11 +32,7 @@ TfrmInputDlg::TfrmInputDlg(QWidget *parent) : QDialog(parent)
     auto *button2 = namedButton(QStringLiteral("取 消"), "Button2", this);
     connect(button2, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button1);
-    buttons->addWidget(button2);
-    buttons->addStretch();
+    auto *buttons = buttonRow({button1, button2}, RowAlign::Centre);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_label1);
     layout->addWidget(m_edtContent);

@@ -236,3 +236,12 @@ CREATE TABLE clSaleSet (
     AddAll                bit            DEFAULT 1
 )
 GO
+-- Indexes of the drug lookups by bar code, name, number and pinyin code.
+CREATE INDEX IX_DrugInfo_Item_Code ON DrugInfo (Item_Code)
+GO
+CREATE INDEX IX_DrugInfo_DrugName ON DrugInfo (DrugName)
+GO
+CREATE INDEX IX_DrugInfo_DrugNo ON DrugInfo (DrugNo)
+GO
+CREATE INDEX IX_DrugInfo_PY_Code ON DrugInfo (PY_Code)
+GO

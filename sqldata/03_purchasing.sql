@@ -29,6 +29,7 @@ CREATE TABLE StockInfoTemp (
     DeDuctMoney           float,
     ReturnMoney           float,
     Shlv                  float
+    -- identity kept on truncate: the staged keys become batch keys of Stock
 )
 GO
 CREATE TABLE Stock (
@@ -201,4 +202,7 @@ SELECT C.Stock_ID         AS Stock_ID,
        C.Quality          AS Quality
 FROM StockInfoCaoGao C
 LEFT JOIN DrugInfo D ON D.Drug_ID = C.Drug_ID
+GO
+-- Indexes of the lookups that every bill and the point of sale make.
+CREATE INDEX IX_Stock_Drug_ID ON Stock (Drug_ID)
 GO

@@ -75,3 +75,8 @@ INNER JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID
 LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = S.Supplyer_ID
 LEFT JOIN (SELECT Name, Max(ChangeSale) AS ChangeSale FROM DrugKind GROUP BY Name) K ON K.Name = D.DrugKind
 GO
+-- Indexes of the sales lists by day and of the sales of one batch.
+CREATE INDEX IX_SaleDetail_SaleTime ON SaleDetail (SaleTime)
+GO
+CREATE INDEX IX_SaleDetail_Stock_ID ON SaleDetail (Stock_ID)
+GO

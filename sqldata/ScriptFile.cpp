@@ -90,7 +90,9 @@ QString addableColumn(const QString &definition)
     static const QRegularExpression hasDefault(QStringLiteral("\\bdefault\\b"), QRegularExpression::CaseInsensitiveOption);
     if (keyOrIdentity.match(definition).hasMatch())
         return QString();
+    static const QRegularExpression comment(QStringLiteral("--[^\n]*"));
     QString column = definition;
+    column.remove(comment);
     if (!hasDefault.match(column).hasMatch())
         column.remove(notNull);
     return column.simplified();
@@ -109,11 +111,16 @@ QString upgradeScript(const QStringList &schemaScripts)
                                                 QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression createView(QStringLiteral("^create\\s+view\\s+(?:dbo\\.)?(\\[[^\\]]+\\]|\\w+)\\b"),
                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createIndex(QStringLiteral("^create\\s+(?:unique\\s+)?(?:(?:non)?clustered\\s+)?index\\s+"
+                                                               "(\\[[^\\]]+\\]|\\w+)\\s+on\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tableConstraint(QStringLiteral("^(constraint|primary\\s+key|unique|foreign\\s+key|check)\\b"),
                                                     QRegularExpression::CaseInsensitiveOption);
     QString out;
     for (const QString &script : schemaScripts) {
-        for (const QString &batch : scriptBatches(script)) {
+        for (const QString &written : scriptBatches(script)) {
+            static const QRegularExpression leadingComments(QStringLiteral("^(\\s*--[^\n]*\n)+"));
+            const QString batch = QString(written).remove(leadingComments).trimmed();
             QRegularExpressionMatch m;
             if ((m = createTable.match(batch)).hasMatch()) {
                 const QString table = bare(m.captured(1));
@@ -131,11 +138,16 @@ QString upgradeScript(const QStringList &schemaScripts)
                 const QString view = bare(m.captured(1));
                 appendBatch(out, QStringLiteral("IF EXISTS (%1) DROP VIEW %2").arg(existenceTest(view, false), view));
                 appendBatch(out, batch);
+            } else if ((m = createIndex.match(batch)).hasMatch()) {
+                appendBatch(out, QStringLiteral("IF NOT EXISTS (SELECT * FROM sysindexes WHERE name = '%1')\n%2")
+                                     .arg(bare(m.captured(1)), batch));
             } else {
                 appendBatch(out, batch);
             }
         }
     }
+    // Every index is built again in this version's order of texts.
+    appendBatch(out, QStringLiteral("DBCC DBREINDEX"));
     return out;
 }
 

@@ -47,7 +47,7 @@ std::vector<quint32> buildWeights()
     return weights;
 }
 
-const std::vector<quint32> &weights()
+const std::vector<quint32> &weightTable()
 {
     static const std::vector<quint32> table = buildWeights();
     return table;
@@ -64,7 +64,12 @@ quint32 TextOrder::weight(char16_t c, Qt::CaseSensitivity cs)
 {
     if (cs == Qt::CaseInsensitive)
         c = foldAscii(c);
-    return c < 0x80 ? c : weights()[c];
+    return c < 0x80 ? c : weightTable()[c];
+}
+
+const quint32 *TextOrder::weights()
+{
+    return weightTable().data();
 }
 
 int TextOrder::compare(QStringView a, QStringView b, Qt::CaseSensitivity cs)
@@ -87,7 +92,7 @@ int TextOrder::compare(QStringView a, QStringView b, Qt::CaseSensitivity cs)
         if (ca < 0x80 && cb < 0x80)
             return ca < cb ? -1 : 1;
         if (!table)
-            table = &weights();
+            table = &weightTable();
         const quint32 wa = (*table)[ca];
         const quint32 wb = (*table)[cb];
         return wa < wb ? -1 : 1;

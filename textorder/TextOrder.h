@@ -16,6 +16,8 @@ public:
     // The weight of one UTF-16 code unit in that order; compare() agrees with comparing the
     // weights of the first code units that differ.
     static quint32 weight(char16_t c, Qt::CaseSensitivity cs);
+    // The case-sensitive weights of all 65,536 UTF-16 code units, for callers that weigh many.
+    static const quint32 *weights();
 };
 
 } // namespace qwn

@@ -1,4 +1,5 @@
 #include "app/admin/TfrmOperLog.h"
+#include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "platform/grid/DataGrid.h"
@@ -83,12 +84,10 @@ void TfrmOperLog::filter(OperationLogList::Filter filter)
 
 void TfrmOperLog::load(OperationLogList::Filter filter)
 {
-    try {
+    reportDataError(this, [&] {
         WaitWindowScope wait(QStringLiteral("正在加载数据......"));
         m_log.open(filter);
-    } catch (const DataError &error) {
-        MessageService::error(error.message(), QStringLiteral("错误"), this);
-    }
+    });
 }
 
 void TfrmOperLog::clearLog()
@@ -101,12 +100,10 @@ void TfrmOperLog::clearLog()
                             MessageIcon::Question, this)
         != MsgOk)
         return;
-    try {
+    reportDataError(this, [this] {
         m_log.clear(m_login.FUserName);
         m_log.reopen();
-    } catch (const DataError &error) {
-        MessageService::error(error.message(), QStringLiteral("错误"), this);
-    }
+    });
 }
 
 } // namespace qwn

@@ -126,7 +126,6 @@ QList<WindowDescription> buildTable()
         // the shell
         window("TfrmOPerInfo", "frmOPerInfo", QStringLiteral("用户信息管理")),
         window("TfrmOPerInfoEmployee", "frmOPerInfoEmployee", QStringLiteral("职员信息管理")),
-        window("TfrmOperLog", "frmOperLog", QStringLiteral("查看日志")),
         window("TfrmGongGao", "frmGongGao", QStringLiteral("公告板")),
         dialog("TffDealWith", "ffDealWith", QStringLiteral("系统数据处理")),
         dialog("TfrmChangePass", "frmChangePass", QStringLiteral("密码修改")),

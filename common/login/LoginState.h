@@ -4,6 +4,16 @@
 
 namespace qwn {
 
+// Which login dialog runs and how it shows itself. The numbers are the ones the login windows
+// have always been told apart by.
+enum class LoginMode {
+    First = 0,              // the first login at start-up (the account-set list)
+    LogOff = 101,           // 用户注消: the short login, captioned 注销
+    Relogin = 102,          // 用户登录 and the tool button 登录: the short login, captioned 重新登录
+    ChangeAccountSet = 111, // 更换帐套: the account-set list without shut-down and management
+    Management = 222,       // 帐套管理: the account-set list with its management
+};
+
 // Who is logged in, with which rights, into which account set, and the per-database options
 // read at login. Every window reads it when it is created and when it posts. Each field holds
 // its value before the first login until a login fills it.
@@ -33,7 +43,7 @@ struct LoginState
     int FLoggedIn = 0;
     QString FPrevUserName;
     QString FPrevLogonTime;
-    int FLoginMode = 0;       // 0 first login, 101 log-off, 102 re-login, 111 account-set change, 222 management
+    LoginMode FLoginMode = LoginMode::First;
     bool FFirstActivate = true;
 
     bool FUnitInfoFound = false;

@@ -1,5 +1,6 @@
 #include "server/sql/DatabaseFiles.h"
 #include "server/sql/SqlError.h"
+#include "server/sql/SqlFunctions.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,9 @@ public:
             throw SqlError(QStringLiteral("cannot open %1: %2").arg(QDir::toNativeSeparators(path), message), QString());
         }
         sqlite3_busy_timeout(m_db, 5000);
+        // Indexes on texts are kept in the text collation: checking them needs it.
+        static const QString noName;
+        SqlFunctions::registerAll(m_db, &noName);
     }
     ~Handle() { sqlite3_close_v2(m_db); }
     Handle(const Handle &) = delete;

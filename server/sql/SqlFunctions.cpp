@@ -74,29 +74,31 @@ int trimmedLength(int n, const void *p)
     return n;
 }
 
-// The UTF-8 character at p (n bytes left) as UTF-16 weights in the client's text order, so that
-// the server orders exactly as a client dataset sorts.
-quint64 characterWeight(const unsigned char *p, int n)
-{
-    char32_t c = p[0];
-    int extra = c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-    c &= (0x3F >> extra);
-    for (int k = 1; k <= extra && k < n; ++k)
-        c = (c << 6) | (p[k] & 0x3F);
-    if (c < 0x10000)
-        return quint64(TextOrder::weight(char16_t(c), Qt::CaseInsensitive)) << 32;
-    const char16_t high = char16_t(0xD800 + ((c - 0x10000) >> 10));
-    const char16_t low = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-    return quint64(TextOrder::weight(high, Qt::CaseInsensitive)) << 32 | TextOrder::weight(low, Qt::CaseInsensitive);
-}
-
 inline unsigned char foldAscii(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
 }
 
+// The UTF-8 character at p (n bytes left) as UTF-16 weights in the client's text order, so that
+// the server orders exactly as a client dataset sorts.
+quint64 characterWeight(const quint32 *weights, const unsigned char *p, int n)
+{
+    char32_t c = p[0];
+    if (c < 0x80)
+        return quint64(foldAscii(p[0])) << 32;
+    const int extra = c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    c &= (0x3F >> extra);
+    for (int k = 1; k <= extra && k < n; ++k)
+        c = (c << 6) | (p[k] & 0x3F);
+    if (c < 0x10000)
+        return quint64(weights[c]) << 32;
+    const char16_t high = char16_t(0xD800 + ((c - 0x10000) >> 10));
+    const char16_t low = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+    return quint64(weights[high]) << 32 | weights[low];
+}
+
 // Equal bytes are skipped without decoding; only the first difference is weighed.
-int compareTsql(void *, int n1, const void *p1, int n2, const void *p2)
+int compareTsql(void *table, int n1, const void *p1, int n2, const void *p2)
 {
     n1 = trimmedLength(n1, p1);
     n2 = trimmedLength(n2, p2);
@@ -122,8 +124,9 @@ int compareTsql(void *, int n1, const void *p1, int n2, const void *p2)
     int start = i;
     while (start > 0 && (a[start] & 0xC0) == 0x80)
         --start;
-    const quint64 wa = a[start] < 0x80 ? quint64(foldAscii(a[start])) << 32 : characterWeight(a + start, n1 - start);
-    const quint64 wb = b[start] < 0x80 ? quint64(foldAscii(b[start])) << 32 : characterWeight(b + start, n2 - start);
+    const auto *weights = static_cast<const quint32 *>(table);
+    const quint64 wa = characterWeight(weights, a + start, n1 - start);
+    const quint64 wb = characterWeight(weights, b + start, n2 - start);
     if (wa != wb)
         return wa < wb ? -1 : 1;
     return a[i] < b[i] ? -1 : 1; // two characters of one weight: still never equal
@@ -916,7 +919,7 @@ QStringList SqlFunctions::names()
 
 void SqlFunctions::registerAll(sqlite3 *db, const QString *databaseName)
 {
-    sqlite3_create_collation(db, "TSQL", SQLITE_UTF8, nullptr, compareTsql);
+    sqlite3_create_collation(db, "TSQL", SQLITE_UTF8, const_cast<quint32 *>(TextOrder::weights()), compareTsql);
     for (const Registration &r : kFunctions) {
         void *data = r.function == dbName ? const_cast<QString *>(databaseName) : const_cast<void *>(r.userData);
         sqlite3_create_function(db, r.name, r.arguments, SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0), data,

@@ -81,6 +81,16 @@ struct StatementState
                 }
             }
         }
+        // CREATE INDEX | TABLE | VIEW IF NOT EXISTS, DROP ... IF EXISTS: SQLite's own guard words
+        if (previous && t.isWord(QLatin1StringView("if"))
+            && (previous->isWord(QLatin1StringView("index")) || previous->isWord(QLatin1StringView("table"))
+                || previous->isWord(QLatin1StringView("view")) || previous->isWord(QLatin1StringView("trigger"))))
+            return true;
+        // WITH [RECURSIVE] name AS (...) SELECT | INSERT | UPDATE | DELETE
+        if (headIs(QLatin1StringView("with")) && !hasQuery) {
+            hasQuery = true;
+            return true;
+        }
         // ON DELETE / ON UPDATE of a foreign key
         if (previous && previous->isWord(QLatin1StringView("on"))
             && (t.isWord(QLatin1StringView("delete")) || t.isWord(QLatin1StringView("update"))))
@@ -140,7 +150,9 @@ QStringList splitStatements(const QString &text)
             previous = nullptr;
             continue;
         }
-        if (t.depth == 0 && isStartKeyword(t)) {
+        if (t.depth == 0 && empty && t.isWord(QLatin1StringView("with"))) {
+            state.start(t); // a common table expression before its statement
+        } else if (t.depth == 0 && isStartKeyword(t)) {
             if (empty) {
                 state.start(t);
             } else if (!state.continues(t, previous, following(tokens, i))) {

@@ -9,7 +9,8 @@ namespace qwn {
 // split at ";", at lines that hold only "GO", and where a statement-start keyword stands at
 // parenthesis depth 0 without a separator ("drop database x select 1" is two statements). The
 // parts of one statement stay together: "insert into t select ...", "create view v as select ...",
-// "IF EXISTS (...) DROP TABLE x", "update t set ...". Literals, bracketed names and comments
+// "IF EXISTS (...) DROP TABLE x", "update t set ...", "create index if not exists ...",
+// "with recursive r as (...) select ...". Literals, bracketed names and comments
 // never split.
 QStringList splitStatements(const QString &text);
 

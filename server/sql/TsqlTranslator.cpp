@@ -3,6 +3,8 @@
 #include "server/sql/SqlError.h"
 #include "server/sql/TsqlLexer.h"
 
+#include <QSet>
+
 #include <cmath>
 
 namespace qwn {
@@ -68,6 +70,8 @@ std::optional<QString> numberLiteral(const QString &text)
     }
     return trimmed;
 }
+
+bool isOperatorWord(const TsqlToken &tok);
 
 struct TableRef
 {
@@ -157,6 +161,7 @@ private:
     void rewritePlus();
     void rewriteJoinedDelete();
     void rewriteJoinedUpdate();
+    void qualifyTargetColumns(int set, int from, int where, QStringView table, QStringView schema);
     void rewriteCreateIndex(int head);
     QString typedFunction(int type, int typeEnd, QString *extra) const;
 
@@ -197,7 +202,7 @@ private:
     int tableReference(int i, QString *schema) const;
     QStringView schemaOf(int name) const
     {
-        return t.at(name).prefix.startsWith(QLatin1StringView("master.")) ? QStringView(u"master") : QStringView(u"main");
+        return m_masterNames.contains(name) ? QStringView(u"master") : QStringView(u"main");
     }
 
     QString render(int from, int to) const { return TsqlLexer::render(t, from, to); }
@@ -223,6 +228,7 @@ private:
     QList<TableRef> m_refs;
     QList<std::pair<int, QString>> m_percents; // SELECT tokens with TOP n PERCENT, and n
     QStringList m_assignTo;
+    QSet<int> m_masterNames; // names of master's tables while another database is current
     bool m_needsMaster = false;
 };
 
@@ -370,6 +376,23 @@ bool Statement::translateSpecial(TsqlTranslator::Result &result)
     }
     if (isWord(i, "set"_w) && isWord(next(i), "identity_insert"_w))
         return true; // SQLite takes explicit identity values at any time
+    if (isWord(i, "set"_w) && valid(next(i)) && t.at(next(i)).kind == Kind::Word && !t.at(next(i)).text.startsWith(u'@')) {
+        // The options that scripts set first: accepted where they describe how this database
+        // behaves anyway (NOCOUNT only changes messages).
+        static const QLatin1StringView alwaysOn[] = {"ansi_nulls"_w, "quoted_identifier"_w, "ansi_padding"_w, "ansi_warnings"_w,
+                                                     "concat_null_yields_null"_w, "arithabort"_w};
+        const int value = next(next(i));
+        const bool on = isWord(value, "on"_w);
+        if (!on && !isWord(value, "off"_w))
+            return false;
+        if (isWord(next(i), "nocount"_w))
+            return true;
+        for (QLatin1StringView option : alwaysOn) {
+            if (isWord(next(i), option) && on)
+                return true;
+        }
+        fail(QStringLiteral("SET %1 %2 is not supported").arg(t.at(next(i)).text, t.at(value).text));
+    }
     if (isWord(i, "dbcc"_w) && isWord(next(i), "dbreindex"_w)) {
         // Indexes are built again in the current order of texts (after the collation changed).
         const int open = next(next(i));
@@ -488,6 +511,7 @@ void Statement::removePrefixes()
                 t[k].remove();
             if (!m_currentIsMaster) {
                 t[after].prefix = QStringLiteral("master.");
+                m_masterNames.insert(after);
                 m_needsMaster = true;
             }
             i = after - 1;
@@ -856,7 +880,7 @@ int Statement::tableReference(int i, QString *schema) const
 {
     if (!valid(i) || !t.at(i).isName() || isClauseWord(t.at(i)))
         return -1;
-    *schema = t.at(i).prefix.startsWith(QLatin1StringView("master.")) ? QStringLiteral("master") : QStringLiteral("main");
+    *schema = schemaOf(i).toString();
     return i;
 }
 
@@ -934,15 +958,18 @@ ColumnKind Statement::operandKind(int i, bool leftSide) const
     const TsqlToken &tok = t.at(i);
     if (leftSide && tok.isSymbol(u')') && tok.match > 0) {
         const int function = prev(tok.match);
-        if (valid(function) && t.at(function).kind == Kind::Word && functionKind(function) == TermKind::Date)
-            return ColumnKind::Date;
-        return ColumnKind::Other;
+        if (!valid(function) || t.at(function).kind != Kind::Word || isOperatorWord(t.at(function)))
+            return ColumnKind::Other;
+        const TermKind kind = functionKind(function);
+        return kind == TermKind::Date ? ColumnKind::Date : kind == TermKind::Number ? ColumnKind::Number : ColumnKind::Other;
     }
     if (!tok.isName())
         return ColumnKind::Other;
     if (!leftSide) {
-        if (tok.kind == Kind::Word && isSymbol(next(i), u'(') && functionKind(i) == TermKind::Date)
-            return ColumnKind::Date;
+        if (tok.kind == Kind::Word && isSymbol(next(i), u'(') && !isOperatorWord(tok)) {
+            const TermKind kind = functionKind(i);
+            return kind == TermKind::Date ? ColumnKind::Date : kind == TermKind::Number ? ColumnKind::Number : ColumnKind::Other;
+        }
         int end = i;
         while (isSymbol(next(end), u'.') && valid(next(next(end))) && t.at(next(next(end))).isName())
             end = next(next(end));
@@ -1745,6 +1772,35 @@ void Statement::rewriteJoinedDelete()
     t[last()].suffix += QLatin1Char(')');
 }
 
+// Unqualified columns of the updated table in the SET values and the WHERE clause name the
+// updated row, as on SQL Server; in SQLite both it and its copy would offer them.
+void Statement::qualifyTargetColumns(int set, int from, int where, QStringView table, QStringView schema)
+{
+    const SchemaCache::Table &target = m_schema.table(table, schema);
+    auto ownedByAnother = [&](QStringView column) {
+        for (const TableRef &ref : m_refs) {
+            if (ref.table && ref.table != &target && ref.table->column(column))
+                return true;
+        }
+        return false;
+    };
+    auto qualify = [&](int begin, int end) {
+        for (int k = begin; valid(k) && k < end; k = next(k)) {
+            const TsqlToken &tok = t.at(k);
+            if (!tok.isName() || isSymbol(prev(k), u'.') || isSymbol(next(k), u'.') || isSymbol(next(k), u'(')
+                || tok.text.startsWith(u'@') || (tok.kind == Kind::Word && (isOperatorWord(tok) || isClauseWord(tok))))
+                continue;
+            const bool setTarget = isSymbol(next(k), u'=') && (isWord(prev(k), "set"_w) || isSymbol(prev(k), u','))
+                && t.at(k).depth == t.at(set).depth;
+            if (!setTarget && target.column(tok.name()) && !ownedByAnother(tok.name()))
+                t[k].prefix += QStringLiteral("qwn_target.");
+        }
+    };
+    qualify(set, from);
+    if (where >= 0)
+        qualify(next(where), int(t.size()));
+}
+
 // UPDATE t SET ... FROM <tables> where the list names t (as a table without alias or as an alias):
 // SQL Server updates the rows of that entry. SQLite's UPDATE ... FROM joins a second copy of the
 // table, so the entry becomes a copy with its row ids, tied to the updated row.
@@ -1791,6 +1847,7 @@ void Statement::rewriteJoinedUpdate()
         t[k].prefix.clear();
         for (int n = k + 1; hasAlias && n <= alias; ++n)
             t[n].remove();
+        qualifyTargetColumns(next(target), from, where, t.at(k).name(), schemaOf(k));
         const QString tie = QStringLiteral("qwn_target.rowid = ") + ref + QStringLiteral(".qwn_rowid");
         if (where >= 0) {
             t[where].suffix += QStringLiteral(" (");

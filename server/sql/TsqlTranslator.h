@@ -11,9 +11,9 @@ namespace qwn {
 // it SQL Server's meaning. It is a fixed list of rewrites on tokens (never inside literals or
 // bracketed names); what is not on the list reaches SQLite as it stands:
 //   IF [NOT] EXISTS (SELECT ... FROM sysobjects | sysindexes WHERE id = object_id('t') | name = 't'
-//     [AND xtype | type = 'U']) <statement>; IF OBJECT_ID('t') IS [NOT] NULL; IF COL_LENGTH('t', 'c') IS NULL
+//     [AND xtype | type = 'U']) <statement>; IF OBJECT_ID('t') IS [NOT] NULL; IF COL_LENGTH('t', 'c') IS [NOT] NULL
 //   DECLARE @v type, SET @v = x, SELECT @v = x [FROM ...]: variables of one request
-//   TRUNCATE TABLE t, SET IDENTITY_INSERT, DBCC DBREINDEX
+//   TRUNCATE TABLE t, SET IDENTITY_INSERT, DBCC DBREINDEX, SET NOCOUNT and the ANSI options scripts set ON
 //   ALTER TABLE t ALTER COLUMN (no-op), ALTER TABLE t [WITH NOCHECK] ADD c type[, ...] | ADD CONSTRAINT k
 //     PRIMARY KEY | UNIQUE (cols)
 //   CREATE TABLE with SQL Server's types and bracketed scripting, identities, texts in the Chinese

@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
     main.show();
     while (main.loginState().FFirstActivate || QApplication::activeModalWidget())
         settle(50);
-    main.timer1Timer();
+    main.clockAndHeartbeat();
     shoot(QStringLiteral("3-TfrmMain"));
 
     int i = 0;
@@ -121,7 +121,7 @@ int main(int argc, char *argv[])
     first.show();
     while (first.loginState().FFirstActivate || QApplication::activeModalWidget())
         settle(50);
-    first.timer1Timer();
+    first.clockAndHeartbeat();
     shoot(QStringLiteral("8-fresh-TfrmMain"));
     return 0;
 }

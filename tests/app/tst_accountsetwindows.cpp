@@ -174,10 +174,11 @@ void TestAccountSetWindows::loginWindowsAsTheUserSeesThem()
     home.installProgramFiles();
     Client client;
     std::unique_ptr<QDialog> login;
-    if (mode == 101 || mode == 102)
-        login = std::make_unique<Tfrmlogin>(client.main, mode, &client.main);
+    const auto loginMode = LoginMode(mode);
+    if (loginMode == LoginMode::LogOff || loginMode == LoginMode::Relogin)
+        login = std::make_unique<Tfrmlogin>(client.main, loginMode, &client.main);
     else
-        login = std::make_unique<Tfrmlogin0>(client.main, mode, &client.main);
+        login = std::make_unique<Tfrmlogin0>(client.main, loginMode, &client.main);
     test::compareWithGolden(test::windowSnapshot(login.get()), QStringLiteral("tests/app/golden/") + golden);
 }
 
@@ -221,7 +222,7 @@ void TestAccountSetWindows::managementPage()
     test::ScriptedAnswerer answerer;
     Client client;
     SocketConnection &c = client.main.connection();
-    Tfrmlogin0 login(client.main, 222, &client.main);
+    Tfrmlogin0 login(client.main, LoginMode::Management, &client.main);
     login.show();
     click(&login, "btnManage");
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from [Master]..quorvaneDrugDB")), 0); // the catalogue is there, empty
@@ -356,7 +357,7 @@ void TestAccountSetWindows::creationRefusals()
     installDatabaseLogin(set.home());
     test::ScriptedAnswerer answerer;
     Client client;
-    Tfrmlogin0 login(client.main, 222, &client.main);
+    Tfrmlogin0 login(client.main, LoginMode::Management, &client.main);
     login.show();
     click(&login, "btnManage");
     answerCreateDialog(password, QStringLiteral("另一个"), databaseName);
@@ -373,7 +374,7 @@ void TestAccountSetWindows::backupPage()
     SocketConnection &c = set.connection();
     test::ScriptedAnswerer answerer;
     Client client;
-    Tfrmlogin0 login(client.main, 222, &client.main);
+    Tfrmlogin0 login(client.main, LoginMode::Management, &client.main);
     login.show();
     click(&login, "btnBackup");
     QCOMPARE(child<QLabel>(&login, "lblAccount")->text(), QStringLiteral("对TestShop进行如下操作:"));
@@ -451,7 +452,7 @@ void TestAccountSetWindows::structureUpgrade()
     QVERIFY(QFile::copy(QStringLiteral(QWN6100_UPGRADE_FILE), set.home().path() + QStringLiteral("UpdateDrugDB.Dat")));
     test::ScriptedAnswerer answerer;
     Client client;
-    Tfrmlogin0 login(client.main, 0, &client.main);
+    Tfrmlogin0 login(client.main, LoginMode::First, &client.main);
     login.show();
     QVERIFY(child<QPushButton>(&login, "btnUpgrade")->isVisible());
 
@@ -478,7 +479,7 @@ void TestAccountSetWindows::structureUpgrade()
     plain.close();
     XorCopyFile(plain.fileName(), set.home().path() + QStringLiteral("UpdateDrugDB.Dat"), kScriptXorKey, 1);
     run(client.main.connection(), QStringLiteral("Use TestShop"));
-    Tfrmlogin relogin(client.main, 102, &client.main);
+    Tfrmlogin relogin(client.main, LoginMode::Relogin, &client.main);
     relogin.show();
     click(&relogin, "btnMore");
     answerer.clear();
@@ -534,7 +535,7 @@ void TestAccountSetWindows::menuBackupAndRestore()
     // 数据还原 by an administrator: the rows since are gone, the other session ended, no log row.
     run(c, QStringLiteral("insert into DrugUnit (Name) values ('盒')"));
     answerer.clear();
-    answerer.answer(6);
+    answerer.answer(MsgYes);
     test::onNextModal([folder](QWidget *dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("请输入并验证（数据还原）"));
         answerFileDialog(folder + QStringLiteral("before.bak"));
@@ -553,7 +554,7 @@ void TestAccountSetWindows::menuBackupAndRestore()
     // 备份并还原数据: the backup, then the restore of the chosen file.
     run(m, QStringLiteral("insert into DrugUnit (Name) values ('瓶')"));
     answerer.clear();
-    answerer.answer(7);
+    answerer.answer(MsgNo);
     test::onNextModal([folder](QWidget *dialog) {
         test::onNextModal([folder](QWidget *) {
             // the open dialog; the save dialog of the backup follows the question
@@ -586,7 +587,7 @@ void TestAccountSetWindows::restoreStopsWhenItsBackupFails()
     // First the backup's dialog is cancelled, then its file cannot be written: no restore either time.
     for (const QString &backupFile : QStringList{QString(), blocker.fileName() + QStringLiteral("/x.bak")}) {
         answerer.clear();
-        answerer.answer(7);
+        answerer.answer(MsgNo);
         test::onNextModal([folder, backupFile](QWidget *dialog) {
             test::onNextModal([backupFile](QWidget *) { answerFileDialog(backupFile); });
             answerFileDialog(folder + QStringLiteral("good.bak"));

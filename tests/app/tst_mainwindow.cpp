@@ -204,7 +204,7 @@ void TestMainWindow::loginRightsReloginAndLogOff()
     QVERIFY(other->allowLogon(admin));
 
     // The clock and heartbeat.
-    main.timer1Timer();
+    main.clockAndHeartbeat();
     QVERIFY(QDateTime::fromString(main.statusPanelText(5), QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid());
 
     // Another user logs in: open windows close first, and the online records change hands.
@@ -244,7 +244,7 @@ void TestMainWindow::loginRightsReloginAndLogOff()
     QCOMPARE(main.statusPanelText(0), QStringLiteral("操作员:未登入"));
     QVERIFY(main.menuBar()->isVisible()); // unlike leaving the first login
     QVERIFY(!other->allowLogon(QStringLiteral("收银员")));
-    main.timer1Timer();
+    main.clockAndHeartbeat();
     QVERIFY(!other->allowLogon(QStringLiteral("收银员")));
 
     // And in again, by the tool button.
@@ -397,7 +397,7 @@ void TestMainWindow::leaving()
 
     // 直接退出系统 logs the way out and closes.
     s.answerer.clear();
-    s.answerer.answer(7);
+    s.answerer.answer(MsgNo);
     QVERIFY(main.close());
     QVERIFY(s.set.connection()
                 .query(QStringLiteral("UserQry"), QStringLiteral("select Memo from OperLog order by AutoIndex desc"))
@@ -412,7 +412,7 @@ void TestMainWindow::leaving()
     TfrmMain failing;
     start(failing, typeLogin(QStringLiteral("741"), QStringLiteral("741")));
     s.answerer.clear();
-    s.answerer.answer(6);
+    s.answerer.answer(MsgYes);
     QVERIFY(failing.close());
     QVERIFY2(s.answerer.last().text().startsWith(QStringLiteral("数据备份失败!")), qPrintable(s.answerer.texts().join(QLatin1Char('|'))));
     const QString lastMemo = s.set.connection()

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void commandsInsideLongerTexts();
     void refusedBeforeAnythingRuns_data();
     void refusedBeforeAnythingRuns();
+    void wordsInLiteralsAndNamesAreNoCommands();
 
 private:
     std::unique_ptr<SocketConnection> connect(const QString &database = QString());
@@ -216,6 +217,8 @@ void TestAdminCommands::refusedBeforeAnythingRuns_data()
     QTest::newRow("unknown procedure") << QStringLiteral("exec sp_who");
     QTest::newRow("master cannot go") << QStringLiteral("drop database master");
     QTest::newRow("shell after a harmless statement") << QStringLiteral("select 1 exec master..xp_cmdshell 'dir'");
+    QTest::newRow("a statement that cannot be read after a command") << QStringLiteral("create database a;drop");
+    QTest::newRow("a malformed command after a statement") << QStringLiteral("delete t; backup database Shop to 'x.bak'");
 }
 
 void TestAdminCommands::refusedBeforeAnythingRuns()
@@ -226,6 +229,21 @@ void TestAdminCommands::refusedBeforeAnythingRuns()
     QVERIFY_THROWS_EXCEPTION(DataError, run(*c, sql));
     QCOMPARE(QDir(m_home->dataFolder()).entryList(QDir::Files), filesBefore);
     QCOMPARE(count(*c), 1);
+}
+
+// A command is recognised from the statement's own words, never from a literal or a name.
+void TestAdminCommands::wordsInLiteralsAndNamesAreNoCommands()
+{
+    auto c = connect(QStringLiteral("Shop"));
+    run(*c, QStringLiteral("create table memo_t (memo varchar(40), [master] int)"));
+    run(*c, QStringLiteral("insert into memo_t values ('x from sysfiles', 1)"));
+    const ResultSet rows = c->query(QStringLiteral("UserQry"), QStringLiteral("select memo, [master] from memo_t where memo = 'x from sysfiles'"));
+    QCOMPARE(rows.rowCount(), 1);
+    QCOMPARE(rows.value(0, 0).toString(), QStringLiteral("x from sysfiles"));
+    QCOMPARE(rows.value(0, 1).toInt(), 1);
+    run(*c, QStringLiteral("insert into memo_t values ('use master drop database Shop', 2)"));
+    QCOMPARE(c->query(QStringLiteral("UserQry"), QStringLiteral("select count(*) from memo_t")).value(0, 0).toInt(), 2);
+    QVERIFY(QFile::exists(m_home->dataFolder() + QStringLiteral("/shop.db")));
 }
 
 QTEST_GUILESS_MAIN(TestAdminCommands)

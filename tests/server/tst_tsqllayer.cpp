@@ -1,5 +1,8 @@
 #include "server/sql/SqlEngine.h"
 #include "server/sql/StatementSplitter.h"
+#include "server/sql/SqlFunctions.h"
+#include "sqldata/ScriptFile.h"
+#include "textorder/TextOrder.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -26,6 +29,11 @@ private Q_SLOTS:
     void declaredTypesAndAffinity();
     void identities();
     void masterTablesFromAnAccountSet();
+    void requestIsCheckedBeforeItRuns();
+    void identitiesOfTheLastInsert();
+    void indexScriptsRunTwice();
+    void nestedGuardsCostLinearly();
+    void collationAgreesWithTheClientOrder();
     void serverNow();
 
 private:
@@ -157,6 +165,11 @@ void TestTsqlLayer::splitStatements_data()
         {QStringLiteral("Use Master"), QStringLiteral("exec killspid 'seta'"), QStringLiteral("BACKUP DATABASE seta TO DISK='b'")});
     row("foreign key action", "alter table a add constraint f foreign key (x) references b (x) on delete cascade",
         {QStringLiteral("alter table a add constraint f foreign key (x) references b (x) on delete cascade")});
+    row("SQLite's own guard words", "create index if not exists ix on t (a) drop table if exists u",
+        {QStringLiteral("create index if not exists ix on t (a)"), QStringLiteral("drop table if exists u")});
+    row("common table expression", "with recursive r(n) as (select 1 union all select n + 1 from r where n < 3) select n from r select 2",
+        {QStringLiteral("with recursive r(n) as (select 1 union all select n + 1 from r where n < 3) select n from r"),
+         QStringLiteral("select 2")});
     row("only blanks", "  \n ; ", {});
 }
 
@@ -376,7 +389,7 @@ void TestTsqlLayer::statements_data()
         "update s set s.InPrice = d.OutPrice from Stock s inner join SaleDetail d on d.Stock_ID = s.Stock_ID where d.Sale_ID = 'XS3'\n"
         "select Stock_ID, InPrice from Stock order by Stock_ID", "1|2;2|3.5;3|1.5");
     row("update of a table named again in the join",
-        "update Stock set InStocktotal = Stock.InStocktotal - SaleDetail.SaleAmount from Stock join SaleDetail "
+        "update Stock set InStocktotal = InStocktotal - SaleAmount from Stock join SaleDetail "
         "on SaleDetail.Stock_ID = Stock.Stock_ID where SaleDetail.Sale_ID = 'XS1'\n"
         "select Stock_ID, InStocktotal from Stock order by Stock_ID", "1|8;2|5;3|0");
 
@@ -389,7 +402,9 @@ void TestTsqlLayer::statements_data()
         "select @n + 1, @name + '!'",
         "3|甘草片!");
     row("temporary tables",
+        "if object_id('tempdb..#pick') is not null drop table #pick\n"
         "create table #pick (id int, name varchar(20)) insert into #pick select Drug_ID, DrugName from DrugInfo where Drug_ID < 3\n"
+        "if object_id('tempdb..#pick') is null create table #pick (x int)\n"
         "select count(*) from #pick where name = 'ASPIRIN' union all select count(*) from #pick",
         "1;2");
     row("top n percent rounds up", "select top 50 percent Drug_ID from DrugInfo order by Drug_ID desc", "3;2");
@@ -401,6 +416,8 @@ void TestTsqlLayer::statements_data()
         "select Right('abcd', 2), Len('ab  '), CharIndex('C', 'abcabc'), CharIndex('c', 'abcabc', 4), Substring('abcdef', 0, 3), "
         "LTrim('  a'), RTrim('a  ') + '|', Replace('a-b-c', '-', ''), Len(''), Right(NULL, 2)",
         "cd|2|3|6|ab|a|a||abc|0|NULL");
+    row("texts compared with numbers of functions",
+        "select count(*) from DrugInfo where Convert(int, Drug_ID) = '2' and Len(DrugName) >= '3' and '3' = CharIndex('片', DrugName)", "1");
     row("conversions",
         "select Convert(int, 2.7), Cast('12' as int), Convert(decimal(10,2), 2.345), Convert(money, '3.14159'), "
         "Convert(char(4), 'ab') + '|', Convert(varchar(3), 'abcdef'), Cast(5 as varchar(10)) + 'x'",
@@ -423,7 +440,7 @@ void TestTsqlLayer::statements_data()
         "select count(*) from Cabinet union all select count(*) from viewStock",
         "3;3");
     row("bracketed DDL as scripts write it",
-        "CREATE TABLE [dbo].[Scripted] ([Stock_ID] [int] IDENTITY (1, 1) NOT NULL, [Name] [varchar] (20) COLLATE "
+        "SET ANSI_NULLS ON\nGO\nSET QUOTED_IDENTIFIER ON\nGO\nSET NOCOUNT ON\nCREATE TABLE [dbo].[Scripted] ([Stock_ID] [int] IDENTITY (1, 1) NOT NULL, [Name] [varchar] (20) COLLATE "
         "Chinese_PRC_CI_AS NULL, [Price] [money] NULL, CONSTRAINT [PK_Scripted] PRIMARY KEY CLUSTERED ([Stock_ID]) ON [PRIMARY]) "
         "ON [PRIMARY]\n"
         "ALTER TABLE [dbo].[Scripted] WITH NOCHECK ADD CONSTRAINT [IX_Scripted] UNIQUE NONCLUSTERED ([Name]) ON [PRIMARY]\n"
@@ -475,6 +492,15 @@ void TestTsqlLayer::failures_data()
     QTest::newRow("no date through a select")
         << QStringLiteral("insert into SaleDetail (Sale_ID, SaleTime) select Name, Name from Cabinet") << QStringLiteral("date");
     QTest::newRow("missing table") << QStringLiteral("Truncate Table NoSuchTable") << QStringLiteral("no such table");
+    QTest::newRow("no date compared with a date column")
+        << QStringLiteral("delete SaleDetail where SaleTime >= '2024-5-3x'") << QStringLiteral("conversion failed");
+    QTest::newRow("no date between dates") << QStringLiteral("select * from SaleDetail where SaleTime between '' and 'gestern'")
+                                           << QStringLiteral("conversion failed");
+    QTest::newRow("text plus number that is none") << QStringLiteral("select x + 1 from (select 'abc' as x) d")
+                                                   << QStringLiteral("conversion failed");
+    QTest::newRow("undeclared variable") << QStringLiteral("select @nothing") << QStringLiteral("declare");
+    QTest::newRow("condition not on the list") << QStringLiteral("if 1 = 1 delete Stock") << QStringLiteral("not supported");
+    QTest::newRow("option that would change results") << QStringLiteral("SET ANSI_NULLS OFF") << QStringLiteral("not supported");
     QTest::newRow("conversion not on the list") << QStringLiteral("select convert(image, InPrice) from Stock")
                                                 << QStringLiteral("not supported");
 }
@@ -568,6 +594,94 @@ void TestTsqlLayer::masterTablesFromAnAccountSet()
     QCOMPARE(query(QStringLiteral("Delete from [Master]..quorvaneDrugDB where databasename='SETA' "
                                   "select count(*) from master..quorvaneDrugDB")),
              QStringLiteral("0"));
+}
+
+// A request is read whole before any statement runs; a statement that fails when it runs ends the
+// request there, keeping what ran before it.
+void TestTsqlLayer::requestIsCheckedBeforeItRuns()
+{
+    const QString before = query(QStringLiteral("select count(*) from Cabinet"));
+    QVERIFY_THROWS_EXCEPTION(SqlError, m_engine->run(QStringLiteral("insert into Cabinet (Name) values ('x'); selec Name from Cabinet")));
+    QVERIFY_THROWS_EXCEPTION(SqlError, m_engine->run(QStringLiteral("delete Cabinet; select convert(image, 1)")));
+    QCOMPARE(query(QStringLiteral("select count(*) from Cabinet")), before);
+    // A table made by the request itself is known only when its statements run.
+    QCOMPARE(query(QStringLiteral("create table Later (a varchar(5), d datetime) insert into Later values ('x', '2024-5-3') "
+                                  "select a + '!', d from Later")),
+             QStringLiteral("x!|2024-05-03"));
+    try {
+        m_engine->run(QStringLiteral("insert into Cabinet (Name) values ('kept') insert into Stock (Stock_ID) values (1) "
+                                     "insert into Cabinet (Name) values ('never')"));
+        QFAIL("a duplicate key was accepted");
+    } catch (const SqlError &e) {
+        QVERIFY(e.statement().startsWith(QStringLiteral("insert into Stock")));
+    }
+    QCOMPARE(query(QStringLiteral("select Name from Cabinet where Name in ('kept', 'never')")), QStringLiteral("kept"));
+}
+
+void TestTsqlLayer::identitiesOfTheLastInsert()
+{
+    const QString inserts = QStringLiteral("insert into Cabinet (Name) values ('n1') insert into Customer (Name) values ('c1') ");
+    QCOMPARE(query(inserts + QStringLiteral("select SCOPE_IDENTITY(), @@IDENTITY, IDENT_CURRENT('Cabinet'), IDENT_CURRENT('dbo.Customer')")),
+             QStringLiteral("3|3|3|3"));
+    QCOMPARE(query(QStringLiteral("insert into Cabinet (Name) values ('n2') declare @id int set @id = SCOPE_IDENTITY() "
+                                  "select Name from Cabinet where Cabinet_ID = @id")),
+             QStringLiteral("n2"));
+    QCOMPARE(query(QStringLiteral("select IDENT_CURRENT('NoIdentity')")), QStringLiteral("NULL"));
+    // Another session's inserts do not change this session's SCOPE_IDENTITY.
+    SqlEngine other;
+    other.openFile(m_dir->filePath(QStringLiteral("SetA.db")), false, QStringLiteral("SetA"));
+    other.run(QStringLiteral("insert into Cabinet (Name) values ('other')"));
+    QCOMPARE(query(QStringLiteral("select SCOPE_IDENTITY(), IDENT_CURRENT('Cabinet')")), QStringLiteral("4|5"));
+}
+
+// The template's scripts and the structure upgrade made of them: indexes in every form, twice.
+void TestTsqlLayer::indexScriptsRunTwice()
+{
+    const QString script = QStringLiteral(
+        "CREATE INDEX IX_Cabinet_Name ON Cabinet (Name)\nGO\n"
+        "CREATE UNIQUE NONCLUSTERED INDEX [IX_Stock_Drug] ON [dbo].[Stock] ([Drug_ID], [Stock_ID]) WITH FILLFACTOR = 90 ON [PRIMARY]\nGO\n"
+        "IF NOT EXISTS (SELECT * FROM sysindexes WHERE name = 'IX_SaleTime') CREATE INDEX IX_SaleTime ON SaleDetail (SaleTime)\nGO\n"
+        "CREATE INDEX IF NOT EXISTS IX_Customer ON Customer (Name)\nGO\n");
+    const QString upgrade = upgradeScript({script});
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QString &batch : scriptBatches(upgrade))
+            m_engine->run(batch);
+    }
+    QCOMPARE(query(QStringLiteral("select count(*) from sqlite_master where type = 'index' and name like 'IX[_]%'")), QStringLiteral("4"));
+    QCOMPARE(query(QStringLiteral("select Stock_ID from Stock where Drug_ID = 1 order by Stock_ID")), QStringLiteral("1;2"));
+}
+
+// Guards nested two thousand deep translate in time proportional to the text.
+void TestTsqlLayer::nestedGuardsCostLinearly()
+{
+    QString guards;
+    for (int i = 0; i < 2000; ++i)
+        guards += QStringLiteral("IF EXISTS (SELECT * FROM sysobjects WHERE name = 'Cabinet') ");
+    QCOMPARE(query(guards + QStringLiteral("select count(*) from Cabinet")), QStringLiteral("2"));
+    QCOMPARE(query(guards + QStringLiteral("IF NOT EXISTS (SELECT * FROM sysobjects WHERE name = 'Cabinet') delete Cabinet "
+                                           "select count(*) from Cabinet")),
+             QStringLiteral("2"));
+}
+
+// The server orders texts exactly as a client dataset sorts them.
+void TestTsqlLayer::collationAgreesWithTheClientOrder()
+{
+    const QStringList names = {QStringLiteral("张三"), QStringLiteral("阿司匹林"), QStringLiteral("b12"), QStringLiteral("B2"),
+                               QStringLiteral("_x"), QStringLiteral("Zeta"), QStringLiteral("中药"), QStringLiteral("éclair"),
+                               QStringLiteral("ｆｕｌｌ"), QStringLiteral("𠀀"), QStringLiteral("板蓝根"), QStringLiteral("阿莫西林")};
+    m_engine->run(QStringLiteral("create table Names (n varchar(20))"));
+    for (const QString &n : names)
+        m_engine->run(QStringLiteral("insert into Names values ('%1')").arg(n));
+    const ResultSet rows = m_engine->run(QStringLiteral("select n from Names order by n")).rows;
+    QStringList server;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        server.append(rows.value(r, 0).toString());
+    QStringList client = names;
+    std::sort(client.begin(), client.end(), [](const QString &a, const QString &b) {
+        return TextOrder::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    QCOMPARE(server, client);
+    QCOMPARE(server.indexOf(QStringLiteral("阿莫西林")) + 1, server.indexOf(QStringLiteral("阿司匹林")));
 }
 
 void TestTsqlLayer::serverNow()

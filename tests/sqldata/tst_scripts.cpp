@@ -58,7 +58,7 @@ void TestScripts::upgradeForm()
     const QString upgrade = upgradeScript({schema});
     QVERIFY(upgrade.endsWith(QStringLiteral("\nGO\n")));
     const QStringList batches = scriptBatches(upgrade);
-    QCOMPARE(batches.size(), 6);
+    QCOMPARE(batches.size(), 7); // the last rebuilds the indexes
     QVERIFY(batches.at(0).startsWith(QStringLiteral("IF NOT EXISTS (select * from dbo.sysobjects where id = object_id(N'[dbo].[Stock]')")));
     QCOMPARE(batches.at(1), QStringLiteral("IF COL_LENGTH('Stock','Drug_ID') IS NULL ALTER TABLE Stock ADD Drug_ID int"));
     QCOMPARE(batches.at(2), QStringLiteral("IF COL_LENGTH('Stock','Price') IS NULL ALTER TABLE Stock ADD Price decimal(18, 4) NOT NULL DEFAULT (0)"));

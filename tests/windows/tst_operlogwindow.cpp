@@ -5,8 +5,9 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "platform/grid/DataGrid.h"
 #include "app/admin/TfrmOperLog.h"
-#include "app/windows/WindowModes.h"
-#include "app/windows/WindowRegistry.h"
+#include "common/widgets/WindowModes.h"
+#include "app/ShellWindows.h"
+#include "app/windows/ShellWindowRegistry.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -38,13 +39,14 @@ struct LogViewer
         context.login = &login;
         context.connection = &c;
         context.modes = &modes;
+        registerAllWindows(registry);
     }
 
     TfrmOperLog *open()
     {
         if (registry.open(QStringLiteral("查看日志"), context) == WindowRegistry::Result::Failed)
             return nullptr;
-        return qobject_cast<TfrmOperLog *>(WindowRegistry::findWindow(&area, QStringLiteral("frmOperLog")));
+        return qobject_cast<TfrmOperLog *>(ShellWindowRegistry::findWindow(&area, QStringLiteral("frmOperLog")));
     }
 
     test::AccountSetFixture set;
@@ -52,7 +54,7 @@ struct LogViewer
     QMdiArea area;
     WindowModes modes;
     WindowContext context;
-    WindowRegistry registry;
+    ShellWindowRegistry registry;
 };
 
 void trigger(TfrmOperLog *window, const char *action)

@@ -7,8 +7,9 @@
 #include "common/login/PasswordHash.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "common/TAboutBox.h"
-#include "app/windows/WindowModes.h"
-#include "app/windows/WindowRegistry.h"
+#include "common/widgets/WindowModes.h"
+#include "app/ShellWindows.h"
+#include "app/windows/ShellWindowRegistry.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -42,6 +43,7 @@ struct Shell
         context.login = &login;
         context.connection = &set.connection();
         context.modes = &modes;
+        registerAllWindows(registry);
         context.relogin = [this] { ++relogins; };
     }
 
@@ -59,7 +61,7 @@ struct Shell
     LoginState login;
     WindowModes modes;
     WindowContext context;
-    WindowRegistry registry;
+    ShellWindowRegistry registry;
     int relogins = 0;
 };
 
@@ -365,7 +367,7 @@ void TestWindowRegistry::everyItemOpensItsWindowOnce()
         QCOMPARE(shell.area.subWindowList().size(), 1);
         if (!caption.isEmpty())
             QCOMPARE(opened.first()->windowTitle(), caption);
-        QCOMPARE(WindowRegistry::findWindow(&shell.area, component), opened.first());
+        QCOMPARE(ShellWindowRegistry::findWindow(&shell.area, component), opened.first());
         // What the user sees: the frame fills the area, maximised.
         QMdiSubWindow *frame = shell.area.subWindowList().first();
         QVERIFY(frame->isMaximized());
@@ -388,7 +390,7 @@ void TestWindowRegistry::everyItemIsInTheTable()
     QStringList tested;
     for (const ItemRow &row : kItemRows)
         tested << QString::fromUtf8(row.key);
-    QStringList keys = WindowRegistry().itemKeys();
+    QStringList keys = ShellWindowRegistry().itemKeys();
     keys.sort();
     tested.sort();
     QCOMPARE(keys, tested);
@@ -425,7 +427,7 @@ void TestWindowRegistry::otherModeMakesTheWindowAnew()
     Shell shell(*m_set);
 
     QCOMPARE(shell.registry.open(first, shell.context), Result::Created);
-    QPointer<QWidget> old = WindowRegistry::findWindow(&shell.area, component);
+    QPointer<QWidget> old = ShellWindowRegistry::findWindow(&shell.area, component);
     QVERIFY(old);
     QCOMPARE(shell.registry.open(second, shell.context), Result::Recreated);
     flushDeletes();
@@ -638,7 +640,7 @@ void TestWindowRegistry::administratorCheckBeforeTheReturnTill()
     QCOMPARE(caption, QStringLiteral("零售退货操作权限验证!"));
     QCOMPARE(closeButton, QStringLiteral("取 消(&C)"));
     QCOMPARE(m_messages->texts(), message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(WindowRegistry::findWindow(&shell.area, QStringLiteral("frmReturnRetail2")) != nullptr, opens);
+    QCOMPARE(ShellWindowRegistry::findWindow(&shell.area, QStringLiteral("frmReturnRetail2")) != nullptr, opens);
 }
 
 void TestWindowRegistry::tillsCloseEachOther()
@@ -679,7 +681,7 @@ void TestWindowRegistry::tillThatWillNotCloseKeepsTheOtherShut()
     Shell shell(*m_set);
     test::answerNextCredentials(test::AccountSetFixture::kAdminId, test::AccountSetFixture::kAdminPassword);
     QCOMPARE(shell.registry.open(QStringLiteral("销售退货(...)"), shell.context), Result::Created);
-    QWidget *returnTill = WindowRegistry::findWindow(&shell.area, QStringLiteral("frmReturnRetail2"));
+    QWidget *returnTill = ShellWindowRegistry::findWindow(&shell.area, QStringLiteral("frmReturnRetail2"));
     RefuseClose refuse;
     returnTill->installEventFilter(&refuse);
 
@@ -718,7 +720,7 @@ void TestWindowRegistry::openBoardReloadsItsNotices()
 {
     Shell shell(*m_set);
     QCOMPARE(shell.registry.open(QStringLiteral("公告板"), shell.context), Result::Created);
-    QWidget *board = WindowRegistry::findWindow(&shell.area, QStringLiteral("frmGongGao"));
+    QWidget *board = ShellWindowRegistry::findWindow(&shell.area, QStringLiteral("frmGongGao"));
     QCOMPARE(board->property("loadNoticesCount").toInt(), 0);
     QCOMPARE(shell.registry.open(QStringLiteral("公告板"), shell.context), Result::BroughtToFront);
     QCOMPARE(board->property("loadNoticesCount").toInt(), 1);
@@ -728,7 +730,7 @@ void TestWindowRegistry::factoryReplacesTheStandIn()
 {
     Shell shell(*m_set);
     QWidget *owner = nullptr;
-    shell.registry.setFactory(QStringLiteral("TAboutBox"), [](const WindowContext &context) -> QWidget * {
+    shell.registry.registerWindow(QStringLiteral("TAboutBox"), QStringLiteral("AboutBox"), [](const WindowContext &context) -> QWidget * {
         return new TAboutBox(context.owner);
     });
     test::onNextModal([&](QWidget *dialog) {
@@ -743,7 +745,7 @@ void TestWindowRegistry::factoryReplacesTheStandIn()
 void TestWindowRegistry::windowThatFailsIsReported()
 {
     Shell shell(*m_set);
-    shell.registry.setFactory(QStringLiteral("TfrmStockFinancial"), [](const WindowContext &) -> QWidget * {
+    shell.registry.registerWindow(QStringLiteral("TfrmStockFinancial"), QStringLiteral("frmStockFinancial"), [](const WindowContext &) -> QWidget * {
         throw DataError(QStringLiteral("no such table: viewStock"), QStringLiteral("Select * from viewStock"));
     });
     QCOMPARE(shell.registry.open(QStringLiteral("库存药品查询"), shell.context), Result::Failed);

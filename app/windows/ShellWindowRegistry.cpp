@@ -1,4 +1,4 @@
-#include "app/windows/WindowRegistry.h"
+#include "app/windows/ShellWindowRegistry.h"
 #include "data/DataError.h"
 #include "common/login/LoginState.h"
 #include "app/windows/MenuItemTable.h"
@@ -8,8 +8,7 @@
 #include "app/windows/PlaceholderWindow.h"
 #include "common/login/RightsCodec.h"
 #include "common/TfrmConfiginfo.h"
-#include "app/admin/TfrmOperLog.h"
-#include "app/windows/WindowModes.h"
+#include "common/widgets/WindowModes.h"
 #include "app/windows/WindowTable.h"
 
 #include <QComboBox>
@@ -223,19 +222,35 @@ void bringToFront(QMdiArea *area, QMdiSubWindow *sub)
 
 } // namespace
 
-WindowRegistry::WindowRegistry()
+void ShellWindowRegistry::registerWindow(const QString &className, const QString &componentName, Factory factory)
 {
-    setFactory(QStringLiteral("TfrmOperLog"), [](const WindowContext &context) -> QWidget * {
-        return new TfrmOperLog(*context.connection, *context.login);
-    });
+    m_registered.insert(className, {componentName, std::move(factory)});
 }
 
-void WindowRegistry::setFactory(const QString &className, Factory factory)
+QString ShellWindowRegistry::componentNameOf(const QString &className) const
 {
-    m_factories.insert(className, std::move(factory));
+    if (const auto it = m_registered.constFind(className); it != m_registered.constEnd())
+        return it->componentName;
+    const WindowDescription *description = windowDescription(className);
+    return description ? description->componentName : QString();
 }
 
-QStringList WindowRegistry::itemKeys() const
+QWidget *ShellWindowRegistry::findWindow(const QString &componentName) const
+{
+    return findWindow(m_context.mdiArea, componentName);
+}
+
+WindowRegistry::Result ShellWindowRegistry::openWindow(const QString &componentName, const QString &mode)
+{
+    for (const MenuCommand &item : menuItemTable()) {
+        if (componentNameOf(item.className).compare(componentName, Qt::CaseInsensitive) == 0
+            && (mode.isEmpty() || item.key == mode))
+            return open(item.key);
+    }
+    return Result::UnknownItem;
+}
+
+QStringList ShellWindowRegistry::itemKeys() const
 {
     QStringList keys;
     for (const MenuCommand &item : menuItemTable())
@@ -243,19 +258,19 @@ QStringList WindowRegistry::itemKeys() const
     return keys;
 }
 
-bool WindowRegistry::isEnabled(const QString &itemKey, const LoginState &login)
+bool ShellWindowRegistry::isEnabled(const QString &itemKey, const LoginState &login)
 {
     const MenuCommand *item = menuCommand(itemKey);
     return item && flagGranted(login.FUserMenuRights, item->flag) && flagGranted(login.FUserMenuRights, item->alsoFlag);
 }
 
-QWidget *WindowRegistry::findWindow(QMdiArea *area, const QString &componentName)
+QWidget *ShellWindowRegistry::findWindow(QMdiArea *area, const QString &componentName)
 {
     QMdiSubWindow *sub = findSubWindow(area, componentName);
     return sub ? sub->widget() : nullptr;
 }
 
-WindowRegistry::Result WindowRegistry::open(const QString &itemKey, const WindowContext &context)
+WindowRegistry::Result ShellWindowRegistry::open(const QString &itemKey, const WindowContext &context)
 {
     const MenuCommand *item = menuCommand(itemKey);
     if (!item)
@@ -288,10 +303,13 @@ WindowRegistry::Result WindowRegistry::open(const QString &itemKey, const Window
     return Result::Failed;
 }
 
-QWidget *WindowRegistry::create(const MenuCommand &item, const WindowContext &context)
+QWidget *ShellWindowRegistry::create(const MenuCommand &item, const WindowContext &context)
 {
-    if (const Factory factory = m_factories.value(item.className))
-        return factory(context);
+    if (const auto it = m_registered.constFind(item.className); it != m_registered.constEnd()) {
+        WindowContext own = context;
+        own.windows = this;
+        return it->factory(own);
+    }
     const WindowDescription *description = windowDescription(item.className);
     if (!description)
         return nullptr;
@@ -305,13 +323,13 @@ QWidget *WindowRegistry::create(const MenuCommand &item, const WindowContext &co
     return dialog;
 }
 
-WindowRegistry::Result WindowRegistry::openMdi(const MenuCommand &item, const WindowContext &context)
+WindowRegistry::Result ShellWindowRegistry::openMdi(const MenuCommand &item, const WindowContext &context)
 {
-    const WindowDescription *description = windowDescription(item.className);
-    if (!description || !context.mdiArea)
+    const QString componentName = componentNameOf(item.className);
+    if (componentName.isEmpty() || !context.mdiArea)
         return Result::Failed;
     bool recreated = false;
-    if (QMdiSubWindow *open = findSubWindow(context.mdiArea, description->componentName)) {
+    if (QMdiSubWindow *open = findSubWindow(context.mdiArea, componentName)) {
         if (item.pattern == MenuCommand::Pattern::Plain || showsMode(open->widget(), item)) {
             if (item.reloadWhenOpen)
                 QMetaObject::invokeMethod(open->widget(), "LoadNotices");
@@ -340,7 +358,7 @@ WindowRegistry::Result WindowRegistry::openMdi(const MenuCommand &item, const Wi
     return recreated ? Result::Recreated : Result::Created;
 }
 
-WindowRegistry::Result WindowRegistry::openModal(const MenuCommand &item, const WindowContext &context)
+WindowRegistry::Result ShellWindowRegistry::openModal(const MenuCommand &item, const WindowContext &context)
 {
     storeMode(item, context.modes);
     if (item.reloginAfterHandover)

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "app/windows/WindowContext.h"
+#include "common/widgets/WindowContext.h"
+#include "common/widgets/WindowRegistry.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class QMdiArea;
-class QMdiSubWindow;
 class QWidget;
 
 namespace qwn {
@@ -30,43 +28,45 @@ struct MenuCommand;
 // owner as parent, shown modally and freed when the command has read it. A command the login
 // does not enable does nothing; a withheld module right or a failed administrator check tells
 // the user through the message service.
-class WindowRegistry
+class ShellWindowRegistry : public WindowRegistry
 {
 public:
-    // Makes a window of one class. Windows whose factory is not set open as stand-ins that carry
-    // the component name, caption and named controls of their class.
-    using Factory = std::function<QWidget *(const WindowContext &context)>;
+    // The context that windows opened through openWindow() receive, and that open() without one uses.
+    void setContext(const WindowContext &context) { m_context = context; }
 
-    enum class Result {
-        Created,        // a new window was made and shown
-        BroughtToFront, // the open window was reused
-        Recreated,      // the open window showed another mode; it was freed and made anew
-        ShownModal,     // a dialog was shown and has closed
-        NotEnabled,     // the login does not enable the command; nothing happened
-        Refused,        // the user was told why not, left the credentials dialog, or a window would not close
-        Failed,         // the window could not be made; the error was shown
-        UnknownItem,
-    };
+    // Windows whose class is not registered open as stand-ins that carry the component name,
+    // caption and named controls of their class.
+    void registerWindow(const QString &className, const QString &componentName, Factory factory) override;
+    QWidget *findWindow(const QString &componentName) const override;
+    Result openWindow(const QString &componentName, const QString &mode = QString()) override;
 
-    WindowRegistry();
-
-    // Replaces the stand-in of a class (or an earlier factory) with the finished window.
-    void setFactory(const QString &className, Factory factory);
-
+    // Runs the menu command with the caption.
+    Result open(const QString &itemKey) { return open(itemKey, m_context); }
     Result open(const QString &itemKey, const WindowContext &context);
+
+    // The classes registered as finished windows.
+    QStringList registeredClasses() const { return m_registered.keys(); }
 
     QStringList itemKeys() const;
     // Whether the login enables the command: its menu-right flag and any flag it depends on.
     static bool isEnabled(const QString &itemKey, const LoginState &login);
-    // The open MDI child with the component name, or nullptr.
+    // The open MDI child of the area with the component name, or nullptr.
     static QWidget *findWindow(QMdiArea *area, const QString &componentName);
 
 private:
+    struct Registered
+    {
+        QString componentName;
+        Factory factory;
+    };
+
     QWidget *create(const MenuCommand &item, const WindowContext &context);
+    QString componentNameOf(const QString &className) const;
     Result openMdi(const MenuCommand &item, const WindowContext &context);
     Result openModal(const MenuCommand &item, const WindowContext &context);
 
-    QHash<QString, Factory> m_factories;
+    QHash<QString, Registered> m_registered;
+    WindowContext m_context;
 };
 
 } // namespace qwn

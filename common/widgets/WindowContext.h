@@ -10,9 +10,10 @@ namespace qwn {
 struct LoginState;
 struct WindowModes;
 class SocketConnection;
+class WindowRegistry;
 
-// What a menu command needs from the main window to open a window. Everything is owned by the
-// main window and outlives the windows it opens.
+// What a window receives from the shell when it is made: everything it may reach outside itself.
+// The shell owns all of it, and all of it outlives the windows it opens.
 struct WindowContext
 {
     QMdiArea *mdiArea = nullptr;            // business windows become its children
@@ -21,6 +22,7 @@ struct WindowContext
     SocketConnection *connection = nullptr; // the one connection of the run
     WindowModes *modes = nullptr;           // the mode fields that multi-mode windows read
     std::function<void()> relogin;          // the re-login, run after a confirmed cashier handover
+    WindowRegistry *windows = nullptr;      // finds and opens the other windows
 };
 
 } // namespace qwn

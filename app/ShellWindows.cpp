@@ -1,0 +1,38 @@
+#include "app/ShellWindows.h"
+
+#include "app/admin/TfrmOperLog.h"
+#include "common/widgets/WindowContext.h"
+#include "common/widgets/WindowRegistry.h"
+#include "gsp/GspWindows.h"
+#include "inventory/InventoryWindows.h"
+#include "masterdata/MasterDataWindows.h"
+#include "purchasing/PurchasingWindows.h"
+#include "selling/SellingWindows.h"
+#include "statistics/StatisticsWindows.h"
+
+namespace qwn {
+
+namespace {
+
+void registerShellWindows(WindowRegistry &registry)
+{
+    registry.registerWindow(QStringLiteral("TfrmOperLog"), QStringLiteral("frmOperLog"),
+                            [](const WindowContext &context) -> QWidget * {
+                                return new TfrmOperLog(*context.connection, *context.login);
+                            });
+}
+
+} // namespace
+
+void registerAllWindows(WindowRegistry &registry)
+{
+    registerMasterDataWindows(registry);
+    registerPurchasingWindows(registry);
+    registerSellingWindows(registry);
+    registerInventoryWindows(registry);
+    registerStatisticsWindows(registry);
+    registerGspWindows(registry);
+    registerShellWindows(registry);
+}
+
+} // namespace qwn

@@ -1,0 +1,101 @@
+#pragma once
+
+// The small pieces every window is built from, so that a window's constructor reads as the list of
+// its controls: named controls and actions, case-forcing edits, button rows, named pages, and one
+// way to run an action whose data error the user is told about.
+
+#include "common/MessageService.h"
+#include "data/DataError.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <initializer_list>
+#include <utility>
+
+namespace qwn {
+
+// A control that tests and other windows find by its name: new T(args..., parent), named.
+template <typename T, typename... Args>
+T *named(const char *name, QWidget *parent, Args &&...args)
+{
+    auto *control = new T(std::forward<Args>(args)..., parent);
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+// A dialog button found by its name; Enter does not press it unless the dialog makes it the default.
+inline QPushButton *namedButton(const QString &text, const char *name, QWidget *parent)
+{
+    auto *button = named<QPushButton>(name, parent, text);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// A menu item found by its name.
+inline QAction *namedAction(QMenu *menu, const QString &text, const char *name)
+{
+    QAction *action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+// An edit that turns what is typed into capitals or small letters, keeping the cursor in place.
+enum class LetterCase { Upper, Lower };
+inline void forceCase(QLineEdit *edit, LetterCase letterCase)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, letterCase](const QString &text) {
+        const int cursor = edit->cursorPosition();
+        edit->setText(letterCase == LetterCase::Upper ? text.toUpper() : text.toLower());
+        edit->setCursorPosition(cursor);
+    });
+}
+
+// A row of buttons (or other controls): side by side, pushed to the right, or centred.
+enum class RowAlign { Spread, Right, Centre };
+inline QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons, RowAlign align = RowAlign::Right)
+{
+    auto *row = new QHBoxLayout;
+    if (align != RowAlign::Spread)
+        row->addStretch();
+    for (QWidget *button : buttons)
+        row->addWidget(button);
+    if (align == RowAlign::Centre)
+        row->addStretch();
+    return row;
+}
+
+// A named page of a page control; each window fills its pages in a function of its own per page.
+inline QWidget *addPage(QStackedWidget *pages, const char *name)
+{
+    auto *page = named<QWidget>(name, pages);
+    pages->addWidget(page);
+    return page;
+}
+inline QWidget *addPage(QTabWidget *pages, const char *name, const QString &caption)
+{
+    auto *page = named<QWidget>(name, pages);
+    pages->addTab(page, caption);
+    return page;
+}
+
+// Runs action; a data error it raises is shown as an error box (the prefix before the server's
+// message) and false returned. The one way windows report what the database refused.
+template <typename Action>
+bool reportDataError(QWidget *owner, Action &&action, const QString &prefix = QString())
+{
+    try {
+        std::forward<Action>(action)();
+        return true;
+    } catch (const DataError &e) {
+        MessageService::error(prefix + e.message(), QStringLiteral("错误"), owner);
+        return false;
+    }
+}
+
+} // namespace qwn

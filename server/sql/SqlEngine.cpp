@@ -337,7 +337,6 @@ void SqlEngine::bindVariables(sqlite3_stmt *stmt, const QString &statement)
         const QString name = QString::fromUtf8(raw ? raw : "?").toLower();
         const auto it = m_variables.constFind(name);
         if (it == m_variables.cend()) {
-            sqlite3_finalize(stmt);
             throw SqlError(QStringLiteral("must declare the scalar variable \"%1\"").arg(name), statement);
         }
         const QVariant &v = it->value;

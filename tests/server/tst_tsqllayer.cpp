@@ -672,7 +672,7 @@ void TestTsqlLayer::collationAgreesWithTheClientOrder()
     m_engine->run(QStringLiteral("create table Names (n varchar(20))"));
     for (const QString &n : names)
         m_engine->run(QStringLiteral("insert into Names values ('%1')").arg(n));
-    const ResultSet rows = m_engine->run(QStringLiteral("select n from Names order by n")).rows;
+    const SqlResult rows = m_engine->run(QStringLiteral("select n from Names order by n")).rows;
     QStringList server;
     for (int r = 0; r < rows.rowCount(); ++r)
         server.append(rows.value(r, 0).toString());

@@ -5,17 +5,39 @@
 #include "common/OperationLog.h"
 #include "data/SocketConnection.h"
 #include "common/TextRoutines.h"
+#include "wire/BackupName.h"
+
+#include <QDir>
 
 namespace qwn {
 
-QString ExitBackup::backupFolder(const QString &backupPathSetting)
+QString ExitBackup::chooserStartFolder()
 {
-    QString folder = backupPathSetting.trimmed();
-    if (folder.isEmpty())
-        folder = appPath() + QStringLiteral("Backup");
-    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
-        folder.chop(1);
-    return folder;
+    return appPath() + QStringLiteral("Backup");
+}
+
+std::optional<QString> ExitBackup::backupFile(const QString &backupPathSetting, QString *refusal)
+{
+    const QString folder = backupPathSetting.trimmed();
+    const QString written = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
+    const BackupName name = BackupName::parse(written + QStringLiteral("AutoBackup.bak"), chooserStartFolder());
+    if (!name.ok()) {
+        *refusal = QStringLiteral("BackupPath: ") + name.refusal;
+        return std::nullopt;
+    }
+    return name.relative;
+}
+
+std::optional<QString> ExitBackup::settingForChosenFolder(const QString &chosenFolder, QString *refusal)
+{
+    if (QDir::cleanPath(chosenFolder) == QDir::cleanPath(chooserStartFolder()))
+        return QString();
+    const BackupName name = BackupName::parse(chosenFolder + QStringLiteral("/AutoBackup.bak"), chooserStartFolder());
+    if (!name.ok()) {
+        *refusal = QStringLiteral("请选择备份文件夹(%1)之内的文件夹。").arg(QDir::toNativeSeparators(chooserStartFolder()));
+        return std::nullopt;
+    }
+    return name.relative.section(QLatin1Char('/'), 0, -2);
 }
 
 QString ExitBackup::backupStatement(const QString &databaseName, const QString &file)
@@ -28,8 +50,11 @@ ExitBackup::Result ExitBackup::backupAndLog(SocketConnection &connection, const 
                                             const QString &userName)
 {
     Result result;
-    result.file = backupFolder(backupPathSetting) + QStringLiteral("/AutoBackup.bak");
+    const std::optional<QString> file = backupFile(backupPathSetting, &result.error);
+    result.file = file.value_or(backupPathSetting);
     try {
+        if (!file)
+            throw DataError(result.error);
         const QString db = connection.query(QStringLiteral("UserQry"), QStringLiteral("Select Db_Name() as DbName"))
                                .value(0, 0).toString().trimmed();
         connection.execute(QStringLiteral("UserQry"), backupStatement(db, result.file));

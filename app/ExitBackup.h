@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace qwn {
 
 class SocketConnection;
@@ -14,12 +16,18 @@ public:
     struct Result
     {
         bool ok = false;
-        QString file;  // the backup file as sent to the server
+        QString file;  // the backup file as sent to the server, inside its backup folder
         QString error; // why the backup failed
     };
 
-    // The folder of the exit backup: the BackupPath setting, or the program folder's Backup.
-    static QString backupFolder(const QString &backupPathSetting);
+    // AutoBackup.bak in the server's backup folder, or in the folder inside it that the BackupPath
+    // setting names; nullopt (with *refusal) for a setting that leads outside the backup folder.
+    static std::optional<QString> backupFile(const QString &backupPathSetting, QString *refusal);
+    // The folder chooser of the BackupPath setting starts at the backup folder as this computer
+    // sees it, and a folder chosen there becomes the setting: its path inside the backup folder
+    // ("" for the folder itself), or nullopt (with *refusal) for a folder outside it.
+    static QString chooserStartFolder();
+    static std::optional<QString> settingForChosenFolder(const QString &chosenFolder, QString *refusal);
     static QString backupStatement(const QString &databaseName, const QString &file);
 
     // Backs the current database up and logs the exit as done or failed. A failed log row is

@@ -554,6 +554,7 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         return openOnce(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4]));
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     g_runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;

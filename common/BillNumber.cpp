@@ -1,6 +1,9 @@
 #include "common/BillNumber.h"
 
 #include "common/ServerTime.h"
+#include "common/TextRoutines.h"
+#include "data/DataError.h"
+#include "data/SocketConnection.h"
 
 namespace qwn {
 
@@ -22,6 +25,33 @@ QString billNumber(const QString &prefix, const QDateTime &serverTime, const QSt
 QString newBillNumber(SocketConnection &connection, const QString &prefix, const QString &userId)
 {
     return billNumber(prefix, serverNow(connection), userId);
+}
+
+namespace {
+
+// Registers the number unless it is taken; true when this call registered it. The key refuses a
+// number that another till registers at the same moment.
+bool registerBillNumber(SocketConnection &connection, const QString &number)
+{
+    const QString literal = sqlTextLiteral(number);
+    return connection.execute(QStringLiteral("UserQry"),
+                              QStringLiteral("insert into BillNumbers (BillNo, IssuedTime) select ") + literal
+                                  + QStringLiteral(", getdate() where not exists (select 1 from BillNumbers where BillNo = ")
+                                  + literal + QStringLiteral(")"))
+        == 1;
+}
+
+} // namespace
+
+QString allocateBillNumber(SocketConnection &connection, const QString &prefix, const QString &userId)
+{
+    const QDateTime now = serverNow(connection);
+    for (int second = 0; second < kBillNumberAttempts; ++second) {
+        const QString number = billNumber(prefix, now.addSecs(second), userId);
+        if (registerBillNumber(connection, number))
+            return number;
+    }
+    throw DataError(QStringLiteral("单据编号已存在，请稍后再确认！"));
 }
 
 } // namespace qwn

@@ -18,4 +18,13 @@ QString billNumber(const QString &prefix, const QDateTime &serverTime, const QSt
 // A new bill number on the server's time, asked once for the number.
 QString newBillNumber(SocketConnection &connection, const QString &prefix, const QString &userId);
 
+// Allocates a bill number and registers it in BillNumbers, whose key it is: the number of the
+// server's time or, when another till with the same operator code took that one in the same
+// second, the next second's number, and so on. Inside the posting's transaction the number is
+// registered with the posting (and freed by its rollback); outside a transaction it is reserved
+// at once, for a bill whose lines carry the number before the bill is posted. Throws DataError
+// when kBillNumberAttempts numbers in a row are taken.
+QString allocateBillNumber(SocketConnection &connection, const QString &prefix, const QString &userId);
+inline constexpr int kBillNumberAttempts = 30;
+
 } // namespace qwn

@@ -103,4 +103,12 @@ void SocketConnection::delUserLogin(const QString &user, const QString &computer
     send(Request::call(QStringLiteral("DelUserLogin"), {user, computer, ip, logonTime}));
 }
 
+QStringList SocketConnection::backupFiles()
+{
+    QStringList names;
+    for (const QVariant &name : send(Request::call(QStringLiteral("BackupFiles"), {})).outputs)
+        names.append(name.toString());
+    return names;
+}
+
 } // namespace qwn

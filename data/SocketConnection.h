@@ -45,6 +45,8 @@ public:
     bool allowLogon(const QString &user); // true while the user is logged in elsewhere
     void addUserLogin(const QString &user, const QString &computer, const QString &ip, const QString &logonTime);
     void delUserLogin(const QString &user, const QString &computer, const QString &ip, const QString &logonTime);
+    // The files of the server's backup folder, by their names inside it ("sub/x.bak").
+    QStringList backupFiles();
 
 private:
     bool m_local = true;

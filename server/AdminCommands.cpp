@@ -1,5 +1,4 @@
 #include "server/AdminCommands.h"
-#include "platform/os/AppPath.h"
 #include "server/AppServer.h"
 #include "server/sql/DatabaseFiles.h"
 #include "server/Session.h"
@@ -62,15 +61,6 @@ QVariantList procedureArguments(const QString &text, const QString &statement)
 }
 
 } // namespace
-
-QString AdminCommands::serverPath(const QString &clientPath)
-{
-    QString path = clientPath.trimmed();
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (QDir::isRelativePath(path))
-        path = appPath() + path;
-    return QDir::cleanPath(path);
-}
 
 QString AdminCommands::checkedName(const QString &written, const QString &statement) const
 {
@@ -248,7 +238,7 @@ void AdminCommands::backupDatabase(const QString &name, const QString &file, con
     if (m_server.sessions().isOffline(name))
         throw SqlError(QStringLiteral("database '%1' is offline").arg(name), statement);
     try {
-        DatabaseFiles::backup(source, serverPath(file));
+        DatabaseFiles::backup(source, m_server.backupFolder().target(file));
     } catch (const SqlError &e) {
         throw SqlError(e.message(), statement);
     }
@@ -260,8 +250,9 @@ void AdminCommands::restoreDatabase(const QString &name, const QString &file, co
         throw SqlError(QStringLiteral("the master database cannot be restored"), statement);
     if (m_session.currentDatabase().compare(name, Qt::CaseInsensitive) == 0)
         throw SqlError(QStringLiteral("database '%1' is in use by this connection").arg(name), statement);
-    const QString backupFile = serverPath(file);
+    QString backupFile;
     try {
+        backupFile = m_server.backupFolder().source(file);
         DatabaseFiles::checkBackup(backupFile); // refuse a stranger's file before ending anyone's work
     } catch (const SqlError &e) {
         throw SqlError(e.message(), statement);

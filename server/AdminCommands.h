@@ -25,10 +25,6 @@ public:
     // names. checkOnly: only recognised and checked (a malformed command throws), not run.
     std::optional<SqlEngine::Outcome> tryRun(const QString &statement, bool checkOnly = false);
 
-    // A path as a client writes it: "\" separates folders, and a relative path is taken from
-    // the program's folder.
-    static QString serverPath(const QString &clientPath);
-
 private:
     void backupDatabase(const QString &name, const QString &file, const QString &statement);
     void restoreDatabase(const QString &name, const QString &file, const QString &statement);

@@ -1,7 +1,9 @@
 #include "server/AppServer.h"
+#include "platform/os/AppPath.h"
 #include "server/Session.h"
 #include "server/sql/DatabaseFiles.h"
 #include "server/sql/SqlError.h"
+#include "wire/BackupName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +17,7 @@ AppServer::AppServer(const QString &dataFolder) : m_dataFolder(QDir(dataFolder).
 
 AppServer::~AppServer() = default;
 
-bool AppServer::start(QString *error)
+bool AppServer::start(QString *error, QString *warnings)
 {
     if (!QDir().mkpath(m_dataFolder)) {
         *error = QStringLiteral("cannot create the data folder %1").arg(m_dataFolder);
@@ -23,6 +25,7 @@ bool AppServer::start(QString *error)
     }
     if (!m_lock.acquire(m_dataFolder, error))
         return false;
+    m_settings = ServerSettings::load(m_dataFolder, warnings);
     try {
         const QString master = databaseFile(QStringLiteral("master"));
         if (!QFileInfo::exists(master))
@@ -52,6 +55,12 @@ QString AppServer::databaseFile(const QString &name) const
     Q_ASSERT(isValidDatabaseName(name));
     // Account sets are named without regard to case, as on SQL Server; files are lower case.
     return QDir(m_dataFolder).filePath(name.toLower() + QStringLiteral(".db"));
+}
+
+BackupFolder AppServer::backupFolder() const
+{
+    return BackupFolder(appPath() + QStringLiteral("Backup"), m_dataFolder,
+                        appPath() + QLatin1String(kAccountSetTemplate));
 }
 
 std::shared_ptr<Session> AppServer::createSession()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "server/BackupFolder.h"
 #include "server/DataFolderLock.h"
 #include "server/OnlineUsers.h"
+#include "server/ServerSettings.h"
 #include "server/SessionRegistry.h"
 #include "server/sql/SqlEngine.h"
 
@@ -25,11 +27,15 @@ public:
     AppServer(const AppServer &) = delete;
     AppServer &operator=(const AppServer &) = delete;
 
-    // Creates the folder and master.db when missing and takes the folder's lock.
-    bool start(QString *error);
+    // Creates the folder and master.db when missing, takes the folder's lock and reads the
+    // settings file (a bad value keeps its default and is named in *warnings).
+    bool start(QString *error, QString *warnings = nullptr);
     bool isStarted() const { return m_started; }
 
     QString dataFolder() const { return m_dataFolder; }
+    const ServerSettings &settings() const { return m_settings; }
+    // The program folder's Backup, where backups are written and restores read.
+    BackupFolder backupFolder() const;
     // The file of a database by name; the name must pass isValidDatabaseName.
     QString databaseFile(const QString &name) const;
     static bool isValidDatabaseName(const QString &name);
@@ -50,6 +56,7 @@ public:
 private:
     QString m_dataFolder;
     DataFolderLock m_lock;
+    ServerSettings m_settings;
     OnlineUsers m_onlineUsers;
     SessionRegistry m_sessions;
     SqlEngine::Sizing m_sizing;

@@ -1,14 +1,22 @@
 #include "server/ClientConnection.h"
 #include "server/AppServer.h"
+#include "server/Session.h"
 #include "wire/Frame.h"
 #include "wire/Message.h"
-#include "server/Session.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
+
+#include <new>
+#include <poll.h>
 
 namespace qwn {
 
 namespace {
+
+// What one connection buffers beyond the request it is reading: the socket reads no more than
+// this ahead, so a connection holds at most one request body (kMaxRequestBody) and this much.
+constexpr qint64 kReadAhead = 256 * 1024;
 
 // The header and the parts of the body go out as they are: writing a whole QByteArray lets the
 // socket keep it instead of copying a result of many megabytes into its buffer.
@@ -32,6 +40,56 @@ bool writeFrame(QTcpSocket &socket, const QList<QByteArray> &parts)
     return true;
 }
 
+// True once the peer closed or reset the connection; reads nothing.
+bool peerHasGone(qintptr descriptor)
+{
+    pollfd p{int(descriptor), POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+QList<QByteArray> encodedAnswer(const Response &response)
+{
+    try {
+        return encodeResponseParts(response);
+    } catch (const std::bad_alloc &) {
+        return encodeResponseParts(Response::failure(QStringLiteral("the server ran out of memory for this answer")));
+    }
+}
+
+bool expired(const QElapsedTimer &timer, std::chrono::seconds limit)
+{
+    return timer.elapsed() >= qint64(limit.count()) * 1000;
+}
+
+// Answers every complete request in the buffer; false when the connection is to be closed.
+bool answerBuffered(QTcpSocket &socket, FrameReader &reader, Session &session, QElapsedTimer &idle)
+{
+    while (std::optional<QByteArray> body = reader.takeFrame()) {
+        const Request request = decodeRequest(*body);
+        const Response response = session.handle(request);
+        if (!writeFrame(socket, encodedAnswer(response)))
+            return false;
+        idle.restart();
+        // A client that names the wrong server gets its answer, then the door.
+        if (request.kind == Request::Kind::Hello && !session.greeted()) {
+            socket.disconnectFromHost();
+            return false;
+        }
+    }
+    return true;
+}
+
+// A connection that never finishes its hello, or sits idle inside an open transaction, is closed
+// (the transaction rolled back) so that it holds nothing others wait for.
+bool overstayed(const ServerSettings &limits, Session &session, const QElapsedTimer &connected, const QElapsedTimer &idle)
+{
+    if (!session.greeted())
+        return expired(connected, limits.helloLimit);
+    return expired(idle, limits.idleTransactionLimit)
+        && session.endIfInTransaction(QStringLiteral("idle for %1 s inside a transaction, which was rolled back")
+                                          .arg(limits.idleTransactionLimit.count()));
+}
+
 } // namespace
 
 void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<std::atomic<bool>> &stopping)
@@ -40,27 +98,26 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
     if (!socket.setSocketDescriptor(descriptor))
         return;
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    socket.setReadBufferSize(kReadAhead);
     std::shared_ptr<Session> session = server.createSession();
+    session->setClientGoneCheck([descriptor] { return peerHasGone(descriptor); });
     FrameReader reader(kMaxRequestBody);
+    QElapsedTimer connected;
+    connected.start();
+    QElapsedTimer idle = connected;
     while (!stopping->load() && socket.state() == QAbstractSocket::ConnectedState) {
-        if (!socket.waitForReadyRead(250)) {
-            if (socket.state() != QAbstractSocket::ConnectedState)
-                break;
-            continue;
+        if (overstayed(server.settings(), *session, connected, idle)) {
+            socket.abort();
+            return;
         }
-        reader.append(socket.readAll());
+        // Bytes already read are served first; only an empty buffer waits for more.
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(250))
+            continue;
+        reader.append(socket.read(kReadAhead));
         try {
-            while (std::optional<QByteArray> body = reader.takeFrame()) {
-                const Request request = decodeRequest(*body);
-                const Response response = session->handle(request);
-                if (!writeFrame(socket, encodeResponseParts(response)))
-                    return;
-                // A client that names the wrong server gets its answer, then the door.
-                if (request.kind == Request::Kind::Hello && !session->greeted()) {
-                    socket.disconnectFromHost();
-                    return;
-                }
-            }
+            if (!answerBuffered(socket, reader, *session, idle))
+                return;
         } catch (const WireError &) {
             // A broken frame ends this client's session only.
             socket.abort();

@@ -2,8 +2,11 @@
 #include "server/AdminCommands.h"
 #include "server/AppServer.h"
 #include "server/sql/StatementSplitter.h"
+#include "wire/Frame.h"
 
 #include <QFileInfo>
+
+#include <new>
 
 namespace qwn {
 
@@ -35,7 +38,25 @@ ResultSet wireResult(SqlResult &&rows)
 
 Session::Session(AppServer &server, quint64 id) : m_server(server), m_id(id)
 {
+    m_engine.setLimits({m_server.settings().statementLimit, {}, kMaxResponseBody});
     use(QStringLiteral("master"));
+}
+
+void Session::setClientGoneCheck(std::function<bool()> check)
+{
+    QMutexLocker lock(&m_mutex);
+    SqlEngine::Limits limits{m_server.settings().statementLimit, std::move(check), kMaxResponseBody};
+    m_engine.setLimits(std::move(limits));
+}
+
+bool Session::endIfInTransaction(const QString &reason)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_engine.inTransaction())
+            return false;
+    }
+    return end(reason);
 }
 
 Session::~Session()
@@ -57,9 +78,20 @@ bool Session::end(const QString &reason)
     return true;
 }
 
+// A request that runs out of memory fails alone; the session and the server go on.
 Response Session::handle(const Request &request)
 {
     QMutexLocker lock(&m_mutex);
+    try {
+        return dispatch(request);
+    } catch (const std::bad_alloc &) {
+        m_engine.rollbackIfOpen();
+        return Response::failure(QStringLiteral("the server ran out of memory for this request; its transaction was rolled back"));
+    }
+}
+
+Response Session::dispatch(const Request &request)
+{
     if (!m_endedReason.isEmpty())
         return Response::failure(QStringLiteral("the server ended this connection: %1").arg(m_endedReason));
     if (request.kind == Request::Kind::Hello)
@@ -165,6 +197,10 @@ Response Session::callMethod(const Request &request)
         users.add(m_id, arg(0), arg(1), arg(2), arg(3));
     } else if (method.compare(QLatin1String("DelUserLogin"), Qt::CaseInsensitive) == 0) {
         users.remove(m_id, arg(0));
+    } else if (method.compare(QLatin1String("BackupFiles"), Qt::CaseInsensitive) == 0) {
+        // The backup dialogs list these: names relative to the server's backup folder.
+        for (const QString &name : m_server.backupFolder().files())
+            response.outputs.append(name);
     } else {
         return Response::failure(QStringLiteral("unknown method %1").arg(method));
     }

@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
+
 namespace qwn {
 
 class AppServer;
@@ -34,11 +36,18 @@ public:
     // this session's connection; every later request fails with the reason. False when the
     // session stayed busy with a request for too long.
     bool end(const QString &reason);
+    // Called between requests by the connection's own thread: rolls back and ends the session when
+    // it holds a transaction open; false (nothing done) otherwise.
+    bool endIfInTransaction(const QString &reason);
+
+    // How the engine tells, while a statement runs, that the client has gone.
+    void setClientGoneCheck(std::function<bool()> check);
 
 private:
     Response hello(const Request &request);
     Response runSql(const Request &request);
     Response callMethod(const Request &request);
+    Response dispatch(const Request &request);
 
     AppServer &m_server;
     quint64 m_id;

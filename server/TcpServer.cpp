@@ -1,8 +1,11 @@
 #include "server/TcpServer.h"
+#include "server/AppServer.h"
 #include "server/ClientConnection.h"
 
 #include <QTcpSocket>
 #include <QThread>
+
+#include <sys/socket.h>
 
 namespace qwn {
 
@@ -54,10 +57,52 @@ void TcpServer::reapFinished()
     }
 }
 
+namespace {
+
+// The peer's address as a key: an IPv4 peer reached over IPv6 counts as that IPv4 address; empty for
+// loopback, which has no cap.
+QString peerKey(qintptr descriptor)
+{
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&peer), &length) != 0)
+        return QStringLiteral("?");
+    QHostAddress address(reinterpret_cast<const sockaddr *>(&peer));
+    bool isIPv4 = false;
+    const quint32 v4 = address.toIPv4Address(&isIPv4);
+    if (isIPv4)
+        address = QHostAddress(v4);
+    return address.isLoopback() ? QString() : address.toString();
+}
+
+} // namespace
+
+bool TcpServer::admit(const QString &peer)
+{
+    if (peer.isEmpty())
+        return true;
+    QMutexLocker lock(&m_mutex);
+    int &count = m_perAddress[peer];
+    if (count >= m_server.settings().connectionsPerAddress)
+        return false;
+    ++count;
+    return true;
+}
+
+void TcpServer::release(const QString &peer)
+{
+    if (peer.isEmpty())
+        return;
+    QMutexLocker lock(&m_mutex);
+    if (--m_perAddress[peer] <= 0)
+        m_perAddress.remove(peer);
+}
+
 void TcpServer::incomingConnection(qintptr descriptor)
 {
     reapFinished();
-    if (m_live.load() >= kMaxConnections) {
+    const QString peer = peerKey(descriptor);
+    if (m_live.load() >= kMaxConnections || !admit(peer)) {
         QTcpSocket refused;
         refused.setSocketDescriptor(descriptor);
         refused.abort();
@@ -65,8 +110,13 @@ void TcpServer::incomingConnection(qintptr descriptor)
     }
     auto stopping = m_stopping;
     ++m_live;
-    QThread *thread = QThread::create([this, descriptor, stopping] {
-        serveClient(m_server, descriptor, stopping);
+    QThread *thread = QThread::create([this, descriptor, stopping, peer] {
+        try {
+            serveClient(m_server, descriptor, stopping);
+        } catch (...) {
+            // Whatever befalls one connection, the server goes on serving the others.
+        }
+        release(peer);
         --m_live;
     });
     {

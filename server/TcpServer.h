@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QTcpServer>
@@ -34,12 +35,17 @@ protected:
 
 private:
     void reapFinished();
+    // Counts a new connection from its peer's address; false when that address has its
+    // share already (loopback has no cap).
+    bool admit(const QString &peer);
+    void release(const QString &peer);
 
     AppServer &m_server;
     std::shared_ptr<std::atomic<bool>> m_stopping;
     std::atomic<int> m_live{0};
     QMutex m_mutex;
     QList<QThread *> m_threads;
+    QHash<QString, int> m_perAddress;
 };
 
 } // namespace qwn

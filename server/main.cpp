@@ -53,10 +53,13 @@ int main(int argc, char *argv[])
     qwn::AppServer server(parser.value(dataOption));
     server.setSizing({cacheMiB * 1024, mmapMiB << 20});
     QString error;
-    if (!server.start(&error)) {
+    QString warnings;
+    if (!server.start(&error, &warnings)) {
         std::fprintf(stderr, "qwn6100-server: %s\n", qPrintable(error));
         return 1;
     }
+    if (!warnings.isEmpty())
+        std::fprintf(stderr, "qwn6100-server: %s", qPrintable(warnings));
     qwn::TcpServer tcp(server);
     if (!tcp.start(address, quint16(port), &error)) {
         std::fprintf(stderr, "qwn6100-server: %s\n", qPrintable(error));

@@ -47,3 +47,8 @@ CREATE TABLE SysPass (
     SysPassword           varchar(200)
 )
 GO
+CREATE TABLE BillNumbers (
+    BillNo                varchar(30) NOT NULL PRIMARY KEY,
+    IssuedTime            datetime
+)
+GO

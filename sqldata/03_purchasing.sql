@@ -116,7 +116,7 @@ CREATE TABLE Stockinfo_js (
 GO
 CREATE TABLE A_Instock_ID (
     AID                   int identity(1,1) NOT NULL PRIMARY KEY,
-    InStock_ID            varchar(30)
+    InStock_ID            varchar(30) UNIQUE
 )
 GO
 CREATE TABLE StockInfoCaoGao (

@@ -74,6 +74,8 @@ int main(int argc, char *argv[])
     }
     try {
         QTemporaryDir work;
+        // The server built in here writes backups only into its own backup folder: the work folder's.
+        qputenv("QWN6100_HOME", QFile::encodeName(work.path()));
         QStringList scripts;
         for (const QString &path : args)
             scripts.append(readText(path));
@@ -94,9 +96,11 @@ int main(int argc, char *argv[])
         c.execute(QStringLiteral("CommandQry"), QStringLiteral("Use Master"));
         QDir().mkpath(out + QStringLiteral("/sqldata"));
         const QString templateFile = QDir(out).absoluteFilePath(QStringLiteral("sqldata/quorvaneDrugDB"));
-        c.execute(QStringLiteral("CommandQry"),
-                  QStringLiteral("BACKUP DATABASE DrugTemplate TO DISK='%1' WITH INIT").arg(templateFile));
+        c.execute(QStringLiteral("CommandQry"), QStringLiteral("BACKUP DATABASE DrugTemplate TO DISK='quorvaneDrugDB' WITH INIT"));
         c.close();
+        QFile::remove(templateFile);
+        if (!QFile::copy(work.filePath(QStringLiteral("Backup/quorvaneDrugDB")), templateFile))
+            throw std::runtime_error("cannot write the template account set");
 
         const QString plain = work.filePath(QStringLiteral("UpdateDrugDB.sql"));
         QFile upgrade(plain);

@@ -129,6 +129,9 @@ void checkBackup(const QString &backupPath)
     const QString refusal = QStringLiteral("%1 is not a backup of a QWN6100 database").arg(shown);
     try {
         Handle file(backupPath, SQLITE_OPEN_READONLY);
+        // The check reads indexes, which may be ordered by the server's collation.
+        static const QString noName;
+        SqlFunctions::registerAll(file.db(), &noName);
         if (file.scalar(QStringLiteral("PRAGMA application_id")).toInt() != kApplicationId)
             throw SqlError(refusal, QString());
         const QString check = file.scalar(QStringLiteral("PRAGMA quick_check"));

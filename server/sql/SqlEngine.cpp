@@ -10,8 +10,6 @@
 
 #include <sqlite3.h>
 
-#include <memory>
-
 namespace qwn {
 
 namespace {
@@ -24,32 +22,33 @@ QString lastError(sqlite3 *db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-// One stepped row into the result, read where SQLite holds it.
-void appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows)
+// SQLite's own functions that client SQL may call: text, numbers, dates, aggregates and window
+// functions. The server's functions are allowed by SqlFunctions' table.
+bool isAllowedFunction(const char *name)
 {
-    for (int c = 0; c < columns; ++c) {
-        switch (sqlite3_column_type(stmt, c)) {
-        case SQLITE_INTEGER:
-            rows.setInteger(c, sqlite3_column_int64(stmt, c));
-            break;
-        case SQLITE_FLOAT:
-            rows.setFloat(c, sqlite3_column_double(stmt, c));
-            break;
-        case SQLITE_TEXT: {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-            rows.setText(c, QByteArrayView(text, sqlite3_column_bytes(stmt, c)));
-            break;
-        }
-        case SQLITE_BLOB: {
-            const auto *blob = static_cast<const char *>(sqlite3_column_blob(stmt, c));
-            rows.setBlob(c, QByteArrayView(blob, sqlite3_column_bytes(stmt, c)));
-            break;
-        }
-        default:
-            rows.setNull(c);
-        }
-    }
-    rows.endRow();
+    static const QSet<QByteArray> builtIn = {
+        "abs", "avg", "ceil", "ceiling", "changes", "char", "coalesce", "concat", "concat_ws", "count",
+        "cume_dist", "date", "datetime", "dense_rank", "exp", "first_value", "format", "glob",
+        "group_concat", "hex", "ifnull", "iif", "instr", "julianday", "lag", "last_insert_rowid",
+        "last_value", "lead", "length", "like", "likelihood", "likely", "ln", "log", "log10", "log2",
+        "lower", "ltrim", "max", "min", "mod", "nth_value", "ntile", "nullif", "octet_length",
+        "percent_rank", "pi", "pow", "power", "printf", "quote", "random", "rank", "replace", "round",
+        "row_number", "rtrim", "sign", "sqrt", "strftime", "string_agg", "substr", "substring", "sum",
+        "time", "timediff", "total", "total_changes", "trim", "trunc", "typeof", "unhex", "unicode",
+        "unixepoch", "unlikely", "upper", "zeroblob",
+    };
+    // What ALTER TABLE runs inside itself; SQL cannot call these directly.
+    static const QSet<QByteArray> alterTable = {
+        "sqlite_drop_column", "sqlite_rename_column", "sqlite_rename_quotefix", "sqlite_rename_table", "sqlite_rename_test",
+    };
+    const QByteArray lower = QByteArray(name).toLower();
+    static const QSet<QByteArray> ours = [] {
+        QSet<QByteArray> names;
+        for (const QString &name : SqlFunctions::names())
+            names.insert(name.toLatin1().toLower());
+        return names;
+    }();
+    return builtIn.contains(lower) || alterTable.contains(lower) || ours.contains(lower);
 }
 
 } // namespace
@@ -87,23 +86,79 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
     exec("PRAGMA temp_store=MEMORY");
     exec(QStringLiteral("PRAGMA cache_size=-%1").arg(m_sizing.cacheKiB).toUtf8().constData());
     exec(QStringLiteral("PRAGMA mmap_size=%1").arg(m_sizing.mmapBytes).toUtf8().constData());
+    // No write to the schema or a file's pages by SQL, whatever a statement manages to say.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    loadModuleNames();
     sqlite3_set_authorizer(m_db, &SqlEngine::authorize, this);
+    sqlite3_progress_handler(m_db, kProgressSteps, &SqlEngine::progress, this);
 }
 
-int SqlEngine::authorize(void *engine, int action, const char *detail, const char *, const char *, const char *)
+// The actions client SQL may take. Anything else (ATTACH, pragmas, virtual tables, a new action
+// of a later SQLite) is refused. The engine's own statements (attaching master, reading the
+// schema) run unguarded.
+int SqlEngine::authorize(void *engine, int action, const char *detail, const char *detail2, const char *, const char *)
 {
-    if (!static_cast<SqlEngine *>(engine)->m_guardClient)
+    const auto *self = static_cast<const SqlEngine *>(engine);
+    if (!self->m_guardClient)
         return SQLITE_OK;
     switch (action) {
-    case SQLITE_ATTACH:
-    case SQLITE_DETACH:
-    case SQLITE_PRAGMA:
-        return SQLITE_DENY;
-    case SQLITE_FUNCTION:
-        return detail && sqlite3_stricmp(detail, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
-    default:
+    case SQLITE_SELECT:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+    case SQLITE_RECURSIVE:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_REINDEX: // the structure upgrade rebuilds indexes
+    case SQLITE_ANALYZE: // and refreshes the planner's statistics
         return SQLITE_OK;
+    case SQLITE_READ:
+        return self->authorizeRead(detail, detail2);
+    case SQLITE_FUNCTION:
+        return detail2 && isAllowedFunction(detail2) ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_DENY;
     }
+}
+
+// A column a client's statement reads. Tables and views are open to it; virtual tables, which
+// reach past the database (json_each aside, nothing the system needs), are not.
+int SqlEngine::authorizeRead(const char *table, const char *column) const
+{
+    Q_UNUSED(column);
+    if (table && m_moduleNames.contains(QByteArray(table).toLower()))
+        return SQLITE_DENY;
+    return SQLITE_OK;
+}
+
+// The virtual-table modules this SQLite knows: an eponymous one is read as a table of its name.
+void SqlEngine::loadModuleNames()
+{
+    m_moduleNames.clear();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA module_list", -1, &stmt, nullptr) != SQLITE_OK)
+        return;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        m_moduleNames.insert(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))).toLower());
+    sqlite3_finalize(stmt);
 }
 
 bool SqlEngine::isMaster() const
@@ -116,8 +171,8 @@ void SqlEngine::close()
     if (!m_db)
         return;
     rollbackIfOpen();
-    // Statistics for tables whose queries would use them, bounded so that closing stays quick.
-    // A connection busy writing elsewhere is not waited for: the statistics can wait for next time.
+    // Statistics for tables whose queries would use them, bounded so that closing stays quick;
+    // a file busy with another connection's writing is not waited for.
     sqlite3_busy_timeout(m_db, 0);
     sqlite3_exec(m_db, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
     m_schema.setDatabase(nullptr);
@@ -225,6 +280,8 @@ SqlEngine::Outcome SqlEngine::runStatement(const QString &tsqlStatement)
     if (!m_db)
         throw SqlError(QStringLiteral("no database is open"), tsqlStatement);
     Outcome outcome;
+    m_stop = Stop::None;
+    m_deadline = std::chrono::steady_clock::now() + m_limits.statement;
     const QString transaction = transactionCommand(tsqlStatement);
     if (transaction != tsqlStatement) {
         runSqlite(transaction, tsqlStatement, outcome);
@@ -239,15 +296,19 @@ SqlEngine::Outcome SqlEngine::runStatement(const QString &tsqlStatement)
     }
     for (const auto &[name, type] : translated.declared)
         m_variables.insert(name, Variable{type, QVariant()});
-    if (translated.sql.size() == 1 && translated.assignTo.isEmpty()) {
+    if (translated.sql.size() == 1 && translated.assignTo.isEmpty() && translated.intoTable.isEmpty()) {
         runSqlite(translated.sql.first(), tsqlStatement, outcome);
         return outcome;
     }
     // Several SQLite statements for one of SQL Server: all or nothing.
     exec("SAVEPOINT qwn_statement");
     try {
-        for (const QString &sql : translated.sql)
-            runSqlite(sql, tsqlStatement, outcome);
+        for (qsizetype k = 0; k < translated.sql.size(); ++k) {
+            if (k + 1 == translated.sql.size() && !translated.intoTable.isEmpty())
+                createFromQuery(translated, tsqlStatement, outcome);
+            else
+                runSqlite(translated.sql.at(k), tsqlStatement, outcome);
+        }
         if (!translated.assignTo.isEmpty())
             assign(translated.assignTo, outcome, tsqlStatement);
     } catch (...) {
@@ -256,6 +317,31 @@ SqlEngine::Outcome SqlEngine::runStatement(const QString &tsqlStatement)
     }
     exec("RELEASE qwn_statement");
     return outcome;
+}
+
+// SELECT ... INTO t: t gets the query's columns with their declared types, texts in the Chinese
+// collation as every text column has it, then the query's rows.
+void SqlEngine::createFromQuery(const TsqlTranslator::Result &translated, const QString &statement, Outcome &outcome)
+{
+    const QString query = translated.sql.last();
+    const QByteArray utf8 = query.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK || !stmt)
+        throw SqlError(lastError(m_db), statement);
+    QStringList columns;
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+        QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        const char *declared = sqlite3_column_decltype(stmt, c);
+        const QString type = declared ? QString::fromUtf8(declared) : QString();
+        name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        columns.append(QLatin1Char('"') + name + QStringLiteral("\" ") + type
+                       + (SchemaCache::kindOf(type) == SchemaCache::ColumnKind::Text ? QStringLiteral(" COLLATE TSQL") : QString()));
+    }
+    sqlite3_finalize(stmt);
+    runSqlite(QStringLiteral("CREATE ") + (translated.intoTemp ? QStringLiteral("TEMP ") : QString()) + QStringLiteral("TABLE ")
+                  + translated.intoTable + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')'),
+              statement, outcome);
+    runSqlite(QStringLiteral("INSERT INTO ") + translated.intoTable + QLatin1Char(' ') + query, statement, outcome);
 }
 
 // SET @v = x / SELECT @v = x ...: the variables take the last row's values, as on SQL Server; no
@@ -328,6 +414,73 @@ void SqlEngine::attachMaster(const QString &statement)
     m_schema.clear();
 }
 
+// Ends a client's statement past its time limit or once its client has gone; the client check
+// costs a system call, so it runs a few times a second at most.
+int SqlEngine::progress(void *engine)
+{
+    auto *self = static_cast<SqlEngine *>(engine);
+    if (!self->m_guardClient)
+        return 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (self->m_limits.statement.count() > 0 && now >= self->m_deadline) {
+        self->m_stop = Stop::TimeLimit;
+        return 1;
+    }
+    if (self->m_limits.clientGone && now >= self->m_nextClientCheck) {
+        self->m_nextClientCheck = now + std::chrono::milliseconds(200);
+        if (self->m_limits.clientGone()) {
+            self->m_stop = Stop::ClientGone;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void SqlEngine::throwStepError(sqlite3_stmt *stmt, const QString &statement) const
+{
+    const int code = sqlite3_errcode(m_db);
+    QString message = lastError(m_db);
+    if (code == SQLITE_INTERRUPT && m_stop == Stop::TimeLimit)
+        message = QStringLiteral("statement interrupted after %1 s").arg(m_limits.statement.count() / 1000.0);
+    else if (code == SQLITE_INTERRUPT && m_stop == Stop::ClientGone)
+        message = QStringLiteral("statement interrupted: the client has gone");
+    sqlite3_finalize(stmt);
+    throw SqlError(message, statement);
+}
+
+// One row into the answer, counted at about the size it takes on the wire: an answer larger than a
+// client accepts fails here, before it fills the server's memory.
+void SqlEngine::appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows) const
+{
+    for (int c = 0; c < columns; ++c) {
+        switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER:
+            rows.setInteger(c, sqlite3_column_int64(stmt, c));
+            break;
+        case SQLITE_FLOAT:
+            rows.setFloat(c, sqlite3_column_double(stmt, c));
+            break;
+        case SQLITE_TEXT: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+            rows.setText(c, QByteArrayView(text, sqlite3_column_bytes(stmt, c)));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto *blob = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+            rows.setBlob(c, QByteArrayView(blob, sqlite3_column_bytes(stmt, c)));
+            break;
+        }
+        default:
+            rows.setNull(c);
+        }
+    }
+    rows.endRow();
+    if (rows.byteSize() > m_limits.answerBytes) {
+        throw SqlError(QStringLiteral("the answer exceeds the %1 MB a client accepts; ask for fewer rows or columns")
+                           .arg(m_limits.answerBytes / (1024 * 1024)), QString());
+    }
+}
+
 // @name in a statement is a parameter of SQLite: the request's variable of that name.
 void SqlEngine::bindVariables(sqlite3_stmt *stmt, const QString &statement)
 {
@@ -337,6 +490,7 @@ void SqlEngine::bindVariables(sqlite3_stmt *stmt, const QString &statement)
         const QString name = QString::fromUtf8(raw ? raw : "?").toLower();
         const auto it = m_variables.constFind(name);
         if (it == m_variables.cend()) {
+            sqlite3_finalize(stmt);
             throw SqlError(QStringLiteral("must declare the scalar variable \"%1\"").arg(name), statement);
         }
         const QVariant &v = it->value;
@@ -369,32 +523,35 @@ void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome 
         tail = next;
         if (!stmt)
             continue; // blanks or a lone ";"
-        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(stmt, sqlite3_finalize);
         bindVariables(stmt, statement);
-        stepStatement(stmt, statement, outcome);
-    }
-}
-
-// Steps one prepared statement to its end; the rows are gathered as they are stepped.
-void SqlEngine::stepStatement(sqlite3_stmt *stmt, const QString &statement, Outcome &outcome)
-{
-    const int columns = sqlite3_column_count(stmt);
-    SqlResult rows;
-    for (int c = 0; c < columns; ++c) {
-        const char *decl = sqlite3_column_decltype(stmt, c);
-        rows.addColumn(QString::fromUtf8(sqlite3_column_name(stmt, c)), decl ? QString::fromUtf8(decl) : QString());
-    }
-    const qint64 changesBefore = sqlite3_total_changes64(m_db);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        appendRow(stmt, columns, rows);
-    if (rc != SQLITE_DONE)
-        throw SqlError(lastError(m_db), statement);
-    if (columns > 0) {
-        outcome.hasRows = true;
-        outcome.rows = std::move(rows);
-    } else if (!sqlite3_stmt_readonly(stmt)) {
-        outcome.rowsAffected += sqlite3_total_changes64(m_db) - changesBefore;
+        const int columns = sqlite3_column_count(stmt);
+        SqlResult rows;
+        for (int c = 0; c < columns; ++c) {
+            const char *decl = sqlite3_column_decltype(stmt, c);
+            rows.addColumn(QString::fromUtf8(sqlite3_column_name(stmt, c)), decl ? QString::fromUtf8(decl) : QString());
+        }
+        const qint64 changesBefore = sqlite3_total_changes64(m_db);
+        int rc;
+        try {
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                appendRow(stmt, columns, rows);
+        } catch (const SqlError &e) {
+            sqlite3_finalize(stmt);
+            throw SqlError(e.message(), statement);
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            throw;
+        }
+        if (rc != SQLITE_DONE)
+            throwStepError(stmt, statement);
+        const bool readOnly = sqlite3_stmt_readonly(stmt);
+        sqlite3_finalize(stmt);
+        if (columns > 0) {
+            outcome.hasRows = true;
+            outcome.rows = std::move(rows);
+        } else if (!readOnly) {
+            outcome.rowsAffected += sqlite3_total_changes64(m_db) - changesBefore;
+        }
     }
 }
 

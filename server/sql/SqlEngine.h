@@ -6,8 +6,12 @@
 #include "server/sql/TsqlTranslator.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
+
+#include <chrono>
+#include <functional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -30,7 +34,6 @@ public:
     // master.db, reached as master..x while another database is current.
     void openFile(const QString &path, bool create, const QString &databaseName = QString(),
                   const QString &masterPath = QString());
-    // Ends the connection; the planner's statistics are refreshed where they need it first.
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString filePath() const { return m_path; }
@@ -63,11 +66,23 @@ public:
     // take effect or none does.
     Outcome runStatement(const QString &tsqlStatement);
 
+    // What stops a client's statement before it ends by itself: a time limit (none when zero),
+    // a check that the client is still there, and the largest answer the client accepts.
+    struct Limits
+    {
+        std::chrono::milliseconds statement{0};
+        std::function<bool()> clientGone;
+        qint64 answerBytes = qint64(1) << 30; // what a client's frame reader accepts
+    };
+    void setLimits(Limits limits) { m_limits = std::move(limits); }
+
     bool inTransaction() const;
     // Ends an open transaction without keeping its work (a dropped client, a session's end).
     void rollbackIfOpen();
 
     static constexpr int kBusyTimeoutMs = 5000;
+    // How many virtual-machine steps pass between two looks at the limits.
+    static constexpr int kProgressSteps = 2000;
 
     // Memory for a database file: each connection's own page cache, and how much of the file is
     // read through a memory map, whose pages every session shares. Taken at the next openFile().
@@ -85,11 +100,16 @@ private:
     bool isMaster() const;
     QString transactionCommand(const QString &text) const;
     static int authorize(void *engine, int action, const char *, const char *, const char *, const char *);
+    int authorizeRead(const char *table, const char *column) const;
+    static int progress(void *engine);
+    void loadModuleNames();
+    void appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows) const;
+    [[noreturn]] void throwStepError(sqlite3_stmt *stmt, const QString &statement) const;
     void attachMaster(const QString &statement);
     void runSqlite(const QString &sql, const QString &statement, Outcome &outcome);
-    void stepStatement(sqlite3_stmt *stmt, const QString &statement, Outcome &outcome);
     void bindVariables(sqlite3_stmt *stmt, const QString &statement);
     void assign(const QStringList &names, Outcome &outcome, const QString &statement);
+    void createFromQuery(const TsqlTranslator::Result &translated, const QString &statement, Outcome &outcome);
 
     // A DECLAREd variable of the running request.
     struct Variable
@@ -110,6 +130,12 @@ private:
     TsqlTranslator m_translator{m_schema};
     // While a client's SQL runs, it may not attach files, load extensions or change pragmas.
     bool m_guardClient = false;
+    QSet<QByteArray> m_moduleNames; // virtual-table modules, which client SQL may not read
+    Limits m_limits;
+    // Set while a client's statement runs; the progress handler ends the statement past it.
+    std::chrono::steady_clock::time_point m_deadline;
+    std::chrono::steady_clock::time_point m_nextClientCheck;
+    enum class Stop { None, TimeLimit, ClientGone } m_stop = Stop::None;
 };
 
 } // namespace qwn

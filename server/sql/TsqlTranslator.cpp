@@ -228,6 +228,8 @@ private:
     QList<TableRef> m_refs;
     QList<std::pair<int, QString>> m_percents; // SELECT tokens with TOP n PERCENT, and n
     QStringList m_assignTo;
+    QString m_intoTable; // SELECT ... INTO
+    bool m_intoTemp = false;
     QSet<int> m_masterNames; // names of master's tables while another database is current
     bool m_needsMaster = false;
 };
@@ -1064,7 +1066,8 @@ void Statement::rewriteSelectInto()
             const int name = next(i);
             if (!valid(name) || !t.at(name).isName())
                 return;
-            t[select].prefix.prepend(QStringLiteral("CREATE TABLE ") + render(name, name + 1) + QStringLiteral(" AS "));
+            m_intoTable = render(name, name + 1).trimmed();
+            m_intoTemp = t.at(name).text.startsWith(u'#');
             t[i].remove();
             t[name].remove();
             t[name].prefix.clear();
@@ -1412,7 +1415,7 @@ const Statement::Pass Statement::kPasses[] = {
     // reads + and - between terms; leaves || for texts, qwn_add where a kind is known only at run time,
     // qwn_adddays for a date and days
     {"plus", &Statement::rewritePlus},
-    // reads SELECT ... INTO t; leaves CREATE TABLE t AS SELECT
+    // reads SELECT ... INTO t; leaves the query, and t for the engine to create from its columns
     {"select into", &Statement::rewriteSelectInto},
     // reads literals compared with columns; leaves them converted to the column's kind or collated
     {"compared literals", &Statement::convertComparedLiterals},
@@ -1446,6 +1449,8 @@ TsqlTranslator::Result Statement::translate()
     result.sql.append(TsqlLexer::render(t, m_start, int(t.size())).trimmed());
     result.needsMaster = m_needsMaster;
     result.assignTo = m_assignTo;
+    result.intoTable = m_intoTable;
+    result.intoTemp = m_intoTemp;
     return result;
 }
 

@@ -21,7 +21,7 @@ namespace qwn {
 //   dbo., [dbo]., master.., [Master].. prefixes; N'...' -> '...'
 //   TOP n, TOP (n), TOP n PERCENT at every query level; alias = expression select items
 //   DELETE t / INSERT t without FROM / INTO; DELETE t FROM <joined tables>; UPDATE t SET ... FROM
-//     <tables naming t or its alias>; SELECT ... INTO t FROM
+//     <tables naming t or its alias>; SELECT ... INTO t | #t FROM
 //   the functions of one table (renames) and Convert / Cast to SQL Server's types and date styles
 //   + between texts concatenates, date +- number moves by days; x / y and x % y fail on a zero divisor
 //   ORDER BY, GROUP BY and comparisons of expressions in the Chinese collation
@@ -40,6 +40,10 @@ public:
         // The variables the first row of the last statement's result is stored into, one per
         // column; that statement returns no rows to the client.
         QStringList assignTo;
+        // SELECT ... INTO: the table the engine creates from the columns of the last statement (the
+        // query), texts in the Chinese collation, and fills with its rows; TEMP for a #table.
+        QString intoTable;
+        bool intoTemp = false;
         // Variables declared by the statement: name (lower case, with its @) and SQL Server type.
         QList<std::pair<QString, QString>> declared;
     };

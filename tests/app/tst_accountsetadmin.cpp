@@ -73,13 +73,14 @@ void TestAccountSetAdmin::failedCreationLeavesNothing()
     test::AccountSetFixture set;
     SocketConnection &c = set.connection();
     AccountSetCatalog catalog(c);
-    // A program folder without the template: the restore fails once the database exists.
-    const QString emptyFolder = set.home().path() + QStringLiteral("elsewhere/");
-    QVERIFY(QDir().mkpath(emptyFolder));
+    // The server's template is missing: the restore fails once the database exists.
+    const QString templateFile = set.home().path() + QStringLiteral("sqldata/quorvaneDrugDB");
+    QVERIFY(QFile::rename(templateFile, templateFile + QStringLiteral(".away")));
     const AccountSetCatalog::NewAccountSet branch{QStringLiteral("分店"), QStringLiteral("Branch"), QString(),
-                                                  QStringLiteral("2026-12-12 10:00:00"), emptyFolder};
+                                                  QStringLiteral("2026-12-12 10:00:00"), set.home().path()};
     int failedStep = 0;
     QVERIFY_THROWS_EXCEPTION(DataError, catalog.create(branch, &failedStep));
+    QVERIFY(QFile::rename(templateFile + QStringLiteral(".away"), templateFile));
     QCOMPARE(failedStep, 2);
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from [Master]..quorvaneDrugDB where DatabaseName='Branch'")), 0);
     QVERIFY_THROWS_EXCEPTION(DataError, run(c, QStringLiteral("Use Branch")));
@@ -87,9 +88,7 @@ void TestAccountSetAdmin::failedCreationLeavesNothing()
     // The same name again, with the template where it belongs.
     run(c, QStringLiteral("Use Master"));
     QVERIFY(!catalog.databaseNameTaken(QStringLiteral("Branch")));
-    AccountSetCatalog::NewAccountSet again = branch;
-    again.programDir = set.home().path();
-    catalog.create(again);
+    catalog.create(branch);
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from [Master]..quorvaneDrugDB where DatabaseName='Branch'")), 1);
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from UserInfo")), 1); // in the new set, from the template
 }
@@ -126,7 +125,7 @@ void TestAccountSetAdmin::backupPageRoundTrip()
     test::AccountSetFixture set;
     SocketConnection &c = set.connection();
     run(c, QStringLiteral("insert into DrugUnit (Name) values ('盒')"));
-    const QString file = set.home().path() + QStringLiteral("BackUP/it's.bak");
+    const QString file = set.home().path() + QStringLiteral("Backup/it's.bak");
     AccountSetBackup page(c);
     page.backup(QStringLiteral("TestShop"), file);
     QVERIFY(QFile::exists(file));
@@ -160,7 +159,7 @@ void TestAccountSetAdmin::menuBackupAndRestore()
     SocketConnection &c = set.connection();
     DatabaseMaintenance maintenance(c, QStringLiteral("系统管理员"));
     QCOMPARE(DatabaseMaintenance::suggestedBackupName(QDate(2004, 3, 5)), QStringLiteral("20040305备份"));
-    const QString file = set.home().path() + QStringLiteral("BackUP/20261212备份.bak");
+    const QString file = set.home().path() + QStringLiteral("Backup/20261212备份.bak");
     maintenance.backup(file);
     maintenance.logBackup(file);
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from OperLog where Memo like '%★★★数据备份成功:%20261212备份.bak'")), 1);

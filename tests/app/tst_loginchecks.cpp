@@ -5,6 +5,7 @@
 #include "app/PasswordChange.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/app/TestUsers.h"
+#include "tests/support/TestAppPath.h"
 
 #include <QFile>
 #include <QTest>
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void passwordChange_data();
     void passwordChange();
     void exitBackupRestores();
+    void exitBackupFolder_data();
+    void exitBackupFolder();
     void failedExitBackupIsReportedAndLogged();
 };
 
@@ -289,8 +292,8 @@ void TestLoginChecks::exitBackupRestores()
     c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into DrugUnit (Name) values ('盒')"));
     const ExitBackup::Result result = ExitBackup::backupAndLog(c, QString(), QStringLiteral("系统管理员"));
     QVERIFY2(result.ok, qPrintable(result.error));
-    QCOMPARE(result.file, set.home().path() + QStringLiteral("Backup/AutoBackup.bak"));
-    QVERIFY(QFile::exists(result.file));
+    QCOMPARE(result.file, QStringLiteral("AutoBackup.bak"));
+    QVERIFY(QFile::exists(set.home().path() + QStringLiteral("Backup/AutoBackup.bak")));
     QVERIFY(logMemos(c).constLast().endsWith(QStringLiteral("备份退出系统!")));
 
     // The file is a backup the server restores.
@@ -311,6 +314,37 @@ void TestLoginChecks::failedExitBackupIsReportedAndLogged()
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
     QVERIFY(logMemos(set.connection()).constLast().endsWith(QStringLiteral("备份失败退出系统!")));
+}
+
+// The BackupPath setting names a folder inside the backup folder; the folder chooser turns a
+// chosen folder into that setting and refuses one outside.
+void TestLoginChecks::exitBackupFolder_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("file");   // empty: refused
+    QTest::addColumn<QString>("chosen"); // a folder picked in the chooser, under the backup folder's path
+    QTest::addColumn<QString>("stored"); // the setting it becomes; "-" refused
+    QTest::newRow("no setting") << "" << "AutoBackup.bak" << "" << "";
+    QTest::newRow("a folder inside") << "每日\\收银" << QStringLiteral("每日/收银/AutoBackup.bak") << QStringLiteral("/每日/收银") << QStringLiteral("每日/收银");
+    QTest::newRow("the program folder's Backup") << "Backup" << "AutoBackup.bak" << "/." << "";
+    QTest::newRow("outside by parent") << "..\\Data" << "" << "/../Data" << "-";
+    QTest::newRow("another drive") << "D:\\备份" << "" << "/../../备份" << "-";
+}
+
+void TestLoginChecks::exitBackupFolder()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, file);
+    QFETCH(QString, chosen);
+    QFETCH(QString, stored);
+    test::TestAppPath home;
+    QString refusal;
+    QCOMPARE(ExitBackup::backupFile(setting, &refusal).value_or(QString()), file);
+    QCOMPARE(refusal.isEmpty(), !file.isEmpty());
+    refusal.clear();
+    const std::optional<QString> setTo = ExitBackup::settingForChosenFolder(ExitBackup::chooserStartFolder() + chosen, &refusal);
+    QCOMPARE(setTo.value_or(QStringLiteral("-")), stored);
+    QCOMPARE(refusal.isEmpty(), setTo.has_value());
 }
 
 QTEST_MAIN(TestLoginChecks)

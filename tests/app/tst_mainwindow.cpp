@@ -427,7 +427,7 @@ void TestMainWindow::menuBackup()
     Session s;
     TfrmMain main;
     start(main, typeLogin(QStringLiteral("741"), QStringLiteral("741")));
-    const QString file = s.set.home().path() + QStringLiteral("BackUP/menu.bak");
+    const QString file = s.set.home().path() + QStringLiteral("Backup/menu.bak");
     answerFileDialog(file);
     main.menuItem(QStringLiteral("数据备份"))->trigger();
     QCOMPARE(s.answerer.texts(), QStringList{QStringLiteral("数据备份成功!")});

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void backupChangeRestore();
     void restoreRefusesStrangersFiles_data();
     void restoreRefusesStrangersFiles();
+    void backupFolderHoldsTheBackups();
     void offlineRefusesNewSessionsUntilOnline();
     void killspidRollsBackTheOtherSession();
     void dropDatabase();
@@ -104,7 +105,8 @@ void TestAdminCommands::restoreRefusesStrangersFiles_data()
 void TestAdminCommands::restoreRefusesStrangersFiles()
 {
     QFETCH(QByteArray, content);
-    const QString path = m_home->path() + QStringLiteral("stranger.bak");
+    const QString path = m_home->path() + QStringLiteral("Backup/stranger.bak");
+    QDir().mkpath(m_home->path() + QStringLiteral("Backup"));
     if (content == "sqlite") {
         // A valid SQLite file that is not one of ours.
         auto c = connect();
@@ -123,6 +125,27 @@ void TestAdminCommands::restoreRefusesStrangersFiles()
     auto a = connect();
     QVERIFY_THROWS_EXCEPTION(DataError, run(*a, QStringLiteral("RESTORE DATABASE Shop FROM DISK ='%1' with file=1,replace").arg(path)));
     QCOMPARE(count(*other), 1); // untouched, and nobody was thrown out
+}
+
+// Backups go to the backup folder and its subfolders, replace only backups, and are listed by name.
+void TestAdminCommands::backupFolderHoldsTheBackups()
+{
+    auto c = connect(QStringLiteral("Shop"));
+    run(*c, QStringLiteral("backup database Shop to disk='月末\\1.bak' with init"));
+    run(*c, QStringLiteral("insert into t values (2)"));
+    run(*c, QStringLiteral("backup database Shop to disk='%1' with init").arg(m_home->path() + QStringLiteral("Backup/月末/1.bak")));
+    QFile notes(m_home->path() + QStringLiteral("Backup/notes.bak"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("kept");
+    notes.close();
+    QVERIFY_THROWS_EXCEPTION(DataError, run(*c, QStringLiteral("backup database Shop to disk='notes.bak' with init")));
+    QCOMPARE(c->backupFiles(), (QStringList{QStringLiteral("notes.bak"), QStringLiteral("月末/1.bak")}));
+    run(*c, QStringLiteral("Use master"));
+    run(*c, QStringLiteral("restore database Copy from disk='Backup\\月末\\1.bak'"));
+    run(*c, QStringLiteral("Use Copy"));
+    QCOMPARE(count(*c), 2);
+    notes.open(QIODevice::ReadOnly);
+    QCOMPARE(notes.readAll(), QByteArray("kept"));
 }
 
 void TestAdminCommands::offlineRefusesNewSessionsUntilOnline()

@@ -287,6 +287,11 @@ void TestTsqlLayer::statements_data()
 
     // SELECT INTO and the structure tests of the upgrade and import scripts
     row("select into", "select * into tmp_drug from DrugInfo where Drug_ID<3 select count(*) from tmp_drug", "2");
+    row("select into keeps the text collation, into #t a temporary table",
+        "select DrugName, shlv into tmp_names from DrugInfo select DrugName, shlv * 2 into #names from DrugInfo\n"
+        "select count(*) from tmp_names where DrugName = 'ASPIRIN ' union all select count(*) from #names where DrugName = 'aspirin' "
+        "union all select count(*) from sqlite_master where name like '%names'",
+        "1;1;1");
     row("drop of a work table when it exists",
         "select * into tmp_employee from Cabinet\n"
         "if exists (select * from dbo.sysobjects where id = object_id(N'[dbo].[tmp_employee]') and OBJECTPROPERTY(id, N'IsUserTable') = 1)\n\r"

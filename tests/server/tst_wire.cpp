@@ -1,3 +1,4 @@
+#include "wire/BackupName.h"
 #include "wire/Frame.h"
 #include "wire/Message.h"
 
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void badFrames();
     void everyTruncatedBodyFailsCleanly();
     void countsBeyondTheBodyAreRefused();
+    void backupNames_data();
+    void backupNames();
 };
 
 void TestWire::responseRoundTrip()
@@ -204,6 +207,38 @@ void TestWire::countsBeyondTheBodyAreRefused()
     body.chop(4);
     body.append("\xff\xff\xff\xff", 4);
     QVERIFY_THROWS_EXCEPTION(WireError, decodeRequest(body));
+}
+
+void TestWire::backupNames_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("relative"); // empty: refused
+    const QString root = QStringLiteral("/srv/qwn/Backup");
+    QTest::newRow("plain name") << "AutoBackup.bak" << "AutoBackup.bak";
+    QTest::newRow("the program folder's Backup") << "Backup\\AutoBackup.bak" << "AutoBackup.bak";
+    QTest::newRow("subfolder") << " 2026\\20261212备份.bak " << "2026/20261212备份.bak";
+    QTest::newRow("dot parts dropped") << "./x/./y.bak" << "x/y.bak";
+    QTest::newRow("absolute inside") << QString(root + QStringLiteral("/x.bak")) << "x.bak";
+    QTest::newRow("absolute inside, Windows separators") << "\\srv\\qwn\\Backup\\y\\x.bak" << "y/x.bak";
+    QTest::newRow("absolute outside") << "/srv/qwn/Data/master.db" << "";
+    QTest::newRow("absolute beside the root") << "/srv/qwn/Backup2/x.bak" << "";
+    QTest::newRow("the root itself") << root << "";
+    QTest::newRow("parent part") << "Backup\\..\\Data\\master.db" << "";
+    QTest::newRow("parent part inside") << "a/../b.bak" << "";
+    QTest::newRow("drive letter") << "C:\\Backup\\x.bak" << "";
+    QTest::newRow("network share") << "\\\\host\\share\\x.bak" << "";
+    QTest::newRow("folder only") << "Backup\\" << "";
+    QTest::newRow("empty") << "  " << "";
+}
+
+void TestWire::backupNames()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, relative);
+    const BackupName name = BackupName::parse(written, QStringLiteral("/srv/qwn/Backup"));
+    QCOMPARE(name.relative, relative);
+    QCOMPARE(name.ok(), !relative.isEmpty());
+    QCOMPARE(name.refusal.isEmpty(), name.ok());
 }
 
 QTEST_GUILESS_MAIN(TestWire)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+namespace qwn {
+
+// The server's limits, read from server.ini in its data folder when the server starts; a missing
+// file or key keeps the default. Every limit is in whole seconds or a count.
+struct ServerSettings
+{
+    std::chrono::seconds statementLimit{120};      // [Limits] StatementSeconds: longest run of one statement
+    std::chrono::seconds idleTransactionLimit{60}; // [Limits] IdleTransactionSeconds: open transaction left idle
+    std::chrono::seconds helloLimit{10};           // [Limits] HelloSeconds: time to finish the hello
+    int connectionsPerAddress = 64;                // [Limits] ConnectionsPerAddress: loopback is exempt
+
+    static QString fileName(const QString &dataFolder);
+    // Throws nothing: a value that is not a positive whole number keeps its default and is
+    // named in *problems.
+    static ServerSettings load(const QString &dataFolder, QString *problems = nullptr);
+};
+
+} // namespace qwn

@@ -1,4 +1,5 @@
 #include "app/AccountSetCatalog.h"
+#include "common/login/PasswordHash.h"
 #include "data/DataError.h"
 #include "common/IniFile.h"
 #include "data/SocketConnection.h"
@@ -107,10 +108,19 @@ void AccountSetCatalog::create(const NewAccountSet &set, int *failedStep)
             m_connection.execute(kDialog, statement);
         writeDataWorkIni(QStringLiteral("RestoreDatabase"), QStringLiteral("RestoreDB"), restoreStatements(d, p));
         m_connection.execute(kDialog, QStringLiteral(" Use ") + d);
+        saltInitialPassword();
     } catch (const DataError &) {
         fail(2);
         throw;
     }
+}
+
+// Every copy of the template holds the same hash of the built-in administrator's initial password;
+// each new set gets a hash of its own salt.
+void AccountSetCatalog::saltInitialPassword()
+{
+    m_connection.execute(kDialog, QStringLiteral("Update UserInfo Set UserPsw=") + sqlTextLiteral(PasswordHash::hash(kInitialAdmin))
+                                      + QStringLiteral(" where UserID=") + sqlTextLiteral(kInitialAdmin));
 }
 
 void AccountSetCatalog::setState(int id, char state)

@@ -30,8 +30,9 @@ public:
         QString programDir; // the program folder with its trailing separator
     };
     // Registers the set, creates its database and restores the template into it, then makes it
-    // the current database. Throws DataError; a creation that fails leaves neither its database
-    // nor its catalogue row behind, so the same name can be created again. failedStep tells which step failed (1 create, 2 restore), as the
+    // the current database, with a freshly salted hash of the initial password. Throws DataError; a
+    // creation that fails leaves neither its database nor its catalogue row behind, so the same name
+    // can be created again. failedStep tells which step failed (1 create, 2 restore), as the
     // window words its message by it.
     void create(const NewAccountSet &set, int *failedStep = nullptr);
     // Enable ('1'), close ('0') or hide ('2') the set with that catalogue ID.
@@ -41,12 +42,16 @@ public:
     // dropped and its row stays (DataError).
     void remove(const QString &databaseName);
 
+    // The template's built-in administrator: user ID and initial password alike.
+    static inline const QString kInitialAdmin = QStringLiteral("741");
+
     // The restore statements of a creation, joined as the work file records them.
     static QString restoreStatements(const QString &databaseName, const QString &programDir);
 
 private:
     void dropUnfinishedDatabase(const QString &databaseName);
     void removeCatalogRow(const QString &databaseName);
+    void saltInitialPassword();
 
     SocketConnection &m_connection;
 };

@@ -5,9 +5,8 @@
 #include "data/DataError.h"
 #include "common/IniFile.h"
 #include "common/login/LoginState.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "common/OperationLog.h"
-#include "common/login/PasswordHash.h"
 #include "data/SocketConnection.h"
 #include "common/TextRoutines.h"
 
@@ -16,8 +15,6 @@
 namespace qwn {
 
 namespace {
-
-const QString kUserProvider = QStringLiteral("UserQry");
 
 QString textAfterColon(const QString &panel)
 {
@@ -62,13 +59,6 @@ QString LoginChecks::logonTimeText(const QDateTime &time)
         + QLocale(QLocale::Chinese, QLocale::China).dayName(time.date().dayOfWeek(), QLocale::LongFormat);
 }
 
-bool LoginChecks::userRow(ClientDataSet &user, const QString &userId)
-{
-    user.setCommandText(QStringLiteral("Select * from Userinfo where UserID='") + quoteSqlText(userId) + QLatin1Char('\''));
-    user.open();
-    return !user.isEmpty();
-}
-
 LoginChecks::Outcome LoginChecks::firstLogin(const AccountSet &set, const QString &typedUserId, const QString &typedPassword)
 {
     if (set.databaseName.isEmpty()) {
@@ -96,12 +86,16 @@ LoginChecks::Outcome LoginChecks::firstLogin(const AccountSet &set, const QStrin
         return {};
     }
     try {
-        ClientDataSet user(&m_connection, kUserProvider);
-        if (!userRow(user, userId)) {
+        // The server tells the user apart from a closed set before the password; the attempt
+        // after the last allowed one is sent without testing the password at all.
+        const bool lastAttemptUsed = m_attempts >= kMaxAttempts;
+        SocketConnection::UserLogonAnswer answer
+            = m_connection.userLogon(userId, password, lastAttemptUsed ? QStringLiteral("CP") : QStringLiteral("C"));
+        if (answer.outcome == LogonOutcome::NoSuchUser) {
             MessageService::notice(QStringLiteral("此用户不存在，请重新输入!"));
             return {Result::Refused, Focus::User, true};
         }
-        if (closedSet && user.fieldByName(QStringLiteral("ShopMan")).asString().trimmed() != QStringLiteral("是")) {
+        if (answer.outcome == LogonOutcome::ClosedSet) {
             MessageService::notice(QStringLiteral("对不起，你不是管理员，不能登录被标志为《封用》帐套！"));
             return {};
         }
@@ -111,12 +105,11 @@ LoginChecks::Outcome LoginChecks::firstLogin(const AccountSet &set, const QStrin
             return {Result::LeaveAsExit, Focus::None, false};
         }
         QString userName;
-        if (const std::optional<Outcome> refused = admit(user, password, &userName))
+        if (const std::optional<Outcome> refused = admit(answer, &userName))
             return *refused;
         m_state.gDatabaseName = set.databaseName;
         m_state.gAccountSetName = set.accountName;
-        if (!finishLogin(userName, true))
-            return {};
+        finishLogin(true);
         return {Result::LoggedIn, Focus::None, false};
     } catch (const DataError &e) {
         // The real error, as it happened; cleaning the log up is an administrator's separate action.
@@ -125,12 +118,14 @@ LoginChecks::Outcome LoginChecks::firstLogin(const AccountSet &set, const QStrin
     }
 }
 
-std::optional<LoginChecks::Outcome> LoginChecks::admit(ClientDataSet &user, const QString &password, QString *userName)
+std::optional<LoginChecks::Outcome> LoginChecks::admit(const SocketConnection::UserLogonAnswer &answer, QString *userName)
 {
-    if (!PasswordHash::verify(password, user.fieldByName(QStringLiteral("UserPsw")).asString())) {
+    if (answer.outcome != LogonOutcome::LoggedOn) {
         MessageService::notice(QStringLiteral("密码错误，请重新输入!"));
         return Outcome{Result::Refused, Focus::Password, true};
     }
+    ClientDataSet user;
+    user.setData(answer.user);
     *userName = user.fieldByName(QStringLiteral("UserName")).asString().trimmed();
     if (*userName != m_state.FPrevUserName)
         m_connection.delUserLogin(m_state.FPrevUserName, m_state.FOnlineHost, m_state.FOnlineIP, m_state.FPrevLogonTime);
@@ -150,22 +145,22 @@ LoginChecks::Outcome LoginChecks::relogin(const QString &typedUserId, const QStr
         MessageService::notice(QStringLiteral("请输入用户名!"));
         return {Result::Refused, Focus::User, false};
     }
-    ClientDataSet user(&m_connection, kUserProvider);
+    SocketConnection::UserLogonAnswer answer;
     try {
-        if (!userRow(user, userId)) {
-            MessageService::notice(QStringLiteral("此用户不存在，请重新输入!"));
-            return {Result::Refused, Focus::User, true};
-        }
+        answer = m_connection.userLogon(userId, password, QString());
     } catch (const DataError &) {
         MessageService::notice(QStringLiteral("未正式登录系统，现退出系统，请重新登录!"));
         return {Result::Quit, Focus::None, false};
     }
+    if (answer.outcome == LogonOutcome::NoSuchUser || answer.outcome == LogonOutcome::NoAccountSet) {
+        MessageService::notice(QStringLiteral("此用户不存在，请重新输入!"));
+        return {Result::Refused, Focus::User, true};
+    }
     try {
         QString userName;
-        if (const std::optional<Outcome> refused = admit(user, password, &userName))
+        if (const std::optional<Outcome> refused = admit(answer, &userName))
             return *refused;
-        if (!finishLogin(userName, false))
-            return {};
+        finishLogin(false);
         return {Result::LoggedIn, Focus::None, false};
     } catch (const DataError &e) {
         MessageService::error(e.message());
@@ -179,7 +174,6 @@ void LoginChecks::takeUser(ClientDataSet &user)
     s.FUserName = user.fieldByName(QStringLiteral("UserName")).asString().trimmed();
     s.FUserID = user.fieldByName(QStringLiteral("UserID")).asString().trimmed();
     s.FUserMenuRights = user.fieldByName(QStringLiteral("Oper")).asString();
-    s.FUserPassword = user.fieldByName(QStringLiteral("UserPsw")).asString();
     s.FAllowDiscount = user.fieldByName(QStringLiteral("enDisCount")).asString().trimmed();
     s.FIsAdmin = isYes(user, "ShopMan");
     if (user.fieldIndex(QStringLiteral("WholeSale")) >= 0)
@@ -195,10 +189,10 @@ void LoginChecks::takeUser(ClientDataSet &user)
     s.FEditInPrice = optionalInteger(user, "EditInPrice");
 }
 
-bool LoginChecks::finishLogin(const QString &userName, bool writeAccountName)
+void LoginChecks::finishLogin(bool writeAccountName)
 {
     LoginState &s = m_state;
-    writeOperationLog(m_connection, userName, QStringLiteral("登入系统!"));
+    writeOperationLog(m_connection, s.FUserName, QStringLiteral("登入系统!"));
     s.FLogonTimeText = logonTimeText(QDateTime::currentDateTime());
     s.FOnlineUser = s.FUserName;
     s.FOnlineHost = getComputerNameStr();
@@ -213,7 +207,6 @@ bool LoginChecks::finishLogin(const QString &userName, bool writeAccountName)
     writeIniItem(section, QStringLiteral("UserID"), s.FUserID);
     if (writeAccountName)
         writeIniItem(section, QStringLiteral("AccountName"), s.gDatabaseName);
-    return true;
 }
 
 void LoginChecks::leaveWithoutLogin()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SocketConnection.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -8,7 +10,6 @@
 namespace qwn {
 
 class ClientDataSet;
-class SocketConnection;
 struct LoginState;
 
 // The checks of the two login windows, from the typed user ID and password to a filled login
@@ -61,12 +62,11 @@ public:
 private:
     // Reads the user's row into the login state; a missing column the state needs throws.
     void takeUser(ClientDataSet &user);
-    // The password, then whether the user is logged in elsewhere; a refusal, or nothing after the
-    // user's row has filled the login state.
-    std::optional<Outcome> admit(ClientDataSet &user, const QString &password, QString *userName);
-    // The online-user exchange, the log row and the LastRun keys after a successful check.
-    bool finishLogin(const QString &userName, bool writeAccountName);
-    bool userRow(ClientDataSet &user, const QString &userId);
+    // The server's answer on the password, then whether the user is logged in elsewhere; a
+    // refusal, or nothing after the user's row has filled the login state.
+    std::optional<Outcome> admit(const SocketConnection::UserLogonAnswer &answer, QString *userName);
+    // The log row and the LastRun keys after a successful check.
+    void finishLogin(bool writeAccountName);
 
     SocketConnection &m_connection;
     LoginState &m_state;

@@ -2,7 +2,7 @@
 
 #include "data/DataError.h"
 #include "common/login/LoginState.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "common/login/PasswordHash.h"
 #include "data/SocketConnection.h"
 #include "common/TextRoutines.h"
@@ -38,20 +38,19 @@ PasswordChange::Outcome PasswordChange::change(const QString &typedUserId, const
     }
     try {
         const QString key = QStringLiteral(" Where UserID='") + quoteSqlText(userId) + QLatin1Char('\'');
-        const ResultSet user = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("Select UserPsw from userinfo") + key);
-        if (user.rowCount() == 0) {
+        // The server checks the old password; the stored hash never comes to the client.
+        const LogonOutcome old = m_connection.checkUser(userId, oldPassword);
+        if (old == LogonOutcome::NoSuchUser || old == LogonOutcome::NoAccountSet) {
             MessageService::notice(QStringLiteral("此员工不存在，请从输！"));
             return {};
         }
-        if (!PasswordHash::verify(oldPassword, user.value(0, 0).toString())) {
+        if (old == LogonOutcome::WrongPassword) {
             MessageService::notice(QStringLiteral("旧密码输入有误，请从试!"));
             return {};
         }
         const QString hash = PasswordHash::hash(newPassword);
         m_connection.execute(QStringLiteral("UserQry"),
                              QStringLiteral("Update UserInfo Set UserPSW='") + quoteSqlText(hash) + QLatin1Char('\'') + key);
-        if (userId.compare(m_state.FUserID, Qt::CaseInsensitive) == 0)
-            m_state.FUserPassword = hash;
         MessageService::notice(QStringLiteral("密码修改成功!"));
         return {true, Field::None};
     } catch (const DataError &e) {

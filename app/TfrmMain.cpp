@@ -9,22 +9,23 @@
 #include "app/DatabaseMaintenance.h"
 #include "common/login/DatabaseOptions.h"
 #include "app/ExitBackup.h"
-#include "common/FileDialogs.h"
-#include "common/InputQuery.h"
+#include "common/widgets/BackupFileDialog.h"
+#include "common/widgets/FileDialogs.h"
+#include "common/widgets/InputQuery.h"
 #include "common/IniFile.h"
 #include "app/LoginChecks.h"
 #include "app/LoginRights.h"
 #include "app/MainMenuStyle.h"
-#include "common/MdiChildren.h"
-#include "common/MessageService.h"
+#include "common/widgets/MdiChildren.h"
+#include "platform/services/MessageService.h"
 #include "common/ServerTime.h"
 #include "platform/os/ShellOpen.h"
-#include "common/TAboutBox.h"
-#include "common/TfrmConfiginfo.h"
+#include "common/widgets/TAboutBox.h"
+#include "common/widgets/TfrmConfiginfo.h"
 #include "app/TfrmChangePass.h"
 #include "app/TfrmSelectIPAddress.h"
 #include "app/WindowArrangement.h"
-#include "common/TfrmWaitForm.h"
+#include "common/widgets/TfrmWaitForm.h"
 #include "app/Tfrmlogin.h"
 #include "app/Tfrmlogin0.h"
 
@@ -987,21 +988,11 @@ bool TfrmMain::formCloseQuery()
     return true;
 }
 
-namespace {
-
-QString backupFolder()
-{
-    return appPath() + QStringLiteral("Backup");
-}
-
-} // namespace
-
 bool TfrmMain::backupDatabase()
 {
     DatabaseMaintenance maintenance(m_connection, m_login.FUserName);
-    const QString file = askSaveFileName(this, backupFolder(), DatabaseMaintenance::suggestedBackupName(serverNow(m_connection).date()),
-                                         QStringLiteral("(*.bak)SQL Server数据库备份文件|*.bak|(*.*)显示所有文件|*.*"),
-                                         QStringLiteral(".bak"));
+    const QString file = askBackupSaveName(this, m_connection, DatabaseMaintenance::suggestedBackupName(serverNow(m_connection).date()),
+                                           QStringLiteral(".bak"));
     if (file.isEmpty())
         return false;
     QString error;
@@ -1031,8 +1022,7 @@ void TfrmMain::restoreDatabase()
 {
     if (!confirmAdministrator(this, QStringLiteral("请输入并验证（数据还原）"), QStringLiteral("此用户不是管理员不能进行数据还原操作！")))
         return;
-    const QString file = askOpenFileName(this, backupFolder(), QStringLiteral("(*.bak)Sql Server数据库备份文件|*.bak|(*.*)显示所有文件|*.*"),
-                                         QStringLiteral(".bak"));
+    const QString file = askBackupOpenName(this, m_connection, QStringLiteral(".bak"));
     if (file.isEmpty())
         return;
     const int answer = ShowMsgBox(QStringLiteral("系统提示:\n还原前最好先备份数据，一旦还原无法恢复，请慎重考虑！\nQWN6100药品经营管理系统\n"),

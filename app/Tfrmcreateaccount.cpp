@@ -5,7 +5,7 @@
 #include "platform/os/AppPath.h"
 #include "data/DataError.h"
 #include "app/DatabaseLogin.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "common/ServerTime.h"
 #include "app/TfrmMain.h"
 #include "app/Tfrmlogin0.h"
@@ -95,7 +95,10 @@ void Tfrmcreateaccount::okClicked()
     }
     const QString databaseName = m_databaseName->text().trimmed();
     state.gDatabaseName = databaseName;
-    if (!checkDatabaseLogin(m_loginName->text(), m_password->text())) {
+    bool accepted = false;
+    if (!reportDataError(this, [&] { accepted = checkDatabaseLogin(m_main.connection(), m_loginName->text(), m_password->text()); }))
+        return;
+    if (!accepted) {
         MessageService::error(QStringLiteral("数据库用户或密码不正确，不能创建数据库 ！ "), QStringLiteral("错误"), this);
         return;
     }

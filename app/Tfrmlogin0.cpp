@@ -10,11 +10,13 @@
 #include "data/DataError.h"
 #include "data/DataSetModel.h"
 #include "app/DatabaseLogin.h"
-#include "common/FileDialogs.h"
+#include "common/widgets/BackupFileDialog.h"
+#include "app/TfrmDatabaseLogin.h"
+#include "common/widgets/FileDialogs.h"
 #include "common/IniFile.h"
-#include "common/InputQuery.h"
+#include "common/widgets/InputQuery.h"
 #include "app/LoginRights.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "platform/os/PowerOff.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmZTConfig.h"
@@ -486,6 +488,13 @@ void Tfrmlogin0::showPage(Page page)
 
 void Tfrmlogin0::manageClicked()
 {
+    // The page's catalogue changes, deletions and log clean-up run on the database login.
+    if (!m_databaseLoginHeld) {
+        TfrmDatabaseLogin login(m_main.connection(), this);
+        if (login.exec() != QDialog::Accepted)
+            return;
+        m_databaseLoginHeld = true;
+    }
     showPage(ManagePage);
     reportDataError(this, [this] { AccountSetCatalog(m_main.connection()).ensureCatalogTable(); });
     refreshAccountSetList();
@@ -653,10 +662,9 @@ void Tfrmlogin0::backupOptionChanged()
 
 void Tfrmlogin0::browseClicked()
 {
-    const QString folder = appPath() + QStringLiteral("Backup");
-    const QString filter = QStringLiteral("(*.bak)SQL Server数据库备份文件|*.bak|(*.*)显示所有文件|*.*");
-    const QString file = m_optionBackup->isChecked() ? askSaveFileName(this, folder, QString(), filter, QString())
-                                                     : askOpenFileName(this, folder, filter, QString());
+    SocketConnection &connection = m_main.connection();
+    const QString file = m_optionBackup->isChecked() ? askBackupSaveName(this, connection, QString(), QString())
+                                                     : askBackupOpenName(this, connection, QString());
     if (!file.isEmpty())
         m_fileName->setText(file);
 }
@@ -674,10 +682,14 @@ void Tfrmlogin0::startClicked()
             return;
         }
     }
-    if (!checkDatabaseLogin(m_backupUser->text(), m_backupPassword->text())) {
+    bool accepted = false;
+    if (!reportDataError(this, [&] { accepted = checkDatabaseLogin(m_main.connection(), m_backupUser->text(), m_backupPassword->text()); }))
+        return;
+    if (!accepted) {
         MessageService::error(QStringLiteral("数据库用户或密码不正确，不能备份或是还原数据库 ！ "), QStringLiteral("错误"), this);
         return;
     }
+    m_databaseLoginHeld = true;
     const QString database = m_main.loginState().gDatabaseName;
     AccountSetBackup page(m_main.connection());
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -81,6 +81,7 @@ private:
     // connection in the chosen set.
     void backToMaster();
     int currentId() const;
+    bool m_databaseLoginHeld = false; // asked once per window
 
     // The backup/restore page.
     void backupPageClicked();

@@ -2,8 +2,9 @@
 #include "app/AppInfo.h"
 #include "platform/os/AppPath.h"
 #include "common/IniFile.h"
-#include "common/MessageService.h"
-#include "common/ReportFunctions.h"
+#include "platform/services/MessageService.h"
+#include "common/widgets/MessageDialogs.h"
+#include "common/widgets/ReportFunctions.h"
 #include "platform/os/SingleInstance.h"
 #include "app/TfServerSelect.h"
 #include "app/TfrmMain.h"
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
     using namespace qwn;
     QApplication app(argc, argv);
     QApplication::setApplicationName(mainCaption());
+    installMessageDialogs();
+    installIniSettings();
     registerReportFunctions();
 
     SingleInstance instance(mainCaption(), appPath());

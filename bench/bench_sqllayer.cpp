@@ -1,5 +1,7 @@
-// Measures the T-SQL layer: translation cost of long client statements, and a five-line
-// sale-like posting through SqlEngine against the same posting on raw SQLite.
+// Measures the T-SQL layer: translation cost of long client statements, a five-line sale-like
+// posting through SqlEngine against the same posting on raw SQLite, and what the guards of client
+// SQL (the allow-list, the time limit, the check for a departed client) add to a 300,000-row open
+// and to the posting.
 #include "server/sql/SchemaCache.h"
 #include "server/sql/SqlEngine.h"
 #include "server/sql/SqlFunctions.h"
@@ -10,6 +12,9 @@
 #include <QTextStream>
 
 #include <sqlite3.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace qwn;
 
@@ -196,6 +201,70 @@ void benchGuards(TsqlTranslator &translator, SchemaCache &schema, QTextStream &o
     }
 }
 
+// An engine on a file of its own with the posting's tables and 300,000 rows to open.
+void openGuardEngine(SqlEngine &engine, const QString &path)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(path.toUtf8().constData(), &db), db);
+    rawExec(db, "CREATE TABLE big (id INTEGER PRIMARY KEY, name TEXT, price REAL, code TEXT)");
+    rawExec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                "INSERT INTO big SELECT i, 'drug ' || i, i * 0.25, printf('%08d', i) FROM n");
+    sqlite3_close(db);
+    engine.openFile(path, false, QStringLiteral("guards"));
+    engine.run(QString::fromUtf8(kTsqlSchema));
+    for (int i = 1; i <= 5; ++i)
+        engine.run(QStringLiteral("insert into Stock (Stock_ID, InStocktotal) values (%1, 1000000)").arg(i));
+    engine.run(QStringLiteral("insert into Customer (Name, Consume, ConsumePoint) values ('张三', 0, 0)"));
+}
+
+// The guards on against the same engine with them off (as before they came), interleaved so that
+// both see the same state of the machine; the best of several opens, the total of the postings.
+void benchGuardsOverhead(const QTemporaryDir &dir, int postings, QTextStream &out)
+{
+    int pair[2];
+    ::socketpair(AF_UNIX, SOCK_STREAM, 0, pair);
+    SqlEngine guarded;
+    SqlEngine plain;
+    guarded.setLimits({std::chrono::seconds(120), [fd = pair[0]] {
+                           pollfd p{fd, POLLRDHUP, 0};
+                           return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP)) != 0;
+                       }});
+    plain.setGuarded(false);
+    openGuardEngine(guarded, dir.filePath(QStringLiteral("guarded.db")));
+    openGuardEngine(plain, dir.filePath(QStringLiteral("plain.db")));
+    const QString open = QStringLiteral("select id, name, price, code from big");
+    double best[2] = {1e300, 1e300};
+    QElapsedTimer timer;
+    for (int round = 0; round < 5; ++round) {
+        SqlEngine *engines[] = {&guarded, &plain};
+        for (int e = 0; e < 2; ++e) {
+            timer.start();
+            const SqlEngine::Outcome rows = engines[e]->run(open);
+            best[e] = std::min(best[e], timer.nsecsElapsed() / 1e6);
+            if (rows.rows.rowCount() != 300000)
+                std::exit(1);
+        }
+    }
+    qint64 postingNs[2] = {0, 0};
+    for (int p = 0; p < postings; ++p) {
+        SqlEngine *engines[] = {&guarded, &plain};
+        for (int e = 0; e < 2; ++e) {
+            timer.start();
+            for (const QString &statement : postingStatements(p, true))
+                engines[e]->runStatement(statement);
+            postingNs[e] += timer.nsecsElapsed();
+        }
+    }
+    ::close(pair[0]);
+    ::close(pair[1]);
+    out << "guards of client SQL (allow-list, time limit, departed-client check), on against off\n";
+    out << QStringLiteral("  300,000-row open: %1 ms guarded, %2 ms unguarded, overhead %3 %\n")
+               .arg(best[0], 0, 'f', 1).arg(best[1], 0, 'f', 1).arg((best[0] / best[1] - 1) * 100, 0, 'f', 1);
+    out << QStringLiteral("  5-line posting:   %1 ms guarded, %2 ms unguarded, overhead %3 %\n")
+               .arg(postingNs[0] / 1e6 / postings, 0, 'f', 3).arg(postingNs[1] / 1e6 / postings, 0, 'f', 3)
+               .arg((double(postingNs[0]) / postingNs[1] - 1) * 100, 0, 'f', 1);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -293,5 +362,7 @@ int main(int argc, char **argv)
     out << QStringLiteral("  through the layer: %1 ms per posting\n").arg(layerMs / postings, 0, 'f', 3);
     out << QStringLiteral("  raw SQLite:        %1 ms per posting\n").arg(rawMs / postings, 0, 'f', 3);
     out << QStringLiteral("  ratio layer/raw:   %1 (goal within 1.5)\n").arg(layerMs / rawMs, 0, 'f', 2);
+
+    benchGuardsOverhead(dir, postings, out);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "data/ClientDataSet.h"
 #include "tests/support/ServerProcess.h"
+#include "tests/support/TestLogon.h"
 #include "data/SocketConnection.h"
 
 #include <QCoreApplication>
@@ -142,6 +143,8 @@ int main(int argc, char **argv)
     createDatabase(localFile, rows);
     QFile::copy(localFile, QDir(remote.path()).filePath(QStringLiteral("benchset.db")));
     qputenv("QWN6100_HOME", local.path().toLocal8Bit());
+    for (const QTemporaryDir *folder : {&local, &remote})
+        test::installDatabaseLogin(folder->path());
 
     SocketConnection inProcess;
     inProcess.setLocal(local.path());
@@ -155,8 +158,10 @@ int main(int argc, char **argv)
     SocketConnection tcp;
     tcp.setServer(QStringLiteral("127.0.0.1"), server.port());
     tcp.open();
-    for (SocketConnection *c : {&inProcess, &tcp})
+    for (SocketConnection *c : {&inProcess, &tcp}) {
+        test::logOnDatabaseLogin(*c);
         c->execute(QStringLiteral("UserQry"), QStringLiteral("Use BenchSet"));
+    }
 
     ClientDataSet ds(&inProcess, QStringLiteral("UsersQuery"));
     ds.setCommandText(QString::fromLatin1(kSelect));

@@ -1,7 +1,5 @@
 #include "common/CredentialCheck.h"
-#include "common/login/PasswordHash.h"
 #include "data/SocketConnection.h"
-#include "common/TextRoutines.h"
 
 namespace qwn {
 
@@ -28,15 +26,16 @@ CredentialResult checkCredentials(const QString &userId, const QString &password
 CredentialCheck userInfoCredentialCheck(SocketConnection &connection)
 {
     return [&connection](const QString &userId, const QString &password) {
-        const ResultSet user = connection.query(
-            QStringLiteral("CommandQry"),
-            QStringLiteral("select UserPsw, ShopMan from UserInfo where UserID='") + quoteSqlText(userId.trimmed()) + QLatin1Char('\''));
-        if (user.rowCount() == 0)
-            return CredentialResult::NoSuchUser;
-        if (!PasswordHash::verify(password, user.value(0, 0).toString()))
+        switch (connection.checkUser(userId.trimmed(), password)) {
+        case LogonOutcome::LoggedOn:
+            return CredentialResult::Ok;
+        case LogonOutcome::NotAdministrator:
+            return CredentialResult::NotAdministrator;
+        case LogonOutcome::WrongPassword:
             return CredentialResult::WrongPassword;
-        return user.value(0, 1).toString().trimmed() == QStringLiteral("是") ? CredentialResult::Ok
-                                                                              : CredentialResult::NotAdministrator;
+        default:
+            return CredentialResult::NoSuchUser;
+        }
     };
 }
 

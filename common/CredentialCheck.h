@@ -24,8 +24,8 @@ using CredentialCheck = std::function<CredentialResult(const QString &userId, co
 // The check the dialogs use, installed by the login state once an account set is open. Until one is
 // installed every user is refused as unknown.
 void setCredentialCheck(CredentialCheck check);
-// The check against the UserInfo rows of the account set the connection stands in: the stored
-// password hash, and only ShopMan "是" counting as an administrator.
+// The check against the UserInfo rows of the account set the connection stands in, made by the
+// server: the stored password hash, and only ShopMan "是" counting as an administrator.
 CredentialCheck userInfoCredentialCheck(SocketConnection &connection);
 CredentialResult checkCredentials(const QString &userId, const QString &password);
 

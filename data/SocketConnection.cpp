@@ -85,6 +85,33 @@ qint64 SocketConnection::executeInTransaction(const QString &provider, const QSt
     return execute(provider, text);
 }
 
+namespace {
+
+LogonOutcome outcomeOf(const Response &response)
+{
+    return response.outputs.isEmpty() ? LogonOutcome::NoSuchUser : LogonOutcome(response.outputs.at(0).toInt());
+}
+
+} // namespace
+
+SocketConnection::UserLogonAnswer SocketConnection::userLogon(const QString &userId, const QString &password,
+                                                              const QString &options)
+{
+    Response response = send(Request::call(QLatin1String(LogonMethod::kUserLogon), {userId, password, options}));
+    return {outcomeOf(response), std::move(response.rows)};
+}
+
+LogonOutcome SocketConnection::checkUser(const QString &userId, const QString &password)
+{
+    return outcomeOf(send(Request::call(QLatin1String(LogonMethod::kCheckUser), {userId, password})));
+}
+
+bool SocketConnection::databaseLogin(const QString &userName, const QString &password)
+{
+    const Response response = send(Request::call(QLatin1String(LogonMethod::kDatabaseLogin), {userName, password}));
+    return !response.outputs.isEmpty() && response.outputs.at(0).toBool();
+}
+
 bool SocketConnection::allowLogon(const QString &user)
 {
     const Response response = send(Request::call(QStringLiteral("AllowLogon"), {user}));

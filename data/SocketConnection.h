@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wire/Logon.h"
 #include "wire/Message.h"
 
 #include <QString>
@@ -40,6 +41,16 @@ public:
     // A posting: the statements run in one transaction, sent as one request (one round trip).
     // Either all take effect or, when one fails (DataError), none does.
     qint64 executeInTransaction(const QString &provider, const QStringList &statements);
+
+    // The logons, checked by the server against the stored hashes; see wire/Logon.h.
+    struct UserLogonAnswer
+    {
+        LogonOutcome outcome = LogonOutcome::NoSuchUser;
+        ResultSet user; // LoggedOn: the user's row, without its password
+    };
+    UserLogonAnswer userLogon(const QString &userId, const QString &password, const QString &options);
+    LogonOutcome checkUser(const QString &userId, const QString &password);
+    bool databaseLogin(const QString &userName, const QString &password);
 
     // The application server's methods for online-user records.
     bool allowLogon(const QString &user); // true while the user is logged in elsewhere

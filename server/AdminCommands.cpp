@@ -137,6 +137,25 @@ private:
 
 } // namespace
 
+void AdminCommands::requireBackup(const QString &name, const QString &statement) const
+{
+    if (!m_session.logon().mayBackUp(name))
+        throw SqlError(QStringLiteral("not logged on to database '%1': a backup needs a logon there or the database login").arg(name),
+                       statement);
+}
+
+void AdminCommands::requireAdministration(const QString &name, const QString &statement) const
+{
+    if (!m_session.logon().mayAdminister(name))
+        throw SqlError(QStringLiteral("needs the database login or an administrator of '%1'").arg(name), statement);
+}
+
+void AdminCommands::requireDatabaseLogin(const QString &statement) const
+{
+    if (!m_session.logon().hasDatabaseLogin())
+        throw SqlError(QStringLiteral("needs the database login"), statement);
+}
+
 std::optional<SqlEngine::Outcome> AdminCommands::tryRun(const QString &statement, bool checkOnly)
 {
     const Words w(statement);
@@ -194,10 +213,16 @@ std::optional<SqlEngine::Outcome> AdminCommands::tryRun(const QString &statement
         const QString name = nameAt(2, "BACKUP LOG");
         if (w.size() != 5 || !w.word(3, "with") || !(w.word(4, "truncate_only") || w.word(4, "no_log")))
             malformed(QStringLiteral("BACKUP LOG"), statement);
-        return run([&] { DatabaseFiles::truncateLog(existingDatabaseFile(name, statement)); });
+        return run([&] {
+            requireAdministration(name, statement);
+            DatabaseFiles::truncateLog(existingDatabaseFile(name, statement));
+        });
     }
     if (w.word(0, "dbcc") && (w.word(1, "shrinkfile") || w.word(1, "shrinkdatabase")))
-        return run([&] { DatabaseFiles::truncateLog(m_session.engine().filePath()); });
+        return run([&] {
+            requireAdministration(m_session.currentDatabase(), statement);
+            DatabaseFiles::truncateLog(m_session.engine().filePath());
+        });
     if (w.word(0, "select")) {
         // The log-file listing: sysfiles as the table of the query's own FROM.
         for (int i = 1; i + 1 < w.size(); ++i) {
@@ -207,7 +232,12 @@ std::optional<SqlEngine::Outcome> AdminCommands::tryRun(const QString &statement
             if (w.word(table, "dbo") && w.symbol(table + 1, u'.'))
                 table += 2;
             if (w.name(table) && w.at(table).name().compare(u"sysfiles", Qt::CaseInsensitive) == 0)
-                return checkOnly ? SqlEngine::Outcome() : logFiles();
+            {
+                if (checkOnly)
+                    return SqlEngine::Outcome();
+                m_session.allowSql(statement);
+                return logFiles();
+            }
             break;
         }
         return std::nullopt;
@@ -234,6 +264,7 @@ std::optional<SqlEngine::Outcome> AdminCommands::tryRun(const QString &statement
 
 void AdminCommands::backupDatabase(const QString &name, const QString &file, const QString &statement)
 {
+    requireBackup(name, statement);
     const QString source = existingDatabaseFile(name, statement);
     if (m_server.sessions().isOffline(name))
         throw SqlError(QStringLiteral("database '%1' is offline").arg(name), statement);
@@ -246,6 +277,7 @@ void AdminCommands::backupDatabase(const QString &name, const QString &file, con
 
 void AdminCommands::restoreDatabase(const QString &name, const QString &file, const QString &statement)
 {
+    requireAdministration(name, statement);
     if (AppServer::isMaster(name))
         throw SqlError(QStringLiteral("the master database cannot be restored"), statement);
     if (m_session.currentDatabase().compare(name, Qt::CaseInsensitive) == 0)
@@ -270,6 +302,7 @@ void AdminCommands::restoreDatabase(const QString &name, const QString &file, co
 
 void AdminCommands::createDatabase(const QString &name, const QString &statement)
 {
+    requireDatabaseLogin(statement);
     if (AppServer::isMaster(name) || QFileInfo::exists(m_server.databaseFile(name)))
         throw SqlError(QStringLiteral("database '%1' already exists").arg(name), statement);
     try {
@@ -282,6 +315,7 @@ void AdminCommands::createDatabase(const QString &name, const QString &statement
 
 void AdminCommands::dropDatabase(const QString &name, const QString &statement)
 {
+    requireDatabaseLogin(statement);
     if (AppServer::isMaster(name))
         throw SqlError(QStringLiteral("the master database cannot be dropped"), statement);
     const QString file = existingDatabaseFile(name, statement);
@@ -301,6 +335,7 @@ void AdminCommands::dropDatabase(const QString &name, const QString &statement)
 
 void AdminCommands::setOnline(const QString &name, bool online, const QString &statement)
 {
+    requireAdministration(name, statement);
     if (AppServer::isMaster(name))
         throw SqlError(QStringLiteral("the master database cannot be taken offline"), statement);
     existingDatabaseFile(name, statement);
@@ -324,13 +359,20 @@ SqlEngine::Outcome AdminCommands::callProcedure(const QString &name, const QStri
     // Switches of SQL Server's own log handling: here the log is checkpointed and truncated.
     if (name.compare(QLatin1String("sp_dboption"), Qt::CaseInsensitive) == 0) {
         const QVariantList args = procedureArguments(arguments, statement);
-        DatabaseFiles::truncateLog(existingDatabaseFile(checkedName(args.value(0).toString(), statement), statement));
+        const QString database = checkedName(args.value(0).toString(), statement);
+        requireAdministration(database, statement);
+        DatabaseFiles::truncateLog(existingDatabaseFile(database, statement));
         return {};
     }
     const StoredProcedures::Procedure *procedure = StoredProcedures::instance().find(name);
     if (!procedure)
         throw SqlError(QStringLiteral("could not find stored procedure '%1'").arg(name), statement);
     const QVariantList args = procedureArguments(arguments, statement);
+    // Ending other sessions is administration of their set; the rest work in the current set.
+    if (name.compare(QLatin1String("killspid"), Qt::CaseInsensitive) == 0)
+        requireAdministration(checkedName(args.value(0).toString(), statement), statement);
+    else
+        m_session.allowSql(statement);
     return (*procedure)(StoredProcedures::Call{m_server, m_session, args});
 }
 

@@ -35,6 +35,10 @@ private:
     SqlEngine::Outcome logFiles() const;
     QString checkedName(const QString &written, const QString &statement) const;
     QString existingDatabaseFile(const QString &name, const QString &statement) const;
+    // Each throws SqlError naming the statement when the session's logon does not allow it.
+    void requireBackup(const QString &name, const QString &statement) const;
+    void requireAdministration(const QString &name, const QString &statement) const;
+    void requireDatabaseLogin(const QString &statement) const;
 
     AppServer &m_server;
     Session &m_session;

@@ -1,5 +1,6 @@
 #include "server/AppServer.h"
 #include "platform/os/AppPath.h"
+#include "server/DatabaseLoginFile.h"
 #include "server/Session.h"
 #include "server/sql/DatabaseFiles.h"
 #include "server/sql/SqlError.h"
@@ -25,6 +26,10 @@ bool AppServer::start(QString *error, QString *warnings)
     }
     if (!m_lock.acquire(m_dataFolder, error))
         return false;
+    if (!DatabaseLoginFile::install(m_dataFolder, appPath(), error)) {
+        m_lock.release();
+        return false;
+    }
     m_settings = ServerSettings::load(m_dataFolder, warnings);
     try {
         const QString master = databaseFile(QStringLiteral("master"));

@@ -1,6 +1,9 @@
 #include "server/Session.h"
 #include "server/AdminCommands.h"
 #include "server/AppServer.h"
+#include "server/DatabaseLoginFile.h"
+#include "server/UserCheck.h"
+#include "wire/Logon.h"
 #include "server/sql/StatementSplitter.h"
 #include "wire/Frame.h"
 
@@ -140,6 +143,8 @@ Response Session::runSql(const Request &request)
         }
         for (const QString &statement : statements) {
             std::optional<SqlEngine::Outcome> done = admin.tryRun(statement);
+            if (!done)
+                allowSql(statement);
             outcome.add(done ? std::move(*done) : m_engine.runStatement(statement));
         }
         Response response;
@@ -183,21 +188,109 @@ void Session::use(const QString &name)
     m_database = current;
 }
 
+void Session::allowSql(const QString &statement)
+{
+    const std::optional<ClientAccess> access = m_logon.accessTo(m_database);
+    if (!access)
+        throw SqlError(QStringLiteral("not logged on to database '%1': log on first").arg(m_database), statement);
+    m_engine.setClientAccess(*access);
+}
+
+namespace {
+
+bool named(const QString &method, const char *name)
+{
+    return method.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+QString argument(const QStringList &args, int i)
+{
+    return i < args.size() ? args.at(i) : QString();
+}
+
+} // namespace
+
 Response Session::callMethod(const Request &request)
+{
+    const QString &method = request.provider;
+    try {
+        if (named(method, LogonMethod::kUserLogon))
+            return userLogon(request.args);
+        if (named(method, LogonMethod::kCheckUser))
+            return checkUser(request.args);
+        if (named(method, LogonMethod::kDatabaseLogin))
+            return databaseLogin(request.args);
+    } catch (const SqlError &e) {
+        return Response::failure(e.fullText());
+    }
+    // A connection may always drop its own online records; adding one or asking about others
+    // needs a logon.
+    if (!m_logon.loggedOn() && !named(method, "DelUserLogin"))
+        return Response::failure(QStringLiteral("not logged on: %1 needs a logon").arg(method));
+    return onlineUserMethod(request);
+}
+
+Response Session::userLogon(const QStringList &args)
+{
+    const QString options = argument(args, 2).toUpper();
+    UserCheck::Options checks;
+    checks.refuseClosedSet = options.contains(QLatin1Char('C'));
+    checks.testPassword = !options.contains(QLatin1Char('P'));
+    Response response;
+    if (AppServer::isMaster(m_database)) {
+        response.outputs = {int(LogonOutcome::NoAccountSet)};
+        return response;
+    }
+    UserCheck check = UserCheck::run(m_engine, m_database, argument(args, 0), argument(args, 1), checks);
+    response.outputs = {int(check.outcome)};
+    if (check.outcome == LogonOutcome::LoggedOn) {
+        m_logon.userLoggedOn(m_database, check.userId, check.administrator);
+        response.hasRows = true;
+        response.rows = std::move(check.row);
+    }
+    return response;
+}
+
+Response Session::checkUser(const QStringList &args)
+{
+    Response response;
+    if (AppServer::isMaster(m_database)) {
+        response.outputs = {int(LogonOutcome::NoAccountSet)};
+        return response;
+    }
+    UserCheck::Options checks;
+    checks.order = UserCheck::Order::Credentials;
+    const UserCheck check = UserCheck::run(m_engine, m_database, argument(args, 0), argument(args, 1), checks);
+    if (check.outcome == LogonOutcome::LoggedOn)
+        m_logon.administratorProved(m_database);
+    response.outputs = {int(check.outcome)};
+    return response;
+}
+
+Response Session::databaseLogin(const QStringList &args)
+{
+    const bool accepted = DatabaseLoginFile::verify(m_server.dataFolder(), argument(args, 0), argument(args, 1));
+    if (accepted)
+        m_logon.databaseLoginProved();
+    Response response;
+    response.outputs = {accepted};
+    return response;
+}
+
+Response Session::onlineUserMethod(const Request &request)
 {
     const QString &method = request.provider;
     const QStringList &args = request.args;
     OnlineUsers &users = m_server.onlineUsers();
-    auto arg = [&](int i) { return i < args.size() ? args.at(i) : QString(); };
     Response response;
-    if (method.compare(QLatin1String("AllowLogon"), Qt::CaseInsensitive) == 0) {
-        const bool inUse = users.inUseElsewhere(m_id, arg(0));
+    if (named(method, "AllowLogon")) {
+        const bool inUse = users.inUseElsewhere(m_id, argument(args, 0));
         response.outputs = {QVariant(!inUse), QVariant(inUse)};
-    } else if (method.compare(QLatin1String("AddUserLogin"), Qt::CaseInsensitive) == 0) {
-        users.add(m_id, arg(0), arg(1), arg(2), arg(3));
-    } else if (method.compare(QLatin1String("DelUserLogin"), Qt::CaseInsensitive) == 0) {
-        users.remove(m_id, arg(0));
-    } else if (method.compare(QLatin1String("BackupFiles"), Qt::CaseInsensitive) == 0) {
+    } else if (named(method, "AddUserLogin")) {
+        users.add(m_id, argument(args, 0), argument(args, 1), argument(args, 2), argument(args, 3));
+    } else if (named(method, "DelUserLogin")) {
+        users.remove(m_id, argument(args, 0));
+    } else if (named(method, "BackupFiles")) {
         // The backup dialogs list these: names relative to the server's backup folder.
         for (const QString &name : m_server.backupFolder().files())
             response.outputs.append(name);

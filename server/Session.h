@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wire/Message.h"
+#include "server/SessionLogon.h"
 #include "server/sql/SqlEngine.h"
 
 #include <QMutex>
@@ -31,6 +32,10 @@ public:
     // Makes a database this session's current one; throws SqlError.
     void use(const QString &name);
     SqlEngine &engine() { return m_engine; }
+    const SessionLogon &logon() const { return m_logon; }
+    // Throws SqlError naming the statement unless client SQL may run in the current database;
+    // sets what it may touch there.
+    void allowSql(const QString &statement);
 
     // Called from another session's thread (a restore, killspid, offline): rolls back and closes
     // this session's connection; every later request fails with the reason. False when the
@@ -48,6 +53,10 @@ private:
     Response runSql(const Request &request);
     Response callMethod(const Request &request);
     Response dispatch(const Request &request);
+    Response onlineUserMethod(const Request &request);
+    Response userLogon(const QStringList &args);
+    Response checkUser(const QStringList &args);
+    Response databaseLogin(const QStringList &args);
 
     AppServer &m_server;
     quint64 m_id;
@@ -56,6 +65,7 @@ private:
     QString m_endedReason;
     SqlEngine m_engine;
     QString m_database;
+    SessionLogon m_logon;
 };
 
 } // namespace qwn

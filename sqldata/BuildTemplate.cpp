@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -36,14 +37,25 @@ void runScript(qwn::SocketConnection &c, const QString &script, const QString &n
     }
 }
 
-// The database login an installation starts with: "sa" and the password "qwn6100", kept only as a
-// hash. An existing file is never replaced, so a changed password survives a rebuild.
-void writeDatabaseLogin(const QString &path)
+// A database login file: "sa" and the password, kept only as a hash.
+void writeDatabaseLogin(const QString &path, const QString &password)
 {
     QFile file(path);
-    const QByteArray text = "[Login]\nUserName=sa\nPassWord=" + qwn::PasswordHash::hash(QStringLiteral("qwn6100")).toLatin1() + '\n';
+    const QByteArray text = "[Login]\nUserName=sa\nPassWord=" + qwn::PasswordHash::hash(password).toLatin1() + '\n';
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
         throw std::runtime_error(QStringLiteral("cannot write %1").arg(path).toStdString());
+}
+
+// The build's own server gets a one-off database login of its own, whatever the installed one is.
+void logOnBuildServer(qwn::SocketConnection &c, const QString &dataFolder)
+{
+    const QString password = QString::number(QRandomGenerator::system()->generate64(), 36);
+    QDir().mkpath(dataFolder);
+    writeDatabaseLogin(QDir(dataFolder).filePath(QStringLiteral("Databaseset.ini")), password);
+    c.setLocal(dataFolder);
+    c.open();
+    if (!c.databaseLogin(QStringLiteral("sa"), password))
+        throw std::runtime_error("the build's server refuses its own database login");
 }
 
 } // namespace
@@ -81,8 +93,7 @@ int main(int argc, char *argv[])
             scripts.append(readText(path));
 
         qwn::SocketConnection c;
-        c.setLocal(work.filePath(QStringLiteral("Data")));
-        c.open();
+        logOnBuildServer(c, work.filePath(QStringLiteral("Data")));
         c.execute(QStringLiteral("CommandQry"), QStringLiteral("CREATE DATABASE DrugTemplate"));
         c.execute(QStringLiteral("CommandQry"), QStringLiteral("Use DrugTemplate"));
         for (qsizetype i = 0; i < scripts.size(); ++i)
@@ -108,8 +119,10 @@ int main(int argc, char *argv[])
             throw std::runtime_error("cannot write the upgrade script");
         upgrade.close();
         qwn::XorCopyFile(plain, QDir(out).filePath(QStringLiteral("UpdateDrugDB.Dat")), qwn::kScriptXorKey, 1);
+        // The login an installation starts with ("sa", "qwn6100"). An existing file is never
+        // replaced, so a changed password survives a rebuild.
         if (!loginFile.isEmpty() && !QFileInfo::exists(loginFile))
-            writeDatabaseLogin(loginFile);
+            writeDatabaseLogin(loginFile, QStringLiteral("qwn6100"));
     } catch (const std::exception &e) { // DataError included
         std::fprintf(stderr, "qwn-template: %s\n", e.what());
         return 1;

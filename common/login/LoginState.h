@@ -21,7 +21,6 @@ struct LoginState
 {
     QString FUserName;        // "未登入" after leaving the first login or logging off
     QString FUserID;
-    QString FUserPassword;    // the stored password hash, never the typed text
     QString FUserMenuRights;  // Y/N flags once applied
     bool FIsAdmin = false;    // UserInfo.ShopMan = "是", nothing else
     bool FAllowWholesalePrice = false;

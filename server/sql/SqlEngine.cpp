@@ -91,17 +91,20 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     loadModuleNames();
     sqlite3_set_authorizer(m_db, &SqlEngine::authorize, this);
-    sqlite3_progress_handler(m_db, kProgressSteps, &SqlEngine::progress, this);
+    setGuarded(m_guarded);
 }
 
 // The actions client SQL may take. Anything else (ATTACH, pragmas, virtual tables, a new action
 // of a later SQLite) is refused. The engine's own statements (attaching master, reading the
-// schema) run unguarded.
-int SqlEngine::authorize(void *engine, int action, const char *detail, const char *detail2, const char *, const char *)
+// schema, the logon reading a password) run unguarded.
+int SqlEngine::authorize(void *engine, int action, const char *detail, const char *detail2, const char *database,
+                         const char *)
 {
     const auto *self = static_cast<const SqlEngine *>(engine);
-    if (!self->m_guardClient)
+    if (!self->m_guardClient || self->m_trusted || !self->m_guarded)
         return SQLITE_OK;
+    if (checkClientAccess(self->m_access, action, detail, detail2, database) != SQLITE_OK)
+        return SQLITE_DENY;
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_INSERT:
@@ -137,6 +140,13 @@ int SqlEngine::authorize(void *engine, int action, const char *detail, const cha
     default:
         return SQLITE_DENY;
     }
+}
+
+void SqlEngine::setGuarded(bool guarded)
+{
+    m_guarded = guarded;
+    if (m_db)
+        sqlite3_progress_handler(m_db, guarded ? kProgressSteps : 0, guarded ? &SqlEngine::progress : nullptr, this);
 }
 
 // A column a client's statement reads. Tables and views are open to it; virtual tables, which

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/sql/ClientAccess.h"
 #include "server/sql/SchemaCache.h"
 #include "server/sql/SqlResult.h"
 #include "server/sql/SqlError.h"
@@ -66,6 +67,21 @@ public:
     // take effect or none does.
     Outcome runStatement(const QString &tsqlStatement);
 
+    // What the client's statements may touch from now on (the session's logon).
+    void setClientAccess(ClientAccess access) { m_access = access; }
+    // Runs the server's own statements (the logon reading a password) past the client's limits,
+    // for as long as the object lives.
+    class Trusted
+    {
+    public:
+        explicit Trusted(SqlEngine &engine) : m_engine(engine) { m_engine.m_trusted = true; }
+        ~Trusted() { m_engine.m_trusted = false; }
+        Trusted(const Trusted &) = delete;
+        Trusted &operator=(const Trusted &) = delete;
+
+    private:
+        SqlEngine &m_engine;
+    };
     // What stops a client's statement before it ends by itself: a time limit (none when zero),
     // a check that the client is still there, and the largest answer the client accepts.
     struct Limits
@@ -75,6 +91,9 @@ public:
         qint64 answerBytes = qint64(1) << 30; // what a client's frame reader accepts
     };
     void setLimits(Limits limits) { m_limits = std::move(limits); }
+    // Off, client SQL runs as it did before the allow-list and the limits: only the benchmark that
+    // weighs them turns them off.
+    void setGuarded(bool guarded);
 
     bool inTransaction() const;
     // Ends an open transaction without keeping its work (a dropped client, a session's end).
@@ -130,6 +149,9 @@ private:
     TsqlTranslator m_translator{m_schema};
     // While a client's SQL runs, it may not attach files, load extensions or change pragmas.
     bool m_guardClient = false;
+    bool m_guarded = true;
+    bool m_trusted = false;
+    ClientAccess m_access;
     QSet<QByteArray> m_moduleNames; // virtual-table modules, which client SQL may not read
     Limits m_limits;
     // Set while a client's statement runs; the progress handler ends the statement past it.

@@ -4,6 +4,9 @@
 #include "common/login/RightsCodec.h"
 #include "data/SocketConnection.h"
 #include "common/TextRoutines.h"
+#include "server/sql/SqlEngine.h"
+
+#include <QDir>
 
 #include <QList>
 #include <QString>
@@ -23,6 +26,17 @@ inline void addUser(SocketConnection &c, const QString &id, const QString &name,
                   + quoteSqlText(PasswordHash::hash(password)) + QStringLiteral("','")
                   + (administrator ? QStringLiteral("是") : QStringLiteral("否")) + QStringLiteral("','") + YNToHex(yn)
                   + QStringLiteral("','','','')"));
+}
+
+// The password hash stored for a user, read from the set's file as only the server may read it.
+inline QString storedPassword(const QString &dataFolder, const QString &database, const QString &userId)
+{
+    SqlEngine engine;
+    const SqlEngine::Trusted trusted(engine);
+    engine.openFile(QDir(dataFolder).filePath(database.toLower() + QStringLiteral(".db")), false);
+    const SqlEngine::Outcome row = engine.runStatement(QStringLiteral("select UserPsw from UserInfo where UserID='")
+                                                       + quoteSqlText(userId) + QLatin1Char('\''));
+    return row.rows.rowCount() ? row.rows.value(0, 0).toString() : QString();
 }
 
 } // namespace qwn::test

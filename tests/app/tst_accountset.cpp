@@ -26,7 +26,12 @@ qint64 scalar(SocketConnection &c, const QString &sql)
 
 bool hasColumn(SocketConnection &c, const QString &table, const QString &column)
 {
-    return c.query(QStringLiteral("UserQry"), QStringLiteral("select top 1 * from ") + table).columnIndex(column) >= 0;
+    try {
+        c.query(QStringLiteral("UserQry"), QStringLiteral("select top 1 ") + column + QStringLiteral(" from ") + table);
+        return true;
+    } catch (const DataError &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -44,8 +49,8 @@ void TestAccountSet::newSetFromTheTemplate()
 
     QVERIFY(set.login().FIsAdmin);
     QCOMPARE(set.login().FUserMenuRights.left(74), QString(74, QLatin1Char('Y')));
-    QVERIFY(PasswordHash::verify(QStringLiteral("741"), set.login().FUserPassword));
-    QVERIFY(!PasswordHash::verify(QStringLiteral("742"), set.login().FUserPassword));
+    QCOMPARE(c.checkUser(QStringLiteral("741"), QStringLiteral("741")), LogonOutcome::LoggedOn);
+    QCOMPARE(c.checkUser(QStringLiteral("741"), QStringLiteral("742")), LogonOutcome::WrongPassword);
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from UserOperation")), 0); // every module right granted
 
     // The views answer on an empty set.

@@ -1,6 +1,7 @@
 #include "app/AccountSetBackup.h"
 #include "app/AccountSetCatalog.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/TestLogon.h"
 #include "data/DataError.h"
 #include "app/DatabaseLogin.h"
 #include "app/DatabaseMaintenance.h"
@@ -46,8 +47,13 @@ void TestAccountSetAdmin::statesRenameAndDelete()
     test::AccountSetFixture set;
     SocketConnection &c = set.connection();
     AccountSetCatalog catalog(c);
-    catalog.create({QStringLiteral("分店"), QStringLiteral("Branch"), QStringLiteral("二号店"), QStringLiteral("2026-12-12 10:00:00"),
-                    set.home().path()});
+    const AccountSetCatalog::NewAccountSet branchSet{QStringLiteral("分店"), QStringLiteral("Branch"), QStringLiteral("二号店"),
+                                                     QStringLiteral("2026-12-12 10:00:00"), set.home().path()};
+    // A user's logon, even an administrator's, changes no catalogue: that needs the database login.
+    QVERIFY_THROWS_EXCEPTION(DataError, catalog.create(branchSet));
+    QVERIFY_THROWS_EXCEPTION(DataError, catalog.setState(1, '0'));
+    test::logOnDatabaseLogin(c);
+    catalog.create(branchSet);
     run(c, QStringLiteral("Use Master"));
     const int branch = int(scalar(c, QStringLiteral("select ID from quorvaneDrugDB where DatabaseName='Branch'")));
     catalog.setState(branch, '0');
@@ -72,6 +78,7 @@ void TestAccountSetAdmin::failedCreationLeavesNothing()
 {
     test::AccountSetFixture set;
     SocketConnection &c = set.connection();
+    test::logOnDatabaseLogin(c);
     AccountSetCatalog catalog(c);
     // The server's template is missing: the restore fails once the database exists.
     const QString templateFile = set.home().path() + QStringLiteral("sqldata/quorvaneDrugDB");
@@ -112,12 +119,21 @@ void TestAccountSetAdmin::databaseLogin()
     QFETCH(QString, password);
     QFETCH(bool, accepted);
     test::TestAppPath home;
+    // The server takes the login beside the program into its data folder when it first starts.
+    QFile::remove(home.path() + QStringLiteral("Databaseset.ini"));
     if (fileThere) {
         IniFile file(home.path() + QStringLiteral("Databaseset.ini"));
         file.write(QStringLiteral("Login"), QStringLiteral("UserName"), QStringLiteral("sa"));
         file.write(QStringLiteral("Login"), QStringLiteral("PassWord"), PasswordHash::hash(QStringLiteral("qwn6100")));
     }
-    QCOMPARE(checkDatabaseLogin(user, password), accepted);
+    SocketConnection c;
+    c.setLocal();
+    c.open();
+    QCOMPARE(checkDatabaseLogin(c, user, password), accepted);
+    QCOMPARE(QFile::exists(home.dataFolder() + QStringLiteral("/Databaseset.ini")), fileThere);
+    // Without the login the server creates nothing.
+    if (!accepted)
+        QVERIFY_THROWS_EXCEPTION(DataError, c.execute(QStringLiteral("UserQry"), QStringLiteral("Create DataBase Other")));
 }
 
 void TestAccountSetAdmin::backupPageRoundTrip()

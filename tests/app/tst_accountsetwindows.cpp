@@ -93,6 +93,20 @@ void answerCreateDialog(const QString &password, const QString &accountName, con
     });
 }
 
+// Answers the database login that the management page asks for when it first opens; a refused
+// login is left with 退出.
+void answerDatabaseLogin(const QString &password)
+{
+    test::onNextModal([=](QWidget *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("数据库登录"));
+        QCOMPARE(child<QLineEdit>(dialog, "edtLoginName")->text(), QStringLiteral("sa"));
+        type(dialog, "edtPassword", password);
+        click(dialog, "btnOk");
+        if (dialog->isVisible())
+            click(dialog, "btnExit");
+    });
+}
+
 // Answers the credentials dialog that opens next.
 void answerCredentials(const QString &user, const QString &password, const QString &caption = QString())
 {
@@ -193,6 +207,7 @@ void TestAccountSetWindows::freshInstallationToLoggedInMainWindow()
     test::onNextModal([](QWidget *dialog) {
         // No account set yet: the management is offered on the login page.
         QVERIFY(child<QPushButton>(dialog, "btnManage")->isVisible());
+        answerDatabaseLogin(QStringLiteral("qwn6100"));
         click(dialog, "btnManage");
         answerCreateDialog(QStringLiteral("qwn6100"), QStringLiteral("总店"), QStringLiteral("shop"));
         click(dialog, "btnCreate");
@@ -224,7 +239,16 @@ void TestAccountSetWindows::managementPage()
     SocketConnection &c = client.main.connection();
     Tfrmlogin0 login(client.main, LoginMode::Management, &client.main);
     login.show();
+    // The page opens only on the database login, which the server checks.
+    answerDatabaseLogin(QStringLiteral("qwn610"));
     click(&login, "btnManage");
+    QCOMPARE(answerer.texts(), QStringList{QStringLiteral("数据库用户或密码不正确 ！ ")});
+    QCOMPARE(login.currentPage(), int(Tfrmlogin0::LoginPage));
+    QVERIFY_THROWS_EXCEPTION(DataError, run(c, QStringLiteral("Create DataBase Other")));
+    answerer.clear();
+    answerDatabaseLogin(QStringLiteral("qwn6100"));
+    click(&login, "btnManage");
+    QCOMPARE(login.currentPage(), int(Tfrmlogin0::ManagePage));
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from [Master]..quorvaneDrugDB")), 0); // the catalogue is there, empty
 
     answerCreateDialog(QStringLiteral("qwn6100"), QStringLiteral("总店"), QStringLiteral("shop"));
@@ -359,6 +383,7 @@ void TestAccountSetWindows::creationRefusals()
     Client client;
     Tfrmlogin0 login(client.main, LoginMode::Management, &client.main);
     login.show();
+    answerDatabaseLogin(QStringLiteral("qwn6100"));
     click(&login, "btnManage");
     answerCreateDialog(password, QStringLiteral("另一个"), databaseName);
     click(&login, "btnCreate");

@@ -6,6 +6,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/app/TestUsers.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/TestLogon.h"
 
 #include <QFile>
 #include <QTest>
@@ -54,6 +55,15 @@ QStringList logMemos(SocketConnection &c)
     return memos;
 }
 
+// The set's state in the catalogue, which the server reads at the logon.
+void setState(test::AccountSetFixture &set, const QString &canUse)
+{
+    auto manager = set.connectAgain();
+    test::logOnDatabaseLogin(*manager);
+    manager->execute(QStringLiteral("UserQry"),
+                     QStringLiteral("update [Master]..quorvaneDrugDB set canUse='%1' where DatabaseName='TestShop'").arg(canUse));
+}
+
 } // namespace
 
 void TestLoginChecks::firstLogin_data()
@@ -96,6 +106,7 @@ void TestLoginChecks::firstLogin()
     test::AccountSetFixture set;
     test::addUser(set.connection(), QStringLiteral("CASH"), QStringLiteral("收银员"), QStringLiteral("cash1"), false, {1});
     test::addUser(set.connection(), QStringLiteral("QUOTE"), QStringLiteral("引号"), QStringLiteral("it's"), false, {1});
+    setState(set, canUse);
     test::ScriptedAnswerer answerer;
     for (int a : answers)
         answerer.answer(a);
@@ -188,7 +199,6 @@ void TestLoginChecks::loginFillsTheStateAndRecordsIt()
     QCOMPARE(state.FSalesDivisor, 3);
     QCOMPARE(state.FSaleWarehouses, QStringLiteral("'A','B'"));
     QCOMPARE(state.FUserInvoiceNo, QStringLiteral("X1"));
-    QVERIFY(PasswordHash::verify(QStringLiteral("cash1"), state.FUserPassword));
     QCOMPARE(state.FOnlineUser, QStringLiteral("收银员"));
     QCOMPARE(state.gDatabaseName, QStringLiteral("TestShop"));
     QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,星期.$")).match(state.FLogonTimeText).hasMatch());
@@ -241,15 +251,14 @@ void TestLoginChecks::passwordChange_data()
     QTest::addColumn<QString>("newPassword");
     QTest::addColumn<QString>("confirmation");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<bool>("stateTakesIt");
-    QTest::newRow("own password") << "741" << "741" << "new'1" << "new'1" << "密码修改成功!" << true;
-    QTest::newRow("own, same as before") << "741" << "741" << "741" << "741" << "密码修改成功!" << true;
-    QTest::newRow("another user's") << "CASH" << "cash1" << "c2" << "c2" << "密码修改成功!" << false;
-    QTest::newRow("wrong old password") << "CASH" << "CASH1" << "c2" << "c2" << "旧密码输入有误，请从试!" << false;
-    QTest::newRow("unknown user") << "NOBODY" << "x" << "c2" << "c2" << "此员工不存在，请从输！" << false;
-    QTest::newRow("confirmation differs") << "741" << "741" << "a" << "b" << "确认密码和新密码不相同！" << false;
-    QTest::newRow("no confirmation") << "741" << "741" << "a" << " " << "确认密码不能为空！" << false;
-    QTest::newRow("no user") << "" << "741" << "a" << "a" << "员工编号不能为空！" << false;
+    QTest::newRow("own password") << "741" << "741" << "new'1" << "new'1" << "密码修改成功!";
+    QTest::newRow("own, same as before") << "741" << "741" << "741" << "741" << "密码修改成功!";
+    QTest::newRow("another user's") << "CASH" << "cash1" << "c2" << "c2" << "密码修改成功!";
+    QTest::newRow("wrong old password") << "CASH" << "CASH1" << "c2" << "c2" << "旧密码输入有误，请从试!";
+    QTest::newRow("unknown user") << "NOBODY" << "x" << "c2" << "c2" << "此员工不存在，请从输！";
+    QTest::newRow("confirmation differs") << "741" << "741" << "a" << "b" << "确认密码和新密码不相同！";
+    QTest::newRow("no confirmation") << "741" << "741" << "a" << " " << "确认密码不能为空！";
+    QTest::newRow("no user") << "" << "741" << "a" << "a" << "员工编号不能为空！";
 }
 
 void TestLoginChecks::passwordChange()
@@ -259,24 +268,19 @@ void TestLoginChecks::passwordChange()
     QFETCH(QString, newPassword);
     QFETCH(QString, confirmation);
     QFETCH(QString, message);
-    QFETCH(bool, stateTakesIt);
     test::AccountSetFixture set;
     test::addUser(set.connection(), QStringLiteral("CASH"), QStringLiteral("收银员"), QStringLiteral("cash1"), false, {1});
     test::ScriptedAnswerer answerer;
-    const QString before = set.login().FUserPassword;
     PasswordChange change(set.connection(), set.login());
     const bool changed = change.change(userId, oldPassword, newPassword, confirmation).changed;
     QCOMPARE(answerer.texts(), QStringList{message});
     QCOMPARE(changed, message == QStringLiteral("密码修改成功!"));
-    QCOMPARE(set.login().FUserPassword != before, stateTakesIt);
     if (changed) {
-        const QString stored = set.connection()
-                                   .query(QStringLiteral("UserQry"), QStringLiteral("select UserPsw from UserInfo where UserID='") + userId + QLatin1Char('\''))
-                                   .value(0, 0).toString();
+        const QString stored = test::storedPassword(set.home().dataFolder(), set.databaseName(), userId);
         QVERIFY(PasswordHash::verify(newPassword.trimmed(), stored));
         QVERIFY(PasswordHash::isHash(stored)); // a hash, never the typed text
-        if (stateTakesIt)
-            QCOMPARE(set.login().FUserPassword, stored);
+        // The screen lock asks the server, which knows the new password at once.
+        QVERIFY(set.connection().checkUser(userId, newPassword) != LogonOutcome::WrongPassword);
         // The next login takes the new password.
         LoginState state;
         LoginChecks checks(set.connection(), state);
@@ -296,7 +300,8 @@ void TestLoginChecks::exitBackupRestores()
     QVERIFY(QFile::exists(set.home().path() + QStringLiteral("Backup/AutoBackup.bak")));
     QVERIFY(logMemos(c).constLast().endsWith(QStringLiteral("备份退出系统!")));
 
-    // The file is a backup the server restores.
+    // The file is a backup the server restores (on the database login: a new set).
+    test::logOnDatabaseLogin(c);
     c.execute(QStringLiteral("UserQry"), QStringLiteral("restore database Restored from disk='") + result.file + QLatin1Char('\''));
     c.execute(QStringLiteral("UserQry"), QStringLiteral("Use Restored"));
     QCOMPARE(c.query(QStringLiteral("UserQry"), QStringLiteral("select count(*) from DrugUnit where Name='盒'")).value(0, 0).toLongLong(), 1);

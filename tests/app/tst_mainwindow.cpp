@@ -6,11 +6,13 @@
 #include "tests/support/widgets/WindowSnapshot.h"
 #include "tests/app/TestUsers.h"
 #include "app/MainMenuStyle.h"
-#include "common/MdiChildren.h"
+#include "common/widgets/MdiChildren.h"
 #include "platform/os/ShellOpen.h"
 #include "app/AccountSetCatalog.h"
 #include "app/TfrmMain.h"
 #include "app/WindowArrangement.h"
+#include "common/CredentialCheck.h"
+#include "tests/support/TestLogon.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -288,7 +290,9 @@ void TestMainWindow::changeOfAccountSetAndPassword()
     });
     main.menuItem(QStringLiteral("修改密码"))->trigger();
     QCOMPARE(s.answerer.texts(), QStringList{QStringLiteral("密码修改成功!")});
-    QVERIFY(PasswordHash::verify(QStringLiteral("n3w"), main.loginState().FUserPassword));
+    // The screen lock's check, made by the server, takes the new password at once.
+    QCOMPARE(checkCredentials(QStringLiteral("741"), QStringLiteral("n3w")), CredentialResult::Ok);
+    QCOMPARE(checkCredentials(QStringLiteral("741"), QStringLiteral("741")), CredentialResult::WrongPassword);
 }
 
 void TestMainWindow::changeOfUserPastAWindowThatStays()
@@ -318,6 +322,7 @@ void TestMainWindow::captionFollowsTheAccountSet()
     Session s;
     SocketConnection &c = s.set.connection();
     c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into SysPara (ParaName, ParaContent) values ('UnitName', '仁和大药房')"));
+    test::logOnDatabaseLogin(c);
     AccountSetCatalog(c).create({QStringLiteral("分店"), QStringLiteral("Branch"), QString(), QStringLiteral("2026-12-12 10:00:00"),
                                  s.set.home().path()});
     TfrmMain main;

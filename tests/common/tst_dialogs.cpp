@@ -1,16 +1,22 @@
+#include "common/widgets/BackupFileDialog.h"
 #include "common/CredentialCheck.h"
-#include "common/InputQuery.h"
+#include "data/SocketConnection.h"
+#include "tests/support/ServerProcess.h"
+#include "tests/support/TestAppPath.h"
+#include "tests/support/TestLogon.h"
+#include "common/widgets/InputQuery.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/ScriptedAnswerer.h"
-#include "common/TAboutBox.h"
-#include "common/TMDIChild.h"
-#include "common/TPasswordDlg.h"
-#include "common/TfrmConfiginfo.h"
-#include "common/TfrmInputDlg.h"
-#include "common/TfrmWaitForm.h"
+#include "common/widgets/TAboutBox.h"
+#include "common/widgets/TMDIChild.h"
+#include "common/widgets/TPasswordDlg.h"
+#include "common/widgets/TfrmConfiginfo.h"
+#include "common/widgets/TfrmInputDlg.h"
+#include "common/widgets/TfrmWaitForm.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -46,6 +52,7 @@ class TestDialogs : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void backupDialogsOfARemoteServer();
     void init();
     void cleanup();
     void mdiChildIsFreedWhenClosed();
@@ -307,6 +314,48 @@ void TestDialogs::aboutBox()
     about.show();
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(about.result(), int(QDialog::Accepted));
+}
+
+// A server program elsewhere: the dialogs list the files of its backup folder, by their names there.
+void TestDialogs::backupDialogsOfARemoteServer()
+{
+    test::TestAppPath home;
+    home.addEmptyDatabase(QStringLiteral("Shop"));
+    test::ServerProcess server;
+    QString output;
+    QVERIFY2(server.start(home.dataFolder(), &output), qPrintable(output));
+    SocketConnection c;
+    c.setServer(QStringLiteral("127.0.0.1"), server.port());
+    c.open();
+    test::logOnDatabaseLogin(c);
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("Use Shop"));
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("backup database Shop to disk='月末\\a.bak'"));
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("backup database Shop to disk='b.bak'"));
+
+    QStringList listed;
+    test::onNextModal([&](QWidget *dialog) {
+        auto *list = child<QListWidget>(dialog, "files");
+        for (int i = 0; i < list->count(); ++i)
+            listed.append(list->item(i)->text());
+        list->setCurrentRow(1);
+        child<QPushButton>(dialog, "ok")->click();
+    });
+    QCOMPARE(askBackupOpenName(nullptr, c, QStringLiteral(".bak")), QStringLiteral("月末/a.bak"));
+    QCOMPARE(listed, (QStringList{QStringLiteral("b.bak"), QStringLiteral("月末/a.bak")}));
+
+    QString suggested;
+    test::onNextModal([&](QWidget *dialog) {
+        suggested = child<QLineEdit>(dialog, "name")->text();
+        child<QPushButton>(dialog, "ok")->click();
+    });
+    const QString name = askBackupSaveName(nullptr, c, QStringLiteral("20261212备份"), QStringLiteral(".bak"));
+    QCOMPARE(suggested, QStringLiteral("20261212备份"));
+    QCOMPARE(name, QStringLiteral("20261212备份.bak"));
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("backup database Shop to disk='%1'").arg(name));
+    QVERIFY(c.backupFiles().contains(name));
+
+    test::onNextModal([&](QWidget *dialog) { child<QPushButton>(dialog, "cancel")->click(); });
+    QCOMPARE(askBackupOpenName(nullptr, c, QStringLiteral(".bak")), QString());
 }
 
 QTEST_MAIN(TestDialogs)

@@ -3,6 +3,7 @@
 #include "tests/support/ServerProcess.h"
 #include "data/SocketConnection.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/TestLogon.h"
 
 #include <QTest>
 
@@ -23,8 +24,8 @@ private Q_SLOTS:
     void executeReportsRowsAffected();
     void sameValuesOverTcpAndInProcess();
     void valuesKeptExactly_data();
-    void postingInOneRequestIsAllOrNothing();
     void valuesKeptExactly();
+    void postingInOneRequestIsAllOrNothing();
 
 private:
     static void createTable(SocketConnection &c);
@@ -53,6 +54,7 @@ void TestClientDataSet::init()
     m_connection = std::make_unique<SocketConnection>();
     m_connection->setLocal();
     m_connection->open();
+    test::logOnDatabaseLogin(*m_connection);
     createTable(*m_connection);
 }
 
@@ -181,6 +183,7 @@ void TestClientDataSet::sameValuesOverTcpAndInProcess()
     SocketConnection tcp;
     tcp.setServer(QStringLiteral("127.0.0.1"), server.port());
     tcp.open();
+    test::logOnDatabaseLogin(tcp);
     createTable(tcp);
 
     ClientDataSet local(m_connection.get(), QStringLiteral("UserQry"));
@@ -235,6 +238,7 @@ void TestClientDataSet::valuesKeptExactly()
     SocketConnection tcp;
     tcp.setServer(QStringLiteral("127.0.0.1"), server.port());
     tcp.open();
+    test::logOnDatabaseLogin(tcp);
     createTable(tcp);
     for (SocketConnection *c : {m_connection.get(), &tcp}) {
         ClientDataSet ds(c, QStringLiteral("UserQry"));

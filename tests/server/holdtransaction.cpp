@@ -1,5 +1,6 @@
 // A client that opens a transaction, writes a row and then waits to be killed.
 #include "data/SocketConnection.h"
+#include "tests/support/TestLogon.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     qwn::SocketConnection c;
     c.setServer(QStringLiteral("127.0.0.1"), quint16(args.at(1).toUInt()));
     c.open();
+    qwn::test::logOnDatabaseLogin(c);
     c.execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + args.at(2));
     c.execute(QStringLiteral("UserQry"), QStringLiteral("BEGIN TRAN"));
     c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (1)"));

@@ -1,6 +1,7 @@
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/TestLogon.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,7 @@ std::unique_ptr<SocketConnection> TestAdminCommands::connect(const QString &data
     auto c = std::make_unique<SocketConnection>();
     c->setLocal();
     c->open();
+    test::logOnDatabaseLogin(*c);
     if (!database.isEmpty())
         run(*c, QStringLiteral("Use ") + database);
     return c;

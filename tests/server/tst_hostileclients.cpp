@@ -2,6 +2,8 @@
 #include "data/SocketConnection.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/TestLogon.h"
+#include "wire/Logon.h"
 #include "wire/Frame.h"
 #include "wire/Message.h"
 
@@ -48,6 +50,14 @@ public:
     }
     Response sql(const QString &text) { return ask(Request::execute(QStringLiteral("UserQry"), text)); }
     void greet() { QVERIFY(ask(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId))).ok); }
+    // The hello and the database login: a hostile client that knows it, the worst case.
+    void greetAndLogOn()
+    {
+        greet();
+        const Response login = ask(Request::call(QLatin1String(LogonMethod::kDatabaseLogin),
+                                                 {test::kDatabaseLoginName, test::kDatabaseLoginPassword}));
+        QVERIFY(login.ok && !login.outputs.isEmpty() && login.outputs.at(0).toBool());
+    }
     // True once the server has closed the connection.
     bool closedWithin(int ms)
     {
@@ -131,6 +141,7 @@ std::unique_ptr<SocketConnection> TestHostileClients::connect(const QString &dat
     auto c = std::make_unique<SocketConnection>();
     c->setServer(QStringLiteral("127.0.0.1"), m_server->port());
     c->open();
+    test::logOnDatabaseLogin(*c);
     c->execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + database);
     return c;
 }
@@ -202,7 +213,7 @@ void TestHostileClients::refusedStatements()
     const QMap<QString, QByteArray> before = dataChecksums();
     auto normal = connect(QStringLiteral("SetA"));
     RawClient hostile(m_server->port());
-    hostile.greet();
+    hostile.greetAndLogOn();
     QVERIFY(hostile.sql(QStringLiteral("Use SetA")).ok);
     for (QString statement : statements) {
         statement.replace(QStringLiteral("{data}"), QDir(m_home->dataFolder()).absolutePath());
@@ -221,7 +232,7 @@ void TestHostileClients::runawayStatementEndsAndSessionGoesOn()
 {
     auto normal = connect(QStringLiteral("SetA"));
     RawClient hostile(m_server->port());
-    hostile.greet();
+    hostile.greetAndLogOn();
     QElapsedTimer timer;
     timer.start();
     const Response answer = hostile.sql(kEndless);
@@ -246,7 +257,7 @@ void TestHostileClients::frozenTransactionIsRolledBack()
     const QMap<QString, QByteArray> before = dataChecksums();
     auto normal = connect(QStringLiteral("SetA"));
     RawClient frozen(m_server->port());
-    frozen.greet();
+    frozen.greetAndLogOn();
     QVERIFY(frozen.sql(QStringLiteral("Use SetA")).ok);
     QVERIFY(frozen.sql(QStringLiteral("BEGIN TRAN")).ok);
     QVERIFY(frozen.sql(QStringLiteral("insert into t values (1)")).ok);
@@ -262,7 +273,7 @@ void TestHostileClients::clientGoneMidStatementReleasesItsLock()
     auto normal = connect(QStringLiteral("SetA"));
     {
         RawClient leaving(m_server->port());
-        leaving.greet();
+        leaving.greetAndLogOn();
         QVERIFY(leaving.sql(QStringLiteral("Use SetA")).ok);
         QVERIFY(leaving.sql(QStringLiteral("BEGIN TRAN")).ok);
         QVERIFY(leaving.sql(QStringLiteral("insert into t values (1)")).ok);

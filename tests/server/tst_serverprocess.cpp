@@ -4,6 +4,7 @@
 #include "tests/support/ServerProcess.h"
 #include "data/SocketConnection.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/TestLogon.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -55,6 +56,7 @@ std::unique_ptr<SocketConnection> TestServerProcess::connect()
     auto c = std::make_unique<SocketConnection>();
     c->setServer(QStringLiteral("127.0.0.1"), m_server->port());
     c->open();
+    test::logOnDatabaseLogin(*c);
     return c;
 }
 

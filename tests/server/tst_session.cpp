@@ -2,6 +2,7 @@
 #include "data/InProcessTransport.h"
 #include "data/SocketConnection.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/TestLogon.h"
 
 #include <QTest>
 
@@ -44,6 +45,7 @@ std::unique_ptr<SocketConnection> TestSession::connect()
     auto c = std::make_unique<SocketConnection>();
     c->setLocal(); // AppPath + "Data"
     c->open();
+    test::logOnDatabaseLogin(*c);
     return c;
 }
 

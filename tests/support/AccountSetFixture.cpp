@@ -1,6 +1,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "app/AccountSetCatalog.h"
 #include "common/login/RightsCodec.h"
+#include "tests/support/TestLogon.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,27 +12,49 @@ namespace qwn::test {
 const QString AccountSetFixture::kAdminId = QStringLiteral("741");
 const QString AccountSetFixture::kAdminPassword = QStringLiteral("741");
 
+namespace {
+
+// A connection on the fixture's server, standing in the set and logged on as the administrator.
+std::unique_ptr<SocketConnection> logOnAsAdministrator(const QString &databaseName, ResultSet *user = nullptr)
+{
+    auto c = std::make_unique<SocketConnection>();
+    c->setLocal();
+    c->open();
+    c->execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + databaseName);
+    SocketConnection::UserLogonAnswer answer
+        = c->userLogon(AccountSetFixture::kAdminId, AccountSetFixture::kAdminPassword, QString());
+    if (answer.outcome != LogonOutcome::LoggedOn || answer.user.rowCount() != 1)
+        qFatal("the template's administrator cannot log on");
+    if (user)
+        *user = std::move(answer.user);
+    return c;
+}
+
+} // namespace
+
 AccountSetFixture::AccountSetFixture(const QString &databaseName)
-    : m_home(std::make_unique<TestAppPath>()), m_connection(std::make_unique<SocketConnection>())
+    : m_home(std::make_unique<TestAppPath>())
 {
     QDir().mkpath(m_home->path() + QStringLiteral("sqldata"));
     const QString templateCopy = m_home->path() + QStringLiteral("sqldata/quorvaneDrugDB");
     if (!QFile::copy(QStringLiteral(QWN6100_TEMPLATE_FILE), templateCopy))
         qFatal("the template account set is missing: %s", QWN6100_TEMPLATE_FILE);
+    {
+        // The set is made on the database login, as the management page makes it; the tests then
+        // work on the administrator's user logon only.
+        SocketConnection creator;
+        creator.setLocal();
+        creator.open();
+        logOnDatabaseLogin(creator);
+        AccountSetCatalog catalog(creator);
+        catalog.ensureCatalogTable();
+        catalog.create({QStringLiteral("测试帐套"), databaseName, QString(), QStringLiteral("2026-12-12 09:00:00"), m_home->path()});
+    }
 
-    m_connection->setLocal();
-    m_connection->open();
-    AccountSetCatalog catalog(*m_connection);
-    catalog.ensureCatalogTable();
-    catalog.create({QStringLiteral("测试帐套"), databaseName, QString(), QStringLiteral("2026-12-12 09:00:00"), m_home->path()});
-
-    const ResultSet admin = m_connection->query(
-        QStringLiteral("UserQry"), QStringLiteral("select UserID, UserName, UserPsw, ShopMan, Oper from UserInfo where UserID='741'"));
-    if (admin.rowCount() != 1)
-        qFatal("the template holds no administrator");
+    ResultSet admin;
+    m_connection = logOnAsAdministrator(databaseName, &admin);
     m_login.FUserID = admin.value(0, QStringLiteral("UserID")).toString().trimmed();
     m_login.FUserName = admin.value(0, QStringLiteral("UserName")).toString().trimmed();
-    m_login.FUserPassword = admin.value(0, QStringLiteral("UserPsw")).toString();
     m_login.FIsAdmin = admin.value(0, QStringLiteral("ShopMan")).toString().trimmed() == QStringLiteral("是");
     m_login.FUserMenuRights = HexToYN(admin.value(0, QStringLiteral("Oper")).toString());
     m_login.FLoggedIn = 1;
@@ -47,11 +70,8 @@ AccountSetFixture::~AccountSetFixture()
 
 std::unique_ptr<SocketConnection> AccountSetFixture::connectAgain() const
 {
-    auto c = std::make_unique<SocketConnection>();
-    c->setLocal();
-    c->open();
-    c->execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + m_login.gDatabaseName);
-    return c;
+    return logOnAsAdministrator(m_login.gDatabaseName);
 }
+
 
 } // namespace qwn::test

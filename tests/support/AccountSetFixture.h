@@ -10,8 +10,8 @@ namespace qwn::test {
 
 // What most tests start from: a fresh installation folder with the template beside the
 // program, an in-process server on its data folder, an account set created from the template
-// through the client's own statements, the connection standing in it, and the login state of
-// the administrator.
+// through the client's own statements on the database login, the connection standing in it and
+// logged on as the administrator, and the login state of the administrator.
 class AccountSetFixture
 {
 public:
@@ -23,7 +23,8 @@ public:
     LoginState &login() { return m_login; }
     QString databaseName() const { return m_login.gDatabaseName; }
 
-    // A second client on the same server, standing in the same account set.
+    // A second client on the same server, standing in the same account set, logged on as the
+    // administrator.
     std::unique_ptr<SocketConnection> connectAgain() const;
 
     static const QString kAdminId;       // "741"

@@ -10,6 +10,8 @@ TestAppPath::TestAppPath() : m_previousHome(qgetenv("QWN6100_HOME"))
 {
     QVERIFY2(m_dir.isValid(), "cannot create a temporary folder");
     QDir().mkpath(dataFolder());
+    // The installed database login, which a server starting on this folder takes over.
+    QVERIFY(QFile::copy(QStringLiteral(QWN6100_BIN_DIR "/Databaseset.ini"), path() + QStringLiteral("Databaseset.ini")));
     qputenv("QWN6100_HOME", m_dir.path().toLocal8Bit());
 }
 

@@ -5,7 +5,8 @@
 
 namespace qwn::test {
 
-// A fresh installation folder for one test: QWN6100_HOME points at it while the object lives.
+// A fresh installation folder for one test, with the installed database login beside the program:
+// QWN6100_HOME points at it while the object lives.
 class TestAppPath
 {
 public:

@@ -1,0 +1,50 @@
+#include "server/SessionLogon.h"
+
+namespace qwn {
+
+void SessionLogon::userLoggedOn(const QString &database, const QString &userId, bool administrator)
+{
+    // A new user logon replaces the last one, with the administration it brought.
+    if (!m_userDatabase.isEmpty() && m_userDatabase != database.toLower())
+        m_administered.remove(m_userDatabase);
+    m_userDatabase = database.toLower();
+    m_userId = userId;
+    if (administrator)
+        m_administered.insert(m_userDatabase);
+    else
+        m_administered.remove(m_userDatabase);
+}
+
+void SessionLogon::administratorProved(const QString &database)
+{
+    m_administered.insert(database.toLower());
+}
+
+bool SessionLogon::loggedOnTo(const QString &database) const
+{
+    const QString name = database.toLower();
+    return !name.isEmpty() && (name == m_userDatabase || m_administered.contains(name));
+}
+
+std::optional<ClientAccess> SessionLogon::accessTo(const QString &database) const
+{
+    if (m_databaseLogin)
+        return ClientAccess{ClientAccess::Scope::Everything};
+    if (!database.isEmpty() && loggedOnTo(database))
+        return ClientAccess{ClientAccess::Scope::AccountSet};
+    if (database.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0)
+        return ClientAccess{ClientAccess::Scope::CatalogueOnly};
+    return std::nullopt;
+}
+
+bool SessionLogon::mayBackUp(const QString &database) const
+{
+    return m_databaseLogin || loggedOnTo(database);
+}
+
+bool SessionLogon::mayAdminister(const QString &database) const
+{
+    return m_databaseLogin || m_administered.contains(database.toLower());
+}
+
+} // namespace qwn

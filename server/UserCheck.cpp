@@ -1,0 +1,80 @@
+#include "server/UserCheck.h"
+#include "common/login/PasswordHash.h"
+#include "server/sql/SqlEngine.h"
+
+namespace qwn {
+
+namespace {
+
+QString literal(const QString &text)
+{
+    QString quoted = text;
+    return QStringLiteral("N'") + quoted.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+// The same rows without one column, as the wire carries them.
+ResultSet withoutColumn(const SqlResult &rows, int column)
+{
+    ResultSet out;
+    for (int c = 0; c < rows.columnCount(); ++c) {
+        if (c != column)
+            out.columns.append({rows.column(c).name, rows.column(c).declaredType});
+    }
+    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            if (c != column)
+                out.append(rows.value(r, c));
+        }
+    }
+    return out;
+}
+
+QVariant firstRowValue(const SqlResult &rows, const QString &name)
+{
+    const int c = rows.columnIndex(name);
+    return c < 0 || rows.rowCount() == 0 ? QVariant() : rows.value(0, c);
+}
+
+bool isClosed(SqlEngine &engine, const QString &database)
+{
+    try {
+        const SqlEngine::Outcome set = engine.runStatement(
+            QStringLiteral("select canUse from [Master]..quorvaneDrugDB where DatabaseName=") + literal(database));
+        return set.rows.rowCount() > 0 && set.rows.value(0, 0).toString().trimmed() == QStringLiteral("0");
+    } catch (const SqlError &) {
+        return false; // no catalogue yet: no set is closed
+    }
+}
+
+} // namespace
+
+UserCheck UserCheck::run(SqlEngine &engine, const QString &database, const QString &userId, const QString &password, const Options &options)
+{
+    const SqlEngine::Trusted trusted(engine);
+    UserCheck check;
+    const SqlResult found =
+        engine.runStatement(QStringLiteral("Select * from UserInfo where UserID=") + literal(userId.trimmed())).rows;
+    const int passwordColumn = found.columnIndex(QStringLiteral("UserPsw"));
+    if (found.rowCount() == 0 || passwordColumn < 0)
+        return check;
+    const QString stored = found.value(0, passwordColumn).toString();
+    check.administrator = firstRowValue(found, QStringLiteral("ShopMan")).toString().trimmed() == QStringLiteral("是");
+    check.userId = firstRowValue(found, QStringLiteral("UserID")).toString().trimmed();
+    check.row = withoutColumn(found, passwordColumn);
+    if (options.order == Order::Credentials) {
+        if (!PasswordHash::verify(password, stored))
+            check.outcome = LogonOutcome::WrongPassword;
+        else
+            check.outcome = check.administrator ? LogonOutcome::LoggedOn : LogonOutcome::NotAdministrator;
+        return check;
+    }
+    if (options.refuseClosedSet && !check.administrator && isClosed(engine, database))
+        check.outcome = LogonOutcome::ClosedSet;
+    else if (!options.testPassword)
+        check.outcome = LogonOutcome::UserFound;
+    else
+        check.outcome = PasswordHash::verify(password, stored) ? LogonOutcome::LoggedOn : LogonOutcome::WrongPassword;
+    return check;
+}
+
+} // namespace qwn

@@ -1,0 +1,282 @@
+// Logons against the real server program over TCP: what a session may do before and after it
+// logged on, and that no statement of a client reads a stored password.
+#include "app/AccountSetCatalog.h"
+#include "common/login/PasswordHash.h"
+#include "common/TextRoutines.h"
+#include "data/DataError.h"
+#include "data/SocketConnection.h"
+#include "server/sql/SqlEngine.h"
+#include "tests/support/ServerProcess.h"
+#include "tests/support/TestAppPath.h"
+#include "tests/support/TestLogon.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace qwn;
+
+class TestLogons : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void statements_data();
+    void statements();
+    void userLogonOutcomes_data();
+    void userLogonOutcomes();
+    void onlineRecordsNeedALogon();
+    void credentialsCheckTestsThePasswordFirst();
+    void databaseLoginIsTheDataFoldersOwn();
+    void everySetSaltsItsAdministratorAfresh();
+
+private:
+    std::unique_ptr<SocketConnection> connect();
+    std::unique_ptr<SocketConnection> logOn(const QString &database, const QString &userId, const QString &password);
+    QString storedPassword(const QString &database, const QString &userId);
+
+    std::unique_ptr<test::TestAppPath> m_home;
+    std::unique_ptr<test::ServerProcess> m_server;
+};
+
+namespace {
+
+const QString kProvider = QStringLiteral("UserQry");
+
+void run(SocketConnection &c, const QString &sql)
+{
+    c.execute(kProvider, sql);
+}
+
+} // namespace
+
+std::unique_ptr<SocketConnection> TestLogons::connect()
+{
+    auto c = std::make_unique<SocketConnection>();
+    c->setServer(QStringLiteral("127.0.0.1"), m_server->port());
+    c->open();
+    return c;
+}
+
+std::unique_ptr<SocketConnection> TestLogons::logOn(const QString &database, const QString &userId, const QString &password)
+{
+    auto c = connect();
+    run(*c, QStringLiteral("Use ") + database);
+    const LogonOutcome outcome = c->userLogon(userId, password, QString()).outcome;
+    if (outcome != LogonOutcome::LoggedOn)
+        qFatal("%s cannot log on to %s", qPrintable(userId), qPrintable(database));
+    return c;
+}
+
+QString TestLogons::storedPassword(const QString &database, const QString &userId)
+{
+    SqlEngine engine;
+    const SqlEngine::Trusted trusted(engine);
+    engine.openFile(QDir(m_home->dataFolder()).filePath(database.toLower() + QStringLiteral(".db")), false);
+    const SqlEngine::Outcome row =
+        engine.runStatement(QStringLiteral("select UserPsw from UserInfo where UserID='") + quoteSqlText(userId) + QLatin1Char('\''));
+    return row.rows.rowCount() ? row.rows.value(0, 0).toString() : QString();
+}
+
+// Two sets made from the template on the database login, a cashier in Shop, and Shop closed.
+void TestLogons::initTestCase()
+{
+    m_home = std::make_unique<test::TestAppPath>();
+    m_home->installProgramFiles();
+    m_server = std::make_unique<test::ServerProcess>();
+    QString output;
+    QVERIFY2(m_server->start(m_home->dataFolder(), &output), qPrintable(output));
+    auto manager = connect();
+    test::logOnDatabaseLogin(*manager);
+    AccountSetCatalog catalog(*manager);
+    catalog.ensureCatalogTable();
+    for (const QString &name : {QStringLiteral("Shop"), QStringLiteral("Other")})
+        catalog.create({name, name, QString(), QStringLiteral("2026-12-12 09:00:00"), m_home->path()});
+    run(*manager, QStringLiteral("Use Shop"));
+    run(*manager, QStringLiteral("insert into UserInfo (UserID, UserName, UserPsw, ShopMan) values ('CASH', '收银员', '")
+                      + PasswordHash::hash(QStringLiteral("cash1")) + QStringLiteral("', '否')"));
+    run(*manager, QStringLiteral("update [Master]..quorvaneDrugDB set canUse='0' where DatabaseName='Shop'"));
+}
+
+void TestLogons::cleanupTestCase()
+{
+    m_server.reset();
+    m_home.reset();
+}
+
+void TestLogons::statements_data()
+{
+    QTest::addColumn<QString>("logon"); // "" anonymous, else the user logged on to Shop
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("refusal"); // empty: allowed
+
+    const QString notLoggedOn = QStringLiteral("not logged on");
+    const QString prohibited = QStringLiteral("UserInfo.UserPsw is prohibited");
+    const QString unauthorized = QStringLiteral("not authorized");
+    QTest::newRow("anonymous reads the catalogue") << "" << "Master" << "Select * from [Master]..quorvaneDrugDB where canUse<2 order by Id" << "";
+    QTest::newRow("anonymous writes the catalogue") << "" << "Master" << "update quorvaneDrugDB set canUse='1'" << unauthorized;
+    QTest::newRow("anonymous reads users") << "" << "Shop" << "select * from UserInfo" << notLoggedOn;
+    QTest::newRow("anonymous drops a set") << "" << "Master" << "drop database Other" << "needs the database login";
+    QTest::newRow("anonymous ends sessions") << "" << "Master" << "exec killspid 'Shop'" << "an administrator of 'Shop'";
+    QTest::newRow("anonymous backs up") << "" << "Master" << "backup database Shop to disk='Backup\\x.bak'" << notLoggedOn;
+    QTest::newRow("anonymous asks the time") << "" << "Master" << "select GetDate() as now" << "";
+
+    QTest::newRow("cashier lists operators") << "CASH" << "Shop" << "select UserID, UserName from UserInfo" << "";
+    QTest::newRow("cashier writes a password") << "CASH" << "Shop" << "update UserInfo set UserPsw='x' where UserID='NOBODY'" << "";
+    QTest::newRow("cashier backs up the own set") << "CASH" << "Shop" << "backup database Shop to disk='Backup\\cash.bak'" << "";
+    QTest::newRow("all columns of users") << "CASH" << "Shop" << "select * from UserInfo" << prohibited;
+    QTest::newRow("the password column") << "CASH" << "Shop" << "select UserPsw from UserInfo" << prohibited;
+    QTest::newRow("the password in a condition") << "CASH" << "Shop" << "select count(*) from UserInfo where UserPsw like 'p%'" << prohibited;
+    QTest::newRow("the password copied") << "CASH" << "Shop" << "update UserInfo set UserName=UserPsw" << prohibited;
+    QTest::newRow("the password through a subquery") << "CASH" << "Shop"
+                                                     << "select (select max(UserPsw) from UserInfo) as p" << prohibited;
+    QTest::newRow("administrator reads passwords too") << "741" << "Shop" << "select UserPsw from UserInfo" << prohibited;
+    QTest::newRow("catalogue written from a set") << "741" << "Shop" << "update [Master]..quorvaneDrugDB set canUse='1'" << unauthorized;
+    QTest::newRow("statements in another set") << "741" << "Other" << "select count(*) from UserInfo" << notLoggedOn;
+    QTest::newRow("backup of another set") << "741" << "Shop" << "backup database Other to disk='Backup\\o.bak'" << notLoggedOn;
+    QTest::newRow("cashier ends sessions") << "CASH" << "Shop" << "exec killspid 'Shop'" << "an administrator of 'Shop'";
+    QTest::newRow("cashier takes the set offline") << "CASH" << "Master" << "alter database Shop set offline" << "an administrator of 'Shop'";
+    QTest::newRow("administrator creates a set") << "741" << "Master" << "create database Third" << "needs the database login";
+}
+
+void TestLogons::statements()
+{
+    QFETCH(QString, logon);
+    QFETCH(QString, database);
+    QFETCH(QString, statement);
+    QFETCH(QString, refusal);
+    auto c = logon.isEmpty() ? connect() : logOn(QStringLiteral("Shop"), logon, logon == QStringLiteral("CASH") ? QStringLiteral("cash1") : logon);
+    run(*c, QStringLiteral("Use ") + database);
+    try {
+        c->query(kProvider, statement);
+        QVERIFY2(refusal.isEmpty(), "the statement ran");
+    } catch (const DataError &e) {
+        if (e.message() == QStringLiteral("the statement returns no result set") && refusal.isEmpty())
+            return;
+        QVERIFY2(!refusal.isEmpty() && e.message().contains(refusal), qPrintable(e.message()));
+    }
+    // Nothing a refused statement touched changed, and the stored passwords are hashes as before.
+    QVERIFY(PasswordHash::verify(QStringLiteral("cash1"), storedPassword(QStringLiteral("Shop"), QStringLiteral("CASH"))));
+}
+
+void TestLogons::userLogonOutcomes_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("administrator") << "Shop" << "741" << "741" << "C" << int(LogonOutcome::LoggedOn);
+    QTest::newRow("user ID as typed") << "Shop" << " cash " << "cash1" << "" << int(LogonOutcome::LoggedOn);
+    QTest::newRow("wrong password") << "Shop" << "741" << "742" << "C" << int(LogonOutcome::WrongPassword);
+    QTest::newRow("password case counts") << "Shop" << "CASH" << "CASH1" << "" << int(LogonOutcome::WrongPassword);
+    QTest::newRow("no such user") << "Shop" << "NOBODY" << "741" << "C" << int(LogonOutcome::NoSuchUser);
+    QTest::newRow("quote in the user ID") << "Shop" << "x' or '1'='1" << "741" << "C" << int(LogonOutcome::NoSuchUser);
+    QTest::newRow("closed set, cashier") << "Shop" << "CASH" << "cash1" << "C" << int(LogonOutcome::ClosedSet);
+    QTest::newRow("closed set, cashier, wrong password") << "Shop" << "CASH" << "x" << "C" << int(LogonOutcome::ClosedSet);
+    QTest::newRow("closed set not asked about") << "Shop" << "CASH" << "cash1" << "" << int(LogonOutcome::LoggedOn);
+    QTest::newRow("password withheld") << "Shop" << "741" << "741" << "CP" << int(LogonOutcome::UserFound);
+    QTest::newRow("user of another set") << "Other" << "CASH" << "cash1" << "C" << int(LogonOutcome::NoSuchUser);
+    QTest::newRow("master is no set") << "Master" << "741" << "741" << "C" << int(LogonOutcome::NoAccountSet);
+}
+
+void TestLogons::userLogonOutcomes()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, userId);
+    QFETCH(QString, password);
+    QFETCH(QString, options);
+    QFETCH(int, outcome);
+    auto c = connect();
+    run(*c, QStringLiteral("Use ") + database);
+    const SocketConnection::UserLogonAnswer answer = c->userLogon(userId, password, options);
+    QCOMPARE(int(answer.outcome), outcome);
+    const bool loggedOn = outcome == int(LogonOutcome::LoggedOn);
+    // The user's row comes with a logon, without its password; a refusal tells nothing more.
+    QCOMPARE(answer.user.rowCount(), loggedOn ? 1 : 0);
+    if (loggedOn) {
+        QCOMPARE(answer.user.value(0, QStringLiteral("UserID")).toString().trimmed(), userId.trimmed().toUpper());
+        QCOMPARE(answer.user.columnIndex(QStringLiteral("UserPsw")), -1);
+        QVERIFY(answer.user.columnIndex(QStringLiteral("ShopMan")) >= 0);
+    }
+    QCOMPARE(c->userLogon(userId, password, options).outcome == LogonOutcome::LoggedOn, loggedOn);
+    // Only a logon opens the set's tables.
+    bool ran = true;
+    try {
+        c->query(kProvider, QStringLiteral("select count(*) from DrugUnit"));
+    } catch (const DataError &) {
+        ran = false;
+    }
+    QCOMPARE(ran, loggedOn);
+}
+
+void TestLogons::onlineRecordsNeedALogon()
+{
+    auto anonymous = connect();
+    QVERIFY_THROWS_EXCEPTION(DataError, anonymous->addUserLogin(QStringLiteral("系统管理员"), QStringLiteral("PC9"),
+                                                                QStringLiteral("10.0.0.9"), QStringLiteral("t")));
+    QVERIFY_THROWS_EXCEPTION(DataError, anonymous->allowLogon(QStringLiteral("系统管理员")));
+    // Dropping its own records is always allowed: there are none to drop.
+    anonymous->delUserLogin(QStringLiteral("系统管理员"), QStringLiteral("PC9"), QStringLiteral("10.0.0.9"), QStringLiteral("t"));
+    auto admin = logOn(QStringLiteral("Other"), QStringLiteral("741"), QStringLiteral("741"));
+    admin->addUserLogin(QStringLiteral("系统管理员"), QStringLiteral("PC1"), QStringLiteral("10.0.0.1"), QStringLiteral("t"));
+    QVERIFY(logOn(QStringLiteral("Other"), QStringLiteral("741"), QStringLiteral("741"))->allowLogon(QStringLiteral("系统管理员")));
+}
+
+void TestLogons::credentialsCheckTestsThePasswordFirst()
+{
+    auto c = logOn(QStringLiteral("Shop"), QStringLiteral("CASH"), QStringLiteral("cash1"));
+    QCOMPARE(c->checkUser(QStringLiteral("CASH"), QStringLiteral("wrong")), LogonOutcome::WrongPassword);
+    QCOMPARE(c->checkUser(QStringLiteral("CASH"), QStringLiteral("cash1")), LogonOutcome::NotAdministrator);
+    QCOMPARE(c->checkUser(QStringLiteral("NOBODY"), QStringLiteral("cash1")), LogonOutcome::NoSuchUser);
+    run(*c, QStringLiteral("Use Master"));
+    QVERIFY_THROWS_EXCEPTION(DataError, run(*c, QStringLiteral("alter database Shop set offline")));
+    run(*c, QStringLiteral("Use Shop"));
+    // An administrator's credentials, typed again, let this session administer the set.
+    QCOMPARE(c->checkUser(QStringLiteral("741"), QStringLiteral("741")), LogonOutcome::LoggedOn);
+    run(*c, QStringLiteral("Use Master"));
+    run(*c, QStringLiteral("exec killspid 'Shop'"));
+    run(*c, QStringLiteral("Use Shop"));
+}
+
+void TestLogons::databaseLoginIsTheDataFoldersOwn()
+{
+    // The file beside the program is only the first start's source: the data folder's copy holds.
+    auto c = connect();
+    QVERIFY(c->databaseLogin(QStringLiteral("sa"), QStringLiteral("qwn6100")));
+    QVERIFY(!c->databaseLogin(QStringLiteral("sa"), QStringLiteral("QWN6100")));
+    QFile beside(m_home->path() + QStringLiteral("Databaseset.ini"));
+    QVERIFY(beside.open(QIODevice::WriteOnly));
+    beside.write("[Login]\nUserName=sa\nPassWord=" + PasswordHash::hash(QStringLiteral("other")).toLatin1() + "\n");
+    beside.close();
+    QVERIFY(!connect()->databaseLogin(QStringLiteral("sa"), QStringLiteral("other")));
+
+    // A changed data-folder file holds at the next login, without a restart.
+    const QString inData = QDir(m_home->dataFolder()).filePath(QStringLiteral("Databaseset.ini"));
+    const QByteArray kept = [&] {
+        QFile f(inData);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(!kept.isEmpty());
+    QVERIFY(!kept.contains("qwn6100")); // a hash, never the password
+    QVERIFY(QFile::remove(inData));
+    QVERIFY(QFile::copy(beside.fileName(), inData));
+    QVERIFY(connect()->databaseLogin(QStringLiteral("sa"), QStringLiteral("other")));
+    QFile restore(inData);
+    QVERIFY(restore.open(QIODevice::WriteOnly));
+    restore.write(kept);
+}
+
+void TestLogons::everySetSaltsItsAdministratorAfresh()
+{
+    const QString shop = storedPassword(QStringLiteral("Shop"), QStringLiteral("741"));
+    const QString other = storedPassword(QStringLiteral("Other"), QStringLiteral("741"));
+    QVERIFY(PasswordHash::verify(QStringLiteral("741"), shop));
+    QVERIFY(PasswordHash::verify(QStringLiteral("741"), other));
+    QVERIFY(shop != other);
+    QVERIFY(shop.section(QLatin1Char('$'), 2, 2) != other.section(QLatin1Char('$'), 2, 2));
+}
+
+QTEST_GUILESS_MAIN(TestLogons)
+#include "tst_logons.moc"

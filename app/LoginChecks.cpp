@@ -5,7 +5,7 @@
 #include "data/DataError.h"
 #include "common/IniFile.h"
 #include "common/login/LoginState.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "common/OperationLog.h"
 #include "data/SocketConnection.h"
 #include "common/TextRoutines.h"

@@ -2,7 +2,7 @@
 
 #include "data/DataError.h"
 #include "common/login/LoginState.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "common/login/PasswordHash.h"
 #include "data/SocketConnection.h"
 #include "common/TextRoutines.h"

@@ -1,6 +1,6 @@
 #include "app/TfrmDatabaseLogin.h"
 #include "app/DatabaseLogin.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "common/widgets/FormKit.h"
 
 #include <QFormLayout>

@@ -2,7 +2,7 @@
 #include "common/widgets/FormKit.h"
 
 #include "common/IniFile.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "platform/os/AppPath.h"
 #include "data/DataError.h"
 #include "app/DatabaseLogin.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "common/ServerTime.h"
 #include "app/TfrmMain.h"
 #include "app/Tfrmlogin0.h"

@@ -2,7 +2,7 @@
 #include "app/LoginFocus.h"
 #include "common/widgets/FormKit.h"
 
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "platform/os/PowerOff.h"
 #include "app/TfrmMain.h"
 #include "app/UpgradeAction.h"

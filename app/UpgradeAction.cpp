@@ -3,10 +3,10 @@
 #include "platform/os/AppPath.h"
 #include "common/CredentialCheck.h"
 #include "data/DataError.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "data/SocketConnection.h"
 #include "app/StructureUpgrade.h"
-#include "common/TfrmConfiginfo.h"
+#include "common/widgets/TfrmConfiginfo.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -3,8 +3,9 @@
 #include "platform/os/AppPath.h"
 #include "common/IniFile.h"
 #include "platform/os/MemoryTuning.h"
-#include "common/MessageService.h"
-#include "common/ReportFunctions.h"
+#include "platform/services/MessageService.h"
+#include "common/widgets/MessageDialogs.h"
+#include "common/widgets/ReportFunctions.h"
 #include "platform/os/SingleInstance.h"
 #include "app/TfServerSelect.h"
 #include "app/TfrmMain.h"
@@ -18,6 +19,8 @@ int main(int argc, char *argv[])
     tuneMemoryForLargeResults(); // before any thread: large result sets reuse freed memory
     QApplication app(argc, argv);
     QApplication::setApplicationName(mainCaption());
+    installMessageDialogs();
+    installIniSettings();
     registerReportFunctions();
 
     SingleInstance instance(mainCaption(), appPath());

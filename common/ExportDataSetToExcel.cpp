@@ -1,7 +1,7 @@
 #include "common/ExportDataSetToExcel.h"
 
 #include "data/ClientDataSet.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/XlsxWriter.h"
 

@@ -2,7 +2,8 @@
 
 #include "platform/os/AppPath.h"
 #include "common/GbText.h"
-#include "common/MessageService.h"
+#include "platform/services/SettingsReader.h"
+#include "platform/services/MessageService.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -188,6 +189,16 @@ bool writeIniItem(const QString &section, const QString &key, const QString &val
         return true;
     MessageService::information(QStringLiteral("请注意：调用WriteIniItem所需的参数不能为空值"), QStringLiteral("提示"));
     return false;
+}
+
+void installIniSettings()
+{
+    struct ZivaIni : SettingsReader
+    {
+        QString read(const QString &section, const QString &key) const override { return readIniItem(section, key); }
+    };
+    static const ZivaIni settings;
+    SettingsReader::install(&settings);
 }
 
 bool writeDataWorkIni(const QString &section, const QString &key, const QString &value)

@@ -36,6 +36,10 @@ QString readIniItem(const QString &section, const QString &key);
 // Stores one value in Ziva.Ini; when that fails, says so in a notice and returns false.
 bool writeIniItem(const QString &section, const QString &key, const QString &value);
 
+// Makes Ziva.Ini the settings that platform services read (through readIniItem). Called once at
+// start-up.
+void installIniSettings();
+
 // Stores one value in DataWork.ini beside the program (the last account-set backup or restore statement).
 bool writeDataWorkIni(const QString &section, const QString &key, const QString &value);
 

@@ -14,6 +14,11 @@ DataSetModel::DataSetModel(ClientDataSet *dataSet, QObject *parent) : QAbstractT
     });
 }
 
+ClientDataSet *DataSetModel::dataSet() const
+{
+    return m_dataSet;
+}
+
 int DataSetModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() || !m_dataSet || !m_dataSet->active())

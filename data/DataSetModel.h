@@ -17,7 +17,7 @@ class DataSetModel : public QAbstractTableModel
 public:
     explicit DataSetModel(ClientDataSet *dataSet, QObject *parent = nullptr);
 
-    ClientDataSet *dataSet() const { return m_dataSet; }
+    ClientDataSet *dataSet() const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

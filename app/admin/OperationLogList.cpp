@@ -1,8 +1,8 @@
 #include "app/admin/OperationLogList.h"
 #include "data/ClientDataSet.h"
-#include "data/DataError.h"
 #include "common/OperationLog.h"
 #include "data/SocketConnection.h"
+#include "data/TransactionScope.h"
 
 namespace qwn {
 
@@ -37,18 +37,10 @@ void OperationLogList::reopen()
 void OperationLogList::clear(const QString &userName)
 {
     const QString command = QStringLiteral("CommandQry");
-    m_connection.execute(command, QStringLiteral("BEGIN TRAN"));
-    try {
-        m_connection.execute(command, QStringLiteral("Delete from OperLog"));
-        writeOperationLog(m_connection, userName, QStringLiteral("★★★清除了日志文件,可能是为掩盖罪行★★★"), LogWeight::Plain, command);
-        m_connection.execute(command, QStringLiteral("COMMIT TRAN"));
-    } catch (const DataError &) {
-        try {
-            m_connection.execute(command, QStringLiteral("ROLLBACK TRAN"));
-        } catch (const DataError &) {
-        }
-        throw;
-    }
+    TransactionScope transaction(m_connection, command);
+    m_connection.execute(command, QStringLiteral("Delete from OperLog"));
+    writeOperationLog(m_connection, userName, QStringLiteral("★★★清除了日志文件,可能是为掩盖罪行★★★"), LogWeight::Plain, command);
+    transaction.commit();
 }
 
 } // namespace qwn

@@ -4,8 +4,8 @@
 #include "data/DataError.h"
 #include "platform/grid/DataGrid.h"
 #include "common/login/LoginState.h"
-#include "common/MessageService.h"
-#include "common/TfrmWaitForm.h"
+#include "platform/services/MessageService.h"
+#include "common/widgets/TfrmWaitForm.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/admin/OperationLogList.h"
-#include "common/TMDIChild.h"
+#include "common/widgets/TMDIChild.h"
 
 class QAction;
 class QMenu;

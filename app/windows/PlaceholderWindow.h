@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/TMDIChild.h"
+#include "common/widgets/TMDIChild.h"
 
 namespace qwn {
 

@@ -4,7 +4,7 @@
 // its controls: named controls and actions, case-forcing edits, button rows, named pages, and one
 // way to run an action whose data error the user is told about.
 
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "data/DataError.h"
 
 #include <QAction>

@@ -8,13 +8,14 @@
 #include "platform/grid/GridFooterBar.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPrinter.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "data/NumberText.h"
 #include "platform/sheet/SheetError.h"
-#include "common/ToggleSortByField.h"
+#include "data/ToggleSortByField.h"
 
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
@@ -86,7 +87,7 @@ DataGrid::DataGrid(QWidget *parent)
     m_saveAction = m_popup->addAction(QStringLiteral("另存为(S&ave)"), this, &DataGrid::saveAs);
     m_saveAction->setObjectName(QStringLiteral("actSaveAs"));
 
-    const GridColors colors = GridColors::fromIni();
+    const GridColors colors = GridColors::fromSettings();
     setFooterColor(colors.footer);
     setAlternateRowColor(colors.alternateRow);
 
@@ -258,11 +259,15 @@ void DataGrid::titleClicked(int column)
     ClientDataSet *ds = dataSet();
     if (field < 0 || !ds)
         return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         toggleSortByField(ds, m_gridModel->columns().at(column).fieldName);
     } catch (const DataError &e) {
+        QGuiApplication::restoreOverrideCursor();
         MessageService::error(e.message(), QStringLiteral("错误"), this);
+        return;
     }
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void DataGrid::recomputeFooters()

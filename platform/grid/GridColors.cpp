@@ -1,6 +1,6 @@
 #include "platform/grid/GridColors.h"
 
-#include "common/IniFile.h"
+#include "platform/services/SettingsReader.h"
 
 namespace qwn {
 
@@ -9,12 +9,13 @@ QColor GridColors::fromWindowsColor(int bgr)
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-GridColors GridColors::fromIni()
+GridColors GridColors::fromSettings()
 {
+    const SettingsReader &settings = SettingsReader::current();
     bool footerOk = false;
     bool rowOk = false;
-    const int footer = readIniItem(QStringLiteral("system"), QStringLiteral("tab_FooterColor")).toInt(&footerOk);
-    const int row = readIniItem(QStringLiteral("system"), QStringLiteral("tab_RowDoubleColor")).toInt(&rowOk);
+    const int footer = settings.read(QStringLiteral("system"), QStringLiteral("tab_FooterColor")).toInt(&footerOk);
+    const int row = settings.read(QStringLiteral("system"), QStringLiteral("tab_RowDoubleColor")).toInt(&rowOk);
     if (!footerOk || !rowOk)
         return {fromWindowsColor(kDefaultFooter), fromWindowsColor(kDefaultAlternateRow)};
     return {fromWindowsColor(footer), fromWindowsColor(row)};

@@ -17,7 +17,7 @@ struct GridColors
 
     // From system/tab_FooterColor and tab_RowDoubleColor; both take their defaults when either
     // is not a number.
-    static GridColors fromIni();
+    static GridColors fromSettings();
     static QColor fromWindowsColor(int bgr);
 };
 

@@ -3,7 +3,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPreviewDialog.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,5 +1,7 @@
 #include "platform/report/ReportValue.h"
 
+#include "data/NumberText.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
@@ -43,25 +45,6 @@ double toNumber(const QVariant &value, bool *ok)
     return converted ? number : 0;
 }
 
-QString numberText(double value)
-{
-    if (!std::isfinite(value))
-        return QString();
-    const double magnitude = std::fabs(value);
-    int integerDigits = magnitude < 1 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
-    const int decimals = qBound(0, 15 - integerDigits, 15);
-    QString text = QString::number(value, 'f', decimals);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
-}
-
 QString toText(const QVariant &value)
 {
     if (value.isNull())
@@ -69,7 +52,7 @@ QString toText(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return numberText(value.toDouble());
+        return std::isfinite(value.toDouble()) ? generalNumberText(value.toDouble()) : QString();
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDate:

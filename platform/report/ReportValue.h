@@ -12,10 +12,8 @@ bool isNumber(const QVariant &value);
 // The value as a number: numbers as they are, texts that read as a number, null as 0.
 // Sets *ok to false for anything else.
 double toNumber(const QVariant &value, bool *ok = nullptr);
-// A number in its shortest decimal form: up to 15 significant digits, no exponent, no
-// thousands separator ("1234.5", "0.3", "-12").
-QString numberText(double value);
-// The printed text of a value without a format: numbers by numberText(), dates as
+// The printed text of a value without a format: numbers by their general number text (as the
+// grids show them; nothing for a value that is no finite number), dates as
 // "yyyy-MM-dd" (with " hh:mm:ss" when the time is not midnight), Booleans as True/False.
 QString toText(const QVariant &value);
 // A number by a pattern such as "0", "0.00" or "#,##0.00": the decimals are the zeros after the

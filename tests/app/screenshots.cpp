@@ -3,6 +3,7 @@
 // Run through tests/screenshots.sh under Xvfb; writes PNG files into the folder given.
 #include "tests/support/AccountSetFixture.h"
 #include "common/IniFile.h"
+#include "common/widgets/MessageDialogs.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "app/TfServerSelect.h"
 #include "tests/support/TestAppPath.h"
@@ -42,6 +43,8 @@ void shoot(const QString &name)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    installMessageDialogs();
+    installIniSettings();
     g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(g_folder);
     test::AccountSetFixture set;

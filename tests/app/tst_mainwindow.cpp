@@ -6,7 +6,7 @@
 #include "tests/support/widgets/WindowSnapshot.h"
 #include "tests/app/TestUsers.h"
 #include "app/MainMenuStyle.h"
-#include "common/MdiChildren.h"
+#include "common/widgets/MdiChildren.h"
 #include "platform/os/ShellOpen.h"
 #include "app/AccountSetCatalog.h"
 #include "app/TfrmMain.h"

@@ -1,7 +1,8 @@
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/ScriptedAnswerer.h"
-#include "common/TMsgShowFrm.h"
+#include "common/widgets/MessageDialogs.h"
+#include "common/widgets/TMsgShowFrm.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +15,7 @@ class TestMessageBox : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void buttonsAndResults_data();
     void buttonsAndResults();
     void countdownEndsInDefault_data();
@@ -38,6 +40,11 @@ QStringList TestMessageBox::buttonNames(const TMsgShowFrm &box)
     for (QPushButton *button : buttons)
         names << button->objectName() + QLatin1Char('=') + button->text();
     return names;
+}
+
+void TestMessageBox::initTestCase()
+{
+    installMessageDialogs();
 }
 
 void TestMessageBox::buttonsAndResults_data()

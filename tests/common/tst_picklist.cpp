@@ -2,7 +2,7 @@
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/support/ScriptedAnswerer.h"
-#include "common/TfrmForm01.h"
+#include "common/widgets/TfrmForm01.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -56,6 +56,8 @@ void TestFieldValue::generalNumberText_data()
     QTest::newRow("large with digits") << 123456789012345678.0 << QStringLiteral("1.23456789012346E17");
     QTest::newRow("0.0001 stays fixed") << 0.0001 << QStringLiteral("0.0001");
     QTest::newRow("0.00001 takes the exponent") << 0.00001 << QStringLiteral("1E-5");
+    QTest::newRow("0.00005") << 0.00005 << QStringLiteral("5E-5");
+    QTest::newRow("1.23E17") << 1.23e17 << QStringLiteral("1.23E17");
     QTest::newRow("small with digits") << 1.5e-7 << QStringLiteral("1.5E-7");
     QTest::newRow("not a number") << std::nan("") << QStringLiteral("NAN");
 }

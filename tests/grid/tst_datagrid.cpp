@@ -91,6 +91,7 @@ class TestDataGrid : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void cellsShowTheColumnsSetUp();
@@ -118,6 +119,11 @@ private:
     std::unique_ptr<QTemporaryDir> m_tmp;
     QDir m_dir;
 };
+
+void TestDataGrid::initTestCase()
+{
+    installIniSettings();
+}
 
 void TestDataGrid::init()
 {

@@ -2,7 +2,7 @@
 #include "data/ClientDataSet.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
-#include "common/ReportFunctions.h"
+#include "common/widgets/ReportFunctions.h"
 #include "tests/report/ReportTestSupport.h"
 
 #include <QDir>

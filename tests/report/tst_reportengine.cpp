@@ -379,7 +379,8 @@ void TestReportEngine::namedObjectTextReplaced()
 
 void TestReportEngine::registeredFunctionGetsNumberText()
 {
-    // The function receives its argument as text: numbers in their shortest decimal form.
+    // The function receives its argument as text: numbers in their general number text, as the
+    // grids show them.
     QStringList received;
     registerAmountInWordsFunction([&received](const QString &text) {
         received.append(text);
@@ -396,7 +397,7 @@ void TestReportEngine::registeredFunctionGetsNumberText()
         "text = [STRTORMB(合计)][STRTORMB(0.1+0.2)][STRTORMB('12.30')][STRTORMB(1000000000000000)]\n")));
     QVERIFY(report.prepare());
     QCOMPARE(received, (QStringList{QStringLiteral("1234.5"), QStringLiteral("0.3"), QStringLiteral("12.30"),
-                                    QStringLiteral("1000000000000000")}));
+                                    QStringLiteral("1E15")}));
     initTestCase(); // back to the stand-in of the other cases
 }
 

@@ -44,6 +44,11 @@ void TestReportExpression::printedText_data()
     QTest::newRow("division") << QStringLiteral("[b/a]") << QString() << QStringLiteral("1.5");
     QTest::newRow("unary minus") << QStringLiteral("[-a+1]") << QString() << QStringLiteral("-1");
     QTest::newRow("shortest decimal") << QStringLiteral("[0.1+0.2]") << QString() << QStringLiteral("0.3");
+    // Numbers print as the grids show them: the one general number text.
+    QTest::newRow("a third: 15 digits") << QStringLiteral("[1/3]") << QString() << QStringLiteral("0.333333333333333");
+    QTest::newRow("small takes the exponent") << QStringLiteral("[0.00005]") << QString() << QStringLiteral("5E-5");
+    QTest::newRow("large takes the exponent") << QStringLiteral("[123000000000000000]") << QString()
+                                             << QStringLiteral("1.23E17");
     QTest::newRow("text joins number") << QStringLiteral("['共' + a + '项']") << QString() << QStringLiteral("共2项");
     QTest::newRow("literal and names") << QStringLiteral("用户:[用户姓名], [a]项") << QString() << QStringLiteral("用户:张三, 2项");
     QTest::newRow("comparison") << QStringLiteral("[a > b]") << QString() << QStringLiteral("False");

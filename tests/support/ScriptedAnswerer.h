@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 
 #include <QList>
 

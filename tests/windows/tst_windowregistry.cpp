@@ -6,7 +6,7 @@
 #include "tests/support/widgets/ModalDriver.h"
 #include "common/login/PasswordHash.h"
 #include "tests/support/ScriptedAnswerer.h"
-#include "common/TAboutBox.h"
+#include "common/widgets/TAboutBox.h"
 #include "common/widgets/WindowModes.h"
 #include "app/ShellWindows.h"
 #include "app/windows/ShellWindowRegistry.h"

@@ -1,4 +1,4 @@
-#include "common/InputQuery.h"
+#include "common/widgets/InputQuery.h"
 
 #include <QApplication>
 #include <QDialog>

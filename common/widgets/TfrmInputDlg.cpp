@@ -1,4 +1,4 @@
-#include "common/TfrmInputDlg.h"
+#include "common/widgets/TfrmInputDlg.h"
 #include "common/widgets/FormKit.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "common/TMsgShowFrm.h"
+#include "common/widgets/TMsgShowFrm.h"
 
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 
 #include <QApplication>
 #include <QLabel>

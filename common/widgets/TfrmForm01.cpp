@@ -1,10 +1,10 @@
-#include "common/TfrmForm01.h"
+#include "common/widgets/TfrmForm01.h"
 #include "common/widgets/FormKit.h"
 
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "platform/grid/DataGrid.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 #include "common/TextRoutines.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "common/FileDialogs.h"
+#include "common/widgets/FileDialogs.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,96 +1,13 @@
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 
-#include "common/TMsgShowFrm.h"
+#include "data/TransactionScope.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QGuiApplication>
+#include <QLoggingCategory>
 
 namespace qwn {
 
 namespace {
-
-// The dialogs the user sees.
-class DialogAnswerer : public MessageAnswerer
-{
-public:
-    int answer(const MessageRequest &request) override
-    {
-        if (request.style == MessageRequest::Style::MsgShowFrm)
-            return showMsgShowFrm(request);
-        return showBox(request);
-    }
-
-private:
-    static int showMsgShowFrm(const MessageRequest &request)
-    {
-        TMsgShowFrm box(request.parent ? request.parent : QApplication::activeWindow());
-        const QStringList &texts = request.buttonTexts;
-        box.setMessage(request.text, request.caption, request.detail, request.kind, request.iconIndex,
-                       request.countdownSeconds, texts.value(0), texts.value(1), texts.value(2));
-        box.exec();
-        return box.msgResult();
-    }
-
-    static int showBox(const MessageRequest &request)
-    {
-        QMessageBox box(request.parent ? request.parent : QApplication::activeWindow());
-        box.setWindowTitle(request.caption);
-        box.setTextFormat(Qt::PlainText);
-        box.setText(request.text);
-        switch (request.icon) {
-        case MessageIcon::None:
-            break;
-        case MessageIcon::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        case MessageIcon::Question:
-            box.setIcon(QMessageBox::Question);
-            break;
-        case MessageIcon::Warning:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case MessageIcon::Error:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        }
-        struct Choice
-        {
-            QMessageBox::ButtonRole role;
-            int result;
-        };
-        QList<Choice> choices;
-        switch (request.buttons) {
-        case MessageButtons::Ok:
-            choices = {{QMessageBox::AcceptRole, MsgOk}};
-            break;
-        case MessageButtons::OkCancel:
-            choices = {{QMessageBox::AcceptRole, MsgOk}, {QMessageBox::RejectRole, MsgCancel}};
-            break;
-        case MessageButtons::YesNo:
-            choices = {{QMessageBox::YesRole, MsgYes}, {QMessageBox::NoRole, MsgNo}};
-            break;
-        case MessageButtons::YesNoCancel:
-            choices = {{QMessageBox::YesRole, MsgYes}, {QMessageBox::NoRole, MsgNo}, {QMessageBox::RejectRole, MsgCancel}};
-            break;
-        }
-        QList<QAbstractButton *> buttons;
-        for (qsizetype i = 0; i < choices.size(); ++i)
-            buttons.append(box.addButton(request.buttonTexts.value(i), choices.at(i).role));
-        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.constFirst()));
-        // Closing a box through its title bar gives the answer that changes nothing.
-        box.setEscapeButton(buttons.constLast());
-        box.exec();
-        const qsizetype pressed = buttons.indexOf(box.clickedButton());
-        return pressed >= 0 ? choices.at(pressed).result : choices.constLast().result;
-    }
-};
-
-DialogAnswerer &dialogs()
-{
-    static DialogAnswerer answerer;
-    return answerer;
-}
 
 MessageAnswerer *&current()
 {
@@ -98,9 +15,42 @@ MessageAnswerer *&current()
     return answerer;
 }
 
+MessageAnswerer *&dialogs()
+{
+    static MessageAnswerer *answerer = nullptr;
+    return answerer;
+}
+
+// What a box answers when nobody can be asked: the answer that changes nothing.
+int unanswered(const MessageRequest &request)
+{
+    if (request.style == MessageRequest::Style::MsgShowFrm)
+        return MsgClosed;
+    switch (request.buttons) {
+    case MessageButtons::Ok:
+        return MsgOk;
+    case MessageButtons::YesNo:
+        return MsgNo;
+    case MessageButtons::OkCancel:
+    case MessageButtons::YesNoCancel:
+        return MsgCancel;
+    }
+    return MsgCancel;
+}
+
 int ask(MessageRequest &request)
 {
-    MessageAnswerer *answerer = current() ? current() : &dialogs();
+    if (TransactionScope::anyOpen()) {
+        // Nobody may be kept waiting while the database holds a transaction open.
+        Q_ASSERT_X(false, "MessageService", "a message inside an open transaction");
+        qCritical("A message inside an open transaction, not shown: %s", qUtf8Printable(request.text));
+        return unanswered(request);
+    }
+    MessageAnswerer *answerer = current() ? current() : dialogs();
+    if (!answerer) {
+        qCritical("No message dialogs installed; not shown: %s", qUtf8Printable(request.text));
+        return unanswered(request);
+    }
     return answerer->answer(request);
 }
 
@@ -111,6 +61,11 @@ MessageAnswerer *MessageService::setAnswerer(MessageAnswerer *answerer)
     MessageAnswerer *previous = current();
     current() = answerer;
     return previous;
+}
+
+void MessageService::setDialogs(MessageAnswerer *answerer)
+{
+    dialogs() = answerer;
 }
 
 QStringList MessageService::buttonTexts(MessageButtons buttons)

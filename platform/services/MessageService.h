@@ -51,8 +51,8 @@ struct MessageRequest
     QWidget *parent = nullptr;
 };
 
-// Shows a message and returns the user's answer. The application shows dialogs; tests install a
-// scripted answerer.
+// Shows a message and returns the user's answer. The shared dialogs are one answerer (installed at
+// start-up); tests install a scripted one over them.
 class MessageAnswerer
 {
 public:
@@ -60,12 +60,18 @@ public:
     virtual int answer(const MessageRequest &request) = 0;
 };
 
-// The one way windows talk to the user in message boxes.
+// The one way windows talk to the user in message boxes. The boxes themselves are widgets of the
+// shared dialogs; everything below them (grid, report engine) reaches the user only through here.
+// While a transaction scope is open no message is shown: asking then is a programming error (an
+// assertion in debug builds, a logged error otherwise), and the box answers what changes nothing.
 class MessageService
 {
 public:
     // Installs an answerer (not owned) and returns the previous one; nullptr restores the dialogs.
     static MessageAnswerer *setAnswerer(MessageAnswerer *answerer);
+    // The answerer that shows the dialogs (not owned). Until one is installed, a message is logged
+    // as an error and answered with what changes nothing.
+    static void setDialogs(MessageAnswerer *dialogs);
 
     // The countdown box: see ShowMsgBox.
     static int showMsgBox(const QString &text, const QString &caption, const QString &detail, int kind, int iconIndex,

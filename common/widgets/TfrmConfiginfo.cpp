@@ -1,7 +1,7 @@
-#include "common/TfrmConfiginfo.h"
+#include "common/widgets/TfrmConfiginfo.h"
 
 #include "common/CredentialCheck.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

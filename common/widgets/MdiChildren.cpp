@@ -1,4 +1,4 @@
-#include "common/MdiChildren.h"
+#include "common/widgets/MdiChildren.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

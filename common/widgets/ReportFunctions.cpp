@@ -1,4 +1,4 @@
-#include "common/ReportFunctions.h"
+#include "common/widgets/ReportFunctions.h"
 #include "common/AmountInWords.h"
 #include "platform/report/ReportFunctionRegistry.h"
 

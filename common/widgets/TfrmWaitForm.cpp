@@ -1,4 +1,4 @@
-#include "common/TfrmWaitForm.h"
+#include "common/widgets/TfrmWaitForm.h"
 
 #include "platform/os/AppPath.h"
 

@@ -1,4 +1,4 @@
-#include "common/TAboutBox.h"
+#include "common/widgets/TAboutBox.h"
 #include "common/widgets/FormKit.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "common/TMDIChild.h"
+#include "common/widgets/TMDIChild.h"
 
 #include <QEvent>
 #include <QGuiApplication>

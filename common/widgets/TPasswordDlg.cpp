@@ -1,8 +1,8 @@
-#include "common/TPasswordDlg.h"
+#include "common/widgets/TPasswordDlg.h"
 #include "common/widgets/FormKit.h"
 
 #include "common/CredentialCheck.h"
-#include "common/MessageService.h"
+#include "platform/services/MessageService.h"
 
 #include <QCloseEvent>
 #include <QLabel>

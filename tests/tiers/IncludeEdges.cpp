@@ -1,0 +1,230 @@
+#include "tests/tiers/IncludeEdges.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace qwn::test {
+
+namespace {
+
+// Folders from the project root and their tiers; the longest matching folder wins.
+struct Folder
+{
+    const char *path;
+    const char *tier;
+};
+constexpr Folder kFolders[] = {
+    {"platform/os", "os"},
+    {"textorder", "textorder"},
+    {"server/sql", "sql"},
+    {"wire", "wire"},
+    {"server", "server"},
+    {"data", "data"},
+    {"platform/services", "services"},
+    {"platform/sheet", "sheet"},
+    {"platform/grid", "grid"},
+    {"platform/report", "report"},
+    {"common/login", "login"},
+    {"common/login/PasswordHash", "passwordhash"}, // one library: the server's logon checks and the login share it
+    {"common/widgets", "commonwidgets"},
+    {"common", "common"},
+    {"sqldata", "scripts"},
+    {"masterdata", "masterdata"},
+    {"purchasing", "purchasing"},
+    {"selling", "selling"},
+    {"inventory", "inventory"},
+    {"statistics", "statistics"},
+    {"gsp", "gsp"},
+    {"app", "app"},
+};
+
+struct Edge
+{
+    const char *from;
+    const char *to;
+    bool isPrivate = false;
+};
+// Downward only. The subsystems follow their order of building; the shell is above all of them.
+constexpr Edge kEdges[] = {
+    {"sql", "os"},
+    {"sql", "textorder"},
+    {"sql", "wire"}, // the engine still answers in the wire's result type
+    {"server", "sql"},
+    {"server", "wire"},
+    {"server", "os"},
+    {"server", "passwordhash"},
+    {"data", "wire"},
+    {"data", "os"},
+    {"data", "textorder"},
+    {"data", "server", true}, // the in-process transport runs the server inside the client
+    {"services", "data"},
+    {"sheet", "os"},
+    {"grid", "services"},
+    {"grid", "sheet"},
+    {"grid", "data"},
+    {"report", "services"},
+    {"report", "data"},
+    {"report", "os"},
+    {"login", "data"},
+    {"login", "passwordhash"},
+    {"common", "login"},
+    {"common", "services"},
+    {"common", "sheet"},
+    {"commonwidgets", "common"},
+    {"commonwidgets", "grid"},
+    {"commonwidgets", "report"},
+    {"scripts", "login"},
+    {"masterdata", "commonwidgets"},
+    {"masterdata", "scripts"},
+    {"purchasing", "masterdata"},
+    {"selling", "purchasing"},
+    {"inventory", "selling"},
+    {"statistics", "inventory"},
+    {"gsp", "statistics"},
+    {"app", "gsp"},
+};
+
+// The tiers a tier may use through public edges, itself included.
+QSet<QString> publicReach(const QString &tier)
+{
+    static QHash<QString, QSet<QString>> cache;
+    if (const auto found = cache.constFind(tier); found != cache.constEnd())
+        return *found;
+    QSet<QString> reach{tier};
+    for (const Edge &edge : kEdges) {
+        if (!edge.isPrivate && tier == QLatin1String(edge.from))
+            reach.unite(publicReach(QString::fromLatin1(edge.to)));
+    }
+    cache.insert(tier, reach);
+    return reach;
+}
+
+bool isHeader(const QString &path)
+{
+    return path.endsWith(QLatin1String(".h"));
+}
+
+bool reachesPrivately(const QString &tier, const QString &target)
+{
+    for (const Edge &edge : kEdges) {
+        if (edge.isPrivate && tier == QLatin1String(edge.from)
+            && publicReach(QString::fromLatin1(edge.to)).contains(target))
+            return true;
+    }
+    return false;
+}
+
+QStringList includesOf(const QString &fileName)
+{
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"),
+                                            QRegularExpression::MultilineOption);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    QStringList headers;
+    for (auto it = include.globalMatch(text); it.hasNext();) {
+        const QString header = it.next().captured(1);
+        if (!header.endsWith(QLatin1String(".moc")))
+            headers.append(header);
+    }
+    return headers;
+}
+
+} // namespace
+
+QString IncludeEdges::tierOf(const QString &path)
+{
+    QString best, tier;
+    for (const Folder &folder : kFolders) {
+        const QString name = QString::fromLatin1(folder.path);
+        // A folder, or one file pair of a library that stands alone in a folder.
+        const QString prefix = path.startsWith(name + QLatin1Char('.')) ? name + QLatin1Char('.') : name + QLatin1Char('/');
+        if (path.startsWith(prefix) && prefix.size() > best.size()) {
+            best = prefix;
+            tier = QString::fromLatin1(folder.tier);
+        }
+    }
+    return tier;
+}
+
+bool IncludeEdges::allowed(const QString &file, const QString &header)
+{
+    const QString from = tierOf(file);
+    const QString to = tierOf(header);
+    if (from.isEmpty())
+        return true;
+    if (to.isEmpty())
+        return false; // tests and tools are nobody's dependency
+    return publicReach(from).contains(to) || (!isHeader(file) && reachesPrivately(from, to));
+}
+
+QStringList IncludeEdges::violations(const QString &projectRoot)
+{
+    QStringList found;
+    const QString root = QFileInfo(projectRoot).absoluteFilePath() + QLatin1Char('/');
+    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next().mid(root.size());
+        if (tierOf(path).isEmpty())
+            continue;
+        for (const QString &header : includesOf(root + path)) {
+            if (!QFileInfo::exists(root + header))
+                found.append(path + QStringLiteral(": ") + header + QStringLiteral(" (no such file from the root)"));
+            else if (!allowed(path, header))
+                found.append(path + QStringLiteral(": ") + header);
+        }
+    }
+    found.sort();
+    return found;
+}
+
+QStringList IncludeEdges::businessTables(const QString &projectRoot)
+{
+    static const QRegularExpression create(QStringLiteral(R"re(create\s+table\s+(?:dbo\.)?\[?(\w+))re"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> tables;
+    QDirIterator it(projectRoot + QStringLiteral("/sqldata"), {QStringLiteral("*.sql")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (auto m = create.globalMatch(QString::fromUtf8(file.readAll())); m.hasNext();)
+            tables.insert(m.next().captured(1));
+    }
+    QStringList sorted(tables.begin(), tables.end());
+    sorted.sort();
+    return sorted;
+}
+
+QStringList IncludeEdges::tablesNamedIn(const QString &projectRoot, const QString &folder)
+{
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
+    QList<QPair<QString, QRegularExpression>> tables;
+    for (const QString &table : businessTables(projectRoot))
+        tables.append({table, QRegularExpression(QStringLiteral("\\b") + table + QStringLiteral("\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption)});
+    QStringList found;
+    QDirIterator it(projectRoot + QLatin1Char('/') + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto m = literal.globalMatch(text); m.hasNext();) {
+            const QString content = m.next().captured(1);
+            for (const auto &[table, word] : tables) {
+                if (content.contains(word))
+                    found.append(QFileInfo(file.fileName()).fileName() + QStringLiteral(": ") + table);
+            }
+        }
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+} // namespace qwn::test

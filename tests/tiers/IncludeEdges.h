@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qwn::test {
+
+// The tiers of the source tree as folders, and which folder may include which. A folder may
+// include itself and whatever it may use; using is transitive through public edges only. A private
+// edge lets the folder's sources (not its headers) include the other folder, and passes nothing on.
+class IncludeEdges
+{
+public:
+    // The tier a source file belongs to, by its path from the project root; empty for files no
+    // tier owns (tests, benchmarks, tools of the build).
+    static QString tierOf(const QString &path);
+
+    // Whether the file may include the header (both paths from the project root).
+    static bool allowed(const QString &file, const QString &header);
+
+    // The project's include lines "file: header" that cross a forbidden edge, or that name no file
+    // from the project root.
+    static QStringList violations(const QString &projectRoot);
+
+    // The tables that the schema scripts create (sqldata/*.sql).
+    static QStringList businessTables(const QString &projectRoot);
+    // The business tables that a string literal in a source file of the folder names, as
+    // "file: table".
+    static QStringList tablesNamedIn(const QString &projectRoot, const QString &folder);
+};
+
+} // namespace qwn::test

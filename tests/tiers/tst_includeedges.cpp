@@ -1,0 +1,74 @@
+#include "tests/tiers/IncludeEdges.h"
+
+#include <QTest>
+
+using qwn::test::IncludeEdges;
+
+class TestIncludeEdges : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rule_data();
+    void rule();
+    void projectKeepsItsTiers();
+    void sqlEngineNamesNoBusinessTable();
+};
+
+void TestIncludeEdges::rule_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("server checks passwords with the shared hash") << "server/UserCheck.cpp"
+                                                                 << "common/login/PasswordHash.h" << true;
+    QTest::newRow("server uses no other login code") << "server/UserCheck.cpp" << "common/login/LoginState.h" << false;
+    QTest::newRow("same tier") << "data/ClientDataSet.cpp" << "data/Field.h" << true;
+    QTest::newRow("downward, transitively") << "app/TfrmMain.cpp" << "platform/os/AppPath.h" << true;
+    QTest::newRow("grid reads no shared routine") << "platform/grid/GridColors.cpp" << "common/IniFile.h" << false;
+    QTest::newRow("grid uses the message service") << "platform/grid/DataGrid.cpp"
+                                                    << "platform/services/MessageService.h" << true;
+    QTest::newRow("widget-free code uses no shared dialog") << "common/OperationLog.cpp"
+                                                           << "common/widgets/TMsgShowFrm.h" << false;
+    QTest::newRow("data layer source runs the server") << "data/InProcessTransport.cpp" << "server/AppServer.h"
+                                                        << true;
+    QTest::newRow("data layer header shows no server") << "data/SocketConnection.h" << "server/AppServer.h" << false;
+    QTest::newRow("the server stays private to the data layer") << "common/OperationLog.cpp"
+                                                                << "server/AppServer.h" << false;
+    QTest::newRow("upward: server to data") << "server/Session.cpp" << "data/ClientDataSet.h" << false;
+    QTest::newRow("operating system uses none") << "platform/os/AppPath.cpp" << "wire/Frame.h" << false;
+    QTest::newRow("later subsystem uses an earlier one") << "selling/Checkout.cpp" << "masterdata/Goods.h" << true;
+    QTest::newRow("earlier subsystem never a later one") << "purchasing/Order.cpp" << "selling/Checkout.h" << false;
+    QTest::newRow("no subsystem uses the shell") << "gsp/Records.cpp" << "app/TfrmMain.h" << false;
+    QTest::newRow("nothing includes tests") << "common/Pinyin.cpp" << "tests/support/TestAppPath.h" << false;
+    QTest::newRow("tests include anything") << "tests/app/tst_startup.cpp" << "app/TfrmMain.h" << true;
+}
+
+void TestIncludeEdges::rule()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, header);
+    QFETCH(bool, allowed);
+    QCOMPARE(IncludeEdges::allowed(file, header), allowed);
+}
+
+void TestIncludeEdges::projectKeepsItsTiers()
+{
+    const QStringList violations = IncludeEdges::violations(QStringLiteral(QWN6100_SOURCE_DIR));
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
+// The engine serves every account set alike; what a table means belongs to its subsystem.
+void TestIncludeEdges::sqlEngineNamesNoBusinessTable()
+{
+    const QString root = QStringLiteral(QWN6100_SOURCE_DIR);
+    QVERIFY(IncludeEdges::businessTables(root).contains(QStringLiteral("UserInfo")));
+    QStringList named = IncludeEdges::tablesNamedIn(root, QStringLiteral("server/sql"));
+    // Still named: the authorizer's guard of the password column and of the template set.
+    named.removeAll(QStringLiteral("ClientAccess.cpp: UserInfo"));
+    named.removeAll(QStringLiteral("ClientAccess.cpp: quorvaneDrugDB"));
+    QVERIFY2(named.isEmpty(), qPrintable(named.join(QLatin1Char('\n'))));
+}
+
+QTEST_GUILESS_MAIN(TestIncludeEdges)
+#include "tst_includeedges.moc"

@@ -43,6 +43,12 @@ StructureUpgrade::Result StructureUpgrade::runScript(const QString &script)
             result.failures.append(e.message());
         }
     }
+    // New tables and indexes get the planner's statistics.
+    try {
+        m_connection.execute(QStringLiteral("CommandQry"), QStringLiteral("exec sp_updatestats"));
+    } catch (const DataError &e) {
+        result.failures.append(e.message());
+    }
     return result;
 }
 

@@ -3,7 +3,6 @@
 #include "app/ApplicationLook.h"
 #include "platform/os/AppPath.h"
 #include "common/IniFile.h"
-#include "platform/os/MemoryTuning.h"
 #include "platform/services/MessageService.h"
 #include "common/widgets/MessageDialogs.h"
 #include "common/widgets/ReportFunctions.h"
@@ -17,7 +16,6 @@
 int main(int argc, char *argv[])
 {
     using namespace qwn;
-    tuneMemoryForLargeResults(); // before any thread: large result sets reuse freed memory
     QApplication app(argc, argv);
     QApplication::setApplicationName(mainCaption());
     installMessageDialogs();

@@ -2,14 +2,9 @@
 // server and on the server program over loopback TCP, each against the same SELECT on raw SQLite
 // in the same run; then orders and filters the opened rows. Prints times and ratios.
 //
-//   dataset_open [rows] [repetitions] [fresh-memory]
-//
-// The program tunes malloc as the client program does (keep freed memory, serve large blocks from
-// the heap); with "fresh-memory" it leaves malloc as it is, to show what the kernel's fresh pages
-// cost. The server program always tunes itself.
+//   dataset_open [rows] [repetitions]
 
 #include "data/ClientDataSet.h"
-#include "platform/os/MemoryTuning.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestLogon.h"
 #include "data/SocketConnection.h"
@@ -138,8 +133,6 @@ double best(int repetitions, const std::function<void()> &run, const std::functi
 
 int main(int argc, char **argv)
 {
-    if (!(argc > 3 && std::strcmp(argv[3], "fresh-memory") == 0))
-        tuneMemoryForLargeResults(); // before any thread starts, as the client program does
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 300000;
     const int repetitions = argc > 2 ? std::atoi(argv[2]) : 5;

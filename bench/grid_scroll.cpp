@@ -55,9 +55,8 @@ int main(int argc, char **argv)
                   {QStringLiteral("InPrice"), QStringLiteral("float")},
                   {QStringLiteral("InStockTotal"), QStringLiteral("float")},
                   {QStringLiteral("ValidTime"), QStringLiteral("datetime")}};
-    rs.values.reserve(qsizetype(rows) * rs.columnCount());
-    for (int i = 0; i < rows; ++i)
-        rs.values << QVariant(qint64(i + 1)) << QVariant(QStringLiteral("药品%1").arg(i % 997))
+        for (int i = 0; i < rows; ++i)
+        rs << QVariant(qint64(i + 1)) << QVariant(QStringLiteral("药品%1").arg(i % 997))
                   << QVariant(QStringLiteral("%1mg*%2s").arg(i % 100).arg(i % 60)) << QVariant((i % 10000) / 100.0)
                   << QVariant(double(i % 500)) << QVariant(QStringLiteral("2026-%1-15").arg(1 + i % 12));
 

@@ -38,7 +38,7 @@ QList<FieldKind> kindsOf(const ResultSet &data)
         // An expression: its first value tells what it holds.
         FieldKind kind = FieldKind::Text;
         for (int r = 0; r < rows; ++r) {
-            const QVariant &v = data.value(r, c);
+            const QVariant v = data.value(r, c);
             if (!v.isNull()) {
                 kind = FieldValue::kindOfValue(v);
                 break;
@@ -56,7 +56,7 @@ struct SortKey
 {
     quint64 high = 0;
     quint64 low = 0;
-    const QString *text = nullptr;
+    const QString *text = nullptr; // set while distinct texts are ranked; rows compare by rank
     quint8 rank = 0;
     bool whole = false; // the prefix holds the whole text
 };
@@ -92,61 +92,34 @@ void textPrefix(const QString &text, SortKey *key)
     key->whole = whole;
 }
 
-std::vector<SortKey> sortKeys(const ResultSet &data, int column, const std::vector<int> &rows)
-{
-    const int columns = data.columnCount();
-    const QVariant *values = data.values.constData();
-    std::vector<SortKey> keys(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const QVariant &v = values[qsizetype(rows[i]) * columns + column];
-        SortKey &key = keys[i];
-        switch (v.typeId()) {
-        case QMetaType::UnknownType:
-            break;
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            key.rank = 1;
-            key.high = orderedBits(v.toDouble());
-            break;
-        case QMetaType::QString:
-            key.rank = 2;
-            key.text = static_cast<const QString *>(v.constData());
-            textPrefix(*key.text, &key);
-            break;
-        default:
-            key.rank = 3; // blobs: kept in their order among themselves
-            break;
-        }
-    }
-    return keys;
-}
-
 int compareKeys(const SortKey &a, const SortKey &b);
 
-// Lists repeat their texts (names, makers, units): sort each distinct text once and let the rows
-// compare by its rank. Texts equal apart from case share a rank, so they keep their order.
-void rankTexts(std::vector<SortKey> *keys)
+// Lists repeat their texts (names, makers, units): each distinct text is decoded and sorted once,
+// and the rows compare by its rank. Texts equal apart from case share a rank, so they keep
+// their order.
+void rankTexts(const ValueColumn &column, const std::vector<int> &rows, std::vector<SortKey> *keys)
 {
-    QHash<QStringView, int> distinctIndex;
-    std::vector<SortKey> distinct;
+    QHash<QByteArrayView, int> distinctIndex;
+    std::vector<QString> texts;
     std::vector<int> indexOfKey(keys->size(), -1);
     for (size_t i = 0; i < keys->size(); ++i) {
-        const SortKey &key = (*keys)[i];
-        if (key.rank != 2)
+        if ((*keys)[i].rank != 2)
             continue;
-        const auto it = distinctIndex.constFind(QStringView(*key.text));
+        const QByteArrayView bytes = column.bytes(rows[i]);
+        const auto it = distinctIndex.constFind(bytes);
         if (it != distinctIndex.constEnd()) {
             indexOfKey[i] = it.value();
         } else {
-            indexOfKey[i] = int(distinct.size());
-            distinctIndex.insert(QStringView(*key.text), int(distinct.size()));
-            distinct.push_back(key);
+            indexOfKey[i] = int(texts.size());
+            distinctIndex.insert(bytes, int(texts.size()));
+            texts.push_back(QString::fromUtf8(bytes));
         }
+    }
+    std::vector<SortKey> distinct(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        distinct[i].rank = 2;
+        distinct[i].text = &texts[i];
+        textPrefix(texts[i], &distinct[i]);
     }
     std::vector<int> order(distinct.size());
     for (size_t i = 0; i < order.size(); ++i)
@@ -160,14 +133,39 @@ void rankTexts(std::vector<SortKey> *keys)
         rankOf[size_t(order[i])] = rank;
     }
     for (size_t i = 0; i < keys->size(); ++i) {
-        if (indexOfKey[i] < 0)
-            continue;
-        SortKey &key = (*keys)[i];
-        key.high = rankOf[size_t(indexOfKey[i])];
-        key.low = 0;
-        key.whole = true;
-        key.text = nullptr;
+        if (indexOfKey[i] >= 0)
+            (*keys)[i].high = rankOf[size_t(indexOfKey[i])];
     }
+}
+
+// What a sort compares for each of the rows: nulls, numbers, texts (by rank), then blobs.
+std::vector<SortKey> sortKeys(const ResultSet &data, int column, const std::vector<int> &rows)
+{
+    const ValueColumn &values = data.column(column);
+    std::vector<SortKey> keys(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SortKey &key = keys[i];
+        switch (values.type(rows[i])) {
+        case CellType::Null:
+            break;
+        case CellType::Integer:
+            key.rank = 1;
+            key.high = orderedBits(double(values.integer(rows[i])));
+            break;
+        case CellType::Float:
+            key.rank = 1;
+            key.high = orderedBits(values.real(rows[i]));
+            break;
+        case CellType::Text:
+            key.rank = 2;
+            break;
+        case CellType::Blob:
+            key.rank = 3; // kept in their order among themselves
+            break;
+        }
+    }
+    rankTexts(values, rows, &keys);
+    return keys;
 }
 
 int compareKeys(const SortKey &a, const SortKey &b)
@@ -198,12 +196,6 @@ private:
     ClientDataSet *m_dataSet;
     void (ClientDataSet::*m_signal)();
 };
-
-const QVariant &nullValue()
-{
-    static const QVariant null;
-    return null;
-}
 
 } // namespace
 
@@ -351,13 +343,13 @@ Field ClientDataSet::field(int index)
     return Field(this, index);
 }
 
-const QVariant &ClientDataSet::currentValue(int column) const
+QVariant ClientDataSet::currentValue(int column) const
 {
     requireActive();
     if (m_state == State::Edit || m_state == State::Insert)
         return m_buffer.at(column);
     if (m_current < 0)
-        return nullValue();
+        return QVariant();
     return m_data.value(m_view[size_t(m_current)], column);
 }
 
@@ -373,7 +365,7 @@ void ClientDataSet::setCurrentValue(int column, const QVariant &stored)
     m_buffer[column] = stored;
 }
 
-const QVariant &ClientDataSet::value(int row, int column) const
+QVariant ClientDataSet::value(int row, int column) const
 {
     return m_data.value(m_view[size_t(row)], column);
 }
@@ -511,7 +503,7 @@ bool ClientDataSet::locate(const QString &fieldNames, const QVariant &values, Lo
         const int row = m_view[pos];
         bool all = true;
         for (const Matcher &m : matchers) {
-            const QVariant &v = m_data.value(row, m.column);
+            const QVariant v = m_data.value(row, m.column);
             bool match;
             if (m.null) {
                 match = v.isNull();
@@ -587,16 +579,14 @@ std::vector<int> ClientDataSet::buildView(const ResultSet &data, const FilterExp
                                           const std::vector<SortField> &order)
 {
     const int rows = data.rowCount();
-    const int columns = data.columnCount();
     std::vector<int> view;
     view.reserve(size_t(rows));
-    const QVariant *values = data.values.constData();
     if (filter.isEmpty()) {
         for (int r = 0; r < rows; ++r)
             view.push_back(r);
     } else {
         for (int r = 0; r < rows; ++r) {
-            if (filter.matches(values + qsizetype(r) * columns))
+            if (filter.matches(data, r))
                 view.push_back(r);
         }
     }
@@ -608,7 +598,6 @@ std::vector<int> ClientDataSet::buildView(const ResultSet &data, const FilterExp
     keys.reserve(order.size());
     for (const SortField &f : order) {
         keys.push_back(sortKeys(data, f.column, view));
-        rankTexts(&keys.back());
     }
     struct Entry
     {
@@ -765,9 +754,7 @@ void ClientDataSet::edit()
     if (m_current < 0)
         fail(QStringLiteral("there is no record to edit"));
     m_editRow = m_view[size_t(m_current)];
-    const int columns = fieldCount();
-    const QVariant *row = m_data.values.constData() + qsizetype(m_editRow) * columns;
-    m_buffer = QList<QVariant>(row, row + columns);
+    m_buffer = m_data.row(m_editRow);
     m_state = State::Edit;
 }
 
@@ -776,15 +763,17 @@ void ClientDataSet::post()
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     const bool inserting = m_state == State::Insert;
-    const int columns = fieldCount();
     int row;
     if (inserting) {
         row = m_data.rowCount();
-        m_data.values.append(m_buffer);
+        m_data.appendValues(m_buffer);
     } else {
         row = m_editRow;
-        QVariant *target = m_data.values.data() + qsizetype(row) * columns; // detaches a shared packet
-        std::copy(m_buffer.cbegin(), m_buffer.cend(), target);
+        const QList<QVariant> before = m_data.row(row);
+        for (int c = 0; c < fieldCount(); ++c) {
+            if (m_buffer.at(c) != before.at(c) || m_buffer.at(c).typeId() != before.at(c).typeId())
+                m_data.setValue(row, c, m_buffer.at(c));
+        }
     }
     m_state = State::Browse;
     m_buffer.clear();
@@ -832,10 +821,9 @@ void ClientDataSet::deleteRecord()
     if (m_current < 0)
         fail(QStringLiteral("there is no record to delete"));
     const int row = m_view[size_t(m_current)];
-    const int columns = fieldCount();
     Q_EMIT aboutToReset();
     ResetGuard guard(this, &ClientDataSet::reset);
-    m_data.values.remove(qsizetype(row) * columns, columns);
+    m_data.removeRow(row);
     m_view.erase(m_view.begin() + m_current);
     for (int &r : m_view) {
         if (r > row)
@@ -848,10 +836,17 @@ void ClientDataSet::deleteRecord()
 double ClientDataSet::sum(const QString &fieldName) const
 {
     const int column = requireField(fieldName);
+    const ValueColumn &values = m_data.column(column);
     double total = 0;
     try {
-        for (const int row : m_view)
-            total += FieldValue::toFloat(m_data.value(row, column));
+        for (const int row : m_view) {
+            switch (values.type(row)) {
+            case CellType::Float: total += values.real(row); break;
+            case CellType::Integer: total += double(values.integer(row)); break;
+            case CellType::Null: break;
+            default: total += FieldValue::toFloat(values.value(row));
+            }
+        }
     } catch (const DataError &e) {
         fail(m_data.columns.at(column).name + QStringLiteral(": ") + e.message());
     }

@@ -83,7 +83,7 @@ public:
     bool locate(const QString &fieldNames, const QVariant &values, LocateOptions options = {});
 
     // Reading a visible row without moving to it (row 0-based), as a grid does.
-    const QVariant &value(int row, int column) const;
+    QVariant value(int row, int column) const;
     QString text(int row, int column) const;
 
     // The filter applies while filtered is set. A syntax error, or an unknown field while the
@@ -151,7 +151,7 @@ private:
     void placeCursor(int keepRow, int fallbackPosition);
     void checkBrowse();
 
-    const QVariant &currentValue(int column) const;
+    QVariant currentValue(int column) const;
     void requireEditing() const;
     void setCurrentValue(int column, const QVariant &stored);
 

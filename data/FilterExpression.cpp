@@ -362,10 +362,15 @@ bool dateKeyOf(const Operand &operand, const QVariant &value, qint64 *key)
     return false;
 }
 
-Truth compare(const Node &node, const QVariant *row)
+QVariant operandValue(const Operand &operand, const ResultSet &data, int row)
 {
-    const QVariant &a = node.left.type == Operand::Type::Field ? row[node.left.column] : node.left.literal;
-    const QVariant &b = node.right.type == Operand::Type::Field ? row[node.right.column] : node.right.literal;
+    return operand.type == Operand::Type::Field ? data.value(row, operand.column) : operand.literal;
+}
+
+Truth compare(const Node &node, const ResultSet &data, int row)
+{
+    const QVariant a = operandValue(node.left, data, row);
+    const QVariant b = operandValue(node.right, data, row);
     if (a.isNull() || b.isNull())
         return Truth::Unknown;
     if (node.wildcard) {
@@ -402,13 +407,13 @@ Truth compare(const Node &node, const QVariant *row)
     return apply(node.op, TextOrder::compare(sa, sb, Qt::CaseSensitive));
 }
 
-Truth evaluate(const Node &node, const QVariant *row)
+Truth evaluate(const Node &node, const ResultSet &data, int row)
 {
     switch (node.type) {
     case Node::Type::Or: {
         Truth result = Truth::False;
         for (const Node &child : node.children) {
-            const Truth t = evaluate(child, row);
+            const Truth t = evaluate(child, data, row);
             if (t == Truth::True)
                 return Truth::True;
             if (t == Truth::Unknown)
@@ -419,7 +424,7 @@ Truth evaluate(const Node &node, const QVariant *row)
     case Node::Type::And: {
         Truth result = Truth::True;
         for (const Node &child : node.children) {
-            const Truth t = evaluate(child, row);
+            const Truth t = evaluate(child, data, row);
             if (t == Truth::False)
                 return Truth::False;
             if (t == Truth::Unknown)
@@ -428,11 +433,11 @@ Truth evaluate(const Node &node, const QVariant *row)
         return result;
     }
     case Node::Type::Not: {
-        const Truth t = evaluate(node.children.front(), row);
+        const Truth t = evaluate(node.children.front(), data, row);
         return t == Truth::Unknown ? t : (t == Truth::True ? Truth::False : Truth::True);
     }
     case Node::Type::Compare:
-        return compare(node, row);
+        return compare(node, data, row);
     }
     return Truth::Unknown;
 }
@@ -465,9 +470,9 @@ void FilterExpression::bind(const QList<ResultColumn> &columns, const QList<Fiel
     m_root = std::move(bound);
 }
 
-bool FilterExpression::matches(const QVariant *row) const
+bool FilterExpression::matches(const ResultSet &data, int row) const
 {
-    return !m_root || evaluate(*m_root, row) == Truth::True;
+    return !m_root || evaluate(*m_root, data, row) == Truth::True;
 }
 
 } // namespace qwn

@@ -33,8 +33,8 @@ public:
     // Resolves the field names against the columns of a result; throws DataError for an unknown
     // field or a literal that cannot be compared with its date field.
     void bind(const QList<ResultColumn> &columns, const QList<FieldKind> &kinds);
-    // The values of one row, in column order; the expression must be bound.
-    bool matches(const QVariant *row) const;
+    // Whether a row of the result passes; the expression must be bound to its columns.
+    bool matches(const ResultSet &data, int row) const;
 
     struct Node;
 

@@ -78,6 +78,13 @@ qint64 SocketConnection::execute(const QString &provider, const QString &sql)
     return send(Request::execute(provider, sql)).rowsAffected;
 }
 
+qint64 SocketConnection::executeInTransaction(const QString &provider, const QStringList &statements)
+{
+    const QString text = QStringLiteral("BEGIN TRAN\n") + statements.join(QLatin1Char('\n'))
+                         + QStringLiteral("\nCOMMIT TRAN");
+    return execute(provider, text);
+}
+
 namespace {
 
 LogonOutcome outcomeOf(const Response &response)

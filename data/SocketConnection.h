@@ -38,6 +38,9 @@ public:
     Response send(const Request &request);
     ResultSet query(const QString &provider, const QString &sql);
     qint64 execute(const QString &provider, const QString &sql);
+    // A posting: the statements run in one transaction, sent as one request (one round trip).
+    // Either all take effect or, when one fails (DataError), none does.
+    qint64 executeInTransaction(const QString &provider, const QStringList &statements);
 
     // The logons, checked by the server against the stored hashes; see wire/Logon.h.
     struct UserLogonAnswer

@@ -1,5 +1,6 @@
 #include "data/TcpTransport.h"
 #include "data/DataError.h"
+#include "platform/os/LargePages.h"
 
 #include <QtEndian>
 
@@ -68,6 +69,7 @@ QByteArray TcpTransport::readFrame()
     readExactly(header, kFrameHeaderSize);
     const quint32 length = checkedBodyLength(header, kMaxResponseBody);
     QByteArray body(qsizetype(length), Qt::Uninitialized);
+    adviseLargePages(body.data(), body.size());
     readExactly(body.data(), length);
     return body;
 }

@@ -381,14 +381,18 @@ SqlEngine::Outcome AdminCommands::logFiles() const
 {
     SqlEngine::Outcome outcome;
     outcome.hasRows = true;
-    ResultSet &rows = outcome.rows;
+    SqlResult &rows = outcome.rows;
     for (const char *column : {"fileid", "groupid", "size", "maxsize", "growth", "status", "perf", "name", "filename"})
-        rows.columns.append({QString::fromLatin1(column), QString()});
+        rows.addColumn(QString::fromLatin1(column), QString());
     const QString database = m_session.currentDatabase();
     const QString wal = m_session.engine().filePath() + QStringLiteral("-wal");
     const qint64 pages = (QFileInfo(wal).size() + 8191) / 8192;
-    rows.values = {QVariant(qint64(2)), QVariant(qint64(0)), QVariant(pages), QVariant(qint64(-1)), QVariant(qint64(10)),
-                   QVariant(qint64(0x100042)), QVariant(qint64(0)), QVariant(database + QStringLiteral("_log")), QVariant(wal)};
+    const QVariantList values = {QVariant(qint64(2)),  QVariant(qint64(0)), QVariant(pages),
+                                 QVariant(qint64(-1)), QVariant(qint64(10)), QVariant(qint64(0x100042)),
+                                 QVariant(qint64(0)),  QVariant(database + QStringLiteral("_log")), QVariant(wal)};
+    for (int c = 0; c < values.size(); ++c)
+        rows.setValue(c, values.at(c));
+    rows.endRow();
     return outcome;
 }
 

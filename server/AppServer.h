@@ -5,6 +5,7 @@
 #include "server/OnlineUsers.h"
 #include "server/ServerSettings.h"
 #include "server/SessionRegistry.h"
+#include "server/sql/SqlEngine.h"
 
 #include <QString>
 
@@ -40,6 +41,10 @@ public:
     static bool isValidDatabaseName(const QString &name);
     static bool isMaster(const QString &name);
 
+    // How every session's connection sizes its memory for a database file.
+    void setSizing(const SqlEngine::Sizing &sizing) { m_sizing = sizing; }
+    SqlEngine::Sizing sizing() const { return m_sizing; }
+
     OnlineUsers &onlineUsers() { return m_onlineUsers; }
     SessionRegistry &sessions() { return m_sessions; }
     std::shared_ptr<Session> createSession();
@@ -54,6 +59,7 @@ private:
     ServerSettings m_settings;
     OnlineUsers m_onlineUsers;
     SessionRegistry m_sessions;
+    SqlEngine::Sizing m_sizing;
     std::atomic<quint64> m_nextConnection{1};
     bool m_started = false;
 };

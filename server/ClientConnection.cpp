@@ -18,12 +18,19 @@ namespace {
 // this ahead, so a connection holds at most one request body (kMaxRequestBody) and this much.
 constexpr qint64 kReadAhead = 256 * 1024;
 
-// The header and the body go out as they are: writing a whole QByteArray lets the socket keep the
-// body itself instead of copying a result set of many megabytes into its buffer.
-bool writeFrame(QTcpSocket &socket, const QByteArray &body)
+// The header and the parts of the body go out as they are: writing a whole QByteArray lets the
+// socket keep it instead of copying a result of many megabytes into its buffer.
+bool writeFrame(QTcpSocket &socket, const QList<QByteArray> &parts)
 {
-    for (const QByteArray &part : {frameHeader(quint32(body.size())), body}) {
-        if (socket.write(part) != part.size())
+    qsizetype size = 0;
+    for (const QByteArray &part : parts)
+        size += part.size();
+    if (size > qsizetype(kMaxResponseBody))
+        return writeFrame(socket, encodeResponseParts(Response::failure(QStringLiteral("the result is too large to send"))));
+    if (socket.write(frameHeader(quint32(size))) != kFrameHeaderSize)
+        return false;
+    for (const QByteArray &part : parts) {
+        if (!part.isEmpty() && socket.write(part) != part.size())
             return false;
     }
     while (socket.bytesToWrite() > 0) {
@@ -40,12 +47,12 @@ bool peerHasGone(qintptr descriptor)
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-QByteArray encodedAnswer(const Response &response)
+QList<QByteArray> encodedAnswer(const Response &response)
 {
     try {
-        return encodeResponse(response);
+        return encodeResponseParts(response);
     } catch (const std::bad_alloc &) {
-        return encodeResponse(Response::failure(QStringLiteral("the server ran out of memory for this answer")));
+        return encodeResponseParts(Response::failure(QStringLiteral("the server ran out of memory for this answer")));
     }
 }
 

@@ -24,6 +24,19 @@ bool isProvider(const QString &name)
     return providers.contains(name, Qt::CaseInsensitive);
 }
 
+// The engine's rows as the wire carries them: the same buffers, handed on without a copy.
+ResultSet wireResult(SqlResult &&rows)
+{
+    ResultSet result;
+    std::vector<ValueColumn> cells;
+    for (SqlResult::Column &c : rows.takeColumns()) {
+        result.columns.append({c.name, c.declaredType});
+        cells.push_back(ValueColumn::fromBuffers(std::move(c.types), std::move(c.slots), std::move(c.bytes)));
+    }
+    result.setColumnData(std::move(cells));
+    return result;
+}
+
 } // namespace
 
 Session::Session(AppServer &server, quint64 id) : m_server(server), m_id(id)
@@ -114,6 +127,7 @@ Response Session::runSql(const Request &request)
 {
     if (!isProvider(request.provider))
         return Response::failure(QStringLiteral("unknown provider %1").arg(request.provider));
+    const bool inTransactionBefore = m_engine.inTransaction();
     try {
         AdminCommands admin(m_server, *this);
         SqlEngine::Outcome outcome;
@@ -137,10 +151,14 @@ Response Session::runSql(const Request &request)
         response.rowsAffected = outcome.rowsAffected;
         if (request.kind == Request::Kind::Open && outcome.hasRows) {
             response.hasRows = true;
-            response.rows = std::move(outcome.rows);
+            response.rows = wireResult(std::move(outcome.rows));
         }
         return response;
     } catch (const SqlError &e) {
+        // A request that began a transaction and failed inside it leaves none behind: a posting
+        // sent as one request writes all its rows or none.
+        if (!inTransactionBefore)
+            m_engine.rollbackIfOpen();
         return Response::failure(e.fullText());
     }
 }
@@ -160,6 +178,7 @@ void Session::use(const QString &name)
     if (!m_server.sessions().enter(this, current, &why))
         throw SqlError(why, statement);
     try {
+        m_engine.setSizing(m_server.sizing());
         m_engine.openFile(file, false, current, m_server.databaseFile(QStringLiteral("master")));
     } catch (...) {
         m_database.clear();

@@ -17,11 +17,20 @@ SqlEngine::Outcome killSessions(const StoredProcedures::Call &call)
     return {};
 }
 
+// sp_updatestats: the planner's statistics of the current database, after its schema was built
+// or upgraded.
+SqlEngine::Outcome updateStatistics(const StoredProcedures::Call &call)
+{
+    call.session.engine().updateStatistics();
+    return {};
+}
+
 } // namespace
 
 StoredProcedures::StoredProcedures()
 {
     add(QStringLiteral("killspid"), killSessions);
+    add(QStringLiteral("sp_updatestats"), updateStatistics);
 }
 
 const StoredProcedures &StoredProcedures::instance()

@@ -12,21 +12,27 @@ QString literal(const QString &text)
     return QStringLiteral("N'") + quoted.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-// The same row without one column.
-ResultSet withoutColumn(const ResultSet &rows, int column)
+// The same rows without one column, as the wire carries them.
+ResultSet withoutColumn(const SqlResult &rows, int column)
 {
     ResultSet out;
     for (int c = 0; c < rows.columnCount(); ++c) {
         if (c != column)
-            out.columns.append(rows.columns.at(c));
+            out.columns.append({rows.column(c).name, rows.column(c).declaredType});
     }
-    for (int r = 0; r < rows.rowCount(); ++r) {
+    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
         for (int c = 0; c < rows.columnCount(); ++c) {
             if (c != column)
-                out.values.append(rows.value(r, c));
+                out.append(rows.value(r, c));
         }
     }
     return out;
+}
+
+QVariant firstRowValue(const SqlResult &rows, const QString &name)
+{
+    const int c = rows.columnIndex(name);
+    return c < 0 || rows.rowCount() == 0 ? QVariant() : rows.value(0, c);
 }
 
 bool isClosed(SqlEngine &engine, const QString &database)
@@ -46,14 +52,14 @@ UserCheck UserCheck::run(SqlEngine &engine, const QString &database, const QStri
 {
     const SqlEngine::Trusted trusted(engine);
     UserCheck check;
-    const ResultSet found =
+    const SqlResult found =
         engine.runStatement(QStringLiteral("Select * from UserInfo where UserID=") + literal(userId.trimmed())).rows;
     const int passwordColumn = found.columnIndex(QStringLiteral("UserPsw"));
     if (found.rowCount() == 0 || passwordColumn < 0)
         return check;
     const QString stored = found.value(0, passwordColumn).toString();
-    check.administrator = found.value(0, QStringLiteral("ShopMan")).toString().trimmed() == QStringLiteral("是");
-    check.userId = found.value(0, QStringLiteral("UserID")).toString().trimmed();
+    check.administrator = firstRowValue(found, QStringLiteral("ShopMan")).toString().trimmed() == QStringLiteral("是");
+    check.userId = firstRowValue(found, QStringLiteral("UserID")).toString().trimmed();
     check.row = withoutColumn(found, passwordColumn);
     if (options.order == Order::Credentials) {
         if (!PasswordHash::verify(password, stored))

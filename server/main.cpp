@@ -2,7 +2,6 @@
 // over the network.
 #include "platform/os/AppPath.h"
 #include "server/AppServer.h"
-#include "platform/os/MemoryTuning.h"
 #include "server/TcpServer.h"
 
 #include <QCommandLineParser>
@@ -13,7 +12,6 @@
 
 int main(int argc, char *argv[])
 {
-    qwn::tuneMemoryForLargeResults(); // before any thread: large result sets reuse freed memory
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qwn6100-server"));
 
@@ -26,7 +24,14 @@ int main(int argc, char *argv[])
                                           QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Data folder."), QStringLiteral("dir"),
                                         qwn::appPath() + QStringLiteral("Data"));
-    parser.addOptions({portOption, listenOption, dataOption});
+    const qwn::SqlEngine::Sizing sizing;
+    const QCommandLineOption cacheOption(QStringLiteral("cache-mb"),
+                                         QStringLiteral("Page cache of each connection, in MiB."), QStringLiteral("MiB"),
+                                         QString::number(sizing.cacheKiB / 1024));
+    const QCommandLineOption mmapOption(QStringLiteral("mmap-mb"),
+                                        QStringLiteral("How much of a database file is read through a shared memory map, in MiB."),
+                                        QStringLiteral("MiB"), QString::number(sizing.mmapBytes >> 20));
+    parser.addOptions({portOption, listenOption, dataOption, cacheOption, mmapOption});
     parser.process(app);
 
     bool portOk = false;
@@ -37,7 +42,16 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    bool cacheOk = false;
+    bool mmapOk = false;
+    const qint64 cacheMiB = parser.value(cacheOption).toLongLong(&cacheOk);
+    const qint64 mmapMiB = parser.value(mmapOption).toLongLong(&mmapOk);
+    if (!cacheOk || !mmapOk || cacheMiB < 1 || mmapMiB < 0) {
+        std::fprintf(stderr, "qwn6100-server: bad --cache-mb or --mmap-mb\n");
+        return 2;
+    }
     qwn::AppServer server(parser.value(dataOption));
+    server.setSizing({cacheMiB * 1024, mmapMiB << 20});
     QString error;
     QString warnings;
     if (!server.start(&error, &warnings)) {

@@ -103,6 +103,7 @@ int main(int argc, char *argv[])
             text.replace(QStringLiteral("$(InitialPasswordHash)"), qwn::PasswordHash::hash(QStringLiteral("741")));
             runScript(c, text, QFileInfo(seed).fileName());
         }
+        c.execute(QStringLiteral("CommandQry"), QStringLiteral("exec sp_updatestats"));
         c.execute(QStringLiteral("CommandQry"), QStringLiteral("Use Master"));
         QDir().mkpath(out + QStringLiteral("/sqldata"));
         const QString templateFile = QDir(out).absoluteFilePath(QStringLiteral("sqldata/quorvaneDrugDB"));

@@ -18,7 +18,7 @@ public:
 };
 
 // A frame: "QW", protocol version (2 bytes), body length (4 bytes, big-endian), body.
-inline constexpr quint16 kProtocolVersion = 1;
+inline constexpr quint16 kProtocolVersion = 2; // 2: results travel column by column
 inline constexpr int kFrameHeaderSize = 8;
 // What the server accepts from a client: SQL texts and imports stay far below this.
 inline constexpr quint32 kMaxRequestBody = 16u * 1024 * 1024;

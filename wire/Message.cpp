@@ -226,6 +226,14 @@ public:
         return n;
     }
     void requireAtLeast(quint64 n) const { need(n); }
+    // The next n bytes where they lie in the body.
+    const char *take(quint64 n)
+    {
+        need(n);
+        const char *at = m_data;
+        advance(n);
+        return at;
+    }
     void finish() const
     {
         if (m_left != 0)
@@ -319,7 +327,10 @@ Request decodeRequest(const QByteArray &body)
     return request;
 }
 
-QByteArray encodeResponse(const Response &response)
+namespace {
+
+// Everything of an answer before its column buffers, with the sizes of those buffers.
+QByteArray responseHead(const Response &response)
 {
     Writer w;
     w.u8(response.ok ? 1 : 0);
@@ -336,29 +347,49 @@ QByteArray encodeResponse(const Response &response)
             w.text(c.name);
             w.text(c.declaredType);
         }
-        const qsizetype rows = rs.rowCount();
-        const qsizetype columns = rs.columnCount();
-        w.u32(quint32(rows));
-        // The first rows tell what the rest will take; the buffer then grows (and copies) at most
-        // once or twice instead of a dozen times.
-        const qsizetype sample = std::min<qsizetype>(rows, 64);
-        const qsizetype before = w.size();
-        const QVariant *v = rs.values.constData();
-        const QVariant *const sampleEnd = v + sample * columns;
-        for (; v != sampleEnd; ++v)
-            w.value(*v);
-        if (sample > 0 && rows > sample) {
-            // No more than a client accepts: a few huge texts at the top must not reserve terabytes.
-            const qsizetype perRow = (w.size() - before) / sample;
-            const qsizetype rest = rows - sample;
-            const qsizetype limit = kMaxResponseBody;
-            w.reserve(w.size() + (perRow > limit / rest ? limit : std::min(perRow * rest / 8 * 9, limit)));
-        }
-        const QVariant *const end = rs.values.constData() + rows * columns;
-        for (; v != end; ++v)
-            w.value(*v);
+        w.u32(quint32(rs.rowCount()));
+        for (const ValueColumn &c : rs.columnData())
+            w.u32(quint32(c.byteBuffer().size()));
     }
     return w.take();
+}
+
+QByteArray slice(const char *data, quint64 size)
+{
+    return QByteArray::fromRawData(data, qsizetype(size));
+}
+
+} // namespace
+
+QList<QByteArray> encodeResponseParts(const Response &response)
+{
+    QList<QByteArray> parts{responseHead(response)};
+    if (!response.hasRows)
+        return parts;
+    const ResultSet &rs = response.rows;
+    if (rs.columnData().size() != size_t(rs.columnCount()))
+        throw WireError(QStringLiteral("a result's columns and values differ"));
+    const qsizetype rows = rs.rowCount();
+    // A column is its three buffers as they are: the socket keeps them without a copy.
+    for (const ValueColumn &c : rs.columnData()) {
+        if (c.size() != rows)
+            throw WireError(QStringLiteral("a result's columns differ in length"));
+        parts << c.typeBuffer() << c.slotBuffer() << c.byteBuffer();
+    }
+    return parts;
+}
+
+QByteArray encodeResponse(const Response &response)
+{
+    QByteArray body;
+    const QList<QByteArray> parts = encodeResponseParts(response);
+    qsizetype size = 0;
+    for (const QByteArray &part : parts)
+        size += part.size();
+    body.reserve(size);
+    for (const QByteArray &part : parts)
+        body.append(part);
+    return body;
 }
 
 Response decodeResponse(const QByteArray &body)
@@ -374,7 +405,7 @@ Response decodeResponse(const QByteArray &body)
     response.hasRows = r.u8() != 0;
     if (response.hasRows) {
         ResultSet &rs = response.rows;
-        const quint32 columns = r.count(8);
+        const quint32 columns = r.count(12);
         rs.columns.reserve(columns);
         for (quint32 i = 0; i < columns; ++i) {
             ResultColumn c;
@@ -385,12 +416,22 @@ Response decodeResponse(const QByteArray &body)
         const quint32 rows = r.u32();
         if (columns == 0 && rows != 0)
             throw WireError(QStringLiteral("rows without columns"));
-        // Every value takes at least its tag byte: refuse a row count the body cannot hold.
-        const quint64 cells = quint64(rows) * columns;
-        r.requireAtLeast(cells);
-        rs.values.reserve(qsizetype(cells));
-        for (quint64 i = 0; i < cells; ++i)
-            rs.values.append(r.value());
+        std::vector<quint32> stores(columns);
+        for (quint32 &size : stores)
+            size = r.u32();
+        // Each column takes nine bytes a row: refuse a row count the body cannot hold.
+        r.requireAtLeast(quint64(rows) * 9 * columns);
+        // The columns read their values where they lie in the body, which the result keeps.
+        std::vector<ValueColumn> cells;
+        cells.reserve(columns);
+        for (quint32 i = 0; i < columns; ++i) {
+            QByteArray types = slice(r.take(rows), rows);
+            QByteArray slots = slice(r.take(quint64(rows) * 8), quint64(rows) * 8);
+            QByteArray bytes = slice(r.take(stores[i]), stores[i]);
+            cells.push_back(ValueColumn::fromBuffers(std::move(types), std::move(slots), std::move(bytes)));
+        }
+        rs.setColumnData(std::move(cells));
+        rs.keepAlive(body);
     }
     r.finish();
     return response;

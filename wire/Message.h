@@ -43,6 +43,9 @@ struct Response
 // Encoding of one message body (the payload of a frame).
 QByteArray encodeRequest(const Request &request);
 QByteArray encodeResponse(const Response &response);
+// The same body in parts: the head, then each column's buffers as the result holds them, so that
+// a large result is sent without being copied into one body.
+QList<QByteArray> encodeResponseParts(const Response &response);
 // Both throw WireError on a malformed body.
 Request decodeRequest(const QByteArray &body);
 Response decodeResponse(const QByteArray &body);

@@ -22,26 +22,6 @@ QString lastError(sqlite3 *db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-QVariant columnValue(sqlite3_stmt *stmt, int c)
-{
-    switch (sqlite3_column_type(stmt, c)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(stmt, c)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, c));
-    case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, c)));
-    }
-    case SQLITE_BLOB: {
-        const auto *blob = static_cast<const char *>(sqlite3_column_blob(stmt, c));
-        return QVariant(QByteArray(blob, sqlite3_column_bytes(stmt, c)));
-    }
-    default:
-        return QVariant();
-    }
-}
-
 // SQLite's own functions that client SQL may call: text, numbers, dates, aggregates and window
 // functions. The server's functions are allowed by SqlFunctions' table.
 bool isAllowedFunction(const char *name)
@@ -102,6 +82,10 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=ON");
+    // Sorts and temporary tables of large lists stay in memory.
+    exec("PRAGMA temp_store=MEMORY");
+    exec(QStringLiteral("PRAGMA cache_size=-%1").arg(m_sizing.cacheKiB).toUtf8().constData());
+    exec(QStringLiteral("PRAGMA mmap_size=%1").arg(m_sizing.mmapBytes).toUtf8().constData());
     // No write to the schema or a file's pages by SQL, whatever a statement manages to say.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
@@ -197,6 +181,10 @@ void SqlEngine::close()
     if (!m_db)
         return;
     rollbackIfOpen();
+    // Statistics for tables whose queries would use them, bounded so that closing stays quick;
+    // a file busy with another connection's writing is not waited for.
+    sqlite3_busy_timeout(m_db, 0);
+    sqlite3_exec(m_db, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
     m_schema.setDatabase(nullptr);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -212,6 +200,14 @@ void SqlEngine::exec(const char *sql)
         sqlite3_free(error);
         throw SqlError(message, QString::fromUtf8(sql));
     }
+}
+
+void SqlEngine::updateStatistics()
+{
+    if (!m_db)
+        throw SqlError(QStringLiteral("no database is open"), QStringLiteral("ANALYZE"));
+    exec("PRAGMA analysis_limit=0");
+    exec("ANALYZE");
 }
 
 bool SqlEngine::inTransaction() const
@@ -362,8 +358,8 @@ void SqlEngine::createFromQuery(const TsqlTranslator::Result &translated, const 
 // row leaves them as they were. The rows are not the client's.
 void SqlEngine::assign(const QStringList &names, Outcome &outcome, const QString &statement)
 {
-    const ResultSet rows = std::move(outcome.rows);
-    outcome.rows = ResultSet();
+    const SqlResult rows = std::move(outcome.rows);
+    outcome.rows = SqlResult();
     outcome.hasRows = false;
     if (rows.rowCount() == 0)
         return;
@@ -464,14 +460,32 @@ void SqlEngine::throwStepError(sqlite3_stmt *stmt, const QString &statement) con
 
 // One row into the answer, counted at about the size it takes on the wire: an answer larger than a
 // client accepts fails here, before it fills the server's memory.
-void SqlEngine::appendRow(sqlite3_stmt *stmt, int columns, ResultSet &rows, qint64 &answerBytes) const
+void SqlEngine::appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows) const
 {
     for (int c = 0; c < columns; ++c) {
-        const int type = sqlite3_column_type(stmt, c);
-        answerBytes += type == SQLITE_NULL ? 1 : (type == SQLITE_TEXT || type == SQLITE_BLOB) ? 5 + sqlite3_column_bytes(stmt, c) : 9;
-        rows.values.append(columnValue(stmt, c));
+        switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER:
+            rows.setInteger(c, sqlite3_column_int64(stmt, c));
+            break;
+        case SQLITE_FLOAT:
+            rows.setFloat(c, sqlite3_column_double(stmt, c));
+            break;
+        case SQLITE_TEXT: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+            rows.setText(c, QByteArrayView(text, sqlite3_column_bytes(stmt, c)));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto *blob = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+            rows.setBlob(c, QByteArrayView(blob, sqlite3_column_bytes(stmt, c)));
+            break;
+        }
+        default:
+            rows.setNull(c);
+        }
     }
-    if (answerBytes > m_limits.answerBytes) {
+    rows.endRow();
+    if (rows.byteSize() > m_limits.answerBytes) {
         throw SqlError(QStringLiteral("the answer exceeds the %1 MB a client accepts; ask for fewer rows or columns")
                            .arg(m_limits.answerBytes / (1024 * 1024)), QString());
     }
@@ -521,21 +535,16 @@ void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome 
             continue; // blanks or a lone ";"
         bindVariables(stmt, statement);
         const int columns = sqlite3_column_count(stmt);
-        ResultSet rows;
-        if (columns > 0) {
-            rows.columns.reserve(columns);
-            for (int c = 0; c < columns; ++c) {
-                const char *decl = sqlite3_column_decltype(stmt, c);
-                rows.columns.append({QString::fromUtf8(sqlite3_column_name(stmt, c)),
-                                     decl ? QString::fromUtf8(decl) : QString()});
-            }
+        SqlResult rows;
+        for (int c = 0; c < columns; ++c) {
+            const char *decl = sqlite3_column_decltype(stmt, c);
+            rows.addColumn(QString::fromUtf8(sqlite3_column_name(stmt, c)), decl ? QString::fromUtf8(decl) : QString());
         }
         const qint64 changesBefore = sqlite3_total_changes64(m_db);
-        qint64 answerBytes = 0;
         int rc;
         try {
             while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-                appendRow(stmt, columns, rows, answerBytes);
+                appendRow(stmt, columns, rows);
         } catch (const SqlError &e) {
             sqlite3_finalize(stmt);
             throw SqlError(e.message(), statement);

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "wire/Frame.h"
-#include "wire/ResultSet.h"
 #include "server/sql/ClientAccess.h"
 #include "server/sql/SchemaCache.h"
+#include "server/sql/SqlResult.h"
 #include "server/sql/SqlError.h"
 #include "server/sql/TsqlTranslator.h"
 
@@ -43,7 +42,7 @@ public:
     struct Outcome
     {
         bool hasRows = false; // some statement of the text returned columns
-        ResultSet rows;       // the rows of the last such statement
+        SqlResult rows;       // the rows of the last such statement
         qint64 rowsAffected = 0;
 
         // Folds in the outcome of a later statement of the same text.
@@ -89,7 +88,7 @@ public:
     {
         std::chrono::milliseconds statement{0};
         std::function<bool()> clientGone;
-        qint64 answerBytes = kMaxResponseBody; // what a client's frame reader accepts
+        qint64 answerBytes = qint64(1) << 30; // what a client's frame reader accepts
     };
     void setLimits(Limits limits) { m_limits = std::move(limits); }
     // Off, client SQL runs as it did before the allow-list and the limits: only the benchmark that
@@ -104,6 +103,17 @@ public:
     // How many virtual-machine steps pass between two looks at the limits.
     static constexpr int kProgressSteps = 2000;
 
+    // Memory for a database file: each connection's own page cache, and how much of the file is
+    // read through a memory map, whose pages every session shares. Taken at the next openFile().
+    struct Sizing
+    {
+        qint64 cacheKiB = 32 * 1024;
+        qint64 mmapBytes = 1024ll * 1024 * 1024;
+    };
+    void setSizing(const Sizing &sizing) { m_sizing = sizing; }
+    // Gathers the planner's statistics of every table and index (after a schema is built or changed).
+    void updateStatistics();
+
 private:
     void exec(const char *sql);
     bool isMaster() const;
@@ -112,7 +122,7 @@ private:
     int authorizeRead(const char *table, const char *column) const;
     static int progress(void *engine);
     void loadModuleNames();
-    void appendRow(sqlite3_stmt *stmt, int columns, ResultSet &rows, qint64 &answerBytes) const;
+    void appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows) const;
     [[noreturn]] void throwStepError(sqlite3_stmt *stmt, const QString &statement) const;
     void attachMaster(const QString &statement);
     void runSqlite(const QString &sql, const QString &statement, Outcome &outcome);
@@ -129,6 +139,7 @@ private:
     };
     QHash<QString, Variable> m_variables; // by lower-case name with its @
 
+    Sizing m_sizing;
     sqlite3 *m_db = nullptr;
     QString m_path;
     QString m_databaseName;

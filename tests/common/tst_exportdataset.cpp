@@ -21,7 +21,7 @@ ResultSet makers(int rows)
                   {QStringLiteral("lrrq"), QStringLiteral("datetime")}};
     const QStringList names = {QStringLiteral("华北制药厂"), QStringLiteral("同仁堂"), QStringLiteral("白云山制药")};
     for (int i = 0; i < rows; ++i)
-        rs.values << QVariant(qint64(i + 1)) << QVariant(QStringLiteral("HB%1").arg(i)) << QVariant(names.at(i % 3))
+        rs << QVariant(qint64(i + 1)) << QVariant(QStringLiteral("HB%1").arg(i)) << QVariant(names.at(i % 3))
                   << QVariant(QStringLiteral("0311-%1").arg(i, 4, 10, QLatin1Char('0')))
                   << (i == 1 ? QVariant() : QVariant(QStringLiteral("2024-03-05")));
     return rs;

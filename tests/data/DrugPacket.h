@@ -20,7 +20,7 @@ inline ResultSet drugPacket()
                   {QStringLiteral("Remark"), QStringLiteral("varchar(40)")}};
     const auto row = [&rs](qint64 id, const char *no, const QString &name, const QVariant &price, const QVariant &valid,
                            qint64 tj, const QVariant &remark) {
-        rs.values << QVariant(id) << QVariant(QString::fromUtf8(no)) << QVariant(name) << price << valid
+        rs << QVariant(id) << QVariant(QString::fromUtf8(no)) << QVariant(name) << price << valid
                   << QVariant(tj) << remark;
     };
     row(1, "A01", QStringLiteral("阿司匹林"), 12.5, QStringLiteral("2025-01-31"), 1, QVariant());

@@ -23,6 +23,9 @@ private Q_SLOTS:
     void failures();
     void executeReportsRowsAffected();
     void sameValuesOverTcpAndInProcess();
+    void valuesKeptExactly_data();
+    void valuesKeptExactly();
+    void postingInOneRequestIsAllOrNothing();
 
 private:
     static void createTable(SocketConnection &c);
@@ -201,6 +204,73 @@ void TestClientDataSet::sameValuesOverTcpAndInProcess()
             QCOMPARE(remote.text(r, c), local.text(r, c));
         }
     }
+}
+
+void TestClientDataSet::valuesKeptExactly_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("null text") << "select name as v from d where id = 2" << QVariant();
+    QTest::newRow("empty text is not null") << "select memo as v from d where id = 3" << QVariant(QStringLiteral(""));
+    QTest::newRow("largest 64-bit integer") << "select 9223372036854775807 as v" << QVariant(qint64(9223372036854775807));
+    QTest::newRow("smallest 64-bit integer") << "select -9223372036854775807 - 1 as v"
+                                             << QVariant(std::numeric_limits<qint64>::min());
+    QTest::newRow("float bit for bit") << "select price as v from d where id = 3" << QVariant(0.1 + 0.2);
+    QTest::newRow("tiny float") << "select 4.9e-324 as v" << QVariant(4.9e-324);
+    QTest::newRow("date with a time as stored") << "select at as v from d where id = 3"
+                                                << QVariant(QStringLiteral("2004-03-05 14:07:09"));
+    QTest::newRow("date at midnight as stored") << "select at as v from d where id = 1"
+                                                << QVariant(QStringLiteral("2026-12-12"));
+    QTest::newRow("Chinese and beyond the basic plane") << "select N'阿莫西林胶囊𠀀' as v"
+                                                        << QVariant(QString::fromUtf8("阿莫西林胶囊𠀀"));
+}
+
+// What the server reads from the database reaches the dataset unchanged, in-process and over TCP.
+void TestClientDataSet::valuesKeptExactly()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariant, expected);
+    QTemporaryDir serverData;
+    QFile(serverData.filePath(QStringLiteral("shopset.db"))).open(QIODevice::WriteOnly);
+    test::ServerProcess server;
+    QString output;
+    QVERIFY2(server.start(serverData.path(), &output), qPrintable(output));
+    SocketConnection tcp;
+    tcp.setServer(QStringLiteral("127.0.0.1"), server.port());
+    tcp.open();
+    test::logOnDatabaseLogin(tcp);
+    createTable(tcp);
+    for (SocketConnection *c : {m_connection.get(), &tcp}) {
+        ClientDataSet ds(c, QStringLiteral("UserQry"));
+        ds.setCommandText(sql);
+        ds.open();
+        const QVariant v = ds.fieldByName(QStringLiteral("v")).value();
+        QCOMPARE(v.isNull(), expected.isNull());
+        QCOMPARE(v.typeId(), expected.typeId());
+        QCOMPARE(v, expected);
+        if (expected.typeId() == QMetaType::Double)
+            QCOMPARE(qFloatDistance(v.toDouble(), expected.toDouble()), quint64(0));
+    }
+}
+
+void TestClientDataSet::postingInOneRequestIsAllOrNothing()
+{
+    const QString p = QStringLiteral("CommandQry");
+    const auto count = [&] { return m_connection->query(p, QStringLiteral("select count(*) from d")).value(0, 0).toInt(); };
+    try {
+        m_connection->executeInTransaction(p, {QStringLiteral("insert into d (id, name) values (10, 'a')"),
+                                               QStringLiteral("insert into nowhere values (1)"),
+                                               QStringLiteral("insert into d (id, name) values (11, 'b')")});
+        QFAIL("the posting went through");
+    } catch (const DataError &e) {
+        QVERIFY2(e.message().contains(QLatin1String("nowhere")), qPrintable(e.message()));
+    }
+    QCOMPARE(count(), 4);
+    // Nothing is left open: the next posting runs, and its rows stay.
+    QCOMPARE(m_connection->executeInTransaction(p, {QStringLiteral("insert into d (id, name) values (10, 'a')"),
+                                                    QStringLiteral("update d set memo = 'z' where id <= 2")}),
+             3);
+    QCOMPARE(count(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestClientDataSet)

@@ -106,7 +106,7 @@ void TestDataSetModel::followsOpenAndClose()
     QCOMPARE(m_model->columnCount(), 0);
     ResultSet two;
     two.columns = {{QStringLiteral("N"), QString()}};
-    two.values = {qint64(1), qint64(2)};
+    two.appendValues({qint64(1), qint64(2)});
     m_dataSet->setData(two);
     QCOMPARE(m_model->rowCount(), 2);
     QCOMPARE(m_model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("N"));

@@ -268,7 +268,7 @@ void TestDataSetView::orderOnAFieldTheNewResultLacksIsDropped()
     m_dataSet->setIndexName(QStringLiteral("iPrice"));
     ResultSet other;
     other.columns = {{QStringLiteral("Drug_ID"), QStringLiteral("int")}};
-    other.values = {2, 1};
+    other.appendValues({2, 1});
     m_dataSet->setData(other);
     QVERIFY(m_dataSet->active());
     QCOMPARE(m_dataSet->indexName(), QString());

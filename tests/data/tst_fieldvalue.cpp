@@ -33,7 +33,7 @@ void TestFieldValue::holdOne(ClientDataSet &ds, const QString &declaredType, con
 {
     ResultSet rs;
     rs.columns = {{QStringLiteral("V"), declaredType}};
-    rs.values = {value};
+    rs.appendValues({value});
     ds.setData(rs);
 }
 

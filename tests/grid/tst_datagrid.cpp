@@ -36,7 +36,7 @@ ResultSet drugs()
                   {QStringLiteral("Remark"), QStringLiteral("varchar(40)")}};
     const auto row = [&rs](qint64 id, const QString &name, const QVariant &price, const QString &valid,
                            const QString &remark) {
-        rs.values << QVariant(id) << QVariant(name) << price << QVariant(valid) << QVariant(remark);
+        rs << QVariant(id) << QVariant(name) << price << QVariant(valid) << QVariant(remark);
     };
     row(1, QStringLiteral("阿司匹林肠溶片"), 12.5, QStringLiteral("2025-01-31"), QStringLiteral("it's, ok"));
     row(2, QStringLiteral("板蓝根颗粒"), 3.0, QStringLiteral("2024-06-30"), QStringLiteral("常用"));
@@ -416,9 +416,8 @@ void TestDataGrid::scrollingReadsOnlyTheRowsShown()
     rs.columns = {{QStringLiteral("Stock_ID"), QStringLiteral("integer")},
                   {QStringLiteral("DrugName"), QStringLiteral("varchar(60)")},
                   {QStringLiteral("InPrice"), QStringLiteral("float")}};
-    rs.values.reserve(kRows * 3);
     for (int i = 0; i < kRows; ++i)
-        rs.values << QVariant(qint64(i)) << QVariant(QStringLiteral("药品%1").arg(i % 97)) << QVariant(i * 0.01);
+        rs << QVariant(qint64(i)) << QVariant(QStringLiteral("药品%1").arg(i % 97)) << QVariant(i * 0.01);
     ClientDataSet big;
     big.setData(rs);
     CountingModel model(&big);
@@ -446,11 +445,11 @@ void TestDataGrid::scrollingReadsOnlyTheRowsShown()
 void TestDataGrid::printedPages()
 {
     ResultSet rs = drugs();
-    const int columns = rs.columnCount();
-    const QList<QVariant> first = rs.values;
-    for (int copy = 0; copy < 40; ++copy)
-        rs.values += first;
-    Q_ASSERT(rs.values.size() % columns == 0);
+    const int rows = rs.rowCount();
+    for (int copy = 0; copy < 40; ++copy) {
+        for (int r = 0; r < rows; ++r)
+            rs.appendValues(rs.row(r));
+    }
     m_dataSet->setData(rs);
 
     GridPrinter *printer = m_grid->printer();

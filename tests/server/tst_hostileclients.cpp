@@ -92,6 +92,7 @@ private Q_SLOTS:
     void cleanup();
     void refusedStatements_data();
     void refusedStatements();
+    void anonymousSessionChangesNothing();
     void runawayStatementEndsAndSessionGoesOn();
     void silentSocketIsDropped();
     void frozenTransactionIsRolledBack();
@@ -226,6 +227,27 @@ void TestHostileClients::refusedStatements()
     normal.reset();
     QCOMPARE(dataChecksums(), before);
     QVERIFY(QFile::exists(m_home->path() + QStringLiteral("Backup/notes.txt")));
+}
+
+// Nothing but the hello: no SQL runs, no database is dropped, backed up or restored.
+void TestHostileClients::anonymousSessionChangesNothing()
+{
+    const QMap<QString, QByteArray> before = dataChecksums();
+    auto normal = connect(QStringLiteral("SetA"));
+    RawClient anonymous(m_server->port());
+    anonymous.greet();
+    for (const QString &statement : {QStringLiteral("drop database SetA"), QStringLiteral("Use SetA drop table t"),
+                                     QStringLiteral("backup database SetA to disk='anon.bak'"),
+                                     QStringLiteral("restore database SetA from disk='good.bak'"), kEndless}) {
+        const Response answer = anonymous.sql(statement);
+        QVERIFY2(!answer.ok, qPrintable(statement));
+        QVERIFY2(answer.error.contains(QRegularExpression(QStringLiteral("not logged on|needs the database login|needs a logon"))),
+                 qPrintable(statement + QStringLiteral(": ") + answer.error));
+    }
+    QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
+    normal.reset();
+    QCOMPARE(dataChecksums(), before);
+    QVERIFY(!QFile::exists(m_home->path() + QStringLiteral("Backup/anon.bak")));
 }
 
 void TestHostileClients::runawayStatementEndsAndSessionGoesOn()

@@ -37,7 +37,7 @@ private Q_SLOTS:
     void serverNow();
 
 private:
-    static QString text(const ResultSet &rows);
+    static QString text(const SqlResult &rows);
     QString query(const QString &tsql);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -108,13 +108,13 @@ void TestTsqlLayer::cleanup()
     m_dir.reset();
 }
 
-QString TestTsqlLayer::text(const ResultSet &rows)
+QString TestTsqlLayer::text(const SqlResult &rows)
 {
     QStringList out;
     for (int r = 0; r < rows.rowCount(); ++r) {
         QStringList values;
         for (int c = 0; c < rows.columnCount(); ++c) {
-            const QVariant &v = rows.value(r, c);
+            const QVariant v = rows.value(r, c);
             if (!v.isValid())
                 values.append(QStringLiteral("NULL"));
             else if (v.typeId() == QMetaType::Double)
@@ -560,10 +560,10 @@ void TestTsqlLayer::declaredTypesAndAffinity()
                                  "b bit, s smallint, t datetime, sd smalldatetime, v varchar(max), c char(4), x ntext)"));
     m_engine->run(QStringLiteral("insert into Types (m, d, n, f, b, s, t, sd, v, c, x) "
                                  "values ('2', '2', '2', '2', '1', '2', '2024-5-3', '2024-5-3 8:00', 'a', 'a', 'a')"));
-    const ResultSet rs = m_engine->run(QStringLiteral("select * from Types")).rows;
+    const SqlResult rs = m_engine->run(QStringLiteral("select * from Types")).rows;
     QStringList types;
-    for (const ResultColumn &c : rs.columns)
-        types.append(c.declaredType);
+    for (int c = 0; c < rs.columnCount(); ++c)
+        types.append(rs.column(c).declaredType);
     QCOMPARE(types.join(QLatin1Char(',')),
              QStringLiteral("INTEGER,REAL,REAL,REAL,float,INTEGER,smallint,datetime,smalldatetime,varchar,char(4),ntext"));
     QCOMPARE(query(QStringLiteral("select typeof(m), typeof(d), typeof(n), typeof(f), typeof(b), m/3 from Types")),
@@ -677,7 +677,7 @@ void TestTsqlLayer::collationAgreesWithTheClientOrder()
     m_engine->run(QStringLiteral("create table Names (n varchar(20))"));
     for (const QString &n : names)
         m_engine->run(QStringLiteral("insert into Names values ('%1')").arg(n));
-    const ResultSet rows = m_engine->run(QStringLiteral("select n from Names order by n")).rows;
+    const SqlResult rows = m_engine->run(QStringLiteral("select n from Names order by n")).rows;
     QStringList server;
     for (int r = 0; r < rows.rowCount(); ++r)
         server.append(rows.value(r, 0).toString());

@@ -15,6 +15,7 @@ private Q_SLOTS:
     void textsRoundTrip();
     void largeResultRoundTrip_data();
     void largeResultRoundTrip();
+    void decodedResultCanBeEdited();
     void frameArrivesInPieces();
     void badFrames_data();
     void badFrames();
@@ -32,14 +33,15 @@ void TestWire::responseRoundTrip()
                       {QStringLiteral("DrugName"), QStringLiteral("varchar(60)")},
                       {QStringLiteral("Price"), QString()},
                       {QStringLiteral("Pic"), QString()}};
-    r.rows.values = {QVariant(qint64(7)), QVariant(QStringLiteral("阿莫西林胶囊")), QVariant(12.35), QVariant(QByteArray("\0\1", 2)),
-                     QVariant(qint64(-1)), QVariant(), QVariant(0.1 + 0.2), QVariant()};
+    r.rows.appendValues({QVariant(qint64(7)), QVariant(QStringLiteral("阿莫西林胶囊")), QVariant(12.35), QVariant(QByteArray("\0\1", 2)),
+                     QVariant(qint64(-1)), QVariant(), QVariant(0.1 + 0.2), QVariant()});
     r.outputs = {QVariant(true), QVariant(false)};
     r.rowsAffected = 3;
     const Response back = decodeResponse(encodeResponse(r));
     QCOMPARE(back.rows.rowCount(), 2);
     QCOMPARE(back.rows.columns.at(1).declaredType, QStringLiteral("varchar(60)"));
-    QCOMPARE(back.rows.values, r.rows.values);
+    for (int row = 0; row < r.rows.rowCount(); ++row)
+        QCOMPARE(back.rows.row(row), r.rows.row(row));
     QCOMPARE(back.rows.value(1, 2).toDouble(), 0.1 + 0.2); // floats travel bit for bit
     QVERIFY(!back.rows.value(1, 1).isValid());
     QCOMPARE(back.outputs, r.outputs);
@@ -75,7 +77,7 @@ void TestWire::textsRoundTrip()
     Response r;
     r.hasRows = true;
     r.rows.columns = {{QStringLiteral("t"), QString()}};
-    r.rows.values = {QVariant(text)};
+    r.rows.appendValues({QVariant(text)});
     r.outputs = {QVariant(text)};
     r.error = text;
     const Response back = decodeResponse(encodeResponse(r));
@@ -115,18 +117,40 @@ void TestWire::largeResultRoundTrip()
                       {QStringLiteral("Pic"), QString()}};
     for (int i = 0; i < rows; ++i) {
         const bool longRow = shortRows == 0 ? i < 64 : i >= shortRows;
-        r.rows.values.append(QVariant(qint64(i) - 3));
-        r.rows.values.append(QVariant(longRow ? QString(i % 700, QChar(0x677F + i % 50)) : QStringLiteral("x")));
-        r.rows.values.append(QVariant(i / 7.0));
-        r.rows.values.append(i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("正常%1").arg(i)));
-        r.rows.values.append(QVariant(i % 2 == 0));
-        r.rows.values.append(i % 5 == 0 ? QVariant(QByteArray(i % 300, char(i))) : QVariant());
+        r.rows.append(QVariant(qint64(i) - 3));
+        r.rows.append(QVariant(longRow ? QString(i % 700, QChar(0x677F + i % 50)) : QStringLiteral("x")));
+        r.rows.append(QVariant(i / 7.0));
+        r.rows.append(i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("正常%1").arg(i)));
+        r.rows.append(QVariant(i % 2 == 0));
+        r.rows.append(i % 5 == 0 ? QVariant(QByteArray(i % 300, char(i))) : QVariant());
     }
     const Response back = decodeResponse(encodeResponse(r));
     QCOMPARE(back.rows.rowCount(), rows);
     QCOMPARE(back.rows.columns.size(), r.rows.columns.size());
-    for (qsizetype i = 0; i < r.rows.values.size(); ++i)
-        QCOMPARE(back.rows.values.at(i), r.rows.values.at(i));
+    for (int row = 0; row < rows; ++row)
+        QCOMPARE(back.rows.row(row), r.rows.row(row));
+}
+
+// A decoded result reads its values where they lie in the body; editing it must not touch the body.
+void TestWire::decodedResultCanBeEdited()
+{
+    Response r;
+    r.hasRows = true;
+    r.rows.columns = {{QStringLiteral("id"), QStringLiteral("int")}, {QStringLiteral("name"), QStringLiteral("text")}};
+    r.rows << qint64(1) << QStringLiteral("甘草片") << qint64(2) << QVariant() << qint64(3) << QStringLiteral("");
+    const QByteArray body = encodeResponse(r);
+    const QByteArray copy(body.constData(), body.size());
+    Response back = decodeResponse(body);
+    back.rows.setValue(0, 1, QStringLiteral("板蓝根颗粒"));
+    back.rows.setValue(1, 0, 2.5);
+    back.rows.removeRow(2);
+    back.rows << qint64(4) << QStringLiteral("新");
+    QCOMPARE(back.rows.rowCount(), 3);
+    QCOMPARE(back.rows.row(0), (QVariantList{qint64(1), QStringLiteral("板蓝根颗粒")}));
+    QCOMPARE(back.rows.row(1), (QVariantList{2.5, QVariant()}));
+    QCOMPARE(back.rows.row(2), (QVariantList{qint64(4), QStringLiteral("新")}));
+    QCOMPARE(body, copy);
+    QCOMPARE(decodeResponse(body).rows.row(0), (QVariantList{qint64(1), QStringLiteral("甘草片")}));
 }
 
 void TestWire::frameArrivesInPieces()
@@ -167,7 +191,7 @@ void TestWire::everyTruncatedBodyFailsCleanly()
     Response r;
     r.hasRows = true;
     r.rows.columns = {{QStringLiteral("a"), QString()}, {QStringLiteral("b"), QString()}};
-    r.rows.values = {QVariant(qint64(1)), QVariant(QStringLiteral("x")), QVariant(2.5), QVariant()};
+    r.rows.appendValues({QVariant(qint64(1)), QVariant(QStringLiteral("x")), QVariant(2.5), QVariant()});
     const QByteArray body = encodeResponse(r);
     for (int n = 0; n < body.size(); ++n)
         QVERIFY_THROWS_EXCEPTION(WireError, decodeResponse(body.left(n)));

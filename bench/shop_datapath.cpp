@@ -1,0 +1,589 @@
+// The data path on a shop-sized account set (100,000 drugs, 300,000 batches, a year of 330,000
+// sale lines), each figure against raw SQLite or plain Qt in the same run, medians of several runs:
+// - opening 300k x 10 and 300k x 43 in-process and over TCP, as the first open of a fresh
+//   process and repeated, with the peak memory of client and server;
+// - key lookups p50/p99 with 1 and 20 clients, and a till's lookups while another client opens
+//   the 43-column list;
+// - a 5-line posting in one request; the year's sales statistics statement;
+// - the grid: filter with footer sums, title-click sort, saving 150k rows as text.
+//
+//   shop_datapath [runs]
+//
+// The set is built once beside the program (shopset.db) and reused by later runs.
+
+#include "data/ClientDataSet.h"
+#include "data/DataSetModel.h"
+#include "data/SocketConnection.h"
+#include "platform/grid/DataGrid.h"
+#include "tests/support/ServerProcess.h"
+#include "textorder/TextOrder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+using namespace qwn;
+
+namespace {
+
+int g_runs = 5;
+
+void check(int rc, sqlite3 *db, const char *what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+// ---- the account set
+
+const char *const kSchema = R"(
+create table Drug(Drug_ID integer primary key autoincrement, DrugNo varchar(20), DrugName varchar(60),
+  DrugSpec varchar(40), Unit varchar(10), Manufacturer varchar(60), PinYin varchar(20), RetailPrice float,
+  Approval varchar(40), DrugType varchar(20));
+create index ixDrugNo on Drug(DrugNo);
+create table Stock(Stock_ID integer primary key autoincrement, DrugNo varchar(20), InStock_ID varchar(20),
+  BatchNo varchar(20), ValidTime datetime, ProduceDate datetime, InPrice float, InStockTotal float, InTime datetime,
+  Supplier varchar(60), Operator varchar(20), InVoiceNo varchar(20), isTj bit, DisUse bit, Remark varchar(40),
+  StoreRoom varchar(20), Position varchar(20), CheckMan varchar(20), Quality varchar(20), TaxRate float,
+  RetailPrice float, MemberPrice float, Discount float, Grade varchar(10), Place varchar(40), Origin varchar(20),
+  Carrier varchar(20), Temperature varchar(20), Received float, Returned float, Sold float, Balance float,
+  Note1 varchar(40), Note2 varchar(40), Note3 varchar(40));
+create index ixStockDrug on Stock(DrugNo);
+create table SaleMaster(Sale_ID integer primary key autoincrement, SaleNo varchar(20), SaleDate datetime,
+  Operator varchar(20), Total float);
+create index ixSaleDate on SaleMaster(SaleDate);
+create table SaleDetail(Detail_ID integer primary key autoincrement, Sale_ID integer, DrugNo varchar(20),
+  Stock_ID integer, Quantity float, Price float);
+create index ixSaleDetailSale on SaleDetail(Sale_ID);
+)";
+
+const char *const kList10 =
+    "select Stock_ID, DrugNo, BatchNo, ValidTime, InPrice, InStockTotal, Supplier, isTj, Remark, Balance from Stock";
+const char *const kList43 =
+    "select s.*, d.DrugName, d.DrugSpec, d.Unit, d.Manufacturer, d.PinYin, d.RetailPrice as DrugPrice, d.Approval, "
+    "d.DrugType from Stock s inner join Drug d on d.DrugNo = s.DrugNo";
+const char *const kYear =
+    "select d.DrugNo, d.DrugName, sum(s.Quantity) as Qty, sum(s.Quantity * s.Price) as Amount "
+    "from Drug d RIGHT OUTER JOIN SaleDetail s ON s.DrugNo = d.DrugNo INNER JOIN SaleMaster m ON m.Sale_ID = s.Sale_ID "
+    "where m.SaleDate >= '2025-01-01' and m.SaleDate < '2026-01-01' group by d.DrugNo, d.DrugName";
+
+quint32 g_seed = 12345;
+quint32 random(quint32 n)
+{
+    g_seed = g_seed * 1103515245u + 12345u;
+    return ((g_seed >> 8) & 0xFFFFFF) % n;
+}
+
+QByteArray drugNo(quint32 i)
+{
+    return QByteArray("YP") + QByteArray::number(100000 + i);
+}
+
+void insertRows(sqlite3 *db, const char *sql, int rows, const std::function<void(sqlite3_stmt *, int)> &bind)
+{
+    sqlite3_stmt *stmt = nullptr;
+    check(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), db, sql);
+    for (int i = 0; i < rows; ++i) {
+        bind(stmt, i);
+        check(sqlite3_step(stmt), db, sql);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+}
+
+void text(sqlite3_stmt *stmt, int column, const QByteArray &value)
+{
+    sqlite3_bind_text(stmt, column, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+}
+
+void buildShopSet(const QString &file)
+{
+    const QString building = file + QStringLiteral(".building");
+    QFile::remove(building);
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(building.toUtf8().constData(), &db), db, "open");
+    check(sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr), db, "schema");
+    check(sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), db, "begin");
+    const QStringList names = {QStringLiteral("阿司匹林肠溶片"), QStringLiteral("板蓝根颗粒"), QStringLiteral("穿心莲片"),
+                               QStringLiteral("复方甘草片"), QStringLiteral("VC银翘片"), QStringLiteral("阿莫西林胶囊")};
+    insertRows(db, "insert into Drug values (null,?,?,?,?,?,?,?,?,?)", 100000, [&](sqlite3_stmt *s, int i) {
+        text(s, 1, drugNo(quint32(i)));
+        text(s, 2, (names.at(int(random(6))) + QString::number(i % 997)).toUtf8());
+        text(s, 3, QByteArray::number(random(100)) + "mg*" + QByteArray::number(random(60)) + "s");
+        text(s, 4, QStringLiteral("盒").toUtf8());
+        text(s, 5, QStringLiteral("制药厂%1号").arg(random(300)).toUtf8());
+        text(s, 6, "ASPL");
+        sqlite3_bind_double(s, 7, random(10000) / 100.0);
+        text(s, 8, "国药准字H" + QByteArray::number(20000000 + i));
+        text(s, 9, QStringLiteral("西药").toUtf8());
+    });
+    insertRows(db, "insert into Stock values (null,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+               300000, [&](sqlite3_stmt *s, int i) {
+                   text(s, 1, drugNo(random(100000)));
+                   text(s, 2, "CR" + QByteArray::number(i / 5));
+                   text(s, 3, QByteArray::number(20240000 + random(9999)));
+                   text(s, 4, QStringLiteral("20%1-%2-%3").arg(26 + random(4)).arg(1 + random(12), 2, 10, QLatin1Char('0'))
+                                  .arg(1 + random(28), 2, 10, QLatin1Char('0')).toUtf8());
+                   text(s, 5, "2024-03-05");
+                   sqlite3_bind_double(s, 6, random(100000) / 100.0);
+                   sqlite3_bind_double(s, 7, double(random(500)));
+                   text(s, 8, "2025-06-01 10:20:30");
+                   text(s, 9, QStringLiteral("医药公司%1").arg(random(200)).toUtf8());
+                   text(s, 10, QStringLiteral("张三").toUtf8());
+                   text(s, 11, "");
+                   sqlite3_bind_int(s, 12, int(random(2)));
+                   sqlite3_bind_int(s, 13, 0);
+                   if (random(4) == 0)
+                       sqlite3_bind_null(s, 14);
+                   else
+                       text(s, 14, QStringLiteral("正常").toUtf8());
+                   for (int c = 15; c <= 34; ++c) {
+                       if (c >= 19 && c <= 22)
+                           sqlite3_bind_double(s, c, random(1000) / 10.0);
+                       else if (c >= 28 && c <= 31)
+                           sqlite3_bind_double(s, c, double(random(100)));
+                       else
+                           text(s, c, "A" + QByteArray::number(random(50)));
+                   }
+               });
+    insertRows(db, "insert into SaleMaster values (null,?,?,?,?)", 110000, [&](sqlite3_stmt *s, int i) {
+        text(s, 1, "XS" + QByteArray::number(i));
+        const QDate day = QDate(2025, 1, 1).addDays(i * 365 / 110000);
+        text(s, 2, (day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00")).toUtf8());
+        text(s, 3, "741");
+        sqlite3_bind_double(s, 4, 0);
+    });
+    insertRows(db, "insert into SaleDetail values (null,?,?,?,?,?)", 330000, [&](sqlite3_stmt *s, int i) {
+        sqlite3_bind_int(s, 1, 1 + i / 3);
+        text(s, 2, drugNo(random(100000)));
+        sqlite3_bind_int(s, 3, int(1 + random(300000)));
+        sqlite3_bind_double(s, 4, double(1 + random(5)));
+        sqlite3_bind_double(s, 5, random(10000) / 100.0);
+    });
+    check(sqlite3_exec(db, "commit; analyze", nullptr, nullptr, nullptr), db, "commit");
+    sqlite3_close(db);
+    QFile::remove(file);
+    QFile::rename(building, file);
+}
+
+// ---- measuring
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(double(v.size()) * p))];
+}
+
+double timed(const std::function<void()> &run)
+{
+    QElapsedTimer t;
+    t.start();
+    run();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+std::vector<double> repeat(int n, const std::function<void()> &run, const std::function<void()> &after = {})
+{
+    std::vector<double> ms;
+    for (int i = 0; i < n; ++i) {
+        ms.push_back(timed(run));
+        if (after)
+            after();
+    }
+    return ms;
+}
+
+qint64 peakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+qint64 peakKiBOf(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+qint64 rawSelect(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    check(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), db, sql);
+    const int columns = sqlite3_column_count(stmt);
+    qint64 sink = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
+                sink += sqlite3_column_bytes(stmt, c) + sqlite3_column_text(stmt, c)[0];
+            else
+                sink += sqlite3_column_int64(stmt, c);
+        }
+    }
+    sqlite3_finalize(stmt);
+    return sink;
+}
+
+sqlite3 *openRaw(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), db, "open");
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA busy_timeout=30000", nullptr, nullptr, nullptr);
+    return db;
+}
+
+// A data folder of the set for a server: the cached file linked in, so nothing large is copied.
+QString dataFolder(QTemporaryDir &dir, const QString &set)
+{
+    QFile::link(set, dir.filePath(QStringLiteral("shopset.db")));
+    return dir.path();
+}
+
+void connect(SocketConnection &c, const QString &folder, quint16 port)
+{
+    if (port == 0)
+        c.setLocal(folder);
+    else
+        c.setServer(QStringLiteral("127.0.0.1"), port);
+    c.open();
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("Use ShopSet"));
+}
+
+// ---- child: one open in a fresh process; prints "ms peakKiB resultBytes"
+
+int openOnce(const QString &how, const QString &sql, const QString &where)
+{
+    double ms = 0;
+    qint64 bytes = 0;
+    if (how == QLatin1String("raw")) {
+        sqlite3 *db = openRaw(where);
+        ms = timed([&] { rawSelect(db, sql.toUtf8().constData()); });
+        sqlite3_close(db);
+    } else {
+        SocketConnection c;
+        connect(c, where, how == QLatin1String("tcp") ? quint16(qEnvironmentVariableIntValue("QWN_BENCH_PORT")) : 0);
+        ClientDataSet ds(&c, QStringLiteral("UsersQuery"));
+        ds.setCommandText(sql);
+        ms = timed([&] { ds.open(); });
+        for (const ValueColumn &col : ds.data().columnData())
+            bytes += col.typeBuffer().size() + col.slotBuffer().size() + col.byteBuffer().size();
+    }
+    std::printf("%.2f %lld %lld\n", ms, qint64(peakKiB()), bytes);
+    return 0;
+}
+
+struct Fresh
+{
+    double ms;
+    qint64 clientKiB;
+    qint64 serverKiB;
+    qint64 resultBytes;
+};
+
+Fresh freshOpen(const QString &how, const char *sql, const QString &set)
+{
+    QTemporaryDir dir;
+    const QString folder = dataFolder(dir, set);
+    test::ServerProcess server;
+    if (how == QLatin1String("tcp")) {
+        server.start(folder);
+        qputenv("QWN_BENCH_PORT", QByteArray::number(server.port()));
+    }
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--open-once"), how, QString::fromLatin1(sql), how == QLatin1String("raw") ? set : folder});
+    child.waitForFinished(600000);
+    const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+    Fresh f{out.value(0).toDouble(), out.value(1).toLongLong(), 0, out.value(2).toLongLong()};
+    if (how == QLatin1String("tcp"))
+        f.serverKiB = peakKiBOf(server.process().processId());
+    return f;
+}
+
+void openings(const QString &set, SocketConnection &local, SocketConnection &tcp)
+{
+    sqlite3 *db = openRaw(set);
+    for (const char *sql : {kList10, kList43}) {
+        const bool wide = sql == kList43;
+        std::printf("\nopen 300k x %d\n", wide ? 43 : 10);
+        std::vector<Fresh> fresh[3];
+        const QStringList hows = {QStringLiteral("raw"), QStringLiteral("local"), QStringLiteral("tcp")};
+        for (int r = 0; r < g_runs; ++r) {
+            for (int h = 0; h < 3; ++h)
+                fresh[h].push_back(freshOpen(hows.at(h), sql, set));
+        }
+        auto med = [](const std::vector<Fresh> &v, auto field) {
+            std::vector<double> x;
+            for (const Fresh &f : v)
+                x.push_back(double(f.*field));
+            return median(x);
+        };
+        const double rawFresh = med(fresh[0], &Fresh::ms);
+        std::printf("  first open in a fresh process (median of %d):\n", g_runs);
+        std::printf("    raw SQLite     %8.1f ms  peak %6.0f MiB\n", rawFresh, med(fresh[0], &Fresh::clientKiB) / 1024);
+        const double result = med(fresh[1], &Fresh::resultBytes) / 1048576;
+        std::printf("    in-process     %8.1f ms  %.2fx  peak %6.0f MiB  (result %.0f MiB)\n", med(fresh[1], &Fresh::ms),
+                    med(fresh[1], &Fresh::ms) / rawFresh, med(fresh[1], &Fresh::clientKiB) / 1024, result);
+        std::printf("    TCP            %8.1f ms  %.2fx  peak client %6.0f MiB, server %6.0f MiB\n", med(fresh[2], &Fresh::ms),
+                    med(fresh[2], &Fresh::ms) / rawFresh, med(fresh[2], &Fresh::clientKiB) / 1024,
+                    med(fresh[2], &Fresh::serverKiB) / 1024);
+        ClientDataSet a(&local, QStringLiteral("UsersQuery"));
+        ClientDataSet b(&tcp, QStringLiteral("UsersQuery"));
+        a.setCommandText(QString::fromLatin1(sql));
+        b.setCommandText(QString::fromLatin1(sql));
+        const double raw = median(repeat(g_runs, [&] { rawSelect(db, sql); }));
+        const double viaLocal = median(repeat(g_runs, [&] { a.open(); }, [&] { a.close(); }));
+        const double viaTcp = median(repeat(g_runs, [&] { b.open(); }, [&] { b.close(); }));
+        std::printf("  repeated opens (median of %d):\n    raw SQLite     %8.1f ms\n", g_runs, raw);
+        std::printf("    in-process     %8.1f ms  %.2fx\n    TCP            %8.1f ms  %.2fx\n", viaLocal, viaLocal / raw,
+                    viaTcp, viaTcp / raw);
+    }
+    sqlite3_close(db);
+}
+
+// ---- lookups
+
+std::vector<double> lookups(int clients, int each, const std::function<void(int, std::vector<double> *)> &client)
+{
+    std::vector<std::vector<double>> times(static_cast<size_t>(clients));
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c)
+        threads.emplace_back([&, c] { client(c, &times[size_t(c)]); });
+    for (std::thread &t : threads)
+        t.join();
+    std::vector<double> all;
+    for (const auto &t : times)
+        all.insert(all.end(), t.begin(), t.end());
+    (void)each;
+    return all;
+}
+
+QString lookupSql(quint32 key)
+{
+    return QStringLiteral("select * from Drug where DrugNo = '%1'").arg(QString::fromLatin1(drugNo(key)));
+}
+
+void keyLookups(const QString &set, quint16 port)
+{
+    std::printf("\nkey lookups (select * from Drug where DrugNo = '...')\n");
+    constexpr int kEach = 1000;
+    for (int clients : {1, 20}) {
+        QElapsedTimer wall;
+        wall.start();
+        const std::vector<double> raw = lookups(clients, kEach, [&](int c, std::vector<double> *out) {
+            sqlite3 *db = openRaw(set);
+            for (int i = 0; i < kEach; ++i) {
+                const QByteArray sql = lookupSql(quint32(c * 7919 + i * 13) % 100000).toUtf8();
+                out->push_back(timed([&] { rawSelect(db, sql.constData()); }));
+            }
+            sqlite3_close(db);
+        });
+        const double rawWall = double(wall.nsecsElapsed()) / 1e9;
+        wall.restart();
+        const std::vector<double> ours = lookups(clients, kEach, [&](int c, std::vector<double> *out) {
+            SocketConnection conn;
+            connect(conn, QString(), port);
+            for (int i = 0; i < kEach; ++i) {
+                const QString sql = lookupSql(quint32(c * 7919 + i * 13) % 100000);
+                out->push_back(timed([&] { conn.query(QStringLiteral("UsersQuery"), sql); }));
+            }
+        });
+        const double oursWall = double(wall.nsecsElapsed()) / 1e9;
+        std::printf("  %2d client(s): raw SQLite p50 %.3f ms p99 %.3f ms %6.0f/s | TCP p50 %.3f ms (%.2fx) p99 %.3f ms %6.0f/s\n",
+                    clients, percentile(raw, 0.5), percentile(raw, 0.99), double(raw.size()) / rawWall,
+                    percentile(ours, 0.5), percentile(ours, 0.5) / percentile(raw, 0.5), percentile(ours, 0.99),
+                    double(ours.size()) / oursWall);
+    }
+    // A till's lookups while another workstation opens the 43-column list again and again.
+    std::atomic<bool> done{false};
+    std::thread opener([&] {
+        SocketConnection conn;
+        connect(conn, QString(), port);
+        ClientDataSet ds(&conn, QStringLiteral("UsersQuery"));
+        ds.setCommandText(QString::fromLatin1(kList43));
+        while (!done.load()) {
+            ds.open();
+            ds.close();
+        }
+    });
+    SocketConnection till;
+    connect(till, QString(), port);
+    std::vector<double> busy;
+    for (int i = 0; i < 2000; ++i)
+        busy.push_back(timed([&] { till.query(QStringLiteral("UsersQuery"), lookupSql(quint32(i * 31) % 100000)); }));
+    done = true;
+    opener.join();
+    std::printf("  a till while another client opens the 300k x 43 list: p50 %.3f ms p99 %.3f ms\n",
+                percentile(busy, 0.5), percentile(busy, 0.99));
+}
+
+// ---- posting and statistics
+
+QStringList postingLines(int n)
+{
+    QStringList lines;
+    for (int i = 0; i < 5; ++i)
+        lines << QStringLiteral("insert into SaleDetail (Sale_ID, DrugNo, Stock_ID, Quantity, Price) values (%1, '%2', %3, 1, 12.5)")
+                     .arg(200000 + n).arg(QString::fromLatin1(drugNo(quint32(n * 5 + i)))).arg(n * 5 + i);
+    return lines;
+}
+
+void postingAndStatistics(const QString &rawSet, SocketConnection &tcp)
+{
+    sqlite3 *db = openRaw(rawSet);
+    int n = 0;
+    const double raw = median(repeat(g_runs * 10, [&] {
+        const QString text = QStringLiteral("BEGIN IMMEDIATE;") + postingLines(n++).join(QLatin1Char(';')) + QStringLiteral(";COMMIT");
+        const QByteArray sql = text.toUtf8();
+        check(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), db, "posting");
+    }));
+    const double ours = median(repeat(g_runs * 10, [&] { tcp.executeInTransaction(QStringLiteral("CommandQry"), postingLines(n++)); }));
+    std::printf("\n5-line posting, synchronous=FULL: raw SQLite %.2f ms | one request over TCP %.2f ms (%.2fx)\n", raw, ours,
+                ours / raw);
+    const double rawYear = median(repeat(g_runs, [&] { rawSelect(db, kYear); }));
+    ClientDataSet ds(&tcp, QStringLiteral("UsersQuery"));
+    ds.setCommandText(QString::fromLatin1(kYear));
+    const double oursYear = median(repeat(g_runs, [&] { ds.open(); }, [&] { ds.close(); }));
+    std::printf("year statistics (INNER JOIN ... RIGHT OUTER JOIN SaleDetail): raw SQLite %.1f ms | TCP %.1f ms (%.2fx)\n",
+                rawYear, oursYear, oursYear / rawYear);
+    sqlite3_close(db);
+}
+
+// ---- the grid
+
+void grid(SocketConnection &local)
+{
+    ClientDataSet ds(&local, QStringLiteral("UsersQuery"));
+    ds.setCommandText(QStringLiteral("select s.Stock_ID, d.DrugName, s.InPrice, s.InStockTotal from Stock s "
+                                     "inner join Drug d on d.DrugNo = s.DrugNo"));
+    ds.open();
+    const int rows = ds.recordCount();
+    QStandardItemModel plain(rows, 4);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < 4; ++c)
+            plain.setItem(r, c, new QStandardItem(ds.text(r, c)));
+    }
+    std::printf("\ngrid on %d rows\n", rows);
+    double sink = 0;
+    const double ours = median(repeat(g_runs, [&] {
+        ds.setFilter(QStringLiteral("DrugName = '阿*'"));
+        ds.setFiltered(true);
+        sink += ds.sum(QStringLiteral("InPrice")) + ds.sum(QStringLiteral("InStockTotal"));
+    }, [&] { ds.setFiltered(false); }));
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&plain);
+    proxy.setFilterKeyColumn(1);
+    const double peer = median(repeat(g_runs, [&] {
+        proxy.setFilterRegularExpression(QStringLiteral("^阿"));
+        for (int r = 0; r < proxy.rowCount(); ++r)
+            sink += proxy.index(r, 2).data().toDouble() + proxy.index(r, 3).data().toDouble();
+    }, [&] { proxy.setFilterRegularExpression(QString()); }));
+    std::printf("  filter with two footer sums: dataset %.1f ms | QSortFilterProxyModel %.1f ms (%.2fx)\n", ours, peer, ours / peer);
+
+    const double sortOurs = median(repeat(g_runs, [&] { ds.setIndexFieldNames(QStringLiteral("DrugName")); },
+                                          [&] { ds.setIndexFieldNames(QString()); }));
+    std::vector<QString> names(static_cast<size_t>(rows));
+    const double sortPeer = median(repeat(g_runs, [&] {
+        for (int r = 0; r < rows; ++r)
+            names[size_t(r)] = ds.text(r, 1);
+        std::stable_sort(names.begin(), names.end(),
+                         [](const QString &a, const QString &b) { return TextOrder::compare(a, b, Qt::CaseInsensitive) < 0; });
+    }));
+    std::printf("  title-click sort by name: dataset %.1f ms | std::stable_sort, same text order %.1f ms (%.2fx)\n", sortOurs,
+                sortPeer, sortOurs / sortPeer);
+
+    ds.setFilter(QStringLiteral("Stock_ID <= 150000"));
+    ds.setFiltered(true);
+    DataSetModel model(&ds);
+    DataGrid view;
+    view.setDataSetModel(&model);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.txt"));
+    const double saveOurs = median(repeat(g_runs, [&] { view.saveRows(path); }));
+    const QString peerPath = dir.filePath(QStringLiteral("peer.txt"));
+    const double savePeer = median(repeat(g_runs, [&] {
+        QFile file(peerPath);
+        file.open(QIODevice::WriteOnly);
+        QTextStream out(&file);
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            for (int c = 0; c < 4; ++c)
+                out << ds.text(r, c) << (c < 3 ? '\t' : '\n');
+        }
+    }));
+    std::printf("  save %d rows as text: grid %.1f ms | QTextStream %.1f ms (%.2fx)\n", ds.recordCount(), saveOurs, savePeer,
+                saveOurs / savePeer);
+    if (sink == 42)
+        std::printf(" ");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 4 && QByteArray(argv[1]) == "--open-once") {
+        QCoreApplication app(argc, argv);
+        return openOnce(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4]));
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    g_runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const QString set = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("shopset.db"));
+    if (!QFile::exists(set)) {
+        std::printf("building the shop-sized set once: %s\n", qPrintable(set));
+        std::fflush(stdout);
+        buildShopSet(set);
+    }
+    // Postings write: they go to a copy, so the cached set stays as built.
+    QTemporaryDir work;
+    const QString postingSet = work.filePath(QStringLiteral("shopset.db"));
+    QFile::copy(set, postingSet);
+
+    QTemporaryDir localDir;
+    SocketConnection local;
+    connect(local, dataFolder(localDir, set), 0);
+    test::ServerProcess server;
+    QString output;
+    if (!server.start(work.path(), &output)) {
+        std::fprintf(stderr, "the server program did not start: %s\n", qPrintable(output));
+        return 1;
+    }
+    SocketConnection tcp;
+    connect(tcp, QString(), server.port());
+
+    openings(set, local, tcp);
+    keyLookups(set, server.port());
+    postingAndStatistics(postingSet, tcp);
+    grid(local);
+    return 0;
+}

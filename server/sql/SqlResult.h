@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+namespace qwn {
+
+// The rows of one statement as the engine gathers them while it steps: column by column, each
+// value one type byte (SQLite's type codes: 1 integer, 2 float, 3 text, 4 blob, 5 null) and one
+// little-endian 8-byte slot (the integer, the float's bits, or a text's offset in the column's
+// byte store in the high 32 bits and its length in the low 32), texts as UTF-8 bytes one after
+// another. The buffers grow by doubling a reserved capacity, never value by value, and whoever
+// takes the result can hand them on as they are.
+class SqlResult
+{
+public:
+    enum Type : quint8 { Integer = 1, Float = 2, Text = 3, Blob = 4, Null = 5 };
+
+    struct Column
+    {
+        QString name;
+        QString declaredType; // as the table declares it; empty for expressions
+        QByteArray types;
+        QByteArray slots;
+        QByteArray bytes;
+    };
+
+    void addColumn(const QString &name, const QString &declaredType);
+    int columnCount() const { return int(m_columns.size()); }
+    qsizetype rowCount() const { return m_rows; }
+    const Column &column(int c) const { return m_columns.at(size_t(c)); }
+    // The buffers, trimmed to the rows; the result is empty afterwards.
+    std::vector<Column> takeColumns();
+    // What the values take, in bytes: the result's own size.
+    qsizetype byteSize() const;
+
+    // Building: every column of a row, then endRow().
+    void setInteger(int column, qint64 v) { put(column, Integer, quint64(v)); }
+    void setFloat(int column, double v);
+    void setText(int column, QByteArrayView utf8) { setBytes(column, Text, utf8); }
+    void setBlob(int column, QByteArrayView b) { setBytes(column, Blob, b); }
+    void setNull(int column) { put(column, Null, 0); }
+    void setValue(int column, const QVariant &v);
+    void endRow() { ++m_rows; }
+
+    // Reading, for the server's own uses and tests.
+    Type type(qsizetype row, int column) const { return Type(quint8(m_columns[size_t(column)].types.at(row))); }
+    QVariant value(qsizetype row, int column) const;
+    int columnIndex(const QString &name) const; // -1 when absent; without regard to case
+
+private:
+    // Where a column is written: raw pointers into its buffers, renewed whenever one grows.
+    struct Cursor
+    {
+        char *types = nullptr;
+        char *slots = nullptr;
+        char *bytes = nullptr;
+        qsizetype bytesUsed = 0;
+        qsizetype bytesRoom = 0;
+    };
+
+    void put(int column, Type type, quint64 slot)
+    {
+        if (m_rows >= m_capacity)
+            grow();
+        Cursor &c = m_cursors[size_t(column)];
+        c.types[m_rows] = char(type);
+        writeSlot(c.slots + m_rows * 8, slot);
+    }
+    static void writeSlot(char *at, quint64 slot);
+    void setBytes(int column, Type type, QByteArrayView b);
+    void growBytes(int column, qsizetype needed);
+    void grow();
+    quint64 slot(qsizetype row, int column) const;
+
+    std::vector<Column> m_columns;
+    std::vector<Cursor> m_cursors;
+    qsizetype m_rows = 0;
+    qsizetype m_capacity = 0; // rows the type and slot buffers have room for
+};
+
+} // namespace qwn

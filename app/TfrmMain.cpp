@@ -1039,7 +1039,8 @@ void TfrmMain::restoreDatabase()
 {
     if (!confirmAdministrator(this, QStringLiteral("请输入并验证（数据还原）"), QStringLiteral("此用户不是管理员不能进行数据还原操作！")))
         return;
-    const QString file = askBackupOpenName(this, m_connection, QStringLiteral(".bak"));
+    const QString file = askBackupOpenName(this, m_connection, QStringLiteral(".bak"),
+                                           QStringLiteral("(*.bak)Sql Server数据库备份文件|*.bak|(*.*)显示所有文件|*.*"));
     if (file.isEmpty())
         return;
     const int answer = ShowMsgBox(QStringLiteral("系统提示:\n还原前最好先备份数据，一旦还原无法恢复，请慎重考虑！\nQWN6100药品经营管理系统\n"),

@@ -84,10 +84,11 @@ QString askBackupSaveName(QWidget *parent, SocketConnection &connection, const Q
     return askOnServer(parent, connection, suggestedName, defaultSuffix, true);
 }
 
-QString askBackupOpenName(QWidget *parent, SocketConnection &connection, const QString &defaultSuffix)
+QString askBackupOpenName(QWidget *parent, SocketConnection &connection, const QString &defaultSuffix,
+                          const QString &filter)
 {
     if (connection.isLocal())
-        return askOpenFileName(parent, localFolder(), kFilter, defaultSuffix);
+        return askOpenFileName(parent, localFolder(), filter.isEmpty() ? kFilter : filter, defaultSuffix);
     return askOnServer(parent, connection, QString(), defaultSuffix, false);
 }
 

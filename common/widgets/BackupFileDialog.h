@@ -13,9 +13,11 @@ class SocketConnection;
 // server program elsewhere the server's list of its backup files stands in for the folder (a dialog
 // named "BackupFileDialog" with the list "files" and the name box "name"). Both return the name the
 // server reads inside its folder, or an empty text when the dialog was cancelled; a typed name
-// without an extension gets defaultSuffix.
+// without an extension gets defaultSuffix. The local open dialog shows `filter` when one is given
+// (the menu's restore words its filter a little differently from the other dialogs).
 QString askBackupSaveName(QWidget *parent, SocketConnection &connection, const QString &suggestedName,
                           const QString &defaultSuffix);
-QString askBackupOpenName(QWidget *parent, SocketConnection &connection, const QString &defaultSuffix);
+QString askBackupOpenName(QWidget *parent, SocketConnection &connection, const QString &defaultSuffix,
+                          const QString &filter = QString());
 
 } // namespace qwn

@@ -116,12 +116,14 @@ void answerCredentials(const QString &user, const QString &password, const QStri
     });
 }
 
-// Answers the file dialog that opens next; the suggested name it showed is kept in *suggested.
-void answerFileDialog(const QString &file, QString *suggested = nullptr)
+// Answers the file dialog that opens next; the suggested name and the filters it showed are kept.
+void answerFileDialog(const QString &file, QString *suggested = nullptr, QStringList *filters = nullptr)
 {
-    test::answerNextFileDialog(file, [suggested](QFileDialog *dialog) {
+    test::answerNextFileDialog(file, [suggested, filters](QFileDialog *dialog) {
         if (suggested)
             *suggested = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        if (filters)
+            *filters = dialog->nameFilters();
     });
 }
 
@@ -563,12 +565,14 @@ void TestAccountSetWindows::menuBackupAndRestore()
     run(c, QStringLiteral("insert into DrugUnit (Name) values ('盒')"));
     answerer.clear();
     answerer.answer(MsgYes);
-    test::onNextModal([folder](QWidget *dialog) {
+    QStringList restoreFilters;
+    test::onNextModal([folder, &restoreFilters](QWidget *dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("请输入并验证（数据还原）"));
-        answerFileDialog(folder + QStringLiteral("before.bak"));
+        answerFileDialog(folder + QStringLiteral("before.bak"), nullptr, &restoreFilters);
         test::typeCredentials(dialog, QStringLiteral("741"), QStringLiteral("741"));
     });
     main.menuItem(QStringLiteral("数据还原"))->trigger();
+    QVERIFY2(restoreFilters.value(0).contains(QStringLiteral("Sql Server数据库备份文件")), qPrintable(restoreFilters.join(u';')));
     QCOMPARE(answerer.texts().size(), 2);
     QVERIFY(answerer.texts().at(0).contains(QStringLiteral("还原前最好先备份数据")));
     QCOMPARE(answerer.texts().at(1), QStringLiteral("数据还原成功!"));

@@ -27,8 +27,10 @@ private Q_SLOTS:
     void valuesKeptExactly();
     void postingInOneRequestIsAllOrNothing();
 
-private:
+public:
     static void createTable(SocketConnection &c);
+
+private:
     std::unique_ptr<test::TestAppPath> m_home;
     std::unique_ptr<SocketConnection> m_connection;
 };
@@ -173,18 +175,31 @@ void TestClientDataSet::executeReportsRowsAffected()
     QVERIFY(ds.active()); // an open dataset keeps its rows
 }
 
+// The same table on the real server program, reached over TCP by a logged-on connection.
+struct RemoteShop {
+    QTemporaryDir data;
+    test::ServerProcess server;
+    SocketConnection tcp;
+    QString output;
+
+    bool start()
+    {
+        QFile(data.filePath(QStringLiteral("shopset.db"))).open(QIODevice::WriteOnly);
+        if (!server.start(data.path(), &output))
+            return false;
+        tcp.setServer(QStringLiteral("127.0.0.1"), server.port());
+        tcp.open();
+        test::logOnDatabaseLogin(tcp);
+        TestClientDataSet::createTable(tcp);
+        return true;
+    }
+};
+
 void TestClientDataSet::sameValuesOverTcpAndInProcess()
 {
-    QTemporaryDir serverData;
-    QFile(serverData.filePath(QStringLiteral("shopset.db"))).open(QIODevice::WriteOnly);
-    test::ServerProcess server;
-    QString output;
-    QVERIFY2(server.start(serverData.path(), &output), qPrintable(output));
-    SocketConnection tcp;
-    tcp.setServer(QStringLiteral("127.0.0.1"), server.port());
-    tcp.open();
-    test::logOnDatabaseLogin(tcp);
-    createTable(tcp);
+    RemoteShop shop;
+    QVERIFY2(shop.start(), qPrintable(shop.output));
+    SocketConnection &tcp = shop.tcp;
 
     ClientDataSet local(m_connection.get(), QStringLiteral("UserQry"));
     ClientDataSet remote(&tcp, QStringLiteral("UserQry"));
@@ -230,16 +245,9 @@ void TestClientDataSet::valuesKeptExactly()
 {
     QFETCH(QString, sql);
     QFETCH(QVariant, expected);
-    QTemporaryDir serverData;
-    QFile(serverData.filePath(QStringLiteral("shopset.db"))).open(QIODevice::WriteOnly);
-    test::ServerProcess server;
-    QString output;
-    QVERIFY2(server.start(serverData.path(), &output), qPrintable(output));
-    SocketConnection tcp;
-    tcp.setServer(QStringLiteral("127.0.0.1"), server.port());
-    tcp.open();
-    test::logOnDatabaseLogin(tcp);
-    createTable(tcp);
+    RemoteShop shop;
+    QVERIFY2(shop.start(), qPrintable(shop.output));
+    SocketConnection &tcp = shop.tcp;
     for (SocketConnection *c : {m_connection.get(), &tcp}) {
         ClientDataSet ds(c, QStringLiteral("UserQry"));
         ds.setCommandText(sql);

@@ -156,8 +156,7 @@ int main(int argc, char **argv)
         return 1;
     }
     SocketConnection tcp;
-    tcp.setServer(QStringLiteral("127.0.0.1"), server.port());
-    tcp.open();
+    server.connect(tcp);
     for (SocketConnection *c : {&inProcess, &tcp}) {
         test::logOnDatabaseLogin(*c);
         c->execute(QStringLiteral("UserQry"), QStringLiteral("Use BenchSet"));

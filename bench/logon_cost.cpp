@@ -87,14 +87,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     SocketConnection tcp;
-    tcp.setServer(QStringLiteral("127.0.0.1"), server.port());
-    tcp.open();
+    server.connect(tcp);
     tcp.execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + set.databaseName());
     report("user logon, over TCP", measure(repetitions, [&] { logOn(tcp); }));
     report("connect, hello, use and user logon, over TCP", measure(repetitions, [&] {
                SocketConnection c;
-               c.setServer(QStringLiteral("127.0.0.1"), server.port());
-               c.open();
+               server.connect(c);
                c.execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + set.databaseName());
                logOn(c);
            }));

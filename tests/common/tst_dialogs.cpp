@@ -325,8 +325,7 @@ void TestDialogs::backupDialogsOfARemoteServer()
     QString output;
     QVERIFY2(server.start(home.dataFolder(), &output), qPrintable(output));
     SocketConnection c;
-    c.setServer(QStringLiteral("127.0.0.1"), server.port());
-    c.open();
+    server.connect(c);
     test::logOnDatabaseLogin(c);
     c.execute(QStringLiteral("UserQry"), QStringLiteral("Use Shop"));
     c.execute(QStringLiteral("UserQry"), QStringLiteral("backup database Shop to disk='月末\\a.bak'"));

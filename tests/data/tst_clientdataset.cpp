@@ -187,8 +187,7 @@ struct RemoteShop {
         QFile(data.filePath(QStringLiteral("shopset.db"))).open(QIODevice::WriteOnly);
         if (!server.start(data.path(), &output))
             return false;
-        tcp.setServer(QStringLiteral("127.0.0.1"), server.port());
-        tcp.open();
+        server.connect(tcp);
         test::logOnDatabaseLogin(tcp);
         TestClientDataSet::createTable(tcp);
         return true;

@@ -140,8 +140,7 @@ void TestHostileClients::cleanup()
 std::unique_ptr<SocketConnection> TestHostileClients::connect(const QString &database)
 {
     auto c = std::make_unique<SocketConnection>();
-    c->setServer(QStringLiteral("127.0.0.1"), m_server->port());
-    c->open();
+    m_server->connect(*c);
     test::logOnDatabaseLogin(*c);
     c->execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + database);
     return c;

@@ -53,8 +53,7 @@ void run(SocketConnection &c, const QString &sql)
 std::unique_ptr<SocketConnection> TestLogons::connect()
 {
     auto c = std::make_unique<SocketConnection>();
-    c->setServer(QStringLiteral("127.0.0.1"), m_server->port());
-    c->open();
+    m_server->connect(*c);
     return c;
 }
 

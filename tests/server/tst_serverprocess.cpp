@@ -54,8 +54,7 @@ void TestServerProcess::cleanup()
 std::unique_ptr<SocketConnection> TestServerProcess::connect()
 {
     auto c = std::make_unique<SocketConnection>();
-    c->setServer(QStringLiteral("127.0.0.1"), m_server->port());
-    c->open();
+    m_server->connect(*c);
     test::logOnDatabaseLogin(*c);
     return c;
 }

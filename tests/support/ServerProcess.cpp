@@ -1,4 +1,5 @@
 #include "tests/support/ServerProcess.h"
+#include "data/SocketConnection.h"
 
 #include <QRegularExpression>
 
@@ -7,6 +8,12 @@ namespace qwn::test {
 ServerProcess::~ServerProcess()
 {
     stop();
+}
+
+void ServerProcess::connect(SocketConnection &client) const
+{
+    client.setServer(QStringLiteral("127.0.0.1"), m_port);
+    client.open();
 }
 
 bool ServerProcess::start(const QString &dataFolder, QString *output)

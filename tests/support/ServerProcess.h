@@ -3,6 +3,10 @@
 #include <QProcess>
 #include <QString>
 
+namespace qwn {
+class SocketConnection;
+}
+
 namespace qwn::test {
 
 // The real qwn6100-server program, started on a free loopback port for one test.
@@ -14,6 +18,8 @@ public:
     bool start(const QString &dataFolder, QString *output = nullptr);
     void stop();
     quint16 port() const { return m_port; }
+    // Points client at this server over loopback and opens the connection.
+    void connect(SocketConnection &client) const;
     QProcess &process() { return m_process; }
 
 private:

@@ -23,6 +23,8 @@ class TfrmAddSupplyer : public QDialog
     Q_OBJECT
 public:
     enum class Mode { None, Add, Change };
+    // One box of the editor: its column, caption and kind of control.
+    struct Spec;
 
     TfrmAddSupplyer(SocketConnection &connection, const LoginState &login, SupplierList &list, QWidget *parent = nullptr);
     ~TfrmAddSupplyer() override;
@@ -45,7 +47,6 @@ protected:
     void reject() override;
 
 private:
-    struct Spec;
     QWidget *buildGroup(const QString &title, const QList<Spec> &specs);
     QWidget *makeControl(const Spec &spec, QWidget *parent);
     void fieldLeft(QObject *watched);

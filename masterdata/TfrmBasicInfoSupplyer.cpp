@@ -8,6 +8,7 @@
 #include "data/ClientDataSet.h"
 #include "masterdata/TfrmAddSupplyer.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridPrinter.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -91,6 +92,7 @@ void TfrmBasicInfoSupplyer::buildGrid()
     m_grid->setExportFileName(QStringLiteral("Drugfile1"));
     m_grid->setExportFormats({TableExport::Format::Txt, TableExport::Format::Csv, TableExport::Format::Html,
                               TableExport::Format::Rtf, TableExport::Format::Xlsx});
+    m_grid->printer()->setPageHeader(QString(), kModule, QStringLiteral("%[Today]"));
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
@@ -154,7 +156,11 @@ void TfrmBasicInfoSupplyer::showAll()
 
 void TfrmBasicInfoSupplyer::listOpened()
 {
-    enableRowButtons(m_list.hasRows());
+    const bool rows = m_list.hasRows();
+    // The editor places the list's dataset on the saved supplier; the grid follows it there.
+    if (rows)
+        m_grid->setCurrentRow(m_data->recNo() - 1);
+    enableRowButtons(rows);
 }
 
 void TfrmBasicInfoSupplyer::enableRowButtons(bool on)

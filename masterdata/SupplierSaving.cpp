@@ -5,7 +5,6 @@
 #include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "data/DataError.h"
-#include "data/FieldValue.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
@@ -18,17 +17,12 @@ namespace {
 
 const QString kProvider = QStringLiteral("UserQry");
 
-bool readBalance(const QString &typed, double *value)
-{
-    return FieldValue::parseNumber(typed, value);
-}
-
 // A balance as it goes into SQL: read, then written in the general number form, so the text the
 // database sees is always a number whatever was typed around it.
 QString balanceText(const QString &typed)
 {
     double value = 0;
-    if (!readBalance(typed, &value))
+    if (!readNumberText(typed, &value))
         throw DataError(QStringLiteral("输入的不是一个有效数量，请重输！"));
     return generalNumberText(value);
 }
@@ -127,9 +121,9 @@ SupplierRefusal SupplierSaving::check(const SupplierRecord &record)
         return SupplierRefusal::ReceiveEmpty;
     if (record.text("Pay").trimmed().isEmpty())
         return SupplierRefusal::PayEmpty;
-    if (!readBalance(record.text("Receive"), &value))
+    if (!readNumberText(record.text("Receive"), &value))
         return SupplierRefusal::ReceiveNotNumber;
-    if (!readBalance(record.text("Pay"), &value))
+    if (!readNumberText(record.text("Pay"), &value))
         return SupplierRefusal::PayNotNumber;
     return SupplierRefusal::None;
 }

@@ -4,7 +4,7 @@
 #include "common/ServerTime.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmWaitForm.h"
-#include "data/FieldValue.h"
+#include "data/NumberText.h"
 #include "masterdata/SupplierList.h"
 
 #include <QCheckBox>
@@ -261,7 +261,7 @@ void TfrmAddSupplyer::fieldLeft(QObject *watched)
     }
     double value = 0;
     // A blank balance is left to the save, which names the empty box.
-    if (!line->text().trimmed().isEmpty() && !FieldValue::parseNumber(line->text(), &value)) {
+    if (!line->text().trimmed().isEmpty() && !readNumberText(line->text(), &value)) {
         MessageService::notice(QStringLiteral("输入的不是一个有效数量，请重输！"), this);
         line->setFocus();
         line->selectAll();

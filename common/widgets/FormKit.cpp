@@ -1,5 +1,6 @@
 #include "common/widgets/FormKit.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>

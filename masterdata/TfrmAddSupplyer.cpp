@@ -118,6 +118,7 @@ TfrmAddSupplyer::TfrmAddSupplyer(SocketConnection &connection, const LoginState 
     layout->addLayout(buttons);
     for (const char *column : {"Name", "Receive", "Pay"})
         field(column)->installEventFilter(this);
+    entryFields(m_boxes);
 }
 
 TfrmAddSupplyer::~TfrmAddSupplyer() = default;
@@ -174,6 +175,7 @@ QWidget *TfrmAddSupplyer::makeControl(const Spec &spec, QWidget *parent)
     }
     control->setObjectName(QLatin1String(spec.column));
     m_fields.insert(QLatin1String(spec.column), control);
+    m_boxes.append(control);
     return control;
 }
 

@@ -61,6 +61,7 @@ private:
     Mode m_mode = Mode::None;
     StoredSupplier m_stored;
     QHash<QString, QWidget *> m_fields;
+    QList<QWidget *> m_boxes; // in the order of the window
     QLabel *m_state;
     QPushButton *m_save;
     QPushButton *m_clear;

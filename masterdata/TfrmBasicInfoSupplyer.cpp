@@ -2,6 +2,7 @@
 
 #include "common/ExportDataSetToExcel.h"
 #include "common/ModuleRights.h"
+#include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FileDialogs.h"
 #include "common/widgets/FormKit.h"
@@ -60,6 +61,7 @@ QWidget *TfrmBasicInfoSupplyer::buildTopRow()
     auto *row = named<QWidget>("Panel1", this);
     m_search = named<QLineEdit>("edtPY_Code", row);
     m_search->installEventFilter(this);
+    entryFields({m_search}, EnterKey::Stays);
     m_showAll = namedButton(QStringLiteral("显示全部"), "btnShowAll", row);
     m_add = namedButton(QStringLiteral("添  加"), "btnAdd", row);
     m_change = namedButton(QStringLiteral("修  改"), "btnChange", row);
@@ -92,6 +94,11 @@ void TfrmBasicInfoSupplyer::buildGrid()
     m_grid->setExportFileName(QStringLiteral("Drugfile1"));
     m_grid->setExportFormats({TableExport::Format::Txt, TableExport::Format::Csv, TableExport::Format::Html,
                               TableExport::Format::Rtf, TableExport::Format::Xlsx});
+    // Suppliers no longer used stay listed, in grey.
+    m_grid->setRowColor([this](int row) {
+        return m_data->text(row, m_data->fieldIndex(QStringLiteral("DisUse"))) == QLatin1String("1") ? QColor(128, 128, 128)
+                                                                                                   : QColor();
+    });
     m_grid->printer()->setPageHeader(QString(), kModule, QStringLiteral("%[Today]"));
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
@@ -126,17 +133,17 @@ void TfrmBasicInfoSupplyer::applyRights()
 
 bool TfrmBasicInfoSupplyer::eventFilter(QObject *watched, QEvent *event)
 {
+    const bool onGrid = m_grid && (watched == m_grid || watched == m_grid->viewport());
     if (watched == m_search && event->type() == QEvent::KeyRelease)
         search();
-    else if ((watched == m_grid || watched == m_grid->viewport())
-             && (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease) && m_list.hasRows())
+    else if (onGrid && (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease) && m_list.hasRows())
         enableRowButtons(true);
     return TMDIChild::eventFilter(watched, event);
 }
 
 QString TfrmBasicInfoSupplyer::likePrefix() const
 {
-    return QString();
+    return m_context.settings ? m_context.settings->gLikePrefix : QString();
 }
 
 void TfrmBasicInfoSupplyer::search()

@@ -1,12 +1,15 @@
 #include "app/ShellWindows.h"
 #include "app/windows/ShellWindowRegistry.h"
+#include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
+#include "common/widgets/FormKit.h"
 #include "common/widgets/WindowModes.h"
 #include "data/ClientDataSet.h"
 #include "masterdata/SupplierSaving.h"
 #include "masterdata/TfrmAddSupplyer.h"
 #include "masterdata/TfrmBasicInfoSupplyer.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "platform/grid/GridPrinter.h"
 #include "platform/sheet/SheetReader.h"
 #include "tests/support/AccountSetFixture.h"
@@ -24,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace qwn;
@@ -54,11 +58,15 @@ struct SupplierWindow
         login.FUserMenuRights = QString(74, QLatin1Char('Y'));
         area.resize(1200, 800);
         area.show();
+        area.activateWindow();
+        if (!QTest::qWaitForWindowActive(&area))
+            qWarning("the window did not become active");
         context.mdiArea = &area;
         context.owner = &area;
         context.login = &login;
         context.connection = &c;
         context.modes = &modes;
+        context.settings = &settings;
         registerAllWindows(registry);
     }
 
@@ -81,6 +89,7 @@ struct SupplierWindow
     LoginState login;
     QMdiArea area;
     WindowModes modes;
+    WorkstationSettings settings;
     WindowContext context;
     ShellWindowRegistry registry;
 };
@@ -117,6 +126,22 @@ bool rowButtonsEnabled(TfrmBasicInfoSupplyer *window)
     return change;
 }
 
+// Runs action on the editor that opens next, once it is active; an editor the action leaves open
+// (a failed comparison returns early) is closed, so the test goes on.
+void onEditor(std::function<void(QWidget *)> action)
+{
+    test::onNextModal([action](QWidget *editor) {
+        const auto closeLeftOpen = qScopeGuard([editor] {
+            if (editor->isVisible())
+                static_cast<QDialog *>(editor)->done(QDialog::Rejected);
+        });
+        QApplication::setActiveWindow(editor);
+        if (!QTest::qWaitForWindowActive(editor))
+            qWarning("the editor did not become active");
+        action(editor);
+    });
+}
+
 int count(SocketConnection &c, const QString &sql)
 {
     return c.query(QStringLiteral("UserQry"), sql).rowCount();
@@ -127,14 +152,6 @@ void typeInto(QWidget *editor, const char *column, const QString &text)
     auto *line = child<QLineEdit>(editor, column);
     line->setFocus();
     line->setText(text);
-}
-
-// Moves the focus out of a box, as Tab does, so the box's leaving runs.
-void leave(QWidget *editor, const char *column)
-{
-    auto *line = child<QLineEdit>(editor, column);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(line, &out);
 }
 
 } // namespace
@@ -181,8 +198,13 @@ void TestSupplierWindows::opensEmptyAndLists()
     QVERIFY(!rowButtonsEnabled(window));
     QVERIFY(grid->multiSelect());
 
+    fixture.set.connection().execute(QStringLiteral("UserQry"), QStringLiteral("update SupplyerInfo set DisUse=1 where Name='华美药业'"));
     child<QLineEdit>(window, "edtPY_Code")->setText(QStringLiteral("kd"));
     click(window, "btnShowAll");
+    // A supplier no longer used is drawn grey, the others in the grid's own colour.
+    const auto colour = [grid](int row) { return grid->gridModel()->data(grid->gridModel()->index(row, 1), Qt::ForegroundRole); };
+    QCOMPARE(colour(1).value<QBrush>().color(), QColor(128, 128, 128));
+    QVERIFY(!colour(0).isValid());
     QVERIFY(child<QLineEdit>(window, "edtPY_Code")->text().isEmpty());
     QCOMPARE(names(window), (QStringList{QStringLiteral("康达医药"), QStringLiteral("华美药业"), QStringLiteral("康德商贸")}));
     QVERIFY(rowButtonsEnabled(window));
@@ -193,22 +215,29 @@ void TestSupplierWindows::opensEmptyAndLists()
 
 void TestSupplierWindows::searchOnEveryKey_data()
 {
+    QTest::addColumn<QString>("likePrefix");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<bool>("rowButtons");
-    QTest::newRow("prefix in small letters") << QStringLiteral("kd") << QStringList{QStringLiteral("康达医药"), QStringLiteral("康德商贸")} << true;
-    QTest::newRow("narrowed on the next key") << QStringLiteral("kdy") << QStringList{QStringLiteral("康达医药")} << true;
-    QTest::newRow("nothing matches") << QStringLiteral("zz") << QStringList() << false;
+    QTest::newRow("the like prefix finds inside, in the names' order") << QStringLiteral(" % ") << QStringLiteral("y")
+                                                                       << QStringList{QStringLiteral("华美药业"), QStringLiteral("康达医药")} << true;
+    QTest::newRow("prefix in small letters") << QString() << QStringLiteral("kd") << QStringList{QStringLiteral("康达医药"), QStringLiteral("康德商贸")} << true;
+    QTest::newRow("narrowed on the next key") << QString() << QStringLiteral("kdy") << QStringList{QStringLiteral("康达医药")} << true;
+    QTest::newRow("nothing matches") << QString() << QStringLiteral("zz") << QStringList() << false;
 }
 
 void TestSupplierWindows::searchOnEveryKey()
 {
+    QFETCH(QString, likePrefix);
     QFETCH(QString, keys);
     QFETCH(QStringList, shown);
     QFETCH(bool, rowButtons);
     SupplierWindow fixture;
+    fixture.settings.gLikePrefix = likePrefix;
     TfrmBasicInfoSupplyer *window = fixture.open();
     auto *box = child<QLineEdit>(window, "edtPY_Code");
+    box->setFocus();
+    QCOMPARE(box->palette().color(QPalette::Base), entryFieldColor());
     // Blanks alone search nothing: the list stays empty.
     QTest::keyClicks(box, QStringLiteral("  "));
     QVERIFY(!window->list()->active());
@@ -257,7 +286,7 @@ void TestSupplierWindows::addingThroughTheEditor()
     SocketConnection &c = fixture.set.connection();
     TfrmBasicInfoSupplyer *window = fixture.open();
     bool opened = false;
-    test::onNextModal([&](QWidget *editor) {
+    onEditor([&](QWidget *editor) {
         opened = true;
         QCOMPARE(editor->windowTitle(), QStringLiteral("供货商信息"));
         QCOMPARE(child<QLabel>(editor, "lblState")->text(), QStringLiteral("添加中..."));
@@ -266,7 +295,10 @@ void TestSupplierWindows::addingThroughTheEditor()
         QCOMPARE(child<QComboBox>(editor, "C_ManShangGang")->currentText(), QString());
         QCOMPARE(child<QDateEdit>(editor, "lrrq")->date(), QDate::currentDate());
         typeInto(editor, "Name", QStringLiteral(" 新华药房 "));
-        leave(editor, "Name");
+        QCOMPARE(child<QLineEdit>(editor, "Name")->palette().color(QPalette::Base), entryFieldColor());
+        // Enter moves on to the next box, and leaving the name sets its pinyin code.
+        QTest::keyClick(child<QLineEdit>(editor, "Name"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(editor, "PY_Code"));
         QCOMPARE(child<QLineEdit>(editor, "PY_Code")->text(), QStringLiteral("XHYF"));
         typeInto(editor, "Pay", QStringLiteral("88.5"));
         child<QComboBox>(editor, "C_ManWeiTuo")->setCurrentText(QStringLiteral("有"));
@@ -297,7 +329,7 @@ void TestSupplierWindows::changingThroughTheEditor()
     window->grid()->setCurrentRow(2);
     const qint64 id = window->list()->fieldByName(QStringLiteral("Supplyer_ID")).asInteger();
     bool opened = false;
-    test::onNextModal([&](QWidget *editor) {
+    onEditor([&](QWidget *editor) {
         opened = true;
         QCOMPARE(child<QLabel>(editor, "lblState")->text(), QStringLiteral("修改中..."));
         QCOMPARE(child<QLineEdit>(editor, "Name")->text(), QStringLiteral("康德商贸"));
@@ -338,7 +370,7 @@ void TestSupplierWindows::editorRefusalsKeepItOpen()
     QFETCH(QString, focused);
     SupplierWindow fixture;
     TfrmBasicInfoSupplyer *window = fixture.open();
-    test::onNextModal([&](QWidget *editor) {
+    onEditor([&](QWidget *editor) {
         auto *dialog = qobject_cast<TfrmAddSupplyer *>(editor);
         typeInto(editor, "Name", name);
         child<QLineEdit>(editor, "Receive")->setText(receive);
@@ -358,7 +390,7 @@ void TestSupplierWindows::aBalanceLeftWithoutANumber()
 {
     SupplierWindow fixture;
     TfrmBasicInfoSupplyer *window = fixture.open();
-    test::onNextModal([&](QWidget *editor) {
+    onEditor([&](QWidget *editor) {
         typeInto(editor, "Pay", QStringLiteral("12a"));
         child<QLineEdit>(editor, "C_Man")->setFocus();
         QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("输入的不是一个有效数量，请重输！")});
@@ -373,7 +405,7 @@ void TestSupplierWindows::clearingAndGoingBack()
     SupplierWindow fixture;
     TfrmBasicInfoSupplyer *window = fixture.open();
     click(window, "btnShowAll");
-    test::onNextModal([&](QWidget *editor) {
+    onEditor([&](QWidget *editor) {
         auto *dialog = qobject_cast<TfrmAddSupplyer *>(editor);
         child<QCheckBox>(editor, "isSyqy")->setChecked(true);
         child<QComboBox>(editor, "L_BusisCope")->setCurrentText(QStringLiteral("药品"));

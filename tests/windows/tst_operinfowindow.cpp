@@ -11,7 +11,6 @@
 #include "app/windows/ShellWindowRegistry.h"
 #include "common/widgets/WindowModes.h"
 #include "data/ClientDataSet.h"
-#include "data/DataError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/report/ReportPreview.h"
 
@@ -43,11 +42,6 @@ struct UsersWindow
         test::addUser(c, QStringLiteral("boss"), QStringLiteral("店长"), QStringLiteral("b1"), true, {1});
         test::addUser(c, QStringLiteral("cash"), QStringLiteral("收银员"), QStringLiteral("c1"), false, {1, 2});
         c.execute(kQry, QStringLiteral("update UserInfo set StoreHouseAllowSale='''AB''',StoreHouseSale='''A'',''药房''' where UserID='cash'"));
-        try {
-            c.query(kQry, QStringLiteral("select count(*) from Cabinet"));
-        } catch (const DataError &) {
-            c.execute(kQry, QStringLiteral("create table Cabinet (Cabinet_ID int identity(1,1) primary key, Name varchar(50))"));
-        }
         c.execute(kQry, QStringLiteral("delete from Cabinet"));
         if (warehouses) {
             for (const char *name : {"A", "AB", "药房"})

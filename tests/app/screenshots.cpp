@@ -87,6 +87,12 @@ int main(int argc, char *argv[])
     shoot(QStringLiteral("3b-TfrmOperLog"));
     main.menuItem(QStringLiteral("药品字典管理"))->trigger();
     shoot(QStringLiteral("3c-stand-in"));
+    main.menuItem(QStringLiteral("其它信息"))->trigger();
+    shoot(QStringLiteral("3e-TfrmBasicInfoOther"));
+    main.menuItem(QStringLiteral("生产企业设置"))->trigger();
+    shoot(QStringLiteral("3f-TfrmBasicInfoFacture"));
+    main.menuItem(QStringLiteral("仓库信息"))->trigger();
+    shoot(QStringLiteral("3g-TfrmBasicInfoCabinet"));
     main.menuItem(QStringLiteral("层叠排列(&C)"))->trigger();
     shoot(QStringLiteral("3d-cascaded"));
     for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())

@@ -62,6 +62,7 @@ QLayout *SmallListTab::buildBoxes(const SmallListTabLayout &layout)
     connect(add, &QPushButton::clicked, this, &SmallListTab::add);
     connect(change, &QPushButton::clicked, this, &SmallListTab::change);
     connect(remove, &QPushButton::clicked, this, &SmallListTab::remove);
+    entryFields(m_code ? QList<QWidget *>{m_name, m_code} : QList<QWidget *>{m_name});
     row->addWidget(add);
     row->addWidget(change);
     row->addWidget(remove);

@@ -69,6 +69,8 @@ QLayout *TfrmBasicInfoCabinet::buildBoxes()
     }
     m_remark = named<QLineEdit>("edtRemark", this);
 
+    entryFields({m_name, m_type, m_ranges[0], m_ranges[1], m_ranges[2], m_ranges[3], m_remark});
+
     auto *boxes = new QGridLayout;
     const auto put = [&](int row, int column, const QString &label, QWidget *box) {
         boxes->addWidget(new QLabel(label, this), row, column);

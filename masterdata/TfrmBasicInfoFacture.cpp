@@ -101,6 +101,7 @@ QWidget *TfrmBasicInfoFacture::buildBoxes()
     connect(m_delete, &QPushButton::clicked, this, &TfrmBasicInfoFacture::remove);
     connect(clear, &QPushButton::clicked, this, &TfrmBasicInfoFacture::clearBoxes);
     connect(m_export, &QPushButton::clicked, this, &TfrmBasicInfoFacture::exportList);
+    entryFields(QList<QWidget *>(m_boxes.cbegin(), m_boxes.cend()));
     fields->addLayout(buttonRow({m_add, m_change, m_delete, clear, m_export}, RowAlign::Spread), 3, 0, 1, 6);
     return group;
 }

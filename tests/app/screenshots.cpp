@@ -93,6 +93,14 @@ int main(int argc, char *argv[])
     shoot(QStringLiteral("3d-cascaded"));
     for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
         sub->close();
+    main.menuItem(QStringLiteral("用户及权限管理"))->trigger();
+    shoot(QStringLiteral("3e-TfrmOPerInfo"));
+    if (auto *pages = main.findChild<QTabWidget *>(QStringLiteral("PageControl1"))) {
+        pages->setCurrentIndex(1);
+        shoot(QStringLiteral("3f-TfrmOPerInfo-rights"));
+    }
+    for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+        sub->close();
 
     // The category window over a few rows, each of its tabs.
     for (const char *statement :
@@ -110,7 +118,7 @@ int main(int argc, char *argv[])
             pages->setCurrentIndex(tab);
             if (auto *tree = pages->currentWidget()->findChild<QTreeWidget *>())
                 tree->expandAll();
-            shoot(QStringLiteral("3e-TfrmBasicInfoType-%1").arg(tab));
+            shoot(QStringLiteral("3g-TfrmBasicInfoType-%1").arg(tab));
         }
         sub->close();
     }

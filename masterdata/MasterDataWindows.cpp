@@ -5,6 +5,7 @@
 #include "masterdata/TfrmBasicInfoCabinet.h"
 #include "masterdata/TfrmBasicInfoFacture.h"
 #include "masterdata/TfrmBasicInfoOther.h"
+#include "masterdata/TfrmBasicInfoType.h"
 
 namespace qwn {
 
@@ -12,6 +13,8 @@ void registerMasterDataWindows(WindowRegistry &registry)
 {
     // A finished window registers here, and its stand-in row leaves the shell's window table in
     // the same change.
+    registry.registerWindow(QStringLiteral("TfrmBasicInfoType"), QStringLiteral("frmBasicInfoType"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmBasicInfoType(context); });
     registry.registerWindow(QStringLiteral("TfrmBasicInfoOther"), QStringLiteral("frmBasicInfoOther"),
                             [](const WindowContext &context) -> QWidget * {
                                 return new TfrmBasicInfoOther(*context.connection);

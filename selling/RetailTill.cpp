@@ -516,4 +516,35 @@ QString RetailTill::checkout(const CheckoutInput &input)
     return serial;
 }
 
+QString RetailTill::nthLastBill(int n, const QDate &today)
+{
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    const ResultSet bills = m_connection.query(
+        kQuery, QStringLiteral("select top ") + QString::number(n) + QStringLiteral(" sale_id,SaleTime from saleDetail where Oper_ID=")
+                    + sqlTextLiteral(m_userId) + QStringLiteral(" and (saleTime>'") + today.addDays(-1).toString(format)
+                    + QStringLiteral("' and saleTime<'") + today.addDays(1).toString(format)
+                    + QStringLiteral("') Group by Sale_id,saleTime Order by saletime desc"));
+    return bills.rowCount() < n || n < 1 ? QString() : bills.value(n - 1, 0).toString().trimmed();
+}
+
+ResultSet RetailTill::reprintLines(const QString &billNo, bool withBatchAndMaker)
+{
+    return m_connection.query(
+        kQuery, withBatchAndMaker
+            ? QStringLiteral("select sale_ID,saletime,DrugName,DrugSpec,SaleAmount,OutPrice,SaleAmount*OutPrice*Discount*0.01 as SaleMoney,"
+                             "PasselNo,Manufacturer,DrugUnit from ViewSaleRetail where sale_id=")
+                + sqlTextLiteral(billNo)
+            : QStringLiteral("select sale_ID,saletime,DrugName,SaleAmount,OutPrice,SaleAmount*OutPrice*Discount*0.01 as SaleMoney from "
+                             "SaleDetail where sale_id=")
+                + sqlTextLiteral(billNo));
+}
+
+std::pair<double, double> RetailTill::reprintSums(const QString &billNo)
+{
+    const ResultSet sums = m_connection.query(
+        kQuery, QStringLiteral("Select sum(SaleAmount) as aaa,sum(SaleAmount*OutPrice*Discount*0.01) as bbb  from SaleDetail where sale_id=")
+                    + sqlTextLiteral(billNo));
+    return {sums.value(0, 0).toDouble(), sums.value(0, 1).toDouble()};
+}
+
 } // namespace qwn

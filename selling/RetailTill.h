@@ -206,6 +206,12 @@ public:
     // row or its serial failed).
     QString checkout(const CheckoutInput &input);
 
+    // The cashier's n-th last bill of yesterday and today ("" when there are fewer than n), its
+    // lines for a reprint, and its quantity and amount after discount.
+    QString nthLastBill(int n, const QDate &today);
+    ResultSet reprintLines(const QString &billNo, bool withBatchAndMaker);
+    std::pair<double, double> reprintSums(const QString &billNo);
+
 private:
     SocketConnection &m_connection;
     QString m_userId;

@@ -22,13 +22,13 @@ TillFixture::TillFixture()
     run(c, QStringLiteral("IF NOT EXISTS (select * from sysobjects where name='Cabinet') "
                           "CREATE TABLE Cabinet (Cabinet_ID int identity(1,1) NOT NULL PRIMARY KEY, Name varchar(50))"));
     run(c, QStringLiteral("IF NOT EXISTS (select * from sysobjects where name='PayWay') "
-                          "CREATE TABLE PayWay (PayCode varchar(20), PayName varchar(50))"));
+                          "CREATE TABLE PayWay (PayCode int identity(1,1) NOT NULL PRIMARY KEY, PayName varchar(50))"));
     run(c, QStringLiteral("delete Cabinet"));
     run(c, QStringLiteral("insert into Cabinet (Name) values ('A')"));
     run(c, QStringLiteral("insert into Cabinet (Name) values ('AB')"));
     run(c, QStringLiteral("delete PayWay"));
-    run(c, QStringLiteral("insert into PayWay (PayCode, PayName) values ('01', '现金')"));
-    run(c, QStringLiteral("insert into PayWay (PayCode, PayName) values ('02', '刷卡')"));
+    run(c, QStringLiteral("insert into PayWay (PayName) values ('现金')"));
+    run(c, QStringLiteral("insert into PayWay (PayName) values ('刷卡')"));
 }
 
 int TillFixture::addBatch(const QString &name, const QString &barCode, double stock, double retail, double inPrice,

@@ -9,8 +9,8 @@
 
 namespace qwn::test {
 
-// A shop with two warehouses ("A" id 1, "AB" id 2), a pay way, a few drugs and batches, and two
-// members, on a fresh account set; the till's user is the administrator "741".
+// A shop with two warehouses ("A" id 1, "AB" id 2), two pay ways (现金, 刷卡), and the drugs,
+// batches and members a test adds, on a fresh account set; the till's user is the administrator "741".
 class TillFixture
 {
 public:

@@ -71,7 +71,14 @@ QString money(double value)
     return QString::number(value, 'f', 2);
 }
 
-CheckoutInput inputFor(RetailTill &till, const QString &cash, const QString &discount, bool member, int customerId)
+// The code of the second pay way (刷卡), chosen at every checkout here.
+QString cardPayCode(test::TillFixture &shop)
+{
+    return QString::number(shop.scalar(QStringLiteral("select PayCode from PayWay where PayName='刷卡'")));
+}
+
+CheckoutInput inputFor(RetailTill &till, const QString &cash, const QString &discount, bool member, int customerId,
+                       const QString &payCode = QString())
 {
     const BillTotals totals = RetailTill::totals(till.billLines());
     CheckoutInput input;
@@ -81,7 +88,7 @@ CheckoutInput inputFor(RetailTill &till, const QString &cash, const QString &dis
     input.cash = cash;
     input.change = money(cash.toDouble() - input.totalAfter.toDouble());
     input.payWayIndex = 1;
-    input.payCode = QStringLiteral("02");
+    input.payCode = payCode;
     input.member = member;
     input.customerId = customerId;
     input.readSerial = true;
@@ -373,7 +380,8 @@ void TestRetailTill::checkout()
     const QString cash = scenario == WalkInShort ? QStringLiteral("24.99")
         : scenario == OnAccount || scenario == OnAccountRefused ? QStringLiteral("20")
                                                                 : due;
-    CheckoutInput input = inputFor(till, cash, member ? QStringLiteral("90") : QStringLiteral("100"), member, member ? memberId : 0);
+    CheckoutInput input = inputFor(till, cash, member ? QStringLiteral("90") : QStringLiteral("100"), member, member ? memberId : 0,
+                                   cardPayCode(shop));
     input.recordSplitSales = scenario != SplitAddAllOff;
     QCOMPARE(input.totalAfter, due);
     const CashJudgement judgement = RetailTill::judgeCash(input.cash.toDouble(), input.totalAfter.toDouble(), member, scenario == OnAccount);
@@ -385,7 +393,7 @@ void TestRetailTill::checkout()
         QCOMPARE(shop.scalar(QStringLiteral("select trueMoney from SaleTotal where sale_id='%1'").arg(bill)), due.toDouble());
         QCOMPARE(shop.scalar(QStringLiteral("select ShouMoney from SaleTotal where sale_id='%1'").arg(bill)), cash.toDouble());
         QCOMPARE(shop.scalar(QStringLiteral("select count(*) from BillNumbers where BillNo='%1'").arg(bill)), 1.0);
-        QCOMPARE(shop.scalar(QStringLiteral("select count(*) from SaleDetail where Sale_ID='%1' and PayCode='02'").arg(bill)),
+        QCOMPARE(shop.scalar(QStringLiteral("select count(*) from SaleDetail where Sale_ID='%1' and PayCode='%2'").arg(bill, cardPayCode(shop))),
                  double(detailRows));
         QCOMPARE(shop.scalar(QStringLiteral("select count(*) from SaleTemp where Sale_ID='%1'").arg(bill)), 0.0);
     }

@@ -414,10 +414,16 @@ QWidget *TfrmRetail2::buildCashPanel()
 
 QWidget *TfrmRetail2::buildButtonBar()
 {
+    // Two rows: the actions, then the switches, so the till fits a small screen.
     auto *bar = named<QWidget>("PanelButtons", this);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto button = [bar, row](const QString &text, const char *name) {
+    auto *rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto *actions = new QHBoxLayout;
+    auto *switches = new QHBoxLayout;
+    rows->addLayout(actions);
+    rows->addLayout(switches);
+    QHBoxLayout *row = actions;
+    auto button = [bar, &row](const QString &text, const char *name) {
         auto *b = namedButton(text, name, bar);
         b->setFocusPolicy(Qt::NoFocus);
         row->addWidget(b);
@@ -453,6 +459,8 @@ QWidget *TfrmRetail2::buildButtonBar()
     settingsButton->setMenu(m_settingsMenu);
     BtnPrescription = button(QStringLiteral("处方登记(&F)"), "SpeedButton11");
     BtnPrescription->setEnabled(false);
+    actions->addStretch();
+    row = switches;
     connect(button(QStringLiteral("帖(&X)"), "SpeedButton12"), &QPushButton::clicked, this, &TfrmRetail2::SpeedButton12Click);
     BtnDrawer = button(QStringLiteral("F5"), "SpeedButtonDrawer");
     connect(BtnDrawer, &QPushButton::clicked, this, [this] {
@@ -493,6 +501,7 @@ QWidget *TfrmRetail2::buildButtonBar()
         m_herbalLabel->setVisible(m_herbal);
     });
     connect(button(QStringLiteral("&A"), "SpeedButtonSplit"), &QPushButton::clicked, this, [this] { PageControl1->setCurrentIndex(1); });
+    row->addStretch();
     connect(button(QString(), "SpeedButtonClose"), &QPushButton::clicked, this, &QWidget::close);
 
     // The switches store themselves at once.

@@ -115,6 +115,11 @@ void TestRetailWindow::opensOnTheSaleTab()
     QCOMPARE(till.child<QComboBox>("CbxCustomer")->currentText(), QStringLiteral("普通客户"));
     QCOMPARE(till.child<QComboBox>("edtPayWay")->currentText(), QStringLiteral("现金"));
     test::compareWithGolden(test::windowSnapshot(till.window), QStringLiteral("tests/selling/golden/retail2.txt"));
+    // A picture for a person to look at: QWN6100_SCREENSHOTS=folder.
+    if (qEnvironmentVariableIsSet("QWN6100_SCREENSHOTS")) {
+        till.scan(QStringLiteral("6901"));
+        till.area.grab().save(qEnvironmentVariable("QWN6100_SCREENSHOTS") + QStringLiteral("/retail2.png"));
+    }
 }
 
 void TestRetailWindow::refusedWithoutASaleWarehouse()

@@ -38,6 +38,7 @@ struct Shell
     explicit Shell(test::AccountSetFixture &set) : login(set.login())
     {
         login.FUserMenuRights = QString(74, QLatin1Char('Y'));
+        login.FSaleWarehouses = QStringLiteral("'A'"); // the till opens only for a seller
         area.resize(1000, 700);
         area.show();
         context.mdiArea = &area;
@@ -305,6 +306,14 @@ void TestWindowRegistry::initTestCase()
                                         + QString::fromUtf8(shopMan) + QStringLiteral("')"));
     }
     setCredentialCheck(userInfoCredentialCheck(m_set->connection()));
+    // A warehouse to sell from, for the till.
+    m_set->connection().execute(QStringLiteral("CommandQry"),
+                                QStringLiteral("IF NOT EXISTS (select * from sysobjects where name='Cabinet') "
+                                               "CREATE TABLE Cabinet (Cabinet_ID int identity(1,1) NOT NULL PRIMARY KEY, Name varchar(50))"));
+    m_set->connection().execute(QStringLiteral("CommandQry"), QStringLiteral("insert into Cabinet (Name) values ('A')"));
+    m_set->connection().execute(QStringLiteral("CommandQry"),
+                                QStringLiteral("IF NOT EXISTS (select * from sysobjects where name='PayWay') "
+                                               "CREATE TABLE PayWay (PayCode int identity(1,1) NOT NULL PRIMARY KEY, PayName varchar(50))"));
 }
 
 void TestWindowRegistry::cleanupTestCase()

@@ -8,8 +8,6 @@
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 
-#include <QLocale>
-
 #include <cmath>
 #include <utility>
 
@@ -79,12 +77,8 @@ std::optional<double> specialPrice(const QString &typed, bool *bad)
 
 std::optional<double> typedNumber(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(value))
+    double value = 0;
+    if (!readNumberText(text, &value))
         return std::nullopt;
     return value;
 }

@@ -218,7 +218,7 @@ private:
     QString m_billNo;
 };
 
-// A typed number: trimmed, nothing else around it; nullopt when it is none.
+// A typed number as every number box reads it (readNumberText); nullopt when it is none.
 std::optional<double> typedNumber(const QString &text);
 
 } // namespace qwn

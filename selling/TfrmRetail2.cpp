@@ -2,6 +2,7 @@
 
 #include "common/IniFile.h"
 #include "common/ServerTime.h"
+#include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/InputQuery.h"
@@ -51,7 +52,6 @@ namespace {
 
 const QString kWalkIn = QStringLiteral("普通客户");
 const QString kNoPayWay = QStringLiteral("未设置");
-const QString kDefaultFooter = QStringLiteral("***********祝您健康!***********");
 constexpr int kFallbackRowColour = 15399915;
 
 QString money(double value)
@@ -176,26 +176,21 @@ void TfrmRetail2::storeIni(const char *section, const char *key, const QString &
 
 void TfrmRetail2::readCreateSettings()
 {
-    m_receiptDevice = ini("System", "OUT_PRNT");
-    if (m_receiptDevice.isEmpty())
-        m_receiptDevice = QStringLiteral("LPT1");
-    m_feedLines = wholeNumber(ini("System", "End_Pos_RunRow")).value_or(4);
-    m_rowOut = ini("System", "RowOut") == QStringLiteral("是");
-    m_printMemberInfo = ini("System", "HuiYuanInfoOut") == QStringLiteral("是");
-    const QString footer1 = readIniItem(QStringLiteral("System"), QStringLiteral("EndPosOut1"));
-    m_footers = {footer1.isEmpty() ? kDefaultFooter : footer1, readIniItem(QStringLiteral("System"), QStringLiteral("EndPosOut2")),
-                 readIniItem(QStringLiteral("System"), QStringLiteral("EndPosOut3"))};
-    m_cashBox = ini("System", "CashBox");
-    m_cashBoxHand = ini("System", "CashBoxHand");
-    const std::optional<int> port = wholeNumber(ini("System", "ComPort"));
-    const std::optional<int> baud = wholeNumber(ini("System", "BaudRate"));
-    if (port && baud) {
-        m_comPort = *port;
-        m_baudRate = *baud;
-    }
-    m_selectType = ini("System", "i_sele_type") == QLatin1String("2") ? 2 : 1;
-    m_likePrefix = ini("SYSTEM", "LikeSearchString");
-    m_warnDays = wholeNumber(ini("System", "WarnDate"));
+    // The workstation's devices and receipt texts as the main window read them at start-up.
+    const WorkstationSettings settings =
+        m_context.settings ? *m_context.settings : WorkstationSettings::load(IniFile(iniFileName()));
+    m_receiptDevice = settings.gReceiptDevice;
+    m_feedLines = settings.gReceiptFeedLines;
+    m_rowOut = settings.gRowOut;
+    m_printMemberInfo = settings.gPrintMemberInfo;
+    m_footers = {settings.FReceiptFooter1, settings.FReceiptFooter2, settings.FReceiptFooter3};
+    m_cashBox = settings.FCashBox.trimmed();
+    m_cashBoxHand = settings.FCashBoxHand.trimmed();
+    m_comPort = settings.gComPort;
+    m_baudRate = settings.gBaudRate;
+    m_selectType = settings.gSelectType;
+    m_likePrefix = settings.gLikePrefix;
+    m_warnDays = wholeNumber(settings.gWarnDays);
     FRemoveAsNegativeLine = ini("system", "SaleDelSaleRec") == QLatin1String("1");
     const std::optional<int> decimals = wholeNumber(ini("System", "djjedot"));
     FPriceDecimals = decimals && *decimals >= 2 && *decimals <= 4 ? *decimals : 2;

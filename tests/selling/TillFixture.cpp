@@ -17,12 +17,6 @@ void run(SocketConnection &c, const QString &sql)
 TillFixture::TillFixture()
 {
     SocketConnection &c = connection();
-    // The warehouse and pay-way lists belong to master data; a set made before they existed gets
-    // them here.
-    run(c, QStringLiteral("IF NOT EXISTS (select * from sysobjects where name='Cabinet') "
-                          "CREATE TABLE Cabinet (Cabinet_ID int identity(1,1) NOT NULL PRIMARY KEY, Name varchar(50))"));
-    run(c, QStringLiteral("IF NOT EXISTS (select * from sysobjects where name='PayWay') "
-                          "CREATE TABLE PayWay (PayCode int identity(1,1) NOT NULL PRIMARY KEY, PayName varchar(50))"));
     run(c, QStringLiteral("delete Cabinet"));
     run(c, QStringLiteral("insert into Cabinet (Name) values ('A')"));
     run(c, QStringLiteral("insert into Cabinet (Name) values ('AB')"));

@@ -307,13 +307,7 @@ void TestWindowRegistry::initTestCase()
     }
     setCredentialCheck(userInfoCredentialCheck(m_set->connection()));
     // A warehouse to sell from, for the till.
-    m_set->connection().execute(QStringLiteral("CommandQry"),
-                                QStringLiteral("IF NOT EXISTS (select * from sysobjects where name='Cabinet') "
-                                               "CREATE TABLE Cabinet (Cabinet_ID int identity(1,1) NOT NULL PRIMARY KEY, Name varchar(50))"));
     m_set->connection().execute(QStringLiteral("CommandQry"), QStringLiteral("insert into Cabinet (Name) values ('A')"));
-    m_set->connection().execute(QStringLiteral("CommandQry"),
-                                QStringLiteral("IF NOT EXISTS (select * from sysobjects where name='PayWay') "
-                                               "CREATE TABLE PayWay (PayCode int identity(1,1) NOT NULL PRIMARY KEY, PayName varchar(50))"));
 }
 
 void TestWindowRegistry::cleanupTestCase()

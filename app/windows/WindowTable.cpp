@@ -102,7 +102,6 @@ QList<WindowDescription> buildTable()
         window("TfrmshlvOut", "frmshlvOut", QStringLiteral("税率分类统计")),
         // master data
         window("TfrmDrugInfo", "frmDrugInfo", QStringLiteral("药品字典管理")),
-        window("TfrmBasicInfoType", "frmBasicInfoType", QStringLiteral("药品分类信息设置")),
         window("TfrmBasicInfoSupplyer", "frmBasicInfoSupplyer", QStringLiteral("供货商信息")),
         window("TfrmBasicInfoFacture", "frmBasicInfoFacture", QStringLiteral("生产企业设置")),
         window("TfrmBasicInfoCabinet", "frmBasicInfoCabinet", QStringLiteral("仓库信息设置")),

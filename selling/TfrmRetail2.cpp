@@ -246,6 +246,17 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
                              GridColumn(QStringLiteral("RetailMoney"), QStringLiteral("销售价格"), 80),
                              GridColumn(QStringLiteral("CabinetName"), QStringLiteral("仓库"), 80),
                              GridColumn(QStringLiteral("ValidTime"), QStringLiteral("有效期"), 100)});
+    // Batches expiring within the warning days are fuchsia, expired ones red.
+    DBGridStock->setRowColor([this](int row) {
+        const QDateTime valid = dateTimeFromServerValue(m_stock->text(row, m_stock->fieldIndex(QStringLiteral("ValidTime"))));
+        if (!valid.isValid() || !FOpenedAt.isValid())
+            return QColor();
+        if (valid < FOpenedAt)
+            return QColor(Qt::red);
+        if (m_warnDays && FOpenedAt.daysTo(valid) < *m_warnDays)
+            return QColor(Qt::magenta);
+        return QColor();
+    });
     auto *stockLayout = new QVBoxLayout(PanelStock);
     stockLayout->setContentsMargins(0, 0, 0, 0);
     stockLayout->addWidget(DBGridStock);
@@ -1465,7 +1476,7 @@ void TfrmRetail2::printReceipt(const RawReceipt &receipt)
                                                                                                 : QStringLiteral("电脑小票.frf");
         Report report;
         DataSetReportSource source(*m_bill);
-        report.setDataSource(QStringLiteral("frDBDataSet1"), &source);
+        report.setDataSource(QStringLiteral("Bill"), &source);
         report.setVariable(QStringLiteral("付款"), receipt.cash);
         report.setVariable(QStringLiteral("找还"), receipt.change);
         report.setVariable(QStringLiteral("收银员"), receipt.userId);
@@ -1539,7 +1550,7 @@ void TfrmRetail2::reprint(int n)
             data.setData(lines);
             Report report;
             DataSetReportSource source(data);
-            report.setDataSource(QStringLiteral("frDBDataSet1"), &source);
+            report.setDataSource(QStringLiteral("Bill"), &source);
             report.setVariable(QStringLiteral("时间"), lines.value(0, QStringLiteral("saletime")));
             report.setVariable(QStringLiteral("收银员"), m_context.login->FUserID);
             if (report.loadTemplate(QStringLiteral("电脑小票-补打印.frf"), Report::MissingTemplate::KeepLayout).ok()) {

@@ -3,6 +3,9 @@
 #include "platform/devices/ReceiptDevice.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/os/AppPath.h"
+#include "platform/report/DataSetReportSource.h"
+#include "platform/report/Report.h"
+#include "data/ClientDataSet.h"
 #include "selling/TfrmRetail2.h"
 #include "tests/selling/TillFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
@@ -38,6 +41,7 @@ private Q_SLOTS:
     void memberCard_data();
     void memberCard();
     void screenLockRefusesAWrongPassword();
+    void receiptTemplatesTakeTheBill();
 };
 
 namespace {
@@ -306,6 +310,28 @@ void TestRetailWindow::screenLockRefusesAWrongPassword()
     QCOMPARE(attempts, 1);
     QCOMPARE(till.messages.texts(), QStringList{QStringLiteral("对不起,你无权操作本系统!")});
     till.waitForSaleTab(); // unlocked: the tab timer brings the sale back
+}
+
+// The three receipt templates beside the program read the bill and their variables.
+void TestRetailWindow::receiptTemplatesTakeTheBill()
+{
+    Till till;
+    till.waitForSaleTab();
+    till.scan(QStringLiteral("6901"));
+    ClientDataSet bill;
+    bill.setData(till.window->till().billLines());
+    for (const QString &name : {QStringLiteral("电脑小票.frf"), QStringLiteral("电脑小票-会员.frf"), QStringLiteral("电脑小票-补打印.frf")}) {
+        Report report;
+        DataSetReportSource source(bill);
+        report.setDataSource(QStringLiteral("Bill"), &source);
+        for (const QString &variable : {QStringLiteral("付款"), QStringLiteral("找还"), QStringLiteral("收银员"), QStringLiteral("会员"),
+                                        QStringLiteral("时间")})
+            report.setVariable(variable, QStringLiteral("1"));
+        const ReportResult loaded = report.loadFromFile(QStringLiteral(QWN6100_SOURCE_DIR "/Reports/") + name, Report::MissingTemplate::Fail);
+        QVERIFY2(loaded.ok(), qPrintable(name + loaded.error()));
+        const ReportResult prepared = report.prepare();
+        QVERIFY2(prepared.ok(), qPrintable(name + prepared.error()));
+    }
 }
 
 QTEST_MAIN(TestRetailWindow)

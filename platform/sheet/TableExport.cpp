@@ -79,21 +79,29 @@ std::optional<TableExport::Format> TableExport::formatOf(const QString &path)
     return std::nullopt;
 }
 
+// One text grown in place and encoded once: a list of a hundred thousand rows must not copy every
+// cell and every row on its way to the file.
 QByteArray TableExport::toTxt(const QStringList &header, const QList<QStringList> &rows)
 {
     QString text;
-    for (const QStringList &row : allRows(header, rows)) {
-        QStringList cells;
-        for (QString cell : row) {
+    const auto appendRow = [&text](const QStringList &row) {
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (c > 0)
+                text += QLatin1Char('\t');
+            const qsizetype from = text.size();
+            text += row.at(c);
             // A tab or line break inside a cell would start a new column or line.
-            for (QChar &c : cell) {
-                if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-                    c = QLatin1Char(' ');
+            QChar *cell = text.data() + from;
+            for (QChar *end = text.data() + text.size(); cell != end; ++cell) {
+                if (*cell == QLatin1Char('\t') || *cell == QLatin1Char('\n') || *cell == QLatin1Char('\r'))
+                    *cell = QLatin1Char(' ');
             }
-            cells.append(cell);
         }
-        text += cells.join(QLatin1Char('\t')) + LineEnd;
-    }
+        text += LineEnd;
+    };
+    appendRow(header);
+    for (const QStringList &row : rows)
+        appendRow(row);
     return Utf8Bom + text.toUtf8();
 }
 

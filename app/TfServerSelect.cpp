@@ -2,7 +2,7 @@
 #include "common/widgets/FormKit.h"
 
 #include "common/IniFile.h"
-#include "app/WorkstationSettings.h"
+#include "common/WorkstationSettings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -65,6 +65,22 @@ CREATE TABLE DrugInfo (
     supplyer_id           int
 )
 GO
+-- The pinyin code of one Chinese character, consulted before the first-level initial table when a
+-- drug's pinyin code is formed; filled by the character script, only read by the client.
+CREATE TABLE hz_pym (
+    hanzi                 nvarchar(2),
+    zjm                   varchar(10)
+)
+GO
+-- The medical-insurance drug catalogue, filled by the insurance program; the drug editor only reads it.
+CREATE TABLE sys_yb_ypml (
+    ypdm                  varchar(50),
+    zwm                   varchar(200),
+    ypcd                  varchar(200),
+    zffl                  varchar(20),
+    PYJM                  varchar(50)
+)
+GO
 CREATE TABLE DrugType (
     Type_ID               int identity(1,1) NOT NULL PRIMARY KEY,
     CodeID                varchar(20),
@@ -234,6 +250,65 @@ CREATE TABLE hyCarWay (
 GO
 CREATE TABLE clSaleSet (
     AddAll                bit            DEFAULT 1
+)
+GO
+-- The small lists offered by name in the drop-down boxes of other windows.
+CREATE TABLE DoWay (
+    F_ID                  int identity(1,1) NOT NULL PRIMARY KEY,
+    Name                  varchar(50),
+    PY_Code               varchar(50)
+)
+GO
+CREATE TABLE Conclusion (
+    F_ID                  int identity(1,1) NOT NULL PRIMARY KEY,
+    Name                  varchar(50),
+    PY_Code               varchar(50)
+)
+GO
+CREATE TABLE Area (
+    F_ID                  int identity(1,1) NOT NULL PRIMARY KEY,
+    Name                  varchar(50),
+    PY_Code               varchar(50)
+)
+GO
+CREATE TABLE OtherInfo (
+    F_ID                  int identity(1,1) NOT NULL PRIMARY KEY,
+    Name                  varchar(50),
+    PY_Code               varchar(50)
+)
+GO
+CREATE TABLE QuYu (
+    F_ID                  int identity(1,1) NOT NULL PRIMARY KEY,
+    Name                  varchar(50),
+    PY_Code               varchar(50)
+)
+GO
+CREATE TABLE PayWay (
+    PayCode               int identity(1,1) NOT NULL PRIMARY KEY,
+    PayName               varchar(50)
+)
+GO
+CREATE TABLE ManufactureInfo (
+    Manu_ID               int identity(1,1) NOT NULL PRIMARY KEY,
+    PY_Code               varchar(50),
+    Manu_Name             varchar(100),
+    Tel                   varchar(50),
+    Zip_Code              varchar(20),
+    Address               varchar(200),
+    Product_Range         varchar(200),
+    Comment               varchar(500)
+)
+GO
+-- Warehouses; stock rows refer to them by Cabinet_ID and repeat the name in CabinetName.
+CREATE TABLE Cabinet (
+    Cabinet_ID            int identity(1,1) NOT NULL PRIMARY KEY,
+    Name                  varchar(50),
+    CType                 varchar(20),
+    LowTemperature        float          DEFAULT 0,
+    HighTemperature       float          DEFAULT 0,
+    LowHumidity           float          DEFAULT 0,
+    HighHumidity          float          DEFAULT 0,
+    Remark                varchar(200)
 )
 GO
 -- Indexes of the drug lookups by bar code, name, number and pinyin code.

@@ -4,6 +4,8 @@
 #include "data/DataSetModel.h"
 #include "platform/grid/DisplayFormat.h"
 
+#include <QBrush>
+
 namespace qwn {
 
 GridModel::GridModel(DataSetModel *source, QObject *parent) : QAbstractTableModel(parent), m_source(source)
@@ -52,6 +54,13 @@ void GridModel::bindFields()
         if (!m_columns.at(i).fieldName.isEmpty())
             m_fields[size_t(i)] = ds->fieldIndex(m_columns.at(i).fieldName);
     }
+}
+
+void GridModel::setRowColor(RowColor rowColor)
+{
+    m_rowColor = std::move(rowColor);
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
 }
 
 int GridModel::fieldOf(int column) const
@@ -109,6 +118,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignmentOf(index.column()));
+    case Qt::ForegroundRole: {
+        const QColor colour = rowColor(index.row());
+        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
+    }
     default:
         return QVariant();
     }

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void colorsFromTheSettings_data();
     void colorsFromTheSettings();
     void frozenColumnsStayInPlace();
+    void rowColorFollowsTheRowsValues();
     void popupItems();
     void scrollingReadsOnlyTheRowsShown();
     void printedPages();
@@ -386,6 +387,39 @@ void TestDataGrid::frozenColumnsStayInPlace()
     QHeaderView *header = frozen->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(10, header->height() / 2));
     QCOMPARE(m_dataSet->indexName(), QStringLiteral("iDrugName"));
+}
+
+// The hook is asked whenever a row is drawn: a changed row and a new result take their own
+// colour, the frozen columns show the same, and a grid given another dataset keeps the hook.
+void TestDataGrid::rowColorFollowsTheRowsValues()
+{
+    const QColor maroon(128, 0, 0);
+    m_grid->setRowColor([this, maroon](int row) {
+        return m_dataSet->text(row, m_dataSet->fieldIndex(QStringLiteral("Remark"))) == QStringLiteral("处方") ? maroon
+                                                                                                             : QColor();
+    });
+    m_grid->setFrozenColumns(1);
+    const auto colourOf = [this](int row, int column) {
+        GridModel *model = m_grid->gridModel();
+        return model->data(model->index(row, column), Qt::ForegroundRole).value<QBrush>().color();
+    };
+    auto *frozen = m_grid->findChild<QTableView *>(QStringLiteral("frozenColumns"));
+    QCOMPARE(frozen->model()->data(frozen->model()->index(3, 0), Qt::ForegroundRole).value<QBrush>().color(), maroon);
+    QCOMPARE(colourOf(3, 2), maroon);
+    QVERIFY(!m_grid->gridModel()->data(m_grid->gridModel()->index(0, 0), Qt::ForegroundRole).isValid());
+
+    m_dataSet->setRecNo(4);
+    m_dataSet->edit();
+    m_dataSet->fieldByName(QStringLiteral("Remark")).setValue(QStringLiteral("常用"));
+    m_dataSet->post();
+    QVERIFY(!m_grid->gridModel()->data(m_grid->gridModel()->index(3, 0), Qt::ForegroundRole).isValid());
+
+    ClientDataSet other;
+    other.setData(drugs());
+    m_dataSet->setData(drugs());
+    m_grid->setDataSet(&other);
+    m_grid->setDataSet(m_dataSet.get());
+    QCOMPARE(colourOf(3, 0), maroon);
 }
 
 void TestDataGrid::popupItems()

@@ -25,13 +25,19 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <sqlite3.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -472,9 +478,51 @@ QString lookupSql(quint32 key)
     return QStringLiteral("select * from Drug where DrugNo = '%1'").arg(QString::fromLatin1(drugNo(key)));
 }
 
+// What any answer over loopback TCP costs at least: a small message to another thread and back,
+// with plain blocking sockets.
+double loopbackRoundTripMs()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    ::listen(listener, 1);
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    const int server = ::accept(listener, nullptr, nullptr);
+    const int one = 1;
+    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    constexpr int kRounds = 2000;
+    std::thread echo([server] {
+        char buffer[128];
+        for (int i = 0; i < kRounds; ++i) {
+            if (::read(server, buffer, sizeof buffer) <= 0 || ::write(server, buffer, 100) != 100)
+                return;
+        }
+    });
+    std::vector<double> ms;
+    char buffer[128] = {};
+    for (int i = 0; i < kRounds; ++i)
+        ms.push_back(timed([&] {
+            if (::write(client, buffer, 100) == 100)
+                (void)::read(client, buffer, sizeof buffer);
+        }));
+    echo.join();
+    ::close(client);
+    ::close(server);
+    ::close(listener);
+    return median(ms);
+}
+
 void keyLookups(const QString &set, quint16 port)
 {
     std::printf("\nkey lookups (select * from Drug where DrugNo = '...')\n");
+    std::printf("  the floor: a 100-byte message to another thread and back over loopback TCP, p50 %.3f ms\n",
+                loopbackRoundTripMs());
     constexpr int kEach = 1000;
     for (int clients : {1, 20}) {
         QElapsedTimer wall;
@@ -616,17 +664,22 @@ void grid(SocketConnection &local)
     const QString path = dir.filePath(QStringLiteral("rows.txt"));
     const double saveOurs = median(repeat(g_runs, [&] { view.saveRows(path); }));
     const QString peerPath = dir.filePath(QStringLiteral("peer.txt"));
+    // The same text through QTextStream, into a file saved as safely as the grid saves (written
+    // beside the old one and put in its place once on the disk), so that the disk's part is alike.
     const double savePeer = median(repeat(g_runs, [&] {
-        QFile file(peerPath);
+        QSaveFile file(peerPath);
         file.open(QIODevice::WriteOnly);
-        QTextStream out(&file);
-        for (int r = 0; r < ds.recordCount(); ++r) {
-            for (int c = 0; c < 4; ++c)
-                out << ds.text(r, c) << (c < 3 ? '\t' : '\n');
+        {
+            QTextStream out(&file);
+            for (int r = 0; r < ds.recordCount(); ++r) {
+                for (int c = 0; c < 4; ++c)
+                    out << ds.text(r, c) << (c < 3 ? '\t' : '\n');
+            }
         }
+        file.commit();
     }));
-    std::printf("  save %d rows as text: grid %.1f ms | QTextStream %.1f ms (%.2fx)\n", ds.recordCount(), saveOurs, savePeer,
-                saveOurs / savePeer);
+    std::printf("  save %d rows as text: grid %.1f ms | QTextStream into a save file %.1f ms (%.2fx)\n", ds.recordCount(),
+                saveOurs, savePeer, saveOurs / savePeer);
     if (sink == 42)
         std::printf(" ");
 }

@@ -1,15 +1,16 @@
 #include "masterdata/MasterDataWindows.h"
 
 #include "common/widgets/WindowRegistry.h"
+#include "masterdata/TfrmBasicInfoType.h"
 
 namespace qwn {
 
-void registerMasterDataWindows([[maybe_unused]] WindowRegistry &registry)
+void registerMasterDataWindows(WindowRegistry &registry)
 {
-    // No window is finished yet: its menu commands open stand-ins. A finished window registers
-    // here, and its stand-in row leaves the shell's window table in the same change:
-    //   registry.registerWindow(QStringLiteral("TfrmX"), QStringLiteral("frmX"),
-    //                           [](const WindowContext &context) -> QWidget * { return new TfrmX(context); });
+    // A finished window registers here, and its stand-in row leaves the shell's window table in
+    // the same change.
+    registry.registerWindow(QStringLiteral("TfrmBasicInfoType"), QStringLiteral("frmBasicInfoType"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmBasicInfoType(context); });
 }
 
 } // namespace qwn

@@ -103,7 +103,6 @@ QList<WindowDescription> buildTable()
         window("TfrmshlvOut", "frmshlvOut", QStringLiteral("税率分类统计")),
         // master data
         window("TfrmDrugInfo", "frmDrugInfo", QStringLiteral("药品字典管理")),
-        window("TfrmBasicInfoType", "frmBasicInfoType", QStringLiteral("药品分类信息设置")),
         window("TfrmBasicInfoSupplyer", "frmBasicInfoSupplyer", QStringLiteral("供货商信息")),
         window("TfrmBasicInfoFacture", "frmBasicInfoFacture", QStringLiteral("生产企业设置")),
         window("TfrmBasicInfoCabinet", "frmBasicInfoCabinet", QStringLiteral("仓库信息设置")),
@@ -124,7 +123,6 @@ QList<WindowDescription> buildTable()
         window("TfrmStockFinancial_S", "frmStockFinancial_S", QStringLiteral("库存药品查询登记表")),
         window("TfrmStockFinancial_S_out", "frmStockFinancial_S_out", QStringLiteral("库存药品养护记录")),
         // the shell
-        window("TfrmOPerInfo", "frmOPerInfo", QStringLiteral("用户信息管理")),
         window("TfrmOPerInfoEmployee", "frmOPerInfoEmployee", QStringLiteral("职员信息管理")),
         window("TfrmGongGao", "frmGongGao", QStringLiteral("公告板")),
         dialog("TffDealWith", "ffDealWith", QStringLiteral("系统数据处理")),

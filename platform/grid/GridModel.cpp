@@ -84,6 +84,8 @@ Qt::Alignment GridModel::alignmentOf(int column) const
 
 QString GridModel::text(int row, int column) const
 {
+    if (m_columns.at(column).rowNumber)
+        return QString::number(row + 1);
     const int field = fieldOf(column);
     if (field < 0)
         return QString();
@@ -113,6 +115,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return text(index.row(), index.column());
     case Qt::EditRole: {
+        if (m_columns.at(index.column()).rowNumber)
+            return index.row() + 1;
         const int field = fieldOf(index.column());
         return field < 0 ? QVariant() : m_source->data(m_source->index(index.row(), field), Qt::EditRole);
     }

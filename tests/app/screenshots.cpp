@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QTimer>
 
 using namespace qwn;
@@ -91,6 +93,35 @@ int main(int argc, char *argv[])
     shoot(QStringLiteral("3d-cascaded"));
     for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
         sub->close();
+    main.menuItem(QStringLiteral("用户及权限管理"))->trigger();
+    shoot(QStringLiteral("3e-TfrmOPerInfo"));
+    if (auto *pages = main.findChild<QTabWidget *>(QStringLiteral("PageControl1"))) {
+        pages->setCurrentIndex(1);
+        shoot(QStringLiteral("3f-TfrmOPerInfo-rights"));
+    }
+    for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+        sub->close();
+
+    // The category window over a few rows, each of its tabs.
+    for (const char *statement :
+         {"insert into DrugType (CodeID,Name) values ('01','西药')", "insert into DrugType (CodeID,Name) values ('02','中药')",
+          "insert into DrugType1 (CodeID,Parent,Name,parent_CodeID) values ('01',1,'抗生素','01')",
+          "insert into DrugType2 (CodeID,parent_CodeID,Son_CodeID,Parent,Name) values ('01','01','01',1,'青霉素类')",
+          "insert into DrugKind (Name,ChangeSale) values ('处方药','是')", "insert into DrugUnit (Name) values ('盒')",
+          "insert into MedicamentType (Name) values ('片剂')", "insert into wpflset (id,pid,name,Leve) values ('00001','00000','中药',0)",
+          "insert into wpflset (id,pid,name,Leve) values ('0000100001','00001','中成药',1)"})
+        set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    main.menuItem(QStringLiteral("药品分类信息"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        auto *pages = sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        for (int tab = 0; pages && tab < pages->count(); ++tab) {
+            pages->setCurrentIndex(tab);
+            if (auto *tree = pages->currentWidget()->findChild<QTreeWidget *>())
+                tree->expandAll();
+            shoot(QStringLiteral("3g-TfrmBasicInfoType-%1").arg(tab));
+        }
+        sub->close();
+    }
 
     int i = 0;
     for (QAction *top : main.menuBar()->actions()) {

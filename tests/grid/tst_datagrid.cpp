@@ -103,6 +103,7 @@ private Q_SLOTS:
     void titleClicksAlternate_data();
     void titleClicksAlternate();
     void footersFollowTheFilter();
+    void rowNumbersFollowTheRowsShown();
     void colorsFromTheSettings_data();
     void colorsFromTheSettings();
     void frozenColumnsStayInPlace();
@@ -332,6 +333,37 @@ void TestDataGrid::footersFollowTheFilter()
     m_dataSet->close();
     QCOMPARE(m_grid->footerText(0, 1), QString());
     QCOMPARE(m_grid->footerText(0, 0), QStringLiteral("合计"));
+}
+
+void TestDataGrid::rowNumbersFollowTheRowsShown()
+{
+    m_grid->setColumns({GridColumn::rowNumbers(), {QStringLiteral("DrugName"), QStringLiteral("通用名"), 140},
+                        GridColumn(QStringLiteral("Price"), QStringLiteral("单价"), 70, QStringLiteral("0.00"))});
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    const auto shown = [this] {
+        QList<QStringList> rows;
+        for (const QStringList &row : m_grid->rowTexts({0, 1, 2, 3, 4}))
+            rows.append(row);
+        return rows;
+    };
+    QCOMPARE(shown().at(0), (QStringList{QStringLiteral("1"), QStringLiteral("阿司匹林肠溶片"), QStringLiteral("12.50")}));
+
+    // Ordered by price the numbers stay in the order shown; a click on 序号 orders nothing.
+    QHeaderView *header = m_grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    QCOMPARE(ids(*m_dataSet), (QList<qint64>{4, 5, 2, 3, 1}));
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(shown().at(row).constFirst(), QString::number(row + 1));
+    QCOMPARE(shown().at(4).at(1), QStringLiteral("阿司匹林肠溶片"));
+
+    // A filter numbers the remaining rows from 1 again.
+    m_dataSet->setFilter(QStringLiteral("Price > 5"));
+    m_dataSet->setFiltered(true);
+    QCOMPARE(m_grid->gridModel()->rowCount(), 2);
+    QCOMPARE(m_grid->rowTexts({0, 1}).at(1).constFirst(), QStringLiteral("2"));
+    QCOMPARE(m_grid->visibleTitles().constFirst(), QStringLiteral("序号"));
 }
 
 void TestDataGrid::colorsFromTheSettings_data()

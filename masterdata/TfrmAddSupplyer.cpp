@@ -98,6 +98,14 @@ TfrmAddSupplyer::TfrmAddSupplyer(SocketConnection &connection, const LoginState 
 {
     setObjectName(QStringLiteral("frmAddSupplyer"));
     setWindowTitle(QStringLiteral("供货商信息"));
+    // The boxes come first, so that the tab order starts at the name and ends at the buttons.
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildGroup(QString(), mainSpecs()));
+    layout->addWidget(buildGroup(QStringLiteral("联系方式"), contactSpecs()));
+    layout->addWidget(buildGroup(QStringLiteral("营业执照"), licenceSpecs()));
+    layout->addWidget(buildGroup(QStringLiteral("药品生产（经营）许可证"), permitSpecs()));
+    layout->addWidget(buildGroup(QString(), gspSpecs()));
+
     m_state = named<QLabel>("lblState", this);
     m_save = namedButton(QStringLiteral("保 存"), "btnSave", this);
     m_clear = namedButton(QStringLiteral("清  除"), "btnClear", this);
@@ -106,13 +114,6 @@ TfrmAddSupplyer::TfrmAddSupplyer(SocketConnection &connection, const LoginState 
     connect(m_save, &QPushButton::clicked, this, &TfrmAddSupplyer::save);
     connect(m_clear, &QPushButton::clicked, this, &TfrmAddSupplyer::clearFields);
     connect(m_back, &QPushButton::clicked, this, &TfrmAddSupplyer::goBack);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(buildGroup(QString(), mainSpecs()));
-    layout->addWidget(buildGroup(QStringLiteral("联系方式"), contactSpecs()));
-    layout->addWidget(buildGroup(QStringLiteral("营业执照"), licenceSpecs()));
-    layout->addWidget(buildGroup(QStringLiteral("药品生产（经营）许可证"), permitSpecs()));
-    layout->addWidget(buildGroup(QString(), gspSpecs()));
     auto *buttons = buttonRow({m_save, m_clear, m_back});
     buttons->insertWidget(0, m_state);
     layout->addLayout(buttons);

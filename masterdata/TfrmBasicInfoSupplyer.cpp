@@ -25,11 +25,11 @@ const QString kModule = QStringLiteral("供货商信息");
 
 QList<GridColumn> supplierColumns()
 {
-    return {GridColumn(QStringLiteral("Supplyer_ID"), QStringLiteral("编号"), 50),
-            GridColumn(QStringLiteral("Name"), QStringLiteral("供 应 商"), 200).withFooter(GridFooter::fixed(QStringLiteral("合计"))),
-            GridColumn(QStringLiteral("Address"), QStringLiteral("地  址"), 200).withFooter(GridFooter::count()),
+    return {GridColumn(QStringLiteral("Supplyer_ID"), QStringLiteral("编号"), 45),
+            GridColumn(QStringLiteral("Name"), QStringLiteral("供 应 商"), 180).withFooter(GridFooter::fixed(QStringLiteral("合计"))),
+            GridColumn(QStringLiteral("Address"), QStringLiteral("地  址"), 180).withFooter(GridFooter::count()),
             GridColumn(QStringLiteral("L_Manager"), QStringLiteral("法人代表"), 80),
-            GridColumn(QStringLiteral("L_Busiscope"), QStringLiteral("经营范围"), 120),
+            GridColumn(QStringLiteral("L_Busiscope"), QStringLiteral("经营范围"), 100),
             GridColumn(QStringLiteral("SL_SaleMode"), QStringLiteral("经营模式"), 70),
             GridColumn(QStringLiteral("C_Man"), QStringLiteral("联系人"), 80),
             GridColumn(QStringLiteral("Tel"), QStringLiteral("电话"), 110),

@@ -138,6 +138,26 @@ int main(int argc, char *argv[])
     for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
         sub->close();
 
+    // The suppliers over two rows (one no longer used), and the editor changing the first.
+    for (const char *statement :
+         {"insert into SupplyerInfo (PY_Code,Name,Pay,Address,L_Manager,L_BusisCope,SL_SaleMode,C_Man,Tel,Zip_Code,lrrq,DisUse) "
+          "values ('KDYY','康达医药有限公司',1250.5,'广州市越秀区东风路1号','李明','药品','经营','张三','020-81234567','510000','2024-05-03',0)",
+          "insert into SupplyerInfo (PY_Code,Name,Pay,Address,L_Manager,L_BusisCope,SL_SaleMode,C_Man,Tel,Zip_Code,lrrq,DisUse) "
+          "values ('HMYY','华美药业','0','佛山市禅城区','王强','医疗器械','生产','赵六','0757-8123','528000','2023-11-20',1)"})
+        set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    main.menuItem(QStringLiteral("供货商设置"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        sub->widget()->findChild<QPushButton *>(QStringLiteral("btnShowAll"))->click();
+        shoot(QStringLiteral("3k-TfrmBasicInfoSupplyer"));
+        test::onNextModal([](QWidget *editor) {
+            settle(50);
+            shoot(QStringLiteral("3l-TfrmAddSupplyer"));
+            editor->findChild<QPushButton *>(QStringLiteral("btnBack"))->click();
+        });
+        sub->widget()->findChild<QPushButton *>(QStringLiteral("btnChange"))->click();
+        sub->close();
+    }
+
     int i = 0;
     for (QAction *top : main.menuBar()->actions()) {
         QMenu *menu = top->menu();

@@ -172,6 +172,7 @@ private Q_SLOTS:
     void changingThroughTheEditor();
     void editorRefusalsKeepItOpen_data();
     void editorRefusalsKeepItOpen();
+    void aRefusedStatementKeepsTheEditorOpen();
     void aBalanceLeftWithoutANumber();
     void clearingAndGoingBack();
     void deleting_data();
@@ -384,6 +385,26 @@ void TestSupplierWindows::editorRefusalsKeepItOpen()
     });
     click(window, "btnAdd");
     QCOMPARE(count(fixture.set.connection(), QStringLiteral("select * from SupplyerInfo")), 3);
+}
+
+void TestSupplierWindows::aRefusedStatementKeepsTheEditorOpen()
+{
+    SupplierWindow fixture;
+    SocketConnection &c = fixture.set.connection();
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("drop table SupplyerDetail"));
+    TfrmBasicInfoSupplyer *window = fixture.open();
+    onEditor([&](QWidget *editor) {
+        typeInto(editor, "Name", QStringLiteral("新华药房"));
+        click(editor, "btnSave");
+        QCOMPARE(m_messages->shown().size(), 1);
+        QCOMPARE(m_messages->last().caption(), QStringLiteral("错误"));
+        QVERIFY(editor->isVisible());
+        QCOMPARE(qobject_cast<TfrmAddSupplyer *>(editor)->mode(), TfrmAddSupplyer::Mode::Add);
+        QCOMPARE(child<QLabel>(editor, "lblState")->text(), QStringLiteral("添加中..."));
+        click(editor, "btnBack");
+    });
+    click(window, "btnAdd");
+    QCOMPARE(count(c, QStringLiteral("select * from SupplyerInfo where Name='新华药房'")), 0);
 }
 
 void TestSupplierWindows::aBalanceLeftWithoutANumber()

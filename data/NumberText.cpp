@@ -10,6 +10,48 @@ namespace {
 
 constexpr int kSignificantDigits = 15;
 
+bool isDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// Advances pos over digits; returns how many there were.
+qsizetype skipDigits(QStringView text, qsizetype &pos)
+{
+    const qsizetype start = pos;
+    while (pos < text.size() && isDigit(text.at(pos)))
+        ++pos;
+    return pos - start;
+}
+
+bool isSign(QStringView text, qsizetype pos)
+{
+    return pos < text.size() && (text.at(pos) == u'+' || text.at(pos) == u'-');
+}
+
+// Whether the whole text is sign? digits [. digits] [e sign? digits] with a digit in the mantissa.
+bool hasNumberShape(QStringView text)
+{
+    qsizetype pos = 0;
+    if (isSign(text, pos))
+        ++pos;
+    qsizetype mantissaDigits = skipDigits(text, pos);
+    if (pos < text.size() && text.at(pos) == u'.') {
+        ++pos;
+        mantissaDigits += skipDigits(text, pos);
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (pos < text.size() && (text.at(pos) == u'e' || text.at(pos) == u'E')) {
+        ++pos;
+        if (isSign(text, pos))
+            ++pos;
+        if (skipDigits(text, pos) == 0)
+            return false;
+    }
+    return pos == text.size();
+}
+
 } // namespace
 
 QString generalNumberText(double value)
@@ -58,6 +100,19 @@ QString generalNumberText(double value)
         text.append("0.").append(QByteArray(-exponent - 1, '0')).append(digits);
     }
     return QString::fromLatin1(text);
+}
+
+bool readNumberText(QStringView text, double *value)
+{
+    const QStringView trimmed = text.trimmed();
+    if (!hasNumberShape(trimmed))
+        return false;
+    bool ok = false;
+    const double number = trimmed.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return false;
+    *value = number;
+    return true;
 }
 
 } // namespace qwn

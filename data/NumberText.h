@@ -10,4 +10,11 @@ namespace qwn {
 // ("1E20", "1.5E-7").
 QString generalNumberText(double value);
 
+// Reads a number typed into a box, the one rule for every number box: blanks around it are
+// ignored; then an optional sign, digits with at most one decimal point (".5" and "5." count),
+// and an optional exponent ("1e3", "2.5E-2"). Thousands separators, letters, "inf", "nan",
+// hexadecimal and an empty text are refused, and so is a number too large for a double. On
+// success the value is stored and true returned; otherwise value is left as it was.
+bool readNumberText(QStringView text, double *value);
+
 } // namespace qwn

@@ -236,6 +236,65 @@ CREATE TABLE clSaleSet (
     AddAll                bit            DEFAULT 1
 )
 GO
+-- The small lists offered by name in the drop-down boxes of other windows.
+CREATE TABLE DoWay (
+    F_ID                  int identity(1,1) NOT NULL PRIMARY KEY,
+    Name                  varchar(50),
+    PY_Code               varchar(50)
+)
+GO
+CREATE TABLE Conclusion (
+    F_ID                  int identity(1,1) NOT NULL PRIMARY KEY,
+    Name                  varchar(50),
+    PY_Code               varchar(50)
+)
+GO
+CREATE TABLE Area (
+    F_ID                  int identity(1,1) NOT NULL PRIMARY KEY,
+    Name                  varchar(50),
+    PY_Code               varchar(50)
+)
+GO
+CREATE TABLE OtherInfo (
+    F_ID                  int identity(1,1) NOT NULL PRIMARY KEY,
+    Name                  varchar(50),
+    PY_Code               varchar(50)
+)
+GO
+CREATE TABLE QuYu (
+    F_ID                  int identity(1,1) NOT NULL PRIMARY KEY,
+    Name                  varchar(50),
+    PY_Code               varchar(50)
+)
+GO
+CREATE TABLE PayWay (
+    PayCode               int identity(1,1) NOT NULL PRIMARY KEY,
+    PayName               varchar(50)
+)
+GO
+CREATE TABLE ManufactureInfo (
+    Manu_ID               int identity(1,1) NOT NULL PRIMARY KEY,
+    PY_Code               varchar(50),
+    Manu_Name             varchar(100),
+    Tel                   varchar(50),
+    Zip_Code              varchar(20),
+    Address               varchar(200),
+    Product_Range         varchar(200),
+    Comment               varchar(500)
+)
+GO
+-- Warehouses; stock rows refer to them by Cabinet_ID and repeat the name in CabinetName.
+CREATE TABLE Cabinet (
+    Cabinet_ID            int identity(1,1) NOT NULL PRIMARY KEY,
+    Name                  varchar(50),
+    CType                 varchar(20),
+    LowTemperature        float          DEFAULT 0,
+    HighTemperature       float          DEFAULT 0,
+    LowHumidity           float          DEFAULT 0,
+    HighHumidity          float          DEFAULT 0,
+    Remark                varchar(200)
+)
+GO
 -- Indexes of the drug lookups by bar code, name, number and pinyin code.
 CREATE INDEX IX_DrugInfo_Item_Code ON DrugInfo (Item_Code)
 GO

@@ -15,6 +15,8 @@ class TestFieldValue : public QObject
 private Q_SLOTS:
     void generalNumberText_data();
     void generalNumberText();
+    void readNumberText_data();
+    void readNumberText();
     void reading_data();
     void reading();
     void dates_data();
@@ -67,6 +69,49 @@ void TestFieldValue::generalNumberText()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(qwn::generalNumberText(value), text);
+}
+
+void TestFieldValue::readNumberText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<double>("value");
+    QTest::newRow("blanks around") << QStringLiteral(" 12 ") << true << 12.0;
+    QTest::newRow("tab and full-width blank around") << QStringLiteral("\t7\u3000") << true << 7.0;
+    QTest::newRow("negative decimal") << QStringLiteral("-1.5") << true << -1.5;
+    QTest::newRow("plus sign") << QStringLiteral("+3") << true << 3.0;
+    QTest::newRow("exponent") << QStringLiteral("1e3") << true << 1000.0;
+    QTest::newRow("exponent with sign") << QStringLiteral("2.5E-2") << true << 0.025;
+    QTest::newRow("leading point") << QStringLiteral(".5") << true << 0.5;
+    QTest::newRow("trailing point") << QStringLiteral("5.") << true << 5.0;
+    QTest::newRow("leading zeros") << QStringLiteral("007") << true << 7.0;
+    QTest::newRow("letter after digits") << QStringLiteral("12a") << false << 0.0;
+    QTest::newRow("empty") << QString() << false << 0.0;
+    QTest::newRow("only blanks") << QStringLiteral("   ") << false << 0.0;
+    QTest::newRow("thousands separator") << QStringLiteral("1,000") << false << 0.0;
+    QTest::newRow("decimal comma") << QStringLiteral("1,5") << false << 0.0;
+    QTest::newRow("two points") << QStringLiteral("1.2.3") << false << 0.0;
+    QTest::newRow("sign alone") << QStringLiteral("-") << false << 0.0;
+    QTest::newRow("point alone") << QStringLiteral(".") << false << 0.0;
+    QTest::newRow("two signs") << QStringLiteral("--1") << false << 0.0;
+    QTest::newRow("blank inside") << QStringLiteral("1 000") << false << 0.0;
+    QTest::newRow("exponent without digits") << QStringLiteral("1e") << false << 0.0;
+    QTest::newRow("exponent alone") << QStringLiteral("e3") << false << 0.0;
+    QTest::newRow("infinity word") << QStringLiteral("inf") << false << 0.0;
+    QTest::newRow("not-a-number word") << QStringLiteral("nan") << false << 0.0;
+    QTest::newRow("hexadecimal") << QStringLiteral("0x10") << false << 0.0;
+    QTest::newRow("full-width digits") << QStringLiteral("\uFF11\uFF12") << false << 0.0;
+    QTest::newRow("too large for a double") << QStringLiteral("1e999") << false << 0.0;
+}
+
+void TestFieldValue::readNumberText()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(double, value);
+    double read = -99;
+    QCOMPARE(qwn::readNumberText(typed, &read), accepted);
+    QCOMPARE(read, accepted ? value : -99.0);
 }
 
 void TestFieldValue::reading_data()

@@ -1,5 +1,6 @@
 #include "app/ShellWindows.h"
 
+#include "app/admin/TfrmOPerInfo.h"
 #include "app/admin/TfrmOperLog.h"
 #include "common/widgets/WindowContext.h"
 #include "common/widgets/WindowRegistry.h"
@@ -19,6 +20,10 @@ void registerShellWindows(WindowRegistry &registry)
     registry.registerWindow(QStringLiteral("TfrmOperLog"), QStringLiteral("frmOperLog"),
                             [](const WindowContext &context) -> QWidget * {
                                 return new TfrmOperLog(*context.connection, *context.login);
+                            });
+    registry.registerWindow(QStringLiteral("TfrmOPerInfo"), QStringLiteral("frmOPerInfo"),
+                            [](const WindowContext &context) -> QWidget * {
+                                return new TfrmOPerInfo(*context.connection, *context.login, context.mdiArea);
                             });
 }
 

@@ -4,7 +4,7 @@
 #include "common/IniFile.h"
 #include "app/ServerDataImport.h"
 #include "app/TfServerSelect000.h"
-#include "app/WorkstationSettings.h"
+#include "common/WorkstationSettings.h"
 #include "common/widgets/TfrmConfiginfo.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"

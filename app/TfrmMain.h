@@ -2,7 +2,7 @@
 
 #include "common/login/LoginState.h"
 #include "data/SocketConnection.h"
-#include "app/WorkstationSettings.h"
+#include "common/WorkstationSettings.h"
 
 #include "common/widgets/WindowModes.h"
 #include "app/windows/ShellWindowRegistry.h"

@@ -65,6 +65,22 @@ CREATE TABLE DrugInfo (
     supplyer_id           int
 )
 GO
+-- The pinyin code of one Chinese character, consulted before the first-level initial table when a
+-- drug's pinyin code is formed; filled by the character script, only read by the client.
+CREATE TABLE hz_pym (
+    hanzi                 nvarchar(2),
+    zjm                   varchar(10)
+)
+GO
+-- The medical-insurance drug catalogue, filled by the insurance program; the drug editor only reads it.
+CREATE TABLE sys_yb_ypml (
+    ypdm                  varchar(50),
+    zwm                   varchar(200),
+    ypcd                  varchar(200),
+    zffl                  varchar(20),
+    PYJM                  varchar(50)
+)
+GO
 CREATE TABLE DrugType (
     Type_ID               int identity(1,1) NOT NULL PRIMARY KEY,
     CodeID                varchar(20),

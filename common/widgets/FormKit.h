@@ -8,6 +8,8 @@
 #include "data/DataError.h"
 
 #include <QAction>
+#include <QColor>
+#include <QList>
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -83,6 +85,15 @@ inline QWidget *addPage(QTabWidget *pages, const char *name, const QString &capt
     pages->addTab(page, caption);
     return page;
 }
+
+// Entry fields: each box turns aqua while it has the focus and back to the window colour when it
+// is left. With EnterKey::MovesOn, Enter in a box moves the focus to the next control in tab order,
+// and Enter in the last box to afterLast when one is given; with EnterKey::Stays the box keeps its
+// own Enter (a search box that searches on Enter).
+enum class EnterKey { Stays, MovesOn };
+void entryFields(const QList<QWidget *> &boxes, EnterKey enter = EnterKey::MovesOn, QWidget *afterLast = nullptr);
+// The colour of an entry field while it has the focus.
+QColor entryFieldColor();
 
 // Runs action; a data error it raises is shown as an error box (the prefix before the server's
 // message) and false returned. The one way windows report what the database refused.

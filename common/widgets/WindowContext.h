@@ -9,6 +9,7 @@ namespace qwn {
 
 struct LoginState;
 struct WindowModes;
+struct WorkstationSettings;
 class SocketConnection;
 class WindowRegistry;
 
@@ -23,6 +24,7 @@ struct WindowContext
     WindowModes *modes = nullptr;           // the mode fields that multi-mode windows read
     std::function<void()> relogin;          // the re-login, run after a confirmed cashier handover
     WindowRegistry *windows = nullptr;      // finds and opens the other windows
+    const WorkstationSettings *settings = nullptr; // the main window's Ziva.Ini reads; tests give their own
 };
 
 } // namespace qwn

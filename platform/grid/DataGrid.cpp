@@ -132,6 +132,7 @@ void DataGrid::attachModel(DataSetModel *model)
         m_sourceModel = m_ownModel;
     }
     m_gridModel = new GridModel(m_sourceModel, this);
+    m_gridModel->setRowColor(m_rowColor);
     if (ownColumns)
         m_gridModel->setColumns(columns);
     setModel(m_gridModel);
@@ -145,6 +146,12 @@ void DataGrid::attachModel(DataSetModel *model)
     for (const GridColumn &column : m_gridModel->columns())
         m_widths.push_back(column.width);
     followReset();
+}
+
+void DataGrid::setRowColor(std::function<QColor(int row)> rowColor)
+{
+    m_rowColor = std::move(rowColor);
+    m_gridModel->setRowColor(m_rowColor);
 }
 
 ClientDataSet *DataGrid::dataSet() const

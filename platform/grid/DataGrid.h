@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -57,6 +58,10 @@ public:
     QList<GridColumn> columns() const;
     void setColumnVisible(int column, bool visible);
     int columnOfField(const QString &fieldName) const; // the first column showing the field; -1
+
+    // The text colour of each row, frozen columns and print included (see GridModel::setRowColor);
+    // kept when the grid gets another dataset.
+    void setRowColor(std::function<QColor(int row)> rowColor);
 
     // The first count columns stay in place when the grid scrolls sideways.
     void setFrozenColumns(int count);
@@ -158,6 +163,7 @@ private:
     QColor m_alternateRowColor;
     QString m_exportFileName;
     QList<TableExport::Format> m_exportFormats;
+    std::function<QColor(int row)> m_rowColor;
 };
 
 } // namespace qwn

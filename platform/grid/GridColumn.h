@@ -45,6 +45,14 @@ struct GridColumn
         copy.visible = false;
         return copy;
     }
+    // A column without a field that numbers the rows from 1 in the order they are shown, so
+    // the numbers stay 1, 2, 3... after ordering and filtering.
+    static GridColumn rowNumbers(const QString &columnTitle = QStringLiteral("序号"), int columnWidth = 40)
+    {
+        GridColumn column(QString(), columnTitle, columnWidth, QString(), Qt::AlignRight);
+        column.rowNumber = true;
+        return column;
+    }
 
     QString fieldName;
     QString title;          // empty shows the field name
@@ -52,6 +60,7 @@ struct GridColumn
     Qt::Alignment alignment = {}; // none: numbers to the right, everything else to the left
     QString displayFormat;  // see DisplayFormat
     bool visible = true;
+    bool rowNumber = false; // see rowNumbers()
     QList<GridFooter> footers; // one per footer row, from the top
 };
 

@@ -4,6 +4,8 @@
 #include "data/DataSetModel.h"
 #include "platform/grid/DisplayFormat.h"
 
+#include <QBrush>
+
 namespace qwn {
 
 GridModel::GridModel(DataSetModel *source, QObject *parent) : QAbstractTableModel(parent), m_source(source)
@@ -54,6 +56,13 @@ void GridModel::bindFields()
     }
 }
 
+void GridModel::setRowColor(RowColor rowColor)
+{
+    m_rowColor = std::move(rowColor);
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+}
+
 int GridModel::fieldOf(int column) const
 {
     return column >= 0 && size_t(column) < m_fields.size() ? m_fields[size_t(column)] : -1;
@@ -75,6 +84,8 @@ Qt::Alignment GridModel::alignmentOf(int column) const
 
 QString GridModel::text(int row, int column) const
 {
+    if (m_columns.at(column).rowNumber)
+        return QString::number(row + 1);
     const int field = fieldOf(column);
     if (field < 0)
         return QString();
@@ -104,11 +115,17 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return text(index.row(), index.column());
     case Qt::EditRole: {
+        if (m_columns.at(index.column()).rowNumber)
+            return index.row() + 1;
         const int field = fieldOf(index.column());
         return field < 0 ? QVariant() : m_source->data(m_source->index(index.row(), field), Qt::EditRole);
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignmentOf(index.column()));
+    case Qt::ForegroundRole: {
+        const QColor colour = rowColor(index.row());
+        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
+    }
     default:
         return QVariant();
     }

@@ -5,8 +5,10 @@
 #include "platform/grid/GridColumn.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QPointer>
 
+#include <functional>
 #include <vector>
 
 namespace qwn {
@@ -38,6 +40,12 @@ public:
     // A cell as the grid shows it.
     QString text(int row, int column) const;
 
+    // The text colour of a row, asked when the row is drawn or printed: an invalid colour keeps
+    // the grid's own. A window colours rows by their values (unapproved, disabled) this way.
+    using RowColor = std::function<QColor(int row)>;
+    void setRowColor(RowColor rowColor);
+    QColor rowColor(int row) const { return m_rowColor ? m_rowColor(row) : QColor(); }
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -51,6 +59,7 @@ private:
     QList<GridColumn> m_columns;
     bool m_ownColumns = false;
     std::vector<int> m_fields;
+    RowColor m_rowColor;
 };
 
 } // namespace qwn

@@ -75,7 +75,7 @@ public:
                 newPage();
                 writeTitles();
             }
-            writeRow([model, row](int c) { return model->text(row, c); }, m_body, false);
+            writeRow([model, row](int c) { return model->text(row, c); }, m_body, false, false, model->rowColor(row));
         }
         for (int f = 0; f < m_grid->footerRowCount(); ++f) {
             if (!fits(m_row))
@@ -165,7 +165,7 @@ private:
     }
 
     template<typename TextOf>
-    void writeRow(TextOf textOf, const QFont &font, bool shaded, bool centred = false)
+    void writeRow(TextOf textOf, const QFont &font, bool shaded, bool centred = false, const QColor &ink = QColor())
     {
         m_painter.setFont(font);
         double x = 0;
@@ -179,6 +179,8 @@ private:
             const Qt::Alignment alignment = centred ? Qt::AlignCenter : column.alignment;
             const QString text = QFontMetricsF(font, m_device).elidedText(textOf(column.column), Qt::ElideRight,
                                                                           inner.width());
+            if (ink.isValid())
+                m_painter.setPen(ink);
             m_painter.drawText(inner, int(alignment | Qt::AlignVCenter), text);
             x += column.width;
         }

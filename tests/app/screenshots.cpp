@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTimer>
 
 using namespace qwn;
@@ -89,6 +90,14 @@ int main(int argc, char *argv[])
     shoot(QStringLiteral("3c-stand-in"));
     main.menuItem(QStringLiteral("层叠排列(&C)"))->trigger();
     shoot(QStringLiteral("3d-cascaded"));
+    for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+        sub->close();
+    main.menuItem(QStringLiteral("用户及权限管理"))->trigger();
+    shoot(QStringLiteral("3e-TfrmOPerInfo"));
+    if (auto *pages = main.findChild<QTabWidget *>(QStringLiteral("PageControl1"))) {
+        pages->setCurrentIndex(1);
+        shoot(QStringLiteral("3f-TfrmOPerInfo-rights"));
+    }
     for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
         sub->close();
 

@@ -4,7 +4,7 @@
 #include "tests/support/TestAppPath.h"
 #include "app/TfServerSelect.h"
 #include "app/TfrmSelectIPAddress.h"
-#include "app/WorkstationSettings.h"
+#include "common/WorkstationSettings.h"
 #include "app/ApplicationLook.h"
 
 #include <QApplication>

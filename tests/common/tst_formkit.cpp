@@ -1,7 +1,11 @@
 #include "common/widgets/FormKit.h"
 #include "tests/support/ScriptedAnswerer.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace qwn;
 
@@ -12,6 +16,8 @@ private Q_SLOTS:
     void forcedCaseKeepsTheCursor_data();
     void forcedCaseKeepsTheCursor();
     void dataErrorsAreToldOnce();
+    void entryFieldsColourAndEnter_data();
+    void entryFieldsColourAndEnter();
 };
 
 void TestFormKit::forcedCaseKeepsTheCursor_data()
@@ -52,6 +58,60 @@ void TestFormKit::dataErrorsAreToldOnce()
     QCOMPARE(runs, 2);
     QCOMPARE(answerer.texts(), QStringList{QStringLiteral("读取失败:\nno such table: X")});
     QCOMPARE(answerer.last().caption(), QStringLiteral("错误"));
+}
+
+void TestFormKit::entryFieldsColourAndEnter_data()
+{
+    QTest::addColumn<bool>("movesOn");
+    QTest::addColumn<bool>("afterLast");
+    QTest::addColumn<QStringList>("focusAfterEachEnter");
+    // A disabled box between them is passed over; after the last box Enter goes to the named
+    // control, or on in tab order without one.
+    QTest::newRow("moves on, to the button") << true << true
+                                             << QStringList{QStringLiteral("second"), QStringLiteral("third"), QStringLiteral("save")};
+    QTest::newRow("moves on in tab order") << true << false
+                                           << QStringList{QStringLiteral("second"), QStringLiteral("third"), QStringLiteral("outside")};
+    QTest::newRow("stays") << false << false
+                           << QStringList{QStringLiteral("first"), QStringLiteral("first"), QStringLiteral("first")};
+}
+
+void TestFormKit::entryFieldsColourAndEnter()
+{
+    QFETCH(bool, movesOn);
+    QFETCH(bool, afterLast);
+    QFETCH(QStringList, focusAfterEachEnter);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *first = named<QLineEdit>("first", &window);
+    auto *disabled = named<QLineEdit>("disabled", &window);
+    auto *second = named<QComboBox>("second", &window);
+    auto *third = named<QDateEdit>("third", &window);
+    auto *outside = named<QLineEdit>("outside", &window);
+    auto *save = named<QPushButton>("save", &window, QStringLiteral("保存"));
+    for (QWidget *w : std::initializer_list<QWidget *>{first, disabled, second, third, outside, save})
+        layout->addWidget(w);
+    second->setEditable(true);
+    disabled->setEnabled(false);
+    const QColor normal = first->palette().color(QPalette::Base);
+    entryFields({first, second, third}, movesOn ? EnterKey::MovesOn : EnterKey::Stays, afterLast ? save : nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    first->setFocus();
+    QCOMPARE(first->palette().color(QPalette::Base), entryFieldColor());
+    for (const QString &expected : focusAfterEachEnter) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QWidget *focused = QApplication::focusWidget();
+        if (focused && focused->parentWidget() == second)
+            focused = second;
+        QCOMPARE(focused ? focused->objectName() : QString(), expected);
+    }
+    if (movesOn) {
+        QCOMPARE(first->palette().color(QPalette::Base), normal);
+        QCOMPARE(second->palette().color(QPalette::Base), normal);
+        QCOMPARE(third->palette().color(QPalette::Base), normal);
+    }
+    QCOMPARE(outside->palette().color(QPalette::Base), normal);
 }
 
 QTEST_MAIN(TestFormKit)

@@ -103,9 +103,11 @@ private Q_SLOTS:
     void titleClicksAlternate_data();
     void titleClicksAlternate();
     void footersFollowTheFilter();
+    void rowNumbersFollowTheRowsShown();
     void colorsFromTheSettings_data();
     void colorsFromTheSettings();
     void frozenColumnsStayInPlace();
+    void rowColorFollowsTheRowsValues();
     void popupItems();
     void scrollingReadsOnlyTheRowsShown();
     void printedPages();
@@ -333,6 +335,37 @@ void TestDataGrid::footersFollowTheFilter()
     QCOMPARE(m_grid->footerText(0, 0), QStringLiteral("合计"));
 }
 
+void TestDataGrid::rowNumbersFollowTheRowsShown()
+{
+    m_grid->setColumns({GridColumn::rowNumbers(), {QStringLiteral("DrugName"), QStringLiteral("通用名"), 140},
+                        GridColumn(QStringLiteral("Price"), QStringLiteral("单价"), 70, QStringLiteral("0.00"))});
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    const auto shown = [this] {
+        QList<QStringList> rows;
+        for (const QStringList &row : m_grid->rowTexts({0, 1, 2, 3, 4}))
+            rows.append(row);
+        return rows;
+    };
+    QCOMPARE(shown().at(0), (QStringList{QStringLiteral("1"), QStringLiteral("阿司匹林肠溶片"), QStringLiteral("12.50")}));
+
+    // Ordered by price the numbers stay in the order shown; a click on 序号 orders nothing.
+    QHeaderView *header = m_grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    QCOMPARE(ids(*m_dataSet), (QList<qint64>{4, 5, 2, 3, 1}));
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(shown().at(row).constFirst(), QString::number(row + 1));
+    QCOMPARE(shown().at(4).at(1), QStringLiteral("阿司匹林肠溶片"));
+
+    // A filter numbers the remaining rows from 1 again.
+    m_dataSet->setFilter(QStringLiteral("Price > 5"));
+    m_dataSet->setFiltered(true);
+    QCOMPARE(m_grid->gridModel()->rowCount(), 2);
+    QCOMPARE(m_grid->rowTexts({0, 1}).at(1).constFirst(), QStringLiteral("2"));
+    QCOMPARE(m_grid->visibleTitles().constFirst(), QStringLiteral("序号"));
+}
+
 void TestDataGrid::colorsFromTheSettings_data()
 {
     QTest::addColumn<QString>("footer");
@@ -386,6 +419,39 @@ void TestDataGrid::frozenColumnsStayInPlace()
     QHeaderView *header = frozen->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(10, header->height() / 2));
     QCOMPARE(m_dataSet->indexName(), QStringLiteral("iDrugName"));
+}
+
+// The hook is asked whenever a row is drawn: a changed row and a new result take their own
+// colour, the frozen columns show the same, and a grid given another dataset keeps the hook.
+void TestDataGrid::rowColorFollowsTheRowsValues()
+{
+    const QColor maroon(128, 0, 0);
+    m_grid->setRowColor([this, maroon](int row) {
+        return m_dataSet->text(row, m_dataSet->fieldIndex(QStringLiteral("Remark"))) == QStringLiteral("处方") ? maroon
+                                                                                                             : QColor();
+    });
+    m_grid->setFrozenColumns(1);
+    const auto colourOf = [this](int row, int column) {
+        GridModel *model = m_grid->gridModel();
+        return model->data(model->index(row, column), Qt::ForegroundRole).value<QBrush>().color();
+    };
+    auto *frozen = m_grid->findChild<QTableView *>(QStringLiteral("frozenColumns"));
+    QCOMPARE(frozen->model()->data(frozen->model()->index(3, 0), Qt::ForegroundRole).value<QBrush>().color(), maroon);
+    QCOMPARE(colourOf(3, 2), maroon);
+    QVERIFY(!m_grid->gridModel()->data(m_grid->gridModel()->index(0, 0), Qt::ForegroundRole).isValid());
+
+    m_dataSet->setRecNo(4);
+    m_dataSet->edit();
+    m_dataSet->fieldByName(QStringLiteral("Remark")).setValue(QStringLiteral("常用"));
+    m_dataSet->post();
+    QVERIFY(!m_grid->gridModel()->data(m_grid->gridModel()->index(3, 0), Qt::ForegroundRole).isValid());
+
+    ClientDataSet other;
+    other.setData(drugs());
+    m_dataSet->setData(drugs());
+    m_grid->setDataSet(&other);
+    m_grid->setDataSet(m_dataSet.get());
+    QCOMPARE(colourOf(3, 0), maroon);
 }
 
 void TestDataGrid::popupItems()

@@ -1,4 +1,4 @@
-#include "app/WorkstationSettings.h"
+#include "common/WorkstationSettings.h"
 
 #include "common/IniFile.h"
 

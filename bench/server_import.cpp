@@ -129,7 +129,12 @@ int main(int argc, char *argv[])
     qint64 peak = before;
     QElapsedTimer timer;
     timer.start();
-    import.copy(QStringLiteral("Central"), QStringLiteral("Shop"), [&] { peak = std::max(peak, residentKiB()); });
+    double firstChunk = 0;
+    import.copy(QStringLiteral("Central"), QStringLiteral("Shop"), [&] {
+        if (firstChunk == 0)
+            firstChunk = double(timer.nsecsElapsed()) / 1e9;
+        peak = std::max(peak, residentKiB());
+    });
     const double copied = double(timer.nsecsElapsed()) / 1e9;
     import.endTargetSessions(QStringLiteral("Shop"));
     import.restore(QStringLiteral("Shop"));
@@ -137,6 +142,7 @@ int main(int argc, char *argv[])
     peak = std::max(peak, residentKiB());
 
     std::printf("plain file copy                 %7.2f s\n", plain);
+    std::printf("first chunk (the source's backup) %5.2f s\n", firstChunk);
     std::printf("copy through both servers       %7.2f s  (%.1fx the plain copy)\n", copied, copied / plain);
     std::printf("copy and restore                %7.2f s  (%.1fx the plain copy)%s\n", whole, whole / plain,
                 whole > 3 * plain ? "   OVER 3x" : "");

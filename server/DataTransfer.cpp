@@ -1,5 +1,6 @@
 #include "server/DataTransfer.h"
 #include "server/AppServer.h"
+#include "server/BackupFolder.h"
 #include "server/sql/DatabaseFiles.h"
 #include "server/sql/SqlError.h"
 #include "wire/Transfer.h"
@@ -113,11 +114,9 @@ void DatabaseImport::verify(const QString &checksum, const QString &statement)
     m_writer.close();
     if (QFileInfo(m_file.path()).size() != m_size || QString::fromLatin1(m_hash.result().toHex()) != checksum.toLower())
         throw SqlError(QStringLiteral("the copy differs from the source's file: it was damaged in transit"), statement);
-    try {
-        DatabaseFiles::checkBackup(m_file.path());
-    } catch (const SqlError &e) {
-        throw SqlError(e.message(), statement);
-    }
+    // The restore reads the whole file through again before it touches the set.
+    if (!BackupFolder::isOurBackup(m_file.path()))
+        throw SqlError(QStringLiteral("the copy is not a backup of a QWN6100 database"), statement);
     m_verified = true;
 }
 

@@ -8,6 +8,9 @@ namespace qwn {
 
 class AppServer;
 
+// A fast cryptographic hash: it finds a file damaged in transit without slowing a large copy down.
+inline constexpr QCryptographicHash::Algorithm kTransferChecksum = QCryptographicHash::Blake2b_256;
+
 // The name itself when it may be copied between servers (the name pattern, never master); throws
 // SqlError naming the statement otherwise.
 const QString &checkedTransferName(const QString &database, const QString &statement);
@@ -43,7 +46,7 @@ public:
     {
         qint64 fileSize = 0;
         QByteArray bytes;
-        QString checksum; // with the last chunk only
+        QString checksum; // with the last chunk only (hex)
     };
     // The chunk at offset, which must be where the last one ended; throws SqlError.
     Chunk next(qint64 offset, const QString &statement);
@@ -54,7 +57,7 @@ private:
     QString m_database;
     TransferFile m_file;
     QFile m_reader;
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    QCryptographicHash m_hash{kTransferChecksum};
     qint64 m_size = 0;
     qint64 m_position = 0;
 };
@@ -82,7 +85,7 @@ private:
     qint64 m_size;
     TransferFile m_file;
     QFile m_writer;
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    QCryptographicHash m_hash{kTransferChecksum};
     qint64 m_received = 0;
     bool m_verified = false;
 };

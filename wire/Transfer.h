@@ -9,7 +9,7 @@ namespace qwn {
 namespace TransferMethod {
 // (database, offset): offset 0 makes a fresh backup of the set; later calls ask for the chunk at
 // the offset that follows the last one. Outputs: 0 the file's size, 1 the chunk's bytes, 2 the
-// file's SHA-256 (hex) with the last chunk, else empty. The file is gone after the last chunk.
+// file's BLAKE2b-256 (hex) with the last chunk, else empty. The file is gone after the last chunk.
 inline constexpr char kExport[] = "ExportDatabase";
 // (database, "chunk", offset, size, checksum) with the chunk's bytes: offset 0 starts a new file;
 // the checksum goes with the last chunk, which the server verifies (size, checksum, one of our
@@ -20,7 +20,8 @@ inline constexpr char kChunkAction[] = "chunk";
 inline constexpr char kRestoreAction[] = "restore";
 } // namespace TransferMethod
 
-// Well below the frame limit of a request, and small enough to keep both ends' memory low.
-inline constexpr int kTransferChunkSize = 4 * 1024 * 1024;
+// Far below the frame limit of a request. Small chunks copy fastest: a buffer of this size is
+// reused by the allocator, while a larger one is mapped afresh for every chunk.
+inline constexpr int kTransferChunkSize = 256 * 1024;
 
 } // namespace qwn

@@ -375,45 +375,59 @@ void TestServerImport::importRefusesBadChunks()
 {
     QFETCH(QString, fault);
     auto source = connectSource();
-    auto local = fault == QLatin1String("login") ? std::make_unique<SocketConnection>() : connectLocal();
-    if (fault == QLatin1String("login")) {
-        local->setLocal();
-        local->open();
+    auto local = std::make_unique<SocketConnection>();
+    local->setLocal();
+    local->open();
+    if (fault != QLatin1String("login"))
+        test::logOnDatabaseLogin(*local);
+    QList<QByteArray> chunks;
+    qint64 size = 0;
+    QString checksum;
+    for (qint64 offset = 0; offset == 0 || offset < size; offset += chunks.constLast().size()) {
+        const Response r = source->send(
+            Request::call(QLatin1String(TransferMethod::kExport), {QStringLiteral("Central"), QString::number(offset)}));
+        size = r.outputs.at(0).toLongLong();
+        chunks << r.outputs.at(1).toByteArray();
+        checksum = r.outputs.at(2).toString();
     }
-    const Response first = source->send(Request::call(QLatin1String(TransferMethod::kExport), {QStringLiteral("Central"), QStringLiteral("0")}));
-    const qint64 size = first.outputs.at(0).toLongLong();
-    QByteArray bytes = first.outputs.at(1).toByteArray();
-    QString checksum = first.outputs.at(2).toString();
-    QCOMPARE(bytes.size(), size); // a small set: one chunk
-    qint64 offset = 0;
+    const QList<QByteArray> sound = chunks;
+    qint64 announced = size;
+    qint64 firstOffset = 0;
     if (fault == QLatin1String("corrupt"))
-        bytes[bytes.size() / 2] = char(bytes.at(bytes.size() / 2) ^ 0x20);
+        chunks[0][chunks[0].size() / 2] = char(chunks[0].at(chunks[0].size() / 2) ^ 0x20);
     else if (fault == QLatin1String("oversized"))
-        bytes = QByteArray(kTransferChunkSize + 1, 'x');
+        chunks[0] = QByteArray(kTransferChunkSize + 1, 'x');
     else if (fault == QLatin1String("order"))
-        offset = 4096;
+        firstOffset = 4096;
     else if (fault == QLatin1String("beyond"))
-        bytes.append('x');
-    auto send = [&](const QStringList &args, const QList<QByteArray> &chunk) {
-        local->send(Request::call(QLatin1String(TransferMethod::kImport), args, chunk));
+        chunks.last().append('x');
+    else if (fault == QLatin1String("early"))
+        announced = size + 1;
+    auto sendAll = [&](const QList<QByteArray> &parts, qint64 offset) {
+        for (int i = 0; i < parts.size(); ++i) {
+            const QStringList args = {QStringLiteral("Shop"), QLatin1String(TransferMethod::kChunkAction), QString::number(offset),
+                                      QString::number(announced), i == parts.size() - 1 ? checksum : QString()};
+            local->send(Request::call(QLatin1String(TransferMethod::kImport), args, {parts.at(i)}));
+            offset += parts.at(i).size();
+        }
     };
-    const QStringList chunkArgs = {QStringLiteral("Shop"), QLatin1String(TransferMethod::kChunkAction), QString::number(offset),
-                                   QString::number(size), checksum};
+    auto restore = [&] {
+        local->send(Request::call(QLatin1String(TransferMethod::kImport), {QStringLiteral("Shop"), QLatin1String(TransferMethod::kRestoreAction)}));
+    };
     if (fault == QLatin1String("early")) {
-        send({QStringLiteral("Shop"), QLatin1String(TransferMethod::kChunkAction), QStringLiteral("0"), QString::number(size + 1), checksum},
-             {bytes});
-        QVERIFY_THROWS_EXCEPTION(DataError, send({QStringLiteral("Shop"), QLatin1String(TransferMethod::kRestoreAction)}, {}));
+        sendAll(chunks, 0);
+        QVERIFY_THROWS_EXCEPTION(DataError, restore());
     } else {
-        QVERIFY_THROWS_EXCEPTION(DataError, send(chunkArgs, {bytes}));
+        QVERIFY_THROWS_EXCEPTION(DataError, sendAll(chunks, firstOffset));
     }
     QVERIFY(transferFiles().isEmpty());
     QVERIFY(!targetHoldsTheMark());
     // The same connection can start over with a sound copy.
     if (fault != QLatin1String("login")) {
-        send({QStringLiteral("Shop"), QLatin1String(TransferMethod::kChunkAction), QStringLiteral("0"), QString::number(size), checksum},
-             {first.outputs.at(1).toByteArray()});
+        announced = size;
+        sendAll(sound, 0);
         ServerDataImport(*source, *local).endTargetSessions(QStringLiteral("Shop"));
-        send({QStringLiteral("Shop"), QLatin1String(TransferMethod::kRestoreAction)}, {});
+        restore();
         QVERIFY(targetHoldsTheMark());
     }
 }

@@ -1,15 +1,32 @@
 #include "masterdata/MasterDataWindows.h"
 
+#include "common/widgets/WindowContext.h"
 #include "common/widgets/WindowRegistry.h"
+#include "masterdata/TfrmBasicInfoCabinet.h"
+#include "masterdata/TfrmBasicInfoFacture.h"
+#include "masterdata/TfrmBasicInfoOther.h"
+#include "masterdata/TfrmBasicInfoType.h"
 
 namespace qwn {
 
-void registerMasterDataWindows([[maybe_unused]] WindowRegistry &registry)
+void registerMasterDataWindows(WindowRegistry &registry)
 {
-    // No window is finished yet: its menu commands open stand-ins. A finished window registers
-    // here, and its stand-in row leaves the shell's window table in the same change:
-    //   registry.registerWindow(QStringLiteral("TfrmX"), QStringLiteral("frmX"),
-    //                           [](const WindowContext &context) -> QWidget * { return new TfrmX(context); });
+    // A finished window registers here, and its stand-in row leaves the shell's window table in
+    // the same change.
+    registry.registerWindow(QStringLiteral("TfrmBasicInfoType"), QStringLiteral("frmBasicInfoType"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmBasicInfoType(context); });
+    registry.registerWindow(QStringLiteral("TfrmBasicInfoOther"), QStringLiteral("frmBasicInfoOther"),
+                            [](const WindowContext &context) -> QWidget * {
+                                return new TfrmBasicInfoOther(*context.connection);
+                            });
+    registry.registerWindow(QStringLiteral("TfrmBasicInfoFacture"), QStringLiteral("frmBasicInfoFacture"),
+                            [](const WindowContext &context) -> QWidget * {
+                                return new TfrmBasicInfoFacture(*context.connection, *context.login);
+                            });
+    registry.registerWindow(QStringLiteral("TfrmBasicInfoCabinet"), QStringLiteral("frmBasicInfoCabinet"),
+                            [](const WindowContext &context) -> QWidget * {
+                                return new TfrmBasicInfoCabinet(*context.connection);
+                            });
 }
 
 } // namespace qwn

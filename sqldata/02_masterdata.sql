@@ -120,6 +120,14 @@ CREATE TABLE MedicamentType (
     Name                  varchar(50)
 )
 GO
+-- The category tree: a node's id is its parent's id followed by five digits of its own.
+CREATE TABLE wpflset (
+    id                    varchar(30),
+    pid                   varchar(30),
+    name                  varchar(50),
+    Leve                  int
+)
+GO
 CREATE TABLE DrugPart (
     Part_ID               int identity(1,1) NOT NULL PRIMARY KEY,
     Drug_ID               int,

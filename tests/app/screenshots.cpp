@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QTimer>
 
 using namespace qwn;
@@ -128,6 +129,42 @@ int main(int argc, char *argv[])
     if (auto *pages = main.findChild<QTabWidget *>(QStringLiteral("PageControl1"))) {
         pages->setCurrentIndex(1);
         shoot(QStringLiteral("3f-TfrmOPerInfo-rights"));
+    }
+    for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+        sub->close();
+
+    // The category window over a few rows, each of its tabs.
+    for (const char *statement :
+         {"insert into DrugType (CodeID,Name) values ('01','西药')", "insert into DrugType (CodeID,Name) values ('02','中药')",
+          "insert into DrugType1 (CodeID,Parent,Name,parent_CodeID) values ('01',1,'抗生素','01')",
+          "insert into DrugType2 (CodeID,parent_CodeID,Son_CodeID,Parent,Name) values ('01','01','01',1,'青霉素类')",
+          "insert into DrugKind (Name,ChangeSale) values ('处方药','是')", "insert into DrugUnit (Name) values ('盒')",
+          "insert into MedicamentType (Name) values ('片剂')", "insert into wpflset (id,pid,name,Leve) values ('00001','00000','中药',0)",
+          "insert into wpflset (id,pid,name,Leve) values ('0000100001','00001','中成药',1)"})
+        set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    main.menuItem(QStringLiteral("药品分类信息"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        auto *pages = sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        for (int tab = 0; pages && tab < pages->count(); ++tab) {
+            pages->setCurrentIndex(tab);
+            if (auto *tree = pages->currentWidget()->findChild<QTreeWidget *>())
+                tree->expandAll();
+            shoot(QStringLiteral("3g-TfrmBasicInfoType-%1").arg(tab));
+        }
+        sub->close();
+    }
+
+    // The small lists, manufacturers and warehouses, each over a row.
+    for (const char *statement :
+         {"insert into Conclusion (Name,PY_Code) values ('合格','HG')",
+          "insert into ManufactureInfo (PY_Code,Manu_Name,Tel,Address) values ('BYS','白云山制药','020-1','广州')",
+          "insert into Cabinet (Name,CType,LowTemperature,HighTemperature,LowHumidity,HighHumidity) "
+          "values ('冷库一','冷库',2,8,35,75)"})
+        set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    for (const auto &[item, picture] : {std::pair{"其它信息", "3h-TfrmBasicInfoOther"}, {"生产企业设置", "3i-TfrmBasicInfoFacture"},
+                                        {"仓库信息", "3j-TfrmBasicInfoCabinet"}}) {
+        main.menuItem(QString::fromUtf8(item))->trigger();
+        shoot(QString::fromLatin1(picture));
     }
     for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
         sub->close();

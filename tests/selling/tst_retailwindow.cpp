@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QAbstractItemModel>
 #include <QTest>
 
 using namespace qwn;
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void memberCard();
     void screenLockRefusesAWrongPassword();
     void receiptTemplatesTakeTheBill();
+    void numpadKeysAndHeldBills();
 };
 
 namespace {
@@ -332,6 +334,49 @@ void TestRetailWindow::receiptTemplatesTakeTheBill()
         const ReportResult prepared = report.prepare();
         QVERIFY2(prepared.ok(), qPrintable(name + prepared.error()));
     }
+}
+
+// The keypad adds, removes and abandons; F10 holds the bill and F11 takes it back through the list.
+void TestRetailWindow::numpadKeysAndHeldBills()
+{
+    Till till;
+    till.waitForSaleTab();
+    QLineEdit *pinyin = till.child("EdtPY_Code");
+    pinyin->setFocus();
+    QTest::keyClicks(pinyin, QStringLiteral("py1"));
+    QVERIFY(till.window->findChild<DataGrid *>(QStringLiteral("DBGridStock"))->model()->rowCount() > 0);
+    QTest::keyClick(pinyin, Qt::Key_Shift); // takes the row
+    QCOMPARE(till.child("EdtDrugName")->text(), QStringLiteral("阿莫西林"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::KeypadModifier);
+    QCOMPARE(till.billLines(), 1);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("EdtItemNO"));
+    QCOMPARE(till.child("EdtAmount")->text(), QStringLiteral("1"));
+
+    const QString held = till.window->FBillNo();
+    till.messages.answer(MsgOk);
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F10);
+    QVERIFY(till.window->FBillNo() != held);
+    QCOMPARE(till.child<QLabel>("LblMoney")->text(), QStringLiteral("0.00"));
+
+    test::onNextModal([](QWidget *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("挂单提取"));
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F11);
+    QCOMPARE(till.window->FBillNo(), held);
+    QCOMPARE(till.billLines(), 1);
+    QCOMPARE(till.child<QLabel>("LblMoney")->text(), QStringLiteral("12.50"));
+
+    till.messages.clear();
+    till.messages.answer(MsgOk);
+    QApplication::setActiveWindow(&till.area); // back from the modal list
+    till.child("EdtItemNO")->setFocus();
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_Minus, Qt::KeypadModifier);
+    QCOMPARE(till.messages.texts(), QStringList{QStringLiteral("你真的要删除[阿莫西林]吗？")});
+    QCOMPARE(till.billLines(), 0);
+    // The main keyboard's minus is typed, not a removal.
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_Minus);
+    QCOMPARE(till.messages.texts().size(), 1);
 }
 
 QTEST_MAIN(TestRetailWindow)

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <new>
 #include <poll.h>
 
@@ -129,7 +130,9 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
         // Bytes already read are served first; only an empty buffer waits for more.
         if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(250))
             continue;
-        reader.append(socket.read(kReadAhead));
+        // Only what has arrived: asking for the whole read-ahead would allocate (and map) that
+        // much for every small request.
+        reader.append(socket.read(std::min(socket.bytesAvailable(), kReadAhead)));
         try {
             if (!answerBuffered(socket, reader, *session, idle))
                 return;

@@ -36,7 +36,6 @@ QList<WindowDescription> buildTable()
                                                       page(QStringLiteral("TabSheet3"), QStringLiteral("TabSheet3"))};
     return {
         // selling
-        window("TfrmRetail2", "frmRetail2", QStringLiteral("药品零售管理(Pos)")),
         window("TfrmReturnRetail2", "frmReturnRetail2", QStringLiteral("药品零售退货管理(Pos)")),
         window("TfrmWholeSaleCell", "frmWholeSaleCell", QStringLiteral("批发销售"),
                {page(QStringLiteral("TabSheet1"), QStringLiteral("销售开单")),

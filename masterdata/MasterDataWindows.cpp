@@ -1,6 +1,10 @@
 #include "masterdata/MasterDataWindows.h"
 
+#include "common/widgets/WindowContext.h"
 #include "common/widgets/WindowRegistry.h"
+#include "masterdata/TfrmBasicInfoCabinet.h"
+#include "masterdata/TfrmBasicInfoFacture.h"
+#include "masterdata/TfrmBasicInfoOther.h"
 #include "masterdata/TfrmBasicInfoType.h"
 
 namespace qwn {
@@ -11,6 +15,18 @@ void registerMasterDataWindows(WindowRegistry &registry)
     // the same change.
     registry.registerWindow(QStringLiteral("TfrmBasicInfoType"), QStringLiteral("frmBasicInfoType"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmBasicInfoType(context); });
+    registry.registerWindow(QStringLiteral("TfrmBasicInfoOther"), QStringLiteral("frmBasicInfoOther"),
+                            [](const WindowContext &context) -> QWidget * {
+                                return new TfrmBasicInfoOther(*context.connection);
+                            });
+    registry.registerWindow(QStringLiteral("TfrmBasicInfoFacture"), QStringLiteral("frmBasicInfoFacture"),
+                            [](const WindowContext &context) -> QWidget * {
+                                return new TfrmBasicInfoFacture(*context.connection, *context.login);
+                            });
+    registry.registerWindow(QStringLiteral("TfrmBasicInfoCabinet"), QStringLiteral("frmBasicInfoCabinet"),
+                            [](const WindowContext &context) -> QWidget * {
+                                return new TfrmBasicInfoCabinet(*context.connection);
+                            });
 }
 
 } // namespace qwn

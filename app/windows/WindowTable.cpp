@@ -104,11 +104,8 @@ QList<WindowDescription> buildTable()
         // master data
         window("TfrmDrugInfo", "frmDrugInfo", QStringLiteral("药品字典管理")),
         window("TfrmBasicInfoSupplyer", "frmBasicInfoSupplyer", QStringLiteral("供货商信息")),
-        window("TfrmBasicInfoFacture", "frmBasicInfoFacture", QStringLiteral("生产企业设置")),
-        window("TfrmBasicInfoCabinet", "frmBasicInfoCabinet", QStringLiteral("仓库信息设置")),
         window("TfrmBasicInfoCustomer", "frmBasicInfoCustomer", QStringLiteral("客户/会员基本信息")),
         window("TfrmBasicInfoViptype", "frmBasicInfoVIPType", QStringLiteral("VIP卡类型设置")),
-        window("TfrmBasicInfoOther", "frmBasicInfoOther", QStringLiteral("其它信息设置")),
         window("TfrmBasicInfoPara", "frmBasicInfoPara", QStringLiteral("参数设置")),
         // quality records
         window("TfrmStockSeasonCheck", "frmStockSeasonCheck", QStringLiteral("库存药品质量循季检")),

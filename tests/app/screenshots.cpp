@@ -131,6 +131,21 @@ int main(int argc, char *argv[])
         sub->close();
     }
 
+    // The small lists, manufacturers and warehouses, each over a row.
+    for (const char *statement :
+         {"insert into Conclusion (Name,PY_Code) values ('合格','HG')",
+          "insert into ManufactureInfo (PY_Code,Manu_Name,Tel,Address) values ('BYS','白云山制药','020-1','广州')",
+          "insert into Cabinet (Name,CType,LowTemperature,HighTemperature,LowHumidity,HighHumidity) "
+          "values ('冷库一','冷库',2,8,35,75)"})
+        set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    for (const auto &[item, picture] : {std::pair{"其它信息", "3h-TfrmBasicInfoOther"}, {"生产企业设置", "3i-TfrmBasicInfoFacture"},
+                                        {"仓库信息", "3j-TfrmBasicInfoCabinet"}}) {
+        main.menuItem(QString::fromUtf8(item))->trigger();
+        shoot(QString::fromLatin1(picture));
+    }
+    for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+        sub->close();
+
     int i = 0;
     for (QAction *top : main.menuBar()->actions()) {
         QMenu *menu = top->menu();

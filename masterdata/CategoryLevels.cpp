@@ -1,0 +1,88 @@
+#include "masterdata/CategoryLevels.h"
+
+#include "common/TextRoutines.h"
+#include "data/ClientDataSet.h"
+#include "masterdata/CategoryPicks.h"
+
+#include <QStringList>
+
+namespace qwn {
+
+void CategoryLevels::open()
+{
+    m_level1.close();
+    m_level1.setCommandText(QStringLiteral("Select * from DrugType order by CodeID"));
+    m_level1.open();
+    followLevel1();
+}
+
+void CategoryLevels::followLevel1()
+{
+    m_level2.close();
+    m_level3.close();
+    if (!hasRows(m_level1))
+        return;
+    m_level2.setCommandText(QStringLiteral("select * from DrugType1 where parent_CodeID='")
+                            + quoteSqlText(m_level1.fieldByName(QStringLiteral("CodeID")).asString())
+                            + QStringLiteral("' order by CodeID"));
+    m_level2.open();
+    followLevel2();
+}
+
+void CategoryLevels::followLevel2()
+{
+    m_level3.close();
+    if (!hasRows(m_level1) || !hasRows(m_level2))
+        return;
+    m_level3.setCommandText(QStringLiteral("select * from DrugType2 where son_CodeID='")
+                            + quoteSqlText(m_level2.fieldByName(QStringLiteral("CodeID")).asString())
+                            + QStringLiteral("' and parent_CodeID='")
+                            + quoteSqlText(m_level1.fieldByName(QStringLiteral("CodeID")).asString())
+                            + QStringLiteral("' order by CodeID"));
+    m_level3.open();
+}
+
+bool CategoryLevels::pick(int level)
+{
+    ClientDataSet &chosen = level == 1 ? m_level1 : level == 2 ? m_level2 : m_level3;
+    if (!hasRows(chosen))
+        return false;
+    const QString name1 = currentText(m_level1, "Name");
+    const QString name2 = level >= 2 ? currentText(m_level2, "Name") : QString();
+    const QString name3 = level == 3 ? currentText(m_level3, "Name") : QString();
+    QString code = currentText(chosen, "CodeID");
+    if (level == 2)
+        code = currentText(chosen, "parent_CodeID") + code;
+    else if (level == 3)
+        code = currentText(chosen, "parent_CodeID") + currentText(chosen, "son_CodeID") + code;
+
+    gPickedTypeCode = code;
+    QStringList path{name1};
+    if (level >= 2)
+        path << name2;
+    if (level == 3)
+        path << name3;
+    gPickedTypePath = path.join(QLatin1Char('/'));
+    gPickedType1 = name1;
+    gPickedType2 = name2;
+    gPickedType3 = name3;
+    return true;
+}
+
+void CategoryLevels::cancel()
+{
+    gPickedTypeCode.clear();
+    gPickedTypePath.clear();
+}
+
+QString CategoryLevels::currentText(ClientDataSet &level, const char *field) const
+{
+    return level.fieldByName(QString::fromLatin1(field)).asString().trimmed();
+}
+
+bool CategoryLevels::hasRows(const ClientDataSet &level)
+{
+    return level.active() && !level.isEmpty();
+}
+
+} // namespace qwn

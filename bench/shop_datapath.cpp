@@ -7,8 +7,9 @@
 // - a 5-line posting in one request; the year's sales statistics statement;
 // - the grid: filter with footer sums, title-click sort, saving 150k rows as text.
 //
-//   shop_datapath [runs]
+//   shop_datapath [runs] [open] [lookups] [posting] [grid]
 //
+// Naming parts measures only those (all when none is named).
 // The set is built once beside the program (shopset.db) and reused by later runs.
 
 #include "data/ClientDataSet.h"
@@ -16,6 +17,7 @@
 #include "data/SocketConnection.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/support/ServerProcess.h"
+#include "tests/support/TestLogon.h"
 #include "textorder/TextOrder.h"
 
 #include <QApplication>
@@ -23,18 +25,26 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <sqlite3.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -73,6 +83,7 @@ create index ixSaleDate on SaleMaster(SaleDate);
 create table SaleDetail(Detail_ID integer primary key autoincrement, Sale_ID integer, DrugNo varchar(20),
   Stock_ID integer, Quantity float, Price float);
 create index ixSaleDetailSale on SaleDetail(Sale_ID);
+create index ixSaleDetailStock on SaleDetail(Stock_ID);
 )";
 
 const char *const kList10 =
@@ -80,9 +91,12 @@ const char *const kList10 =
 const char *const kList43 =
     "select s.*, d.DrugName, d.DrugSpec, d.Unit, d.Manufacturer, d.PinYin, d.RetailPrice as DrugPrice, d.Approval, "
     "d.DrugType from Stock s inner join Drug d on d.DrugNo = s.DrugNo";
+// The shape of the sales statistics: the drug of each sale line through its batch, sale lines
+// without a batch kept (with empty drug fields), over one year.
 const char *const kYear =
     "select d.DrugNo, d.DrugName, sum(s.Quantity) as Qty, sum(s.Quantity * s.Price) as Amount "
-    "from Drug d RIGHT OUTER JOIN SaleDetail s ON s.DrugNo = d.DrugNo INNER JOIN SaleMaster m ON m.Sale_ID = s.Sale_ID "
+    "from Drug d INNER JOIN Stock st ON st.DrugNo = d.DrugNo RIGHT OUTER JOIN SaleDetail s ON s.Stock_ID = st.Stock_ID "
+    "INNER JOIN SaleMaster m ON m.Sale_ID = s.Sale_ID "
     "where m.SaleDate >= '2025-01-01' and m.SaleDate < '2026-01-01' group by d.DrugNo, d.DrugName";
 
 quint32 g_seed = 12345;
@@ -184,6 +198,23 @@ void buildShopSet(const QString &file)
     QFile::rename(building, file);
 }
 
+// A set cached by an earlier build of this program lacks the index of sale lines by batch, which
+// the statistics statement needs as the account set has it.
+void upgradeShopSet(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(file.toUtf8().constData(), &db), db, "open");
+    sqlite3_stmt *stmt = nullptr;
+    check(sqlite3_prepare_v2(db, "select 1 from sqlite_master where name = 'ixSaleDetailStock'", -1, &stmt, nullptr), db,
+          "upgrade");
+    const bool present = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    if (!present)
+        check(sqlite3_exec(db, "create index ixSaleDetailStock on SaleDetail(Stock_ID); analyze SaleDetail", nullptr,
+                           nullptr, nullptr), db, "upgrade");
+    sqlite3_close(db);
+}
+
 // ---- measuring
 
 double median(std::vector<double> v)
@@ -224,17 +255,52 @@ qint64 peakKiB()
     return usage.ru_maxrss;
 }
 
-qint64 peakKiBOf(qint64 pid)
+qint64 statusKiB(const QString &process, const QByteArray &key)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
     }
     return 0;
 }
+
+qint64 peakKiBOf(qint64 pid)
+{
+    return statusKiB(QString::number(pid), "VmHWM:");
+}
+
+// The peak of a process's own memory, its anonymous pages, sampled every millisecond: the
+// resident peak also counts the pages of the database file that SQLite maps in, which are the
+// file's, shared and dropped by the kernel at will.
+class OwnPeak
+{
+public:
+    explicit OwnPeak(const QString &process)
+        : m_thread([this, process] {
+              while (!m_stop.load()) {
+                  m_peak = std::max(m_peak.load(), statusKiB(process, "RssAnon:"));
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          })
+    {
+    }
+    ~OwnPeak() { stop(); }
+    qint64 stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_peak;
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_peak{0};
+    std::thread m_thread;
+};
 
 qint64 rawSelect(sqlite3 *db, const char *sql)
 {
@@ -258,7 +324,10 @@ sqlite3 *openRaw(const QString &file)
 {
     sqlite3 *db = nullptr;
     check(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), db, "open");
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA busy_timeout=30000", nullptr, nullptr, nullptr);
+    // Sized as the server sizes its connections, so that the figures compare the layers, not the tuning.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA busy_timeout=30000; "
+                     "PRAGMA cache_size=-32768; PRAGMA mmap_size=1073741824; PRAGMA temp_store=MEMORY",
+                 nullptr, nullptr, nullptr);
     return db;
 }
 
@@ -266,6 +335,7 @@ sqlite3 *openRaw(const QString &file)
 QString dataFolder(QTemporaryDir &dir, const QString &set)
 {
     QFile::link(set, dir.filePath(QStringLiteral("shopset.db")));
+    test::installDatabaseLogin(dir.path());
     return dir.path();
 }
 
@@ -276,13 +346,15 @@ void connect(SocketConnection &c, const QString &folder, quint16 port)
     else
         c.setServer(QStringLiteral("127.0.0.1"), port);
     c.open();
+    test::logOnDatabaseLogin(c);
     c.execute(QStringLiteral("UserQry"), QStringLiteral("Use ShopSet"));
 }
 
-// ---- child: one open in a fresh process; prints "ms peakKiB resultBytes"
+// ---- child: one open in a fresh process; prints "ms peakKiB ownPeakKiB resultBytes"
 
 int openOnce(const QString &how, const QString &sql, const QString &where)
 {
+    OwnPeak own(QStringLiteral("self"));
     double ms = 0;
     qint64 bytes = 0;
     if (how == QLatin1String("raw")) {
@@ -298,7 +370,8 @@ int openOnce(const QString &how, const QString &sql, const QString &where)
         for (const ValueColumn &col : ds.data().columnData())
             bytes += col.typeBuffer().size() + col.slotBuffer().size() + col.byteBuffer().size();
     }
-    std::printf("%.2f %lld %lld\n", ms, qint64(peakKiB()), bytes);
+    const qint64 ownKiB = own.stop();
+    std::printf("%.2f %lld %lld %lld\n", ms, qint64(peakKiB()), ownKiB, bytes);
     return 0;
 }
 
@@ -306,7 +379,9 @@ struct Fresh
 {
     double ms;
     qint64 clientKiB;
+    qint64 clientOwnKiB;
     qint64 serverKiB;
+    qint64 serverOwnKiB;
     qint64 resultBytes;
 };
 
@@ -315,18 +390,22 @@ Fresh freshOpen(const QString &how, const char *sql, const QString &set)
     QTemporaryDir dir;
     const QString folder = dataFolder(dir, set);
     test::ServerProcess server;
+    std::unique_ptr<OwnPeak> serverOwn;
     if (how == QLatin1String("tcp")) {
         server.start(folder);
         qputenv("QWN_BENCH_PORT", QByteArray::number(server.port()));
+        serverOwn = std::make_unique<OwnPeak>(QString::number(server.process().processId()));
     }
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--open-once"), how, QString::fromLatin1(sql), how == QLatin1String("raw") ? set : folder});
     child.waitForFinished(600000);
     const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
-    Fresh f{out.value(0).toDouble(), out.value(1).toLongLong(), 0, out.value(2).toLongLong()};
-    if (how == QLatin1String("tcp"))
+    Fresh f{out.value(0).toDouble(), out.value(1).toLongLong(), out.value(2).toLongLong(), 0, 0, out.value(3).toLongLong()};
+    if (serverOwn) {
+        f.serverOwnKiB = serverOwn->stop();
         f.serverKiB = peakKiBOf(server.process().processId());
+    }
     return f;
 }
 
@@ -349,14 +428,20 @@ void openings(const QString &set, SocketConnection &local, SocketConnection &tcp
             return median(x);
         };
         const double rawFresh = med(fresh[0], &Fresh::ms);
-        std::printf("  first open in a fresh process (median of %d):\n", g_runs);
-        std::printf("    raw SQLite     %8.1f ms  peak %6.0f MiB\n", rawFresh, med(fresh[0], &Fresh::clientKiB) / 1024);
         const double result = med(fresh[1], &Fresh::resultBytes) / 1048576;
-        std::printf("    in-process     %8.1f ms  %.2fx  peak %6.0f MiB  (result %.0f MiB)\n", med(fresh[1], &Fresh::ms),
-                    med(fresh[1], &Fresh::ms) / rawFresh, med(fresh[1], &Fresh::clientKiB) / 1024, result);
-        std::printf("    TCP            %8.1f ms  %.2fx  peak client %6.0f MiB, server %6.0f MiB\n", med(fresh[2], &Fresh::ms),
-                    med(fresh[2], &Fresh::ms) / rawFresh, med(fresh[2], &Fresh::clientKiB) / 1024,
-                    med(fresh[2], &Fresh::serverKiB) / 1024);
+        const auto mib = [&](int h, qint64 Fresh::*field) { return med(fresh[h], field) / 1024; };
+        std::printf("  first open in a fresh process (median of %d); memory: resident peak / own peak (anonymous "
+                    "pages, without the mapped database file); result %.0f MiB:\n", g_runs, result);
+        std::printf("    raw SQLite     %8.1f ms         peak %4.0f / %4.0f MiB\n", rawFresh, mib(0, &Fresh::clientKiB),
+                    mib(0, &Fresh::clientOwnKiB));
+        std::printf("    in-process     %8.1f ms  %.2fx  peak %4.0f / %4.0f MiB (own %.2fx the result)\n",
+                    med(fresh[1], &Fresh::ms), med(fresh[1], &Fresh::ms) / rawFresh, mib(1, &Fresh::clientKiB),
+                    mib(1, &Fresh::clientOwnKiB), mib(1, &Fresh::clientOwnKiB) / result);
+        std::printf("    TCP            %8.1f ms  %.2fx  client peak %4.0f / %4.0f MiB (own %.2fx), "
+                    "server peak %4.0f / %4.0f MiB (own %.2fx)\n",
+                    med(fresh[2], &Fresh::ms), med(fresh[2], &Fresh::ms) / rawFresh, mib(2, &Fresh::clientKiB),
+                    mib(2, &Fresh::clientOwnKiB), mib(2, &Fresh::clientOwnKiB) / result, mib(2, &Fresh::serverKiB),
+                    mib(2, &Fresh::serverOwnKiB), mib(2, &Fresh::serverOwnKiB) / result);
         ClientDataSet a(&local, QStringLiteral("UsersQuery"));
         ClientDataSet b(&tcp, QStringLiteral("UsersQuery"));
         a.setCommandText(QString::fromLatin1(sql));
@@ -393,9 +478,51 @@ QString lookupSql(quint32 key)
     return QStringLiteral("select * from Drug where DrugNo = '%1'").arg(QString::fromLatin1(drugNo(key)));
 }
 
+// What any answer over loopback TCP costs at least: a small message to another thread and back,
+// with plain blocking sockets.
+double loopbackRoundTripMs()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    ::listen(listener, 1);
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    const int server = ::accept(listener, nullptr, nullptr);
+    const int one = 1;
+    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    constexpr int kRounds = 2000;
+    std::thread echo([server] {
+        char buffer[128];
+        for (int i = 0; i < kRounds; ++i) {
+            if (::read(server, buffer, sizeof buffer) <= 0 || ::write(server, buffer, 100) != 100)
+                return;
+        }
+    });
+    std::vector<double> ms;
+    char buffer[128] = {};
+    for (int i = 0; i < kRounds; ++i)
+        ms.push_back(timed([&] {
+            if (::write(client, buffer, 100) == 100)
+                (void)::read(client, buffer, sizeof buffer);
+        }));
+    echo.join();
+    ::close(client);
+    ::close(server);
+    ::close(listener);
+    return median(ms);
+}
+
 void keyLookups(const QString &set, quint16 port)
 {
     std::printf("\nkey lookups (select * from Drug where DrugNo = '...')\n");
+    std::printf("  the floor: a 100-byte message to another thread and back over loopback TCP, p50 %.3f ms\n",
+                loopbackRoundTripMs());
     constexpr int kEach = 1000;
     for (int clients : {1, 20}) {
         QElapsedTimer wall;
@@ -462,14 +589,20 @@ void postingAndStatistics(const QString &rawSet, SocketConnection &tcp)
 {
     sqlite3 *db = openRaw(rawSet);
     int n = 0;
-    const double raw = median(repeat(g_runs * 10, [&] {
-        const QString text = QStringLiteral("BEGIN IMMEDIATE;") + postingLines(n++).join(QLatin1Char(';')) + QStringLiteral(";COMMIT");
-        const QByteArray sql = text.toUtf8();
-        check(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), db, "posting");
-    }));
-    const double ours = median(repeat(g_runs * 10, [&] { tcp.executeInTransaction(QStringLiteral("CommandQry"), postingLines(n++)); }));
-    std::printf("\n5-line posting, synchronous=FULL: raw SQLite %.2f ms | one request over TCP %.2f ms (%.2fx)\n", raw, ours,
-                ours / raw);
+    // Taken in turns, so that both see the same disk: a commit's wait for the disk dominates.
+    std::vector<double> raw;
+    std::vector<double> ours;
+    for (int i = 0; i < g_runs * 10; ++i) {
+        raw.push_back(timed([&] {
+            const QString text = QStringLiteral("BEGIN IMMEDIATE;") + postingLines(n++).join(QLatin1Char(';'))
+                                 + QStringLiteral(";COMMIT");
+            const QByteArray sql = text.toUtf8();
+            check(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), db, "posting");
+        }));
+        ours.push_back(timed([&] { tcp.executeInTransaction(QStringLiteral("CommandQry"), postingLines(n++)); }));
+    }
+    std::printf("\n5-line posting, synchronous=FULL: raw SQLite %.2f ms | one request over TCP %.2f ms (%.2fx)\n",
+                median(raw), median(ours), median(ours) / median(raw));
     const double rawYear = median(repeat(g_runs, [&] { rawSelect(db, kYear); }));
     ClientDataSet ds(&tcp, QStringLiteral("UsersQuery"));
     ds.setCommandText(QString::fromLatin1(kYear));
@@ -508,7 +641,7 @@ void grid(SocketConnection &local)
         for (int r = 0; r < proxy.rowCount(); ++r)
             sink += proxy.index(r, 2).data().toDouble() + proxy.index(r, 3).data().toDouble();
     }, [&] { proxy.setFilterRegularExpression(QString()); }));
-    std::printf("  filter with two footer sums: dataset %.1f ms | QSortFilterProxyModel %.1f ms (%.2fx)\n", ours, peer, ours / peer);
+    std::printf("  filter with two footer sums: dataset %.1f ms | QSortFilterProxyModel %.1f ms (%.3fx)\n", ours, peer, ours / peer);
 
     const double sortOurs = median(repeat(g_runs, [&] { ds.setIndexFieldNames(QStringLiteral("DrugName")); },
                                           [&] { ds.setIndexFieldNames(QString()); }));
@@ -531,17 +664,22 @@ void grid(SocketConnection &local)
     const QString path = dir.filePath(QStringLiteral("rows.txt"));
     const double saveOurs = median(repeat(g_runs, [&] { view.saveRows(path); }));
     const QString peerPath = dir.filePath(QStringLiteral("peer.txt"));
+    // The same text through QTextStream, into a file saved as safely as the grid saves (written
+    // beside the old one and put in its place once on the disk), so that the disk's part is alike.
     const double savePeer = median(repeat(g_runs, [&] {
-        QFile file(peerPath);
+        QSaveFile file(peerPath);
         file.open(QIODevice::WriteOnly);
-        QTextStream out(&file);
-        for (int r = 0; r < ds.recordCount(); ++r) {
-            for (int c = 0; c < 4; ++c)
-                out << ds.text(r, c) << (c < 3 ? '\t' : '\n');
+        {
+            QTextStream out(&file);
+            for (int r = 0; r < ds.recordCount(); ++r) {
+                for (int c = 0; c < 4; ++c)
+                    out << ds.text(r, c) << (c < 3 ? '\t' : '\n');
+            }
         }
+        file.commit();
     }));
-    std::printf("  save %d rows as text: grid %.1f ms | QTextStream %.1f ms (%.2fx)\n", ds.recordCount(), saveOurs, savePeer,
-                saveOurs / savePeer);
+    std::printf("  save %d rows as text: grid %.1f ms | QTextStream into a save file %.1f ms (%.2fx)\n", ds.recordCount(),
+                saveOurs, savePeer, saveOurs / savePeer);
     if (sink == 42)
         std::printf(" ");
 }
@@ -564,10 +702,12 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         buildShopSet(set);
     }
+    upgradeShopSet(set);
     // Postings write: they go to a copy, so the cached set stays as built.
     QTemporaryDir work;
     const QString postingSet = work.filePath(QStringLiteral("shopset.db"));
     QFile::copy(set, postingSet);
+    test::installDatabaseLogin(work.path());
 
     QTemporaryDir localDir;
     SocketConnection local;
@@ -581,9 +721,17 @@ int main(int argc, char **argv)
     SocketConnection tcp;
     connect(tcp, QString(), server.port());
 
-    openings(set, local, tcp);
-    keyLookups(set, server.port());
-    postingAndStatistics(postingSet, tcp);
-    grid(local);
+    QStringList parts;
+    for (int i = 2; i < argc; ++i)
+        parts << QString::fromLocal8Bit(argv[i]);
+    const auto wanted = [&](const char *part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
+    if (wanted("open"))
+        openings(set, local, tcp);
+    if (wanted("lookups"))
+        keyLookups(set, server.port());
+    if (wanted("posting"))
+        postingAndStatistics(postingSet, tcp);
+    if (wanted("grid"))
+        grid(local);
     return 0;
 }

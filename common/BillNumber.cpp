@@ -4,6 +4,7 @@
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
+#include "data/TransactionScope.h"
 
 namespace qwn {
 
@@ -52,6 +53,42 @@ QString allocateBillNumber(SocketConnection &connection, const QString &prefix, 
             return number;
     }
     throw DataError(QStringLiteral("单据编号已存在，请稍后再确认！"));
+}
+
+namespace {
+
+bool reserveOne(SocketConnection &connection, const QString &number)
+{
+    const QString literal = sqlTextLiteral(number);
+    TransactionScope scope(connection, QStringLiteral("UserQry"));
+    const bool reserved = connection.execute(QStringLiteral("UserQry"),
+                                             QStringLiteral("insert into ReservedBillNumbers (BillNo, ReservedTime) select ") + literal
+                                                 + QStringLiteral(", getdate() where not exists (select 1 from ReservedBillNumbers where BillNo = ")
+                                                 + literal + QStringLiteral(") and not exists (select 1 from BillNumbers where BillNo = ")
+                                                 + literal + QStringLiteral(")"))
+        == 1;
+    scope.commit();
+    return reserved;
+}
+
+} // namespace
+
+QString reserveBillNumber(SocketConnection &connection, const QString &prefix, const QString &userId)
+{
+    const QDateTime now = serverNow(connection);
+    for (int second = 0; second < kBillNumberAttempts; ++second) {
+        const QString number = billNumber(prefix, now.addSecs(second), userId);
+        if (reserveOne(connection, number))
+            return number;
+    }
+    throw DataError(QStringLiteral("单据编号已存在，请稍后再确认！"));
+}
+
+void registerReservedBillNumber(SocketConnection &connection, const QString &number)
+{
+    connection.execute(QStringLiteral("UserQry"),
+                       QStringLiteral("insert into BillNumbers (BillNo, IssuedTime) values (") + sqlTextLiteral(number)
+                           + QStringLiteral(", getdate())"));
 }
 
 } // namespace qwn

@@ -27,4 +27,15 @@ QString newBillNumber(SocketConnection &connection, const QString &prefix, const
 QString allocateBillNumber(SocketConnection &connection, const QString &prefix, const QString &userId);
 inline constexpr int kBillNumberAttempts = 30;
 
+// Reserves the number of a bill whose open lines carry it before it is posted (a till's bill, a
+// return, a transfer): registered in ReservedBillNumbers in a short transaction of its own, the
+// next second's number when it is reserved or registered already. A reservation stays used when
+// its bill is abandoned, so no later bill can meet the abandoned lines. Throws DataError when
+// kBillNumberAttempts numbers in a row are taken.
+QString reserveBillNumber(SocketConnection &connection, const QString &prefix, const QString &userId);
+
+// Registers a reserved number in the bill register when its bill is posted; run it inside the
+// posting's transaction. Throws DataError when the number is registered already.
+void registerReservedBillNumber(SocketConnection &connection, const QString &number);
+
 } // namespace qwn

@@ -1,5 +1,6 @@
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
+#include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "textorder/TextOrder.h"
 
@@ -370,8 +371,25 @@ QVariant ClientDataSet::value(int row, int column) const
     return m_data.value(m_view[size_t(row)], column);
 }
 
+// A grid paints and saves cells through this: read from the column's storage without a variant.
 QString ClientDataSet::text(int row, int column) const
 {
+    const ValueColumn &values = m_data.column(column);
+    const int stored = m_view[size_t(row)];
+    switch (values.type(stored)) {
+    case CellType::Null:
+        return QString();
+    case CellType::Integer:
+        return QString::number(values.integer(stored));
+    case CellType::Float:
+        return generalNumberText(values.real(stored));
+    case CellType::Text:
+        if (m_kinds.at(column) != FieldKind::DateTime)
+            return values.text(stored);
+        break;
+    case CellType::Blob:
+        break;
+    }
     return FieldValue::toText(value(row, column), m_kinds.at(column));
 }
 

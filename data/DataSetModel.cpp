@@ -47,6 +47,13 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QString DataSetModel::text(int row, int column) const
+{
+    if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
+        return QString();
+    return m_dataSet->text(row, column);
+}
+
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole || !m_dataSet)

@@ -23,6 +23,9 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // A cell's display text as data() gives it, without a model index or a variant: for readers
+    // of many cells (painting, saving a list). Empty outside the rows and columns.
+    QString text(int row, int column) const;
 
 private:
     void rowChanged(int row);

@@ -20,6 +20,7 @@ struct Operand
     FieldKind kind = FieldKind::Text;
     QVariant literal;
     qint64 dateKey = 0; // a text literal compared with a date field
+    QByteArray utf8;    // a text literal as the stored texts are kept, for comparing bytes
 };
 
 struct Token
@@ -53,6 +54,7 @@ struct FilterExpression::Node
     // Set by bind():
     bool wildcard = false; // "field = 'abc*'" (or <>): a prefix match on the field's text
     QString prefix;
+    QByteArray prefixUtf8;
     bool dates = false;    // one side is a date field: compare as date-times
 };
 
@@ -271,6 +273,8 @@ private:
 void bindOperand(Operand &operand, const QList<ResultColumn> &columns, const QList<FieldKind> &kinds,
                  const QString &filterText)
 {
+    if (operand.type == Operand::Type::Text)
+        operand.utf8 = operand.literal.toString().toUtf8();
     if (operand.type != Operand::Type::Field)
         return;
     operand.column = -1;
@@ -304,6 +308,7 @@ void bindNode(Node &node, const QList<ResultColumn> &columns, const QList<FieldK
         if (node.left.type == Operand::Type::Field && pattern.endsWith(u'*')) {
             node.wildcard = true;
             node.prefix = pattern.chopped(1);
+            node.prefixUtf8 = node.prefix.toUtf8();
             return;
         }
     }
@@ -367,8 +372,81 @@ QVariant operandValue(const Operand &operand, const ResultSet &data, int row)
     return operand.type == Operand::Type::Field ? data.value(row, operand.column) : operand.literal;
 }
 
+// Up to this many characters, a stored date is read into a buffer on the stack.
+constexpr qsizetype kShortText = 40;
+
+// A stored text of ASCII characters (all dates are) as UTF-16 in a buffer; false for others.
+bool asciiText(QByteArrayView bytes, char16_t *buffer, QStringView *text)
+{
+    if (bytes.size() > kShortText)
+        return false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x80)
+            return false;
+        buffer[i] = c;
+    }
+    *text = QStringView(buffer, bytes.size());
+    return true;
+}
+
+// A field compared with a literal, read straight from the column: numbers as numbers, texts as
+// their stored bytes where bytes decide (equality, a prefix), dates parsed in place. Filtering
+// hundreds of thousands of rows must not build a variant or a string for each compared value.
+// Returns false where the general comparison must decide.
+bool compareStored(const Node &node, const ResultSet &data, int row, Truth *truth)
+{
+    if (node.left.type != Operand::Type::Field || node.right.type == Operand::Type::Field)
+        return false;
+    const ValueColumn &column = data.column(node.left.column);
+    const CellType type = column.type(row);
+    if (type == CellType::Null) {
+        *truth = Truth::Unknown;
+        return true;
+    }
+    const bool dateKind = node.left.kind == FieldKind::DateTime;
+    if (node.wildcard) {
+        if (type != CellType::Text || dateKind)
+            return false;
+        const bool match = column.bytes(row).startsWith(node.prefixUtf8);
+        *truth = fromBool(node.op == Op::Eq ? match : !match);
+        return true;
+    }
+    if (node.dates) {
+        if (type != CellType::Text)
+            return false;
+        char16_t buffer[kShortText];
+        QStringView text;
+        if (!asciiText(column.bytes(row), buffer, &text))
+            return false;
+        qint64 key = 0;
+        *truth = FieldValue::dateTimeKey(text, &key) ? apply(node.op, threeWay(key, node.right.dateKey)) : Truth::Unknown;
+        return true;
+    }
+    const Operand &literal = node.right;
+    if (literal.type == Operand::Type::Number) {
+        const bool integerLiteral = isIntegerType(literal.literal.typeId());
+        if (type == CellType::Integer && integerLiteral)
+            *truth = apply(node.op, threeWay(column.integer(row), literal.literal.toLongLong()));
+        else if (type == CellType::Integer)
+            *truth = apply(node.op, threeWay(double(column.integer(row)), literal.literal.toDouble()));
+        else if (type == CellType::Float)
+            *truth = apply(node.op, threeWay(column.real(row), literal.literal.toDouble()));
+        else
+            return false;
+        return true;
+    }
+    if (type != CellType::Text || dateKind || (node.op != Op::Eq && node.op != Op::Ne))
+        return false;
+    *truth = apply(node.op, column.bytes(row) == QByteArrayView(literal.utf8) ? 0 : 1);
+    return true;
+}
+
 Truth compare(const Node &node, const ResultSet &data, int row)
 {
+    Truth stored = Truth::Unknown;
+    if (compareStored(node, data, row, &stored))
+        return stored;
     const QVariant a = operandValue(node.left, data, row);
     const QVariant b = operandValue(node.right, data, row);
     if (a.isNull() || b.isNull())

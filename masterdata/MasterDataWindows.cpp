@@ -6,6 +6,7 @@
 #include "masterdata/TfrmBasicInfoFacture.h"
 #include "masterdata/TfrmBasicInfoOther.h"
 #include "masterdata/TfrmBasicInfoType.h"
+#include "masterdata/TfrmBasicInfoSupplyer.h"
 
 namespace qwn {
 
@@ -13,6 +14,8 @@ void registerMasterDataWindows(WindowRegistry &registry)
 {
     // A finished window registers here, and its stand-in row leaves the shell's window table in
     // the same change.
+    registry.registerWindow(QStringLiteral("TfrmBasicInfoSupplyer"), QStringLiteral("frmBasicInfoSupplyer"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmBasicInfoSupplyer(context); });
     registry.registerWindow(QStringLiteral("TfrmBasicInfoType"), QStringLiteral("frmBasicInfoType"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmBasicInfoType(context); });
     registry.registerWindow(QStringLiteral("TfrmBasicInfoOther"), QStringLiteral("frmBasicInfoOther"),

@@ -7,6 +7,7 @@ packages=(
   libsqlite3-dev libxlsxwriter-dev libfreexl-dev libminizip-dev
   fonts-noto-cjk poppler-utils xvfb
   qt6-translations-l10n tango-icon-theme
+  qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
 )
 missing=()
 for p in "${packages[@]}"; do

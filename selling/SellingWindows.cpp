@@ -1,15 +1,16 @@
 #include "selling/SellingWindows.h"
 
 #include "common/widgets/WindowRegistry.h"
+#include "selling/TfrmRetail2.h"
 
 namespace qwn {
 
-void registerSellingWindows([[maybe_unused]] WindowRegistry &registry)
+void registerSellingWindows(WindowRegistry &registry)
 {
-    // No window is finished yet: its menu commands open stand-ins. A finished window registers
-    // here, and its stand-in row leaves the shell's window table in the same change:
-    //   registry.registerWindow(QStringLiteral("TfrmX"), QStringLiteral("frmX"),
-    //                           [](const WindowContext &context) -> QWidget * { return new TfrmX(context); });
+    // A finished window registers here, and its stand-in row leaves the shell's window table in
+    // the same change.
+    registry.registerWindow(QStringLiteral("TfrmRetail2"), QStringLiteral("frmRetail2"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmRetail2(context); });
 }
 
 } // namespace qwn

@@ -137,8 +137,10 @@ Response Session::runSql(const Request &request)
         // returned rows.
         const QStringList statements = splitStatements(request.text);
         m_engine.beginRequest();
+        // A lone statement is read when it runs: nothing runs before it that a failure to read
+        // it would have to stop, and a till's lookup is not worth translating and preparing twice.
         for (const QString &statement : statements) {
-            if (!admin.tryRun(statement, true) && m_engine.isOpen())
+            if (statements.size() > 1 && !admin.tryRun(statement, true) && m_engine.isOpen())
                 m_engine.check(statement);
         }
         for (const QString &statement : statements) {

@@ -80,3 +80,260 @@ CREATE INDEX IX_SaleDetail_SaleTime ON SaleDetail (SaleTime)
 GO
 CREATE INDEX IX_SaleDetail_Stock_ID ON SaleDetail (Stock_ID)
 GO
+-- Open and held lines of the tills' bills. NotZK has no default: a split-pack line leaves it
+-- empty, so a member's repricing (which touches NotZK=0 lines only) keeps its discount.
+CREATE TABLE SaleTemp (
+    Temp_ID               int identity(1,1) NOT NULL PRIMARY KEY,
+    Sale_ID               varchar(50),
+    SaleTime              datetime,
+    Stock_ID              int,
+    PartStock_ID          int,
+    Part_ID               int,
+    Drug_ID               int,
+    Manufacturer          varchar(100),
+    DrugSpec              varchar(50),
+    SaleAmount            float,
+    InPrice               float,
+    OutPrice              float,
+    Customer_ID           int,
+    Oper_ID               varchar(50),
+    DrugName              varchar(300),
+    Discount              float,
+    OutPrice2             float,
+    OutPriceTemp          float,
+    SaleOnce              varchar(10),
+    PasselNo              varchar(50),
+    HangIt                int            DEFAULT 0,
+    DrugNo                varchar(30),
+    DrugUnit              varchar(20),
+    NotZK                 bit,
+    isTj                  bit,
+    Rt                    int
+)
+GO
+CREATE TABLE SaleTotal (
+    AutoID                int identity(1,1) NOT NULL PRIMARY KEY,
+    sale_id               varchar(50),
+    saleMoney             float,
+    Discount              float,
+    trueMoney             float,
+    ShouMoney             float,
+    ZhaoMoney             float,
+    PayWay                varchar(10),
+    SaleTime              datetime,
+    userID                varchar(50)
+)
+GO
+CREATE TABLE PartSaleDetail (
+    AutoIndex             int identity(1,1) NOT NULL PRIMARY KEY,
+    Sale_ID               varchar(50),
+    SaleTime              datetime,
+    PartStock_ID          int,
+    Stock_ID              int,
+    Part_Id               int,
+    DrugName              varchar(300),
+    SaleAmount            float,
+    SaleOnce              varchar(10),
+    InPrice               float,
+    OutPrice              float,
+    Customer_ID           int,
+    Oper_ID               varchar(50),
+    Discount              float,
+    Rt                    int
+)
+GO
+CREATE TABLE PartStockInfo (
+    AutoIndex             int identity(1,1) NOT NULL PRIMARY KEY,
+    Stock_ID              int,
+    Part_ID               int,
+    InPrince              float,
+    OutPrice              float,
+    DrugAmount            float,
+    StockAmount           float,
+    Cabinet               varchar(50)
+)
+GO
+CREATE TABLE CustomerDetail (
+    SaleTime              datetime,
+    Customer_ID           int,
+    TotalMoney            float,
+    Discount              float,
+    Cash                  float,
+    ActionMemo            varchar(100),
+    Oper_ID               varchar(50),
+    Sale_ID               varchar(50)
+)
+GO
+-- Insurance sales; only the outside insurance program writes here.
+CREATE TABLE sale_yb_head (
+    rq                    varchar(20),
+    sfr                   varchar(50),
+    ybzf                  float,
+    zje                   float,
+    xjzf                  float,
+    bz                    varchar(200)
+)
+GO
+-- Bill numbers held by bills whose open lines carry them before they are posted. A number once
+-- reserved is never handed out again, even when its bill is abandoned.
+CREATE TABLE ReservedBillNumbers (
+    BillNo                varchar(30) NOT NULL PRIMARY KEY,
+    ReservedTime          datetime
+)
+GO
+CREATE VIEW ViewSaleTemp AS
+SELECT T.Temp_ID, T.Sale_ID, T.SaleTime, T.Stock_ID, T.PartStock_ID, T.Part_ID, T.Drug_ID,
+       T.Manufacturer, T.DrugSpec, T.SaleAmount, T.InPrice, T.OutPrice, T.Customer_ID, T.Oper_ID,
+       T.DrugName, T.Discount, T.OutPrice2, T.OutPriceTemp, T.SaleOnce, T.PasselNo, T.HangIt,
+       T.DrugNo, T.DrugUnit, T.NotZK, T.isTj, T.Rt,
+       T.SaleAmount * T.OutPrice                              AS SaleMoney,
+       T.SaleAmount * T.OutPriceTemp                          AS GeneralUserMoney,
+       Round(T.SaleAmount * T.OutPrice * T.Discount * 0.01, 2) AS FactMoeny,
+       D.PY_Code          AS PY_Code,
+       D.Item_Code        AS Item_Code,
+       D.MedicamentType   AS MedicamentType
+FROM SaleTemp T
+LEFT JOIN DrugInfo D ON D.Drug_ID = T.Drug_ID
+GO
+CREATE VIEW ViewPartOutinfo AS
+SELECT P.AutoIndex        AS AutoIndex,
+       P.Stock_ID         AS Stock_ID,
+       P.Part_ID          AS Part_ID,
+       D.PY_Code          AS PY_Code,
+       D.Item_Code        AS Item_Code,
+       D.DrugNo           AS DrugNo,
+       D.DrugName         AS DrugName,
+       DP.PartName        AS PartName,
+       DP.PartSpec        AS PartSpec,
+       DP.PartUnit        AS PartUnit,
+       P.OutPrice         AS OutPrice,
+       P.StockAmount      AS StockAmount,
+       P.InPrince         AS inprince,
+       S.PasselNO         AS PasselNO,
+       P.Cabinet          AS Cabinet,
+       D.Manufacturer     AS Manufacturer,
+       S.ValidTime        AS ValidTime,
+       K.ChangeSale       AS ChangeSale,
+       D.isChecked        AS IsChecked
+FROM PartStockInfo P
+INNER JOIN Stock S ON S.Stock_ID = P.Stock_ID
+INNER JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID
+LEFT JOIN DrugPart DP ON DP.Part_ID = P.Part_ID
+LEFT JOIN (SELECT Name, Max(ChangeSale) AS ChangeSale FROM DrugKind GROUP BY Name) K ON K.Name = D.DrugKind
+WHERE P.StockAmount > 0
+GO
+CREATE VIEW ViewStockPart AS
+SELECT S.Stock_ID         AS Stock_Id,
+       DP.Part_ID         AS Part_Id,
+       D.Drug_ID          AS Drug_ID,
+       D.PY_Code          AS PY_Code,
+       D.Item_Code        AS Item_Code,
+       D.DrugNo           AS DrugNo,
+       D.DrugName         AS DrugName,
+       D.DrugSpec         AS DrugSpec,
+       D.DrugUnit         AS DrugUnit,
+       S.PasselNO         AS PasselNO,
+       S.InStockTotal     AS InStockTotal,
+       D.RetailMoney      AS RetailMoney,
+       S.InPrice          AS Inprice,
+       S.CabinetName      AS CabinetName,
+       S.Cabinet_ID       AS Cabinet_ID,
+       S.ValidTime        AS ValidTime,
+       D.Manufacturer     AS Manufacturer,
+       D.isChecked        AS IsChecked,
+       DP.PartName        AS PartName,
+       DP.PartSpec        AS PartSpec,
+       DP.PartUnit        AS PartUnit,
+       DP.PartAmount      AS PartAmount,
+       CASE WHEN DP.PartAmount > 0 THEN Round(D.RetailMoney / DP.PartAmount, 4) ELSE D.RetailMoney END AS PartInPrice
+FROM Stock S
+INNER JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID
+INNER JOIN DrugPart DP ON DP.Drug_ID = D.Drug_ID
+GO
+-- Posted sales lines with their drug, batch, supplier, customer and cashier: SaleTime is the
+-- day of the sale, st the full time, TotalMoney the signed amount after discount.
+CREATE VIEW viewSaleRetail2 AS
+SELECT SD.AutoIndex       AS AutoIndex,
+       SD.Sale_ID         AS Sale_id,
+       SD.SaleTime        AS st,
+       Left(SD.SaleTime, 10) AS SaleTime,
+       C.Name             AS CustomerName,
+       D.DrugNo           AS DrugNo,
+       SD.DrugName        AS DrugName,
+       D.DrugSpec         AS DrugSpec,
+       D.Manufacturer     AS Manufacturer,
+       SD.SaleAmount      AS SaleAmount,
+       D.DrugUnit         AS DrugUnit,
+       SD.OutPrice        AS OutPrice,
+       SD.Discount        AS Discount,
+       SD.SaleAmount * SD.OutPrice * SD.Discount * 0.01 AS TotalMoney,
+       U.UserName         AS UserName,
+       S.CabinetName      AS CabinetName,
+       D.DrugType         AS DrugType,
+       D.DrugKind         AS DrugKind,
+       D.MedicamentType   AS MedicamentType,
+       S.ProducingArea    AS ProducingArea,
+       SU.Name            AS Name,
+       SD.SaleOnce        AS SaleOnce,
+       SD.PartStock_ID    AS PartStock_ID,
+       SD.Stock_ID        AS Stock_Id,
+       SD.Drug_ID         AS Drug_ID,
+       SD.InPrice         AS InPrice,
+       SD.Customer_ID     AS Customer_ID,
+       D.PassNo           AS PassNo,
+       S.PasselNO         AS PasselNo,
+       S.ValidTime        AS ValidTime,
+       D.PY_Code          AS PY_Code,
+       D.Item_Code        AS Item_Code,
+       SD.Rt              AS Rt,
+       SD.Oper_ID         AS Oper_ID,
+       SD.PayCode         AS PayCode
+FROM SaleDetail SD
+LEFT JOIN DrugInfo D ON D.Drug_ID = SD.Drug_ID
+LEFT JOIN Stock S ON S.Stock_ID = SD.Stock_ID
+LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = S.Supplyer_ID
+LEFT JOIN Customer C ON C.Customer_ID = SD.Customer_ID
+LEFT JOIN UserInfo U ON U.UserID = SD.Oper_ID
+GO
+CREATE VIEW viewSaleRetail AS
+SELECT * FROM viewSaleRetail2
+GO
+CREATE VIEW ViewPartSaleDetail AS
+SELECT P.AutoIndex        AS AutoIndex,
+       P.Sale_ID          AS Sale_ID,
+       P.Part_Id          AS Part_ID,
+       P.PartStock_ID     AS PartStock_ID,
+       P.Stock_ID         AS Stock_ID,
+       P.SaleTime         AS SaleTime,
+       D.DrugNo           AS DrugNo,
+       D.DrugName         AS DrugName,
+       DP.PartName        AS PartName,
+       DP.PartSpec        AS PartSpec,
+       DP.PartUnit        AS PartUnit,
+       D.DrugType         AS DrugType,
+       D.DrugKind         AS DrugKind,
+       D.MedicamentType   AS MedicamentType,
+       P.SaleAmount       AS SaleAmount,
+       P.OutPrice         AS OutPrice,
+       P.Discount         AS Discount,
+       P.SaleAmount * P.OutPrice * P.Discount * 0.01 AS Money,
+       P.InPrice          AS InPrice,
+       P.Customer_ID      AS Customer_ID,
+       D.Manufacturer     AS Manufacturer,
+       P.Oper_ID          AS Oper_ID,
+       D.PY_Code          AS PY_Code,
+       P.Rt               AS Rt
+FROM PartSaleDetail P
+LEFT JOIN Stock S ON S.Stock_ID = P.Stock_ID
+LEFT JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID
+LEFT JOIN DrugPart DP ON DP.Part_ID = P.PartStock_ID
+GO
+-- The tills read a bill's lines by its number, and a cashier's sales by time.
+CREATE INDEX IX_SaleTemp_Sale_ID ON SaleTemp (Sale_ID)
+GO
+CREATE INDEX IX_SaleDetail_Sale_ID ON SaleDetail (Sale_ID)
+GO
+CREATE INDEX IX_SaleDetail_Oper_ID ON SaleDetail (Oper_ID, SaleTime)
+GO
+CREATE INDEX IX_PartSaleDetail_Sale_ID ON PartSaleDetail (Sale_ID)
+GO

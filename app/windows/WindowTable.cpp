@@ -36,7 +36,6 @@ QList<WindowDescription> buildTable()
                                                       page(QStringLiteral("TabSheet3"), QStringLiteral("TabSheet3"))};
     return {
         // selling
-        window("TfrmRetail2", "frmRetail2", QStringLiteral("药品零售管理(Pos)")),
         window("TfrmReturnRetail2", "frmReturnRetail2", QStringLiteral("药品零售退货管理(Pos)")),
         window("TfrmWholeSaleCell", "frmWholeSaleCell", QStringLiteral("批发销售"),
                {page(QStringLiteral("TabSheet1"), QStringLiteral("销售开单")),
@@ -103,7 +102,6 @@ QList<WindowDescription> buildTable()
         window("TfrmshlvOut", "frmshlvOut", QStringLiteral("税率分类统计")),
         // master data
         window("TfrmDrugInfo", "frmDrugInfo", QStringLiteral("药品字典管理")),
-        window("TfrmBasicInfoSupplyer", "frmBasicInfoSupplyer", QStringLiteral("供货商信息")),
         window("TfrmBasicInfoCustomer", "frmBasicInfoCustomer", QStringLiteral("客户/会员基本信息")),
         window("TfrmBasicInfoViptype", "frmBasicInfoVIPType", QStringLiteral("VIP卡类型设置")),
         window("TfrmBasicInfoPara", "frmBasicInfoPara", QStringLiteral("参数设置")),

@@ -459,22 +459,32 @@ QStringList DataGrid::visibleTitles() const
     return titles;
 }
 
-QList<QStringList> DataGrid::rowTexts(const QList<int> &rows) const
+QList<int> DataGrid::visibleColumns() const
 {
     QList<int> columns;
     for (int c = 0; c < m_gridModel->columnCount(); ++c) {
         if (!isColumnHidden(c))
             columns.append(c);
     }
+    return columns;
+}
+
+QStringList DataGrid::rowText(int row, const QList<int> &columns) const
+{
+    QStringList texts;
+    texts.reserve(columns.size());
+    for (const int c : columns)
+        texts.append(m_gridModel->text(row, c));
+    return texts;
+}
+
+QList<QStringList> DataGrid::rowTexts(const QList<int> &rows) const
+{
+    const QList<int> columns = visibleColumns();
     QList<QStringList> result;
     result.reserve(rows.size());
-    for (const int row : rows) {
-        QStringList texts;
-        texts.reserve(columns.size());
-        for (const int c : columns)
-            texts.append(m_gridModel->text(row, c));
-        result.append(texts);
-    }
+    for (const int row : rows)
+        result.append(rowText(row, columns));
     return result;
 }
 
@@ -487,7 +497,9 @@ bool DataGrid::saveRows(const QString &path)
             rows.append(row);
     }
     try {
-        TableExport::save(path, visibleTitles(), rowTexts(rows));
+        const QList<int> columns = visibleColumns();
+        TableExport::save(path, visibleTitles(), rows.size(),
+                          [&](qsizetype i) { return rowText(rows.at(i), columns); });
     } catch (const SheetError &e) {
         MessageService::error(e.message(), QStringLiteral("错误"), this);
         return false;

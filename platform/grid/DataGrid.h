@@ -127,6 +127,8 @@ protected:
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 private:
+    QList<int> visibleColumns() const;
+    QStringList rowText(int row, const QList<int> &columns) const;
     friend class GridFooterBar;
 
     void attachModel(DataSetModel *model);

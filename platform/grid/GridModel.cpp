@@ -90,11 +90,11 @@ QString GridModel::text(int row, int column) const
     if (field < 0)
         return QString();
     // Read through the dataset's model, so that it stays the one reader of the rows.
-    const QModelIndex cell = m_source->index(row, field);
     const QString &format = m_columns.at(column).displayFormat;
     if (format.isEmpty())
-        return m_source->data(cell, Qt::DisplayRole).toString();
-    return DisplayFormat::apply(format, m_source->data(cell, Qt::EditRole), dataSet()->fieldKind(field));
+        return m_source->text(row, field);
+    return DisplayFormat::apply(format, m_source->data(m_source->index(row, field), Qt::EditRole),
+                                dataSet()->fieldKind(field));
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const

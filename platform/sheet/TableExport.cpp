@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringEncoder>
 
 namespace qwn {
 
@@ -79,22 +80,44 @@ std::optional<TableExport::Format> TableExport::formatOf(const QString &path)
     return std::nullopt;
 }
 
+namespace {
+
+// One buffer grown in place, each cell encoded straight into it: a list of a hundred thousand rows
+// must not copy every cell and every row on its way to the file.
+void appendTxtRow(QByteArray &out, QStringEncoder &encoder, const QStringList &row)
+{
+    for (qsizetype c = 0; c < row.size(); ++c) {
+        if (c > 0)
+            out += '\t';
+        const QString &cell = row.at(c);
+        const qsizetype from = out.size();
+        out.resize(from + 3 * cell.size()); // UTF-8 takes at most three bytes per UTF-16 unit
+        char *end = encoder.appendToBuffer(out.data() + from, cell);
+        out.truncate(end - out.constData());
+        // A tab or line break inside a cell would start a new column or line.
+        for (char *at = out.data() + from; at != end; ++at) {
+            if (*at == '\t' || *at == '\n' || *at == '\r')
+                *at = ' ';
+        }
+    }
+    out += "\r\n";
+}
+
+QByteArray txtFile(const QStringList &header, qsizetype rowCount, const TableExport::RowSource &rowAt)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    QByteArray out = Utf8Bom;
+    appendTxtRow(out, encoder, header);
+    for (qsizetype r = 0; r < rowCount; ++r)
+        appendTxtRow(out, encoder, rowAt(r));
+    return out;
+}
+
+} // namespace
+
 QByteArray TableExport::toTxt(const QStringList &header, const QList<QStringList> &rows)
 {
-    QString text;
-    for (const QStringList &row : allRows(header, rows)) {
-        QStringList cells;
-        for (QString cell : row) {
-            // A tab or line break inside a cell would start a new column or line.
-            for (QChar &c : cell) {
-                if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-                    c = QLatin1Char(' ');
-            }
-            cells.append(cell);
-        }
-        text += cells.join(QLatin1Char('\t')) + LineEnd;
-    }
-    return Utf8Bom + text.toUtf8();
+    return txtFile(header, rows.size(), [&rows](qsizetype row) { return rows.at(row); });
 }
 
 QByteArray TableExport::toCsv(const QStringList &header, const QList<QStringList> &rows)
@@ -167,6 +190,11 @@ QByteArray TableExport::toRtf(const QStringList &header, const QList<QStringList
 
 void TableExport::save(const QString &path, const QStringList &header, const QList<QStringList> &rows)
 {
+    save(path, header, rows.size(), [&rows](qsizetype row) { return rows.at(row); });
+}
+
+void TableExport::save(const QString &path, const QStringList &header, qsizetype rowCount, const RowSource &rowAt)
+{
     const std::optional<Format> format = formatOf(path);
     if (!format) {
         if (QFileInfo(path).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
@@ -177,10 +205,10 @@ void TableExport::save(const QString &path, const QStringList &header, const QLi
 
     if (*format == Format::Xlsx) {
         XlsxWriter sheet;
-        const QList<QStringList> all = allRows(header, rows);
-        for (qsizetype r = 0; r < all.size(); ++r) {
-            for (qsizetype c = 0; c < all.at(r).size(); ++c)
-                sheet.setText(static_cast<int>(r), static_cast<int>(c), all.at(r).at(c));
+        for (qsizetype r = 0; r <= rowCount; ++r) {
+            const QStringList row = r == 0 ? header : rowAt(r - 1);
+            for (qsizetype c = 0; c < row.size(); ++c)
+                sheet.setText(static_cast<int>(r), static_cast<int>(c), row.at(c));
         }
         sheet.setTextFormat(true); // grid texts such as codes with leading zeros stay texts
         sheet.fitColumns();
@@ -189,21 +217,15 @@ void TableExport::save(const QString &path, const QStringList &header, const QLi
     }
 
     QByteArray bytes;
-    switch (*format) {
-    case Format::Txt:
-        bytes = toTxt(header, rows);
-        break;
-    case Format::Csv:
-        bytes = toCsv(header, rows);
-        break;
-    case Format::Html:
-        bytes = toHtml(header, rows);
-        break;
-    case Format::Rtf:
-        bytes = toRtf(header, rows);
-        break;
-    case Format::Xlsx:
-        break;
+    if (*format == Format::Txt) {
+        bytes = txtFile(header, rowCount, rowAt);
+    } else {
+        QList<QStringList> rows;
+        rows.reserve(rowCount);
+        for (qsizetype r = 0; r < rowCount; ++r)
+            rows.append(rowAt(r));
+        bytes = *format == Format::Csv ? toCsv(header, rows) : *format == Format::Html ? toHtml(header, rows)
+                                                                                     : toRtf(header, rows);
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

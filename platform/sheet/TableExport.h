@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace qwn {
@@ -23,6 +24,10 @@ public:
     // complete. Throws SheetError for an extension without a format (".xls" among them: the
     // old binary format is not written) and when the file cannot be written.
     static void save(const QString &path, const QStringList &header, const QList<QStringList> &rows);
+    // The same for rows read one at a time (row 0 to rowCount - 1): a long list need not be
+    // copied as texts first, and a text file is written without holding every cell at once.
+    using RowSource = std::function<QStringList(qsizetype row)>;
+    static void save(const QString &path, const QStringList &header, qsizetype rowCount, const RowSource &rowAt);
 
     // The file contents of the text formats, UTF-8.
     static QByteArray toTxt(const QStringList &header, const QList<QStringList> &rows);

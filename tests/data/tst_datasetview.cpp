@@ -117,7 +117,12 @@ void TestDataSetView::filter_data()
     QTest::newRow("parentheses") << "(Drug_ID < 3 or Drug_ID > 4) and isTj = 0" << Ids{2, 5};
     QTest::newRow("and binds before or") << "Drug_ID = 1 or Drug_ID = 2 and isTj = 1" << Ids{1};
     QTest::newRow("words in any case") << "PRICE > 5 AND NOT isTj = 0" << Ids{1, 3};
+    QTest::newRow("integer against a fraction") << "Drug_ID > 3.5" << Ids{4, 5};
+    QTest::newRow("integer equal to a whole fraction") << "Drug_ID = 2.0" << Ids{2};
+    QTest::newRow("float equal to an integer") << "Price = 3" << Ids{2};
     QTest::newRow("text") << "DrugNo = 'A01'" << Ids{1};
+    QTest::newRow("Chinese text") << "DrugName = '板蓝根'" << Ids{2};
+    QTest::newRow("Chinese text, unequal") << "DrugName <> '板蓝根'" << Ids{1, 3, 4, 5};
     QTest::newRow("text case counts") << "DrugNo = 'a01'" << Ids{};
     QTest::newRow("wildcard") << "DrugNo = 'A01*'" << Ids{1, 4};
     QTest::newRow("wildcard on the left") << "'A01*' = DrugNo" << Ids{1, 4};

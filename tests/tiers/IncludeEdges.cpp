@@ -19,6 +19,7 @@ struct Folder
 };
 constexpr Folder kFolders[] = {
     {"platform/os", "os"},
+    {"platform/devices", "devices"},
     {"textorder", "textorder"},
     {"server/sql", "sql"},
     {"wire", "wire"},
@@ -63,6 +64,7 @@ constexpr Edge kEdges[] = {
     {"data", "server", true}, // the in-process transport runs the server inside the client
     {"services", "data"},
     {"sheet", "os"},
+    {"devices", "os"},
     {"grid", "services"},
     {"grid", "sheet"},
     {"grid", "data"},
@@ -82,6 +84,7 @@ constexpr Edge kEdges[] = {
     {"masterdata", "scripts"},
     {"purchasing", "masterdata"},
     {"selling", "purchasing"},
+    {"selling", "devices"},
     {"inventory", "selling"},
     {"statistics", "inventory"},
     {"gsp", "statistics"},

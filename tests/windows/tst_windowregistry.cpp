@@ -38,6 +38,7 @@ struct Shell
     explicit Shell(test::AccountSetFixture &set) : login(set.login())
     {
         login.FUserMenuRights = QString(74, QLatin1Char('Y'));
+        login.FSaleWarehouses = QStringLiteral("'A'"); // the till opens only for a seller
         area.resize(1000, 700);
         area.show();
         context.mdiArea = &area;
@@ -305,6 +306,8 @@ void TestWindowRegistry::initTestCase()
                                         + QString::fromUtf8(shopMan) + QStringLiteral("')"));
     }
     setCredentialCheck(userInfoCredentialCheck(m_set->connection()));
+    // A warehouse to sell from, for the till.
+    m_set->connection().execute(QStringLiteral("CommandQry"), QStringLiteral("insert into Cabinet (Name) values ('A')"));
 }
 
 void TestWindowRegistry::cleanupTestCase()

@@ -16,8 +16,6 @@ private Q_SLOTS:
     void computerName();
     void printPortPath_data();
     void printPortPath();
-    void copyTextToPrintPort();
-    void copyFailuresAreReported();
     void oneRunningCopyPerInstallation();
 };
 
@@ -65,40 +63,6 @@ void TestOsServices::printPortPath()
     QFETCH(QString, device);
     QFETCH(QString, expected);
     QCOMPARE(qwn::printPortPath(device), expected);
-}
-
-void TestOsServices::copyTextToPrintPort()
-{
-    test::TestAppPath home;
-    const QString source = home.path() + QStringLiteral("receipt.txt");
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    // The receipt work file holds GB18030 text; its bytes reach the device unchanged.
-    const QByteArray title("\xbb\xb6\xd3\xad\xb9\xe2\xc1\xd9"); // 欢迎光临
-    file.write(title + "\n  1 x 2.50\r\n\n\xba\xcf\xbc\xc6 2.50"); // last line without line end
-    file.close();
-
-    QString error;
-    QVERIFY2(qwn::copyTextToPrintPort(source, QStringLiteral("printer.out"), &error), qPrintable(error));
-    QFile out(home.path() + QStringLiteral("printer.out"));
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    QCOMPARE(out.readAll(), title + "\r\n  1 x 2.50\r\n\r\n\xba\xcf\xbc\xc6 2.50\r\n");
-}
-
-void TestOsServices::copyFailuresAreReported()
-{
-    test::TestAppPath home;
-    QString error;
-    QVERIFY(!qwn::copyTextToPrintPort(home.path() + QStringLiteral("missing.txt"), QStringLiteral("printer.out"), &error));
-    QVERIFY(error.contains(QStringLiteral("missing.txt")));
-    QVERIFY(!QFile::exists(home.path() + QStringLiteral("printer.out")));
-
-    QFile source(home.path() + QStringLiteral("receipt.txt"));
-    QVERIFY(source.open(QIODevice::WriteOnly));
-    source.write("line\n");
-    source.close();
-    QVERIFY(!qwn::copyTextToPrintPort(source.fileName(), home.path() + QStringLiteral("no/such/folder/lp"), &error));
-    QVERIFY(error.contains(QStringLiteral("no/such/folder/lp")));
 }
 
 void TestOsServices::oneRunningCopyPerInstallation()

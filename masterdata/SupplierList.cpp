@@ -1,0 +1,119 @@
+#include "masterdata/SupplierList.h"
+
+#include "common/TextRoutines.h"
+#include "data/ClientDataSet.h"
+#include "data/SocketConnection.h"
+
+namespace qwn {
+
+namespace {
+
+// A row whose date is empty opens at the date origin and is saved with it.
+const QDate kDateOrigin(1899, 12, 30);
+
+} // namespace
+
+QString SupplierList::searchStatement(const QString &likePrefix, const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return QString();
+    return QStringLiteral("Select * from SupplyerInfo Where  Upper(PY_Code) like '") + quoteSqlText(likePrefix.trimmed())
+           + quoteSqlText(text.toUpper()) + QStringLiteral("%'Order by Name");
+}
+
+QString SupplierList::allStatement()
+{
+    return QStringLiteral("Select * from SupplyerInfo ");
+}
+
+void SupplierList::run(const QString &sql)
+{
+    m_list.close();
+    m_list.setCommandText(sql);
+    m_list.open();
+}
+
+bool SupplierList::search(const QString &likePrefix, const QString &typed)
+{
+    const QString sql = searchStatement(likePrefix, typed);
+    if (sql.isEmpty())
+        return false;
+    run(sql);
+    return true;
+}
+
+void SupplierList::showAll()
+{
+    run(allStatement());
+}
+
+void SupplierList::reopen()
+{
+    m_list.close();
+    m_list.open();
+}
+
+void SupplierList::showAllByKey()
+{
+    run(QStringLiteral("Select * from SupplyerInfo order by Supplyer_ID"));
+    m_list.last();
+}
+
+void SupplierList::reopenAt(const std::optional<qint64> &id)
+{
+    reopen();
+    if (id)
+        m_list.locate(QStringLiteral("Supplyer_ID"), *id);
+}
+
+bool SupplierList::hasRows() const
+{
+    return m_list.active() && !m_list.isEmpty();
+}
+
+SupplierRecord SupplierList::currentRecord()
+{
+    SupplierRecord record;
+    for (const SupplierRecord::Column &column : SupplierRecord::columns()) {
+        const Field field = m_list.fieldByName(QLatin1String(column.name));
+        switch (column.kind) {
+        case SupplierRecord::Kind::Text:
+        case SupplierRecord::Kind::Balance:
+            record.setText(column.name, field.asString());
+            break;
+        case SupplierRecord::Kind::Date:
+            record.setDate(column.name, field.isNull() ? kDateOrigin : field.asDateTime().date());
+            break;
+        case SupplierRecord::Kind::Flag:
+            record.setFlag(column.name, field.asBoolean());
+            break;
+        }
+    }
+    return record;
+}
+
+StoredSupplier SupplierList::currentStored()
+{
+    StoredSupplier stored;
+    const Field id = m_list.fieldByName(QStringLiteral("Supplyer_ID"));
+    if (!id.isNull())
+        stored.id = id.asInteger();
+    stored.name = m_list.fieldByName(QStringLiteral("Name")).asString();
+    stored.address = m_list.fieldByName(QStringLiteral("Address")).asString();
+    stored.payText = m_list.fieldByName(QStringLiteral("Pay")).asString();
+    return stored;
+}
+
+SupplierList::Removal SupplierList::removeCurrent()
+{
+    const QString id = QString::number(m_list.fieldByName(QStringLiteral("Supplyer_ID")).asInteger());
+    const QString provider = QStringLiteral("UserQry");
+    if (m_connection.query(provider, QStringLiteral("select top 1 Supplyer_ID from stock Where Supplyer_ID=") + id).rowCount() > 0)
+        return Removal::InStock;
+    m_connection.execute(provider, QStringLiteral("Delete from SupplyerInfo Where Supplyer_ID=") + id);
+    reopen();
+    return Removal::Removed;
+}
+
+} // namespace qwn

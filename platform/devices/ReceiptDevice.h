@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace qwn {
+
+// The receipt device is written like a file opened for appending, so a plain file can stand in
+// for the printer and keeps every byte in the order it was sent. Devices are named as
+// printPortPath() reads them ("LPT1" is /dev/lp0).
+
+// Appends raw bytes to the device; false with a message in *error when it cannot be written.
+bool writeToReceiptDevice(const QString &device, const QByteArray &bytes, QString *error = nullptr);
+
+// Copies a text file line by line to the receipt device (a line end "\r\n" after every line),
+// byte for byte as the file holds its text. False with a message in *error when the file cannot
+// be read or the device cannot be written.
+bool copyTextToPrintPort(const QString &fileName, const QString &device, QString *error = nullptr);
+
+// The cash drawer's kick: ESC "p" 0 45 250.
+QByteArray cashDrawerKick();
+
+// The line-height command sent before a raw receipt: mode 1 ESC 2, mode 2 ESC 3 and the value,
+// mode 0 (or any other) nothing.
+QByteArray lineHeightCommand(int mode, int value);
+
+} // namespace qwn

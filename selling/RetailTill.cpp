@@ -1,0 +1,544 @@
+#include "selling/RetailTill.h"
+
+#include "common/BillNumber.h"
+#include "common/ServerTime.h"
+#include "common/TextRoutines.h"
+#include "data/DataError.h"
+#include "data/NumberText.h"
+#include "data/SocketConnection.h"
+#include "data/TransactionScope.h"
+
+#include <cmath>
+#include <utility>
+
+namespace qwn {
+
+namespace {
+
+const QString kQuery = QStringLiteral("UserQry");
+const QString kCommand = QStringLiteral("CommandQry");
+
+// The columns every look-up of the stock list selects.
+const QString kViewStockColumns = QStringLiteral(
+    " DrugName,ValidTime,DrugNo,DrugSpec,InstockTotal,CabinetName,Manufacturer,PasselNo,RetailMoney,"
+    "Py_Code,TradePrice,TradePrice2,ChangeSale,Inprice,Stock_ID,Drug_ID,DrugUnit,NotZK,isTj ");
+
+// A small tolerance for quantities compared against stock: fractions typed as decimals.
+constexpr double kAmountTolerance = 0.000000001;
+
+QString text(const ResultSet &rows, int row, const char *column)
+{
+    return rows.value(row, QLatin1String(column)).toString().trimmed();
+}
+
+double number(const ResultSet &rows, int row, const char *column)
+{
+    return rows.value(row, QLatin1String(column)).toDouble();
+}
+
+bool flag(const ResultSet &rows, int row, const char *column)
+{
+    const QVariant v = rows.value(row, QLatin1String(column));
+    const QString t = v.toString().trimmed();
+    return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.toDouble() != 0;
+}
+
+QString num(double value)
+{
+    return generalNumberText(value);
+}
+
+// A typed number that must be one; the message names what is wrong.
+double requireNumber(const QString &typed, const QString &message)
+{
+    const std::optional<double> value = typedNumber(typed);
+    if (!value)
+        throw DataError(message);
+    return *value;
+}
+
+// A price box used for a line: its number, or nullopt when it is empty or 0 (then the ordinary
+// price applies).
+std::optional<double> specialPrice(const QString &typed, bool *bad)
+{
+    if (typed.trimmed().isEmpty())
+        return std::nullopt;
+    const std::optional<double> value = typedNumber(typed);
+    if (!value) {
+        *bad = true;
+        return std::nullopt;
+    }
+    if (*value == 0)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<double> typedNumber(const QString &text)
+{
+    double value = 0;
+    if (!readNumberText(text, &value))
+        return std::nullopt;
+    return value;
+}
+
+StockRow StockRow::fromResult(const ResultSet &rows, int row)
+{
+    StockRow r;
+    r.stockId = rows.value(row, QStringLiteral("Stock_ID")).toInt();
+    r.drugId = rows.value(row, QStringLiteral("Drug_ID")).toInt();
+    r.drugName = text(rows, row, "DrugName");
+    r.drugNo = text(rows, row, "DrugNo");
+    r.drugSpec = text(rows, row, "DrugSpec");
+    r.drugUnit = text(rows, row, "DrugUnit");
+    r.manufacturer = text(rows, row, "Manufacturer");
+    r.passelNo = text(rows, row, "PasselNo");
+    r.cabinetName = text(rows, row, "CabinetName");
+    r.pyCode = text(rows, row, "Py_Code");
+    r.changeSale = text(rows, row, "ChangeSale");
+    r.validTime = dateTimeFromServerValue(rows.value(row, QStringLiteral("ValidTime")));
+    r.inStockTotal = number(rows, row, "InstockTotal");
+    r.retailMoney = number(rows, row, "RetailMoney");
+    r.tradePrice = number(rows, row, "TradePrice");
+    r.tradePrice2 = number(rows, row, "TradePrice2");
+    r.inPrice = number(rows, row, "Inprice");
+    r.notZk = flag(rows, row, "NotZK");
+    r.isTj = flag(rows, row, "isTj");
+    return r;
+}
+
+RetailTill::RetailTill(SocketConnection &connection, QString userId)
+    : m_connection(connection), m_userId(std::move(userId))
+{
+}
+
+QString RetailTill::startBill()
+{
+    m_billNo = reserveBillNumber(m_connection, QStringLiteral("LS"), m_userId);
+    return m_billNo;
+}
+
+QString RetailTill::lookUpSql(StockLookUp kind, const QString &typed, const QString &cabinetFilter,
+                              const QString &likePrefix, DrugNoMatch match)
+{
+    const QString t = typed.trimmed();
+    QString condition;
+    switch (kind) {
+    case StockLookUp::BarCode:
+        condition = QStringLiteral(" and Item_Code=") + sqlTextLiteral(t);
+        break;
+    case StockLookUp::PinYin:
+        condition = QStringLiteral(" and Upper(PY_Code) like ") + sqlTextLiteral(likePrefix.trimmed() + t.toUpper() + QLatin1Char('%'));
+        break;
+    case StockLookUp::DrugName:
+        condition = QStringLiteral(" and DrugName like ") + sqlTextLiteral(t + QLatin1Char('%'));
+        break;
+    case StockLookUp::DrugNo:
+        switch (match) {
+        case DrugNoMatch::Whole:
+            condition = QStringLiteral(" and DrugNo=") + sqlTextLiteral(t);
+            break;
+        case DrugNoMatch::Left:
+            condition = QStringLiteral(" and DrugNo like ") + sqlTextLiteral(t + QLatin1Char('%'));
+            break;
+        case DrugNoMatch::Right:
+            condition = QStringLiteral(" and DrugNo like ") + sqlTextLiteral(QLatin1Char('%') + t);
+            break;
+        case DrugNoMatch::Part:
+            condition = QStringLiteral(" and DrugNo like ") + sqlTextLiteral(QLatin1Char('%') + t + QLatin1Char('%'));
+            break;
+        }
+        break;
+    }
+    QString sql = QStringLiteral("Select ") + kViewStockColumns + QStringLiteral(" from viewStock Where InStockTotal>0 and IsChecked='1'")
+        + condition;
+    if (cabinetFilter != QLatin1String("0") && !cabinetFilter.isEmpty())
+        sql += QStringLiteral(" and ( Cabinet_ID=") + cabinetFilter + QStringLiteral(")");
+    return sql + QStringLiteral(" Order by DrugName,ValidTime");
+}
+
+ResultSet RetailTill::lookUp(StockLookUp kind, const QString &typed, const QString &cabinetFilter,
+                             const QString &likePrefix, DrugNoMatch match)
+{
+    return m_connection.query(kQuery, lookUpSql(kind, typed, cabinetFilter, likePrefix, match));
+}
+
+bool RetailTill::warehouseInList(const QString &name, const QString &list)
+{
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        return false;
+    for (QString item : list.split(QLatin1Char(','))) {
+        item = item.trimmed();
+        if (item.size() >= 2 && item.startsWith(QLatin1Char('\'')) && item.endsWith(QLatin1Char('\'')))
+            item = item.mid(1, item.size() - 2).trimmed();
+        if (item.compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+SaleWarehouses RetailTill::saleWarehouses(const ResultSet &cabinets, const QString &saleList, const QString &queryList)
+{
+    SaleWarehouses result;
+    if (cabinets.rowCount() == 0)
+        return result;
+    if (queryList.contains(QStringLiteral("单仓库操作")))
+        result.entries.append({QStringLiteral("单仓库操作"), 0});
+    result.entries.append({saleList, -100});
+    QStringList ids;
+    for (int row = 0; row < cabinets.rowCount(); ++row) {
+        const QString name = text(cabinets, row, "Name");
+        if (!warehouseInList(name, saleList))
+            continue;
+        const int id = cabinets.value(row, QStringLiteral("Cabinet_ID")).toInt();
+        result.entries.append({name, id});
+        ids.append(QString::number(id));
+    }
+    result.allowedCabinetIds = ids.join(QStringLiteral(" or Cabinet_id="));
+    return result;
+}
+
+double RetailTill::wholePackQuantityOnBill(int stockId)
+{
+    const ResultSet sum = m_connection.query(
+        kQuery, QStringLiteral("select sum(SaleAmount) as s from SaleTemp where Sale_ID=") + sqlTextLiteral(m_billNo)
+                    + QStringLiteral(" and HangIt=0 and Stock_ID=") + QString::number(stockId)
+                    + QStringLiteral(" and PartStock_ID is null"));
+    return sum.rowCount() ? sum.value(0, 0).toDouble() : 0.0;
+}
+
+QString RetailTill::refuseStockRow(const StockRow &row, const QDateTime &now)
+{
+    if (row.validTime.isValid() && now > row.validTime)
+        return QStringLiteral("此药品已经过期不能被销售！");
+    if (row.inStockTotal <= wholePackQuantityOnBill(row.stockId))
+        return QStringLiteral("此药品已经无药可卖了！");
+    return QString();
+}
+
+AmountCheck RetailTill::checkSaleAmount(const StockRow &row, const QString &quantity, bool stockColumnShown)
+{
+    AmountCheck check;
+    check.quantity = quantity;
+    const std::optional<double> amount = typedNumber(quantity);
+    if (!amount) {
+        check.message = QStringLiteral("数量输入的不是一个有效数量，请重输！");
+        return check;
+    }
+    if (*amount == 0) {
+        check.message = QStringLiteral("数量不能为0！");
+        return check;
+    }
+    const double onBill = wholePackQuantityOnBill(row.stockId);
+    if (onBill + *amount - kAmountTolerance > row.inStockTotal) {
+        const double rest = row.inStockTotal - onBill;
+        if (stockColumnShown) {
+            check.message = QStringLiteral("这批药品最多只有") + num(rest);
+            check.quantity = rest > 0 ? num(rest) : QStringLiteral("1");
+        } else {
+            check.message = QStringLiteral("这批药品已不足销售!");
+        }
+        return check;
+    }
+    check.ok = true;
+    return check;
+}
+
+std::optional<LinePrices> RetailTill::linePrices(const LinePriceInput &input)
+{
+    LinePrices prices;
+    const std::optional<double> price = typedNumber(input.price);
+    if (!price && !input.price.trimmed().isEmpty())
+        throw DataError(QStringLiteral("单价输入的不是一个有效数，请重输!"));
+    const double ordinary = price.value_or(0);
+    bool badVip = false;
+    bool badMember = false;
+    const std::optional<double> vip = specialPrice(input.vipPrice, &badVip);
+    const std::optional<double> member = specialPrice(input.memberPrice, &badMember);
+    if (input.vipTicked && badVip)
+        throw DataError(QStringLiteral("批发价输入的不是一个有效数，请重输!"));
+    if (input.memberTicked && badMember)
+        throw DataError(QStringLiteral("会员价输入的不是一个有效数，请重输!"));
+
+    prices.outPriceTemp = ordinary;
+    prices.outPrice = ordinary;
+    if (input.vipTicked && vip)
+        prices.outPrice = *vip;
+    else if (input.memberTicked && member)
+        prices.outPrice = *member;
+    prices.outPrice2 = member && !badMember ? *member : ordinary;
+
+    if (input.notZk) {
+        prices.discount = 100;
+    } else if (input.lineDiscountEnabled) {
+        const std::optional<double> discount = typedNumber(input.lineDiscount);
+        if (!discount || *discount < 0 || *discount > 100)
+            return std::nullopt;
+        prices.discount = *discount;
+    } else {
+        prices.discount = typedNumber(input.billDiscount).value_or(100);
+    }
+    return prices;
+}
+
+void RetailTill::addLine(const StockRow &row, const QString &quantity, const LinePrices &prices, int customerId)
+{
+    const double amount = requireNumber(quantity, QStringLiteral("数量输入的不是一个有效数量，请重输！"));
+    const QString name = row.isTj ? QStringLiteral("#") + row.drugName : row.drugName;
+    const QStringList values = {
+        sqlTextLiteral(m_billNo),
+        QStringLiteral("getdate()"),
+        QString::number(row.stockId),
+        QString::number(row.drugId),
+        sqlTextLiteral(row.manufacturer),
+        sqlTextLiteral(row.drugSpec),
+        num(amount),
+        num(row.inPrice),
+        num(prices.outPrice),
+        QString::number(customerId),
+        sqlTextLiteral(m_userId),
+        sqlTextLiteral(name),
+        num(prices.discount),
+        num(prices.outPrice2),
+        num(prices.outPriceTemp),
+        QStringLiteral("'8'"),
+        sqlTextLiteral(row.passelNo),
+        QStringLiteral("0"),
+        sqlTextLiteral(row.drugNo),
+        sqlTextLiteral(row.drugUnit),
+        row.notZk ? QStringLiteral("1") : QStringLiteral("0"),
+        row.isTj ? QStringLiteral("1") : QStringLiteral("0"),
+    };
+    m_connection.execute(kCommand,
+                         QStringLiteral("Insert into saleTemp (sale_ID,SaleTime,Stock_ID,Drug_ID,Manufacturer,DrugSpec,SaleAmount,Inprice,"
+                                        "OutPrice,CusTomer_ID,Oper_ID,DrugName,Discount,OutPrice2,OutPriceTemp,SaleOnce,PasselNo,HangIt,"
+                                        "DrugNo,DrugUnit,NotZK,isTj) Values(")
+                             + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+}
+
+ResultSet RetailTill::billLines()
+{
+    return m_connection.query(kQuery, QStringLiteral("Select * from ViewsaleTemp Where Sale_ID=") + sqlTextLiteral(m_billNo)
+                                          + QStringLiteral(" and HangIt=0 order by temp_id"));
+}
+
+BillTotals RetailTill::totals(const ResultSet &lines)
+{
+    BillTotals t;
+    const int amountColumn = lines.columnIndex(QStringLiteral("SaleAmount"));
+    const int priceColumn = lines.columnIndex(QStringLiteral("OutPrice"));
+    const int discountColumn = lines.columnIndex(QStringLiteral("Discount"));
+    const int tjColumn = lines.columnIndex(QStringLiteral("isTj"));
+    t.lineCount = lines.rowCount();
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        const double amount = lines.value(row, amountColumn).toDouble();
+        const double price = lines.value(row, priceColumn).toDouble();
+        const double after = price * amount * qRound(lines.value(row, discountColumn).toDouble()) * 0.01;
+        t.itemCount += amount;
+        t.totalBefore += amount * price;
+        t.totalAfter += after;
+        if (tjColumn >= 0 && lines.value(row, tjColumn).toDouble() != 0)
+            t.specialTotal += after;
+        else
+            t.ordinaryTotal += after;
+    }
+    return t;
+}
+
+void RetailTill::removeLine(int tempId, bool asNegativeLine)
+{
+    // The negative copy carries every column that tells the line apart (no-discount drug, split
+    // unit, batch number), so a later repricing and the batch's rest treat it as the line it cancels.
+    const QString sql = asNegativeLine
+        ? QStringLiteral("Insert into saleTemp (sale_ID,SaleTime,Stock_ID,Drug_ID,Manufacturer,DrugSpec,SaleAmount,Inprice,OutPrice,"
+                         "CusTomer_ID,Oper_ID,DrugName,Discount,OutPrice2,OutPriceTemp,SaleOnce,Part_ID,PartStock_ID,PasselNo,DrugNo,"
+                         "DrugUnit,NotZK,isTj)  select sale_ID,SaleTime,Stock_ID,Drug_ID,Manufacturer,DrugSpec,-SaleAmount,Inprice,"
+                         "OutPrice,CusTomer_ID,Oper_ID,DrugName,Discount,OutPrice2,OutPriceTemp,SaleOnce,Part_ID,PartStock_ID,PasselNo,"
+                         "DrugNo,DrugUnit,NotZK,isTj from SaleTemp Where Temp_ID=")
+            + QString::number(tempId)
+        : QStringLiteral("Delete from SaleTemp Where Temp_ID=") + QString::number(tempId);
+    m_connection.execute(kCommand, sql);
+}
+
+void RetailTill::holdBill()
+{
+    m_connection.execute(kCommand, QStringLiteral("update saleTemp set HangIt=1  where  sale_ID=") + sqlTextLiteral(m_billNo));
+    startBill();
+}
+
+ResultSet RetailTill::heldBills(const QString &user)
+{
+    return m_connection.query(kQuery, QStringLiteral("select Sale_ID from saleTemp where Oper_ID=") + sqlTextLiteral(user)
+                                          + QStringLiteral(" and HangIt=1 GROUP BY Sale_ID"));
+}
+
+ResultSet RetailTill::heldLines(const QString &billNo, const QString &user)
+{
+    return m_connection.query(kQuery, QStringLiteral("select * from saletemp where sale_ID=") + sqlTextLiteral(billNo)
+                                          + QStringLiteral(" and Oper_ID=") + sqlTextLiteral(user) + QStringLiteral(" and HangIt=1"));
+}
+
+void RetailTill::deleteHeldBill(const QString &billNo, const QString &user)
+{
+    m_connection.execute(kCommand, QStringLiteral("delete saletemp where sale_ID=") + sqlTextLiteral(billNo) + QStringLiteral(" and Oper_ID=")
+                                       + sqlTextLiteral(user) + QStringLiteral(" and HangIt=1"));
+}
+
+void RetailTill::takeBack(const QString &billNo, const QString &user)
+{
+    m_connection.execute(kCommand, QStringLiteral("update saleTemp set HangIt=0  where Oper_ID=") + sqlTextLiteral(user)
+                                       + QStringLiteral(" and HangIt=1 and sale_ID=") + sqlTextLiteral(billNo));
+    m_billNo = billNo;
+}
+
+QString RetailTill::setDoses(int currentDoses, int doses)
+{
+    // Doses below one would zero every line, and the next change would divide by it.
+    if (doses < 1 || currentDoses < 1)
+        throw DataError(QStringLiteral("数量输入的不是一个有效数量(整数)，请重输！"));
+    m_connection.execute(kCommand, QStringLiteral("Update SaleTemp set SaleAmount=SaleAmount/") + QString::number(currentDoses)
+                                       + QStringLiteral("*") + QString::number(doses) + QStringLiteral(" Where Sale_id=")
+                                       + sqlTextLiteral(m_billNo) + QStringLiteral(" and HangIt=0"));
+    const ResultSet lines = m_connection.query(
+        kQuery, QStringLiteral("select T.DrugName, T.SaleAmount, S.InStocktotal from SaleTemp T inner join Stock S on S.Stock_ID=T.Stock_ID"
+                               " where T.Sale_id=")
+                    + sqlTextLiteral(m_billNo) + QStringLiteral(" and T.HangIt=0 and T.Part_ID is null order by T.Temp_ID"));
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (number(lines, row, "SaleAmount") > number(lines, row, "InStocktotal"))
+            return text(lines, row, "DrugName");
+    }
+    return QString();
+}
+
+void RetailTill::repriceForCustomer(bool member, int customerId, const QString &billDiscount)
+{
+    const QString bill = sqlTextLiteral(m_billNo);
+    const double discount = typedNumber(billDiscount).value_or(100);
+    m_connection.executeInTransaction(
+        kCommand,
+        {member ? QString(QStringLiteral("Update SaleTemp Set OutPrice=OutPrice2,Customer_ID=") + QString::number(customerId)
+                          + QStringLiteral(" Where Sale_ID=") + bill)
+                : QString(QStringLiteral("Update SaleTemp Set OutPrice=OutPriceTemp,Customer_ID=0 Where Sale_ID=") + bill),
+         QString(QStringLiteral("Update SaleTemp Set  DisCount=") + num(discount) + QStringLiteral(" Where Sale_ID=") + bill
+                 + QStringLiteral(" and NotZK=0 "))});
+}
+
+ResultSet RetailTill::memberByCard(const QString &card)
+{
+    return m_connection.query(kQuery, QStringLiteral("Select * from Customer where InsureID=") + sqlTextLiteral(card));
+}
+
+CashJudgement RetailTill::judgeCash(double cash, double due, bool member, bool mayBuyOnAccount)
+{
+    if (cash + kAmountTolerance >= due)
+        return CashJudgement::Enough;
+    if (!member)
+        return CashJudgement::WalkInShort;
+    return mayBuyOnAccount ? CashJudgement::AskOnAccount : CashJudgement::MemberShort;
+}
+
+QString RetailTill::checkout(const CheckoutInput &input)
+{
+    const QString cashMessage = QStringLiteral("现金支付不是一个有效数,请重输！");
+    const double before = requireNumber(input.totalBefore, cashMessage);
+    const double discount = requireNumber(input.discount, cashMessage);
+    const double due = requireNumber(input.totalAfter, cashMessage);
+    const double cash = requireNumber(input.cash, cashMessage);
+    const double change = requireNumber(input.change, cashMessage);
+    const QString bill = sqlTextLiteral(m_billNo);
+    const QString ofBill = QStringLiteral(" Where Sale_id=") + bill;
+
+    TransactionScope scope(m_connection, kCommand);
+    registerReservedBillNumber(m_connection, m_billNo);
+    QString serial;
+    try {
+        m_connection.execute(kCommand, QStringLiteral("Insert Into SaleTotal (sale_id,saleMoney,Discount,trueMoney,ShouMoney,ZhaoMoney,PayWay,"
+                                                      "SaleTime,userID) values (")
+                                           + QStringList{bill, num(before), num(discount), num(due), num(cash), num(change),
+                                                         sqlTextLiteral(QString::number(input.payWayIndex)), QStringLiteral("getdate()"),
+                                                         sqlTextLiteral(m_userId)}
+                                                 .join(QLatin1Char(','))
+                                           + QLatin1Char(')'));
+        if (input.readSerial) {
+            const ResultSet row = m_connection.query(kCommand, QStringLiteral("select AutoID from saleTotal where Sale_id=") + bill);
+            if (row.rowCount() == 0)
+                throw DataError(QStringLiteral("no serial"));
+            serial = row.value(0, 0).toString();
+        }
+    } catch (const DataError &) {
+        throw DataError(QStringLiteral("请查网络连接是否正常!"));
+    }
+
+    QStringList statements = {
+        QStringLiteral("Update SaleTemp set SaleTime=getdate()") + ofBill + QStringLiteral(" and HangIt=0"),
+        QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,Inprice,OutPrice,CusTomer_id,"
+                       "Oper_ID,DisCount,Rt,PartStock_ID)Select Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,Inprice,"
+                       "OutPrice,CusTomer_id,Oper_ID,DisCount,Rt,Part_ID from SaleTemp")
+            + ofBill + (input.recordSplitSales ? QString() : QStringLiteral(" and  Part_ID is Null")),
+    };
+    if (!input.payCode.isEmpty())
+        statements << QStringLiteral("update SaleDetail set PayCode=") + sqlTextLiteral(input.payCode) + QStringLiteral("  Where Sale_id=") + bill;
+    statements << QStringLiteral("Update Stock set InStocktotal=InStocktotal-Sale.AllSaleAmount from (Select Stock_id,SUM(SaleAmount) as "
+                                 "AllSaleAmount from SaleTemp where SaleTemp.Sale_id=")
+                      + bill + QStringLiteral(" and Part_ID is Null GROUP BY Stock_id) as Sale where Stock.Stock_id=Sale.Stock_id")
+               << QStringLiteral("insert into PartSaleDetail (Sale_ID,SaleTime,PartStock_ID,Stock_ID,Part_Id,DrugName,SaleAmount,SaleOnce,"
+                                 "Inprice,OutPrice,CusTomer_id,Oper_ID,DisCount)Select Sale_ID,SaleTime,PartStock_ID,Stock_ID,Part_Id,"
+                                 "DrugName,SaleAmount,SaleOnce,Inprice,OutPrice,CusTomer_id,Oper_ID,DisCount from SaleTemp")
+                      + ofBill + QStringLiteral(" and  Part_ID>0")
+               << QStringLiteral("Update PartStockinfo set StockAmount=StockAmount-Sale.AllSaleAmount from (Select Part_id,SUM(SaleAmount) as "
+                                 "AllSaleAmount from SaleTemp where SaleTemp.Sale_id=")
+                      + bill + QStringLiteral(" and Part_ID>0 GROUP BY Part_id) as Sale where PartStockInfo.AutoIndex=Sale.Part_id")
+               << QStringLiteral("Delete from SaleTemp Where Sale_id=") + bill + QStringLiteral(" and HangIt=0");
+    if (input.member) {
+        const QString customer = QString::number(input.customerId);
+        statements << QStringLiteral("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,Sale_ID) "
+                                     "Values(getdate(),")
+                          + QStringList{customer, num(due), num(discount), num(cash), QStringLiteral("'a'"), sqlTextLiteral(m_userId), bill}
+                                .join(QLatin1Char(','))
+                          + QLatin1Char(')')
+                   << QStringLiteral("Update Customer Set Consume=Consume+") + num(due) + QStringLiteral("   Where Customer_ID=") + customer;
+        // Both amounts are the panel's two-decimal texts; their difference is kept to cents.
+        if (cash < due)
+            statements << QStringLiteral("Update Customer Set Receive=Receive+") + num(std::round((due - cash) * 100) / 100) + QStringLiteral("   Where Customer_ID=")
+                              + customer;
+    }
+    for (const QString &statement : std::as_const(statements))
+        m_connection.execute(kCommand, statement);
+    scope.commit();
+    return serial;
+}
+
+QString RetailTill::nthLastBill(int n, const QDate &today)
+{
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    const ResultSet bills = m_connection.query(
+        kQuery, QStringLiteral("select top ") + QString::number(n) + QStringLiteral(" sale_id,SaleTime from saleDetail where Oper_ID=")
+                    + sqlTextLiteral(m_userId) + QStringLiteral(" and (saleTime>'") + today.addDays(-1).toString(format)
+                    + QStringLiteral("' and saleTime<'") + today.addDays(1).toString(format)
+                    + QStringLiteral("') Group by Sale_id,saleTime Order by saletime desc"));
+    return bills.rowCount() < n || n < 1 ? QString() : bills.value(n - 1, 0).toString().trimmed();
+}
+
+ResultSet RetailTill::reprintLines(const QString &billNo, bool withBatchAndMaker)
+{
+    return m_connection.query(
+        kQuery, withBatchAndMaker
+            ? QStringLiteral("select sale_ID,saletime,DrugName,DrugSpec,SaleAmount,OutPrice,SaleAmount*OutPrice*Discount*0.01 as SaleMoney,"
+                             "PasselNo,Manufacturer,DrugUnit from ViewSaleRetail where sale_id=")
+                + sqlTextLiteral(billNo)
+            : QStringLiteral("select sale_ID,saletime,DrugName,SaleAmount,OutPrice,SaleAmount*OutPrice*Discount*0.01 as SaleMoney from "
+                             "SaleDetail where sale_id=")
+                + sqlTextLiteral(billNo));
+}
+
+std::pair<double, double> RetailTill::reprintSums(const QString &billNo)
+{
+    const ResultSet sums = m_connection.query(
+        kQuery, QStringLiteral("Select sum(SaleAmount) as aaa,sum(SaleAmount*OutPrice*Discount*0.01) as bbb  from SaleDetail where sale_id=")
+                    + sqlTextLiteral(billNo));
+    return {sums.value(0, 0).toDouble(), sums.value(0, 1).toDouble()};
+}
+
+} // namespace qwn

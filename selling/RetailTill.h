@@ -1,0 +1,224 @@
+#pragma once
+
+#include "wire/ResultSet.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace qwn {
+
+class SocketConnection;
+
+// One batch of the till's stock list (a viewStock row).
+struct StockRow
+{
+    int stockId = 0;
+    int drugId = 0;
+    QString drugName;
+    QString drugNo;
+    QString drugSpec;
+    QString drugUnit;
+    QString manufacturer;
+    QString passelNo;
+    QString cabinetName;
+    QString pyCode;
+    QString changeSale;
+    QDateTime validTime;
+    double inStockTotal = 0;
+    double retailMoney = 0;
+    double tradePrice = 0;
+    double tradePrice2 = 0;
+    double inPrice = 0;
+    bool notZk = false;
+    bool isTj = false;
+
+    static StockRow fromResult(const ResultSet &rows, int row);
+};
+
+// How a look-up of the sale tab matches its text.
+enum class StockLookUp {
+    BarCode,  // Item_Code, exact
+    PinYin,   // PY_Code, prefix (after LikeSearchString)
+    DrugName, // DrugName, prefix
+    DrugNo,   // DrugNo, by the drug-number mode
+};
+
+// How a drug number is matched: 1 whole, 2 from the left, 3 from the right, 4 anywhere.
+enum class DrugNoMatch { Whole = 1, Left = 2, Right = 3, Part = 4 };
+
+// One entry of the sale-warehouse box: its text and its value (-100 the user's whole list,
+// 0 "单仓库操作", else a Cabinet_ID).
+struct SaleWarehouse
+{
+    QString text;
+    int value = 0;
+};
+
+struct SaleWarehouses
+{
+    QList<SaleWarehouse> entries;
+    QString allowedCabinetIds; // Cabinet_ID values joined by " or Cabinet_id="
+};
+
+// What the cashier typed for a line and which price switches are on.
+struct LinePriceInput
+{
+    QString price;        // the price box
+    QString vipPrice;     // 贵宾价 box
+    QString memberPrice;  // 会员价 box
+    bool vipTicked = false;
+    bool memberTicked = false;
+    bool notZk = false;           // the batch's drug takes no discount
+    bool lineDiscountEnabled = false;
+    QString lineDiscount;         // 折扣 box
+    QString billDiscount;         // the bill's rate (the member's discount)
+};
+
+struct LinePrices
+{
+    double outPrice = 0;
+    double outPrice2 = 0;
+    double outPriceTemp = 0;
+    double discount = 100;
+};
+
+// The outcome of a quantity check against a batch.
+struct AmountCheck
+{
+    bool ok = false;
+    QString message;        // empty: refused without a message (no batch)
+    QString quantity;       // the quantity box afterwards (set to the rest when above it)
+};
+
+struct BillTotals
+{
+    double itemCount = 0;
+    double totalBefore = 0;
+    double totalAfter = 0;
+    double specialTotal = 0;
+    double ordinaryTotal = 0;
+    int lineCount = 0;
+};
+
+// Cash against the amount due, as the checkout judges it before any question.
+enum class CashJudgement {
+    Enough,
+    WalkInShort,    // "普通会员，付款金额不足，不能结帐！"
+    AskOnAccount,   // a member who may buy on account: "确定本次挂账:" + difference + "?"
+    MemberShort,    // "付款金额不足，不能结帐！"
+};
+
+// What the checkout posts: the texts of the cash panel as shown, the pay way and the customer.
+struct CheckoutInput
+{
+    QString totalBefore;
+    QString discount;
+    QString totalAfter;
+    QString cash;
+    QString change;
+    int payWayIndex = 0;
+    QString payCode;          // empty: no pay ways set up ("未设置")
+    bool member = false;      // a member is chosen (customer box not "普通客户" or a card typed)
+    int customerId = 0;
+    bool readSerial = false;  // the receipt serial (NoteAddLSH)
+    bool recordSplitSales = true; // clSaleSet.AddAll
+};
+
+// The till's statements and postings, without widgets: the window calls them and the tests drive
+// them directly. Every typed text goes through sqlTextLiteral; every typed number is read before
+// it is written back in the general number form.
+class RetailTill
+{
+public:
+    RetailTill(SocketConnection &connection, QString userId);
+
+    const QString &billNo() const { return m_billNo; }
+    void setBillNo(const QString &billNo) { m_billNo = billNo; }
+    const QString &userId() const { return m_userId; }
+
+    // Reserves a new number for the next bill and makes it the open bill.
+    QString startBill();
+
+    // The look-up statement of the stock list.
+    static QString lookUpSql(StockLookUp kind, const QString &text, const QString &cabinetFilter,
+                             const QString &likePrefix = QString(), DrugNoMatch match = DrugNoMatch::Whole);
+    ResultSet lookUp(StockLookUp kind, const QString &text, const QString &cabinetFilter,
+                     const QString &likePrefix = QString(), DrugNoMatch match = DrugNoMatch::Whole);
+
+    // The sale-warehouse box from the Cabinet rows and the user's lists; names compared whole.
+    static SaleWarehouses saleWarehouses(const ResultSet &cabinets, const QString &saleWarehouses,
+                                         const QString &queryWarehouses);
+    // Whether a warehouse name is one of the quoted names of a list ("'A','B'").
+    static bool warehouseInList(const QString &name, const QString &list);
+
+    // Quantity of the batch on the open bill's whole-pack lines.
+    double wholePackQuantityOnBill(int stockId);
+
+    // Why a batch cannot be taken (empty: it can): expired at `now`, or used up by the bill.
+    QString refuseStockRow(const StockRow &row, const QDateTime &now);
+
+    // The quantity box against the batch's rest; stockColumnShown chooses the message.
+    AmountCheck checkSaleAmount(const StockRow &row, const QString &quantity, bool stockColumnShown);
+
+    // The prices and the discount of a whole-pack line; nullopt when the line discount is out of
+    // range or no number ("输入折扣应为：1-100 的数，请重输!"). A price box in use that holds no
+    // number throws DataError with the box's message.
+    static std::optional<LinePrices> linePrices(const LinePriceInput &input);
+
+    // Inserts a whole-pack line on the open bill; throws DataError.
+    void addLine(const StockRow &row, const QString &quantity, const LinePrices &prices, int customerId);
+
+    // The open bill's lines in the order of entry.
+    ResultSet billLines();
+    static BillTotals totals(const ResultSet &lines);
+
+    // Removes a line: a negative copy (kept beside the line) or a deletion.
+    void removeLine(int tempId, bool asNegativeLine);
+
+    // Holds the open bill and starts the next.
+    void holdBill();
+    // The user's held bills and the lines of one of them.
+    ResultSet heldBills(const QString &user);
+    ResultSet heldLines(const QString &billNo, const QString &user);
+    void deleteHeldBill(const QString &billNo, const QString &user);
+    // Opens a held bill again and makes it the open bill.
+    void takeBack(const QString &billNo, const QString &user);
+
+    // Sets the bill's doses (each line's quantity per dose times n); returns the first line whose
+    // quantity now exceeds its batch's stock ("" when none).
+    QString setDoses(int currentDoses, int doses);
+
+    // Reprices the open bill for a member or the walk-in customer, in one transaction.
+    void repriceForCustomer(bool member, int customerId, const QString &billDiscount);
+
+    // The member row of a card; an empty result when there is none.
+    ResultSet memberByCard(const QString &card);
+
+    static CashJudgement judgeCash(double cash, double due, bool member, bool mayBuyOnAccount);
+
+    // Posts the open bill in one transaction: its number, the cash row, the lines, the stock, the
+    // split packs, the member's ledger. Returns the receipt serial ("" unless asked for). On a
+    // failure nothing is written and DataError says why ("请查网络连接是否正常!" when the cash
+    // row or its serial failed).
+    QString checkout(const CheckoutInput &input);
+
+    // The cashier's n-th last bill of yesterday and today ("" when there are fewer than n), its
+    // lines for a reprint, and its quantity and amount after discount.
+    QString nthLastBill(int n, const QDate &today);
+    ResultSet reprintLines(const QString &billNo, bool withBatchAndMaker);
+    std::pair<double, double> reprintSums(const QString &billNo);
+
+private:
+    SocketConnection &m_connection;
+    QString m_userId;
+    QString m_billNo;
+};
+
+// A typed number as every number box reads it (readNumberText); nullopt when it is none.
+std::optional<double> typedNumber(const QString &text);
+
+} // namespace qwn

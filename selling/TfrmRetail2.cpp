@@ -1,0 +1,1822 @@
+#include "selling/TfrmRetail2.h"
+
+#include "common/IniFile.h"
+#include "common/ServerTime.h"
+#include "common/WorkstationSettings.h"
+#include "common/login/LoginState.h"
+#include "common/widgets/FormKit.h"
+#include "common/widgets/InputQuery.h"
+#include "common/widgets/TPasswordDlg.h"
+#include "common/widgets/TfrmWaitForm.h"
+#include "data/ClientDataSet.h"
+#include "data/NumberText.h"
+#include "data/SocketConnection.h"
+#include "platform/devices/CustomerDisplay.h"
+#include "platform/devices/ReceiptDevice.h"
+#include "platform/devices/VoiceCompanion.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/os/AppPath.h"
+#include "platform/os/ShellOpen.h"
+#include "platform/report/DataSetReportSource.h"
+#include "platform/report/Report.h"
+#include "platform/services/MessageService.h"
+#include "selling/TfrmGuadan.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QUrl>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qwn {
+
+namespace {
+
+const QString kWalkIn = QStringLiteral("普通客户");
+const QString kNoPayWay = QStringLiteral("未设置");
+constexpr int kFallbackRowColour = 15399915;
+
+QString money(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+std::optional<double> boxNumber(const QLineEdit *box)
+{
+    return typedNumber(box->text());
+}
+
+// A colour stored as the old colour number: red in the low byte, blue in the third.
+QColor colourNumber(int value)
+{
+    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
+}
+
+std::optional<int> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+QLabel *bigLabel(const char *name, const QString &text, QWidget *parent, const QString &colour)
+{
+    auto *label = named<QLabel>(name, parent, text);
+    QFont font = label->font();
+    font.setPointSize(20);
+    font.setBold(true);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    return label;
+}
+
+} // namespace
+
+TfrmRetail2::TfrmRetail2(const WindowContext &context, QWidget *parent)
+    : TMDIChild(parent),
+      m_context(context),
+      m_till(*context.connection, context.login->FUserID)
+{
+    setObjectName(QStringLiteral("frmRetail2"));
+    setWindowTitle(QStringLiteral("药品零售管理(Pos)"));
+    m_stock = new ClientDataSet(this);
+    m_bill = new ClientDataSet(this);
+
+    // Creation step 1: timers off.
+    Timer1 = named<QTimer>("Timer1", this);
+    Timer1->setInterval(100);
+    Timer2 = named<QTimer>("Timer2", this);
+    Timer2->setInterval(100);
+    Timer_CarWay = named<QTimer>("Timer_CarWay", this);
+    Timer_CarWay->setInterval(100);
+    PleaseWaitTimer = named<QTimer>("PleaseWaitTimer", this);
+    PleaseWaitTimer->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        Timer1->stop();
+        PageControl1->setCurrentIndex(0);
+        ReloadBillGrids();
+        EdtItemNO->setFocus();
+    });
+    connect(Timer2, &QTimer::timeout, this, [this] {
+        const bool show = !m_stock->isEmpty() && !PanelCash->isVisible();
+        if (show && !PanelStock->isVisible()) {
+            PanelStock->setFixedHeight(int(0.45 * height()));
+            PanelStock->show();
+        } else if (!show) {
+            PanelStock->hide();
+        }
+    });
+    connect(Timer_CarWay, &QTimer::timeout, this, &TfrmRetail2::cardTimerTick);
+    connect(PleaseWaitTimer, &QTimer::timeout, this, &TfrmRetail2::idleTick);
+
+    readCreateSettings();
+    PageControl1 = named<QTabWidget>("PageControl1", this);
+    buildSaleTab(addPage(PageControl1, "TabSheet1", QStringLiteral("药品零售")));
+    addPage(PageControl1, "TabSheet2", QStringLiteral("拆零销售"));
+    addPage(PageControl1, "TabSheet3", QStringLiteral("药品拆零"));
+    buildLockTab(addPage(PageControl1, "TabSheet4", QStringLiteral("锁屏")));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(PageControl1);
+
+    // Step 2: the customer display, shared with the other selling windows while one holds it.
+    m_display = CustomerDisplay::acquire(m_comPort, m_baudRate, ini("System", "ComPortDevice"));
+    // Step 3.
+    PageControl1->setCurrentIndex(3);
+    reportDataError(this, [this] { FOpenedAt = serverNow(*m_context.connection); });
+    // Step 4.
+    BtnDrawer->setEnabled(m_cashBoxHand == QLatin1String("1"));
+    // Step 5: the bill's number, reserved now because its lines carry it before posting.
+    reportDataError(this, [this] { m_till.startBill(); });
+    // Step 6.
+    applyPriceRights();
+    // Steps 7 and 8.
+    m_refused = !setUpWarehouses();
+    // Step 10.
+    if (m_selectType == 2) {
+        EdtPY_Code->hide();
+        m_pyLabel->hide();
+    }
+    m_tjRow->setVisible(m_context.login->FBillPrintTotals);
+    Timer2->start();
+
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+TfrmRetail2::~TfrmRetail2() = default;
+
+QString TfrmRetail2::ini(const char *section, const char *key) const
+{
+    return readIniItem(QLatin1String(section), QLatin1String(key)).trimmed();
+}
+
+void TfrmRetail2::storeIni(const char *section, const char *key, const QString &value)
+{
+    writeIniItem(QLatin1String(section), QLatin1String(key), value);
+}
+
+void TfrmRetail2::readCreateSettings()
+{
+    // The workstation's devices and receipt texts as the main window read them at start-up.
+    const WorkstationSettings settings =
+        m_context.settings ? *m_context.settings : WorkstationSettings::load(IniFile(iniFileName()));
+    m_receiptDevice = settings.gReceiptDevice;
+    m_feedLines = settings.gReceiptFeedLines;
+    m_rowOut = settings.gRowOut;
+    m_printMemberInfo = settings.gPrintMemberInfo;
+    m_footers = {settings.FReceiptFooter1, settings.FReceiptFooter2, settings.FReceiptFooter3};
+    m_cashBox = settings.FCashBox.trimmed();
+    m_cashBoxHand = settings.FCashBoxHand.trimmed();
+    m_comPort = settings.gComPort;
+    m_baudRate = settings.gBaudRate;
+    m_selectType = settings.gSelectType;
+    m_likePrefix = settings.gLikePrefix;
+    m_warnDays = wholeNumber(settings.gWarnDays);
+    FRemoveAsNegativeLine = ini("system", "SaleDelSaleRec") == QLatin1String("1");
+    const std::optional<int> decimals = wholeNumber(ini("System", "djjedot"));
+    FPriceDecimals = decimals && *decimals >= 2 && *decimals <= 4 ? *decimals : 2;
+}
+
+void TfrmRetail2::buildSaleTab(QWidget *page)
+{
+    auto *top = new QHBoxLayout;
+    top->addWidget(buildEntryGroup(), 3);
+
+    auto *member = named<QGroupBox>("GroupBoxMember", page, QStringLiteral("会员"));
+    auto *memberLayout = new QGridLayout(member);
+    CbxCustomer = named<QComboBox>("CbxCustomer", member);
+    Edit6 = named<QLineEdit>("Edit6", member);
+    memberLayout->addWidget(new QLabel(QStringLiteral("会员"), member), 0, 0);
+    memberLayout->addWidget(CbxCustomer, 0, 1);
+    memberLayout->addWidget(new QLabel(QStringLiteral("会员号F7"), member), 1, 0);
+    memberLayout->addWidget(Edit6, 1, 1);
+    connect(CbxCustomer, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_closing)
+            CbxCustomer->setToolTip(CbxCustomer->currentText().trimmed());
+    });
+
+    auto *displays = new QGridLayout;
+    sumCount = bigLabel("sumCount", QStringLiteral("0.00"), page, QStringLiteral("blue"));
+    LblMoney = bigLabel("LblMoney", QStringLiteral("0.00"), page, QStringLiteral("red"));
+    lFU = bigLabel("lFU", QStringLiteral("0.00"), page, QStringLiteral("green"));
+    lZHAO = bigLabel("lZHAO", QStringLiteral("0.00"), page, QStringLiteral("fuchsia"));
+    displays->addWidget(new QLabel(QStringLiteral("数量:"), page), 0, 0);
+    displays->addWidget(sumCount, 0, 1);
+    displays->addWidget(new QLabel(QStringLiteral("合计："), page), 1, 0);
+    displays->addWidget(LblMoney, 1, 1);
+    displays->addWidget(new QLabel(QStringLiteral("付:"), page), 2, 0);
+    displays->addWidget(lFU, 2, 1);
+    displays->addWidget(new QLabel(QStringLiteral("找:"), page), 3, 0);
+    displays->addWidget(lZHAO, 3, 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(member);
+    right->addLayout(displays);
+    top->addLayout(right, 1);
+
+    PanelStock = named<QWidget>("PanelStock", page);
+    DBGridStock = named<DataGrid>("DBGridStock", PanelStock);
+    DBGridStock->setDataSet(m_stock);
+    DBGridStock->setMultiSelect(false);
+    DBGridStock->setTitleSort(false);
+    DBGridStock->setColumns({GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 90),
+                             GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 180),
+                             GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 100),
+                             GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 180),
+                             GridColumn(QStringLiteral("PasselNO"), QStringLiteral("批次"), 100),
+                             GridColumn(QStringLiteral("InstockTotal"), QStringLiteral("数量"), 70),
+                             GridColumn(QStringLiteral("RetailMoney"), QStringLiteral("销售价格"), 80),
+                             GridColumn(QStringLiteral("CabinetName"), QStringLiteral("仓库"), 80),
+                             GridColumn(QStringLiteral("ValidTime"), QStringLiteral("有效期"), 100)});
+    // Batches expiring within the warning days are fuchsia, expired ones red.
+    DBGridStock->setRowColor([this](int row) {
+        const QDateTime valid = dateTimeFromServerValue(m_stock->text(row, m_stock->fieldIndex(QStringLiteral("ValidTime"))));
+        if (!valid.isValid() || !FOpenedAt.isValid())
+            return QColor();
+        if (valid < FOpenedAt)
+            return QColor(Qt::red);
+        if (m_warnDays && FOpenedAt.daysTo(valid) < *m_warnDays)
+            return QColor(Qt::magenta);
+        return QColor();
+    });
+    auto *stockLayout = new QVBoxLayout(PanelStock);
+    stockLayout->setContentsMargins(0, 0, 0, 0);
+    stockLayout->addWidget(DBGridStock);
+    PanelStock->hide();
+
+    DBGridBill = named<DataGrid>("DBGridBill", page);
+    DBGridBill->setDataSet(m_bill);
+    DBGridBill->setMultiSelect(false);
+    DBGridBill->setTitleSort(false);
+    DBGridBill->setColumns({GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 90).withFooter(GridFooter::fixed(QStringLiteral("合 计"))),
+                            GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 180),
+                            GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 100),
+                            GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 180),
+                            GridColumn(QStringLiteral("PasselNo"), QStringLiteral("批次"), 100),
+                            GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("数量"), 70).withFooter(GridFooter::sum()),
+                            GridColumn(QStringLiteral("OutPrice"), QStringLiteral("单价"), 70),
+                            GridColumn(QStringLiteral("SaleMoney"), QStringLiteral("金额"), 80).withFooter(GridFooter::sum()),
+                            GridColumn(QStringLiteral("Discount"), QStringLiteral("折扣"), 60)});
+
+    // The small one-column list beside the drawer button: what the last look-up found.
+    m_emptyStock = named<QLabel>("LabelNoStock", page, QStringLiteral("未找到可销售的药品,请重新查询!"));
+    m_emptyStock->setStyleSheet(QStringLiteral("background: red; color: white; padding: 4px;"));
+    m_emptyStock->hide();
+
+    auto *middle = new QHBoxLayout;
+    auto *lists = new QVBoxLayout;
+    lists->addWidget(PanelStock);
+    lists->addWidget(m_emptyStock);
+    lists->addWidget(DBGridBill, 1);
+    middle->addLayout(lists, 1);
+    middle->addWidget(buildCashPanel());
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(top);
+    layout->addLayout(middle, 1);
+    layout->addWidget(buildButtonBar());
+    buildSettingsMenu();
+}
+
+QWidget *TfrmRetail2::buildEntryGroup()
+{
+    auto *group = named<QGroupBox>("GroupBox1", this, QStringLiteral("按 [    ] 键开始添药"));
+    auto *grid = new QGridLayout(group);
+    auto edit = [group](const char *name, const QString &text = QString()) {
+        auto *box = named<QLineEdit>(name, group, text);
+        // The entry boxes turn aqua while they have the focus.
+        box->setStyleSheet(QStringLiteral("QLineEdit:focus { background: aqua; }"));
+        return box;
+    };
+    EdtItemNO = edit("EdtItemNO");
+    QAction *pick = EdtItemNO->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition);
+    connect(pick, &QAction::triggered, this, &TfrmRetail2::barCodeEntered);
+    EdtPY_Code = edit("EdtPY_Code");
+    EdtDrugName = edit("EdtDrugName");
+    EdtDrugSpec = edit("EdtDrugSpec");
+    EdtAmount = edit("EdtAmount", QStringLiteral("1"));
+    auto *amountButton = namedButton(QStringLiteral("↓"), "SpeedButtonAmount", group);
+    connect(amountButton, &QPushButton::clicked, this, &TfrmRetail2::askAmount);
+    EdtOutPrice = edit("EdtOutPrice", QStringLiteral("0"));
+    checkTrade = named<QCheckBox>("checkTrade", group, QStringLiteral("贵宾价:"));
+    edtTradePrice = edit("edtTradePrice", QStringLiteral("0"));
+    checkTrade2 = named<QCheckBox>("checkTrade2", group, QStringLiteral("会员价:"));
+    edtTradePrice2 = edit("edtTradePrice2", QStringLiteral("0"));
+    edtZK = edit("edtZK", QStringLiteral("100"));
+    connect(checkTrade, &QCheckBox::toggled, this, [this](bool on) {
+        edtTradePrice->setEnabled(on && m_context.login->FAllowWholesalePrice);
+        if (on && checkTrade2->isEnabled())
+            checkTrade2->setChecked(false);
+    });
+    connect(checkTrade2, &QCheckBox::toggled, this, [this](bool on) {
+        edtTradePrice2->setEnabled(on && m_context.login->FAllowMemberPrice);
+        if (on && checkTrade->isEnabled())
+            checkTrade->setChecked(false);
+    });
+
+    m_pyLabel = new QLabel(QStringLiteral("代 码(F4):"), group);
+    grid->addWidget(new QLabel(QStringLiteral("条 码(F3):"), group), 0, 0);
+    grid->addWidget(EdtItemNO, 0, 1);
+    grid->addWidget(m_pyLabel, 0, 2);
+    grid->addWidget(EdtPY_Code, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("通用名:"), group), 0, 4);
+    grid->addWidget(EdtDrugName, 0, 5);
+    grid->addWidget(new QLabel(QStringLiteral("规 格:"), group), 0, 6);
+    grid->addWidget(EdtDrugSpec, 0, 7);
+    grid->addWidget(new QLabel(QStringLiteral("数量(F6):"), group), 1, 0);
+    auto *amountRow = new QHBoxLayout;
+    amountRow->addWidget(EdtAmount);
+    amountRow->addWidget(amountButton);
+    grid->addLayout(amountRow, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("单价(F9):"), group), 1, 2);
+    grid->addWidget(EdtOutPrice, 1, 3);
+    grid->addWidget(checkTrade, 1, 4);
+    grid->addWidget(edtTradePrice, 1, 5);
+    grid->addWidget(checkTrade2, 1, 6);
+    grid->addWidget(edtTradePrice2, 1, 7);
+    grid->addWidget(new QLabel(QStringLiteral("折  扣："), group), 1, 8);
+    auto *zkRow = new QHBoxLayout;
+    zkRow->addWidget(edtZK);
+    zkRow->addWidget(new QLabel(QStringLiteral("%"), group));
+    grid->addLayout(zkRow, 1, 9);
+    return group;
+}
+
+QWidget *TfrmRetail2::buildCashPanel()
+{
+    PanelCash = named<QGroupBox>("PanelCash", this);
+    auto *grid = new QGridLayout(PanelCash);
+    auto *title = new QLabel(QStringLiteral(" 收银"), PanelCash);
+    auto *close = namedButton(QStringLiteral("□"), "SpeedButtonCloseCash", PanelCash);
+    connect(close, &QPushButton::clicked, this, [this] {
+        hideCashPanel();
+        EdtItemNO->setFocus();
+    });
+    auto box = [this](const char *name, bool readOnly, const QString &text = QStringLiteral("0.00")) {
+        auto *edit = named<QLineEdit>(name, PanelCash, text);
+        edit->setReadOnly(readOnly);
+        return edit;
+    };
+    EdtDiscount = box("EdtDiscount", true, QStringLiteral("100"));
+    EdtTotalBefore = box("EdtTotalBefore", true);
+    EdtTotalAfter = box("EdtTotalAfter", true);
+    EdtXianjin = box("EdtXianjin", false, QStringLiteral("0"));
+    EdtXianjin->setStyleSheet(QStringLiteral("QLineEdit:focus { background: aqua; }"));
+    // Digits, ".", "-" and Backspace only.
+    EdtXianjin->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), EdtXianjin));
+    EdtZhaohuai = box("EdtZhaohuai", true);
+    edtPayWay = named<QComboBox>("edtPayWay", PanelCash);
+    connect(edtPayWay, &QComboBox::activated, this, [this] {
+        EdtXianjin->setFocus();
+        EdtXianjin->selectAll();
+    });
+    connect(EdtXianjin, &QLineEdit::textChanged, this, [this](const QString &text) { display(CustomerDisplay::kCash, text); });
+    edtTj = box("edtTj", true);
+    edtFTj = box("edtFTj", true);
+    int row = 0;
+    grid->addWidget(title, row, 0);
+    grid->addWidget(close, row++, 1, Qt::AlignRight);
+    auto add = [&](const QString &label, QWidget *w) {
+        grid->addWidget(new QLabel(label, PanelCash), row, 0);
+        grid->addWidget(w, row++, 1);
+    };
+    add(QStringLiteral("折 扣 率"), EdtDiscount);
+    add(QStringLiteral("折前金额"), EdtTotalBefore);
+    add(QStringLiteral("折后金额"), EdtTotalAfter);
+    add(QStringLiteral("收取现金"), EdtXianjin);
+    add(QStringLiteral("找    还"), EdtZhaohuai);
+    add(QStringLiteral("付款方式"), edtPayWay);
+    m_tjRow = new QWidget(PanelCash);
+    auto *tj = new QGridLayout(m_tjRow);
+    tj->setContentsMargins(0, 0, 0, 0);
+    tj->addWidget(new QLabel(QStringLiteral("其中特价"), m_tjRow), 0, 0);
+    tj->addWidget(edtTj, 0, 1);
+    tj->addWidget(new QLabel(QStringLiteral("非特价"), m_tjRow), 1, 0);
+    tj->addWidget(edtFTj, 1, 1);
+    grid->addWidget(m_tjRow, row++, 0, 1, 2);
+    grid->setRowStretch(row, 1);
+    PanelCash->setFixedWidth(260);
+    PanelCash->hide();
+    return PanelCash;
+}
+
+QWidget *TfrmRetail2::buildButtonBar()
+{
+    // Two rows: the actions, then the switches, so the till fits a small screen.
+    auto *bar = named<QWidget>("PanelButtons", this);
+    auto *rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto *actions = new QHBoxLayout;
+    auto *switches = new QHBoxLayout;
+    rows->addLayout(actions);
+    rows->addLayout(switches);
+    QHBoxLayout *row = actions;
+    auto button = [bar, &row](const QString &text, const char *name) {
+        auto *b = namedButton(text, name, bar);
+        b->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(b);
+        return b;
+    };
+    connect(button(QStringLiteral("收银F8"), "EdtCheckOut"), &QPushButton::clicked, this, &TfrmRetail2::EdtCheckOutClick);
+    connect(button(QStringLiteral("退药(-)"), "BtnDruginfoDel"), &QPushButton::clicked, this, &TfrmRetail2::BtnDruginfoDelClick);
+    BtnAdd = button(QStringLiteral("添药(+)"), "BtnDrugInfoAdd");
+    BtnAdd->setFocusPolicy(Qt::StrongFocus);
+    connect(BtnAdd, &QPushButton::clicked, this, [this] {
+        if (CheckSaleAmount() == 1)
+            BtnDrugInfoAddClick();
+    });
+    connect(button(QStringLiteral("放弃(*)"), "Button5"), &QPushButton::clicked, this, &TfrmRetail2::Button5Click);
+    connect(button(QStringLiteral("挂单(F10)"), "SpeedButton5"), &QPushButton::clicked, this, &TfrmRetail2::SpeedButton5Click);
+    connect(button(QStringLiteral("取单(F11)"), "SpeedButton6"), &QPushButton::clicked, this, &TfrmRetail2::SpeedButton6Click);
+    connect(button(QStringLiteral("交班(F12)"), "SpeedButton7"), &QPushButton::clicked, this, &TfrmRetail2::SpeedButton7Click);
+    QPushButton *reprintButton = button(QStringLiteral("补打小票(&B)"), "SpeedButtonReprint");
+    m_reprintMenu = new QMenu(reprintButton);
+    m_reprintMenu->setObjectName(QStringLiteral("PopupMenuReprint"));
+    for (int n = 1; n <= 9; ++n) {
+        QAction *item = m_reprintMenu->addAction(QStringLiteral("前%1").arg(n));
+        item->setObjectName(QStringLiteral("N1%1").arg(n));
+        connect(item, &QAction::triggered, this, [this, n] { reprint(n); });
+    }
+    QAction *designReprint = m_reprintMenu->addAction(QStringLiteral("自定义"));
+    designReprint->setObjectName(QStringLiteral("N1Design"));
+    designReprint->setEnabled(false);
+    reprintButton->setMenu(m_reprintMenu);
+    QPushButton *settingsButton = button(QStringLiteral("设 置(&S)"), "SpeedButtonSettings");
+    m_settingsMenu = new QMenu(settingsButton);
+    m_settingsMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    settingsButton->setMenu(m_settingsMenu);
+    BtnPrescription = button(QStringLiteral("处方登记(&F)"), "SpeedButton11");
+    BtnPrescription->setEnabled(false);
+    actions->addStretch();
+    row = switches;
+    connect(button(QStringLiteral("帖(&X)"), "SpeedButton12"), &QPushButton::clicked, this, &TfrmRetail2::SpeedButton12Click);
+    BtnDrawer = button(QStringLiteral("F5"), "SpeedButtonDrawer");
+    connect(BtnDrawer, &QPushButton::clicked, this, [this] {
+        if (m_cashBoxHand == QLatin1String("1"))
+            kickDrawer();
+    });
+    row->addWidget(new QLabel(QStringLiteral("当前销售仓:"), bar));
+    CurStoreHouseSale = named<QComboBox>("CurStoreHouseSale", bar);
+    CurStoreHouseSale->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(CurStoreHouseSale);
+    connect(CurStoreHouseSale, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0 || index >= FCabinetList.size())
+            return;
+        const int value = FCabinetList.at(index).value;
+        FSaleCabinetFilter = value == -100 ? FAllowedCabinetIDs : value == 0 ? QStringLiteral("0") : QString::number(value);
+    });
+    CheckBox1 = named<QCheckBox>("CheckBox1", bar, QStringLiteral("收银时打印小票"));
+    ckPasselNoManu = named<QCheckBox>("ckPasselNoManu", bar, QStringLiteral("批次厂商"));
+    Pos_Out_ShouDing = named<QCheckBox>("Pos_Out_ShouDing", bar, QStringLiteral("锁定"));
+    for (QCheckBox *box : {CheckBox1, ckPasselNoManu, Pos_Out_ShouDing}) {
+        box->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(box);
+    }
+    m_printMenu = new QMenu(CheckBox1);
+    m_printMenu->setObjectName(QStringLiteral("PopupMenuPrint"));
+    CheckBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(CheckBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { m_printMenu->popup(CheckBox1->mapToGlobal(at)); });
+    m_printMenu->addAction(QStringLiteral("pos收银小票预览"))->setObjectName(QStringLiteral("NPreview"));
+    QMenu *design = m_printMenu->addMenu(QStringLiteral("自定义"));
+    design->addAction(QStringLiteral("普通"));
+    design->addAction(QStringLiteral("会员"));
+
+    m_herbalLabel = named<QLabel>("LabelHerbal", bar, QStringLiteral("中\n药\n格\n式\n打\n印\n输\n出"));
+    m_herbalLabel->setStyleSheet(QStringLiteral("color: red;"));
+    row->addWidget(m_herbalLabel);
+    connect(button(QStringLiteral("&Z"), "SpeedButtonHerbal"), &QPushButton::clicked, this, [this] {
+        m_herbal = !m_herbal;
+        m_herbalLabel->setVisible(m_herbal);
+    });
+    connect(button(QStringLiteral("&A"), "SpeedButtonSplit"), &QPushButton::clicked, this, [this] { PageControl1->setCurrentIndex(1); });
+    row->addStretch();
+    connect(button(QString(), "SpeedButtonClose"), &QPushButton::clicked, this, &QWidget::close);
+
+    // The switches store themselves at once.
+    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "AutoPrint", on ? QStringLiteral("True") : QStringLiteral("False")); });
+    connect(ckPasselNoManu, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "PasselNoManu", on ? QStringLiteral("是") : QStringLiteral("否")); });
+    connect(Pos_Out_ShouDing, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "Pos_Out_ShouDing", on ? QStringLiteral("是") : QStringLiteral("否")); });
+
+    // Settings that shape the lists and switches.
+    const bool autoPrint = ini("System", "AutoPrint") != QLatin1String("False");
+    CheckBox1->setChecked(autoPrint);
+    if (ini("System", "mustOut") == QStringLiteral("是")) {
+        CheckBox1->setChecked(true);
+        CheckBox1->setEnabled(false);
+    }
+    ckPasselNoManu->setChecked(ini("System", "PasselNoManu") == QStringLiteral("是"));
+    Pos_Out_ShouDing->setChecked(ini("System", "Pos_Out_ShouDing") == QStringLiteral("是"));
+    m_herbal = Pos_Out_ShouDing->isChecked();
+    m_herbalLabel->setVisible(m_herbal);
+    m_printMenu->setEnabled(!m_rowOut);
+    designReprint->setEnabled(!m_rowOut);
+    auto rowColour = [this](const char *selector, const char *prefix) {
+        const std::optional<int> index = wholeNumber(ini("system", selector));
+        std::optional<int> colour;
+        if (index && *index >= 0 && *index <= 5)
+            colour = wholeNumber(ini("system", QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(*index + 1, 2, 10, QLatin1Char('0')).toLatin1().constData()));
+        return colourNumber(colour.value_or(kFallbackRowColour));
+    };
+    DBGridBill->setAlternateRowColor(rowColour("setGC", "setGC"));
+    DBGridStock->setAlternateRowColor(rowColour("setGC2", "setGC2"));
+    if (ini("system", "RetailInstockTotalVisible") == QLatin1String("0"))
+        DBGridStock->setColumnVisible(5, false);
+    return bar;
+}
+
+void TfrmRetail2::buildSettingsMenu()
+{
+    struct Item
+    {
+        const char *name;
+        QString text;
+        const char *section;
+        const char *key;
+        QString on, off;
+        bool defaultOn;
+        bool *field;
+    };
+    const QList<Item> items = {
+        {"N2", QStringLiteral("条码扫描自动添药"), "System", "ScanAddIt", QStringLiteral("是"), QStringLiteral("否"), true, &FAutoAddOnScan},
+        {"N3", QStringLiteral("收银结束保留显示金额"), "system", "DisplayNumAfterReTail", QStringLiteral("1"), QStringLiteral("0"), true,
+         &m_displayAfterCheckout},
+        {"N4", QStringLiteral("条码+代码(拼音码首位)"), "system", "ckFirst", QStringLiteral("1"), QStringLiteral("0"), true, &m_codeFirst},
+        {"N5", QStringLiteral("条码+编号"), "system", "ckDrugNo", QStringLiteral("1"), QStringLiteral("0"), true, &m_drugNoFallback},
+        {"N6", QStringLiteral("手动回车键"), "system", "ckHand", QStringLiteral("1"), QStringLiteral("0"), false, &m_manualEnter},
+    };
+    for (const Item &item : items) {
+        QAction *action = namedAction(m_settingsMenu, item.text, item.name);
+        action->setCheckable(true);
+        const QString stored = ini(item.section, item.key);
+        // Missing or unreadable values take the default; only the opposite word switches.
+        *item.field = item.defaultOn ? stored != item.off : stored == item.on;
+        action->setChecked(*item.field);
+        connect(action, &QAction::toggled, this, [this, item](bool on) {
+            *item.field = on;
+            storeIni(item.section, item.key, on ? item.on : item.off);
+        });
+    }
+    QMenu *match = m_settingsMenu->addMenu(QStringLiteral("编号查询设置"));
+    match->setObjectName(QStringLiteral("N7"));
+    auto *group = new QActionGroup(match);
+    const QStringList names = {QStringLiteral("全匹配"), QStringLiteral("左匹配"), QStringLiteral("右匹配"), QStringLiteral("部分匹配")};
+    const int stored = wholeNumber(ini("system", "ckNoLikeType")).value_or(1);
+    m_drugNoMatch = stored >= 1 && stored <= 4 ? DrugNoMatch(stored) : DrugNoMatch::Whole;
+    for (int tag = 1; tag <= 4; ++tag) {
+        QAction *action = match->addAction(names.at(tag - 1));
+        action->setObjectName(QStringLiteral("NMatch%1").arg(tag));
+        action->setCheckable(true);
+        action->setChecked(tag == int(m_drugNoMatch));
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, tag] {
+            m_drugNoMatch = DrugNoMatch(tag);
+            storeIni("system", "ckNoLikeType", QString::number(tag));
+        });
+    }
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { m_settingsMenu->popup(mapToGlobal(at)); });
+}
+
+void TfrmRetail2::buildLockTab(QWidget *page)
+{
+    auto *lockButton = namedButton(QStringLiteral("←点击这里锁屏"), "SpeedButton1", page);
+    connect(lockButton, &QPushButton::clicked, this, &TfrmRetail2::SpeedButton1Click);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(lockButton, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addStretch();
+}
+
+void TfrmRetail2::applyPriceRights()
+{
+    const LoginState &login = *m_context.login;
+    checkTrade->setEnabled(login.FAllowWholesalePrice);
+    edtTradePrice->setEnabled(false);
+    checkTrade2->setEnabled(login.FAllowMemberPrice);
+    edtTradePrice2->setEnabled(false);
+    const bool pricesHidden = ini("system", "RetailOutPricelVisible") == QLatin1String("0");
+    if (!login.FAllowWholesalePrice || pricesHidden)
+        edtTradePrice->setEchoMode(QLineEdit::Password);
+    if (!login.FAllowMemberPrice || pricesHidden)
+        edtTradePrice2->setEchoMode(QLineEdit::Password);
+    if (pricesHidden) {
+        EdtOutPrice->setEchoMode(QLineEdit::Password);
+        DBGridStock->setColumnVisible(6, false);
+    }
+    for (QLineEdit *box : {EdtOutPrice, edtTradePrice, edtTradePrice2})
+        box->setReadOnly(!login.FMayChangeSalePrice);
+    edtZK->setEnabled(login.FAllowDiscount == QLatin1String("1"));
+}
+
+bool TfrmRetail2::setUpWarehouses()
+{
+    SaleWarehouses warehouses;
+    const bool read = reportDataError(this, [&] {
+        warehouses = RetailTill::saleWarehouses(
+            m_context.connection->query(QStringLiteral("UserQry"), QStringLiteral("Select * from CaBinet")),
+            m_context.login->FSaleWarehouses, m_context.login->FQueryWarehouses);
+    });
+    if (!read)
+        return false;
+    FCabinetList = warehouses.entries;
+    FAllowedCabinetIDs = warehouses.allowedCabinetIds;
+    const QSignalBlocker block(CurStoreHouseSale);
+    for (const SaleWarehouse &entry : FCabinetList)
+        CurStoreHouseSale->addItem(entry.text);
+    CurStoreHouseSale->setCurrentIndex(FCabinetList.isEmpty() ? -1 : 0);
+    // No warehouse of the user's list exists: the list alone would name none to sell from.
+    if (FCabinetList.isEmpty() || (FAllowedCabinetIDs.isEmpty() && FCabinetList.first().value == -100))
+        return false;
+    FSaleCabinetFilter = FCabinetList.first().value == -100 ? FAllowedCabinetIDs : QStringLiteral("0");
+    return true;
+}
+
+void TfrmRetail2::showEvent(QShowEvent *event)
+{
+    TMDIChild::showEvent(event);
+    if (m_refused) {
+        // Without a sale warehouse the till cannot sell: say so and close.
+        if (m_closing)
+            return;
+        m_closing = true;
+        QTimer::singleShot(0, this, [this] {
+            MessageService::box(QStringLiteral("你无权销售产品,或请管理员给你分配销售权限!"), QString(), MessageButtons::Ok,
+                                MessageIcon::None, this);
+            close();
+        });
+        return;
+    }
+    static const char *shownKey = "tillShown";
+    if (property(shownKey).toBool())
+        return;
+    setProperty(shownKey, true);
+    reportDataError(this, [this] {
+        WaitWindowScope wait(QStringLiteral("正在加载数据......"));
+        ReloadBillGrids();
+        FRowHeightMode = wholeNumber(ini("System", "posRowHeight")).value_or(0);
+        FRowHeightValue = wholeNumber(ini("System", "setposRowHeight")).value_or(0);
+        FIdleTicks = wholeNumber(ini("System", "WaitTime"));
+        Timer1->start();
+        startVoiceCompanion();
+        CbxCustomer->clear();
+        CbxCustomer->addItem(kWalkIn);
+        CbxCustomer->setCurrentIndex(0);
+        const ResultSet payWays = m_context.connection->query(QStringLiteral("UserQry"), QStringLiteral("select * from PayWay"));
+        edtPayWay->clear();
+        FPayWayList.clear();
+        for (int row = 0; row < payWays.rowCount(); ++row) {
+            const QString name = payWays.value(row, QStringLiteral("PayName")).toString().trimmed();
+            edtPayWay->addItem(name);
+            FPayWayList << name + QLatin1Char('=') + payWays.value(row, QStringLiteral("PayCode")).toString().trimmed();
+        }
+        if (payWays.rowCount() == 0)
+            edtPayWay->addItem(kNoPayWay);
+        edtPayWay->setCurrentIndex(0);
+        const ResultSet reader = m_context.connection->query(QStringLiteral("UserQry"), QStringLiteral("select * from hyCarWay"));
+        const bool hasRow = reader.rowCount() > 0;
+        auto flag = [&](const char *column) {
+            const QString t = reader.value(0, QLatin1String(column)).toString().trimmed();
+            return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        };
+        gCardReaderOn = hasRow && flag("CarWay");
+        gCardReadDelay = hasRow ? reader.value(0, QStringLiteral("CarWay_Delay")).toInt() : 3;
+        gAnyReadCard = hasRow && flag("AnyReadCar");
+        gCardPrefix = gCardReaderOn ? reader.value(0, QStringLiteral("firststr")).toString() : QString();
+        CbxCustomer->setEnabled(!hasRow);
+        Edit6->setEchoMode(gCardReaderOn ? QLineEdit::Password : QLineEdit::Normal);
+        setWalkIn();
+    });
+}
+
+// ---- look-ups ----------------------------------------------------------------------------
+
+void TfrmRetail2::lookUp(StockLookUp kind, const QString &text)
+{
+    reportDataError(this, [&] {
+        m_stock->setData(m_till.lookUp(kind, text, FSaleCabinetFilter, m_likePrefix, m_drugNoMatch));
+    });
+    DBGridStock->setCurrentRow(m_stock->isEmpty() ? -1 : 0);
+    m_emptyStock->setVisible(m_stock->isEmpty());
+}
+
+void TfrmRetail2::barCodeEntered()
+{
+    const QString code = EdtItemNO->text().trimmed();
+    if (code.isEmpty()) {
+        showCashPanel();
+        return;
+    }
+    if (m_codeFirst && !code.at(0).isDigit())
+        return;
+    lookUp(StockLookUp::BarCode, code);
+    if (m_stock->isEmpty() && m_drugNoFallback)
+        lookUp(StockLookUp::DrugNo, code);
+    if (TakeStockRow() != 0)
+        return;
+    if (FAutoAddOnScan) {
+        TakeStockRow();
+        BtnDrugInfoAddClick();
+        EdtItemNO->setFocus();
+        return;
+    }
+    EdtItemNO->clear();
+    if (m_manualEnter) {
+        EdtAmount->setFocus();
+        EdtAmount->selectAll();
+    }
+}
+
+std::optional<StockRow> TfrmRetail2::currentStockRow() const
+{
+    if (m_stock->isEmpty())
+        return std::nullopt;
+    const int row = qMax(0, DBGridStock->currentRow());
+    ResultSet one = const_cast<ClientDataSet *>(m_stock)->data();
+    return StockRow::fromResult(one, qMin(row, one.rowCount() - 1));
+}
+
+bool TfrmRetail2::stockColumnShown() const
+{
+    return !DBGridStock->isColumnHidden(5);
+}
+
+int TfrmRetail2::TakeStockRow()
+{
+    const std::optional<StockRow> row = currentStockRow();
+    if (!row) {
+        EdtItemNO->clear();
+        return -1;
+    }
+    EdtPY_Code->clear();
+    EdtDrugName->clear();
+    EdtDrugSpec->clear();
+    EdtOutPrice->setText(QStringLiteral("0"));
+    edtTradePrice->setEnabled(checkTrade->isChecked() && checkTrade->isEnabled());
+    edtTradePrice2->setEnabled(checkTrade2->isChecked() && checkTrade2->isEnabled());
+    QString refusal;
+    if (!reportDataError(this, [&] { refusal = m_till.refuseStockRow(*row, serverNow(*m_context.connection)); }))
+        return -1;
+    if (!refusal.isEmpty()) {
+        MessageService::notice(refusal, this);
+        EdtItemNO->setFocus();
+        return -1;
+    }
+    EdtPY_Code->setText(row->pyCode);
+    EdtDrugName->setText(row->drugName);
+    CheckSaleAmount();
+    EdtOutPrice->setText(generalNumberText(row->retailMoney));
+    EdtDrugSpec->setText(row->drugSpec);
+    edtTradePrice->setText(generalNumberText(row->tradePrice));
+    edtTradePrice2->setText(generalNumberText(row->tradePrice2));
+    display(CustomerDisplay::kUnitPrice, checkTrade->isChecked() ? edtTradePrice->text() : EdtOutPrice->text());
+    return 0;
+}
+
+int TfrmRetail2::CheckSaleAmount()
+{
+    const std::optional<StockRow> row = currentStockRow();
+    if (!row)
+        return -1;
+    AmountCheck check;
+    if (!reportDataError(this, [&] { check = m_till.checkSaleAmount(*row, EdtAmount->text(), stockColumnShown()); }))
+        return -1;
+    if (check.ok)
+        return 1;
+    MessageService::notice(check.message, this);
+    EdtAmount->setText(check.quantity);
+    EdtAmount->setFocus();
+    EdtAmount->selectAll();
+    return -1;
+}
+
+void TfrmRetail2::updatePriceEditable()
+{
+    const std::optional<StockRow> row = currentStockRow();
+    const bool editable = m_context.login->FMayChangeSalePrice || (row && row->changeSale == QStringLiteral("是"));
+    EdtOutPrice->setReadOnly(!editable);
+}
+
+bool TfrmRetail2::askPriceWhenZero()
+{
+    const std::optional<double> price = boxNumber(EdtOutPrice);
+    if (price && *price != 0)
+        return true;
+    QString answer = QStringLiteral("0");
+    if (inputQueryEx(QStringLiteral("输入"), QStringLiteral("请输入单价:"), answer))
+        EdtOutPrice->setText(typedNumber(answer) ? answer.trimmed() : QStringLiteral("0"));
+    const std::optional<double> asked = boxNumber(EdtOutPrice);
+    if (!asked || *asked == 0) {
+        MessageService::warning(QStringLiteral("销售价不能为零或空？"), QStringLiteral("警告"), this);
+        EdtOutPrice->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TfrmRetail2::BtnDrugInfoAddClick()
+{
+    if (m_stock->isEmpty())
+        return false;
+    if (edtZK->isEnabled()) {
+        const std::optional<double> zk = boxNumber(edtZK);
+        if (!zk || *zk < 0 || *zk > 100) {
+            MessageService::notice(QStringLiteral("输入折扣应为：1-100 的数，请重输!"), this);
+            edtZK->setFocus();
+            edtZK->selectAll();
+            return false;
+        }
+    }
+    if (CheckSaleAmount() != 1)
+        return false;
+    if (EdtPY_Code->text().isEmpty() || EdtDrugName->text().isEmpty()) {
+        moveStockRow(-1);
+        moveBillLine(-1);
+    }
+    if (EdtDrugName->text().isEmpty())
+        return false;
+    const std::optional<StockRow> row = currentStockRow();
+    if (!row)
+        return false;
+    if (boxNumber(EdtOutPrice).value_or(0) < row->inPrice
+        && MessageService::box(QStringLiteral("零销价低于进价，要继续销售按确定？"), QStringLiteral("警告"), MessageButtons::OkCancel,
+                               MessageIcon::Warning, this)
+            != MsgOk) {
+        EdtOutPrice->setFocus();
+        return false;
+    }
+    if (CurStoreHouseSale->currentText() != QStringLiteral("单仓库操作")
+        && !RetailTill::warehouseInList(row->cabinetName, m_context.login->FSaleWarehouses)) {
+        MessageService::warning(QStringLiteral("你无权对此仓库中的药品进行销售，确实要销售，请与管理员联系！"), QStringLiteral("越权警告"), this);
+        return false;
+    }
+    PleaseWaitTimer->start();
+    if (!askPriceWhenZero())
+        return false;
+    LinePriceInput input{EdtOutPrice->text(), edtTradePrice->text(), edtTradePrice2->text(), checkTrade->isChecked(),
+                         checkTrade2->isChecked(), row->notZk, edtZK->isEnabled(), edtZK->text(), EdtDiscount->text()};
+    std::optional<LinePrices> prices;
+    if (!reportDataError(this, [&] { prices = RetailTill::linePrices(input); }) || !prices)
+        return false;
+    try {
+        m_till.addLine(*row, EdtAmount->text(), *prices, gCurCustomer.CustomerID);
+    } catch (const DataError &) {
+        MessageService::notice(QStringLiteral("可能是数据结构不配，请到系统参数设置中，升级最新的数据库结构!"), this);
+        return false;
+    }
+    ReloadBillGrids();
+    RecalcBillTotals();
+    EdtItemNO->clear();
+    EdtPY_Code->clear();
+    EdtDrugName->clear();
+    EdtDrugSpec->clear();
+    EdtAmount->setText(QStringLiteral("1"));
+    EdtOutPrice->setText(QStringLiteral("0"));
+    edtTradePrice->setText(QStringLiteral("0"));
+    edtTradePrice2->setText(QStringLiteral("0"));
+    EdtItemNO->setFocus();
+    return true;
+}
+
+void TfrmRetail2::RecalcBillTotals()
+{
+    m_totals = RetailTill::totals(m_bill->data());
+    if (m_totals.lineCount == 0) {
+        LblMoney->setText(QStringLiteral("0.00"));
+        sumCount->setText(QStringLiteral("0.00"));
+        return;
+    }
+    sumCount->setText(money(m_totals.itemCount));
+    EdtTotalBefore->setText(money(m_totals.totalBefore));
+    EdtTotalAfter->setText(money(m_totals.totalAfter));
+    EdtZhaohuai->setText(money(boxNumber(EdtXianjin).value_or(0) - EdtTotalAfter->text().toDouble()));
+    edtTj->setText(money(m_totals.specialTotal));
+    edtFTj->setText(money(m_totals.ordinaryTotal));
+    display(CustomerDisplay::kAmountDue, EdtTotalAfter->text());
+    LblMoney->setText(EdtTotalAfter->text());
+}
+
+void TfrmRetail2::ReloadBillGrids()
+{
+    m_stock->setData(ResultSet());
+    m_emptyStock->hide();
+    PanelStock->hide();
+    if (PageControl1->currentIndex() != 0 && PageControl1->currentIndex() != 3)
+        return;
+    ResetTotalsDisplay();
+    reportDataError(this, [this] { m_bill->setData(m_till.billLines()); });
+    DBGridBill->setCurrentRow(m_bill->recordCount() - 1);
+}
+
+void TfrmRetail2::ResetTotalsDisplay()
+{
+    for (QLineEdit *box : {EdtTotalBefore, EdtTotalAfter, EdtZhaohuai, edtTj, edtFTj})
+        box->setText(QStringLiteral("0.00"));
+    for (QLabel *label : {sumCount, LblMoney})
+        label->setText(QStringLiteral("0.00"));
+}
+
+void TfrmRetail2::resetEntryBoxes(bool keepDiscount)
+{
+    EdtPY_Code->clear();
+    EdtItemNO->clear();
+    EdtDrugName->clear();
+    EdtAmount->setText(QStringLiteral("1"));
+    EdtOutPrice->setText(QStringLiteral("0"));
+    if (!keepDiscount)
+        edtZK->setText(QStringLiteral("100"));
+    EdtItemNO->setFocus();
+}
+
+void TfrmRetail2::moveStockRow(int delta)
+{
+    if (m_stock->isEmpty())
+        return;
+    DBGridStock->setCurrentRow(qBound(0, DBGridStock->currentRow() + delta, m_stock->recordCount() - 1));
+    TakeStockRow();
+}
+
+void TfrmRetail2::moveBillLine(int delta)
+{
+    if (m_bill->isEmpty())
+        return;
+    DBGridBill->setCurrentRow(qBound(0, DBGridBill->currentRow() + delta, m_bill->recordCount() - 1));
+}
+
+void TfrmRetail2::askAmount()
+{
+    QString answer = EdtAmount->text();
+    if (inputQueryEx(QStringLiteral("请输入数量"), QStringLiteral("数 量:  "), answer))
+        EdtAmount->setText(answer.trimmed());
+}
+
+// ---- the bill ----------------------------------------------------------------------------
+
+void TfrmRetail2::BtnDruginfoDelClick()
+{
+    if (!m_bill->isEmpty()) {
+        const int row = qMax(0, DBGridBill->currentRow());
+        const ResultSet lines = m_bill->data();
+        const QString name = lines.value(row, QStringLiteral("DrugName")).toString().trimmed();
+        if (MessageService::box(QStringLiteral("你真的要删除[") + name + QStringLiteral("]吗？"), QStringLiteral("警告"),
+                                MessageButtons::OkCancel, MessageIcon::Warning, this)
+            == MsgOk) {
+            reportDataError(this, [&] {
+                m_till.removeLine(lines.value(row, QStringLiteral("Temp_ID")).toInt(), FRemoveAsNegativeLine);
+                m_bill->setData(m_till.billLines());
+            });
+            RecalcBillTotals();
+        }
+    }
+    resetEntryBoxes();
+}
+
+void TfrmRetail2::Button5Click()
+{
+    if (!m_bill->isEmpty()
+        && MessageService::box(QStringLiteral("你真的要取消本销售单吗？"), QStringLiteral("警告"), MessageButtons::OkCancel,
+                               MessageIcon::Warning, this)
+            == MsgOk) {
+        reportDataError(this, [this] {
+            m_till.startBill();
+            m_bill->setData(m_till.billLines());
+        });
+        ResetTotalsDisplay();
+        RecalcBillTotals();
+        resetEntryBoxes(false);
+    }
+    FDoses = 1;
+}
+
+void TfrmRetail2::SpeedButton5Click()
+{
+    if (m_bill->isEmpty()) {
+        MessageService::notice(QStringLiteral("销售列表为空，不能进行挂单操作！"), this);
+        return;
+    }
+    if (MessageService::box(QStringLiteral("确定要将此单挂起？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Question, this)
+        != MsgOk)
+        return;
+    reportDataError(this, [this] { m_till.holdBill(); });
+    ReloadBillGrids();
+}
+
+void TfrmRetail2::SpeedButton6Click()
+{
+    FHeldBillUser = m_context.login->FUserID;
+    TfrmGuadan dialog(m_till, FHeldBillUser, this);
+    dialog.exec();
+    FHeldBillNo = dialog.FHeldBillNo;
+    FHeldBillTaken = dialog.FHeldBillTaken;
+    if (FHeldBillTaken == 1)
+        m_till.setBillNo(FHeldBillNo);
+    ReloadBillGrids();
+    RecalcBillTotals();
+}
+
+void TfrmRetail2::SpeedButton12Click()
+{
+    QString answer;
+    if (!inputQueryEx(QStringLiteral("请输入帖数"), QStringLiteral("数 量:  "), answer) || answer.trimmed().isEmpty() || m_bill->isEmpty())
+        return;
+    const std::optional<int> doses = wholeNumber(answer);
+    if (!doses || *doses < 1) {
+        MessageService::notice(QStringLiteral("数量输入的不是一个有效数量(整数)，请重输！"), this);
+        return;
+    }
+    QString shortName;
+    if (!reportDataError(this, [&] { shortName = m_till.setDoses(FDoses, *doses); }))
+        return;
+    reportDataError(this, [this] { m_bill->setData(m_till.billLines()); });
+    FDoses = *doses;
+    RecalcBillTotals();
+    if (!shortName.isEmpty())
+        MessageService::notice(shortName + QStringLiteral("这批药品已不足销售!"), this);
+}
+
+void TfrmRetail2::SpeedButton1Click()
+{
+    if (!m_lock) {
+        m_lock = new TPasswordDlg(this);
+        connect(m_lock, &TPasswordDlg::unlocked, Timer1, qOverload<>(&QTimer::start));
+    }
+    m_lock->lockFor(m_context.login->FUserID);
+    m_lock->exec();
+}
+
+void TfrmRetail2::SpeedButton7Click()
+{
+    if (!m_context.owner)
+        return;
+    for (QAction *action : m_context.owner->findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("收银员交班") && action->isEnabled()) {
+            action->trigger();
+            return;
+        }
+    }
+}
+
+// ---- cash and checkout -------------------------------------------------------------------
+
+void TfrmRetail2::showCashPanel()
+{
+    PanelCash->show();
+    PanelStock->hide();
+    EdtXianjin->setFocus();
+    EdtXianjin->selectAll();
+}
+
+void TfrmRetail2::hideCashPanel()
+{
+    PanelCash->hide();
+}
+
+void TfrmRetail2::cashKeyReleased()
+{
+    const std::optional<double> cash = boxNumber(EdtXianjin);
+    if (cash)
+        EdtZhaohuai->setText(generalNumberText(*cash - EdtTotalAfter->text().toDouble()));
+}
+
+bool TfrmRetail2::leaveCash()
+{
+    const std::optional<double> cash = boxNumber(EdtXianjin);
+    if (!cash) {
+        MessageService::notice(QStringLiteral("现金支付不是一个有效数,请重输！"), this);
+        EdtXianjin->setFocus();
+        EdtXianjin->selectAll();
+        return false;
+    }
+    EdtZhaohuai->setText(generalNumberText(*cash - EdtTotalAfter->text().toDouble()));
+    display(CustomerDisplay::kChange, EdtZhaohuai->text());
+    return true;
+}
+
+void TfrmRetail2::cashEntered()
+{
+    PleaseWaitTimer->stop();
+    if (ini("System", "VoicePlay") == QLatin1String("True")) {
+        storeIni("system", "MoneyPlay", EdtTotalAfter->text());
+        voice(int(VoiceMessage::AmountDue));
+    }
+}
+
+void TfrmRetail2::EdtCheckOutClick()
+{
+    if (Edit6->text() == QLatin1String("*") || Edit6->text() == QLatin1String("-"))
+        Edit6->clear();
+    if (m_bill->isEmpty()) {
+        MessageService::notice(QStringLiteral("销售列表为空，不能进行结帐操作！"), this);
+        hideCashPanel();
+        EdtItemNO->setFocus();
+        return;
+    }
+    if (!PanelCash->isVisible()) {
+        showCashPanel();
+        if (boxNumber(EdtXianjin).value_or(0) == 0)
+            return;
+    } else {
+        EdtXianjin->setFocus();
+    }
+    const std::optional<double> cash = boxNumber(EdtXianjin);
+    if (!cash) {
+        leaveCash();
+        return;
+    }
+    const bool member = !(CbxCustomer->currentText() == kWalkIn || CbxCustomer->currentText().isEmpty());
+    const double due = EdtTotalAfter->text().toDouble();
+    switch (RetailTill::judgeCash(*cash, due, member, m_context.login->FAllowHang == 1)) {
+    case CashJudgement::WalkInShort:
+        MessageService::notice(QStringLiteral("普通会员，付款金额不足，不能结帐！"), this);
+        EdtXianjin->setFocus();
+        return;
+    case CashJudgement::MemberShort:
+        MessageService::notice(QStringLiteral("付款金额不足，不能结帐！"), this);
+        EdtXianjin->setFocus();
+        return;
+    case CashJudgement::AskOnAccount:
+        if (MessageService::box(QStringLiteral("确定本次挂账:") + generalNumberText(std::round((due - *cash) * 100) / 100) + QStringLiteral("?"),
+                                QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Question, this)
+            != MsgOk)
+            return;
+        break;
+    case CashJudgement::Enough:
+        break;
+    }
+    if (MessageService::box(QStringLiteral("确定收银吗？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Question, this)
+        != MsgOk) {
+        finishCheckout(false);
+        return;
+    }
+    PleaseWaitTimer->stop();
+    m_idleCounter = FIdleTicks.value_or(0);
+
+    // The receipt shows the bill as it stands on the screen now; the serial comes from the posting.
+    RawReceipt receipt = composeReceipt();
+    CheckoutInput input;
+    input.totalBefore = EdtTotalBefore->text();
+    input.discount = EdtDiscount->text();
+    input.totalAfter = EdtTotalAfter->text();
+    input.cash = EdtXianjin->text();
+    input.change = EdtZhaohuai->text();
+    input.payWayIndex = qMax(0, edtPayWay->currentIndex());
+    if (edtPayWay->currentText() != kNoPayWay) {
+        for (const QString &entry : std::as_const(FPayWayList)) {
+            if (entry.section(QLatin1Char('='), 0, 0) == edtPayWay->currentText()) {
+                input.payCode = entry.section(QLatin1Char('='), 1);
+                break;
+            }
+        }
+    }
+    input.member = !(CbxCustomer->currentText() == kWalkIn && Edit6->text().isEmpty());
+    input.customerId = gCurCustomer.CustomerID;
+    input.readSerial = m_context.login->FBillAddSerial;
+    input.recordSplitSales = m_context.login->FRecordSplitSales;
+    FReceiptSerial.clear();
+    try {
+        FReceiptSerial = m_till.checkout(input);
+    } catch (const DataError &e) {
+        MessageService::error(e.message(), QStringLiteral("错误"), this);
+        return;
+    }
+    receipt.serial = FReceiptSerial;
+
+    // After the commit: voice, drawer, receipt.
+    if (ini("System", "VoicePlay") == QLatin1String("True")) {
+        storeIni("system", "CashMoneyPlay", EdtXianjin->text());
+        storeIni("system", "ReturnMoneyPlay", EdtZhaohuai->text());
+        voice(int(VoiceMessage::CheckedOut));
+    }
+    if (m_cashBox == QLatin1String("1")) {
+        kickDrawer();
+        QThread::msleep(100);
+    }
+    if (CheckBox1->isChecked())
+        printReceipt(receipt);
+    finishCheckout(true);
+}
+
+void TfrmRetail2::finishCheckout(bool posted)
+{
+    if (posted) {
+        reportDataError(this, [this] { m_till.startBill(); });
+        const QStringList kept = {sumCount->text(), EdtTotalBefore->text(), EdtTotalAfter->text(), EdtXianjin->text(), EdtZhaohuai->text()};
+        FLastDoses = FDoses;
+        ReloadBillGrids();
+        EdtPY_Code->clear();
+        EdtDrugName->clear();
+        EdtDrugSpec->clear();
+        EdtAmount->setText(QStringLiteral("1"));
+        EdtOutPrice->setText(QStringLiteral("0"));
+        EdtItemNO->setFocus();
+        Edit6->clear();
+        CbxCustomer->setCurrentIndex(CbxCustomer->findText(kWalkIn));
+        EdtDiscount->setText(QStringLiteral("100"));
+        edtZK->setText(QStringLiteral("100"));
+        checkTrade2->setChecked(false);
+        setWalkIn();
+        if (m_displayAfterCheckout) {
+            sumCount->setText(kept.at(0));
+            EdtTotalBefore->setText(kept.at(1));
+            EdtTotalAfter->setText(kept.at(2));
+            EdtXianjin->setText(kept.at(3));
+            EdtZhaohuai->setText(kept.at(4));
+            LblMoney->setText(kept.at(2));
+        }
+    }
+    edtPayWay->setCurrentIndex(0);
+    hideCashPanel();
+    FDoses = 1;
+}
+
+// ---- member card -------------------------------------------------------------------------
+
+void TfrmRetail2::setWalkIn()
+{
+    gCurCustomer = CustomerData();
+    FMemberPoints = 0;
+    FMemberCountPoint = 0;
+    FMemberConsume = 0;
+}
+
+void TfrmRetail2::cardEntered()
+{
+    if (gAnyReadCard && !m_bill->isEmpty()) {
+        MessageService::information(QStringLiteral("表中已有数据，不能再刷卡!"), QStringLiteral("提示"), this);
+        EdtItemNO->setFocus();
+        return;
+    }
+    if (gCardReaderOn) {
+        m_cardTicks = 0;
+        Timer_CarWay->start();
+    }
+}
+
+void TfrmRetail2::cardTimerTick()
+{
+    if (!Edit6->hasFocus() || !gCardReaderOn)
+        return;
+    if (Edit6->text().isEmpty()) {
+        CbxCustomer->setCurrentIndex(CbxCustomer->findText(kWalkIn));
+        return;
+    }
+    if (++m_cardTicks >= gCardReadDelay) {
+        Edit6->clear();
+        CbxCustomer->setCurrentIndex(CbxCustomer->findText(kWalkIn));
+        CbxCustomerChange();
+        EdtItemNO->setFocus();
+        EdtItemNO->selectAll();
+    }
+}
+
+void TfrmRetail2::refuseCard(const QString &message)
+{
+    MessageService::box(message, QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Warning, this);
+    Edit6->clear();
+    CbxCustomer->setCurrentIndex(CbxCustomer->findText(kWalkIn));
+    CbxCustomerChange();
+    Edit6->setFocus();
+}
+
+void TfrmRetail2::cardKey(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Control && gCardReaderOn) {
+        refuseCard(QStringLiteral("查无此会员卡!"));
+        return;
+    }
+    const QString prefix = gCardPrefix.trimmed();
+    const QString text = Edit6->text().trimmed();
+    if (text.size() <= prefix.size()) {
+        refuseCard(QStringLiteral("查无此会员卡!"));
+        return;
+    }
+    const QString card = text.mid(prefix.size());
+    Edit6->setText(card);
+    // A disabled card is refused there already; say it once.
+    if (!CbxCustomerChange() || card.isEmpty())
+        return;
+    ResultSet row;
+    if (!reportDataError(this, [&] { row = m_till.memberByCard(card); }))
+        return;
+    if (row.rowCount() == 0) {
+        refuseCard(QStringLiteral("此会员卡号不能使用!"));
+        return;
+    }
+    if (row.value(0, QStringLiteral("Useable")).toString().trimmed() != QLatin1String("1")) {
+        refuseCard(QStringLiteral("此会员卡未启用或被禁用!"));
+        return;
+    }
+    FMemberPoints = row.value(0, QStringLiteral("ConsumePoint")).toInt();
+    FMemberCountPoint = row.value(0, QStringLiteral("CountPoint")).toInt();
+    FMemberConsume = row.value(0, QStringLiteral("Consume")).toDouble();
+    EdtItemNO->setFocus();
+    EdtItemNO->selectAll();
+}
+
+bool TfrmRetail2::CbxCustomerChange()
+{
+    CbxCustomer->setToolTip(CbxCustomer->currentText().trimmed());
+    const QString card = Edit6->text().trimmed();
+    bool refusedDisabled = false;
+    reportDataError(this, [&] {
+        if (card.isEmpty()) {
+            setWalkIn();
+            return;
+        }
+        const ResultSet row = m_till.memberByCard(card);
+        if (row.rowCount() == 0) {
+            Edit6->clear();
+            CbxCustomer->setCurrentIndex(CbxCustomer->findText(kWalkIn));
+            setWalkIn();
+        } else if (row.value(0, QStringLiteral("Useable")).toString().trimmed() != QLatin1String("1")) {
+            refusedDisabled = true;
+        } else {
+            FMemberPoints = row.value(0, QStringLiteral("ConsumePoint")).toInt();
+            FMemberCountPoint = row.value(0, QStringLiteral("CountPoint")).toInt();
+            FMemberConsume = row.value(0, QStringLiteral("Consume")).toDouble();
+            gCurCustomer = {row.value(0, QStringLiteral("Customer_ID")).toInt(), row.value(0, QStringLiteral("InsureID")).toString().trimmed(),
+                            row.value(0, QStringLiteral("Name")).toString().trimmed(),
+                            row.value(0, QStringLiteral("DisCount")).toDouble()};
+            const QSignalBlocker block(CbxCustomer);
+            if (CbxCustomer->count() < 2)
+                CbxCustomer->addItem(gCurCustomer.Name);
+            else
+                CbxCustomer->setItemText(1, gCurCustomer.Name);
+            CbxCustomer->setCurrentIndex(1);
+        }
+    });
+    if (refusedDisabled) {
+        MessageService::information(QStringLiteral("此会员卡未启用或被禁用!"), QStringLiteral("提示"), this);
+        Edit6->clear();
+        CbxCustomer->setCurrentIndex(CbxCustomer->findText(kWalkIn));
+        setWalkIn();
+        return false;
+    }
+    EdtDiscount->setText(generalNumberText(gCurCustomer.Discount));
+    const bool member = CbxCustomer->currentText() != kWalkIn;
+    if (!m_bill->isEmpty())
+        reportDataError(this, [&] { m_till.repriceForCustomer(member, gCurCustomer.CustomerID, EdtDiscount->text()); });
+    reportDataError(this, [this] { m_bill->setData(m_till.billLines()); });
+    checkTrade2->setChecked(member && checkTrade2->isEnabled());
+    RecalcBillTotals();
+    display(CustomerDisplay::kAmountDue, EdtTotalAfter->text());
+    EdtItemNO->setFocus();
+    EdtItemNO->selectAll();
+    return true;
+}
+
+// ---- devices -----------------------------------------------------------------------------
+
+void TfrmRetail2::display(char kind, const QString &value)
+{
+    if (m_display)
+        m_display->send(kind, value);
+}
+
+void TfrmRetail2::kickDrawer()
+{
+    writeToReceiptDevice(m_receiptDevice, cashDrawerKick());
+}
+
+void TfrmRetail2::voice(int message)
+{
+    sendVoiceMessage(VoiceMessage(message));
+}
+
+void TfrmRetail2::startVoiceCompanion()
+{
+    if (!findVoiceWindow())
+        qwn::startVoiceCompanion(appPath() + kVoiceCompanionProgram);
+}
+
+void TfrmRetail2::idleTick()
+{
+    if (ini("System", "VoicePlay") != QLatin1String("True") || !FIdleTicks)
+        return;
+    if (++m_idleCounter > *FIdleTicks) {
+        m_idleCounter = 0;
+        voice(int(VoiceMessage::PleaseWait));
+    }
+}
+
+RawReceipt TfrmRetail2::composeReceipt()
+{
+    const LoginState &login = *m_context.login;
+    RawReceipt r;
+    r.companyName = login.FCompanyName;
+    r.companyAddress = login.FCompanyAddress;
+    r.companyTel = login.FCompanyTel;
+    r.userId = login.FUserID;
+    r.billNo = m_till.billNo();
+    reportDataError(this, [&] { r.serverTime = serverNow(*m_context.connection); });
+    r.member = CbxCustomer->currentText() != kWalkIn;
+    r.cardText = Edit6->text();
+    r.herbal = m_herbal;
+    r.doses = FDoses;
+    r.passelNoManu = ini("System", "PasselNoManu") == QStringLiteral("是");
+    r.priceDecimals = FPriceDecimals;
+    const ResultSet lines = m_bill->data();
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        ReceiptLine line;
+        line.drugName = lines.value(row, QStringLiteral("DrugName")).toString().trimmed();
+        line.drugSpec = lines.value(row, QStringLiteral("DrugSpec")).toString().trimmed();
+        line.passelNo = lines.value(row, QStringLiteral("PasselNo")).toString().trimmed();
+        line.manufacturer = lines.value(row, QStringLiteral("Manufacturer")).toString().trimmed();
+        line.amount = lines.value(row, QStringLiteral("SaleAmount")).toDouble();
+        line.price = lines.value(row, QStringLiteral("OutPrice")).toDouble();
+        line.money = line.amount * line.price;
+        r.lines << line;
+        r.ordinaryAmount += lines.value(row, QStringLiteral("GeneralUserMoney")).toDouble();
+        r.discountedAmount += lines.value(row, QStringLiteral("FactMoeny")).toDouble();
+    }
+    r.totalBefore = EdtTotalBefore->text();
+    r.totalAfter = EdtTotalAfter->text();
+    r.cash = EdtXianjin->text();
+    r.change = EdtZhaohuai->text();
+    r.itemCount = sumCount->text();
+    r.printTotals = login.FBillPrintTotals;
+    r.specialTotal = edtTj->text();
+    r.ordinaryTotal = edtFTj->text();
+    r.printMemberInfo = m_printMemberInfo;
+    r.memberCountPoint = FMemberCountPoint;
+    r.memberConsume = FMemberConsume;
+    r.footers = m_footers;
+    r.feedLines = m_feedLines;
+    return r;
+}
+
+void TfrmRetail2::printReceipt(const RawReceipt &receipt)
+{
+    if (m_rowOut) {
+        writeToReceiptDevice(m_receiptDevice, lineHeightCommand(FRowHeightMode, FRowHeightValue));
+        if (FRowHeightMode == 1 || FRowHeightMode == 2)
+            QThread::msleep(10);
+        const QString work = appPath() + QStringLiteral("output.txt");
+        if (writeReceiptFile(work, rawReceiptLines(receipt, &FMemberPoints)))
+            copyTextToPrintPort(work, m_receiptDevice);
+    } else {
+        const bool member = receipt.member || !receipt.cardText.isEmpty();
+        const QString name = member && Report::templateExists(QStringLiteral("电脑小票-会员.frf")) ? QStringLiteral("电脑小票-会员.frf")
+                                                                                                : QStringLiteral("电脑小票.frf");
+        Report report;
+        DataSetReportSource source(*m_bill);
+        report.setDataSource(QStringLiteral("Bill"), &source);
+        report.setVariable(QStringLiteral("付款"), receipt.cash);
+        report.setVariable(QStringLiteral("找还"), receipt.change);
+        report.setVariable(QStringLiteral("收银员"), receipt.userId);
+        report.setVariable(QStringLiteral("会员"), receipt.cardText);
+        if (report.loadTemplate(name, Report::MissingTemplate::KeepLayout).ok())
+            report.printDirect();
+    }
+    if (!Pos_Out_ShouDing->isChecked()) {
+        m_herbal = false;
+        m_herbalLabel->hide();
+    }
+}
+
+void TfrmRetail2::reprint(int n)
+{
+    const int answer = MessageService::box(QStringLiteral("直接打印点击【是】,要预览打印点击【否】!"), QStringLiteral("提示"),
+                                           MessageButtons::YesNo, MessageIcon::Question, this);
+    const bool print = answer == MsgYes;
+    reportDataError(this, [&] {
+        std::optional<WaitWindowScope> wait(std::in_place, QStringLiteral("请稍等,正在查询数据......"));
+        const QString bill = m_till.nthLastBill(n, QDate::currentDate());
+        if (bill.isEmpty()) {
+            wait.reset();
+            MessageService::notice(QStringLiteral("对不起!今天无此销售单"), this);
+            return;
+        }
+        const bool withBatch = ini("System", "PasselNoManu") == QStringLiteral("是");
+        const ResultSet lines = m_till.reprintLines(bill, withBatch);
+        if (m_rowOut) {
+            writeToReceiptDevice(m_receiptDevice, lineHeightCommand(FRowHeightMode, FRowHeightValue));
+            const auto [quantity, amount] = m_till.reprintSums(bill);
+            const LoginState &login = *m_context.login;
+            RawReprint p;
+            p.companyName = login.FCompanyName;
+            p.companyAddress = login.FCompanyAddress;
+            p.companyTel = login.FCompanyTel;
+            p.userId = login.FUserID;
+            p.billNo = bill;
+            p.serverTime = serverNow(*m_context.connection);
+            p.member = CbxCustomer->currentText() != kWalkIn;
+            p.herbal = m_herbal;
+            p.nth = n;
+            p.lastDoses = FLastDoses;
+            p.passelNoManu = withBatch;
+            p.priceDecimals = FPriceDecimals;
+            for (int row = 0; row < lines.rowCount(); ++row)
+                p.lines << ReceiptLine{lines.value(row, QStringLiteral("DrugName")).toString().trimmed(),
+                                       lines.value(row, QStringLiteral("DrugSpec")).toString().trimmed(),
+                                       lines.value(row, QStringLiteral("PasselNo")).toString().trimmed(),
+                                       lines.value(row, QStringLiteral("Manufacturer")).toString().trimmed(),
+                                       lines.value(row, QStringLiteral("SaleAmount")).toDouble(),
+                                       lines.value(row, QStringLiteral("OutPrice")).toDouble(),
+                                       lines.value(row, QStringLiteral("SaleMoney")).toDouble()};
+            p.quantity = quantity;
+            p.amount = amount;
+            p.footers = m_footers;
+            p.feedLines = m_feedLines;
+            const QString work = appPath() + QStringLiteral("output.txt");
+            writeReceiptFile(work, rawReprintLines(p));
+            if (print) {
+                copyTextToPrintPort(work, m_receiptDevice);
+                if (!Pos_Out_ShouDing->isChecked()) {
+                    m_herbal = false;
+                    m_herbalLabel->hide();
+                }
+            } else {
+                shellOpen(QUrl::fromLocalFile(work));
+            }
+        } else if (Report::templateExists(QStringLiteral("电脑小票-补打印.frf"))) {
+            ClientDataSet data;
+            data.setData(lines);
+            Report report;
+            DataSetReportSource source(data);
+            report.setDataSource(QStringLiteral("Bill"), &source);
+            report.setVariable(QStringLiteral("时间"), lines.value(0, QStringLiteral("saletime")));
+            report.setVariable(QStringLiteral("收银员"), m_context.login->FUserID);
+            if (report.loadTemplate(QStringLiteral("电脑小票-补打印.frf"), Report::MissingTemplate::KeepLayout).ok()) {
+                if (print)
+                    report.printDirect();
+                else
+                    report.previewModal(this);
+            }
+        }
+    });
+}
+
+// ---- keys --------------------------------------------------------------------------------
+
+bool TfrmRetail2::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && PageControl1
+        && PageControl1->currentIndex() == 0 && watched == QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget())) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *focus = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::KeyPress)
+            return handleSaleKeyPress(focus, key);
+        handleSaleKeyRelease(focus, key);
+        return false;
+    }
+    if (watched == Edit6 && event->type() == QEvent::FocusIn)
+        cardEntered();
+    else if (watched == Edit6 && event->type() == QEvent::FocusOut)
+        Timer_CarWay->stop();
+    else if (watched == EdtXianjin && event->type() == QEvent::FocusIn)
+        cashEntered();
+    else if (watched == EdtXianjin && event->type() == QEvent::FocusOut && PanelCash->isVisible())
+        leaveCash();
+    else if ((watched == EdtAmount || watched == EdtOutPrice) && event->type() == QEvent::FocusIn)
+        updatePriceEditable();
+    return TMDIChild::eventFilter(watched, event);
+}
+
+bool TfrmRetail2::handleSaleKeyPress(QWidget *focus, QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_F5) {
+        if (m_cashBoxHand == QLatin1String("1"))
+            kickDrawer();
+        return true;
+    }
+    if (focus == EdtXianjin && enter) {
+        const bool keep = m_displayAfterCheckout;
+        lFU->setText(keep ? EdtXianjin->text() : QStringLiteral("0.00"));
+        lZHAO->setText(keep ? EdtZhaohuai->text() : QStringLiteral("0.00"));
+        if (leaveCash())
+            EdtCheckOutClick();
+        return true;
+    }
+    if (focus == Edit6 && (key == Qt::Key_Control || enter)) {
+        cardKey(event);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        m_pendingResetKey = QStringLiteral("esc");
+        return true;
+    }
+    if (PanelCash->isVisible())
+        return false;
+    auto select = [](QLineEdit *box) {
+        box->setFocus();
+        box->selectAll();
+    };
+    switch (key) {
+    case Qt::Key_Shift:
+        if (TakeStockRow() == 0)
+            BtnAdd->setFocus();
+        return false;
+    case Qt::Key_Plus:
+        if (!keypad)
+            break;
+        if (CheckSaleAmount() == 1)
+            BtnDrugInfoAddClick();
+        EdtItemNO->setFocus();
+        m_pendingResetKey = QStringLiteral("+");
+        return true;
+    case Qt::Key_Minus:
+        if (!keypad)
+            break;
+        BtnDruginfoDelClick();
+        m_pendingResetKey = QStringLiteral("-");
+        return true;
+    case Qt::Key_Asterisk:
+        if (!keypad)
+            break;
+        Button5Click();
+        m_pendingResetKey = QStringLiteral("*");
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int delta = key == Qt::Key_Up ? -1 : 1;
+        bool moved = false;
+        if (!m_stock->isEmpty() && focus != DBGridStock && !DBGridStock->isAncestorOf(focus)) {
+            moveStockRow(delta);
+            moved = true;
+        }
+        if (!m_bill->isEmpty() && focus != DBGridBill && !DBGridBill->isAncestorOf(focus)) {
+            moveBillLine(delta);
+            moved = true;
+        }
+        if (moved)
+            return true;
+        break;
+    }
+    case Qt::Key_F3:
+        EdtItemNO->clear();
+        EdtItemNO->setFocus();
+        return true;
+    case Qt::Key_F4:
+        if (m_selectType != 2)
+            select(EdtPY_Code);
+        return true;
+    case Qt::Key_F6:
+        select(EdtAmount);
+        return true;
+    case Qt::Key_F7:
+        select(Edit6);
+        return true;
+    case Qt::Key_F8:
+        showCashPanel();
+        return true;
+    case Qt::Key_F9:
+        select(EdtOutPrice);
+        return true;
+    case Qt::Key_F10:
+        SpeedButton5Click();
+        return true;
+    case Qt::Key_F11:
+        SpeedButton6Click();
+        return true;
+    case Qt::Key_F12:
+        SpeedButton7Click();
+        return true;
+    default:
+        break;
+    }
+    if (!enter)
+        return false;
+    if (focus == DBGridStock || DBGridStock->isAncestorOf(focus)) {
+        if (CheckSaleAmount() == 1 && BtnDrugInfoAddClick())
+            EdtItemNO->setFocus();
+        return true;
+    }
+    if (focus == EdtItemNO) {
+        barCodeEntered();
+        return true;
+    }
+    if (focus == EdtPY_Code) {
+        if (TakeStockRow() == 0) {
+            if (m_manualEnter) {
+                select(EdtAmount);
+            } else if (CheckSaleAmount() == 1) {
+                BtnDrugInfoAddClick();
+            }
+        }
+        return true;
+    }
+    if (focus == EdtDrugName) {
+        if (!EdtDrugName->text().trimmed().isEmpty()) {
+            lookUp(StockLookUp::DrugName, EdtDrugName->text());
+            TakeStockRow();
+        }
+        return true;
+    }
+    if (focus == EdtAmount) {
+        if (m_manualEnter && EdtOutPrice->isReadOnly()) {
+            if (CheckSaleAmount() == 1)
+                BtnDrugInfoAddClick();
+        } else if (m_manualEnter) {
+            select(EdtOutPrice);
+        } else {
+            BtnAdd->setFocus();
+        }
+        return true;
+    }
+    if (focus == EdtOutPrice) {
+        if (edtZK->isEnabled())
+            select(edtZK);
+        else if (CheckSaleAmount() == 1)
+            BtnDrugInfoAddClick();
+        return true;
+    }
+    if (focus == edtZK) {
+        if (CheckSaleAmount() == 1)
+            BtnDrugInfoAddClick();
+        return true;
+    }
+    if (focus == BtnAdd) {
+        if (CheckSaleAmount() == 1)
+            BtnDrugInfoAddClick();
+        return true;
+    }
+    return false;
+}
+
+void TfrmRetail2::handleSaleKeyRelease(QWidget *focus, QKeyEvent *event)
+{
+    const int key = event->key();
+    if (focus == EdtXianjin && m_pendingResetKey.isEmpty()) {
+        cashKeyReleased();
+        return;
+    }
+    if (!m_pendingResetKey.isEmpty()) {
+        const bool escape = m_pendingResetKey == QLatin1String("esc");
+        m_pendingResetKey.clear();
+        EdtPY_Code->clear();
+        EdtItemNO->clear();
+        EdtDrugName->clear();
+        EdtAmount->setText(QStringLiteral("1"));
+        EdtOutPrice->setText(QStringLiteral("0"));
+        QString zk = edtZK->text();
+        zk.remove(QLatin1Char('*')).remove(QLatin1Char('+')).remove(QLatin1Char('-'));
+        edtZK->setText(zk.isEmpty() ? QStringLiteral("100") : zk);
+        EdtItemNO->setFocus();
+        if (escape) {
+            hideCashPanel();
+            m_stock->setData(ResultSet());
+            m_emptyStock->hide();
+            PanelStock->hide();
+        }
+        return;
+    }
+    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    if (focus == EdtItemNO && m_codeFirst && !EdtItemNO->text().isEmpty()) {
+        const QChar first = EdtItemNO->text().at(0);
+        if ((first >= QLatin1Char('A') && first <= QLatin1Char('Z')) || (first >= QLatin1Char('a') && first <= QLatin1Char('z'))) {
+            EdtPY_Code->setText(EdtItemNO->text());
+            EdtItemNO->clear();
+            EdtPY_Code->setFocus();
+            EdtPY_Code->setCursorPosition(EdtPY_Code->text().size());
+            lookUp(StockLookUp::PinYin, EdtPY_Code->text());
+        }
+        return;
+    }
+    if (focus == EdtPY_Code && !arrow && key != Qt::Key_Return && key != Qt::Key_Enter && !EdtPY_Code->text().trimmed().isEmpty()) {
+        lookUp(StockLookUp::PinYin, EdtPY_Code->text());
+        return;
+    }
+    if ((focus == DBGridStock || DBGridStock->isAncestorOf(focus)) && !m_stock->isEmpty())
+        TakeStockRow();
+}
+
+// ---- closing -----------------------------------------------------------------------------
+
+void TfrmRetail2::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing && !m_bill->isEmpty()
+        && MessageService::box(QStringLiteral("销售一列表中有数据,退出后,放弃本销售单并且将保存到临时库中,确定退出吗?"), QStringLiteral("提示"),
+                               MessageButtons::OkCancel, MessageIcon::Question, this)
+            != MsgOk) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    m_display.reset();
+    closeVoiceCompanion();
+    PleaseWaitTimer->stop();
+    Timer2->stop();
+    TMDIChild::closeEvent(event);
+}
+
+} // namespace qwn

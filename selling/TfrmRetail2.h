@@ -1,0 +1,246 @@
+#pragma once
+
+#include "common/widgets/TMDIChild.h"
+#include "common/widgets/WindowContext.h"
+#include "selling/RawReceipt.h"
+#include "selling/RetailTill.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace qwn {
+
+class ClientDataSet;
+class CustomerDisplay;
+class DataGrid;
+class TPasswordDlg;
+
+// The current customer of one till (each window holds its own).
+struct CustomerData
+{
+    int CustomerID = 0;
+    QString CardNo;
+    QString Name;
+    double Discount = 100;
+};
+
+// 药品零售管理(Pos): the till. Its statements live in RetailTill; the window holds the boxes,
+// the keyboard model, the devices and the receipts.
+class TfrmRetail2 : public TMDIChild
+{
+    Q_OBJECT
+public:
+    explicit TfrmRetail2(const WindowContext &context, QWidget *parent = nullptr);
+    ~TfrmRetail2() override;
+
+    // Whether creation found a sale warehouse; without one the window closes itself when shown.
+    bool refused() const { return m_refused; }
+    RetailTill &till() { return m_till; }
+
+    // Exchanged with the held-bill list.
+    QString FHeldBillUser;
+    QString FHeldBillNo;
+    int FHeldBillTaken = 0;
+
+    // Settings the device and receipt code reads (public for the tests' look).
+    QString FBillNo() const { return m_till.billNo(); }
+    int FDoses = 1;
+    int FLastDoses = 1;
+    CustomerData gCurCustomer;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Building.
+    void buildSaleTab(QWidget *page);
+    void buildLockTab(QWidget *page);
+    QWidget *buildEntryGroup();
+    QWidget *buildCashPanel();
+    QWidget *buildButtonBar();
+    void buildSettingsMenu();
+    void readCreateSettings();
+    bool setUpWarehouses();
+    void applyPriceRights();
+
+    // The sale.
+    void lookUp(StockLookUp kind, const QString &text);
+    void barCodeEntered();
+    int TakeStockRow();
+    int CheckSaleAmount();
+    bool BtnDrugInfoAddClick();
+    void RecalcBillTotals();
+    void ReloadBillGrids();
+    void ResetTotalsDisplay();
+    void resetEntryBoxes(bool keepDiscount = true);
+    void BtnDruginfoDelClick();
+    void Button5Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton12Click();
+    void SpeedButton1Click();
+    void SpeedButton7Click();
+    void EdtCheckOutClick();
+    void finishCheckout(bool posted);
+    void askAmount();
+    bool askPriceWhenZero();
+    void updatePriceEditable();
+    void moveStockRow(int delta);
+    void moveBillLine(int delta);
+    std::optional<StockRow> currentStockRow() const;
+    bool stockColumnShown() const;
+    void showCashPanel();
+    void hideCashPanel();
+    void cashKeyReleased();
+    bool leaveCash();
+    void cashEntered();
+
+    // Member card.
+    void cardEntered();
+    void cardKey(QKeyEvent *event);
+    void cardTimerTick();
+    // Applies the card in the card box; false when it refused a disabled card with its message.
+    bool CbxCustomerChange();
+    void refuseCard(const QString &message);
+    void setWalkIn();
+
+    // Devices and receipts.
+    void display(char kind, const QString &value);
+    void kickDrawer();
+    void voice(int message);
+    void printReceipt(const RawReceipt &receipt);
+    RawReceipt composeReceipt();
+    void reprint(int n);
+    void idleTick();
+    void startVoiceCompanion();
+
+    // Settings.
+    QString ini(const char *section, const char *key) const;
+    void storeIni(const char *section, const char *key, const QString &value);
+
+    bool handleSaleKeyPress(QWidget *focus, QKeyEvent *event);
+    void handleSaleKeyRelease(QWidget *focus, QKeyEvent *event);
+
+    WindowContext m_context;
+    RetailTill m_till;
+    bool m_refused = false;
+    bool m_closing = false;
+
+    // Shared state of the login and the workstation.
+    QString m_receiptDevice;
+    int m_feedLines = 4;
+    bool m_rowOut = false;
+    bool m_printMemberInfo = false;
+    QStringList m_footers;
+    QString m_cashBox;
+    QString m_cashBoxHand;
+    int m_comPort = 1;
+    int m_baudRate = 2400;
+    int m_selectType = 1;
+    QString m_likePrefix;
+    std::optional<int> m_warnDays;
+
+    // Window state.
+    QString FSaleCabinetFilter = QStringLiteral("0");
+    QString FAllowedCabinetIDs;
+    QList<SaleWarehouse> FCabinetList;
+    QStringList FPayWayList;
+    QDateTime FOpenedAt;
+    bool FAutoAddOnScan = true;
+    bool FRemoveAsNegativeLine = false;
+    std::optional<int> FIdleTicks;
+    int m_idleCounter = 120;
+    BillTotals m_totals;
+    QString FReceiptSerial;
+    int FPriceDecimals = 2;
+    int FRowHeightMode = 0;
+    int FRowHeightValue = 0;
+    int FMemberPoints = 0;
+    int FMemberCountPoint = 0;
+    double FMemberConsume = 0;
+    bool m_herbal = false;
+    bool m_displayAfterCheckout = true;
+    bool m_codeFirst = true;
+    bool m_drugNoFallback = true;
+    bool m_manualEnter = false;
+    DrugNoMatch m_drugNoMatch = DrugNoMatch::Whole;
+    bool gCardReaderOn = false;
+    QString gCardPrefix;
+    int gCardReadDelay = 3;
+    bool gAnyReadCard = false;
+    int m_cardTicks = 0;
+    QString m_pendingResetKey;
+
+    std::shared_ptr<CustomerDisplay> m_display;
+
+    // Controls.
+    QTabWidget *PageControl1;
+    QLineEdit *EdtItemNO;
+    QLineEdit *EdtPY_Code;
+    QLabel *m_pyLabel;
+    QLineEdit *EdtDrugName;
+    QLineEdit *EdtDrugSpec;
+    QLineEdit *EdtAmount;
+    QLineEdit *EdtOutPrice;
+    QCheckBox *checkTrade;
+    QLineEdit *edtTradePrice;
+    QCheckBox *checkTrade2;
+    QLineEdit *edtTradePrice2;
+    QLineEdit *edtZK;
+    QComboBox *CbxCustomer;
+    QLineEdit *Edit6;
+    QWidget *PanelStock;
+    DataGrid *DBGridStock;
+    DataGrid *DBGridBill;
+    ClientDataSet *m_stock;
+    ClientDataSet *m_bill;
+    QLabel *m_emptyStock;
+    QWidget *PanelCash;
+    QLineEdit *EdtDiscount;
+    QLineEdit *EdtTotalBefore;
+    QLineEdit *EdtTotalAfter;
+    QLineEdit *EdtXianjin;
+    QLineEdit *EdtZhaohuai;
+    QComboBox *edtPayWay;
+    QLineEdit *edtTj;
+    QLineEdit *edtFTj;
+    QWidget *m_tjRow;
+    QLabel *sumCount;
+    QLabel *LblMoney;
+    QLabel *lFU;
+    QLabel *lZHAO;
+    QPushButton *BtnAdd;
+    QPushButton *BtnDrawer;
+    QPushButton *BtnPrescription;
+    QComboBox *CurStoreHouseSale;
+    QCheckBox *CheckBox1;
+    QCheckBox *ckPasselNoManu;
+    QCheckBox *Pos_Out_ShouDing;
+    QLabel *m_herbalLabel;
+    QMenu *m_settingsMenu;
+    QMenu *m_reprintMenu;
+    QMenu *m_printMenu;
+    QTimer *Timer1;
+    QTimer *Timer2;
+    QTimer *Timer_CarWay;
+    QTimer *PleaseWaitTimer;
+    TPasswordDlg *m_lock = nullptr;
+};
+
+} // namespace qwn

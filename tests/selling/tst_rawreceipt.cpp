@@ -1,0 +1,194 @@
+#include "common/GbText.h"
+#include "selling/RawReceipt.h"
+#include "selling/RetailTill.h"
+#include "tests/selling/TillFixture.h"
+#include "tests/support/TestFiles.h"
+
+#include <QTest>
+
+using namespace qwn;
+
+// Raw receipts of 32 printer columns, byte for byte against golden files in GB18030.
+class TestRawReceipt : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void receiptBytes_data();
+    void receiptBytes();
+    void centredTitles_data();
+    void centredTitles();
+    void reprintFindsTheCashiersBills();
+};
+
+namespace {
+
+RawReceipt walkInReceipt()
+{
+    RawReceipt r;
+    r.companyName = QStringLiteral("岚川大药房");
+    r.companyAddress = QStringLiteral("江城路8号");
+    r.companyTel = QStringLiteral("0571-8888888");
+    r.userId = QStringLiteral("741");
+    r.billNo = QStringLiteral("LS20241213101500 71");
+    r.serial = QStringLiteral("12");
+    r.serverTime = QDateTime(QDate(2024, 12, 13), QTime(10, 15, 0));
+    r.lines = {{QStringLiteral("阿莫西林胶囊"), QStringLiteral("0.25g*24粒"), QStringLiteral("P20240101"), QStringLiteral("华北制药"), 2, 12.5, 25},
+               {QStringLiteral("维生素C片"), QStringLiteral("100片"), QStringLiteral("VC-7"), QStringLiteral("东北制药"), 1, 3, 3}};
+    r.totalBefore = QStringLiteral("28.00");
+    r.totalAfter = QStringLiteral("28.00");
+    r.cash = QStringLiteral("30");
+    r.change = QStringLiteral("2");
+    r.itemCount = QStringLiteral("3.00");
+    r.ordinaryAmount = 28;
+    r.discountedAmount = 28;
+    r.footers = {QStringLiteral("***********祝您健康!***********"), QString(), QStringLiteral("谢谢惠顾")};
+    r.feedLines = 4;
+    return r;
+}
+
+QString golden(const QString &name)
+{
+    return QStringLiteral(QWN6100_SOURCE_DIR "/tests/selling/receipts/") + name + QStringLiteral(".txt");
+}
+
+} // namespace
+
+void TestRawReceipt::receiptBytes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("walk-in") << QStringLiteral("walkin");
+    QTest::newRow("member with points") << QStringLiteral("member_points");
+    QTest::newRow("batch and maker") << QStringLiteral("batch_maker");
+    QTest::newRow("three doses") << QStringLiteral("herbal_doses");
+    QTest::newRow("special totals") << QStringLiteral("special_totals");
+    QTest::newRow("three decimals") << QStringLiteral("decimals3");
+    QTest::newRow("reprint") << QStringLiteral("reprint");
+}
+
+void TestRawReceipt::receiptBytes()
+{
+    QFETCH(QString, name);
+    RawReceipt r = walkInReceipt();
+    QStringList lines;
+    int points = -1;
+    if (name == QLatin1String("member_points")) {
+        r.member = true;
+        r.cardText = QStringLiteral("8001");
+        r.totalBefore = QStringLiteral("100.00");
+        r.totalAfter = QStringLiteral("95.50");
+        r.cash = QStringLiteral("100");
+        r.change = QStringLiteral("4.5");
+        r.ordinaryAmount = 100;
+        r.discountedAmount = 95.5;
+        r.printMemberInfo = true;
+        r.memberCountPoint = 10;
+        r.memberConsume = 1000;
+    } else if (name == QLatin1String("batch_maker")) {
+        r.passelNoManu = true;
+        r.lines[0].passelNo = QStringLiteral("B1234567890123456789012345678901234");
+    } else if (name == QLatin1String("herbal_doses")) {
+        r.herbal = true;
+        r.doses = 3;
+        r.totalBefore = QStringLiteral("45.00");
+        r.totalAfter = QStringLiteral("45.00");
+        r.cash = QStringLiteral("50");
+        r.change = QStringLiteral("5");
+    } else if (name == QLatin1String("special_totals")) {
+        r.printTotals = true;
+        r.specialTotal = QStringLiteral("25.00");
+        r.ordinaryTotal = QStringLiteral("3.00");
+    } else if (name == QLatin1String("decimals3")) {
+        r.priceDecimals = 3;
+    }
+    if (name == QLatin1String("reprint")) {
+        RawReprint p;
+        p.companyName = r.companyName;
+        p.companyAddress = r.companyAddress;
+        p.companyTel = r.companyTel;
+        p.userId = r.userId;
+        p.billNo = r.billNo;
+        p.serverTime = r.serverTime;
+        p.lines = {{QStringLiteral("阿莫西林胶囊"), QString(), QString(), QString(), 2, 12.5, 22.5}};
+        p.quantity = 2;
+        p.amount = 22.5;
+        p.footers = r.footers;
+        lines = rawReprintLines(p);
+    } else {
+        lines = rawReceiptLines(r, &points);
+    }
+    const QByteArray bytes = qwn::receiptBytes(lines);
+    if (qEnvironmentVariableIsSet("QWN6100_WRITE_GOLDEN"))
+        test::writeFile(golden(name), bytes);
+    QCOMPARE(fromGb18030(bytes), fromGb18030(test::readFile(golden(name))));
+    QCOMPARE(bytes, test::readFile(golden(name)));
+
+    // No line is wider than the printer, except what cannot be cut.
+    for (const QString &line : lines) {
+        if (!line.startsWith(QStringLiteral("名称规格")) && !line.contains(QLatin1Char('/')) && !line.startsWith(QStringLiteral("单号")))
+            QVERIFY2(toGb18030(line).size() <= 32, qPrintable(line));
+    }
+    if (name == QLatin1String("member_points")) {
+        QCOMPARE(points, 109);
+        QVERIFY(lines.contains(QStringLiteral("本次积分:    9 累计积分:  109.00")));
+        QVERIFY(lines.contains(QStringLiteral("合计:  100.00 已优惠:  4.50")));
+    }
+    if (name == QLatin1String("herbal_doses"))
+        QVERIFY(lines.contains(QStringLiteral("15.000*3(贴)=45.00")));
+    if (name == QLatin1String("decimals3")) {
+        QVERIFY(lines.contains(QStringLiteral("         2.00   12.500   25.000")));
+        QVERIFY(!lines.join(u'\n').contains(QStringLiteral("已优惠")));
+    }
+}
+
+void TestRawReceipt::centredTitles_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<int>("spaces");
+    QTest::newRow("20 bytes") << QStringLiteral("岚川素大药房店") << 6;
+    QTest::newRow("34 bytes") << QStringLiteral("岚川素大药房连锁有限公司江城店") << 0;
+    QTest::newRow("odd width") << QStringLiteral("A大药房") << 9;
+}
+
+void TestRawReceipt::centredTitles()
+{
+    QFETCH(QString, company);
+    QFETCH(int, spaces);
+    RawReceipt r = walkInReceipt();
+    r.companyName = company;
+    const QString title = rawReceiptLines(r).constFirst();
+    QCOMPARE(title, QString(spaces, QLatin1Char(' ')) + company + QStringLiteral("零售单"));
+}
+
+// The reprint takes the cashier's bills of yesterday and today, newest first.
+void TestRawReceipt::reprintFindsTheCashiersBills()
+{
+    test::TillFixture shop;
+    const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8);
+    RetailTill till(shop.connection(), QStringLiteral("741"));
+    QStringList bills;
+    for (int i = 0; i < 2; ++i) {
+        till.startBill();
+        const StockRow row = shop.stockRow(batch);
+        till.addLine(row, QStringLiteral("2"), LinePrices{12.5, 12.5, 12.5, 90}, 0);
+        CheckoutInput input{QStringLiteral("25.00"), QStringLiteral("100"), QStringLiteral("22.50"), QStringLiteral("22.50"),
+                            QStringLiteral("0"), 0, QString(), false, 0, false, true};
+        till.checkout(input);
+        bills << till.billNo();
+        shop.connection().execute(QStringLiteral("CommandQry"),
+                                  QStringLiteral("update SaleDetail set SaleTime=dateadd(minute,%1,SaleTime) where Sale_ID='%2'")
+                                      .arg(i)
+                                      .arg(till.billNo()));
+    }
+    const QDate today = shop.serverNow().date();
+    QCOMPARE(till.nthLastBill(1, today), bills.at(1));
+    QCOMPARE(till.nthLastBill(2, today), bills.at(0));
+    QCOMPARE(till.nthLastBill(3, today), QString()); // "对不起!今天无此销售单"
+    QCOMPARE(till.reprintLines(bills.at(0), true).rowCount(), 1);
+    QCOMPARE(till.reprintLines(bills.at(0), false).value(0, QStringLiteral("SaleMoney")).toDouble(), 22.5);
+    const auto [quantity, amount] = till.reprintSums(bills.at(0));
+    QCOMPARE(quantity, 2.0);
+    QCOMPARE(amount, 22.5);
+}
+
+QTEST_GUILESS_MAIN(TestRawReceipt)
+#include "tst_rawreceipt.moc"

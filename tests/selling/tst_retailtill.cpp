@@ -1,0 +1,530 @@
+#include "common/BillNumber.h"
+#include "data/DataError.h"
+#include "selling/RetailTill.h"
+#include "tests/selling/TillFixture.h"
+
+#include <QSet>
+#include <QTest>
+
+using namespace qwn;
+
+// The till's statements against a small shop: taking a batch, quantities, prices, the bill's
+// lines, holding, doses, repricing for a member and the checkout's posting.
+class TestRetailTill : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void reservedNumbersAreNeverHandedOutTwice();
+    void takingABatch_data();
+    void takingABatch();
+    void quantityAgainstTheRest_data();
+    void quantityAgainstTheRest();
+    void warehousesNameByName_data();
+    void warehousesNameByName();
+    void linePrices_data();
+    void linePrices();
+    void lookUpsQuoteTheTypedText();
+    void checkout_data();
+    void checkout();
+    void aFailedPostingWritesNothing();
+    void holdTakeBackAndDelete();
+    void dosesScaleTheLines();
+    void memberRepricing();
+};
+
+namespace {
+
+const QString kUser = QStringLiteral("741");
+
+void addWholeLine(test::TillFixture &shop, RetailTill &till, int stockId, const QString &quantity, int customerId = 0,
+                  double discount = 100)
+{
+    const StockRow row = shop.stockRow(stockId);
+    LinePriceInput input;
+    input.price = QString::number(row.retailMoney);
+    input.memberPrice = QString::number(row.tradePrice2);
+    input.memberTicked = customerId != 0;
+    input.notZk = row.notZk;
+    input.billDiscount = QString::number(discount);
+    const std::optional<LinePrices> prices = RetailTill::linePrices(input);
+    QVERIFY(prices);
+    till.addLine(row, quantity, *prices, customerId);
+}
+
+// A split-pack line as the split tab writes it.
+void addSplitLine(test::TillFixture &shop, RetailTill &till, int stockId, int packId, double units, double price)
+{
+    shop.connection().execute(
+        QStringLiteral("CommandQry"),
+        QStringLiteral("Insert into saleTemp (sale_ID,SaleTime,Stock_id,PartStock_ID,Part_ID,Manufacturer,DrugSpec,SaleAmount,Inprice,"
+                       "OutPrice,CusTomer_ID,Oper_ID,DrugName,Discount,OutPrice2,OutPriceTemp,SaleOnce,PasselNo,HangIt) Values('%1',"
+                       "getdate(),%2,1,%3,'某药厂','片',%4,0.5,%5,0,'741','拆零.片',100,%5,%5,'8','P1',0)")
+            .arg(till.billNo())
+            .arg(stockId)
+            .arg(packId)
+            .arg(units)
+            .arg(price));
+}
+
+QString money(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+// The code of the second pay way (刷卡), chosen at every checkout here.
+QString cardPayCode(test::TillFixture &shop)
+{
+    return QString::number(shop.scalar(QStringLiteral("select PayCode from PayWay where PayName='刷卡'")));
+}
+
+CheckoutInput inputFor(RetailTill &till, const QString &cash, const QString &discount, bool member, int customerId,
+                       const QString &payCode = QString())
+{
+    const BillTotals totals = RetailTill::totals(till.billLines());
+    CheckoutInput input;
+    input.totalBefore = money(totals.totalBefore);
+    input.totalAfter = money(totals.totalAfter);
+    input.discount = discount;
+    input.cash = cash;
+    input.change = money(cash.toDouble() - input.totalAfter.toDouble());
+    input.payWayIndex = 1;
+    input.payCode = payCode;
+    input.member = member;
+    input.customerId = customerId;
+    input.readSerial = true;
+    return input;
+}
+
+} // namespace
+
+void TestRetailTill::reservedNumbersAreNeverHandedOutTwice()
+{
+    test::TillFixture shop;
+    std::unique_ptr<SocketConnection> other = shop.set().connectAgain();
+    RetailTill first(shop.connection(), QStringLiteral("A01"));
+    RetailTill second(*other, QStringLiteral("AX1")); // the same operator code "A1"
+    QStringList numbers;
+    for (int i = 0; i < 3; ++i)
+        numbers << first.startBill() << second.startBill();
+    QCOMPARE(QSet<QString>(numbers.cbegin(), numbers.cend()).size(), numbers.size());
+
+    // A number already posted through the allocator is skipped too.
+    const QString posted = allocateBillNumber(shop.connection(), QStringLiteral("LS"), QStringLiteral("Z09"));
+    RetailTill third(shop.connection(), QStringLiteral("Z09"));
+    const QString reserved = third.startBill();
+    QVERIFY(reserved != posted);
+    // An abandoned bill keeps its reservation: the next bill never meets its lines.
+    QVERIFY(third.startBill() != reserved);
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from ReservedBillNumbers where BillNo='%1'").arg(reserved)), 1.0);
+}
+
+void TestRetailTill::takingABatch_data()
+{
+    QTest::addColumn<int>("validDays");
+    QTest::addColumn<double>("stock");
+    QTest::addColumn<QString>("wholeOnBill");
+    QTest::addColumn<double>("splitOnBill");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("good") << 30 << 5.0 << QString() << 0.0 << QString();
+    QTest::newRow("expired yesterday") << -1 << 5.0 << QString() << 0.0 << QStringLiteral("此药品已经过期不能被销售！");
+    QTest::newRow("valid until today, past midnight") << 0 << 5.0 << QString() << 0.0 << QStringLiteral("此药品已经过期不能被销售！");
+    QTest::newRow("used up by the bill") << 30 << 5.0 << QStringLiteral("5") << 0.0 << QStringLiteral("此药品已经无药可卖了！");
+    QTest::newRow("split lines not counted") << 30 << 5.0 << QStringLiteral("4") << 3.0 << QString();
+}
+
+void TestRetailTill::takingABatch()
+{
+    QFETCH(int, validDays);
+    QFETCH(double, stock);
+    QFETCH(QString, wholeOnBill);
+    QFETCH(double, splitOnBill);
+    QFETCH(QString, message);
+
+    test::TillFixture shop;
+    const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), stock, 12.5, 8, validDays);
+    RetailTill till(shop.connection(), kUser);
+    till.startBill();
+    if (!wholeOnBill.isEmpty())
+        addWholeLine(shop, till, batch, wholeOnBill);
+    if (splitOnBill > 0)
+        addSplitLine(shop, till, batch, shop.addOpenPack(batch, 10, 1.5), splitOnBill, 1.5);
+    QCOMPARE(till.refuseStockRow(shop.stockRow(batch), shop.serverNow()), message);
+}
+
+void TestRetailTill::quantityAgainstTheRest_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<bool>("stockShown");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("quantityAfter");
+
+    // A batch of 3 with a line of 2 on the bill: 1 left.
+    QTest::newRow("zero") << QStringLiteral("0") << true << false << QStringLiteral("数量不能为0！") << QStringLiteral("0");
+    QTest::newRow("no number") << QStringLiteral("abc") << true << false << QStringLiteral("数量输入的不是一个有效数量，请重输！")
+                               << QStringLiteral("abc");
+    QTest::newRow("the rest") << QStringLiteral("1") << true << true << QString() << QStringLiteral("1");
+    QTest::newRow("rest + 1e-9") << QStringLiteral("1.000000001") << true << true << QString() << QStringLiteral("1.000000001");
+    QTest::newRow("rest + 1e-5") << QStringLiteral("1.00001") << true << false << QStringLiteral("这批药品最多只有1") << QStringLiteral("1");
+    QTest::newRow("above, stock hidden") << QStringLiteral("2") << false << false << QStringLiteral("这批药品已不足销售!")
+                                         << QStringLiteral("2");
+}
+
+void TestRetailTill::quantityAgainstTheRest()
+{
+    QFETCH(QString, quantity);
+    QFETCH(bool, stockShown);
+    QFETCH(bool, ok);
+    QFETCH(QString, message);
+    QFETCH(QString, quantityAfter);
+
+    test::TillFixture shop;
+    const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 3, 12.5, 8);
+    RetailTill till(shop.connection(), kUser);
+    till.startBill();
+    addWholeLine(shop, till, batch, QStringLiteral("2"));
+    const AmountCheck check = till.checkSaleAmount(shop.stockRow(batch), quantity, stockShown);
+    QCOMPARE(check.ok, ok);
+    QCOMPARE(check.message, message);
+    QCOMPARE(check.quantity, quantityAfter);
+}
+
+void TestRetailTill::warehousesNameByName_data()
+{
+    QTest::addColumn<QString>("saleList");
+    QTest::addColumn<QString>("queryList");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("allowed");
+
+    QTest::newRow("AB grants no A") << QStringLiteral("'AB'") << QString() << QStringList{QStringLiteral("'AB'"), QStringLiteral("AB")}
+                                    << QStringLiteral("2");
+    QTest::newRow("both") << QStringLiteral("'A','AB'") << QString()
+                          << QStringList{QStringLiteral("'A','AB'"), QStringLiteral("A"), QStringLiteral("AB")}
+                          << QStringLiteral("1 or Cabinet_id=2");
+    QTest::newRow("single warehouse mode") << QStringLiteral("'A'") << QStringLiteral("'A','单仓库操作'")
+                                           << QStringList{QStringLiteral("单仓库操作"), QStringLiteral("'A'"), QStringLiteral("A")}
+                                           << QStringLiteral("1");
+    QTest::newRow("none") << QString() << QString() << QStringList{QString()} << QString();
+}
+
+void TestRetailTill::warehousesNameByName()
+{
+    QFETCH(QString, saleList);
+    QFETCH(QString, queryList);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, allowed);
+
+    test::TillFixture shop;
+    const SaleWarehouses w = RetailTill::saleWarehouses(
+        shop.connection().query(QStringLiteral("UserQry"), QStringLiteral("Select * from CaBinet")), saleList, queryList);
+    QStringList texts;
+    for (const SaleWarehouse &entry : w.entries)
+        texts << entry.text;
+    QCOMPARE(texts, entries);
+    QCOMPARE(w.allowedCabinetIds, allowed);
+    QCOMPARE(RetailTill::warehouseInList(QStringLiteral("A"), saleList), saleList.contains(QStringLiteral("'A'")));
+}
+
+void TestRetailTill::linePrices_data()
+{
+    QTest::addColumn<bool>("vip");
+    QTest::addColumn<bool>("member");
+    QTest::addColumn<QString>("vipPrice");
+    QTest::addColumn<QString>("memberPrice");
+    QTest::addColumn<bool>("notZk");
+    QTest::addColumn<bool>("discountRight");
+    QTest::addColumn<QString>("lineDiscount");
+    QTest::addColumn<QString>("billDiscount");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("outPrice");
+    QTest::addColumn<double>("outPrice2");
+    QTest::addColumn<double>("discount");
+
+    // The price box holds 10 in every row.
+    QTest::newRow("plain") << false << false << "0" << "0" << false << false << "100" << "100" << true << 10.0 << 10.0 << 100.0;
+    QTest::newRow("vip ticked") << true << false << "8" << "9" << false << false << "100" << "100" << true << 8.0 << 9.0 << 100.0;
+    QTest::newRow("vip ticked, box 0") << true << false << "0" << "9" << false << false << "100" << "100" << true << 10.0 << 9.0 << 100.0;
+    QTest::newRow("member ticked") << false << true << "8" << "9" << false << false << "100" << "95" << true << 9.0 << 9.0 << 95.0;
+    QTest::newRow("member ticked, box empty") << false << true << "8" << "" << false << false << "100" << "95" << true << 10.0 << 10.0
+                                              << 95.0;
+    QTest::newRow("no-discount drug") << false << true << "" << "9" << true << true << "80" << "95" << true << 9.0 << 9.0 << 100.0;
+    QTest::newRow("discount right") << false << false << "" << "" << false << true << "80" << "95" << true << 10.0 << 10.0 << 80.0;
+    QTest::newRow("discount 0 allowed") << false << false << "" << "" << false << true << "0" << "95" << true << 10.0 << 10.0 << 0.0;
+    QTest::newRow("discount 101") << false << false << "" << "" << false << true << "101" << "95" << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("discount no number") << false << false << "" << "" << false << true << "9x" << "95" << false << 0.0 << 0.0 << 0.0;
+}
+
+void TestRetailTill::linePrices()
+{
+    QFETCH(bool, vip);
+    QFETCH(bool, member);
+    QFETCH(QString, vipPrice);
+    QFETCH(QString, memberPrice);
+    QFETCH(bool, notZk);
+    QFETCH(bool, discountRight);
+    QFETCH(QString, lineDiscount);
+    QFETCH(QString, billDiscount);
+    QFETCH(bool, valid);
+    QFETCH(double, outPrice);
+    QFETCH(double, outPrice2);
+    QFETCH(double, discount);
+
+    LinePriceInput input{QStringLiteral("10"), vipPrice, memberPrice, vip, member, notZk, discountRight, lineDiscount, billDiscount};
+    const std::optional<LinePrices> prices = RetailTill::linePrices(input);
+    QCOMPARE(prices.has_value(), valid);
+    if (!prices)
+        return;
+    QCOMPARE(prices->outPrice, outPrice);
+    QCOMPARE(prices->outPrice2, outPrice2);
+    QCOMPARE(prices->outPriceTemp, 10.0);
+    QCOMPARE(prices->discount, discount);
+
+    // A price box in use that holds no number stops the line with its own message.
+    input.price = QStringLiteral("1o");
+    try {
+        RetailTill::linePrices(input);
+        QFAIL("a price that is no number was taken");
+    } catch (const DataError &e) {
+        QCOMPARE(e.message(), QStringLiteral("单价输入的不是一个有效数，请重输!"));
+    }
+}
+
+void TestRetailTill::lookUpsQuoteTheTypedText()
+{
+    test::TillFixture shop;
+    shop.addBatch(QStringLiteral("O'Neil 片"), QStringLiteral("69'01"), 5, 12.5, 8, 30, 1);
+    const int inAB = shop.addBatch(QStringLiteral("维生素"), QStringLiteral("6902"), 5, 3, 1, 30, 2);
+    RetailTill till(shop.connection(), kUser);
+    QCOMPARE(till.lookUp(StockLookUp::BarCode, QStringLiteral(" 69'01 "), QStringLiteral("0")).rowCount(), 1);
+    QCOMPARE(till.lookUp(StockLookUp::DrugName, QStringLiteral("O'Ne"), QStringLiteral("0")).rowCount(), 1);
+    // The warehouse condition keeps the look-up to the allowed warehouses.
+    QCOMPARE(till.lookUp(StockLookUp::BarCode, QStringLiteral("6902"), QStringLiteral("1")).rowCount(), 0);
+    QCOMPARE(till.lookUp(StockLookUp::BarCode, QStringLiteral("6902"), QStringLiteral("1 or Cabinet_id=2")).rowCount(), 1);
+    // Drug numbers: 01 + the batch key in four digits.
+    const QString number = QStringLiteral("01%1").arg(inAB, 4, 10, QLatin1Char('0'));
+    QCOMPARE(till.lookUp(StockLookUp::DrugNo, number, QStringLiteral("0"), QString(), DrugNoMatch::Whole).rowCount(), 1);
+    QCOMPARE(till.lookUp(StockLookUp::DrugNo, QStringLiteral("01"), QStringLiteral("0"), QString(), DrugNoMatch::Left).rowCount(), 2);
+    QCOMPARE(till.lookUp(StockLookUp::DrugNo, number.right(2), QStringLiteral("0"), QString(), DrugNoMatch::Right).rowCount(), 1);
+    QCOMPARE(till.lookUp(StockLookUp::DrugNo, QStringLiteral("100"), QStringLiteral("0"), QString(), DrugNoMatch::Part).rowCount(), 2);
+    QCOMPARE(till.lookUp(StockLookUp::PinYin, QStringLiteral("py"), QStringLiteral("0"), QStringLiteral("%")).rowCount(), 2);
+}
+
+enum Scenario { WalkInExact, WalkInShort, MemberDiscount, OnAccount, OnAccountRefused, TwoLinesOneBatch, NegativeRemoval,
+                HeldBillUntouched, SplitAddAllOn, SplitAddAllOff };
+
+void TestRetailTill::checkout_data()
+{
+    QTest::addColumn<int>("scenario");
+    QTest::addColumn<bool>("posted");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<int>("detailRows");
+    QTest::addColumn<double>("stockLeft");
+    QTest::addColumn<int>("partRows");
+    QTest::addColumn<double>("packLeft");
+    QTest::addColumn<double>("consume");
+    QTest::addColumn<double>("receive");
+
+    // Batch of 10 at 12.50; a member with 90 %; an open pack of 20 units at 1.50.
+    QTest::newRow("walk-in, exact cash") << int(WalkInExact) << true << "25.00" << 1 << 8.0 << 0 << 20.0 << 0.0 << 0.0;
+    QTest::newRow("walk-in, 0.01 short") << int(WalkInShort) << false << "25.00" << 0 << 10.0 << 0 << 20.0 << 0.0 << 0.0;
+    QTest::newRow("member with discount") << int(MemberDiscount) << true << "22.50" << 1 << 8.0 << 0 << 20.0 << 22.5 << 0.0;
+    QTest::newRow("member on account") << int(OnAccount) << true << "22.50" << 1 << 8.0 << 0 << 20.0 << 22.5 << 2.5;
+    QTest::newRow("member short, no right") << int(OnAccountRefused) << false << "22.50" << 0 << 10.0 << 0 << 20.0 << 0.0 << 0.0;
+    QTest::newRow("two lines of one batch") << int(TwoLinesOneBatch) << true << "62.50" << 2 << 5.0 << 0 << 20.0 << 0.0 << 0.0;
+    QTest::newRow("negative-copy removal") << int(NegativeRemoval) << true << "25.00" << 3 << 8.0 << 0 << 20.0 << 0.0 << 0.0;
+    QTest::newRow("a held bill untouched") << int(HeldBillUntouched) << true << "25.00" << 1 << 8.0 << 0 << 20.0 << 0.0 << 0.0;
+    QTest::newRow("split pack, AddAll on") << int(SplitAddAllOn) << true << "29.50" << 2 << 8.0 << 1 << 17.0 << 0.0 << 0.0;
+    QTest::newRow("split pack, AddAll off") << int(SplitAddAllOff) << true << "29.50" << 1 << 8.0 << 1 << 17.0 << 0.0 << 0.0;
+}
+
+void TestRetailTill::checkout()
+{
+    QFETCH(int, scenario);
+    QFETCH(bool, posted);
+    QFETCH(QString, due);
+    QFETCH(int, detailRows);
+    QFETCH(double, stockLeft);
+    QFETCH(int, partRows);
+    QFETCH(double, packLeft);
+    QFETCH(double, consume);
+    QFETCH(double, receive);
+
+    test::TillFixture shop;
+    const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8);
+    const int pack = shop.addOpenPack(batch, 20, 1.5);
+    const int memberId = shop.addMember(QStringLiteral("8001"), 90);
+    const bool member = scenario == MemberDiscount || scenario == OnAccount || scenario == OnAccountRefused;
+    RetailTill till(shop.connection(), kUser);
+    till.startBill();
+
+    QString heldBill;
+    if (scenario == HeldBillUntouched) {
+        addWholeLine(shop, till, batch, QStringLiteral("1"));
+        heldBill = till.billNo();
+        till.holdBill();
+    }
+    addWholeLine(shop, till, batch, QStringLiteral("2"));
+    if (scenario == TwoLinesOneBatch)
+        addWholeLine(shop, till, batch, QStringLiteral("3"));
+    if (scenario == NegativeRemoval) {
+        addWholeLine(shop, till, batch, QStringLiteral("3"));
+        const ResultSet lines = till.billLines();
+        till.removeLine(lines.value(1, QStringLiteral("Temp_ID")).toInt(), true);
+    }
+    if (scenario == SplitAddAllOn || scenario == SplitAddAllOff)
+        addSplitLine(shop, till, batch, pack, 3, 1.5);
+    if (member)
+        till.repriceForCustomer(true, memberId, QStringLiteral("90"));
+
+    const QString cash = scenario == WalkInShort ? QStringLiteral("24.99")
+        : scenario == OnAccount || scenario == OnAccountRefused ? QStringLiteral("20")
+                                                                : due;
+    CheckoutInput input = inputFor(till, cash, member ? QStringLiteral("90") : QStringLiteral("100"), member, member ? memberId : 0,
+                                   cardPayCode(shop));
+    input.recordSplitSales = scenario != SplitAddAllOff;
+    QCOMPARE(input.totalAfter, due);
+    const CashJudgement judgement = RetailTill::judgeCash(input.cash.toDouble(), input.totalAfter.toDouble(), member, scenario == OnAccount);
+    QCOMPARE(judgement == CashJudgement::Enough || judgement == CashJudgement::AskOnAccount, posted);
+    const QString bill = till.billNo();
+    if (posted) {
+        const QString serial = till.checkout(input);
+        QCOMPARE(serial, QString::number(shop.scalar(QStringLiteral("select AutoID from SaleTotal where sale_id='%1'").arg(bill))));
+        QCOMPARE(shop.scalar(QStringLiteral("select trueMoney from SaleTotal where sale_id='%1'").arg(bill)), due.toDouble());
+        QCOMPARE(shop.scalar(QStringLiteral("select ShouMoney from SaleTotal where sale_id='%1'").arg(bill)), cash.toDouble());
+        QCOMPARE(shop.scalar(QStringLiteral("select count(*) from BillNumbers where BillNo='%1'").arg(bill)), 1.0);
+        QCOMPARE(shop.scalar(QStringLiteral("select count(*) from SaleDetail where Sale_ID='%1' and PayCode='%2'").arg(bill, cardPayCode(shop))),
+                 double(detailRows));
+        QCOMPARE(shop.scalar(QStringLiteral("select count(*) from SaleTemp where Sale_ID='%1'").arg(bill)), 0.0);
+    }
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from SaleTotal")), posted ? 1.0 : 0.0);
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from SaleDetail")), double(detailRows));
+    QCOMPARE(shop.scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(batch)), stockLeft);
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from PartSaleDetail")), double(partRows));
+    QCOMPARE(shop.scalar(QStringLiteral("select StockAmount from PartStockInfo where AutoIndex=%1").arg(pack)), packLeft);
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from CustomerDetail")), consume > 0 ? 1.0 : 0.0);
+    QCOMPARE(shop.scalar(QStringLiteral("select Consume from Customer where Customer_ID=%1").arg(memberId)), consume);
+    QCOMPARE(shop.scalar(QStringLiteral("select Receive from Customer where Customer_ID=%1").arg(memberId)), receive);
+    if (consume > 0)
+        QCOMPARE(shop.scalar(QStringLiteral("select TotalMoney from CustomerDetail where ActionMemo='a' and Sale_ID='%1'").arg(bill)), consume);
+    if (scenario == NegativeRemoval)
+        QCOMPARE(shop.scalar(QStringLiteral("select min(SaleAmount) from SaleDetail")), -3.0);
+    if (scenario == HeldBillUntouched)
+        QCOMPARE(shop.scalar(QStringLiteral("select SaleAmount from SaleTemp where Sale_ID='%1' and HangIt=1").arg(heldBill)), 1.0);
+}
+
+void TestRetailTill::aFailedPostingWritesNothing()
+{
+    test::TillFixture shop;
+    const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8);
+    const int pack = shop.addOpenPack(batch, 20, 1.5);
+    RetailTill till(shop.connection(), kUser);
+    till.startBill();
+    addWholeLine(shop, till, batch, QStringLiteral("2"));
+    addSplitLine(shop, till, batch, pack, 3, 1.5);
+    const CheckoutInput input = inputFor(till, QStringLiteral("50"), QStringLiteral("100"), false, 0);
+    // The pool update, the last stock statement, fails.
+    shop.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("DROP VIEW ViewPartOutinfo"));
+    shop.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("DROP TABLE PartStockInfo"));
+    QVERIFY_THROWS_EXCEPTION(DataError, till.checkout(input));
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from SaleTotal")), 0.0);
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from SaleDetail")), 0.0);
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from PartSaleDetail")), 0.0);
+    QCOMPARE(shop.scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(batch)), 10.0);
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from SaleTemp where HangIt=0 and Sale_ID='%1'").arg(till.billNo())), 2.0);
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from BillNumbers where BillNo='%1'").arg(till.billNo())), 0.0);
+}
+
+void TestRetailTill::holdTakeBackAndDelete()
+{
+    test::TillFixture shop;
+    const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8);
+    RetailTill till(shop.connection(), kUser);
+    RetailTill colleague(shop.connection(), QStringLiteral("B02"));
+    colleague.startBill();
+    addWholeLine(shop, colleague, batch, QStringLiteral("1"));
+    colleague.holdBill();
+
+    till.startBill();
+    addWholeLine(shop, till, batch, QStringLiteral("2"));
+    const QString first = till.billNo();
+    till.holdBill();
+    QVERIFY(till.billNo() != first);
+    QCOMPARE(till.billLines().rowCount(), 0);
+    addWholeLine(shop, till, batch, QStringLiteral("4"));
+    const QString second = till.billNo();
+    till.holdBill();
+
+    const ResultSet held = till.heldBills(kUser);
+    QCOMPARE(held.rowCount(), 2); // the colleague's held bill is never listed
+    QCOMPARE(till.heldLines(first, kUser).rowCount(), 1);
+    QCOMPARE(till.heldLines(colleague.billNo(), kUser).rowCount(), 0);
+
+    till.deleteHeldBill(second, kUser);
+    till.deleteHeldBill(colleague.billNo(), kUser); // another user's bill: nothing
+    QCOMPARE(till.heldBills(kUser).rowCount(), 1);
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from SaleTemp where Oper_ID='B02' and HangIt=1")), 1.0);
+
+    till.takeBack(first, kUser);
+    QCOMPARE(till.billNo(), first);
+    const ResultSet lines = till.billLines();
+    QCOMPARE(lines.rowCount(), 1);
+    QCOMPARE(RetailTill::totals(lines).totalAfter, 25.0);
+    QCOMPARE(till.heldBills(kUser).rowCount(), 0);
+}
+
+void TestRetailTill::dosesScaleTheLines()
+{
+    test::TillFixture shop;
+    const int a = shop.addBatch(QStringLiteral("当归"), QStringLiteral("7001"), 5, 2, 1);
+    const int b = shop.addBatch(QStringLiteral("黄芪"), QStringLiteral("7002"), 50, 3, 1);
+    RetailTill till(shop.connection(), kUser);
+    till.startBill();
+    addWholeLine(shop, till, a, QStringLiteral("2"));
+    addWholeLine(shop, till, b, QStringLiteral("1"));
+    auto amounts = [&] {
+        const ResultSet lines = till.billLines();
+        return QList<double>{lines.value(0, QStringLiteral("SaleAmount")).toDouble(), lines.value(1, QStringLiteral("SaleAmount")).toDouble()};
+    };
+    QCOMPARE(till.setDoses(1, 3), QStringLiteral("当归")); // 6 of 5: named, the quantities stay
+    QCOMPARE(amounts(), (QList<double>{6, 3}));
+    QCOMPARE(till.setDoses(3, 2), QString());
+    QCOMPARE(amounts(), (QList<double>{4, 2}));
+    QVERIFY_THROWS_EXCEPTION(DataError, till.setDoses(2, 0));
+    QCOMPARE(amounts(), (QList<double>{4, 2}));
+}
+
+void TestRetailTill::memberRepricing()
+{
+    test::TillFixture shop;
+    const int plain = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8, 365, 1, 11);
+    const int noDiscount = shop.addBatch(QStringLiteral("胰岛素"), QStringLiteral("6902"), 10, 50, 30, 365, 1, 48, true);
+    const int pack = shop.addOpenPack(plain, 20, 1.5);
+    const int memberId = shop.addMember(QStringLiteral("8001"), 90);
+    RetailTill till(shop.connection(), kUser);
+    till.startBill();
+    addWholeLine(shop, till, plain, QStringLiteral("1"));
+    addWholeLine(shop, till, noDiscount, QStringLiteral("1"));
+    addSplitLine(shop, till, plain, pack, 2, 1.5);
+    shop.connection().execute(QStringLiteral("CommandQry"),
+                              QStringLiteral("update SaleTemp set Discount=95 where Part_ID>0")); // the split tab's own discount
+
+    till.repriceForCustomer(true, memberId, QStringLiteral("90"));
+    ResultSet lines = till.billLines();
+    auto at = [&](int row, const char *column) { return lines.value(row, QLatin1String(column)).toDouble(); };
+    QCOMPARE(at(0, "OutPrice"), 11.0);
+    QCOMPARE(at(0, "Discount"), 90.0);
+    QCOMPARE(at(0, "Customer_ID"), double(memberId));
+    QCOMPARE(at(1, "OutPrice"), 48.0);
+    QCOMPARE(at(1, "Discount"), 100.0);
+    QCOMPARE(at(2, "Discount"), 95.0);
+
+    till.repriceForCustomer(false, 0, QStringLiteral("100"));
+    lines = till.billLines();
+    QCOMPARE(at(0, "OutPrice"), 12.5);
+    QCOMPARE(at(0, "Discount"), 100.0);
+    QCOMPARE(at(0, "Customer_ID"), 0.0);
+}
+
+QTEST_GUILESS_MAIN(TestRetailTill)
+#include "tst_retailtill.moc"

@@ -1,0 +1,338 @@
+#include "common/CredentialCheck.h"
+#include "common/widgets/TPasswordDlg.h"
+#include "platform/devices/ReceiptDevice.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/os/AppPath.h"
+#include "platform/report/DataSetReportSource.h"
+#include "platform/report/Report.h"
+#include "data/ClientDataSet.h"
+#include "selling/TfrmRetail2.h"
+#include "tests/selling/TillFixture.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/widgets/WindowSnapshot.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace qwn;
+
+// The till as a cashier works it: opened on its lock tab, moved to the sale tab, driven by keys.
+class TestRetailWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void opensOnTheSaleTab();
+    void refusedWithoutASaleWarehouse();
+    void scanAddsALine_data();
+    void scanAddsALine();
+    void keys_data();
+    void keys();
+    void checkoutByKeys_data();
+    void checkoutByKeys();
+    void memberCard_data();
+    void memberCard();
+    void screenLockRefusesAWrongPassword();
+    void receiptTemplatesTakeTheBill();
+};
+
+namespace {
+
+const QString kDefaultIni = QStringLiteral("[System]\nOUT_PRNT=lp.out\nRowOut=是\nCashBox=1\nCashBoxHand=1\nComPortDevice=/nonexistent/tty\n"
+                                           "EndPosOut1=谢谢\n");
+
+struct Till
+{
+    explicit Till(const QString &ini = kDefaultIni, const QString &saleWarehouses = QStringLiteral("'A','AB'"),
+                  const QString &cardReader = QString())
+    {
+        if (!cardReader.isEmpty())
+            shop.connection().execute(QStringLiteral("CommandQry"), cardReader);
+        test::writeIni(ini);
+        batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8);
+        memberId = shop.addMember(QStringLiteral("8001"), 90);
+        shop.addMember(QStringLiteral("8002"), 80, false);
+        login = shop.set().login();
+        login.FSaleWarehouses = saleWarehouses;
+        login.FCompanyName = QStringLiteral("岚川大药房");
+        setCredentialCheck(userInfoCredentialCheck(shop.connection()));
+        area.resize(1280, 800);
+        area.show();
+        context.mdiArea = &area;
+        context.owner = &area;
+        context.login = &login;
+        context.connection = &shop.connection();
+        window = new TfrmRetail2(context);
+        area.addSubWindow(window)->showMaximized();
+        window->show();
+    }
+
+    template <typename T = QLineEdit>
+    T *child(const char *name)
+    {
+        return window->findChild<T *>(QLatin1String(name));
+    }
+    int billLines() { return int(shop.scalar(QStringLiteral("select count(*) from SaleTemp where Sale_ID='%1'").arg(window->FBillNo()))); }
+    void waitForSaleTab() { QTRY_COMPARE(child<QTabWidget>("PageControl1")->currentIndex(), 0); }
+    void scan(const QString &code)
+    {
+        QLineEdit *box = child("EdtItemNO");
+        box->setFocus();
+        QTest::keyClicks(box, code);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    QByteArray device()
+    {
+        QFile f(appPath() + QStringLiteral("lp.out"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    test::ScriptedAnswerer messages;
+    test::TillFixture shop;
+    int batch = 0;
+    int memberId = 0;
+    LoginState login;
+    QMdiArea area;
+    WindowContext context;
+    QPointer<TfrmRetail2> window;
+};
+
+} // namespace
+
+void TestRetailWindow::opensOnTheSaleTab()
+{
+    Till till;
+    QCOMPARE(till.window->windowTitle(), QStringLiteral("药品零售管理(Pos)"));
+    auto *pages = till.child<QTabWidget>("PageControl1");
+    QCOMPARE(pages->count(), 4);
+    QCOMPARE(pages->tabText(3), QStringLiteral("锁屏"));
+    till.waitForSaleTab(); // the tab timer moves it from the lock tab
+    QVERIFY(till.child("EdtItemNO")->hasFocus());
+    QCOMPARE(till.child<QComboBox>("CbxCustomer")->currentText(), QStringLiteral("普通客户"));
+    QCOMPARE(till.child<QComboBox>("edtPayWay")->currentText(), QStringLiteral("现金"));
+    test::compareWithGolden(test::windowSnapshot(till.window), QStringLiteral("tests/selling/golden/retail2.txt"));
+    // A picture for a person to look at: QWN6100_SCREENSHOTS=folder.
+    if (qEnvironmentVariableIsSet("QWN6100_SCREENSHOTS")) {
+        till.scan(QStringLiteral("6901"));
+        till.area.grab().save(qEnvironmentVariable("QWN6100_SCREENSHOTS") + QStringLiteral("/retail2.png"));
+    }
+}
+
+void TestRetailWindow::refusedWithoutASaleWarehouse()
+{
+    Till till(kDefaultIni, QStringLiteral("'B'"));
+    QTRY_VERIFY(till.window.isNull() || !till.window->isVisible());
+    QCOMPARE(till.messages.texts(), QStringList{QStringLiteral("你无权销售产品,或请管理员给你分配销售权限!")}); // once
+}
+
+void TestRetailWindow::scanAddsALine_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("auto add") << QString() << 1 << QStringLiteral("EdtItemNO");
+    QTest::newRow("manual Enter") << QStringLiteral("ScanAddIt=否\nckHand=1\n") << 0 << QStringLiteral("EdtAmount");
+    QTest::newRow("not found") << QStringLiteral("ckDrugNo=0\n") << 0 << QStringLiteral("EdtItemNO");
+}
+
+void TestRetailWindow::scanAddsALine()
+{
+    QFETCH(QString, settings);
+    QFETCH(int, lines);
+    QFETCH(QString, focus);
+    Till till(kDefaultIni + settings);
+    till.waitForSaleTab();
+    till.scan(QLatin1String(QTest::currentDataTag()) == QLatin1String("not found") ? QStringLiteral("999") : QStringLiteral("6901"));
+    QCOMPARE(till.billLines(), lines);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    if (lines == 1) {
+        QCOMPARE(till.child<QLabel>("LblMoney")->text(), QStringLiteral("12.50"));
+        QCOMPARE(till.child("EdtAmount")->text(), QStringLiteral("1"));
+    }
+}
+
+void TestRetailWindow::keys_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("cashShown");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("cashAfter");
+
+    QTest::newRow("F4 to the pinyin box") << "EdtItemNO" << false << int(Qt::Key_F4) << "EdtPY_Code" << false;
+    QTest::newRow("F6 to the quantity") << "EdtItemNO" << false << int(Qt::Key_F6) << "EdtAmount" << false;
+    QTest::newRow("F9 to the price") << "EdtAmount" << false << int(Qt::Key_F9) << "EdtOutPrice" << false;
+    QTest::newRow("F7 to the card") << "EdtItemNO" << false << int(Qt::Key_F7) << "Edit6" << false;
+    QTest::newRow("F3 to the bar code") << "EdtOutPrice" << false << int(Qt::Key_F3) << "EdtItemNO" << false;
+    QTest::newRow("F8 opens the cash panel") << "EdtItemNO" << false << int(Qt::Key_F8) << "EdtXianjin" << true;
+    QTest::newRow("Enter in an empty bar code") << "EdtItemNO" << false << int(Qt::Key_Return) << "EdtXianjin" << true;
+    QTest::newRow("F6 ignored while paying") << "EdtXianjin" << true << int(Qt::Key_F6) << "EdtXianjin" << true;
+    QTest::newRow("Esc hides the cash panel") << "EdtXianjin" << true << int(Qt::Key_Escape) << "EdtItemNO" << false;
+    QTest::newRow("Enter in the quantity") << "EdtAmount" << false << int(Qt::Key_Return) << "BtnDrugInfoAdd" << false;
+}
+
+void TestRetailWindow::keys()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, cashShown);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    QFETCH(bool, cashAfter);
+    Till till;
+    till.waitForSaleTab();
+    if (cashShown)
+        QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
+    QWidget *start = till.window->findChild<QWidget *>(from);
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
+    QCOMPARE(till.child<QWidget>("PanelCash")->isVisible(), cashAfter);
+}
+
+void TestRetailWindow::checkoutByKeys_data()
+{
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<int>("confirm");
+    QTest::addColumn<bool>("posted");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("exact cash") << "12.5" << int(MsgOk) << true << QStringList{QStringLiteral("确定收银吗？")};
+    QTest::newRow("cancelled") << "20" << int(MsgCancel) << false << QStringList{QStringLiteral("确定收银吗？")};
+    QTest::newRow("short") << "12.49" << -1 << false << QStringList{QStringLiteral("普通会员，付款金额不足，不能结帐！")};
+}
+
+void TestRetailWindow::checkoutByKeys()
+{
+    QFETCH(QString, cash);
+    QFETCH(int, confirm);
+    QFETCH(bool, posted);
+    QFETCH(QStringList, messages);
+    Till till;
+    till.waitForSaleTab();
+    till.scan(QStringLiteral("6901"));
+    QCOMPARE(till.billLines(), 1);
+    const QString bill = till.window->FBillNo();
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
+    QLineEdit *cashBox = till.child("EdtXianjin");
+    QVERIFY(cashBox->hasFocus());
+    QTest::keyClicks(cashBox, cash);
+    QCOMPARE(till.child("EdtZhaohuai")->text().toDouble(), cash.toDouble() - 12.5);
+    till.messages.clear();
+    if (confirm >= 0)
+        till.messages.answer(confirm);
+    QTest::keyClick(cashBox, Qt::Key_Return);
+    QCOMPARE(till.messages.texts(), messages);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select count(*) from SaleTotal where sale_id='%1'").arg(bill)), posted ? 1.0 : 0.0);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(till.batch)), posted ? 9.0 : 10.0);
+    // The drawer and the receipt only after a committed checkout.
+    const QByteArray device = till.device();
+    QCOMPARE(device.startsWith(cashDrawerKick()), posted);
+    QCOMPARE(device.contains("\xc1\xe3\xca\xdb\xb5\xa5"), posted); // 零售单 in GB18030
+    if (posted) {
+        QVERIFY(till.window->FBillNo() != bill);
+        QCOMPARE(till.child<QLabel>("LblMoney")->text(), QStringLiteral("12.50")); // kept after checkout
+        QVERIFY(!till.child<QWidget>("PanelCash")->isVisible());
+        QVERIFY(QFile::exists(appPath() + QStringLiteral("output.txt")));
+    } else {
+        QCOMPARE(till.window->FBillNo(), bill);
+    }
+}
+
+void TestRetailWindow::memberCard_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("discount");
+
+    QTest::newRow("no prefix") << "" << "8001" << "会员8001" << "" << "90";
+    QTest::newRow("one-character prefix") << ";" << ";8001" << "会员8001" << "" << "90";
+    QTest::newRow("two characters, whatever they are") << "%B" << "xy8001" << "会员8001" << "" << "90";
+    QTest::newRow("prefix alone") << ";" << ";" << "普通客户" << "查无此会员卡!" << "100";
+    QTest::newRow("unknown card") << "" << "9999" << "普通客户" << "此会员卡号不能使用!" << "100";
+    QTest::newRow("disabled card") << "" << "8002" << "普通客户" << "此会员卡未启用或被禁用!" << "100";
+}
+
+void TestRetailWindow::memberCard()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, typed);
+    QFETCH(QString, customer);
+    QFETCH(QString, message);
+    QFETCH(QString, discount);
+    Till till(kDefaultIni, QStringLiteral("'A','AB'"),
+              QStringLiteral("insert into hyCarWay (carway, firststr, CarWay_Delay, AnyReadCar) values (1, '%1', 50, 0)").arg(prefix));
+    till.waitForSaleTab();
+    till.scan(QStringLiteral("6901"));
+    QLineEdit *card = till.child("Edit6");
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F7);
+    QVERIFY(card->hasFocus());
+    till.messages.clear();
+    QTest::keyClicks(card, typed);
+    QTest::keyClick(card, Qt::Key_Return);
+    QCOMPARE(till.child<QComboBox>("CbxCustomer")->currentText(), customer);
+    QCOMPARE(till.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(till.child("EdtDiscount")->text(), discount);
+    // The open line follows the customer: the member's rate, or back to 100.
+    QCOMPARE(till.shop.scalar(QStringLiteral("select Discount from SaleTemp where Sale_ID='%1'").arg(till.window->FBillNo())),
+             discount.toDouble());
+}
+
+void TestRetailWindow::screenLockRefusesAWrongPassword()
+{
+    Till till;
+    till.waitForSaleTab();
+    till.child<QTabWidget>("PageControl1")->setCurrentIndex(3);
+    int attempts = 0;
+    std::function<void(QWidget *)> type = [&](QWidget *dialog) {
+        auto *lock = qobject_cast<TPasswordDlg *>(dialog);
+        QVERIFY(lock);
+        QCOMPARE(lock->findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("\"741\" 用户请输入密码:"));
+        auto *box = lock->findChild<QLineEdit *>(QStringLiteral("Password"));
+        box->setText(QStringLiteral("wrong"));
+        lock->accept();
+        ++attempts;
+        QVERIFY(lock->isVisible()); // still locked
+        box->setText(QStringLiteral("741"));
+        lock->accept();
+    };
+    test::onNextModal(type);
+    till.child<QPushButton>("SpeedButton1")->click();
+    QCOMPARE(attempts, 1);
+    QCOMPARE(till.messages.texts(), QStringList{QStringLiteral("对不起,你无权操作本系统!")});
+    till.waitForSaleTab(); // unlocked: the tab timer brings the sale back
+}
+
+// The three receipt templates beside the program read the bill and their variables.
+void TestRetailWindow::receiptTemplatesTakeTheBill()
+{
+    Till till;
+    till.waitForSaleTab();
+    till.scan(QStringLiteral("6901"));
+    ClientDataSet bill;
+    bill.setData(till.window->till().billLines());
+    for (const QString &name : {QStringLiteral("电脑小票.frf"), QStringLiteral("电脑小票-会员.frf"), QStringLiteral("电脑小票-补打印.frf")}) {
+        Report report;
+        DataSetReportSource source(bill);
+        report.setDataSource(QStringLiteral("Bill"), &source);
+        for (const QString &variable : {QStringLiteral("付款"), QStringLiteral("找还"), QStringLiteral("收银员"), QStringLiteral("会员"),
+                                        QStringLiteral("时间")})
+            report.setVariable(variable, QStringLiteral("1"));
+        const ReportResult loaded = report.loadFromFile(QStringLiteral(QWN6100_SOURCE_DIR "/Reports/") + name, Report::MissingTemplate::Fail);
+        QVERIFY2(loaded.ok(), qPrintable(name + loaded.error()));
+        const ReportResult prepared = report.prepare();
+        QVERIFY2(prepared.ok(), qPrintable(name + prepared.error()));
+    }
+}
+
+QTEST_MAIN(TestRetailWindow)
+#include "tst_retailwindow.moc"

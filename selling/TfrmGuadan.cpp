@@ -130,7 +130,7 @@ void TfrmGuadan::take(bool always)
         FHeldBillTaken = m_bills->isEmpty() ? 0 : 1;
     else if (!m_bills->isEmpty())
         FHeldBillTaken = 1;
-    QDialog::done(QDialog::Accepted);
+    done(QDialog::Accepted);
 }
 
 void TfrmGuadan::done(int result)

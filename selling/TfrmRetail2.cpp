@@ -1028,6 +1028,7 @@ void TfrmRetail2::SpeedButton6Click()
         m_till.setBillNo(FHeldBillNo);
     ReloadBillGrids();
     RecalcBillTotals();
+    EdtItemNO->setFocus();
 }
 
 void TfrmRetail2::SpeedButton12Click()

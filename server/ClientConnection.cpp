@@ -20,14 +20,14 @@ constexpr qint64 kReadAhead = 256 * 1024;
 
 // The header and the parts of the body go out as they are: writing a whole QByteArray lets the
 // socket keep it instead of copying a result of many megabytes into its buffer.
-bool writeFrame(QTcpSocket &socket, const QList<QByteArray> &parts)
+bool writeFrame(QTcpSocket &socket, const QList<QByteArray> &parts, quint16 version = kProtocolVersion)
 {
     qsizetype size = 0;
     for (const QByteArray &part : parts)
         size += part.size();
     if (size > qsizetype(kMaxResponseBody))
         return writeFrame(socket, encodeResponseParts(Response::failure(QStringLiteral("the result is too large to send"))));
-    if (socket.write(frameHeader(quint32(size))) != kFrameHeaderSize)
+    if (socket.write(frameHeader(quint32(size), version)) != kFrameHeaderSize)
         return false;
     for (const QByteArray &part : parts) {
         if (!part.isEmpty() && socket.write(part) != part.size())
@@ -90,6 +90,17 @@ bool overstayed(const ServerSettings &limits, Session &session, const QElapsedTi
                                           .arg(limits.idleTransactionLimit.count()));
 }
 
+// A client of another release is told why in the words of its own version, where that version
+// reads our answers, and then shown the door.
+void refuseOtherVersion(QTcpSocket &socket, const ProtocolVersionError &e)
+{
+    if (e.peerVersion() >= kOldestAnswerVersion && e.peerVersion() < kProtocolVersion)
+        writeFrame(socket, encodeResponseParts(Response::failure(e.message())), e.peerVersion());
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        socket.waitForDisconnected(1000);
+}
+
 } // namespace
 
 void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<std::atomic<bool>> &stopping)
@@ -118,6 +129,9 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
         try {
             if (!answerBuffered(socket, reader, *session, idle))
                 return;
+        } catch (const ProtocolVersionError &e) {
+            refuseOtherVersion(socket, e);
+            return;
         } catch (const WireError &) {
             // A broken frame ends this client's session only.
             socket.abort();

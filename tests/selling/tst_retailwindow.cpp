@@ -21,7 +21,14 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QAbstractItemModel>
+#include <QSocketNotifier>
 #include <QTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace qwn;
 
@@ -42,6 +49,11 @@ private Q_SLOTS:
     void memberCard();
     void screenLockRefusesAWrongPassword();
     void receiptTemplatesTakeTheBill();
+    void numpadKeysAndHeldBills();
+    void drawerByHand_data();
+    void drawerByHand();
+    void halfReadCardIsCleared();
+    void displayFollowsTheSale();
 };
 
 namespace {
@@ -332,6 +344,126 @@ void TestRetailWindow::receiptTemplatesTakeTheBill()
         const ReportResult prepared = report.prepare();
         QVERIFY2(prepared.ok(), qPrintable(name + prepared.error()));
     }
+}
+
+// The keypad adds, removes and abandons; F10 holds the bill and F11 takes it back through the list.
+void TestRetailWindow::numpadKeysAndHeldBills()
+{
+    Till till;
+    till.waitForSaleTab();
+    QLineEdit *pinyin = till.child("EdtPY_Code");
+    pinyin->setFocus();
+    QTest::keyClicks(pinyin, QStringLiteral("py1"));
+    QVERIFY(till.window->findChild<DataGrid *>(QStringLiteral("DBGridStock"))->model()->rowCount() > 0);
+    QTest::keyClick(pinyin, Qt::Key_Shift); // takes the row
+    QCOMPARE(till.child("EdtDrugName")->text(), QStringLiteral("阿莫西林"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::KeypadModifier);
+    QCOMPARE(till.billLines(), 1);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("EdtItemNO"));
+    QCOMPARE(till.child("EdtAmount")->text(), QStringLiteral("1"));
+
+    const QString held = till.window->FBillNo();
+    till.messages.answer(MsgOk);
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F10);
+    QVERIFY(till.window->FBillNo() != held);
+    QCOMPARE(till.child<QLabel>("LblMoney")->text(), QStringLiteral("0.00"));
+
+    test::onNextModal([](QWidget *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("挂单提取"));
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F11);
+    QCOMPARE(till.window->FBillNo(), held);
+    QCOMPARE(till.billLines(), 1);
+    QCOMPARE(till.child<QLabel>("LblMoney")->text(), QStringLiteral("12.50"));
+
+    till.messages.clear();
+    till.messages.answer(MsgOk);
+    QApplication::setActiveWindow(&till.area); // back from the modal list
+    till.child("EdtItemNO")->setFocus();
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_Minus, Qt::KeypadModifier);
+    QCOMPARE(till.messages.texts(), QStringList{QStringLiteral("你真的要删除[阿莫西林]吗？")});
+    QCOMPARE(till.billLines(), 0);
+    // The main keyboard's minus is typed, not a removal.
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_Minus);
+    QCOMPARE(till.messages.texts().size(), 1);
+}
+
+void TestRetailWindow::drawerByHand_data()
+{
+    QTest::addColumn<QString>("cashBoxHand");
+    QTest::addColumn<bool>("kicked");
+    QTest::newRow("allowed") << "1" << true;
+    QTest::newRow("not allowed") << "0" << false;
+}
+
+void TestRetailWindow::drawerByHand()
+{
+    QFETCH(QString, cashBoxHand);
+    QFETCH(bool, kicked);
+    Till till(QStringLiteral("[System]\nOUT_PRNT=lp.out\nComPortDevice=/nonexistent/tty\nCashBoxHand=") + cashBoxHand + QLatin1Char('\n'));
+    till.waitForSaleTab();
+    QCOMPARE(till.child<QPushButton>("SpeedButtonDrawer")->isEnabled(), kicked);
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F5);
+    QCOMPARE(till.device(), kicked ? cashDrawerKick() : QByteArray());
+}
+
+// A card the reader left without its Enter is cleared after CarWay_Delay ticks of 100 ms.
+void TestRetailWindow::halfReadCardIsCleared()
+{
+    Till till(kDefaultIni, QStringLiteral("'A','AB'"),
+              QStringLiteral("insert into hyCarWay (carway, firststr, CarWay_Delay, AnyReadCar) values (1, '', 3, 1)"));
+    till.waitForSaleTab();
+    QLineEdit *card = till.child("Edit6");
+    QCOMPARE(card->echoMode(), QLineEdit::Password);
+    QVERIFY(!till.child<QComboBox>("CbxCustomer")->isEnabled());
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F7);
+    QTest::keyClicks(card, QStringLiteral("80"));
+    QTRY_VERIFY_WITH_TIMEOUT(card->text().isEmpty(), 2000);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("EdtItemNO"));
+    // With AnyReadCar, no card once the bill has a line.
+    till.scan(QStringLiteral("6901"));
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F7);
+    QCOMPARE(till.messages.texts(), QStringList{QStringLiteral("表中已有数据，不能再刷卡!")});
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("EdtItemNO"));
+}
+
+// The customer display on a pseudo-terminal: the unit price of a scan, the amount due of the line,
+// the cash as it is typed and the change when the cash box is left.
+void TestRetailWindow::displayFollowsTheSale()
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
+    const int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    QByteArray received;
+    QSocketNotifier notifier(master, QSocketNotifier::Read);
+    connect(&notifier, &QSocketNotifier::activated, this, [&] {
+        char buffer[256];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0)
+            received.append(buffer, n);
+    });
+    {
+        Till till(QStringLiteral("[System]\nOUT_PRNT=lp.out\nComPortDevice=") + QString::fromLocal8Bit(ptsname(master)) + QLatin1Char('\n'));
+        till.waitForSaleTab();
+        till.scan(QStringLiteral("6901"));
+        QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
+        QTest::keyClicks(till.child("EdtXianjin"), QStringLiteral("20"));
+        QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Escape);
+        QTest::qWait(1500);
+    }
+    const QByteArray expected = QByteArray("\x1bs1\x1bQA12.5\r")    // the row taken
+        + "\x1bs1\x1bQA12.5\r"                                     // taken again to add it
+        + "\x1bs2\x1bQA12.50\r"                                    // the amount due
+        + "\x1bs3\x1bQA2\r\x1bs3\x1bQA20\r"                       // the cash typed
+        + "\x1bs4\x1bQA7.5\r";                                     // the change, leaving the box
+    QVERIFY2(received.endsWith(expected), received.toHex(' ').constData());
+    ::close(slave);
+    ::close(master);
 }
 
 QTEST_MAIN(TestRetailWindow)

@@ -304,7 +304,7 @@ void AdminCommands::restoreFromFile(const QString &name, const QString &backupFi
     const auto release = qScopeGuard([&] { m_server.sessions().releaseExclusive(name); });
     m_server.endSessionsOn(name, &m_session, QStringLiteral("database %1 was restored").arg(name), statement);
     try {
-        DatabaseFiles::restore(backupFile, m_server.databaseFile(name));
+        DatabaseFiles::restoreChecked(backupFile, m_server.databaseFile(name));
     } catch (const SqlError &e) {
         throw SqlError(e.message(), statement);
     }

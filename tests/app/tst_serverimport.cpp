@@ -108,6 +108,8 @@ private Q_SLOTS:
     void wholeImport();
     void failedImportLeavesTheTarget_data();
     void failedImportLeavesTheTarget();
+    void chooserEndsTheProgram_data();
+    void chooserEndsTheProgram();
     void exportRefuses_data();
     void exportRefuses();
     void importRefusesBadChunks_data();
@@ -329,6 +331,36 @@ void TestServerImport::failedImportLeavesTheTarget()
     // A server that was killed cannot tidy up after itself; this side does.
     const bool localOnly = sabotage == QLatin1String("kill");
     QTRY_VERIFY2(transferFiles(localOnly).isEmpty(), qPrintable(transferFiles(localOnly).join(QLatin1Char(' '))));
+}
+
+void TestServerImport::chooserEndsTheProgram_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("settings file missing") << "ini" << "系统配置文件丢失，请重新安装！" << "系统配置";
+    QTest::newRow("server gone") << "server" << "不能与服务器连接!" << "";
+}
+
+// The chooser cannot show its lists: it says why and the program is to end; it may close.
+void TestServerImport::chooserEndsTheProgram()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    QFETCH(QString, caption);
+    test::ScriptedAnswerer answerer;
+    auto server = connectSource(false);
+    auto local = connectLocal();
+    if (fault == QLatin1String("ini"))
+        QVERIFY(QFile::remove(iniFileName()));
+    else
+        m_server->stop();
+    TfServerSelect000 chooser(*server, *local, QStringLiteral("127.0.0.1"));
+    QVERIFY(!chooser.prepare());
+    QCOMPARE(answerer.texts(), QStringList{message});
+    if (!caption.isEmpty())
+        QCOMPARE(answerer.last().caption(), caption);
+    QVERIFY(chooser.canClose());
 }
 
 void TestServerImport::exportRefuses_data()

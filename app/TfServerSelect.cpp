@@ -2,7 +2,15 @@
 #include "common/widgets/FormKit.h"
 
 #include "common/IniFile.h"
+#include "app/ServerDataImport.h"
+#include "app/TfServerSelect000.h"
 #include "common/WorkstationSettings.h"
+#include "common/widgets/TfrmConfiginfo.h"
+#include "data/DataError.h"
+#include "data/SocketConnection.h"
+#include "platform/services/MessageService.h"
+
+#include <QApplication>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,8 +31,9 @@ TfServerSelect::TfServerSelect(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("选择登录"));
     const QString logon = QStringLiteral("LOGON");
 
-    // Shown while a server's data is imported; the import comes with its own window.
+    // Shown across the top while a server's data is imported.
     auto *busy = new QWidget(this);
+    m_importing = busy;
     busy->setObjectName(QStringLiteral("pnlImporting"));
     auto *busyLayout = new QVBoxLayout(busy);
     busyLayout->addWidget(new QLabel(QStringLiteral("导数据中，请稍等......"), busy));
@@ -42,7 +51,6 @@ TfServerSelect::TfServerSelect(QWidget *parent) : QDialog(parent)
         m_choice->addButton(radio, i);
         groupLayout->addWidget(radio);
     }
-    m_choice->button(2)->setEnabled(false); // the import of a server's data is not part of the program yet
 
     m_server = new QLineEdit(this);
     m_server->setObjectName(QStringLiteral("svrName"));
@@ -99,8 +107,6 @@ TfServerSelect::TfServerSelect(QWidget *parent) : QDialog(parent)
         writeIniItem(logon, QStringLiteral("SelectLogon"), QStringLiteral("0"));
         option = 0;
     }
-    if (!m_choice->button(option)->isEnabled())
-        option = 0;
     m_choice->button(option)->setChecked(true);
     m_server->setText(readIniItem(QStringLiteral("System"), QStringLiteral("ServerIPAdress")));
     m_dontShow->setChecked(readIniItem(logon, QStringLiteral("ShowLogon")).trimmed() != QStringLiteral("1"));
@@ -118,8 +124,118 @@ TfServerSelect::TfServerSelect(QWidget *parent) : QDialog(parent)
 
 void TfServerSelect::okClicked()
 {
+    if (m_choice->checkedId() == 2 && !importServerData()) {
+        if (m_endProgram)
+            reject();
+        return;
+    }
     m_proceed = true;
     accept();
+}
+
+// Every way out closes both connections, so that the main window's own local server gets the
+// data folder.
+bool TfServerSelect::importServerData()
+{
+    SocketConnection server;
+    SocketConnection local;
+    if (!openImportConnections(server, local) || !chooseAccountSets(server, local))
+        return false;
+    ServerDataImport import(server, local);
+    if (!logOnBoth(import) || !copyAndRestore(import))
+        return false;
+    MessageService::notice(QStringLiteral("数据导入成功!"), this);
+    m_choice->button(0)->setChecked(true);
+    writeIniItem(QStringLiteral("LOGON"), QStringLiteral("SelectLogon"), QStringLiteral("0"));
+    return true;
+}
+
+bool TfServerSelect::openImportConnections(SocketConnection &server, SocketConnection &local)
+{
+    local.setLocal();
+    try {
+        local.open();
+    } catch (const DataError &) {
+        MessageService::notice(QStringLiteral("与本地QWN6100应用服务器连接失败!"), this);
+        return false;
+    }
+    const ConnectionTarget settings = ConnectionTarget::fromSettings(IniFile(iniFileName()));
+    server.setServer(m_server->text().trimmed(), settings.port);
+    try {
+        server.open();
+    } catch (const DataError &) {
+        MessageService::notice(QStringLiteral("不能与服务器连接!"), this);
+        return false;
+    }
+    return true;
+}
+
+bool TfServerSelect::chooseAccountSets(SocketConnection &server, SocketConnection &local)
+{
+    gImportSourceDb.clear();
+    gImportTargetDb.clear();
+    TfServerSelect000 chooser(server, local, m_server->text().trimmed(), this);
+    if (!chooser.prepare()) {
+        m_endProgram = true;
+        return false;
+    }
+    chooser.exec();
+    return !gImportSourceDb.isEmpty() && !gImportTargetDb.isEmpty();
+}
+
+// The database login, asked once and given to both servers: it is what copies and restores sets.
+bool TfServerSelect::logOnBoth(ServerDataImport &import)
+{
+    TfrmConfiginfo dialog(this);
+    dialog.setWindowTitle(QStringLiteral("数据库登录"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    bool accepted = false;
+    if (!reportDataError(this, [&] { accepted = import.logOn(dialog.userId(), dialog.password()); }))
+        return false;
+    if (!accepted)
+        MessageService::notice(QStringLiteral("数据库用户或密码不正确，不能备份或是还原数据库 ！ "), this);
+    return accepted;
+}
+
+bool TfServerSelect::copyAndRestore(ServerDataImport &import)
+{
+    enum class Step { Copy, EndSessions, Restore } step = Step::Copy;
+    showImporting(true);
+    try {
+        import.copy(gImportSourceDb, gImportTargetDb, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        step = Step::EndSessions;
+        import.endTargetSessions(gImportTargetDb);
+        step = Step::Restore;
+        import.restore(gImportTargetDb);
+        showImporting(false);
+        return true;
+    } catch (const DataError &e) {
+        showImporting(false);
+        if (step == Step::Copy)
+            MessageService::notice(QStringLiteral("数据导入失败,请查:!\n1.与服务是否正常连接\n3.请查驱动器C：空间是否足够！\n") + e.message(), this);
+        else if (step == Step::EndSessions)
+            MessageService::error(e.message(), QStringLiteral("错误"), this);
+        else
+            MessageService::notice(QStringLiteral("数据导入失败!"), this);
+        return false;
+    }
+}
+
+// The panel across the top and the hourglass while the copy runs, repainted before it starts.
+void TfServerSelect::showImporting(bool shown)
+{
+    if (shown == m_busy)
+        return;
+    m_busy = shown;
+    m_importing->setVisible(shown);
+    if (shown) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
 }
 
 bool TfServerSelect::eventFilter(QObject *watched, QEvent *event)

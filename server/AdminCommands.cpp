@@ -277,14 +277,24 @@ void AdminCommands::backupDatabase(const QString &name, const QString &file, con
 
 void AdminCommands::restoreDatabase(const QString &name, const QString &file, const QString &statement)
 {
+    requireAdministration(name, statement); // before anything is said about the file
+    QString backupFile;
+    try {
+        backupFile = m_server.backupFolder().source(file);
+    } catch (const SqlError &e) {
+        throw SqlError(e.message(), statement);
+    }
+    restoreFromFile(name, backupFile, statement);
+}
+
+void AdminCommands::restoreFromFile(const QString &name, const QString &backupFile, const QString &statement)
+{
     requireAdministration(name, statement);
     if (AppServer::isMaster(name))
         throw SqlError(QStringLiteral("the master database cannot be restored"), statement);
     if (m_session.currentDatabase().compare(name, Qt::CaseInsensitive) == 0)
         throw SqlError(QStringLiteral("database '%1' is in use by this connection").arg(name), statement);
-    QString backupFile;
     try {
-        backupFile = m_server.backupFolder().source(file);
         DatabaseFiles::checkBackup(backupFile); // refuse a stranger's file before ending anyone's work
     } catch (const SqlError &e) {
         throw SqlError(e.message(), statement);
@@ -294,7 +304,7 @@ void AdminCommands::restoreDatabase(const QString &name, const QString &file, co
     const auto release = qScopeGuard([&] { m_server.sessions().releaseExclusive(name); });
     m_server.endSessionsOn(name, &m_session, QStringLiteral("database %1 was restored").arg(name), statement);
     try {
-        DatabaseFiles::restore(backupFile, m_server.databaseFile(name));
+        DatabaseFiles::restoreChecked(backupFile, m_server.databaseFile(name));
     } catch (const SqlError &e) {
         throw SqlError(e.message(), statement);
     }

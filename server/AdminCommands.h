@@ -24,6 +24,9 @@ public:
     // command is recognised from the statement's tokens, never from words inside its literals or
     // names. checkOnly: only recognised and checked (a malformed command throws), not run.
     std::optional<SqlEngine::Outcome> tryRun(const QString &statement, bool checkOnly = false);
+    // The restore of a set from a file the server chose itself, with the checks of the command:
+    // the right to administer the set, an intact backup of ours, the set's other sessions ended.
+    void restoreFromFile(const QString &name, const QString &backupFile, const QString &statement);
 
 private:
     void backupDatabase(const QString &name, const QString &file, const QString &statement);

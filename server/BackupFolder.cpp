@@ -1,4 +1,5 @@
 #include "server/BackupFolder.h"
+#include "server/DataTransfer.h"
 #include "server/sql/DatabaseFiles.h"
 #include "server/sql/SqlError.h"
 #include "wire/BackupName.h"
@@ -88,8 +89,11 @@ QStringList BackupFolder::files() const
     QStringList names;
     const QDir root(m_root);
     QDirIterator it(m_root, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names.append(root.relativeFilePath(it.next()));
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (!file.endsWith(QLatin1String(TransferFile::kSuffix))) // a copy between servers, in transit
+            names.append(root.relativeFilePath(file));
+    }
     names.sort(Qt::CaseInsensitive);
     return names;
 }

@@ -26,14 +26,14 @@ constexpr qsizetype kGatherBelow = 64 * 1024;
 // instead of copying a result of many megabytes into its buffer. The header and the small parts
 // around them are gathered first: the socket writes each buffer it holds with a call of its own,
 // and a lookup's answer of a few dozen small parts would otherwise cost as many calls and packets.
-bool writeFrame(QTcpSocket &socket, const QList<QByteArray> &parts)
+bool writeFrame(QTcpSocket &socket, const QList<QByteArray> &parts, quint16 version = kProtocolVersion)
 {
     qsizetype size = 0;
     for (const QByteArray &part : parts)
         size += part.size();
     if (size > qsizetype(kMaxResponseBody))
         return writeFrame(socket, encodeResponseParts(Response::failure(QStringLiteral("the result is too large to send"))));
-    QByteArray gathered = frameHeader(quint32(size));
+    QByteArray gathered = frameHeader(quint32(size), version);
     const auto writeGathered = [&] {
         const bool written = gathered.isEmpty() || socket.write(gathered) == gathered.size();
         gathered = QByteArray();
@@ -106,6 +106,17 @@ bool overstayed(const ServerSettings &limits, Session &session, const QElapsedTi
                                           .arg(limits.idleTransactionLimit.count()));
 }
 
+// A client of another release is told why in the words of its own version, where that version
+// reads our answers, and then shown the door.
+void refuseOtherVersion(QTcpSocket &socket, const ProtocolVersionError &e)
+{
+    if (e.peerVersion() >= kOldestAnswerVersion && e.peerVersion() < kProtocolVersion)
+        writeFrame(socket, encodeResponseParts(Response::failure(e.message())), e.peerVersion());
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        socket.waitForDisconnected(1000);
+}
+
 } // namespace
 
 void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<std::atomic<bool>> &stopping)
@@ -136,6 +147,9 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
         try {
             if (!answerBuffered(socket, reader, *session, idle))
                 return;
+        } catch (const ProtocolVersionError &e) {
+            refuseOtherVersion(socket, e);
+            return;
         } catch (const WireError &) {
             // A broken frame ends this client's session only.
             socket.abort();

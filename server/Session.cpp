@@ -4,6 +4,7 @@
 #include "server/DatabaseLoginFile.h"
 #include "server/UserCheck.h"
 #include "wire/Logon.h"
+#include "wire/Transfer.h"
 #include "server/sql/StatementSplitter.h"
 #include "wire/Frame.h"
 
@@ -75,6 +76,8 @@ bool Session::end(const QString &reason)
         return false;
     m_engine.close();
     m_database.clear();
+    m_export.reset();
+    m_import.reset();
     m_server.sessions().leave(this);
     m_endedReason = reason;
     m_mutex.unlock();
@@ -222,6 +225,10 @@ Response Session::callMethod(const Request &request)
             return checkUser(request.args);
         if (named(method, LogonMethod::kDatabaseLogin))
             return databaseLogin(request.args);
+        if (named(method, TransferMethod::kExport))
+            return exportDatabase(request.args);
+        if (named(method, TransferMethod::kImport))
+            return importDatabase(request);
     } catch (const SqlError &e) {
         return Response::failure(e.fullText());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wire/Message.h"
+#include "server/DataTransfer.h"
 #include "server/SessionLogon.h"
 #include "server/sql/SqlEngine.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace qwn {
 
@@ -57,6 +59,12 @@ private:
     Response userLogon(const QStringList &args);
     Response checkUser(const QStringList &args);
     Response databaseLogin(const QStringList &args);
+    // The copy of an account set between servers (see wire/Transfer.h); SessionTransfer.cpp.
+    Response exportDatabase(const QStringList &args);
+    Response importDatabase(const Request &request);
+    Response importChunk(const QString &database, const Request &request);
+    Response restoreImported(const QString &database);
+    bool listedInCatalogue(const QString &database);
 
     AppServer &m_server;
     quint64 m_id;
@@ -66,6 +74,9 @@ private:
     SqlEngine m_engine;
     QString m_database;
     SessionLogon m_logon;
+    // A transfer's file lives as long as its transfer, at most as long as the session.
+    std::unique_ptr<DatabaseExport> m_export;
+    std::unique_ptr<DatabaseImport> m_import;
 };
 
 } // namespace qwn

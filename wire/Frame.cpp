@@ -4,12 +4,21 @@
 
 namespace qwn {
 
-QByteArray frameHeader(quint32 bodySize)
+ProtocolVersionError::ProtocolVersionError(quint16 peerVersion)
+    : WireError(QStringLiteral("the peer speaks protocol version %1 and this program version %2: install the same release of "
+                               "the client and the server")
+                    .arg(peerVersion)
+                    .arg(kProtocolVersion)),
+      m_peerVersion(peerVersion)
+{
+}
+
+QByteArray frameHeader(quint32 bodySize, quint16 version)
 {
     QByteArray header(kFrameHeaderSize, Qt::Uninitialized);
     header[0] = 'Q';
     header[1] = 'W';
-    qToBigEndian<quint16>(kProtocolVersion, header.data() + 2);
+    qToBigEndian<quint16>(version, header.data() + 2);
     qToBigEndian<quint32>(bodySize, header.data() + 4);
     return header;
 }
@@ -26,7 +35,7 @@ quint32 checkedBodyLength(const char *header, quint32 maxBody)
         throw WireError(QStringLiteral("not a QWN6100 frame"));
     const quint16 version = qFromBigEndian<quint16>(p + 2);
     if (version != kProtocolVersion)
-        throw WireError(QStringLiteral("unsupported protocol version %1").arg(version));
+        throw ProtocolVersionError(version);
     const quint32 length = qFromBigEndian<quint32>(p + 4);
     if (length > maxBody)
         throw WireError(QStringLiteral("frame of %1 bytes exceeds the limit of %2").arg(length).arg(maxBody));

@@ -18,16 +18,31 @@ public:
 };
 
 // A frame: "QW", protocol version (2 bytes), body length (4 bytes, big-endian), body.
-inline constexpr quint16 kProtocolVersion = 2; // 2: results travel column by column
+// 2: results travel column by column; 3: requests carry byte arguments.
+inline constexpr quint16 kProtocolVersion = 3;
+// The oldest version whose answers have today's form: a peer of it can read our refusal.
+inline constexpr quint16 kOldestAnswerVersion = 2;
 inline constexpr int kFrameHeaderSize = 8;
 // What the server accepts from a client: SQL texts and imports stay far below this.
 inline constexpr quint32 kMaxRequestBody = 16u * 1024 * 1024;
 // What a client accepts from the server: whole result sets.
 inline constexpr quint32 kMaxResponseBody = 1024u * 1024 * 1024;
 
+// A frame's header names a protocol version other than ours.
+class ProtocolVersionError : public WireError
+{
+public:
+    explicit ProtocolVersionError(quint16 peerVersion);
+    quint16 peerVersion() const { return m_peerVersion; }
+
+private:
+    quint16 m_peerVersion;
+};
+
 QByteArray frameBody(const QByteArray &body);
-// The header alone, for a large body sent after it without copying it into one frame.
-QByteArray frameHeader(quint32 bodySize);
+// The header alone, for a large body sent after it without copying it into one frame; version:
+// only to answer a peer of another version in words it reads.
+QByteArray frameHeader(quint32 bodySize, quint16 version = kProtocolVersion);
 // The body length a frame header announces; throws WireError on a header that is not ours or a
 // length beyond maxBody, before anything of that size is allocated.
 quint32 checkedBodyLength(const char *header, quint32 maxBody);

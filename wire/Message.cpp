@@ -276,22 +276,22 @@ QStringList readStrings(Reader &r)
 
 Request Request::hello(const QString &serverName, const QString &classId)
 {
-    return Request{Kind::Hello, serverName, classId, {}};
+    return Request{Kind::Hello, serverName, classId, {}, {}};
 }
 
 Request Request::open(const QString &provider, const QString &sql)
 {
-    return Request{Kind::Open, provider, sql, {}};
+    return Request{Kind::Open, provider, sql, {}, {}};
 }
 
 Request Request::execute(const QString &provider, const QString &sql)
 {
-    return Request{Kind::Execute, provider, sql, {}};
+    return Request{Kind::Execute, provider, sql, {}, {}};
 }
 
-Request Request::call(const QString &method, const QStringList &args)
+Request Request::call(const QString &method, const QStringList &args, const QList<QByteArray> &bytes)
 {
-    return Request{Kind::Call, method, QString(), args};
+    return Request{Kind::Call, method, QString(), args, bytes};
 }
 
 Response Response::failure(const QString &message)
@@ -309,6 +309,9 @@ QByteArray encodeRequest(const Request &request)
     w.text(request.provider);
     w.text(request.text);
     writeStrings(w, request.args);
+    w.u32(quint32(request.bytes.size()));
+    for (const QByteArray &b : request.bytes)
+        w.raw(b);
     return w.take();
 }
 
@@ -323,6 +326,9 @@ Request decodeRequest(const QByteArray &body)
     request.provider = r.text();
     request.text = r.text();
     request.args = readStrings(r);
+    const quint32 byteArguments = r.count(4);
+    for (quint32 i = 0; i < byteArguments; ++i)
+        request.bytes.append(r.raw());
     r.finish();
     return request;
 }

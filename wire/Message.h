@@ -21,11 +21,12 @@ struct Request
     QString provider;  // Open/Execute: the provider label; Call: the method name; Hello: the server name
     QString text;      // Open/Execute: the SQL text; Hello: the class identifier
     QStringList args;  // Call: the method's text arguments; Hello: the client's computer name (optional)
+    QList<QByteArray> bytes; // Call: the method's byte arguments (a chunk of a file in transit)
 
     static Request hello(const QString &serverName, const QString &classId);
     static Request open(const QString &provider, const QString &sql);
     static Request execute(const QString &provider, const QString &sql);
-    static Request call(const QString &method, const QStringList &args);
+    static Request call(const QString &method, const QStringList &args, const QList<QByteArray> &bytes = {});
 };
 
 struct Response

@@ -15,8 +15,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QSpinBox>
@@ -88,11 +89,14 @@ TfrmOPerInfo::TfrmOPerInfo(SocketConnection &connection, LoginState &login, QMdi
     m_pages->addTab(buildSystemPage(), QStringLiteral("系统设置"));
 
     auto *status = named<QStatusBar>("StatusBar1", this);
-    auto *hint = new QLabel(QStringLiteral("要隐藏部分进价、利润，此操作员必须去掉\"高级管理员\"权限；另特别注意：同一班次不要安排首尾次序相加相同的用户编号，"
-                                           "最好设置每用户首尾次序编号相加都不相同！"),
+    auto *hint = new QLabel(QStringLiteral("要隐藏部分进价、利润，此操作员必须去掉") + QStringLiteral("\"高级管理员\"")
+                                + QStringLiteral("权限；另特别注意：同一班次不要安排首尾次序相加相同的用户编号，最好设置每用户首尾次序编号相加都不相同！"),
                             status);
     status->setToolTip(QStringLiteral("如：AXXB和AXXXB，用户编号首尾次序相同，但AXXB和BXXXA，首尾次序就不相同了!"));
     status->addWidget(hint, 1);
+
+    entryFields({m_userId, m_userName, m_sex, m_birthday, m_workTime, m_diploma, m_tech, m_tel, m_address, m_invoiceNo});
+    entryFields({m_systemPassword});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 0);
@@ -139,6 +143,8 @@ QWidget *TfrmOPerInfo::buildParticulars()
     m_tech = named<QLineEdit>("edtTech", group);
     m_tel = named<QLineEdit>("edtTel", group);
     m_address = named<QLineEdit>("edtAddress", group);
+    for (QWidget *box : std::initializer_list<QWidget *>{m_userId, m_userName, m_sex, m_birthday, m_workTime, m_diploma, m_tech, m_tel, m_address})
+        box->setMinimumWidth(130);
     auto *form = new QFormLayout(group);
     form->addRow(QStringLiteral("用户编号"), m_userId);
     form->addRow(QStringLiteral("用户姓名"), m_userName);
@@ -230,7 +236,6 @@ QWidget *TfrmOPerInfo::buildMenuRights()
     m_menuRights->setFlow(QListView::LeftToRight);
     m_menuRights->setWrapping(true);
     m_menuRights->setResizeMode(QListView::Adjust);
-    m_menuRights->setUniformItemSizes(true);
     m_menuRights->installEventFilter(this);
     m_menuRights->setContextMenuPolicy(Qt::ActionsContextMenu);
     QAction *all = new QAction(QStringLiteral("全部选中"), m_menuRights);
@@ -539,27 +544,14 @@ void TfrmOPerInfo::printRights()
 {
     if (!Report::templateExists(kTemplate) || !m_list->active() || m_list->isEmpty())
         return;
-    const UserRecord user = m_users.currentUser();
-    const UserRecord edited = editedUser();
     ClientDataSet rights(&m_connection, QStringLiteral("UserQry"));
-    Report report;
     DataSetReportSource source(rights);
+    Report report;
     report.setDataSource(QStringLiteral("UserOperation"), &source);
-    const QList<std::pair<const char *, QString>> texts{
-        {"用户编号", user.userId}, {"用户姓名", user.userName}, {"电话", user.tel}, {"备注", user.address},
-        {"查询仓库", m_list->fieldByName(QStringLiteral("StoreHouseSale")).asString().trimmed()},
-        {"销售仓库", m_list->fieldByName(QStringLiteral("StoreHouseAllowSale")).asString().trimmed()},
-        {"性别", user.sex}, {"出生年月", user.birthday}, {"技术职称", user.tech}, {"文化程度", user.diploma},
-        {"CbxIncumbency", tick(m_incumbency)}, {"CbxEditInPrice", tick(m_editInPrice)}, {"cbxenDiscount", tick(m_allowDiscount)},
-        {"cbxAllowHang", tick(m_allowHang)}, {"cbxInStock_EnChangePrice", tick(m_inStockChangePrice)}, {"CbxShopman", tick(m_shopMan)},
-        {"编码", edited.invoiceNo},
-        {"受权操作", UserAdministration::menuRightsText(edited.menuFlags, true)},
-        {"限权操作", UserAdministration::menuRightsText(edited.menuFlags, false)}};
-    for (const auto &[name, value] : texts)
-        report.setVariable(QString::fromUtf8(name), value);
-    report.setVariable(QStringLiteral("数值"), m_divisor->value());
+    setPrintVariables(report);
     reportDataError(this, [&] {
-        rights.setCommandText(QStringLiteral("select * from UserOperation where UserID='") + quoteSqlText(user.userId) + QLatin1Char('\''));
+        rights.setCommandText(QStringLiteral("select * from UserOperation where UserID='") + quoteSqlText(m_users.currentUser().userId)
+                              + QLatin1Char('\''));
         rights.open();
         ReportResult result = report.loadTemplate(kTemplate, Report::MissingTemplate::Fail);
         if (result)
@@ -569,26 +561,38 @@ void TfrmOPerInfo::printRights()
     });
 }
 
-// ---- keyboard -------------------------------------------------------------------------------
+// The user's particulars as listed; the options, code, divisor and menu rights as the editor shows them.
+void TfrmOPerInfo::setPrintVariables(Report &report)
+{
+    const UserRecord user = m_users.currentUser();
+    const UserRecord edited = editedUser();
+    const auto stored = [this](const char *field) { return m_list->fieldByName(QLatin1String(field)).asString().trimmed(); };
+    const QList<std::pair<const char *, QString>> texts{
+        {"用户编号", user.userId}, {"用户姓名", user.userName}, {"电话", user.tel}, {"备注", user.address},
+        {"查询仓库", stored("StoreHouseSale")}, {"销售仓库", stored("StoreHouseAllowSale")},
+        {"性别", user.sex}, {"出生年月", user.birthday}, {"技术职称", user.tech}, {"文化程度", user.diploma},
+        {"CbxIncumbency", tick(m_incumbency)}, {"CbxEditInPrice", tick(m_editInPrice)}, {"cbxenDiscount", tick(m_allowDiscount)},
+        {"cbxAllowHang", tick(m_allowHang)}, {"cbxInStock_EnChangePrice", tick(m_inStockChangePrice)}, {"CbxShopman", tick(m_shopMan)},
+        {"编码", edited.invoiceNo},
+        {"受权操作", UserAdministration::menuRightsText(edited.menuFlags, true)},
+        {"限权操作", UserAdministration::menuRightsText(edited.menuFlags, false)}};
+    for (const auto &[name, value] : texts)
+        report.setVariable(QString::fromUtf8(name), value);
+    report.setVariable(QStringLiteral("数值"), m_divisor->value());
+}
+
+// ---- layout ---------------------------------------------------------------------------------
 
 bool TfrmOPerInfo::eventFilter(QObject *watched, QEvent *event)
 {
     // The menu-rights list keeps two columns at any width.
+    // The viewport is not resized yet when the list is, so the width comes from the event.
     if (watched == m_menuRights && event->type() == QEvent::Resize) {
-        const int width = (m_menuRights->viewport()->width() - 2) / 2;
-        m_menuRights->setGridSize(QSize(std::max(width, 60), m_menuRights->fontMetrics().height() + 6));
+        const int inner = static_cast<QResizeEvent *>(event)->size().width() - 2 * m_menuRights->frameWidth()
+                          - m_menuRights->verticalScrollBar()->sizeHint().width() - 4;
+        m_menuRights->setGridSize(QSize(std::max(inner / 2, 60), m_menuRights->fontMetrics().height() + 6));
     }
     return TMDIChild::eventFilter(watched, event);
-}
-
-void TfrmOPerInfo::keyPressEvent(QKeyEvent *event)
-{
-    // Enter moves on to the next control, as in every entry window.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !qobject_cast<QPushButton *>(focusWidget())) {
-        focusNextChild();
-        return;
-    }
-    TMDIChild::keyPressEvent(event);
 }
 
 } // namespace qwn

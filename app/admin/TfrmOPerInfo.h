@@ -17,6 +17,7 @@ namespace qwn {
 class ClientDataSet;
 class DataGrid;
 class ModuleRightsPanel;
+class Report;
 class SocketConnection;
 struct LoginState;
 
@@ -46,7 +47,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *buildUserPage();
@@ -66,6 +66,7 @@ private:
     void setRecordButtons(bool enabled);
     bool refused(const UserRefusal &refusal);
     void finishWrite();
+    void setPrintVariables(Report &report);
 
     SocketConnection &m_connection;
     LoginState &m_login;

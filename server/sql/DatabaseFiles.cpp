@@ -147,6 +147,11 @@ void checkBackup(const QString &backupPath)
 void restore(const QString &backupPath, const QString &databasePath)
 {
     checkBackup(backupPath);
+    restoreChecked(backupPath, databasePath);
+}
+
+void restoreChecked(const QString &backupPath, const QString &databasePath)
+{
     Handle from(backupPath, SQLITE_OPEN_READONLY);
     Handle to(databasePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     to.exec(QStringLiteral("PRAGMA journal_mode=WAL"));

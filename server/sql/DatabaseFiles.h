@@ -17,6 +17,8 @@ void create(const QString &path);
 void backup(const QString &databasePath, const QString &backupPath);
 // Refuses a file that is not an intact backup of ours before touching the database.
 void restore(const QString &backupPath, const QString &databasePath);
+// The same for a file that checkBackup() has just passed: a large set is not read through twice.
+void restoreChecked(const QString &backupPath, const QString &databasePath);
 void checkBackup(const QString &backupPath);
 void remove(const QString &path);
 // Checkpoints the write-ahead log and truncates it (the log clean-up).

@@ -6,6 +6,8 @@
 #include "common/widgets/MessageDialogs.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "app/TfServerSelect.h"
+#include "app/TfServerSelect000.h"
+#include "data/SocketConnection.h"
 #include "tests/support/TestAppPath.h"
 #include "app/TfrmMain.h"
 #include "app/ApplicationLook.h"
@@ -44,6 +46,34 @@ void shoot(const QString &name)
     QApplication::primaryScreen()->grabWindow(0).save(g_folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// The connection choice with the import chosen, and the account sets' chooser of the import (both
+// of its lists on this computer's server here).
+void importChoice()
+{
+    writeIniItem(QStringLiteral("LOGON"), QStringLiteral("SelectLogon"), QStringLiteral("2"));
+    TfServerSelect choice;
+    test::onNextModal([](QWidget *dialog) {
+        shoot(QStringLiteral("1b-TfServerSelect-import"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnExit"))->click();
+    });
+    choice.exec();
+    SocketConnection server;
+    SocketConnection local;
+    server.setLocal();
+    server.open();
+    local.setLocal();
+    local.open();
+    TfServerSelect000 chooser(server, local, QStringLiteral("192.168.1.5"));
+    if (!chooser.prepare())
+        return;
+    test::onNextModal([](QWidget *dialog) {
+        shoot(QStringLiteral("1c-TfServerSelect000"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+    });
+    chooser.exec();
+    writeIniItem(QStringLiteral("LOGON"), QStringLiteral("SelectLogon"), QStringLiteral("0"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -67,6 +97,7 @@ int main(int argc, char *argv[])
         dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
     });
     choice.exec();
+    importChoice();
 
     TfrmMain main;
     if (!main.formCreate())
@@ -120,6 +151,14 @@ int main(int argc, char *argv[])
                 tree->expandAll();
             shoot(QStringLiteral("3g-TfrmBasicInfoType-%1").arg(tab));
         }
+        // The node dialog, opened by 修改 on the selected node.
+        auto *tree = sub->widget()->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        test::onNextModal([](QWidget *dialog) {
+            shoot(QStringLiteral("3h-Tfflset"));
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        sub->widget()->findChild<QPushButton *>(QStringLiteral("btnChangeNode"))->click();
         sub->close();
     }
 

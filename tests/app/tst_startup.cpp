@@ -101,7 +101,7 @@ void TestStartup::serverSelectStoresEveryChange()
     auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("svrName"));
     auto *dontShow = dialog.findChild<QCheckBox *>(QStringLiteral("chkDontShow"));
     QVERIFY(local->isChecked());
-    QVERIFY(!import->isEnabled());
+    QVERIFY(import->isEnabled() && !import->isChecked());
     QCOMPARE(name->text(), QStringLiteral("SERVER01"));
     QVERIFY(!dontShow->isChecked());
     QVERIFY(!dialog.findChild<QLineEdit *>(QStringLiteral("usr"))->isVisibleTo(&dialog));

@@ -1,6 +1,8 @@
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/support/TestFiles.h"
 #include "tests/app/TestUsers.h"
 #include "tests/report/ReportTestSupport.h"
 #include "app/DatabaseMaintenance.h"
@@ -209,6 +211,11 @@ void TestOperInfoWindow::opensOnTheFirstUser()
     QVERIFY(!w.child<QPushButton>("BtnUserChange")->isEnabled());
     QVERIFY(w.child<QLineEdit>("edtUser")->text().isEmpty());
     QVERIFY(m_messages->shown().isEmpty());
+
+    // Its controls in order, as a reviewer reads them.
+    std::unique_ptr<QWidget> alone(window);
+    w.area.removeSubWindow(window);
+    test::compareWithGolden(test::windowSnapshot(alone.get()), QStringLiteral("tests/windows/golden/users_window.txt"));
 }
 
 void TestOperInfoWindow::withoutWarehousesBothListsStayEmpty()

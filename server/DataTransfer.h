@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QString>
+
+namespace qwn {
+
+class AppServer;
+
+// A fast cryptographic hash: it finds a file damaged in transit without slowing a large copy down.
+inline constexpr QCryptographicHash::Algorithm kTransferChecksum = QCryptographicHash::Blake2b_256;
+
+// The name itself when it may be copied between servers (the name pattern, never master); throws
+// SqlError naming the statement otherwise.
+const QString &checkedTransferName(const QString &database, const QString &statement);
+
+// A file of the backup folder that one transfer owns: the server names it, and it is removed with
+// the transfer whatever the outcome (also when the session drops half-way).
+class TransferFile
+{
+public:
+    // Throws SqlError when the backup folder cannot hold a new file.
+    TransferFile(const AppServer &server, const QString &kind);
+    ~TransferFile();
+    TransferFile(const TransferFile &) = delete;
+    TransferFile &operator=(const TransferFile &) = delete;
+
+    QString path() const { return m_path; }
+
+    // The suffix that marks these files, so that the backup dialogs do not offer them.
+    static constexpr char kSuffix[] = ".transfer";
+
+private:
+    QString m_path;
+};
+
+// The source side: a consistent backup of one account set, handed out chunk by chunk in order.
+class DatabaseExport
+{
+public:
+    // Checks the set (a listed account set, never master) and backs it up; throws SqlError.
+    DatabaseExport(AppServer &server, const QString &database, const QString &statement);
+
+    struct Chunk
+    {
+        qint64 fileSize = 0;
+        QByteArray bytes;
+        QString checksum; // with the last chunk only (hex)
+    };
+    // The chunk at offset, which must be where the last one ended; throws SqlError.
+    Chunk next(qint64 offset, const QString &statement);
+    bool finished() const { return m_position == m_size; }
+    QString database() const { return m_database; }
+
+private:
+    QString m_database;
+    TransferFile m_file;
+    QFile m_reader;
+    QCryptographicHash m_hash{kTransferChecksum};
+    qint64 m_size = 0;
+    qint64 m_position = 0;
+};
+
+// The target side: the chunks written in order into a file of the backup folder; the last one
+// makes the server verify the whole file before anything may be restored from it.
+class DatabaseImport
+{
+public:
+    // Checks the target (an existing set of this server, never master); throws SqlError.
+    DatabaseImport(AppServer &server, const QString &database, qint64 size, const QString &statement);
+
+    // Throws SqlError on a chunk out of order, too large, beyond the announced size, or a complete
+    // file that does not match the source's size and checksum or is no backup of ours.
+    void append(qint64 offset, const QByteArray &bytes, const QString &checksum, const QString &statement);
+    qint64 received() const { return m_received; }
+    bool verified() const { return m_verified; }
+    QString database() const { return m_database; }
+    QString file() const { return m_file.path(); }
+
+private:
+    void verify(const QString &checksum, const QString &statement);
+
+    QString m_database;
+    qint64 m_size;
+    TransferFile m_file;
+    QFile m_writer;
+    QCryptographicHash m_hash{kTransferChecksum};
+    qint64 m_received = 0;
+    bool m_verified = false;
+};
+
+} // namespace qwn

@@ -43,6 +43,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -235,6 +236,19 @@ double timed(const std::function<void()> &run)
     t.start();
     run();
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The processor time the calling thread spends on run, in ms.
+double cpuMs(const std::function<void()> &run)
+{
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    const double start = now();
+    run();
+    return now() - start;
 }
 
 std::vector<double> repeat(int n, const std::function<void()> &run, const std::function<void()> &after = {})
@@ -446,12 +460,18 @@ void openings(const QString &set, SocketConnection &local, SocketConnection &tcp
         ClientDataSet b(&tcp, QStringLiteral("UsersQuery"));
         a.setCommandText(QString::fromLatin1(sql));
         b.setCommandText(QString::fromLatin1(sql));
-        const double raw = median(repeat(g_runs, [&] { rawSelect(db, sql); }));
-        const double viaLocal = median(repeat(g_runs, [&] { a.open(); }, [&] { a.close(); }));
+        std::vector<double> rawCpu;
+        std::vector<double> localCpu;
+        const double raw = median(repeat(g_runs, [&] { rawCpu.push_back(cpuMs([&] { rawSelect(db, sql); })); }));
+        const double viaLocal = median(repeat(g_runs, [&] { localCpu.push_back(cpuMs([&] { a.open(); })); },
+                                              [&] { a.close(); }));
         const double viaTcp = median(repeat(g_runs, [&] { b.open(); }, [&] { b.close(); }));
-        std::printf("  repeated opens (median of %d):\n    raw SQLite     %8.1f ms\n", g_runs, raw);
-        std::printf("    in-process     %8.1f ms  %.2fx\n    TCP            %8.1f ms  %.2fx\n", viaLocal, viaLocal / raw,
-                    viaTcp, viaTcp / raw);
+        std::printf("  repeated opens (median of %d; in-process also as the thread's processor time, which waits "
+                    "for no other program):\n", g_runs);
+        std::printf("    raw SQLite     %8.1f ms          processor %8.1f ms\n", raw, median(rawCpu));
+        std::printf("    in-process     %8.1f ms  %.2fx  processor %8.1f ms  %.2fx\n", viaLocal, viaLocal / raw,
+                    median(localCpu), median(localCpu) / median(rawCpu));
+        std::printf("    TCP            %8.1f ms  %.2fx\n", viaTcp, viaTcp / raw);
     }
     sqlite3_close(db);
 }

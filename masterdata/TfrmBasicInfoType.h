@@ -88,7 +88,7 @@ private:
     bool askNode(bool nameOnly);
     CategoryTreeEditor::Selection selection() const;
     void addTreeNode(bool below);
-    void placeNewNode(const CategoryTreeEditor::Addition &addition, QTreeWidgetItem *parent, bool parentKnown);
+    void placeNewNode(const CategoryTreeEditor::Addition &addition, const QString &parentKey);
     void changeTreeNode();
     void renameTreeItem(const QString &oldId);
     void deleteTreeNode();

@@ -149,27 +149,20 @@ void TfrmBasicInfoType::addTreeNode(bool below)
     if (!askNode(true))
         return;
     m_nameedit->setText(FNodeName);
-    QTreeWidgetItem *current = m_treeView->currentItem();
-    QTreeWidgetItem *parent = nullptr;
-    bool parentKnown = true;
-    if (below) {
-        parent = current ? current : findCategoryNode(m_treeView, selection().id);
-        parentKnown = parent != nullptr;
-    } else if (current) {
-        parent = current->parent();
-    } else if (selection().pid != CategoryTree::kTopParent) {
-        parent = findCategoryNode(m_treeView, selection().pid);
-        parentKnown = parent != nullptr;
-    }
-    const auto addition = below ? m_tree.addBelowSelected(selection(), FNodeName) : m_tree.addBesideSelected(selection(), FNodeName);
-    placeNewNode(addition, parent, parentKnown);
+    const CategoryTreeEditor::Selection selected = selection();
+    if (below)
+        placeNewNode(m_tree.addBelowSelected(selected, FNodeName), selected.id);
+    else
+        placeNewNode(m_tree.addBesideSelected(selected, FNodeName), selected.pid);
 }
 
-void TfrmBasicInfoType::placeNewNode(const CategoryTreeEditor::Addition &addition, QTreeWidgetItem *parent, bool parentKnown)
+void TfrmBasicInfoType::placeNewNode(const CategoryTreeEditor::Addition &addition, const QString &parentKey)
 {
     switch (addition.outcome) {
     case CategoryTreeEditor::Addition::Added:
-        if (parentKnown) {
+        if (parentKey == CategoryTree::kTopParent) {
+            m_treeView->setCurrentItem(addCategoryNode(m_treeView, nullptr, FNodeName, addition.id));
+        } else if (QTreeWidgetItem *parent = findCategoryNode(m_treeView, parentKey)) {
             m_treeView->setCurrentItem(addCategoryNode(m_treeView, parent, FNodeName, addition.id));
         } else {
             run([this] { loadCategoryTree(m_treeView, m_connection); });

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <new>
 #include <poll.h>
 
@@ -18,8 +19,13 @@ namespace {
 // this ahead, so a connection holds at most one request body (kMaxRequestBody) and this much.
 constexpr qint64 kReadAhead = 256 * 1024;
 
-// The header and the parts of the body go out as they are: writing a whole QByteArray lets the
-// socket keep it instead of copying a result of many megabytes into its buffer.
+// Parts smaller than this are gathered into one write with their neighbours.
+constexpr qsizetype kGatherBelow = 64 * 1024;
+
+// Large parts of the body go out as they are: writing a whole QByteArray lets the socket keep it
+// instead of copying a result of many megabytes into its buffer. The header and the small parts
+// around them are gathered first: the socket writes each buffer it holds with a call of its own,
+// and a lookup's answer of a few dozen small parts would otherwise cost as many calls and packets.
 bool writeFrame(QTcpSocket &socket, const QList<QByteArray> &parts, quint16 version = kProtocolVersion)
 {
     qsizetype size = 0;
@@ -27,12 +33,22 @@ bool writeFrame(QTcpSocket &socket, const QList<QByteArray> &parts, quint16 vers
         size += part.size();
     if (size > qsizetype(kMaxResponseBody))
         return writeFrame(socket, encodeResponseParts(Response::failure(QStringLiteral("the result is too large to send"))));
-    if (socket.write(frameHeader(quint32(size), version)) != kFrameHeaderSize)
-        return false;
+    QByteArray gathered = frameHeader(quint32(size), version);
+    const auto writeGathered = [&] {
+        const bool written = gathered.isEmpty() || socket.write(gathered) == gathered.size();
+        gathered = QByteArray();
+        return written;
+    };
     for (const QByteArray &part : parts) {
-        if (!part.isEmpty() && socket.write(part) != part.size())
+        if (part.size() < kGatherBelow) {
+            gathered += part;
+            continue;
+        }
+        if (!writeGathered() || socket.write(part) != part.size())
             return false;
     }
+    if (!writeGathered())
+        return false;
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(30000))
             return false;
@@ -125,7 +141,9 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
         // Bytes already read are served first; only an empty buffer waits for more.
         if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(250))
             continue;
-        reader.append(socket.read(kReadAhead));
+        // Only what has arrived: asking for the whole read-ahead would allocate (and map) that
+        // much for every small request.
+        reader.append(socket.read(std::min(socket.bytesAvailable(), kReadAhead)));
         try {
             if (!answerBuffered(socket, reader, *session, idle))
                 return;

@@ -151,6 +151,14 @@ int main(int argc, char *argv[])
                 tree->expandAll();
             shoot(QStringLiteral("3g-TfrmBasicInfoType-%1").arg(tab));
         }
+        // The node dialog, opened by 修改 on the selected node.
+        auto *tree = sub->widget()->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        test::onNextModal([](QWidget *dialog) {
+            shoot(QStringLiteral("3h-Tfflset"));
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        sub->widget()->findChild<QPushButton *>(QStringLiteral("btnChangeNode"))->click();
         sub->close();
     }
 

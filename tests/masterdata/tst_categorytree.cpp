@@ -272,6 +272,8 @@ void TestCategoryTree::renumberingCarriesTheSubtree()
              QStringLiteral("000010000100001|0000100001|丸剂|2"), QStringLiteral("000010000100002|0000100001|片剂|2"),
              QStringLiteral("0000100002|00001|饮片|1"), QStringLiteral("00002|00000|西药|0"),
              QStringLiteral("0000200001|00002|针剂|1")});
+    c.execute(QStringLiteral("CommandQry"),
+              QStringLiteral("insert into DrugInfo (DrugName,id,pid,Leve) values ('六味地黄丸','000010000100001','0000100001',2)"));
     CategoryTreeEditor editor(c, set.login());
     QCOMPARE(editor.renumber(QStringLiteral("00001"), QStringLiteral("00005"), QStringLiteral("中药材"), QStringLiteral("00000")),
              CategoryTreeEditor::Renumbering::Changed);
@@ -288,6 +290,9 @@ void TestCategoryTree::renumberingCarriesTheSubtree()
              CategoryTreeEditor::Renumbering::Changed);
     QCOMPARE(tableRows(c).filter(QStringLiteral("|0000500009|")),
              (QStringList{QStringLiteral("000050000900001|0000500009|丸剂|2"), QStringLiteral("000050000900002|0000500009|片剂|2")}));
+    // Drugs keep the node they were numbered under.
+    const ResultSet drug = c.query(QStringLiteral("UserQry"), QStringLiteral("select id,pid from DrugInfo"));
+    QCOMPARE(drug.value(0, 0).toString() + QLatin1Char('|') + drug.value(0, 1).toString(), QStringLiteral("000010000100001|0000100001"));
 }
 
 QTEST_GUILESS_MAIN(TestCategoryTree)

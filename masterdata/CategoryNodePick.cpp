@@ -1,0 +1,40 @@
+#include "masterdata/CategoryNodePick.h"
+
+#include "common/TextRoutines.h"
+#include "data/DataError.h"
+#include "data/SocketConnection.h"
+#include "masterdata/CategoryPicks.h"
+#include "masterdata/CategoryTree.h"
+
+namespace qwn {
+
+QString pickCategoryNode(SocketConnection &connection, const LoginState &login, const QString &id)
+{
+    ResultSet rows;
+    try {
+        rows = connection.query(QStringLiteral("CommandQry"),
+                                QStringLiteral("select * from wpflset where id=") + sqlTextLiteral(id));
+    } catch (const DataError &) {
+        clearPickedClass();
+        throw;
+    }
+    if (rows.rowCount() == 0) { // the node was deleted since the tree was read
+        clearPickedClass();
+        return QString();
+    }
+    const QString nodeId = rows.value(0, QStringLiteral("id")).toString().trimmed();
+    const QString code = TreeIdToAutoCode(nodeId, login);
+    if (code.isEmpty()) {
+        gPickedClassCode.clear();
+        gPickedClassID.clear();
+        gPickedClassParentID.clear();
+        return code;
+    }
+    gPickedClassCode = code;
+    gPickedClassID = nodeId;
+    gPickedClassParentID = rows.value(0, QStringLiteral("pid")).toString().trimmed();
+    gPickedClassLevel = QString::number(rows.value(0, QStringLiteral("Leve")).toLongLong());
+    return code;
+}
+
+} // namespace qwn

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace qwn {
+
+class SocketConnection;
+struct LoginState;
+
+// The modal picker of a numbering-tree node: the chosen node's auto code (which the user may also
+// type) and the node itself are returned through CategoryPicks.h when the picker is confirmed;
+// any other way out empties them.
+class Tfrmseletreefl : public QDialog
+{
+    Q_OBJECT
+public:
+    Tfrmseletreefl(SocketConnection &connection, const LoginState &login, QWidget *parent = nullptr);
+
+    QTreeWidget *tree() const { return m_tree; }
+    QLineEdit *autoIdBox() const { return m_autoId; }
+
+    void loadTree();     // 读取
+    void confirm();      // 确 定
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLayout *buildButtons();
+    void selectNode();
+
+    SocketConnection &m_connection;
+    const LoginState &m_login;
+    QTreeWidget *m_tree;
+    QLineEdit *m_autoId;
+    bool FConfirmed = false;
+    bool m_loaded = false;
+};
+
+} // namespace qwn

@@ -8,6 +8,10 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace qwn::DatabaseFiles {
 
 namespace {
@@ -172,6 +176,48 @@ void restoreChecked(const QString &backupPath, const QString &databasePath)
     }
     copyPages(from, to, QStringLiteral("the restore"));
     to.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+namespace {
+
+bool syncFile(const QString &path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+} // namespace
+
+void replaceByChecked(const QString &backupPath, const QString &databasePath)
+{
+    bool single = false;
+    try {
+        // Folds the log into the set and leaves it as one file: a log left beside the set would
+        // be played into the file that replaces it. Refused while another handle holds the set.
+        Handle set(databasePath, SQLITE_OPEN_READWRITE);
+        single = set.scalar(QStringLiteral("PRAGMA journal_mode=DELETE")).compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+    } catch (const SqlError &) {
+    }
+    const QFileInfo set(databasePath);
+    if (!single || QFileInfo::exists(databasePath + QStringLiteral("-wal")) || QFileInfo::exists(databasePath + QStringLiteral("-journal"))
+        || !syncFile(backupPath, O_RDONLY)) {
+        restoreChecked(backupPath, databasePath);
+        return;
+    }
+    QFile::setPermissions(backupPath, set.permissions());
+    // One step: a break-off leaves either the old set or the new one, never part of each.
+    if (std::rename(QFile::encodeName(backupPath).constData(), QFile::encodeName(databasePath).constData()) != 0) {
+        restoreChecked(backupPath, databasePath);
+        return;
+    }
+    syncFile(set.absolutePath(), O_RDONLY | O_DIRECTORY);
+    QFile::remove(databasePath + QStringLiteral("-shm"));
+    Handle restored(databasePath, SQLITE_OPEN_READWRITE);
+    restored.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
 void remove(const QString &path)

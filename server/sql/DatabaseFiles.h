@@ -22,6 +22,11 @@ void backup(const QString &databasePath, const QString &backupPath, Durability d
 void restore(const QString &backupPath, const QString &databasePath);
 // The same for a file that checkBackup() has just passed: a large set is not read through twice.
 void restoreChecked(const QString &backupPath, const QString &databasePath);
+// For a checked file that is read nowhere else afterwards (a set copied in from another server):
+// the file itself becomes the database, moved over it in one step, so a large set is not written
+// a second time. Where it cannot be moved (another file system, a handle still on the database)
+// it is copied as restoreChecked() does, and stays where it was.
+void replaceByChecked(const QString &backupPath, const QString &databasePath);
 void checkBackup(const QString &backupPath);
 void remove(const QString &path);
 // Checkpoints the write-ahead log and truncates it (the log clean-up).

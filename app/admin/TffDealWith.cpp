@@ -124,6 +124,7 @@ TffDealWith::DatePair TffDealWith::addDatePair(const char *name, QWidget *parent
         *edit = named<QDateEdit>(editName.constData(), parent);
         (*edit)->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         (*edit)->setCalendarPopup(true);
+        (*edit)->setMinimumWidth((*edit)->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 40);
     }
     m_pairs << pair;
     return pair;

@@ -197,6 +197,17 @@ int main(int argc, char *argv[])
         sub->close();
     }
 
+    // Data maintenance, each of its pages.
+    test::onNextModal([](QWidget *dialog) {
+        auto *pages = dialog->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        for (int tab = 0; pages && tab < pages->count(); ++tab) {
+            pages->setCurrentIndex(tab);
+            shoot(QStringLiteral("3m-TffDealWith-%1").arg(tab + 1));
+        }
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    main.menuItem(QStringLiteral("数据维护"))->trigger();
+
     int i = 0;
     for (QAction *top : main.menuBar()->actions()) {
         QMenu *menu = top->menu();

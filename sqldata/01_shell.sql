@@ -75,5 +75,3 @@ CREATE TABLE SaleDetail2 (
     Remarks               varchar(500)
 )
 GO
-CREATE INDEX IX_SaleDetail2_SaleTime ON SaleDetail2 (SaleTime)
-GO

@@ -221,17 +221,23 @@ void TestRetailWindow::keys_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("to");
     QTest::addColumn<bool>("cashAfter");
+    QTest::addColumn<QString>("settings"); // beside the default ones
 
-    QTest::newRow("F4 to the pinyin box") << "EdtItemNO" << false << int(Qt::Key_F4) << "EdtPY_Code" << false;
-    QTest::newRow("F6 to the quantity") << "EdtItemNO" << false << int(Qt::Key_F6) << "EdtAmount" << false;
-    QTest::newRow("F9 to the price") << "EdtAmount" << false << int(Qt::Key_F9) << "EdtOutPrice" << false;
-    QTest::newRow("F7 to the card") << "EdtItemNO" << false << int(Qt::Key_F7) << "Edit6" << false;
-    QTest::newRow("F3 to the bar code") << "EdtOutPrice" << false << int(Qt::Key_F3) << "EdtItemNO" << false;
-    QTest::newRow("F8 opens the cash panel") << "EdtItemNO" << false << int(Qt::Key_F8) << "EdtXianjin" << true;
-    QTest::newRow("Enter in an empty bar code") << "EdtItemNO" << false << int(Qt::Key_Return) << "EdtXianjin" << true;
-    QTest::newRow("F6 ignored while paying") << "EdtXianjin" << true << int(Qt::Key_F6) << "EdtXianjin" << true;
-    QTest::newRow("Esc hides the cash panel") << "EdtXianjin" << true << int(Qt::Key_Escape) << "EdtItemNO" << false;
-    QTest::newRow("Enter in the quantity") << "EdtAmount" << false << int(Qt::Key_Return) << "BtnDrugInfoAdd" << false;
+    QTest::newRow("F4 to the pinyin box") << "EdtItemNO" << false << int(Qt::Key_F4) << "EdtPY_Code" << false << "";
+    QTest::newRow("F6 to the quantity") << "EdtItemNO" << false << int(Qt::Key_F6) << "EdtAmount" << false << "";
+    QTest::newRow("F9 to the price") << "EdtAmount" << false << int(Qt::Key_F9) << "EdtOutPrice" << false << "";
+    QTest::newRow("F7 to the card") << "EdtItemNO" << false << int(Qt::Key_F7) << "Edit6" << false << "";
+    QTest::newRow("F3 to the bar code") << "EdtOutPrice" << false << int(Qt::Key_F3) << "EdtItemNO" << false << "";
+    QTest::newRow("F8 opens the cash panel") << "EdtItemNO" << false << int(Qt::Key_F8) << "EdtXianjin" << true << "";
+    QTest::newRow("Enter in an empty bar code") << "EdtItemNO" << false << int(Qt::Key_Return) << "EdtXianjin" << true << "";
+    QTest::newRow("F6 ignored while paying") << "EdtXianjin" << true << int(Qt::Key_F6) << "EdtXianjin" << true << "";
+    QTest::newRow("Esc hides the cash panel") << "EdtXianjin" << true << int(Qt::Key_Escape) << "EdtItemNO" << false << "";
+    QTest::newRow("Enter in the quantity") << "EdtAmount" << false << int(Qt::Key_Return) << "BtnDrugInfoAdd" << false << "";
+    QTest::newRow("Enter in the quantity, 手动回车键") << "EdtAmount" << false << int(Qt::Key_Return) << "EdtOutPrice" << false
+                                                  << "ckHand=1\n";
+    QTest::newRow("Enter in the price, discount allowed") << "EdtOutPrice" << false << int(Qt::Key_Return) << "edtZK" << false << "";
+    QTest::newRow("F4 in entry mode 2") << "EdtItemNO" << false << int(Qt::Key_F4) << "EdtItemNO" << false << "i_sele_type=2\n";
+    QTest::newRow("main keyboard + is typed") << "EdtAmount" << false << int(Qt::Key_Plus) << "EdtAmount" << false << "";
 }
 
 void TestRetailWindow::keys()
@@ -241,7 +247,11 @@ void TestRetailWindow::keys()
     QFETCH(int, key);
     QFETCH(QString, to);
     QFETCH(bool, cashAfter);
-    Till till;
+    QFETCH(QString, settings);
+    Till till(kDefaultIni + settings, QStringLiteral("'A','AB'"), QString(), [](LoginState &login) {
+        login.FAllowDiscount = QStringLiteral("1");
+        login.FMayChangeSalePrice = true;
+    });
     till.waitForSaleTab();
     if (cashShown)
         QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);

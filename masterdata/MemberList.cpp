@@ -41,7 +41,7 @@ QString MemberList::searchStatement(MemberSearch search, const QString &likePref
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return QString();
-    const auto prefixed = [&](const char *column, const QString &pattern, const char *order) {
+    const auto prefixed = [&](const char *column, const QString &pattern, const char *order) -> QString {
         return QStringLiteral("Select * from Customer Where  ") + QLatin1String(column) + QStringLiteral(" like '")
                + quoteSqlText(pattern) + QStringLiteral("%'Order by ") + QLatin1String(order);
     };

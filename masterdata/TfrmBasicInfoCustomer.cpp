@@ -104,6 +104,7 @@ QWidget *TfrmBasicInfoCustomer::buildToolPanel(QWidget *page)
 {
     auto *panel = named<QWidget>("Panel1", page);
     m_searchLabel = named<QLabel>("lblFindType", panel, MemberList::caption(m_search));
+    auto *hint = new QLabel(QStringLiteral("(F3进行切换)"), panel);
     m_code = named<QLineEdit>("edtCode", panel);
     m_code->installEventFilter(this);
     entryFields({m_code}, EnterKey::Stays);
@@ -131,7 +132,7 @@ QWidget *TfrmBasicInfoCustomer::buildToolPanel(QWidget *page)
     layout->setContentsMargins(0, 0, 0, 0);
     auto *search = new QHBoxLayout;
     search->addWidget(m_searchLabel);
-    search->addWidget(new QLabel(QStringLiteral("(F3进行切换)"), panel));
+    search->addWidget(hint);
     search->addWidget(m_code, 1);
     layout->addLayout(search, 0, 0, 1, 4);
     // The list's own buttons beside the search, the actions on all members below them.

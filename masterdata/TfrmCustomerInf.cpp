@@ -86,8 +86,8 @@ TfrmCustomerInf::TfrmCustomerInf(SocketConnection &connection, MemberList &list,
     int row = 0;
     int pair = 0;
     for (const Box &spec : boxes()) {
-        QWidget *control = makeBox(spec);
         auto *label = new QLabel(spec.caption, this);
+        QWidget *control = makeBox(spec);
         label->setBuddy(control);
         if (spec.wide && pair == 1) {
             ++row;

@@ -38,8 +38,8 @@ namespace {
 
 QList<GridColumn> memberColumns()
 {
-    const auto column = [](const char *field, const char *title, int width) {
-        return GridColumn(QLatin1String(field), QString::fromUtf8(title), width);
+    const auto column = [](const char *field, const char *title, int width, const char *format = "") {
+        return GridColumn(QLatin1String(field), QString::fromUtf8(title), width, QLatin1String(format));
     };
     return {column("CarID", "编号", 70).withFooter(GridFooter::fixed(QStringLiteral("合计"))),
             column("InsureID", "会员卡号", 100).withFooter(GridFooter::count()),
@@ -51,10 +51,10 @@ QList<GridColumn> memberColumns()
             column("Address", "地址", 160),
             column("Tel", "电话", 100),
             column("PY_Code", "拼音编码", 70),
-            column("Receive", "应收款项", 75).withFooter(GridFooter::sum()),
-            column("Pay", "应付款项", 75).withFooter(GridFooter::sum()),
-            column("Credit", "信用额度", 70),
-            column("Consume", "总消费", 80).withFooter(GridFooter::sum()),
+            column("Receive", "应收款项", 75, "0.00").withFooter(GridFooter::sum()),
+            column("Pay", "应付款项", 75, "0.00").withFooter(GridFooter::sum()),
+            column("Credit", "信用额度", 70, "0.00"),
+            column("Consume", "总消费", 80, "0.00").withFooter(GridFooter::sum()),
             column("ConsumePoint", "积分", 60).withFooter(GridFooter::sum()),
             column("Useable", "使用", 40).withFooter(GridFooter::sum()),
             column("DisCount", "折扣率", 55),

@@ -170,7 +170,7 @@ QWidget *TfrmCustomerInf::makeBox(const Box &spec)
         if (spec.kind == Box::Points) {
             line->setReadOnly(true);
             QPalette palette = line->palette();
-            palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
+            palette.setColor(QPalette::Base, QColor(255, 255, 225)); // the colour of tool tips: shown, not typed
             line->setPalette(palette);
         }
         if (spec.kind == Box::Money || spec.kind == Box::Whole || qstrcmp(spec.column, "Name") == 0)

@@ -412,7 +412,7 @@ void TestMemberWindows::memberListOpensEmpty()
     QVERIFY(enabled(window, "bConfig") && enabled(window, "BtnCusDel"));
     QCOMPARE(grid->footerText(0, 0), QStringLiteral("合计"));
     QCOMPARE(grid->footerText(0, 1), QStringLiteral("3"));
-    QCOMPARE(grid->footerText(0, grid->columnOfField(QStringLiteral("Receive"))), QStringLiteral("12.5"));
+    QCOMPARE(grid->footerText(0, grid->columnOfField(QStringLiteral("Receive"))), QStringLiteral("12.50"));
     // A card not in use is drawn in red.
     const auto colour = [grid](int row) { return grid->gridModel()->data(grid->gridModel()->index(row, 3), Qt::ForegroundRole); };
     QVERIFY(!colour(0).isValid());

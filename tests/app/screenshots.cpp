@@ -197,6 +197,25 @@ int main(int argc, char *argv[])
         sub->close();
     }
 
+    // The employees over two rows, and the bulletin board with a notice of today and an older one.
+    for (const char *statement :
+         {"insert into employee (UserID,UserName,UserSex,Diploma,ID,BankID,Birthday,WorkTime,Tech,Tel,Specialty,GraduateTime,"
+          "GraduateSchool,InTime,ZYZG,ZGZS,Address,Remark) values ('E01','张三','男','本科','440101198001011234',"
+          "'6222021234567890','1980-01','12','主管药师','020-81234567','药学','2002-07','中山大学','2003-03','执业药师',"
+          "'ZY2003001','广州市越秀区东风路1号','店长')",
+          "insert into employee (UserID,UserName,UserSex,Diploma,Tel,InTime) values ('E02','李四','女','大专','13800138000','2019-06')",
+          "insert into GongGao (zhuti,rq,content) values ('月底盘点','2024-05-03','五月三十一日闭店盘点，全体参加')"})
+        set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    set.connection().execute(QStringLiteral("CommandQry"),
+                             QStringLiteral("insert into GongGao (zhuti,rq,content) values ('新药到货','")
+                                 + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("','阿莫西林胶囊已到货')"));
+    main.menuItem(QStringLiteral("内部职员管理"))->trigger();
+    shoot(QStringLiteral("3m-TfrmOPerInfoEmployee"));
+    main.menuItem(QStringLiteral("公告板"))->trigger();
+    shoot(QStringLiteral("3n-TfrmGongGao"));
+    for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+        sub->close();
+
     // The card types and the members over a few rows (one card disabled), each with its editor.
     for (const char *statement :
          {"insert into viptype (vipName,zk,isusehy,remark) values ('金卡',90,0,'九折优惠'),('银卡',100,1,'按会员价')",
@@ -207,10 +226,10 @@ int main(int argc, char *argv[])
         set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
     main.menuItem(QStringLiteral("VIP卡类型设置"))->trigger();
     if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
-        shoot(QStringLiteral("3m-TfrmBasicInfoViptype"));
+        shoot(QStringLiteral("3o-TfrmBasicInfoViptype"));
         test::onNextModal([](QWidget *editor) {
             settle(50);
-            shoot(QStringLiteral("3n-TfrmAddVIPtype"));
+            shoot(QStringLiteral("3p-TfrmAddVIPtype"));
             editor->findChild<QPushButton *>(QStringLiteral("btnBack"))->click();
         });
         sub->widget()->findChild<QPushButton *>(QStringLiteral("bConfig"))->click();
@@ -219,10 +238,10 @@ int main(int argc, char *argv[])
     main.menuItem(QStringLiteral("N113Click"))->trigger();
     if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
         sub->widget()->findChild<QPushButton *>(QStringLiteral("btnShowAll"))->click();
-        shoot(QStringLiteral("3o-TfrmBasicInfoCustomer"));
+        shoot(QStringLiteral("3q-TfrmBasicInfoCustomer"));
         test::onNextModal([](QWidget *editor) {
             settle(50);
-            shoot(QStringLiteral("3p-TfrmCustomerInf"));
+            shoot(QStringLiteral("3r-TfrmCustomerInf"));
             editor->findChild<QPushButton *>(QStringLiteral("btnBack"))->click();
         });
         sub->widget()->findChild<QPushButton *>(QStringLiteral("bConfig"))->click();

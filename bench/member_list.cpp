@@ -11,7 +11,6 @@
 #include "data/ClientDataSet.h"
 #include "masterdata/MemberImport.h"
 #include "masterdata/MemberList.h"
-#include "platform/sheet/SheetReader.h"
 #include "platform/sheet/XlsxWriter.h"
 #include "tests/support/AccountSetFixture.h"
 
@@ -93,16 +92,15 @@ void rawImport(const QString &file, const QList<QStringList> &rows)
           db, "create");
     sqlite3_stmt *insert = nullptr;
     check(sqlite3_prepare_v2(db,
-                             "insert into Customer (Name,InsureID,CarID,vipname,Remark,DisCount,sex,id,Address,Tel,PY_Code,Receive,Pay,"
+                             "insert into Customer (InsureID,Name,CarID,vipname,Remark,DisCount,sex,id,Address,Tel,PY_Code,Receive,Pay,"
                              "Credit,Consume,LowPoint,CountPoint,ConsumePoint,Useable) select ?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,? "
-                             "where not exists (select 1 from Customer where InsureID=?2)",
+                             "where not exists (select 1 from Customer where InsureID=?1)",
                              -1, &insert, nullptr),
           db, "prepare");
-    // Sheet column of each parameter, in the insert's order.
-    const int from[] = {3, 1, 0, 2, 18, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 14, 15};
-    for (qsizetype r = 1; r < rows.size(); ++r) {
+    // The rows as the import reads them: its columns in the insert's order.
+    for (qsizetype r = 0; r < rows.size(); ++r) {
         for (int p = 0; p < 19; ++p) {
-            const QByteArray text = rows.at(r).value(from[p]).toUtf8();
+            const QByteArray text = rows.at(r).value(p).toUtf8();
             sqlite3_bind_text(insert, p + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         }
         check(sqlite3_step(insert), db, "insert");
@@ -174,7 +172,7 @@ int main(int argc, char *argv[])
     // The import, once: it adds the members to the account set.
     QList<QStringList> rows;
     qint64 added = 0;
-    const double read = millisecondsOf([&] { rows = SheetReader::read(sheet, SheetChoice::Active); });
+    const double read = millisecondsOf([&] { rows = MemberImport::read(sheet); });
     const double insert = millisecondsOf([&] { added = MemberImport::importNew(c, rows); });
     const double raw = best(repetitions, [&] { rawImport(work.filePath(QStringLiteral("raw.db")), rows); });
     std::printf("import of %d rows: read %.0f ms + insert %.0f ms = %.0f ms (%lld added); raw SQLite inserts %.0f ms; "
@@ -185,7 +183,7 @@ int main(int argc, char *argv[])
     if (listRows > importRows) {
         const QString more = work.filePath(QStringLiteral("more.xlsx"));
         writeSheet(more, listRows - importRows, importRows);
-        MemberImport::importNew(c, SheetReader::read(more, SheetChoice::Active));
+        MemberImport::importNew(c, MemberImport::read(more));
     }
     const QString file = QDir(set.home().dataFolder()).filePath(set.databaseName().toLower() + QStringLiteral(".db"));
     ClientDataSet list(&c, QStringLiteral("CommandQuery"));

@@ -1,6 +1,5 @@
 #include "masterdata/TfrmBasicInfoCustomer.h"
 
-#include "common/SheetImport.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FileDialogs.h"
@@ -19,7 +18,6 @@
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
 #include "platform/sheet/SheetError.h"
-#include "platform/sheet/SheetReader.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -391,15 +389,12 @@ void TfrmBasicInfoCustomer::importMembers()
     qint64 added = 0;
     try {
         WaitWindowScope wait(QStringLiteral("正在导入数据......"));
-        const QList<QStringList> rows = SheetReader::read(file, SheetChoice::Active);
+        const QList<QStringList> rows = MemberImport::read(file);
         if (answer == MsgYes)
             added = MemberImport::importNew(*m_context.connection, rows);
         else
-            MemberImport::check(rows);
+            MemberImport::statements(rows);
     } catch (const SheetError &e) {
-        failed(e.message());
-        return;
-    } catch (const SheetImportError &e) {
         failed(e.message());
         return;
     } catch (const DataError &e) {

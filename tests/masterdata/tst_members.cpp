@@ -1,4 +1,3 @@
-#include "common/SheetImport.h"
 #include "data/ClientDataSet.h"
 #include "masterdata/CustomerReceivableText.h"
 #include "masterdata/MemberBatch.h"
@@ -7,7 +6,7 @@
 #include "masterdata/MemberSaving.h"
 #include "masterdata/VipTypeList.h"
 #include "masterdata/VipTypeSaving.h"
-#include "platform/sheet/SheetReader.h"
+#include "platform/sheet/SheetError.h"
 #include "platform/sheet/TableExport.h"
 #include "platform/sheet/XlsxWriter.h"
 #include "tests/support/AccountSetFixture.h"
@@ -488,10 +487,9 @@ void TestMembers::importSheets()
     SocketConnection &c = set.connection();
     c.execute(kSql, QStringLiteral("insert into Customer (Name,InsureID,Useable,ConsumePoint) values ('老会员','7001',1,7)"));
     QTemporaryDir dir;
-    const QList<QStringList> read = SheetReader::read(writeSheet(dir, kind, rows), SheetChoice::Active);
     try {
-        QCOMPARE(MemberImport::importNew(c, read), added);
-    } catch (const SheetImportError &e) {
+        QCOMPARE(MemberImport::importNew(c, MemberImport::read(writeSheet(dir, kind, rows))), added);
+    } catch (const SheetError &e) {
         QVERIFY2(added == -1, qPrintable(e.message()));
     }
     QStringList members;

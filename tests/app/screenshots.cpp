@@ -11,6 +11,7 @@
 #include "tests/support/TestAppPath.h"
 #include "app/TfrmMain.h"
 #include "app/ApplicationLook.h"
+#include "platform/grid/DataGrid.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -124,14 +125,35 @@ int main(int argc, char *argv[])
     shoot(QStringLiteral("3d-cascaded"));
     for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
         sub->close();
+    // The users window over two warehouses and a cashier, each of its tabs, and the picker of
+    // withheld names; the warehouses go again before the warehouse window's picture.
+    for (const char *statement :
+         {"insert into Cabinet (Name) values ('药房')", "insert into Cabinet (Name) values ('中药库')",
+          "insert into UserInfo (UserID,UserName,UserPsw,UserSex,Diploma,Tel,Incumbency,ShopMan,Oper,StoreHouseSale,"
+          "StoreHouseAllowSale,InVoiceNo) values ('S01','王收银','','女','大专','0571-8888','是','否','8000000000000000000',"
+          "'''全部仓库'',''药房'',''中药库''','''药房''','')",
+          "insert into UserOperation (UserID,Menu_Item,Add_it,delete_it,config_it,print_it,exp_it,content) "
+          "values ('S01','药品销售查询',0,0,0,1,0,'含税进价;利润;')"})
+        set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
     main.menuItem(QStringLiteral("用户及权限管理"))->trigger();
-    shoot(QStringLiteral("3e-TfrmOPerInfo"));
     if (auto *pages = main.findChild<QTabWidget *>(QStringLiteral("PageControl1"))) {
+        if (auto *users = pages->findChild<DataGrid *>(QStringLiteral("DBGrid1")))
+            users->setCurrentRow(1);
+        shoot(QStringLiteral("3e-TfrmOPerInfo"));
         pages->setCurrentIndex(1);
         shoot(QStringLiteral("3f-TfrmOPerInfo-rights"));
+        test::onNextModal([](QWidget *picker) {
+            shoot(QStringLiteral("3f-TfrmLimitOperation"));
+            picker->close();
+        });
+        if (auto *more = pages->findChild<QPushButton *>(QStringLiteral("btnMore_1")))
+            more->click();
+        pages->setCurrentIndex(2);
+        shoot(QStringLiteral("3f-TfrmOPerInfo-system"));
     }
     for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
         sub->close();
+    set.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("delete from Cabinet"));
 
     // The category window over a few rows, each of its tabs.
     for (const char *statement :

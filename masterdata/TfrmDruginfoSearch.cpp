@@ -43,9 +43,9 @@ TfrmDruginfoSearch::TfrmDruginfoSearch(const WindowContext &context, QWidget *ow
     add->setText(QStringLiteral("新增"));
     add->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(add, &QToolButton::clicked, this, &TfrmDruginfoSearch::addDrug);
-    buildLayout({{QStringLiteral("DrugNo"), QStringLiteral("编号"), 50},
+    buildLayout({{QStringLiteral("DrugNo"), QStringLiteral("编号"), 70},
                  {QStringLiteral("DrugName"), QStringLiteral("通用名"), 138},
-                 {QStringLiteral("DrugSpec"), QStringLiteral("规格"), 60},
+                 {QStringLiteral("DrugSpec"), QStringLiteral("规格"), 90},
                  {QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 147},
                  {QStringLiteral("MedicamentType"), QStringLiteral("剂型"), 80},
                  {QStringLiteral("DrugUnit"), QStringLiteral("单位"), 60},

@@ -16,7 +16,7 @@ TfrmStockSearch::TfrmStockSearch(const WindowContext &context, QWidget *owner) :
         m_invoiceNo = context.login->FUserInvoiceNo;
     buildLayout({{QStringLiteral("DrugNo"), QStringLiteral("编号"), 70},
                  {QStringLiteral("DrugName"), QStringLiteral("通用名"), 130},
-                 {QStringLiteral("DrugSpec"), QStringLiteral("规格"), 70},
+                 {QStringLiteral("DrugSpec"), QStringLiteral("规格"), 90},
                  {QStringLiteral("InStocktime"), QStringLiteral("入库时间"), 80, QStringLiteral("yyyy-mm-dd")},
                  {QStringLiteral("ValidTime"), QStringLiteral("有效期"), 80, QStringLiteral("yyyy-mm-dd")},
                  {QStringLiteral("PasselNO"), QStringLiteral("批号"), 70},

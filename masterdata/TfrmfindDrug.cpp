@@ -107,7 +107,7 @@ TfrmfindDrug::TfrmfindDrug(SocketConnection &connection, const WorkstationSettin
                         {QStringLiteral("InstockTotal"), QStringLiteral("数量"), 55},
                         {QStringLiteral("RetailMoney"), QStringLiteral("销售价格"), 65},
                         {QStringLiteral("CabinetName"), QStringLiteral("仓库"), 60},
-                        {QStringLiteral("DrugSpec"), QStringLiteral("规格"), 70},
+                        {QStringLiteral("DrugSpec"), QStringLiteral("规格"), 90},
                         {QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 130},
                         {QStringLiteral("ValidTime"), QStringLiteral("有效期"), 80, QStringLiteral("yyyy-mm-dd")}});
     m_grid->setAlternateRowColor(QColor(255, 255, 225)); // the tooltip yellow on every second row

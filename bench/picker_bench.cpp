@@ -192,6 +192,11 @@ int main(int argc, char *argv[])
                                     QString(), QStringLiteral(" order by D.DrugName")));
            }));
 
+    // Where the time of the large list goes: the statement through the connection alone.
+    const QString everyBatch = stock.result()->commandText();
+    report("  of it: the statement through the connection", rows, measure([&] { c.query(QStringLiteral("UserQry"), everyBatch); }),
+           0);
+
     TfrmfindDrug finder(c, plain);
     StockFinderCaller caller;
     finder.setCaller(&caller);

@@ -114,20 +114,20 @@ void shootPickers(TfrmMain &main, SocketConnection &connection)
     TfrmStockSearch stockSearch(context, &main);
     stockSearch.setSearchText(QStringLiteral("a"));
     test::onNextModal([](QWidget *dialog) {
-        shoot(QStringLiteral("3m-TfrmStockSearch"));
+        shoot(QStringLiteral("3p-TfrmStockSearch"));
         qobject_cast<QDialog *>(dialog)->reject();
     });
     stockSearch.exec();
     TfrmDruginfoSearch drugSearch(context, &main);
     drugSearch.setSearchText(QStringLiteral("a"));
     test::onNextModal([](QWidget *dialog) {
-        shoot(QStringLiteral("3n-TfrmDruginfoSearch"));
+        shoot(QStringLiteral("3q-TfrmDruginfoSearch"));
         qobject_cast<QDialog *>(dialog)->reject();
     });
     drugSearch.exec();
     StockFinderCaller caller;
     test::onNextModal([](QWidget *dialog) {
-        shoot(QStringLiteral("3o-TfrmfindDrug"));
+        shoot(QStringLiteral("3r-TfrmfindDrug"));
         qobject_cast<QDialog *>(dialog)->reject();
     });
     TfrmfindDrug::createShared(main.connection(), main.settings(), &main)->pick(caller, kCallerRetailpf);
@@ -255,6 +255,36 @@ int main(int argc, char *argv[])
         sub->widget()->findChild<QPushButton *>(QStringLiteral("btnChange"))->click();
         sub->close();
     }
+
+    // The employees over two rows, and the bulletin board with a notice of today and an older one.
+    for (const char *statement :
+         {"insert into employee (UserID,UserName,UserSex,Diploma,ID,BankID,Birthday,WorkTime,Tech,Tel,Specialty,GraduateTime,"
+          "GraduateSchool,InTime,ZYZG,ZGZS,Address,Remark) values ('E01','张三','男','本科','440101198001011234',"
+          "'6222021234567890','1980-01','12','主管药师','020-81234567','药学','2002-07','中山大学','2003-03','执业药师',"
+          "'ZY2003001','广州市越秀区东风路1号','店长')",
+          "insert into employee (UserID,UserName,UserSex,Diploma,Tel,InTime) values ('E02','李四','女','大专','13800138000','2019-06')",
+          "insert into GongGao (zhuti,rq,content) values ('月底盘点','2024-05-03','五月三十一日闭店盘点，全体参加')"})
+        set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    set.connection().execute(QStringLiteral("CommandQry"),
+                             QStringLiteral("insert into GongGao (zhuti,rq,content) values ('新药到货','")
+                                 + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("','阿莫西林胶囊已到货')"));
+    main.menuItem(QStringLiteral("内部职员管理"))->trigger();
+    shoot(QStringLiteral("3m-TfrmOPerInfoEmployee"));
+    main.menuItem(QStringLiteral("公告板"))->trigger();
+    shoot(QStringLiteral("3n-TfrmGongGao"));
+    for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+        sub->close();
+
+    // Data maintenance, each of its pages.
+    test::onNextModal([](QWidget *dialog) {
+        auto *pages = dialog->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        for (int tab = 0; pages && tab < pages->count(); ++tab) {
+            pages->setCurrentIndex(tab);
+            shoot(QStringLiteral("3o-TffDealWith-%1").arg(tab + 1));
+        }
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    main.menuItem(QStringLiteral("数据维护"))->trigger();
 
     shootPickers(main, set.connection());
 

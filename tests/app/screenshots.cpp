@@ -11,9 +11,15 @@
 #include "tests/support/TestAppPath.h"
 #include "app/TfrmMain.h"
 #include "app/ApplicationLook.h"
+#include "common/widgets/WindowContext.h"
+#include "masterdata/StockFinderCaller.h"
+#include "masterdata/TfrmDruginfoSearch.h"
+#include "masterdata/TfrmStockSearch.h"
+#include "masterdata/TfrmfindDrug.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -73,6 +79,59 @@ void importChoice()
     });
     chooser.exec();
     writeIniItem(QStringLiteral("LOGON"), QStringLiteral("SelectLogon"), QStringLiteral("0"));
+}
+
+// The drug and stock-batch pickers over a few drugs and batches, each opened as a bill window
+// opens it: the stock search picker and the drug picker with a text typed, the finder for a new
+// line of the wholesale cash sale.
+void shootPickers(TfrmMain &main, SocketConnection &connection)
+{
+    const QString valid = QDate::currentDate().addDays(400).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString near = QDate::currentDate().addDays(20).toString(QStringLiteral("yyyy-MM-dd"));
+    for (const char *statement :
+         {"insert into Cabinet (Name) values ('门店')",
+          "insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,DrugUnit,Item_Code,Manufacturer,MedicamentType,isChecked,"
+          "RetailMoney,TradePrice,TradePrice2) values ('010001','AMXLJN','阿莫西林胶囊','0.25g*24粒','盒','6901234567890',"
+          "'白云山制药','胶囊剂','1',12.5,11,11.8)",
+          "insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,DrugUnit,Item_Code,Manufacturer,MedicamentType,isChecked,"
+          "RetailMoney,TradePrice,TradePrice2,DisUse) values ('010002','ASPLCRP','阿司匹林肠溶片','100mg*30片','盒','6902234567890',"
+          "'拜耳医药','片剂','1',18,16,17,1)"})
+        connection.execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    const QString batches = QStringLiteral(
+        "insert into Stock (Stock_ID,Drug_ID,PasselNO,InStockTime,ValidTime,InStockTotal,InPrice,CabinetName,Cabinet_ID,Supplyer_ID) "
+        "select 9001,Drug_ID,'B240501','2024-05-03','%1',120,8.6,'冷库一',1,1 from DrugInfo where DrugNo='010001'");
+    connection.execute(QStringLiteral("CommandQry"), batches.arg(valid));
+    connection.execute(QStringLiteral("CommandQry"), QString(batches).replace(QStringLiteral("9001"), QStringLiteral("9002"))
+                                                         .replace(QStringLiteral("B240501"), QStringLiteral("B240602"))
+                                                         .replace(QStringLiteral("冷库一"), QStringLiteral("门店"))
+                                                         .arg(near));
+    connection.execute(QStringLiteral("CommandQry"), QString(batches).replace(QStringLiteral("9001"), QStringLiteral("9003"))
+                                                         .replace(QStringLiteral("010001"), QStringLiteral("010002"))
+                                                         .arg(valid));
+    WindowContext context;
+    context.connection = &main.connection();
+    context.login = &main.loginState();
+    context.settings = &main.settings();
+    TfrmStockSearch stockSearch(context, &main);
+    stockSearch.setSearchText(QStringLiteral("a"));
+    test::onNextModal([](QWidget *dialog) {
+        shoot(QStringLiteral("3p-TfrmStockSearch"));
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    stockSearch.exec();
+    TfrmDruginfoSearch drugSearch(context, &main);
+    drugSearch.setSearchText(QStringLiteral("a"));
+    test::onNextModal([](QWidget *dialog) {
+        shoot(QStringLiteral("3q-TfrmDruginfoSearch"));
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    drugSearch.exec();
+    StockFinderCaller caller;
+    test::onNextModal([](QWidget *dialog) {
+        shoot(QStringLiteral("3r-TfrmfindDrug"));
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    TfrmfindDrug::createShared(main.connection(), main.settings(), &main)->pick(caller, kCallerRetailpf);
 }
 
 } // namespace
@@ -248,6 +307,8 @@ int main(int argc, char *argv[])
         static_cast<QDialog *>(dialog)->reject();
     });
     main.menuItem(QStringLiteral("数据维护"))->trigger();
+
+    shootPickers(main, set.connection());
 
     int i = 0;
     for (QAction *top : main.menuBar()->actions()) {

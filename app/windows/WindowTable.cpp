@@ -116,7 +116,6 @@ QList<WindowDescription> buildTable()
         window("TfrmStockFinancial_S", "frmStockFinancial_S", QStringLiteral("库存药品查询登记表")),
         window("TfrmStockFinancial_S_out", "frmStockFinancial_S_out", QStringLiteral("库存药品养护记录")),
         // the shell
-        dialog("TffDealWith", "ffDealWith", QStringLiteral("系统数据处理")),
         dialog("TfrmChangePass", "frmChangePass", QStringLiteral("密码修改")),
         dialog("TfrmSelectIPAddress", "frmSelectIPAddress", QStringLiteral("选择服务器地址")),
         dialog("TAboutBox", "AboutBox", QStringLiteral("关于")),

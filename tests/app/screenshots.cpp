@@ -307,10 +307,10 @@ int main(int argc, char *argv[])
         set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
     main.menuItem(QStringLiteral("VIP卡类型设置"))->trigger();
     if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
-        shoot(QStringLiteral("3q-TfrmBasicInfoViptype"));
+        shoot(QStringLiteral("3u-TfrmBasicInfoViptype"));
         test::onNextModal([](QWidget *editor) {
             settle(50);
-            shoot(QStringLiteral("3r-TfrmAddVIPtype"));
+            shoot(QStringLiteral("3v-TfrmAddVIPtype"));
             editor->findChild<QPushButton *>(QStringLiteral("btnBack"))->click();
         });
         sub->widget()->findChild<QPushButton *>(QStringLiteral("bConfig"))->click();
@@ -319,10 +319,10 @@ int main(int argc, char *argv[])
     main.menuItem(QStringLiteral("N113Click"))->trigger();
     if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
         sub->widget()->findChild<QPushButton *>(QStringLiteral("btnShowAll"))->click();
-        shoot(QStringLiteral("3s-TfrmBasicInfoCustomer"));
+        shoot(QStringLiteral("3w-TfrmBasicInfoCustomer"));
         test::onNextModal([](QWidget *editor) {
             settle(50);
-            shoot(QStringLiteral("3t-TfrmCustomerInf"));
+            shoot(QStringLiteral("3x-TfrmCustomerInf"));
             editor->findChild<QPushButton *>(QStringLiteral("btnBack"))->click();
         });
         sub->widget()->findChild<QPushButton *>(QStringLiteral("bConfig"))->click();

@@ -1237,7 +1237,9 @@ void TfrmRetail2::EdtCheckOutClick()
             }
         }
     }
-    input.member = !(CbxCustomer->currentText() == kWalkIn && Edit6->text().isEmpty());
+    // The member's ledger row and balances belong to the member applied to the bill; a card typed
+    // but never confirmed names nobody and books nothing.
+    input.member = gCurCustomer.CustomerID != 0;
     input.customerId = gCurCustomer.CustomerID;
     input.readSerial = m_context.login->FBillAddSerial;
     input.recordSplitSales = m_context.login->FRecordSplitSales;

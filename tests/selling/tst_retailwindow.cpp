@@ -73,6 +73,7 @@ private Q_SLOTS:
     void heldBillList();
     void doses_data();
     void doses();
+    void unconfirmedCardBooksNoMember();
 };
 
 namespace {
@@ -884,6 +885,25 @@ void TestRetailWindow::doses()
     QCOMPARE(till.shop.scalar(QStringLiteral("select SaleAmount from SaleTemp where Sale_ID='%1' order by Temp_ID desc limit 1").arg(bill)),
              second);
     QCOMPARE(till.child<QLabel>("sumCount")->text(), QString::number(first + second, 'f', 2));
+}
+
+// A card typed without its Enter applies no member: the bill is a walk-in sale and no ledger row
+// is written for a customer that does not exist.
+void TestRetailWindow::unconfirmedCardBooksNoMember()
+{
+    Till till;
+    till.waitForSaleTab();
+    till.scan(QStringLiteral("6901"));
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F7);
+    QTest::keyClicks(till.child("Edit6"), QStringLiteral("8001"));
+    QTest::keyClick(till.child("Edit6"), Qt::Key_F8);
+    QTest::keyClicks(till.child("EdtXianjin"), QStringLiteral("12.5"));
+    till.messages.answer(MsgOk);
+    QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select count(*) from SaleTotal")), 1.0);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select count(*) from CustomerDetail")), 0.0);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select Consume from Customer where Customer_ID=%1").arg(till.memberId)), 0.0);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select Customer_ID from SaleDetail")), 0.0);
 }
 
 QTEST_MAIN(TestRetailWindow)

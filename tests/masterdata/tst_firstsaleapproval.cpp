@@ -1,7 +1,7 @@
 #include "common/CredentialCheck.h"
 #include "common/ServerTime.h"
 #include "data/DataError.h"
-#include "masterdata/DrugApproval.h"
+#include "masterdata/FirstSaleApproval.h"
 #include "masterdata/DrugPartUnits.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/TestUsers.h"
@@ -43,7 +43,7 @@ ApprovalTexts panel(const QString &name)
 
 } // namespace
 
-class TestDrugApproval : public QObject
+class TestFirstSaleApproval : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -84,9 +84,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         SocketConnection &c = m_set->connection();
         const qint64 id = addDrug(c, QStringLiteral("阿莫西林"));
-        DrugApproval approval(c);
+        FirstSaleApproval approval(c);
         const ApprovalRefusal refusal = approval.approve(id, panel(QStringLiteral("阿莫西林")), approver, QStringLiteral("店长"), password);
-        QCOMPARE(DrugApproval::message(refusal), message);
+        QCOMPARE(FirstSaleApproval::message(refusal), message);
         const bool approved = message.isEmpty();
         QCOMPARE(column(c, QStringLiteral("select isChecked from DrugInfo")), QStringList{approved ? QStringLiteral("1") : QStringLiteral("0")});
         QCOMPARE(column(c, QStringLiteral("select DrugName||'|'||Quality||'|'||Oper_ID||'|'||CheckTime from DrugCheck")),
@@ -100,7 +100,7 @@ private Q_SLOTS:
         SocketConnection &c = m_set->connection();
         const qint64 a = addDrug(c, QStringLiteral("甲药"));
         addDrug(c, QStringLiteral("乙药"));
-        DrugApproval approval(c);
+        FirstSaleApproval approval(c);
         QCOMPARE(approval.approve(std::nullopt, panel(QStringLiteral("乙药")), QStringLiteral("10"), QStringLiteral("店长"), QStringLiteral("pw")),
                  ApprovalRefusal::NoDrug);
         QCOMPARE(column(c, QStringLiteral("select count(*) from DrugCheck")), QStringList{QStringLiteral("0")});
@@ -116,7 +116,7 @@ private Q_SLOTS:
         const qint64 id = addDrug(c, QStringLiteral("甲药"));
         c.execute(kProvider, QStringLiteral("drop view ViewDrugPart"));
         c.execute(kProvider, QStringLiteral("drop table DrugInfo"));
-        DrugApproval approval(c);
+        FirstSaleApproval approval(c);
         QVERIFY_THROWS_EXCEPTION(DataError, approval.approve(id, panel(QStringLiteral("甲药")), QStringLiteral("10"), QStringLiteral("店长"), QStringLiteral("pw")));
         QCOMPARE(column(c, QStringLiteral("select count(*) from DrugCheck")), QStringList{QStringLiteral("0")});
     }
@@ -125,7 +125,7 @@ private Q_SLOTS:
     {
         SocketConnection &c = m_set->connection();
         const qint64 id = addDrug(c, QStringLiteral("甲药"));
-        DrugApproval approval(c);
+        FirstSaleApproval approval(c);
         QCOMPARE(approval.approve(id, panel(QStringLiteral("甲药")), QStringLiteral("10"), QStringLiteral("店长"), QStringLiteral("pw")), ApprovalRefusal::None);
         c.execute(kProvider, QStringLiteral("update DrugCheck set CheckTime='2020-01-02'"));
         const qint64 key = column(c, QStringLiteral("select AutoIndex from DrugCheck")).value(0).toLongLong();
@@ -135,7 +135,7 @@ private Q_SLOTS:
         const QString today = serverNow(c).date().toString(Qt::ISODate);
         QCOMPARE(column(c, QStringLiteral("select CheckTime||'|'||Oper_ID||'|'||Package from DrugCheck")),
                  QStringList{today + QStringLiteral("|店长|铝塑")});
-        QCOMPARE(column(c, DrugApproval::historyStatement(serverNow(c).date(), serverNow(c).date(), QStringLiteral("店长"), QString())).size(), 1);
+        QCOMPARE(column(c, FirstSaleApproval::historyStatement(serverNow(c).date(), serverNow(c).date(), QStringLiteral("店长"), QString())).size(), 1);
 
         approval.remove(key);
         QCOMPARE(column(c, QStringLiteral("select count(*) from DrugCheck")), QStringList{QStringLiteral("0")});
@@ -171,7 +171,7 @@ private Q_SLOTS:
         c.execute(kProvider, QStringLiteral("insert into DrugCheck (CheckTime,DrugName,Oper_ID,DrugType) values ('2024-03-01','甲','店长','西药')"));
         c.execute(kProvider, QStringLiteral("insert into DrugCheck (CheckTime,DrugName,Oper_ID,DrugType) values ('2024-03-09','乙','王''五','西药')"));
         c.execute(kProvider, QStringLiteral("insert into DrugCheck (CheckTime,DrugName,Oper_ID,DrugType) values ('2024-03-09','丙','店长','中成药')"));
-        const ResultSet rows = c.query(kProvider, DrugApproval::historyStatement(from, to, approver, type));
+        const ResultSet rows = c.query(kProvider, FirstSaleApproval::historyStatement(from, to, approver, type));
         QStringList got;
         for (int r = 0; r < rows.rowCount(); ++r)
             got << rows.value(r, rows.columnIndex(QStringLiteral("DrugName"))).toString();
@@ -182,11 +182,11 @@ private Q_SLOTS:
     {
         SocketConnection &c = m_set->connection();
         c.execute(kProvider, QStringLiteral("insert into DrugInfo (DrugName,PY_Code,isChecked) values ('a','AMXL','0'),('b','amz','0'),('c','AMY','1'),('d','BM','0')"));
-        QCOMPARE(column(c, QStringLiteral("select PY_Code from (") + DrugApproval::waitingStatement(QStringLiteral(" am ")) + QLatin1Char(')')),
+        QCOMPARE(column(c, QStringLiteral("select PY_Code from (") + FirstSaleApproval::waitingStatement(QStringLiteral(" am ")) + QLatin1Char(')')),
                  (QStringList{QStringLiteral("AMXL"), QStringLiteral("amz")}));
-        QCOMPARE(c.query(kProvider, DrugApproval::waitingStatement()).rowCount(), 3);
-        DrugApproval(c).approveAllWithoutRecords();
-        QCOMPARE(c.query(kProvider, DrugApproval::waitingStatement()).rowCount(), 0);
+        QCOMPARE(c.query(kProvider, FirstSaleApproval::waitingStatement()).rowCount(), 3);
+        FirstSaleApproval(c).approveAllWithoutRecords();
+        QCOMPARE(c.query(kProvider, FirstSaleApproval::waitingStatement()).rowCount(), 0);
         QCOMPARE(column(c, QStringLiteral("select count(*) from DrugCheck")), QStringList{QStringLiteral("0")});
     }
 
@@ -287,5 +287,5 @@ private:
     std::unique_ptr<test::AccountSetFixture> m_set;
 };
 
-QTEST_GUILESS_MAIN(TestDrugApproval)
-#include "tst_drugapproval.moc"
+QTEST_GUILESS_MAIN(TestFirstSaleApproval)
+#include "tst_firstsaleapproval.moc"

@@ -29,10 +29,10 @@ enum class ApprovalRefusal { None, NoDrug, ApproverEmpty, NoSuchUser, WrongPassw
 
 // First-sale approval of new drugs: the statements of the approval and history tabs, and the
 // writes, without widgets.
-class DrugApproval
+class FirstSaleApproval
 {
 public:
-    explicit DrugApproval(SocketConnection &connection) : m_connection(connection) {}
+    explicit FirstSaleApproval(SocketConnection &connection) : m_connection(connection) {}
 
     // The drugs still waiting, at most 200, by pinyin code; with a code prefix (upper-cased) only
     // those whose code starts with it.

@@ -1,4 +1,4 @@
-#include "masterdata/DrugApproval.h"
+#include "masterdata/FirstSaleApproval.h"
 
 #include "common/CredentialCheck.h"
 #include "common/ServerTime.h"
@@ -39,7 +39,7 @@ const QStringList &ApprovalTexts::columns()
     return names;
 }
 
-QString DrugApproval::waitingStatement(const QString &codePrefix)
+QString FirstSaleApproval::waitingStatement(const QString &codePrefix)
 {
     const QString code = codePrefix.trimmed();
     if (code.isEmpty())
@@ -48,17 +48,17 @@ QString DrugApproval::waitingStatement(const QString &codePrefix)
            + quoteSqlText(code.toUpper()) + QStringLiteral("%' Order by PY_Code");
 }
 
-QString DrugApproval::recordsStatement()
+QString FirstSaleApproval::recordsStatement()
 {
     return QStringLiteral("Select top 200 * from DrugCheck");
 }
 
-QString DrugApproval::allRecordsStatement()
+QString FirstSaleApproval::allRecordsStatement()
 {
     return QStringLiteral("Select * from DrugCheck");
 }
 
-QString DrugApproval::historyStatement(const QDate &from, const QDate &to, const QString &approverName,
+QString FirstSaleApproval::historyStatement(const QDate &from, const QDate &to, const QString &approverName,
                                        const QString &drugType)
 {
     QString sql = QStringLiteral("Select * from DrugCheck Where (CheckTime>=") + dateText(from)
@@ -70,7 +70,7 @@ QString DrugApproval::historyStatement(const QDate &from, const QDate &to, const
     return sql;
 }
 
-ApprovalRefusal DrugApproval::approve(std::optional<qint64> drugId, const ApprovalTexts &texts,
+ApprovalRefusal FirstSaleApproval::approve(std::optional<qint64> drugId, const ApprovalTexts &texts,
                                       const QString &approverId, const QString &approverName, const QString &password)
 {
     if (!drugId)
@@ -99,7 +99,7 @@ ApprovalRefusal DrugApproval::approve(std::optional<qint64> drugId, const Approv
     return ApprovalRefusal::None;
 }
 
-void DrugApproval::change(qint64 autoIndex, const ApprovalTexts &texts)
+void FirstSaleApproval::change(qint64 autoIndex, const ApprovalTexts &texts)
 {
     QStringList assignments{QStringLiteral("CheckTime=") + dateText(serverNow(m_connection).date())};
     for (const QString &column : ApprovalTexts::columns())
@@ -108,22 +108,22 @@ void DrugApproval::change(qint64 autoIndex, const ApprovalTexts &texts)
                                          + QStringLiteral(" Where AutoIndex=") + QString::number(autoIndex));
 }
 
-void DrugApproval::remove(qint64 autoIndex)
+void FirstSaleApproval::remove(qint64 autoIndex)
 {
     m_connection.execute(kProvider, QStringLiteral("Delete from DrugCheck Where AutoIndex=") + QString::number(autoIndex));
 }
 
-void DrugApproval::clearAll()
+void FirstSaleApproval::clearAll()
 {
     m_connection.execute(kProvider, QStringLiteral("Delete DrugCheck"));
 }
 
-void DrugApproval::approveAllWithoutRecords()
+void FirstSaleApproval::approveAllWithoutRecords()
 {
     m_connection.execute(kProvider, QStringLiteral("Update Druginfo Set ISChecked='1' Where ISChecked='0'"));
 }
 
-QString DrugApproval::message(ApprovalRefusal refusal)
+QString FirstSaleApproval::message(ApprovalRefusal refusal)
 {
     switch (refusal) {
     case ApprovalRefusal::ApproverEmpty:

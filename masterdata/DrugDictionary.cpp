@@ -8,6 +8,8 @@
 
 namespace qwn {
 
+QString gDrugListFilter;
+
 namespace {
 
 // The beginning of a search statement in the radio group's three forms.

@@ -9,6 +9,10 @@ class ClientDataSet;
 class SocketConnection;
 struct LoginState;
 
+// The clause the drug-list conditions dialog built (empty: no condition); only that dialog sets
+// it, and the dictionary reads it right after the dialog has closed.
+extern QString gDrugListFilter;
+
 // Which drugs the dictionary's radio group lets through: 选择全部, 签字药品, 未签字药品.
 enum class DrugApproval { All = 0, Signed = 1, Unsigned = 2 };
 

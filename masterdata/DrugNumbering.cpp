@@ -3,6 +3,8 @@
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 
+#include <QSet>
+
 namespace qwn {
 
 namespace {
@@ -51,22 +53,26 @@ QString incrementDigits(const QString &serial)
 QString nextDrugNumber(SocketConnection &connection, const QString &autoCode, const QString &nodeId)
 {
     const QString code = autoCode.trimmed();
-    const ResultSet rows = connection.query(QStringLiteral("CommandQuery"),
-                                            QStringLiteral("select DrugNo from DrugInfo where id=") + sqlTextLiteral(nodeId.trimmed()));
+    const QString node = nodeId.trimmed();
+    // Every number beginning with the code: the node's own serials, and the numbers given elsewhere
+    // (typed by hand) that the proposal must step over.
+    const ResultSet rows = connection.query(QStringLiteral("CommandQuery"), QStringLiteral("select DrugNo, id from DrugInfo where DrugNo like '")
+                                                                                + quoteSqlText(code) + QStringLiteral("%'"));
+    QSet<QString> given;
     QString greatest;
     for (int row = 0; row < rows.rowCount(); ++row) {
         const QString number = rows.value(row, 0).toString().trimmed();
-        if (!number.startsWith(code))
-            continue;
+        given.insert(number);
         const QString serial = number.mid(code.size());
-        if (allDigits(serial) && (greatest.isEmpty() || numericallyLess(greatest, serial)))
+        if (rows.value(row, 1).toString().trimmed() == node && number.startsWith(code) && allDigits(serial)
+            && (greatest.isEmpty() || numericallyLess(greatest, serial)))
             greatest = serial;
     }
-    if (greatest.isEmpty())
-        return code + QStringLiteral("0001");
-    QString next = incrementDigits(greatest);
+    QString next = greatest.isEmpty() ? QStringLiteral("0001") : incrementDigits(greatest);
     if (next.size() < kSerialWidth)
         next = QString(kSerialWidth - next.size(), QLatin1Char('0')) + next;
+    while (given.contains(code + next))
+        next = incrementDigits(next);
     return code + next;
 }
 

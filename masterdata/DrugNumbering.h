@@ -11,7 +11,8 @@ class SocketConnection;
 // are the digits after the auto code in the numbers of the drugs numbered at that node itself
 // (their id is the node's id), compared as numbers of any length; a number with anything but
 // digits after the auto code, and the numbers of lower nodes, never count, so the proposal is
-// never a number the node already gave. Without such a drug: the auto code + "0001".
+// never a number the node already gave. Without such a drug: the auto code + "0001". A proposal
+// that a drug outside the node already carries (a number typed by hand) is stepped over.
 // Throws DataError.
 QString nextDrugNumber(SocketConnection &connection, const QString &autoCode, const QString &nodeId);
 

@@ -7,6 +7,7 @@
 #include "masterdata/TfrmBasicInfoOther.h"
 #include "masterdata/TfrmBasicInfoType.h"
 #include "masterdata/TfrmBasicInfoSupplyer.h"
+#include "masterdata/TfrmDrugInfo.h"
 
 namespace qwn {
 
@@ -14,6 +15,8 @@ void registerMasterDataWindows(WindowRegistry &registry)
 {
     // A finished window registers here, and its stand-in row leaves the shell's window table in
     // the same change.
+    registry.registerWindow(QStringLiteral("TfrmDrugInfo"), QStringLiteral("frmDrugInfo"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmDrugInfo(context); });
     registry.registerWindow(QStringLiteral("TfrmBasicInfoSupplyer"), QStringLiteral("frmBasicInfoSupplyer"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmBasicInfoSupplyer(context); });
     registry.registerWindow(QStringLiteral("TfrmBasicInfoType"), QStringLiteral("frmBasicInfoType"),

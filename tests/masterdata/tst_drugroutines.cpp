@@ -174,6 +174,8 @@ void TestDrugRoutines::nextNumber_data()
     QTest::newRow("only a number with letters") << QStringList{QStringLiteral("01A1002@00003")} << QStringLiteral("010001");
     QTest::newRow("drugs of a lower node never count")
         << QStringList{QStringLiteral("0100019999@0000300012"), QStringLiteral("010002@00003")} << QStringLiteral("010003");
+    QTest::newRow("a number typed by hand is stepped over")
+        << QStringList{QStringLiteral("010001@00003"), QStringLiteral("010002@0"), QStringLiteral("010003@")} << QStringLiteral("010004");
     QTest::newRow("another code at the node never counts")
         << QStringList{QStringLiteral("029999@00003")} << QStringLiteral("010001");
 }

@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -178,8 +179,8 @@ TfrmAddDrugInfo::TfrmAddDrugInfo(SocketConnection &connection, const LoginState 
             setText("ybmc", QString());
         }
     });
-    auto *generate = qobject_cast<QLineEdit *>(field("DrugNo"))->addAction(QIcon::fromTheme(QStringLiteral("go-down")),
-                                                                           QLineEdit::TrailingPosition);
+    auto *generate = qobject_cast<QLineEdit *>(field("DrugNo"))->addAction(
+        QIcon::fromTheme(QStringLiteral("go-down"), style()->standardIcon(QStyle::SP_ArrowDown)), QLineEdit::TrailingPosition);
     generate->setObjectName(QStringLiteral("actGenerateDrugNo"));
     generate->setToolTip(QStringLiteral("按分类生成编号"));
     connect(generate, &QAction::triggered, this, &TfrmAddDrugInfo::GenerateDrugNo);

@@ -196,21 +196,27 @@ QWidget *TfrmDrugInfo::buildSearchRow(QWidget *page)
     connect(all, &QPushButton::clicked, this, &TfrmDrugInfo::loadAll);
     connect(close, &QToolButton::clicked, this, &QWidget::close);
 
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("拼音码(F4)"), row));
+    // Two rows, so that the window fits a screen 1024 wide: the searches, then the actions.
+    auto *searches = new QHBoxLayout;
+    searches->addWidget(new QLabel(QStringLiteral("拼音码(F4)"), row));
     m_pinyin->setFixedWidth(90);
-    layout->addWidget(m_pinyin);
-    layout->addWidget(m_numberLabel);
+    searches->addWidget(m_pinyin);
+    searches->addWidget(m_numberLabel);
     m_number->setFixedWidth(110);
-    layout->addWidget(m_number);
-    layout->addWidget(conditions);
-    layout->addWidget(radios);
-    layout->addWidget(m_typeSearch);
-    layout->addWidget(m_treeShown);
-    layout->addStretch();
+    searches->addWidget(m_number);
+    searches->addWidget(conditions);
+    searches->addWidget(radios);
+    searches->addStretch();
+    auto *actions = new QHBoxLayout;
+    actions->addWidget(m_typeSearch);
+    actions->addWidget(m_treeShown);
+    actions->addStretch();
     for (QWidget *button : std::initializer_list<QWidget *>{m_add, m_change, m_copy, m_delete, all, close})
-        layout->addWidget(button);
+        actions->addWidget(button);
+    auto *layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(searches);
+    layout->addLayout(actions);
     return row;
 }
 

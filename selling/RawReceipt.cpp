@@ -89,7 +89,8 @@ QStringList rawReceiptLines(const RawReceipt &r, int *memberPoints)
     const int decimals = clampedDecimals(r.priceDecimals);
     QStringList out;
     out << centred(r.companyName + r.titleWord);
-    out << QStringLiteral("收银:") + left(r.userId, 8) + QStringLiteral(" 会员:") + left(r.member ? r.cardText : QStringLiteral("普客"), 8);
+    // The cashier's ID is the one left-aligned field; the card, like every other value, is right-aligned.
+    out << QStringLiteral("收银:") + left(r.userId, 8) + QStringLiteral(" 会员:") + right(r.member ? r.cardText : QStringLiteral("普客"), 8);
     out << QStringLiteral("单号:") + r.billNo + (r.serialApplies && !r.serial.isEmpty() ? QLatin1Char('-') + r.serial : QString());
     out << QStringLiteral("日期:") + r.serverTime.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("  时间:")
             + r.serverTime.toString(QStringLiteral("hh:mm:ss"));
@@ -137,7 +138,7 @@ QStringList rawReprintLines(const RawReprint &r)
     const int decimals = clampedDecimals(r.priceDecimals);
     QStringList out;
     out << centred(r.companyName + QStringLiteral("零售单"));
-    out << QStringLiteral("收银:") + left(r.userId, 8) + QStringLiteral(" 备注:") + left(QStringLiteral("补打印"), 8);
+    out << QStringLiteral("收银:") + left(r.userId, 8) + QStringLiteral(" 备注:") + right(QStringLiteral("补打印"), 8);
     out << QStringLiteral("单号:") + r.billNo;
     out << QStringLiteral("日期:") + r.serverTime.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("  时间:")
             + r.serverTime.toString(QStringLiteral("hh:mm:ss"));

@@ -19,6 +19,7 @@
 #include "platform/os/ShellOpen.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportDesigner.h"
 #include "platform/services/MessageService.h"
 #include "selling/TfrmGuadan.h"
 
@@ -32,12 +33,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QUrl>
 #include <QTabWidget>
 #include <QThread>
@@ -75,6 +78,17 @@ std::optional<int> wholeNumber(const QString &text)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// A masked box shows "*" for every character.
+void maskWithStars(QLineEdit *box)
+{
+    box->setStyleSheet(box->styleSheet() + QStringLiteral(" QLineEdit { lineedit-password-character: 42; }"));
+    box->setEchoMode(QLineEdit::Password);
+    // A box not yet polished takes its mask character only from a style change.
+    box->ensurePolished();
+    QEvent styleChanged(QEvent::StyleChange);
+    QCoreApplication::sendEvent(box, &styleChanged);
 }
 
 QLabel *bigLabel(const char *name, const QString &text, QWidget *parent, const QString &colour)
@@ -219,18 +233,20 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
     LblMoney = bigLabel("LblMoney", QStringLiteral("0.00"), page, QStringLiteral("red"));
     lFU = bigLabel("lFU", QStringLiteral("0.00"), page, QStringLiteral("green"));
     lZHAO = bigLabel("lZHAO", QStringLiteral("0.00"), page, QStringLiteral("fuchsia"));
+    // Two rows of two, so the entry area stays low and the lists keep their height.
     displays->addWidget(new QLabel(QStringLiteral("数量:"), page), 0, 0);
     displays->addWidget(sumCount, 0, 1);
-    displays->addWidget(new QLabel(QStringLiteral("合计："), page), 1, 0);
-    displays->addWidget(LblMoney, 1, 1);
-    displays->addWidget(new QLabel(QStringLiteral("付:"), page), 2, 0);
-    displays->addWidget(lFU, 2, 1);
-    displays->addWidget(new QLabel(QStringLiteral("找:"), page), 3, 0);
-    displays->addWidget(lZHAO, 3, 1);
+    displays->addWidget(new QLabel(QStringLiteral("合计："), page), 0, 2);
+    displays->addWidget(LblMoney, 0, 3);
+    displays->addWidget(new QLabel(QStringLiteral("付:"), page), 1, 0);
+    displays->addWidget(lFU, 1, 1);
+    displays->addWidget(new QLabel(QStringLiteral("找:"), page), 1, 2);
+    displays->addWidget(lZHAO, 1, 3);
     auto *right = new QVBoxLayout;
     right->addWidget(member);
     right->addLayout(displays);
     top->addLayout(right, 1);
+    top->setAlignment(Qt::AlignTop);
 
     PanelStock = named<QWidget>("PanelStock", page);
     DBGridStock = named<DataGrid>("DBGridStock", PanelStock);
@@ -261,6 +277,14 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
     stockLayout->setContentsMargins(0, 0, 0, 0);
     stockLayout->addWidget(DBGridStock);
     PanelStock->hide();
+    // A row the cashier moves to (mouse or keys in the list) is taken into the entry boxes, so the
+    // price and name shown are always those of the batch the next line is made from.
+    connect(DBGridStock->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        QWidget *focus = QApplication::focusWidget();
+        if (m_placingStockRow || m_stock->isEmpty() || PageControl1->currentIndex() != 0 || focus == EdtItemNO || focus == EdtPY_Code)
+            return;
+        TakeStockRow();
+    });
 
     DBGridBill = named<DataGrid>("DBGridBill", page);
     DBGridBill->setDataSet(m_bill);
@@ -299,6 +323,7 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
 QWidget *TfrmRetail2::buildEntryGroup()
 {
     auto *group = named<QGroupBox>("GroupBox1", this, QStringLiteral("按 [    ] 键开始添药"));
+    group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *grid = new QGridLayout(group);
     auto edit = [group](const char *name, const QString &text = QString()) {
         auto *box = named<QLineEdit>(name, group, text);
@@ -458,6 +483,7 @@ QWidget *TfrmRetail2::buildButtonBar()
     QAction *designReprint = m_reprintMenu->addAction(QStringLiteral("自定义"));
     designReprint->setObjectName(QStringLiteral("N1Design"));
     designReprint->setEnabled(false);
+    connect(designReprint, &QAction::triggered, this, [this] { openReceiptTemplate(QStringLiteral("电脑小票-补打印.frf"), true, true); });
     reprintButton->setMenu(m_reprintMenu);
     QPushButton *settingsButton = button(QStringLiteral("设 置(&S)"), "SpeedButtonSettings");
     m_settingsMenu = new QMenu(settingsButton);
@@ -494,10 +520,13 @@ QWidget *TfrmRetail2::buildButtonBar()
     m_printMenu->setObjectName(QStringLiteral("PopupMenuPrint"));
     CheckBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(CheckBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { m_printMenu->popup(CheckBox1->mapToGlobal(at)); });
-    m_printMenu->addAction(QStringLiteral("pos收银小票预览"))->setObjectName(QStringLiteral("NPreview"));
+    QAction *preview = namedAction(m_printMenu, QStringLiteral("pos收银小票预览"), "NPreview");
+    connect(preview, &QAction::triggered, this, [this] { openReceiptTemplate(QStringLiteral("电脑小票.frf"), false); });
     QMenu *design = m_printMenu->addMenu(QStringLiteral("自定义"));
-    design->addAction(QStringLiteral("普通"));
-    design->addAction(QStringLiteral("会员"));
+    connect(namedAction(design, QStringLiteral("普通"), "NDesignPlain"), &QAction::triggered, this,
+            [this] { openReceiptTemplate(QStringLiteral("电脑小票.frf"), true); });
+    connect(namedAction(design, QStringLiteral("会员"), "NDesignMember"), &QAction::triggered, this,
+            [this] { openReceiptTemplate(QStringLiteral("电脑小票-会员.frf"), true); });
 
     m_herbalLabel = named<QLabel>("LabelHerbal", bar, QStringLiteral("中\n药\n格\n式\n打\n印\n输\n出"));
     m_herbalLabel->setStyleSheet(QStringLiteral("color: red;"));
@@ -613,11 +642,11 @@ void TfrmRetail2::applyPriceRights()
     edtTradePrice2->setEnabled(false);
     const bool pricesHidden = ini("system", "RetailOutPricelVisible") == QLatin1String("0");
     if (!login.FAllowWholesalePrice || pricesHidden)
-        edtTradePrice->setEchoMode(QLineEdit::Password);
+        maskWithStars(edtTradePrice);
     if (!login.FAllowMemberPrice || pricesHidden)
-        edtTradePrice2->setEchoMode(QLineEdit::Password);
+        maskWithStars(edtTradePrice2);
     if (pricesHidden) {
-        EdtOutPrice->setEchoMode(QLineEdit::Password);
+        maskWithStars(EdtOutPrice);
         DBGridStock->setColumnVisible(6, false);
     }
     for (QLineEdit *box : {EdtOutPrice, edtTradePrice, edtTradePrice2})
@@ -700,7 +729,10 @@ void TfrmRetail2::showEvent(QShowEvent *event)
         gAnyReadCard = hasRow && flag("AnyReadCar");
         gCardPrefix = gCardReaderOn ? reader.value(0, QStringLiteral("firststr")).toString() : QString();
         CbxCustomer->setEnabled(!hasRow);
-        Edit6->setEchoMode(gCardReaderOn ? QLineEdit::Password : QLineEdit::Normal);
+        if (gCardReaderOn)
+            maskWithStars(Edit6);
+        else
+            Edit6->setEchoMode(QLineEdit::Normal);
         setWalkIn();
     });
 }
@@ -709,10 +741,13 @@ void TfrmRetail2::showEvent(QShowEvent *event)
 
 void TfrmRetail2::lookUp(StockLookUp kind, const QString &text)
 {
-    reportDataError(this, [&] {
-        m_stock->setData(m_till.lookUp(kind, text, FSaleCabinetFilter, m_likePrefix, m_drugNoMatch));
-    });
-    DBGridStock->setCurrentRow(m_stock->isEmpty() ? -1 : 0);
+    {
+        const QScopedValueRollback<bool> placing(m_placingStockRow, true);
+        reportDataError(this, [&] {
+            m_stock->setData(m_till.lookUp(kind, text, FSaleCabinetFilter, m_likePrefix, m_drugNoMatch));
+        });
+        DBGridStock->setCurrentRow(m_stock->isEmpty() ? -1 : 0);
+    }
     m_emptyStock->setVisible(m_stock->isEmpty());
 }
 
@@ -948,7 +983,10 @@ void TfrmRetail2::moveStockRow(int delta)
 {
     if (m_stock->isEmpty())
         return;
-    DBGridStock->setCurrentRow(qBound(0, DBGridStock->currentRow() + delta, m_stock->recordCount() - 1));
+    {
+        const QScopedValueRollback<bool> placing(m_placingStockRow, true);
+        DBGridStock->setCurrentRow(qBound(0, DBGridStock->currentRow() + delta, m_stock->recordCount() - 1));
+    }
     TakeStockRow();
 }
 
@@ -957,6 +995,20 @@ void TfrmRetail2::moveBillLine(int delta)
     if (m_bill->isEmpty())
         return;
     DBGridBill->setCurrentRow(qBound(0, DBGridBill->currentRow() + delta, m_bill->recordCount() - 1));
+}
+
+void TfrmRetail2::checkPriceOnLeaving(QLineEdit *box, Qt::FocusReason reason)
+{
+    // A message box or menu taking the focus is no leaving; an empty box counts as no price.
+    if (m_closing || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || box->isReadOnly()
+        || box->text().trimmed().isEmpty() || boxNumber(box))
+        return;
+    const QString message = box == EdtOutPrice      ? QStringLiteral("单价输入的不是一个有效数，请重输!")
+        : box == edtTradePrice                      ? QStringLiteral("批发价输入的不是一个有效数，请重输!")
+                                                    : QStringLiteral("会员价输入的不是一个有效数，请重输!");
+    MessageService::notice(message, this);
+    box->setFocus();
+    box->selectAll();
 }
 
 void TfrmRetail2::askAmount()
@@ -1491,6 +1543,49 @@ void TfrmRetail2::printReceipt(const RawReceipt &receipt)
     }
 }
 
+namespace {
+
+// A receipt template open in the designer keeps its own copy of the lines it shows.
+struct ReceiptTemplateSession : QObject
+{
+    explicit ReceiptTemplateSession(const ResultSet &lines) : source(data)
+    {
+        data.setData(lines);
+        report.setDataSource(QStringLiteral("Bill"), &source);
+    }
+    ClientDataSet data;
+    DataSetReportSource source;
+    Report report;
+};
+
+} // namespace
+
+void TfrmRetail2::openReceiptTemplate(const QString &name, bool design, bool reprintTemplate)
+{
+    auto session = std::make_unique<ReceiptTemplateSession>(reprintTemplate ? ResultSet() : m_bill->data());
+    Report &report = session->report;
+    if (reprintTemplate) {
+        reportDataError(this, [&] {
+            report.setVariable(QStringLiteral("时间"), serverNow(*m_context.connection).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        });
+    } else {
+        report.setVariable(QStringLiteral("付款"), EdtXianjin->text());
+        report.setVariable(QStringLiteral("找还"), EdtZhaohuai->text());
+        report.setVariable(QStringLiteral("会员"), Edit6->text());
+    }
+    report.setVariable(QStringLiteral("收银员"), m_context.login->FUserID);
+    report.loadTemplate(name, Report::MissingTemplate::KeepLayout);
+    if (!design) {
+        report.previewModal(this);
+        return;
+    }
+    auto *designer = new ReportDesigner(&report, Report::templatePath(name));
+    session.release()->setParent(designer);
+    designer->setAttribute(Qt::WA_DeleteOnClose);
+    designer->setWindowTitle(name);
+    designer->show();
+}
+
 void TfrmRetail2::reprint(int n)
 {
     const int answer = MessageService::box(QStringLiteral("直接打印点击【是】,要预览打印点击【否】!"), QStringLiteral("提示"),
@@ -1587,6 +1682,8 @@ bool TfrmRetail2::eventFilter(QObject *watched, QEvent *event)
         leaveCash();
     else if ((watched == EdtAmount || watched == EdtOutPrice) && event->type() == QEvent::FocusIn)
         updatePriceEditable();
+    else if ((watched == EdtOutPrice || watched == edtTradePrice || watched == edtTradePrice2) && event->type() == QEvent::FocusOut)
+        checkPriceOnLeaving(static_cast<QLineEdit *>(watched), static_cast<QFocusEvent *>(event)->reason());
     return TMDIChild::eventFilter(watched, event);
 }
 
@@ -1797,7 +1894,8 @@ void TfrmRetail2::handleSaleKeyRelease(QWidget *focus, QKeyEvent *event)
         lookUp(StockLookUp::PinYin, EdtPY_Code->text());
         return;
     }
-    if ((focus == DBGridStock || DBGridStock->isAncestorOf(focus)) && !m_stock->isEmpty())
+    const bool paging = arrow || key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
+    if ((focus == DBGridStock || DBGridStock->isAncestorOf(focus)) && !m_stock->isEmpty() && !paging)
         TakeStockRow();
 }
 

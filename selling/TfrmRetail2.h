@@ -101,6 +101,8 @@ private:
     void askAmount();
     bool askPriceWhenZero();
     void updatePriceEditable();
+    // The price, VIP or member price box left with a text that is no number.
+    void checkPriceOnLeaving(QLineEdit *box, Qt::FocusReason reason);
     void moveStockRow(int delta);
     void moveBillLine(int delta);
     std::optional<StockRow> currentStockRow() const;
@@ -127,6 +129,9 @@ private:
     void printReceipt(const RawReceipt &receipt);
     RawReceipt composeReceipt();
     void reprint(int n);
+    // The receipt templates' preview and designer (report receipts only): the checkout's variables
+    // over the open bill, or the reprint's.
+    void openReceiptTemplate(const QString &name, bool design, bool reprintTemplate = false);
     void idleTick();
     void startVoiceCompanion();
 
@@ -186,6 +191,7 @@ private:
     bool gAnyReadCard = false;
     int m_cardTicks = 0;
     QString m_pendingResetKey;
+    bool m_placingStockRow = false; // the till itself positions the stock list
 
     std::shared_ptr<CustomerDisplay> m_display;
 

@@ -1,6 +1,9 @@
 #include "common/CredentialCheck.h"
+#include "common/GbText.h"
 #include "common/widgets/TPasswordDlg.h"
 #include "platform/devices/ReceiptDevice.h"
+#include "platform/devices/VoiceCompanion.h"
+#include "common/IniFile.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/os/AppPath.h"
 #include "platform/report/DataSetReportSource.h"
@@ -16,12 +19,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QProcess>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QAbstractItemModel>
+#include <QMenu>
 #include <QSocketNotifier>
 #include <QTest>
 
@@ -54,6 +59,16 @@ private Q_SLOTS:
     void drawerByHand();
     void halfReadCardIsCleared();
     void displayFollowsTheSale();
+    void addingALine_data();
+    void addingALine();
+    void movingInTheStockListTakesTheRow();
+    void priceBoxesCheckedOnLeaving_data();
+    void priceBoxesCheckedOnLeaving();
+    void aFailedCheckoutLeavesTheBillOpen();
+    void receiptReachesTheDevice();
+    void reprint_data();
+    void reprint();
+    void voiceCompanionFollowsTheSale();
 };
 
 namespace {
@@ -64,7 +79,8 @@ const QString kDefaultIni = QStringLiteral("[System]\nOUT_PRNT=lp.out\nRowOut=�
 struct Till
 {
     explicit Till(const QString &ini = kDefaultIni, const QString &saleWarehouses = QStringLiteral("'A','AB'"),
-                  const QString &cardReader = QString())
+                  const QString &cardReader = QString(), const std::function<void(LoginState &)> &adjustLogin = {},
+                  const std::function<void(test::TillFixture &)> &stock = {})
     {
         if (!cardReader.isEmpty())
             shop.connection().execute(QStringLiteral("CommandQry"), cardReader);
@@ -75,6 +91,10 @@ struct Till
         login = shop.set().login();
         login.FSaleWarehouses = saleWarehouses;
         login.FCompanyName = QStringLiteral("岚川大药房");
+        if (adjustLogin)
+            adjustLogin(login);
+        if (stock)
+            stock(shop);
         setCredentialCheck(userInfoCredentialCheck(shop.connection()));
         area.resize(1280, 800);
         area.show();
@@ -130,11 +150,30 @@ void TestRetailWindow::opensOnTheSaleTab()
     QVERIFY(till.child("EdtItemNO")->hasFocus());
     QCOMPARE(till.child<QComboBox>("CbxCustomer")->currentText(), QStringLiteral("普通客户"));
     QCOMPARE(till.child<QComboBox>("edtPayWay")->currentText(), QStringLiteral("现金"));
+    // Without the VIP-price right its box is masked with "*".
+    QCOMPARE(till.child("edtTradePrice")->displayText(), QStringLiteral("*"));
     test::compareWithGolden(test::windowSnapshot(till.window), QStringLiteral("tests/selling/golden/retail2.txt"));
     // A picture for a person to look at: QWN6100_SCREENSHOTS=folder.
     if (qEnvironmentVariableIsSet("QWN6100_SCREENSHOTS")) {
+        const QString folder = qEnvironmentVariable("QWN6100_SCREENSHOTS") + QLatin1Char('/');
+        till.area.grab().save(folder + QStringLiteral("retail2-open.png"));
+        till.shop.addBatch(QStringLiteral("维生素C片"), QStringLiteral("6902"), 20, 3, 1);
         till.scan(QStringLiteral("6901"));
-        till.area.grab().save(qEnvironmentVariable("QWN6100_SCREENSHOTS") + QStringLiteral("/retail2.png"));
+        till.scan(QStringLiteral("6902"));
+        QLineEdit *pinyin = till.child("EdtPY_Code");
+        pinyin->setFocus();
+        QTest::keyClicks(pinyin, QStringLiteral("py"));
+        QTest::qWait(300);
+        till.area.grab().save(folder + QStringLiteral("retail2.png"));
+        QTest::keyClick(pinyin, Qt::Key_Escape);
+        QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
+        QTest::keyClicks(till.child("EdtXianjin"), QStringLiteral("20"));
+        QTest::qWait(300);
+        till.area.grab().save(folder + QStringLiteral("retail2-cash.png"));
+        till.messages.answer(MsgOk);
+        QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
+        QTest::qWait(300);
+        till.area.grab().save(folder + QStringLiteral("retail2-paid.png"));
     }
 }
 
@@ -272,6 +311,8 @@ void TestRetailWindow::memberCard_data()
     QTest::newRow("prefix alone") << ";" << ";" << "普通客户" << "查无此会员卡!" << "100";
     QTest::newRow("unknown card") << "" << "9999" << "普通客户" << "此会员卡号不能使用!" << "100";
     QTest::newRow("disabled card") << "" << "8002" << "普通客户" << "此会员卡未启用或被禁用!" << "100";
+    // The reader's Ctrl is its signal of a failed read, whatever it typed before.
+    QTest::newRow("failed read (Ctrl)") << "" << "8001^" << "普通客户" << "查无此会员卡!" << "100";
 }
 
 void TestRetailWindow::memberCard()
@@ -289,8 +330,13 @@ void TestRetailWindow::memberCard()
     QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F7);
     QVERIFY(card->hasFocus());
     till.messages.clear();
-    QTest::keyClicks(card, typed);
-    QTest::keyClick(card, Qt::Key_Return);
+    if (typed.endsWith(QLatin1Char('^'))) {
+        QTest::keyClicks(card, typed.chopped(1));
+        QTest::keyClick(card, Qt::Key_Control);
+    } else {
+        QTest::keyClicks(card, typed);
+        QTest::keyClick(card, Qt::Key_Return);
+    }
     QCOMPARE(till.child<QComboBox>("CbxCustomer")->currentText(), customer);
     QCOMPARE(till.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(till.child("EdtDiscount")->text(), discount);
@@ -464,6 +510,265 @@ void TestRetailWindow::displayFollowsTheSale()
     QVERIFY2(received.endsWith(expected), received.toHex(' ').constData());
     ::close(slave);
     ::close(master);
+}
+
+// Taking a scanned batch into a line: the refusals and questions before the insert.
+void TestRetailWindow::addingALine_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("saleList");
+    QTest::addColumn<QString>("queryList");
+    QTest::addColumn<int>("answer");        // to the one question, -1 none
+    QTest::addColumn<QString>("askedPrice"); // typed into "请输入单价:", empty: not asked
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<double>("price");       // of the line added, 0: none added
+
+    const QString belowCost = QStringLiteral("零销价低于进价，要继续销售按确定？");
+    QTest::newRow("below cost, OK") << "6902" << "'A','AB'" << "" << int(MsgOk) << "" << QStringList{belowCost} << 5.0;
+    QTest::newRow("below cost, cancelled") << "6902" << "'A','AB'" << "" << int(MsgCancel) << "" << QStringList{belowCost} << 0.0;
+    QTest::newRow("price 0 asked, 0 typed") << "6903" << "'A','AB'" << "" << -1 << "0" << QStringList{QStringLiteral("销售价不能为零或空？")}
+                                            << 0.0;
+    QTest::newRow("price 0 asked, no number typed") << "6903" << "'A','AB'" << "" << -1 << "x" << QStringList{QStringLiteral("销售价不能为零或空？")}
+                                                    << 0.0;
+    QTest::newRow("price 0 asked, 3.5 typed") << "6903" << "'A','AB'" << "" << -1 << "3.5" << QStringList() << 3.5;
+    QTest::newRow("AB grants no A") << "6901" << "'AB'" << "" << -1 << "" << QStringList() << 0.0;
+    QTest::newRow("single warehouse: any warehouse, no right tested") << "6904" << "'A'" << "'A','单仓库操作'" << -1 << ""
+                                                                      << QStringList() << 7.0;
+}
+
+void TestRetailWindow::addingALine()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, saleList);
+    QFETCH(QString, queryList);
+    QFETCH(int, answer);
+    QFETCH(QString, askedPrice);
+    QFETCH(QStringList, messages);
+    QFETCH(double, price);
+    Till till(
+        kDefaultIni, saleList, QString(), [&](LoginState &login) { login.FQueryWarehouses = queryList; },
+        [](test::TillFixture &shop) {
+            shop.addBatch(QStringLiteral("低价药"), QStringLiteral("6902"), 10, 5, 8);
+            shop.addBatch(QStringLiteral("赠药"), QStringLiteral("6903"), 10, 0, 0);
+            shop.addBatch(QStringLiteral("别仓药"), QStringLiteral("6904"), 10, 7, 2, 365, 2);
+        });
+    till.waitForSaleTab();
+    if (answer >= 0)
+        till.messages.answer(answer);
+    bool asked = false;
+    if (!askedPrice.isEmpty()) {
+        test::onNextModal([&](QWidget *dialog) {
+            asked = true;
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("输入"));
+            QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("Prompt"))->text(), QStringLiteral("请输入单价:"));
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("Value"));
+            edit->setText(askedPrice);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+    }
+    till.scan(code);
+    QCOMPARE(asked, !askedPrice.isEmpty());
+    if (asked)
+        QApplication::setActiveWindow(&till.area); // back from the modal price box
+    QCOMPARE(till.messages.texts(), messages);
+    QCOMPARE(till.billLines(), price > 0 ? 1 : 0);
+    if (price > 0)
+        QCOMPARE(till.shop.scalar(QStringLiteral("select OutPrice from SaleTemp where Sale_ID='%1'").arg(till.window->FBillNo())), price);
+    // A scan returns the cursor to the bar code, added or not.
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("EdtItemNO"));
+}
+
+// A batch chosen in the stock list by mouse or keys is the one whose name and price the boxes
+// show, so the line made next carries that batch's price.
+void TestRetailWindow::movingInTheStockListTakesTheRow()
+{
+    Till till(kDefaultIni, QStringLiteral("'A','AB'"), QString(), {},
+              [](test::TillFixture &shop) { shop.addBatch(QStringLiteral("维生素C"), QStringLiteral("6902"), 10, 3, 1); });
+    till.waitForSaleTab();
+    QLineEdit *pinyin = till.child("EdtPY_Code");
+    pinyin->setFocus();
+    QTest::keyClicks(pinyin, QStringLiteral("py"));
+    QTest::keyClick(pinyin, Qt::Key_Shift); // takes the first row
+    const QString first = till.child("EdtDrugName")->text();
+    auto *grid = till.window->findChild<DataGrid *>(QStringLiteral("DBGridStock"));
+    QTRY_VERIFY(grid->isVisible());
+    grid->setFocus();
+    grid->setCurrentRow(1); // as a click on the second row
+    const QString second = till.child("EdtDrugName")->text();
+    QVERIFY(second != first && !second.isEmpty());
+    const double secondPrice = second == QStringLiteral("维生素C") ? 3.0 : 12.5;
+    QCOMPARE(till.child("EdtOutPrice")->text().toDouble(), secondPrice);
+    QTest::keyClick(grid, Qt::Key_Up); // the list's own move takes the row too
+    QCOMPARE(till.child("EdtDrugName")->text(), first);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(till.child("EdtDrugName")->text(), second);
+    QTest::keyClick(grid, Qt::Key_Return); // Enter in the stock list adds the line
+    QCOMPARE(till.billLines(), 1);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select OutPrice from SaleTemp where Sale_ID='%1'").arg(till.window->FBillNo())), secondPrice);
+    QCOMPARE(till.messages.texts(), QStringList());
+}
+
+void TestRetailWindow::priceBoxesCheckedOnLeaving_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("tick");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("price") << "EdtOutPrice" << "" << "1o" << "单价输入的不是一个有效数，请重输!";
+    QTest::newRow("VIP price") << "edtTradePrice" << "checkTrade" << "8.x" << "批发价输入的不是一个有效数，请重输!";
+    QTest::newRow("member price") << "edtTradePrice2" << "checkTrade2" << "--9" << "会员价输入的不是一个有效数，请重输!";
+    QTest::newRow("a number") << "EdtOutPrice" << "" << "9.5" << "";
+    QTest::newRow("empty") << "edtTradePrice2" << "checkTrade2" << "" << "";
+}
+
+void TestRetailWindow::priceBoxesCheckedOnLeaving()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, tick);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    Till till(kDefaultIni, QStringLiteral("'A','AB'"), QString(), [](LoginState &login) {
+        login.FMayChangeSalePrice = true;
+        login.FAllowWholesalePrice = true;
+        login.FAllowMemberPrice = true;
+    });
+    till.waitForSaleTab();
+    if (!tick.isEmpty())
+        till.child<QCheckBox>(tick.toLatin1().constData())->setChecked(true);
+    QLineEdit *edit = till.child(box.toLatin1().constData());
+    edit->setFocus();
+    edit->setText(typed);
+    till.child("EdtAmount")->setFocus();
+    QCOMPARE(till.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(edit->text(), typed); // the box keeps what was typed
+    QCOMPARE(QApplication::focusWidget(), message.isEmpty() ? static_cast<QWidget *>(till.child("EdtAmount")) : edit);
+}
+
+// A checkout that fails part way posts nothing: the bill stays open with its number and lines,
+// and neither the drawer nor the receipt hears of it.
+void TestRetailWindow::aFailedCheckoutLeavesTheBillOpen()
+{
+    Till till;
+    till.waitForSaleTab();
+    till.scan(QStringLiteral("6901"));
+    const QString bill = till.window->FBillNo();
+    // The opened-pack update, the last stock statement of the posting, fails.
+    till.shop.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("DROP VIEW ViewPartOutinfo"));
+    till.shop.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("DROP TABLE PartStockInfo"));
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
+    QTest::keyClicks(till.child("EdtXianjin"), QStringLiteral("20"));
+    till.messages.clear();
+    till.messages.answer(MsgOk);
+    QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
+    QCOMPARE(till.messages.texts().size(), 2); // the question, then the error
+    QCOMPARE(till.messages.texts().first(), QStringLiteral("确定收银吗？"));
+    QCOMPARE(till.window->FBillNo(), bill);
+    QCOMPARE(till.billLines(), 1);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select count(*) from SaleTotal")), 0.0);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select count(*) from SaleDetail")), 0.0);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(till.batch)), 10.0);
+    QCOMPARE(till.device(), QByteArray());
+    QVERIFY(!QFile::exists(appPath() + QStringLiteral("output.txt")));
+    QCOMPARE(till.child<QLabel>("LblMoney")->text(), QStringLiteral("12.50"));
+}
+
+// The receipt device gets, in order, the drawer, the line-height command and the receipt with
+// its feed lines, exactly as output.txt holds it.
+void TestRetailWindow::receiptReachesTheDevice()
+{
+    Till till(kDefaultIni + QStringLiteral("posRowHeight=2\nsetposRowHeight=30\nEnd_Pos_RunRow=2\n"));
+    till.waitForSaleTab();
+    till.scan(QStringLiteral("6901"));
+    till.scan(QStringLiteral("6901"));
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
+    QTest::keyClicks(till.child("EdtXianjin"), QStringLiteral("30"));
+    till.messages.answer(MsgOk);
+    const QString bill = till.window->FBillNo();
+    QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
+    const QByteArray receipt = test::readFile(appPath() + QStringLiteral("output.txt"));
+    QCOMPARE(till.device(), cashDrawerKick() + QByteArray("\x1b\x03\x1e", 3) + receipt);
+    QVERIFY(receipt.endsWith("\r\n \r\n \r\n"));
+    QVERIFY(receipt.contains(toGb18030(QStringLiteral("单号:") + bill)));
+    QVERIFY(receipt.contains(toGb18030(QStringLiteral("应付:   25.00 数量:    2.00"))));
+    QVERIFY(receipt.contains(toGb18030(QStringLiteral("实收:   30.00 找还:    5.00"))));
+}
+
+// "前n" reprints the cashier's n-th last bill of yesterday and today.
+void TestRetailWindow::reprint_data()
+{
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("前1") << 1 << true;
+    QTest::newRow("前2") << 2 << true;
+    QTest::newRow("前3 with two bills") << 3 << false;
+}
+
+void TestRetailWindow::reprint()
+{
+    QFETCH(int, nth);
+    QFETCH(bool, found);
+    Till till;
+    till.waitForSaleTab();
+    RetailTill other(till.shop.connection(), till.login.FUserID);
+    QStringList bills;
+    for (int i = 0; i < 2; ++i) {
+        other.startBill();
+        other.addLine(till.shop.stockRow(till.batch), QString::number(i + 1), LinePrices{12.5, 12.5, 12.5, 100}, 0);
+        other.checkout(CheckoutInput{QString::number(12.5 * (i + 1), 'f', 2), QStringLiteral("100"), QString::number(12.5 * (i + 1), 'f', 2),
+                                     QStringLiteral("50"), QStringLiteral("0"), 0, QString(), false, 0, false, true});
+        till.shop.connection().execute(QStringLiteral("CommandQry"),
+                                       QStringLiteral("update SaleDetail set SaleTime=dateadd(minute,%1,SaleTime) where Sale_ID='%2'")
+                                           .arg(i)
+                                           .arg(other.billNo()));
+        bills.prepend(other.billNo()); // newest first
+    }
+    till.messages.answer(MsgYes); // print at once
+    till.window->findChild<QAction *>(QStringLiteral("N1%1").arg(nth))->trigger();
+    const QStringList expected = found ? QStringList{QStringLiteral("直接打印点击【是】,要预览打印点击【否】!")}
+                                       : QStringList{QStringLiteral("直接打印点击【是】,要预览打印点击【否】!"), QStringLiteral("对不起!今天无此销售单")};
+    QCOMPARE(till.messages.texts(), expected);
+    if (!found) {
+        QCOMPARE(till.device(), QByteArray());
+        return;
+    }
+    const QByteArray printed = till.device();
+    QCOMPARE(printed, test::readFile(appPath() + QStringLiteral("output.txt")));
+    QVERIFY(printed.contains(toGb18030(QStringLiteral("单号:") + bills.at(nth - 1))));
+    QVERIFY(printed.contains(toGb18030(QStringLiteral("收银:741      备注:  补打印"))));
+    QVERIFY(printed.contains(toGb18030(QStringLiteral("合计:") + QString::number(12.5 * (3 - nth), 'f', 2).rightJustified(8))));
+    QVERIFY(printed.contains(toGb18030(QStringLiteral("备注:金额为折扣后的金额"))));
+}
+
+// The voice companion hears the idle prompt while a bill is entered, the amount due when the cash
+// box is entered, the cash and change after the checkout, and is told to close with the till.
+void TestRetailWindow::voiceCompanionFollowsTheSale()
+{
+    Till till(kDefaultIni + QStringLiteral("VoicePlay=True\nWaitTime=5\n"));
+    const QString log = appPath() + QStringLiteral("voice.log");
+    QProcess companion;
+    companion.start(QStringLiteral(QWN6100_VOICE_PROGRAM), {QStringLiteral("--ini"), iniFileName(), QStringLiteral("--log"), log});
+    QVERIFY(companion.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(findVoiceWindow(), 10000);
+    auto logText = [&] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    till.waitForSaleTab();
+    till.scan(QStringLiteral("6901"));
+    QString expected = QStringLiteral("2228 请稍候\n");
+    QTRY_COMPARE_WITH_TIMEOUT(logText(), expected, 10000); // the first idle tick after the first line
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
+    expected += QStringLiteral("2224 请付款12.50元\n");
+    QTRY_COMPARE_WITH_TIMEOUT(logText(), expected, 10000);
+    QTest::keyClicks(till.child("EdtXianjin"), QStringLiteral("20"));
+    till.messages.answer(MsgOk);
+    QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
+    expected += QStringLiteral("2225 收您20元，找您7.5元，谢谢惠顾\n");
+    QTRY_COMPARE_WITH_TIMEOUT(logText(), expected, 10000);
+    till.window->close();
+    QVERIFY(companion.waitForFinished(10000));
+    QCOMPARE(logText(), expected); // nothing more: the idle prompt stopped with the checkout
 }
 
 QTEST_MAIN(TestRetailWindow)

@@ -1,6 +1,9 @@
 #include "app/ShellWindows.h"
 
+#include "app/admin/TffDealWith.h"
+#include "app/admin/TfrmGongGao.h"
 #include "app/admin/TfrmOPerInfo.h"
+#include "app/admin/TfrmOPerInfoEmployee.h"
 #include "app/admin/TfrmOperLog.h"
 #include "common/widgets/WindowContext.h"
 #include "common/widgets/WindowRegistry.h"
@@ -25,6 +28,14 @@ void registerShellWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * {
                                 return new TfrmOPerInfo(*context.connection, *context.login, context.mdiArea);
                             });
+    registry.registerWindow(QStringLiteral("TffDealWith"), QStringLiteral("ffDealWith"),
+                            [](const WindowContext &context) -> QWidget * {
+                                return new TffDealWith(*context.connection, *context.login, context.owner);
+                            });
+    registry.registerWindow(QStringLiteral("TfrmOPerInfoEmployee"), QStringLiteral("frmOPerInfoEmployee"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmOPerInfoEmployee(context); });
+    registry.registerWindow(QStringLiteral("TfrmGongGao"), QStringLiteral("frmGongGao"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmGongGao(context); });
 }
 
 } // namespace

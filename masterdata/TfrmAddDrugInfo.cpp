@@ -340,7 +340,7 @@ QLayout *TfrmAddDrugInfo::buildButtons()
     m_state->setStyleSheet(QStringLiteral("color: red"));
     m_save = namedButton(QStringLiteral("保 存(&S)"), "btnSaveDrugInfo", this);
     m_reset = namedButton(QStringLiteral("重  填(&C)"), "BtnRepeat", this);
-    m_back = namedButton(QStringLiteral("返 回(&E)"), "btnReturn", this);
+    m_back = namedButton(QStringLiteral("返 回(&E)"), "BtnExit", this);
     m_save->setEnabled(false);
     connect(m_save, &QPushButton::clicked, this, &TfrmAddDrugInfo::save);
     connect(m_reset, &QPushButton::clicked, this, &TfrmAddDrugInfo::BtnRepeatClick);

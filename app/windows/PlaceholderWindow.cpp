@@ -10,9 +10,4 @@ PlaceholderWindow::PlaceholderWindow(const WindowDescription &description, QWidg
     setProperty("windowClass", description.className);
 }
 
-void PlaceholderWindow::LoadNotices()
-{
-    setProperty("loadNoticesCount", property("loadNoticesCount").toInt() + 1);
-}
-
 } // namespace qwn

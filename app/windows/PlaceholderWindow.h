@@ -14,10 +14,6 @@ class PlaceholderWindow : public TMDIChild
     Q_OBJECT
 public:
     explicit PlaceholderWindow(const WindowDescription &description, QWidget *parent = nullptr);
-
-    // The bulletin board reloads its notices when its menu command finds it open; the stand-in
-    // counts the reloads in the property "loadNoticesCount".
-    Q_INVOKABLE void LoadNotices();
 };
 
 } // namespace qwn

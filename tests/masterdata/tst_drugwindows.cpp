@@ -8,6 +8,7 @@
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "masterdata/DrugDictionary.h"
+#include "masterdata/PickerDrugEditor.h"
 #include "masterdata/TfrmAddDrugInfo.h"
 #include "masterdata/TfrmDrugInfo.h"
 #include "platform/grid/DataGrid.h"
@@ -474,7 +475,7 @@ void TestDrugWindows::rights()
     click(window, "BitBtn2");
     const bool changes = shown.at(1) == QLatin1Char('1');
     if (changes)
-        onDialog([&](QWidget *editor) { click(editor, "btnReturn"); });
+        onDialog([&](QWidget *editor) { click(editor, "BtnExit"); });
     Q_EMIT window->grid()->doubleClicked(window->grid()->model()->index(0, 0));
     QCOMPARE(window->findChildren<TfrmAddDrugInfo *>().size(), changes ? 1 : 0);
 }
@@ -762,7 +763,7 @@ void TestDrugWindows::fieldBehaviour()
         child<QDateEdit>(editor, "edtlrrq")->setFocus();
         QTest::keyClick(child<QDateEdit>(editor, "edtlrrq"), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), child<QPushButton>(editor, "btnSaveDrugInfo"));
-        click(editor, "btnReturn");
+        click(editor, "BtnExit");
     });
     click(window, "bAdd");
     QVERIFY(*ran8);
@@ -785,7 +786,7 @@ void TestDrugWindows::numbersFromTheTree()
         QCOMPARE(child<QLabel>(editor, "L_ID")->text(), QStringLiteral("0000300012"));
         QCOMPARE(child<QLabel>(editor, "L_PID")->text(), QStringLiteral("00003"));
         QCOMPARE(child<QLabel>(editor, "L_Leve")->text(), QStringLiteral("1"));
-        click(editor, "btnReturn");
+        click(editor, "BtnExit");
     });
     click(window, "bAdd");
     QVERIFY(*ran9);
@@ -803,7 +804,7 @@ void TestDrugWindows::numbersFromTheTree()
         QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("修改分类,同时要修改编号,确认吗?")});
         QCOMPARE(line(editor, "edtDrugNo")->text(), QStringLiteral("0201"));
         QVERIFY(child<QLabel>(editor, "L_ID")->text().isEmpty());
-        click(editor, "btnReturn");
+        click(editor, "BtnExit");
     });
     click(window, "bConfig");
     QVERIFY(*changed);
@@ -831,7 +832,7 @@ void TestDrugWindows::insuranceCatalogue()
         click(editor, "btnYBOk");
         QCOMPARE(line(editor, "edtybmc")->text(), QStringLiteral("感冒灵(OTC)"));
         QCOMPARE(child<QComboBox>(editor, "edtisOTC")->currentText(), QStringLiteral("OTC"));
-        click(editor, "btnReturn");
+        click(editor, "BtnExit");
     });
     click(window, "bAdd");
     QVERIFY(*ran10);
@@ -877,6 +878,7 @@ void TestDrugWindows::openedFromAPicker()
     QDialog picker;
     ClientDataSet pickerList(&fixture.set.connection(), kProvider);
     const auto ran12 = onDialog([&](QWidget *editor) {
+        QVERIFY(qobject_cast<TfrmAddDrugInfo *>(editor));
         QCOMPARE(editor->parentWidget(), &picker);
         QCOMPARE(child<QLabel>(editor, "lState")->text(), QStringLiteral("添加中..."));
         QVERIFY(child<QLabel>(editor, "lType")->text().isEmpty());
@@ -886,7 +888,7 @@ void TestDrugWindows::openedFromAPicker()
         click(editor, "btnSaveDrugInfo");
         QVERIFY(!editor->isVisible());
     });
-    openDrugEditorFromPicker(&picker, fixture.set.connection(), fixture.login, &pickerList);
+    openPickerDrugEditor(fixture.context, &picker, pickerList); // as the pickers' 新增 opens it
     QVERIFY(*ran12);
     QVERIFY(m_messages->shown().isEmpty());
     QCOMPARE(pickerList.commandText(), QStringLiteral("Select * from DrugInfo where DrugName='阿莫西林胶囊'"));

@@ -1,4 +1,5 @@
 #include "tests/support/TestFiles.h"
+#include "platform/sheet/HeadedSheet.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/SheetReader.h"
 #include "platform/sheet/TableExport.h"
@@ -145,6 +146,11 @@ private Q_SLOTS:
     void unwritableTargets_data();
     void unwritableTargets();
     void failedSaveKeepsTheOldFile();
+    void headedColumns_data();
+    void headedColumns();
+    void missingHeadingNamesTheFile();
+    void distinctKeys_data();
+    void distinctKeys();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -412,6 +418,58 @@ void TestSheet::failedSaveKeepsTheOldFile()
 
     QCOMPARE(test::readFile(file), QByteArray("the previous export"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("old.xlsx")});
+}
+
+void TestSheet::headedColumns_data()
+{
+    QTest::addColumn<Rows>("sheet");
+    QTest::addColumn<Rows>("picked");
+
+    QTest::newRow("asked order, not the sheet's") << Rows{{S("姓名"), S("编号")}, {S("张三"), S("E1")}} << Rows{{S("E1"), S("张三")}};
+    QTest::newRow("headings with blanks around") << Rows{{S(" 编号 "), S("姓名\t")}, {S("E1"), S("张三")}} << Rows{{S("E1"), S("张三")}};
+    QTest::newRow("short row gives empty cells") << Rows{{S("其他"), S("编号"), S("姓名")}, {S("x"), S("E1")}} << Rows{{S("E1"), QString()}};
+    QTest::newRow("headings only") << Rows{{S("编号"), S("姓名")}} << Rows{};
+    QTest::newRow("first of a repeated heading") << Rows{{S("编号"), S("姓名"), S("编号")}, {S("E1"), S("张三"), S("E9")}}
+                                                  << Rows{{S("E1"), S("张三")}};
+}
+
+void TestSheet::headedColumns()
+{
+    QFETCH(Rows, sheet);
+    QFETCH(Rows, picked);
+    QCOMPARE(HeadedSheet::select(sheet, {S("编号"), S("姓名")}, path(S("a.csv"))), picked);
+}
+
+void TestSheet::missingHeadingNamesTheFile()
+{
+    const QString file = path(S("职员.csv"));
+    test::writeFile(file, S("编号,名字\nE1,张三\n").toUtf8());
+    try {
+        HeadedSheet::read(file, {S("编号"), S("姓名")});
+        QFAIL("a sheet without the heading was read");
+    } catch (const SheetError &e) {
+        QVERIFY2(e.message().contains(S("姓名")) && e.message().contains(QDir::toNativeSeparators(file)), qPrintable(e.message()));
+    }
+}
+
+void TestSheet::distinctKeys_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<Rows>("kept");
+
+    QTest::newRow("blank keys dropped") << Rows{{S(""), S("a")}, {S("  "), S("b")}, {S("E1"), S("c")}} << Rows{{S("E1"), S("c")}};
+    QTest::newRow("repeat keeps the first") << Rows{{S("E1"), S("a")}, {S("E2"), S("b")}, {S("E1"), S("c")}}
+                                            << Rows{{S("E1"), S("a")}, {S("E2"), S("b")}};
+    QTest::newRow("case and trailing blanks do not make another key")
+        << Rows{{S("e1"), S("a")}, {S("E1  "), S("b")}} << Rows{{S("e1"), S("a")}};
+    QTest::newRow("a leading blank does") << Rows{{S("E1"), S("a")}, {S(" E1"), S("b")}} << Rows{{S("E1"), S("a")}, {S(" E1"), S("b")}};
+}
+
+void TestSheet::distinctKeys()
+{
+    QFETCH(Rows, rows);
+    QFETCH(Rows, kept);
+    QCOMPARE(HeadedSheet::withDistinctKeys(rows, 0), kept);
 }
 
 QTEST_GUILESS_MAIN(TestSheet)

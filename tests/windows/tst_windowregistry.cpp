@@ -11,6 +11,8 @@
 #include "common/widgets/TAboutBox.h"
 #include "common/widgets/WindowModes.h"
 #include "app/ShellWindows.h"
+#include "app/admin/TfrmGongGao.h"
+#include "data/ClientDataSet.h"
 #include "app/windows/ShellWindowRegistry.h"
 
 #include <QAbstractButton>
@@ -727,9 +729,13 @@ void TestWindowRegistry::openBoardReloadsItsNotices()
     Shell shell(*m_set);
     QCOMPARE(shell.registry.open(QStringLiteral("公告板"), shell.context), Result::Created);
     QWidget *board = ShellWindowRegistry::findWindow(&shell.area, QStringLiteral("frmGongGao"));
-    QCOMPARE(board->property("loadNoticesCount").toInt(), 0);
+    auto *subject = board->findChild<QLineEdit *>(QStringLiteral("edtZhuTi"));
+    subject->setText(QStringLiteral("未发布"));
+    shell.context.connection->execute(QStringLiteral("CommandQuery"),
+                                      QStringLiteral("insert into GongGao (zhuti,rq,content) values ('盘点','2024-05-03','')"));
     QCOMPARE(shell.registry.open(QStringLiteral("公告板"), shell.context), Result::BroughtToFront);
-    QCOMPARE(board->property("loadNoticesCount").toInt(), 1);
+    QCOMPARE(qobject_cast<TfrmGongGao *>(board)->list()->recordCount(), 1);
+    QVERIFY(subject->text().isEmpty());
 }
 
 void TestWindowRegistry::factoryReplacesTheStandIn()
@@ -788,7 +794,7 @@ void TestWindowRegistry::standInsSayWhatTheyAre()
         size = dialog->size();
         dialog->findChild<QPushButton *>(QStringLiteral("standInClose"))->click();
     });
-    QCOMPARE(shell.registry.open(QStringLiteral("数据维护"), shell.context), Result::ShownModal);
+    QCOMPARE(shell.registry.open(QStringLiteral("商品进货台帐"), shell.context), Result::ShownModal);
     QVERIFY2(size.width() >= 480 && size.height() >= 300, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
 }
 

@@ -1,0 +1,183 @@
+#include "app/admin/EmployeeList.h"
+
+#include "common/TextRoutines.h"
+#include "data/ClientDataSet.h"
+#include "data/DataError.h"
+#include "data/SocketConnection.h"
+#include "platform/sheet/HeadedSheet.h"
+
+namespace qwn {
+
+namespace {
+
+const QString kProvider = QStringLiteral("CommandQuery");
+const QString kIdField = QStringLiteral("UserID");
+const QString kNameField = QStringLiteral("UserName");
+
+// The order the insert statements name their columns in.
+const QStringList &insertFields()
+{
+    static const QStringList fields{
+        QStringLiteral("UserID"),    QStringLiteral("UserName"),     QStringLiteral("Birthday"),
+        QStringLiteral("WorkTime"),  QStringLiteral("UserSex"),      QStringLiteral("Diploma"),
+        QStringLiteral("Specialty"), QStringLiteral("Tech"),         QStringLiteral("GraduateTime"),
+        QStringLiteral("GraduateSchool"), QStringLiteral("InTime"),  QStringLiteral("ZYZG"),
+        QStringLiteral("ZGZS"),      QStringLiteral("Address"),      QStringLiteral("Tel"),
+        QStringLiteral("Remark"),    QStringLiteral("ID"),           QStringLiteral("BankID")};
+    return fields;
+}
+
+QString insertHead()
+{
+    return QStringLiteral("insert into employee (") + insertFields().join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QString quotedValues(const QStringList &values)
+{
+    QStringList quoted;
+    for (const QString &value : values)
+        quoted.append(sqlTextLiteral(value));
+    return quoted.join(QLatin1Char(','));
+}
+
+} // namespace
+
+EmployeeList::EmployeeList(ClientDataSet &list, SocketConnection &connection) : m_list(list), m_connection(connection) {}
+
+const QList<EmployeeColumn> &EmployeeList::columns()
+{
+    static const QList<EmployeeColumn> list{
+        {QStringLiteral("UserID"), QStringLiteral("职员编号")},     {QStringLiteral("UserName"), QStringLiteral("职员姓名")},
+        {QStringLiteral("UserSex"), QStringLiteral("性别")},        {QStringLiteral("Diploma"), QStringLiteral("文化程度")},
+        {QStringLiteral("ID"), QStringLiteral("身份证号")},         {QStringLiteral("BankID"), QStringLiteral("银行帐号")},
+        {QStringLiteral("Birthday"), QStringLiteral("出生年月")},   {QStringLiteral("WorkTime"), QStringLiteral("工龄")},
+        {QStringLiteral("Tech"), QStringLiteral("技术职称")},       {QStringLiteral("Tel"), QStringLiteral("电话")},
+        {QStringLiteral("Specialty"), QStringLiteral("专业")},      {QStringLiteral("GraduateTime"), QStringLiteral("毕业时间")},
+        {QStringLiteral("GraduateSchool"), QStringLiteral("毕业学校")}, {QStringLiteral("InTime"), QStringLiteral("任职时间")},
+        {QStringLiteral("ZYZG"), QStringLiteral("职业资格")},       {QStringLiteral("ZGZS"), QStringLiteral("资格证书")},
+        {QStringLiteral("Address"), QStringLiteral("地址")},        {QStringLiteral("Remark"), QStringLiteral("备注")}};
+    return list;
+}
+
+QStringList EmployeeList::titles()
+{
+    QStringList list;
+    for (const EmployeeColumn &column : columns())
+        list.append(column.title);
+    return list;
+}
+
+void EmployeeList::load()
+{
+    m_list.close();
+    m_list.setCommandText(QStringLiteral("Select * from employee"));
+    m_list.open();
+    m_list.first();
+}
+
+bool EmployeeList::hasRows() const
+{
+    return m_list.active() && !m_list.isEmpty();
+}
+
+EmployeeRecord EmployeeList::current() const
+{
+    EmployeeRecord record;
+    if (!hasRows())
+        return record;
+    for (const EmployeeColumn &column : columns())
+        record.insert(column.field, m_list.text(m_list.recNo() - 1, m_list.fieldIndex(column.field)).trimmed());
+    return record;
+}
+
+QString EmployeeList::currentName() const
+{
+    return current().value(kNameField);
+}
+
+qint64 EmployeeList::currentKey() const
+{
+    bool ok = false;
+    const qint64 key = m_list.text(m_list.recNo() - 1, m_list.fieldIndex(QStringLiteral("AutoIndex"))).trimmed().toLongLong(&ok);
+    if (!ok)
+        throw DataError(QStringLiteral("职员记录的内部编号无效"), QString());
+    return key;
+}
+
+EmployeeRefusal EmployeeList::add(const EmployeeRecord &record)
+{
+    const QString id = record.value(kIdField).trimmed();
+    if (id.isEmpty())
+        return {QStringLiteral("职员编号不能用空!"), EmployeeRefusal::Focus::UserId, false};
+    const ResultSet found = m_connection.query(kProvider, QStringLiteral("select * from employee where UserID=") + sqlTextLiteral(id));
+    if (found.rowCount() > 0)
+        return {QStringLiteral("此员工编号已存在,请重新输入!"), EmployeeRefusal::Focus::UserId, true};
+    if (record.value(kNameField).trimmed().isEmpty())
+        return {QStringLiteral("职员姓名不能用空!"), EmployeeRefusal::Focus::UserName, false};
+    QStringList values;
+    for (const QString &field : insertFields())
+        values.append(record.value(field).trimmed());
+    m_connection.execute(kProvider, insertHead() + QStringLiteral(" Values(") + quotedValues(values) + QLatin1Char(')'));
+    return {};
+}
+
+EmployeeRefusal EmployeeList::change(const EmployeeRecord &record)
+{
+    const QString id = record.value(kIdField).trimmed();
+    if (id.isEmpty())
+        return {QStringLiteral("职员编号不能用空!"), EmployeeRefusal::Focus::UserId, false};
+    const qint64 key = currentKey();
+    if (id != current().value(kIdField)) {
+        // The row being changed is no repeat of itself: a change of letter case alone goes through.
+        const int idColumn = m_list.fieldIndex(kIdField);
+        const int keyColumn = m_list.fieldIndex(QStringLiteral("AutoIndex"));
+        for (int row = 0; row < m_list.recordCount(); ++row) {
+            if (m_list.text(row, idColumn).trimmed().compare(id, Qt::CaseInsensitive) == 0
+                && m_list.text(row, keyColumn).trimmed() != QString::number(key)) {
+                m_list.setRecNo(row + 1);
+                return {QStringLiteral("此员工编号有重复,请重新输入!"), EmployeeRefusal::Focus::UserId, true};
+            }
+        }
+    }
+    if (record.value(kNameField).trimmed().isEmpty())
+        return {QStringLiteral("职员姓名不能用空!"), EmployeeRefusal::Focus::UserName, false};
+    QStringList assignments;
+    for (const QString &field : insertFields())
+        assignments.append(field + QLatin1Char('=') + sqlTextLiteral(record.value(field).trimmed()));
+    m_connection.execute(kProvider, QStringLiteral("Update employee set ") + assignments.join(QLatin1Char(','))
+                                        + QStringLiteral(" Where AutoIndex=") + QString::number(key));
+    return {};
+}
+
+void EmployeeList::removeCurrent()
+{
+    m_connection.execute(kProvider, QStringLiteral("Delete from employee Where AutoIndex=") + QString::number(currentKey()));
+}
+
+QList<QStringList> EmployeeList::readSheet(const QString &path)
+{
+    return HeadedSheet::read(path, titles());
+}
+
+int EmployeeList::insertNew(SocketConnection &connection, const QList<QStringList> &rows)
+{
+    QStringList statements;
+    const int idColumn = 0; // 职员编号 leads the titles
+    for (const QStringList &row : HeadedSheet::withDistinctKeys(rows, idColumn)) {
+        EmployeeRecord record;
+        for (int k = 0; k < columns().size(); ++k)
+            record.insert(columns().at(k).field, row.value(k));
+        QStringList values;
+        for (const QString &field : insertFields())
+            values.append(record.value(field));
+        // NOT EXISTS, not NOT IN: a NULL UserID in the table must not hide every new row.
+        statements.append(insertHead() + QStringLiteral(" select ") + quotedValues(values)
+                          + QStringLiteral(" where not exists (select 1 from employee where UserID=")
+                          + sqlTextLiteral(record.value(kIdField)) + QStringLiteral(")"));
+    }
+    if (statements.isEmpty())
+        return 0;
+    return int(connection.executeInTransaction(kProvider, statements));
+}
+
+} // namespace qwn

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qwn {
+
+class ClientDataSet;
+class SocketConnection;
+
+// One column of the staff table: its field and its title, which is both the list's column title
+// and the spreadsheet heading an import reads it from.
+struct EmployeeColumn
+{
+    QString field;
+    QString title;
+};
+
+// A staff record as the editor holds it: field name to text.
+using EmployeeRecord = QHash<QString, QString>;
+
+// Why an add or a change is not done: the message and where the focus goes. An empty message
+// lets it go ahead.
+struct EmployeeRefusal
+{
+    enum class Focus { None, UserId, UserName };
+    QString message;
+    Focus focus = Focus::None;
+    bool selectText = false;
+    explicit operator bool() const { return !message.isEmpty(); }
+};
+
+// The staff of the account set, without widgets: the list, the checks and statements of add,
+// change and delete, and the import of new staff from a spreadsheet file.
+class EmployeeList
+{
+public:
+    EmployeeList(ClientDataSet &list, SocketConnection &connection);
+
+    // The columns in the list's order.
+    static const QList<EmployeeColumn> &columns();
+    static QStringList titles();
+
+    // Reopens the list with every row, in the order the database keeps them.
+    void load();
+    bool hasRows() const;
+    // The current row's texts, trimmed; the row's name.
+    EmployeeRecord current() const;
+    QString currentName() const;
+
+    // Checks and inserts; the texts are written trimmed.
+    EmployeeRefusal add(const EmployeeRecord &record);
+    // Checks against the loaded list and updates the current row. When the ID is another row's,
+    // the list moves to that row before the refusal is returned.
+    EmployeeRefusal change(const EmployeeRecord &record);
+    void removeCurrent();
+
+    // The staff rows of a sheet whose first row holds the titles, in columns() order. Throws
+    // SheetError when the file cannot be read or a title is missing.
+    static QList<QStringList> readSheet(const QString &path);
+    // Inserts, in one transaction, the rows whose 职员编号 is not blank, not yet in the table and
+    // not repeated higher up in the sheet; returns how many were inserted.
+    static int insertNew(SocketConnection &connection, const QList<QStringList> &rows);
+
+private:
+    qint64 currentKey() const;
+
+    ClientDataSet &m_list;
+    SocketConnection &m_connection;
+};
+
+} // namespace qwn

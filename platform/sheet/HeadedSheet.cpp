@@ -1,0 +1,60 @@
+#include "platform/sheet/HeadedSheet.h"
+
+#include "platform/sheet/CellText.h"
+#include "platform/sheet/SheetError.h"
+
+#include <QSet>
+
+namespace qwn {
+
+QList<QStringList> HeadedSheet::read(const QString &path, const QStringList &headings, SheetChoice choice)
+{
+    return select(SheetReader::read(path, choice), headings, path);
+}
+
+QList<QStringList> HeadedSheet::select(const QList<QStringList> &sheet, const QStringList &headings, const QString &path)
+{
+    const QStringList titles = sheet.isEmpty() ? QStringList() : sheet.first();
+    QList<int> columns;
+    for (const QString &heading : headings) {
+        int found = -1;
+        for (int column = 0; column < titles.size() && found < 0; ++column) {
+            if (titles.at(column).trimmed() == heading)
+                found = column;
+        }
+        if (found < 0)
+            throw SheetError(QStringLiteral("表格第一行缺少列名“%1”: %2").arg(heading, CellText::fileName(path)));
+        columns.append(found);
+    }
+    QList<QStringList> rows;
+    for (qsizetype r = 1; r < sheet.size(); ++r) {
+        const QStringList &cells = sheet.at(r);
+        QStringList picked;
+        picked.reserve(columns.size());
+        for (int column : columns)
+            picked.append(cells.value(column));
+        rows.append(picked);
+    }
+    return rows;
+}
+
+QList<QStringList> HeadedSheet::withDistinctKeys(const QList<QStringList> &rows, int keyColumn)
+{
+    QList<QStringList> kept;
+    QSet<QString> seen;
+    for (const QStringList &row : rows) {
+        QString key = row.value(keyColumn);
+        while (key.endsWith(u' '))
+            key.chop(1);
+        if (key.trimmed().isEmpty())
+            continue;
+        const QString folded = key.toCaseFolded();
+        if (seen.contains(folded))
+            continue;
+        seen.insert(folded);
+        kept.append(row);
+    }
+    return kept;
+}
+
+} // namespace qwn

@@ -123,6 +123,24 @@ void FirstSaleApproval::approveAllWithoutRecords()
     m_connection.execute(kProvider, QStringLiteral("Update Druginfo Set ISChecked='1' Where ISChecked='0'"));
 }
 
+QList<QPair<QString, QString>> FirstSaleApproval::approvers(SocketConnection &connection)
+{
+    const ResultSet rows = connection.query(kProvider, QStringLiteral("Select UserID,UserName from UserInfo"));
+    QList<QPair<QString, QString>> users;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        users.append({rows.value(r, 0).toString().trimmed(), rows.value(r, 1).toString().trimmed()});
+    return users;
+}
+
+QStringList FirstSaleApproval::drugTypes(SocketConnection &connection)
+{
+    const ResultSet rows = connection.query(kProvider, QStringLiteral("Select Name from DrugType"));
+    QStringList names;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        names << rows.value(r, 0).toString().trimmed();
+    return names;
+}
+
 QString FirstSaleApproval::message(ApprovalRefusal refusal)
 {
     switch (refusal) {

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -62,6 +64,11 @@ public:
     void approveAllWithoutRecords();
 
     static QString message(ApprovalRefusal refusal);
+
+    // The users that may be chosen as approver, as (user ID, trimmed name), in the order stored.
+    static QList<QPair<QString, QString>> approvers(SocketConnection &connection);
+    // The trimmed names of the level-1 drug categories.
+    static QStringList drugTypes(SocketConnection &connection);
 
 private:
     SocketConnection &m_connection;

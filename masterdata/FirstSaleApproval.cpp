@@ -132,13 +132,27 @@ QList<QPair<QString, QString>> FirstSaleApproval::approvers(SocketConnection &co
     return users;
 }
 
-QStringList FirstSaleApproval::drugTypes(SocketConnection &connection)
+namespace {
+
+QStringList trimmedNames(SocketConnection &connection, const QString &sql)
 {
-    const ResultSet rows = connection.query(kProvider, QStringLiteral("Select Name from DrugType"));
+    const ResultSet rows = connection.query(kProvider, sql);
     QStringList names;
     for (int r = 0; r < rows.rowCount(); ++r)
         names << rows.value(r, 0).toString().trimmed();
     return names;
+}
+
+} // namespace
+
+QStringList FirstSaleApproval::drugTypes(SocketConnection &connection)
+{
+    return trimmedNames(connection, QStringLiteral("Select Name from DrugType"));
+}
+
+QStringList FirstSaleApproval::unitNames(SocketConnection &connection)
+{
+    return trimmedNames(connection, QStringLiteral("Select Name from DrugUnit"));
 }
 
 QString FirstSaleApproval::message(ApprovalRefusal refusal)

@@ -69,6 +69,8 @@ public:
     static QList<QPair<QString, QString>> approvers(SocketConnection &connection);
     // The trimmed names of the level-1 drug categories.
     static QStringList drugTypes(SocketConnection &connection);
+    // The trimmed names of the units, for the split-pack unit box.
+    static QStringList unitNames(SocketConnection &connection);
 
 private:
     SocketConnection &m_connection;

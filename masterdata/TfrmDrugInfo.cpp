@@ -13,6 +13,7 @@
 #include "masterdata/CategoryTreeView.h"
 #include "masterdata/FirstSaleApproval.h"
 #include "masterdata/FirstSaleApprovalTab.h"
+#include "masterdata/DrugPartTab.h"
 #include "masterdata/DrugRecord.h"
 #include "masterdata/TfrmAddDrugInfo.h"
 #include "masterdata/TfrmInfo_S.h"
@@ -90,7 +91,8 @@ TfrmDrugInfo::TfrmDrugInfo(const WindowContext &context, QWidget *parent)
     m_historyTab = new ApprovalHistoryTab(context, m_pages);
     m_pages->addTab(m_approvalTab, QStringLiteral("首营品种审批"));
     m_pages->addTab(m_historyTab, QStringLiteral("首营品种审批查询"));
-    m_pages->addTab(named<QWidget>("TabSheet4", m_pages), QStringLiteral("拆零设置"));
+    m_partTab = new DrugPartTab(context, m_pages);
+    m_pages->addTab(m_partTab, QStringLiteral("拆零设置"));
     m_pages->addTab(buildOptionsPage(), QStringLiteral("参数设置"));
     connect(m_pages, &QTabWidget::currentChanged, this, &TfrmDrugInfo::ReloadCurrentTab);
     auto *layout = new QVBoxLayout(this);
@@ -399,6 +401,12 @@ void TfrmDrugInfo::showEvent(QShowEvent *event)
 void TfrmDrugInfo::FillWindowLists()
 {
     SocketConnection &connection = *m_context.connection;
+    const QStringList units = FirstSaleApproval::unitNames(connection);
+    if (!units.isEmpty()) {
+        m_partTab->unitBox()->clear();
+        m_partTab->unitBox()->addItems(units);
+        m_partTab->unitBox()->setCurrentText(QString());
+    }
     QComboBox *approver = m_approvalTab->approverBox();
     QComboBox *approverFilter = m_historyTab->approverBox();
     QComboBox *types = m_historyTab->typeBox();
@@ -429,6 +437,8 @@ void TfrmDrugInfo::ReloadCurrentTab()
         loadUnderWait([this] { m_categories.open(); });
     else if (m_pages->currentWidget() == m_approvalTab)
         m_approvalTab->enter();
+    else if (m_pages->currentWidget() == m_partTab)
+        m_partTab->enter();
 }
 
 bool TfrmDrugInfo::eventFilter(QObject *watched, QEvent *event)
@@ -513,6 +523,12 @@ void TfrmDrugInfo::SpeedButton5Click()
 {
     gDrugListFilter.clear();
     SocketConnection &connection = *m_context.connection;
+    const QStringList units = FirstSaleApproval::unitNames(connection);
+    if (!units.isEmpty()) {
+        m_partTab->unitBox()->clear();
+        m_partTab->unitBox()->addItems(units);
+        m_partTab->unitBox()->setCurrentText(QString());
+    }
     std::unique_ptr<TfrmInfo_S> dialog;
     const bool made = reportDataError(this, [&] {
         dialog = std::make_unique<TfrmInfo_S>(connection, this);

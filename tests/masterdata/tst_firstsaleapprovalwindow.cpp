@@ -6,6 +6,7 @@
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "masterdata/ApprovalHistoryTab.h"
+#include "masterdata/DrugPartTab.h"
 #include "masterdata/FirstSaleApprovalTab.h"
 #include "masterdata/TfrmDrugInfo.h"
 #include "platform/grid/DataGrid.h"
@@ -200,6 +201,42 @@ private Q_SLOTS:
         QCOMPARE(list->recordCount(), 1);
         history->typeBox()->setCurrentIndex(history->typeBox()->findText(QStringLiteral("西药")));
         QCOMPARE(list->fieldByName(QStringLiteral("DrugName")).asString(), QStringLiteral("甲药"));
+    }
+
+    void splitUnitsOfAnApprovedDrug()
+    {
+        ApprovalWindow w;
+        auto *tabs = w.window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        DrugPartTab *tab = w.window->partTab();
+        tabs->setCurrentWidget(tab);
+        const auto box = [tab](const char *name) { return tab->findChild<QLineEdit *>(QLatin1String(name)); };
+        const auto press = [tab](const char *name) { tab->findChild<QPushButton *>(QLatin1String(name))->click(); };
+        box("edtPartDrugName")->setText(QStringLiteral("甲"));
+        Q_EMIT box("edtPartDrugName")->returnPressed(); // a waiting drug is not offered
+        box("edtPartAmount")->setText(QStringLiteral("5"));
+        press("btnPartAdd"); // no drug taken: nothing written, nothing said
+        QCOMPARE(w.column(QStringLiteral("select count(*) from DrugPart")), QStringList{QStringLiteral("0")});
+        QVERIFY(w.messages.texts().isEmpty());
+        box("edtPartDrugName")->setText(QStringLiteral("丙"));
+        Q_EMIT box("edtPartDrugName")->returnPressed();
+        tab->takeDrug();
+        QCOMPARE(box("edtPartName")->text(), QStringLiteral("丙药"));
+        QCOMPARE(box("edtPartAmount")->text(), QStringLiteral("0"));
+        press("btnPartAdd");
+        QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("必须输入大于零的数字！")});
+        box("edtPartAmount")->setText(QStringLiteral("10"));
+        press("btnPartAdd");
+        QCOMPARE(w.column(QStringLiteral("select PartName||'|'||PartAmount from ViewDrugPart where DrugName='丙药'")),
+                 QStringList{QStringLiteral("丙药|10.0")});
+
+        w.set.connection().execute(kProvider, QStringLiteral("insert into PartStockInfo (Stock_ID,Part_ID,DrugAmount) select 1,Part_ID,2 from DrugPart"));
+        tab->loadUnit();
+        QVERIFY(tab->findChild<QPushButton *>(QStringLiteral("btnPartDel"))->isEnabled());
+        w.messages.clear();
+        w.messages.answer(MsgOk);
+        press("btnPartDel");
+        QCOMPARE(w.messages.texts().size(), 2);
+        QCOMPARE(w.column(QStringLiteral("select count(*) from DrugPart")), QStringList{QStringLiteral("1")});
     }
 };
 

@@ -315,6 +315,10 @@ int main(int argc, char *argv[])
         sub->widget()->findChild<QAbstractButton *>(QStringLiteral("SpeedButton5"))->click();
         sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(4);
         shoot(QStringLiteral("3p-TfrmDrugInfo-options"));
+        for (int tab = 1; tab < 4; ++tab) {
+            sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(tab);
+            shoot(QStringLiteral("3q-TfrmDrugInfo-tab%1").arg(tab));
+        }
         sub->close();
     }
     // The employees over two rows, and the bulletin board with a notice of today and an older one.

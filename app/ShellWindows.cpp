@@ -1,5 +1,6 @@
 #include "app/ShellWindows.h"
 
+#include "app/admin/TffDealWith.h"
 #include "app/admin/TfrmGongGao.h"
 #include "app/admin/TfrmOPerInfo.h"
 #include "app/admin/TfrmOPerInfoEmployee.h"
@@ -26,6 +27,10 @@ void registerShellWindows(WindowRegistry &registry)
     registry.registerWindow(QStringLiteral("TfrmOPerInfo"), QStringLiteral("frmOPerInfo"),
                             [](const WindowContext &context) -> QWidget * {
                                 return new TfrmOPerInfo(*context.connection, *context.login, context.mdiArea);
+                            });
+    registry.registerWindow(QStringLiteral("TffDealWith"), QStringLiteral("ffDealWith"),
+                            [](const WindowContext &context) -> QWidget * {
+                                return new TffDealWith(*context.connection, *context.login, context.owner);
                             });
     registry.registerWindow(QStringLiteral("TfrmOPerInfoEmployee"), QStringLiteral("frmOPerInfoEmployee"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmOPerInfoEmployee(context); });

@@ -9,6 +9,7 @@
 #include "platform/os/SingleInstance.h"
 #include "app/TfServerSelect.h"
 #include "app/TfrmMain.h"
+#include "masterdata/TfrmfindDrug.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -44,6 +45,8 @@ int main(int argc, char *argv[])
     TfrmMain window;
     if (!window.formCreate())
         return 1;
+    // The stock finder lives for the whole run; the bills that use it find it through shared().
+    TfrmfindDrug::createShared(window.connection(), window.settings(), &window);
     window.showMaximized();
     return app.exec();
 }

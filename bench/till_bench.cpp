@@ -9,6 +9,7 @@
 //
 //   till_bench [runs]
 
+#include "bench/BenchShop.h"
 #include "common/ServerTime.h"
 #include "data/SocketConnection.h"
 #include "selling/RetailTill.h"
@@ -34,8 +35,8 @@ using namespace qwn;
 namespace {
 
 int g_runs = 7;
-constexpr int kDrugs = 100000;
-constexpr int kBatches = 300000;
+using bench::kBatches;
+using bench::kDrugs;
 
 double median(std::vector<double> v)
 {
@@ -62,63 +63,7 @@ void report(const char *what, double inProcess, double tcp, double raw)
     std::fflush(stdout);
 }
 
-// ---- the set
-
-void fill(SocketConnection &c)
-{
-    const QString provider = QStringLiteral("CommandQry");
-    c.execute(provider, QStringLiteral("insert into Cabinet (Name) values ('A')"));
-    QStringList rows;
-    auto flush = [&](const QString &head) {
-        if (!rows.isEmpty())
-            c.execute(provider, head + rows.join(QLatin1Char(',')));
-        rows.clear();
-    };
-    const QString drugHead = QStringLiteral("insert into DrugInfo (DrugNo, PY_Code, DrugName, DrugSpec, DrugUnit, Item_Code, Manufacturer, "
-                                            "isChecked, RetailMoney, TradePrice, TradePrice2) values ");
-    for (int i = 1; i <= kDrugs; ++i) {
-        // Pinyin codes of three letters spread over the alphabet; bar codes 690 + the number.
-        const QString py = QString(QChar(u'A' + i % 26)) + QChar(u'A' + (i / 26) % 26) + QChar(u'A' + (i / 676) % 26);
-        rows << QStringLiteral("('%1','%2','药品%3','10片','盒','690%4','药厂%5','1',12.5,11,10)")
-                    .arg(QStringLiteral("01%1").arg(i, 6, 10, QLatin1Char('0')), py)
-                    .arg(i)
-                    .arg(i, 8, 10, QLatin1Char('0'))
-                    .arg(i % 500);
-        if (rows.size() == 1000)
-            flush(drugHead);
-    }
-    flush(drugHead);
-    const QString stockHead = QStringLiteral("insert into Stock (Stock_ID, Drug_ID, PasselNO, ValidTime, InStockTotal, InPrice, CabinetName, "
-                                             "Cabinet_ID) values ");
-    for (int i = 1; i <= kBatches; ++i) {
-        rows << QStringLiteral("(%1,%2,'P%1','2030-01-01',1000,5,'A',1)").arg(i).arg((i - 1) % kDrugs + 1);
-        if (rows.size() == 1000)
-            flush(stockHead);
-    }
-    flush(stockHead);
-}
-
 // ---- raw SQLite: the statements as the engine runs them
-
-// The engine's text order: letter case and trailing blanks ignored (ASCII is enough here).
-int tsqlCollation(void *, int la, const void *a, int lb, const void *b)
-{
-    auto trimmed = [](const char *p, int n) {
-        while (n > 0 && p[n - 1] == ' ')
-            --n;
-        return n;
-    };
-    la = trimmed(static_cast<const char *>(a), la);
-    lb = trimmed(static_cast<const char *>(b), lb);
-    const int common = std::min(la, lb);
-    for (int i = 0; i < common; ++i) {
-        const int ca = std::tolower(static_cast<const unsigned char *>(a)[i]);
-        const int cb = std::tolower(static_cast<const unsigned char *>(b)[i]);
-        if (ca != cb)
-            return ca - cb;
-    }
-    return la - lb;
-}
 
 struct Raw
 {
@@ -234,7 +179,7 @@ int main(int argc, char *argv[])
     SocketConnection &local = set.connection();
     std::printf("filling %d drugs and %d batches...\n", kDrugs, kBatches);
     std::fflush(stdout);
-    fill(local);
+    bench::fillShop(local);
     local.execute(QStringLiteral("CommandQry"), QStringLiteral("exec sp_updatestats"));
 
     // The same set behind the server program, and a raw copy for SQLite.
@@ -255,7 +200,7 @@ int main(int argc, char *argv[])
     test::logOnDatabaseLogin(tcp);
     Raw raw;
     sqlite3_open(rawFolder.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw.db);
-    sqlite3_create_collation(raw.db, "TSQL", SQLITE_UTF8, nullptr, tsqlCollation);
+    sqlite3_create_collation(raw.db, "TSQL", SQLITE_UTF8, nullptr, bench::tsqlCollation);
 
     Side sides[2] = {{&local, std::make_unique<RetailTill>(local, QStringLiteral("741"))},
                      {&tcp, std::make_unique<RetailTill>(tcp, QStringLiteral("741"))}};

@@ -81,3 +81,26 @@ CREATE TABLE BillNumbers (
     IssuedTime            datetime
 )
 GO
+-- Sales lines saved out of SaleDetail by data maintenance. A line keeps its own AutoIndex here,
+-- so a release puts back exactly the lines that are missing and never the same line twice.
+CREATE TABLE SaleDetail2 (
+    AutoIndex             int NOT NULL PRIMARY KEY,
+    Sale_ID               varchar(50),
+    SaleTime              datetime,
+    Stock_ID              int,
+    Drug_ID               int,
+    DrugName              varchar(300),
+    SaleAmount            float,
+    SaleOnce              varchar(10),
+    InPrice               float,
+    OutPrice              float,
+    Customer_ID           int,
+    Oper_ID               varchar(50),
+    Discount              float,
+    Rt                    int,
+    PartStock_ID          int,
+    PayCode               varchar(20),
+    ywy_ID                varchar(50),
+    Remarks               varchar(500)
+)
+GO

@@ -181,6 +181,47 @@ CREATE TABLE ReservedBillNumbers (
     ReservedTime          datetime
 )
 GO
+-- The prescription registration of a sale, one row per bill.
+CREATE TABLE Salecf (
+    AutoID                int identity(1,1) NOT NULL PRIMARY KEY,
+    sale_id               varchar(50),
+    saletime              datetime,
+    cf_id                 varchar(50),
+    cf_date               datetime,
+    cf_source             varchar(100),
+    doctor                varchar(50),
+    examineman            varchar(50),
+    examineresult         varchar(50),
+    sickMan               varchar(50),
+    sex                   varchar(4),
+    age                   varchar(10),
+    tel                   varchar(50),
+    content               varchar(1000),
+    Recheckman            varchar(50),
+    makeman               varchar(50),
+    cf_content            varchar(4000)
+)
+GO
+-- The record of sales returns, one row per return.
+CREATE TABLE DrugRT (
+    AutoID                int identity(1,1) NOT NULL PRIMARY KEY,
+    RTDate                datetime,
+    SaleDate              datetime,
+    DrugName              varchar(300),
+    DrugSpec              varchar(50),
+    RtAmount              float,
+    OutPrice              float,
+    RtMoney               float,
+    UserName              varchar(50),
+    rtCase                varchar(200),
+    OpUserName            varchar(50),
+    ProducingArea         varchar(100),
+    CustomerName          varchar(100),
+    PassNo                varchar(50),
+    PasselNo              varchar(50),
+    ValidTime             datetime
+)
+GO
 CREATE VIEW ViewSaleTemp AS
 SELECT T.Temp_ID, T.Sale_ID, T.SaleTime, T.Stock_ID, T.PartStock_ID, T.Part_ID, T.Drug_ID,
        T.Manufacturer, T.DrugSpec, T.SaleAmount, T.InPrice, T.OutPrice, T.Customer_ID, T.Oper_ID,

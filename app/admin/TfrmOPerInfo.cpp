@@ -187,12 +187,19 @@ QWidget *TfrmOPerInfo::buildWarehouses()
     connect(m_queryWarehouses, &QListWidget::itemChanged, this, &TfrmOPerInfo::queryListClicked);
     connect(m_queryWarehouses, &QListWidget::itemClicked, this, &TfrmOPerInfo::queryListClicked);
     connect(m_queryWarehouses, &QListWidget::itemDoubleClicked, this, &TfrmOPerInfo::queryListClicked);
-    auto *layout = new QGridLayout(panel);
+    // One above the other: side by side, two lists narrow enough for a 1024-wide screen cut
+    // "单仓库操作" and the warehouse names short.
+    // They take the editor's height rather than set it, so the user list keeps its room.
+    for (QListWidget *list : {m_queryWarehouses, m_saleWarehouses}) {
+        list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+        list->setMinimumWidth(list->fontMetrics().horizontalAdvance(kOneWarehouse) + 48);
+    }
+    auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 6, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("允许查询仓库"), panel), 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("允许销售仓库"), panel), 0, 1);
-    layout->addWidget(m_queryWarehouses, 1, 0);
-    layout->addWidget(m_saleWarehouses, 1, 1);
+    layout->addWidget(new QLabel(QStringLiteral("允许查询仓库"), panel));
+    layout->addWidget(m_queryWarehouses, 1);
+    layout->addWidget(new QLabel(QStringLiteral("允许销售仓库"), panel));
+    layout->addWidget(m_saleWarehouses, 1);
     return panel;
 }
 

@@ -102,8 +102,6 @@ QList<WindowDescription> buildTable()
         window("TfrmshlvOut", "frmshlvOut", QStringLiteral("税率分类统计")),
         // master data
         window("TfrmDrugInfo", "frmDrugInfo", QStringLiteral("药品字典管理")),
-        window("TfrmBasicInfoCustomer", "frmBasicInfoCustomer", QStringLiteral("客户/会员基本信息")),
-        window("TfrmBasicInfoViptype", "frmBasicInfoVIPType", QStringLiteral("VIP卡类型设置")),
         window("TfrmBasicInfoPara", "frmBasicInfoPara", QStringLiteral("参数设置")),
         // quality records
         window("TfrmStockSeasonCheck", "frmStockSeasonCheck", QStringLiteral("库存药品质量循季检")),
@@ -118,7 +116,6 @@ QList<WindowDescription> buildTable()
         window("TfrmStockFinancial_S", "frmStockFinancial_S", QStringLiteral("库存药品查询登记表")),
         window("TfrmStockFinancial_S_out", "frmStockFinancial_S_out", QStringLiteral("库存药品养护记录")),
         // the shell
-        dialog("TffDealWith", "ffDealWith", QStringLiteral("系统数据处理")),
         dialog("TfrmChangePass", "frmChangePass", QStringLiteral("密码修改")),
         dialog("TfrmSelectIPAddress", "frmSelectIPAddress", QStringLiteral("选择服务器地址")),
         dialog("TAboutBox", "AboutBox", QStringLiteral("关于")),

@@ -94,7 +94,8 @@ bool confirmAdministrator(QWidget *owner, const QString &caption, const QString 
                           bool cancelCaption, QString *userId)
 {
     TfrmConfiginfo dialog(owner);
-    dialog.setWindowTitle(caption);
+    if (!caption.isEmpty())
+        dialog.setWindowTitle(caption);
     if (cancelCaption)
         dialog.useCancelCaption();
     if (dialog.exec() != QDialog::Accepted)

@@ -31,7 +31,8 @@ private:
     QPushButton *m_btnClose;
 };
 
-// Asks for an administrator's credentials in a TfrmConfiginfo with the caption, and checks them
+// Asks for an administrator's credentials in a TfrmConfiginfo with the caption (an empty one
+// keeps the dialog's own), and checks them
 // with checkCredentials(). Refuses with "此用户不存在！", with notAdministratorText or with
 // "密码不正确！"; returns true only for an administrator with the right password. Closing the
 // dialog refuses silently.

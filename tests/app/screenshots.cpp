@@ -11,8 +11,15 @@
 #include "tests/support/TestAppPath.h"
 #include "app/TfrmMain.h"
 #include "app/ApplicationLook.h"
+#include "common/widgets/WindowContext.h"
+#include "masterdata/StockFinderCaller.h"
+#include "masterdata/TfrmDruginfoSearch.h"
+#include "masterdata/TfrmStockSearch.h"
+#include "masterdata/TfrmfindDrug.h"
+#include "platform/grid/DataGrid.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -74,6 +81,59 @@ void importChoice()
     writeIniItem(QStringLiteral("LOGON"), QStringLiteral("SelectLogon"), QStringLiteral("0"));
 }
 
+// The drug and stock-batch pickers over a few drugs and batches, each opened as a bill window
+// opens it: the stock search picker and the drug picker with a text typed, the finder for a new
+// line of the wholesale cash sale.
+void shootPickers(TfrmMain &main, SocketConnection &connection)
+{
+    const QString valid = QDate::currentDate().addDays(400).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString near = QDate::currentDate().addDays(20).toString(QStringLiteral("yyyy-MM-dd"));
+    for (const char *statement :
+         {"insert into Cabinet (Name) values ('门店')",
+          "insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,DrugUnit,Item_Code,Manufacturer,MedicamentType,isChecked,"
+          "RetailMoney,TradePrice,TradePrice2) values ('010001','AMXLJN','阿莫西林胶囊','0.25g*24粒','盒','6901234567890',"
+          "'白云山制药','胶囊剂','1',12.5,11,11.8)",
+          "insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,DrugUnit,Item_Code,Manufacturer,MedicamentType,isChecked,"
+          "RetailMoney,TradePrice,TradePrice2,DisUse) values ('010002','ASPLCRP','阿司匹林肠溶片','100mg*30片','盒','6902234567890',"
+          "'拜耳医药','片剂','1',18,16,17,1)"})
+        connection.execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    const QString batches = QStringLiteral(
+        "insert into Stock (Stock_ID,Drug_ID,PasselNO,InStockTime,ValidTime,InStockTotal,InPrice,CabinetName,Cabinet_ID,Supplyer_ID) "
+        "select 9001,Drug_ID,'B240501','2024-05-03','%1',120,8.6,'冷库一',1,1 from DrugInfo where DrugNo='010001'");
+    connection.execute(QStringLiteral("CommandQry"), batches.arg(valid));
+    connection.execute(QStringLiteral("CommandQry"), QString(batches).replace(QStringLiteral("9001"), QStringLiteral("9002"))
+                                                         .replace(QStringLiteral("B240501"), QStringLiteral("B240602"))
+                                                         .replace(QStringLiteral("冷库一"), QStringLiteral("门店"))
+                                                         .arg(near));
+    connection.execute(QStringLiteral("CommandQry"), QString(batches).replace(QStringLiteral("9001"), QStringLiteral("9003"))
+                                                         .replace(QStringLiteral("010001"), QStringLiteral("010002"))
+                                                         .arg(valid));
+    WindowContext context;
+    context.connection = &main.connection();
+    context.login = &main.loginState();
+    context.settings = &main.settings();
+    TfrmStockSearch stockSearch(context, &main);
+    stockSearch.setSearchText(QStringLiteral("a"));
+    test::onNextModal([](QWidget *dialog) {
+        shoot(QStringLiteral("3p-TfrmStockSearch"));
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    stockSearch.exec();
+    TfrmDruginfoSearch drugSearch(context, &main);
+    drugSearch.setSearchText(QStringLiteral("a"));
+    test::onNextModal([](QWidget *dialog) {
+        shoot(QStringLiteral("3q-TfrmDruginfoSearch"));
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    drugSearch.exec();
+    StockFinderCaller caller;
+    test::onNextModal([](QWidget *dialog) {
+        shoot(QStringLiteral("3r-TfrmfindDrug"));
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    TfrmfindDrug::createShared(main.connection(), main.settings(), &main)->pick(caller, kCallerRetailpf);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -124,14 +184,35 @@ int main(int argc, char *argv[])
     shoot(QStringLiteral("3d-cascaded"));
     for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
         sub->close();
+    // The users window over two warehouses and a cashier, each of its tabs, and the picker of
+    // withheld names; the warehouses go again before the warehouse window's picture.
+    for (const char *statement :
+         {"insert into Cabinet (Name) values ('药房')", "insert into Cabinet (Name) values ('中药库')",
+          "insert into UserInfo (UserID,UserName,UserPsw,UserSex,Diploma,Tel,Incumbency,ShopMan,Oper,StoreHouseSale,"
+          "StoreHouseAllowSale,InVoiceNo) values ('S01','王收银','','女','大专','0571-8888','是','否','8000000000000000000',"
+          "'''全部仓库'',''药房'',''中药库''','''药房''','')",
+          "insert into UserOperation (UserID,Menu_Item,Add_it,delete_it,config_it,print_it,exp_it,content) "
+          "values ('S01','药品销售查询',0,0,0,1,0,'含税进价;利润;')"})
+        set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
     main.menuItem(QStringLiteral("用户及权限管理"))->trigger();
-    shoot(QStringLiteral("3e-TfrmOPerInfo"));
     if (auto *pages = main.findChild<QTabWidget *>(QStringLiteral("PageControl1"))) {
+        if (auto *users = pages->findChild<DataGrid *>(QStringLiteral("DBGrid1")))
+            users->setCurrentRow(1);
+        shoot(QStringLiteral("3e-TfrmOPerInfo"));
         pages->setCurrentIndex(1);
         shoot(QStringLiteral("3f-TfrmOPerInfo-rights"));
+        test::onNextModal([](QWidget *picker) {
+            shoot(QStringLiteral("3f-TfrmLimitOperation"));
+            picker->close();
+        });
+        if (auto *more = pages->findChild<QPushButton *>(QStringLiteral("btnMore_1")))
+            more->click();
+        pages->setCurrentIndex(2);
+        shoot(QStringLiteral("3f-TfrmOPerInfo-system"));
     }
     for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
         sub->close();
+    set.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("delete from Cabinet"));
 
     // The category window over a few rows, each of its tabs.
     for (const char *statement :
@@ -215,6 +296,50 @@ int main(int argc, char *argv[])
     shoot(QStringLiteral("3n-TfrmGongGao"));
     for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
         sub->close();
+
+    // The card types and the members over a few rows (one card disabled), each with its editor.
+    for (const char *statement :
+         {"insert into viptype (vipName,zk,isusehy,remark) values ('金卡',90,0,'九折优惠'),('银卡',100,1,'按会员价')",
+          "insert into Customer (PY_Code,Name,InsureID,CarID,vipname,DisCount,sex,id,Address,Tel,Receive,Consume,CountPoint,ConsumePoint,Useable,Remark) "
+          "values ('ZS','张三','80010001','B001','金卡',90,'男','440102198001010011','广州市越秀区东风路1号','13800138000',12.5,2350,100,23,1,'老顾客')",
+          "insert into Customer (PY_Code,Name,InsureID,CarID,vipname,DisCount,sex,Address,Tel,Consume,CountPoint,ConsumePoint,Useable) "
+          "values ('LSF','李淑芬','80010002','B002','银卡',100,'女','佛山市禅城区','0757-8123',860.5,100,8,0)"})
+        set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    main.menuItem(QStringLiteral("VIP卡类型设置"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        shoot(QStringLiteral("3u-TfrmBasicInfoViptype"));
+        test::onNextModal([](QWidget *editor) {
+            settle(50);
+            shoot(QStringLiteral("3v-TfrmAddVIPtype"));
+            editor->findChild<QPushButton *>(QStringLiteral("btnBack"))->click();
+        });
+        sub->widget()->findChild<QPushButton *>(QStringLiteral("bConfig"))->click();
+        sub->close();
+    }
+    main.menuItem(QStringLiteral("N113Click"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        sub->widget()->findChild<QPushButton *>(QStringLiteral("btnShowAll"))->click();
+        shoot(QStringLiteral("3w-TfrmBasicInfoCustomer"));
+        test::onNextModal([](QWidget *editor) {
+            settle(50);
+            shoot(QStringLiteral("3x-TfrmCustomerInf"));
+            editor->findChild<QPushButton *>(QStringLiteral("btnBack"))->click();
+        });
+        sub->widget()->findChild<QPushButton *>(QStringLiteral("bConfig"))->click();
+        sub->close();
+    }
+    // Data maintenance, each of its pages.
+    test::onNextModal([](QWidget *dialog) {
+        auto *pages = dialog->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        for (int tab = 0; pages && tab < pages->count(); ++tab) {
+            pages->setCurrentIndex(tab);
+            shoot(QStringLiteral("3o-TffDealWith-%1").arg(tab + 1));
+        }
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    main.menuItem(QStringLiteral("数据维护"))->trigger();
+
+    shootPickers(main, set.connection());
 
     int i = 0;
     for (QAction *top : main.menuBar()->actions()) {

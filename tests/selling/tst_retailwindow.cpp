@@ -9,6 +9,7 @@
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
 #include "data/ClientDataSet.h"
+#include "selling/TfrmGuadan.h"
 #include "selling/TfrmRetail2.h"
 #include "tests/selling/TillFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
@@ -69,6 +70,9 @@ private Q_SLOTS:
     void reprint_data();
     void reprint();
     void voiceCompanionFollowsTheSale();
+    void heldBillList();
+    void doses_data();
+    void doses();
 };
 
 namespace {
@@ -217,17 +221,23 @@ void TestRetailWindow::keys_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("to");
     QTest::addColumn<bool>("cashAfter");
+    QTest::addColumn<QString>("settings"); // beside the default ones
 
-    QTest::newRow("F4 to the pinyin box") << "EdtItemNO" << false << int(Qt::Key_F4) << "EdtPY_Code" << false;
-    QTest::newRow("F6 to the quantity") << "EdtItemNO" << false << int(Qt::Key_F6) << "EdtAmount" << false;
-    QTest::newRow("F9 to the price") << "EdtAmount" << false << int(Qt::Key_F9) << "EdtOutPrice" << false;
-    QTest::newRow("F7 to the card") << "EdtItemNO" << false << int(Qt::Key_F7) << "Edit6" << false;
-    QTest::newRow("F3 to the bar code") << "EdtOutPrice" << false << int(Qt::Key_F3) << "EdtItemNO" << false;
-    QTest::newRow("F8 opens the cash panel") << "EdtItemNO" << false << int(Qt::Key_F8) << "EdtXianjin" << true;
-    QTest::newRow("Enter in an empty bar code") << "EdtItemNO" << false << int(Qt::Key_Return) << "EdtXianjin" << true;
-    QTest::newRow("F6 ignored while paying") << "EdtXianjin" << true << int(Qt::Key_F6) << "EdtXianjin" << true;
-    QTest::newRow("Esc hides the cash panel") << "EdtXianjin" << true << int(Qt::Key_Escape) << "EdtItemNO" << false;
-    QTest::newRow("Enter in the quantity") << "EdtAmount" << false << int(Qt::Key_Return) << "BtnDrugInfoAdd" << false;
+    QTest::newRow("F4 to the pinyin box") << "EdtItemNO" << false << int(Qt::Key_F4) << "EdtPY_Code" << false << "";
+    QTest::newRow("F6 to the quantity") << "EdtItemNO" << false << int(Qt::Key_F6) << "EdtAmount" << false << "";
+    QTest::newRow("F9 to the price") << "EdtAmount" << false << int(Qt::Key_F9) << "EdtOutPrice" << false << "";
+    QTest::newRow("F7 to the card") << "EdtItemNO" << false << int(Qt::Key_F7) << "Edit6" << false << "";
+    QTest::newRow("F3 to the bar code") << "EdtOutPrice" << false << int(Qt::Key_F3) << "EdtItemNO" << false << "";
+    QTest::newRow("F8 opens the cash panel") << "EdtItemNO" << false << int(Qt::Key_F8) << "EdtXianjin" << true << "";
+    QTest::newRow("Enter in an empty bar code") << "EdtItemNO" << false << int(Qt::Key_Return) << "EdtXianjin" << true << "";
+    QTest::newRow("F6 ignored while paying") << "EdtXianjin" << true << int(Qt::Key_F6) << "EdtXianjin" << true << "";
+    QTest::newRow("Esc hides the cash panel") << "EdtXianjin" << true << int(Qt::Key_Escape) << "EdtItemNO" << false << "";
+    QTest::newRow("Enter in the quantity") << "EdtAmount" << false << int(Qt::Key_Return) << "BtnDrugInfoAdd" << false << "";
+    QTest::newRow("Enter in the quantity, 手动回车键") << "EdtAmount" << false << int(Qt::Key_Return) << "EdtOutPrice" << false
+                                                  << "ckHand=1\n";
+    QTest::newRow("Enter in the price, discount allowed") << "EdtOutPrice" << false << int(Qt::Key_Return) << "edtZK" << false << "";
+    QTest::newRow("F4 in entry mode 2") << "EdtItemNO" << false << int(Qt::Key_F4) << "EdtItemNO" << false << "i_sele_type=2\n";
+    QTest::newRow("main keyboard + is typed") << "EdtAmount" << false << int(Qt::Key_Plus) << "EdtAmount" << false << "";
 }
 
 void TestRetailWindow::keys()
@@ -237,7 +247,11 @@ void TestRetailWindow::keys()
     QFETCH(int, key);
     QFETCH(QString, to);
     QFETCH(bool, cashAfter);
-    Till till;
+    QFETCH(QString, settings);
+    Till till(kDefaultIni + settings, QStringLiteral("'A','AB'"), QString(), [](LoginState &login) {
+        login.FAllowDiscount = QStringLiteral("1");
+        login.FMayChangeSalePrice = true;
+    });
     till.waitForSaleTab();
     if (cashShown)
         QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
@@ -389,6 +403,8 @@ void TestRetailWindow::receiptTemplatesTakeTheBill()
         QVERIFY2(loaded.ok(), qPrintable(name + loaded.error()));
         const ReportResult prepared = report.prepare();
         QVERIFY2(prepared.ok(), qPrintable(name + prepared.error()));
+        if (qEnvironmentVariableIsSet("QWN6100_SCREENSHOTS")) // to look at the layouts
+            report.exportPdf(qEnvironmentVariable("QWN6100_SCREENSHOTS") + QLatin1Char('/') + name + QStringLiteral(".pdf"));
     }
 }
 
@@ -769,6 +785,105 @@ void TestRetailWindow::voiceCompanionFollowsTheSale()
     till.window->close();
     QVERIFY(companion.waitForFinished(10000));
     QCOMPARE(logText(), expected); // nothing more: the idle prompt stopped with the checkout
+}
+
+// The held-bill list shows the user's own held bills only; Delete removes the current one after
+// its question; the bill taken back is the one whose lines were shown last.
+void TestRetailWindow::heldBillList()
+{
+    test::ScriptedAnswerer messages;
+    test::TillFixture shop;
+    const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 50, 12.5, 8);
+    const StockRow row = shop.stockRow(batch);
+    RetailTill colleague(shop.connection(), QStringLiteral("B02"));
+    colleague.startBill();
+    colleague.addLine(row, QStringLiteral("1"), LinePrices{12.5, 12.5, 12.5, 100}, 0);
+    const QString colleagueBill = colleague.billNo();
+    colleague.holdBill();
+    RetailTill mine(shop.connection(), QStringLiteral("741"));
+    mine.startBill();
+    for (int quantity = 2; quantity <= 4; ++quantity) {
+        mine.addLine(row, QString::number(quantity), LinePrices{12.5, 12.5, 12.5, 100}, 0);
+        mine.holdBill();
+    }
+    auto held = [&](const QString &bill) {
+        return shop.scalar(QStringLiteral("select count(*) from SaleTemp where Sale_ID='%1' and HangIt=1").arg(bill));
+    };
+
+    TfrmGuadan dialog(mine, QStringLiteral("741"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *bills = dialog.findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    auto *lines = dialog.findChild<DataGrid *>(QStringLiteral("DBGrid2"));
+    auto billAt = [&](int r) { return bills->model()->index(r, 0).data().toString().trimmed(); };
+    QCOMPARE(bills->model()->rowCount(), 3); // the colleague's held bill is not listed
+    const QString deleted = billAt(0);
+    QCOMPARE(dialog.FHeldBillNo, deleted);
+    QCOMPARE(lines->model()->rowCount(), 1);
+
+    messages.answer(MsgOk);
+    QTest::keyClick(bills, Qt::Key_Delete);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("确定删除此单？")});
+    QCOMPARE(bills->model()->rowCount(), 2);
+    QCOMPARE(held(deleted), 0.0);
+
+    const QString shown = billAt(0);
+    const QString other = billAt(1);
+    QCOMPARE(dialog.FHeldBillNo, shown);
+    bills->setCurrentRow(1); // moved without showing its lines
+    dialog.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click(); // 确 定
+    QCOMPARE(dialog.FHeldBillTaken, 1);
+    QCOMPARE(dialog.FHeldBillNo, shown);
+    QCOMPARE(mine.billNo(), shown);
+    QCOMPARE(held(shown), 0.0);
+    QCOMPARE(held(other), 1.0);
+    QCOMPARE(held(colleagueBill), 1.0);
+}
+
+// "帖(&X)": the bill's lines become their per-dose quantity times the doses typed.
+void TestRetailWindow::doses_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<double>("first");  // quantities afterwards of the lines of 2 and 1
+    QTest::addColumn<double>("second");
+
+    QTest::newRow("3 then 2") << QStringList{QStringLiteral("3"), QStringLiteral("2")} << QStringList() << 4.0 << 2.0;
+    QTest::newRow("not whole") << QStringList{QStringLiteral("2.5")} << QStringList{QStringLiteral("数量输入的不是一个有效数量(整数)，请重输！")} << 2.0 << 1.0;
+    QTest::newRow("empty answer") << QStringList{QString()} << QStringList() << 2.0 << 1.0;
+    QTest::newRow("beyond the batch") << QStringList{QStringLiteral("6")} << QStringList{QStringLiteral("阿莫西林这批药品已不足销售!")} << 12.0 << 6.0;
+}
+
+void TestRetailWindow::doses()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, messages);
+    QFETCH(double, first);
+    QFETCH(double, second);
+    Till till(kDefaultIni + QStringLiteral("ScanAddIt=否\n"));
+    till.waitForSaleTab();
+    for (const char *quantity : {"2", "1"}) {
+        till.scan(QStringLiteral("6901"));
+        till.child("EdtAmount")->setText(QLatin1String(quantity));
+        till.child<QPushButton>("BtnDrugInfoAdd")->click();
+    }
+    QCOMPARE(till.billLines(), 2);
+    for (const QString &answer : typed) {
+        test::onNextModal([answer](QWidget *dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("请输入帖数"));
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("Value"));
+            QCOMPARE(edit->text(), QString());
+            edit->setText(answer);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        till.child<QPushButton>("SpeedButton12")->click();
+    }
+    QCOMPARE(till.messages.texts(), messages);
+    const QString bill = till.window->FBillNo();
+    QCOMPARE(till.shop.scalar(QStringLiteral("select SaleAmount from SaleTemp where Sale_ID='%1' order by Temp_ID limit 1").arg(bill)), first);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select SaleAmount from SaleTemp where Sale_ID='%1' order by Temp_ID desc limit 1").arg(bill)),
+             second);
+    QCOMPARE(till.child<QLabel>("sumCount")->text(), QString::number(first + second, 'f', 2));
 }
 
 QTEST_MAIN(TestRetailWindow)

@@ -794,7 +794,7 @@ void TestWindowRegistry::standInsSayWhatTheyAre()
         size = dialog->size();
         dialog->findChild<QPushButton *>(QStringLiteral("standInClose"))->click();
     });
-    QCOMPARE(shell.registry.open(QStringLiteral("数据维护"), shell.context), Result::ShownModal);
+    QCOMPARE(shell.registry.open(QStringLiteral("商品进货台帐"), shell.context), Result::ShownModal);
     QVERIFY2(size.width() >= 480 && size.height() >= 300, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
 }
 

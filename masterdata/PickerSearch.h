@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace qwn {
+
+// What the drug and stock-batch pickers return; only the pickers set them, and a caller reads
+// them right after the picker has closed. 0 means that nothing was chosen.
+extern int gPickedDrugID;
+extern int gPickedStockID;
+// The server's time when the stock finder was made at start-up: the near-expiry colouring
+// counts from it for the whole run.
+extern QDateTime gPickerToday;
+
+// The search types of the pickers' search box, by their number (the number is what Ziva.Ini keeps).
+enum PickerSearchType {
+    SearchPinyin = 0,   // 拼音编码: a prefix of the pinyin code, upper case
+    SearchBarCode = 1,  // 条形码: the bar code, exact
+    SearchDrugNo = 2,   // 药品编号: a prefix of the drug number
+    SearchDrugName = 3, // 通用名: a prefix of the generic name
+};
+
+// The caption of a type ("拼音编码" for a number outside 0 to 3).
+QString pickerSearchCaption(int type);
+// The type F3 moves to: the next one, after 通用名 拼音编码 again.
+int nextPickerSearchType(int type);
+
+// The type remembered for the drug and stock pickers together (searchF3/DrugInfoSearch): a value
+// that is no number from 0 to 3 reads as 拼音编码.
+int storedPickerSearchType();
+void storePickerSearchType(int type);
+
+// The condition of a type on a source with PY_Code, Item_Code, DrugNo and DrugName. Every typed
+// text (and the workstation's pinyin prefix) is a quoted value, never SQL of its own; a pinyin
+// code is trimmed and upper-cased and follows the trimmed prefix.
+QString pickerSearchCondition(int type, const QString &text, const QString &likePrefix);
+
+// The statements of the pickers, without widgets.
+namespace PickerSql {
+
+// " and InVoiceNo<>'code'" while the user has a hidden-invoice code, else empty.
+QString hiddenInvoiceCondition(const QString &invoiceNo);
+
+// The stock search picker: one type's batches with stock ("Top 200" while typing, "Top 100" for
+// each try of the opening cascade), and every batch with stock in the grid's fields.
+QString stockSearch(int top, const QString &condition, const QString &invoiceNo);
+QString stockListAll(const QStringList &fields, const QString &invoiceNo);
+
+// The stock finder: a search (the pinyin search lists approved drugs only; the other types find
+// any drug), an empty warehouse or "全部" adding no warehouse condition; the generic-name button;
+// the first list of a showing (a new line, or a changed line with or without an amount).
+QString finderSearch(int type, const QString &condition, const QString &warehouse);
+QString finderByName(const QString &name);
+QString finderFirstList(bool editLine, double pickAmount, int pickStockId);
+
+// The drug picker over the dictionary: no stock and no hidden-invoice condition.
+QString drugSearch(int top, const QString &condition);
+QString drugListAll(const QStringList &fields);
+
+} // namespace PickerSql
+
+} // namespace qwn

@@ -1,0 +1,82 @@
+#include "masterdata/StockFinderPick.h"
+
+#include "common/ServerTime.h"
+#include "common/TextRoutines.h"
+#include "data/ClientDataSet.h"
+#include "data/NumberText.h"
+#include "data/SocketConnection.h"
+#include "masterdata/StockFinderCaller.h"
+
+namespace qwn {
+
+FinderBatch FinderBatch::fromCurrentRow(ClientDataSet &result)
+{
+    FinderBatch batch;
+    batch.stockId = int(result.fieldByName(QStringLiteral("Stock_ID")).asInteger());
+    batch.drugId = int(result.fieldByName(QStringLiteral("Drug_ID")).asInteger());
+    batch.drugName = result.fieldByName(QStringLiteral("DrugName")).asString().trimmed();
+    batch.drugSpec = result.fieldByName(QStringLiteral("DrugSpec")).asString().trimmed();
+    batch.manufacturer = result.fieldByName(QStringLiteral("Manufacturer")).asString().trimmed();
+    const Field valid = result.fieldByName(QStringLiteral("ValidTime"));
+    batch.validTime = valid.isNull() ? QDateTime() : dateTimeFromServerValue(valid.value());
+    batch.inStockTotal = result.fieldByName(QStringLiteral("InStockTotal")).asFloat();
+    batch.inPrice = result.fieldByName(QStringLiteral("InPrice")).asFloat();
+    return batch;
+}
+
+bool StockFinderPick::expired(const QDateTime &validTime, const QDateTime &now)
+{
+    // The batch may be sold on its last day until midnight; without a date it cannot be shown
+    // to be good, so it is not sold.
+    return !validTime.isValid() || now > QDateTime(validTime.date(), QTime(0, 0));
+}
+
+double StockFinderPick::amountOnBill(int stockId, const QString &billId)
+{
+    const ResultSet sum =
+        m_connection.query(QStringLiteral("TempQry"), QStringLiteral("select Sum(SaleAmount) as SaleAmount from saletemp where stock_ID=%1")
+                                                          .arg(stockId)
+                           + QStringLiteral(" and Sale_ID=") + sqlTextLiteral(billId));
+    return sum.rowCount() > 0 ? sum.value(0, QStringLiteral("SaleAmount")).toDouble() : 0;
+}
+
+QString StockFinderPick::applyPickedAmount(const FinderBatch &batch, const QString &callerMode, StockFinderCaller &caller,
+                                           double amount, double onBill)
+{
+    caller.FPickAmount = amount;
+    // An overflow brings goods in, so the batch's stock does not limit it.
+    if (callerMode == kCallerOverflowBill || amount + onBill <= batch.inStockTotal)
+        return QString();
+    const double rest = batch.inStockTotal - onBill;
+    caller.FPickAmount = rest;
+    return QStringLiteral("这批药品最多只有") + generalNumberText(rest);
+}
+
+StockFinderPick::Outcome StockFinderPick::returnPickedBatch(const FinderBatch &batch, const QString &callerMode,
+                                                            StockFinderCaller &caller, double amount, double boxPrice)
+{
+    if (expired(batch.validTime, serverNow(m_connection)))
+        return {false, QStringLiteral("此药品已经过期不能被销售！")};
+    const bool overflow = callerMode == kCallerOverflowBill;
+    const double onBill = amountOnBill(batch.stockId, caller.FCurBillID);
+    if (!overflow && batch.inStockTotal <= onBill)
+        return {false, QStringLiteral("此药品已经无药可卖了！")};
+
+    caller.FPickStockID = batch.stockId;
+    caller.FPickDrugID = batch.drugId;
+    caller.FPickDrugName = batch.drugName;
+    caller.FPickDrugSpec = batch.drugSpec;
+    const Outcome outcome{true, applyPickedAmount(batch, callerMode, caller, amount, onBill)};
+    if (callerMode == kCallerRetailpf) {
+        caller.FPickPrice = boxPrice;
+        caller.FPickInPrice = batch.inPrice;
+    } else {
+        caller.FPickPrice = batch.inPrice;
+        caller.FPickBoxPrice = boxPrice;
+    }
+    caller.FPickMoney = caller.FPickPrice * caller.FPickAmount;
+    caller.FPickManufacturer = batch.manufacturer;
+    return outcome;
+}
+
+} // namespace qwn

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace qwn {
+
+class ClientDataSet;
+class SocketConnection;
+struct StockFinderCaller;
+
+// One batch of the finder's result as the pick reads it.
+struct FinderBatch
+{
+    int stockId = 0;
+    int drugId = 0;
+    QString drugName;
+    QString drugSpec;
+    QString manufacturer;
+    QDateTime validTime; // invalid when the batch has no readable validity date
+    double inStockTotal = 0;
+    double inPrice = 0;
+
+    // The current row of a finder result (viewStock columns).
+    static FinderBatch fromCurrentRow(ClientDataSet &result);
+};
+
+// Takes a batch of the stock finder into the calling window's fields, after the checks against
+// the calling bill, without widgets. Failures of the statements throw DataError.
+class StockFinderPick
+{
+public:
+    struct Outcome
+    {
+        bool taken = false;
+        QString message; // what the user is told (a refusal, or the cut amount); empty: nothing
+    };
+
+    explicit StockFinderPick(SocketConnection &connection) : m_connection(connection) {}
+
+    // ReturnPickedBatch: refuses an expired batch (the server's time past midnight of its
+    // validity date; a batch without a validity date counts as expired) and, except for the
+    // overflow bill, one whose stock is all on the bill already; otherwise writes the batch, the
+    // amount (cut to what is left, except for the overflow bill), prices and money into the
+    // caller. A refused batch leaves the caller as it was. amount and boxPrice are the boxes read.
+    Outcome returnPickedBatch(const FinderBatch &batch, const QString &callerMode, StockFinderCaller &caller, double amount,
+                              double boxPrice);
+
+    // ApplyPickedAmount: the amount into the caller, cut to what the batch has left beside what
+    // the bill holds (never for the overflow bill); the message when it was cut.
+    static QString applyPickedAmount(const FinderBatch &batch, const QString &callerMode, StockFinderCaller &caller,
+                                     double amount, double onBill);
+
+    // How much of the batch the bill already holds in SaleTemp (0 when none).
+    double amountOnBill(int stockId, const QString &billId);
+
+    // Whether a batch valid until validTime is expired at now.
+    static bool expired(const QDateTime &validTime, const QDateTime &now);
+
+private:
+    SocketConnection &m_connection;
+};
+
+} // namespace qwn

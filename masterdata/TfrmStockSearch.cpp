@@ -1,0 +1,62 @@
+#include "masterdata/TfrmStockSearch.h"
+
+#include "common/login/LoginState.h"
+#include "data/ClientDataSet.h"
+#include "masterdata/PickerSearch.h"
+#include "platform/grid/DataGrid.h"
+
+namespace qwn {
+
+TfrmStockSearch::TfrmStockSearch(const WindowContext &context, QWidget *owner) : SearchPickerDialog(context, owner)
+{
+    setObjectName(QStringLiteral("frmStockSearch"));
+    setWindowTitle(QStringLiteral("库存药品信息"));
+    resize(781, 480);
+    if (context.login)
+        m_invoiceNo = context.login->FUserInvoiceNo;
+    buildLayout({{QStringLiteral("DrugNo"), QStringLiteral("编号"), 70},
+                 {QStringLiteral("DrugName"), QStringLiteral("通用名"), 130},
+                 {QStringLiteral("DrugSpec"), QStringLiteral("规格"), 90},
+                 {QStringLiteral("InStocktime"), QStringLiteral("入库时间"), 80, QStringLiteral("yyyy-mm-dd")},
+                 {QStringLiteral("ValidTime"), QStringLiteral("有效期"), 80, QStringLiteral("yyyy-mm-dd")},
+                 {QStringLiteral("PasselNO"), QStringLiteral("批号"), 70},
+                 {QStringLiteral("InstockTotal"), QStringLiteral("库存量"), 55},
+                 {QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 130},
+                 {QStringLiteral("CabinetName"), QStringLiteral("仓库"), 60},
+                 {QStringLiteral("Supplyer"), QStringLiteral("供应商"), 110},
+                 {QStringLiteral("InPrice"), QStringLiteral("进货价"), 55},
+                 {QStringLiteral("MedicamentType"), QStringLiteral("剂型"), 55},
+                 {QStringLiteral("DrugUnit"), QStringLiteral("单位"), 40},
+                 GridColumn(QStringLiteral("Drug_id"), QStringLiteral("Drug_id")).hidden(),
+                 GridColumn(QStringLiteral("Stock_id"), QStringLiteral("Stock_id")).hidden()},
+                {});
+}
+
+QString TfrmStockSearch::searchSql(int top, const QString &condition) const
+{
+    return PickerSql::stockSearch(top, condition, m_invoiceNo);
+}
+
+QString TfrmStockSearch::listAllSql(const QStringList &fields) const
+{
+    return PickerSql::stockListAll(fields, m_invoiceNo);
+}
+
+void TfrmStockSearch::clearPicked()
+{
+    gPickedDrugID = 0;
+    gPickedStockID = 0;
+}
+
+void TfrmStockSearch::confirm()
+{
+    if (!m_result->active() || m_result->isEmpty()) {
+        clearPicked();
+        return;
+    }
+    gPickedDrugID = int(m_result->fieldByName(QStringLiteral("Drug_id")).asInteger());
+    gPickedStockID = int(m_result->fieldByName(QStringLiteral("Stock_id")).asInteger());
+    accept();
+}
+
+} // namespace qwn

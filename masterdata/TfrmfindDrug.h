@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace qwn {
+
+class ClientDataSet;
+class DataGrid;
+class PickerSearchBox;
+class SocketConnection;
+struct StockFinderCaller;
+struct WorkstationSettings;
+
+// The stock finder "库存药品查询": one instance for the whole run, with which the wholesale cash
+// sale and the loss and overflow bill choose a batch, an amount and a price. The caller sets its
+// fields (StockFinderCaller), names itself in FCallerMode and shows the finder modally (pick());
+// when FBatchPicked is true afterwards it takes the batch from its fields. The finder keeps its
+// boxes between showings except what each showing sets.
+class TfrmfindDrug : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Makes the run's finder, owned by the main window, and fixes gPickerToday to the server's
+    // time (not told when the server cannot say: no batch is then coloured as near its expiry).
+    static TfrmfindDrug *createShared(SocketConnection &connection, const WorkstationSettings &settings, QWidget *owner);
+    // The run's finder; nullptr before start-up made it.
+    static TfrmfindDrug *shared();
+
+    TfrmfindDrug(SocketConnection &connection, const WorkstationSettings &settings, QWidget *owner = nullptr);
+    ~TfrmfindDrug() override;
+
+    // "RETAILPF", "LOSEOVER-BS" or "LOSEOVER-BY" (StockFinderCaller.h), set before each showing.
+    QString FCallerMode;
+
+    // The window whose fields the next showing reads and writes.
+    void setCaller(StockFinderCaller *caller) { m_caller = caller; }
+    // Shows the finder modally for the caller; returns the caller's FBatchPicked.
+    bool pick(StockFinderCaller &caller, const QString &callerMode);
+
+    DataGrid *grid() const { return m_grid; }
+    ClientDataSet *result() const { return m_result; }
+    PickerSearchBox *searchBox() const { return m_box; }
+
+    // ReturnPickedBatch for the result's current row, with its messages; true when the batch was
+    // taken into the caller's fields.
+    bool returnPickedBatch();
+    // 确 定.
+    void confirm();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildBoxes();
+    void buildContextMenu();
+    void loadWarehouses();
+    void loadMenuMarks();
+    void prepareForCaller();
+    void openFirstList();
+    bool openResult(const QString &sql);
+    void searchByType(int type);
+    void searchByName();
+    // The current row's field of the price kind, as the price box shows it; emptyText for an
+    // empty field, "0" when it cannot be read.
+    QString priceOfCurrentRow(const QString &emptyText) const;
+    void priceKindChosen();
+    void warehouseChosen();
+    void amountLeft();
+    void priceLeft();
+    bool warnedNearExpiry(int row) const;
+
+    SocketConnection &m_connection;
+    StockFinderCaller *m_caller = nullptr;
+    QString m_likePrefix;
+    QString m_warnDays;
+    ClientDataSet *m_result;
+    ClientDataSet *m_warehouses;
+    DataGrid *m_grid;
+    PickerSearchBox *m_box;
+    QLineEdit *m_edtAmount;
+    QLineEdit *m_edtDrugName;
+    QToolButton *m_speedButton1;
+    QComboBox *m_curStoreHouseSale;
+    QLineEdit *m_edtOutPrice;
+    QComboBox *m_edtsele;
+    QPushButton *m_btnDrugInfoAdd;
+    QPushButton *m_button1;
+    QLabel *m_note;
+    QAction *m_barCodeFirst;
+    QAction *m_codeFirst;
+    QAction *m_scanAutoAdd;
+    QAction *m_scanManualAdd;
+    QAction *m_checkFirstDigit;
+};
+
+} // namespace qwn

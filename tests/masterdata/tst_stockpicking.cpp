@@ -1,0 +1,204 @@
+#include "masterdata/PickerSearch.h"
+#include "masterdata/StockFinderCaller.h"
+#include "masterdata/StockFinderPick.h"
+#include "data/ClientDataSet.h"
+#include "tests/masterdata/StockPickerFixture.h"
+#include "tests/support/TestFiles.h"
+
+#include <QTest>
+
+using namespace qwn;
+
+Q_DECLARE_METATYPE(QList<int>)
+
+namespace {
+
+QString condition(int type, const char *text, const char *prefix = "")
+{
+    return pickerSearchCondition(type, QString::fromUtf8(text), QString::fromUtf8(prefix));
+}
+
+const QStringList kStockFields = {QStringLiteral("DrugName"), QStringLiteral("Stock_id")};
+
+} // namespace
+
+// The pickers' statements against a shop's batches and drugs, and the finder's taking of a batch
+// into the calling bill.
+class TestStockPicking : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { m_shop = std::make_unique<test::StockPickerFixture>(); }
+    void cleanupTestCase() { m_shop.reset(); }
+
+    void searchesFindTheirRows_data();
+    void searchesFindTheirRows();
+    void storedTypeOutsideTheTypesReadsAsPinyin_data();
+    void storedTypeOutsideTheTypesReadsAsPinyin();
+    void returnPickedBatch_data();
+    void returnPickedBatch();
+    void expiryIsMidnightOfTheValidityDate();
+
+private:
+    std::unique_ptr<test::StockPickerFixture> m_shop;
+};
+
+void TestStockPicking::searchesFindTheirRows_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QList<int>>("rows");
+    const QString stock = QStringLiteral("Stock_ID");
+    const QString drug = QStringLiteral("Drug_ID");
+    // The stock search picker: stock only, the hidden-invoice code leaves its batches out.
+    QTest::newRow("pinyin in lower case") << PickerSql::stockSearch(200, condition(0, " amx "), QString()) << stock << QList<int>{1, 2, 3};
+    QTest::newRow("pinyin after the prefix %") << PickerSql::stockSearch(200, condition(0, "mxl", "%"), QString()) << stock
+                                               << QList<int>{1, 2, 3};
+    QTest::newRow("hidden invoice") << PickerSql::stockSearch(200, condition(0, "amx"), QStringLiteral("H1")) << stock
+                                    << QList<int>{1, 2};
+    QTest::newRow("hidden invoice with a quote") << PickerSql::stockSearch(200, condition(0, "amx"), QStringLiteral("H'1")) << stock
+                                                 << QList<int>{1, 2, 3};
+    QTest::newRow("bar code is exact") << PickerSql::stockSearch(200, condition(1, "690"), QString()) << stock << QList<int>{};
+    QTest::newRow("bar code") << PickerSql::stockSearch(200, condition(1, "6902"), QString()) << stock << QList<int>{4};
+    QTest::newRow("number prefix") << PickerSql::stockSearch(200, condition(2, "02"), QString()) << stock << QList<int>{5, 6};
+    QTest::newRow("name with a quote") << PickerSql::stockSearch(200, condition(3, "O'B"), QString()) << stock << QList<int>{7};
+    QTest::newRow("a quote cannot end the text") << PickerSql::stockSearch(200, condition(3, "x' or '1'='1"), QString()) << stock
+                                                 << QList<int>{};
+    QTest::newRow("every batch with stock") << PickerSql::stockListAll(kStockFields, QStringLiteral("H1")) << stock
+                                            << QList<int>{1, 2, 4, 5, 6, 7};
+    // The stock finder: the pinyin search and the lists show approved drugs only.
+    QTest::newRow("finder pinyin: approved only") << PickerSql::finderSearch(0, condition(0, "a"), QStringLiteral("全部")) << stock
+                                                  << QList<int>{1, 2, 3};
+    QTest::newRow("finder bar code: any drug") << PickerSql::finderSearch(1, condition(1, "6902"), QStringLiteral("全部")) << stock
+                                               << QList<int>{4};
+    QTest::newRow("finder name: any drug") << PickerSql::finderSearch(3, condition(3, "O'"), QString()) << stock << QList<int>{7};
+    QTest::newRow("finder warehouse") << PickerSql::finderSearch(0, condition(0, "amx"), QStringLiteral("B")) << stock << QList<int>{2};
+    QTest::newRow("finder warehouse with a quote") << PickerSql::finderSearch(2, condition(2, "0"), QStringLiteral("B'")) << stock
+                                                   << QList<int>{};
+    QTest::newRow("finder name button") << PickerSql::finderByName(QStringLiteral("阿")) << stock << QList<int>{1, 2, 3};
+    QTest::newRow("finder new line") << PickerSql::finderFirstList(false, 0, 0) << stock << QList<int>{1, 2, 3, 5, 6};
+    QTest::newRow("finder changed line") << PickerSql::finderFirstList(true, 2, 2) << stock << QList<int>{2};
+    QTest::newRow("finder changed line, no amount") << PickerSql::finderFirstList(true, 0, 2) << stock << QList<int>{1, 2, 3, 5, 6};
+    // The drug picker: the dictionary, approved or not, with or without stock.
+    QTest::newRow("drug pinyin") << PickerSql::drugSearch(200, condition(0, "a")) << drug << QList<int>{1, 2};
+    QTest::newRow("drug bar code") << PickerSql::drugSearch(200, condition(1, "6905")) << drug << QList<int>{5};
+    QTest::newRow("every drug") << PickerSql::drugListAll({QStringLiteral("Drug_id")}) << drug << QList<int>{1, 2, 3, 4, 5};
+}
+
+void TestStockPicking::searchesFindTheirRows()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, key);
+    QFETCH(QList<int>, rows);
+    QCOMPARE(test::StockPickerFixture::keys(m_shop->connection().query(QStringLiteral("UserQry"), sql), key), rows);
+}
+
+void TestStockPicking::storedTypeOutsideTheTypesReadsAsPinyin_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("type");
+    QTest::newRow("missing") << QString() << 0;
+    QTest::newRow("three") << QStringLiteral("3") << 3;
+    QTest::newRow("four") << QStringLiteral("4") << 0;
+    QTest::newRow("negative") << QStringLiteral("-1") << 0;
+    QTest::newRow("no number") << QStringLiteral("x") << 0;
+}
+
+void TestStockPicking::storedTypeOutsideTheTypesReadsAsPinyin()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, type);
+    test::writeIni(QStringLiteral("[searchF3]\nDrugInfoSearch=") + stored + QLatin1Char('\n'));
+    QCOMPARE(storedPickerSearchType(), type);
+    QCOMPARE(pickerSearchCaption(storedPickerSearchType()), pickerSearchCaption(type));
+}
+
+void TestStockPicking::returnPickedBatch_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("stockId");
+    QTest::addColumn<double>("onBill"); // already on the bill in SaleTemp
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<double>("pickAmount");
+    QTest::addColumn<double>("pickPrice");
+    QTest::addColumn<double>("pickMoney");
+    const QString cash = kCallerRetailpf, loss = kCallerLossBill, overflow = kCallerOverflowBill;
+    const QString expired = QStringLiteral("此药品已经过期不能被销售！");
+    const QString nothing = QStringLiteral("此药品已经无药可卖了！");
+    // Batch 1: stock 10, purchase price 5; the price box holds 9.
+    QTest::newRow("cash sale") << cash << 1 << 0.0 << 3.0 << QString() << true << 3.0 << 9.0 << 27.0;
+    QTest::newRow("cash sale, the rest exactly") << cash << 1 << 4.0 << 6.0 << QString() << true << 6.0 << 9.0 << 54.0;
+    QTest::newRow("cash sale above the rest") << cash << 1 << 4.0 << 8.0 << QStringLiteral("这批药品最多只有6") << true << 6.0 << 9.0
+                                              << 54.0;
+    QTest::newRow("cash sale, nothing left") << cash << 1 << 10.0 << 1.0 << nothing << false << -1.0 << -1.0 << -1.0;
+    QTest::newRow("cash sale, expired yesterday") << cash << 5 << 0.0 << 1.0 << expired << false << -1.0 << -1.0 << -1.0;
+    QTest::newRow("loss bill above the rest") << loss << 1 << 7.5 << 5.0 << QStringLiteral("这批药品最多只有2.5") << true << 2.5 << 5.0
+                                              << 12.5;
+    QTest::newRow("loss bill, nothing left") << loss << 1 << 12.0 << 1.0 << nothing << false << -1.0 << -1.0 << -1.0;
+    QTest::newRow("loss bill, expired") << loss << 5 << 0.0 << 1.0 << expired << false << -1.0 << -1.0 << -1.0;
+    QTest::newRow("overflow, nothing left") << overflow << 1 << 10.0 << 30.0 << QString() << true << 30.0 << 5.0 << 150.0;
+    QTest::newRow("overflow, expired") << overflow << 5 << 0.0 << 1.0 << expired << false << -1.0 << -1.0 << -1.0;
+}
+
+void TestStockPicking::returnPickedBatch()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, stockId);
+    QFETCH(double, onBill);
+    QFETCH(double, amount);
+    QFETCH(QString, message);
+    QFETCH(bool, taken);
+    QFETCH(double, pickAmount);
+    QFETCH(double, pickPrice);
+    QFETCH(double, pickMoney);
+    // Each case's own bill; the quote in its number is a value, and another bill's lines do not count.
+    const QString bill = QStringLiteral("LS'") + QString::fromLatin1(QTest::currentDataTag());
+    if (onBill > 0) {
+        m_shop->addSaleTempLine(bill, stockId, onBill / 2);
+        m_shop->addSaleTempLine(bill, stockId, onBill / 2);
+    }
+    m_shop->addSaleTempLine(QStringLiteral("other bill"), stockId, 100);
+
+    ClientDataSet result(&m_shop->connection(), QStringLiteral("UserQry"));
+    result.setCommandText(QStringLiteral("select * from viewStock where Stock_ID=%1").arg(stockId));
+    result.open();
+    StockFinderCaller caller;
+    caller.FCurBillID = bill;
+    caller.FPickAmount = -1;
+    caller.FPickPrice = -1;
+    caller.FPickMoney = -1;
+    const StockFinderPick::Outcome outcome =
+        StockFinderPick(m_shop->connection()).returnPickedBatch(FinderBatch::fromCurrentRow(result), mode, caller, amount, 9);
+    QCOMPARE(outcome.message, message);
+    QCOMPARE(outcome.taken, taken);
+    QCOMPARE(caller.FPickAmount, pickAmount);
+    QCOMPARE(caller.FPickPrice, pickPrice);
+    QCOMPARE(caller.FPickMoney, pickMoney);
+    QVERIFY(!caller.FBatchPicked); // only 确 定 sets it
+    QCOMPARE(caller.FPickStockID, taken ? stockId : 0);
+    if (taken) {
+        QCOMPARE(caller.FPickDrugID, m_shop->drugOf(stockId));
+        QCOMPARE(caller.FPickDrugName, QStringLiteral("阿莫西林胶囊"));
+        QCOMPARE(caller.FPickDrugSpec, QStringLiteral("10片"));
+        QCOMPARE(caller.FPickManufacturer, QStringLiteral("某药厂"));
+        QCOMPARE(caller.FPickInPrice, mode == kCallerRetailpf ? 5.0 : 0.0);
+        QCOMPARE(caller.FPickBoxPrice, mode == kCallerRetailpf ? 0.0 : 9.0);
+    } else {
+        QVERIFY(caller.FPickDrugName.isEmpty());
+    }
+}
+
+void TestStockPicking::expiryIsMidnightOfTheValidityDate()
+{
+    const QDateTime validity(QDate(2026, 5, 3), QTime(0, 0));
+    QVERIFY(!StockFinderPick::expired(validity, validity));
+    QVERIFY(StockFinderPick::expired(validity, validity.addSecs(1)));
+    QVERIFY(StockFinderPick::expired(validity.addSecs(23 * 3600), validity.addSecs(3600))); // a time in the date counts from midnight
+    QVERIFY(!StockFinderPick::expired(validity, validity.addDays(-1)));
+    QVERIFY(StockFinderPick::expired(QDateTime(), validity)); // no validity date
+}
+
+QTEST_GUILESS_MAIN(TestStockPicking)
+#include "tst_stockpicking.moc"

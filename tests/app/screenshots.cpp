@@ -20,6 +20,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QEvent>
 #include <QDate>
 #include <QDialog>
 #include <QDir>
@@ -185,6 +186,8 @@ int main(int argc, char *argv[])
     shoot(QStringLiteral("3d-cascaded"));
     for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
         sub->close();
+    // The closed windows go now: the users window's tabs are looked up by a name they share.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The users window over two warehouses and a cashier, each of its tabs, and the picker of
     // withheld names; the warehouses go again before the warehouse window's picture.
     for (const char *statement :

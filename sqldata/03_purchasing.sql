@@ -61,6 +61,7 @@ CREATE TABLE Stock (
     flag                  int,
     trueAmount            float,
     instocktotal_tmp      float,
+    instocktotal_rec      int,
     yhflag                int
 )
 GO

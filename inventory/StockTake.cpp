@@ -323,4 +323,53 @@ void mergeTemporarySheet(SocketConnection &connection, int recordId, const QStri
     scope.commit();
 }
 
+QString countLinesStatement(const CountQuery &query, int recordId, const QString &entry)
+{
+    QStringList parts;
+    const QString typed = quoteSqlText(query.searchText.trimmed());
+    if (!typed.isEmpty()) {
+        switch (query.searchType) {
+        case CountSearch::PinYin:
+            parts << QStringLiteral("Upper(PY_Code) like '") + quoteSqlText(query.likePrefix.trimmed()) + typed.toUpper() + QStringLiteral("%'");
+            break;
+        case CountSearch::BarCode:
+            parts << QStringLiteral("Item_Code = '") + typed + QLatin1Char('\'');
+            break;
+        case CountSearch::DrugNo:
+            parts << QStringLiteral("DrugNo like '") + typed + QStringLiteral("%'");
+            break;
+        case CountSearch::DrugName:
+            parts << QStringLiteral("DrugName like '") + typed + QStringLiteral("%'");
+            break;
+        }
+    }
+    const auto filter = [&](const char *column, const QString &value) {
+        if (!value.isEmpty() && value != QStringLiteral("全部"))
+            parts << QString::fromLatin1(column) + QLatin1Char('=') + quoted(value);
+    };
+    filter("DrugType", query.drugType);
+    filter("DrugType1", query.drugType1);
+    filter("DrugKind", query.drugKind);
+    filter("ShelfNumber", query.shelfNumber.trimmed());
+    parts << QStringLiteral("CabinetName=") + quoted(cabinetValue(entry)) << QStringLiteral("Rec_AutoID=%1").arg(recordId)
+          << QStringLiteral("flag=0");
+    if (query.noZeroStock)
+        parts << QStringLiteral("InStocktotal>0");
+    const QString select =
+        query.ignoreBatch
+            ? QStringLiteral("SELECT saveStock.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
+                             "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit,"
+                             "saveStock.CabinetName, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code,saveStock.InStocktotal,saveStock.Rec_AutoID,"
+                             "saveStock.flag  FROM (select flag,CabinetName,Rec_AutoID,Drug_ID,sum(InStocktotal) as InStocktotal from SaveStock "
+                             "group by flag,CabinetName,Rec_AutoID,Drug_ID ) saveStock LEFT OUTER JOIN dbo.DrugInfo ON saveStock.Drug_ID = "
+                             "dbo.DrugInfo.Drug_ID")
+            : QStringLiteral("SELECT dbo.saveStock.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
+                             "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit, "
+                             "dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code, dbo.saveStock.CabinetName,dbo.saveStock.flag, dbo.saveStock.Cabinet_ID, "
+                             "dbo.saveStock.trueAmount, dbo.saveStock.InStocktotal, dbo.saveStock.PasselNO, dbo.saveStock.AutoID, "
+                             "dbo.saveStock.Rec_AutoID,dbo.saveStock.Remark FROM dbo.saveStock LEFT OUTER JOIN dbo.DrugInfo ON "
+                             "dbo.saveStock.Drug_ID = dbo.DrugInfo.Drug_ID");
+    return select + QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
+}
+
 } // namespace qwn

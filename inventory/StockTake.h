@@ -104,4 +104,22 @@ int countedTemporaryLines(SocketConnection &connection);
 // merged temporary lines and the uncounted ones, in one transaction.
 void mergeTemporarySheet(SocketConnection &connection, int recordId, const QString &entry);
 
+// What the count grids are asked for: the search, the filters and the view.
+enum class CountSearch { PinYin, BarCode, DrugNo, DrugName };
+struct CountQuery
+{
+    CountSearch searchType = CountSearch::PinYin;
+    QString searchText;
+    QString likePrefix;  // put before a pinyin search
+    QString drugType;    // "全部" or empty: no filter
+    QString drugType1;
+    QString drugKind;
+    QString shelfNumber;
+    bool noZeroStock = false;
+    bool ignoreBatch = false; // one row per drug with its summed book quantity
+};
+
+// The statement of a count grid: the lines of the record and warehouse entry not yet posted.
+QString countLinesStatement(const CountQuery &query, int recordId, const QString &entry);
+
 } // namespace qwn

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void snapshotWithoutBatchNumbers();
     void snapshotsOnTwoConnectionsKeepTheirOwnLines();
     void countsSaveAndClear();
+    void countGrid_data();
+    void countGrid();
     void postingPutsTheGroupOnOneBatch_data();
     void postingPutsTheGroupOnOneBatch();
     void postingSettlesAndCloses();
@@ -91,6 +93,11 @@ int lineOf(int recordId, int drugId)
     return scalar(QStringLiteral("select AutoID from saveStock where Rec_AutoID=%1 and Drug_ID=%2").arg(recordId).arg(drugId)).toInt();
 }
 
+QStringList drugNos(const char *list)
+{
+    return QString::fromLatin1(list).split(QLatin1Char(','));
+}
+
 void count(int lineId, double quantity)
 {
     saveCounts(db(), CountTable::StockTake, {CountEdit{lineId, quantity, QString()}});
@@ -101,6 +108,7 @@ void count(int lineId, double quantity)
 void TestStockTake::init()
 {
     shop = std::make_unique<test::AccountSetFixture>();
+    nextStock = 1;
 }
 
 void TestStockTake::cleanup()
@@ -244,6 +252,57 @@ void TestStockTake::countsSaveAndClear()
     int asked = 0;
     QCOMPARE(clearCounts(db(), CountTable::StockTake, all, [&] { return ++asked > 1; }), 1);
     QCOMPARE(scalar(QStringLiteral("select count(*) from saveStock where trueAmount is null")).toInt(), 1);
+}
+
+void TestStockTake::countGrid_data()
+{
+    QTest::addColumn<int>("searchType");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("drugType");
+    QTest::addColumn<bool>("noZero");
+    QTest::addColumn<bool>("ignoreBatch");
+    QTest::addColumn<QStringList>("drugs");
+    const QString all = QStringLiteral("全部");
+    QTest::newRow("everything") << 0 << "" << all << false << false << drugNos("D1,D1,D4,D5");
+    QTest::newRow("pinyin, any case") << 0 << "ab" << all << false << false << drugNos("D1,D1");
+    QTest::newRow("drug number prefix") << 2 << "D4" << all << false << false << drugNos("D4");
+    QTest::newRow("name with a quote") << 3 << "药'" << all << false << false << QStringList();
+    QTest::newRow("category") << 0 << "" << "西药" << false << false << drugNos("D4,D5");
+    QTest::newRow("no zero stock") << 0 << "" << all << true << false << drugNos("D1,D1,D4");
+    QTest::newRow("ignoring batches") << 0 << "" << all << false << true << drugNos("D1,D4,D5");
+}
+
+void TestStockTake::countGrid()
+{
+    QFETCH(int, searchType);
+    QFETCH(QString, text);
+    QFETCH(QString, drugType);
+    QFETCH(bool, noZero);
+    QFETCH(bool, ignoreBatch);
+    QFETCH(QStringList, drugs);
+    const int one = addDrug();
+    addBatch(one, 2, QStringLiteral("A"), 365, QStringLiteral("P1"));
+    addBatch(one, 3, QStringLiteral("A"), 365, QStringLiteral("P2"));
+    addBatch(addDrug(), 3, QStringLiteral("B"));
+    addBatch(addDrug(), 4, QStringLiteral("A"));
+    addBatch(addDrug(), 0, QStringLiteral("A"));
+    run(QStringLiteral("update DrugInfo set PY_Code='AB1' where DrugNo='D1'"));
+    run(QStringLiteral("update DrugInfo set DrugType='西药' where DrugNo in ('D4','D5')"));
+    const int record = takeSnapshot(db(), QStringLiteral("A"), kUser, false);
+    CountQuery query;
+    query.searchType = CountSearch(searchType);
+    query.searchText = text;
+    query.drugType = drugType;
+    query.noZeroStock = noZero;
+    query.ignoreBatch = ignoreBatch;
+    const ResultSet rows =
+        db().query(QStringLiteral("CommandQry"), countLinesStatement(query, record, QStringLiteral("A")) + QStringLiteral(" order by DrugNo"));
+    QStringList found;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        found << rows.value(r, QStringLiteral("DrugNo")).toString();
+    QCOMPARE(found, drugs);
+    if (ignoreBatch)
+        QCOMPARE(rows.value(0, QStringLiteral("InStocktotal")).toDouble(), 5.0);
 }
 
 void TestStockTake::postingPutsTheGroupOnOneBatch_data()

@@ -313,7 +313,7 @@ void TfrmOPerInfoEmployee::importSheet()
     const int answer = askImportMode();
     if (answer == MsgCancel)
         return;
-    const QString path = askOpenFileName(this, QString(), QStringLiteral("Excel 文件|*.xls *.xlsx *.csv"), QStringLiteral("xls"));
+    const QString path = askOpenFileName(this, QString(), QStringLiteral("Excel 文件|*.xls *.xlsx *.csv *.XLS *.XLSX *.CSV"), QStringLiteral("xls"));
     if (!path.isEmpty()) {
         try {
             const QList<QStringList> rows = EmployeeList::readSheet(path);

@@ -3,10 +3,12 @@
 #include "common/widgets/WindowContext.h"
 #include "common/widgets/WindowRegistry.h"
 #include "masterdata/TfrmBasicInfoCabinet.h"
+#include "masterdata/TfrmBasicInfoCustomer.h"
 #include "masterdata/TfrmBasicInfoFacture.h"
 #include "masterdata/TfrmBasicInfoOther.h"
 #include "masterdata/TfrmBasicInfoType.h"
 #include "masterdata/TfrmBasicInfoSupplyer.h"
+#include "masterdata/TfrmBasicInfoViptype.h"
 
 namespace qwn {
 
@@ -30,6 +32,10 @@ void registerMasterDataWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * {
                                 return new TfrmBasicInfoCabinet(*context.connection);
                             });
+    registry.registerWindow(QStringLiteral("TfrmBasicInfoCustomer"), QStringLiteral("frmBasicInfoCustomer"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmBasicInfoCustomer(context); });
+    registry.registerWindow(QStringLiteral("TfrmBasicInfoViptype"), QStringLiteral("frmBasicInfoVIPType"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmBasicInfoViptype(context); });
 }
 
 } // namespace qwn

@@ -1,19 +1,14 @@
 #include "masterdata/SupplierPayableText.h"
 
 #include "common/TextRoutines.h"
-#include "data/FieldValue.h"
-#include "data/SocketConnection.h"
+#include "masterdata/BalanceText.h"
 
 namespace qwn {
 
 QString supplierPayableText(SocketConnection &connection, const QString &supplierName)
 {
-    const ResultSet row = connection.query(QStringLiteral("UserQry"), QStringLiteral("select Pay from SupplyerInfo where Name=")
-                                                                          + sqlTextLiteral(supplierName.trimmed()));
-    const QString label = QStringLiteral("应付款:");
-    if (row.rowCount() == 0)
-        return label;
-    return label + FieldValue::toText(row.value(0, 0), FieldKind::Float).trimmed();
+    return balanceText(connection, QStringLiteral("UserQry"), QStringLiteral("应付款:"),
+                       QStringLiteral("select Pay from SupplyerInfo where Name=") + sqlTextLiteral(supplierName.trimmed()));
 }
 
 } // namespace qwn

@@ -219,6 +219,15 @@ CREATE TABLE Customer (
     Useable               int            DEFAULT 0
 )
 GO
+-- VIP card types: members keep the type's name in Customer.vipname, not its key.
+CREATE TABLE viptype (
+    aID                   int identity(1,1) NOT NULL PRIMARY KEY,
+    vipName               varchar(50),
+    zk                    int            DEFAULT 0,
+    isusehy               bit            DEFAULT 0,
+    remark                varchar(200)
+)
+GO
 CREATE TABLE syspara (
     ParaName              varchar(50),
     ParaContent           varchar(100),
@@ -327,4 +336,7 @@ GO
 CREATE INDEX IX_DrugInfo_DrugNo ON DrugInfo (DrugNo)
 GO
 CREATE INDEX IX_DrugInfo_PY_Code ON DrugInfo (PY_Code)
+GO
+-- Members are found by card number at the till, in the editor's check and in the import.
+CREATE INDEX IX_Customer_InsureID ON Customer (InsureID)
 GO

@@ -11,9 +11,11 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -36,20 +38,6 @@ QString dayText(const QDate &day)
 {
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
-
-// Switches a control off while a pass lets events through, so a second click cannot start
-// another action inside the first.
-class DisabledWhile
-{
-public:
-    explicit DisabledWhile(QWidget *widget) : m_widget(widget) { m_widget->setEnabled(false); }
-    ~DisabledWhile() { m_widget->setEnabled(true); }
-    DisabledWhile(const DisabledWhile &) = delete;
-    DisabledWhile &operator=(const DisabledWhile &) = delete;
-
-private:
-    QWidget *m_widget;
-};
 
 } // namespace
 
@@ -83,10 +71,10 @@ TffDealWith::TffDealWith(SocketConnection &connection, const LoginState &login, 
                                QStringLiteral("经过本操作后所有的数据不可恢复，请慎"), QStringLiteral("重考虑！特别注意以下的选项！")},
                               this);
     memo->setFixedWidth(250);
-    auto *confirm = namedButton(QStringLiteral("确 认"), "btnOk", this);
-    auto *close = namedButton(QStringLiteral("关 闭"), "btnClose", this);
-    connect(confirm, &QPushButton::clicked, this, &TffDealWith::confirmPurge);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    m_confirm = namedButton(QStringLiteral("确 认"), "btnOk", this);
+    m_close = namedButton(QStringLiteral("关 闭"), "btnClose", this);
+    connect(m_confirm, &QPushButton::clicked, this, &TffDealWith::confirmPurge);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
     m_pages = named<QTabWidget>("PageControl1", this);
     m_pages->addTab(buildPurgePage(), QStringLiteral("处理1"));
@@ -101,8 +89,8 @@ TffDealWith::TffDealWith(SocketConnection &connection, const LoginState &login, 
     auto *side = new QVBoxLayout;
     side->addLayout(heading);
     side->addWidget(memo, 1);
-    side->addWidget(confirm);
-    side->addWidget(close);
+    side->addWidget(m_confirm);
+    side->addWidget(m_close);
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(side);
     layout->addWidget(m_pages, 1);
@@ -379,16 +367,44 @@ void TffDealWith::replaceSymbols(SymbolReplacement::Columns columns)
         return;
     if (m_oldSymbol->text().trimmed().isEmpty())
         return;
+    // While the pass lets events through, the dialog takes only Esc, which stops it; nothing else
+    // can start another action inside this one or close the dialog under it.
+    const QList<QWidget *> controls{m_pages, m_confirm, m_close};
+    for (QWidget *control : controls)
+        control->setEnabled(false);
+    setFocus();
+    m_passRunning = true;
+    m_stopRequested = false;
+    const auto restore = qScopeGuard([&] {
+        m_passRunning = false;
+        for (QWidget *control : controls)
+            control->setEnabled(true);
+        m_progress->setValue(0);
+    });
     reportDataError(this, [&] {
-        DisabledWhile disabled(this);
         WaitWindowScope wait(QStringLiteral("正在处理数据......"));
         SymbolReplacement(m_connection).run(columns, m_oldSymbol->text(), m_newSymbol->text(), [&](int done, int total) {
             m_progress->setMaximum(std::max(total, 1));
             m_progress->setValue(done);
-            return !wait.cancelRequested();
+            return !wait.cancelRequested() && !m_stopRequested;
         });
     });
-    m_progress->setValue(0);
+}
+
+void TffDealWith::keyPressEvent(QKeyEvent *event)
+{
+    if (m_passRunning) {
+        if (event->key() == Qt::Key_Escape)
+            m_stopRequested = true;
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TffDealWith::reject()
+{
+    if (!m_passRunning)
+        QDialog::reject();
 }
 
 } // namespace qwn

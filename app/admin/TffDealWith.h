@@ -9,6 +9,7 @@ class QCheckBox;
 class QDateEdit;
 class QLineEdit;
 class QProgressBar;
+class QPushButton;
 class QTabWidget;
 
 namespace qwn {
@@ -32,6 +33,13 @@ public:
     void clearArchive();
     void replaceSymbols(SymbolReplacement::Columns columns);
 
+    void reject() override;
+
+protected:
+    // Esc during a replacement pass stops it: the wait window cannot take keys while this
+    // dialog is modal.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     struct DatePair
     {
@@ -52,6 +60,8 @@ private:
     DataMaintenance m_maintenance;
     QList<DatePair> m_pairs;
     QTabWidget *m_pages;
+    QPushButton *m_confirm;
+    QPushButton *m_close;
     QCheckBox *m_redundant;
     QCheckBox *m_seasonChecks;
     QCheckBox *m_outStock;
@@ -74,6 +84,8 @@ private:
     QLineEdit *m_oldSymbol;
     QLineEdit *m_newSymbol;
     QProgressBar *m_progress;
+    bool m_passRunning = false;
+    bool m_stopRequested = false;
 };
 
 } // namespace qwn

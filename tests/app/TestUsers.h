@@ -1,7 +1,6 @@
 #pragma once
 
-#include "common/login/PasswordHash.h"
-#include "common/login/RightsCodec.h"
+#include "tests/support/TestUsers.h"
 #include "data/SocketConnection.h"
 #include "common/TextRoutines.h"
 #include "server/sql/SqlEngine.h"
@@ -12,21 +11,6 @@
 #include <QString>
 
 namespace qwn::test {
-
-// Adds a user to the account set the connection stands in, granted the menu flags listed (1-based).
-inline void addUser(SocketConnection &c, const QString &id, const QString &name, const QString &password,
-                    bool administrator, const QList<int> &flags)
-{
-    QString yn(74, QLatin1Char('N'));
-    for (int k : flags)
-        yn[k - 1] = QLatin1Char('Y');
-    c.execute(QStringLiteral("UserQry"),
-              QStringLiteral("insert into UserInfo (UserID,UserName,UserPsw,ShopMan,Oper,StoreHouseSale,StoreHouseAllowSale,InVoiceNo) values ('")
-                  + quoteSqlText(id) + QStringLiteral("','") + quoteSqlText(name) + QStringLiteral("','")
-                  + quoteSqlText(PasswordHash::hash(password)) + QStringLiteral("','")
-                  + (administrator ? QStringLiteral("是") : QStringLiteral("否")) + QStringLiteral("','") + YNToHex(yn)
-                  + QStringLiteral("','','','')"));
-}
 
 // The password hash stored for a user, read from the set's file as only the server may read it.
 inline QString storedPassword(const QString &dataFolder, const QString &database, const QString &userId)

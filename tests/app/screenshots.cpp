@@ -297,6 +297,37 @@ int main(int argc, char *argv[])
     for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
         sub->close();
 
+    // The card types and the members over a few rows (one card disabled), each with its editor.
+    for (const char *statement :
+         {"insert into viptype (vipName,zk,isusehy,remark) values ('金卡',90,0,'九折优惠'),('银卡',100,1,'按会员价')",
+          "insert into Customer (PY_Code,Name,InsureID,CarID,vipname,DisCount,sex,id,Address,Tel,Receive,Consume,CountPoint,ConsumePoint,Useable,Remark) "
+          "values ('ZS','张三','80010001','B001','金卡',90,'男','440102198001010011','广州市越秀区东风路1号','13800138000',12.5,2350,100,23,1,'老顾客')",
+          "insert into Customer (PY_Code,Name,InsureID,CarID,vipname,DisCount,sex,Address,Tel,Consume,CountPoint,ConsumePoint,Useable) "
+          "values ('LSF','李淑芬','80010002','B002','银卡',100,'女','佛山市禅城区','0757-8123',860.5,100,8,0)"})
+        set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    main.menuItem(QStringLiteral("VIP卡类型设置"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        shoot(QStringLiteral("3u-TfrmBasicInfoViptype"));
+        test::onNextModal([](QWidget *editor) {
+            settle(50);
+            shoot(QStringLiteral("3v-TfrmAddVIPtype"));
+            editor->findChild<QPushButton *>(QStringLiteral("btnBack"))->click();
+        });
+        sub->widget()->findChild<QPushButton *>(QStringLiteral("bConfig"))->click();
+        sub->close();
+    }
+    main.menuItem(QStringLiteral("N113Click"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        sub->widget()->findChild<QPushButton *>(QStringLiteral("btnShowAll"))->click();
+        shoot(QStringLiteral("3w-TfrmBasicInfoCustomer"));
+        test::onNextModal([](QWidget *editor) {
+            settle(50);
+            shoot(QStringLiteral("3x-TfrmCustomerInf"));
+            editor->findChild<QPushButton *>(QStringLiteral("btnBack"))->click();
+        });
+        sub->widget()->findChild<QPushButton *>(QStringLiteral("bConfig"))->click();
+        sub->close();
+    }
     // Data maintenance, each of its pages.
     test::onNextModal([](QWidget *dialog) {
         auto *pages = dialog->findChild<QTabWidget *>(QStringLiteral("PageControl1"));

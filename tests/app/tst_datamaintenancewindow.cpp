@@ -80,6 +80,7 @@ private Q_SLOTS:
     void failedReleaseSaysSo();
     void clearKeepsTheDialogOpen();
     void replacementRewritesTheDictionary();
+    void escStopsTheReplacement();
 
 private:
     void clickAs(const char *button, const QString &user, const QString &password);
@@ -354,6 +355,33 @@ void TestDataMaintenanceWindow::replacementRewritesTheDictionary()
     QCOMPARE(child<QProgressBar>(m_dialog.get(), "ProgressBar1")->value(), 0);
     QVERIFY(m_dialog->isEnabled());
     QCOMPARE(logMemos(c).size(), 0);
+}
+
+void TestDataMaintenanceWindow::escStopsTheReplacement()
+{
+    SocketConnection &c = m_set->connection();
+    QStringList values;
+    for (int i = 0; i < 600; ++i)
+        values << QStringLiteral("('药品%1#')").arg(i);
+    c.execute(kStatements, QStringLiteral("insert into DrugInfo (DrugName) values ") + values.join(QLatin1Char(',')));
+    child<QLineEdit>(m_dialog.get(), "edtOldSymbol")->setText(QStringLiteral("#"));
+    auto *progress = child<QProgressBar>(m_dialog.get(), "ProgressBar1");
+    // Esc once the pass has sent its first drugs.
+    bool pressed = false;
+    connect(progress, &QProgressBar::valueChanged, this, [&](int value) {
+        if (value > 0 && !pressed) {
+            pressed = true;
+            QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
+        }
+    });
+    m_messages->answer(MsgOk);
+    clickAs("btnReplace1", QStringLiteral("741"), QStringLiteral("741"));
+    QVERIFY(pressed);
+    QCOMPARE(count(c, QStringLiteral("select count(*) from DrugInfo where DrugName like '%#%'")), 601);
+    QVERIFY(m_dialog->isVisible());
+    QVERIFY(child<QPushButton>(m_dialog.get(), "btnReplace1")->isEnabled());
+    QCOMPARE(progress->value(), 0);
+    QCOMPARE(m_messages->shown().size(), 1);
 }
 
 QTEST_MAIN(TestDataMaintenanceWindow)

@@ -1,0 +1,16 @@
+#include "masterdata/BalanceText.h"
+
+#include "data/FieldValue.h"
+#include "data/SocketConnection.h"
+
+namespace qwn {
+
+QString balanceText(SocketConnection &connection, const QString &provider, const QString &label, const QString &statement)
+{
+    const ResultSet rows = connection.query(provider, statement);
+    if (rows.rowCount() == 0)
+        return label;
+    return label + FieldValue::toText(rows.value(0, 0), FieldKind::Float).trimmed();
+}
+
+} // namespace qwn

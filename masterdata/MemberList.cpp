@@ -1,0 +1,134 @@
+#include "masterdata/MemberList.h"
+
+#include "common/TextRoutines.h"
+#include "data/ClientDataSet.h"
+#include "data/SocketConnection.h"
+
+namespace qwn {
+
+QString MemberList::caption(MemberSearch search)
+{
+    switch (search) {
+    case MemberSearch::CardNumber:
+        return QStringLiteral("会员卡号");
+    case MemberSearch::PinyinCode:
+        return QStringLiteral("拼音编码");
+    case MemberSearch::Number:
+        return QStringLiteral("编号");
+    case MemberSearch::Name:
+        break;
+    }
+    return QStringLiteral("名称");
+}
+
+MemberSearch MemberList::next(MemberSearch search)
+{
+    switch (search) {
+    case MemberSearch::CardNumber:
+        return MemberSearch::PinyinCode;
+    case MemberSearch::PinyinCode:
+        return MemberSearch::Number;
+    case MemberSearch::Number:
+        return MemberSearch::Name;
+    case MemberSearch::Name:
+        break;
+    }
+    return MemberSearch::CardNumber;
+}
+
+QString MemberList::searchStatement(MemberSearch search, const QString &likePrefix, const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return QString();
+    const auto prefixed = [&](const char *column, const QString &pattern, const char *order) -> QString {
+        return QStringLiteral("Select * from Customer Where  ") + QLatin1String(column) + QStringLiteral(" like '")
+               + quoteSqlText(pattern) + QStringLiteral("%'Order by ") + QLatin1String(order);
+    };
+    switch (search) {
+    case MemberSearch::PinyinCode:
+        return prefixed("Upper(PY_Code)", likePrefix.trimmed() + text.toUpper(), "Name");
+    case MemberSearch::CardNumber:
+        return prefixed("InsureID", text, "InsureID");
+    case MemberSearch::Number:
+        return prefixed("CarID", text, "CarID");
+    case MemberSearch::Name:
+        break;
+    }
+    return prefixed("Name", text, "Name");
+}
+
+void MemberList::run(const QString &sql)
+{
+    m_list.close();
+    m_list.setCommandText(sql);
+    m_list.open();
+}
+
+bool MemberList::search(MemberSearch search, const QString &likePrefix, const QString &typed)
+{
+    const QString sql = searchStatement(search, likePrefix, typed);
+    if (sql.isEmpty())
+        return false;
+    run(sql);
+    return true;
+}
+
+void MemberList::showAll()
+{
+    run(QStringLiteral("Select * from Customer"));
+}
+
+void MemberList::reopen()
+{
+    m_list.close();
+    m_list.open();
+}
+
+void MemberList::showAllByKey()
+{
+    run(QStringLiteral("Select * from Customer order by Customer_ID"));
+    m_list.last();
+}
+
+void MemberList::reopenAt(const std::optional<qint64> &id)
+{
+    reopen();
+    if (id)
+        m_list.locate(QStringLiteral("Customer_ID"), *id);
+}
+
+bool MemberList::hasRows() const
+{
+    return m_list.active() && !m_list.isEmpty();
+}
+
+MemberRecord MemberList::currentRecord()
+{
+    MemberRecord record;
+    for (const MemberRecord::Column &column : MemberRecord::columns())
+        record.setText(column.name, m_list.fieldByName(QLatin1String(column.name)).asString().trimmed());
+    if (record.text("Useable") != QLatin1String("1"))
+        record.setText("Useable", QStringLiteral("0"));
+    return record;
+}
+
+StoredMember MemberList::currentStored()
+{
+    StoredMember stored;
+    const Field id = m_list.fieldByName(QStringLiteral("Customer_ID"));
+    if (!id.isNull())
+        stored.id = id.asInteger();
+    stored.insureId = m_list.fieldByName(QStringLiteral("InsureID")).asString();
+    stored.name = m_list.fieldByName(QStringLiteral("Name")).asString();
+    return stored;
+}
+
+void MemberList::removeCurrent()
+{
+    const QString id = QString::number(m_list.fieldByName(QStringLiteral("Customer_ID")).asInteger());
+    m_connection.execute(QStringLiteral("UserQry"), QStringLiteral("Delete from Customer Where Customer_ID=") + id);
+    reopen();
+}
+
+} // namespace qwn

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "masterdata/MemberSaving.h"
+
+#include <QString>
+
+namespace qwn {
+
+class ClientDataSet;
+class SocketConnection;
+
+// What the member list's search box looks for; F3 moves on in this order.
+enum class MemberSearch { CardNumber, PinyinCode, Number, Name };
+
+// The member list without its widgets: searches, the whole list, the row the editor works on,
+// and deleting a member. The list's dataset stays empty until a search or showAll().
+class MemberList
+{
+public:
+    MemberList(ClientDataSet &list, SocketConnection &connection) : m_list(list), m_connection(connection) {}
+
+    // The search type's caption ("会员卡号", "拼音编码", "编号", "名称") and the one after it.
+    static QString caption(MemberSearch search);
+    static MemberSearch next(MemberSearch search);
+    // The prefix search of a type; an empty text (after trimming) gives no statement. Only the
+    // pinyin code is matched in capitals and after the workstation's like prefix.
+    static QString searchStatement(MemberSearch search, const QString &likePrefix, const QString &typed);
+
+    // Runs the search and returns true, or returns false without touching the list.
+    bool search(MemberSearch search, const QString &likePrefix, const QString &typed);
+    void showAll();
+    // Runs the list's statement again.
+    void reopen();
+    // After an add: every member by key, standing on the last one.
+    void showAllByKey();
+    // After a change: the statement again, standing on the member with the key when it is listed.
+    void reopenAt(const std::optional<qint64> &id);
+
+    bool hasRows() const;
+    // The current row as the editor is filled from it (trimmed texts; "1" or "0" for Useable).
+    MemberRecord currentRecord();
+    StoredMember currentStored();
+    // Deletes the current member and reopens the list. Throws DataError.
+    void removeCurrent();
+
+private:
+    void run(const QString &sql);
+
+    ClientDataSet &m_list;
+    SocketConnection &m_connection;
+};
+
+} // namespace qwn

@@ -1,0 +1,18 @@
+#include "masterdata/MemberRecord.h"
+
+namespace qwn {
+
+const QList<MemberRecord::Column> &MemberRecord::columns()
+{
+    using K = Kind;
+    static const QList<Column> all = {
+        {"PY_Code", K::Text},      {"Name", K::Text},       {"InsureID", K::Text},  {"Tel", K::Text},
+        {"Address", K::Text},      {"Receive", K::Number},  {"Pay", K::Number},     {"Credit", K::Number},
+        {"DisCount", K::Number},   {"Consume", K::Number},  {"LowPoint", K::Whole}, {"CountPoint", K::Whole},
+        {"ConsumePoint", K::Points}, {"Useable", K::Index}, {"CarID", K::Text},     {"Remark", K::Text},
+        {"sex", K::Text},          {"id", K::Text},         {"vipname", K::Text},
+    };
+    return all;
+}
+
+} // namespace qwn

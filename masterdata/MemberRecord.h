@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace qwn {
+
+// One member as the editor holds it: the text of each box by its Customer column.
+struct MemberRecord
+{
+    enum class Kind {
+        Text,   // written quoted, trimmed
+        Number, // a floating-point number
+        Whole,  // a whole number
+        Points, // the computed points: a whole number, or NULL while the box is empty
+        Index,  // Useable: "1" in use, anything else disabled
+    };
+    struct Column
+    {
+        const char *name;
+        Kind kind;
+    };
+
+    // Every column of the editor, in the order the insert lists them.
+    static const QList<Column> &columns();
+
+    QHash<QString, QString> texts;
+
+    QString text(const char *column) const { return texts.value(QLatin1String(column)); }
+    void setText(const char *column, const QString &value) { texts.insert(QLatin1String(column), value); }
+};
+
+} // namespace qwn

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qwn::test {
+
+// Writes the rows as the one sheet of an old binary .xls workbook (BIFF8 in a compound file),
+// as older spreadsheet programs save them: texts in the shared string table, cells that read as
+// numbers as numbers, empty cells left out. Small sheets only (a few hundred cells); a file that
+// cannot be written fails the test.
+void writeXlsFile(const QString &path, const QList<QStringList> &rows);
+
+} // namespace qwn::test

@@ -22,6 +22,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -80,17 +82,19 @@ void makeSource(const QString &dataFolder, int megabytes)
     sqlite3_close(db);
 }
 
-double plainCopySeconds(const QString &file, const QString &target)
+// The copy, and the copy until it is on the disk (the restore's writes are).
+std::pair<double, double> plainCopySeconds(const QString &file, const QString &target)
 {
     QFile::remove(target);
     QElapsedTimer timer;
     timer.start();
     if (!QFile::copy(file, target))
         fail("cannot copy the file");
-    QFile copied(target);
-    copied.open(QIODevice::ReadWrite);
-    copied.flush();
-    return double(timer.nsecsElapsed()) / 1e9;
+    const double copied = double(timer.nsecsElapsed()) / 1e9;
+    QFile written(target);
+    written.open(QIODevice::ReadWrite);
+    ::fsync(written.handle());
+    return {copied, double(timer.nsecsElapsed()) / 1e9};
 }
 
 } // namespace
@@ -107,7 +111,7 @@ int main(int argc, char *argv[])
     const QString sourceFile = QDir(sourceData).filePath(QStringLiteral("central.db"));
     std::printf("source set: %.0f MiB\n", double(QFileInfo(sourceFile).size()) / (1 << 20));
 
-    const double plain = plainCopySeconds(sourceFile, serverHome.path() + QStringLiteral("/plain-copy.db"));
+    const auto [plain, plainOnDisk] = plainCopySeconds(sourceFile, serverHome.path() + QStringLiteral("/plain-copy.db"));
     QFile::remove(serverHome.path() + QStringLiteral("/plain-copy.db"));
 
     test::ServerProcess server;
@@ -142,6 +146,7 @@ int main(int argc, char *argv[])
     peak = std::max(peak, residentKiB());
 
     std::printf("plain file copy                 %7.2f s\n", plain);
+    std::printf("plain file copy, on the disk    %7.2f s\n", plainOnDisk);
     std::printf("first chunk (the source's backup) %5.2f s\n", firstChunk);
     std::printf("copy through both servers       %7.2f s  (%.1fx the plain copy)\n", copied, copied / plain);
     std::printf("copy and restore                %7.2f s  (%.1fx the plain copy)%s\n", whole, whole / plain,

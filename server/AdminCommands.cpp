@@ -287,7 +287,8 @@ void AdminCommands::restoreDatabase(const QString &name, const QString &file, co
     restoreFromFile(name, backupFile, statement);
 }
 
-void AdminCommands::restoreFromFile(const QString &name, const QString &backupFile, const QString &statement)
+void AdminCommands::restoreFromFile(const QString &name, const QString &backupFile, const QString &statement,
+                                    FileAfterwards afterwards)
 {
     requireAdministration(name, statement);
     if (AppServer::isMaster(name))
@@ -304,7 +305,10 @@ void AdminCommands::restoreFromFile(const QString &name, const QString &backupFi
     const auto release = qScopeGuard([&] { m_server.sessions().releaseExclusive(name); });
     m_server.endSessionsOn(name, &m_session, QStringLiteral("database %1 was restored").arg(name), statement);
     try {
-        DatabaseFiles::restoreChecked(backupFile, m_server.databaseFile(name));
+        if (afterwards == FileAfterwards::UsedUp)
+            DatabaseFiles::replaceByChecked(backupFile, m_server.databaseFile(name));
+        else
+            DatabaseFiles::restoreChecked(backupFile, m_server.databaseFile(name));
     } catch (const SqlError &e) {
         throw SqlError(e.message(), statement);
     }

@@ -26,7 +26,10 @@ public:
     std::optional<SqlEngine::Outcome> tryRun(const QString &statement, bool checkOnly = false);
     // The restore of a set from a file the server chose itself, with the checks of the command:
     // the right to administer the set, an intact backup of ours, the set's other sessions ended.
-    void restoreFromFile(const QString &name, const QString &backupFile, const QString &statement);
+    // A file that is used up (a set copied in from another server) becomes the set itself.
+    enum class FileAfterwards { Kept, UsedUp };
+    void restoreFromFile(const QString &name, const QString &backupFile, const QString &statement,
+                         FileAfterwards afterwards = FileAfterwards::Kept);
 
 private:
     void backupDatabase(const QString &name, const QString &file, const QString &statement);

@@ -9,7 +9,19 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <zlib.h>
+
 namespace qwn {
+
+void TransferChecksum::addData(const QByteArray &bytes)
+{
+    m_crc = quint32(crc32(m_crc, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
+}
+
+QString TransferChecksum::hex() const
+{
+    return QStringLiteral("%1").arg(m_crc, 8, 16, QLatin1Char('0'));
+}
 
 const QString &checkedTransferName(const QString &database, const QString &statement)
 {
@@ -56,7 +68,7 @@ DatabaseExport::DatabaseExport(AppServer &server, const QString &database, const
     if (server.sessions().isOffline(database))
         throw SqlError(QStringLiteral("database '%1' is offline").arg(database), statement);
     try {
-        DatabaseFiles::backup(source, m_file.path());
+        DatabaseFiles::backup(source, m_file.path(), DatabaseFiles::Durability::Transient);
     } catch (const SqlError &e) {
         throw SqlError(e.message(), statement);
     }
@@ -78,7 +90,7 @@ DatabaseExport::Chunk DatabaseExport::next(qint64 offset, const QString &stateme
     m_hash.addData(chunk.bytes);
     m_position += chunk.bytes.size();
     if (finished())
-        chunk.checksum = QString::fromLatin1(m_hash.result().toHex());
+        chunk.checksum = m_hash.hex();
     return chunk;
 }
 
@@ -112,7 +124,7 @@ void DatabaseImport::verify(const QString &checksum, const QString &statement)
     if (!m_writer.flush())
         throw SqlError(QStringLiteral("cannot write in the backup folder: %1").arg(m_writer.errorString()), statement);
     m_writer.close();
-    if (QFileInfo(m_file.path()).size() != m_size || QString::fromLatin1(m_hash.result().toHex()) != checksum.toLower())
+    if (QFileInfo(m_file.path()).size() != m_size || m_hash.hex() != checksum.toLower())
         throw SqlError(QStringLiteral("the copy differs from the source's file: it was damaged in transit"), statement);
     // The restore reads the whole file through again before it touches the set.
     if (!BackupFolder::isOurBackup(m_file.path()))

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 
@@ -8,8 +7,19 @@ namespace qwn {
 
 class AppServer;
 
-// A fast cryptographic hash: it finds a file damaged in transit without slowing a large copy down.
-inline constexpr QCryptographicHash::Algorithm kTransferChecksum = QCryptographicHash::Blake2b_256;
+// The check of a whole file against damage on the way: CRC-32, the check of zip archives. It
+// guards against broken bits, not against a forger: whoever relays the file holds the database
+// login of both servers anyway. A cryptographic hash ran at a few hundred MB/s on each side and
+// took most of a large copy's time.
+class TransferChecksum
+{
+public:
+    void addData(const QByteArray &bytes);
+    QString hex() const; // eight hexadecimal digits, lower case
+
+private:
+    quint32 m_crc = 0;
+};
 
 // The name itself when it may be copied between servers (the name pattern, never master); throws
 // SqlError naming the statement otherwise.
@@ -57,7 +67,7 @@ private:
     QString m_database;
     TransferFile m_file;
     QFile m_reader;
-    QCryptographicHash m_hash{kTransferChecksum};
+    TransferChecksum m_hash;
     qint64 m_size = 0;
     qint64 m_position = 0;
 };
@@ -85,7 +95,7 @@ private:
     qint64 m_size;
     TransferFile m_file;
     QFile m_writer;
-    QCryptographicHash m_hash{kTransferChecksum};
+    TransferChecksum m_hash;
     qint64 m_received = 0;
     bool m_verified = false;
 };

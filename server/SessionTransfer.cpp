@@ -107,7 +107,8 @@ Response Session::restoreImported(const QString &database)
     const QString statement = QLatin1String(TransferMethod::kImport) + QLatin1Char(' ') + database;
     if (!m_import || !m_import->verified() || !sameName(m_import->database(), database))
         throw SqlError(QStringLiteral("no complete and verified copy of '%1' is here").arg(database), statement);
-    AdminCommands(m_server, *this).restoreFromFile(m_import->database(), m_import->file(), statement);
+    AdminCommands(m_server, *this)
+        .restoreFromFile(m_import->database(), m_import->file(), statement, AdminCommands::FileAfterwards::UsedUp);
     m_import.reset();
     return Response();
 }

@@ -9,7 +9,7 @@ namespace qwn {
 namespace TransferMethod {
 // (database, offset): offset 0 makes a fresh backup of the set; later calls ask for the chunk at
 // the offset that follows the last one. Outputs: 0 the file's size, 1 the chunk's bytes, 2 the
-// file's BLAKE2b-256 (hex) with the last chunk, else empty. The file is gone after the last chunk.
+// file's CRC-32 (eight hex digits) with the last chunk, else empty. The file is gone after the last chunk.
 inline constexpr char kExport[] = "ExportDatabase";
 // (database, "chunk", offset, size, checksum) with the chunk's bytes: offset 0 starts a new file;
 // the checksum goes with the last chunk, which the server verifies (size, checksum, one of our

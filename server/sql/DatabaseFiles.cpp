@@ -8,6 +8,10 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace qwn::DatabaseFiles {
 
 namespace {
@@ -64,6 +68,9 @@ private:
 
 void copyPages(const Handle &from, const Handle &to, const QString &what)
 {
+    // The source's pages are read through a memory map: a read call for every page took much of
+    // a large copy's time. Where the map is refused, pages are read as before.
+    sqlite3_exec(from.db(), "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
     sqlite3_backup *job = sqlite3_backup_init(to.db(), "main", from.db(), "main");
     if (!job)
         throw SqlError(QStringLiteral("%1 failed: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(to.db()))), QString());
@@ -95,7 +102,7 @@ void create(const QString &path)
     db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
-void backup(const QString &databasePath, const QString &backupPath)
+void backup(const QString &databasePath, const QString &backupPath, Durability durability)
 {
     const QFileInfo target(backupPath);
     if (!QDir().mkpath(target.absolutePath()))
@@ -106,6 +113,11 @@ void backup(const QString &databasePath, const QString &backupPath)
         {
             Handle from(databasePath, SQLITE_OPEN_READONLY);
             Handle to(part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            if (durability == Durability::Transient) {
+                // Read once and removed: no journal, and nothing waits for the disk.
+                to.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+                to.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
+            }
             copyPages(from, to, QStringLiteral("the backup"));
             // A backup is one self-contained file.
             to.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -154,9 +166,58 @@ void restoreChecked(const QString &backupPath, const QString &databasePath)
 {
     Handle from(backupPath, SQLITE_OPEN_READONLY);
     Handle to(databasePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    to.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // Pages copied into the write-ahead log are written twice, there and again at its checkpoint.
+    // The set's sessions are ended, so the copy goes through a rollback journal instead, which
+    // still gives the set back as it was should the copy break off. Where another handle keeps
+    // the log, the copy goes through it as before.
+    try {
+        to.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    } catch (const SqlError &) {
+    }
     copyPages(from, to, QStringLiteral("the restore"));
     to.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+namespace {
+
+bool syncFile(const QString &path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+} // namespace
+
+void replaceByChecked(const QString &backupPath, const QString &databasePath)
+{
+    bool single = false;
+    try {
+        // Folds the log into the set and leaves it as one file: a log left beside the set would
+        // be played into the file that replaces it. Refused while another handle holds the set.
+        Handle set(databasePath, SQLITE_OPEN_READWRITE);
+        single = set.scalar(QStringLiteral("PRAGMA journal_mode=DELETE")).compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+    } catch (const SqlError &) {
+    }
+    const QFileInfo set(databasePath);
+    if (!single || QFileInfo::exists(databasePath + QStringLiteral("-wal")) || QFileInfo::exists(databasePath + QStringLiteral("-journal"))
+        || !syncFile(backupPath, O_RDONLY)) {
+        restoreChecked(backupPath, databasePath);
+        return;
+    }
+    QFile::setPermissions(backupPath, set.permissions());
+    // One step: a break-off leaves either the old set or the new one, never part of each.
+    if (std::rename(QFile::encodeName(backupPath).constData(), QFile::encodeName(databasePath).constData()) != 0) {
+        restoreChecked(backupPath, databasePath);
+        return;
+    }
+    syncFile(set.absolutePath(), O_RDONLY | O_DIRECTORY);
+    QFile::remove(databasePath + QStringLiteral("-shm"));
+    Handle restored(databasePath, SQLITE_OPEN_READWRITE);
+    restored.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
 void remove(const QString &path)

@@ -13,12 +13,20 @@ namespace DatabaseFiles {
 inline constexpr int kApplicationId = 0x51574E36;
 
 void create(const QString &path);
+// Durable: a backup kept for later, on the disk when the call returns. Transient: a copy read
+// once and removed (a set in transit between servers), written without waiting for the disk.
+enum class Durability { Durable, Transient };
 // A consistent copy of the committed state, written beside the target and then moved over it.
-void backup(const QString &databasePath, const QString &backupPath);
+void backup(const QString &databasePath, const QString &backupPath, Durability durability = Durability::Durable);
 // Refuses a file that is not an intact backup of ours before touching the database.
 void restore(const QString &backupPath, const QString &databasePath);
 // The same for a file that checkBackup() has just passed: a large set is not read through twice.
 void restoreChecked(const QString &backupPath, const QString &databasePath);
+// For a checked file that is read nowhere else afterwards (a set copied in from another server):
+// the file itself becomes the database, moved over it in one step, so a large set is not written
+// a second time. Where it cannot be moved (another file system, a handle still on the database)
+// it is copied as restoreChecked() does, and stays where it was.
+void replaceByChecked(const QString &backupPath, const QString &databasePath);
 void checkBackup(const QString &backupPath);
 void remove(const QString &path);
 // Checkpoints the write-ahead log and truncates it (the log clean-up).

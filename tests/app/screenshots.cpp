@@ -364,6 +364,12 @@ int main(int argc, char *argv[])
     if (!first.formCreate())
         return 1;
     test::onNextModal([](QWidget *dialog) {
+        // The management page asks for the database login first.
+        test::onNextModal([](QWidget *login) {
+            login->findChild<QLineEdit *>(QStringLiteral("edtPassword"))->setText(QStringLiteral("qwn6100"));
+            shoot(QStringLiteral("5a-TfrmDatabaseLogin"));
+            login->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        });
         dialog->findChild<QPushButton *>(QStringLiteral("btnManage"))->click();
         shoot(QStringLiteral("5-management-empty"));
         test::onNextModal([](QWidget *create) {

@@ -26,11 +26,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
+
+#include <future>
 
 using namespace qwn;
 
@@ -86,6 +90,65 @@ private:
     QTimer m_poll;
     QPointer<QWidget> m_last;
     int m_chooserVisits = 0;
+};
+
+// Stands between the client and the source server, in a thread of its own, and flips one byte of
+// what the server sends at the given position of the stream: a chunk damaged on the way, which no
+// frame check of the connection notices.
+class SpoilingRelay : public QThread
+{
+public:
+    SpoilingRelay(quint16 upstream, qint64 spoilAt) : m_upstream(upstream), m_spoilAt(spoilAt)
+    {
+        start();
+        m_port = m_listening.get_future().get();
+    }
+    ~SpoilingRelay() override
+    {
+        quit();
+        wait();
+    }
+    quint16 port() const { return m_port; }
+
+protected:
+    void run() override
+    {
+        QTcpServer listener;
+        listener.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&listener, &QTcpServer::newConnection, &listener, [this, &listener] {
+            while (QTcpSocket *client = listener.nextPendingConnection())
+                relay(client);
+        });
+        m_listening.set_value(listener.serverPort());
+        exec();
+    }
+
+private:
+    void relay(QTcpSocket *client)
+    {
+        auto *server = new QTcpSocket(client);
+        server->connectToHost(QHostAddress::LocalHost, m_upstream);
+        if (!server->waitForConnected(3000)) {
+            client->abort();
+            return;
+        }
+        auto passed = std::make_shared<qint64>(0);
+        QObject::connect(client, &QTcpSocket::readyRead, server, [client, server] { server->write(client->readAll()); });
+        QObject::connect(server, &QTcpSocket::readyRead, client, [this, client, server, passed] {
+            QByteArray bytes = server->readAll();
+            if (m_spoilAt >= *passed && m_spoilAt < *passed + bytes.size())
+                bytes[m_spoilAt - *passed] = char(bytes.at(m_spoilAt - *passed) ^ 0x20);
+            *passed += bytes.size();
+            client->write(bytes);
+        });
+        QObject::connect(client, &QTcpSocket::disconnected, server, &QTcpSocket::disconnectFromHost);
+        QObject::connect(server, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+    }
+
+    quint16 m_upstream;
+    qint64 m_spoilAt;
+    std::promise<quint16> m_listening;
+    quint16 m_port = 0;
 };
 
 // A random text, so that the set's file does not shrink below the size the test asks for.
@@ -277,6 +340,7 @@ void TestServerImport::failedImportLeavesTheTarget_data()
                                           << "数据库用户或密码不正确，不能备份或是还原数据库 ！ ";
     QTest::newRow("source dropped after it was chosen") << "741" << "741" << test::kDatabaseLoginPassword << "drop" << kCopyFailure;
     QTest::newRow("source server killed half-way") << "741" << "741" << test::kDatabaseLoginPassword << "kill" << kCopyFailure;
+    QTest::newRow("a chunk corrupted in transit") << "741" << "741" << test::kDatabaseLoginPassword << "corrupt" << kCopyFailure;
     QTest::newRow("cancel in the chooser") << "" << "" << test::kDatabaseLoginPassword << "cancel" << "";
 }
 
@@ -289,6 +353,14 @@ void TestServerImport::failedImportLeavesTheTarget()
     QFETCH(QString, message);
     if (sabotage == QLatin1String("kill"))
         startSource(12); // several chunks
+    std::unique_ptr<SpoilingRelay> relay;
+    if (sabotage == QLatin1String("corrupt")) {
+        startSource(2);
+        // The answers before the copy (the lists, the checks, the logons) take a few kilobytes; the
+        // first chunk's bytes follow.
+        relay = std::make_unique<SpoilingRelay>(m_server->port(), 100 * 1024);
+        writeIniItem(QStringLiteral("System"), QStringLiteral("ServerPort"), QString::number(relay->port()));
+    }
     test::ScriptedAnswerer answerer;
     ImportAnswers answers;
     answers.adminId = adminId;
@@ -322,6 +394,8 @@ void TestServerImport::failedImportLeavesTheTarget()
                  qPrintable(answerer.texts().join(QLatin1Char('|'))));
     else
         QCOMPARE(answerer.texts(), QStringList{message});
+    if (sabotage == QLatin1String("corrupt"))
+        QVERIFY2(answerer.texts().value(0).contains(QStringLiteral("damaged in transit")), qPrintable(answerer.texts().value(0)));
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.proceed());
     QVERIFY(!dialog.findChild<QWidget *>(QStringLiteral("pnlImporting"))->isVisible());

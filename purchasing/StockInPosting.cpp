@@ -5,6 +5,7 @@
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
+#include "wire/ResultSet.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 
@@ -133,6 +134,53 @@ QString firstLineProblem(QList<StockInLine> &lines, Check check)
             return problem;
     }
     return {};
+}
+
+QString text(const ResultSet &rows, int row, const char *column)
+{
+    return rows.value(row, QString::fromUtf8(column)).toString().trimmed();
+}
+
+QString dateText(const ResultSet &rows, int row, const char *column)
+{
+    const QVariant value = rows.value(row, QString::fromUtf8(column));
+    const QDateTime time = value.toDateTime();
+    return time.isValid() ? time.date().toString(QStringLiteral("yyyy-MM-dd")) : value.toString().trimmed();
+}
+
+// The rows of a draft or a contract as bill lines; quantityColumn and lineKeyColumn differ.
+LoadedBill loadedBill(const ResultSet &rows, int maxLines, const char *quantityColumn, const char *lineKeyColumn)
+{
+    LoadedBill bill;
+    bill.found = rows.rowCount() > 0;
+    if (!bill.found)
+        return bill;
+    if (rows.rowCount() > maxLines) {
+        bill.tooMany = true;
+        return bill;
+    }
+    using namespace StockInColumn;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        StockInLine line;
+        line.row = r + 1;
+        const std::pair<int, const char *> copied[] = {
+            {DrugNo, "DrugNo"}, {DrugName, "DrugName"}, {Spec, "DrugSpec"}, {Manufacturer, "Manufacturer"}, {ProducingArea, "ProducingArea"},
+            {PassNo, "PassNo"}, {PasselNo, "PasselNO"}, {Quantity, quantityColumn}, {Price, "Inprice"}, {Amount, "InStockMoney"},
+            {TaxRate, "Shlv"}, {Retail, "RetailMoney"}, {Trade, "TradePrice"}, {Member, "TradePrice2"}, {Quality, "Quality"},
+            {Cabinet, "CabinetName"}, {DrugId, "Drug_ID"}, {ContractLineId, lineKeyColumn}};
+        for (const auto &[column, name] : copied)
+            line.setCell(column, text(rows, r, name));
+        line.setCell(ManufacturerTime, dateText(rows, r, "ManufacturerTime"));
+        line.setCell(ValidTime, dateText(rows, r, "ValidTime"));
+        const double factor = rows.value(r, QStringLiteral("Shlv")).toDouble() * 0.01 + 1;
+        line.setCell(TaxPrice, QString::number(factor * rows.value(r, QStringLiteral("Inprice")).toDouble(), 'f', 4));
+        line.setCell(TaxAmount, QString::number(factor * rows.value(r, QStringLiteral("InStockMoney")).toDouble(), 'f', 4));
+        bill.lines << line;
+    }
+    bill.warehouse = text(rows, 0, "CabinetName");
+    bill.date = rows.value(0, QStringLiteral("InStockTime")).toDateTime().date();
+    bill.memo = QStringLiteral("【录单人：") + text(rows, 0, "Oper_ID") + QStringLiteral("】");
+    return bill;
 }
 
 } // namespace
@@ -372,6 +420,32 @@ QString StockInPosting::saveDraft(const StockInBill &bill)
     }
     scope.commit();
     return number;
+}
+
+LoadedBill StockInPosting::loadDraft(const QString &number, int maxLines)
+{
+    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewInStockCaoGao where InStock_ID=")
+                                                                             + lit(number) + QStringLiteral(" order by Stock_id"));
+    LoadedBill bill = loadedBill(rows, maxLines, "InStockTotal", "ht_Stock_ID");
+    if (bill.found && !bill.tooMany) {
+        bill.contractNo = text(rows, 0, "htbh");
+        bill.supplier = text(rows, 0, "SupplyerName");
+        bill.memo += text(rows, 0, "Remark");
+    }
+    return bill;
+}
+
+LoadedBill StockInPosting::loadContractLines(const QString &contractNo, int maxLines)
+{
+    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewStock_cght where InStock_ID=")
+                                                                             + lit(contractNo)
+                                                                             + QStringLiteral(" and flag=0 and cgAmount>0  order by Stock_id"));
+    LoadedBill bill = loadedBill(rows, maxLines, "cgAmount", "Stock_ID");
+    if (bill.found && !bill.tooMany) {
+        bill.contractNo = text(rows, 0, "InStock_ID");
+        bill.supplier = text(rows, 0, "Name");
+    }
+    return bill;
 }
 
 } // namespace qwn

@@ -50,6 +50,20 @@ struct StockInBill
     QList<StockInLine> lines;
 };
 
+// A saved draft or a contract's open lines as the window loads them into the bill: the header
+// boxes it fills and the grid lines (columns 1 to 22).
+struct LoadedBill
+{
+    bool found = false;   // no row: nothing changes
+    bool tooMany = false; // more lines than the grid holds: "草稿中的记录数已超本单，不能加载！"
+    QString contractNo;
+    QString warehouse;
+    QDate date;
+    QString supplier;
+    QString memo;
+    QList<StockInLine> lines;
+};
+
 // Which header box a refused check sends the focus to.
 enum class StockInFocus { None, Warehouse, Supplier, Handler };
 
@@ -94,6 +108,12 @@ public:
     // Saves a checked bill as a draft under a new number in one transaction, replacing the draft
     // it was loaded from. Returns the draft's number; throws DataError.
     QString saveDraft(const StockInBill &bill);
+
+    // The lines of a draft in key order; the draft stays until its bill is posted or saved again.
+    LoadedBill loadDraft(const QString &number, int maxLines);
+    // The open lines of a contract (not done, something left to receive), the quantity still to
+    // receive as the line's quantity and the contract line's key in column 22.
+    LoadedBill loadContractLines(const QString &contractNo, int maxLines);
 
 private:
     QString stagingInsert(const StockInBill &bill, const StockInLine &line, const QString &number,

@@ -6,6 +6,8 @@
 #include "tests/support/AccountSetFixture.h"
 
 #include <QRegularExpression>
+
+#include <tuple>
 #include <QTest>
 
 using namespace qwn;
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void contractLinesAreCompletedThenTheContract();
     void draftsLiveUntilPostedOrSavedAgain();
     void viewsOfThePostedLines();
+    void loadingADraft();
+    void loadingAContractsOpenLines();
 
 private:
     StockInBill bill(const QList<StockInLine> &lines, bool purchase = true) const;
@@ -459,6 +463,52 @@ void TestStockInPosting::viewsOfThePostedLines()
     QCOMPARE(js.rowCount(), 1);
     QCOMPARE(js.value(0, 0).toDouble(), 5.0);
     QCOMPARE(js.value(0, 1).toInt(), note.value(0, 0).toInt());
+}
+
+void TestStockInPosting::loadingADraft()
+{
+    StockInPosting posting(m_set->connection(), kUserId, kUserName);
+    StockInBill b = bill({line(m_drug1, QStringLiteral("2"), QStringLiteral("10")), line(m_drug2, QStringLiteral("3"), QStringLiteral("4"))});
+    b.lines[0].setCell(StockInColumn::ManufacturerTime, QStringLiteral("20240115"));
+    QVERIFY(StockInPosting::checkDraft(b).ok);
+    const QString number = posting.saveDraft(b);
+
+    QVERIFY(posting.loadDraft(number, 1).tooMany);
+    const LoadedBill loaded = posting.loadDraft(number, 99);
+    QVERIFY(loaded.found && !loaded.tooMany);
+    QCOMPARE(loaded.supplier, QStringLiteral("康达医药"));
+    QCOMPARE(loaded.memo, QStringLiteral("【录单人：管理员】随货同行"));
+    QCOMPARE(loaded.lines.size(), 2);
+    const StockInLine &first = loaded.lines[0];
+    QCOMPARE(first.cells[StockInColumn::DrugNo], QStringLiteral("0001"));
+    QCOMPARE(first.cells[StockInColumn::ManufacturerTime], QStringLiteral("2024-01-15"));
+    QCOMPARE(first.cells[StockInColumn::Quantity].toDouble(), 2.0);
+    QCOMPARE(first.cells[StockInColumn::TaxPrice], QStringLiteral("11.3000"));
+    QCOMPARE(first.cells[StockInColumn::TaxAmount], QStringLiteral("22.6000"));
+    QCOMPARE(first.cells[StockInColumn::DrugId], QString::number(m_drug1));
+    // Loading leaves the draft listed until its bill is posted or saved again.
+    QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao where InStock_ID=") + sqlTextLiteral(number))), 2);
+    QVERIFY(!posting.loadDraft(QStringLiteral("CR' or ''='"), 99).found);
+}
+
+void TestStockInPosting::loadingAContractsOpenLines()
+{
+    for (const auto &[key, total, finished, flag] : {std::tuple{601, 10, 10, 1}, std::tuple{602, 5, 2, 0}})
+        run(QStringLiteral("insert into Stock_cght (Stock_id, inStock_ID, Drug_ID, Supplyer_ID, InStockTotal, finishAmount, flag, Inprice, "
+                           "InStockMoney, oper_ID, ispass, CabinetName) values (%1, 'HT9', %2, %3, %4, %5, %6, 10, 100, '王五', 1, '药房')")
+                .arg(key)
+                .arg(m_drug2)
+                .arg(m_supplier)
+                .arg(total)
+                .arg(finished)
+                .arg(flag));
+    const LoadedBill loaded = StockInPosting(m_set->connection(), kUserId, kUserName).loadContractLines(QStringLiteral("HT9"), 99);
+    QCOMPARE(loaded.lines.size(), 1);
+    QCOMPARE(loaded.contractNo, QStringLiteral("HT9"));
+    QCOMPARE(loaded.supplier, QStringLiteral("康达医药"));
+    QCOMPARE(loaded.memo, QStringLiteral("【录单人：王五】"));
+    QCOMPARE(loaded.lines[0].cells[StockInColumn::Quantity].toDouble(), 3.0);
+    QCOMPARE(loaded.lines[0].cells[StockInColumn::ContractLineId], QStringLiteral("602"));
 }
 
 QTEST_GUILESS_MAIN(TestStockInPosting)

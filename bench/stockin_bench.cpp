@@ -167,6 +167,10 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
     bench::fillShop(local);
     local.execute(QStringLiteral("CommandQry"), QStringLiteral("insert into SupplyerInfo (Name) values ('康达医药')"));
+    // The shop's batches were written with their keys directly; batch keys come from the staging
+    // identity, so it is moved past them as the postings that made them would have.
+    local.execute(QStringLiteral("CommandQry"), QStringLiteral("insert into StockInfoTemp (InStock_ID) select 'fill' from Stock"));
+    local.execute(QStringLiteral("CommandQry"), QStringLiteral("delete from StockInfoTemp"));
     local.execute(QStringLiteral("CommandQry"), QStringLiteral("exec sp_updatestats"));
 
     QTemporaryDir remote;

@@ -1237,7 +1237,9 @@ void TfrmRetail2::EdtCheckOutClick()
             }
         }
     }
-    input.member = !(CbxCustomer->currentText() == kWalkIn && Edit6->text().isEmpty());
+    // The member's ledger row and balances belong to the member applied to the bill; a card typed
+    // but never confirmed names nobody and books nothing.
+    input.member = gCurCustomer.CustomerID != 0;
     input.customerId = gCurCustomer.CustomerID;
     input.readSerial = m_context.login->FBillAddSerial;
     input.recordSplitSales = m_context.login->FRecordSplitSales;
@@ -1361,8 +1363,14 @@ void TfrmRetail2::cardKey(QKeyEvent *event)
     }
     const QString card = text.mid(prefix.size());
     Edit6->setText(card);
-    // A disabled card is refused there already; say it once.
-    if (!CbxCustomerChange() || card.isEmpty())
+    // A disabled card is refused there already; say it once, and let the refusal make the bill a
+    // walk-in bill again (a member applied before leaves the lines at member prices otherwise).
+    if (!CbxCustomerChange()) {
+        CbxCustomerChange();
+        Edit6->setFocus();
+        return;
+    }
+    if (card.isEmpty())
         return;
     ResultSet row;
     if (!reportDataError(this, [&] { row = m_till.memberByCard(card); }))

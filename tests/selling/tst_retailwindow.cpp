@@ -73,6 +73,8 @@ private Q_SLOTS:
     void heldBillList();
     void doses_data();
     void doses();
+    void unconfirmedCardBooksNoMember();
+    void disabledCardAfterAMember();
 };
 
 namespace {
@@ -884,6 +886,53 @@ void TestRetailWindow::doses()
     QCOMPARE(till.shop.scalar(QStringLiteral("select SaleAmount from SaleTemp where Sale_ID='%1' order by Temp_ID desc limit 1").arg(bill)),
              second);
     QCOMPARE(till.child<QLabel>("sumCount")->text(), QString::number(first + second, 'f', 2));
+}
+
+// A card typed without its Enter applies no member: the bill is a walk-in sale and no ledger row
+// is written for a customer that does not exist.
+void TestRetailWindow::unconfirmedCardBooksNoMember()
+{
+    Till till;
+    till.waitForSaleTab();
+    till.scan(QStringLiteral("6901"));
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F7);
+    QTest::keyClicks(till.child("Edit6"), QStringLiteral("8001"));
+    QTest::keyClick(till.child("Edit6"), Qt::Key_F8);
+    QTest::keyClicks(till.child("EdtXianjin"), QStringLiteral("12.5"));
+    till.messages.answer(MsgOk);
+    QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select count(*) from SaleTotal")), 1.0);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select count(*) from CustomerDetail")), 0.0);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select Consume from Customer where Customer_ID=%1").arg(till.memberId)), 0.0);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select Customer_ID from SaleDetail")), 0.0);
+}
+
+// A disabled card refused after a member was applied makes the bill a walk-in bill again.
+void TestRetailWindow::disabledCardAfterAMember()
+{
+    Till till;
+    till.waitForSaleTab();
+    till.scan(QStringLiteral("6901"));
+    QLineEdit *card = till.child("Edit6");
+    auto line = [&](const char *column) {
+        return till.shop.scalar(QStringLiteral("select %1 from SaleTemp where Sale_ID='%2'").arg(QLatin1String(column), till.window->FBillNo()));
+    };
+    for (const QString &typed : {QStringLiteral("8001"), QStringLiteral("8002")}) {
+        QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F7);
+        QTest::keyClicks(card, typed);
+        QTest::keyClick(card, Qt::Key_Return);
+        if (typed == QLatin1String("8001")) {
+            QCOMPARE(line("Discount"), 90.0);
+            QCOMPARE(line("Customer_ID"), double(till.memberId));
+        }
+    }
+    QCOMPARE(till.messages.texts(), QStringList{QStringLiteral("此会员卡未启用或被禁用!")});
+    QCOMPARE(till.child<QComboBox>("CbxCustomer")->currentText(), QStringLiteral("普通客户"));
+    QCOMPARE(till.child("EdtDiscount")->text(), QStringLiteral("100"));
+    QCOMPARE(line("Discount"), 100.0);
+    QCOMPARE(line("Customer_ID"), 0.0);
+    QCOMPARE(line("OutPrice"), 12.5);
+    QCOMPARE(till.child<QLabel>("LblMoney")->text(), QStringLiteral("12.50"));
 }
 
 QTEST_MAIN(TestRetailWindow)

@@ -318,7 +318,7 @@ void TfrmOPerInfoEmployee::importSheet()
                                   QStringLiteral("仅导入新的数据"), QStringLiteral("导入并更新数据"), QStringLiteral("返   回"));
     if (answer == MsgCancel)
         return;
-    const QString path = askOpenFileName(this, QString(), QStringLiteral("Excel 文件|*.xls *.xlsx *.csv"), QStringLiteral("xls"));
+    const QString path = askOpenFileName(this, QString(), QStringLiteral("Excel 文件|*.xls *.xlsx *.csv *.XLS *.XLSX *.CSV"), QStringLiteral("xls"));
     if (!path.isEmpty()) {
         try {
             const QList<QStringList> rows = EmployeeList::readSheet(path);

@@ -3,7 +3,6 @@
 #include "common/Pinyin.h"
 #include "common/ServerTime.h"
 #include "common/widgets/FormKit.h"
-#include "common/widgets/TfrmWaitForm.h"
 #include "data/NumberText.h"
 #include "masterdata/SupplierList.h"
 
@@ -94,7 +93,7 @@ QList<Spec> gspSpecs()
 } // namespace
 
 TfrmAddSupplyer::TfrmAddSupplyer(SocketConnection &connection, const LoginState &login, SupplierList &list, QWidget *parent)
-    : QDialog(parent), m_connection(connection), m_login(login), m_list(list)
+    : RecordEditor(parent), m_connection(connection), m_login(login), m_list(list)
 {
     setObjectName(QStringLiteral("frmAddSupplyer"));
     setWindowTitle(QStringLiteral("供货商信息"));
@@ -106,17 +105,13 @@ TfrmAddSupplyer::TfrmAddSupplyer(SocketConnection &connection, const LoginState 
     layout->addWidget(buildGroup(QStringLiteral("药品生产（经营）许可证"), permitSpecs()));
     layout->addWidget(buildGroup(QString(), gspSpecs()));
 
-    m_state = named<QLabel>("lblState", this);
-    m_save = namedButton(QStringLiteral("保 存"), "btnSave", this);
-    m_clear = namedButton(QStringLiteral("清  除"), "btnClear", this);
-    m_back = namedButton(QStringLiteral("返 回"), "btnBack", this);
-    m_save->setEnabled(false);
-    connect(m_save, &QPushButton::clicked, this, &TfrmAddSupplyer::save);
-    connect(m_clear, &QPushButton::clicked, this, &TfrmAddSupplyer::clearFields);
-    connect(m_back, &QPushButton::clicked, this, &TfrmAddSupplyer::goBack);
-    auto *buttons = buttonRow({m_save, m_clear, m_back});
-    buttons->insertWidget(0, m_state);
-    layout->addLayout(buttons);
+    QPushButton *saveBox = makeSaveButton(QStringLiteral("保 存"));
+    auto *clear = namedButton(QStringLiteral("清  除"), "btnClear", this);
+    auto *back = namedButton(QStringLiteral("返 回"), "btnBack", this);
+    connect(saveBox, &QPushButton::clicked, this, &TfrmAddSupplyer::save);
+    connect(clear, &QPushButton::clicked, this, &TfrmAddSupplyer::clearFields);
+    connect(back, &QPushButton::clicked, this, &TfrmAddSupplyer::goBack);
+    layout->addLayout(buttonBar({saveBox, clear, back}));
     for (const char *column : {"Name", "Receive", "Pay"})
         field(column)->installEventFilter(this);
     entryFields(m_boxes);
@@ -214,9 +209,7 @@ void TfrmAddSupplyer::fill(const SupplierRecord &record)
 
 void TfrmAddSupplyer::startAdd()
 {
-    m_mode = Mode::Add;
-    m_save->setEnabled(true);
-    m_state->setText(QStringLiteral("添加中..."));
+    enterMode(Mode::Add);
     clearFields();
 }
 
@@ -224,9 +217,7 @@ void TfrmAddSupplyer::startChange()
 {
     fill(m_list.currentRecord());
     m_stored = m_list.currentStored();
-    m_mode = Mode::Change;
-    m_save->setEnabled(true);
-    m_state->setText(QStringLiteral("修改中..."));
+    enterMode(Mode::Change);
 }
 
 void TfrmAddSupplyer::clearFields()
@@ -306,7 +297,7 @@ void TfrmAddSupplyer::save()
     const SupplierRecord typed = record();
     SupplierRefusal refusal = SupplierRefusal::None;
     const bool written = reportDataError(this, [&] {
-        refusal = m_mode == Mode::Add ? saving.add(typed) : saving.change(typed, m_stored);
+        refusal = mode() == Mode::Add ? saving.add(typed) : saving.change(typed, m_stored);
     });
     if (!written)
         return;
@@ -314,37 +305,17 @@ void TfrmAddSupplyer::save()
         refuse(refusal);
         return;
     }
-    reloadList();
-    finish();
-}
-
-void TfrmAddSupplyer::reloadList()
-{
-    reportDataError(this, [&] {
-        WaitWindowScope wait(QStringLiteral("正在加载数据......"));
-        if (m_mode == Mode::Add)
+    closeSaved([this] {
+        if (mode() == Mode::Add)
             m_list.showAllByKey();
         else
             m_list.reopenAt(m_stored.id);
     });
 }
 
-void TfrmAddSupplyer::finish()
-{
-    m_save->setEnabled(false);
-    m_mode = Mode::None;
-    m_state->clear();
-    QDialog::reject();
-}
-
 void TfrmAddSupplyer::goBack()
 {
-    finish();
-}
-
-void TfrmAddSupplyer::reject()
-{
-    finish();
+    reject();
 }
 
 } // namespace qwn

@@ -2,7 +2,6 @@
 
 #include "common/Pinyin.h"
 #include "common/widgets/FormKit.h"
-#include "common/widgets/TfrmWaitForm.h"
 #include "data/NumberText.h"
 #include "masterdata/MemberList.h"
 #include "masterdata/VipTypeList.h"
@@ -76,7 +75,7 @@ const QString kNotANumber = QStringLiteral("输入的不是一个有效数量，
 } // namespace
 
 TfrmCustomerInf::TfrmCustomerInf(SocketConnection &connection, MemberList &list, QWidget *parent)
-    : QDialog(parent), m_connection(connection), m_list(list)
+    : RecordEditor(parent), m_connection(connection), m_list(list)
 {
     setObjectName(QStringLiteral("frmCustomerInf"));
     setWindowTitle(QStringLiteral("会员基本信息"));
@@ -108,26 +107,22 @@ TfrmCustomerInf::TfrmCustomerInf(SocketConnection &connection, MemberList &list,
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    m_state = named<QLabel>("lblState", this);
     auto *resetButton = namedButton(QStringLiteral("重 填(&C)"), "btnReset", this);
-    m_save = namedButton(QStringLiteral("保 存(&S)"), "btnSave", this);
+    QPushButton *saveBox = makeSaveButton(QStringLiteral("保 存(&S)"));
     auto *back = namedButton(QStringLiteral("返 回(&E)"), "btnBack", this);
-    m_save->setEnabled(false);
     connect(resetButton, &QPushButton::clicked, this, &TfrmCustomerInf::reset);
-    connect(m_save, &QPushButton::clicked, this, &TfrmCustomerInf::save);
+    connect(saveBox, &QPushButton::clicked, this, &TfrmCustomerInf::save);
     connect(back, &QPushButton::clicked, this, &TfrmCustomerInf::reject);
-    auto *buttons = buttonRow({resetButton, m_save, back});
-    buttons->insertWidget(0, m_state);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonBar({resetButton, saveBox, back}));
 
     // Enter moves on from box to box, and from the count straight to the save.
     QList<QWidget *> entries = m_order;
     entries.removeOne(box("CountPoint"));
     entryFields(entries);
-    entryFields({box("CountPoint")}, EnterKey::MovesOn, m_save);
+    entryFields({box("CountPoint")}, EnterKey::MovesOn, saveBox);
     setMinimumWidth(560);
 }
 
@@ -236,9 +231,7 @@ void TfrmCustomerInf::fillCardTypes()
 void TfrmCustomerInf::startAdd()
 {
     fillCardTypes();
-    m_save->setEnabled(true);
-    m_mode = Mode::Add;
-    m_state->setText(QStringLiteral("添加中..."));
+    enterMode(Mode::Add);
     reset();
 }
 
@@ -247,9 +240,7 @@ void TfrmCustomerInf::startChange()
     fillCardTypes();
     fill(m_list.currentRecord());
     m_stored = m_list.currentStored();
-    m_save->setEnabled(true);
-    m_mode = Mode::Change;
-    m_state->setText(QStringLiteral("修改中..."));
+    enterMode(Mode::Change);
 }
 
 void TfrmCustomerInf::reset()
@@ -340,38 +331,18 @@ void TfrmCustomerInf::save()
     MemberSaving saving(m_connection);
     MemberRecord typed = record();
     MemberRefusal refusal;
-    if (!reportDataError(this, [&] { refusal = m_mode == Mode::Add ? saving.add(typed) : saving.change(typed, m_stored); }))
+    if (!reportDataError(this, [&] { refusal = mode() == Mode::Add ? saving.add(typed) : saving.change(typed, m_stored); }))
         return;
     if (refusal.kind != MemberRefusal::None) {
         refuse(refusal);
         return;
     }
-    reloadList();
-    finish();
-}
-
-void TfrmCustomerInf::reloadList()
-{
-    reportDataError(this, [&] {
-        WaitWindowScope wait(QStringLiteral("正在加载数据......"));
-        if (m_mode == Mode::Add)
+    closeSaved([this] {
+        if (mode() == Mode::Add)
             m_list.showAllByKey();
         else
             m_list.reopenAt(m_stored.id);
     });
-}
-
-void TfrmCustomerInf::finish()
-{
-    m_save->setEnabled(false);
-    m_mode = Mode::None;
-    m_state->clear();
-    QDialog::reject();
-}
-
-void TfrmCustomerInf::reject()
-{
-    finish();
 }
 
 } // namespace qwn

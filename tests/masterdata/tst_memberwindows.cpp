@@ -867,7 +867,7 @@ void TestMemberWindows::importAnswers_data()
     QTest::addColumn<int>("members");
     const QString failed = QStringLiteral("不能正确操作Excel文件！可能是该文件已被其他程序打开,或系统错误,或Excel表字段名被更改,系统不识别！");
     QTest::newRow("only new ones") << int(MsgYes) << true << QStringLiteral("good")
-                                   << QStringList{QStringLiteral("新的数据导入成功！\n共导入1条会员记录。")} << 4;
+                                   << QStringList{QStringLiteral("新的数据导入成功！共导入 1 条记录。")} << 4;
     QTest::newRow("update: read, then refused") << int(MsgNo) << true << QStringLiteral("good") << QStringList{QStringLiteral("本功能暂禁用！")}
                                                 << 3;
     QTest::newRow("update of a sheet that does not read") << int(MsgNo) << true << QStringLiteral("bad") << QStringList{failed} << 3;

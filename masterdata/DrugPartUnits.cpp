@@ -60,7 +60,7 @@ DrugPartRefusal DrugPartUnits::add(std::optional<qint64> drugId, const DrugPartU
         return DrugPartRefusal::NoDrug;
     m_connection.execute(kProvider, QStringLiteral("Insert into DrugPart (PartName,Drug_ID,PartSpec,PartAmount,PartUnit) Values(")
                                          + quoted(unit.name) + QLatin1Char(',') + QString::number(*drugId) + QLatin1Char(',')
-                                         + quoted(unit.spec) + QLatin1Char(',') + *amount + QLatin1Char(',') + quoted(unit.unit)
+                                         + quoted(unit.packing) + QLatin1Char(',') + *amount + QLatin1Char(',') + quoted(unit.unit)
                                          + QLatin1Char(')'));
     return DrugPartRefusal::None;
 }
@@ -72,7 +72,7 @@ DrugPartRefusal DrugPartUnits::change(qint64 partId, const DrugPartUnit &unit)
         return DrugPartRefusal::AmountNotPositive;
     m_connection.execute(kProvider, QStringLiteral("Update DrugPart Set PartName=") + quoted(unit.name)
                                          + QStringLiteral(",PartUnit=") + quoted(unit.unit) + QStringLiteral(",PartSpec=")
-                                         + quoted(unit.spec) + QStringLiteral(",PartAmount=") + *amount
+                                         + quoted(unit.packing) + QStringLiteral(",PartAmount=") + *amount
                                          + QStringLiteral(" Where Part_ID=") + QString::number(partId));
     return DrugPartRefusal::None;
 }

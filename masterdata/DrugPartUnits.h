@@ -12,7 +12,7 @@ class SocketConnection;
 struct DrugPartUnit
 {
     QString name;
-    QString spec;
+    QString packing;
     QString unit;
     QString amount; // the pieces one whole pack holds, as typed
 };
@@ -48,7 +48,7 @@ private:
 
 // The dictionary purge: deletes, in one statement, every drug that nothing else in the account set
 // names: no stock-in line or batch, no split-pack unit, no sale line and no approval record (which
-// copies the drug's name, spec and manufacturer rather than its key).
+// copies the drug's name, packing and manufacturer rather than its key).
 QString dictionaryPurgeStatement();
 
 } // namespace qwn

@@ -21,7 +21,7 @@ class TfrmAddSupplyer : public RecordEditor
     Q_OBJECT
 public:
     // One box of the editor: its column, caption and kind of control.
-    struct Spec;
+    struct BoxDef;
 
     TfrmAddSupplyer(SocketConnection &connection, const LoginState &login, SupplierList &list, QWidget *parent = nullptr);
     ~TfrmAddSupplyer() override;
@@ -42,8 +42,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *buildGroup(const QString &title, const QList<Spec> &specs);
-    QWidget *makeControl(const Spec &spec, QWidget *parent);
+    QWidget *buildGroup(const QString &title, const QList<BoxDef> &defs);
+    QWidget *makeControl(const BoxDef &def, QWidget *parent);
     void fieldLeft(QObject *watched);
     void refuse(SupplierRefusal refusal);
     void focusField(const char *column, bool select);

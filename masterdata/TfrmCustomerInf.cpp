@@ -62,9 +62,9 @@ const QList<Box> &boxes()
 
 const Box *boxOf(const QString &column)
 {
-    for (const Box &spec : boxes()) {
-        if (column == QLatin1String(spec.column))
-            return &spec;
+    for (const Box &def : boxes()) {
+        if (column == QLatin1String(def.column))
+            return &def;
     }
     return nullptr;
 }
@@ -84,17 +84,17 @@ TfrmCustomerInf::TfrmCustomerInf(SocketConnection &connection, MemberList &list,
     auto *grid = new QGridLayout;
     int row = 0;
     int pair = 0;
-    for (const Box &spec : boxes()) {
-        auto *label = new QLabel(spec.caption, this);
-        QWidget *control = makeBox(spec);
+    for (const Box &def : boxes()) {
+        auto *label = new QLabel(def.caption, this);
+        QWidget *control = makeBox(def);
         label->setBuddy(control);
-        if (spec.wide && pair == 1) {
+        if (def.wide && pair == 1) {
             ++row;
             pair = 0;
         }
         grid->addWidget(label, row, pair * 2);
-        grid->addWidget(control, row, pair * 2 + 1, 1, spec.wide ? 3 : 1);
-        if (spec.wide || pair == 1) {
+        grid->addWidget(control, row, pair * 2 + 1, 1, def.wide ? 3 : 1);
+        if (def.wide || pair == 1) {
             ++row;
             pair = 0;
         } else {
@@ -128,10 +128,10 @@ TfrmCustomerInf::TfrmCustomerInf(SocketConnection &connection, MemberList &list,
 
 TfrmCustomerInf::~TfrmCustomerInf() = default;
 
-QWidget *TfrmCustomerInf::makeBox(const Box &spec)
+QWidget *TfrmCustomerInf::makeBox(const Box &def)
 {
     QWidget *control = nullptr;
-    switch (spec.kind) {
+    switch (def.kind) {
     case Box::Memo: {
         auto *memo = new QPlainTextEdit(this);
         memo->setTabChangesFocus(true);
@@ -160,22 +160,22 @@ QWidget *TfrmCustomerInf::makeBox(const Box &spec)
     }
     default: {
         auto *line = new QLineEdit(this);
-        const bool balance = qstrcmp(spec.column, "Receive") == 0 || qstrcmp(spec.column, "Pay") == 0;
+        const bool balance = qstrcmp(def.column, "Receive") == 0 || qstrcmp(def.column, "Pay") == 0;
         line->setEnabled(!balance);
-        if (spec.kind == Box::Points) {
+        if (def.kind == Box::Points) {
             line->setReadOnly(true);
             QPalette palette = line->palette();
             palette.setColor(QPalette::Base, QColor(255, 255, 225)); // the colour of tool tips: shown, not typed
             line->setPalette(palette);
         }
-        if (spec.kind == Box::Money || spec.kind == Box::Whole || qstrcmp(spec.column, "Name") == 0)
+        if (def.kind == Box::Money || def.kind == Box::Whole || qstrcmp(def.column, "Name") == 0)
             line->installEventFilter(this);
         control = line;
         break;
     }
     }
-    control->setObjectName(QLatin1String(spec.name));
-    m_boxes.insert(QLatin1String(spec.column), control);
+    control->setObjectName(QLatin1String(def.name));
+    m_boxes.insert(QLatin1String(def.column), control);
     m_order.append(control);
     return control;
 }
@@ -183,18 +183,18 @@ QWidget *TfrmCustomerInf::makeBox(const Box &spec)
 MemberRecord TfrmCustomerInf::record() const
 {
     MemberRecord record;
-    for (const Box &spec : boxes()) {
-        QWidget *control = box(spec.column);
+    for (const Box &def : boxes()) {
+        QWidget *control = box(def.column);
         QString text;
         if (auto *line = qobject_cast<QLineEdit *>(control))
             text = line->text();
         else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
             text = memo->toPlainText();
-        else if (spec.kind == Box::Useable)
+        else if (def.kind == Box::Useable)
             text = QString::number(qMax(0, qobject_cast<QComboBox *>(control)->currentIndex()));
         else
             text = qobject_cast<QComboBox *>(control)->currentText();
-        record.setText(spec.column, text);
+        record.setText(def.column, text);
     }
     return record;
 }
@@ -217,8 +217,8 @@ void TfrmCustomerInf::setText(const char *column, const QString &text)
 // Filling sets the card type without its rate: the member keeps the rate it has.
 void TfrmCustomerInf::fill(const MemberRecord &record)
 {
-    for (const Box &spec : boxes())
-        setText(spec.column, record.text(spec.column));
+    for (const Box &def : boxes())
+        setText(def.column, record.text(def.column));
 }
 
 void TfrmCustomerInf::fillCardTypes()
@@ -277,10 +277,10 @@ void TfrmCustomerInf::boxLeft(QWidget *watched)
         setText("PY_Code", pinyinInitials(line->text().trimmed()));
         return;
     }
-    const Box *spec = boxOf(m_boxes.key(watched));
+    const Box *def = boxOf(m_boxes.key(watched));
     double number = 0;
     qint64 whole = 0;
-    const bool fine = spec->kind == Box::Whole ? MemberSaving::readWhole(line->text(), &whole) : readNumberText(line->text(), &number);
+    const bool fine = def->kind == Box::Whole ? MemberSaving::readWhole(line->text(), &whole) : readNumberText(line->text(), &number);
     if (!fine) {
         QPalette palette = line->palette();
         palette.setColor(QPalette::Base, palette.color(QPalette::Window));

@@ -40,7 +40,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QWidget *makeBox(const Box &spec);
+    QWidget *makeBox(const Box &def);
     void fillCardTypes();
     void fill(const MemberRecord &record);
     void setText(const char *column, const QString &text);

@@ -121,7 +121,7 @@ QString dateProblem(StockInLine &line, const QDateTime &now, bool checkValidity)
 QString rejectedEntry(const StockInLine &line)
 {
     return QStringLiteral("第(") + QString::number(line.row) + QStringLiteral(")行") + line.cell(StockInColumn::DrugNo) + QLatin1Char('/')
-           + line.cell(StockInColumn::DrugName) + QLatin1Char('/') + line.cell(StockInColumn::Spec) + QLatin1Char('/')
+           + line.cell(StockInColumn::DrugName) + QLatin1Char('/') + line.cell(StockInColumn::Packing) + QLatin1Char('/')
            + line.cell(StockInColumn::Manufacturer) + QStringLiteral("【数量：") + line.cell(StockInColumn::Quantity) + QStringLiteral("】\r");
 }
 
@@ -164,7 +164,7 @@ LoadedBill loadedBill(const ResultSet &rows, int maxLines, const char *quantityC
         StockInLine line;
         line.row = r + 1;
         const std::pair<int, const char *> copied[] = {
-            {DrugNo, "DrugNo"}, {DrugName, "DrugName"}, {Spec, "DrugSpec"}, {Manufacturer, "Manufacturer"}, {ProducingArea, "ProducingArea"},
+            {DrugNo, "DrugNo"}, {DrugName, "DrugName"}, {Packing, "DrugSpec"}, {Manufacturer, "Manufacturer"}, {ProducingArea, "ProducingArea"},
             {PassNo, "PassNo"}, {PasselNo, "PasselNO"}, {Quantity, quantityColumn}, {Price, "Inprice"}, {Amount, "InStockMoney"},
             {TaxRate, "Shlv"}, {Retail, "RetailMoney"}, {Trade, "TradePrice"}, {Member, "TradePrice2"}, {Quality, "Quality"},
             {Cabinet, "CabinetName"}, {DrugId, "Drug_ID"}, {ContractLineId, lineKeyColumn}};

@@ -13,7 +13,7 @@ class SocketConnection;
 // The bill grid's columns as the stock-in reads and writes them.
 namespace StockInColumn {
 enum : int {
-    DrugNo = 1, DrugName, Spec, Manufacturer, ProducingArea, PassNo, ManufacturerTime, ValidTime, PasselNo,
+    DrugNo = 1, DrugName, Packing, Manufacturer, ProducingArea, PassNo, ManufacturerTime, ValidTime, PasselNo,
     Quantity, Price, Amount, TaxRate, TaxPrice, TaxAmount, Retail, Trade, Member, Quality, Cabinet,
     DrugId, ContractLineId,
     Count = 23, // the row-number column 0 and the 22 above

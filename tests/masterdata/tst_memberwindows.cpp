@@ -20,6 +20,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestUsers.h"
+#include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/CredentialsAnswerer.h"
 #include "tests/support/widgets/KeyTyping.h"
 #include "tests/support/widgets/ModalDriver.h"
@@ -40,6 +41,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+using qwn::test::child;
+using qwn::test::click;
 
 using namespace qwn;
 
@@ -115,20 +119,6 @@ struct MemberWindows
     WindowContext context;
     ShellWindowRegistry registry;
 };
-
-template <typename T = QWidget>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-void click(QWidget *window, const char *name)
-{
-    child<QAbstractButton>(window, name)->click();
-}
 
 bool enabled(QWidget *window, const char *name)
 {

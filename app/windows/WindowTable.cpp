@@ -99,12 +99,9 @@ QList<WindowDescription> buildTable()
         // master data
         window("TfrmBasicInfoPara", "frmBasicInfoPara", QStringLiteral("参数设置")),
         // quality records
-        window("TfrmStockSeasonCheck", "frmStockSeasonCheck", QStringLiteral("库存药品质量循季检")),
-        window("TfrmDrugAccept", "frmDrugAccept", QStringLiteral("药品养护验收")),
         window("TfrmFirstServerCompetency", "frmFirstServerCompetency", QStringLiteral("首次供货单位审核")),
         window("TfrmRunCheckNote", "frmRunCheckNote", QStringLiteral("质量管理及台帐")),
         window("TfrmGSPGL", "frmGspGL", QStringLiteral("GSP表格管理")),
-        window("TfrmTemperatureOption", "frmTemperatureOption", QStringLiteral("温湿度管理")),
         dialog("TfrmShopingInTable", "frmShopingInTable", QStringLiteral("商品进货台帐")),
         window("TfrmgspUpLoad", "frmgspUpLoad", QStringLiteral("数据生成")),
         window("Tfrmsjsb_Log", "frmsjsb_Log", QStringLiteral("查看日志")),

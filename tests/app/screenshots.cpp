@@ -19,6 +19,7 @@
 #include "platform/grid/DataGrid.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QApplication>
 #include <QEvent>
 #include <QDate>
@@ -136,6 +137,62 @@ void shootPickers(TfrmMain &main, SocketConnection &connection)
     TfrmfindDrug::createShared(main.connection(), main.settings(), &main)->pick(caller, kCallerRetailpf);
 }
 
+
+// The quality records: acceptance and maintenance, the seasonal check and the temperature log,
+// each page of each, over a few purchase lines, batches and readings.
+void shootQualityRecords(TfrmMain &main, SocketConnection &connection)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (const char *statement :
+         {"insert into DrugInfo (Drug_ID,DrugNo,DrugName,DrugSpec,DrugUnit,PY_Code,Manufacturer,DrugType,DrugKind,MedicamentType,DrugNation) "
+          "values (901,'0109001','头孢克肟分散片','0.1g*6片','盒','TBKWFSP','广州白云山制药','西药','处方药','片剂','0'),"
+          "(902,'0209002','板蓝根颗粒','10g*20袋','包','BLGKL','广州白云山和记','中成药','非处方药','颗粒剂','0')",
+          "insert into Cabinet (Name,CType,LowTemperature,HighTemperature,LowHumidity,HighHumidity) values ('阴凉库','阴凉库',0,20,35,75)",
+          "insert into DoWay (Name) values ('外观检查')"})
+        connection.execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    for (int i = 0; i < 6; ++i) {
+        const QString values = QStringLiteral("(%1,%2,'2412%3','%4','2024-10-01','2027-09-30',%5,8.5,%6,12,'阴凉库',1,'合格')")
+                                   .arg(9001 + i).arg(901 + i % 2).arg(i, 2, 10, QLatin1Char('0')).arg(today).arg(20 - i * 4).arg((20 - i * 4) * 8.5);
+        for (const char *table : {"StockInfo", "Stock"})
+            connection.execute(QStringLiteral("CommandQry"),
+                               QStringLiteral("insert into %1 (Stock_ID,Drug_ID,PasselNO,InStockTime,ManufacturerTime,ValidTime,InStockTotal,InPrice,"
+                                              "InStockMoney,RetailMoney,CabinetName,Supplyer_ID,Quality) values ")
+                                   .arg(QLatin1String(table)) + values);
+    }
+    connection.execute(QStringLiteral("CommandQry"),
+                       QStringLiteral("insert into RoomTemperature (ADate,Cabinet,AmTemperature,AmHumidity,AmStep,AmStepTemperature,AmStepHumidity,"
+                                      "AMUserName,PmTemperature,PmHumidity,PMStep,PmStepTemperature,PmStepHumidity,PMUserName) values "
+                                      "('%1','阴凉库',22,60,'开空调降温',18,58,'张三',19,62,'',0,0,'张三')").arg(today));
+    connection.execute(QStringLiteral("CommandQry"),
+                       QStringLiteral("insert into OutDoorsTemperature (ADate,AMTemperature,AMHumidity,PMTemperature,PMHumidity,HighTemperature,"
+                                      "LowTemperature,Memo,UserName) values ('%1',15,70,21,55,23,12,'晴','系统管理员')").arg(today));
+    const auto shootPages = [](QMdiSubWindow *sub, const QString &name) {
+        auto *pages = sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        for (int tab = 0; pages && tab < pages->count(); ++tab) {
+            pages->setCurrentIndex(tab);
+            shoot(name + QStringLiteral("-%1").arg(tab + 1));
+        }
+    };
+    main.menuItem(QStringLiteral("药品养护验收"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        sub->widget()->findChild<QComboBox *>(QStringLiteral("CmbCabinet"))->setCurrentIndex(1);
+        shootPages(sub, QStringLiteral("7a-TfrmDrugAccept"));
+        sub->close();
+    }
+    main.menuItem(QStringLiteral("库存药品质量循季检"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        auto *month = sub->widget()->findChild<QComboBox *>(QStringLiteral("CmbMonth"));
+        month->setCurrentIndex((month->currentIndex() + 11) % 12);
+        month->setCurrentIndex((month->currentIndex() + 1) % 12);
+        shootPages(sub, QStringLiteral("7b-TfrmStockSeasonCheck"));
+        sub->close();
+    }
+    main.menuItem(QStringLiteral("温湿度管理"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        shootPages(sub, QStringLiteral("7c-TfrmTemperatureOption"));
+        sub->close();
+    }
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -386,6 +443,7 @@ int main(int argc, char *argv[])
     main.menuItem(QStringLiteral("数据维护"))->trigger();
 
     shootPickers(main, set.connection());
+    shootQualityRecords(main, set.connection());
 
     int i = 0;
     for (QAction *top : main.menuBar()->actions()) {

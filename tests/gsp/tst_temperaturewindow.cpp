@@ -134,6 +134,13 @@ void TestTemperatureWindow::opensOnTheFirstWarehouseAndToday()
     QVERIFY(m_window->outdoorMonth()->active());
     QVERIFY(m_messages->texts().isEmpty());
 
+    // Enter moves on, as Tab does.
+    box("EdtAAMTemperature")->setFocus(Qt::MouseFocusReason);
+    box("EdtAAMTemperature")->setText(QStringLiteral("5"));
+    QTest::keyClick(box("EdtAAMTemperature"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("EdtAAMHumidity"));
+    box("EdtAAMTemperature")->setText(QStringLiteral("0"));
+
     // Another warehouse brings its own ranges: empty when it has none, "0" when no warehouse has the name.
     auto *cabinet = test::child<QComboBox>(m_window.get(), "CmbCaBinet");
     cabinet->setCurrentIndex(1);

@@ -728,10 +728,9 @@ void TfrmDrugInfo::btnPrintClick()
     }
     if (backup != MsgNo)
         return;
-    if (MessageService::box(QStringLiteral("删除与库存中药品无关联的药品记录,建议待所有药品已入库(并必须保留完整的采购记录),"
-                                           "认为药品字典中无用的记录太多,可以考虑处理,平常不可以随意处理!确实要处理?"),
-                            QStringLiteral("警告!"), MessageButtons::YesNo, MessageIcon::Warning, this)
-        != MsgYes)
+    const QString warning = QStringLiteral(
+        "删除与库存中药品无关联的药品记录,建议待所有药品已入库(并必须保留完整的采购记录),认为药品字典中无用的记录太多,可以考虑处理,平常不可以随意处理!确实要处理?");
+    if (MessageService::box(warning, QStringLiteral("警告!"), MessageButtons::YesNo, MessageIcon::Warning, this) != MsgYes)
         return;
     if (!confirmAdministrator(this, QStringLiteral("请输入并验证（处理字典）"), QStringLiteral("此用户不是高级管理员不能进行此操作！")))
         return;

@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -54,11 +55,16 @@ using namespace qwn;
 namespace {
 
 int g_runs = 5;
+// The server program of the run: leaving on a failed raw statement skips the destructors, and
+// the server would otherwise outlive the benchmark, holding its port and its copy of the set.
+std::atomic<qint64> g_serverPid{0};
 
 void check(int rc, sqlite3 *db, const char *what)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
         std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
+        if (const qint64 pid = g_serverPid.load())
+            ::kill(pid_t(pid), SIGKILL);
         std::exit(1);
     }
 }
@@ -738,6 +744,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the server program did not start: %s\n", qPrintable(output));
         return 1;
     }
+    g_serverPid = server.process().processId();
     SocketConnection tcp;
     connect(tcp, QString(), server.port());
 

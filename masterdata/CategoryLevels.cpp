@@ -42,30 +42,35 @@ void CategoryLevels::followLevel2()
     m_level3.open();
 }
 
+bool CategoryLevels::chosen(int level, QString *code, QString *path) const
+{
+    ClientDataSet &row = level == 1 ? m_level1 : level == 2 ? m_level2 : m_level3;
+    if (!hasRows(row))
+        return false;
+    *code = currentText(row, "CodeID");
+    if (level == 2)
+        *code = currentText(row, "parent_CodeID") + *code;
+    else if (level == 3)
+        *code = currentText(row, "parent_CodeID") + currentText(row, "son_CodeID") + *code;
+    QStringList names{currentText(m_level1, "Name")};
+    if (level >= 2)
+        names << currentText(m_level2, "Name");
+    if (level == 3)
+        names << currentText(m_level3, "Name");
+    *path = names.join(QLatin1Char('/'));
+    return true;
+}
+
 bool CategoryLevels::pick(int level)
 {
-    ClientDataSet &chosen = level == 1 ? m_level1 : level == 2 ? m_level2 : m_level3;
-    if (!hasRows(chosen))
+    QString code, path;
+    if (!chosen(level, &code, &path))
         return false;
-    const QString name1 = currentText(m_level1, "Name");
-    const QString name2 = level >= 2 ? currentText(m_level2, "Name") : QString();
-    const QString name3 = level == 3 ? currentText(m_level3, "Name") : QString();
-    QString code = currentText(chosen, "CodeID");
-    if (level == 2)
-        code = currentText(chosen, "parent_CodeID") + code;
-    else if (level == 3)
-        code = currentText(chosen, "parent_CodeID") + currentText(chosen, "son_CodeID") + code;
-
     gPickedTypeCode = code;
-    QStringList path{name1};
-    if (level >= 2)
-        path << name2;
-    if (level == 3)
-        path << name3;
-    gPickedTypePath = path.join(QLatin1Char('/'));
-    gPickedType1 = name1;
-    gPickedType2 = name2;
-    gPickedType3 = name3;
+    gPickedTypePath = path;
+    gPickedType1 = currentText(m_level1, "Name");
+    gPickedType2 = level >= 2 ? currentText(m_level2, "Name") : QString();
+    gPickedType3 = level == 3 ? currentText(m_level3, "Name") : QString();
     return true;
 }
 

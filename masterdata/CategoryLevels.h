@@ -26,6 +26,9 @@ public:
     // Takes the current row of the level (1 to 3) as the picked category; false, changing
     // nothing, when that level has no rows.
     bool pick(int level);
+    // The full code and the path (level names joined with "/") of the current row of the level
+    // (1 to 3), without picking it; false when that level has no rows.
+    bool chosen(int level, QString *code, QString *path) const;
     // Empties the picked code and path.
     static void cancel();
 

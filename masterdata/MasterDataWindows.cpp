@@ -8,6 +8,9 @@
 #include "masterdata/TfrmBasicInfoOther.h"
 #include "masterdata/TfrmBasicInfoType.h"
 #include "masterdata/TfrmBasicInfoSupplyer.h"
+#include "masterdata/PickerDrugEditor.h"
+#include "masterdata/TfrmAddDrugInfo.h"
+#include "masterdata/TfrmDrugInfo.h"
 #include "masterdata/TfrmBasicInfoViptype.h"
 
 namespace qwn {
@@ -16,6 +19,11 @@ void registerMasterDataWindows(WindowRegistry &registry)
 {
     // A finished window registers here, and its stand-in row leaves the shell's window table in
     // the same change.
+    setPickerDrugEditor([](const WindowContext &context, QWidget *picker, ClientDataSet &pickerList) {
+        openDrugEditorFromPicker(picker, *context.connection, *context.login, &pickerList);
+    });
+    registry.registerWindow(QStringLiteral("TfrmDrugInfo"), QStringLiteral("frmDrugInfo"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmDrugInfo(context); });
     registry.registerWindow(QStringLiteral("TfrmBasicInfoSupplyer"), QStringLiteral("frmBasicInfoSupplyer"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmBasicInfoSupplyer(context); });
     registry.registerWindow(QStringLiteral("TfrmBasicInfoType"), QStringLiteral("frmBasicInfoType"),

@@ -18,6 +18,7 @@
 #include "masterdata/TfrmfindDrug.h"
 #include "platform/grid/DataGrid.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDate>
 #include <QDialog>
@@ -278,6 +279,44 @@ int main(int argc, char *argv[])
         sub->close();
     }
 
+    // The drug dictionary over a few drugs (one waiting for approval, one no longer used), the
+    // editor changing the first, and the conditions dialog.
+    for (const char *statement :
+         {"insert into DrugType (CodeID,Name) values ('01','西药')", "insert into DrugType (CodeID,Name) values ('02','中成药')",
+          "insert into DrugType1 (CodeID,parent_CodeID,Name) values ('01','01','抗生素')",
+          "insert into DrugInfo (DrugNo,DrugName,SecondName,PY_Code,Item_Code,DrugSpec,DrugUnit,Manufacturer,DrugType,DrugType1,"
+          "DrugKind,MedicamentType,PassNo,isChecked,DisUse,ybflag,zfbl,yplb,lrrq,TypeID,RetailMoney,ValidTime) values "
+          "('10001','阿莫西林胶囊','阿莫仙','AMXLJN','6901234567890','0.25g*24粒','盒','白云山制药','西药','抗生素','西药','胶囊剂',"
+          "'国药准字H44021351','1',0,'1',0.2,1,'2024-05-01','0101',12.5,24)",
+          "insert into DrugInfo (DrugNo,DrugName,PY_Code,Item_Code,DrugSpec,DrugUnit,Manufacturer,DrugType,isChecked,DisUse,ybflag,"
+          "lrrq,TypeID) values ('10002','维生素C片','WSSCP','6902','0.1g*100片','瓶','华北制药','西药','0',0,'0','2024-05-02','01')",
+          "insert into DrugInfo (DrugNo,DrugName,PY_Code,Item_Code,DrugSpec,DrugUnit,Manufacturer,DrugType,isChecked,DisUse,ybflag,"
+          "lrrq,TypeID) values ('20001','板蓝根颗粒','BLGKL','6903','10g*20袋','包','白云山和记','中成药','1',1,'0','2024-05-03','02')"})
+        set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    main.menuItem(QStringLiteral("药品字典管理"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        sub->widget()->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+        shoot(QStringLiteral("3m-TfrmDrugInfo"));
+        auto *grid = sub->widget()->findChild<QAbstractItemView *>(QStringLiteral("DBGrid1"));
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        sub->widget()->findChild<QPushButton *>(QStringLiteral("bConfig"))->setEnabled(true);
+        for (int tab = 0; tab < 4; ++tab) {
+            test::onNextModal([tab](QWidget *editor) {
+                editor->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(tab);
+                shoot(QStringLiteral("3n-TfrmAddDrugInfo-%1").arg(tab));
+                editor->findChild<QPushButton *>(QStringLiteral("BtnExit"))->click();
+            });
+            sub->widget()->findChild<QPushButton *>(QStringLiteral("bConfig"))->click();
+        }
+        test::onNextModal([](QWidget *dialog) {
+            shoot(QStringLiteral("3o-TfrmInfo_S"));
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        sub->widget()->findChild<QAbstractButton *>(QStringLiteral("SpeedButton5"))->click();
+        sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(4);
+        shoot(QStringLiteral("3p-TfrmDrugInfo-options"));
+        sub->close();
+    }
     // The employees over two rows, and the bulletin board with a notice of today and an older one.
     for (const char *statement :
          {"insert into employee (UserID,UserName,UserSex,Diploma,ID,BankID,Birthday,WorkTime,Tech,Tel,Specialty,GraduateTime,"

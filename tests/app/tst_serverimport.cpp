@@ -53,6 +53,7 @@ public:
     QString adminPassword = QStringLiteral("741");
     QString loginPassword = test::kDatabaseLoginPassword;
     bool cancelChooser = false;
+    std::function<void()> beforeCredentials;
     std::function<void()> beforeDatabaseLogin;
     QString chooserServerLabel;
 
@@ -71,8 +72,11 @@ private:
         m_last = modal;
         if (modal->objectName() == QLatin1String("fServerSelect000"))
             answerChooser(modal);
-        else if (modal->windowTitle() == QStringLiteral("权限验证"))
+        else if (modal->windowTitle() == QStringLiteral("权限验证")) {
+            if (beforeCredentials)
+                beforeCredentials();
             test::typeCredentials(modal, adminId, adminPassword);
+        }
         else if (modal->windowTitle() == QStringLiteral("数据库登录")) {
             if (beforeDatabaseLogin)
                 beforeDatabaseLogin();
@@ -336,6 +340,8 @@ void TestServerImport::failedImportLeavesTheTarget_data()
     QTest::newRow("wrong password") << "741" << "742" << test::kDatabaseLoginPassword << "" << "密码不正确！";
     QTest::newRow("ShopMan empty") << "900" << "900" << test::kDatabaseLoginPassword << "" << "此用户不是管理员不能进行此操作！";
     QTest::newRow("unknown user") << "999" << "999" << test::kDatabaseLoginPassword << "" << "此用户不存在！";
+    QTest::newRow("source set offline when chosen") << "741" << "741" << test::kDatabaseLoginPassword << "offline"
+                                                    << "数据库不存在或是SQL SERVER 没有启动 ! ";
     QTest::newRow("wrong database login") << "741" << "741" << "wrong" << ""
                                           << "数据库用户或密码不正确，不能备份或是还原数据库 ！ ";
     QTest::newRow("source dropped after it was chosen") << "741" << "741" << test::kDatabaseLoginPassword << "drop" << kCopyFailure;
@@ -368,7 +374,11 @@ void TestServerImport::failedImportLeavesTheTarget()
     answers.loginPassword = loginPassword;
     answers.cancelChooser = sabotage == QLatin1String("cancel");
     QTimer killer;
-    if (sabotage == QLatin1String("drop")) {
+    if (sabotage == QLatin1String("offline")) {
+        answers.beforeCredentials = [this] {
+            connectSource()->execute(kProvider, QStringLiteral("ALTER DATABASE Central SET OFFLINE"));
+        };
+    } else if (sabotage == QLatin1String("drop")) {
         answers.beforeDatabaseLogin = [this] {
             connectSource()->execute(kProvider, QStringLiteral("delete from [Master]..quorvaneDrugDB where DataBaseName='Central'"));
         };

@@ -1,0 +1,77 @@
+#include "masterdata/DrugPinyin.h"
+
+#include "common/GbText.h"
+#include "common/Pinyin.h"
+#include "common/TextRoutines.h"
+#include "data/SocketConnection.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace qwn {
+
+namespace {
+
+// One character of the name: its text (a surrogate pair stays whole) and whether its GBK bytes
+// both reach 0xA0, which makes it a character to look up.
+struct NameCharacter
+{
+    QString text;
+    bool lookedUp = false;
+};
+
+QList<NameCharacter> splitName(const QString &name)
+{
+    QList<NameCharacter> characters;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const qsizetype length = name.at(i).isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+        NameCharacter character{name.mid(i, length)};
+        const QByteArray bytes = toGb18030(character.text);
+        character.lookedUp = bytes.size() == 2 && quint8(bytes.at(0)) >= 0xA0 && quint8(bytes.at(1)) >= 0xA0;
+        characters << character;
+        i += length - 1;
+    }
+    return characters;
+}
+
+// The first zjm of every looked-up character found in hz_pym, in the order the table returns them.
+QHash<QString, QString> lookUpCodes(SocketConnection &connection, const QList<NameCharacter> &characters)
+{
+    QStringList literals;
+    for (const NameCharacter &character : characters) {
+        const QString literal = sqlTextLiteral(character.text);
+        if (character.lookedUp && !literals.contains(literal))
+            literals << literal;
+    }
+    QHash<QString, QString> codes;
+    if (literals.isEmpty())
+        return codes;
+    const ResultSet rows = connection.query(QStringLiteral("CommandQuery"), QStringLiteral("select hanzi, zjm from hz_pym where hanzi in (")
+                                                                                + literals.join(QLatin1Char(',')) + QLatin1Char(')'));
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const QString hanzi = rows.value(row, 0).toString().trimmed();
+        if (!codes.contains(hanzi))
+            codes.insert(hanzi, rows.value(row, 1).toString().trimmed());
+    }
+    return codes;
+}
+
+} // namespace
+
+QString DrugNameToPyCode(SocketConnection &connection, const QString &name)
+{
+    const QList<NameCharacter> characters = splitName(name);
+    const QHash<QString, QString> codes = lookUpCodes(connection, characters);
+    QString code;
+    for (const NameCharacter &character : characters) {
+        if (!character.lookedUp)
+            code += character.text;
+        else if (const auto found = codes.constFind(character.text); found != codes.cend())
+            code += found.value();
+        else
+            code += pinyinInitials(character.text); // the first-level letter, or nothing
+    }
+    return code;
+}
+
+} // namespace qwn

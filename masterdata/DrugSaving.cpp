@@ -1,0 +1,243 @@
+#include "masterdata/DrugSaving.h"
+
+#include "common/GbText.h"
+#include "common/TextRoutines.h"
+#include "data/ClientDataSet.h"
+#include "data/NumberText.h"
+#include "data/SocketConnection.h"
+
+#include <QDate>
+
+namespace qwn {
+
+namespace {
+
+constexpr int kPinyinBytes = 20;
+constexpr int kSpecBytes = 20;
+
+const QString kNotANumber = QStringLiteral("输入的不是一个有效的数量！!");
+
+bool isWholeNumber(const QString &text, qint64 *value = nullptr)
+{
+    bool ok = false;
+    const qint64 number = text.trimmed().toLongLong(&ok);
+    if (ok && value)
+        *value = number;
+    return ok;
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('\'') + quoteSqlText(text) + QLatin1Char('\'');
+}
+
+QString bit(const QString &flag)
+{
+    return flag == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The value of one column as it is put into the statements.
+QString sqlValue(const DrugRecord &record, const DrugColumn &column)
+{
+    const QString value = record.value(QLatin1String(column.name));
+    switch (column.kind) {
+    case DrugValueKind::Text:
+        return quoted(value.trimmed());
+    case DrugValueKind::Number: {
+        double number = 0;
+        readNumberText(value, &number); // checked before any statement is made
+        return generalNumberText(number);
+    }
+    case DrugValueKind::TextFlag:
+        return quoted(bit(value));
+    case DrugValueKind::Bit:
+        return bit(value);
+    case DrugValueKind::QuotedDigit:
+        if (qstrcmp(column.name, "ybflag") == 0)
+            return quoted(QString::number(DrugSaving::insuranceTypeOf(value)));
+        return quoted(QString::number(qMax<qint64>(0, value.toLongLong())));
+    case DrugValueKind::Integer: {
+        qint64 number = 0;
+        isWholeNumber(value, &number);
+        return QString::number(number);
+    }
+    case DrugValueKind::Date: {
+        const QDate date = QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd"));
+        return quoted(date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    }
+    case DrugValueKind::Approval:
+        break;
+    }
+    return QString();
+}
+
+bool hasNode(const DrugRecord &record)
+{
+    return !record.value(QStringLiteral("Leve")).trimmed().isEmpty();
+}
+
+} // namespace
+
+StoredDrug StoredDrug::fromCurrentRow(ClientDataSet &list)
+{
+    StoredDrug stored;
+    const auto text = [&list](const char *field) { return list.fieldByName(QLatin1String(field)).asString().trimmed(); };
+    stored.drugId = text("Drug_ID");
+    stored.drugNo = text("DrugNo");
+    stored.name = text("DrugName");
+    stored.spec = text("DrugSpec");
+    stored.manufacturer = text("Manufacturer");
+    return stored;
+}
+
+int DrugSaving::insuranceTypeOf(const QString &text)
+{
+    return qMax(0, int(DrugRecord::insuranceTypes().indexOf(text.trimmed())));
+}
+
+DrugRefusal DrugSaving::refuse(const QString &message, const char *column, bool select, DrugRefusal::Kind kind)
+{
+    DrugRefusal refusal;
+    refusal.kind = kind;
+    refusal.message = message;
+    refusal.column = QLatin1String(column);
+    if (const DrugColumn *found = DrugRecord::column(refusal.column))
+        refusal.tab = found->tab;
+    refusal.select = select;
+    return refusal;
+}
+
+bool DrugSaving::numberTaken(const QString &drugNo)
+{
+    return m_connection.query(QStringLiteral("CommandQuery"), QStringLiteral("Select DrugNO from Druginfo where DrugNO=")
+                                                                  + sqlTextLiteral(drugNo.trimmed()))
+               .rowCount()
+           > 0;
+}
+
+DrugRefusal DrugSaving::check(DrugRecord &record, DrugSaveMode mode, const StoredDrug &stored)
+{
+    const auto text = [&record](const char *column) { return record.value(QLatin1String(column)).trimmed(); };
+    record.setValue(QStringLiteral("PY_Code"), leftGbBytes(text("PY_Code"), kPinyinBytes).trimmed());
+    if (toGb18030(text("DrugSpec")).size() > kSpecBytes)
+        return refuse(QStringLiteral("规格太长，最多20个字符!"), "DrugSpec");
+    if (!m_options.addCheckType && text("TypeID").isEmpty())
+        return refuse(QStringLiteral("当前类型不明，请选择！"), "TypeID", false, DrugRefusal::Kind::Category);
+    if (text("DrugName").isEmpty())
+        return refuse(QStringLiteral("药品的通用名不能为空。"), "DrugName");
+    if (text("PY_Code").isEmpty())
+        return refuse(QStringLiteral("药品的拼音编码不能为空."), "PY_Code");
+    for (const char *limit : {"UpperLevel", "LowLevel"}) {
+        if (text(limit).isEmpty())
+            record.setValue(QLatin1String(limit), QStringLiteral("0"));
+    }
+    const std::pair<const char *, QString> namedChecks[] = {
+        {"LowLevel", QStringLiteral("库存下限:输入的不是一个有效的数量!")},
+        {"ValidTime", QStringLiteral("有限期:输入的不是一个有效的数量！!")},
+        {"zfbl", QStringLiteral("自负比:输入的不是一个有效的数值！!")},
+    };
+    double number = 0;
+    for (const auto &[column, message] : namedChecks) {
+        if (!readNumberText(record.value(QLatin1String(column)), &number))
+            return refuse(message, column, true);
+    }
+    // Every other number box too, so that text in a price never reaches the statement.
+    for (const DrugColumn &column : DrugRecord::columns()) {
+        if (column.kind == DrugValueKind::Number && !readNumberText(record.value(QLatin1String(column.name)), &number))
+            return refuse(kNotANumber, column.name, true);
+    }
+    const bool numberChanged = mode == DrugSaveMode::Add || stored.drugNo != text("DrugNo");
+    if (!m_options.addRepeat && numberChanged && numberTaken(text("DrugNo")))
+        return refuse(QStringLiteral("此药品编号已存在，请更改！"), "DrugNo", true, DrugRefusal::Kind::Duplicate);
+    return DrugRefusal();
+}
+
+DrugRefusal DrugSaving::save(DrugRecord &record, DrugSaveMode mode, const StoredDrug &stored)
+{
+    const DrugRefusal refusal = check(record, mode, stored);
+    if (refusal)
+        return refusal;
+    const QString sql = mode == DrugSaveMode::Add ? insertStatement(record, m_options.addIgnore) : updateStatement(record, stored);
+    m_connection.execute(QStringLiteral("CommandQuery"), sql);
+    return refusal;
+}
+
+QString DrugSaving::insertStatement(const DrugRecord &record, bool approved)
+{
+    const bool node = hasNode(record);
+    QStringList names, values;
+    for (const DrugColumn &column : DrugRecord::columns()) {
+        names << QLatin1String(column.name);
+        const QString name = QLatin1String(column.name);
+        if (column.kind == DrugValueKind::Approval)
+            values << (approved ? QStringLiteral("'1'") : QStringLiteral("'0'"));
+        else if (!node && (name == QLatin1String("id") || name == QLatin1String("pid")))
+            values << QStringLiteral("'0'");
+        else if (!node && name == QLatin1String("Leve"))
+            values << QStringLiteral("0");
+        else
+            values << sqlValue(record, column);
+    }
+    return QStringLiteral("Insert into DrugInfo (") + names.join(QLatin1Char(',')) + QStringLiteral(") Values (")
+           + values.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QString DrugSaving::updateStatement(const DrugRecord &record, const StoredDrug &stored)
+{
+    static const char *const leading[] = {
+        "DrugNo",      "PY_Code",     "SecondName", "DrugName",  "DrugSpec",  "DrugUnit",  "Item_Code",  "DrugType",
+        "DrugType1",   "DrugType2",   "DrugKind",   "PassNo",    "MedicamentType", "RegisterNO", "AllowNo", "ValidTime",
+        "UpperLevel",  "LowLevel",    "DrugNation", "IsSpecial", "Manufacturer", "DrugApply", "ybbh",      "ybmc",
+        "ybflag",      "zfbl",        "yplb",       "TypeID",    "RetailMoney", "TradePrice", "TradePrice2", "DeDuctMoney",
+        "ReturnMoney", "Retail1",     "Retail2",    "Retail3",   "Retail4",   "ShlV",      "ShelfNumber", "isSy",
+        "sp_syrq",     "Sp_xkzhm",    "Sp_xkzxq",   "Sp_yyzzhm", "Sp_yyzzxq", "sp_gsphm",  "sp_gspxq",   "sp_htksrq",
+        "sp_htjsrq",   "lrrq",        "cflb"};
+    static const char *const node[] = {"id", "pid", "Leve"};
+    static const char *const trailing[] = {"DisUse", "NotZk", "isTj", "yhfs", "gspys", "QuYu"};
+    QStringList assignments;
+    const auto assign = [&](const char *name) {
+        assignments << QLatin1String(name) + QLatin1Char('=') + sqlValue(record, *DrugRecord::column(QLatin1String(name)));
+    };
+    for (const char *name : leading)
+        assign(name);
+    if (hasNode(record)) {
+        for (const char *name : node)
+            assign(name);
+    }
+    for (const char *name : trailing)
+        assign(name);
+    QString where;
+    qint64 id = 0;
+    if (isWholeNumber(stored.drugId, &id)) {
+        where = QStringLiteral(" Where Drug_ID=") + QString::number(id);
+    } else {
+        where = QStringLiteral(" Where DrugName=") + quoted(stored.name) + QStringLiteral(" and DrugSpec=") + quoted(stored.spec)
+                + QStringLiteral(" and Manufacturer=") + quoted(stored.manufacturer) + QStringLiteral(" and DrugNo=")
+                + quoted(stored.drugNo);
+    }
+    return QStringLiteral("Update  DrugInfo Set ") + assignments.join(QLatin1Char(',')) + where;
+}
+
+void DrugSaving::refreshList(ClientDataSet &list, int openMode, DrugSaveMode mode, const StoredDrug &stored, const QString &drugName)
+{
+    const QString name = quoteSqlText(drugName.trimmed());
+    if (openMode == 2) {
+        list.close();
+        list.setCommandText(QStringLiteral("Select * from DrugInfo where DrugName='") + name + QLatin1Char('\''));
+        list.open();
+        return;
+    }
+    list.close();
+    if (mode == DrugSaveMode::Change) {
+        list.open();
+        qint64 id = 0;
+        if (isWholeNumber(stored.drugId, &id))
+            list.locate(QStringLiteral("Drug_ID"), id);
+        return;
+    }
+    list.setCommandText(QStringLiteral("Select * from Druginfo Where drugname='") + name + QLatin1Char('\''));
+    list.open();
+    list.last();
+}
+
+} // namespace qwn

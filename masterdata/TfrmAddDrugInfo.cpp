@@ -1,0 +1,772 @@
+#include "masterdata/TfrmAddDrugInfo.h"
+
+#include "common/ModuleRights.h"
+#include "common/ServerTime.h"
+#include "common/TextRoutines.h"
+#include "common/login/LoginState.h"
+#include "common/widgets/FormKit.h"
+#include "common/widgets/TfrmWaitForm.h"
+#include "data/ClientDataSet.h"
+#include "data/NumberText.h"
+#include "data/SocketConnection.h"
+#include "masterdata/CategoryPicks.h"
+#include "masterdata/DrugNumbering.h"
+#include "masterdata/DrugPinyin.h"
+#include "masterdata/TfrmTypeSearch.h"
+#include "masterdata/Tfrmseletreefl.h"
+#include "platform/grid/DataGrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qwn {
+
+struct TfrmAddDrugInfo::Spec
+{
+    enum Control { Line, Number, List, Pick, Display, Date, Tick };
+    const char *column;
+    const char *name;
+    QString caption;
+    Control control = Line;
+};
+
+namespace {
+
+using Spec = TfrmAddDrugInfo::Spec;
+
+const QString kModule = QStringLiteral("药品字典管理");
+const QString kHave = QStringLiteral("有");
+const QDate kDateOrigin(1899, 12, 30); // an empty date opens here, as in the other editors
+
+QList<Spec> pageASpecs()
+{
+    return {{"DrugNo", "edtDrugNo", QStringLiteral("药品编号")},
+            {"PY_Code", "EdtPY_Code", QStringLiteral("拼音码")},
+            {"DrugName", "EdtDrugName", QStringLiteral("通用名")},
+            {"SecondName", "EdtSecondName", QStringLiteral("商品名")},
+            {"DrugSpec", "EdtSpec", QStringLiteral("规格")},
+            {"DrugUnit", "CmbDrugUnit", QStringLiteral("单位"), Spec::List},
+            {"Item_Code", "EdtItemCode", QStringLiteral("条形码")},
+            {"DrugKind", "CmbDrugKind", QStringLiteral("类型"), Spec::List},
+            {"PassNo", "EdtPassNo", QStringLiteral("批准文号"), Spec::List},
+            {"MedicamentType", "CmbMedicamentType", QStringLiteral("剂型"), Spec::List},
+            {"RegisterNO", "CmbRegisterNO", QStringLiteral("注册商标"), Spec::List},
+            {"AllowNo", "CmbAllowNo", QStringLiteral("合格证"), Spec::List},
+            {"ValidTime", "EdtValidTime", QStringLiteral("效期(月)"), Spec::Number},
+            {"UpperLevel", "edtUpperLevel", QStringLiteral("库存上限"), Spec::Number},
+            {"LowLevel", "EdtLowLevel", QStringLiteral("库存下限"), Spec::Number},
+            {"Manufacturer", "EdtManufacturer", QStringLiteral("生产企业"), Spec::List},
+            {"DrugApply", "EdtDrugApply", QStringLiteral("适用症状")},
+            {"ShelfNumber", "edtShelfNumber", QStringLiteral("货架号")},
+            {"QuYu", "cmbQuYu", QStringLiteral("区域"), Spec::List},
+            {"RetailMoney", "edtRetailMoney", QStringLiteral("零售价"), Spec::Number},
+            {"TradePrice", "edtTradePrice", QStringLiteral("批发价"), Spec::Number},
+            {"TradePrice2", "edtTradePrice2", QStringLiteral("会员价"), Spec::Number},
+            {"DeDuctMoney", "edtDeDuctMoney", QStringLiteral("提成价"), Spec::Number},
+            {"ReturnMoney", "edtReturnMoney", QStringLiteral("返利价")},
+            {"Retail1", "edtRetail1", QStringLiteral("预售价1"), Spec::Number},
+            {"Retail2", "edtRetail2", QStringLiteral("预售价2"), Spec::Number},
+            {"Retail3", "edtRetail3", QStringLiteral("预售价3"), Spec::Number},
+            {"Retail4", "edtRetail4", QStringLiteral("预售价4"), Spec::Number},
+            {"ShlV", "edtShlV", QStringLiteral("税率(%)"), Spec::Number},
+            {"yhfs", "cmbYHFS", QStringLiteral("养护方式"), Spec::Pick},
+            {"gspys", "cmbGSPYS", QStringLiteral("GSP验收类型"), Spec::Pick}};
+}
+
+QList<Spec> pageBSpecs()
+{
+    return {{"DrugType", "CmbDrugType", QStringLiteral("父类"), Spec::Display},
+            {"DrugType1", "CmbDrugType1", QStringLiteral("子类"), Spec::Display},
+            {"DrugType2", "CmbDrugType2", QStringLiteral("孙类"), Spec::Display},
+            {"DrugNation", "CBxDrugNation", QStringLiteral("进口"), Spec::Tick},
+            {"IsSpecial", "CBxIsSpecial", QStringLiteral("特殊"), Spec::Tick},
+            {"NotZk", "cbxNotzk", QStringLiteral("不打折"), Spec::Tick},
+            {"DisUse", "edtDisUse", QStringLiteral("停用"), Spec::Tick},
+            {"isTj", "edtIsTJ", QStringLiteral("特价"), Spec::Tick}};
+}
+
+QList<Spec> pageCSpecs()
+{
+    return {{"ybbh", "edtybbh", QStringLiteral("医保编号")},
+            {"ybmc", "edtybmc", QStringLiteral("医保名称")},
+            {"ybflag", "edtybflag", QStringLiteral("医保类型"), Spec::List},
+            {"zfbl", "edtzfbl", QStringLiteral("自负比例")},
+            {"yplb", "edtisOTC", QStringLiteral("药品种别"), Spec::Pick}};
+}
+
+QList<Spec> pageDSpecs()
+{
+    // 录入日期 last: Enter there moves on to the save button.
+    return {{"isSy", "edtisSY", QStringLiteral("是否首营"), Spec::Tick},
+            {"sp_syrq", "edtsp_syrq", QStringLiteral("首营日期"), Spec::Date},
+            {"Sp_xkzhm", "edtSp_xkzhm", QStringLiteral("许可证号码")},
+            {"Sp_xkzxq", "edtSp_xkzxq", QStringLiteral("许可证有效期"), Spec::Date},
+            {"Sp_yyzzhm", "edtSp_yyzzhm", QStringLiteral("营业执照编号")},
+            {"Sp_yyzzxq", "edtSp_yyzzxq", QStringLiteral("营业执照有效期"), Spec::Date},
+            {"sp_gsphm", "edtsp_gsphm", QStringLiteral("GSP/GMP证书编号")},
+            {"sp_gspxq", "edtsp_gspxq", QStringLiteral("GSP/GMP证书有效期"), Spec::Date},
+            {"sp_htksrq", "edtsp_htksrq", QStringLiteral("合同始"), Spec::Date},
+            {"sp_htjsrq", "edtsp_htjsrq", QStringLiteral("合同终"), Spec::Date},
+            {"cflb", "edtcflb", QStringLiteral("类别"), Spec::Pick},
+            {"lrrq", "edtlrrq", QStringLiteral("录入日期"), Spec::Date}};
+}
+
+// The price boxes a user's rights may hide, by the name the rights text withholds.
+const std::pair<const char *, const char *> kPriceRights[] = {
+    {"零售价", "RetailMoney"}, {"会员价", "TradePrice2"}, {"批发价", "TradePrice"}, {"提成价", "DeDuctMoney"},
+    {"税率", "ShlV"},          {"预售价1", "Retail1"},    {"预售价2", "Retail2"},   {"预售价3", "Retail3"},
+    {"预售价4", "Retail4"}};
+
+void fillList(QComboBox *box, const ResultSet &rows, int column)
+{
+    if (rows.rowCount() == 0)
+        return;
+    box->clear();
+    for (int row = 0; row < rows.rowCount(); ++row)
+        box->addItem(rows.value(row, column).toString().trimmed());
+}
+
+QString dateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+TfrmAddDrugInfo::TfrmAddDrugInfo(SocketConnection &connection, const LoginState &login, QWidget *parent)
+    : QDialog(parent), m_connection(connection), m_login(login), m_options(DrugInfoOptions::read())
+{
+    setObjectName(QStringLiteral("frmAddDrugInfo"));
+    setWindowTitle(QStringLiteral("药品基本资料"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildTopPanel());
+    m_pages = named<QTabWidget>("PageControl1", this);
+    m_pages->addTab(buildPage(0, pageASpecs(), 3), QStringLiteral("药品信息【A】"));
+    m_pages->addTab(buildPage(1, pageBSpecs(), 3), QStringLiteral("辅助信息【B】"));
+    m_pages->addTab(buildPage(2, pageCSpecs(), 2), QStringLiteral("医保信息【C】"));
+    m_pages->addTab(buildPage(3, pageDSpecs(), 2), QStringLiteral("其它信息【D】"));
+    connect(m_pages, &QTabWidget::currentChanged, this, &TfrmAddDrugInfo::updateTabButtons);
+    layout->addWidget(m_pages, 1);
+    layout->addLayout(buildButtons());
+
+    m_typeCode = named<QLabel>("lType", this);
+    m_nodeId = named<QLabel>("L_ID", this);
+    m_nodeParent = named<QLabel>("L_PID", this);
+    m_nodeLevel = named<QLabel>("L_Leve", this);
+    for (QLabel *hidden : {m_typeCode, m_nodeId, m_nodeParent, m_nodeLevel})
+        hidden->hide();
+
+    for (const char *column : {"DrugNo", "DrugName", "PY_Code"})
+        field(column)->installEventFilter(this);
+    for (QLineEdit *box : std::as_const(m_numberBoxes))
+        box->installEventFilter(this);
+    connect(qobject_cast<QLineEdit *>(field("DrugName")), &QLineEdit::textChanged, m_topPanel, &QLabel::setText);
+    connect(qobject_cast<QComboBox *>(field("ybflag")), &QComboBox::currentTextChanged, this, [this](const QString &text) {
+        if (text == DrugRecord::insuranceTypes().at(0)) {
+            setText("ybbh", QString());
+            setText("ybmc", QString());
+        }
+    });
+    auto *generate = qobject_cast<QLineEdit *>(field("DrugNo"))->addAction(
+        QIcon::fromTheme(QStringLiteral("go-down"), style()->standardIcon(QStyle::SP_ArrowDown)), QLineEdit::TrailingPosition);
+    generate->setObjectName(QStringLiteral("actGenerateDrugNo"));
+    generate->setToolTip(QStringLiteral("按分类生成编号"));
+    connect(generate, &QAction::triggered, this, &TfrmAddDrugInfo::GenerateDrugNo);
+
+    entryFields(m_pageBoxes[0]);
+    entryFields(m_pageBoxes[3], EnterKey::MovesOn, m_save);
+    entryFields({field("ybbh"), field("ybmc"), field("ybflag"), field("yplb")});
+    applyRights();
+    updateTabButtons();
+    setFixedSize(sizeHint());
+}
+
+TfrmAddDrugInfo::~TfrmAddDrugInfo() = default;
+
+QWidget *TfrmAddDrugInfo::buildTopPanel()
+{
+    auto *panel = named<QWidget>("PanelTop", this);
+    m_topPanel = named<QLabel>("PanelCur_Type_Name", panel);
+    m_topPanel->setAlignment(Qt::AlignCenter);
+    QFont font = m_topPanel->font();
+    font.setPointSize(font.pointSize() + 3);
+    font.setBold(true);
+    m_topPanel->setFont(font);
+    m_prior = namedButton(QStringLiteral("&P"), "btnPrior", panel);
+    m_next = namedButton(QStringLiteral("&N"), "btnNext", panel);
+    connect(m_prior, &QPushButton::clicked, this, [this] { stepTab(-1); });
+    connect(m_next, &QPushButton::clicked, this, [this] { stepTab(1); });
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_prior);
+    row->addWidget(m_topPanel, 1);
+    row->addWidget(m_next);
+    return panel;
+}
+
+// A tab of caption and box pairs, pairsPerRow to a row, in the order of the specs.
+QWidget *TfrmAddDrugInfo::buildPage(int tab, const QList<Spec> &specs, int pairsPerRow)
+{
+    auto *page = named<QWidget>(QStringLiteral("TabSheet%1").arg(tab + 1).toLatin1().constData(), this);
+    auto *grid = new QGridLayout(page);
+    for (int k = 0; k < specs.size(); ++k) {
+        const Spec &spec = specs.at(k);
+        QWidget *control = makeControl(spec, page);
+        m_pageBoxes[tab] << control;
+        const int row = k / pairsPerRow, column = (k % pairsPerRow) * 2;
+        if (spec.control != Spec::Tick) {
+            auto *label = new QLabel(spec.caption, page);
+            label->setBuddy(control);
+            grid->addWidget(label, row, column, Qt::AlignRight);
+        }
+        grid->addWidget(control, row, column + 1);
+    }
+    for (int column = 1; column < pairsPerRow * 2; column += 2)
+        grid->setColumnStretch(column, 1);
+    int nextRow = (int(specs.size()) + pairsPerRow - 1) / pairsPerRow;
+    if (tab == 0) {
+        m_passNoPrefix = named<QLabel>("lblPassNoPrefix", page, QStringLiteral("国药准字"));
+        m_passNoPrefix->setCursor(Qt::PointingHandCursor);
+        m_passNoPrefix->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline"));
+        m_passNoPrefix->installEventFilter(this);
+        grid->addWidget(m_passNoPrefix, nextRow, 1);
+        field("ReturnMoney")->setEnabled(false);
+    } else if (tab == 1) {
+        auto *pick = namedButton(QStringLiteral("分类设置↓"), "btnTypeSet", page);
+        connect(pick, &QPushButton::clicked, this, &TfrmAddDrugInfo::pickCategory);
+        grid->addWidget(pick, nextRow, 1);
+    } else if (tab == 2) {
+        buildInsurancePage(page, grid);
+    }
+    grid->setRowStretch(grid->rowCount(), 1);
+    return page;
+}
+
+void TfrmAddDrugInfo::buildInsurancePage(QWidget *page, QGridLayout *grid)
+{
+    const int row = grid->rowCount();
+    m_ybName = named<QLineEdit>("edtYBName", page);
+    m_ybPinyin = named<QLineEdit>("edtYBPYJM", page);
+    auto *take = namedButton(QStringLiteral("确定"), "btnYBOk", page);
+    auto *search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("医保名称查询"), page));
+    search->addWidget(m_ybName, 1);
+    search->addWidget(new QLabel(QStringLiteral("拼音简码"), page));
+    search->addWidget(m_ybPinyin, 1);
+    search->addWidget(take);
+    grid->addLayout(search, row, 0, 1, 4);
+    m_catalogue = new ClientDataSet(&m_connection, QStringLiteral("CommandQuery"), this);
+    m_catalogue->setObjectName(QStringLiteral("ybQry"));
+    m_catalogueGrid = named<DataGrid>("DBGrid7", page);
+    m_catalogueGrid->setDataSet(m_catalogue);
+    m_catalogueGrid->setColumns({{QStringLiteral("ypdm"), QStringLiteral("医保编号"), 100},
+                                 {QStringLiteral("zwm"), QStringLiteral("医保名称"), 220},
+                                 {QStringLiteral("ypcd"), QStringLiteral("曾用名"), 160}});
+    m_catalogueGrid->setMultiSelect(false);
+    m_catalogueGrid->setMinimumHeight(180);
+    grid->addWidget(m_catalogueGrid, row + 1, 0, 1, 4);
+    connect(m_ybName, &QLineEdit::textChanged, this, [this](const QString &typed) {
+        const QString text = quoteSqlText(typed.trimmed());
+        if (!text.isEmpty())
+            searchCatalogue(QStringLiteral("select ypdm,zwm,ypcd,zffl  from sys_yb_ypml where zwm like '%") + text
+                            + QStringLiteral("%' or ypcd like '%") + text + QStringLiteral("%'"));
+    });
+    connect(m_ybPinyin, &QLineEdit::textChanged, this, [this](const QString &typed) {
+        const QString text = quoteSqlText(typed.trimmed());
+        if (!text.isEmpty())
+            searchCatalogue(QStringLiteral("select ypdm,zwm,ypcd,zffl  from sys_yb_ypml where PYJM like '%") + text + QStringLiteral("%'"));
+    });
+    connect(m_catalogueGrid, &DataGrid::doubleClicked, this, &TfrmAddDrugInfo::takeCatalogueRow);
+    connect(take, &QPushButton::clicked, this, &TfrmAddDrugInfo::takeCatalogueRow);
+}
+
+QWidget *TfrmAddDrugInfo::makeControl(const Spec &spec, QWidget *parent)
+{
+    QWidget *control = nullptr;
+    switch (spec.control) {
+    case Spec::Line:
+    case Spec::Number: {
+        auto *line = new QLineEdit(parent);
+        if (spec.control == Spec::Number)
+            m_numberBoxes << line;
+        control = line;
+        break;
+    }
+    case Spec::List:
+    case Spec::Pick:
+    case Spec::Display: {
+        auto *box = new QComboBox(parent);
+        box->setEditable(spec.control != Spec::Pick);
+        box->setEnabled(spec.control != Spec::Display); // only the category picker sets these
+        box->setMinimumContentsLength(8);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        control = box;
+        break;
+    }
+    case Spec::Date: {
+        auto *date = new QDateEdit(parent);
+        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        date->setCalendarPopup(true);
+        date->setMinimumDate(kDateOrigin);
+        control = date;
+        break;
+    }
+    case Spec::Tick:
+        control = new QCheckBox(spec.caption, parent);
+        break;
+    }
+    control->setObjectName(QLatin1String(spec.name));
+    m_fields.insert(QLatin1String(spec.column), control);
+    return control;
+}
+
+QLayout *TfrmAddDrugInfo::buildButtons()
+{
+    m_addNext = named<QCheckBox>("ckAddNext", this, QStringLiteral("继续新增"));
+    m_addNext->hide();
+    m_state = named<QLabel>("lState", this, QStringLiteral("修改中..."));
+    m_state->setStyleSheet(QStringLiteral("color: red"));
+    m_save = namedButton(QStringLiteral("保 存(&S)"), "btnSaveDrugInfo", this);
+    m_reset = namedButton(QStringLiteral("重  填(&C)"), "BtnRepeat", this);
+    m_back = namedButton(QStringLiteral("返 回(&E)"), "BtnExit", this);
+    m_save->setEnabled(false);
+    connect(m_save, &QPushButton::clicked, this, &TfrmAddDrugInfo::save);
+    connect(m_reset, &QPushButton::clicked, this, &TfrmAddDrugInfo::BtnRepeatClick);
+    connect(m_back, &QPushButton::clicked, this, &TfrmAddDrugInfo::goBack);
+    auto *row = buttonRow({m_save, m_reset, m_back});
+    row->insertWidget(0, m_state);
+    row->insertWidget(0, m_addNext);
+    return row;
+}
+
+void TfrmAddDrugInfo::applyRights()
+{
+    QString rights;
+    if (!reportDataError(this, [&] { rights = getFormRights(m_connection, m_login.FUserID, kModule); }))
+        return;
+    const char *tabs[] = {"[A]", "[B]", "[C]", "[D]"};
+    for (int tab = 0; tab < 4; ++tab) {
+        if (rights.contains(QLatin1String(tabs[tab]))) {
+            m_pages->setTabVisible(tab, false);
+            m_prior->setEnabled(false);
+            m_next->setEnabled(false);
+        }
+    }
+    for (const auto &[withheld, column] : kPriceRights) {
+        if (rights.contains(QString::fromUtf8(withheld)))
+            field(column)->hide();
+    }
+}
+
+void TfrmAddDrugInfo::FillNewDrugFormLists()
+{
+    const QString provider = QStringLiteral("CommandQuery");
+    const auto list = [this](const char *column) { return qobject_cast<QComboBox *>(field(column)); };
+    const auto rows = [&](const QString &sql) { return m_connection.query(provider, sql); };
+    fillList(list("DrugUnit"), rows(QStringLiteral("Select * from DrugUnit order by Name")), 1);
+    fillList(list("DrugKind"), rows(QStringLiteral("Select * from DrugKind ")), 1);
+    fillList(list("MedicamentType"), rows(QStringLiteral("Select * from MedicamentType order by Name")), 1);
+    const ResultSet makers = rows(QStringLiteral("Select * from ManufactureInfo"));
+    fillList(list("Manufacturer"), makers, makers.columnIndex(QStringLiteral("manu_Name")));
+    const ResultSet others = rows(QStringLiteral("select * from otherinfo"));
+    fillList(list("PassNo"), others, others.columnIndex(QStringLiteral("name")));
+    const ResultSet zones = rows(QStringLiteral("select * from QuYu"));
+    fillList(list("QuYu"), zones, zones.columnIndex(QStringLiteral("name")));
+    const std::pair<const char *, QStringList> fixed[] = {
+        {"cflb", DrugRecord::prescriptionTypes()},  {"yhfs", DrugRecord::maintenanceModes()},
+        {"gspys", DrugRecord::acceptanceTypes()},   {"ybflag", DrugRecord::insuranceTypes()},
+        {"yplb", DrugRecord::drugClasses()},        {"RegisterNO", {kHave, QStringLiteral("无")}},
+        {"AllowNo", {kHave, QStringLiteral("无")}}};
+    for (const auto &[column, items] : fixed) {
+        QComboBox *box = list(column);
+        box->clear();
+        box->addItems(items);
+        box->setCurrentIndex(qstrcmp(column, "yplb") == 0 ? -1 : 0);
+    }
+    for (const char *column : {"DrugUnit", "DrugKind", "MedicamentType", "Manufacturer", "PassNo", "QuYu"})
+        list(column)->setCurrentIndex(-1);
+}
+
+void TfrmAddDrugInfo::setSaveMode(DrugSaveMode mode)
+{
+    m_mode = mode;
+    m_save->setEnabled(mode != DrugSaveMode::None);
+}
+
+void TfrmAddDrugInfo::setStateText(const QString &text)
+{
+    m_state->setText(text);
+}
+
+void TfrmAddDrugInfo::setTypeCode(const QString &code)
+{
+    m_typeCode->setText(code);
+}
+
+void TfrmAddDrugInfo::setTopPanelText(const QString &text)
+{
+    m_topPanel->setText(text);
+}
+
+void TfrmAddDrugInfo::setAddNextShown(bool shown)
+{
+    m_addNext->setVisible(shown);
+    if (!shown)
+        m_addNext->setChecked(false);
+}
+
+void TfrmAddDrugInfo::setEntryDate(const QDate &date)
+{
+    qobject_cast<QDateEdit *>(field("lrrq"))->setDate(date);
+}
+
+void TfrmAddDrugInfo::setText(const char *column, const QString &text)
+{
+    QWidget *box = field(column);
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        line->setText(text);
+    else if (auto *combo = qobject_cast<QComboBox *>(box))
+        combo->setCurrentText(text);
+}
+
+QString TfrmAddDrugInfo::text(const char *column) const
+{
+    QWidget *box = field(column);
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        return line->text();
+    if (auto *combo = qobject_cast<QComboBox *>(box))
+        return combo->currentText();
+    return QString();
+}
+
+DrugRecord TfrmAddDrugInfo::record() const
+{
+    DrugRecord record;
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
+        QWidget *box = it.value();
+        QString value;
+        if (auto *line = qobject_cast<QLineEdit *>(box)) {
+            value = line->text();
+        } else if (auto *combo = qobject_cast<QComboBox *>(box)) {
+            value = combo->isEditable() ? combo->currentText() : QString::number(combo->currentIndex());
+        } else if (auto *date = qobject_cast<QDateEdit *>(box)) {
+            value = dateText(date->date());
+        } else if (auto *tick = qobject_cast<QCheckBox *>(box)) {
+            value = tick->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        }
+        record.setValue(it.key(), value);
+    }
+    record.setValue(QStringLiteral("TypeID"), m_typeCode->text());
+    record.setValue(QStringLiteral("id"), m_nodeId->text());
+    record.setValue(QStringLiteral("pid"), m_nodeParent->text());
+    record.setValue(QStringLiteral("Leve"), m_nodeLevel->text());
+    return record;
+}
+
+void TfrmAddDrugInfo::fill(const DrugRecord &record)
+{
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
+        const QString value = record.value(it.key());
+        QWidget *box = it.value();
+        if (auto *line = qobject_cast<QLineEdit *>(box)) {
+            line->setText(value);
+        } else if (auto *combo = qobject_cast<QComboBox *>(box)) {
+            if (combo->isEditable())
+                combo->setCurrentText(value);
+            else
+                combo->setCurrentIndex(value.toInt() < combo->count() ? value.toInt() : -1);
+        } else if (auto *date = qobject_cast<QDateEdit *>(box)) {
+            const QDate day = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+            date->setDate(day.isValid() ? day : kDateOrigin);
+        } else if (auto *tick = qobject_cast<QCheckBox *>(box)) {
+            tick->setChecked(value == QLatin1String("1"));
+        }
+    }
+    m_nodeId->setText(record.value(QStringLiteral("id")));
+    m_nodeParent->setText(record.value(QStringLiteral("pid")));
+    m_nodeLevel->setText(record.value(QStringLiteral("Leve")));
+    m_topPanel->setText(record.value(QStringLiteral("DrugName")));
+}
+
+void TfrmAddDrugInfo::BtnRepeatClick()
+{
+    QDate today;
+    if (!reportDataError(this, [&] { today = serverNow(m_connection).date(); }))
+        return;
+    for (QLabel *label : {m_nodeId, m_nodeParent, m_nodeLevel})
+        label->clear();
+    for (const char *column : {"DrugNo", "PY_Code", "SecondName", "DrugName", "DrugSpec", "DrugUnit", "Item_Code", "DrugType",
+                               "DrugType1", "DrugType2", "DrugKind", "PassNo", "MedicamentType", "ybbh", "ybmc", "Manufacturer",
+                               "DrugApply", "ShelfNumber", "QuYu", "Sp_xkzhm", "Sp_yyzzhm", "sp_gsphm"})
+        setText(column, QString());
+    m_topPanel->clear();
+    setText("RegisterNO", kHave);
+    setText("AllowNo", kHave);
+    setText("ValidTime", QStringLiteral("6"));
+    for (const char *column : {"UpperLevel", "LowLevel", "RetailMoney", "TradePrice", "TradePrice2", "DeDuctMoney", "ReturnMoney",
+                               "Retail1", "Retail2", "Retail3", "Retail4", "ShlV"})
+        setText(column, QStringLiteral("0"));
+    qobject_cast<QComboBox *>(field("ybflag"))->setCurrentIndex(0);
+    setText("zfbl", QStringLiteral("1"));
+    for (const char *column : {"DrugNation", "IsSpecial", "NotZk", "isSy", "DisUse"})
+        qobject_cast<QCheckBox *>(field(column))->setChecked(false);
+    for (const char *column : {"sp_syrq", "Sp_xkzxq", "Sp_yyzzxq", "sp_gspxq", "sp_htksrq", "sp_htjsrq", "lrrq"})
+        qobject_cast<QDateEdit *>(field(column))->setDate(today);
+    if (FOpenMode == 1 && m_dictionaryDelete)
+        m_dictionaryDelete->setEnabled(false);
+}
+
+void TfrmAddDrugInfo::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    for (int tab = 0; tab < m_pages->count(); ++tab) {
+        if (m_pages->isTabVisible(tab)) {
+            m_pages->setCurrentIndex(tab);
+            break;
+        }
+    }
+    if (m_pages->isTabVisible(0))
+        field("DrugNo")->setFocus();
+}
+
+bool TfrmAddDrugInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // A message box or a dropped-down list in front does not leave the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isVisible())
+            fieldLeft(watched);
+    } else if (watched == m_passNoPrefix && event->type() == QEvent::MouseButtonRelease) {
+        auto *passNo = qobject_cast<QComboBox *>(field("PassNo"));
+        passNo->setCurrentText(QStringLiteral("国药准字"));
+        passNo->setFocus();
+        passNo->lineEdit()->end(false);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmAddDrugInfo::fieldLeft(QObject *watched)
+{
+    if (watched == field("DrugName")) {
+        QString code;
+        if (reportDataError(this, [&] { code = DrugNameToPyCode(m_connection, text("DrugName").trimmed()); }))
+            setText("PY_Code", code);
+    } else if (watched == field("PY_Code")) {
+        setText("PY_Code", text("PY_Code").toUpper());
+    } else if (watched == field("DrugNo")) {
+        drugNumberLeft();
+    } else if (auto *box = qobject_cast<QLineEdit *>(watched); box && m_numberBoxes.contains(box)) {
+        numberBoxLeft(box);
+    }
+}
+
+void TfrmAddDrugInfo::numberBoxLeft(QLineEdit *box)
+{
+    double value = 0;
+    if (readNumberText(box->text(), &value))
+        return;
+    MessageService::notice(QStringLiteral("输入的不是一个有效的数量！!"), this);
+    focusBox(box, true);
+}
+
+void TfrmAddDrugInfo::drugNumberLeft()
+{
+    const QString number = text("DrugNo").trimmed();
+    if (m_mode != DrugSaveMode::Add || number.isEmpty() || m_options.addRepeat)
+        return;
+    bool taken = false;
+    if (!reportDataError(this, [&] { taken = DrugSaving(m_connection, m_options).numberTaken(number); }) || !taken)
+        return;
+    MessageService::notice(QStringLiteral("此编号已存在，请更换重试！"), this);
+    focusBox(field("DrugNo"), true);
+}
+
+void TfrmAddDrugInfo::focusBox(QWidget *box, bool select)
+{
+    box->setFocus();
+    QLineEdit *line = qobject_cast<QLineEdit *>(box);
+    if (auto *combo = qobject_cast<QComboBox *>(box))
+        line = combo->lineEdit();
+    // After the box's own handling of the focus change under way, which would clear a selection.
+    if (line && select)
+        QTimer::singleShot(0, line, [line] { line->selectAll(); });
+}
+
+void TfrmAddDrugInfo::GenerateDrugNo()
+{
+    Tfrmseletreefl picker(m_connection, m_login, this);
+    picker.exec();
+    if (m_mode == DrugSaveMode::None || gPickedClassCode.isEmpty())
+        return;
+    if (m_mode == DrugSaveMode::Change && !text("DrugNo").isEmpty()
+        && !MessageService::question(QStringLiteral("修改分类,同时要修改编号,确认吗?"), QStringLiteral("提示"), this))
+        return;
+    QString number;
+    if (!reportDataError(this, [&] { number = nextDrugNumber(m_connection, gPickedClassCode, gPickedClassID); }))
+        return;
+    setText("DrugNo", number);
+    m_nodeId->setText(gPickedClassID);
+    m_nodeParent->setText(gPickedClassParentID);
+    m_nodeLevel->setText(gPickedClassLevel);
+}
+
+void TfrmAddDrugInfo::pickCategory()
+{
+    TfrmTypeSearch picker(m_connection, this);
+    picker.exec();
+    if (gPickedTypeCode.isEmpty())
+        return;
+    m_topPanel->setText(gPickedTypePath);
+    setText("DrugType", gPickedType1);
+    setText("DrugType1", gPickedType2);
+    setText("DrugType2", gPickedType3);
+    m_typeCode->setText(gPickedTypeCode);
+}
+
+void TfrmAddDrugInfo::searchCatalogue(const QString &sql)
+{
+    reportDataError(this, [&] {
+        m_catalogue->close();
+        m_catalogue->setCommandText(sql);
+        m_catalogue->open();
+    });
+}
+
+void TfrmAddDrugInfo::takeCatalogueRow()
+{
+    if (!m_catalogue->active() || m_catalogue->isEmpty())
+        return;
+    const auto value = [this](const char *column) { return m_catalogue->fieldByName(QLatin1String(column)).asString().trimmed(); };
+    setText("ybbh", value("ypdm"));
+    setText("ybmc", value("zwm"));
+    setText("ybflag", DrugRecord::insuranceTypes().at(1));
+    if (text("zfbl").isEmpty())
+        setText("zfbl", QStringLiteral("0"));
+    qobject_cast<QComboBox *>(field("yplb"))->setCurrentIndex(value("zwm").contains(QLatin1String("OTC")) ? 0 : 1);
+}
+
+void TfrmAddDrugInfo::showTab(int tab)
+{
+    if (tab >= 0 && m_pages->isTabVisible(tab))
+        m_pages->setCurrentIndex(tab);
+}
+
+void TfrmAddDrugInfo::stepTab(int step)
+{
+    int tab = m_pages->currentIndex() + step;
+    while (tab >= 0 && tab < m_pages->count() && !m_pages->isTabVisible(tab))
+        tab += step;
+    if (tab >= 0 && tab < m_pages->count())
+        m_pages->setCurrentIndex(tab);
+}
+
+void TfrmAddDrugInfo::updateTabButtons()
+{
+    m_prior->setVisible(m_pages->currentIndex() > 0);
+    m_next->setVisible(m_pages->currentIndex() < m_pages->count() - 1);
+}
+
+void TfrmAddDrugInfo::refuse(const DrugRefusal &refusal)
+{
+    if (refusal.kind == DrugRefusal::Kind::Duplicate)
+        MessageService::box(refusal.message, QStringLiteral("重复提示"), MessageButtons::Ok, MessageIcon::Warning, this);
+    else
+        MessageService::notice(refusal.message, this);
+    if (refusal.kind == DrugRefusal::Kind::Category) {
+        pickCategory();
+        return;
+    }
+    showTab(refusal.tab);
+    if (QWidget *box = m_fields.value(refusal.column))
+        focusBox(box, refusal.select);
+}
+
+void TfrmAddDrugInfo::save()
+{
+    DrugRecord typed = record();
+    DrugRefusal refusal;
+    const bool ran = reportDataError(this, [&] { refusal = DrugSaving(m_connection, m_options).save(typed, m_mode, m_stored); });
+    // The checks cut the pinyin code and fill empty stock limits, whatever follows.
+    for (const char *column : {"PY_Code", "UpperLevel", "LowLevel"})
+        setText(column, typed.value(QLatin1String(column)));
+    if (!ran)
+        return;
+    if (refusal) {
+        refuse(refusal);
+        return;
+    }
+    refreshOpener();
+    const DrugSaveMode saved = m_mode;
+    setSaveMode(DrugSaveMode::None);
+    m_state->clear();
+    if (saved == DrugSaveMode::Add && m_addNext->isVisible() && m_addNext->isChecked()) {
+        m_pages->setCurrentIndex(0);
+        BtnRepeatClick();
+        setSaveMode(DrugSaveMode::Add);
+        field("DrugNo")->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+void TfrmAddDrugInfo::refreshOpener()
+{
+    if (!m_openerList)
+        return;
+    reportDataError(this, [&] {
+        WaitWindowScope wait(QStringLiteral("正在加载数据......"));
+        DrugSaving::refreshList(*m_openerList, FOpenMode, m_mode, m_stored, text("DrugName"));
+    });
+}
+
+void TfrmAddDrugInfo::finish()
+{
+    setSaveMode(DrugSaveMode::None);
+    m_state->clear();
+    QDialog::reject();
+}
+
+void TfrmAddDrugInfo::goBack()
+{
+    finish();
+}
+
+void TfrmAddDrugInfo::reject()
+{
+    finish();
+}
+
+void openDrugEditorFromPicker(QWidget *picker, SocketConnection &connection, const LoginState &login, ClientDataSet *pickerList)
+{
+    auto *editor = new TfrmAddDrugInfo(connection, login, picker);
+    editor->FOpenMode = 2;
+    editor->setOpenerList(pickerList);
+    if (!reportDataError(picker, [editor] { editor->FillNewDrugFormLists(); })) {
+        delete editor;
+        return;
+    }
+    editor->setSaveMode(DrugSaveMode::Add);
+    editor->setStateText(QStringLiteral("添加中..."));
+    editor->BtnRepeatClick();
+    editor->setTypeCode(QString());
+    editor->setTopPanelText(QString());
+    editor->setAddNextShown(false);
+    editor->exec();
+}
+
+} // namespace qwn

@@ -1,0 +1,619 @@
+#include "masterdata/TfrmDrugInfo.h"
+
+#include "common/ModuleRights.h"
+#include "common/ServerTime.h"
+#include "common/WorkstationSettings.h"
+#include "common/login/LoginState.h"
+#include "common/widgets/FormKit.h"
+#include "common/widgets/TfrmWaitForm.h"
+#include "data/ClientDataSet.h"
+#include "data/DataError.h"
+#include "data/SocketConnection.h"
+#include "masterdata/CategoryTreeView.h"
+#include "masterdata/DrugRecord.h"
+#include "masterdata/TfrmAddDrugInfo.h"
+#include "masterdata/TfrmInfo_S.h"
+#include "platform/grid/DataGrid.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace qwn {
+
+namespace {
+
+const QString kModule = QStringLiteral("药品字典管理");
+const QString kLoading = QStringLiteral("正在加载数据......");
+const QString kNumberMode = QStringLiteral("编号或条码查(F3)");
+const QString kNameMode = QStringLiteral("通用名(F3)");
+const QColor kUnapproved(128, 0, 0);
+const QColor kDisused(128, 128, 128);
+
+QList<GridColumn> drugColumns()
+{
+    const std::tuple<const char *, const char *, int> columns[] = {
+        {"DrugNo", "药品编号", 80},      {"Item_Code", "条型码", 100},     {"DrugName", "通用名", 130},
+        {"SecondName", "商品名", 110},   {"DrugSpec", "规  格", 90},       {"DrugUnit", "单位", 40},
+        {"Manufacturer", "生产企业", 160}, {"DrugType", "父种类", 70},      {"DrugType1", "子种类", 70},
+        {"DrugType2", "孙种类", 70},     {"DrugKind", "类型", 60},         {"MedicamentType", "剂型", 60},
+        {"Drugapply", "适应症状", 120},   {"DrugNation", "进口药品", 60},   {"IsSpecial", "特殊药品", 60},
+        {"PassNo", "批准文号", 120},     {"ybbh", "医保编号", 80},         {"ybmc", "医保名称", 100},
+        {"ybflag", "医保类型", 60},      {"zfbl", "自负比例", 60},         {"yplb", "医保类别", 60},
+        {"lrrq", "录入日期", 90}};
+    QList<GridColumn> list;
+    for (const auto &[field, title, width] : columns)
+        list << GridColumn(QLatin1String(field), QString::fromUtf8(title), width);
+    return list;
+}
+
+} // namespace
+
+TfrmDrugInfo::TfrmDrugInfo(const WindowContext &context, QWidget *parent)
+    : TMDIChild(parent),
+      m_context(context),
+      m_list(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
+      m_dictionary(*m_list, *context.connection),
+      m_levels{new ClientDataSet(context.connection, QStringLiteral("CommandQuery"), this),
+               new ClientDataSet(context.connection, QStringLiteral("CommandQuery"), this),
+               new ClientDataSet(context.connection, QStringLiteral("CommandQuery"), this)},
+      m_categories(*m_levels[0], *m_levels[1], *m_levels[2])
+{
+    setObjectName(QStringLiteral("frmDrugInfo"));
+    setWindowTitle(kModule);
+    m_list->setObjectName(QStringLiteral("UserQry1"));
+    m_levels[0]->setObjectName(QStringLiteral("parentQry"));
+    m_levels[1]->setObjectName(QStringLiteral("sonQry"));
+    m_levels[2]->setObjectName(QStringLiteral("grandsonQry"));
+
+    m_pages = named<QTabWidget>("PageControl1", this);
+    m_pages->addTab(buildDictionaryPage(), QStringLiteral("药品字典"));
+    // The approval, approval history and split-pack tabs are filled by their own windows' code.
+    m_pages->addTab(named<QWidget>("TabSheet2", m_pages), QStringLiteral("首营品种审批"));
+    m_pages->addTab(named<QWidget>("TabSheet3", m_pages), QStringLiteral("首营品种审批查询"));
+    m_pages->addTab(named<QWidget>("TabSheet4", m_pages), QStringLiteral("拆零设置"));
+    m_pages->addTab(buildOptionsPage(), QStringLiteral("参数设置"));
+    connect(m_pages, &QTabWidget::currentChanged, this, &TfrmDrugInfo::ReloadCurrentTab);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(m_pages);
+
+    auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this, this, &TfrmDrugInfo::switchNumberLabel);
+    auto *f4 = new QShortcut(QKeySequence(Qt::Key_F4), this, this, [this] {
+        if (m_pages->currentIndex() != 0)
+            return;
+        m_pinyin->setFocus();
+        m_pinyin->selectAll();
+    });
+    for (QShortcut *key : {f3, f4})
+        key->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_list, &ClientDataSet::reset, this, [this] {
+        if (m_list->active())
+            m_count->setText(QStringLiteral(" 当前显示的记录数为：") + QString::number(m_list->recordCount()));
+    });
+
+    readOptions();
+    applyRights();
+    enableRowButtons(false);
+}
+
+TfrmDrugInfo::~TfrmDrugInfo() = default;
+
+QWidget *TfrmDrugInfo::buildDictionaryPage()
+{
+    auto *page = named<QWidget>("TabSheet1", this);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(buildSearchRow(page));
+    auto *splitter = new QSplitter(Qt::Horizontal, page);
+    splitter->addWidget(buildCategoryPanel(page));
+    buildGrid(page);
+    auto *listPanel = new QWidget(page);
+    auto *listLayout = new QVBoxLayout(listPanel);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(m_grid, 1);
+    auto *footer = named<QWidget>("PanelCount", listPanel);
+    auto *footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(4, 0, 4, 0);
+    m_count = named<QLabel>("lCount", footer, QStringLiteral(" 当前显示的记录数为："));
+    auto *legend = named<QLabel>("lLegend", footer,
+                                 QStringLiteral("红色字体为未签字药品记录，则必须要审批;医保类别，0-OTC，1-处方药"));
+    legend->setStyleSheet(QStringLiteral("color: maroon"));
+    footerRow->addWidget(m_count);
+    footerRow->addStretch();
+    footerRow->addWidget(legend);
+    listLayout->addWidget(footer);
+    splitter->addWidget(listPanel);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({260, 900});
+    layout->addWidget(splitter, 1);
+    return page;
+}
+
+QWidget *TfrmDrugInfo::buildSearchRow(QWidget *page)
+{
+    auto *row = named<QWidget>("PanelSearch", page);
+    m_pinyin = named<QLineEdit>("cPyCode", row);
+    m_number = named<QLineEdit>("cNoItem", row);
+    m_numberLabel = named<QLabel>("lNoItem", row, kNumberMode);
+    m_pinyin->installEventFilter(this);
+    entryFields({m_pinyin, m_number}, EnterKey::Stays);
+    connect(m_number, &QLineEdit::returnPressed, this, &TfrmDrugInfo::searchNumber);
+    auto *conditions = named<QToolButton>("SpeedButton5", row);
+    conditions->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
+    conditions->setText(QStringLiteral("…"));
+    conditions->setToolTip(QStringLiteral("查询条件"));
+    connect(conditions, &QToolButton::clicked, this, &TfrmDrugInfo::SpeedButton5Click);
+
+    auto *radios = named<QGroupBox>("rIsChecked", row);
+    auto *radioRow = new QHBoxLayout(radios);
+    radioRow->setContentsMargins(4, 0, 4, 0);
+    m_approval = new QButtonGroup(radios);
+    const QString captions[] = {QStringLiteral("选择全部"), QStringLiteral("签字药品"), QStringLiteral("未签字药品")};
+    for (int k = 0; k < 3; ++k) {
+        auto *radio = new QRadioButton(captions[k], radios);
+        radio->setObjectName(QStringLiteral("rIsChecked%1").arg(k));
+        radio->setChecked(k == 0);
+        m_approval->addButton(radio, k);
+        radioRow->addWidget(radio);
+    }
+    connect(m_approval, &QButtonGroup::idClicked, this,
+            [this] { loadUnderWait([this] { m_dictionary.load(DrugDictionary::approvalStatement(approval())); }); });
+
+    m_typeSearch = named<QCheckBox>("CheckBoxTree", row, QStringLiteral("按种类查找"));
+    m_treeShown = named<QCheckBox>("CheckBox1", row, QStringLiteral("树状分类"));
+    m_typeSearch->setChecked(true);
+    m_treeShown->setChecked(true);
+    connect(m_typeSearch, &QCheckBox::clicked, this, &TfrmDrugInfo::showCategoryPanel);
+    connect(m_treeShown, &QCheckBox::clicked, this, [this](bool on) { m_treePanel->setVisible(on); });
+
+    m_add = namedButton(QStringLiteral("空白新增(&A)"), "bAdd", row);
+    m_change = namedButton(QStringLiteral("修  改(&C)"), "bConfig", row);
+    m_copy = namedButton(QStringLiteral("复制新增(&B)"), "SpeedButton4", row);
+    m_delete = namedButton(QStringLiteral("删  除(&D)"), "btnDelDruginfo", row);
+    auto *all = namedButton(QStringLiteral("所有药品"), "BitBtn2", row);
+    auto *close = named<QToolButton>("SpeedButton10", row);
+    close->setIcon(QIcon::fromTheme(QStringLiteral("window-close")));
+    close->setText(QStringLiteral("关闭"));
+    close->setToolTip(QStringLiteral("关闭"));
+    connect(m_add, &QPushButton::clicked, this, &TfrmDrugInfo::addBlank);
+    connect(m_change, &QPushButton::clicked, this, &TfrmDrugInfo::changeDrug);
+    connect(m_copy, &QPushButton::clicked, this, &TfrmDrugInfo::copyDrug);
+    connect(m_delete, &QPushButton::clicked, this, &TfrmDrugInfo::btnDelDruginfoClick);
+    connect(all, &QPushButton::clicked, this, &TfrmDrugInfo::loadAll);
+    connect(close, &QToolButton::clicked, this, &QWidget::close);
+
+    // Two rows, so that the window fits a screen 1024 wide: the searches, then the actions.
+    auto *searches = new QHBoxLayout;
+    searches->addWidget(new QLabel(QStringLiteral("拼音码(F4)"), row));
+    m_pinyin->setFixedWidth(90);
+    searches->addWidget(m_pinyin);
+    searches->addWidget(m_numberLabel);
+    m_number->setFixedWidth(110);
+    searches->addWidget(m_number);
+    searches->addWidget(conditions);
+    searches->addWidget(radios);
+    searches->addStretch();
+    auto *actions = new QHBoxLayout;
+    actions->addWidget(m_typeSearch);
+    actions->addWidget(m_treeShown);
+    actions->addStretch();
+    for (QWidget *button : std::initializer_list<QWidget *>{m_add, m_change, m_copy, m_delete, all, close})
+        actions->addWidget(button);
+    auto *layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(searches);
+    layout->addLayout(actions);
+    return row;
+}
+
+QWidget *TfrmDrugInfo::buildCategoryPanel(QWidget *page)
+{
+    m_categoryPanel = named<QWidget>("PanelType", page);
+    auto *layout = new QVBoxLayout(m_categoryPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *grids = new QHBoxLayout;
+    grids->setSpacing(1);
+    grids->addWidget(addLevelGrid(m_categoryPanel, 1, "DBGrid2", QStringLiteral("种类")));
+    grids->addWidget(addLevelGrid(m_categoryPanel, 2, "DBGrid3", QStringLiteral("子分类")));
+    grids->addWidget(addLevelGrid(m_categoryPanel, 3, "DBGrid4", QStringLiteral("孙类")));
+    layout->addLayout(grids, 1);
+
+    m_treePanel = named<QWidget>("PanelTree", m_categoryPanel);
+    auto *treeLayout = new QVBoxLayout(m_treePanel);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    auto *expand = namedButton(QStringLiteral("展开类"), "Button4", m_treePanel);
+    auto *collapse = namedButton(QStringLiteral("闭合类"), "Button5", m_treePanel);
+    m_tree = named<QTreeWidget>("TreeView1", m_treePanel);
+    m_tree->setHeaderHidden(true);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_autoCode = named<QLabel>("lAutoCode", m_treePanel);
+    connect(expand, &QPushButton::clicked, m_tree, &QTreeWidget::expandAll);
+    connect(collapse, &QPushButton::clicked, m_tree, &QTreeWidget::collapseAll);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &TfrmDrugInfo::loadNode);
+    treeLayout->addLayout(buttonRow({expand, collapse}, RowAlign::Spread));
+    treeLayout->addWidget(m_tree, 1);
+    treeLayout->addWidget(m_autoCode);
+    layout->addWidget(m_treePanel, 1);
+    return m_categoryPanel;
+}
+
+DataGrid *TfrmDrugInfo::addLevelGrid(QWidget *parent, int level, const char *name, const QString &title)
+{
+    auto *grid = named<DataGrid>(name, parent);
+    grid->setDataSet(m_levels[level - 1]);
+    grid->setColumns({{QStringLiteral("Name"), title, 80}});
+    grid->setMultiSelect(false);
+    grid->setTitleSort(false);
+    grid->setContextMenuPolicy(Qt::NoContextMenu);
+    m_levelGrids[level - 1] = grid;
+    connect(grid, &DataGrid::doubleClicked, this, [this, level] { loadCategory(level); });
+    if (level < 3) {
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, level] {
+            reportDataError(this, [this, level] { level == 1 ? m_categories.followLevel1() : m_categories.followLevel2(); });
+        });
+    }
+    return grid;
+}
+
+void TfrmDrugInfo::buildGrid(QWidget *page)
+{
+    m_grid = named<DataGrid>("DBGrid1", page);
+    m_grid->setDataSet(m_list);
+    m_grid->setColumns(drugColumns());
+    m_grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
+    // Drugs waiting for approval in maroon; drugs no longer used in grey, which wins.
+    m_grid->setRowColor([this](int row) {
+        const int disUse = m_list->fieldIndex(QStringLiteral("DisUse"));
+        if (disUse >= 0 && m_list->text(row, disUse) == QLatin1String("1"))
+            return kDisused;
+        const int checked = m_list->fieldIndex(QStringLiteral("isChecked"));
+        if (checked >= 0 && m_list->text(row, checked).trimmed() == QLatin1String("0"))
+            return kUnapproved;
+        return QColor();
+    });
+    m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (!m_change->isHidden() && m_dictionary.hasRows())
+            changeDrug();
+    });
+}
+
+QWidget *TfrmDrugInfo::buildOptionsPage()
+{
+    auto *page = named<QWidget>("TabSheet5", this);
+    const std::pair<const char *, QString> boxes[] = {
+        {"ckAddBlank", QStringLiteral("新增字典时以空白内容填写")},   {"ckTypeSearch", QStringLiteral("按种类查找")},
+        {"ckAddIgnore", QStringLiteral("新增字典忽略审批")},         {"ckAddRepeat", QStringLiteral("忽略检查重复药品编号")},
+        {"ckAddCheckType", QStringLiteral("新增药品忽略加入选择类")}, {"ckAddList", QStringLiteral("新增药品后列示同名记录")}};
+    auto *group = named<QGroupBox>("GroupBoxOptions", page);
+    auto *column = new QVBoxLayout(group);
+    for (int k = 0; k < 6; ++k) {
+        m_optionBoxes[k] = named<QCheckBox>(boxes[k].first, group, boxes[k].second);
+        column->addWidget(m_optionBoxes[k]);
+    }
+    m_optionBoxes[5]->setEnabled(false); // shows the stored state only
+    // Ticking it changes nothing visible until the options are saved.
+    connect(m_optionBoxes[1], &QCheckBox::clicked, this, &TfrmDrugInfo::showCategoryPanel);
+    auto *save = namedButton(QStringLiteral("保存参数"), "Button2", group);
+    connect(save, &QPushButton::clicked, this, &TfrmDrugInfo::Button2Click);
+    column->addWidget(save, 0, Qt::AlignLeft);
+    auto *layout = new QHBoxLayout(page);
+    layout->addWidget(group, 0, Qt::AlignTop);
+    layout->addStretch();
+    return page;
+}
+
+void TfrmDrugInfo::readOptions()
+{
+    m_options = DrugInfoOptions::read();
+    const bool values[] = {m_options.addBlank,  m_options.typeSearch,   m_options.addIgnore,
+                           m_options.addRepeat, m_options.addCheckType, m_options.addList};
+    for (int k = 0; k < 6; ++k)
+        m_optionBoxes[k]->setChecked(values[k]);
+    setTypeSearch(m_options.typeSearch);
+}
+
+void TfrmDrugInfo::setTypeSearch(bool on)
+{
+    m_typeSearch->setChecked(on);
+    showCategoryPanel();
+}
+
+void TfrmDrugInfo::showCategoryPanel()
+{
+    m_categoryPanel->setVisible(m_typeSearch->isChecked());
+}
+
+void TfrmDrugInfo::Button2Click()
+{
+    bool *flags[] = {&m_options.addBlank,  &m_options.typeSearch,   &m_options.addIgnore,
+                     &m_options.addRepeat, &m_options.addCheckType, &m_options.addList};
+    for (int k = 0; k < 6; ++k)
+        *flags[k] = m_optionBoxes[k]->isChecked();
+    m_options.write();
+    setTypeSearch(m_options.typeSearch);
+}
+
+void TfrmDrugInfo::applyRights()
+{
+    QString rights;
+    if (!reportDataError(this, [&] { rights = getFormRights(*m_context.connection, m_context.login->FUserID, kModule); }))
+        return;
+    m_context.login->gModuleRights = rights;
+    const auto has = [&rights](const char *word) { return rights.contains(QLatin1String(word)); };
+    m_grid->previewAction()->setEnabled(has("PRINT"));
+    m_grid->saveAction()->setEnabled(has("EXP"));
+    m_delete->setVisible(has("DELETE"));
+    m_change->setVisible(has("CONFIG"));
+    m_add->setVisible(has("ADD"));
+    m_copy->setVisible(has("ADD"));
+    const QList<GridColumn> columns = m_grid->columns();
+    for (int k = 0; k < columns.size(); ++k) {
+        if (rights.contains(columns.at(k).title))
+            m_grid->setColumnVisible(k, false);
+    }
+}
+
+void TfrmDrugInfo::showEvent(QShowEvent *event)
+{
+    TMDIChild::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    reportDataError(this, [this] {
+        WaitWindowScope wait(kLoading);
+        m_categories.open();
+        FCurTypeCode = QStringLiteral("00000");
+        FCurTypePath.clear();
+        FillWindowLists();
+        loadCategoryTree(m_tree, *m_context.connection);
+    });
+    m_pages->setCurrentIndex(0);
+}
+
+void TfrmDrugInfo::FillWindowLists()
+{
+    // The pick lists of the approval, history and split-pack tabs are filled with those tabs.
+}
+
+void TfrmDrugInfo::ReloadCurrentTab()
+{
+    if (m_pages->currentIndex() == 0)
+        loadUnderWait([this] { m_categories.open(); });
+}
+
+bool TfrmDrugInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool onGrid = m_grid && (watched == m_grid || watched == m_grid->viewport());
+    if (watched == m_pinyin && event->type() == QEvent::KeyRelease)
+        searchPinyin();
+    else if (onGrid && (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease) && m_dictionary.hasRows())
+        enableRowButtons(true);
+    return TMDIChild::eventFilter(watched, event);
+}
+
+QString TfrmDrugInfo::likePrefix() const
+{
+    return m_context.settings ? m_context.settings->gLikePrefix : QString();
+}
+
+DrugApproval TfrmDrugInfo::approval() const
+{
+    return DrugApproval(qMax(0, m_approval->checkedId()));
+}
+
+void TfrmDrugInfo::switchNumberLabel()
+{
+    if (m_pages->currentIndex() != 0)
+        return;
+    m_number->setFocus();
+    m_number->selectAll();
+    m_numberLabel->setText(m_numberLabel->text() == kNumberMode ? kNameMode : kNumberMode);
+}
+
+void TfrmDrugInfo::loadUnderWait(const std::function<void()> &load)
+{
+    reportDataError(this, [&] {
+        WaitWindowScope wait(kLoading);
+        load();
+    });
+    listOpened();
+}
+
+void TfrmDrugInfo::listOpened()
+{
+    if (m_dictionary.hasRows())
+        m_grid->setCurrentRow(m_list->recNo() - 1);
+}
+
+void TfrmDrugInfo::enableRowButtons(bool on)
+{
+    for (QPushButton *button : {m_change, m_delete, m_copy})
+        button->setEnabled(on);
+}
+
+void TfrmDrugInfo::searchNumber()
+{
+    bool searched = false;
+    reportDataError(this, [&] {
+        searched = m_numberLabel->text() == kNumberMode ? m_dictionary.searchNumber(approval(), m_number->text())
+                                                         : m_dictionary.searchName(approval(), m_number->text());
+    });
+    if (!searched)
+        return;
+    listOpened();
+    enableRowButtons(false);
+}
+
+void TfrmDrugInfo::searchPinyin()
+{
+    bool searched = false;
+    reportDataError(this, [&] { searched = m_dictionary.searchPinyin(approval(), likePrefix(), m_pinyin->text()); });
+    if (!searched)
+        return;
+    listOpened();
+    enableRowButtons(false);
+}
+
+void TfrmDrugInfo::loadAll()
+{
+    loadUnderWait([this] { m_dictionary.load(DrugDictionary::allStatement()); });
+}
+
+void TfrmDrugInfo::SpeedButton5Click()
+{
+    gDrugListFilter.clear();
+    SocketConnection &connection = *m_context.connection;
+    std::unique_ptr<TfrmInfo_S> dialog;
+    const bool made = reportDataError(this, [&] {
+        dialog = std::make_unique<TfrmInfo_S>(connection, this);
+        const auto names = [&connection](const QString &sql) {
+            const ResultSet rows = connection.query(QStringLiteral("CommandQuery"), sql);
+            QStringList list;
+            const int column = rows.columnIndex(QStringLiteral("Name"));
+            for (int row = 0; row < rows.rowCount(); ++row)
+                list << rows.value(row, column).toString().trimmed();
+            return list;
+        };
+        dialog->setKinds(names(QStringLiteral("Select * from DrugKind")));
+        dialog->setZones(names(QStringLiteral("Select * from QuYu")));
+    });
+    if (!made)
+        return;
+    dialog->exec();
+    if (gDrugListFilter.isEmpty())
+        return;
+    loadUnderWait([this] { m_dictionary.applyConditions(approval(), gDrugListFilter); });
+    enableRowButtons(false);
+}
+
+void TfrmDrugInfo::loadCategory(int level)
+{
+    QString code, path;
+    if (!m_categories.chosen(level, &code, &path))
+        return;
+    loadUnderWait([&] { m_dictionary.load(DrugDictionary::categoryStatement(code)); });
+    FCurTypeCode = code;
+    FCurTypePath = path;
+}
+
+void TfrmDrugInfo::loadNode()
+{
+    QTreeWidgetItem *node = m_tree->currentItem();
+    if (!node)
+        return;
+    try {
+        WaitWindowScope wait(kLoading);
+        m_autoCode->setText(m_dictionary.loadNode(*m_context.login, categoryNodeKey(node)));
+    } catch (const DataError &) {
+        // The list stays as it was.
+    }
+    listOpened();
+}
+
+void TfrmDrugInfo::LoadDrugIntoEditor(TfrmAddDrugInfo *editor)
+{
+    if (!m_dictionary.hasRows())
+        return;
+    enableRowButtons(true);
+    editor->fill(DrugRecord::fromCurrentRow(*m_list));
+    editor->setStored(StoredDrug::fromCurrentRow(*m_list));
+}
+
+TfrmAddDrugInfo *TfrmDrugInfo::newEditor()
+{
+    auto *editor = new TfrmAddDrugInfo(*m_context.connection, *m_context.login, this);
+    editor->FOpenMode = 1;
+    editor->setOpenerList(m_list);
+    editor->setDictionaryDeleteButton(m_delete);
+    if (!reportDataError(this, [editor] { editor->FillNewDrugFormLists(); })) {
+        delete editor;
+        return nullptr;
+    }
+    LoadDrugIntoEditor(editor);
+    return editor;
+}
+
+void TfrmDrugInfo::openEditor(Opening how)
+{
+    TfrmAddDrugInfo *editor = newEditor();
+    if (!editor)
+        return;
+    const bool change = how == Opening::Change;
+    if (!change && !reportDataError(this, [&] { editor->setEntryDate(serverNow(*m_context.connection).date()); })) {
+        delete editor;
+        return;
+    }
+    editor->setSaveMode(change ? DrugSaveMode::Change : DrugSaveMode::Add);
+    editor->setStateText(change ? QStringLiteral("修改中...") : QStringLiteral("添加中..."));
+    if (how == Opening::Blank)
+        editor->BtnRepeatClick();
+    editor->setTypeCode(change ? m_list->fieldByName(QStringLiteral("TypeID")).asString().trimmed() : FCurTypeCode);
+    if (how == Opening::Blank)
+        editor->setTopPanelText(QString());
+    editor->setAddNextShown(!change);
+    editor->exec();
+    listOpened();
+}
+
+void TfrmDrugInfo::addBlank()
+{
+    openEditor(Opening::Blank);
+}
+
+void TfrmDrugInfo::changeDrug()
+{
+    if (m_dictionary.hasRows())
+        openEditor(Opening::Change);
+}
+
+void TfrmDrugInfo::copyDrug()
+{
+    openEditor(Opening::Copy);
+}
+
+void TfrmDrugInfo::btnDelDruginfoClick()
+{
+    if (!m_dictionary.hasRows())
+        return;
+    const QString name = m_list->fieldByName(QStringLiteral("DrugName")).asString().trimmed();
+    if (MessageService::box(QStringLiteral("你真的要删除[") + name + QStringLiteral("]吗？"), QStringLiteral("警告"),
+                            MessageButtons::OkCancel, MessageIcon::Warning, this)
+        != MsgOk)
+        return;
+    DrugDictionary::Removal removal = DrugDictionary::Removal::Removed;
+    if (!reportDataError(this, [&] { removal = m_dictionary.removeCurrent(); }))
+        return;
+    switch (removal) {
+    case DrugDictionary::Removal::StockedIn:
+        MessageService::notice(QStringLiteral("此药品有过入库操作，不能被删除！"), this);
+        return;
+    case DrugDictionary::Removal::InStock:
+        MessageService::notice(QStringLiteral("库存中有此药品的记录，不能被删除！"), this);
+        return;
+    case DrugDictionary::Removal::SplitPack:
+        MessageService::notice(QStringLiteral("此药品有拆零单位，不能被删除！"), this);
+        return;
+    case DrugDictionary::Removal::Removed:
+        break;
+    }
+    listOpened();
+    enableRowButtons(false);
+}
+
+} // namespace qwn

@@ -1,15 +1,16 @@
 #include "inventory/InventoryWindows.h"
 
 #include "common/widgets/WindowRegistry.h"
+#include "inventory/TfrmSelect_CK.h"
 
 namespace qwn {
 
-void registerInventoryWindows([[maybe_unused]] WindowRegistry &registry)
+void registerInventoryWindows(WindowRegistry &registry)
 {
-    // No window is finished yet: its menu commands open stand-ins. A finished window registers
-    // here, and its stand-in row leaves the shell's window table in the same change:
-    //   registry.registerWindow(QStringLiteral("TfrmX"), QStringLiteral("frmX"),
-    //                           [](const WindowContext &context) -> QWidget * { return new TfrmX(context); });
+    // A finished window registers here, and its stand-in row leaves the shell's window table in
+    // the same change.
+    registry.registerWindow(QStringLiteral("TfrmSelect_CK"), QStringLiteral("frmSelect_CK"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmSelect_CK(context); });
 }
 
 } // namespace qwn

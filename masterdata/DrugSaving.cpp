@@ -85,7 +85,7 @@ StoredDrug StoredDrug::fromCurrentRow(ClientDataSet &list)
     stored.drugId = text("Drug_ID");
     stored.drugNo = text("DrugNo");
     stored.name = text("DrugName");
-    stored.spec = text("DrugSpec");
+    stored.packing = text("DrugSpec");
     stored.manufacturer = text("Manufacturer");
     return stored;
 }
@@ -211,7 +211,7 @@ QString DrugSaving::updateStatement(const DrugRecord &record, const StoredDrug &
     if (isWholeNumber(stored.drugId, &id)) {
         where = QStringLiteral(" Where Drug_ID=") + QString::number(id);
     } else {
-        where = QStringLiteral(" Where DrugName=") + quoted(stored.name) + QStringLiteral(" and DrugSpec=") + quoted(stored.spec)
+        where = QStringLiteral(" Where DrugName=") + quoted(stored.name) + QStringLiteral(" and DrugSpec=") + quoted(stored.packing)
                 + QStringLiteral(" and Manufacturer=") + quoted(stored.manufacturer) + QStringLiteral(" and DrugNo=")
                 + quoted(stored.drugNo);
     }

@@ -19,7 +19,7 @@ struct StoredDrug
     QString drugId; // trimmed; not a whole number: the row is found by its texts instead
     QString drugNo;
     QString name;
-    QString spec;
+    QString packing;
     QString manufacturer;
     static StoredDrug fromCurrentRow(ClientDataSet &list);
 };

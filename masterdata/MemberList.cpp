@@ -58,13 +58,6 @@ QString MemberList::searchStatement(MemberSearch search, const QString &likePref
     return prefixed("Name", text, "Name");
 }
 
-void MemberList::run(const QString &sql)
-{
-    m_list.close();
-    m_list.setCommandText(sql);
-    m_list.open();
-}
-
 bool MemberList::search(MemberSearch search, const QString &likePrefix, const QString &typed)
 {
     const QString sql = searchStatement(search, likePrefix, typed);
@@ -79,28 +72,9 @@ void MemberList::showAll()
     run(QStringLiteral("Select * from Customer"));
 }
 
-void MemberList::reopen()
-{
-    m_list.close();
-    m_list.open();
-}
-
 void MemberList::showAllByKey()
 {
-    run(QStringLiteral("Select * from Customer order by Customer_ID"));
-    m_list.last();
-}
-
-void MemberList::reopenAt(const std::optional<qint64> &id)
-{
-    reopen();
-    if (id)
-        m_list.locate(QStringLiteral("Customer_ID"), *id);
-}
-
-bool MemberList::hasRows() const
-{
-    return m_list.active() && !m_list.isEmpty();
+    runToLast(QStringLiteral("Select * from Customer order by Customer_ID"));
 }
 
 MemberRecord MemberList::currentRecord()
@@ -116,9 +90,7 @@ MemberRecord MemberList::currentRecord()
 StoredMember MemberList::currentStored()
 {
     StoredMember stored;
-    const Field id = m_list.fieldByName(QStringLiteral("Customer_ID"));
-    if (!id.isNull())
-        stored.id = id.asInteger();
+    stored.id = currentKey();
     stored.insureId = m_list.fieldByName(QStringLiteral("InsureID")).asString();
     stored.name = m_list.fieldByName(QStringLiteral("Name")).asString();
     return stored;

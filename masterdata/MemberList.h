@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masterdata/ListQuery.h"
 #include "masterdata/MemberSaving.h"
 
 #include <QString>
@@ -14,10 +15,13 @@ enum class MemberSearch { CardNumber, PinyinCode, Number, Name };
 
 // The member list without its widgets: searches, the whole list, the row the editor works on,
 // and deleting a member. The list's dataset stays empty until a search or showAll().
-class MemberList
+class MemberList : public ListQuery
 {
 public:
-    MemberList(ClientDataSet &list, SocketConnection &connection) : m_list(list), m_connection(connection) {}
+    MemberList(ClientDataSet &list, SocketConnection &connection)
+        : ListQuery(list, QStringLiteral("Customer_ID")), m_connection(connection)
+    {
+    }
 
     // The search type's caption ("会员卡号", "拼音编码", "编号", "名称") and the one after it.
     static QString caption(MemberSearch search);
@@ -29,14 +33,9 @@ public:
     // Runs the search and returns true, or returns false without touching the list.
     bool search(MemberSearch search, const QString &likePrefix, const QString &typed);
     void showAll();
-    // Runs the list's statement again.
-    void reopen();
     // After an add: every member by key, standing on the last one.
     void showAllByKey();
-    // After a change: the statement again, standing on the member with the key when it is listed.
-    void reopenAt(const std::optional<qint64> &id);
 
-    bool hasRows() const;
     // The current row as the editor is filled from it (trimmed texts; "1" or "0" for Useable).
     MemberRecord currentRecord();
     StoredMember currentStored();
@@ -44,9 +43,6 @@ public:
     void removeCurrent();
 
 private:
-    void run(const QString &sql);
-
-    ClientDataSet &m_list;
     SocketConnection &m_connection;
 };
 

@@ -98,13 +98,13 @@ bool SearchPickerDialog::openResult(const QString &sql)
 
 void SearchPickerDialog::runSearch(int type)
 {
-    openResult(searchSql(200, pickerSearchCondition(type, m_box->text(), m_likePrefix)));
+    openResult(searchSqlFor(SearchUse::Typing, pickerSearchCondition(type, m_box->text(), m_likePrefix)));
 }
 
 void SearchPickerDialog::searchNow()
 {
     if (!m_box->text().trimmed().isEmpty()) {
-        runSearch(m_box->type());
+        openResult(searchSqlFor(SearchUse::Button, pickerSearchCondition(m_box->type(), m_box->text(), m_likePrefix)));
         return;
     }
     QStringList fields;
@@ -117,7 +117,7 @@ void SearchPickerDialog::searchNow()
 void SearchPickerDialog::runOpeningCascade()
 {
     for (int type = SearchPinyin; type <= SearchDrugName; ++type) {
-        if (!openResult(searchSql(100, pickerSearchCondition(type, m_box->text(), m_likePrefix))) || !m_result->isEmpty())
+        if (!openResult(searchSqlFor(SearchUse::Opening, pickerSearchCondition(type, m_box->text(), m_likePrefix))) || !m_result->isEmpty())
             return;
     }
 }

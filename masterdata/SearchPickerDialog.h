@@ -47,6 +47,12 @@ protected:
     // The picker's statements: one type's rows (top rows at most) and every row in the grid's fields.
     virtual QString searchSql(int top, const QString &condition) const = 0;
     virtual QString listAllSql(const QStringList &fields) const = 0;
+    // Where a search runs from; a picker may word its statement apart for each (order, limit).
+    enum class SearchUse { Typing, Opening, Button };
+    virtual QString searchSqlFor(SearchUse use, const QString &condition) const
+    {
+        return searchSql(use == SearchUse::Opening ? 100 : 200, condition);
+    }
     // Empties the picker's result variables.
     virtual void clearPicked() = 0;
     // 确 定: takes the current row, or keeps the picker open.

@@ -27,13 +27,6 @@ QString SupplierList::allStatement()
     return QStringLiteral("Select * from SupplyerInfo ");
 }
 
-void SupplierList::run(const QString &sql)
-{
-    m_list.close();
-    m_list.setCommandText(sql);
-    m_list.open();
-}
-
 bool SupplierList::search(const QString &likePrefix, const QString &typed)
 {
     const QString sql = searchStatement(likePrefix, typed);
@@ -48,28 +41,9 @@ void SupplierList::showAll()
     run(allStatement());
 }
 
-void SupplierList::reopen()
-{
-    m_list.close();
-    m_list.open();
-}
-
 void SupplierList::showAllByKey()
 {
-    run(QStringLiteral("Select * from SupplyerInfo order by Supplyer_ID"));
-    m_list.last();
-}
-
-void SupplierList::reopenAt(const std::optional<qint64> &id)
-{
-    reopen();
-    if (id)
-        m_list.locate(QStringLiteral("Supplyer_ID"), *id);
-}
-
-bool SupplierList::hasRows() const
-{
-    return m_list.active() && !m_list.isEmpty();
+    runToLast(QStringLiteral("Select * from SupplyerInfo order by Supplyer_ID"));
 }
 
 SupplierRecord SupplierList::currentRecord()
@@ -96,9 +70,7 @@ SupplierRecord SupplierList::currentRecord()
 StoredSupplier SupplierList::currentStored()
 {
     StoredSupplier stored;
-    const Field id = m_list.fieldByName(QStringLiteral("Supplyer_ID"));
-    if (!id.isNull())
-        stored.id = id.asInteger();
+    stored.id = currentKey();
     stored.name = m_list.fieldByName(QStringLiteral("Name")).asString();
     stored.address = m_list.fieldByName(QStringLiteral("Address")).asString();
     stored.payText = m_list.fieldByName(QStringLiteral("Pay")).asString();

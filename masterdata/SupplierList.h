@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masterdata/ListQuery.h"
 #include "masterdata/SupplierRecord.h"
 #include "masterdata/SupplierSaving.h"
 
@@ -12,10 +13,13 @@ class SocketConnection;
 
 // What the supplier list shows and how a supplier leaves it, without its widgets. The list's
 // dataset stays empty until a search or showAll().
-class SupplierList
+class SupplierList : public ListQuery
 {
 public:
-    SupplierList(ClientDataSet &list, SocketConnection &connection) : m_list(list), m_connection(connection) {}
+    SupplierList(ClientDataSet &list, SocketConnection &connection)
+        : ListQuery(list, QStringLiteral("Supplyer_ID")), m_connection(connection)
+    {
+    }
 
     // The pinyin search; an empty text (after trimming) gives no statement.
     static QString searchStatement(const QString &likePrefix, const QString &typed);
@@ -24,14 +28,9 @@ public:
     // Runs the search and returns true, or returns false without touching the list for an empty text.
     bool search(const QString &likePrefix, const QString &typed);
     void showAll();
-    // Runs the list's statement again.
-    void reopen();
     // After an add: every supplier by key, standing on the last one.
     void showAllByKey();
-    // After a change: the statement again, standing on the supplier with the key when it is listed.
-    void reopenAt(const std::optional<qint64> &id);
 
-    bool hasRows() const;
     // The current row as the editor is filled from it, and as its change is checked against.
     SupplierRecord currentRecord();
     StoredSupplier currentStored();
@@ -42,9 +41,6 @@ public:
     Removal removeCurrent();
 
 private:
-    void run(const QString &sql);
-
-    ClientDataSet &m_list;
     SocketConnection &m_connection;
 };
 

@@ -32,7 +32,7 @@
 
 namespace qwn {
 
-struct TfrmAddDrugInfo::Spec
+struct TfrmAddDrugInfo::BoxDef
 {
     enum Control { Line, Number, List, Pick, Display, Date, Tick };
     const char *column;
@@ -43,83 +43,83 @@ struct TfrmAddDrugInfo::Spec
 
 namespace {
 
-using Spec = TfrmAddDrugInfo::Spec;
+using BoxDef = TfrmAddDrugInfo::BoxDef;
 
 const QString kModule = QStringLiteral("药品字典管理");
 const QString kHave = QStringLiteral("有");
 const QDate kDateOrigin(1899, 12, 30); // an empty date opens here, as in the other editors
 
-QList<Spec> pageASpecs()
+QList<BoxDef> pageADefs()
 {
     return {{"DrugNo", "edtDrugNo", QStringLiteral("药品编号")},
             {"PY_Code", "EdtPY_Code", QStringLiteral("拼音码")},
             {"DrugName", "EdtDrugName", QStringLiteral("通用名")},
             {"SecondName", "EdtSecondName", QStringLiteral("商品名")},
             {"DrugSpec", "EdtSpec", QStringLiteral("规格")},
-            {"DrugUnit", "CmbDrugUnit", QStringLiteral("单位"), Spec::List},
+            {"DrugUnit", "CmbDrugUnit", QStringLiteral("单位"), BoxDef::List},
             {"Item_Code", "EdtItemCode", QStringLiteral("条形码")},
-            {"DrugKind", "CmbDrugKind", QStringLiteral("类型"), Spec::List},
-            {"PassNo", "EdtPassNo", QStringLiteral("批准文号"), Spec::List},
-            {"MedicamentType", "CmbMedicamentType", QStringLiteral("剂型"), Spec::List},
-            {"RegisterNO", "CmbRegisterNO", QStringLiteral("注册商标"), Spec::List},
-            {"AllowNo", "CmbAllowNo", QStringLiteral("合格证"), Spec::List},
-            {"ValidTime", "EdtValidTime", QStringLiteral("效期(月)"), Spec::Number},
-            {"UpperLevel", "edtUpperLevel", QStringLiteral("库存上限"), Spec::Number},
-            {"LowLevel", "EdtLowLevel", QStringLiteral("库存下限"), Spec::Number},
-            {"Manufacturer", "EdtManufacturer", QStringLiteral("生产企业"), Spec::List},
+            {"DrugKind", "CmbDrugKind", QStringLiteral("类型"), BoxDef::List},
+            {"PassNo", "EdtPassNo", QStringLiteral("批准文号"), BoxDef::List},
+            {"MedicamentType", "CmbMedicamentType", QStringLiteral("剂型"), BoxDef::List},
+            {"RegisterNO", "CmbRegisterNO", QStringLiteral("注册商标"), BoxDef::List},
+            {"AllowNo", "CmbAllowNo", QStringLiteral("合格证"), BoxDef::List},
+            {"ValidTime", "EdtValidTime", QStringLiteral("效期(月)"), BoxDef::Number},
+            {"UpperLevel", "edtUpperLevel", QStringLiteral("库存上限"), BoxDef::Number},
+            {"LowLevel", "EdtLowLevel", QStringLiteral("库存下限"), BoxDef::Number},
+            {"Manufacturer", "EdtManufacturer", QStringLiteral("生产企业"), BoxDef::List},
             {"DrugApply", "EdtDrugApply", QStringLiteral("适用症状")},
             {"ShelfNumber", "edtShelfNumber", QStringLiteral("货架号")},
-            {"QuYu", "cmbQuYu", QStringLiteral("区域"), Spec::List},
-            {"RetailMoney", "edtRetailMoney", QStringLiteral("零售价"), Spec::Number},
-            {"TradePrice", "edtTradePrice", QStringLiteral("批发价"), Spec::Number},
-            {"TradePrice2", "edtTradePrice2", QStringLiteral("会员价"), Spec::Number},
-            {"DeDuctMoney", "edtDeDuctMoney", QStringLiteral("提成价"), Spec::Number},
+            {"QuYu", "cmbQuYu", QStringLiteral("区域"), BoxDef::List},
+            {"RetailMoney", "edtRetailMoney", QStringLiteral("零售价"), BoxDef::Number},
+            {"TradePrice", "edtTradePrice", QStringLiteral("批发价"), BoxDef::Number},
+            {"TradePrice2", "edtTradePrice2", QStringLiteral("会员价"), BoxDef::Number},
+            {"DeDuctMoney", "edtDeDuctMoney", QStringLiteral("提成价"), BoxDef::Number},
             {"ReturnMoney", "edtReturnMoney", QStringLiteral("返利价")},
-            {"Retail1", "edtRetail1", QStringLiteral("预售价1"), Spec::Number},
-            {"Retail2", "edtRetail2", QStringLiteral("预售价2"), Spec::Number},
-            {"Retail3", "edtRetail3", QStringLiteral("预售价3"), Spec::Number},
-            {"Retail4", "edtRetail4", QStringLiteral("预售价4"), Spec::Number},
-            {"ShlV", "edtShlV", QStringLiteral("税率(%)"), Spec::Number},
-            {"yhfs", "cmbYHFS", QStringLiteral("养护方式"), Spec::Pick},
-            {"gspys", "cmbGSPYS", QStringLiteral("GSP验收类型"), Spec::Pick}};
+            {"Retail1", "edtRetail1", QStringLiteral("预售价1"), BoxDef::Number},
+            {"Retail2", "edtRetail2", QStringLiteral("预售价2"), BoxDef::Number},
+            {"Retail3", "edtRetail3", QStringLiteral("预售价3"), BoxDef::Number},
+            {"Retail4", "edtRetail4", QStringLiteral("预售价4"), BoxDef::Number},
+            {"ShlV", "edtShlV", QStringLiteral("税率(%)"), BoxDef::Number},
+            {"yhfs", "cmbYHFS", QStringLiteral("养护方式"), BoxDef::Pick},
+            {"gspys", "cmbGSPYS", QStringLiteral("GSP验收类型"), BoxDef::Pick}};
 }
 
-QList<Spec> pageBSpecs()
+QList<BoxDef> pageBDefs()
 {
-    return {{"DrugType", "CmbDrugType", QStringLiteral("父类"), Spec::Display},
-            {"DrugType1", "CmbDrugType1", QStringLiteral("子类"), Spec::Display},
-            {"DrugType2", "CmbDrugType2", QStringLiteral("孙类"), Spec::Display},
-            {"DrugNation", "CBxDrugNation", QStringLiteral("进口"), Spec::Tick},
-            {"IsSpecial", "CBxIsSpecial", QStringLiteral("特殊"), Spec::Tick},
-            {"NotZk", "cbxNotzk", QStringLiteral("不打折"), Spec::Tick},
-            {"DisUse", "edtDisUse", QStringLiteral("停用"), Spec::Tick},
-            {"isTj", "edtIsTJ", QStringLiteral("特价"), Spec::Tick}};
+    return {{"DrugType", "CmbDrugType", QStringLiteral("父类"), BoxDef::Display},
+            {"DrugType1", "CmbDrugType1", QStringLiteral("子类"), BoxDef::Display},
+            {"DrugType2", "CmbDrugType2", QStringLiteral("孙类"), BoxDef::Display},
+            {"DrugNation", "CBxDrugNation", QStringLiteral("进口"), BoxDef::Tick},
+            {"IsSpecial", "CBxIsSpecial", QStringLiteral("特殊"), BoxDef::Tick},
+            {"NotZk", "cbxNotzk", QStringLiteral("不打折"), BoxDef::Tick},
+            {"DisUse", "edtDisUse", QStringLiteral("停用"), BoxDef::Tick},
+            {"isTj", "edtIsTJ", QStringLiteral("特价"), BoxDef::Tick}};
 }
 
-QList<Spec> pageCSpecs()
+QList<BoxDef> pageCDefs()
 {
     return {{"ybbh", "edtybbh", QStringLiteral("医保编号")},
             {"ybmc", "edtybmc", QStringLiteral("医保名称")},
-            {"ybflag", "edtybflag", QStringLiteral("医保类型"), Spec::List},
+            {"ybflag", "edtybflag", QStringLiteral("医保类型"), BoxDef::List},
             {"zfbl", "edtzfbl", QStringLiteral("自负比例")},
-            {"yplb", "edtisOTC", QStringLiteral("药品种别"), Spec::Pick}};
+            {"yplb", "edtisOTC", QStringLiteral("药品种别"), BoxDef::Pick}};
 }
 
-QList<Spec> pageDSpecs()
+QList<BoxDef> pageDDefs()
 {
     // 录入日期 last: Enter there moves on to the save button.
-    return {{"isSy", "edtisSY", QStringLiteral("是否首营"), Spec::Tick},
-            {"sp_syrq", "edtsp_syrq", QStringLiteral("首营日期"), Spec::Date},
+    return {{"isSy", "edtisSY", QStringLiteral("是否首营"), BoxDef::Tick},
+            {"sp_syrq", "edtsp_syrq", QStringLiteral("首营日期"), BoxDef::Date},
             {"Sp_xkzhm", "edtSp_xkzhm", QStringLiteral("许可证号码")},
-            {"Sp_xkzxq", "edtSp_xkzxq", QStringLiteral("许可证有效期"), Spec::Date},
+            {"Sp_xkzxq", "edtSp_xkzxq", QStringLiteral("许可证有效期"), BoxDef::Date},
             {"Sp_yyzzhm", "edtSp_yyzzhm", QStringLiteral("营业执照编号")},
-            {"Sp_yyzzxq", "edtSp_yyzzxq", QStringLiteral("营业执照有效期"), Spec::Date},
+            {"Sp_yyzzxq", "edtSp_yyzzxq", QStringLiteral("营业执照有效期"), BoxDef::Date},
             {"sp_gsphm", "edtsp_gsphm", QStringLiteral("GSP/GMP证书编号")},
-            {"sp_gspxq", "edtsp_gspxq", QStringLiteral("GSP/GMP证书有效期"), Spec::Date},
-            {"sp_htksrq", "edtsp_htksrq", QStringLiteral("合同始"), Spec::Date},
-            {"sp_htjsrq", "edtsp_htjsrq", QStringLiteral("合同终"), Spec::Date},
-            {"cflb", "edtcflb", QStringLiteral("类别"), Spec::Pick},
-            {"lrrq", "edtlrrq", QStringLiteral("录入日期"), Spec::Date}};
+            {"sp_gspxq", "edtsp_gspxq", QStringLiteral("GSP/GMP证书有效期"), BoxDef::Date},
+            {"sp_htksrq", "edtsp_htksrq", QStringLiteral("合同始"), BoxDef::Date},
+            {"sp_htjsrq", "edtsp_htjsrq", QStringLiteral("合同终"), BoxDef::Date},
+            {"cflb", "edtcflb", QStringLiteral("类别"), BoxDef::Pick},
+            {"lrrq", "edtlrrq", QStringLiteral("录入日期"), BoxDef::Date}};
 }
 
 // The price boxes a user's rights may hide, by the name the rights text withholds.
@@ -153,10 +153,10 @@ TfrmAddDrugInfo::TfrmAddDrugInfo(SocketConnection &connection, const LoginState 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildTopPanel());
     m_pages = named<QTabWidget>("PageControl1", this);
-    m_pages->addTab(buildPage(0, pageASpecs(), 3), QStringLiteral("药品信息【A】"));
-    m_pages->addTab(buildPage(1, pageBSpecs(), 3), QStringLiteral("辅助信息【B】"));
-    m_pages->addTab(buildPage(2, pageCSpecs(), 2), QStringLiteral("医保信息【C】"));
-    m_pages->addTab(buildPage(3, pageDSpecs(), 2), QStringLiteral("其它信息【D】"));
+    m_pages->addTab(buildPage(0, pageADefs(), 3), QStringLiteral("药品信息【A】"));
+    m_pages->addTab(buildPage(1, pageBDefs(), 3), QStringLiteral("辅助信息【B】"));
+    m_pages->addTab(buildPage(2, pageCDefs(), 2), QStringLiteral("医保信息【C】"));
+    m_pages->addTab(buildPage(3, pageDDefs(), 2), QStringLiteral("其它信息【D】"));
     connect(m_pages, &QTabWidget::currentChanged, this, &TfrmAddDrugInfo::updateTabButtons);
     layout->addWidget(m_pages, 1);
     layout->addLayout(buildButtons());
@@ -216,18 +216,18 @@ QWidget *TfrmAddDrugInfo::buildTopPanel()
     return panel;
 }
 
-// A tab of caption and box pairs, pairsPerRow to a row, in the order of the specs.
-QWidget *TfrmAddDrugInfo::buildPage(int tab, const QList<Spec> &specs, int pairsPerRow)
+// A tab of caption and box pairs, pairsPerRow to a row, in the order of the defs.
+QWidget *TfrmAddDrugInfo::buildPage(int tab, const QList<BoxDef> &defs, int pairsPerRow)
 {
     auto *page = named<QWidget>(QStringLiteral("TabSheet%1").arg(tab + 1).toLatin1().constData(), this);
     auto *grid = new QGridLayout(page);
-    for (int k = 0; k < specs.size(); ++k) {
-        const Spec &spec = specs.at(k);
-        QWidget *control = makeControl(spec, page);
+    for (int k = 0; k < defs.size(); ++k) {
+        const BoxDef &def = defs.at(k);
+        QWidget *control = makeControl(def, page);
         m_pageBoxes[tab] << control;
         const int row = k / pairsPerRow, column = (k % pairsPerRow) * 2;
-        if (spec.control != Spec::Tick) {
-            auto *label = new QLabel(spec.caption, page);
+        if (def.control != BoxDef::Tick) {
+            auto *label = new QLabel(def.caption, page);
             label->setBuddy(control);
             grid->addWidget(label, row, column, Qt::AlignRight);
         }
@@ -235,7 +235,7 @@ QWidget *TfrmAddDrugInfo::buildPage(int tab, const QList<Spec> &specs, int pairs
     }
     for (int column = 1; column < pairsPerRow * 2; column += 2)
         grid->setColumnStretch(column, 1);
-    int nextRow = (int(specs.size()) + pairsPerRow - 1) / pairsPerRow;
+    int nextRow = (int(defs.size()) + pairsPerRow - 1) / pairsPerRow;
     if (tab == 0) {
         m_passNoPrefix = named<QLabel>("lblPassNoPrefix", page, QStringLiteral("国药准字"));
         m_passNoPrefix->setCursor(Qt::PointingHandCursor);
@@ -292,30 +292,30 @@ void TfrmAddDrugInfo::buildInsurancePage(QWidget *page, QGridLayout *grid)
     connect(take, &QPushButton::clicked, this, &TfrmAddDrugInfo::takeCatalogueRow);
 }
 
-QWidget *TfrmAddDrugInfo::makeControl(const Spec &spec, QWidget *parent)
+QWidget *TfrmAddDrugInfo::makeControl(const BoxDef &def, QWidget *parent)
 {
     QWidget *control = nullptr;
-    switch (spec.control) {
-    case Spec::Line:
-    case Spec::Number: {
+    switch (def.control) {
+    case BoxDef::Line:
+    case BoxDef::Number: {
         auto *line = new QLineEdit(parent);
-        if (spec.control == Spec::Number)
+        if (def.control == BoxDef::Number)
             m_numberBoxes << line;
         control = line;
         break;
     }
-    case Spec::List:
-    case Spec::Pick:
-    case Spec::Display: {
+    case BoxDef::List:
+    case BoxDef::Pick:
+    case BoxDef::Display: {
         auto *box = new QComboBox(parent);
-        box->setEditable(spec.control != Spec::Pick);
-        box->setEnabled(spec.control != Spec::Display); // only the category picker sets these
+        box->setEditable(def.control != BoxDef::Pick);
+        box->setEnabled(def.control != BoxDef::Display); // only the category picker sets these
         box->setMinimumContentsLength(8);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         control = box;
         break;
     }
-    case Spec::Date: {
+    case BoxDef::Date: {
         auto *date = new QDateEdit(parent);
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         date->setCalendarPopup(true);
@@ -323,12 +323,12 @@ QWidget *TfrmAddDrugInfo::makeControl(const Spec &spec, QWidget *parent)
         control = date;
         break;
     }
-    case Spec::Tick:
-        control = new QCheckBox(spec.caption, parent);
+    case BoxDef::Tick:
+        control = new QCheckBox(def.caption, parent);
         break;
     }
-    control->setObjectName(QLatin1String(spec.name));
-    m_fields.insert(QLatin1String(spec.column), control);
+    control->setObjectName(QLatin1String(def.name));
+    m_fields.insert(QLatin1String(def.column), control);
     return control;
 }
 

@@ -30,7 +30,7 @@ class TfrmAddDrugInfo : public QDialog
     Q_OBJECT
 public:
     // One box of the editor: its column, control name, caption and kind of control.
-    struct Spec;
+    struct BoxDef;
 
     TfrmAddDrugInfo(SocketConnection &connection, const LoginState &login, QWidget *parent = nullptr);
     ~TfrmAddDrugInfo() override;
@@ -76,8 +76,8 @@ protected:
 
 private:
     QWidget *buildTopPanel();
-    QWidget *buildPage(int tab, const QList<Spec> &specs, int pairsPerRow);
-    QWidget *makeControl(const Spec &spec, QWidget *parent);
+    QWidget *buildPage(int tab, const QList<BoxDef> &defs, int pairsPerRow);
+    QWidget *makeControl(const BoxDef &def, QWidget *parent);
     void buildInsurancePage(QWidget *page, QGridLayout *grid);
     QLayout *buildButtons();
     void applyRights();

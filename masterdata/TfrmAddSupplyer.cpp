@@ -3,7 +3,6 @@
 #include "common/Pinyin.h"
 #include "common/ServerTime.h"
 #include "common/widgets/FormKit.h"
-#include "common/widgets/TfrmWaitForm.h"
 #include "data/NumberText.h"
 #include "masterdata/SupplierList.h"
 
@@ -19,7 +18,7 @@
 
 namespace qwn {
 
-struct TfrmAddSupplyer::Spec
+struct TfrmAddSupplyer::BoxDef
 {
     enum Control { Line, List, Date, Tick };
     const char *column;
@@ -30,7 +29,7 @@ struct TfrmAddSupplyer::Spec
 
 namespace {
 
-using Spec = TfrmAddSupplyer::Spec;
+using BoxDef = TfrmAddSupplyer::BoxDef;
 
 const QStringList kHaveOrNot = {QStringLiteral("有"), QStringLiteral("无")};
 
@@ -40,7 +39,7 @@ bool isHaveOrNot(const char *column)
     return qstrcmp(column, "C_ManShangGang") == 0 || qstrcmp(column, "C_ManWeiTuo") == 0;
 }
 
-QList<Spec> mainSpecs()
+QList<BoxDef> mainDefs()
 {
     return {{"Name", QStringLiteral("供 应 商")},
             {"PY_Code", QStringLiteral("拼音编码")},
@@ -48,75 +47,71 @@ QList<Spec> mainSpecs()
             {"Pay", QStringLiteral("当前应付")}};
 }
 
-QList<Spec> contactSpecs()
+QList<BoxDef> contactDefs()
 {
     return {{"C_Man", QStringLiteral("联 系 人")},
             {"Tel", QStringLiteral("电    话")},
             {"Zip_Code", QStringLiteral("邮    编")},
             {"Address", QStringLiteral("地    址")},
-            {"C_ManShangGang", QStringLiteral("上 岗 证"), Spec::List, kHaveOrNot},
-            {"C_ManWeiTuo", QStringLiteral("委托授权书"), Spec::List, kHaveOrNot},
+            {"C_ManShangGang", QStringLiteral("上 岗 证"), BoxDef::List, kHaveOrNot},
+            {"C_ManWeiTuo", QStringLiteral("委托授权书"), BoxDef::List, kHaveOrNot},
             {"C_ManID", QStringLiteral("身 份 证")},
             {"C_ManMemo", QStringLiteral("备    注")}};
 }
 
-QList<Spec> licenceSpecs()
+QList<BoxDef> licenceDefs()
 {
     return {{"L_No", QStringLiteral("注 册 号")},
             {"L_RegisterAdd", QStringLiteral("注册地址")},
             {"L_BussiAdd", QStringLiteral("经营地址")},
             {"L_Manager", QStringLiteral("法人代表")},
-            {"L_BusisCope", QStringLiteral("经营范围"), Spec::List, {QStringLiteral("药品"), QStringLiteral("医疗器械")}},
-            {"L_ValidTime", QStringLiteral("有效期至"), Spec::Date},
+            {"L_BusisCope", QStringLiteral("经营范围"), BoxDef::List, {QStringLiteral("药品"), QStringLiteral("医疗器械")}},
+            {"L_ValidTime", QStringLiteral("有效期至"), BoxDef::Date},
             {"L_Department", QStringLiteral("发证机关")}};
 }
 
-QList<Spec> permitSpecs()
+QList<BoxDef> permitDefs()
 {
     return {{"SL_NO", QStringLiteral("证    号")},
-            {"SL_SaleMode", QStringLiteral("经营方式"), Spec::List, {QStringLiteral("生产"), QStringLiteral("经营")}},
-            {"SL_ValidTime", QStringLiteral("有效期至"), Spec::Date},
+            {"SL_SaleMode", QStringLiteral("经营方式"), BoxDef::List, {QStringLiteral("生产"), QStringLiteral("经营")}},
+            {"SL_ValidTime", QStringLiteral("有效期至"), BoxDef::Date},
             {"SL_Department", QStringLiteral("发证机关")}};
 }
 
-QList<Spec> gspSpecs()
+QList<BoxDef> gspDefs()
 {
     return {{"Gys_gsphm", QStringLiteral("GSP/GMP证书编号")},
-            {"Gys_gspxq", QStringLiteral("GSP/GMP证书有效期"), Spec::Date},
-            {"Gys_htksrq", QStringLiteral("合同始"), Spec::Date},
-            {"Gys_htjsrq", QStringLiteral("至"), Spec::Date},
-            {"gys_syrq", QStringLiteral("首营日期"), Spec::Date},
-            {"lrrq", QStringLiteral("录入日期"), Spec::Date},
-            {"isSyqy", QStringLiteral("是否首营"), Spec::Tick},
-            {"DisUse", QStringLiteral("停用"), Spec::Tick}};
+            {"Gys_gspxq", QStringLiteral("GSP/GMP证书有效期"), BoxDef::Date},
+            {"Gys_htksrq", QStringLiteral("合同始"), BoxDef::Date},
+            {"Gys_htjsrq", QStringLiteral("至"), BoxDef::Date},
+            {"gys_syrq", QStringLiteral("首营日期"), BoxDef::Date},
+            {"lrrq", QStringLiteral("录入日期"), BoxDef::Date},
+            {"isSyqy", QStringLiteral("是否首营"), BoxDef::Tick},
+            {"DisUse", QStringLiteral("停用"), BoxDef::Tick}};
 }
 
 } // namespace
 
 TfrmAddSupplyer::TfrmAddSupplyer(SocketConnection &connection, const LoginState &login, SupplierList &list, QWidget *parent)
-    : QDialog(parent), m_connection(connection), m_login(login), m_list(list)
+    : RecordEditor(parent), m_connection(connection), m_login(login), m_list(list)
 {
     setObjectName(QStringLiteral("frmAddSupplyer"));
     setWindowTitle(QStringLiteral("供货商信息"));
     // The boxes come first, so that the tab order starts at the name and ends at the buttons.
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(buildGroup(QString(), mainSpecs()));
-    layout->addWidget(buildGroup(QStringLiteral("联系方式"), contactSpecs()));
-    layout->addWidget(buildGroup(QStringLiteral("营业执照"), licenceSpecs()));
-    layout->addWidget(buildGroup(QStringLiteral("药品生产（经营）许可证"), permitSpecs()));
-    layout->addWidget(buildGroup(QString(), gspSpecs()));
+    layout->addWidget(buildGroup(QString(), mainDefs()));
+    layout->addWidget(buildGroup(QStringLiteral("联系方式"), contactDefs()));
+    layout->addWidget(buildGroup(QStringLiteral("营业执照"), licenceDefs()));
+    layout->addWidget(buildGroup(QStringLiteral("药品生产（经营）许可证"), permitDefs()));
+    layout->addWidget(buildGroup(QString(), gspDefs()));
 
-    m_state = named<QLabel>("lblState", this);
-    m_save = namedButton(QStringLiteral("保 存"), "btnSave", this);
-    m_clear = namedButton(QStringLiteral("清  除"), "btnClear", this);
-    m_back = namedButton(QStringLiteral("返 回"), "btnBack", this);
-    m_save->setEnabled(false);
-    connect(m_save, &QPushButton::clicked, this, &TfrmAddSupplyer::save);
-    connect(m_clear, &QPushButton::clicked, this, &TfrmAddSupplyer::clearFields);
-    connect(m_back, &QPushButton::clicked, this, &TfrmAddSupplyer::goBack);
-    auto *buttons = buttonRow({m_save, m_clear, m_back});
-    buttons->insertWidget(0, m_state);
-    layout->addLayout(buttons);
+    QPushButton *saveBox = makeSaveButton(QStringLiteral("保 存"));
+    auto *clear = namedButton(QStringLiteral("清  除"), "btnClear", this);
+    auto *back = namedButton(QStringLiteral("返 回"), "btnBack", this);
+    connect(saveBox, &QPushButton::clicked, this, &TfrmAddSupplyer::save);
+    connect(clear, &QPushButton::clicked, this, &TfrmAddSupplyer::clearFields);
+    connect(back, &QPushButton::clicked, this, &TfrmAddSupplyer::goBack);
+    layout->addLayout(buttonBar({saveBox, clear, back}));
     for (const char *column : {"Name", "Receive", "Pay"})
         field(column)->installEventFilter(this);
     entryFields(m_boxes);
@@ -125,20 +120,20 @@ TfrmAddSupplyer::TfrmAddSupplyer(SocketConnection &connection, const LoginState 
 TfrmAddSupplyer::~TfrmAddSupplyer() = default;
 
 // A group of boxes, two captions and boxes to a row; an empty title gives a frame without caption.
-QWidget *TfrmAddSupplyer::buildGroup(const QString &title, const QList<Spec> &specs)
+QWidget *TfrmAddSupplyer::buildGroup(const QString &title, const QList<BoxDef> &defs)
 {
     auto *group = new QGroupBox(title, this);
     auto *grid = new QGridLayout(group);
-    for (int k = 0; k < specs.size(); ++k) {
-        const Spec &spec = specs.at(k);
-        QWidget *control = makeControl(spec, group);
+    for (int k = 0; k < defs.size(); ++k) {
+        const BoxDef &def = defs.at(k);
+        QWidget *control = makeControl(def, group);
         const int row = k / 2;
         const int column = (k % 2) * 2;
-        if (spec.control == Spec::Tick) {
+        if (def.control == BoxDef::Tick) {
             grid->addWidget(control, row, column + 1);
             continue;
         }
-        auto *label = new QLabel(spec.caption, group);
+        auto *label = new QLabel(def.caption, group);
         label->setBuddy(control);
         grid->addWidget(label, row, column);
         grid->addWidget(control, row, column + 1);
@@ -148,34 +143,34 @@ QWidget *TfrmAddSupplyer::buildGroup(const QString &title, const QList<Spec> &sp
     return group;
 }
 
-QWidget *TfrmAddSupplyer::makeControl(const Spec &spec, QWidget *parent)
+QWidget *TfrmAddSupplyer::makeControl(const BoxDef &def, QWidget *parent)
 {
     QWidget *control = nullptr;
-    switch (spec.control) {
-    case Spec::Line:
+    switch (def.control) {
+    case BoxDef::Line:
         control = new QLineEdit(parent);
         break;
-    case Spec::List: {
+    case BoxDef::List: {
         auto *box = new QComboBox(parent);
         box->setEditable(true); // a stored text outside the list is kept, not lost
-        box->addItems(spec.items);
-        box->setCurrentIndex(isHaveOrNot(spec.column) ? 0 : -1);
+        box->addItems(def.items);
+        box->setCurrentIndex(isHaveOrNot(def.column) ? 0 : -1);
         control = box;
         break;
     }
-    case Spec::Date: {
+    case BoxDef::Date: {
         auto *date = new QDateEdit(parent);
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         date->setCalendarPopup(true);
         control = date;
         break;
     }
-    case Spec::Tick:
-        control = new QCheckBox(spec.caption, parent);
+    case BoxDef::Tick:
+        control = new QCheckBox(def.caption, parent);
         break;
     }
-    control->setObjectName(QLatin1String(spec.column));
-    m_fields.insert(QLatin1String(spec.column), control);
+    control->setObjectName(QLatin1String(def.column));
+    m_fields.insert(QLatin1String(def.column), control);
     m_boxes.append(control);
     return control;
 }
@@ -214,9 +209,7 @@ void TfrmAddSupplyer::fill(const SupplierRecord &record)
 
 void TfrmAddSupplyer::startAdd()
 {
-    m_mode = Mode::Add;
-    m_save->setEnabled(true);
-    m_state->setText(QStringLiteral("添加中..."));
+    enterMode(Mode::Add);
     clearFields();
 }
 
@@ -224,9 +217,7 @@ void TfrmAddSupplyer::startChange()
 {
     fill(m_list.currentRecord());
     m_stored = m_list.currentStored();
-    m_mode = Mode::Change;
-    m_save->setEnabled(true);
-    m_state->setText(QStringLiteral("修改中..."));
+    enterMode(Mode::Change);
 }
 
 void TfrmAddSupplyer::clearFields()
@@ -306,7 +297,7 @@ void TfrmAddSupplyer::save()
     const SupplierRecord typed = record();
     SupplierRefusal refusal = SupplierRefusal::None;
     const bool written = reportDataError(this, [&] {
-        refusal = m_mode == Mode::Add ? saving.add(typed) : saving.change(typed, m_stored);
+        refusal = mode() == Mode::Add ? saving.add(typed) : saving.change(typed, m_stored);
     });
     if (!written)
         return;
@@ -314,37 +305,17 @@ void TfrmAddSupplyer::save()
         refuse(refusal);
         return;
     }
-    reloadList();
-    finish();
-}
-
-void TfrmAddSupplyer::reloadList()
-{
-    reportDataError(this, [&] {
-        WaitWindowScope wait(QStringLiteral("正在加载数据......"));
-        if (m_mode == Mode::Add)
+    closeSaved([this] {
+        if (mode() == Mode::Add)
             m_list.showAllByKey();
         else
             m_list.reopenAt(m_stored.id);
     });
 }
 
-void TfrmAddSupplyer::finish()
-{
-    m_save->setEnabled(false);
-    m_mode = Mode::None;
-    m_state->clear();
-    QDialog::reject();
-}
-
 void TfrmAddSupplyer::goBack()
 {
-    finish();
-}
-
-void TfrmAddSupplyer::reject()
-{
-    finish();
+    reject();
 }
 
 } // namespace qwn

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "masterdata/SupplierRecord.h"
+#include "masterdata/RecordEditor.h"
 #include "masterdata/SupplierSaving.h"
 
-#include <QDialog>
 #include <QHash>
 
-class QLabel;
-class QPushButton;
 class QVBoxLayout;
 
 namespace qwn {
@@ -18,13 +16,12 @@ struct LoginState;
 
 // The supplier editor: the list opens one per add or change, modally; a save refreshes the
 // list and closes the editor, a refusal or a failed statement leaves it open in its mode.
-class TfrmAddSupplyer : public QDialog
+class TfrmAddSupplyer : public RecordEditor
 {
     Q_OBJECT
 public:
-    enum class Mode { None, Add, Change };
     // One box of the editor: its column, caption and kind of control.
-    struct Spec;
+    struct BoxDef;
 
     TfrmAddSupplyer(SocketConnection &connection, const LoginState &login, SupplierList &list, QWidget *parent = nullptr);
     ~TfrmAddSupplyer() override;
@@ -33,7 +30,6 @@ public:
     void startAdd();
     void startChange();
 
-    Mode mode() const { return m_mode; }
     SupplierRecord record() const;
     void fill(const SupplierRecord &record);
     QWidget *field(const char *column) const { return m_fields.value(QLatin1String(column)); }
@@ -44,28 +40,20 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void reject() override;
 
 private:
-    QWidget *buildGroup(const QString &title, const QList<Spec> &specs);
-    QWidget *makeControl(const Spec &spec, QWidget *parent);
+    QWidget *buildGroup(const QString &title, const QList<BoxDef> &defs);
+    QWidget *makeControl(const BoxDef &def, QWidget *parent);
     void fieldLeft(QObject *watched);
     void refuse(SupplierRefusal refusal);
     void focusField(const char *column, bool select);
-    void reloadList();
-    void finish();
 
     SocketConnection &m_connection;
     const LoginState &m_login;
     SupplierList &m_list;
-    Mode m_mode = Mode::None;
     StoredSupplier m_stored;
     QHash<QString, QWidget *> m_fields;
     QList<QWidget *> m_boxes; // in the order of the window
-    QLabel *m_state;
-    QPushButton *m_save;
-    QPushButton *m_clear;
-    QPushButton *m_back;
 };
 
 } // namespace qwn

@@ -1,11 +1,9 @@
 #include "masterdata/TfrmAddVIPtype.h"
 
 #include "common/widgets/FormKit.h"
-#include "common/widgets/TfrmWaitForm.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -15,7 +13,7 @@
 namespace qwn {
 
 TfrmAddVIPtype::TfrmAddVIPtype(SocketConnection &connection, VipTypeList &list, QWidget *parent)
-    : QDialog(parent), m_connection(connection), m_list(list)
+    : RecordEditor(parent), m_connection(connection), m_list(list)
 {
     setObjectName(QStringLiteral("frmAddVIPtype"));
     setWindowTitle(QStringLiteral("VIP卡类型"));
@@ -38,20 +36,16 @@ TfrmAddVIPtype::TfrmAddVIPtype(SocketConnection &connection, VipTypeList &list, 
     form->addRow(QString(), m_memberPrice);
     form->addRow(QStringLiteral("备注"), m_remark);
 
-    m_state = named<QLabel>("lblState", this);
-    m_save = namedButton(QStringLiteral("保 存"), "btnSave", this);
+    QPushButton *saveBox = makeSaveButton(QStringLiteral("保 存"));
     auto *clear = namedButton(QStringLiteral("清  除"), "btnClear", this);
     auto *back = namedButton(QStringLiteral("返 回"), "btnBack", this);
-    m_save->setEnabled(false);
-    connect(m_save, &QPushButton::clicked, this, &TfrmAddVIPtype::save);
+    connect(saveBox, &QPushButton::clicked, this, &TfrmAddVIPtype::save);
     connect(clear, &QPushButton::clicked, this, &TfrmAddVIPtype::clearBoxes);
     connect(back, &QPushButton::clicked, this, &TfrmAddVIPtype::reject);
-    auto *buttons = buttonRow({m_save, clear, back});
-    buttons->insertWidget(0, m_state);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonBar({saveBox, clear, back}));
     entryFields({m_name, m_rate, m_memberPrice, m_remark});
     setMinimumWidth(360);
 }
@@ -76,9 +70,7 @@ void TfrmAddVIPtype::clearBoxes()
 
 void TfrmAddVIPtype::startAdd()
 {
-    m_save->setEnabled(true);
-    m_mode = Mode::Add;
-    m_state->setText(QStringLiteral("添加中..."));
+    enterMode(Mode::Add);
     clearBoxes();
 }
 
@@ -86,9 +78,7 @@ void TfrmAddVIPtype::startChange()
 {
     fill(m_list.currentRecord());
     m_stored = m_list.currentStored();
-    m_save->setEnabled(true);
-    m_mode = Mode::Change;
-    m_state->setText(QStringLiteral("修改中..."));
+    enterMode(Mode::Change);
 }
 
 void TfrmAddVIPtype::save()
@@ -96,7 +86,7 @@ void TfrmAddVIPtype::save()
     VipTypeSaving saving(m_connection);
     VipTypeRefusal refusal = VipTypeRefusal::None;
     const VipTypeRecord typed = record();
-    if (!reportDataError(this, [&] { refusal = m_mode == Mode::Add ? saving.add(typed) : saving.change(typed, m_stored); }))
+    if (!reportDataError(this, [&] { refusal = mode() == Mode::Add ? saving.add(typed) : saving.change(typed, m_stored); }))
         return;
     if (refusal != VipTypeRefusal::None) {
         MessageService::notice(VipTypeSaving::message(refusal), this);
@@ -105,27 +95,12 @@ void TfrmAddVIPtype::save()
             m_name->selectAll();
         return;
     }
-    reportDataError(this, [&] {
-        WaitWindowScope wait(QStringLiteral("正在加载数据......"));
-        if (m_mode == Mode::Add)
+    closeSaved([this] {
+        if (mode() == Mode::Add)
             m_list.showAllByKey();
         else
             m_list.reopenAt(m_stored.id);
     });
-    finish();
-}
-
-void TfrmAddVIPtype::finish()
-{
-    m_save->setEnabled(false);
-    m_mode = Mode::None;
-    m_state->clear();
-    QDialog::reject();
-}
-
-void TfrmAddVIPtype::reject()
-{
-    finish();
 }
 
 } // namespace qwn

@@ -4,6 +4,7 @@
 #include "common/login/LoginState.h"
 #include "common/widgets/FileDialogs.h"
 #include "common/widgets/FormKit.h"
+#include "common/widgets/ImportQuestion.h"
 #include "common/widgets/InputQuery.h"
 #include "common/widgets/TfrmConfiginfo.h"
 #include "common/widgets/TfrmWaitForm.h"
@@ -373,10 +374,7 @@ void TfrmBasicInfoCustomer::exportAll()
 
 void TfrmBasicInfoCustomer::importMembers()
 {
-    const int answer = ShowMsgBox(QStringLiteral("系统提示:\n       请 选 择 数 据 的 [ 导 入 方 式 ] ！      \n"
-                                                 "注澺：选择[导入数并更新数据]，则要覆盖原有消费积分！"),
-                                  QStringLiteral("导入数据"), QString(), MsgBoxThreeButtons, 1, 30, QStringLiteral("仅导入新的数据"),
-                                  QStringLiteral("导入并更新数据"), QStringLiteral("返   回"));
+    const int answer = askImportMode();
     // 返   回, the countdown running out and the box's own close all stop here.
     if (answer != MsgYes && answer != MsgNo)
         return;
@@ -404,7 +402,7 @@ void TfrmBasicInfoCustomer::importMembers()
     if (answer == MsgNo)
         MessageService::notice(QStringLiteral("本功能暂禁用！"), this);
     else
-        MessageService::notice(QStringLiteral("新的数据导入成功！\n共导入") + QString::number(added) + QStringLiteral("条会员记录。"), this);
+        MessageService::notice(QStringLiteral("新的数据导入成功！共导入 %1 条记录。").arg(added), this);
 }
 
 } // namespace qwn

@@ -2,7 +2,6 @@
 
 #include "common/Pinyin.h"
 #include "common/widgets/FormKit.h"
-#include "common/widgets/TfrmWaitForm.h"
 #include "data/NumberText.h"
 #include "masterdata/MemberList.h"
 #include "masterdata/VipTypeList.h"
@@ -63,9 +62,9 @@ const QList<Box> &boxes()
 
 const Box *boxOf(const QString &column)
 {
-    for (const Box &spec : boxes()) {
-        if (column == QLatin1String(spec.column))
-            return &spec;
+    for (const Box &def : boxes()) {
+        if (column == QLatin1String(def.column))
+            return &def;
     }
     return nullptr;
 }
@@ -76,7 +75,7 @@ const QString kNotANumber = QStringLiteral("输入的不是一个有效数量，
 } // namespace
 
 TfrmCustomerInf::TfrmCustomerInf(SocketConnection &connection, MemberList &list, QWidget *parent)
-    : QDialog(parent), m_connection(connection), m_list(list)
+    : RecordEditor(parent), m_connection(connection), m_list(list)
 {
     setObjectName(QStringLiteral("frmCustomerInf"));
     setWindowTitle(QStringLiteral("会员基本信息"));
@@ -85,17 +84,17 @@ TfrmCustomerInf::TfrmCustomerInf(SocketConnection &connection, MemberList &list,
     auto *grid = new QGridLayout;
     int row = 0;
     int pair = 0;
-    for (const Box &spec : boxes()) {
-        auto *label = new QLabel(spec.caption, this);
-        QWidget *control = makeBox(spec);
+    for (const Box &def : boxes()) {
+        auto *label = new QLabel(def.caption, this);
+        QWidget *control = makeBox(def);
         label->setBuddy(control);
-        if (spec.wide && pair == 1) {
+        if (def.wide && pair == 1) {
             ++row;
             pair = 0;
         }
         grid->addWidget(label, row, pair * 2);
-        grid->addWidget(control, row, pair * 2 + 1, 1, spec.wide ? 3 : 1);
-        if (spec.wide || pair == 1) {
+        grid->addWidget(control, row, pair * 2 + 1, 1, def.wide ? 3 : 1);
+        if (def.wide || pair == 1) {
             ++row;
             pair = 0;
         } else {
@@ -108,35 +107,31 @@ TfrmCustomerInf::TfrmCustomerInf(SocketConnection &connection, MemberList &list,
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    m_state = named<QLabel>("lblState", this);
     auto *resetButton = namedButton(QStringLiteral("重 填(&C)"), "btnReset", this);
-    m_save = namedButton(QStringLiteral("保 存(&S)"), "btnSave", this);
+    QPushButton *saveBox = makeSaveButton(QStringLiteral("保 存(&S)"));
     auto *back = namedButton(QStringLiteral("返 回(&E)"), "btnBack", this);
-    m_save->setEnabled(false);
     connect(resetButton, &QPushButton::clicked, this, &TfrmCustomerInf::reset);
-    connect(m_save, &QPushButton::clicked, this, &TfrmCustomerInf::save);
+    connect(saveBox, &QPushButton::clicked, this, &TfrmCustomerInf::save);
     connect(back, &QPushButton::clicked, this, &TfrmCustomerInf::reject);
-    auto *buttons = buttonRow({resetButton, m_save, back});
-    buttons->insertWidget(0, m_state);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonBar({resetButton, saveBox, back}));
 
     // Enter moves on from box to box, and from the count straight to the save.
     QList<QWidget *> entries = m_order;
     entries.removeOne(box("CountPoint"));
     entryFields(entries);
-    entryFields({box("CountPoint")}, EnterKey::MovesOn, m_save);
+    entryFields({box("CountPoint")}, EnterKey::MovesOn, saveBox);
     setMinimumWidth(560);
 }
 
 TfrmCustomerInf::~TfrmCustomerInf() = default;
 
-QWidget *TfrmCustomerInf::makeBox(const Box &spec)
+QWidget *TfrmCustomerInf::makeBox(const Box &def)
 {
     QWidget *control = nullptr;
-    switch (spec.kind) {
+    switch (def.kind) {
     case Box::Memo: {
         auto *memo = new QPlainTextEdit(this);
         memo->setTabChangesFocus(true);
@@ -165,22 +160,22 @@ QWidget *TfrmCustomerInf::makeBox(const Box &spec)
     }
     default: {
         auto *line = new QLineEdit(this);
-        const bool balance = qstrcmp(spec.column, "Receive") == 0 || qstrcmp(spec.column, "Pay") == 0;
+        const bool balance = qstrcmp(def.column, "Receive") == 0 || qstrcmp(def.column, "Pay") == 0;
         line->setEnabled(!balance);
-        if (spec.kind == Box::Points) {
+        if (def.kind == Box::Points) {
             line->setReadOnly(true);
             QPalette palette = line->palette();
             palette.setColor(QPalette::Base, QColor(255, 255, 225)); // the colour of tool tips: shown, not typed
             line->setPalette(palette);
         }
-        if (spec.kind == Box::Money || spec.kind == Box::Whole || qstrcmp(spec.column, "Name") == 0)
+        if (def.kind == Box::Money || def.kind == Box::Whole || qstrcmp(def.column, "Name") == 0)
             line->installEventFilter(this);
         control = line;
         break;
     }
     }
-    control->setObjectName(QLatin1String(spec.name));
-    m_boxes.insert(QLatin1String(spec.column), control);
+    control->setObjectName(QLatin1String(def.name));
+    m_boxes.insert(QLatin1String(def.column), control);
     m_order.append(control);
     return control;
 }
@@ -188,18 +183,18 @@ QWidget *TfrmCustomerInf::makeBox(const Box &spec)
 MemberRecord TfrmCustomerInf::record() const
 {
     MemberRecord record;
-    for (const Box &spec : boxes()) {
-        QWidget *control = box(spec.column);
+    for (const Box &def : boxes()) {
+        QWidget *control = box(def.column);
         QString text;
         if (auto *line = qobject_cast<QLineEdit *>(control))
             text = line->text();
         else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
             text = memo->toPlainText();
-        else if (spec.kind == Box::Useable)
+        else if (def.kind == Box::Useable)
             text = QString::number(qMax(0, qobject_cast<QComboBox *>(control)->currentIndex()));
         else
             text = qobject_cast<QComboBox *>(control)->currentText();
-        record.setText(spec.column, text);
+        record.setText(def.column, text);
     }
     return record;
 }
@@ -222,8 +217,8 @@ void TfrmCustomerInf::setText(const char *column, const QString &text)
 // Filling sets the card type without its rate: the member keeps the rate it has.
 void TfrmCustomerInf::fill(const MemberRecord &record)
 {
-    for (const Box &spec : boxes())
-        setText(spec.column, record.text(spec.column));
+    for (const Box &def : boxes())
+        setText(def.column, record.text(def.column));
 }
 
 void TfrmCustomerInf::fillCardTypes()
@@ -236,9 +231,7 @@ void TfrmCustomerInf::fillCardTypes()
 void TfrmCustomerInf::startAdd()
 {
     fillCardTypes();
-    m_save->setEnabled(true);
-    m_mode = Mode::Add;
-    m_state->setText(QStringLiteral("添加中..."));
+    enterMode(Mode::Add);
     reset();
 }
 
@@ -247,9 +240,7 @@ void TfrmCustomerInf::startChange()
     fillCardTypes();
     fill(m_list.currentRecord());
     m_stored = m_list.currentStored();
-    m_save->setEnabled(true);
-    m_mode = Mode::Change;
-    m_state->setText(QStringLiteral("修改中..."));
+    enterMode(Mode::Change);
 }
 
 void TfrmCustomerInf::reset()
@@ -286,10 +277,10 @@ void TfrmCustomerInf::boxLeft(QWidget *watched)
         setText("PY_Code", pinyinInitials(line->text().trimmed()));
         return;
     }
-    const Box *spec = boxOf(m_boxes.key(watched));
+    const Box *def = boxOf(m_boxes.key(watched));
     double number = 0;
     qint64 whole = 0;
-    const bool fine = spec->kind == Box::Whole ? MemberSaving::readWhole(line->text(), &whole) : readNumberText(line->text(), &number);
+    const bool fine = def->kind == Box::Whole ? MemberSaving::readWhole(line->text(), &whole) : readNumberText(line->text(), &number);
     if (!fine) {
         QPalette palette = line->palette();
         palette.setColor(QPalette::Base, palette.color(QPalette::Window));
@@ -340,38 +331,18 @@ void TfrmCustomerInf::save()
     MemberSaving saving(m_connection);
     MemberRecord typed = record();
     MemberRefusal refusal;
-    if (!reportDataError(this, [&] { refusal = m_mode == Mode::Add ? saving.add(typed) : saving.change(typed, m_stored); }))
+    if (!reportDataError(this, [&] { refusal = mode() == Mode::Add ? saving.add(typed) : saving.change(typed, m_stored); }))
         return;
     if (refusal.kind != MemberRefusal::None) {
         refuse(refusal);
         return;
     }
-    reloadList();
-    finish();
-}
-
-void TfrmCustomerInf::reloadList()
-{
-    reportDataError(this, [&] {
-        WaitWindowScope wait(QStringLiteral("正在加载数据......"));
-        if (m_mode == Mode::Add)
+    closeSaved([this] {
+        if (mode() == Mode::Add)
             m_list.showAllByKey();
         else
             m_list.reopenAt(m_stored.id);
     });
-}
-
-void TfrmCustomerInf::finish()
-{
-    m_save->setEnabled(false);
-    m_mode = Mode::None;
-    m_state->clear();
-    QDialog::reject();
-}
-
-void TfrmCustomerInf::reject()
-{
-    finish();
 }
 
 } // namespace qwn

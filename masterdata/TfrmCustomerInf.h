@@ -1,14 +1,11 @@
 #pragma once
 
 #include "masterdata/MemberSaving.h"
+#include "masterdata/RecordEditor.h"
 
-#include <QDialog>
 #include <QHash>
 
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace qwn {
 
@@ -17,11 +14,10 @@ class SocketConnection;
 
 // The member editor: the member list opens one per add or change, modally. A save refreshes the
 // list and closes the editor; a refusal or a failed statement leaves it open in its mode.
-class TfrmCustomerInf : public QDialog
+class TfrmCustomerInf : public RecordEditor
 {
     Q_OBJECT
 public:
-    enum class Mode { None, Add, Change };
     struct Box; // one box: its column, name, caption and kind
 
     TfrmCustomerInf(SocketConnection &connection, MemberList &list, QWidget *parent = nullptr);
@@ -31,7 +27,6 @@ public:
     void startAdd();
     // The card types offered, then change mode over the list's current row. Throws DataError.
     void startChange();
-    Mode mode() const { return m_mode; }
 
     MemberRecord record() const;
     // The box of a Customer column.
@@ -43,10 +38,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void reject() override;
 
 private:
-    QWidget *makeBox(const Box &spec);
+    QWidget *makeBox(const Box &def);
     void fillCardTypes();
     void fill(const MemberRecord &record);
     void setText(const char *column, const QString &text);
@@ -54,18 +48,13 @@ private:
     void computePoints();
     void cardTypeChosen();
     void refuse(const MemberRefusal &refusal);
-    void reloadList();
-    void finish();
 
     SocketConnection &m_connection;
     MemberList &m_list;
-    Mode m_mode = Mode::None;
     StoredMember m_stored;
     QHash<QString, QWidget *> m_boxes;
     QList<QWidget *> m_order; // the boxes in the window's order
     QComboBox *m_cardType = nullptr;
-    QLabel *m_state;
-    QPushButton *m_save;
 };
 
 } // namespace qwn

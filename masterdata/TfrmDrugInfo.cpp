@@ -9,7 +9,11 @@
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
+#include "masterdata/ApprovalHistoryTab.h"
 #include "masterdata/CategoryTreeView.h"
+#include "masterdata/FirstSaleApproval.h"
+#include "masterdata/FirstSaleApprovalTab.h"
+#include "masterdata/DrugPartTab.h"
 #include "masterdata/DrugRecord.h"
 #include "masterdata/TfrmAddDrugInfo.h"
 #include "masterdata/TfrmInfo_S.h"
@@ -17,6 +21,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -81,10 +87,12 @@ TfrmDrugInfo::TfrmDrugInfo(const WindowContext &context, QWidget *parent)
 
     m_pages = named<QTabWidget>("PageControl1", this);
     m_pages->addTab(buildDictionaryPage(), QStringLiteral("药品字典"));
-    // The approval, approval history and split-pack tabs are filled by their own windows' code.
-    m_pages->addTab(named<QWidget>("TabSheet2", m_pages), QStringLiteral("首营品种审批"));
-    m_pages->addTab(named<QWidget>("TabSheet3", m_pages), QStringLiteral("首营品种审批查询"));
-    m_pages->addTab(named<QWidget>("TabSheet4", m_pages), QStringLiteral("拆零设置"));
+    m_approvalTab = new FirstSaleApprovalTab(context, m_pages);
+    m_historyTab = new ApprovalHistoryTab(context, m_pages);
+    m_pages->addTab(m_approvalTab, QStringLiteral("首营品种审批"));
+    m_pages->addTab(m_historyTab, QStringLiteral("首营品种审批查询"));
+    m_partTab = new DrugPartTab(context, m_pages);
+    m_pages->addTab(m_partTab, QStringLiteral("拆零设置"));
     m_pages->addTab(buildOptionsPage(), QStringLiteral("参数设置"));
     connect(m_pages, &QTabWidget::currentChanged, this, &TfrmDrugInfo::ReloadCurrentTab);
     auto *layout = new QVBoxLayout(this);
@@ -312,8 +320,12 @@ QWidget *TfrmDrugInfo::buildOptionsPage()
     auto *save = namedButton(QStringLiteral("保存参数"), "Button2", group);
     connect(save, &QPushButton::clicked, this, &TfrmDrugInfo::Button2Click);
     column->addWidget(save, 0, Qt::AlignLeft);
+    auto *note = named<QLabel>("lApprovalNote", page,
+                               QStringLiteral("用户新添加的药品都是未签字药品，都必须经过首营审批才能入库、销售。"));
+    note->setWordWrap(true);
     auto *layout = new QHBoxLayout(page);
     layout->addWidget(group, 0, Qt::AlignTop);
+    layout->addWidget(note, 0, Qt::AlignTop);
     layout->addStretch();
     return page;
 }
@@ -388,13 +400,45 @@ void TfrmDrugInfo::showEvent(QShowEvent *event)
 
 void TfrmDrugInfo::FillWindowLists()
 {
-    // The pick lists of the approval, history and split-pack tabs are filled with those tabs.
+    SocketConnection &connection = *m_context.connection;
+    const QStringList units = FirstSaleApproval::unitNames(connection);
+    if (!units.isEmpty()) {
+        m_partTab->unitBox()->clear();
+        m_partTab->unitBox()->addItems(units);
+        m_partTab->unitBox()->setCurrentText(QString());
+    }
+    QComboBox *approver = m_approvalTab->approverBox();
+    QComboBox *approverFilter = m_historyTab->approverBox();
+    QComboBox *types = m_historyTab->typeBox();
+    // Filling the history's filters is no change the user made: it queries nothing.
+    const QSignalBlocker blockFilter(approverFilter);
+    const QSignalBlocker blockTypes(types);
+    types->clear();
+    types->addItem(QStringLiteral("全部"));
+    types->addItems(FirstSaleApproval::drugTypes(connection));
+    types->setCurrentIndex(0);
+    const QList<QPair<QString, QString>> users = FirstSaleApproval::approvers(connection);
+    if (users.isEmpty())
+        return;
+    approver->clear();
+    approverFilter->clear();
+    approverFilter->addItem(QStringLiteral("全部"));
+    for (const auto &[id, name] : users) {
+        approver->addItem(name, id);
+        approverFilter->addItem(name, id);
+    }
+    approver->setCurrentIndex(-1);
+    approverFilter->setCurrentIndex(0);
 }
 
 void TfrmDrugInfo::ReloadCurrentTab()
 {
     if (m_pages->currentIndex() == 0)
         loadUnderWait([this] { m_categories.open(); });
+    else if (m_pages->currentWidget() == m_approvalTab)
+        m_approvalTab->enter();
+    else if (m_pages->currentWidget() == m_partTab)
+        m_partTab->enter();
 }
 
 bool TfrmDrugInfo::eventFilter(QObject *watched, QEvent *event)
@@ -479,6 +523,12 @@ void TfrmDrugInfo::SpeedButton5Click()
 {
     gDrugListFilter.clear();
     SocketConnection &connection = *m_context.connection;
+    const QStringList units = FirstSaleApproval::unitNames(connection);
+    if (!units.isEmpty()) {
+        m_partTab->unitBox()->clear();
+        m_partTab->unitBox()->addItems(units);
+        m_partTab->unitBox()->setCurrentText(QString());
+    }
     std::unique_ptr<TfrmInfo_S> dialog;
     const bool made = reportDataError(this, [&] {
         dialog = std::make_unique<TfrmInfo_S>(connection, this);

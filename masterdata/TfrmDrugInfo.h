@@ -20,6 +20,9 @@ namespace qwn {
 class ClientDataSet;
 class DataGrid;
 class TfrmAddDrugInfo;
+class FirstSaleApprovalTab;
+class ApprovalHistoryTab;
+class DrugPartTab;
 
 // The drug dictionary: drugs listed by search, conditions or category, added, changed, copied and
 // deleted through the drug editor; the workstation's dictionary options on the last tab.
@@ -31,6 +34,9 @@ public:
     ~TfrmDrugInfo() override;
 
     DataGrid *grid() const { return m_grid; }
+    FirstSaleApprovalTab *approvalTab() const { return m_approvalTab; }
+    ApprovalHistoryTab *historyTab() const { return m_historyTab; }
+    DrugPartTab *partTab() const { return m_partTab; }
     ClientDataSet *list() const { return m_list; }
     DrugDictionary &dictionary() { return m_dictionary; }
     QString FCurTypeCode;
@@ -84,6 +90,9 @@ private:
     CategoryLevels m_categories;
     DrugInfoOptions m_options;
     QTabWidget *m_pages = nullptr;
+    FirstSaleApprovalTab *m_approvalTab = nullptr;
+    ApprovalHistoryTab *m_historyTab = nullptr;
+    DrugPartTab *m_partTab = nullptr;
     QLineEdit *m_pinyin = nullptr;
     QLineEdit *m_number = nullptr;
     QLabel *m_numberLabel = nullptr;

@@ -5,40 +5,14 @@
 
 namespace qwn {
 
-void VipTypeList::run(const QString &sql)
-{
-    m_list.close();
-    m_list.setCommandText(sql);
-    m_list.open();
-}
-
 void VipTypeList::open()
 {
     run(QStringLiteral("Select * from viptype "));
 }
 
-void VipTypeList::reopen()
-{
-    m_list.close();
-    m_list.open();
-}
-
 void VipTypeList::showAllByKey()
 {
-    run(QStringLiteral("Select * from viptype order by aID"));
-    m_list.last();
-}
-
-void VipTypeList::reopenAt(const std::optional<qint64> &id)
-{
-    reopen();
-    if (id)
-        m_list.locate(QStringLiteral("aID"), *id);
-}
-
-bool VipTypeList::hasRows() const
-{
-    return m_list.active() && !m_list.isEmpty();
+    runToLast(QStringLiteral("Select * from viptype order by aID"));
 }
 
 VipTypeRecord VipTypeList::currentRecord()
@@ -54,9 +28,7 @@ VipTypeRecord VipTypeList::currentRecord()
 StoredVipType VipTypeList::currentStored()
 {
     StoredVipType stored;
-    const Field id = m_list.fieldByName(QStringLiteral("aID"));
-    if (!id.isNull())
-        stored.id = id.asInteger();
+    stored.id = currentKey();
     stored.name = m_list.fieldByName(QStringLiteral("vipName")).asString();
     return stored;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "masterdata/ListQuery.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,19 +30,17 @@ struct StoredVipType
 
 // The card types' list without its widgets: opened whole when the window shows, reopened after
 // each change, and deleting a type. Members keep the name of a deleted or renamed type.
-class VipTypeList
+class VipTypeList : public ListQuery
 {
 public:
-    VipTypeList(ClientDataSet &list, SocketConnection &connection) : m_list(list), m_connection(connection) {}
+    VipTypeList(ClientDataSet &list, SocketConnection &connection) : ListQuery(list, QStringLiteral("aID")), m_connection(connection)
+    {
+    }
 
     void open();
-    void reopen();
     // After an add: every type by key, standing on the last one.
     void showAllByKey();
-    // After a change: the statement again, standing on the type with the key when it is listed.
-    void reopenAt(const std::optional<qint64> &id);
 
-    bool hasRows() const;
     VipTypeRecord currentRecord();
     StoredVipType currentStored();
     // Deletes the current type and reopens the list. Throws DataError.
@@ -50,9 +50,6 @@ public:
     static QStringList names(SocketConnection &connection);
 
 private:
-    void run(const QString &sql);
-
-    ClientDataSet &m_list;
     SocketConnection &m_connection;
 };
 

@@ -45,7 +45,7 @@ struct RawReceipt
 
     bool herbal = false;        // the Chinese-medicine switch
     int doses = 1;
-    bool passelNoManu = false;  // spec, batch and manufacturer on the lines
+    bool passelNoManu = false;  // packing, batch and manufacturer on the lines
     int priceDecimals = 2;      // 2 to 4
     QList<ReceiptLine> lines;
 

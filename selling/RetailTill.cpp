@@ -246,6 +246,16 @@ AmountCheck RetailTill::checkSaleAmount(const StockRow &row, const QString &quan
     return check;
 }
 
+AmountCheck RetailTill::checkPickedAmount(const StockRow &picked, const QString &quantity)
+{
+    AmountCheck check = checkSaleAmount(picked, quantity, true);
+    if (!check.ok && check.message.startsWith(QStringLiteral("这批药品最多只有"))) {
+        check.message = QStringLiteral("本批次药品最多只有") + num(picked.inStockTotal - wholePackQuantityOnBill(picked.stockId))
+            + QStringLiteral("，或请选择其它批次！");
+    }
+    return check;
+}
+
 std::optional<LinePrices> RetailTill::linePrices(const LinePriceInput &input)
 {
     LinePrices prices;

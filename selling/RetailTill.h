@@ -163,6 +163,8 @@ public:
 
     // The quantity box against the batch's rest; stockColumnShown chooses the message.
     AmountCheck checkSaleAmount(const StockRow &row, const QString &quantity, bool stockColumnShown);
+    // The same against the batch chosen in the batch picker, naming the rest and the way out.
+    AmountCheck checkPickedAmount(const StockRow &picked, const QString &quantity);
 
     // The prices and the discount of a whole-pack line; nullopt when the line discount is out of
     // range or no number ("输入折扣应为：1-100 的数，请重输!"). A price box in use that holds no

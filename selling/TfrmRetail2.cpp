@@ -21,7 +21,9 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/services/MessageService.h"
+#include "selling/BatchPick.h"
 #include "selling/TfrmGuadan.h"
+#include "selling/Tfrmshopingsele.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -758,6 +760,10 @@ void TfrmRetail2::barCodeEntered()
         showCashPanel();
         return;
     }
+    if (m_selectType == 2) {
+        pickBatch(code);
+        return;
+    }
     if (m_codeFirst && !code.at(0).isDigit())
         return;
     lookUp(StockLookUp::BarCode, code);
@@ -824,14 +830,51 @@ int TfrmRetail2::TakeStockRow()
     return 0;
 }
 
+void TfrmRetail2::pickBatch(const QString &code)
+{
+    gPickedChangeSale.clear();
+    Tfrmshopingsele picker(m_context, this);
+    picker.setSearchText(code);
+    picker.FCabinetFilter = FSaleCabinetFilter;
+    picker.exec();
+    EdtItemNO->clear();
+    if (gPickedStockID == 0)
+        return;
+    EdtAmount->setText(QStringLiteral("1"));
+    EdtOutPrice->setText(generalNumberText(gPickedRetailPrice));
+    EdtDrugName->setText(gPickedDrugName);
+    EdtDrugSpec->setText(gPickedDrugSpec);
+    edtTradePrice->setText(generalNumberText(gPickedTradePrice));
+    edtTradePrice2->setText(generalNumberText(gPickedTradePrice2));
+    EdtAmount->setFocus();
+    EdtAmount->selectAll();
+}
+
 int TfrmRetail2::CheckSaleAmount()
 {
+    if (m_selectType == 2)
+        return CheckPickedAmount();
     const std::optional<StockRow> row = currentStockRow();
     if (!row)
         return -1;
     AmountCheck check;
     if (!reportDataError(this, [&] { check = m_till.checkSaleAmount(*row, EdtAmount->text(), stockColumnShown()); }))
         return -1;
+    return amountChecked(check);
+}
+
+int TfrmRetail2::CheckPickedAmount()
+{
+    if (gPickedStockID == 0)
+        return -1;
+    AmountCheck check;
+    if (!reportDataError(this, [&] { check = m_till.checkPickedAmount(BatchPick::pickedRow(), EdtAmount->text()); }))
+        return -1;
+    return amountChecked(check);
+}
+
+int TfrmRetail2::amountChecked(const AmountCheck &check)
+{
     if (check.ok)
         return 1;
     MessageService::notice(check.message, this);
@@ -843,7 +886,7 @@ int TfrmRetail2::CheckSaleAmount()
 
 void TfrmRetail2::updatePriceEditable()
 {
-    const std::optional<StockRow> row = currentStockRow();
+    const std::optional<StockRow> row = m_selectType == 2 ? std::optional<StockRow>(BatchPick::pickedRow()) : currentStockRow();
     const bool editable = m_context.login->FMayChangeSalePrice || (row && row->changeSale == QStringLiteral("是"));
     EdtOutPrice->setReadOnly(!editable);
 }
@@ -867,7 +910,9 @@ bool TfrmRetail2::askPriceWhenZero()
 
 bool TfrmRetail2::BtnDrugInfoAddClick()
 {
-    if (m_stock->isEmpty())
+    // Through the batch picker the line comes from the picked batch, never from the stock list.
+    const bool picked = m_selectType == 2;
+    if (picked ? gPickedStockID == 0 : m_stock->isEmpty())
         return false;
     if (edtZK->isEnabled()) {
         const std::optional<double> zk = boxNumber(edtZK);
@@ -880,13 +925,13 @@ bool TfrmRetail2::BtnDrugInfoAddClick()
     }
     if (CheckSaleAmount() != 1)
         return false;
-    if (EdtPY_Code->text().isEmpty() || EdtDrugName->text().isEmpty()) {
+    if (!picked && (EdtPY_Code->text().isEmpty() || EdtDrugName->text().isEmpty())) {
         moveStockRow(-1);
         moveBillLine(-1);
     }
     if (EdtDrugName->text().isEmpty())
         return false;
-    const std::optional<StockRow> row = currentStockRow();
+    const std::optional<StockRow> row = picked ? std::optional<StockRow>(BatchPick::pickedRow()) : currentStockRow();
     if (!row)
         return false;
     if (boxNumber(EdtOutPrice).value_or(0) < row->inPrice

@@ -101,6 +101,10 @@ private:
     void askAmount();
     bool askPriceWhenZero();
     void updatePriceEditable();
+    // Item entry through the batch picker: the picker for the typed text, then the entry boxes.
+    void pickBatch(const QString &code);
+    int CheckPickedAmount();
+    int amountChecked(const AmountCheck &check);
     // The price, VIP or member price box left with a text that is no number.
     void checkPriceOnLeaving(QLineEdit *box, Qt::FocusReason reason);
     void moveStockRow(int delta);

@@ -160,6 +160,36 @@ SELECT P.Part_ID          AS Part_ID,
 FROM DrugPart P
 LEFT JOIN DrugInfo D ON D.Drug_ID = P.Drug_ID
 GO
+-- One row per first-sale approval: copies of the drug's texts as they stood when it was approved,
+-- CheckTime the day of the approval (or of its last change) as yyyy-MM-dd.
+CREATE TABLE DrugCheck (
+    AutoIndex             int identity(1,1) NOT NULL PRIMARY KEY,
+    CheckTime             varchar(10),
+    DrugName              varchar(100),
+    DrugSpec              varchar(50),
+    DrugUnit              varchar(20),
+    DrugType              varchar(50),
+    MedicamentType        varchar(50),
+    ValidTime             varchar(20),
+    PassNo                varchar(100),
+    RegisterNo            varchar(50),
+    AllowNO               varchar(50),
+    Manufacturer          varchar(100),
+    DrugApply             varchar(200),
+    XingNeng              varchar(200),
+    CheckType             varchar(200),
+    StorAgeRequire        varchar(200),
+    Quality               varchar(200),
+    Package               varchar(200),
+    BiaoQian              varchar(200),
+    ShuoMingShu           varchar(200),
+    Wujiapijian           varchar(200),
+    QualityAsure          varchar(200),
+    RenZhengZhengShu      varchar(200),
+    QualityAccept         varchar(200),
+    Oper_ID               varchar(50)
+)
+GO
 CREATE TABLE SupplyerInfo (
     Supplyer_ID           int identity(1,1) NOT NULL PRIMARY KEY,
     PY_Code               varchar(50),

@@ -291,44 +291,64 @@ FROM Stock S
 INNER JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID
 INNER JOIN DrugPart DP ON DP.Drug_ID = D.Drug_ID
 GO
--- Posted sales lines with their drug, batch, supplier, customer and cashier: SaleTime is the
--- day of the sale, st the full time, TotalMoney the signed amount after discount.
+-- Posted sales lines with their drug, batch, supplier, customer and cashier. Every line stays,
+-- also when its batch or drug is gone (those columns are then empty). SaleTime is the day of the
+-- sale, ST the full time. The money measures are rounded per line as the statistics sum them:
+-- amounts to 2 decimals, costs to 4; an empty tax rate counts as 0.
 CREATE VIEW viewSaleRetail2 AS
 SELECT SD.AutoIndex       AS AutoIndex,
        SD.Sale_ID         AS Sale_id,
-       SD.SaleTime        AS st,
+       SD.SaleTime        AS ST,
        Left(SD.SaleTime, 10) AS SaleTime,
-       C.Name             AS CustomerName,
-       D.DrugNo           AS DrugNo,
-       SD.DrugName        AS DrugName,
-       D.DrugSpec         AS DrugSpec,
-       D.Manufacturer     AS Manufacturer,
-       SD.SaleAmount      AS SaleAmount,
-       D.DrugUnit         AS DrugUnit,
-       SD.OutPrice        AS OutPrice,
-       SD.Discount        AS Discount,
-       SD.SaleAmount * SD.OutPrice * SD.Discount * 0.01 AS TotalMoney,
-       U.UserName         AS UserName,
-       S.CabinetName      AS CabinetName,
-       D.DrugType         AS DrugType,
-       D.DrugKind         AS DrugKind,
-       D.MedicamentType   AS MedicamentType,
-       S.ProducingArea    AS ProducingArea,
-       SU.Name            AS Name,
-       SD.SaleOnce        AS SaleOnce,
-       SD.PartStock_ID    AS PartStock_ID,
        SD.Stock_ID        AS Stock_Id,
+       SD.PartStock_ID    AS PartStock_ID,
        SD.Drug_ID         AS Drug_ID,
-       SD.InPrice         AS InPrice,
-       SD.Customer_ID     AS Customer_ID,
-       D.PassNo           AS PassNo,
-       S.PasselNO         AS PasselNo,
-       S.ValidTime        AS ValidTime,
+       D.DrugNo           AS DrugNo,
        D.PY_Code          AS PY_Code,
        D.Item_Code        AS Item_Code,
-       SD.Rt              AS Rt,
+       SD.DrugName        AS DrugName,
+       D.SecondName       AS SecondName,
+       D.DrugSpec         AS DrugSpec,
+       D.DrugUnit         AS DrugUnit,
+       D.MedicamentType   AS MedicamentType,
+       D.Manufacturer     AS Manufacturer,
+       D.DrugType         AS DrugType,
+       D.DrugType1        AS DrugType1,
+       D.DrugKind         AS DrugKind,
+       D.PassNo           AS PassNo,
+       S.PasselNO         AS PasselNo,
+       S.CabinetName      AS CabinetName,
+       S.InStockTime      AS InStocktime,
+       S.ManufacturerTime AS ManufacturerTime,
+       S.ValidTime        AS ValidTime,
+       S.ProducingArea    AS ProducingArea,
+       S.Supplyer_ID      AS Supplyer_ID,
+       SU.Name            AS Name,
        SD.Oper_ID         AS Oper_ID,
-       SD.PayCode         AS PayCode
+       U.UserID           AS UserID,
+       U.UserName         AS UserName,
+       SD.Customer_ID     AS Customer_ID,
+       C.Name             AS CustomerName,
+       Round(SD.SaleAmount, 2) AS SaleAmount,
+       Round(SD.InPrice, 2)    AS InPrice,
+       Round(SD.OutPrice, 2)   AS OutPrice,
+       SD.Discount        AS Discount,
+       Round(SD.OutPrice * SD.SaleAmount * SD.Discount / 100, 2) AS TotalMoney,
+       Round(SD.InPrice * SD.SaleAmount, 4) AS inTotalMoney,
+       Round(SD.InPrice * SD.SaleAmount * (100 + IsNull(D.ShlV, 0)) * 0.01, 4) AS hshj,
+       Round(SD.OutPrice * SD.SaleAmount * SD.Discount / 100 - SD.InPrice * SD.SaleAmount, 2) AS gain,
+       Round(SD.OutPrice * SD.SaleAmount * SD.Discount * 0.01
+             - SD.InPrice * SD.SaleAmount * (100 + IsNull(D.ShlV, 0)) * 0.01, 2) AS gain2,
+       IsNull(D.ShlV, 0) AS shlv,
+       IsNull(D.DeDuctMoney, 0) * SD.SaleAmount AS DeDuctMoney,
+       IsNull(D.ReturnMoney, 0) * SD.SaleAmount AS ReturnMoney,
+       SD.Rt              AS RT,
+       SD.SaleOnce        AS SaleOnce,
+       SD.PayCode         AS PayCode,
+       S.InVoiceNo        AS InVoiceNo,
+       D.ShelfNumber      AS ShelfNumber,
+       D.QuYu             AS QuYu,
+       D.cflb             AS cflb
 FROM SaleDetail SD
 LEFT JOIN DrugInfo D ON D.Drug_ID = SD.Drug_ID
 LEFT JOIN Stock S ON S.Stock_ID = SD.Stock_ID
@@ -339,35 +359,42 @@ GO
 CREATE VIEW viewSaleRetail AS
 SELECT * FROM viewSaleRetail2
 GO
+-- Posted split-pack lines with their split unit, drug and the opened pack's batch and supplier.
 CREATE VIEW ViewPartSaleDetail AS
 SELECT P.AutoIndex        AS AutoIndex,
        P.Sale_ID          AS Sale_ID,
+       P.SaleTime         AS SaleTime,
        P.Part_Id          AS Part_ID,
        P.PartStock_ID     AS PartStock_ID,
        P.Stock_ID         AS Stock_ID,
-       P.SaleTime         AS SaleTime,
        D.DrugNo           AS DrugNo,
-       D.DrugName         AS DrugName,
+       D.PY_Code          AS PY_Code,
+       IsNull(D.DrugName, P.DrugName) AS DrugName,
+       D.Manufacturer     AS Manufacturer,
+       D.DrugUnit         AS DrugUnit,
+       D.MedicamentType   AS MedicamentType,
+       D.DrugType         AS DrugType,
+       D.DrugType1        AS DrugType1,
+       D.DrugKind         AS DrugKind,
        DP.PartName        AS PartName,
        DP.PartSpec        AS PartSpec,
        DP.PartUnit        AS PartUnit,
-       D.DrugType         AS DrugType,
-       D.DrugKind         AS DrugKind,
-       D.MedicamentType   AS MedicamentType,
+       S.PasselNO         AS PasselNO,
+       SU.Name            AS Name,
        P.SaleAmount       AS SaleAmount,
+       P.InPrice          AS InPrice,
        P.OutPrice         AS OutPrice,
        P.Discount         AS Discount,
-       P.SaleAmount * P.OutPrice * P.Discount * 0.01 AS Money,
-       P.InPrice          AS InPrice,
+       Round(P.OutPrice * P.SaleAmount * P.Discount / 100, 2) AS Money,
+       Round(P.OutPrice * P.SaleAmount * P.Discount / 100, 2) - P.InPrice * P.SaleAmount AS Gain,
        P.Customer_ID      AS Customer_ID,
-       D.Manufacturer     AS Manufacturer,
        P.Oper_ID          AS Oper_ID,
-       D.PY_Code          AS PY_Code,
-       P.Rt               AS Rt
+       P.Rt               AS RT
 FROM PartSaleDetail P
 LEFT JOIN Stock S ON S.Stock_ID = P.Stock_ID
 LEFT JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID
-LEFT JOIN DrugPart DP ON DP.Part_ID = P.PartStock_ID
+LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = S.Supplyer_ID
+LEFT JOIN DrugPart DP ON DP.Part_ID = P.Part_Id
 GO
 -- The tills read a bill's lines by its number, and a cashier's sales by time.
 CREATE INDEX IX_SaleTemp_Sale_ID ON SaleTemp (Sale_ID)
@@ -377,4 +404,9 @@ GO
 CREATE INDEX IX_SaleDetail_Oper_ID ON SaleDetail (Oper_ID, SaleTime)
 GO
 CREATE INDEX IX_PartSaleDetail_Sale_ID ON PartSaleDetail (Sale_ID)
+GO
+-- The sales statistics bound split-pack lines and insurance headers by time.
+CREATE INDEX IX_PartSaleDetail_SaleTime ON PartSaleDetail (SaleTime)
+GO
+CREATE INDEX IX_sale_yb_head_rq ON sale_yb_head (rq)
 GO

@@ -27,3 +27,58 @@ CREATE TABLE StockOutInfo (
     Supplyer_ID           int
 )
 GO
+-- One row per stock-take: flag 0 open, 1 closed; CabinetName a warehouse or "所有仓库". Remark
+-- starts as the time of the snapshot and lists, after it, each warehouse whose stock was backed
+-- up by its first posting, every name followed by ",".
+CREATE TABLE saveStock_Rec (
+    AutoID                int identity(1,1) NOT NULL PRIMARY KEY,
+    UserID                varchar(50),
+    saveDate              varchar(10),
+    Remark                varchar(2000),
+    flag                  int,
+    CabinetName           varchar(50)
+)
+GO
+-- One row per snapshot line (a group of batches): trueAmount NULL = not counted; flag 0 not
+-- posted, 2 settled by the posting.
+CREATE TABLE saveStock (
+    AutoID                int identity(1,1) NOT NULL PRIMARY KEY,
+    Rec_AutoID            int,
+    Drug_ID               int,
+    PasselNO              varchar(50),
+    InPrice               float,
+    InStockTotal          float,
+    CabinetName           varchar(50),
+    Cabinet_ID            int,
+    InvoiceNo             varchar(30),
+    UserID                varchar(50),
+    save_Date             varchar(10),
+    flag                  int,
+    trueAmount            float,
+    Remark                varchar(200)
+)
+GO
+-- The temporary count sheet: counted before the snapshot exists, merged into it later.
+CREATE TABLE saveStock_temp (
+    AutoID                int identity(1,1) NOT NULL PRIMARY KEY,
+    Rec_AutoID            int,
+    Drug_ID               int,
+    PasselNO              varchar(50),
+    InPrice               float,
+    InStockTotal          float,
+    CabinetName           varchar(50),
+    Cabinet_ID            int,
+    InvoiceNo             varchar(30),
+    UserID                varchar(50),
+    save_Date             varchar(10),
+    flag                  int,
+    trueAmount            float,
+    Remark                varchar(200)
+)
+GO
+CREATE INDEX IX_saveStock_Rec_Cabinet ON saveStock (Rec_AutoID, CabinetName, flag)
+GO
+CREATE INDEX IX_Stock_CabinetName ON Stock (CabinetName)
+GO
+CREATE INDEX IX_Stock_Drug_Cabinet_Passel ON Stock (Drug_ID, CabinetName, PasselNO)
+GO

@@ -3,6 +3,7 @@
 #include "common/login/LoginState.h"
 #include "common/widgets/FileDialogs.h"
 #include "common/widgets/FormKit.h"
+#include "common/widgets/ImportQuestion.h"
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPrinter.h"
@@ -50,11 +51,6 @@ QComboBox *choiceBox(const char *name, QWidget *parent, const QStringList &items
     box->addItems(items);
     box->setCurrentIndex(-1);
     return box;
-}
-
-QString importQuestion()
-{
-    return QStringLiteral("系统提示:\n       请 选 择 数 据 的 [ 导 入 方 式 ] ！      \n注澺：选择[导入数并更新数据]，则要覆盖原有消费积分！");
 }
 
 } // namespace
@@ -314,11 +310,10 @@ void TfrmOPerInfoEmployee::exportList()
 
 void TfrmOPerInfoEmployee::importSheet()
 {
-    const int answer = ShowMsgBox(importQuestion(), QStringLiteral("导入数据"), QString(), MsgBoxThreeButtons, 1, 30,
-                                  QStringLiteral("仅导入新的数据"), QStringLiteral("导入并更新数据"), QStringLiteral("返   回"));
+    const int answer = askImportMode();
     if (answer == MsgCancel)
         return;
-    const QString path = askOpenFileName(this, QString(), QStringLiteral("Excel 文件|*.xls *.xlsx *.csv"), QStringLiteral("xls"));
+    const QString path = askOpenFileName(this, QString(), QStringLiteral("Excel 文件|*.xls *.xlsx *.csv *.XLS *.XLSX *.CSV"), QStringLiteral("xls"));
     if (!path.isEmpty()) {
         try {
             const QList<QStringList> rows = EmployeeList::readSheet(path);

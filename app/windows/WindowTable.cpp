@@ -81,10 +81,6 @@ QList<WindowDescription> buildTable()
                {control(Kind::ReadOnlyEdit, QStringLiteral("t001")),
                 page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
                 page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2"))}),
-        dialog("TfrmSelect_CK", "frmSelect_CK", QStringLiteral("请选择仓库"),
-               {control(Kind::RadioButton, QStringLiteral("RD1"), QStringLiteral("方式1"), false),
-                control(Kind::RadioButton, QStringLiteral("RD2"), QStringLiteral("方式2"), false),
-                control(Kind::StatusBar, QStringLiteral("StatusBar1"))}),
         dialog("Tfrmpd_inputtable2_temp", "frmpd_inputtable2_temp", QStringLiteral("库存盘点临时录入表")),
         // statistics and finance
         window("TfrmStockFinancial", "frmStockFinancial", QStringLiteral("库存药品查询")),

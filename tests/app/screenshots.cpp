@@ -20,6 +20,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QEvent>
 #include <QDate>
 #include <QDialog>
 #include <QDir>
@@ -185,6 +186,8 @@ int main(int argc, char *argv[])
     shoot(QStringLiteral("3d-cascaded"));
     for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
         sub->close();
+    // The closed windows go now: the users window's tabs are looked up by a name they share.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The users window over two warehouses and a cashier, each of its tabs, and the picker of
     // withheld names; the warehouses go again before the warehouse window's picture.
     for (const char *statement :
@@ -315,6 +318,10 @@ int main(int argc, char *argv[])
         sub->widget()->findChild<QAbstractButton *>(QStringLiteral("SpeedButton5"))->click();
         sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(4);
         shoot(QStringLiteral("3p-TfrmDrugInfo-options"));
+        for (int tab = 1; tab < 4; ++tab) {
+            sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(tab);
+            shoot(QStringLiteral("3q-TfrmDrugInfo-tab%1").arg(tab));
+        }
         sub->close();
     }
     // The employees over two rows, and the bulletin board with a notice of today and an older one.

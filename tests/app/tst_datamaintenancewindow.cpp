@@ -12,6 +12,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/CredentialsAnswerer.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
@@ -25,6 +26,8 @@
 #include <QTest>
 
 #include <memory>
+
+using qwn::test::child;
 
 using namespace qwn;
 
@@ -46,15 +49,6 @@ QStringList logMemos(SocketConnection &c)
         memos << memo.mid(memo.indexOf(QChar(0x2605)));
     }
     return memos;
-}
-
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
 }
 
 } // namespace

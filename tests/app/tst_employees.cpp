@@ -13,17 +13,22 @@
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+using qwn::test::child;
+using qwn::test::click;
 
 using namespace qwn;
 
@@ -95,20 +100,6 @@ struct EmployeeWindow
     ShellWindowRegistry registry;
 };
 
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-void click(QWidget *window, const char *name)
-{
-    child<QPushButton>(window, name)->click();
-}
-
 void type(QWidget *window, const char *name, const QString &text)
 {
     child<QLineEdit>(window, name)->setText(text);
@@ -177,8 +168,13 @@ void TestEmployees::opensOnTheFirstRow()
     QVERIFY(child<QComboBox>(window, "cbxSex")->currentText().isEmpty());
     QVERIFY(!child<QPushButton>(window, "BtnUserChange")->isEnabled());
     QVERIFY(!child<QPushButton>(window, "BtnUserDel")->isEnabled());
+    // With 修  改 disabled, a click in the list shows the clicked row again.
+    Q_EMIT grid->clicked(grid->model()->index(1, 2));
+    QCOMPARE(child<QLineEdit>(window, "edtUserName")->text(), S("李四"));
+    QVERIFY(child<QPushButton>(window, "BtnUserChange")->isEnabled());
 
-    // Its controls in order, as a reviewer reads them.
+    // Its controls in order, as a reviewer reads them, with the editor emptied.
+    click(window, "BtnUserClear");
     std::unique_ptr<QWidget> alone(window);
     fixture.area.removeSubWindow(window);
     test::compareWithGolden(test::windowSnapshot(alone.get()), QStringLiteral("tests/app/golden/employees_window.txt"));
@@ -297,8 +293,11 @@ void TestEmployees::exportForAdministratorsOnly()
     TfrmOPerInfoEmployee *window = fixture.open();
     QTemporaryDir dir;
     const QString file = dir.filePath(S("职员信息.xlsx"));
+    QStringList offered;
     if (administrator)
-        test::answerNextFileDialog(file);
+        test::answerNextFileDialog(file, [&offered](QFileDialog *dialog) {
+            offered = QStringList{dialog->selectedFiles().value(0).section(QLatin1Char('/'), -1)} + dialog->nameFilters();
+        });
     click(window, "Button2");
     if (!administrator) {
         QCOMPARE(m_messages->texts(), QStringList{S("对不起！权限不够，不能执行本操作")});
@@ -309,6 +308,9 @@ void TestEmployees::exportForAdministratorsOnly()
         QCOMPARE(sheet.size(), 3); // the titles and every row
         QCOMPARE(sheet.at(2).value(2), S("李四"));
         QVERIFY(window->grid()->selectedRows().isEmpty());
+        // The suggested name, and the workbook first among the types.
+        QCOMPARE(offered.value(0), S("职员信息"));
+        QVERIFY2(offered.value(1).contains(QLatin1String("*.xlsx")), qPrintable(offered.join(QLatin1Char(';'))));
     }
     // The list's own save item is governed by the module rights alone.
     QVERIFY(window->grid()->saveAction()->isEnabled());

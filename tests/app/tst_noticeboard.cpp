@@ -11,6 +11,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/WindowSnapshot.h"
 
 #include <QAction>
@@ -21,6 +22,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+using qwn::test::child;
+using qwn::test::click;
 
 using namespace qwn;
 
@@ -91,20 +95,6 @@ struct Board
     WindowContext context;
     ShellWindowRegistry registry;
 };
-
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-void click(QWidget *window, const char *name)
-{
-    child<QPushButton>(window, name)->click();
-}
 
 QAction *popupItem(TfrmGongGao *window, const QString &text)
 {

@@ -204,9 +204,9 @@ void TestDrugRoutines::refusals_data()
     QTest::addColumn<QString>("focused");
     QTest::addColumn<int>("tab");
     const int add = int(DrugSaveMode::Add), change = int(DrugSaveMode::Change);
-    QTest::newRow("spec of 10 characters") << "DrugSpec" << QStringLiteral("一二三四五六七八九十") << add << false << false << QString()
+    QTest::newRow("packing of 10 characters") << "DrugSpec" << QStringLiteral("一二三四五六七八九十") << add << false << false << QString()
                                            << QString() << -1;
-    QTest::newRow("spec of 11 characters") << "DrugSpec" << QStringLiteral("一二三四五六七八九十一") << add << false << false
+    QTest::newRow("packing of 11 characters") << "DrugSpec" << QStringLiteral("一二三四五六七八九十一") << add << false << false
                                            << QStringLiteral("规格太长，最多20个字符!") << "DrugSpec" << 0;
     QTest::newRow("no category") << "TypeID" << QString() << add << false << false << QStringLiteral("当前类型不明，请选择！")
                                  << "TypeID" << -1;

@@ -16,6 +16,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/KeyTyping.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
@@ -35,6 +36,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+using qwn::test::child;
+using qwn::test::click;
 
 using namespace qwn;
 
@@ -110,20 +114,6 @@ struct DrugWindow
     WindowContext context;
     ShellWindowRegistry registry;
 };
-
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-void click(QWidget *window, const char *name)
-{
-    child<QAbstractButton>(window, name)->click();
-}
 
 QStringList names(TfrmDrugInfo *window)
 {
@@ -601,8 +591,8 @@ void TestDrugWindows::saveRefusals_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("focused");
-    QTest::newRow("10 characters of spec") << "EdtSpec" << QStringLiteral("一二三四五六七八九十") << 3 << false << QString() << -1 << QString();
-    QTest::newRow("11 characters of spec while tab D is shown")
+    QTest::newRow("10 characters of packing") << "EdtSpec" << QStringLiteral("一二三四五六七八九十") << 3 << false << QString() << -1 << QString();
+    QTest::newRow("11 characters of packing while tab D is shown")
         << "EdtSpec" << QStringLiteral("一二三四五六七八九十一") << 3 << false << QStringLiteral("规格太长，最多20个字符!") << 0 << "EdtSpec";
     QTest::newRow("12a in the retail price by Alt+S") << "edtRetailMoney" << QStringLiteral("12a") << 0 << true
                                                       << QStringLiteral("输入的不是一个有效的数量！!") << 0 << "edtRetailMoney";

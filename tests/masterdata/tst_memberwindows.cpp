@@ -20,6 +20,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestUsers.h"
+#include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/CredentialsAnswerer.h"
 #include "tests/support/widgets/KeyTyping.h"
 #include "tests/support/widgets/ModalDriver.h"
@@ -40,6 +41,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+using qwn::test::child;
+using qwn::test::click;
 
 using namespace qwn;
 
@@ -115,20 +119,6 @@ struct MemberWindows
     WindowContext context;
     ShellWindowRegistry registry;
 };
-
-template <typename T = QWidget>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-void click(QWidget *window, const char *name)
-{
-    child<QAbstractButton>(window, name)->click();
-}
 
 bool enabled(QWidget *window, const char *name)
 {
@@ -867,7 +857,7 @@ void TestMemberWindows::importAnswers_data()
     QTest::addColumn<int>("members");
     const QString failed = QStringLiteral("不能正确操作Excel文件！可能是该文件已被其他程序打开,或系统错误,或Excel表字段名被更改,系统不识别！");
     QTest::newRow("only new ones") << int(MsgYes) << true << QStringLiteral("good")
-                                   << QStringList{QStringLiteral("新的数据导入成功！\n共导入1条会员记录。")} << 4;
+                                   << QStringList{QStringLiteral("新的数据导入成功！共导入 1 条记录。")} << 4;
     QTest::newRow("update: read, then refused") << int(MsgNo) << true << QStringLiteral("good") << QStringList{QStringLiteral("本功能暂禁用！")}
                                                 << 3;
     QTest::newRow("update of a sheet that does not read") << int(MsgNo) << true << QStringLiteral("bad") << QStringList{failed} << 3;

@@ -14,6 +14,7 @@
 #include "tests/masterdata/StockPickerFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/KeyTyping.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
@@ -27,20 +28,13 @@
 #include <QTest>
 #include <QToolButton>
 
+using qwn::test::child;
+
 using namespace qwn;
 
 Q_DECLARE_METATYPE(QList<int>)
 
 namespace {
-
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 // The batches (or drugs) a picker's result holds, in key order; {-1} while it is closed.
 QList<int> rowsOf(ClientDataSet *result, const char *key = "Stock_ID")

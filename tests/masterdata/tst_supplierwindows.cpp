@@ -14,6 +14,7 @@
 #include "platform/sheet/SheetReader.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/ModalDriver.h"
 
 #include <QAction>
@@ -29,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTest>
+
+using qwn::test::child;
+using qwn::test::click;
 
 using namespace qwn;
 
@@ -93,20 +97,6 @@ struct SupplierWindow
     WindowContext context;
     ShellWindowRegistry registry;
 };
-
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-void click(QWidget *window, const char *name)
-{
-    child<QPushButton>(window, name)->click();
-}
 
 QStringList names(TfrmBasicInfoSupplyer *window)
 {

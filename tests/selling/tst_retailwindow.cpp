@@ -9,7 +9,11 @@
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
 #include "data/ClientDataSet.h"
+#include "masterdata/PickerSearch.h"
+#include "masterdata/PickerSearchBox.h"
+#include "selling/BatchPick.h"
 #include "selling/TfrmGuadan.h"
+#include "selling/Tfrmshopingsele.h"
 #include "selling/TfrmRetail2.h"
 #include "tests/selling/TillFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
@@ -30,6 +34,7 @@
 #include <QMenu>
 #include <QSocketNotifier>
 #include <QTest>
+#include <QToolButton>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -75,6 +80,12 @@ private Q_SLOTS:
     void doses();
     void unconfirmedCardBooksNoMember();
     void disabledCardAfterAMember();
+    void batchPickerOpening_data();
+    void batchPickerOpening();
+    void batchPickerBarCodeWaitsForEnter();
+    void batchPickerRefusesAnExpiredBatch();
+    void entryThroughThePicker_data();
+    void entryThroughThePicker();
 };
 
 namespace {
@@ -933,6 +944,177 @@ void TestRetailWindow::disabledCardAfterAMember()
     QCOMPARE(line("Customer_ID"), 0.0);
     QCOMPARE(line("OutPrice"), 12.5);
     QCOMPARE(till.child<QLabel>("LblMoney")->text(), QStringLiteral("12.50"));
+}
+
+
+namespace {
+
+// A shop for the batch picker: an approved drug (the till's 阿莫西林, bar code 6901), a second
+// approved one in warehouse AB, an unapproved one and an expired batch.
+void pickerStock(test::TillFixture &shop)
+{
+    shop.addBatch(QStringLiteral("维生素C片"), QStringLiteral("6902"), 20, 3, 1, 365, 2);
+    const int unapproved = shop.addBatch(QStringLiteral("未审药"), QStringLiteral("6909"), 5, 3, 1);
+    shop.connection().execute(QStringLiteral("CommandQry"),
+                              QStringLiteral("update DrugInfo set IsChecked='0' where Drug_ID=%1").arg(shop.drugOf(unapproved)));
+    shop.addBatch(QStringLiteral("过期药"), QStringLiteral("6905"), 5, 3, 1, -2);
+}
+
+QStringList listedNames(Tfrmshopingsele &picker)
+{
+    QStringList names;
+    if (!picker.result()->active())
+        return names;
+    const ResultSet &rows = picker.result()->data();
+    for (int r = 0; r < rows.rowCount(); ++r)
+        names.append(rows.value(r, QStringLiteral("DrugName")).toString().trimmed());
+    return names;
+}
+
+} // namespace
+
+// The picker's opening tries pinyin, bar code, drug number and name in turn; approved drugs only,
+// within the till's warehouses; an empty box or nothing found leaves the cashier in the list.
+void TestRetailWindow::batchPickerOpening_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cabinetFilter");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<bool>("gridFocused");
+    QTest::newRow("bar code") << "6901" << "0" << QStringList{QStringLiteral("阿莫西林")} << false;
+    QTest::newRow("name prefix") << "维生" << "0" << QStringList{QStringLiteral("维生素C片")} << false;
+    QTest::newRow("other warehouse only") << "维生" << "1" << QStringList() << true;
+    QTest::newRow("unapproved never listed") << "6909" << "0" << QStringList() << true;
+    QTest::newRow("quote in the text") << "x' or '1'='1" << "0" << QStringList() << true;
+    QTest::newRow("empty box") << "" << "0" << QStringList() << true;
+}
+
+void TestRetailWindow::batchPickerOpening()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, cabinetFilter);
+    QFETCH(QStringList, listed);
+    QFETCH(bool, gridFocused);
+    Till till(kDefaultIni, QStringLiteral("'A','AB'"), QString(), {}, pickerStock);
+    Tfrmshopingsele picker(till.context, till.window);
+    picker.setSearchText(typed);
+    picker.FCabinetFilter = cabinetFilter;
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowActive(&picker));
+    QCOMPARE(listedNames(picker), listed);
+    QCOMPARE(picker.grid()->hasFocus(), gridFocused);
+    if (qEnvironmentVariableIsSet("QWN6100_SCREENSHOTS") && typed.isEmpty()) {
+        picker.findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->click();
+        picker.grab().save(qEnvironmentVariable("QWN6100_SCREENSHOTS") + QStringLiteral("/shopingsele.png"));
+    }
+    QVERIFY(till.messages.texts().isEmpty());
+    if (typed.isEmpty()) {
+        // The search button with an empty box lists every approved batch.
+        picker.findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->click();
+        QStringList all = listedNames(picker);
+        all.sort();
+        QStringList expected{QStringLiteral("过期药"), QStringLiteral("维生素C片"), QStringLiteral("阿莫西林")};
+        expected.sort();
+        QCOMPARE(all, expected);
+        // A letter typed in the list goes on in the search box.
+        picker.grid()->setFocus();
+        QTest::keyClick(picker.grid(), Qt::Key_W);
+        QCOMPARE(picker.searchBox()->edit()->text(), QStringLiteral("w"));
+        QVERIFY(picker.searchBox()->edit()->hasFocus());
+    }
+    picker.reject();
+    QVERIFY(picker.searchBox()->edit()->text().isEmpty());
+}
+
+// In bar-code mode nothing is searched while typing; Enter searches, a second Enter picks.
+void TestRetailWindow::batchPickerBarCodeWaitsForEnter()
+{
+    Till till(kDefaultIni + QStringLiteral("[searchF3]\nDrugInfoSearch=1\n"), QStringLiteral("'A','AB'"), QString(), {}, pickerStock);
+    Tfrmshopingsele picker(till.context, till.window);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowActive(&picker));
+    QLineEdit *box = picker.searchBox()->edit();
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("6901"));
+    QVERIFY(listedNames(picker).isEmpty());
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(listedNames(picker), QStringList{QStringLiteral("阿莫西林")});
+    QVERIFY(picker.isVisible());
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(gPickedStockID, till.batch);
+    QCOMPARE(gPickedDrugName, QStringLiteral("阿莫西林"));
+    QCOMPARE(gPickedQuantity, 10.0);
+    QVERIFY(!picker.isVisible());
+    QVERIFY(box->text().isEmpty());
+}
+
+void TestRetailWindow::batchPickerRefusesAnExpiredBatch()
+{
+    Till till(kDefaultIni, QStringLiteral("'A','AB'"), QString(), {}, pickerStock);
+    Tfrmshopingsele picker(till.context, till.window);
+    picker.setSearchText(QStringLiteral("6905"));
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowActive(&picker));
+    QCOMPARE(listedNames(picker), QStringList{QStringLiteral("过期药")});
+    picker.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    QCOMPARE(till.messages.texts(), QStringList{QStringLiteral("此药品已经过期不能被销售！")});
+    QCOMPARE(gPickedStockID, 0);
+    QVERIFY(picker.isVisible());
+}
+
+// Item entry through the picker: the picked batch fills the entry boxes and the line is checked
+// against that batch's rest and its warehouse.
+void TestRetailWindow::entryThroughThePicker_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("saleWarehouses");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("one") << "1" << "'A','AB'" << true << QStringList() << 1;
+    QTest::newRow("above the batch") << "11" << "'A','AB'" << true
+                                     << QStringList{QStringLiteral("本批次药品最多只有10，或请选择其它批次！")} << 0;
+    // The picker offers the cashier's own warehouses only: nothing to pick, nothing added.
+    QTest::newRow("warehouse not the cashier's") << "1" << "'AB'" << false << QStringList() << 0;
+}
+
+void TestRetailWindow::entryThroughThePicker()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QString, saleWarehouses);
+    QFETCH(bool, offered);
+    QFETCH(QStringList, messages);
+    QFETCH(int, lines);
+    Till till(kDefaultIni + QStringLiteral("i_sele_type=2\n"), saleWarehouses, QString(), {}, pickerStock);
+    till.waitForSaleTab();
+    QVERIFY(!till.child("EdtPY_Code")->isVisible());
+    int listed = -1;
+    test::onNextModal([&](QWidget *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("商品选择"));
+        listed = dialog->findChild<DataGrid *>(QStringLiteral("DBGrid2"))->model()->rowCount();
+        dialog->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        if (dialog->isVisible()) // an empty list keeps the picker open
+            dialog->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+    });
+    till.scan(QStringLiteral("6901"));
+    QCOMPARE(listed, offered ? 1 : 0);
+    QApplication::setActiveWindow(&till.area);
+    QVERIFY(till.child("EdtItemNO")->text().isEmpty());
+    QCOMPARE(till.child("EdtDrugName")->text(), offered ? QStringLiteral("阿莫西林") : QString());
+    if (offered) {
+        QCOMPARE(till.child("EdtOutPrice")->text(), QStringLiteral("12.5"));
+        QCOMPARE(till.child("EdtAmount")->text(), QStringLiteral("1"));
+        QTRY_VERIFY(till.child("EdtAmount")->hasFocus());
+    }
+    till.child("EdtAmount")->setText(quantity);
+    till.child<QPushButton>("BtnDrugInfoAdd")->click();
+    QCOMPARE(till.messages.texts(), messages);
+    QCOMPARE(till.billLines(), lines);
+    if (lines) {
+        QCOMPARE(till.shop.scalar(QStringLiteral("select Stock_ID from SaleTemp where Sale_ID='%1'").arg(till.window->FBillNo())),
+                 double(till.batch));
+        QCOMPARE(till.shop.scalar(QStringLiteral("select Inprice from SaleTemp where Sale_ID='%1'").arg(till.window->FBillNo())), 8.0);
+    }
 }
 
 QTEST_MAIN(TestRetailWindow)

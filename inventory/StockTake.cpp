@@ -1,0 +1,375 @@
+#include "inventory/StockTake.h"
+
+#include "common/ServerTime.h"
+#include "common/TextRoutines.h"
+#include "data/NumberText.h"
+#include "data/SocketConnection.h"
+#include "data/TransactionScope.h"
+#include "wire/ResultSet.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace qwn {
+
+namespace {
+
+const QString kProvider = QStringLiteral("CommandQry");
+
+QString text(const ResultSet &rows, int row, const char *column)
+{
+    return rows.value(row, QString::fromLatin1(column)).toString().trimmed();
+}
+
+QString quoted(const QString &value)
+{
+    return QLatin1Char('\'') + quoteSqlText(value) + QLatin1Char('\'');
+}
+
+QString tableName(CountTable table)
+{
+    return table == CountTable::StockTake ? QStringLiteral("saveStock") : QStringLiteral("saveStock_temp");
+}
+
+// The insert-select of a snapshot: one line per group of the warehouse's batches (every
+// warehouse's for an empty name), valid within the window, with the weighted price.
+QString snapshotInsert(const QString &table, const QString &stamp, const QString &stampValues, const QString &cabinet,
+                       bool allCabinets, bool noBatch, const QString &validFrom)
+{
+    const QString passel = noBatch ? QString() : QStringLiteral("PasselNO,");
+    QString sql = QStringLiteral("insert into %1 (%2Drug_ID,%3InPrice,InStockTotal,CabinetName,Cabinet_ID,InvoiceNo) "
+                                 "select %4Drug_ID,%3sum((InStockTotal+0.000001)*Inprice)/sum(InStockTotal+0.000001) as Inprice,"
+                                 "sum(InStockTotal) as instocktotal,CabinetName,Cabinet_ID,invoiceNo from stock "
+                                 "where instockTotal>=0 and ValidTime>'%5'")
+                      .arg(table, stamp, passel, stampValues, validFrom);
+    if (!allCabinets)
+        sql += QStringLiteral(" and CabinetName=") + quoted(cabinet);
+    sql += QStringLiteral(" Group by Drug_ID,") + passel + QStringLiteral("CabinetName,Cabinet_ID,InvoiceNo");
+    return sql;
+}
+
+bool anyRow(SocketConnection &connection, const QString &sql)
+{
+    return connection.query(kProvider, sql).rowCount() > 0;
+}
+
+// Lines match on drug, warehouse, batch number and invoice code; a missing batch number or
+// invoice code matches a missing or empty one, as a count taken without batches must merge.
+QString sameGroup(const QString &left, const QString &right)
+{
+    return QStringLiteral(" and %1.Drug_ID=%2.Drug_ID and %1.CabinetName=%2.CabinetName"
+                          " and isnull(%1.PasselNo,'')=isnull(%2.PasselNo,'')"
+                          " and isnull(%1.InvoiceNo,'')=isnull(%2.InvoiceNo,'')")
+        .arg(left, right);
+}
+
+} // namespace
+
+QString allCabinetsText()
+{
+    return QStringLiteral("所有仓库");
+}
+
+QString unknownCabinetText()
+{
+    return QStringLiteral("未知仓库");
+}
+
+QString cabinetValue(const QString &entry)
+{
+    return entry == unknownCabinetText() ? QString() : entry;
+}
+
+QStringList stockTakeCabinets(SocketConnection &connection, bool withAll)
+{
+    connection.execute(kProvider, QStringLiteral("update savestock set CabinetName='' where CabinetName is null"));
+    const ResultSet rows =
+        connection.query(kProvider, QStringLiteral("Select CabinetName from stock where instocktotal>0 group by CabinetName"));
+    QStringList list;
+    if (rows.rowCount() == 0)
+        return list;
+    if (withAll)
+        list << allCabinetsText();
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QString name = text(rows, r, "CabinetName");
+        list << (name.isEmpty() ? unknownCabinetText() : name);
+    }
+    return list;
+}
+
+QString StockTakeRecord::label() const
+{
+    return QStringLiteral("代号:%1_%2[%3]").arg(autoId).arg(userId.trimmed(), saveDate.trimmed());
+}
+
+QString noStockTakeText()
+{
+    return QStringLiteral("库存不在盘点中,或找不到库存盘点录入表!");
+}
+
+std::optional<StockTakeRecord> findOpenStockTake(SocketConnection &connection, const QString &entry)
+{
+    ResultSet rows = connection.query(kProvider, QStringLiteral("select * from saveStock_Rec where flag=0"));
+    if (rows.rowCount() == 0)
+        return std::nullopt;
+    if (text(rows, 0, "CabinetName") != allCabinetsText()) {
+        rows = connection.query(kProvider, QStringLiteral("select * from saveStock_Rec where flag=0 and CabinetName=") +
+                                               quoted(entry));
+        if (rows.rowCount() == 0)
+            return std::nullopt;
+    }
+    StockTakeRecord record;
+    record.autoId = rows.value(0, QStringLiteral("AutoID")).toInt();
+    record.userId = text(rows, 0, "UserID");
+    record.saveDate = text(rows, 0, "saveDate");
+    record.cabinetName = text(rows, 0, "CabinetName");
+    return record;
+}
+
+std::optional<StockTakeRefusal> snapshotRefusal(SocketConnection &connection, const QString &entry)
+{
+    if (entry == unknownCabinetText())
+        return StockTakeRefusal{QStringLiteral("<未知仓库>不能单独产生盘点表,利用调拨或移库功能重新设置商品仓库!"), QString()};
+    if (entry == allCabinetsText() && anyRow(connection, QStringLiteral("select * from saveStock_Rec where flag=0")))
+        return StockTakeRefusal{QStringLiteral("当前有仓库正在盘点中,不能进行<所有仓库>盘点操作!"), QStringLiteral("提示")};
+    if (anyRow(connection, QStringLiteral("select * from saveStock_Rec where flag=0 and CabinetName='所有仓库'")))
+        return StockTakeRefusal{QStringLiteral("当前有<所有库存>正在盘点中,不能再进行盘点操作!"),
+                                QStringLiteral("提示:对所有仓库都要进行自动盘点!")};
+    if (anyRow(connection, QStringLiteral("select * from saveStock_Rec where flag=0 and CabinetName=") + quoted(entry)))
+        return StockTakeRefusal{QStringLiteral("当前本仓库正在盘点中,不能再进行盘点操作!"), QStringLiteral("提示!")};
+    return std::nullopt;
+}
+
+QString snapshotValidFrom(const QDate &serverDate)
+{
+    // addMonths keeps the day of month and clamps it to the shorter month's last day.
+    return serverDate.addMonths(-3).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+int takeSnapshot(SocketConnection &connection, const QString &entry, const QString &userId, bool noBatch)
+{
+    const QDateTime now = serverNow(connection);
+    const QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
+    TransactionScope scope(connection, kProvider);
+    connection.execute(kProvider, QStringLiteral("insert into saveStock_Rec (UserID,saveDate,Remark,flag,CabinetName) Values(%1,'%2','%3',0,%4)")
+                                      .arg(quoted(userId), date, now.time().toString(QStringLiteral("hh:mm:ss")), quoted(entry)));
+    const int recordId = connection.query(kProvider, QStringLiteral("select SCOPE_IDENTITY() as id")).value(0, 0).toInt();
+    const QString stampValues = QStringLiteral("%1,%2,'%3',0,").arg(recordId).arg(quoted(userId), date);
+    connection.execute(kProvider, snapshotInsert(QStringLiteral("saveStock"), QStringLiteral("Rec_AutoID,UserID,save_Date,flag,"),
+                                                 stampValues, entry, entry == allCabinetsText(), noBatch,
+                                                 snapshotValidFrom(now.date())));
+    scope.commit();
+    return recordId;
+}
+
+void generateTemporarySheet(SocketConnection &connection, const QString &entry, const QString &userId, bool noBatch)
+{
+    const QDateTime now = serverNow(connection);
+    const QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
+    const bool all = entry == allCabinetsText();
+    TransactionScope scope(connection, kProvider);
+    if (all)
+        connection.execute(kProvider, QStringLiteral("Truncate Table saveStock_temp"));
+    const QString stampValues = QStringLiteral("0,%1,'%2',0,").arg(quoted(userId), date);
+    connection.execute(kProvider, snapshotInsert(QStringLiteral("saveStock_temp"), QStringLiteral("Rec_AutoID,UserID,save_Date,flag,"),
+                                                 stampValues, entry, all, noBatch, snapshotValidFrom(now.date())));
+    scope.commit();
+}
+
+void saveCounts(SocketConnection &connection, CountTable table, const QList<CountEdit> &edits)
+{
+    TransactionScope scope(connection, kProvider);
+    for (const CountEdit &edit : edits) {
+        const QString count = edit.count ? generalNumberText(*edit.count) : QStringLiteral("NULL");
+        connection.execute(kProvider, QStringLiteral("update %1 set trueAmount=%2,Remark=%3 where AutoID=%4")
+                                          .arg(tableName(table), count, quoted(edit.remark))
+                                          .arg(edit.autoId));
+    }
+    scope.commit();
+}
+
+int clearCounts(SocketConnection &connection, CountTable table, const QList<int> &autoIds, const std::function<bool()> &stop)
+{
+    TransactionScope scope(connection, kProvider);
+    int cleared = 0;
+    for (int autoId : autoIds) {
+        if (stop && stop())
+            break;
+        connection.execute(kProvider, QStringLiteral("update %1 set trueAmount=NULL where AutoID=%2").arg(tableName(table)).arg(autoId));
+        ++cleared;
+    }
+    scope.commit();
+    return cleared;
+}
+
+QStringList backedUpCabinets(const QString &remark)
+{
+    // The remark starts with the snapshot's time of day; the names follow it, each ending in ",".
+    static const QRegularExpression time(QStringLiteral("^\\s*\\d{1,2}:\\d{2}:\\d{2}"));
+    QString names = remark.trimmed();
+    names.remove(time);
+    QStringList list = names.split(QLatin1Char(','));
+    list.removeLast(); // the text after the last comma is no complete name
+    return list;
+}
+
+namespace {
+
+// The backup of the warehouse's batches, made once per record: the warehouse's name goes into the
+// record's remark and the record's number onto the batches, so a restore finds exactly them.
+void backUpOnce(SocketConnection &connection, int recordId, const QString &entry)
+{
+    const ResultSet record = connection.query(kProvider, QStringLiteral("select * from saveStock_Rec where AutoID=%1").arg(recordId));
+    if (record.rowCount() == 0 || backedUpCabinets(text(record, 0, "Remark")).contains(entry))
+        return;
+    connection.execute(kProvider, QStringLiteral("update stock set instocktotal_tmp=instocktotal,instocktotal_rec=%1 where CabinetName=%2")
+                                      .arg(recordId)
+                                      .arg(quoted(cabinetValue(entry))));
+    connection.execute(kProvider, QStringLiteral("update saveStock_Rec set remark=remark+%1 where AutoID=%2")
+                                      .arg(quoted(entry + QLatin1Char(',')))
+                                      .arg(recordId));
+}
+
+// Puts the group's whole current quantity, changed by the counted difference, on one batch.
+void postLine(SocketConnection &connection, const ResultSet &lines, int row, const QString &cabinet, const PostingOptions &options)
+{
+    const QString group = QStringLiteral(" Drug_ID=%1 and CabinetName=%2").arg(lines.value(row, QStringLiteral("Drug_ID")).toInt()).arg(quoted(cabinet)) +
+                          (options.noBatch ? QString() : QStringLiteral(" and PasselNO=") + quoted(text(lines, row, "PasselNO")));
+    const ResultSet total = connection.query(
+        kProvider, QStringLiteral("select sum(Round(instocktotal,2)) as c_count from Stock where") + group);
+    const double current = total.rowCount() > 0 ? total.value(0, 0).toDouble() : 0;
+    connection.execute(kProvider, QStringLiteral("update Stock set InStocktotal=0 where") + group);
+    const ResultSet batches = connection.query(kProvider, QStringLiteral("select Stock_ID,ValidTime from Stock  where") + group +
+                                                              (options.method == 0 ? QStringLiteral(" order by ValidTime DESC")
+                                                                                   : QStringLiteral(" order by ValidTime ASC")));
+    const double difference = lines.value(row, QStringLiteral("trueAmount")).toDouble() -
+                              lines.value(row, QStringLiteral("InStockTotal")).toDouble();
+    if (batches.rowCount() > 0)
+        connection.execute(kProvider, QStringLiteral("update stock set InstockTotal=%1 where Stock_ID=%2")
+                                          .arg(generalNumberText(current + difference))
+                                          .arg(batches.value(0, 0).toInt()));
+    connection.execute(kProvider, QStringLiteral("update saveStock set flag=2 where AutoID=%1").arg(lines.value(row, QStringLiteral("AutoID")).toInt()));
+}
+
+} // namespace
+
+void postStockTake(SocketConnection &connection, int recordId, const QString &entry, const PostingOptions &options,
+                   const std::function<void(int, int)> &progress)
+{
+    const QString cabinet = cabinetValue(entry);
+    const QString lineOfWarehouse = QStringLiteral(" and Rec_AutoID=%1 and CabinetName=%2").arg(recordId).arg(quoted(cabinet));
+    TransactionScope scope(connection, kProvider);
+    const ResultSet lines = connection.query(kProvider, QStringLiteral("select AutoID,Drug_ID,PasselNO,InStockTotal,trueAmount from saveStock "
+                                                                       "where flag=0") + lineOfWarehouse + QStringLiteral(" order by AutoID"));
+    backUpOnce(connection, recordId, entry);
+    const int count = lines.rowCount();
+    const int countColumn = lines.columnIndex(QStringLiteral("trueAmount"));
+    for (int row = 0; row < count; ++row) {
+        if (!lines.isNull(row, countColumn) &&
+            lines.value(row, countColumn).toDouble() != lines.value(row, QStringLiteral("InStockTotal")).toDouble())
+            postLine(connection, lines, row, cabinet, options);
+        if (progress)
+            progress(row + 1, count);
+    }
+    connection.execute(kProvider, QStringLiteral("update saveStock set flag=2 where Instocktotal=trueAmount") + lineOfWarehouse);
+    connection.execute(kProvider, QStringLiteral("update saveStock set trueAmount=InstockTotal,flag=2 where (trueAmount is Null) and CabinetName=") +
+                                      quoted(cabinet));
+    if (!anyRow(connection, QStringLiteral("select top 1 * from saveStock where (trueAmount is null) and Rec_AutoID=%1").arg(recordId)))
+        connection.execute(kProvider, QStringLiteral("update saveStock_Rec set flag=1 where  AutoID=%1").arg(recordId));
+    scope.commit();
+}
+
+bool restoreStockTake(SocketConnection &connection, int recordId, const QString &entry, bool recount)
+{
+    const ResultSet record = connection.query(kProvider, QStringLiteral("select * from saveStock_Rec where AutoID=%1").arg(recordId));
+    if (record.rowCount() == 0 || !backedUpCabinets(text(record, 0, "Remark")).contains(entry))
+        return false;
+    const QString cabinet = quoted(cabinetValue(entry));
+    TransactionScope scope(connection, kProvider);
+    connection.execute(kProvider, QStringLiteral("update stock set instocktotal=instocktotal_tmp where CabinetName=%1 and instocktotal_rec=%2")
+                                      .arg(cabinet)
+                                      .arg(recordId));
+    if (recount) {
+        connection.execute(kProvider, QStringLiteral("update saveStock_Rec set flag=0 where AutoID=%1").arg(recordId));
+        connection.execute(kProvider, QStringLiteral("update saveStock set flag=0 where Rec_AutoID=%1 and CabinetName=%2").arg(recordId).arg(cabinet));
+    }
+    scope.commit();
+    return true;
+}
+
+int countedTemporaryLines(SocketConnection &connection)
+{
+    return connection.query(kProvider, QStringLiteral("select count(*) as aaa from saveStock_temp where trueAmount is not null"))
+        .value(0, 0)
+        .toInt();
+}
+
+void mergeTemporarySheet(SocketConnection &connection, int recordId, const QString &entry)
+{
+    const QString stockTake = QStringLiteral(" B.Rec_AutoID=%1 and B.CabinetName=%2").arg(recordId).arg(quoted(entry));
+    TransactionScope scope(connection, kProvider);
+    connection.execute(kProvider, QStringLiteral("delete savestock_temp where TrueAmount is Null "));
+    connection.execute(kProvider, QStringLiteral("update savestock_temp set savestock_temp.trueAmount=savestock_temp.trueAmount+B.trueAmount "
+                                                 "from saveStock as B where") + stockTake +
+                                      QStringLiteral(" and B.TrueAmount is not null and savestock_temp.TrueAmount is not null") +
+                                      sameGroup(QStringLiteral("savestock_temp"), QStringLiteral("B")));
+    connection.execute(kProvider, QStringLiteral("update savestock set savestock.trueAmount=B.trueAmount from saveStock_temp as B "
+                                                 "where B.TrueAmount is not null and savestock.Rec_AutoID=%1 and savestock.CabinetName=%2")
+                                          .arg(recordId)
+                                          .arg(quoted(entry)) +
+                                      sameGroup(QStringLiteral("savestock"), QStringLiteral("B")));
+    connection.execute(kProvider, QStringLiteral("delete savestock_temp from saveStock as B where savestock_temp.TrueAmount is not null and") +
+                                      stockTake + sameGroup(QStringLiteral("savestock_temp"), QStringLiteral("B")));
+    scope.commit();
+}
+
+QString countLinesStatement(const CountQuery &query, int recordId, const QString &entry)
+{
+    QStringList parts;
+    const QString typed = quoteSqlText(query.searchText.trimmed());
+    if (!typed.isEmpty()) {
+        switch (query.searchType) {
+        case CountSearch::PinYin:
+            parts << QStringLiteral("Upper(PY_Code) like '") + quoteSqlText(query.likePrefix.trimmed()) + typed.toUpper() + QStringLiteral("%'");
+            break;
+        case CountSearch::BarCode:
+            parts << QStringLiteral("Item_Code = '") + typed + QLatin1Char('\'');
+            break;
+        case CountSearch::DrugNo:
+            parts << QStringLiteral("DrugNo like '") + typed + QStringLiteral("%'");
+            break;
+        case CountSearch::DrugName:
+            parts << QStringLiteral("DrugName like '") + typed + QStringLiteral("%'");
+            break;
+        }
+    }
+    const auto filter = [&](const char *column, const QString &value) {
+        if (!value.isEmpty() && value != QStringLiteral("全部"))
+            parts << QString::fromLatin1(column) + QLatin1Char('=') + quoted(value);
+    };
+    filter("DrugType", query.drugType);
+    filter("DrugType1", query.drugType1);
+    filter("DrugKind", query.drugKind);
+    filter("ShelfNumber", query.shelfNumber.trimmed());
+    parts << QStringLiteral("CabinetName=") + quoted(cabinetValue(entry)) << QStringLiteral("Rec_AutoID=%1").arg(recordId)
+          << QStringLiteral("flag=0");
+    if (query.noZeroStock)
+        parts << QStringLiteral("InStocktotal>0");
+    const QString select =
+        query.ignoreBatch
+            ? QStringLiteral("SELECT saveStock.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
+                             "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit,"
+                             "saveStock.CabinetName, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code,saveStock.InStocktotal,saveStock.Rec_AutoID,"
+                             "saveStock.flag  FROM (select flag,CabinetName,Rec_AutoID,Drug_ID,sum(InStocktotal) as InStocktotal from SaveStock "
+                             "group by flag,CabinetName,Rec_AutoID,Drug_ID ) saveStock LEFT OUTER JOIN dbo.DrugInfo ON saveStock.Drug_ID = "
+                             "dbo.DrugInfo.Drug_ID")
+            : QStringLiteral("SELECT dbo.saveStock.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
+                             "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit, "
+                             "dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code, dbo.saveStock.CabinetName,dbo.saveStock.flag, dbo.saveStock.Cabinet_ID, "
+                             "dbo.saveStock.trueAmount, dbo.saveStock.InStocktotal, dbo.saveStock.PasselNO, dbo.saveStock.AutoID, "
+                             "dbo.saveStock.Rec_AutoID,dbo.saveStock.Remark FROM dbo.saveStock LEFT OUTER JOIN dbo.DrugInfo ON "
+                             "dbo.saveStock.Drug_ID = dbo.DrugInfo.Drug_ID");
+    return select + QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
+}
+
+} // namespace qwn

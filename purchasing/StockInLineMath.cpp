@@ -1,0 +1,107 @@
+#include "purchasing/StockInLineMath.h"
+
+#include "common/TextRoutines.h"
+#include "data/NumberText.h"
+
+namespace qwn::StockInLineMath {
+
+namespace {
+
+using namespace StockInColumn;
+
+bool read(const StockInLine &line, int column, double *value)
+{
+    return readNumberText(line.cells.value(column), value);
+}
+
+QDate dateOf(const QString &typed)
+{
+    return QDate::fromString(normalizeDateText(typed.trimmed()), QStringLiteral("yyyy-M-d"));
+}
+
+} // namespace
+
+QString amountText(double value)
+{
+    return QString::number(value, 'f', 4);
+}
+
+QString priceText(double value)
+{
+    return QString::number(value, 'f', 8);
+}
+
+void recalculate(StockInLine &line, int column)
+{
+    double quantity = 0, price = 0, rate = 0, inclusive = 0;
+    const bool hasQuantity = read(line, Quantity, &quantity);
+    const bool hasPrice = read(line, Price, &price);
+    const bool hasRate = read(line, TaxRate, &rate);
+    const double factor = 1 + rate / 100;
+    if (column == Quantity || column == Price) {
+        if (hasQuantity && hasPrice) {
+            line.setCell(Amount, amountText(quantity * price));
+            if (hasRate)
+                line.setCell(TaxAmount, amountText(quantity * price * factor));
+        }
+        if (hasPrice && hasRate)
+            line.setCell(TaxPrice, amountText(price * factor));
+    } else if (column == TaxPrice && read(line, TaxPrice, &inclusive)) {
+        if (hasQuantity && hasRate)
+            line.setCell(Amount, amountText(quantity * inclusive / factor));
+        if (hasQuantity)
+            line.setCell(TaxAmount, amountText(quantity * inclusive));
+        if (!line.cell(Price).isEmpty() && hasRate)
+            line.setCell(Price, priceText(inclusive / factor));
+    }
+}
+
+void fillDates(StockInLine &line, int column, const QString &shelfLife)
+{
+    bool ok = false;
+    int months = shelfLife.trimmed().toInt(&ok);
+    if (!ok || months < 0)
+        return;
+    if (months == 0)
+        months = 1;
+    if (column == ManufacturerTime && line.cell(ValidTime).isEmpty()) {
+        const QDate made = dateOf(line.cell(ManufacturerTime));
+        if (made.isValid())
+            line.setCell(ValidTime, made.addMonths(months).addDays(-1).toString(QStringLiteral("yyyy-MM-dd")));
+    } else if (column == ValidTime && line.cell(ManufacturerTime).isEmpty()) {
+        const QDate valid = dateOf(line.cell(ValidTime));
+        if (valid.isValid())
+            line.setCell(ManufacturerTime, valid.addMonths(-months).addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
+    }
+}
+
+void applyPickedPrice(StockInLine &line, double price)
+{
+    if (price == 0) {
+        for (int column : {Price, Amount, TaxPrice, TaxAmount})
+            line.setCell(column, QStringLiteral("0"));
+        return;
+    }
+    double quantity = 0, rate = 0;
+    read(line, Quantity, &quantity);
+    read(line, TaxRate, &rate);
+    const double factor = 1 + rate / 100;
+    line.setCell(Price, priceText(price));
+    line.setCell(Amount, amountText(price * quantity));
+    line.setCell(TaxPrice, amountText(price * factor));
+    line.setCell(TaxAmount, amountText(price * quantity * factor));
+}
+
+std::optional<double> columnTotal(const QList<StockInLine> &lines, int column)
+{
+    double total = 0;
+    for (const StockInLine &line : lines) {
+        double value = 0;
+        if (!readNumberText(line.cells.value(column), &value))
+            return std::nullopt;
+        total += value;
+    }
+    return total;
+}
+
+} // namespace qwn::StockInLineMath

@@ -1,0 +1,451 @@
+#include "purchasing/StockInPosting.h"
+
+#include "common/BillNumber.h"
+#include "common/ServerTime.h"
+#include "common/TextRoutines.h"
+#include "data/DataError.h"
+#include "data/NumberText.h"
+#include "wire/ResultSet.h"
+#include "data/SocketConnection.h"
+#include "data/TransactionScope.h"
+
+#include <utility>
+
+namespace qwn {
+
+namespace {
+
+const QString kCommand = QStringLiteral("CommandQry");
+const QString kAccepted = QStringLiteral("合格");
+constexpr int kNumberAttempts = 5;
+
+QString lit(const QString &text)
+{
+    return sqlTextLiteral(text.trimmed());
+}
+
+// A date cell after normalisation: NULL when empty, since an empty text is no date.
+QString dateLiteral(const QString &normalised)
+{
+    return normalised.isEmpty() ? QStringLiteral("NULL") : sqlTextLiteral(normalised);
+}
+
+QDate normalisedDate(const QString &normalised)
+{
+    return QDate::fromString(normalised, QStringLiteral("yyyy-M-d"));
+}
+
+bool readCell(const StockInLine &line, int column, double *value)
+{
+    return readNumberText(line.cell(column), value);
+}
+
+// A number cell as it goes into SQL: read, then written in the general number form. An empty
+// optional cell (tax rate) is 0.
+QString num(const StockInLine &line, int column)
+{
+    double value = 0;
+    readCell(line, column, &value);
+    return sqlTextLiteral(generalNumberText(value));
+}
+
+bool isKey(const QString &text, int *key)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (ok && key)
+        *key = value;
+    return ok && value > 0;
+}
+
+QString keyText(int key)
+{
+    return key > 0 ? QString::number(key) : QStringLiteral("NULL");
+}
+
+// Check 4: the quantity must be a number above 0.
+QString quantityProblem(const StockInLine &line)
+{
+    const QString row = StockInText::rowPrefix(line.row);
+    if (!isKey(line.cell(StockInColumn::DrugId), nullptr))
+        return row + QStringLiteral("入库单中的药品不在药品字典中，请查！");
+    double quantity = 0;
+    if (!readCell(line, StockInColumn::Quantity, &quantity))
+        return row + QStringLiteral("入库单中进货量有非法字符，请查！");
+    if (quantity <= 0)
+        return row + QStringLiteral("入库单中有进货量小于等零的记录，请删除！");
+    return {};
+}
+
+// Check 5 and the further numbers the statements write (amount, tax rate, tax-inclusive price):
+// none reaches SQL unread. retailAlways: the draft wants a retail price above 0 whatever the price.
+QString priceProblem(const StockInLine &line, bool retailAlways)
+{
+    const QString row = StockInText::rowPrefix(line.row);
+    double price = 0, retail = 0, trade = 0, member = 0, amount = 0, taxPrice = 0, taxRate = 0;
+    const QString illegal = row + QStringLiteral("入库单中<进货单价><零售价><批发价><会员价>有非法字符，请查！");
+    if (!readCell(line, StockInColumn::Price, &price) || !readCell(line, StockInColumn::Retail, &retail))
+        return illegal;
+    if (retail <= 0 && (retailAlways || price != 0))
+        return row + QStringLiteral("不允许入库单中有零售价小于等于零，请查！");
+    if (!readCell(line, StockInColumn::Trade, &trade) || !readCell(line, StockInColumn::Member, &member)
+        || !readCell(line, StockInColumn::Amount, &amount))
+        return illegal;
+    if (!line.cell(StockInColumn::TaxRate).isEmpty() && !readCell(line, StockInColumn::TaxRate, &taxRate))
+        return row + QStringLiteral("入库单中<税率>有非法字符，请查！");
+    if (!readCell(line, StockInColumn::TaxPrice, &taxPrice))
+        return row + QStringLiteral("入库单中<含税单价>有非法字符，请查！");
+    return {};
+}
+
+// Check 6: normalises the dates of the line in place; a production date that was typed must be
+// a date too, so that nothing typed is dropped without a word.
+QString dateProblem(StockInLine &line, const QDateTime &now, bool checkValidity)
+{
+    const QString row = StockInText::rowPrefix(line.row);
+    const QString made = line.cell(StockInColumn::ManufacturerTime);
+    const QString valid = line.cell(StockInColumn::ValidTime);
+    line.setCell(StockInColumn::ManufacturerTime, normalizeDateText(made));
+    line.setCell(StockInColumn::ValidTime, normalizeDateText(valid));
+    const QDate validDate = normalisedDate(line.cell(StockInColumn::ValidTime));
+    const bool madeBad = !made.isEmpty() && line.cell(StockInColumn::ManufacturerTime).isEmpty();
+    if (!checkValidity)
+        return madeBad || (!valid.isEmpty() && !validDate.isValid()) ? row + QStringLiteral("生产日期或有效期有误，请查！") : QString();
+    if (madeBad || !validDate.isValid())
+        return row + QStringLiteral("生产日期或有效期有误，请查！");
+    if (QDateTime(validDate, QTime(0, 0)) <= now)
+        return row + QStringLiteral("有效期有误，请查证！");
+    return {};
+}
+
+QString rejectedEntry(const StockInLine &line)
+{
+    return QStringLiteral("第(") + QString::number(line.row) + QStringLiteral(")行") + line.cell(StockInColumn::DrugNo) + QLatin1Char('/')
+           + line.cell(StockInColumn::DrugName) + QLatin1Char('/') + line.cell(StockInColumn::Packing) + QLatin1Char('/')
+           + line.cell(StockInColumn::Manufacturer) + QStringLiteral("【数量：") + line.cell(StockInColumn::Quantity) + QStringLiteral("】\r");
+}
+
+template<typename Check>
+QString firstLineProblem(QList<StockInLine> &lines, Check check)
+{
+    for (StockInLine &line : lines) {
+        const QString problem = check(line);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
+QString text(const ResultSet &rows, int row, const char *column)
+{
+    return rows.value(row, QString::fromUtf8(column)).toString().trimmed();
+}
+
+QString dateText(const ResultSet &rows, int row, const char *column)
+{
+    const QVariant value = rows.value(row, QString::fromUtf8(column));
+    const QDateTime time = value.toDateTime();
+    return time.isValid() ? time.date().toString(QStringLiteral("yyyy-MM-dd")) : value.toString().trimmed();
+}
+
+// The rows of a draft or a contract as bill lines; quantityColumn and lineKeyColumn differ.
+LoadedBill loadedBill(const ResultSet &rows, int maxLines, const char *quantityColumn, const char *lineKeyColumn)
+{
+    LoadedBill bill;
+    bill.found = rows.rowCount() > 0;
+    if (!bill.found)
+        return bill;
+    if (rows.rowCount() > maxLines) {
+        bill.tooMany = true;
+        return bill;
+    }
+    using namespace StockInColumn;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        StockInLine line;
+        line.row = r + 1;
+        const std::pair<int, const char *> copied[] = {
+            {DrugNo, "DrugNo"}, {DrugName, "DrugName"}, {Packing, "DrugSpec"}, {Manufacturer, "Manufacturer"}, {ProducingArea, "ProducingArea"},
+            {PassNo, "PassNo"}, {PasselNo, "PasselNO"}, {Quantity, quantityColumn}, {Price, "Inprice"}, {Amount, "InStockMoney"},
+            {TaxRate, "Shlv"}, {Retail, "RetailMoney"}, {Trade, "TradePrice"}, {Member, "TradePrice2"}, {Quality, "Quality"},
+            {Cabinet, "CabinetName"}, {DrugId, "Drug_ID"}, {ContractLineId, lineKeyColumn}};
+        for (const auto &[column, name] : copied)
+            line.setCell(column, text(rows, r, name));
+        line.setCell(ManufacturerTime, dateText(rows, r, "ManufacturerTime"));
+        line.setCell(ValidTime, dateText(rows, r, "ValidTime"));
+        const double factor = rows.value(r, QStringLiteral("Shlv")).toDouble() * 0.01 + 1;
+        line.setCell(TaxPrice, QString::number(factor * rows.value(r, QStringLiteral("Inprice")).toDouble(), 'f', 4));
+        line.setCell(TaxAmount, QString::number(factor * rows.value(r, QStringLiteral("InStockMoney")).toDouble(), 'f', 4));
+        bill.lines << line;
+    }
+    bill.warehouse = text(rows, 0, "CabinetName");
+    bill.date = rows.value(0, QStringLiteral("InStockTime")).toDateTime().date();
+    bill.memo = QStringLiteral("【录单人：") + text(rows, 0, "Oper_ID") + QStringLiteral("】");
+    return bill;
+}
+
+} // namespace
+
+QString StockInText::rowPrefix(int row)
+{
+    return QStringLiteral("第") + QString::number(row) + QStringLiteral("行，");
+}
+
+StockInPosting::StockInPosting(SocketConnection &connection, QString userId, QString userName)
+    : m_connection(connection), m_userId(std::move(userId)), m_userName(std::move(userName))
+{
+}
+
+StockInCheck StockInPosting::checkPosting(StockInBill &bill, const QDateTime &now)
+{
+    if (bill.warehouse.trimmed().isEmpty() || bill.warehouseId <= 0)
+        return StockInCheck::refuse(QStringLiteral("请选择存放仓库!"), StockInFocus::Warehouse);
+    if (bill.supplier.trimmed().isEmpty() || bill.supplierId <= 0)
+        return StockInCheck::refuse(QStringLiteral("请选择供应商!"), StockInFocus::Supplier);
+    if (bill.totalQuantity.trimmed() == QLatin1String("0") || bill.lines.isEmpty())
+        return StockInCheck::refuse(QStringLiteral("请填写入库单!"));
+    QString problem = firstLineProblem(bill.lines, quantityProblem);
+    if (problem.isEmpty())
+        problem = firstLineProblem(bill.lines, [](const StockInLine &line) { return priceProblem(line, false); });
+    StockInCheck result;
+    if (problem.isEmpty())
+        problem = firstLineProblem(bill.lines, [&](StockInLine &line) {
+            const QString dates = dateProblem(line, now, true);
+            if (dates.isEmpty() && line.cell(StockInColumn::Quality) != kAccepted)
+                result.rejectedList += rejectedEntry(line);
+            return dates;
+        });
+    if (!problem.isEmpty())
+        return StockInCheck::refuse(problem);
+    if (bill.handler.trimmed().isEmpty())
+        return StockInCheck::refuse(QStringLiteral("请选择经手人"), StockInFocus::Handler);
+    return result;
+}
+
+StockInCheck StockInPosting::checkDraft(StockInBill &bill)
+{
+    if (bill.supplier.trimmed().isEmpty())
+        return StockInCheck::refuse(QStringLiteral("请选择供应商!"), StockInFocus::Supplier);
+    if (bill.totalQuantity.trimmed() == QLatin1String("0") || bill.lines.isEmpty())
+        return StockInCheck::refuse(QStringLiteral("入库单为空，不能保存!"));
+    QString problem = firstLineProblem(bill.lines, quantityProblem);
+    if (problem.isEmpty())
+        problem = firstLineProblem(bill.lines, [](const StockInLine &line) { return priceProblem(line, true); });
+    if (problem.isEmpty())
+        problem = firstLineProblem(bill.lines, [](StockInLine &line) { return dateProblem(line, QDateTime(), false); });
+    if (!problem.isEmpty())
+        return StockInCheck::refuse(problem);
+    if (bill.handler.trimmed().isEmpty())
+        return StockInCheck::refuse(QStringLiteral("请选择经手人"), StockInFocus::Handler);
+    return {};
+}
+
+QString StockInPosting::allocateNumber(bool purchase)
+{
+    // The allocator registers the number with this transaction; a number that older bills left in
+    // StockInfo without registering it is passed over too.
+    for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
+        QString number;
+        try {
+            number = allocateBillNumber(m_connection, prefix(purchase), m_userId);
+        } catch (const DataError &) {
+            break;
+        }
+        const ResultSet used = m_connection.query(kCommand, QStringLiteral("select InStock_ID from StockInfo Where InStock_id=") + sqlTextLiteral(number));
+        if (used.rowCount() == 0)
+            return number;
+    }
+    throw DataError(QStringLiteral("入库单已存在，请单击【入库】重试，若还出现本提示，则请暂进存入草稿，过一会重试！"));
+}
+
+QString StockInPosting::stagingInsert(const StockInBill &bill, const StockInLine &line, const QString &number,
+                                      const QString &invoiceNo) const
+{
+    using namespace StockInColumn;
+    const QString lineCabinet = line.cell(Cabinet).isEmpty() ? bill.warehouse.trimmed() : line.cell(Cabinet);
+    const QString taxRate = line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : num(line, TaxRate);
+    const QStringList values = {
+        sqlTextLiteral(number), line.cell(DrugId), QString::number(bill.supplierId),
+        sqlTextLiteral(bill.date.toString(QStringLiteral("yyyy-MM-dd"))), dateLiteral(line.cell(ManufacturerTime)),
+        lit(line.cell(PasselNo)), dateLiteral(line.cell(ValidTime)), num(line, Quantity), num(line, Price), num(line, Amount),
+        QStringLiteral("'0'"), sqlTextLiteral(invoiceNo), num(line, Retail), QStringLiteral("'0'"), QStringLiteral("'0'"),
+        QStringLiteral("'0'"), QStringLiteral("'0'"), sqlTextLiteral(lineCabinet), lit(line.cell(Quality)), num(line, Trade),
+        num(line, Member), QString::number(bill.warehouseId), sqlTextLiteral(m_userId), lit(line.cell(ProducingArea)),
+        QStringLiteral("'0'"), QStringLiteral("'0'"), taxRate,
+    };
+    return QStringLiteral("Insert into StockinfoTemp (InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,"
+                          "InStocktotal,InPrice,InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,Retail2,Retail3,Retail4,CabinetName,"
+                          "Quality,TradePrice,TradePrice2,Cabinet_ID,Oper_ID,ProducingArea,DeDuctMoney,ReturnMoney,Shlv) Values(")
+           + values.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+void StockInPosting::bookContractProgress(const StockInBill &bill)
+{
+    // Contract progress is a help to the buyer, not part of the stock: a failing update here does
+    // not stop the bill, so each runs on its own and its failure is passed over.
+    const auto tryRun = [this](const QString &sql) {
+        try {
+            m_connection.execute(kCommand, sql);
+        } catch (const DataError &) {
+        }
+    };
+    if (bill.contractNo.trimmed().isEmpty() && !bill.contractLineMode)
+        return;
+    for (const StockInLine &line : bill.lines) {
+        int lineKey = 0;
+        if (!isKey(line.cell(StockInColumn::ContractLineId), &lineKey))
+            continue;
+        double quantity = 0;
+        readCell(line, StockInColumn::Quantity, &quantity);
+        tryRun(QStringLiteral("update Stock_cght set finishAmount=finishAmount+ ") + generalNumberText(quantity)
+               + QStringLiteral(" where stock_id=") + QString::number(lineKey));
+        tryRun(QStringLiteral("update Stock_cght set flag=1  where stock_ID=") + QString::number(lineKey)
+               + QStringLiteral(" and finishAmount>=InstockTotal"));
+    }
+    if (!bill.contractNo.trimmed().isEmpty()) {
+        const QString contract = lit(bill.contractNo);
+        tryRun(QStringLiteral("update Stock_cght set flag2=1  where Instock_ID=") + contract
+               + QStringLiteral(" and (select count(flag) as aaa from stock_cght where  Instock_ID=") + contract + QStringLiteral(" and flag=0)=0"));
+    }
+}
+
+void StockInPosting::bookPayable(const StockInBill &bill, const QString &number, const QDate &today)
+{
+    // Only accepted lines are owed to the supplier: rejected goods go back on the rejected-goods bill.
+    const ResultSet sums = m_connection.query(
+        kCommand, QStringLiteral("select inStock_ID,Supplyer_ID,Sum(InStockMoney*(shlv+100)*0.01) as InStockMoney from StockInfoTemp Where InStock_id=")
+                      + sqlTextLiteral(number) + QStringLiteral(" and Quality=") + sqlTextLiteral(kAccepted)
+                      + QStringLiteral(" Group by inStock_ID,Supplyer_ID"));
+    for (int r = 0; r < sums.rowCount(); ++r) {
+        const QString amount = generalNumberText(sums.value(r, 2).toDouble());
+        const QString supplier = QString::number(sums.value(r, 1).toInt());
+        const ResultSet balance = m_connection.query(kCommand, QStringLiteral("Select Pay from SupplyerInfo where Supplyer_ID=") + supplier);
+        const QString needPay = balance.rowCount() == 0 ? QStringLiteral("0")
+                                                        : generalNumberText(balance.value(0, 0).toDouble() + sums.value(r, 2).toDouble());
+        m_connection.execute(kCommand, QStringLiteral("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,"
+                                                      "PayMan,OpMan,Memo) Values(")
+                                           + QStringList{sqlTextLiteral(today.toString(QStringLiteral("yyyy-MM-dd"))), supplier, amount, needPay, amount,
+                                                         QStringLiteral("0"), sqlTextLiteral(QStringLiteral("采购入库")), sqlTextLiteral(number),
+                                                         lit(bill.handler), sqlTextLiteral(m_userName), lit(bill.memo)}
+                                                 .join(QLatin1Char(','))
+                                           + QLatin1Char(')'));
+        m_connection.execute(kCommand, QStringLiteral("Update Supplyerinfo Set pay=Pay+") + amount + QStringLiteral(" Where Supplyer_ID=") + supplier);
+    }
+}
+
+QString StockInPosting::post(const StockInBill &bill, bool changeSalePrices)
+{
+    const QDate today = serverNow(m_connection).date();
+    TransactionScope scope(m_connection, kCommand);
+    const QString number = allocateNumber(bill.purchase);
+    const QString billLiteral = sqlTextLiteral(number);
+    const QString supplier = QString::number(bill.supplierId);
+
+    for (const StockInLine &line : bill.lines) {
+        m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set lastjj=") + generalNumberText([&] {
+                                           double v = 0;
+                                           readCell(line, StockInColumn::TaxPrice, &v);
+                                           return v;
+                                       }()) + QStringLiteral(",supplyer_id=") + supplier
+                                           + QStringLiteral(" where Drug_ID=") + line.cell(StockInColumn::DrugId));
+        if (changeSalePrices)
+            m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=") + num(line, StockInColumn::Retail)
+                                               + QStringLiteral(",TradePrice=") + num(line, StockInColumn::Trade) + QStringLiteral(",TradePrice2=")
+                                               + num(line, StockInColumn::Member) + QStringLiteral(" where Drug_ID=")
+                                               + line.cell(StockInColumn::DrugId));
+    }
+
+    const ResultSet invoice = m_connection.query(kCommand, QStringLiteral("select InvoiceNo from supplyerinfo where supplyer_id=") + supplier);
+    QString invoiceNo = invoice.rowCount() == 0 ? QString() : invoice.value(0, 0).toString().trimmed();
+    if (invoiceNo.isEmpty() || invoiceNo == QLatin1String("-1"))
+        invoiceNo = QStringLiteral("0");
+    for (const StockInLine &line : bill.lines) {
+        try {
+            m_connection.execute(kCommand, stagingInsert(bill, line, number, invoiceNo));
+        } catch (const DataError &error) {
+            throw DataError(StockInText::rowPrefix(line.row) + QStringLiteral("入库单中<生产日期><有效期>越界，请查！"), error.statement());
+        }
+    }
+
+    bookContractProgress(bill);
+    const QString accepted = QStringLiteral(" Where InStock_ID=") + billLiteral + QStringLiteral(" and Quality=") + sqlTextLiteral(kAccepted);
+    const QString stockColumns = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,"
+                                                "InStockTotal,Inprice,InStockMoney,InStockNO,InVoiceNo,CabinetName,Quality,Cabinet_ID,ProducingArea");
+    const QString infoColumns = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,"
+                                               "InStockTotal,Inprice,InStockMoney,InStockNO,InVoiceNo,RetailMoney,CabinetName,Quality,TradePrice,"
+                                               "TradePrice2,Oper_ID,ProducingArea");
+    const auto copy = [&](const QString &table, const QString &columns, const QString &condition) {
+        m_connection.execute(kCommand, QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns + QStringLiteral(") select ")
+                                           + columns + QStringLiteral(" from StockInfoTemp") + condition);
+    };
+    copy(QStringLiteral("Stockinfo"), infoColumns, accepted);
+    copy(QStringLiteral("Stock"), stockColumns, accepted);
+    copy(QStringLiteral("Stockinfo_js"), stockColumns,
+         QStringLiteral(" Where InStock_ID=") + billLiteral + QStringLiteral(" and Quality<>") + sqlTextLiteral(kAccepted));
+    if (bill.purchase) {
+        bookPayable(bill, number, today);
+        m_connection.execute(kCommand, QStringLiteral("insert into A_Instock_ID (InStock_ID) values (") + billLiteral + QLatin1Char(')'));
+    }
+    m_connection.execute(kCommand, QStringLiteral("Delete from StockInfoTemp Where InStock_id=") + billLiteral);
+    if (!bill.loadedDraft.trimmed().isEmpty())
+        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao where InStock_ID=") + lit(bill.loadedDraft));
+    scope.commit();
+    return number;
+}
+
+QString StockInPosting::saveDraft(const StockInBill &bill)
+{
+    using namespace StockInColumn;
+    const QString number = reserveBillNumber(m_connection, prefix(bill.purchase), m_userId);
+    TransactionScope scope(m_connection, kCommand);
+    if (!bill.loadedDraft.trimmed().isEmpty())
+        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao where InStock_ID=") + lit(bill.loadedDraft));
+    for (const StockInLine &line : bill.lines) {
+        int contractLine = 0;
+        const bool hasContractLine = isKey(line.cell(ContractLineId), &contractLine);
+        const QStringList values = {
+            sqlTextLiteral(number), line.cell(DrugId), keyText(bill.supplierId),
+            sqlTextLiteral(bill.date.toString(QStringLiteral("yyyy-MM-dd"))), dateLiteral(line.cell(ManufacturerTime)),
+            lit(line.cell(PasselNo)), dateLiteral(line.cell(ValidTime)), num(line, Quantity), num(line, Price), num(line, Amount),
+            QStringLiteral("'0'"), QStringLiteral("'0'"), num(line, Retail), QStringLiteral("'0'"), QStringLiteral("'0'"),
+            QStringLiteral("'0'"), QStringLiteral("'0'"), lit(line.cell(Cabinet)), lit(line.cell(Quality)), num(line, Trade),
+            num(line, Member), keyText(bill.warehouseId), sqlTextLiteral(m_userName), lit(line.cell(ProducingArea)),
+            QStringLiteral("'0'"), QStringLiteral("'0'"), line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : num(line, TaxRate),
+            lit(bill.supplier), lit(bill.memo), lit(bill.contractNo), hasContractLine ? QString::number(contractLine) : QStringLiteral("NULL"),
+        };
+        m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoCaoGao (InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,"
+                                                      "PasselNO,ValidTime,InStocktotal,InPrice,InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,"
+                                                      "Retail2,Retail3,Retail4,CabinetName,Quality,TradePrice,TradePrice2,Cabinet_ID,Oper_ID,"
+                                                      "ProducingArea,DeDuctMoney,ReturnMoney,Shlv,SupplyerName,remark,htbh,ht_stock_ID) Values(")
+                                           + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+    }
+    scope.commit();
+    return number;
+}
+
+LoadedBill StockInPosting::loadDraft(const QString &number, int maxLines)
+{
+    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewInStockCaoGao where InStock_ID=")
+                                                                             + lit(number) + QStringLiteral(" order by Stock_id"));
+    LoadedBill bill = loadedBill(rows, maxLines, "InStockTotal", "ht_Stock_ID");
+    if (bill.found && !bill.tooMany) {
+        bill.contractNo = text(rows, 0, "htbh");
+        bill.supplier = text(rows, 0, "SupplyerName");
+        bill.memo += text(rows, 0, "Remark");
+    }
+    return bill;
+}
+
+LoadedBill StockInPosting::loadContractLines(const QString &contractNo, int maxLines)
+{
+    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewStock_cght where InStock_ID=")
+                                                                             + lit(contractNo)
+                                                                             + QStringLiteral(" and flag=0 and cgAmount>0  order by Stock_id"));
+    LoadedBill bill = loadedBill(rows, maxLines, "cgAmount", "Stock_ID");
+    if (bill.found && !bill.tooMany) {
+        bill.contractNo = text(rows, 0, "InStock_ID");
+        bill.supplier = text(rows, 0, "Name");
+    }
+    return bill;
+}
+
+} // namespace qwn

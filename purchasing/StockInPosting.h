@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qwn {
+
+class SocketConnection;
+
+// The bill grid's columns as the stock-in reads and writes them.
+namespace StockInColumn {
+enum : int {
+    DrugNo = 1, DrugName, Packing, Manufacturer, ProducingArea, PassNo, ManufacturerTime, ValidTime, PasselNo,
+    Quantity, Price, Amount, TaxRate, TaxPrice, TaxAmount, Retail, Trade, Member, Quality, Cabinet,
+    DrugId, ContractLineId,
+    Count = 23, // the row-number column 0 and the 22 above
+};
+}
+
+// One line of the bill: the texts of grid columns 1 to 22 (index 0 unused) and the grid row it
+// stands on, which every message names.
+struct StockInLine
+{
+    int row = 0;
+    QStringList cells = QStringList(StockInColumn::Count);
+
+    QString cell(int column) const { return cells.value(column).trimmed(); }
+    void setCell(int column, const QString &text) { cells[column] = text; }
+};
+
+// What the window hands the posting and the draft saving: the header boxes, the keys the window
+// looked up in its lists (0: the box names none), and the lines that carry a drug key.
+struct StockInBill
+{
+    bool purchase = true;          // "采购入库单" (CR), else "其它入库单" (QR)
+    QString warehouse;             // 存放仓库
+    int warehouseId = 0;
+    QString supplier;              // 供 应 商
+    int supplierId = 0;
+    QDate date;                    // 入库日期
+    QString handler;               // 经手人
+    QString memo;                  // 备注
+    QString contractNo;            // 合同编号
+    bool contractLineMode = false; // 【合同中提取】 enabled
+    QString totalQuantity;         // 合计数量 as shown
+    QString loadedDraft;           // number of the draft the bill was loaded from, or empty
+    QList<StockInLine> lines;
+};
+
+// A saved draft or a contract's open lines as the window loads them into the bill: the header
+// boxes it fills and the grid lines (columns 1 to 22).
+struct LoadedBill
+{
+    bool found = false;   // no row: nothing changes
+    bool tooMany = false; // more lines than the grid holds: "草稿中的记录数已超本单，不能加载！"
+    QString contractNo;
+    QString warehouse;
+    QDate date;
+    QString supplier;
+    QString memo;
+    QList<StockInLine> lines;
+};
+
+// Which header box a refused check sends the focus to.
+enum class StockInFocus { None, Warehouse, Supplier, Handler };
+
+struct StockInCheck
+{
+    bool ok = true;
+    QString message;
+    StockInFocus focus = StockInFocus::None;
+    QString rejectedList; // the lines not "合格", one per line, for the question before posting
+
+    static StockInCheck refuse(const QString &message, StockInFocus focus = StockInFocus::None)
+    {
+        return StockInCheck{false, message, focus, QString()};
+    }
+};
+
+// The stock-in bill's checks, posting and drafts without widgets: the window gathers the bill and
+// asks its questions, the tests drive these directly. Every typed text goes into SQL through
+// sqlTextLiteral, every number is read and written back in the general number form, every key
+// is an integer before a statement uses it.
+class StockInPosting
+{
+public:
+    StockInPosting(SocketConnection &connection, QString userId, QString userName);
+
+    static QString prefix(bool purchase) { return purchase ? QStringLiteral("CR") : QStringLiteral("QR"); }
+
+    // The posting's checks in their order; the first refusal wins and nothing is written. The
+    // dates of columns 7 and 8 are normalised in the bill's lines. now is the posting time: a
+    // validity date of today is refused.
+    static StockInCheck checkPosting(StockInBill &bill, const QDateTime &now);
+
+    // Posts a checked bill in one transaction: the bill number from the allocator, the drug
+    // prices, the staged lines, contract progress, purchase lines, batches, rejected lines, the
+    // payable of the accepted lines with the supplier's balance, the register row of a purchase,
+    // and the loaded draft's rows deleted. Returns the bill number. Throws DataError with the
+    // message to show; nothing of the bill is then left.
+    QString post(const StockInBill &bill, bool changeSalePrices);
+
+    // The draft saving's checks (no warehouse or date check; a retail price above 0 always).
+    static StockInCheck checkDraft(StockInBill &bill);
+    // Saves a checked bill as a draft under a new number in one transaction, replacing the draft
+    // it was loaded from. Returns the draft's number; throws DataError.
+    QString saveDraft(const StockInBill &bill);
+
+    // The lines of a draft in key order; the draft stays until its bill is posted or saved again.
+    LoadedBill loadDraft(const QString &number, int maxLines);
+    // The open lines of a contract (not done, something left to receive), the quantity still to
+    // receive as the line's quantity and the contract line's key in column 22.
+    LoadedBill loadContractLines(const QString &contractNo, int maxLines);
+
+private:
+    QString stagingInsert(const StockInBill &bill, const StockInLine &line, const QString &number,
+                          const QString &invoiceNo) const;
+    void bookContractProgress(const StockInBill &bill);
+    void bookPayable(const StockInBill &bill, const QString &number, const QDate &today);
+    QString allocateNumber(bool purchase);
+
+    SocketConnection &m_connection;
+    QString m_userId;
+    QString m_userName;
+};
+
+// The texts of the line checks, shared by the posting, the draft saving and their tests.
+namespace StockInText {
+QString rowPrefix(int row); // "第" + row + "行，"
+}
+
+} // namespace qwn

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "masterdata/SearchPickerDialog.h"
+
+#include <QDateTime>
+
+namespace qwn {
+
+// 商品选择: the till's batch picker in item entry through the picker. The till puts the typed
+// text into the search box and its warehouse condition into FCabinetFilter, shows it modally and
+// reads gPickedStockID and its kin (0: nothing chosen). Expired batches show red and cannot be
+// picked; batches expiring within the warning days show fuchsia.
+class Tfrmshopingsele : public SearchPickerDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Tfrmshopingsele(const WindowContext &context, QWidget *owner = nullptr);
+
+    QString FCabinetFilter = QStringLiteral("0");
+    QDateTime FCreatedAt;
+
+    void done(int result) override;
+
+protected:
+    QString searchSql(int top, const QString &condition) const override;
+    QString searchSqlFor(SearchUse use, const QString &condition) const override;
+    QString listAllSql(const QStringList &fields) const override;
+    void clearPicked() override;
+    void confirm() override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QColor rowColor(int row) const;
+
+    int m_warnDays = 0;
+};
+
+} // namespace qwn

@@ -1,0 +1,223 @@
+#include "statistics/SalesStatisticsRules.h"
+
+#include "common/TextRoutines.h"
+#include "data/SocketConnection.h"
+#include "wire/ResultSet.h"
+
+namespace qwn {
+
+namespace {
+
+const QString kAll = QStringLiteral("全部");
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('\'') + quoteSqlText(text) + QLatin1Char('\'');
+}
+
+} // namespace
+
+QStringList SalesStatisticsRules::writeOffItems()
+{
+    return {QStringLiteral("销售统计包括冲销数据"), QStringLiteral("销售统计不包括冲销数据"),
+            QStringLiteral("销售统计冲销数据")};
+}
+
+QString SalesStatisticsRules::writeOffCondition(int item, WriteOffForm form, const QString &alias)
+{
+    const QString rt = alias + QStringLiteral("RT");
+    if (item == OnlyWriteOffs)
+        return QStringLiteral(" and %1=1").arg(rt);
+    if (item == WithoutWriteOffs)
+        return form == FormA ? QStringLiteral(" and (%1 is Null or %1=0)").arg(rt)
+                             : QStringLiteral(" and (%1 is Null or %1<>1)").arg(rt);
+    return {};
+}
+
+int SalesStatisticsRules::writeOffItemFromText(const QString &text)
+{
+    bool ok = false;
+    const int item = text.trimmed().toInt(&ok);
+    return ok && item >= WithWriteOffs && item <= OnlyWriteOffs ? item : WithWriteOffs;
+}
+
+QString SalesStatisticsRules::insuranceCondition(const QString &choice, const QString &alias)
+{
+    if (choice == QStringLiteral("医保"))
+        return QStringLiteral(" and %1SaleOnce is Null").arg(alias);
+    if (choice == QStringLiteral("非医保"))
+        return QStringLiteral(" and %1SaleOnce=8").arg(alias);
+    return {};
+}
+
+QString SalesStatisticsRules::hiddenInvoiceCondition(const QString &userInvoiceNo, const QString &alias)
+{
+    if (userInvoiceNo.isEmpty())
+        return {};
+    return QStringLiteral(" and %1InVoiceNo<>").arg(alias) + quoted(userInvoiceNo);
+}
+
+int SalesStatisticsRules::divisor(int limMax)
+{
+    if (limMax == 1 || limMax == 2)
+        return 2;
+    if (limMax >= 3 && limMax <= 7)
+        return limMax;
+    return 0;
+}
+
+QString SalesStatisticsRules::marginExpression(const QString &alias)
+{
+    return QStringLiteral("Round(SUM(%1gain2)/(SUM(%1TotalMoney)+0.000001)*100,2)").arg(alias);
+}
+
+QString SalesStatisticsRules::measureList(int divisor, const QStringList &moneyMeasures, bool withMargin,
+                                          const QString &alias)
+{
+    QStringList items;
+    if (divisor > 0)
+        items << QStringLiteral("Floor(SUM(%1SaleAmount/%2)) AS SaleAmount").arg(alias).arg(divisor);
+    else
+        items << QStringLiteral("SUM(%1SaleAmount) AS SaleAmount").arg(alias);
+    for (const QString &measure : moneyMeasures) {
+        if (divisor > 0)
+            items << QStringLiteral("ROUND(SUM(%1%2/%3),2) AS %2").arg(alias, measure).arg(divisor);
+        else
+            items << QStringLiteral("ROUND(SUM(%1%2),2) AS %2").arg(alias, measure);
+    }
+    if (withMargin)
+        items << marginExpression(alias) + QStringLiteral(" AS MLL");
+    return items.join(QLatin1Char(','));
+}
+
+QString SalesStatisticsRules::divisorRowCondition(int divisor, const QString &alias)
+{
+    if (divisor <= 0)
+        return {};
+    return QStringLiteral(" and Floor(%1SaleAmount/%2)>0").arg(alias).arg(divisor);
+}
+
+QString SalesStatisticsRules::timeText(const QDateTime &dateTime)
+{
+    return sqlDateTimeText(dateTime);
+}
+
+QDateTime SalesStatisticsRules::dayStart(const QDate &day)
+{
+    return QDateTime(day, QTime(0, 0));
+}
+
+QDateTime SalesStatisticsRules::dayEnd(const QDate &day)
+{
+    return QDateTime(day, endOfDayTime());
+}
+
+QString SalesStatisticsRules::timeBounds(const QDateTime &start, const QDateTime &end, bool ignoreTimeOfDay,
+                                         const QString &alias)
+{
+    const QString column = alias + (ignoreTimeOfDay ? QStringLiteral("SaleTime") : QStringLiteral("ST"));
+    const QDateTime from = ignoreTimeOfDay ? dayStart(start.date()) : start;
+    const QDateTime to = ignoreTimeOfDay ? dayEnd(end.date()) : end;
+    return QStringLiteral("%1>='%2' and %1<='%3'").arg(column, timeText(from), timeText(to));
+}
+
+int SalesStatisticsRules::customerNumber(SocketConnection &connection, const QString &provider, const QString &card,
+                                         const QString &name)
+{
+    int number = kNoCustomer;
+    if (!card.trimmed().isEmpty()) {
+        const ResultSet r = connection.query(provider, QStringLiteral("Select Customer_ID,InsureID from Customer where InsureID=")
+                                                           + quoted(card.trimmed()));
+        if (r.rowCount() > 0)
+            number = r.value(0, 0).toInt();
+    }
+    if (!name.trimmed().isEmpty()) {
+        const ResultSet r = connection.query(provider, QStringLiteral("Select Customer_ID,Name from Customer where Name=")
+                                                           + quoted(name.trimmed()));
+        if (r.rowCount() > 0)
+            number = r.value(0, 0).toInt();
+    }
+    return number;
+}
+
+QString SalesStatisticsRules::memberClassCondition(const QString &memberClass, const QString &alias)
+{
+    if (memberClass == QStringLiteral("会员"))
+        return QStringLiteral(" and %1Customer_ID>0").arg(alias);
+    if (memberClass == QStringLiteral("非会员"))
+        return QStringLiteral(" and %1Customer_ID=0").arg(alias);
+    return {};
+}
+
+QString SalesStatisticsRules::customerCondition(int customerNumber, const QString &alias)
+{
+    return QStringLiteral(" and %1Customer_ID=%2").arg(alias).arg(customerNumber);
+}
+
+QString SalesStatisticsRules::pinyinCondition(const QString &likePrefix, const QString &code, const QString &alias)
+{
+    const QString text = code.trimmed();
+    if (text.isEmpty())
+        return {};
+    return QStringLiteral(" and Upper(%1PY_Code) like '").arg(alias) + quoteSqlText(likePrefix.trimmed())
+           + quoteSqlText(text.toUpper()) + QStringLiteral("%'");
+}
+
+QString SalesStatisticsRules::startsWithCondition(const QString &column, const QString &text, const QString &alias)
+{
+    const QString value = text.trimmed();
+    if (value.isEmpty() || value == kAll)
+        return {};
+    return QStringLiteral(" and %1%2 like '").arg(alias, column) + quoteSqlText(value) + QStringLiteral("%'");
+}
+
+QString SalesStatisticsRules::equalsCondition(const QString &column, const QString &text, const QString &alias)
+{
+    const QString value = text.trimmed();
+    if (value.isEmpty() || value == kAll)
+        return {};
+    return QStringLiteral(" and %1%2=").arg(alias, column) + quoted(value);
+}
+
+QString SalesStatisticsRules::numberCondition(const QString &column, const QString &number, const QString &alias)
+{
+    const QString value = number.trimmed();
+    if (value.isEmpty() || value == kAll)
+        return {};
+    bool ok = false;
+    const qint64 n = value.toLongLong(&ok);
+    if (!ok)
+        return QStringLiteral(" and 1=0");
+    return QStringLiteral(" and %1%2=%3").arg(alias, column).arg(n);
+}
+
+QString SalesStatisticsRules::prescriptionClassCondition(int index, const QString &alias)
+{
+    if (index != 1 && index != 2)
+        return {};
+    return QStringLiteral(" and %1cflb=%2").arg(alias).arg(index);
+}
+
+QList<QPair<QString, QString>> SalesStatisticsRules::firstLevelCategories(SocketConnection &connection,
+                                                                         const QString &provider)
+{
+    QList<QPair<QString, QString>> pairs;
+    const ResultSet r = connection.query(provider, QStringLiteral("Select CodeID,Name from DrugType"));
+    for (int row = 0; row < r.rowCount(); ++row)
+        pairs.append({r.value(row, 1).toString(), r.value(row, 0).toString()});
+    return pairs;
+}
+
+QStringList SalesStatisticsRules::secondLevelCategories(SocketConnection &connection, const QString &provider,
+                                                        const QString &firstLevelCode)
+{
+    // The codes are texts such as "01": compared as a number they would match nothing.
+    const ResultSet r = connection.query(provider, QStringLiteral("Select Name from DrugType1 Where Parent_CodeID=")
+                                                       + quoted(firstLevelCode));
+    QStringList names{kAll};
+    for (int row = 0; row < r.rowCount(); ++row)
+        names << r.value(row, 0).toString();
+    return names;
+}
+
+} // namespace qwn

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace qwn {
+
+class SocketConnection;
+
+// The rules every sales statistics window shares: which lines a write-off, insurance or hidden
+// invoice choice keeps, how the user's report divisor scales a summary, how dates become time
+// bounds, how a card or name becomes a customer number, and the conditions of the filter boxes.
+// Each rule yields SQL condition text (leading " and ...") that a window appends in its own order;
+// every typed text is quoted, every number checked before it is put into a statement.
+class SalesStatisticsRules
+{
+public:
+    // The write-off box: 0 all lines, 1 without write-offs, 2 only write-offs.
+    enum WriteOff { WithWriteOffs = 0, WithoutWriteOffs = 1, OnlyWriteOffs = 2 };
+    // How "without write-offs" is put: form A keeps only normal lines (a line later returned drops
+    // out too), form B drops only the write-off lines themselves.
+    enum WriteOffForm { FormA, FormB };
+
+    static QStringList writeOffItems();
+    static QString writeOffCondition(int item, WriteOffForm form, const QString &alias = QString());
+    // The item stored in the settings; anything that is not an item number gives item 0.
+    static int writeOffItemFromText(const QString &text);
+    // The box shows black while lines without write-offs are chosen, red otherwise, so a total
+    // that includes or consists of write-offs is never mistaken for plain sales.
+    static bool writeOffBoxIsBlack(int item) { return item == WithoutWriteOffs; }
+
+    // "全部", "医保" (sales of the outside insurance program), "非医保".
+    static QString insuranceCondition(const QString &choice, const QString &alias = QString());
+    // Lines of batches bought on the user's hidden invoice stay out of the user's figures; a batch
+    // without invoice code drops out as well while the condition applies.
+    static QString hiddenInvoiceCondition(const QString &userInvoiceNo, const QString &alias = QString());
+
+    // The report divisor of a user's limMax: 0 none, 1 and 2 halve, 3 to 7 divide by the value.
+    // Values the user editor never stores count as no divisor.
+    static int divisor(int limMax);
+    // The select list of a summary: the quantity and each money measure, divided by the divisor
+    // when there is one; the margin is added undivided when withMargin is set.
+    static QString measureList(int divisor, const QStringList &moneyMeasures, bool withMargin,
+                               const QString &alias = QStringLiteral("A."));
+    // Under a divisor only lines of at least one unit after division are counted.
+    static QString divisorRowCondition(int divisor, const QString &alias = QStringLiteral("A."));
+    static QString marginExpression(const QString &alias = QStringLiteral("A."));
+
+    // A date and time as it goes into SQL: whole seconds only, the date alone at midnight.
+    static QString timeText(const QDateTime &dateTime);
+    // A whole-day range: the start day at 00:00:00, the end day at 23:59:59.059.
+    static QDateTime dayStart(const QDate &day);
+    static QDateTime dayEnd(const QDate &day);
+    static QTime endOfDayTime() { return QTime(23, 59, 59, 59); }
+    // The day column while the time-of-day option is on, the full time while it is off.
+    static QString timeBounds(const QDateTime &start, const QDateTime &end, bool ignoreTimeOfDay,
+                              const QString &alias = QString());
+
+    // The customer a typed card and name stand for: 999999 (no sale) when nothing matches, the
+    // card's customer, replaced by the name's when the name matches. Look-up errors are thrown.
+    static constexpr int kNoCustomer = 999999;
+    static int customerNumber(SocketConnection &connection, const QString &provider, const QString &card,
+                              const QString &name);
+    // "全部", "会员", "非会员" and the number of a typed card or name.
+    static QString memberClassCondition(const QString &memberClass, const QString &alias = QString());
+    static QString customerCondition(int customerNumber, const QString &alias = QString());
+
+    // The filter boxes; an empty (after trimming) text or "全部" adds nothing.
+    static QString pinyinCondition(const QString &likePrefix, const QString &code, const QString &alias = QString());
+    static QString startsWithCondition(const QString &column, const QString &text, const QString &alias = QString());
+    static QString equalsCondition(const QString &column, const QString &text, const QString &alias = QString());
+    // Pay way and prescription class are numbers; a code that is not one adds a condition that no
+    // line meets rather than text the database would read as SQL.
+    static QString numberCondition(const QString &column, const QString &number, const QString &alias = QString());
+    // Prescription class box: 0 "全部", 1 single-track, 2 dual-track.
+    static QString prescriptionClassCondition(int index, const QString &alias = QString());
+
+    // The category cascade: first-level (name, code) pairs and the second-level names under a code.
+    static QList<QPair<QString, QString>> firstLevelCategories(SocketConnection &connection, const QString &provider);
+    static QStringList secondLevelCategories(SocketConnection &connection, const QString &provider,
+                                             const QString &firstLevelCode);
+};
+
+} // namespace qwn

@@ -1,0 +1,134 @@
+#include "purchasing/StockInLineMath.h"
+
+#include <QTest>
+
+using namespace qwn;
+using namespace qwn::StockInColumn;
+
+// What the bill grid computes on a stock-in line while the user types.
+class TestStockInLineMath : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void recalculation_data();
+    void recalculation();
+    void dateFill_data();
+    void dateFill();
+    void pickedPrice_data();
+    void pickedPrice();
+    void totals();
+};
+
+namespace {
+
+QStringList L(std::initializer_list<const char *> texts)
+{
+    QStringList list;
+    for (const char *text : texts)
+        list << QString::fromUtf8(text);
+    return list;
+}
+
+StockInLine lineOf(const QString &quantity, const QString &price, const QString &rate, const QString &inclusive)
+{
+    StockInLine line;
+    line.setCell(Quantity, quantity);
+    line.setCell(Price, price);
+    line.setCell(TaxRate, rate);
+    line.setCell(TaxPrice, inclusive);
+    return line;
+}
+
+} // namespace
+
+void TestStockInLineMath::recalculation_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("before"); // quantity, price, rate, tax-inclusive price
+    QTest::addColumn<QStringList>("after");  // price, amount, tax-inclusive price, tax-inclusive amount
+
+    QTest::newRow("tax-inclusive price 11.3 at 13 % for 2")
+        << int(TaxPrice) << L({"2", "1", "13", "11.3"}) << L({"10.00000000", "20.0000", "11.3", "22.6000"});
+    QTest::newRow("tax-inclusive price leaves an empty price empty")
+        << int(TaxPrice) << L({"2", "", "13", "11.3"}) << L({"", "20.0000", "11.3", "22.6000"});
+    QTest::newRow("quantity typed")
+        << int(Quantity) << L({"3", "10", "13", ""}) << L({"10", "30.0000", "11.3000", "33.9000"});
+    QTest::newRow("price typed without quantity")
+        << int(Price) << L({"", "10", "13", ""}) << L({"10", "", "11.3000", ""});
+    QTest::newRow("a quantity that is no number changes nothing")
+        << int(Quantity) << L({"3a", "10", "0", "9"}) << L({"10", "", "10.0000", ""});
+    QTest::newRow("other columns compute nothing")
+        << int(Retail) << L({"3", "10", "13", "1"}) << L({"10", "", "1", ""});
+}
+
+void TestStockInLineMath::recalculation()
+{
+    QFETCH(int, column);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    StockInLine line = lineOf(before[0], before[1], before[2], before[3]);
+    StockInLineMath::recalculate(line, column);
+    QCOMPARE((QStringList{line.cells[Price], line.cells[Amount], line.cells[TaxPrice], line.cells[TaxAmount]}), after);
+}
+
+void TestStockInLineMath::dateFill_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<QString>("valid");
+    QTest::addColumn<QString>("shelfLife");
+    QTest::addColumn<QString>("madeAfter");
+    QTest::addColumn<QString>("validAfter");
+
+    QTest::newRow("six digits, 24 months") << int(ManufacturerTime) << "202403" << "" << "24" << "202403" << "2026-02-28";
+    QTest::newRow("day digits typed after: validity stays")
+        << int(ManufacturerTime) << "20240315" << "2026-02-28" << "24" << "20240315" << "2026-02-28";
+    QTest::newRow("shelf life 0 is one month") << int(ManufacturerTime) << "20240115" << "" << "0" << "20240115" << "2024-02-14";
+    QTest::newRow("not yet a date") << int(ManufacturerTime) << "2024" << "" << "24" << "2024" << "";
+    QTest::newRow("no drug looked up") << int(ManufacturerTime) << "20240115" << "" << "" << "20240115" << "";
+    QTest::newRow("validity back to production") << int(ValidTime) << "" << "20251231" << "24" << "2024-01-01" << "20251231";
+}
+
+void TestStockInLineMath::dateFill()
+{
+    QFETCH(int, column);
+    QFETCH(QString, made);
+    QFETCH(QString, valid);
+    QFETCH(QString, shelfLife);
+    QFETCH(QString, madeAfter);
+    QFETCH(QString, validAfter);
+    StockInLine line;
+    line.setCell(ManufacturerTime, made);
+    line.setCell(ValidTime, valid);
+    StockInLineMath::fillDates(line, column, shelfLife);
+    QCOMPARE(line.cells[ManufacturerTime], madeAfter);
+    QCOMPARE(line.cells[ValidTime], validAfter);
+}
+
+void TestStockInLineMath::pickedPrice_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("never bought") << 0.0 << L({"0", "0", "0", "0"});
+    QTest::newRow("last purchase price") << 10.0 << L({"10.00000000", "20.0000", "11.3000", "22.6000"});
+}
+
+void TestStockInLineMath::pickedPrice()
+{
+    QFETCH(double, price);
+    QFETCH(QStringList, after);
+    StockInLine line = lineOf(QStringLiteral("2"), QString(), QStringLiteral("13"), QString());
+    StockInLineMath::applyPickedPrice(line, price);
+    QCOMPARE((QStringList{line.cells[Price], line.cells[Amount], line.cells[TaxPrice], line.cells[TaxAmount]}), after);
+}
+
+void TestStockInLineMath::totals()
+{
+    QList<StockInLine> lines = {lineOf(QStringLiteral("2"), {}, {}, {}), lineOf(QStringLiteral("0.1"), {}, {}, {}), lineOf(QStringLiteral("0.2"), {}, {}, {})};
+    QCOMPARE(StockInLineMath::columnTotal(lines, Quantity).value_or(-1), 2.3);
+    lines[1].setCell(Quantity, QStringLiteral("x"));
+    QVERIFY(!StockInLineMath::columnTotal(lines, Quantity));
+}
+
+QTEST_GUILESS_MAIN(TestStockInLineMath)
+#include "tst_stockinlinemath.moc"

@@ -34,6 +34,7 @@ bool writeFrame(QTcpSocket &socket, const QList<QByteArray> &parts, quint16 vers
     if (size > qsizetype(kMaxResponseBody))
         return writeFrame(socket, encodeResponseParts(Response::failure(QStringLiteral("the result is too large to send"))));
     QByteArray gathered = frameHeader(quint32(size), version);
+    gathered.reserve(std::min(size, kGatherBelow) + kFrameHeaderSize);
     const auto writeGathered = [&] {
         const bool written = gathered.isEmpty() || socket.write(gathered) == gathered.size();
         gathered = QByteArray();
@@ -49,6 +50,9 @@ bool writeFrame(QTcpSocket &socket, const QList<QByteArray> &parts, quint16 vers
     }
     if (!writeGathered())
         return false;
+    // Written at once: waiting for the socket first costs a poll of its own on every answer,
+    // and an answer of a lookup always fits the socket's buffer.
+    socket.flush();
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(30000))
             return false;

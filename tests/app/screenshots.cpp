@@ -152,7 +152,7 @@ void shootQualityRecords(TfrmMain &main, SocketConnection &connection)
         connection.execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
     for (int i = 0; i < 6; ++i) {
         const QString values = QStringLiteral("(%1,%2,'2412%3','%4','2024-10-01','2027-09-30',%5,8.5,%6,12,'阴凉库',1,'合格')")
-                                   .arg(9001 + i).arg(901 + i % 2).arg(i, 2, 10, QLatin1Char('0')).arg(today).arg(20 - i * 4).arg((20 - i * 4) * 8.5);
+                                   .arg(99001 + i).arg(901 + i % 2).arg(i, 2, 10, QLatin1Char('0')).arg(today).arg(20 - i * 4).arg((20 - i * 4) * 8.5);
         for (const char *table : {"StockInfo", "Stock"})
             connection.execute(QStringLiteral("CommandQry"),
                                QStringLiteral("insert into %1 (Stock_ID,Drug_ID,PasselNO,InStockTime,ManufacturerTime,ValidTime,InStockTotal,InPrice,"
@@ -189,6 +189,8 @@ void shootQualityRecords(TfrmMain &main, SocketConnection &connection)
     }
     main.menuItem(QStringLiteral("温湿度管理"))->trigger();
     if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        for (const char *box : {"CmbCaBinet", "CmbCCabinet"})
+            sub->widget()->findChild<QComboBox *>(QLatin1String(box))->setCurrentText(QStringLiteral("阴凉库"));
         shootPages(sub, QStringLiteral("7c-TfrmTemperatureOption"));
         sub->close();
     }

@@ -71,6 +71,27 @@ QString windowName(CountEntryWindow::Form form)
     return QStringLiteral("frmpd_inputtable2_temp");
 }
 
+// The grid's lines for the count sheet. The per-drug view has no batch number or remark; the
+// sheet prints those columns empty rather than failing.
+class CountSheetSource : public DataSetReportSource
+{
+public:
+    explicit CountSheetSource(ClientDataSet &lines) : DataSetReportSource(lines) {}
+
+    bool hasField(const QString &name) const override { return DataSetReportSource::hasField(name) || isOptional(name); }
+    QVariant fieldValue(const QString &name) const override
+    {
+        return DataSetReportSource::hasField(name) ? DataSetReportSource::fieldValue(name) : QVariant();
+    }
+
+private:
+    static bool isOptional(const QString &name)
+    {
+        return name.compare(QLatin1String("PasselNO"), Qt::CaseInsensitive) == 0
+               || name.compare(QLatin1String("Remark"), Qt::CaseInsensitive) == 0;
+    }
+};
+
 } // namespace
 
 CountEntryWindow::CountEntryWindow(const WindowContext &context, Form form, const QString &warehouse, QWidget *parent)
@@ -83,6 +104,7 @@ CountEntryWindow::CountEntryWindow(const WindowContext &context, Form form, cons
     askText = [](const QString &caption, const QString &prompt, QString &value, int mode) {
         return inputBoxEx(caption, prompt, QString(), value, mode);
     };
+    showReport = [this](Report &report) { return report.previewModal(this); };
     setObjectName(windowName(form));
     setWindowTitle(form == Form::Temporary ? QStringLiteral("库存盘点临时录入表") : QStringLiteral("库存盘点录入表"));
     setModal(true);
@@ -791,7 +813,7 @@ void CountEntryWindow::print(bool withStock)
         if (!Report::templateExists(kTemplate))
             return;
         Report report;
-        DataSetReportSource source(*m_lines);
+        CountSheetSource source(*m_lines);
         report.setDataSource(QStringLiteral("UserQuery"), &source);
         report.setVariable(QStringLiteral("isShopman"), withStock);
         report.setVariable(QStringLiteral("单位名称"), m_context.login->gCompanyName);
@@ -799,7 +821,7 @@ void CountEntryWindow::print(bool withStock)
         report.setVariable(QStringLiteral("打印人"), m_context.login->FUserName);
         ReportResult result = report.loadTemplate(kTemplate, Report::MissingTemplate::KeepLayout);
         if (result.ok())
-            result = report.previewModal(this);
+            result = showReport(report);
         if (!result.ok())
             MessageService::error(result.error(), QStringLiteral("错误"), this);
         return;

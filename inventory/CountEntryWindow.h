@@ -2,6 +2,7 @@
 
 #include "common/widgets/WindowContext.h"
 #include "inventory/StockTake.h"
+#include "platform/report/ReportResult.h"
 
 #include <QDialog>
 #include <QHash>
@@ -19,6 +20,7 @@ namespace qwn {
 
 class ClientDataSet;
 class DataGrid;
+class Report;
 
 // The count sheets of a stock-take: the counted quantities typed into the open stock-take's lines
 // of one warehouse (方式1 with footers and accumulation, 方式2 plain), or into the temporary sheet
@@ -40,6 +42,8 @@ public:
 
     // The one-line input box (caption, prompt, value in and out, mode); tests answer it here.
     std::function<bool(const QString &caption, const QString &prompt, QString &value, int mode)> askText;
+    // Where the prepared count sheet goes: the modal preview unless a test takes it.
+    std::function<ReportResult(Report &report)> showReport;
     // Where the spreadsheet of 导出到Excel --> is written; a temporary folder unless a test sets it.
     QString exportFolder;
 

@@ -10,6 +10,8 @@
 #include "platform/grid/GridModel.h"
 #include "platform/os/ShellOpen.h"
 #include "platform/sheet/SheetReader.h"
+#include "platform/report/Report.h"
+#include "tests/report/ReportTestSupport.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/widgets/Controls.h"
@@ -19,6 +21,9 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,6 +50,8 @@ private Q_SLOTS:
     void ignoringBatchesShowsOneLinePerDrug();
     void plainFormMarksWhatTheCursorLeaves();
     void plainFormExportsToASpreadsheet();
+    void countSheetPrintsTheBookQuantityForTheShopman_data();
+    void countSheetPrintsTheBookQuantityForTheShopman();
     void temporarySheetFromGenerationToMerge();
     void withoutStockTakeNothingCanBeDone();
 
@@ -364,6 +371,56 @@ void TestCountEntryWindows::plainFormExportsToASpreadsheet()
     QCOMPARE(rows.at(0).first(), QStringLiteral("序号"));
     QCOMPARE(rows.at(0).last(), QStringLiteral("标志"));
     QCOMPARE(rows.at(1).at(2), QStringLiteral("D1"));
+}
+
+void TestCountEntryWindows::countSheetPrintsTheBookQuantityForTheShopman_data()
+{
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<bool>("perDrug");
+    QTest::addColumn<bool>("withStock");
+    QTest::addColumn<QStringList>("printed");
+    QTest::addColumn<QStringList>("notPrinted");
+    const QStringList lines{QStringLiteral("药品D1"), QStringLiteral("药品D2"), QStringLiteral("P2"), QStringLiteral("仓库: A")};
+    QTest::newRow("without the book quantity") << false << false << false << lines << QStringList{QStringLiteral("10.00"), QStringLiteral("库存数量")};
+    QTest::newRow("with it") << false << false << true << (lines + QStringList{QStringLiteral("10.00"), QStringLiteral("库存数量")}) << QStringList();
+    QTest::newRow("the plain form's per-drug view") << true << true << true << QStringList{QStringLiteral("药品D1"), QStringLiteral("12.00")}
+                                                    << QStringList{QStringLiteral("P2")};
+}
+
+void TestCountEntryWindows::countSheetPrintsTheBookQuantityForTheShopman()
+{
+    QFETCH(bool, plain);
+    QFETCH(bool, perDrug);
+    QFETCH(bool, withStock);
+    QFETCH(QStringList, printed);
+    QFETCH(QStringList, notPrinted);
+    std::unique_ptr<CountEntryWindow> window;
+    if (plain)
+        window = std::make_unique<Tfrmpd_inputtable>(context(), QStringLiteral("A"));
+    else
+        window = std::make_unique<Tfrmpd_inputtable2>(context(), QStringLiteral("A"));
+    const QString pdf = QDir(QDir::tempPath()).filePath(QStringLiteral("countsheet-%1.pdf").arg(QCoreApplication::applicationPid()));
+    int shown = 0;
+    window->showReport = [&](Report &report) {
+        ++shown;
+        return report.exportPdf(pdf);
+    };
+    window->show();
+    test::child<QCheckBox>(window.get(), "ckNoPasselNo")->setChecked(perDrug);
+    window->print(withStock); // no template beside the program: nothing
+    QCOMPARE(shown, 0);
+
+    QDir().mkpath(QFileInfo(Report::templatePath(QStringLiteral("库存盘点录入表.frf"))).path());
+    QVERIFY(QFile::copy(QStringLiteral(REPORTS_SOURCE_DIR "/库存盘点录入表.frf"), Report::templatePath(QStringLiteral("库存盘点录入表.frf"))));
+    window->print(withStock);
+    QCOMPARE(shown, 1);
+    QVERIFY(m_messages->shown().isEmpty());
+    const QString text = test::pdfText(pdf);
+    QFile::remove(pdf);
+    for (const QString &expected : printed)
+        QVERIFY2(text.contains(expected), qPrintable(expected));
+    for (const QString &absent : notPrinted)
+        QVERIFY2(!text.contains(absent), qPrintable(absent));
 }
 
 void TestCountEntryWindows::temporarySheetFromGenerationToMerge()

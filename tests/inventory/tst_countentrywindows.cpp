@@ -47,6 +47,7 @@ private Q_SLOTS:
     void clearingTouchesOnlyTheLinesShown();
     void closingWithMarkedLinesAsks();
     void drugNumberLookUps();
+    void searchBoxAndShelfNumber();
     void ignoringBatchesShowsOneLinePerDrug();
     void plainFormMarksWhatTheCursorLeaves();
     void plainFormExportsToASpreadsheet();
@@ -310,6 +311,38 @@ void TestCountEntryWindows::drugNumberLookUps()
     QCOMPARE(countOf(QStringLiteral("D2")).toDouble(), 4.0);
     QCOMPARE(grid->dataSet()->recordCount(), 2);
     QCOMPARE(captions, (QStringList{QStringLiteral("请输入编号"), QStringLiteral("请输入编号"), QStringLiteral("请输入编号")}));
+}
+
+void TestCountEntryWindows::searchBoxAndShelfNumber()
+{
+    m_shop->connection().execute(QStringLiteral("CommandQry"), QStringLiteral("update DrugInfo set PY_Code='AB'+DrugNo, ShelfNumber='S-'+DrugNo"));
+    Tfrmpd_inputtable2 window(context(), QStringLiteral("A"));
+    window.show();
+    auto *search = test::child<QLineEdit>(&window, "lEdtPY_Code");
+    auto *type = test::child<QLabel>(&window, "lSearchType");
+    ClientDataSet *lines = window.lines();
+    QTest::keyClicks(search, QStringLiteral("abd1")); // pinyin searches at every key
+    QCOMPARE(lines->recordCount(), 2);
+
+    search->clear();
+    QTest::keyClick(search, Qt::Key_F3);
+    QCOMPARE(type->text(), QStringLiteral("条形码"));
+    QTest::keyClick(search, Qt::Key_F3);
+    QCOMPARE(type->text(), QStringLiteral("药品编号"));
+    QTest::keyClicks(search, QStringLiteral("D2"));
+    QCOMPARE(lines->recordCount(), 2); // the other types wait for Enter
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(lines->recordCount(), 1);
+    QTest::keyClick(search, Qt::Key_F3);
+    QTest::keyClick(search, Qt::Key_F3);
+    QCOMPARE(type->text(), QStringLiteral("拼音编码"));
+
+    search->clear();
+    auto *shelf = test::child<QLineEdit>(&window, "edtShelfNumber");
+    QTest::keyClicks(shelf, QStringLiteral("S-D1"));
+    QTest::keyClick(shelf, Qt::Key_Return);
+    QCOMPARE(lines->recordCount(), 2);
+    QCOMPARE(lines->text(0, lines->fieldIndex(QStringLiteral("DrugNo"))), QStringLiteral("D1"));
 }
 
 void TestCountEntryWindows::ignoringBatchesShowsOneLinePerDrug()

@@ -159,9 +159,8 @@ CountEntryWindow::CountEntryWindow(const WindowContext &context, Form form, cons
     buildPopup();
     pageLayout->addWidget(m_grid, 1);
     if (form == Form::Way2) {
-        pageLayout->addWidget(named<QLabel>("Label3", page,
-                                            QStringLiteral("注意：输入实盘数量后,回车键即可转入下一记录的录入！要使输入有效,记录必须变红,"
-                                                           "否则利用鼠双击记录变红标志！")));
+        const QString note = QStringLiteral("注意：输入实盘数量后,回车键即可转入下一记录的录入！要使输入有效,记录必须变红,否则利用鼠双击记录变红标志！");
+        pageLayout->addWidget(named<QLabel>("Label3", page, note));
     }
 
     auto *layout = new QVBoxLayout(this);

@@ -379,8 +379,9 @@ bool CountEntryWindow::refuseWhileMarked()
 void CountEntryWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous() || m_lines->active())
+    if (m_shown)
         return;
+    m_shown = true;
     SocketConnection &connection = *m_context.connection;
     if (m_form == Form::Temporary) {
         QStringList cabinets;

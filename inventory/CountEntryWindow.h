@@ -102,6 +102,7 @@ private:
     int m_searchType = 0;
     bool m_stopExport = false;
     bool m_closing = false;
+    bool m_shown = false; // the lists and the first query come once, when the window first shows
     QHash<QString, QString> m_typeCodes;
     ClientDataSet *m_lines;
     DataGrid *m_grid;

@@ -306,8 +306,11 @@ int countedTemporaryLines(SocketConnection &connection)
 
 void mergeTemporarySheet(SocketConnection &connection, int recordId, const QString &entry)
 {
+    // The record's number is compared as a sum ("+0"): the index on record and warehouse would
+    // otherwise walk all the warehouse's lines for every temporary line, where pairing the lines
+    // by drug takes a moment (15,000 lines: under a second instead of a minute).
     const QString cabinet = quoted(cabinetValue(entry));
-    const QString stockTake = QStringLiteral(" B.Rec_AutoID=%1 and B.CabinetName=%2").arg(recordId).arg(cabinet);
+    const QString stockTake = QStringLiteral(" B.Rec_AutoID+0=%1 and B.CabinetName=%2").arg(recordId).arg(cabinet);
     TransactionScope scope(connection, kProvider);
     connection.execute(kProvider, QStringLiteral("delete savestock_temp where TrueAmount is Null "));
     connection.execute(kProvider, QStringLiteral("update savestock_temp set savestock_temp.trueAmount=savestock_temp.trueAmount+B.trueAmount "
@@ -315,7 +318,7 @@ void mergeTemporarySheet(SocketConnection &connection, int recordId, const QStri
                                       QStringLiteral(" and B.TrueAmount is not null and savestock_temp.TrueAmount is not null") +
                                       sameGroup(QStringLiteral("savestock_temp"), QStringLiteral("B")));
     connection.execute(kProvider, QStringLiteral("update savestock set savestock.trueAmount=B.trueAmount from saveStock_temp as B "
-                                                 "where B.TrueAmount is not null and savestock.Rec_AutoID=%1 and savestock.CabinetName=%2")
+                                                 "where B.TrueAmount is not null and savestock.Rec_AutoID+0=%1 and savestock.CabinetName=%2")
                                           .arg(recordId)
                                           .arg(cabinet) +
                                       sameGroup(QStringLiteral("savestock"), QStringLiteral("B")));

@@ -96,7 +96,7 @@ QList<GridColumn> lineColumns()
 {
     QList<GridColumn> columns = {
         column("AutoIndex", "流水号", 60),        column("Sale_ID", "单号", 110),
-        column("ST", "销售时间", 130, "yyyy-mm-dd hh:nn:ss"), column("CustomerName", "客户", 70),
+        column("ST", "销售时间", 140, "yyyy-mm-dd hh:nn:ss"), column("CustomerName", "客户", 70),
         column("DrugNo", "编号", 70),             column("DrugName", "通用名", 120),
         column("PasselNO", "批号", 70),           column("DrugSpec", "规格", 80),
         column("DrugType", "药品种类", 70),       column("DrugKind", "药品类型", 70),
@@ -142,6 +142,9 @@ QList<GridColumn> splitLineColumns()
 QComboBox *combo(const char *name, QWidget *parent, const QStringList &items = {})
 {
     auto *box = named<QComboBox>(name, parent);
+    // Long names (categories, suppliers) do not widen the filter rows beyond the window.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(5);
     box->addItems(items);
     return box;
 }
@@ -170,7 +173,11 @@ QPushButton *button(const char *name, const QString &text, QWidget *parent)
 class FieldRows
 {
 public:
-    FieldRows(QWidget *parent, int pairsPerRow) : m_parent(parent), m_layout(new QGridLayout), m_pairs(pairsPerRow) {}
+    FieldRows(QWidget *parent, int pairsPerRow) : m_parent(parent), m_layout(new QGridLayout), m_pairs(pairsPerRow)
+    {
+        for (int pair = 0; pair < pairsPerRow; ++pair)
+            m_layout->setColumnStretch(pair * 2 + 1, 1);
+    }
     QGridLayout *layout() const { return m_layout; }
     void add(const QString &label, QWidget *control, int span = 1)
     {
@@ -216,7 +223,18 @@ QHBoxLayout *beside(std::initializer_list<QWidget *> widgets)
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     for (QWidget *widget : widgets)
+        row->addWidget(widget, qobject_cast<QToolButton *>(widget) ? 0 : 1);
+    return row;
+}
+
+// A tab's buttons, kept to their own width at the left.
+QHBoxLayout *buttons(std::initializer_list<QWidget *> widgets)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *widget : widgets)
         row->addWidget(widget);
+    row->addStretch();
     return row;
 }
 
@@ -259,6 +277,7 @@ TfrmRetailStat::TfrmRetailStat(const WindowContext &context, QWidget *parent)
     setWindowTitle(QStringLiteral("销售查询"));
 
     m_writeOff = combo("InCludeRtData", this, Rules::writeOffItems());
+    m_writeOff->setMinimumContentsLength(12);
     m_allTime = named<QCheckBox>("CheckAllTime", this, QStringLiteral("忽略具体时间"));
     m_pages = named<QTabWidget>("PageControl1", this);
     m_pages->addTab(buildSummaryTab(), QStringLiteral("药品销售统计"));
@@ -364,20 +383,21 @@ QLineEdit *TfrmRetailStat::customerBox(QWidget *parent, const char *name)
 QWidget *TfrmRetailStat::buildSummaryTab()
 {
     auto *page = named<QWidget>("TabSheet1", this);
-    FieldRows rows(page, 6);
+    FieldRows rows(page, 5);
     rows.add(QStringLiteral("开始日期"), beside({datePicker("DTP1StartTime", page), timePicker("AllTimeStart1", page)}), 1);
     rows.add(QStringLiteral("结束日期"), beside({datePicker("Dtp1EndTime", page), timePicker("AllTimeEnd1", page)}), 1);
     rows.add(QStringLiteral("拼音代码"), named<QLineEdit>("EdtPY_Code", page));
     rows.add(QStringLiteral("通用名"), named<QLineEdit>("EdtDrugName", page));
     rows.add(QStringLiteral("操作员"), combo("cmbUser", page, {kAll}));
-    rows.add(QStringLiteral("会员"), combo("cmbCustomer", page, {kAll}));
     categoryBoxes(page, "CbxDrugType", "CbxDrugType1", "CbxDrugkind");
     rows.add(QStringLiteral("药品种类"), control<QComboBox>(page, "CbxDrugType"));
     rows.add(QStringLiteral("二级分类"), control<QComboBox>(page, "CbxDrugType1"));
     rows.add(QStringLiteral("药品类型"), control<QComboBox>(page, "CbxDrugkind"));
+    rows.add(QStringLiteral("会员"), combo("cmbCustomer", page, {kAll}));
     QLineEdit *drugNo = drugNumberBox(page, "edtDrugNo", &TfrmRetailStat::summarySearch);
     rows.add(QStringLiteral("编号"), beside({drugNo, control<QToolButton>(page, "edtDrugNoButton")}), 1);
     m_cboSele = combo("cboSele", page, {QStringLiteral("供应商"), QStringLiteral("生产商")});
+    m_cboSele->setMinimumContentsLength(4);
     m_cboStr = combo("cboStr", page);
     // The name box takes any name the look-up puts there, also one added after the window opened.
     m_cboStr->setEditable(true);
@@ -389,11 +409,10 @@ QWidget *TfrmRetailStat::buildSummaryTab()
     connect(m_supplierLookUp, &LookUpBox::moved, this,
             [this](const QString &name) { m_cboStr->setCurrentText(name.isEmpty() ? kAll : name); });
     connect(m_supplierLookUp, &LookUpBox::closedUp, m_supplierLookUp, &QWidget::hide);
-    rows.add(QString(), m_cboSele);
-    rows.add(QString(), m_cboStr);
+    rows.add(QString(), beside({m_cboSele, m_cboStr}), 1);
     rows.add(QStringLiteral("条形码"), named<QLineEdit>("EdtItemNO", page));
     rows.add(QStringLiteral("会员卡号"), named<QLineEdit>("edtInSureID", page));
-    rows.add(QString(), combo("seleDeDuctOrReturn", page, {QStringLiteral("选择方式"), QStringLiteral("提成药品"), QStringLiteral("返利药品")}));
+    rows.add(QStringLiteral("方式"), combo("seleDeDuctOrReturn", page, {QStringLiteral("选择方式"), QStringLiteral("提成药品"), QStringLiteral("返利药品")}));
     QLineEdit *customer = customerBox(page, "CbxCustomer2");
     rows.add(QStringLiteral("客户名称"), beside({customer, control<QToolButton>(page, "CbxCustomer2Button")}), 1);
     rows.add(QString(), named<QCheckBox>("ckInprice0", page, QStringLiteral("进价大于零")));
@@ -404,7 +423,8 @@ QWidget *TfrmRetailStat::buildSummaryTab()
     QPushButton *search = button("BtnTotalSearch", QStringLiteral("查  询"), page);
     QPushButton *print = button("BtnPrint", QStringLiteral("打  印"), page);
     QPushButton *exportButton = button("Button2", QStringLiteral("导  出"), page);
-    rows.add(beside({search, print, exportButton}), 2);
+    rows.newRow();
+    rows.add(buttons({search, print, exportButton}), 5);
 
     DataGrid *grid = makeGrid("DBGridEh1", page);
     grid->setColumns(summaryColumns(QStringLiteral("利润"), QStringLiteral("生产商"), QStringLiteral("Manufacturer")));
@@ -434,7 +454,7 @@ QWidget *TfrmRetailStat::buildSummaryTab()
 QWidget *TfrmRetailStat::buildLineTab()
 {
     auto *page = named<QWidget>("TabSheet2", this);
-    FieldRows rows(page, 6);
+    FieldRows rows(page, 5);
     QDateEdit *start = datePicker("DTPStartTime", page);
     QDateEdit *end = datePicker("DTPEndTime", page);
     start->setToolTip(QStringLiteral("只有输入会员号,才可以进行时间段设置查询"));
@@ -466,7 +486,7 @@ QWidget *TfrmRetailStat::buildLineTab()
     auto *dual = named<QToolButton>("SpeedButton5", page);
     dual->setText(QStringLiteral("双轨输出"));
     rows.newRow();
-    rows.add(beside({search, print, exportButton, remove, single, dual}), 4);
+    rows.add(buttons({search, print, exportButton, remove, single, dual}), 6);
 
     DataGrid *grid = makeGrid("DBGridEh2", page);
     grid->setColumns(lineColumns());
@@ -512,7 +532,7 @@ QWidget *TfrmRetailStat::buildLineTab()
 QWidget *TfrmRetailStat::buildSplitSummaryTab()
 {
     auto *page = named<QWidget>("TabSheet3", this);
-    FieldRows rows(page, 6);
+    FieldRows rows(page, 5);
     rows.add(QStringLiteral("开始日期"), beside({datePicker("DTPPartStartTime", page), timePicker("AllTimePStart1", page)}), 1);
     rows.add(QStringLiteral("结束日期"), beside({datePicker("DtpPartEndTime", page), timePicker("AllTimePEnd1", page)}), 1);
     rows.add(QStringLiteral("拼音代码"), named<QLineEdit>("EdtPartPY_Code", page));
@@ -526,7 +546,8 @@ QWidget *TfrmRetailStat::buildSplitSummaryTab()
     QPushButton *search = button("BtnPartTotal", QStringLiteral("查  询"), page);
     QPushButton *print = button("BtnPartPrint", QStringLiteral("打  印"), page);
     QPushButton *exportButton = button("Button4", QStringLiteral("导  出"), page);
-    rows.add(beside({search, print, exportButton}), 3);
+    rows.newRow();
+    rows.add(buttons({search, print, exportButton}), 6);
 
     DataGrid *grid = makeGrid("DBGrid3", page);
     grid->setColumns(splitSummaryColumns());
@@ -566,7 +587,8 @@ QWidget *TfrmRetailStat::buildSplitLineTab()
     QPushButton *print = button("BtnPPrint", QStringLiteral("打  印"), page);
     QPushButton *exportButton = button("Button5", QStringLiteral("导  出"), page);
     QPushButton *remove = button("btnDelpart", QStringLiteral("删 除"), page);
-    rows.add(beside({search, print, exportButton, remove}), 3);
+    rows.newRow();
+    rows.add(buttons({search, print, exportButton, remove}), 6);
 
     DataGrid *grid = makeGrid("DBGrid4", page);
     grid->setColumns(splitLineColumns());
@@ -602,7 +624,7 @@ QWidget *TfrmRetailStat::buildInsuranceTab()
     QPushButton *statistics = button("Button6", QStringLiteral("统 计"), page);
     QPushButton *print = button("Button7", QStringLiteral("打  印"), page);
     QPushButton *reconcile = button("Button10", QStringLiteral("对帐检索"), page);
-    rows.add(beside({statistics, print, reconcile}), 3);
+    rows.add(buttons({statistics, print, reconcile}), 3);
 
     auto *panel = named<QGroupBox>("Panel3", page);
     auto *totals = new QHBoxLayout(panel);
@@ -621,6 +643,7 @@ QWidget *TfrmRetailStat::buildInsuranceTab()
     totals->addStretch();
 
     m_ybChart = named<DataSetBarChart>("DBChart1", page);
+    m_ybChart->setMinimumHeight(260);
     m_ybGrid = makeGrid("ybDBGrid1", page);
     m_ybGrid->setDataSet(m_ybQry);
     m_ybGrid->setColumns({column("rq", "日期", 100), column("UserName", "收银员", 100), summed("xjzf", "现金支付", 100),
@@ -650,9 +673,10 @@ QWidget *TfrmRetailStat::buildOrdinaryTab()
     rows.add(QStringLiteral("付款方式"), combo("edtPayWay2", page, {kAll}));
     QPushButton *statistics = button("Button8", QStringLiteral("统 计"), page);
     QPushButton *print = button("Button9", QStringLiteral("打  印"), page);
-    rows.add(beside({statistics, print}), 2);
+    rows.add(buttons({statistics, print}), 2);
 
     m_ptChart = named<DataSetBarChart>("DBChart2", page);
+    m_ptChart->setMinimumHeight(260);
     m_ptGrid = makeGrid("DBGridEh3", page);
     m_ptGrid->setDataSet(m_ptQry);
     m_ptGrid->setColumns({column("SaleTime", "日期", 100), column("UserName", "收银员", 100),
@@ -1051,8 +1075,8 @@ void TfrmRetailStat::insuranceStatistics(bool reconciliation)
 {
     WaitWindowScope wait(kLoading);
     if (!reconciliation) {
-        m_masked = divisor() > 0;
-        const QLineEdit::EchoMode echo = m_masked ? QLineEdit::Password : QLineEdit::Normal;
+        // A user whose figures are divided sees the insurance figures, but not the sales totals.
+        const QLineEdit::EchoMode echo = divisor() > 0 ? QLineEdit::Password : QLineEdit::Normal;
         m_lzje->setEchoMode(echo);
         m_lxjzf->setEchoMode(echo);
     }

@@ -105,7 +105,6 @@ private:
     QList<QPair<QString, QString>> m_supplierIds;   // name, Supplyer_ID, headed by a blank
     QList<QPair<QString, QString>> m_payCodes;      // PayName, PayCode, headed by a blank
     bool m_shown = false;
-    bool m_masked = false;
 
     QTabWidget *m_pages = nullptr;
     QComboBox *m_writeOff = nullptr;

@@ -378,7 +378,8 @@ int main(int argc, char *argv[])
     for (const char *statement :
          {"insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,Manufacturer,ShlV,DrugType) values "
           "('0101','AMXL','阿莫西林胶囊','0.25g*24粒','华北制药股份有限公司',13,'西药'),('0201','BLF','布洛芬缓释胶囊','0.3g*20粒','中美天津史克制药',13,'西药')",
-          "insert into Stock (Drug_ID,Supplyer_ID,PasselNO,InStockTotal) select Drug_ID,1,'P'+DrugNo,100 from DrugInfo where DrugNo in ('0101','0201')",
+          "insert into Stock (Stock_ID,Drug_ID,Supplyer_ID,PasselNO,InStockTotal) select Drug_ID+90000,Drug_ID,1,'P'+DrugNo,100 from DrugInfo "
+          "where DrugNo in ('0101','0201')",
           "insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,InPrice,OutPrice,Customer_ID,Oper_ID,Discount,Rt) "
           "select 'X'+DrugNo,getdate(),S.Stock_ID,D.Drug_ID,D.DrugName,3,'8',12.5,18.8,0,'741',100,0 from DrugInfo D join Stock S on S.Drug_ID=D.Drug_ID "
           "where DrugNo in ('0101','0201')",

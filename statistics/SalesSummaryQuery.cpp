@@ -99,6 +99,14 @@ QString SalesSummaryQuery::lastColumnField(const SalesSummaryInput &input)
                                                                                             : QStringLiteral("Manufacturer");
 }
 
+QString SalesSummaryQuery::printEndTime(const QDate &end, const QString &name, const QString &writeOffText)
+{
+    QString text = end.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!name.trimmed().isEmpty() && name.trimmed() != kAll)
+        text += QStringLiteral("(") + name.trimmed() + QStringLiteral(")");
+    return text + QStringLiteral("[") + writeOffText + QStringLiteral("]");
+}
+
 // The drug, operator and place boxes; the bar code only where the lines carry one.
 QString SalesSummaryQuery::drugConditions(const SalesSummaryInput &input, const QString &alias, bool withBarCode)
 {

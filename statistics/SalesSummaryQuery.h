@@ -54,6 +54,9 @@ public:
     static QString gainTitle(SalesSummaryInput::Mode mode);
     static QString lastColumnTitle(const SalesSummaryInput &input);
     static QString lastColumnField(const SalesSummaryInput &input);
+    // The end date as the summary print shows it: the chosen supplier or maker in parentheses,
+    // then the write-off choice in brackets, so that a printed total says what it covers.
+    static QString printEndTime(const QDate &end, const QString &name, const QString &writeOffText);
 
 private:
     static QString viewStatement(const SalesSummaryInput &input);

@@ -1180,11 +1180,7 @@ void TfrmRetailStat::printSummary()
 {
     if (!m_userQry->active())
         return;
-    QString endText = date(this, "Dtp1EndTime").toString(QStringLiteral("yyyy-MM-dd"));
-    const QString name = m_cboStr->currentText().trimmed();
-    if (!name.isEmpty() && name != kAll)
-        endText += QStringLiteral("(") + name + QStringLiteral(")");
-    endText += QStringLiteral("[") + writeOffText() + QStringLiteral("]");
+    const QString endText = SalesSummaryQuery::printEndTime(date(this, "Dtp1EndTime"), m_cboStr->currentText(), writeOffText());
     printTemplate(QStringLiteral("销售统计表.frf"), m_userQry,
                   {{QStringLiteral("StartTime"), date(this, "DTP1StartTime").toString(QStringLiteral("yyyy-MM-dd"))},
                    {QStringLiteral("EndTime"), endText},
@@ -1194,8 +1190,7 @@ void TfrmRetailStat::printSummary()
 
 QString TfrmRetailStat::lineEndText() const
 {
-    return date(this, "DTPEndTime").toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("[")
-           + writeOffText() + QStringLiteral("]");
+    return SalesSummaryQuery::printEndTime(date(this, "DTPEndTime"), QString(), writeOffText());
 }
 
 void TfrmRetailStat::printLines()

@@ -7,6 +7,7 @@
 #include "data/ClientDataSet.h"
 #include "platform/chart/DataSetBarChart.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "statistics/TfrmRetailStat.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
@@ -43,6 +44,7 @@ struct RetailStatWindow
         run("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,InPrice,OutPrice,Customer_ID,Oper_ID,"
             "Discount,Rt,PartStock_ID) values ('B1',getdate(),1,1,'阿莫西林',2,'8',5,10,0,'741',100,0,0)");
         run("insert into SaleTotal (sale_id,saleMoney,trueMoney,ShouMoney,ZhaoMoney) values ('B1',20,20,20,0)");
+        run("insert into PayWay (PayName) values ('银行卡')");
         login = set.login();
         login.FUserMenuRights = QString(74, QLatin1Char('Y'));
         area.resize(1280, 800);
@@ -139,6 +141,15 @@ void TestRetailStatWindow::opensOnceWithItsTabs()
     QVERIFY(child<QComboBox>(window, "InCludeRtData")->isVisible());
     QVERIFY(!child<QCheckBox>(window, "CheckAllTime")->isVisible());
     test::compareWithGolden(test::windowSnapshot(window), QStringLiteral("tests/statistics/golden/retailstat.txt"));
+
+    // The ordinary statistics; another pay way closes the result, so a print cannot show old figures.
+    pages->setCurrentIndex(5);
+    click(window, "Button8");
+    QCOMPARE(window->ordinaryResult()->recordCount(), 1);
+    QCOMPARE(child<DataSetBarChart>(window, "DBChart2")->values(), QList<double>{20.0});
+    child<QComboBox>(window, "edtPayWay2")->setCurrentIndex(1);
+    QVERIFY(!window->ordinaryResult()->active());
+    QVERIFY(child<DataSetBarChart>(window, "DBChart2")->values().isEmpty());
 }
 
 void TestRetailStatWindow::rights_data()
@@ -245,9 +256,25 @@ void TestRetailStatWindow::sameDayRuleAndLineList()
     QVERIFY(end->date() != start->date());
     child<QLineEdit>(window, "edtInsureID2")->clear();
     start->setDate(QDate::currentDate());
+    fixture.run("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,InPrice,OutPrice,Customer_ID,"
+                "Oper_ID,Discount,Rt) values ('B2',getdate(),1,1,'阿莫西林',-1,'8',5,10,0,'741',100,1)");
+    fixture.run("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,InPrice,OutPrice,Customer_ID,"
+                "Oper_ID,Discount,Rt) values ('B3',getdate(),1,1,'阿莫西林',-1,'8',5,10,0,'741',100,0)");
     click(window, "BtnFind");
-    QCOMPARE(window->result()->recordCount(), 1);
+    QCOMPARE(window->result()->recordCount(), 3);
     QVERIFY(child<QStatusBar>(window, "StatusBar1")->isHidden());
+    // A write-off line red, another negative line maroon, both with white text.
+    DataGrid *lines = grid(window, "DBGridEh2");
+    const auto background = [lines](const char *bill) {
+        for (int row = 0; row < lines->model()->rowCount(); ++row) {
+            if (lines->gridModel()->text(row, 1) == QLatin1String(bill))
+                return lines->gridModel()->data(lines->gridModel()->index(row, 5), Qt::BackgroundRole);
+        }
+        return QVariant();
+    };
+    QCOMPARE(background("B2").value<QBrush>().color(), QColor(Qt::red));
+    QCOMPARE(background("B3").value<QBrush>().color(), QColor(0x80, 0, 0));
+    QVERIFY(!background("B1").isValid());
     // A user whose figures are divided gets no list unless it is of insurance sales.
     fixture.login.FSalesDivisor = 2;
     window->result()->close();

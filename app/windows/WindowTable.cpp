@@ -80,7 +80,6 @@ QList<WindowDescription> buildTable()
                 page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2"))}),
         // statistics and finance
         window("TfrmStockFinancial", "frmStockFinancial", QStringLiteral("库存药品查询")),
-        window("TfrmRetailStat", "frmRetailStat", QStringLiteral("销售查询")),
         window("TfrmRetailStatSYY", "frmRetailStatSYY", QStringLiteral("收银员销售明细查询")),
         window("TfrmRetailStatSYYTJ", "frmRetailStatSYYTJ", QStringLiteral("收银员经营情况")),
         window("TfrmRetailStatFX", "frmRetailStatFX", QStringLiteral("药品销售分析")),

@@ -63,6 +63,8 @@ public:
     // The text colour of each row, frozen columns and print included (see GridModel::setRowColor);
     // kept when the grid gets another dataset.
     void setRowColor(std::function<QColor(int row)> rowColor);
+    // The background of each row in the same way (GridModel::setRowBackground).
+    void setRowBackground(std::function<QColor(int row)> rowBackground);
 
     // Typing into the editable columns (GridColumn::editing): a key or a double click opens the
     // cell's editor; the typed text goes to the commit (see GridModel::CellCommit), which may
@@ -189,6 +191,7 @@ private:
     QString m_exportFileName;
     QList<TableExport::Format> m_exportFormats;
     std::function<QColor(int row)> m_rowColor;
+    std::function<QColor(int row)> m_rowBackground;
 };
 
 } // namespace qwn

@@ -65,6 +65,13 @@ void GridModel::setRowColor(RowColor rowColor)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
 }
 
+void GridModel::setRowBackground(RowColor rowBackground)
+{
+    m_rowBackground = std::move(rowBackground);
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
 int GridModel::fieldOf(int column) const
 {
     return column >= 0 && size_t(column) < m_fields.size() ? m_fields[size_t(column)] : -1;
@@ -136,6 +143,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         QFont font;
         font.setBold(true);
         return font;
+    }
+    case Qt::BackgroundRole: {
+        const QColor colour = rowBackground(index.row());
+        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
     }
     default:
         return QVariant();

@@ -45,6 +45,9 @@ public:
     using RowColor = std::function<QColor(int row)>;
     void setRowColor(RowColor rowColor);
     QColor rowColor(int row) const { return m_rowColor ? m_rowColor(row) : QColor(); }
+    // The background of a row in the same way: an invalid colour keeps the grid's own.
+    void setRowBackground(RowColor rowBackground);
+    QColor rowBackground(int row) const { return m_rowBackground ? m_rowBackground(row) : QColor(); }
 
     // What a typed cell of an editable column does: the window's check and writing, true when the
     // value was taken. Without one, the text goes into the dataset's field (empty: null).
@@ -70,6 +73,7 @@ private:
     std::vector<int> m_fields;
     RowColor m_rowColor;
     CellCommit m_cellCommit;
+    RowColor m_rowBackground;
 };
 
 } // namespace qwn

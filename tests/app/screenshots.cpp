@@ -318,6 +318,8 @@ int main(int argc, char *argv[])
         sub->widget()->findChild<QAbstractButton *>(QStringLiteral("SpeedButton5"))->click();
         sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(4);
         shoot(QStringLiteral("3p-TfrmDrugInfo-options"));
+        sub->widget()->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("plivex"));
+        shoot(QStringLiteral("3p-TfrmDrugInfo-options-batch"));
         for (int tab = 1; tab < 4; ++tab) {
             sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(tab);
             shoot(QStringLiteral("3q-TfrmDrugInfo-tab%1").arg(tab));

@@ -128,7 +128,7 @@ private:
     void splitLookUp(PoolLookUp kind, const QString &text);
     void splitBarCodeEntered();
     std::optional<PoolRow> currentPool() const;
-    int TakeSplitPackRow(bool testExpiry = true);
+    int TakeSplitPackRow();
     bool checkSplitQuantity();
     bool checkSplitPrice();
     void updateSplitPriceEditable();

@@ -132,6 +132,7 @@ void TfrmRetail2::buildSplitSaleTab(QWidget *page)
                             GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 180),
                             GridColumn(QStringLiteral("ValidTime"), QStringLiteral("有效期"), 100, QStringLiteral("yyyy-mm-dd"))});
     DBGridPart->setRowColor([this](int row) { return warnColour(m_openPacks, row); });
+    // A pool clicked is taken as a looked-up one, its expiry tested too.
     connect(DBGridPart, &QAbstractItemView::clicked, this, [this] {
         resetSplitBoxes();
         TakeSplitPackRow();
@@ -320,18 +321,13 @@ std::optional<PoolRow> TfrmRetail2::currentPool() const
     return PoolRow::fromResult(rows, qBound(0, DBGridPart->currentRow(), rows.rowCount() - 1));
 }
 
-int TfrmRetail2::TakeSplitPackRow(bool testExpiry)
+int TfrmRetail2::TakeSplitPackRow()
 {
     const std::optional<PoolRow> pool = currentPool();
     if (!pool)
         return -1;
     QString refusal;
-    if (!reportDataError(this, [&] {
-            PoolRow row = *pool;
-            if (!testExpiry)
-                row.validTime = QDateTime();
-            refusal = m_split.refusePool(row, serverNow(*m_context.connection));
-        }))
+    if (!reportDataError(this, [&] { refusal = m_split.refusePool(*pool, serverNow(*m_context.connection)); }))
         return -1;
     if (!refusal.isEmpty()) {
         MessageService::notice(refusal, this);

@@ -62,7 +62,7 @@ public:
     // The text colour of each row, frozen columns and print included (see GridModel::setRowColor);
     // kept when the grid gets another dataset.
     void setRowColor(std::function<QColor(int row)> rowColor);
-    // The background of each row, kept the same way.
+    // The background of each row in the same way (GridModel::setRowBackground).
     void setRowBackground(std::function<QColor(int row)> rowBackground);
 
     // The first count columns stay in place when the grid scrolls sideways.

@@ -45,7 +45,7 @@ public:
     using RowColor = std::function<QColor(int row)>;
     void setRowColor(RowColor rowColor);
     QColor rowColor(int row) const { return m_rowColor ? m_rowColor(row) : QColor(); }
-    // The background of a row, asked the same way (an invalid colour keeps the grid's own).
+    // The background of a row in the same way: an invalid colour keeps the grid's own.
     void setRowBackground(RowColor rowBackground);
     QColor rowBackground(int row) const { return m_rowBackground ? m_rowBackground(row) : QColor(); }
 

@@ -78,7 +78,7 @@ struct GridColumn
     bool rowNumber = false; // see rowNumbers()
     bool editable = false;  // see editing()
     QColor textColor;       // invalid: the grid's own; a row's colour wins over it
-    bool bold = false;
+    bool bold = false;      // the column's texts in bold (a figure the user looks for first)
     QList<GridFooter> footers; // one per footer row, from the top
 };
 

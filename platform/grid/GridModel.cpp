@@ -137,16 +137,16 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             colour = m_columns.at(index.column()).textColor;
         return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
     }
+    case Qt::BackgroundRole: {
+        const QColor colour = rowBackground(index.row());
+        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
+    }
     case Qt::FontRole: {
         if (!m_columns.at(index.column()).bold)
             return QVariant();
         QFont font;
         font.setBold(true);
         return font;
-    }
-    case Qt::BackgroundRole: {
-        const QColor colour = rowBackground(index.row());
-        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
     }
     default:
         return QVariant();

@@ -63,6 +63,13 @@ void GridModel::setRowColor(RowColor rowColor)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
 }
 
+void GridModel::setRowBackground(RowColor rowBackground)
+{
+    m_rowBackground = std::move(rowBackground);
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
 int GridModel::fieldOf(int column) const
 {
     return column >= 0 && size_t(column) < m_fields.size() ? m_fields[size_t(column)] : -1;
@@ -124,6 +131,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(alignmentOf(index.column()));
     case Qt::ForegroundRole: {
         const QColor colour = rowColor(index.row());
+        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
+    }
+    case Qt::BackgroundRole: {
+        const QColor colour = rowBackground(index.row());
         return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
     }
     default:

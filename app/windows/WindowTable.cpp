@@ -78,7 +78,6 @@ QList<WindowDescription> buildTable()
                {control(Kind::ReadOnlyEdit, QStringLiteral("t001")),
                 page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
                 page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2"))}),
-        dialog("Tfrmpd_inputtable2_temp", "frmpd_inputtable2_temp", QStringLiteral("库存盘点临时录入表")),
         // statistics and finance
         window("TfrmStockFinancial", "frmStockFinancial", QStringLiteral("库存药品查询")),
         window("TfrmRetailStatSYY", "frmRetailStatSYY", QStringLiteral("收银员销售明细查询")),

@@ -16,6 +16,7 @@
 #include "masterdata/TfrmDruginfoSearch.h"
 #include "masterdata/TfrmStockSearch.h"
 #include "masterdata/TfrmfindDrug.h"
+#include "inventory/StockTake.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QAbstractItemView>
@@ -31,6 +32,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -134,6 +136,45 @@ void shootPickers(TfrmMain &main, SocketConnection &connection)
         qobject_cast<QDialog *>(dialog)->reject();
     });
     TfrmfindDrug::createShared(main.connection(), main.settings(), &main)->pick(caller, kCallerRetailpf);
+}
+
+// The stock-take of one warehouse: the warehouse choice, both count entries with a few counts, the
+// posting window, and the temporary sheet of every warehouse.
+void shootStockTake(TfrmMain &main, SocketConnection &connection)
+{
+    const int record = takeSnapshot(connection, QStringLiteral("冷库一"), QStringLiteral("741"), false);
+    connection.execute(QStringLiteral("CommandQry"),
+                       QStringLiteral("update saveStock set trueAmount=InStockTotal-2,Remark='破损2' where Rec_AutoID=%1").arg(record));
+    generateTemporarySheet(connection, QStringLiteral("所有仓库"), QStringLiteral("741"), false);
+    const auto confirmWith = [](QWidget *choice, const char *way, const QString &picture) {
+        choice->findChild<QRadioButton *>(QLatin1String(way))->setChecked(true);
+        test::onNextModal([picture](QWidget *entry) {
+            shoot(picture);
+            entry->close();
+        });
+        choice->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    };
+    test::onNextModal([confirmWith](QWidget *choice) {
+        shoot(QStringLiteral("3s1-TfrmSelect_CK"));
+        confirmWith(choice, "RD1", QStringLiteral("3s2-Tfrmpd_inputtable2"));
+        confirmWith(choice, "RD2", QStringLiteral("3s3-Tfrmpd_inputtable"));
+        static_cast<QDialog *>(choice)->reject();
+    });
+    main.menuItem(QStringLiteral("库存盘点录入表"))->trigger();
+    test::onNextModal([](QWidget *choice) {
+        test::onNextModal([](QWidget *posting) {
+            shoot(QStringLiteral("3s4-Tfrmpd_AutoPD"));
+            posting->close();
+        });
+        choice->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        static_cast<QDialog *>(choice)->reject();
+    });
+    main.menuItem(QStringLiteral("库存盘点统计(自动盈亏统计)"))->trigger();
+    test::onNextModal([](QWidget *sheet) {
+        shoot(QStringLiteral("3s5-Tfrmpd_inputtable2_temp"));
+        sheet->close();
+    });
+    main.menuItem(QStringLiteral("库存盘点临时录入表"))->trigger();
 }
 
 } // namespace
@@ -410,6 +451,7 @@ int main(int argc, char *argv[])
     main.menuItem(QStringLiteral("数据维护"))->trigger();
 
     shootPickers(main, set.connection());
+    shootStockTake(main, set.connection());
 
     int i = 0;
     for (QAction *top : main.menuBar()->actions()) {

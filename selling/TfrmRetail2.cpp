@@ -22,6 +22,7 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/services/MessageService.h"
 #include "selling/BatchPick.h"
+#include "selling/TfrmChuFang.h"
 #include "selling/TfrmGuadan.h"
 #include "selling/Tfrmshopingsele.h"
 
@@ -492,7 +493,7 @@ QWidget *TfrmRetail2::buildButtonBar()
     m_settingsMenu->setObjectName(QStringLiteral("PopupMenu1"));
     settingsButton->setMenu(m_settingsMenu);
     BtnPrescription = button(QStringLiteral("处方登记(&F)"), "SpeedButton11");
-    BtnPrescription->setEnabled(false);
+    connect(BtnPrescription, &QPushButton::clicked, this, &TfrmRetail2::SpeedButton11Click);
     actions->addStretch();
     row = switches;
     connect(button(QStringLiteral("帖(&X)"), "SpeedButton12"), &QPushButton::clicked, this, &TfrmRetail2::SpeedButton12Click);
@@ -1126,6 +1127,19 @@ void TfrmRetail2::SpeedButton6Click()
     ReloadBillGrids();
     RecalcBillTotals();
     EdtItemNO->setFocus();
+}
+
+void TfrmRetail2::SpeedButton11Click()
+{
+    TfrmChuFang dialog(*m_context.connection, this);
+    if (!dialog.prepareForSale(m_till.billNo()))
+        return;
+    dialog.setContentFromBill(m_bill->data());
+    dialog.exec();
+    EdtItemNO->setFocus();
+    // A registration saved goes with the bill: the checkout follows at once.
+    if (dialog.FSaveResult == 1)
+        EdtCheckOutClick();
 }
 
 void TfrmRetail2::SpeedButton12Click()

@@ -93,6 +93,7 @@ private:
     void Button5Click();
     void SpeedButton5Click();
     void SpeedButton6Click();
+    void SpeedButton11Click();
     void SpeedButton12Click();
     void SpeedButton1Click();
     void SpeedButton7Click();

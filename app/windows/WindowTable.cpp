@@ -48,9 +48,6 @@ QList<WindowDescription> buildTable()
         window("TfrmRetailpf", "frmRetailpf", QStringLiteral("销售清单查询"),
                {page(QStringLiteral("TabSheet1"), QStringLiteral("药品批发")),
                 page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2"))}),
-        dialog("TfrmHandOver", "frmHandOver", QStringLiteral("收银员交班"),
-               {control(Kind::Button, QStringLiteral("BtnOk"), QStringLiteral("确定交班")),
-                control(Kind::Button, QStringLiteral("BtnCancel"), QStringLiteral("取消交班"))}),
         // purchasing
         window("TfrmStockCell_cght", "frmStockcell_cght", QStringLiteral("采购合同")),
         window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),

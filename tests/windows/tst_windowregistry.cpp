@@ -718,6 +718,8 @@ void TestWindowRegistry::handoverRunsTheRelogin()
     QFETCH(int, relogins);
     Shell shell(*m_set);
     shell.login.FReloginAfterHandover = staleFlag;
+    if (relogins > 0)
+        m_messages->answer(MsgYes); // 确定前台交班?
     const ModalRun run = openModal(shell, QStringLiteral("收银员交班"), {}, button);
     QCOMPARE(run.result, Result::ShownModal);
     QCOMPARE(shell.relogins, relogins);

@@ -327,7 +327,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     bind("EditCopy", clipboard("copy"));
     bind("EditPaste", clipboard("paste"));
 
-    m_windows.setContext({m_mdi, this, &m_login, &m_connection, &m_modes, [this] { changeUser(LoginMode::Relogin); }, &m_windows, &m_settings});
+    m_windows.setContext({m_mdi, this, &m_login, &m_connection, &m_modes, [this] { changeUser(LoginMode::Relogin); }, &m_windows, &m_settings,
+                          [this] { backupDatabase(); }});
     registerAllWindows(m_windows);
 
     buildMenus();

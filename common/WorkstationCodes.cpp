@@ -23,4 +23,9 @@ QString accountSetDeletionCode()
     return setting(QStringLiteral("AccountSetDeletionCode"), QStringLiteral("QWNZTS6100"));
 }
 
+QString pinyinBatchCode()
+{
+    return setting(QStringLiteral("PinyinBatchCode"), QStringLiteral("plivex"));
+}
+
 } // namespace qwn

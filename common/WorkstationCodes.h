@@ -14,4 +14,8 @@ QString newUserPassword();
 // default "QWNZTS6100"), compared exactly.
 QString accountSetDeletionCode();
 
+// The code that, typed into the drug dictionary's options tab, shows the pinyin batch button
+// (System/PinyinBatchCode, default "plivex"), compared exactly.
+QString pinyinBatchCode();
+
 } // namespace qwn

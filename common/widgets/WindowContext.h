@@ -25,6 +25,7 @@ struct WindowContext
     std::function<void()> relogin;          // the re-login, run after a confirmed cashier handover
     WindowRegistry *windows = nullptr;      // finds and opens the other windows
     const WorkstationSettings *settings = nullptr; // the main window's Ziva.Ini reads; tests give their own
+    std::function<void()> backup;           // the main window's 数据备份 of the current account set
 };
 
 } // namespace qwn

@@ -96,32 +96,36 @@ void TcpTransport::writeExactly(const QByteArray &bytes)
 QByteArray TcpTransport::readFrame()
 {
     char header[kFrameHeaderSize];
-    readExactly(header, kFrameHeaderSize);
+    readExactly(header, kFrameHeaderSize, true);
     const quint32 length = checkedBodyLength(header, kMaxResponseBody);
     QByteArray body(qsizetype(length), Qt::Uninitialized);
     adviseLargePages(body.data(), body.size());
-    readExactly(body.data(), length);
+    readExactly(body.data(), length, false);
     return body;
 }
 
 // What the socket object has buffered comes first; the rest is read from the descriptor straight
 // into the target. A large result would otherwise pass through the socket's own buffer, each
-// part allocated, faulted in and copied once more on its way.
-void TcpTransport::readExactly(char *target, qint64 size)
+// part allocated, faulted in and copied once more on its way. waitFirst: the bytes are probably
+// still on their way (an answer's start), so a read that would find nothing is spared; the rest
+// of an answer has usually arrived with its start, so it is read before any wait.
+void TcpTransport::readExactly(char *target, qint64 size, bool waitFirst)
 {
     qint64 done = 0;
     if (m_socket.bytesAvailable() > 0)
         done = std::max<qint64>(0, m_socket.read(target, size));
     const int fd = int(m_socket.socketDescriptor());
+    bool wait = waitFirst;
     while (done < size) {
-        // The answer is usually still on its way: waiting first spares a read that finds nothing.
-        waitFor(POLLIN);
+        if (wait)
+            waitFor(POLLIN);
         const ssize_t n = ::recv(fd, target + done, size_t(size - done), 0);
+        wait = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
         if (n > 0)
             done += n;
         else if (n == 0)
             fail(QStringLiteral(": the server closed it"));
-        else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        else if (!wait && errno != EINTR)
             fail(QStringLiteral(": %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
 }

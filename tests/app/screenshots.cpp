@@ -8,6 +8,7 @@
 #include "app/TfServerSelect.h"
 #include "app/TfServerSelect000.h"
 #include "data/SocketConnection.h"
+#include "wire/ResultSet.h"
 #include "tests/support/TestAppPath.h"
 #include "app/TfrmMain.h"
 #include "app/ApplicationLook.h"
@@ -15,6 +16,9 @@
 #include "masterdata/StockFinderCaller.h"
 #include "masterdata/TfrmDruginfoSearch.h"
 #include "masterdata/TfrmStockSearch.h"
+#include "purchasing/StockInPickers.h"
+#include "purchasing/TfrmStockCell.h"
+#include "common/widgets/TVexaStringGrid.h"
 #include "masterdata/TfrmfindDrug.h"
 #include "inventory/StockTake.h"
 #include "platform/grid/DataGrid.h"
@@ -238,6 +242,72 @@ void shootStockTake(TfrmMain &main, SocketConnection &connection)
 }
 
 } // namespace
+
+// The stock-in bill opened from the menu with two typed lines, and its draft and contract pickers
+// over a saved draft and an approved contract.
+void shootStockIn(TfrmMain &main, SocketConnection &connection)
+{
+    for (const char *statement :
+         {"insert into SupplyerInfo (Name,Py_Code,Tel) values ('康达医药有限公司','KDYY','0571-8888')",
+          "insert into Stock_cght (Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,InStockTotal,Inprice,InStockMoney,ispass,passman,oper_ID) "
+          "select 9101,'HT20260105090000AA',Drug_ID,(select max(Supplyer_ID) from SupplyerInfo),'2026-01-05',50,8.6,430,1,'王审核','741' "
+          "from DrugInfo where DrugNo='010001'",
+          "insert into StockInfoCaoGao (InStock_ID,Drug_ID,InStocktime,InStocktotal,InPrice,Oper_ID,SupplyerName) "
+          "select 'CR20260106100000AA',Drug_ID,'2026-01-06',20,8.6,'系统管理员','康达医药有限公司' from DrugInfo"})
+        connection.execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    main.menuItem(QStringLiteral("药品采购入库"))->trigger();
+    QMdiSubWindow *sub = main.mdiArea()->activeSubWindow();
+    auto *window = sub ? qobject_cast<TfrmStockCell *>(sub->widget()) : nullptr;
+    if (!window)
+        return;
+    settle();
+    window->findChild<QLineEdit *>(QStringLiteral("EdtSupplyer"))->setText(QStringLiteral("康达医药有限公司"));
+    const char *lines[2][20] = {
+        {"010001", "阿莫西林胶囊", "0.25g*24粒", "白云山制药", "广州", "国药准字H44021351", "2025-11-01", "2027-10-31", "B251101", "20",
+         "8.60000000", "172.0000", "13", "9.7180", "194.3600", "12.5", "11", "11.8", "合格", "门店"},
+        {"010002", "阿司匹林肠溶片", "100mg*30片", "拜耳医药", "", "国药准字J20130078", "2025-09-01", "2028-08-31", "BJ2509", "10",
+         "15.00000000", "150.0000", "13", "16.9500", "169.5000", "18", "16", "17", "不合格", "门店"}};
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 20; ++column)
+            window->grid()->setCell(column + 1, row + 1, QString::fromUtf8(lines[row][column]));
+    for (int row = 0; row < 2; ++row)
+        window->grid()->setCell(21, row + 1, connection.query(QStringLiteral("UserQry"),
+            QStringLiteral("select Drug_ID from DrugInfo where DrugNo=") + QLatin1Char('\'') + QString::fromUtf8(lines[row][0]) + QLatin1Char('\''))
+                                                 .value(0, 0).toString());
+    window->grid()->setCurrentGridCell(10, 2);
+    window->grid()->setCurrentGridCell(5, 1);
+    settle();
+    shoot(QStringLiteral("3y-TfrmStockCell"));
+    test::onNextModal([](QWidget *dialog) {
+        settle();
+        shoot(QStringLiteral("3y-TfrmInStockCaoGao"));
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    window->loadDraft();
+    test::onNextModal([](QWidget *dialog) {
+        settle();
+        shoot(QStringLiteral("3y-TfrmInStockcght"));
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    window->loadContract();
+    WindowContext context;
+    context.connection = &main.connection();
+    context.login = &main.loginState();
+    context.settings = &main.settings();
+    TfrmDruginfoSearch_cght lineSearch(context, QString(), &main);
+    lineSearch.setSearchText(QStringLiteral("a"));
+    test::onNextModal([](QWidget *dialog) {
+        settle();
+        shoot(QStringLiteral("3y-TfrmDruginfoSearch_cght"));
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    lineSearch.exec();
+    window->grid()->clearLines();
+    window->grid()->setCurrentGridCell(2, 3); // the totals go back to 0: the window closes without its question
+    for (QMdiSubWindow *open : main.mdiArea()->subWindowList())
+        open->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 int main(int argc, char *argv[])
 {
@@ -511,6 +581,7 @@ int main(int argc, char *argv[])
     main.menuItem(QStringLiteral("数据维护"))->trigger();
 
     shootPickers(main, set.connection());
+    shootStockIn(main, set.connection());
     shootStockTake(main, set.connection());
     shootQualityRecords(main, set.connection());
 

@@ -396,6 +396,7 @@ void TfrmDrugInfo::setUpListPopups()
     // The drug list and the unit list share one printer and save as the same kind of file.
     auto *printer = m_grid->printer();
     printer->setPageHeader(QStringLiteral("药品资料(页:&[Page])"));
+    printer->setPageRules(true);
     for (DataGrid *grid : {m_grid, m_partTab->unitGrid()}) {
         grid->setPrinter(printer);
         grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);

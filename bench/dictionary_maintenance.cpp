@@ -1,7 +1,8 @@
 // The dictionary's maintenance on 100,000 drugs of four-character names, each beside the same
 // statements on raw SQLite in the same run (medians of several runs):
 // - the pinyin batch over the whole list, from the click on "pyconfig" to its closing message,
-//   window, progress bar and all; raw SQLite runs the same 100,000 updates of PY_Code;
+//   window, progress bar and all; raw SQLite runs the same 100,000 updates of PY_Code, committed
+//   500 at a time as the batch commits them;
 // - the purge, with 300,000 batches, 1,000,000 sale lines and 10,000 approval records beside the
 //   drugs; each run deletes the 10,000 drugs that nothing names, put back before the next run.
 //
@@ -166,9 +167,15 @@ int main(int argc, char *argv[])
     auto *batch = window.findChild<QPushButton *>(QStringLiteral("Button1"));
     const double batchWindow = measure([&] { window.grid()->setCurrentRow(0); }, [&] { batch->click(); });
     const double batchRaw = measure([] {}, [&] {
+        // Committed 500 rows at a time, as the batch does.
         const PinyinCodeTable codes(c);
-        for (int i = 1; i <= kDrugs; ++i)
+        for (int i = 1; i <= kDrugs; ++i) {
+            if (i % 500 == 1)
+                raw.run(QStringLiteral("begin immediate"));
             raw.run(QStringLiteral("Update DrugInfo Set PY_Code='%1' Where Drug_ID=%2").arg(leftGbBytes(codes.codeOf(drugName(i)), 20).trimmed()).arg(i));
+            if (i % 500 == 0 || i == kDrugs)
+                raw.run(QStringLiteral("commit"));
+        }
     });
     report("pinyin batch, 100,000 drugs", batchWindow, batchRaw);
     std::printf("  (last message: %s)\n", qPrintable(messages.last().text()));

@@ -4,6 +4,12 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+
 namespace qwn {
 
 TcpTransport::TcpTransport(const QString &host, quint16 port)
@@ -41,23 +47,47 @@ Response TcpTransport::send(const Request &request)
     // A lost connection is not re-opened: every later call fails.
     if (!isOpen())
         throw DataError(QStringLiteral("the connection to the application server is lost"));
-    const QByteArray frame = frameBody(encodeRequest(request));
-    if (m_socket.write(frame) != frame.size()) {
-        m_broken = true;
-        throw DataError(QStringLiteral("the connection to the application server is lost"));
-    }
-    while (m_socket.bytesToWrite() > 0) {
-        if (!m_socket.waitForBytesWritten(30000)) {
-            m_broken = true;
-            throw DataError(QStringLiteral("the connection to the application server is lost"));
-        }
-    }
+    writeExactly(frameBody(encodeRequest(request)));
     try {
         return decodeResponse(readFrame());
     } catch (const WireError &e) {
         m_broken = true;
         m_socket.abort();
         throw DataError(QStringLiteral("the application server sent a malformed answer: %1").arg(e.message()));
+    }
+}
+
+void TcpTransport::fail(const QString &reason)
+{
+    m_broken = true;
+    throw DataError(QStringLiteral("the connection to the application server is lost") + reason);
+}
+
+// Waits until the socket can be read (in) or written (out); the call waits for the server as
+// long as it takes, as it always has.
+void TcpTransport::waitFor(short events)
+{
+    pollfd p{int(m_socket.socketDescriptor()), events, 0};
+    while (::poll(&p, 1, -1) < 0) {
+        if (errno != EINTR)
+            fail(QStringLiteral(": %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+}
+
+// Written on the descriptor itself: the socket object would first copy the request into a
+// buffer of its own and wait for the descriptor before writing it.
+void TcpTransport::writeExactly(const QByteArray &bytes)
+{
+    const int fd = int(m_socket.socketDescriptor());
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+        if (n > 0)
+            done += n;
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            waitFor(POLLOUT);
+        else if (n < 0 && errno != EINTR)
+            fail(QStringLiteral(": %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
 }
 
@@ -74,20 +104,25 @@ QByteArray TcpTransport::readFrame()
     return body;
 }
 
+// What the socket object has buffered comes first; the rest is read from the descriptor straight
+// into the target. A large result would otherwise pass through the socket's own buffer, each
+// part allocated, faulted in and copied once more on its way.
 void TcpTransport::readExactly(char *target, qint64 size)
 {
     qint64 done = 0;
+    if (m_socket.bytesAvailable() > 0)
+        done = std::max<qint64>(0, m_socket.read(target, size));
+    const int fd = int(m_socket.socketDescriptor());
     while (done < size) {
-        if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(-1)) {
-            m_broken = true;
-            throw DataError(QStringLiteral("the connection to the application server is lost: %1").arg(m_socket.errorString()));
-        }
-        const qint64 n = m_socket.read(target + done, size - done);
-        if (n < 0) {
-            m_broken = true;
-            throw DataError(QStringLiteral("the connection to the application server is lost: %1").arg(m_socket.errorString()));
-        }
-        done += n;
+        // The answer is usually still on its way: waiting first spares a read that finds nothing.
+        waitFor(POLLIN);
+        const ssize_t n = ::recv(fd, target + done, size_t(size - done), 0);
+        if (n > 0)
+            done += n;
+        else if (n == 0)
+            fail(QStringLiteral(": the server closed it"));
+        else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            fail(QStringLiteral(": %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
 }
 

@@ -24,6 +24,9 @@ public:
 private:
     QByteArray readFrame();
     void readExactly(char *target, qint64 size);
+    void writeExactly(const QByteArray &bytes);
+    void waitFor(short events);
+    [[noreturn]] void fail(const QString &reason);
 
     QTcpSocket m_socket;
     bool m_broken = false;

@@ -81,7 +81,6 @@ QList<WindowDescription> buildTable()
         dialog("Tfrmpd_inputtable2_temp", "frmpd_inputtable2_temp", QStringLiteral("库存盘点临时录入表")),
         // statistics and finance
         window("TfrmStockFinancial", "frmStockFinancial", QStringLiteral("库存药品查询")),
-        window("TfrmRetailStat", "frmRetailStat", QStringLiteral("销售查询")),
         window("TfrmRetailStatSYY", "frmRetailStatSYY", QStringLiteral("收银员销售明细查询")),
         window("TfrmRetailStatSYYTJ", "frmRetailStatSYYTJ", QStringLiteral("收银员经营情况")),
         window("TfrmRetailStatFX", "frmRetailStatFX", QStringLiteral("药品销售分析")),

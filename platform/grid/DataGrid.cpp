@@ -133,6 +133,7 @@ void DataGrid::attachModel(DataSetModel *model)
     }
     m_gridModel = new GridModel(m_sourceModel, this);
     m_gridModel->setRowColor(m_rowColor);
+    m_gridModel->setRowBackground(m_rowBackground);
     if (ownColumns)
         m_gridModel->setColumns(columns);
     setModel(m_gridModel);
@@ -152,6 +153,12 @@ void DataGrid::setRowColor(std::function<QColor(int row)> rowColor)
 {
     m_rowColor = std::move(rowColor);
     m_gridModel->setRowColor(m_rowColor);
+}
+
+void DataGrid::setRowBackground(std::function<QColor(int row)> rowBackground)
+{
+    m_rowBackground = std::move(rowBackground);
+    m_gridModel->setRowBackground(m_rowBackground);
 }
 
 ClientDataSet *DataGrid::dataSet() const

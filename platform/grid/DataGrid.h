@@ -62,6 +62,8 @@ public:
     // The text colour of each row, frozen columns and print included (see GridModel::setRowColor);
     // kept when the grid gets another dataset.
     void setRowColor(std::function<QColor(int row)> rowColor);
+    // The background of each row in the same way (GridModel::setRowBackground).
+    void setRowBackground(std::function<QColor(int row)> rowBackground);
 
     // The first count columns stay in place when the grid scrolls sideways.
     void setFrozenColumns(int count);
@@ -166,6 +168,7 @@ private:
     QString m_exportFileName;
     QList<TableExport::Format> m_exportFormats;
     std::function<QColor(int row)> m_rowColor;
+    std::function<QColor(int row)> m_rowBackground;
 };
 
 } // namespace qwn

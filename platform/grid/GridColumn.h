@@ -61,6 +61,7 @@ struct GridColumn
     QString displayFormat;  // see DisplayFormat
     bool visible = true;
     bool rowNumber = false; // see rowNumbers()
+    bool bold = false;      // the column's texts in bold (a figure the user looks for first)
     QList<GridFooter> footers; // one per footer row, from the top
 };
 

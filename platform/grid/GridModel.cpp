@@ -5,6 +5,7 @@
 #include "platform/grid/DisplayFormat.h"
 
 #include <QBrush>
+#include <QFont>
 
 namespace qwn {
 
@@ -61,6 +62,13 @@ void GridModel::setRowColor(RowColor rowColor)
     m_rowColor = std::move(rowColor);
     if (rowCount() > 0 && columnCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+}
+
+void GridModel::setRowBackground(RowColor rowBackground)
+{
+    m_rowBackground = std::move(rowBackground);
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
 int GridModel::fieldOf(int column) const
@@ -125,6 +133,17 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::ForegroundRole: {
         const QColor colour = rowColor(index.row());
         return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
+    }
+    case Qt::BackgroundRole: {
+        const QColor colour = rowBackground(index.row());
+        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
+    }
+    case Qt::FontRole: {
+        if (!m_columns.at(index.column()).bold)
+            return QVariant();
+        QFont font;
+        font.setBold(true);
+        return font;
     }
     default:
         return QVariant();

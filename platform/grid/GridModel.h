@@ -45,6 +45,9 @@ public:
     using RowColor = std::function<QColor(int row)>;
     void setRowColor(RowColor rowColor);
     QColor rowColor(int row) const { return m_rowColor ? m_rowColor(row) : QColor(); }
+    // The background of a row in the same way: an invalid colour keeps the grid's own.
+    void setRowBackground(RowColor rowBackground);
+    QColor rowBackground(int row) const { return m_rowBackground ? m_rowBackground(row) : QColor(); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -60,6 +63,7 @@ private:
     bool m_ownColumns = false;
     std::vector<int> m_fields;
     RowColor m_rowColor;
+    RowColor m_rowBackground;
 };
 
 } // namespace qwn

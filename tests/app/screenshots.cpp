@@ -376,6 +376,28 @@ int main(int argc, char *argv[])
         sub->widget()->findChild<QPushButton *>(QStringLiteral("bConfig"))->click();
         sub->close();
     }
+    // The sales query over a few sales of today, each of its tabs after its query.
+    for (const char *statement :
+         {"insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,Manufacturer,ShlV,DrugType) values "
+          "('0101','AMXL','阿莫西林胶囊','0.25g*24粒','华北制药股份有限公司',13,'西药'),('0201','BLF','布洛芬缓释胶囊','0.3g*20粒','中美天津史克制药',13,'西药')",
+          "insert into Stock (Stock_ID,Drug_ID,Supplyer_ID,PasselNO,InStockTotal) select Drug_ID+90000,Drug_ID,1,'P'+DrugNo,100 from DrugInfo "
+          "where DrugNo in ('0101','0201')",
+          "insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,InPrice,OutPrice,Customer_ID,Oper_ID,Discount,Rt) "
+          "select 'X'+DrugNo,getdate(),S.Stock_ID,D.Drug_ID,D.DrugName,3,'8',12.5,18.8,0,'741',100,0 from DrugInfo D join Stock S on S.Drug_ID=D.Drug_ID "
+          "where DrugNo in ('0101','0201')",
+          "insert into sale_yb_head (rq,sfr,ybzf,zje,xjzf) values (Convert(varchar(10),getdate(),120),'741',30,56.4,26.4)"})
+        set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    main.menuItem(QStringLiteral("药品销售查询"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        auto *pages = sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        const char *searches[] = {"BtnTotalSearch", "BtnFind", "BtnPartTotal", "BtnPSearch", "Button6", "Button8"};
+        for (int tab = 0; pages && tab < pages->count(); ++tab) {
+            pages->setCurrentIndex(tab);
+            sub->widget()->findChild<QPushButton *>(QLatin1String(searches[tab]))->click();
+            shoot(QStringLiteral("6a-TfrmRetailStat-%1").arg(tab));
+        }
+        sub->close();
+    }
     // Data maintenance, each of its pages.
     test::onNextModal([](QWidget *dialog) {
         auto *pages = dialog->findChild<QTabWidget *>(QStringLiteral("PageControl1"));

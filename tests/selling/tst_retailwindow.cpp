@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QProcess>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -982,6 +983,21 @@ void TestRetailWindow::batchPickerBarCodeWaitsForEnter()
     QCOMPARE(gPickedQuantity, 10.0);
     QVERIFY(!picker.isVisible());
     QVERIFY(box->text().isEmpty());
+
+    // F3 goes round the four search types and stores each; the fourth comes back to the first.
+    Tfrmshopingsele again(till.context, till.window);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowActive(&again));
+    QLineEdit *search = again.searchBox()->edit();
+    search->setFocus();
+    auto *type = again.findChild<QLabel *>(QStringLiteral("SearchType"));
+    QCOMPARE(type->text(), QStringLiteral("条形码"));
+    for (const QString &expected : {QStringLiteral("药品编号"), QStringLiteral("通用名"), QStringLiteral("拼音编码"), QStringLiteral("条形码")}) {
+        QTest::keyClick(search, Qt::Key_F3);
+        QCOMPARE(type->text(), expected);
+    }
+    QCOMPARE(readIniItem(QStringLiteral("searchF3"), QStringLiteral("DrugInfoSearch")).trimmed(), QStringLiteral("1"));
+    QVERIFY(search->hasFocus());
 }
 
 void TestRetailWindow::batchPickerRefusesAnExpiredBatch()

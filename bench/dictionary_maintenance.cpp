@@ -1,22 +1,28 @@
 // The dictionary's maintenance on 100,000 drugs of four-character names, each beside the same
 // statements on raw SQLite in the same run (medians of several runs):
 // - the pinyin batch over the whole list, from the click on "pyconfig" to its closing message,
-//   window, progress bar and all; raw SQLite runs the same 100,000 updates of PY_Code;
+//   window, progress bar and all; raw SQLite runs the same 100,000 updates of PY_Code, committed
+//   500 at a time as the batch commits them;
 // - the purge, with 300,000 batches, 1,000,000 sale lines and 10,000 approval records beside the
 //   drugs; each run deletes the 10,000 drugs that nothing names, put back before the next run.
 //
+// Measured at landing (one run, a loaded machine): the batch 4.8 s (its statements alone 3.1 s;
+// raw SQLite 2.1 s); the purge 12.5 s beside 10.3 s on raw SQLite: the statement's cost is
+// SQLite's, mostly the NOT IN over a million sale lines that no index on SaleDetail.Drug_ID serves.
+//
 //   QT_QPA_PLATFORM=offscreen dictionary_maintenance [runs]
 
-#include "bench/BenchShop.h"
 #include "common/GbText.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/WindowContext.h"
+#include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "masterdata/DictionaryMaintenance.h"
 #include "masterdata/DrugPartUnits.h"
 #include "masterdata/DrugPinyin.h"
 #include "masterdata/TfrmDrugInfo.h"
+#include "server/sql/SqlFunctions.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
@@ -44,7 +50,7 @@ constexpr int kDrugs = 100000;
 constexpr int kBatches = 300000;
 constexpr int kSaleLines = 1000000;
 constexpr int kApprovals = 10000;
-constexpr int kStockedDrugs = 75000;   // the batches name drugs 1 .. 75,000
+constexpr int kStockedDrugs = 80000;   // the batches name drugs 1 .. 80,000
 constexpr int kSoldDrugs = 50000;      // the sale lines drugs 1 .. 50,000
 constexpr int kUnnamedFrom = 90001;    // approvals copy 80,001 .. 90,000; the rest nothing names
 const QString kProvider = QStringLiteral("UserQry");
@@ -145,7 +151,9 @@ int main(int argc, char *argv[])
     QFile::copy(set.home().path() + QStringLiteral("Backup/dictmaint.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
     Raw raw;
     sqlite3_open(rawFolder.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw.db);
-    sqlite3_create_collation(raw.db, "TSQL", SQLITE_UTF8, nullptr, bench::tsqlCollation);
+    // The engine's functions and text order, which the tables' indexes are built with.
+    const QString rawName = set.databaseName();
+    SqlFunctions::registerAll(raw.db, &rawName);
     raw.run(QStringLiteral("pragma journal_mode=wal"));
     raw.run(QStringLiteral("pragma synchronous=full"));
 
@@ -166,11 +174,21 @@ int main(int argc, char *argv[])
     auto *batch = window.findChild<QPushButton *>(QStringLiteral("Button1"));
     const double batchWindow = measure([&] { window.grid()->setCurrentRow(0); }, [&] { batch->click(); });
     const double batchRaw = measure([] {}, [&] {
+        // Committed 500 rows at a time, as the batch does.
         const PinyinCodeTable codes(c);
-        for (int i = 1; i <= kDrugs; ++i)
+        for (int i = 1; i <= kDrugs; ++i) {
+            if (i % 500 == 1)
+                raw.run(QStringLiteral("begin immediate"));
             raw.run(QStringLiteral("Update DrugInfo Set PY_Code='%1' Where Drug_ID=%2").arg(leftGbBytes(codes.codeOf(drugName(i)), 20).trimmed()).arg(i));
+            if (i % 500 == 0 || i == kDrugs)
+                raw.run(QStringLiteral("commit"));
+        }
     });
     report("pinyin batch, 100,000 drugs", batchWindow, batchRaw);
+    ClientDataSet plain(&c, kProvider);
+    plain.setCommandText(QStringLiteral("select * from DrugInfo"));
+    plain.open();
+    report("  of it, the statements alone", measure([&] { plain.first(); }, [&] { regeneratePinyinCodes(plain, c, {}); }), batchRaw);
     std::printf("  (last message: %s)\n", qPrintable(messages.last().text()));
 
     // Each run finds the 10,000 drugs that nothing names; from the second run on they are put back

@@ -5,6 +5,7 @@
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
+#include "data/TransactionScope.h"
 #include "masterdata/DrugPartUnits.h"
 #include "masterdata/DrugPinyin.h"
 
@@ -13,6 +14,9 @@ namespace qwn {
 namespace {
 
 const QString kProvider = QStringLiteral("UserQry");
+// Rows written between two commits: each commit waits for the disk, so one per row would make the
+// batch over a large dictionary take many minutes.
+constexpr int kRowsPerCommit = 500;
 
 qint64 drugKey(ClientDataSet &list)
 {
@@ -21,6 +25,20 @@ qint64 drugKey(ClientDataSet &list)
     if (!valid)
         throw DataError(QStringLiteral("药品记录没有有效的编号，拼音生成中止。"));
     return key;
+}
+
+// The current row's name split when it reads "word packing", and its pinyin code made anew.
+void rewriteCurrentRow(ClientDataSet &list, SocketConnection &connection, const PinyinCodeTable &codes)
+{
+    const qint64 key = drugKey(list);
+    const BatchName batch = BatchName::of(list.fieldByName(QStringLiteral("DrugKind")).asString(),
+                                          list.fieldByName(QStringLiteral("DrugName")).asString());
+    if (batch.split)
+        connection.execute(kProvider, QStringLiteral("update druginfo set drugName=%1,DrugSpec=%2 Where Drug_ID=%3")
+                                          .arg(sqlTextLiteral(batch.name), sqlTextLiteral(batch.packing))
+                                          .arg(key));
+    const QString code = leftGbBytes(codes.codeOf(batch.name), 20).trimmed();
+    connection.execute(kProvider, QStringLiteral("Update DrugInfo Set PY_Code=%1 Where Drug_ID=%2").arg(sqlTextLiteral(code)).arg(key));
 }
 
 } // namespace
@@ -46,20 +64,25 @@ void regeneratePinyinCodes(ClientDataSet &list, SocketConnection &connection, co
         return;
     const PinyinCodeTable codes(connection);
     const int last = list.recordCount();
-    for (int row = qMax(list.recNo(), 1); row <= last; ++row) {
-        list.setRecNo(row);
-        const qint64 key = drugKey(list);
-        const BatchName batch = BatchName::of(list.fieldByName(QStringLiteral("DrugKind")).asString(),
-                                              list.fieldByName(QStringLiteral("DrugName")).asString());
-        if (batch.split)
-            connection.execute(kProvider, QStringLiteral("update druginfo set drugName=%1,DrugSpec=%2 Where Drug_ID=%3")
-                                              .arg(sqlTextLiteral(batch.name), sqlTextLiteral(batch.packing))
-                                              .arg(key));
-        const QString code = leftGbBytes(codes.codeOf(batch.name), 20).trimmed();
-        connection.execute(kProvider,
-                           QStringLiteral("Update DrugInfo Set PY_Code=%1 Where Drug_ID=%2").arg(sqlTextLiteral(code)).arg(key));
-        if (afterRow)
-            afterRow();
+    for (int row = qMax(list.recNo(), 1); row <= last;) {
+        TransactionScope scope(connection, kProvider);
+        const int end = qMin(last, row + kRowsPerCommit - 1);
+        try {
+            for (; row <= end; ++row) {
+                list.setRecNo(row);
+                rewriteCurrentRow(list, connection, codes);
+                if (afterRow)
+                    afterRow();
+            }
+        } catch (const DataError &) {
+            // The refused statement left nothing; the rows before it keep their new texts.
+            try {
+                scope.commit();
+            } catch (const DataError &) {
+            }
+            throw;
+        }
+        scope.commit();
     }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/grid/GridPrinter.h"
 
 #include <QButtonGroup>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -396,6 +397,7 @@ void TfrmDrugInfo::setUpListPopups()
     // The drug list and the unit list share one printer and save as the same kind of file.
     auto *printer = m_grid->printer();
     printer->setPageHeader(QStringLiteral("药品资料(页:&[Page])"));
+    printer->setPageRules(true);
     for (DataGrid *grid : {m_grid, m_partTab->unitGrid()}) {
         grid->setPrinter(printer);
         grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
@@ -763,15 +765,25 @@ void TfrmDrugInfo::Button1Click()
     m_progress->setMaximum(qMax(rows, 1));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The window repaints between rows; what the user types or clicks waits for the batch's end.
-    const bool done = reportDataError(this, [this] {
-        regeneratePinyinCodes(*m_list, *m_context.connection, [this] {
-            m_progress->setValue(m_progress->value() + 1);
+    // The progress bar and the list's row follow the batch a few times a second: painting them
+    // after every row would cost more than writing it.
+    int done = 0;
+    QElapsedTimer shown;
+    shown.start();
+    const auto afterRow = [&] {
+        ++done;
+        if (shown.elapsed() >= 100) {
+            m_progress->setValue(done);
             m_grid->setCurrentRow(m_list->recNo() - 1);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-    });
+            shown.restart();
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    const bool finished = reportDataError(this, [&] { regeneratePinyinCodes(*m_list, *m_context.connection, afterRow); });
+    m_progress->setValue(done);
+    listOpened(); // the list stands on the last row written
     QApplication::restoreOverrideCursor();
-    if (done)
+    if (finished)
         MessageService::notice(QStringLiteral("拼音自动生成完成！"), this);
     m_progress->setValue(0);
 }

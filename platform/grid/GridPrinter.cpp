@@ -37,8 +37,8 @@ class PageWriter
 {
 public:
     PageWriter(DataGrid *grid, QPagedPaintDevice *device, QPainter &painter, const QString (&header)[3],
-               const QString (&footer)[3])
-        : m_grid(grid), m_device(device), m_painter(painter), m_header(header), m_footer(footer)
+               const QString (&footer)[3], bool rules)
+        : m_grid(grid), m_device(device), m_painter(painter), m_header(header), m_footer(footer), m_rules(rules)
     {
         GridModel *model = grid->gridModel();
         double gridWidth = 0;
@@ -97,7 +97,7 @@ private:
         return lines > 0 ? lines * m_line + m_line / 2 : 0;
     }
 
-    bool fits(double height) const { return m_y + height <= m_height - footerHeight(); }
+    bool fits(double height) const { return m_y + height <= m_height - footerHeight() - (m_rules ? m_line / 2 : 0); }
 
     void drawBlock(const QString &text, double y, Qt::Alignment alignment, const QFont &font)
     {
@@ -125,11 +125,25 @@ private:
                                         lineCount(m_header[2]) * m_line});
         if (height > 0)
             m_y = height + m_line / 2;
+        if (m_rules) {
+            drawRule(m_y - m_line / 4);
+            m_y += m_line / 2;
+        }
+    }
+
+    void drawRule(double y)
+    {
+        m_painter.save();
+        m_painter.setPen(QPen(Qt::black, 0));
+        m_painter.drawLine(QPointF(0, y), QPointF(m_width, y));
+        m_painter.restore();
     }
 
     void finishPage()
     {
         const double height = footerHeight();
+        if (m_rules)
+            drawRule(m_height - height - m_line / 4);
         if (height <= 0)
             return;
         const double y = m_height - height + m_line / 2;
@@ -192,6 +206,7 @@ private:
     QPainter &m_painter;
     const QString (&m_header)[3];
     const QString (&m_footer)[3];
+    bool m_rules;
     std::vector<PrintColumn> m_columns;
     QFont m_body;
     QFont m_bold;
@@ -238,7 +253,7 @@ int GridPrinter::render(DataGrid *grid, QPagedPaintDevice *device) const
     QPainter painter;
     if (!painter.begin(device))
         return 0;
-    PageWriter writer(grid, device, painter, m_header, m_footer);
+    PageWriter writer(grid, device, painter, m_header, m_footer, m_rules);
     const int pages = writer.write(m_beforeGrid, m_afterGrid);
     painter.end();
     return pages;

@@ -25,6 +25,8 @@ public:
 
     void setPageHeader(const QString &left, const QString &centre = QString(), const QString &right = QString());
     void setPageFooter(const QString &left, const QString &centre = QString(), const QString &right = QString());
+    // A thin rule under the page header and one over the page footer (off by default).
+    void setPageRules(bool on) { m_rules = on; }
     void setBeforeGridText(const QString &text) { m_beforeGrid = text; }
     void setAfterGridText(const QString &text) { m_afterGrid = text; }
     QString pageHeaderCentre() const { return m_header[1]; }
@@ -46,6 +48,7 @@ private:
     QString m_footer[3];
     QString m_beforeGrid;
     QString m_afterGrid;
+    bool m_rules = false;
 };
 
 } // namespace qwn

@@ -313,6 +313,9 @@ TfrmRetailStat::TfrmRetailStat(const WindowContext &context, QWidget *parent)
     applyRights();
     updateExportNames();
 
+    // The save dialog proposes the period shown, so the names follow the dates.
+    for (const char *name : {"DTP1StartTime", "Dtp1EndTime", "DTPStartTime", "DTPEndTime"})
+        connect(control<QDateEdit>(this, name), &QDateEdit::dateChanged, this, &TfrmRetailStat::updateExportNames);
     connect(m_writeOff, &QComboBox::currentIndexChanged, this, &TfrmRetailStat::writeOffChanged);
     connect(m_allTime, &QCheckBox::clicked, this, &TfrmRetailStat::timeOptionClicked);
     connect(m_pages, &QTabWidget::currentChanged, this, &TfrmRetailStat::tabChanged);

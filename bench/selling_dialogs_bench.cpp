@@ -107,13 +107,13 @@ void fillSales(SocketConnection &c)
     const QString head = QStringLiteral("insert into SaleDetail (Sale_ID, SaleTime, Stock_ID, Drug_ID, DrugName, SaleAmount, SaleOnce, InPrice, "
                                         "OutPrice, Customer_ID, Oper_ID, Discount, Rt) values ");
     for (int i = 0; i < kSales; ++i) {
-        // Every twentieth line a till return.
+        // Every twentieth line of a cashier's day a till return.
         const QDateTime at = QDateTime(kFirstDay.addDays(i % kDays), QTime(8, 0)).addSecs((i / kDays) % 36000);
         rows << QStringLiteral("('LS%1','%2',%3,%3,'药品',%4,'8',5,12.5,0,'%5',100,0)")
                     .arg(i / 3)
                     .arg(at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
                     .arg(i % 300000 + 1)
-                    .arg(i % 20 == 0 ? -1 : 2)
+                    .arg((i / kDays) % 20 == 0 ? -1 : 2)
                     .arg(cashier(i % kCashiers));
         if (rows.size() == 1000) {
             c.execute(QStringLiteral("CommandQry"), head + rows.join(QLatin1Char(',')));

@@ -23,4 +23,14 @@ QString accountSetDeletionCode()
     return setting(QStringLiteral("AccountSetDeletionCode"), QStringLiteral("QWNZTS6100"));
 }
 
+QString developerPassword()
+{
+    return setting(QStringLiteral("DeveloperPassword"), QStringLiteral("qwnz60731"));
+}
+
+QString repairPassword()
+{
+    return setting(QStringLiteral("RepairPassword"), QStringLiteral("QWNPRICEFX"));
+}
+
 } // namespace qwn

@@ -14,4 +14,12 @@ QString newUserPassword();
 // default "QWNZTS6100"), compared exactly.
 QString accountSetDeletionCode();
 
+// The password of the developer's script scrambler in the parameters window
+// (System/DeveloperPassword, default "qwnz60731"), compared exactly.
+QString developerPassword();
+
+// The password of the hidden repair of the drugs' last purchase prices (System/RepairPassword,
+// default "QWNPRICEFX"), compared exactly.
+QString repairPassword();
+
 } // namespace qwn

@@ -11,3 +11,13 @@ CREATE TABLE SeasonCheck (
     DrugNameSpec          varchar(150)
 )
 GO
+-- The log of the regulator export's generations, one row each.
+CREATE TABLE sjscrq (
+    aid                   int identity(1,1) NOT NULL PRIMARY KEY,
+    sj_scrq               datetime,
+    sj_ksrq               datetime,
+    sj_jsrq               datetime,
+    sj_sbrq               datetime,
+    sj_czr                varchar(50)
+)
+GO

@@ -97,7 +97,6 @@ QList<WindowDescription> buildTable()
         window("TfrmPayReceive", "frmPayReceive", QStringLiteral("客户/会员应收帐款")),
         window("TfrmshlvOut", "frmshlvOut", QStringLiteral("税率分类统计")),
         // master data
-        window("TfrmBasicInfoPara", "frmBasicInfoPara", QStringLiteral("参数设置")),
         // quality records
         window("TfrmStockSeasonCheck", "frmStockSeasonCheck", QStringLiteral("库存药品质量循季检")),
         window("TfrmDrugAccept", "frmDrugAccept", QStringLiteral("药品养护验收")),

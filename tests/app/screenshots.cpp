@@ -374,6 +374,16 @@ int main(int argc, char *argv[])
         sub->widget()->findChild<QPushButton *>(QStringLiteral("bConfig"))->click();
         sub->close();
     }
+    // The system parameters, each of its tabs.
+    main.menuItem(QStringLiteral("系统参数设置"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        auto *pages = sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        for (int tab = 0; pages && tab < pages->count(); ++tab) {
+            pages->setCurrentIndex(tab);
+            shoot(QStringLiteral("3y-TfrmBasicInfoPara-%1").arg(tab + 1));
+        }
+        sub->close();
+    }
     // Data maintenance, each of its pages.
     test::onNextModal([](QWidget *dialog) {
         auto *pages = dialog->findChild<QTabWidget *>(QStringLiteral("PageControl1"));

@@ -5,6 +5,7 @@
 #include "masterdata/ScriptLoader.h"
 #include "masterdata/SqlScriptRunner.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/TestFiles.h"
 
 #include <QFile>
@@ -18,15 +19,7 @@ const QString kProvider = QStringLiteral("CommandQry");
 
 QStringList rows(SocketConnection &c, const QString &sql)
 {
-    const ResultSet result = c.query(kProvider, sql);
-    QStringList texts;
-    for (int row = 0; row < result.rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < result.columnCount(); ++column)
-            cells << result.value(row, column).toString();
-        texts << cells.join(QLatin1Char('|'));
-    }
-    return texts;
+    return test::queryRows(c, sql);
 }
 
 QString count(SocketConnection &c, const QString &table)

@@ -6,6 +6,7 @@
 #include "masterdata/ParameterSettings.h"
 #include "masterdata/SettingsTables.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/TestFiles.h"
 
 #include <QTest>
@@ -31,15 +32,7 @@ QHash<QString, QString> storedByWriters()
 
 QStringList rows(SocketConnection &c, const QString &sql)
 {
-    const ResultSet result = c.query(kProvider, sql);
-    QStringList texts;
-    for (int row = 0; row < result.rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < result.columnCount(); ++column)
-            cells << result.value(row, column).toString();
-        texts << cells.join(QLatin1Char('|'));
-    }
-    return texts;
+    return test::queryRows(c, sql);
 }
 
 } // namespace

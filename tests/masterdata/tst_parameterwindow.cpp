@@ -10,6 +10,7 @@
 #include "masterdata/TfrmBasicInfoPara.h"
 #include "platform/os/AppPath.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestUsers.h"
@@ -82,18 +83,7 @@ struct ParameterWindow
         return window;
     }
 
-    QStringList rows(const QString &sql)
-    {
-        const ResultSet result = set.connection().query(kProvider, sql);
-        QStringList texts;
-        for (int row = 0; row < result.rowCount(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < result.columnCount(); ++column)
-                cells << result.value(row, column).toString();
-            texts << cells.join(QLatin1Char('|'));
-        }
-        return texts;
-    }
+    QStringList rows(const QString &sql) { return test::queryRows(set.connection(), sql); }
 
     QString ini(const char *key) { return IniFile(iniFileName()).read(QStringLiteral("System"), QLatin1String(key)); }
 
@@ -488,6 +478,7 @@ void TestParameterWindow::loaders_data()
                                               << "X";
     QTest::newRow("administrator loads the pinyin") << QByteArray("BtnLoadPinyin") << true
                                                     << QStringList{QStringLiteral("你的确要重新加载汉字拼音码？")} << "Q";
+    QTest::newRow("administrator upgrades") << QByteArray("BtnUpgrade") << true << QStringList() << "X";
 }
 
 void TestParameterWindow::loaders()
@@ -503,6 +494,13 @@ void TestParameterWindow::loaders()
     m_messages->answer(MsgYes);
     test::writeFile(appPath() + QStringLiteral("hzpym_tmp.Dat"), "left by an interrupted run");
     click(window, button.constData());
+    if (button == "BtnUpgrade") {
+        // The shipped upgrade runs whole on a set that is up to date: no batch is refused.
+        QVERIFY(m_messages->last().text().startsWith(QStringLiteral("更新日期为：")));
+        QCOMPARE(child<QPlainTextEdit>(window, "memSqlMessages")->toPlainText(), QStringLiteral("执行完成!"));
+        QVERIFY(!QFile::exists(appPath() + QStringLiteral("UpdateDrugDB_tmp.Dat")));
+        texts = m_messages->texts();
+    }
     QCOMPARE(m_messages->texts(), texts);
     QCOMPARE(w.rows(QStringLiteral("select zjm from hz_pym where hanzi='芪'")), QStringList{pinyin});
     QVERIFY(child<QPlainTextEdit>(window, "memSql")->toPlainText().isEmpty());

@@ -126,6 +126,10 @@ QWidget *TfrmBasicInfoPara::buildSystemTab()
     m_backupPath = named<QLineEdit>("edtBackupPath", page);
     auto *gspFolder = namedButton(QStringLiteral("..."), "btnGspFilePath", page);
     auto *backupFolder = namedButton(QStringLiteral("..."), "btnBackupPath", page);
+    for (QLineEdit *path : {m_gspFilePath, m_backupPath})
+        path->setMinimumWidth(240);
+    for (QPushButton *folder : {gspFolder, backupFolder})
+        folder->setFixedWidth(32);
     connect(gspFolder, &QPushButton::clicked, this, [this] { chooseFolder(m_gspFilePath, false); });
     connect(backupFolder, &QPushButton::clicked, this, [this] { chooseFolder(m_backupPath, true); });
     m_autoBackup = check("chkAutoBackup", "是否自动备份", page);
@@ -782,6 +786,7 @@ QWidget *TfrmBasicInfoPara::buildOptionsTab()
     m_cardPrefix = named<QLineEdit>("edtFirstStr", page);
     m_cardPrefix->setEchoMode(QLineEdit::Password);
     m_cardPrefix->setReadOnly(true);
+    m_cardPrefix->setFixedWidth(160);
     m_cardDelay = spin("edtCarWayDelay", page, 0, 9999);
     m_anyReadCard = check("chkAnyReadCar", "pos零售中途不能输入会员卡", page);
     auto *save = namedButton(QStringLiteral("保 存"), "BtnSaveOptions", page);
@@ -867,6 +872,7 @@ void TfrmBasicInfoPara::saveOptions()
     }
     if (reportDataError(this, [this] { m_tables.saveOptions(shownOptions(), *m_context.login); }))
         m_cardPrefix->setReadOnly(true);
+    m_cardPrefix->setFixedWidth(160);
 }
 
 void TfrmBasicInfoPara::cardReaderClicked(bool checked)

@@ -67,11 +67,12 @@ void rawExec(sqlite3 *db, const char *sql)
     }
 }
 
+// The view's tax-inclusive price written out, as raw SQLite lacks the engine's functions.
 const char *const kRawRepair =
-    "update DrugInfo set lastjj=(select hshj from viewStock where viewStock.Drug_ID=DrugInfo.Drug_ID "
-    "order by InStockTime desc limit 1), supplyer_id=(select Supplyer_ID from viewStock where "
-    "viewStock.Drug_ID=DrugInfo.Drug_ID order by InStockTime desc limit 1) "
-    "where exists (select 1 from viewStock where viewStock.Drug_ID=DrugInfo.Drug_ID)";
+    "update DrugInfo set lastjj=(select round(S.InPrice*(100+ifnull(DrugInfo.ShlV,0))*0.01,4) from Stock S "
+    "where S.Drug_ID=DrugInfo.Drug_ID order by S.InStockTime desc limit 1), supplyer_id=(select S.Supplyer_ID "
+    "from Stock S where S.Drug_ID=DrugInfo.Drug_ID order by S.InStockTime desc limit 1) "
+    "where exists (select 1 from Stock S where S.Drug_ID=DrugInfo.Drug_ID)";
 
 } // namespace
 
@@ -126,9 +127,12 @@ int main(int argc, char *argv[])
     }
     rawInitialise += "commit;";
     report("initialisation, 300,000 batches",
-           measure([&] { c.execute(kProvider, QStringLiteral("insert into Stock select * from StockSaved")); },
+           measure([&] {
+                       c.execute(kProvider, QStringLiteral("delete from Stock"));
+                       c.execute(kProvider, QStringLiteral("insert into Stock select * from StockSaved"));
+                   },
                    [&] { maintenance.initialise(); }),
-           measure([&] { rawExec(raw, "insert into Stock select * from StockSaved"); },
+           measure([&] { rawExec(raw, "delete from Stock; insert into Stock select * from StockSaved"); },
                    [&] { rawExec(raw, rawInitialise.constData()); }));
     sqlite3_close(raw);
     return 0;

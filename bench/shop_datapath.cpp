@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -54,11 +55,16 @@ using namespace qwn;
 namespace {
 
 int g_runs = 5;
+// The server program of the run: leaving on a failed raw statement skips the destructors, and
+// the server would otherwise outlive the benchmark, holding its port and its copy of the set.
+std::atomic<qint64> g_serverPid{0};
 
 void check(int rc, sqlite3 *db, const char *what)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
         std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
+        if (const qint64 pid = g_serverPid.load())
+            ::kill(pid_t(pid), SIGKILL);
         std::exit(1);
     }
 }
@@ -260,6 +266,18 @@ std::vector<double> repeat(int n, const std::function<void()> &run, const std::f
             after();
     }
     return ms;
+}
+
+// The processor time a whole process has spent so far, in ms (user and system).
+double processCpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    // The fields after the program's name, which may hold blanks: utime and stime are 14 and 15.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 qint64 peakKiB()
@@ -544,6 +562,27 @@ void keyLookups(const QString &set, quint16 port)
     std::printf("  the floor: a 100-byte message to another thread and back over loopback TCP, p50 %.3f ms\n",
                 loopbackRoundTripMs());
     constexpr int kEach = 1000;
+    {
+        // Processor time per lookup, which a busy machine does not stretch as it does the wall
+        // clock: raw SQLite's thread against our client's thread and the whole server program.
+        sqlite3 *db = openRaw(set);
+        const double raw = cpuMs([&] {
+            for (int i = 0; i < 5 * kEach; ++i)
+                rawSelect(db, lookupSql(quint32(i * 13) % 100000).toUtf8().constData());
+        });
+        sqlite3_close(db);
+        SocketConnection conn;
+        connect(conn, QString(), port);
+        const double serverBefore = processCpuMs(g_serverPid.load());
+        const double client = cpuMs([&] {
+            for (int i = 0; i < 5 * kEach; ++i)
+                conn.query(QStringLiteral("UsersQuery"), lookupSql(quint32(i * 13) % 100000));
+        });
+        const double server = processCpuMs(g_serverPid.load()) - serverBefore;
+        std::printf("  processor time per lookup: raw SQLite %.1f us | TCP client %.1f us + server %.1f us (%.2fx)\n",
+                    raw * 1000 / (5 * kEach), client * 1000 / (5 * kEach), server * 1000 / (5 * kEach),
+                    (client + server) / raw);
+    }
     for (int clients : {1, 20}) {
         QElapsedTimer wall;
         wall.start();
@@ -738,6 +777,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the server program did not start: %s\n", qPrintable(output));
         return 1;
     }
+    g_serverPid = server.process().processId();
     SocketConnection tcp;
     connect(tcp, QString(), server.port());
 

@@ -23,6 +23,7 @@ QString accountSetDeletionCode()
     return setting(QStringLiteral("AccountSetDeletionCode"), QStringLiteral("QWNZTS6100"));
 }
 
+<<<<<<< HEAD
 QString developerPassword()
 {
     return setting(QStringLiteral("DeveloperPassword"), QStringLiteral("qwnz60731"));
@@ -31,6 +32,11 @@ QString developerPassword()
 QString repairPassword()
 {
     return setting(QStringLiteral("RepairPassword"), QStringLiteral("QWNPRICEFX"));
+=======
+QString pinyinBatchCode()
+{
+    return setting(QStringLiteral("PinyinBatchCode"), QStringLiteral("plivex"));
+>>>>>>> main
 }
 
 } // namespace qwn

@@ -4,6 +4,12 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+
 namespace qwn {
 
 TcpTransport::TcpTransport(const QString &host, quint16 port)
@@ -41,17 +47,7 @@ Response TcpTransport::send(const Request &request)
     // A lost connection is not re-opened: every later call fails.
     if (!isOpen())
         throw DataError(QStringLiteral("the connection to the application server is lost"));
-    const QByteArray frame = frameBody(encodeRequest(request));
-    if (m_socket.write(frame) != frame.size()) {
-        m_broken = true;
-        throw DataError(QStringLiteral("the connection to the application server is lost"));
-    }
-    while (m_socket.bytesToWrite() > 0) {
-        if (!m_socket.waitForBytesWritten(30000)) {
-            m_broken = true;
-            throw DataError(QStringLiteral("the connection to the application server is lost"));
-        }
-    }
+    writeExactly(frameBody(encodeRequest(request)));
     try {
         return decodeResponse(readFrame());
     } catch (const WireError &e) {
@@ -61,33 +57,76 @@ Response TcpTransport::send(const Request &request)
     }
 }
 
+void TcpTransport::fail(const QString &reason)
+{
+    m_broken = true;
+    throw DataError(QStringLiteral("the connection to the application server is lost") + reason);
+}
+
+// Waits until the socket can be read (in) or written (out); the call waits for the server as
+// long as it takes, as it always has.
+void TcpTransport::waitFor(short events)
+{
+    pollfd p{int(m_socket.socketDescriptor()), events, 0};
+    while (::poll(&p, 1, -1) < 0) {
+        if (errno != EINTR)
+            fail(QStringLiteral(": %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+}
+
+// Written on the descriptor itself: the socket object would first copy the request into a
+// buffer of its own and wait for the descriptor before writing it.
+void TcpTransport::writeExactly(const QByteArray &bytes)
+{
+    const int fd = int(m_socket.socketDescriptor());
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+        if (n > 0)
+            done += n;
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            waitFor(POLLOUT);
+        else if (n < 0 && errno != EINTR)
+            fail(QStringLiteral(": %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+}
+
 // Reads one frame straight into a body of its announced size: a whole result set can be large,
 // and growing a buffer as bytes arrive copies it several times over.
 QByteArray TcpTransport::readFrame()
 {
     char header[kFrameHeaderSize];
-    readExactly(header, kFrameHeaderSize);
+    readExactly(header, kFrameHeaderSize, true);
     const quint32 length = checkedBodyLength(header, kMaxResponseBody);
     QByteArray body(qsizetype(length), Qt::Uninitialized);
     adviseLargePages(body.data(), body.size());
-    readExactly(body.data(), length);
+    readExactly(body.data(), length, false);
     return body;
 }
 
-void TcpTransport::readExactly(char *target, qint64 size)
+// What the socket object has buffered comes first; the rest is read from the descriptor straight
+// into the target. A large result would otherwise pass through the socket's own buffer, each
+// part allocated, faulted in and copied once more on its way. waitFirst: the bytes are probably
+// still on their way (an answer's start), so a read that would find nothing is spared; the rest
+// of an answer has usually arrived with its start, so it is read before any wait.
+void TcpTransport::readExactly(char *target, qint64 size, bool waitFirst)
 {
     qint64 done = 0;
+    if (m_socket.bytesAvailable() > 0)
+        done = std::max<qint64>(0, m_socket.read(target, size));
+    const int fd = int(m_socket.socketDescriptor());
+    bool wait = waitFirst;
     while (done < size) {
-        if (m_socket.bytesAvailable() == 0 && !m_socket.waitForReadyRead(-1)) {
-            m_broken = true;
-            throw DataError(QStringLiteral("the connection to the application server is lost: %1").arg(m_socket.errorString()));
-        }
-        const qint64 n = m_socket.read(target + done, size - done);
-        if (n < 0) {
-            m_broken = true;
-            throw DataError(QStringLiteral("the connection to the application server is lost: %1").arg(m_socket.errorString()));
-        }
-        done += n;
+        if (wait)
+            waitFor(POLLIN);
+        const ssize_t n = ::recv(fd, target + done, size_t(size - done), 0);
+        wait = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        if (n > 0)
+            done += n;
+        else if (n == 0)
+            fail(QStringLiteral(": the server closed it"));
+        else if (!wait && errno != EINTR)
+            fail(QStringLiteral(": %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
 }
 

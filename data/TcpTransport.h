@@ -23,7 +23,10 @@ public:
 
 private:
     QByteArray readFrame();
-    void readExactly(char *target, qint64 size);
+    void readExactly(char *target, qint64 size, bool waitFirst);
+    void writeExactly(const QByteArray &bytes);
+    void waitFor(short events);
+    [[noreturn]] void fail(const QString &reason);
 
     QTcpSocket m_socket;
     bool m_broken = false;

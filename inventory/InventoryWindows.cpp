@@ -2,6 +2,7 @@
 
 #include "common/widgets/WindowRegistry.h"
 #include "inventory/TfrmSelect_CK.h"
+#include "inventory/Tfrmpd_inputtable2_temp.h"
 
 namespace qwn {
 
@@ -11,6 +12,8 @@ void registerInventoryWindows(WindowRegistry &registry)
     // the same change.
     registry.registerWindow(QStringLiteral("TfrmSelect_CK"), QStringLiteral("frmSelect_CK"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmSelect_CK(context); });
+    registry.registerWindow(QStringLiteral("Tfrmpd_inputtable2_temp"), QStringLiteral("frmpd_inputtable2_temp"),
+                            [](const WindowContext &context) -> QWidget * { return new Tfrmpd_inputtable2_temp(context); });
 }
 
 } // namespace qwn

@@ -306,7 +306,11 @@ int countedTemporaryLines(SocketConnection &connection)
 
 void mergeTemporarySheet(SocketConnection &connection, int recordId, const QString &entry)
 {
-    const QString stockTake = QStringLiteral(" B.Rec_AutoID=%1 and B.CabinetName=%2").arg(recordId).arg(quoted(entry));
+    // The record's number is compared as a sum ("+0"): the index on record and warehouse would
+    // otherwise walk all the warehouse's lines for every temporary line, where pairing the lines
+    // by drug takes a moment (15,000 lines: under a second instead of a minute).
+    const QString cabinet = quoted(cabinetValue(entry));
+    const QString stockTake = QStringLiteral(" B.Rec_AutoID+0=%1 and B.CabinetName=%2").arg(recordId).arg(cabinet);
     TransactionScope scope(connection, kProvider);
     connection.execute(kProvider, QStringLiteral("delete savestock_temp where TrueAmount is Null "));
     connection.execute(kProvider, QStringLiteral("update savestock_temp set savestock_temp.trueAmount=savestock_temp.trueAmount+B.trueAmount "
@@ -314,16 +318,19 @@ void mergeTemporarySheet(SocketConnection &connection, int recordId, const QStri
                                       QStringLiteral(" and B.TrueAmount is not null and savestock_temp.TrueAmount is not null") +
                                       sameGroup(QStringLiteral("savestock_temp"), QStringLiteral("B")));
     connection.execute(kProvider, QStringLiteral("update savestock set savestock.trueAmount=B.trueAmount from saveStock_temp as B "
-                                                 "where B.TrueAmount is not null and savestock.Rec_AutoID=%1 and savestock.CabinetName=%2")
+                                                 "where B.TrueAmount is not null and savestock.Rec_AutoID+0=%1 and savestock.CabinetName=%2")
                                           .arg(recordId)
-                                          .arg(quoted(entry)) +
+                                          .arg(cabinet) +
                                       sameGroup(QStringLiteral("savestock"), QStringLiteral("B")));
     connection.execute(kProvider, QStringLiteral("delete savestock_temp from saveStock as B where savestock_temp.TrueAmount is not null and") +
                                       stockTake + sameGroup(QStringLiteral("savestock_temp"), QStringLiteral("B")));
     scope.commit();
 }
 
-QString countLinesStatement(const CountQuery &query, int recordId, const QString &entry)
+namespace {
+
+// The search, filter and shelf parts of a count grid's condition, in the order the grids build it.
+QStringList searchParts(const CountQuery &query)
 {
     QStringList parts;
     const QString typed = quoteSqlText(query.searchText.trimmed());
@@ -351,25 +358,143 @@ QString countLinesStatement(const CountQuery &query, int recordId, const QString
     filter("DrugType1", query.drugType1);
     filter("DrugKind", query.drugKind);
     filter("ShelfNumber", query.shelfNumber.trimmed());
-    parts << QStringLiteral("CabinetName=") + quoted(cabinetValue(entry)) << QStringLiteral("Rec_AutoID=%1").arg(recordId)
-          << QStringLiteral("flag=0");
+    return parts;
+}
+
+// The lines of a count table with their drug's data: one per line, or one per drug with the
+// summed book quantity (and, for the temporary sheet, its latest generation date).
+QString linesSelect(CountTable table, bool ignoreBatch)
+{
+    if (table == CountTable::StockTake) {
+        return ignoreBatch
+                   ? QStringLiteral("SELECT saveStock.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
+                                    "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit,"
+                                    "saveStock.CabinetName, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code,saveStock.InStocktotal,saveStock.Rec_AutoID,"
+                                    "saveStock.flag  FROM (select flag,CabinetName,Rec_AutoID,Drug_ID,sum(InStocktotal) as InStocktotal from SaveStock "
+                                    "group by flag,CabinetName,Rec_AutoID,Drug_ID ) saveStock LEFT OUTER JOIN dbo.DrugInfo ON saveStock.Drug_ID = "
+                                    "dbo.DrugInfo.Drug_ID")
+                   : QStringLiteral("SELECT dbo.saveStock.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
+                                    "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit, "
+                                    "dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code, dbo.saveStock.CabinetName,dbo.saveStock.flag, dbo.saveStock.Cabinet_ID, "
+                                    "dbo.saveStock.trueAmount, dbo.saveStock.InStocktotal, dbo.saveStock.PasselNO, dbo.saveStock.AutoID, "
+                                    "dbo.saveStock.Rec_AutoID,dbo.saveStock.Remark FROM dbo.saveStock LEFT OUTER JOIN dbo.DrugInfo ON "
+                                    "dbo.saveStock.Drug_ID = dbo.DrugInfo.Drug_ID");
+    }
+    return ignoreBatch
+               ? QStringLiteral("SELECT saveStock_temp.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
+                                "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit,"
+                                "saveStock_temp.CabinetName, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code,saveStock_temp.InStocktotal,"
+                                "saveStock_temp.Rec_AutoID,saveStock_temp.flag,saveStock_temp.save_date  FROM (select flag,CabinetName,Rec_AutoID,"
+                                "Drug_ID,sum(InStocktotal) as InStocktotal,max(save_date) as save_date from saveStock_temp group by flag,CabinetName,"
+                                "Rec_AutoID,Drug_ID ) saveStock_temp LEFT OUTER JOIN dbo.DrugInfo ON saveStock_temp.Drug_ID = dbo.DrugInfo.Drug_ID")
+               : QStringLiteral("SELECT dbo.saveStock_temp.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, "
+                                "dbo.DrugInfo.Manufacturer, dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, "
+                                "dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code, "
+                                "dbo.saveStock_temp.CabinetName,dbo.saveStock_temp.flag, dbo.saveStock_temp.Cabinet_ID, "
+                                "dbo.saveStock_temp.trueAmount, dbo.saveStock_temp.InStocktotal, dbo.saveStock_temp.PasselNO, "
+                                "dbo.saveStock_temp.AutoID, dbo.saveStock_temp.Rec_AutoID,dbo.saveStock_temp.Remark,saveStock_temp.save_date  "
+                                "FROM dbo.saveStock_temp LEFT OUTER JOIN dbo.DrugInfo ON dbo.saveStock_temp.Drug_ID = dbo.DrugInfo.Drug_ID ");
+}
+
+QString withCondition(const QString &select, const QStringList &parts)
+{
+    return select + QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
+}
+
+QString stockTakeParts(int recordId, const QString &entry)
+{
+    return QStringLiteral("CabinetName=") + quoted(cabinetValue(entry)) + QStringLiteral(" and Rec_AutoID=%1 and flag=0").arg(recordId);
+}
+
+} // namespace
+
+QString countLinesStatement(const CountQuery &query, int recordId, const QString &entry)
+{
+    QStringList parts = searchParts(query);
+    parts << stockTakeParts(recordId, entry);
     if (query.noZeroStock)
         parts << QStringLiteral("InStocktotal>0");
-    const QString select =
-        query.ignoreBatch
-            ? QStringLiteral("SELECT saveStock.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
-                             "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit,"
-                             "saveStock.CabinetName, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code,saveStock.InStocktotal,saveStock.Rec_AutoID,"
-                             "saveStock.flag  FROM (select flag,CabinetName,Rec_AutoID,Drug_ID,sum(InStocktotal) as InStocktotal from SaveStock "
-                             "group by flag,CabinetName,Rec_AutoID,Drug_ID ) saveStock LEFT OUTER JOIN dbo.DrugInfo ON saveStock.Drug_ID = "
-                             "dbo.DrugInfo.Drug_ID")
-            : QStringLiteral("SELECT dbo.saveStock.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
-                             "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit, "
-                             "dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code, dbo.saveStock.CabinetName,dbo.saveStock.flag, dbo.saveStock.Cabinet_ID, "
-                             "dbo.saveStock.trueAmount, dbo.saveStock.InStocktotal, dbo.saveStock.PasselNO, dbo.saveStock.AutoID, "
-                             "dbo.saveStock.Rec_AutoID,dbo.saveStock.Remark FROM dbo.saveStock LEFT OUTER JOIN dbo.DrugInfo ON "
-                             "dbo.saveStock.Drug_ID = dbo.DrugInfo.Drug_ID");
-    return select + QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
+    return withCondition(linesSelect(CountTable::StockTake, query.ignoreBatch), parts);
+}
+
+QString temporaryLinesStatement(const CountQuery &query)
+{
+    QStringList parts = searchParts(query);
+    parts << QStringLiteral("flag=0");
+    if (query.noZeroStock)
+        parts << QStringLiteral("InStocktotal>0");
+    return withCondition(linesSelect(CountTable::Temporary, query.ignoreBatch), parts);
+}
+
+QString drugLinesStatement(CountTable table, bool ignoreBatch, const QString &drugNo, int recordId, const QString &entry,
+                           bool noZeroStock)
+{
+    QStringList parts{QStringLiteral("DrugNo=") + quoted(drugNo)};
+    parts << (table == CountTable::StockTake ? stockTakeParts(recordId, entry) : QStringLiteral("flag=0"));
+    if (noZeroStock)
+        parts << QStringLiteral("instocktotal>0");
+    return withCondition(linesSelect(table, ignoreBatch), parts);
+}
+
+QString countedOnlyStatement(CountTable table, int recordId, const QString &entry)
+{
+    // The stock-take shows the counted lines that differ from the book; the temporary sheet its counted lines.
+    if (table == CountTable::StockTake)
+        return withCondition(linesSelect(table, false), {QStringLiteral("InStockTotal<>TrueAmount and TrueAmount>=0"),
+                                                         stockTakeParts(recordId, entry)});
+    return withCondition(linesSelect(table, false), {QStringLiteral("TrueAmount>=0"), QStringLiteral("flag=0")});
+}
+
+namespace {
+
+QStringList names(const ResultSet &rows)
+{
+    QStringList list;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        list << text(rows, r, "Name");
+    return list;
+}
+
+} // namespace
+
+QList<QPair<QString, QString>> drugTypeList(SocketConnection &connection)
+{
+    const ResultSet rows = connection.query(kProvider, QStringLiteral("Select * from DrugType"));
+    QList<QPair<QString, QString>> list;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        list.append({text(rows, r, "Name"), text(rows, r, "CodeID")});
+    return list;
+}
+
+QStringList drugSubTypeList(SocketConnection &connection, const QString &typeCode)
+{
+    // Codes are texts such as "01"; compared as numbers they would match nothing.
+    return names(connection.query(kProvider, QStringLiteral("Select * from DrugType1 Where Parent_CodeID=") + quoted(typeCode)));
+}
+
+QStringList drugKindList(SocketConnection &connection)
+{
+    return names(connection.query(kProvider, QStringLiteral("Select * from DrugKind")));
+}
+
+void repairTemporaryCabinetNames(SocketConnection &connection)
+{
+    connection.execute(kProvider, QStringLiteral("update savestock_temp set CabinetName='' where CabinetName is null"));
+}
+
+int temporaryLineCount(SocketConnection &connection)
+{
+    return connection.query(kProvider, QStringLiteral("select Count(*) as aaa from SaveStock_temp")).value(0, 0).toInt();
+}
+
+void emptyTemporarySheet(SocketConnection &connection)
+{
+    connection.execute(kProvider, QStringLiteral("Truncate Table saveStock_temp"));
+}
+
+void renameTemporaryCabinet(SocketConnection &connection, const QString &name)
+{
+    connection.execute(kProvider, QStringLiteral("update savestock_temp set CabinetName=") + quoted(name));
 }
 
 } // namespace qwn

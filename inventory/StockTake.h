@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include <functional>
@@ -121,5 +123,25 @@ struct CountQuery
 
 // The statement of a count grid: the lines of the record and warehouse entry not yet posted.
 QString countLinesStatement(const CountQuery &query, int recordId, const QString &entry);
+// The temporary sheet's lines by the search and filters: the whole sheet, no warehouse or record.
+QString temporaryLinesStatement(const CountQuery &query);
+// The lines of one drug number (编号查询2), of the record and warehouse entry for the stock-take.
+QString drugLinesStatement(CountTable table, bool ignoreBatch, const QString &drugNo, int recordId, const QString &entry,
+                           bool noZeroStock);
+// The counted lines only: for the stock-take those whose count differs from the book quantity.
+QString countedOnlyStatement(CountTable table, int recordId, const QString &entry);
+
+// The filter lists of the count grids, names trimmed: the categories with their codes (name, code),
+// the sub-categories of a category code and the kinds.
+QList<QPair<QString, QString>> drugTypeList(SocketConnection &connection);
+QStringList drugSubTypeList(SocketConnection &connection, const QString &typeCode);
+QStringList drugKindList(SocketConnection &connection);
+
+// The temporary sheet: names of lines without a warehouse made empty, its number of lines, emptied,
+// and every line moved to another warehouse name.
+void repairTemporaryCabinetNames(SocketConnection &connection);
+int temporaryLineCount(SocketConnection &connection);
+void emptyTemporarySheet(SocketConnection &connection);
+void renameTemporaryCabinet(SocketConnection &connection, const QString &name);
 
 } // namespace qwn

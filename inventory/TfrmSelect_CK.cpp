@@ -6,6 +6,8 @@
 #include "common/widgets/WindowModes.h"
 #include "inventory/StockTake.h"
 #include "inventory/Tfrmpd_AutoPD.h"
+#include "inventory/Tfrmpd_inputtable.h"
+#include "inventory/Tfrmpd_inputtable2.h"
 #include "platform/services/MessageService.h"
 
 #include <QComboBox>
@@ -56,6 +58,12 @@ TfrmSelect_CK::TfrmSelect_CK(const WindowContext &context, QWidget *parent)
     openWindow = [this](const QString &className, const QString &warehouse) {
         if (className == QLatin1String("Tfrmpd_AutoPD")) {
             Tfrmpd_AutoPD window(m_context, warehouse, this);
+            window.exec();
+        } else if (className == QLatin1String("Tfrmpd_inputtable")) {
+            Tfrmpd_inputtable window(m_context, warehouse, this);
+            window.exec();
+        } else {
+            Tfrmpd_inputtable2 window(m_context, warehouse, this);
             window.exec();
         }
     };

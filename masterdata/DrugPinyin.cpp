@@ -34,20 +34,10 @@ QList<NameCharacter> splitName(const QString &name)
     return characters;
 }
 
-// The first zjm of every looked-up character found in hz_pym, in the order the table returns them.
-QHash<QString, QString> lookUpCodes(SocketConnection &connection, const QList<NameCharacter> &characters)
+// The first zjm of every character in the rows (hanzi, zjm), in the order the table returns them.
+QHash<QString, QString> firstCodes(const ResultSet &rows)
 {
-    QStringList literals;
-    for (const NameCharacter &character : characters) {
-        const QString literal = sqlTextLiteral(character.text);
-        if (character.lookedUp && !literals.contains(literal))
-            literals << literal;
-    }
     QHash<QString, QString> codes;
-    if (literals.isEmpty())
-        return codes;
-    const ResultSet rows = connection.query(QStringLiteral("CommandQuery"), QStringLiteral("select hanzi, zjm from hz_pym where hanzi in (")
-                                                                                + literals.join(QLatin1Char(',')) + QLatin1Char(')'));
     for (int row = 0; row < rows.rowCount(); ++row) {
         const QString hanzi = rows.value(row, 0).toString().trimmed();
         if (!codes.contains(hanzi))
@@ -56,12 +46,22 @@ QHash<QString, QString> lookUpCodes(SocketConnection &connection, const QList<Na
     return codes;
 }
 
-} // namespace
-
-QString DrugNameToPyCode(SocketConnection &connection, const QString &name)
+QHash<QString, QString> lookUpCodes(SocketConnection &connection, const QList<NameCharacter> &characters)
 {
-    const QList<NameCharacter> characters = splitName(name);
-    const QHash<QString, QString> codes = lookUpCodes(connection, characters);
+    QStringList literals;
+    for (const NameCharacter &character : characters) {
+        const QString literal = sqlTextLiteral(character.text);
+        if (character.lookedUp && !literals.contains(literal))
+            literals << literal;
+    }
+    if (literals.isEmpty())
+        return {};
+    return firstCodes(connection.query(QStringLiteral("CommandQuery"), QStringLiteral("select hanzi, zjm from hz_pym where hanzi in (")
+                                                                           + literals.join(QLatin1Char(',')) + QLatin1Char(')')));
+}
+
+QString codeFrom(const QList<NameCharacter> &characters, const QHash<QString, QString> &codes)
+{
     QString code;
     for (const NameCharacter &character : characters) {
         if (!character.lookedUp)
@@ -72,6 +72,24 @@ QString DrugNameToPyCode(SocketConnection &connection, const QString &name)
             code += pinyinInitials(character.text); // the first-level letter, or nothing
     }
     return code;
+}
+
+} // namespace
+
+QString DrugNameToPyCode(SocketConnection &connection, const QString &name)
+{
+    const QList<NameCharacter> characters = splitName(name);
+    return codeFrom(characters, lookUpCodes(connection, characters));
+}
+
+PinyinCodeTable::PinyinCodeTable(SocketConnection &connection)
+    : m_codes(firstCodes(connection.query(QStringLiteral("CommandQuery"), QStringLiteral("select hanzi, zjm from hz_pym"))))
+{
+}
+
+QString PinyinCodeTable::codeOf(const QString &name) const
+{
+    return codeFrom(splitName(name), m_codes);
 }
 
 } // namespace qwn

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 namespace qwn {
@@ -12,5 +13,17 @@ class SocketConnection;
 // outside GBK) is copied unchanged. No trimming, upper-casing or length limit: the editor does
 // those. All characters of the name are looked up in one statement. Throws DataError.
 QString DrugNameToPyCode(SocketConnection &connection, const QString &name);
+
+// The codes of hz_pym read once, for a batch of names: codeOf() gives what DrugNameToPyCode gives
+// for the same name and table, without a statement per name.
+class PinyinCodeTable
+{
+public:
+    explicit PinyinCodeTable(SocketConnection &connection); // throws DataError
+    QString codeOf(const QString &name) const;
+
+private:
+    QHash<QString, QString> m_codes;
+};
 
 } // namespace qwn

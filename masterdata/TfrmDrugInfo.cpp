@@ -2,15 +2,18 @@
 
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
+#include "common/WorkstationCodes.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
+#include "common/widgets/TfrmConfiginfo.h"
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "masterdata/ApprovalHistoryTab.h"
 #include "masterdata/CategoryTreeView.h"
+#include "masterdata/DictionaryMaintenance.h"
 #include "masterdata/FirstSaleApproval.h"
 #include "masterdata/FirstSaleApprovalTab.h"
 #include "masterdata/DrugPartTab.h"
@@ -18,6 +21,7 @@
 #include "masterdata/TfrmAddDrugInfo.h"
 #include "masterdata/TfrmInfo_S.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridPrinter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -29,6 +33,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -95,6 +101,7 @@ TfrmDrugInfo::TfrmDrugInfo(const WindowContext &context, QWidget *parent)
     m_pages->addTab(m_partTab, QStringLiteral("拆零设置"));
     m_pages->addTab(buildOptionsPage(), QStringLiteral("参数设置"));
     connect(m_pages, &QTabWidget::currentChanged, this, &TfrmDrugInfo::ReloadCurrentTab);
+    setUpListPopups();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_pages);
@@ -193,6 +200,8 @@ QWidget *TfrmDrugInfo::buildSearchRow(QWidget *page)
     m_copy = namedButton(QStringLiteral("复制新增(&B)"), "SpeedButton4", row);
     m_delete = namedButton(QStringLiteral("删  除(&D)"), "btnDelDruginfo", row);
     auto *all = namedButton(QStringLiteral("所有药品"), "BitBtn2", row);
+    m_purge = namedButton(QStringLiteral("处  理"), "btnPrint", row);
+    m_export = namedButton(QStringLiteral("输出Excel"), "Button6", row);
     auto *close = named<QToolButton>("SpeedButton10", row);
     close->setIcon(QIcon::fromTheme(QStringLiteral("window-close")));
     close->setText(QStringLiteral("关闭"));
@@ -202,6 +211,8 @@ QWidget *TfrmDrugInfo::buildSearchRow(QWidget *page)
     connect(m_copy, &QPushButton::clicked, this, &TfrmDrugInfo::copyDrug);
     connect(m_delete, &QPushButton::clicked, this, &TfrmDrugInfo::btnDelDruginfoClick);
     connect(all, &QPushButton::clicked, this, &TfrmDrugInfo::loadAll);
+    connect(m_purge, &QPushButton::clicked, this, &TfrmDrugInfo::btnPrintClick);
+    connect(m_export, &QPushButton::clicked, this, &TfrmDrugInfo::Button6Click);
     connect(close, &QToolButton::clicked, this, &QWidget::close);
 
     // Two rows, so that the window fits a screen 1024 wide: the searches, then the actions.
@@ -219,7 +230,7 @@ QWidget *TfrmDrugInfo::buildSearchRow(QWidget *page)
     actions->addWidget(m_typeSearch);
     actions->addWidget(m_treeShown);
     actions->addStretch();
-    for (QWidget *button : std::initializer_list<QWidget *>{m_add, m_change, m_copy, m_delete, all, close})
+    for (QWidget *button : std::initializer_list<QWidget *>{m_add, m_change, m_copy, m_delete, all, m_purge, m_export, close})
         actions->addWidget(button);
     auto *layout = new QVBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -282,7 +293,6 @@ void TfrmDrugInfo::buildGrid(QWidget *page)
     m_grid = named<DataGrid>("DBGrid1", page);
     m_grid->setDataSet(m_list);
     m_grid->setColumns(drugColumns());
-    m_grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
     // Drugs waiting for approval in maroon; drugs no longer used in grey, which wins.
     m_grid->setRowColor([this](int row) {
         const int disUse = m_list->fieldIndex(QStringLiteral("DisUse"));
@@ -323,10 +333,30 @@ QWidget *TfrmDrugInfo::buildOptionsPage()
     auto *note = named<QLabel>("lApprovalNote", page,
                                QStringLiteral("用户新添加的药品都是未签字药品，都必须经过首营审批才能入库、销售。"));
     note->setWordWrap(true);
-    auto *layout = new QHBoxLayout(page);
-    layout->addWidget(group, 0, Qt::AlignTop);
-    layout->addWidget(note, 0, Qt::AlignTop);
+
+    // The pinyin batch hides behind a code typed into the box; only the button shows it is there.
+    m_batchCode = named<QLineEdit>("Edit1", page);
+    m_batchCode->setFixedWidth(120);
+    m_batch = namedButton(QStringLiteral("pyconfig"), "Button1", page);
+    m_batch->hide();
+    m_progress = named<QProgressBar>("ProgressBar1", page);
+    m_progress->setValue(0);
+    connect(m_batchCode, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_batch->setVisible(text.trimmed() == pinyinBatchCode()); });
+    connect(m_batch, &QPushButton::clicked, this, &TfrmDrugInfo::Button1Click);
+    auto *batchRow = new QHBoxLayout;
+    batchRow->addWidget(m_batchCode);
+    batchRow->addWidget(m_batch);
+    batchRow->addWidget(m_progress, 1);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(group, 0, Qt::AlignTop);
+    top->addWidget(note, 0, Qt::AlignTop);
+    top->addStretch();
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(top);
     layout->addStretch();
+    layout->addLayout(batchRow);
     return page;
 }
 
@@ -361,6 +391,19 @@ void TfrmDrugInfo::Button2Click()
     setTypeSearch(m_options.typeSearch);
 }
 
+void TfrmDrugInfo::setUpListPopups()
+{
+    // The drug list and the unit list share one printer and save as the same kind of file.
+    auto *printer = m_grid->printer();
+    printer->setPageHeader(QStringLiteral("药品资料(页:&[Page])"));
+    for (DataGrid *grid : {m_grid, m_partTab->unitGrid()}) {
+        grid->setPrinter(printer);
+        grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
+        grid->setExportFileName(QStringLiteral("药品资料"));
+        grid->setExportFormats({TableExport::Format::Xlsx});
+    }
+}
+
 void TfrmDrugInfo::applyRights()
 {
     QString rights;
@@ -368,8 +411,11 @@ void TfrmDrugInfo::applyRights()
         return;
     m_context.login->gModuleRights = rights;
     const auto has = [&rights](const char *word) { return rights.contains(QLatin1String(word)); };
-    m_grid->previewAction()->setEnabled(has("PRINT"));
-    m_grid->saveAction()->setEnabled(has("EXP"));
+    for (DataGrid *grid : {m_grid, m_partTab->unitGrid()}) {
+        grid->previewAction()->setEnabled(has("PRINT"));
+        grid->saveAction()->setEnabled(has("EXP"));
+    }
+    m_export->setVisible(has("EXP"));
     m_delete->setVisible(has("DELETE"));
     m_change->setVisible(has("CONFIG"));
     m_add->setVisible(has("ADD"));
@@ -664,6 +710,70 @@ void TfrmDrugInfo::btnDelDruginfoClick()
     }
     listOpened();
     enableRowButtons(false);
+}
+
+void TfrmDrugInfo::btnPrintClick()
+{
+    if (!m_context.login->FIsAdmin) {
+        MessageService::notice(QStringLiteral("对不起!,只有高级管理员才能操作,你无权对字典处理操作!"), this);
+        return;
+    }
+    const int backup = MessageService::box(QStringLiteral("提醒:先进行数据备份,已备份或不需要备份请按<否>?"), QStringLiteral("警告!"),
+                                           MessageButtons::YesNoCancel, MessageIcon::Warning, this);
+    if (backup == MsgYes) {
+        // The purge itself waits for another click, after the backup.
+        if (m_context.backup)
+            m_context.backup();
+        return;
+    }
+    if (backup != MsgNo)
+        return;
+    const QString warning = QStringLiteral(
+        "删除与库存中药品无关联的药品记录,建议待所有药品已入库(并必须保留完整的采购记录),认为药品字典中无用的记录太多,可以考虑处理,平常不可以随意处理!确实要处理?");
+    if (MessageService::box(warning, QStringLiteral("警告!"), MessageButtons::YesNo, MessageIcon::Warning, this) != MsgYes)
+        return;
+    if (!confirmAdministrator(this, QStringLiteral("请输入并验证（处理字典）"), QStringLiteral("此用户不是高级管理员不能进行此操作！")))
+        return;
+    bool purged = false;
+    try {
+        WaitWindowScope wait(QStringLiteral("数据处理中......"));
+        purgeDictionary(*m_context.connection);
+        purged = true;
+    } catch (const DataError &) {
+    }
+    MessageService::notice(purged ? QStringLiteral("数据处理完毕!") : QStringLiteral("数据处理出错!"), this);
+}
+
+void TfrmDrugInfo::Button6Click()
+{
+    if (!m_context.login->FIsAdmin) {
+        MessageService::notice(QStringLiteral("对不起！权限不够，不能执行本操作"), this);
+        return;
+    }
+    m_grid->setFocus();
+    m_grid->selectAllRows();
+    m_grid->saveAs();
+    m_grid->clearSelection();
+}
+
+void TfrmDrugInfo::Button1Click()
+{
+    const int rows = m_list->active() ? m_list->recordCount() : 0;
+    m_progress->setValue(0);
+    m_progress->setMaximum(qMax(rows, 1));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The window repaints between rows; what the user types or clicks waits for the batch's end.
+    const bool done = reportDataError(this, [this] {
+        regeneratePinyinCodes(*m_list, *m_context.connection, [this] {
+            m_progress->setValue(m_progress->value() + 1);
+            m_grid->setCurrentRow(m_list->recNo() - 1);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    });
+    QApplication::restoreOverrideCursor();
+    if (done)
+        MessageService::notice(QStringLiteral("拼音自动生成完成！"), this);
+    m_progress->setValue(0);
 }
 
 } // namespace qwn

@@ -11,6 +11,7 @@ class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
@@ -51,6 +52,9 @@ public:
     void btnDelDruginfoClick();
     void loadAll();           // 所有药品
     void Button2Click();      // 保存参数
+    void btnPrintClick();     // 处  理: the purge of drugs nothing names
+    void Button6Click();      // 输出Excel: the whole list to a spreadsheet
+    void Button1Click();      // pyconfig: the pinyin batch from the current row on
     // Copies the list's current row into a new editor; nothing when the list has no rows.
     void LoadDrugIntoEditor(TfrmAddDrugInfo *editor);
 
@@ -65,6 +69,7 @@ private:
     DataGrid *addLevelGrid(QWidget *parent, int level, const char *name, const QString &title);
     QWidget *buildOptionsPage();
     void buildGrid(QWidget *page);
+    void setUpListPopups();
     void readOptions();
     void applyRights();
     void FillWindowLists();
@@ -103,6 +108,11 @@ private:
     QPushButton *m_change = nullptr;
     QPushButton *m_copy = nullptr;
     QPushButton *m_delete = nullptr;
+    QPushButton *m_purge = nullptr;
+    QPushButton *m_export = nullptr;
+    QLineEdit *m_batchCode = nullptr;
+    QPushButton *m_batch = nullptr;
+    QProgressBar *m_progress = nullptr;
     QWidget *m_categoryPanel = nullptr;
     QWidget *m_treePanel = nullptr;
     QTreeWidget *m_tree = nullptr;

@@ -168,6 +168,24 @@ QStringList rawReprintLines(const RawReprint &r)
     return out;
 }
 
+QStringList rawHandoverLines(const RawHandover &h)
+{
+    QStringList out;
+    out << centred(h.companyName + QStringLiteral("收银员交班"));
+    out << QStringLiteral("收银员工号:") + left(h.userId.trimmed(), 8);
+    out << QStringLiteral("交班时间:");
+    out << h.serverTime.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + h.serverTime.toString(QStringLiteral("hh:mm:ss"));
+    out << rule('=');
+    out << QStringLiteral("合计收款金额:") + h.takings;
+    out << rule('-') << QStringLiteral("冲销金额(包括收银实时退货):") + h.reversals;
+    out << rule('-') << QStringLiteral("医保支付金额:") + h.insurance;
+    out << rule('-') << QStringLiteral("实收金额:") + h.received;
+    out << rule('=');
+    for (int i = 0; i <= h.feedLines; ++i)
+        out << QStringLiteral(" ");
+    return out;
+}
+
 QByteArray receiptBytes(const QStringList &lines)
 {
     QByteArray bytes;

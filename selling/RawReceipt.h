@@ -96,6 +96,21 @@ struct RawReprint
 
 QStringList rawReprintLines(const RawReprint &reprint);
 
+// The cashier handover on the receipt roll: the cashier, the moment and the day's figures.
+struct RawHandover
+{
+    QString companyName;
+    QString userId;
+    QDateTime serverTime;
+    QString takings;
+    QString reversals;
+    QString insurance;
+    QString received; // takings less reversals and insurance
+    int feedLines = 4;
+};
+
+QStringList rawHandoverLines(const RawHandover &handover);
+
 // The lines as the receipt device takes them: GB18030, each ended by CR LF.
 QByteArray receiptBytes(const QStringList &lines);
 

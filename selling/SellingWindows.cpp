@@ -1,6 +1,7 @@
 #include "selling/SellingWindows.h"
 
 #include "common/widgets/WindowRegistry.h"
+#include "selling/TfrmHandOver.h"
 #include "selling/TfrmRetail2.h"
 
 namespace qwn {
@@ -11,6 +12,8 @@ void registerSellingWindows(WindowRegistry &registry)
     // the same change.
     registry.registerWindow(QStringLiteral("TfrmRetail2"), QStringLiteral("frmRetail2"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmRetail2(context); });
+    registry.registerWindow(QStringLiteral("TfrmHandOver"), QStringLiteral("frmHandOver"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmHandOver(context, context.owner); });
 }
 
 } // namespace qwn

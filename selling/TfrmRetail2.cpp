@@ -22,6 +22,7 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/services/MessageService.h"
 #include "selling/BatchPick.h"
+#include "selling/TfrmChuFang.h"
 #include "selling/TfrmGuadan.h"
 #include "selling/Tfrmshopingsele.h"
 
@@ -109,12 +110,16 @@ QLabel *bigLabel(const char *name, const QString &text, QWidget *parent, const Q
 TfrmRetail2::TfrmRetail2(const WindowContext &context, QWidget *parent)
     : TMDIChild(parent),
       m_context(context),
-      m_till(*context.connection, context.login->FUserID)
+      m_till(*context.connection, context.login->FUserID),
+      m_split(m_till, *context.connection)
 {
     setObjectName(QStringLiteral("frmRetail2"));
     setWindowTitle(QStringLiteral("药品零售管理(Pos)"));
     m_stock = new ClientDataSet(this);
     m_bill = new ClientDataSet(this);
+    m_openPacks = new ClientDataSet(this);
+    m_splittable = new ClientDataSet(this);
+    m_pools = new ClientDataSet(this);
 
     // Creation step 1: timers off.
     Timer1 = named<QTimer>("Timer1", this);
@@ -127,7 +132,11 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, QWidget *parent)
     PleaseWaitTimer->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] {
         Timer1->stop();
-        PageControl1->setCurrentIndex(0);
+        // The tab timer only brings the sale tab back (from the lock tab): no tab change runs.
+        {
+            const QSignalBlocker quiet(PageControl1);
+            PageControl1->setCurrentIndex(0);
+        }
         ReloadBillGrids();
         EdtItemNO->setFocus();
     });
@@ -145,9 +154,11 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, QWidget *parent)
 
     readCreateSettings();
     PageControl1 = named<QTabWidget>("PageControl1", this);
-    buildSaleTab(addPage(PageControl1, "TabSheet1", QStringLiteral("药品零售")));
-    addPage(PageControl1, "TabSheet2", QStringLiteral("拆零销售"));
-    addPage(PageControl1, "TabSheet3", QStringLiteral("药品拆零"));
+    QWidget *salePage = addPage(PageControl1, "TabSheet1", QStringLiteral("药品零售"));
+    // The split tabs first: the sale tab's settings reach their print box and lists too.
+    buildSplitSaleTab(addPage(PageControl1, "TabSheet2", QStringLiteral("拆零销售")));
+    buildSplittingTab(addPage(PageControl1, "TabSheet3", QStringLiteral("药品拆零")));
+    buildSaleTab(salePage);
     buildLockTab(addPage(PageControl1, "TabSheet4", QStringLiteral("锁屏")));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -176,6 +187,8 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, QWidget *parent)
 
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmRetail2::PageControl1Change);
+    m_built = true;
 }
 
 TfrmRetail2::~TfrmRetail2() = default;
@@ -492,7 +505,7 @@ QWidget *TfrmRetail2::buildButtonBar()
     m_settingsMenu->setObjectName(QStringLiteral("PopupMenu1"));
     settingsButton->setMenu(m_settingsMenu);
     BtnPrescription = button(QStringLiteral("处方登记(&F)"), "SpeedButton11");
-    BtnPrescription->setEnabled(false);
+    connect(BtnPrescription, &QPushButton::clicked, this, &TfrmRetail2::SpeedButton11Click);
     actions->addStretch();
     row = switches;
     connect(button(QStringLiteral("帖(&X)"), "SpeedButton12"), &QPushButton::clicked, this, &TfrmRetail2::SpeedButton12Click);
@@ -548,10 +561,12 @@ QWidget *TfrmRetail2::buildButtonBar()
 
     // Settings that shape the lists and switches.
     const bool autoPrint = ini("System", "AutoPrint") != QLatin1String("False");
-    CheckBox1->setChecked(autoPrint);
-    if (ini("System", "mustOut") == QStringLiteral("是")) {
-        CheckBox1->setChecked(true);
-        CheckBox1->setEnabled(false);
+    for (QCheckBox *print : {CheckBox1, CheckBox2}) {
+        print->setChecked(autoPrint);
+        if (ini("System", "mustOut") == QStringLiteral("是")) {
+            print->setChecked(true);
+            print->setEnabled(false);
+        }
     }
     ckPasselNoManu->setChecked(ini("System", "PasselNoManu") == QStringLiteral("是"));
     Pos_Out_ShouDing->setChecked(ini("System", "Pos_Out_ShouDing") == QStringLiteral("是"));
@@ -568,6 +583,9 @@ QWidget *TfrmRetail2::buildButtonBar()
     };
     DBGridBill->setAlternateRowColor(rowColour("setGC", "setGC"));
     DBGridStock->setAlternateRowColor(rowColour("setGC2", "setGC2"));
+    DBGridPart->setAlternateRowColor(rowColour("setGC2", "setGC2"));
+    for (DataGrid *grid : {DBGridPartBill, DBGridCStock, DBGridPools})
+        grid->setAlternateRowColor(rowColour("setGC", "setGC"));
     if (ini("system", "RetailInstockTotalVisible") == QLatin1String("0"))
         DBGridStock->setColumnVisible(5, false);
     return bar;
@@ -651,7 +669,7 @@ void TfrmRetail2::applyPriceRights()
         maskWithStars(EdtOutPrice);
         DBGridStock->setColumnVisible(6, false);
     }
-    for (QLineEdit *box : {EdtOutPrice, edtTradePrice, edtTradePrice2})
+    for (QLineEdit *box : {EdtOutPrice, edtTradePrice, edtTradePrice2, EdtPartOutPrice})
         box->setReadOnly(!login.FMayChangeSalePrice);
     edtZK->setEnabled(login.FAllowDiscount == QLatin1String("1"));
 }
@@ -731,6 +749,7 @@ void TfrmRetail2::showEvent(QShowEvent *event)
         gAnyReadCard = hasRow && flag("AnyReadCar");
         gCardPrefix = gCardReaderOn ? reader.value(0, QStringLiteral("firststr")).toString() : QString();
         CbxCustomer->setEnabled(!hasRow);
+        fillCabinets();
         if (gCardReaderOn)
             maskWithStars(Edit6);
         else
@@ -977,6 +996,12 @@ bool TfrmRetail2::BtnDrugInfoAddClick()
 void TfrmRetail2::RecalcBillTotals()
 {
     m_totals = RetailTill::totals(m_bill->data());
+    if (PageControl1->currentIndex() == 1) {
+        sumCount2->setText(money(m_totals.itemCount));
+        LbMoney->setText(money(m_totals.totalAfter));
+        display(CustomerDisplay::kAmountDue, LbMoney->text());
+        return;
+    }
     if (m_totals.lineCount == 0) {
         LblMoney->setText(QStringLiteral("0.00"));
         sumCount->setText(QStringLiteral("0.00"));
@@ -994,21 +1019,32 @@ void TfrmRetail2::RecalcBillTotals()
 
 void TfrmRetail2::ReloadBillGrids()
 {
-    m_stock->setData(ResultSet());
+    for (ClientDataSet *lookUpResult : {m_stock, m_openPacks, m_splittable})
+        lookUpResult->setData(ResultSet());
     m_emptyStock->hide();
+    m_emptyPacks->hide();
     PanelStock->hide();
-    if (PageControl1->currentIndex() != 0 && PageControl1->currentIndex() != 3)
+    switch (PageControl1->currentIndex()) {
+    case 2:
+        reportDataError(this, [this] { m_pools->setData(m_split.pools()); });
         return;
-    ResetTotalsDisplay();
-    reportDataError(this, [this] { m_bill->setData(m_till.billLines()); });
-    DBGridBill->setCurrentRow(m_bill->recordCount() - 1);
+    case 1:
+        // Every line of the open bill, both kinds.
+        reportDataError(this, [this] { m_bill->setData(m_till.billLines()); });
+        DBGridPartBill->setCurrentRow(m_bill->recordCount() - 1);
+        return;
+    default:
+        ResetTotalsDisplay();
+        reportDataError(this, [this] { m_bill->setData(m_till.billLines()); });
+        DBGridBill->setCurrentRow(m_bill->recordCount() - 1);
+    }
 }
 
 void TfrmRetail2::ResetTotalsDisplay()
 {
     for (QLineEdit *box : {EdtTotalBefore, EdtTotalAfter, EdtZhaohuai, edtTj, edtFTj})
         box->setText(QStringLiteral("0.00"));
-    for (QLabel *label : {sumCount, LblMoney})
+    for (QLabel *label : {sumCount, LblMoney, sumCount2, LbMoney})
         label->setText(QStringLiteral("0.00"));
 }
 
@@ -1068,7 +1104,7 @@ void TfrmRetail2::askAmount()
 void TfrmRetail2::BtnDruginfoDelClick()
 {
     if (!m_bill->isEmpty()) {
-        const int row = qMax(0, DBGridBill->currentRow());
+        const int row = qMax(0, currentBillGrid()->currentRow());
         const ResultSet lines = m_bill->data();
         const QString name = lines.value(row, QStringLiteral("DrugName")).toString().trimmed();
         if (MessageService::box(QStringLiteral("你真的要删除[") + name + QStringLiteral("]吗？"), QStringLiteral("警告"),
@@ -1080,6 +1116,12 @@ void TfrmRetail2::BtnDruginfoDelClick()
             });
             RecalcBillTotals();
         }
+    }
+    if (PageControl1->currentIndex() == 1) {
+        EdtitemNO1->clear();
+        EdtPPY_Code->clear();
+        EdtitemNO1->setFocus();
+        return;
     }
     resetEntryBoxes();
 }
@@ -1126,6 +1168,19 @@ void TfrmRetail2::SpeedButton6Click()
     ReloadBillGrids();
     RecalcBillTotals();
     EdtItemNO->setFocus();
+}
+
+void TfrmRetail2::SpeedButton11Click()
+{
+    TfrmChuFang dialog(*m_context.connection, this);
+    if (!dialog.prepareForSale(m_till.billNo()))
+        return;
+    dialog.setContentFromBill(m_bill->data());
+    dialog.exec();
+    EdtItemNO->setFocus();
+    // A registration saved goes with the bill: the checkout follows at once.
+    if (dialog.FSaveResult == 1)
+        EdtCheckOutClick();
 }
 
 void TfrmRetail2::SpeedButton12Click()
@@ -1725,6 +1780,42 @@ bool TfrmRetail2::eventFilter(QObject *watched, QEvent *event)
         handleSaleKeyRelease(focus, key);
         return false;
     }
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && PageControl1
+        && PageControl1->currentIndex() == 1 && watched == QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget())) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *focus = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::KeyPress)
+            return handleSplitKeyPress(focus, key);
+        handleSplitKeyRelease(focus, key);
+        return false;
+    }
+    if (event->type() == QEvent::KeyRelease && watched == EdtCPY_Code) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && !EdtCPY_Code->text().trimmed().isEmpty())
+            splittableLookUp(SplittableLookUp::PinYin, EdtCPY_Code->text());
+    } else if (event->type() == QEvent::KeyPress && watched == edtcDrugNo) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !edtcDrugNo->text().trimmed().isEmpty()) {
+            splittableLookUp(SplittableLookUp::DrugNo, edtcDrugNo->text());
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut && !m_closing) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // A message box or menu taking the focus is no leaving.
+        const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        if (leaving && watched == EdtPartAmounts)
+            checkSplitQuantity();
+        else if (leaving && watched == EdtPartOutPrice)
+            checkSplitPrice();
+        else if (leaving && watched == EdtCDrugAmount)
+            checkPacks();
+        else if (leaving && watched == EdtCPartPrice)
+            checkPartPrice();
+    }
+    if (event->type() == QEvent::FocusIn
+        && (watched == EdtitemNO1 || watched == EdtPPY_Code || watched == EdtPartAmounts || watched == EdtPartOutPrice))
+        updateSplitPriceEditable();
     if (watched == Edit6 && event->type() == QEvent::FocusIn)
         cardEntered();
     else if (watched == Edit6 && event->type() == QEvent::FocusOut)

@@ -4,6 +4,7 @@
 #include "common/widgets/WindowContext.h"
 #include "selling/RawReceipt.h"
 #include "selling/RetailTill.h"
+#include "selling/SplitPackTill.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -93,6 +94,7 @@ private:
     void Button5Click();
     void SpeedButton5Click();
     void SpeedButton6Click();
+    void SpeedButton11Click();
     void SpeedButton12Click();
     void SpeedButton1Click();
     void SpeedButton7Click();
@@ -116,6 +118,32 @@ private:
     void cashKeyReleased();
     bool leaveCash();
     void cashEntered();
+
+    // The split-pack tabs (TfrmRetail2SplitTabs.cpp): the split-sale tab adds split lines to the
+    // open bill, the splitting tab opens packs into pools.
+    void buildSplitSaleTab(QWidget *page);
+    void buildSplittingTab(QWidget *page);
+    void PageControl1Change(int index);
+    DataGrid *currentBillGrid() const;
+    void splitLookUp(PoolLookUp kind, const QString &text);
+    void splitBarCodeEntered();
+    std::optional<PoolRow> currentPool() const;
+    int TakeSplitPackRow();
+    bool checkSplitQuantity();
+    bool checkSplitPrice();
+    void updateSplitPriceEditable();
+    bool Button2Click();
+    void resetSplitBoxes();
+    bool handleSplitKeyPress(QWidget *focus, QKeyEvent *event);
+    void handleSplitKeyRelease(QWidget *focus, QKeyEvent *event);
+    void splittableLookUp(SplittableLookUp kind, const QString &text);
+    void takeSplittableBatch();
+    bool checkPacks();
+    bool checkPartPrice();
+    void Button1Click();
+    void clearSplittingBoxes();
+    void fillCabinets();
+    QColor warnColour(const ClientDataSet *rows, int row) const;
 
     // Member card.
     void cardEntered();
@@ -148,6 +176,9 @@ private:
 
     WindowContext m_context;
     RetailTill m_till;
+    SplitPackTill m_split;
+    std::optional<SplittableBatch> m_chosenBatch;
+    bool m_built = false; // tab changes during construction load nothing
     bool m_refused = false;
     bool m_closing = false;
 
@@ -251,6 +282,44 @@ private:
     QTimer *Timer_CarWay;
     QTimer *PleaseWaitTimer;
     TPasswordDlg *m_lock = nullptr;
+
+    // The split-sale tab.
+    QLineEdit *EdtitemNO1;
+    QLineEdit *EdtPPY_Code;
+    QLineEdit *EdtPartName;
+    QLineEdit *EdtPartAmounts;
+    QLineEdit *EdtPartOutPrice;
+    QLineEdit *EdtPartSpec;
+    QLineEdit *EdtPartZK;
+    QPushButton *BtnPartAdd;
+    QCheckBox *CheckBox2;
+    DataGrid *DBGridPart;
+    DataGrid *DBGridPartBill;
+    ClientDataSet *m_openPacks;
+    QLabel *m_emptyPacks;
+    QLabel *LbMoney;
+    QLabel *sumCount2;
+
+    // The splitting tab.
+    QLineEdit *EdtCPY_Code;
+    QLineEdit *edtcDrugNo;
+    QLineEdit *EdtCDrugName;
+    QLineEdit *EdtCDrugSpec;
+    QLineEdit *EdtCDrugUnit;
+    QLineEdit *EdtCRetailMoney;
+    QLineEdit *EdtCDrugAmount;
+    QLineEdit *EdtCPartName;
+    QLineEdit *EdtCPartSpec;
+    QLineEdit *EdtCPartUnit;
+    QLineEdit *EdtCPartAmount;
+    QLineEdit *EdtCPartPrice;
+    QComboBox *CmbCabinet;
+    QLineEdit *EdtCInPrice;
+    QLineEdit *EdtCPartPerPack;
+    DataGrid *DBGridCStock;
+    DataGrid *DBGridPools;
+    ClientDataSet *m_splittable;
+    ClientDataSet *m_pools;
 };
 
 } // namespace qwn

@@ -25,7 +25,8 @@ Tfrmshopingsele::Tfrmshopingsele(const WindowContext &context, QWidget *owner) :
         m_warnDays = context.settings->gWarnDays.trimmed().toInt();
     if (context.connection)
         reportDataError(this, [&] { FCreatedAt = serverNow(*context.connection); });
-    const GridColumn amount(QStringLiteral("InstockTotal"), QStringLiteral("数量"), 60, QString(), Qt::AlignRight | Qt::AlignVCenter);
+    GridColumn amount(QStringLiteral("InstockTotal"), QStringLiteral("数量"), 60, QString(), Qt::AlignRight | Qt::AlignVCenter);
+    amount.bold = true;
     buildLayout({{QStringLiteral("DrugNo"), QStringLiteral("编号"), 80},
                  {QStringLiteral("DrugName"), QStringLiteral("通用名"), 150},
                  {QStringLiteral("DrugSpec"), QStringLiteral("规格"), 90},

@@ -8,50 +8,69 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <new>
+#include <vector>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 
 namespace qwn {
 
 namespace {
 
-// What one connection buffers beyond the request it is reading: the socket reads no more than
-// this ahead, so a connection holds at most one request body (kMaxRequestBody) and this much.
-constexpr qint64 kReadAhead = 256 * 1024;
+// What one connection reads ahead of the request it is reading, so a connection holds at most
+// one request body (kMaxRequestBody) and this much.
+constexpr size_t kReadAhead = 256 * 1024;
+// How long an answer may wait for a client that reads nothing before the connection is given up.
+constexpr int kWriteWaitMs = 30000;
 
-// Parts smaller than this are gathered into one write with their neighbours.
-constexpr qsizetype kGatherBelow = 64 * 1024;
-
-// Large parts of the body go out as they are: writing a whole QByteArray lets the socket keep it
-// instead of copying a result of many megabytes into its buffer. The header and the small parts
-// around them are gathered first: the socket writes each buffer it holds with a call of its own,
-// and a lookup's answer of a few dozen small parts would otherwise cost as many calls and packets.
-bool writeFrame(QTcpSocket &socket, const QList<QByteArray> &parts, quint16 version = kProtocolVersion)
+// The answer goes out on the descriptor itself, header and parts in one call where the socket's
+// buffer takes them: the socket object would copy each small part into a buffer of its own and
+// switch its write notifier on and off around every answer, a wake-up call each time. Large parts
+// are written from where they lie.
+bool writeFrame(int descriptor, const QList<QByteArray> &parts, quint16 version = kProtocolVersion)
 {
     qsizetype size = 0;
     for (const QByteArray &part : parts)
         size += part.size();
     if (size > qsizetype(kMaxResponseBody))
-        return writeFrame(socket, encodeResponseParts(Response::failure(QStringLiteral("the result is too large to send"))));
-    QByteArray gathered = frameHeader(quint32(size), version);
-    const auto writeGathered = [&] {
-        const bool written = gathered.isEmpty() || socket.write(gathered) == gathered.size();
-        gathered = QByteArray();
-        return written;
+        return writeFrame(descriptor, encodeResponseParts(Response::failure(QStringLiteral("the result is too large to send"))));
+    const QByteArray header = frameHeader(quint32(size), version);
+    std::vector<iovec> pieces;
+    pieces.reserve(size_t(parts.size()) + 1);
+    const auto add = [&pieces](const QByteArray &bytes) {
+        if (!bytes.isEmpty())
+            pieces.push_back({const_cast<char *>(bytes.constData()), size_t(bytes.size())});
     };
-    for (const QByteArray &part : parts) {
-        if (part.size() < kGatherBelow) {
-            gathered += part;
+    add(header);
+    for (const QByteArray &part : parts)
+        add(part);
+    size_t first = 0;
+    while (first < pieces.size()) {
+        msghdr message{};
+        message.msg_iov = pieces.data() + first;
+        message.msg_iovlen = std::min(pieces.size() - first, size_t(IOV_MAX));
+        const ssize_t written = ::sendmsg(descriptor, &message, MSG_NOSIGNAL);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            pollfd p{descriptor, POLLOUT, 0};
+            if ((errno != EAGAIN && errno != EWOULDBLOCK) || ::poll(&p, 1, kWriteWaitMs) <= 0)
+                return false;
             continue;
         }
-        if (!writeGathered() || socket.write(part) != part.size())
-            return false;
-    }
-    if (!writeGathered())
-        return false;
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(30000))
-            return false;
+        // Past what went out; a piece written in part keeps its rest.
+        for (size_t left = size_t(written); left > 0 && first < pieces.size();) {
+            iovec &piece = pieces[first];
+            const size_t taken = std::min(left, piece.iov_len);
+            piece.iov_base = static_cast<char *>(piece.iov_base) + taken;
+            piece.iov_len -= taken;
+            left -= taken;
+            if (piece.iov_len == 0)
+                ++first;
+        }
     }
     return true;
 }
@@ -83,7 +102,7 @@ bool answerBuffered(QTcpSocket &socket, FrameReader &reader, Session &session, Q
     while (std::optional<QByteArray> body = reader.takeFrame()) {
         const Request request = decodeRequest(*body);
         const Response response = session.handle(request);
-        if (!writeFrame(socket, encodedAnswer(response)))
+        if (!writeFrame(int(socket.socketDescriptor()), encodedAnswer(response)))
             return false;
         idle.restart();
         // A client that names the wrong server gets its answer, then the door.
@@ -111,7 +130,7 @@ bool overstayed(const ServerSettings &limits, Session &session, const QElapsedTi
 void refuseOtherVersion(QTcpSocket &socket, const ProtocolVersionError &e)
 {
     if (e.peerVersion() >= kOldestAnswerVersion && e.peerVersion() < kProtocolVersion)
-        writeFrame(socket, encodeResponseParts(Response::failure(e.message())), e.peerVersion());
+        writeFrame(int(socket.socketDescriptor()), encodeResponseParts(Response::failure(e.message())), e.peerVersion());
     socket.disconnectFromHost();
     if (socket.state() != QAbstractSocket::UnconnectedState)
         socket.waitForDisconnected(1000);
@@ -126,24 +145,36 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
         return;
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-    socket.setReadBufferSize(kReadAhead);
     std::shared_ptr<Session> session = server.createSession();
     session->setClientGoneCheck([descriptor] { return peerHasGone(descriptor); });
     FrameReader reader(kMaxRequestBody);
     QElapsedTimer connected;
     connected.start();
     QElapsedTimer idle = connected;
-    while (!stopping->load() && socket.state() == QAbstractSocket::ConnectedState) {
+    // Requests are read from the descriptor itself: the socket object would ask the kernel how
+    // much has arrived before every read and copy it through a buffer of its own.
+    const int fd = int(descriptor);
+    const std::unique_ptr<char[]> incoming(new char[kReadAhead]);
+    while (!stopping->load()) {
         if (overstayed(server.settings(), *session, connected, idle)) {
             socket.abort();
             return;
         }
-        // Bytes already read are served first; only an empty buffer waits for more.
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(250))
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, 250);
+        if (polled == 0 || (polled < 0 && errno == EINTR))
             continue;
-        // Only what has arrived: asking for the whole read-ahead would allocate (and map) that
-        // much for every small request.
-        reader.append(socket.read(std::min(socket.bytesAvailable(), kReadAhead)));
+        if (polled < 0)
+            return;
+        const ssize_t n = ::recv(fd, incoming.get(), kReadAhead, 0);
+        if (n == 0)
+            return; // the client has gone
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                continue;
+            return;
+        }
+        reader.append(QByteArray(incoming.get(), qsizetype(n)));
         try {
             if (!answerBuffered(socket, reader, *session, idle))
                 return;

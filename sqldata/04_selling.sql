@@ -410,3 +410,8 @@ CREATE INDEX IX_PartSaleDetail_SaleTime ON PartSaleDetail (SaleTime)
 GO
 CREATE INDEX IX_sale_yb_head_rq ON sale_yb_head (rq)
 GO
+-- A sale's prescription is found by its bill number, and the register keeps prescription numbers unique.
+CREATE INDEX IX_Salecf_sale_id ON Salecf (sale_id)
+GO
+CREATE INDEX IX_Salecf_cf_id ON Salecf (cf_id)
+GO

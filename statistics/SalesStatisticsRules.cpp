@@ -74,16 +74,25 @@ QString SalesStatisticsRules::marginExpression(const QString &alias)
 QString SalesStatisticsRules::measureList(int divisor, const QStringList &moneyMeasures, bool withMargin,
                                           const QString &alias)
 {
+    QList<QPair<QString, QString>> measures;
+    for (const QString &measure : moneyMeasures)
+        measures.append({measure, measure});
+    return measureList(divisor, measures, withMargin, alias);
+}
+
+QString SalesStatisticsRules::measureList(int divisor, const QList<QPair<QString, QString>> &moneyMeasures,
+                                          bool withMargin, const QString &alias)
+{
     QStringList items;
     if (divisor > 0)
         items << QStringLiteral("Floor(SUM(%1SaleAmount/%2)) AS SaleAmount").arg(alias).arg(divisor);
     else
         items << QStringLiteral("SUM(%1SaleAmount) AS SaleAmount").arg(alias);
-    for (const QString &measure : moneyMeasures) {
+    for (const auto &[source, name] : moneyMeasures) {
         if (divisor > 0)
-            items << QStringLiteral("ROUND(SUM(%1%2/%3),2) AS %2").arg(alias, measure).arg(divisor);
+            items << QStringLiteral("ROUND(SUM(%1%2/%3),2) AS %4").arg(alias, source).arg(divisor).arg(name);
         else
-            items << QStringLiteral("ROUND(SUM(%1%2),2) AS %2").arg(alias, measure);
+            items << QStringLiteral("ROUND(SUM(%1%2),2) AS %3").arg(alias, source, name);
     }
     if (withMargin)
         items << marginExpression(alias) + QStringLiteral(" AS MLL");

@@ -45,6 +45,10 @@ public:
     // when there is one; the margin is added undivided when withMargin is set.
     static QString measureList(int divisor, const QStringList &moneyMeasures, bool withMargin,
                                const QString &alias = QStringLiteral("A."));
+    // The same with each money measure summed from a column of another name (source, name): the
+    // commission summed as the profit column.
+    static QString measureList(int divisor, const QList<QPair<QString, QString>> &moneyMeasures, bool withMargin,
+                               const QString &alias = QStringLiteral("A."));
     // Under a divisor only lines of at least one unit after division are counted.
     static QString divisorRowCondition(int divisor, const QString &alias = QStringLiteral("A."));
     static QString marginExpression(const QString &alias = QStringLiteral("A."));

@@ -1,15 +1,14 @@
 #include "statistics/StatisticsWindows.h"
 
 #include "common/widgets/WindowRegistry.h"
+#include "statistics/TfrmRetailStat.h"
 
 namespace qwn {
 
-void registerStatisticsWindows([[maybe_unused]] WindowRegistry &registry)
+void registerStatisticsWindows(WindowRegistry &registry)
 {
-    // No window is finished yet: its menu commands open stand-ins. A finished window registers
-    // here, and its stand-in row leaves the shell's window table in the same change:
-    //   registry.registerWindow(QStringLiteral("TfrmX"), QStringLiteral("frmX"),
-    //                           [](const WindowContext &context) -> QWidget * { return new TfrmX(context); });
+    registry.registerWindow(QStringLiteral("TfrmRetailStat"), QStringLiteral("frmRetailStat"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmRetailStat(context); });
 }
 
 } // namespace qwn

@@ -48,9 +48,6 @@ QList<WindowDescription> buildTable()
         window("TfrmRetailpf", "frmRetailpf", QStringLiteral("销售清单查询"),
                {page(QStringLiteral("TabSheet1"), QStringLiteral("药品批发")),
                 page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2"))}),
-        dialog("TfrmHandOver", "frmHandOver", QStringLiteral("收银员交班"),
-               {control(Kind::Button, QStringLiteral("BtnOk"), QStringLiteral("确定交班")),
-                control(Kind::Button, QStringLiteral("BtnCancel"), QStringLiteral("取消交班"))}),
         // purchasing
         window("TfrmStockCell_cght", "frmStockcell_cght", QStringLiteral("采购合同")),
         window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),
@@ -81,10 +78,8 @@ QList<WindowDescription> buildTable()
                {control(Kind::ReadOnlyEdit, QStringLiteral("t001")),
                 page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
                 page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2"))}),
-        dialog("Tfrmpd_inputtable2_temp", "frmpd_inputtable2_temp", QStringLiteral("库存盘点临时录入表")),
         // statistics and finance
         window("TfrmStockFinancial", "frmStockFinancial", QStringLiteral("库存药品查询")),
-        window("TfrmRetailStat", "frmRetailStat", QStringLiteral("销售查询")),
         window("TfrmRetailStatSYY", "frmRetailStatSYY", QStringLiteral("收银员销售明细查询")),
         window("TfrmRetailStatSYYTJ", "frmRetailStatSYYTJ", QStringLiteral("收银员经营情况")),
         window("TfrmRetailStatFX", "frmRetailStatFX", QStringLiteral("药品销售分析")),

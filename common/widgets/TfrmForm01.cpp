@@ -171,6 +171,11 @@ void TfrmForm01::setupMember(bool withKey)
     m_comboBox1->setCurrentIndex(0);
 }
 
+void TfrmForm01::setSearchType(int item)
+{
+    m_comboBox1->setCurrentIndex(item);
+}
+
 void TfrmForm01::setSearchText(const QString &text)
 {
     m_edit1->setText(text);

@@ -65,6 +65,8 @@ public:
     QString baseSql() const { return m_baseSql; }
     QString currentSql() const { return m_currentSql; }
 
+    // The search type shown (0 to 2), as a caller's first search chose it.
+    void setSearchType(int item);
     // The text in the search box, as a caller copies it from its own box.
     void setSearchText(const QString &text);
     // Searches by the chosen type for the trimmed search text anywhere in the field.

@@ -4,6 +4,7 @@
 #include "data/DataError.h"
 #include "data/DataSetModel.h"
 #include "platform/grid/DisplayFormat.h"
+#include "platform/grid/GridCellDelegate.h"
 #include "platform/grid/GridColors.h"
 #include "platform/grid/GridFooterBar.h"
 #include "platform/grid/GridModel.h"
@@ -17,6 +18,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
 
@@ -26,11 +28,13 @@ namespace qwn {
 
 DataGrid::DataGrid(QWidget *parent)
     : QTableView(parent), m_frozen(new QTableView(this)), m_footerBar(new GridFooterBar(this)),
-      m_popup(new QMenu(this)), m_printer(new GridPrinter(this)),
+      m_popup(new QMenu(this)), m_printer(new GridPrinter(this)), m_cellDelegate(new GridCellDelegate(this)),
       m_exportFormats({TableExport::Format::Xlsx, TableExport::Format::Txt, TableExport::Format::Csv,
                        TableExport::Format::Html, TableExport::Format::Rtf})
 {
     setEditTriggers(NoEditTriggers);
+    setItemDelegate(m_cellDelegate);
+    connect(m_cellDelegate, &GridCellDelegate::keyAfterCommit, this, &DataGrid::keyAfterCommit);
     setSelectionBehavior(SelectRows);
     setSelectionMode(ExtendedSelection);
     setWordWrap(false);
@@ -133,6 +137,8 @@ void DataGrid::attachModel(DataSetModel *model)
     }
     m_gridModel = new GridModel(m_sourceModel, this);
     m_gridModel->setRowColor(m_rowColor);
+    m_gridModel->setCellCommit(m_cellCommit);
+    m_gridModel->setRowBackground(m_rowBackground);
     if (ownColumns)
         m_gridModel->setColumns(columns);
     setModel(m_gridModel);
@@ -154,6 +160,12 @@ void DataGrid::setRowColor(std::function<QColor(int row)> rowColor)
     m_gridModel->setRowColor(m_rowColor);
 }
 
+void DataGrid::setRowBackground(std::function<QColor(int row)> rowBackground)
+{
+    m_rowBackground = std::move(rowBackground);
+    m_gridModel->setRowBackground(m_rowBackground);
+}
+
 ClientDataSet *DataGrid::dataSet() const
 {
     return m_gridModel->dataSet();
@@ -165,6 +177,71 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
     for (const GridColumn &column : columns)
         m_widths.push_back(column.width);
     m_gridModel->setColumns(columns);
+    updateEditTriggers();
+}
+
+void DataGrid::setCellCommit(std::function<bool(int row, int column, const QString &text)> commit)
+{
+    m_cellCommit = std::move(commit);
+    m_gridModel->setCellCommit(m_cellCommit);
+}
+
+void DataGrid::setEditorAlwaysShown(bool on)
+{
+    m_editorAlwaysShown = on;
+    updateEditTriggers();
+}
+
+bool DataGrid::hasEditableColumns() const
+{
+    const QList<GridColumn> &all = m_gridModel->columns();
+    return std::any_of(all.begin(), all.end(), [](const GridColumn &column) { return column.editable; });
+}
+
+void DataGrid::updateEditTriggers()
+{
+    if (!hasEditableColumns()) {
+        setEditTriggers(NoEditTriggers);
+        return;
+    }
+    EditTriggers triggers = DoubleClicked | EditKeyPressed | AnyKeyPressed;
+    if (m_editorAlwaysShown)
+        triggers |= CurrentChanged;
+    setEditTriggers(triggers);
+}
+
+bool DataGrid::moveCurrentRow(int step)
+{
+    const QModelIndex current = currentIndex();
+    const int row = (current.isValid() ? current.row() : -1) + step;
+    if (row < 0 || row >= m_gridModel->rowCount())
+        return false;
+    const int column = current.isValid() ? current.column() : 0;
+    const auto command = m_multiSelect ? QItemSelectionModel::NoUpdate
+                                       : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    selectionModel()->setCurrentIndex(m_gridModel->index(row, column), command);
+    scrollTo(currentIndex());
+    return true;
+}
+
+void DataGrid::keyAfterCommit(int key)
+{
+    setFocus(Qt::OtherFocusReason);
+    if (key == Qt::Key_Up || key == Qt::Key_Down)
+        moveCurrentRow(key == Qt::Key_Up ? -1 : 1);
+    else
+        Q_EMIT enterPressed();
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && hasEditableColumns()
+        && state() != EditingState) {
+        Q_EMIT enterPressed();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 QList<GridColumn> DataGrid::columns() const

@@ -20,6 +20,7 @@ namespace qwn {
 
 class ClientDataSet;
 class DataSetModel;
+class GridCellDelegate;
 class GridFooterBar;
 class GridModel;
 class GridPrinter;
@@ -62,6 +63,20 @@ public:
     // The text colour of each row, frozen columns and print included (see GridModel::setRowColor);
     // kept when the grid gets another dataset.
     void setRowColor(std::function<QColor(int row)> rowColor);
+    // The background of each row in the same way (GridModel::setRowBackground).
+    void setRowBackground(std::function<QColor(int row)> rowBackground);
+
+    // Typing into the editable columns (GridColumn::editing): a key or a double click opens the
+    // cell's editor; the typed text goes to the commit (see GridModel::CellCommit), which may
+    // refuse it and keep the editor open. Enter, taken or without an editor, is enterPressed;
+    // Up and Down take the text and move. With the editor always shown it opens on every
+    // editable cell the cursor reaches.
+    void setCellCommit(std::function<bool(int row, int column, const QString &text)> commit);
+    void setEditorAlwaysShown(bool on);
+    bool hasEditableColumns() const;
+    bool isEditing() const { return state() == EditingState; }
+    // Moves the current row by step, keeping the current column; false past either end.
+    bool moveCurrentRow(int step);
 
     // The first count columns stay in place when the grid scrolls sideways.
     void setFrozenColumns(int count);
@@ -113,6 +128,10 @@ public:
     GridPrinter *printer() const { return m_printer; }
     void setPrinter(GridPrinter *printer);
 
+Q_SIGNALS:
+    // Enter in a grid with editable columns, after any open editor's text was taken.
+    void enterPressed();
+
 public Q_SLOTS:
     void selectAllRows();
     void preview();
@@ -123,6 +142,7 @@ protected:
     void updateGeometries() override;
     void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
@@ -140,6 +160,8 @@ private:
     int footerHeight() const;
     int frozenWidth() const;
     void currentRowChanged(const QModelIndex &current);
+    void updateEditTriggers();
+    void keyAfterCommit(int key);
 
     DataSetModel *m_ownModel = nullptr;
     QPointer<DataSetModel> m_sourceModel;
@@ -151,6 +173,9 @@ private:
     QAction *m_previewAction;
     QAction *m_saveAction;
     GridPrinter *m_printer;
+    GridCellDelegate *m_cellDelegate;
+    std::function<bool(int row, int column, const QString &text)> m_cellCommit;
+    bool m_editorAlwaysShown = false;
 
     std::vector<int> m_widths; // the columns' widths as the user left them
     int m_frozenCount = 0;
@@ -166,6 +191,7 @@ private:
     QString m_exportFileName;
     QList<TableExport::Format> m_exportFormats;
     std::function<QColor(int row)> m_rowColor;
+    std::function<QColor(int row)> m_rowBackground;
 };
 
 } // namespace qwn

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <Qt>
@@ -45,6 +46,20 @@ struct GridColumn
         copy.visible = false;
         return copy;
     }
+    // A copy the user types into (see DataGrid::setCellCommit), or drawn in its own colour and weight.
+    GridColumn editing() const
+    {
+        GridColumn copy = *this;
+        copy.editable = true;
+        return copy;
+    }
+    GridColumn styled(const QColor &color, bool boldText) const
+    {
+        GridColumn copy = *this;
+        copy.textColor = color;
+        copy.bold = boldText;
+        return copy;
+    }
     // A column without a field that numbers the rows from 1 in the order they are shown, so
     // the numbers stay 1, 2, 3... after ordering and filtering.
     static GridColumn rowNumbers(const QString &columnTitle = QStringLiteral("序号"), int columnWidth = 40)
@@ -61,6 +76,9 @@ struct GridColumn
     QString displayFormat;  // see DisplayFormat
     bool visible = true;
     bool rowNumber = false; // see rowNumbers()
+    bool editable = false;  // see editing()
+    QColor textColor;       // invalid: the grid's own; a row's colour wins over it
+    bool bold = false;      // the column's texts in bold (a figure the user looks for first)
     QList<GridFooter> footers; // one per footer row, from the top
 };
 

@@ -1,10 +1,12 @@
 #include "platform/grid/GridModel.h"
 
 #include "data/ClientDataSet.h"
+#include "data/DataError.h"
 #include "data/DataSetModel.h"
 #include "platform/grid/DisplayFormat.h"
 
 #include <QBrush>
+#include <QFont>
 
 namespace qwn {
 
@@ -61,6 +63,13 @@ void GridModel::setRowColor(RowColor rowColor)
     m_rowColor = std::move(rowColor);
     if (rowCount() > 0 && columnCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+}
+
+void GridModel::setRowBackground(RowColor rowBackground)
+{
+    m_rowBackground = std::move(rowBackground);
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
 int GridModel::fieldOf(int column) const
@@ -123,8 +132,21 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignmentOf(index.column()));
     case Qt::ForegroundRole: {
-        const QColor colour = rowColor(index.row());
+        QColor colour = rowColor(index.row());
+        if (!colour.isValid())
+            colour = m_columns.at(index.column()).textColor;
         return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
+    }
+    case Qt::BackgroundRole: {
+        const QColor colour = rowBackground(index.row());
+        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
+    }
+    case Qt::FontRole: {
+        if (!m_columns.at(index.column()).bold)
+            return QVariant();
+        QFont font;
+        font.setBold(true);
+        return font;
     }
     default:
         return QVariant();
@@ -144,6 +166,45 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     default:
         return QVariant();
     }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_columns.at(index.column()).editable && fieldOf(index.column()) >= 0)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const QString text = value.toString();
+    return m_cellCommit ? m_cellCommit(index.row(), index.column(), text) : writeCell(index.row(), index.column(), text);
+}
+
+bool GridModel::writeCell(int row, int column, const QString &text)
+{
+    ClientDataSet *ds = dataSet();
+    const int field = fieldOf(column);
+    if (!ds || !ds->active() || field < 0 || row < 0 || row >= ds->recordCount())
+        return false;
+    ds->setRecNo(row + 1);
+    ds->edit();
+    try {
+        Field cell = ds->field(field);
+        if (text.isEmpty())
+            cell.clear();
+        else
+            cell.setAsString(text);
+    } catch (const DataError &) {
+        // A text the field cannot hold (a word in a number column) leaves the cell as it was.
+        ds->cancel();
+        return false;
+    }
+    ds->post();
+    return true;
 }
 
 void GridModel::sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)

@@ -45,11 +45,23 @@ public:
     using RowColor = std::function<QColor(int row)>;
     void setRowColor(RowColor rowColor);
     QColor rowColor(int row) const { return m_rowColor ? m_rowColor(row) : QColor(); }
+    // The background of a row in the same way: an invalid colour keeps the grid's own.
+    void setRowBackground(RowColor rowBackground);
+    QColor rowBackground(int row) const { return m_rowBackground ? m_rowBackground(row) : QColor(); }
+
+    // What a typed cell of an editable column does: the window's check and writing, true when the
+    // value was taken. Without one, the text goes into the dataset's field (empty: null).
+    using CellCommit = std::function<bool(int row, int column, const QString &text)>;
+    void setCellCommit(CellCommit commit) { m_cellCommit = std::move(commit); }
+    // Writes a text into the dataset's copy of a cell (empty: null); false when the column has no field.
+    bool writeCell(int row, int column, const QString &text);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:
     void bindFields();
@@ -60,6 +72,8 @@ private:
     bool m_ownColumns = false;
     std::vector<int> m_fields;
     RowColor m_rowColor;
+    CellCommit m_cellCommit;
+    RowColor m_rowBackground;
 };
 
 } // namespace qwn

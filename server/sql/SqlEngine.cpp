@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace qwn {
 
 namespace {
@@ -154,9 +156,16 @@ void SqlEngine::setGuarded(bool guarded)
 int SqlEngine::authorizeRead(const char *table, const char *column) const
 {
     Q_UNUSED(column);
-    if (table && m_moduleNames.contains(QByteArray(table).toLower()))
-        return SQLITE_DENY;
-    return SQLITE_OK;
+    if (!table)
+        return SQLITE_OK;
+    // Called for every column a statement reads: the name is lowered on the stack, not copied.
+    char lower[64];
+    const size_t length = std::strlen(table);
+    if (length >= sizeof lower)
+        return m_moduleNames.contains(QByteArray(table).toLower()) ? SQLITE_DENY : SQLITE_OK;
+    for (size_t i = 0; i < length; ++i)
+        lower[i] = table[i] >= 'A' && table[i] <= 'Z' ? char(table[i] + ('a' - 'A')) : table[i];
+    return m_moduleNames.contains(QByteArray::fromRawData(lower, qsizetype(length))) ? SQLITE_DENY : SQLITE_OK;
 }
 
 // The virtual-table modules this SQLite knows: an eponymous one is read as a table of its name.
@@ -225,6 +234,14 @@ void SqlEngine::rollbackIfOpen()
 // takes the write lock at its start so that two postings never deadlock half-way.
 QString SqlEngine::transactionCommand(const QString &text) const
 {
+    // Nearly every statement is something else: its first word tells, without three matches.
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start).isSpace())
+        ++start;
+    const QStringView head = QStringView(text).mid(start);
+    if (!head.startsWith(u"begin", Qt::CaseInsensitive) && !head.startsWith(u"commit", Qt::CaseInsensitive)
+        && !head.startsWith(u"rollback", Qt::CaseInsensitive))
+        return text;
     static const QRegularExpression begin(QStringLiteral("^\\s*BEGIN\\s+TRAN(SACTION)?(\\s+\\w+)?\\s*;?\\s*$"),
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression commit(QStringLiteral("^\\s*COMMIT(\\s+TRAN(SACTION)?(\\s+\\w+)?)?\\s*;?\\s*$"),

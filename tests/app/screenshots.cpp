@@ -16,6 +16,7 @@
 #include "masterdata/TfrmDruginfoSearch.h"
 #include "masterdata/TfrmStockSearch.h"
 #include "masterdata/TfrmfindDrug.h"
+#include "inventory/StockTake.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QAbstractItemView>
@@ -31,6 +32,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -134,6 +136,45 @@ void shootPickers(TfrmMain &main, SocketConnection &connection)
         qobject_cast<QDialog *>(dialog)->reject();
     });
     TfrmfindDrug::createShared(main.connection(), main.settings(), &main)->pick(caller, kCallerRetailpf);
+}
+
+// The stock-take of one warehouse: the warehouse choice, both count entries with a few counts, the
+// posting window, and the temporary sheet of every warehouse.
+void shootStockTake(TfrmMain &main, SocketConnection &connection)
+{
+    const int record = takeSnapshot(connection, QStringLiteral("冷库一"), QStringLiteral("741"), false);
+    connection.execute(QStringLiteral("CommandQry"),
+                       QStringLiteral("update saveStock set trueAmount=InStockTotal-2,Remark='破损2' where Rec_AutoID=%1").arg(record));
+    generateTemporarySheet(connection, QStringLiteral("所有仓库"), QStringLiteral("741"), false);
+    const auto confirmWith = [](QWidget *choice, const char *way, const QString &picture) {
+        choice->findChild<QRadioButton *>(QLatin1String(way))->setChecked(true);
+        test::onNextModal([picture](QWidget *entry) {
+            shoot(picture);
+            entry->close();
+        });
+        choice->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    };
+    test::onNextModal([confirmWith](QWidget *choice) {
+        shoot(QStringLiteral("3s1-TfrmSelect_CK"));
+        confirmWith(choice, "RD1", QStringLiteral("3s2-Tfrmpd_inputtable2"));
+        confirmWith(choice, "RD2", QStringLiteral("3s3-Tfrmpd_inputtable"));
+        static_cast<QDialog *>(choice)->reject();
+    });
+    main.menuItem(QStringLiteral("库存盘点录入表"))->trigger();
+    test::onNextModal([](QWidget *choice) {
+        test::onNextModal([](QWidget *posting) {
+            shoot(QStringLiteral("3s4-Tfrmpd_AutoPD"));
+            posting->close();
+        });
+        choice->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        static_cast<QDialog *>(choice)->reject();
+    });
+    main.menuItem(QStringLiteral("库存盘点统计(自动盈亏统计)"))->trigger();
+    test::onNextModal([](QWidget *sheet) {
+        shoot(QStringLiteral("3s5-Tfrmpd_inputtable2_temp"));
+        sheet->close();
+    });
+    main.menuItem(QStringLiteral("库存盘点临时录入表"))->trigger();
 }
 
 } // namespace
@@ -318,6 +359,8 @@ int main(int argc, char *argv[])
         sub->widget()->findChild<QAbstractButton *>(QStringLiteral("SpeedButton5"))->click();
         sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(4);
         shoot(QStringLiteral("3p-TfrmDrugInfo-options"));
+        sub->widget()->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("plivex"));
+        shoot(QStringLiteral("3p-TfrmDrugInfo-options-batch"));
         for (int tab = 1; tab < 4; ++tab) {
             sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(tab);
             shoot(QStringLiteral("3q-TfrmDrugInfo-tab%1").arg(tab));
@@ -384,6 +427,28 @@ int main(int argc, char *argv[])
         }
         sub->close();
     }
+    // The sales query over a few sales of today, each of its tabs after its query.
+    for (const char *statement :
+         {"insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,Manufacturer,ShlV,DrugType) values "
+          "('0101','AMXL','阿莫西林胶囊','0.25g*24粒','华北制药股份有限公司',13,'西药'),('0201','BLF','布洛芬缓释胶囊','0.3g*20粒','中美天津史克制药',13,'西药')",
+          "insert into Stock (Stock_ID,Drug_ID,Supplyer_ID,PasselNO,InStockTotal) select Drug_ID+90000,Drug_ID,1,'P'+DrugNo,100 from DrugInfo "
+          "where DrugNo in ('0101','0201')",
+          "insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,InPrice,OutPrice,Customer_ID,Oper_ID,Discount,Rt) "
+          "select 'X'+DrugNo,getdate(),S.Stock_ID,D.Drug_ID,D.DrugName,3,'8',12.5,18.8,0,'741',100,0 from DrugInfo D join Stock S on S.Drug_ID=D.Drug_ID "
+          "where DrugNo in ('0101','0201')",
+          "insert into sale_yb_head (rq,sfr,ybzf,zje,xjzf) values (Convert(varchar(10),getdate(),120),'741',30,56.4,26.4)"})
+        set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    main.menuItem(QStringLiteral("药品销售查询"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        auto *pages = sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        const char *searches[] = {"BtnTotalSearch", "BtnFind", "BtnPartTotal", "BtnPSearch", "Button6", "Button8"};
+        for (int tab = 0; pages && tab < pages->count(); ++tab) {
+            pages->setCurrentIndex(tab);
+            sub->widget()->findChild<QPushButton *>(QLatin1String(searches[tab]))->click();
+            shoot(QStringLiteral("6a-TfrmRetailStat-%1").arg(tab));
+        }
+        sub->close();
+    }
     // Data maintenance, each of its pages.
     test::onNextModal([](QWidget *dialog) {
         auto *pages = dialog->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
@@ -396,6 +461,7 @@ int main(int argc, char *argv[])
     main.menuItem(QStringLiteral("数据维护"))->trigger();
 
     shootPickers(main, set.connection());
+    shootStockTake(main, set.connection());
 
     int i = 0;
     for (QAction *top : main.menuBar()->actions()) {

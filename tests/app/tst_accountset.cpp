@@ -14,6 +14,7 @@ private Q_SLOTS:
     void newSetFromTheTemplate();
     void upgradeTwiceChangesNothing();
     void upgradeAddsWhatIsMissing();
+    void upgradeBringsTheStockTakeStructure();
     void failedBatchesAreReported();
 };
 
@@ -87,6 +88,39 @@ void TestAccountSet::upgradeAddsWhatIsMissing()
     QVERIFY(hasColumn(c, QStringLiteral("UserInfo"), QStringLiteral("Tech")));
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from SysPass")), 0);
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from UserInfo where UserID='741'")), 1);
+}
+
+void TestAccountSet::upgradeBringsTheStockTakeStructure()
+{
+    test::AccountSetFixture set;
+    SocketConnection &c = set.connection();
+    const QStringList indexes{QStringLiteral("IX_saveStock_Rec_Cabinet"), QStringLiteral("IX_Stock_CabinetName"),
+                              QStringLiteral("IX_Stock_Drug_Cabinet_Passel")};
+    // The catalogue answers only to a guard: a found index leaves its name in a scratch table.
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("create table IndexSeen (name varchar(50))"));
+    const auto hasIndex = [&c](const QString &name) {
+        c.execute(QStringLiteral("UserQry"), QStringLiteral("delete from IndexSeen"));
+        c.execute(QStringLiteral("UserQry"),
+                  QStringLiteral("IF EXISTS (select * from sysindexes where name='%1') insert into IndexSeen values ('%1')").arg(name));
+        return scalar(c, QStringLiteral("select count(*) from IndexSeen")) == 1;
+    };
+    // A set from before the stock-take's indexes, its backup record column and its temporary sheet.
+    for (const QString &index : indexes) {
+        QVERIFY(hasIndex(index));
+        c.execute(QStringLiteral("UserQry"), QStringLiteral("drop index ") + index);
+        QVERIFY(!hasIndex(index));
+    }
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("alter table Stock drop column instocktotal_rec"));
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("drop table saveStock_temp"));
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into Stock (Stock_ID, Drug_ID, InStockTotal, CabinetName) values (7, 1, 5, 'A')"));
+
+    const StructureUpgrade::Result result = StructureUpgrade(c).run(QStringLiteral(QWN6100_UPGRADE_FILE));
+    QVERIFY2(result.ok(), qPrintable(result.failures.join(QLatin1Char('\n'))));
+    for (const QString &index : indexes)
+        QVERIFY2(hasIndex(index), qPrintable(index));
+    QVERIFY(hasColumn(c, QStringLiteral("Stock"), QStringLiteral("instocktotal_rec")));
+    QVERIFY(hasColumn(c, QStringLiteral("saveStock_temp"), QStringLiteral("trueAmount")));
+    QCOMPARE(scalar(c, QStringLiteral("select count(*) from Stock where Stock_ID=7 and InStockTotal=5 and instocktotal_rec is null")), 1);
 }
 
 void TestAccountSet::failedBatchesAreReported()

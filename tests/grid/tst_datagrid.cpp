@@ -1,6 +1,7 @@
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
 #include "data/DataSetModel.h"
+#include "platform/grid/DisplayFormat.h"
 #include "platform/grid/GridColors.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPrinter.h"
@@ -109,6 +110,8 @@ private Q_SLOTS:
     void frozenColumnsStayInPlace();
     void rowColorFollowsTheRowsValues();
     void popupItems();
+    void typedCellsGoToTheDataSet_data();
+    void typedCellsGoToTheDataSet();
     void scrollingReadsOnlyTheRowsShown();
     void printedPages();
     void pdfToAnUnwritablePlace();
@@ -473,6 +476,63 @@ void TestDataGrid::popupItems()
     m_grid->setMultiSelect(false);
     m_grid->selectAllAction()->trigger();
     QVERIFY(m_grid->selectedRows().size() <= 1);
+}
+
+void TestDataGrid::typedCellsGoToTheDataSet_data()
+{
+    // Typed into 单价 of the first line (12.5): the keys, the key that leaves the cell, and what follows.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("leaveKey");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("rowAfter");
+    QTest::addColumn<int>("enters");
+    QTest::addColumn<bool>("editorOpen");
+    QTest::newRow("Enter takes the count") << QStringLiteral("8") << int(Qt::Key_Return) << QVariant(8.0) << 0 << 1 << false;
+    QTest::newRow("Down takes it and moves") << QStringLiteral("8") << int(Qt::Key_Down) << QVariant(8.0) << 1 << 0 << false;
+    QTest::newRow("Up on the first line stays") << QStringLiteral("8") << int(Qt::Key_Up) << QVariant(8.0) << 0 << 0 << false;
+    QTest::newRow("emptied is null") << QString() << int(Qt::Key_Return) << QVariant() << 0 << 1 << false;
+    QTest::newRow("a word is refused in its cell") << QStringLiteral("abc") << int(Qt::Key_Return) << QVariant(12.5) << 0 << 0 << true;
+}
+
+void TestDataGrid::typedCellsGoToTheDataSet()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, leaveKey);
+    QFETCH(QVariant, stored);
+    QFETCH(int, rowAfter);
+    QFETCH(int, enters);
+    QFETCH(bool, editorOpen);
+    QList<GridColumn> columns = drugColumns();
+    columns[1] = columns[1].editing();
+    m_grid->setColumns(columns);
+    int entered = 0;
+    connect(m_grid.get(), &DataGrid::enterPressed, this, [&entered] { ++entered; });
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+
+    // A read-only cell takes no key; Enter there is still the grid's Enter.
+    m_grid->setCurrentIndex(m_grid->gridModel()->index(0, 0));
+    QTest::keyClick(m_grid.get(), Qt::Key_X);
+    QVERIFY(!m_grid->isEditing());
+    QCOMPARE(m_dataSet->value(0, 1).toString(), QStringLiteral("阿司匹林肠溶片"));
+
+    m_grid->setCurrentIndex(m_grid->gridModel()->index(0, 1));
+    QTest::keyClick(m_grid.get(), Qt::Key_F2);
+    auto *editor = m_grid->findChild<QLineEdit *>(QStringLiteral("cellEditor"));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("12.5"));
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key(leaveKey));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(m_dataSet->value(0, 2), stored);
+    QCOMPARE(m_grid->currentRow(), rowAfter);
+    QCOMPARE(m_grid->currentIndex().column(), 1);
+    QCOMPARE(entered, enters);
+    QCOMPARE(m_grid->isEditing(), editorOpen);
+    QCOMPARE(m_grid->footerText(0, 1), DisplayFormat::formatNumber(QStringLiteral("0.00"), m_dataSet->sum(QStringLiteral("Price"))));
 }
 
 void TestDataGrid::scrollingReadsOnlyTheRowsShown()

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void countsSaveAndClear();
     void countGrid_data();
     void countGrid();
+    void countedOnlyLines();
     void postingPutsTheGroupOnOneBatch_data();
     void postingPutsTheGroupOnOneBatch();
     void postingSettlesAndCloses();
@@ -303,6 +304,30 @@ void TestStockTake::countGrid()
     QCOMPARE(found, drugs);
     if (ignoreBatch)
         QCOMPARE(rows.value(0, QStringLiteral("InStocktotal")).toDouble(), 5.0);
+}
+
+void TestStockTake::countedOnlyLines()
+{
+    // Counted at the book quantity, counted differently, counted 0, not counted; and one line of
+    // another warehouse counted differently.
+    for (int i = 0; i < 4; ++i)
+        addBatch(addDrug(), 4, QString());
+    addBatch(addDrug(), 4, QStringLiteral("B"));
+    const int record = takeSnapshot(db(), allCabinetsText(), kUser, false);
+    run(QStringLiteral("update saveStock set trueAmount=4 where Drug_ID=1"));
+    run(QStringLiteral("update saveStock set trueAmount=3 where Drug_ID in (2, 5)"));
+    run(QStringLiteral("update saveStock set trueAmount=0 where Drug_ID=3"));
+    const auto drugs = [](const QString &sql) {
+        QStringList found;
+        const ResultSet rows = db().query(QStringLiteral("CommandQry"), sql + QStringLiteral(" order by DrugNo"));
+        for (int r = 0; r < rows.rowCount(); ++r)
+            found << rows.value(r, QStringLiteral("DrugNo")).toString();
+        return found;
+    };
+    QCOMPARE(drugs(countedOnlyStatement(CountTable::StockTake, record, unknownCabinetText())), drugNos("D2,D3"));
+    generateTemporarySheet(db(), allCabinetsText(), kUser, false);
+    run(QStringLiteral("update saveStock_temp set trueAmount=1 where Drug_ID in (1, 5)"));
+    QCOMPARE(drugs(countedOnlyStatement(CountTable::Temporary, 0, QString())), drugNos("D1,D5"));
 }
 
 void TestStockTake::postingPutsTheGroupOnOneBatch_data()

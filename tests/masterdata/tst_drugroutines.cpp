@@ -1,7 +1,9 @@
 #include "common/GbText.h"
 #include "common/IniFile.h"
 #include "data/ClientDataSet.h"
+#include "data/DataError.h"
 #include "data/SocketConnection.h"
+#include "masterdata/DictionaryMaintenance.h"
 #include "masterdata/DrugDictionary.h"
 #include "masterdata/DrugInfoOptions.h"
 #include "masterdata/DrugNumbering.h"
@@ -123,6 +125,9 @@ private Q_SLOTS:
     void deleting();
     void options_data();
     void options();
+    void pinyinBatch_data();
+    void pinyinBatch();
+    void pinyinBatchStopsAtARefusal();
 
 private:
     SocketConnection &c() { return m_set->connection(); }
@@ -157,6 +162,8 @@ void TestDrugRoutines::pinyinCode()
         run(c(), QStringLiteral("insert into hz_pym (hanzi, zjm) values ('%1', '%2')").arg(parts.at(0), parts.at(1)));
     }
     QCOMPARE(DrugNameToPyCode(c(), name), expected);
+    // The batch reads the table once and must make the same code.
+    QCOMPARE(PinyinCodeTable(c()).codeOf(name), expected);
 }
 
 void TestDrugRoutines::nextNumber_data()
@@ -499,6 +506,69 @@ void TestDrugRoutines::options()
     QCOMPARE(flags(DrugInfoOptions::read()), flags(options));
     const QString stored = QString::fromUtf8(test::readFile(iniFileName()));
     QVERIFY(stored.indexOf(QStringLiteral("AddBlank=")) < stored.indexOf(QStringLiteral("AddList=")));
+}
+
+// Four drugs in this order, the batch started on the row given; each row's name, packing and code
+// after the batch, "|"-separated.
+void TestDrugRoutines::pinyinBatch_data()
+{
+    QTest::addColumn<int>("startRow");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList untouched{QStringLiteral("甲 乙|5g|OLD"), QStringLiteral("维生素C 100片|10g|OLD"),
+                                QStringLiteral("当归 片|1g|OLD"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY|2g|OLD")};
+    const QStringList done{QStringLiteral("甲|乙|J"), QStringLiteral("维生素C|100片|WSsC"), QStringLiteral("当归 片|1g|DG P"),
+                           QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY|2g|ABCDEFGHIJKLMNOPQRST")};
+    QTest::newRow("from the first row") << 0 << done;
+    QTest::newRow("from the middle: rows above stay") << 2 << untouched.mid(0, 2) + done.mid(2);
+    QTest::newRow("on the last row") << 3 << untouched.mid(0, 3) + done.mid(3);
+}
+
+void TestDrugRoutines::pinyinBatch()
+{
+    QFETCH(int, startRow);
+    QFETCH(QStringList, expected);
+    run(c(), QStringLiteral("insert into hz_pym (hanzi, zjm) values ('素', ' s ')"));
+    run(c(), QStringLiteral("insert into DrugInfo (DrugName, DrugSpec, DrugKind, PY_Code) values "
+                            "(' 甲 乙 ', '5g', '西药', 'OLD'), ('维生素C 100片', '10g', NULL, 'OLD'), "
+                            "('当归 片', '1g', ' 中药饮片 ', 'OLD'), ('ABCDEFGHIJKLMNOPQRSTUVWXY', '2g', '西药', 'OLD')"));
+    ClientDataSet list(&c(), kProvider);
+    list.setCommandText(QStringLiteral("select * from DrugInfo order by Drug_ID"));
+    list.open();
+    list.setRecNo(startRow + 1);
+    int rows = 0;
+    regeneratePinyinCodes(list, c(), [&rows] { ++rows; });
+    QCOMPARE(rows, 4 - startRow);
+    QStringList got;
+    const ResultSet stored = c().query(kProvider, QStringLiteral("select DrugName, DrugSpec, PY_Code from DrugInfo order by Drug_ID"));
+    for (int row = 0; row < stored.rowCount(); ++row)
+        got << QStringList{stored.value(row, 0).toString().trimmed(), stored.value(row, 1).toString(), stored.value(row, 2).toString()}.join(QLatin1Char('|'));
+    QCOMPARE(got, expected);
+    // The list is not reopened: it still shows the names it was opened with.
+    QCOMPARE(list.text(0, list.fieldIndex(QStringLiteral("PY_Code"))), QStringLiteral("OLD"));
+}
+
+// A statement the server refuses ends the batch with its error; the rows before keep their codes.
+void TestDrugRoutines::pinyinBatchStopsAtARefusal()
+{
+    run(c(), QStringLiteral("insert into DrugInfo (DrugName, PY_Code) values ('甲', 'OLD'), ('乙', 'OLD')"));
+    ClientDataSet list(&c(), kProvider);
+    list.setCommandText(QStringLiteral("select * from DrugInfo order by Drug_ID"));
+    list.open();
+    QStringList codesBeforeTheFailure;
+    int rows = 0;
+    bool refused = false;
+    try {
+        regeneratePinyinCodes(list, c(), [&] {
+            ++rows;
+            codesBeforeTheFailure = column(c(), QStringLiteral("select PY_Code from DrugInfo order by Drug_ID"), QStringLiteral("PY_Code"));
+            run(c(), QStringLiteral("drop table DrugInfo")); // the next row's update is refused
+        });
+    } catch (const DataError &) {
+        refused = true;
+    }
+    QVERIFY(refused);
+    QCOMPARE(rows, 1);
+    QCOMPARE(codesBeforeTheFailure, (QStringList{QStringLiteral("J"), QStringLiteral("OLD")}));
 }
 
 QTEST_GUILESS_MAIN(TestDrugRoutines)

@@ -16,6 +16,7 @@
 #include "selling/Tfrmshopingsele.h"
 #include "selling/TfrmRetail2.h"
 #include "tests/selling/TillFixture.h"
+#include "tests/selling/TillWindow.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/ModalDriver.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QProcess>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -88,73 +90,8 @@ private Q_SLOTS:
     void entryThroughThePicker();
 };
 
-namespace {
-
-const QString kDefaultIni = QStringLiteral("[System]\nOUT_PRNT=lp.out\nRowOut=是\nCashBox=1\nCashBoxHand=1\nComPortDevice=/nonexistent/tty\n"
-                                           "EndPosOut1=谢谢\n");
-
-struct Till
-{
-    explicit Till(const QString &ini = kDefaultIni, const QString &saleWarehouses = QStringLiteral("'A','AB'"),
-                  const QString &cardReader = QString(), const std::function<void(LoginState &)> &adjustLogin = {},
-                  const std::function<void(test::TillFixture &)> &stock = {})
-    {
-        if (!cardReader.isEmpty())
-            shop.connection().execute(QStringLiteral("CommandQry"), cardReader);
-        test::writeIni(ini);
-        batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8);
-        memberId = shop.addMember(QStringLiteral("8001"), 90);
-        shop.addMember(QStringLiteral("8002"), 80, false);
-        login = shop.set().login();
-        login.FSaleWarehouses = saleWarehouses;
-        login.FCompanyName = QStringLiteral("岚川大药房");
-        if (adjustLogin)
-            adjustLogin(login);
-        if (stock)
-            stock(shop);
-        setCredentialCheck(userInfoCredentialCheck(shop.connection()));
-        area.resize(1280, 800);
-        area.show();
-        context.mdiArea = &area;
-        context.owner = &area;
-        context.login = &login;
-        context.connection = &shop.connection();
-        window = new TfrmRetail2(context);
-        area.addSubWindow(window)->showMaximized();
-        window->show();
-    }
-
-    template <typename T = QLineEdit>
-    T *child(const char *name)
-    {
-        return window->findChild<T *>(QLatin1String(name));
-    }
-    int billLines() { return int(shop.scalar(QStringLiteral("select count(*) from SaleTemp where Sale_ID='%1'").arg(window->FBillNo()))); }
-    void waitForSaleTab() { QTRY_COMPARE(child<QTabWidget>("PageControl1")->currentIndex(), 0); }
-    void scan(const QString &code)
-    {
-        QLineEdit *box = child("EdtItemNO");
-        box->setFocus();
-        QTest::keyClicks(box, code);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-    QByteArray device()
-    {
-        QFile f(appPath() + QStringLiteral("lp.out"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    test::ScriptedAnswerer messages;
-    test::TillFixture shop;
-    int batch = 0;
-    int memberId = 0;
-    LoginState login;
-    QMdiArea area;
-    WindowContext context;
-    QPointer<TfrmRetail2> window;
-};
-
-} // namespace
+using test::kDefaultIni;
+using test::Till;
 
 void TestRetailWindow::opensOnTheSaleTab()
 {
@@ -1046,6 +983,21 @@ void TestRetailWindow::batchPickerBarCodeWaitsForEnter()
     QCOMPARE(gPickedQuantity, 10.0);
     QVERIFY(!picker.isVisible());
     QVERIFY(box->text().isEmpty());
+
+    // F3 goes round the four search types and stores each; the fourth comes back to the first.
+    Tfrmshopingsele again(till.context, till.window);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowActive(&again));
+    QLineEdit *search = again.searchBox()->edit();
+    search->setFocus();
+    auto *type = again.findChild<QLabel *>(QStringLiteral("SearchType"));
+    QCOMPARE(type->text(), QStringLiteral("条形码"));
+    for (const QString &expected : {QStringLiteral("药品编号"), QStringLiteral("通用名"), QStringLiteral("拼音编码"), QStringLiteral("条形码")}) {
+        QTest::keyClick(search, Qt::Key_F3);
+        QCOMPARE(type->text(), expected);
+    }
+    QCOMPARE(readIniItem(QStringLiteral("searchF3"), QStringLiteral("DrugInfoSearch")).trimmed(), QStringLiteral("1"));
+    QVERIFY(search->hasFocus());
 }
 
 void TestRetailWindow::batchPickerRefusesAnExpiredBatch()

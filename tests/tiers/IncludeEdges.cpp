@@ -28,6 +28,7 @@ constexpr Folder kFolders[] = {
     {"platform/services", "services"},
     {"platform/sheet", "sheet"},
     {"platform/grid", "grid"},
+    {"platform/chart", "chart"},
     {"platform/report", "report"},
     {"common/login", "login"},
     {"common/login/PasswordHash", "passwordhash"}, // one library: the server's logon checks and the login share it
@@ -68,6 +69,7 @@ constexpr Edge kEdges[] = {
     {"grid", "services"},
     {"grid", "sheet"},
     {"grid", "data"},
+    {"chart", "data"},
     {"report", "services"},
     {"report", "data"},
     {"report", "os"},
@@ -87,6 +89,7 @@ constexpr Edge kEdges[] = {
     {"selling", "devices"},
     {"inventory", "selling"},
     {"statistics", "inventory"},
+    {"statistics", "chart"},
     {"gsp", "statistics"},
     {"app", "gsp"},
 };

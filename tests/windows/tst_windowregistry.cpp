@@ -353,6 +353,9 @@ void TestWindowRegistry::everyItemOpensItsWindowOnce()
     Shell shell(*m_set);
     // Start every mode field away from the value the command stores.
     shell.modes = {9, 9, 9};
+    // The temporary count sheet says so when it is empty: give it a line to show.
+    if (key == QStringLiteral("库存盘点临时录入表"))
+        m_set->connection().execute(QStringLiteral("CommandQry"), QStringLiteral("insert into saveStock_temp (Drug_ID, flag) values (1, 0)"));
 
     if (modal) {
         const ModalRun first = openModal(shell, key);
@@ -718,6 +721,8 @@ void TestWindowRegistry::handoverRunsTheRelogin()
     QFETCH(int, relogins);
     Shell shell(*m_set);
     shell.login.FReloginAfterHandover = staleFlag;
+    if (relogins > 0)
+        m_messages->answer(MsgYes); // 确定前台交班?
     const ModalRun run = openModal(shell, QStringLiteral("收银员交班"), {}, button);
     QCOMPARE(run.result, Result::ShownModal);
     QCOMPARE(shell.relogins, relogins);

@@ -1,0 +1,71 @@
+#include "masterdata/DictionaryMaintenance.h"
+
+#include "common/GbText.h"
+#include "common/TextRoutines.h"
+#include "data/ClientDataSet.h"
+#include "data/DataError.h"
+#include "data/SocketConnection.h"
+#include "masterdata/DrugPartUnits.h"
+#include "masterdata/DrugPinyin.h"
+
+namespace qwn {
+
+namespace {
+
+const QString kProvider = QStringLiteral("UserQry");
+
+qint64 drugKey(ClientDataSet &list)
+{
+    bool valid = false;
+    const qint64 key = list.fieldByName(QStringLiteral("Drug_ID")).asString().trimmed().toLongLong(&valid);
+    if (!valid)
+        throw DataError(QStringLiteral("药品记录没有有效的编号，拼音生成中止。"));
+    return key;
+}
+
+} // namespace
+
+BatchName BatchName::of(const QString &kind, const QString &name)
+{
+    BatchName result{name.trimmed(), QString(), false};
+    const QString trimmedKind = kind.trimmed();
+    if (trimmedKind == QStringLiteral("中药饮片") || trimmedKind == QStringLiteral("贵细药材"))
+        return result;
+    const qsizetype blank = result.name.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return result;
+    result.packing = result.name.mid(blank + 1).trimmed();
+    result.name = result.name.left(blank).trimmed();
+    result.split = true;
+    return result;
+}
+
+void regeneratePinyinCodes(ClientDataSet &list, SocketConnection &connection, const std::function<void()> &afterRow)
+{
+    if (!list.active() || list.isEmpty())
+        return;
+    const PinyinCodeTable codes(connection);
+    const int last = list.recordCount();
+    for (int row = qMax(list.recNo(), 1); row <= last; ++row) {
+        list.setRecNo(row);
+        const qint64 key = drugKey(list);
+        const BatchName batch = BatchName::of(list.fieldByName(QStringLiteral("DrugKind")).asString(),
+                                              list.fieldByName(QStringLiteral("DrugName")).asString());
+        if (batch.split)
+            connection.execute(kProvider, QStringLiteral("update druginfo set drugName=%1,DrugSpec=%2 Where Drug_ID=%3")
+                                              .arg(sqlTextLiteral(batch.name), sqlTextLiteral(batch.packing))
+                                              .arg(key));
+        const QString code = leftGbBytes(codes.codeOf(batch.name), 20).trimmed();
+        connection.execute(kProvider,
+                           QStringLiteral("Update DrugInfo Set PY_Code=%1 Where Drug_ID=%2").arg(sqlTextLiteral(code)).arg(key));
+        if (afterRow)
+            afterRow();
+    }
+}
+
+void purgeDictionary(SocketConnection &connection)
+{
+    connection.execute(kProvider, dictionaryPurgeStatement());
+}
+
+} // namespace qwn

@@ -1,0 +1,235 @@
+#include "selling/SplitPackTill.h"
+
+#include "common/GbText.h"
+#include "common/ServerTime.h"
+#include "common/TextRoutines.h"
+#include "data/DataError.h"
+#include "data/NumberText.h"
+#include "data/SocketConnection.h"
+#include "data/TransactionScope.h"
+
+#include <cmath>
+
+namespace qwn {
+
+namespace {
+
+const QString kQuery = QStringLiteral("UserQry");
+const QString kCommand = QStringLiteral("CommandQry");
+constexpr double kAmountTolerance = 0.000000001;
+
+QString text(const ResultSet &rows, int row, const char *column)
+{
+    return rows.value(row, QLatin1String(column)).toString().trimmed();
+}
+
+double number(const ResultSet &rows, int row, const char *column)
+{
+    return rows.value(row, QLatin1String(column)).toDouble();
+}
+
+int key(const ResultSet &rows, int row, const char *column)
+{
+    return rows.value(row, QLatin1String(column)).toInt();
+}
+
+QString lit(const QString &value)
+{
+    return sqlTextLiteral(value);
+}
+
+} // namespace
+
+PoolRow PoolRow::fromResult(const ResultSet &rows, int row)
+{
+    PoolRow p;
+    p.autoIndex = key(rows, row, "AutoIndex");
+    p.stockId = key(rows, row, "Stock_ID");
+    p.partId = key(rows, row, "Part_ID");
+    p.pyCode = text(rows, row, "PY_Code");
+    p.drugNo = text(rows, row, "DrugNo");
+    p.partName = text(rows, row, "PartName");
+    p.partSpec = text(rows, row, "PartSpec");
+    p.passelNo = text(rows, row, "PasselNO");
+    p.manufacturer = text(rows, row, "Manufacturer");
+    p.changeSale = text(rows, row, "ChangeSale");
+    p.validTime = dateTimeFromServerValue(rows.value(row, QStringLiteral("ValidTime")));
+    p.outPrice = number(rows, row, "OutPrice");
+    p.stockAmount = number(rows, row, "StockAmount");
+    p.inPrince = number(rows, row, "inprince");
+    return p;
+}
+
+SplittableBatch SplittableBatch::fromResult(const ResultSet &rows, int row)
+{
+    SplittableBatch b;
+    b.stockId = key(rows, row, "Stock_Id");
+    b.partId = key(rows, row, "Part_Id");
+    b.pyCode = text(rows, row, "PY_Code");
+    b.drugName = text(rows, row, "DrugName");
+    b.drugSpec = text(rows, row, "DrugSpec");
+    b.drugUnit = text(rows, row, "DrugUnit");
+    b.partName = text(rows, row, "PartName");
+    b.partSpec = text(rows, row, "PartSpec");
+    b.partUnit = text(rows, row, "PartUnit");
+    b.inStockTotal = number(rows, row, "InStockTotal");
+    b.retailMoney = number(rows, row, "RetailMoney");
+    b.inPrice = number(rows, row, "Inprice");
+    b.partAmount = number(rows, row, "PartAmount");
+    b.partInPrice = number(rows, row, "PartInPrice");
+    b.validTime = dateTimeFromServerValue(rows.value(row, QStringLiteral("ValidTime")));
+    return b;
+}
+
+SplitPackTill::SplitPackTill(RetailTill &till, SocketConnection &connection) : m_till(till), m_connection(connection)
+{
+}
+
+QString SplitPackTill::lookUpSql(PoolLookUp kind, const QString &typed)
+{
+    const QString t = typed.trimmed();
+    const QString head = QStringLiteral("Select * from viewPartOutinfo Where StockAmount>0 and IsChecked='1' and ");
+    switch (kind) {
+    case PoolLookUp::BarCode:
+        return head + QStringLiteral(" Item_Code=") + lit(t) + QStringLiteral(" Order by PY_Code");
+    case PoolLookUp::DrugNo:
+        return head + QStringLiteral(" DrugNo=") + lit(t) + QStringLiteral(" Order by DrugNo");
+    case PoolLookUp::PinYin:
+        return head + QStringLiteral(" Upper(PY_Code) like ") + lit(t.toUpper() + QLatin1Char('%')) + QStringLiteral(" Order by PY_Code");
+    case PoolLookUp::PartName:
+        return head + QStringLiteral(" PartName like ") + lit(t + QLatin1Char('%')) + QStringLiteral(" Order by PY_Code");
+    }
+    return QString();
+}
+
+ResultSet SplitPackTill::lookUp(PoolLookUp kind, const QString &typed)
+{
+    return m_connection.query(kQuery, lookUpSql(kind, typed));
+}
+
+QString SplitPackTill::poolsSql()
+{
+    return QStringLiteral("Select * from ViewPartOutinfo Where StockAmount>0 and IsChecked='1'");
+}
+
+ResultSet SplitPackTill::pools()
+{
+    return m_connection.query(kQuery, poolsSql());
+}
+
+double SplitPackTill::unitsOnBill(int poolId)
+{
+    const ResultSet sum = m_connection.query(kQuery, QStringLiteral("select sum(SaleAmount) from SaleTemp where Sale_ID=")
+                                                         + lit(m_till.billNo()) + QStringLiteral(" and Part_ID=")
+                                                         + QString::number(poolId));
+    return sum.rowCount() ? sum.value(0, 0).toDouble() : 0.0;
+}
+
+QString SplitPackTill::refusePool(const PoolRow &pool, const QDateTime &now)
+{
+    if (pool.validTime.isValid() && now > pool.validTime)
+        return QStringLiteral("此药品已经过期不能被销售！");
+    if (pool.stockAmount <= unitsOnBill(pool.autoIndex))
+        return QStringLiteral("此药品已经无药可卖了！");
+    return QString();
+}
+
+AmountCheck SplitPackTill::checkQuantity(const PoolRow &pool, const QString &quantity, bool stockShown)
+{
+    AmountCheck check;
+    check.quantity = quantity;
+    const std::optional<double> amount = typedNumber(quantity);
+    if (!amount) {
+        check.message = QStringLiteral("输入的不是一个有效数量，请重输！");
+        return check;
+    }
+    const double onBill = unitsOnBill(pool.autoIndex);
+    if (onBill + *amount - kAmountTolerance > pool.stockAmount) {
+        if (stockShown) {
+            check.message = QStringLiteral("这批药品最多只有") + generalNumberText(pool.stockAmount - onBill);
+            check.quantity = generalNumberText(pool.stockAmount - onBill);
+        } else {
+            check.message = QStringLiteral("这批药品已不足销售!");
+        }
+        return check;
+    }
+    check.ok = true;
+    return check;
+}
+
+void SplitPackTill::addLine(const PoolRow &pool, const QString &quantity, const QString &price, int customerId)
+{
+    const std::optional<double> amount = typedNumber(quantity);
+    if (!amount)
+        throw DataError(QStringLiteral("输入的不是一个有效数量，请重输！"));
+    const std::optional<double> unitPrice = typedNumber(price);
+    if (!unitPrice)
+        throw DataError(QStringLiteral("输入的不是一个有效数量，请重输!"));
+    const QString priceText = generalNumberText(*unitPrice);
+    // The line's name carries the split unit: name.packing.maker (the maker cut to 75 characters).
+    const QString name = pool.partName + QLatin1Char('.') + pool.partSpec + QLatin1Char('.') + pool.manufacturer.left(75);
+    const QStringList values = {lit(m_till.billNo()),
+                                lit(sqlDateTimeText(serverNow(m_connection))),
+                                lit(QString::number(pool.stockId)),
+                                lit(QString::number(pool.partId)),
+                                lit(QString::number(pool.autoIndex)),
+                                lit(pool.manufacturer),
+                                lit(pool.partSpec),
+                                lit(generalNumberText(*amount)),
+                                lit(generalNumberText(pool.inPrince)),
+                                lit(priceText),
+                                lit(QString::number(customerId)),
+                                lit(m_till.userId()),
+                                lit(name),
+                                lit(QStringLiteral("100")),
+                                lit(priceText),
+                                lit(priceText),
+                                lit(QStringLiteral("8")),
+                                lit(pool.passelNo),
+                                lit(QStringLiteral("0"))};
+    m_connection.execute(kCommand, QStringLiteral("Insert into saleTemp (sale_ID,SaleTime,Stock_id,PartStock_ID,Part_ID,Manufacturer,DrugSpec,"
+                                                  "SaleAmount,Inprice,OutPrice,CusTomer_ID,Oper_ID,DrugName,Discount,OutPrice2,"
+                                                  "OutPriceTemp,SaleOnce,PasselNo,HangIt) Values(")
+                                       + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+}
+
+QString SplitPackTill::splittableSql(SplittableLookUp kind, const QString &typed)
+{
+    const QString t = typed.trimmed();
+    const QString head = QStringLiteral("Select * from ViewStockPart Where InStockTotal>0 and IsChecked='1' and ");
+    if (kind == SplittableLookUp::PinYin)
+        return head + QStringLiteral("Upper(PY_Code) like ") + lit(t.toUpper() + QLatin1Char('%'));
+    return head + QStringLiteral("DrugNo like ") + lit(t + QLatin1Char('%'));
+}
+
+ResultSet SplitPackTill::splittable(SplittableLookUp kind, const QString &typed)
+{
+    return m_connection.query(kQuery, splittableSql(kind, typed));
+}
+
+void SplitPackTill::split(const SplittableBatch &batch, const QString &packs, const QString &unitPrice, const QString &cabinet)
+{
+    // Packs are opened whole, at least one.
+    const std::optional<double> packCount = typedNumber(packs);
+    if (!packCount || *packCount < 1 || std::trunc(*packCount) != *packCount)
+        throw DataError(QStringLiteral("输入的不是一个有效的数字，请重输!"));
+    const std::optional<double> price = typedNumber(unitPrice);
+    if (!price)
+        throw DataError(QStringLiteral("输入的不是一个有效的数量，请重输!"));
+    // Units per pack are whole as well; the units are what the pool holds.
+    const qint64 wholePacks = qint64(*packCount);
+    const qint64 units = wholePacks * qint64(std::trunc(batch.partAmount));
+    TransactionScope scope(m_connection, kCommand);
+    m_connection.execute(kCommand, QStringLiteral("insert into PartStockInfo (Stock_ID,Part_ID,InPrince,OutPrice,DrugAmount,StockAmount,Cabinet) "
+                                                  "Values(")
+                                       + QStringList{QString::number(batch.stockId), QString::number(batch.partId),
+                                                     generalNumberText(batch.inPrice), generalNumberText(*price),
+                                                     QString::number(wholePacks), QString::number(units), lit(cabinet)}
+                                             .join(QLatin1Char(','))
+                                       + QLatin1Char(')'));
+    m_connection.execute(kCommand, QStringLiteral("Update Stock set InStocktotal=InStocktotal-") + QString::number(wholePacks)
+                                       + QStringLiteral(" where Stock_id=") + QString::number(batch.stockId));
+    scope.commit();
+}
+
+} // namespace qwn

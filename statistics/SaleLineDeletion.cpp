@@ -1,0 +1,148 @@
+#include "statistics/SaleLineDeletion.h"
+
+#include "common/OperationLog.h"
+#include "common/TextRoutines.h"
+#include "data/DataError.h"
+#include "data/NumberText.h"
+#include "data/SocketConnection.h"
+#include "data/TransactionScope.h"
+#include "wire/ResultSet.h"
+
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qwn {
+
+namespace {
+
+const QString kCommand = QStringLiteral("CommandQry");
+
+QString num(double value)
+{
+    return generalNumberText(value);
+}
+
+double cents(double value)
+{
+    return std::round(value * 100) / 100;
+}
+
+} // namespace
+
+struct SaleLineDeletion::Line
+{
+    QString bill;
+    QString drugName;
+    int customer = 0;
+    int pool = 0; // the batch, or the opened pack of a split-pack line
+    double amount = 0;
+    double before = 0; // price × quantity
+    double after = 0;  // the same after the line's discount, as the bill charged it
+};
+
+// Bill, name, customer, pool, quantity, price and discount, in this order, as both deletions read them.
+SaleLineDeletion::Line SaleLineDeletion::lineFrom(const ResultSet &row)
+{
+    Line line;
+    line.bill = row.value(0, 0).toString();
+    line.drugName = row.value(0, 1).toString().trimmed();
+    line.customer = row.value(0, 2).toInt();
+    line.pool = row.value(0, 3).toInt();
+    line.amount = row.value(0, 4).toDouble();
+    const double price = row.value(0, 5).toDouble();
+    const double discount = row.value(0, 6).isNull() ? 100.0 : row.value(0, 6).toDouble();
+    line.before = price * line.amount;
+    line.after = cents(price * line.amount * discount / 100);
+    return line;
+}
+
+SaleLineDeletion::SaleLineDeletion(SocketConnection &connection, const QString &userName)
+    : m_connection(connection), m_userName(userName)
+{
+}
+
+namespace {
+
+// The line's row, read inside the transaction; a line another workstation deleted meanwhile fails.
+ResultSet lineRow(SocketConnection &connection, const QString &sql, int autoIndex)
+{
+    const ResultSet row = connection.query(kCommand, sql + QString::number(autoIndex));
+    if (row.rowCount() == 0)
+        throw DataError(QStringLiteral("the sale line %1 no longer exists").arg(autoIndex));
+    return row;
+}
+
+} // namespace
+
+bool SaleLineDeletion::deleteSaleLine(int autoIndex)
+{
+    TransactionScope scope(m_connection, kCommand);
+    const ResultSet row = lineRow(m_connection, QStringLiteral("select Sale_ID,DrugName,Customer_ID,Stock_ID,SaleAmount,OutPrice,"
+                                                               "Discount,PartStock_ID from SaleDetail Where AutoIndex="),
+                                  autoIndex);
+    const bool splitCopy = row.value(0, 7).toInt() > 0;
+    const Line line = lineFrom(row);
+    m_connection.execute(kCommand, QStringLiteral("delete saleDetail Where AutoIndex=") + QString::number(autoIndex));
+    if (!splitCopy) {
+        m_connection.execute(kCommand, QStringLiteral("update Stock set InStockTotal=InStockTotal+") + num(line.amount)
+                                           + QStringLiteral(" Where Stock_ID=") + QString::number(line.pool));
+        reverseBill(line);
+    }
+    writeOperationLog(m_connection, m_userName,
+                      (splitCopy ? QStringLiteral("删除了销售记录销售明细(拆零药)：") : QStringLiteral("删除了销售记录："))
+                          + line.drugName,
+                      LogWeight::Light, kCommand);
+    scope.commit();
+    return splitCopy;
+}
+
+void SaleLineDeletion::deleteSplitPackLine(int autoIndex)
+{
+    TransactionScope scope(m_connection, kCommand);
+    const ResultSet row = lineRow(m_connection, QStringLiteral("select Sale_ID,DrugName,Customer_ID,Part_Id,SaleAmount,OutPrice,"
+                                                               "Discount from PartSaleDetail Where AutoIndex="),
+                                  autoIndex);
+    const Line line = lineFrom(row);
+    m_connection.execute(kCommand, QStringLiteral("delete PartSaleDetail Where AutoIndex=") + QString::number(autoIndex));
+    m_connection.execute(kCommand, QStringLiteral("update PartStockInfo set StockAmount=StockAmount+") + num(line.amount)
+                                       + QStringLiteral(" Where AutoIndex=") + QString::number(line.pool));
+    reverseBill(line);
+    writeOperationLog(m_connection, m_userName, QStringLiteral("删除了销售记录拆零明细(拆零药)：") + line.drugName, LogWeight::Light,
+                      kCommand);
+    scope.commit();
+}
+
+// The bill's cash row loses the line; a member's bill also lowers the member's consumption and,
+// by as much as the bill's unpaid part shrinks, the receivable.
+void SaleLineDeletion::reverseBill(const Line &line)
+{
+    const QString bill = sqlTextLiteral(line.bill);
+    const ResultSet total = m_connection.query(kCommand, QStringLiteral("select trueMoney,ShouMoney from SaleTotal where sale_id=") + bill);
+    double unpaidDrop = 0;
+    if (total.rowCount() > 0) {
+        const double due = total.value(0, 0).toDouble();
+        const double paid = total.value(0, 1).toDouble();
+        unpaidDrop = cents(std::max(0.0, due - paid) - std::max(0.0, due - line.after - paid));
+        m_connection.execute(kCommand, QStringLiteral("update SaleTotal set saleMoney=saleMoney-") + num(line.before)
+                                           + QStringLiteral(",trueMoney=trueMoney-") + num(line.after)
+                                           + QStringLiteral(",ZhaoMoney=ZhaoMoney+") + num(line.after)
+                                           + QStringLiteral(" where sale_id=") + bill);
+    }
+    if (line.customer <= 0)
+        return;
+    const QString customer = QString::number(line.customer);
+    m_connection.execute(kCommand, QStringLiteral("update CustomerDetail set TotalMoney=TotalMoney-") + num(line.after)
+                                       + QStringLiteral(" where Sale_ID=") + bill + QStringLiteral(" and Customer_ID=") + customer);
+    m_connection.execute(kCommand, QStringLiteral("update Customer set Consume=Consume-") + num(line.after)
+                                       + QStringLiteral(",Receive=Receive-") + num(unpaidDrop)
+                                       + QStringLiteral(" where Customer_ID=") + customer);
+}
+
+QString SaleLineDeletion::reminderAfterSplitCopy()
+{
+    return QStringLiteral("提醒：本次仅删除了销售记录中的拆零销售记录，要同时删除拆零明细中的记录，请到<拆零药品销售明细>删除对应的记录！");
+}
+
+} // namespace qwn

@@ -1,0 +1,186 @@
+#include "statistics/SalesSummaryQuery.h"
+
+#include "common/TextRoutines.h"
+
+namespace qwn {
+
+namespace {
+
+using Rules = SalesStatisticsRules;
+
+const QString kAll = QStringLiteral("全部");
+
+// One line of the base tables with the measures the view computes, for the supplier summary.
+QString baseLines(SalesSummaryInput::Mode mode)
+{
+    QString gain;
+    switch (mode) {
+    case SalesSummaryInput::Mode::Profit:
+        gain = QStringLiteral(" ROUND(SaleDetail.OutPrice * SaleDetail.SaleAmount * SaleDetail.Discount"
+                              " / 100 - SaleDetail.InPrice * SaleDetail.SaleAmount, 2) AS gain,");
+        break;
+    case SalesSummaryInput::Mode::Commission:
+        gain = QStringLiteral(" ROUND(ISNULL(DrugInfo.DeDuctMoney,0)*SaleDetail.SaleAmount, 2) AS gain,");
+        break;
+    case SalesSummaryInput::Mode::Rebate:
+        gain = QStringLiteral(" ROUND(ISNULL(Stock.ReturnMoney,0)*SaleDetail.SaleAmount, 2) AS gain,");
+        break;
+    }
+    return QStringLiteral(
+               "SaleDetail.Stock_ID, SaleDetail.SaleTime, SaleDetail.SaleTime as ST, DrugInfo.DrugNo, DrugInfo.DrugName,"
+               " DrugInfo.QuYu, DrugInfo.DrugSpec, DrugInfo.DrugType, DrugInfo.DrugType1, DrugInfo.DrugKind,"
+               " DrugInfo.MedicamentType, DrugInfo.DrugUnit, UserInfo.UserName, UserInfo.UserID, SaleDetail.Sale_ID,"
+               " ROUND(SaleDetail.SaleAmount, 2) AS SaleAmount, ROUND(SaleDetail.InPrice, 2) AS InPrice,"
+               " ROUND(SaleDetail.OutPrice, 2) AS OutPrice, SaleDetail.Discount,"
+               " ROUND(SaleDetail.InPrice * SaleDetail.SaleAmount, 4) AS inTotalMoney,"
+               " ROUND(SaleDetail.OutPrice * SaleDetail.SaleAmount * SaleDetail.Discount / 100, 2) AS TotalMoney,"
+               " ROUND(SaleDetail.InPrice * SaleDetail.SaleAmount * (100 + ISNULL(DrugInfo.shlv, 0)) * 0.01, 4) AS hshj,"
+               " ROUND(SaleDetail.OutPrice * SaleDetail.SaleAmount * SaleDetail.Discount * 0.01"
+               " - SaleDetail.InPrice * SaleDetail.SaleAmount * (100 + ISNULL(DrugInfo.shlv, 0)) * 0.01, 2) AS gain2,")
+           + gain
+           + QStringLiteral(" SaleDetail.SaleOnce, SaleDetail.Customer_ID, SaleDetail.Oper_ID,"
+                            " DrugInfo.Manufacturer, DrugInfo.PY_Code, Stock.InStocktime,"
+                            " Stock.ManufacturerTime, Stock.ValidTime, DrugInfo.SecondName,"
+                            " SaleDetail.AutoIndex, SupplyerInfo.Name, Stock.PasselNO,Stock.Supplyer_ID,"
+                            " Stock.InVoiceNo,SaleDetail.Rt,SaleDetail.PayCode, DrugInfo.ShelfNumber"
+                            " FROM DrugInfo INNER JOIN"
+                            " Stock ON DrugInfo.Drug_ID = Stock.Drug_ID RIGHT OUTER JOIN"
+                            " SaleDetail ON"
+                            " Stock.Stock_ID = SaleDetail.Stock_ID LEFT OUTER JOIN"
+                            " UserInfo ON SaleDetail.Oper_ID = UserInfo.UserID LEFT OUTER JOIN"
+                            " SupplyerInfo ON Stock.Supplyer_ID = SupplyerInfo.Supplyer_ID");
+}
+
+QString customerConditions(const SalesSummaryInput &input, const QString &alias)
+{
+    QString text = Rules::memberClassCondition(input.memberClass, alias);
+    if (!input.customerName.trimmed().isEmpty())
+        text += Rules::customerCondition(input.customerNumber, alias);
+    if (!input.card.trimmed().isEmpty())
+        text += Rules::customerCondition(input.customerNumber, alias);
+    return text;
+}
+
+} // namespace
+
+bool SalesSummaryQuery::bySupplierOrMaker(const SalesSummaryInput &input)
+{
+    const QString name = input.name.trimmed();
+    return !name.isEmpty() && name != kAll;
+}
+
+QString SalesSummaryQuery::statement(const SalesSummaryInput &input)
+{
+    return bySupplierOrMaker(input) ? baseTableStatement(input) : viewStatement(input);
+}
+
+QString SalesSummaryQuery::gainTitle(SalesSummaryInput::Mode mode)
+{
+    switch (mode) {
+    case SalesSummaryInput::Mode::Commission:
+        return QStringLiteral("提成");
+    case SalesSummaryInput::Mode::Rebate:
+        return QStringLiteral("返利");
+    case SalesSummaryInput::Mode::Profit:
+        break;
+    }
+    return QStringLiteral("利润");
+}
+
+QString SalesSummaryQuery::lastColumnTitle(const SalesSummaryInput &input)
+{
+    return bySupplierOrMaker(input) && input.nameKind == SalesSummaryInput::NameKind::Supplier ? QStringLiteral("供应商")
+                                                                                            : QStringLiteral("生产商");
+}
+
+QString SalesSummaryQuery::lastColumnField(const SalesSummaryInput &input)
+{
+    return bySupplierOrMaker(input) && input.nameKind == SalesSummaryInput::NameKind::Supplier ? QStringLiteral("Name")
+                                                                                            : QStringLiteral("Manufacturer");
+}
+
+QString SalesSummaryQuery::printEndTime(const QDate &end, const QString &name, const QString &writeOffText)
+{
+    QString text = end.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!name.trimmed().isEmpty() && name.trimmed() != kAll)
+        text += QStringLiteral("(") + name.trimmed() + QStringLiteral(")");
+    return text + QStringLiteral("[") + writeOffText + QStringLiteral("]");
+}
+
+// The drug, operator and place boxes; the bar code only where the lines carry one.
+QString SalesSummaryQuery::drugConditions(const SalesSummaryInput &input, const QString &alias, bool withBarCode)
+{
+    QString text = Rules::pinyinCondition(input.likePrefix, input.pinyin, alias);
+    if (withBarCode)
+        text += Rules::equalsCondition(QStringLiteral("Item_Code"), input.barCode, alias);
+    text += Rules::startsWithCondition(QStringLiteral("DrugNo"), input.drugNo, alias)
+            + Rules::startsWithCondition(QStringLiteral("DrugName"), input.drugName, alias)
+            + Rules::equalsCondition(QStringLiteral("DrugType"), input.category, alias)
+            + Rules::equalsCondition(QStringLiteral("DrugType1"), input.category2, alias)
+            + Rules::equalsCondition(QStringLiteral("DrugKind"), input.kind, alias)
+            + Rules::equalsCondition(QStringLiteral("Oper_ID"), input.oper, alias);
+    return text;
+}
+
+QString SalesSummaryQuery::viewStatement(const SalesSummaryInput &input)
+{
+    const QString a = QStringLiteral("A.");
+    const bool insurance = input.insurance == QStringLiteral("医保");
+    const int divisor = insurance ? 0 : Rules::divisor(input.salesDivisor);
+    QString gainSource = QStringLiteral("gain");
+    if (input.mode == SalesSummaryInput::Mode::Commission)
+        gainSource = QStringLiteral("DeDuctMoney");
+    else if (input.mode == SalesSummaryInput::Mode::Rebate)
+        gainSource = QStringLiteral("ReturnMoney");
+    const QList<QPair<QString, QString>> measures = {{QStringLiteral("inTotalMoney"), QStringLiteral("inTotalMoney")},
+                                                     {QStringLiteral("TotalMoney"), QStringLiteral("TotalMoney")},
+                                                     {gainSource, QStringLiteral("Gain")},
+                                                     {QStringLiteral("hshj"), QStringLiteral("hshj")},
+                                                     {QStringLiteral("gain2"), QStringLiteral("Gain2")}};
+    QString sql = QStringLiteral("SELECT A.DrugNo,A.PY_Code, A.DrugName, A.DrugSpec, A.Manufacturer,")
+                  + Rules::measureList(divisor, measures, true, a) + QStringLiteral(" FROM ViewSaleRetail2 As A")
+                  + QStringLiteral(" Where (") + Rules::timeBounds(input.start, input.end, input.ignoreTimeOfDay, a)
+                  + QStringLiteral(")");
+    sql += drugConditions(input, a, true) + Rules::equalsCondition(QStringLiteral("QuYu"), input.zone, a)
+           + Rules::numberCondition(QStringLiteral("PayCode"), input.payCode, a)
+           + Rules::equalsCondition(QStringLiteral("ShelfNumber"), input.shelf, a) + customerConditions(input, a);
+    if (input.mode == SalesSummaryInput::Mode::Commission)
+        sql += QStringLiteral(" and A.DeDuctMoney<>0");
+    else if (input.mode == SalesSummaryInput::Mode::Rebate)
+        sql += QStringLiteral(" and A.ReturnMoney<>0");
+    sql += Rules::divisorRowCondition(divisor, a) + Rules::writeOffCondition(input.writeOff, Rules::FormB, a);
+    if (!insurance)
+        sql += Rules::hiddenInvoiceCondition(input.userInvoiceNo, a);
+    if (input.inPriceAboveZero)
+        sql += QStringLiteral(" and A.Inprice>0");
+    sql += Rules::insuranceCondition(input.insurance, a)
+           + QStringLiteral(" GROUP BY A.PY_Code, A.DrugName, A.DrugSpec, A.Manufacturer,A.DrugNo");
+    return sql;
+}
+
+QString SalesSummaryQuery::baseTableStatement(const SalesSummaryInput &input)
+{
+    const QString none;
+    QString sql = QStringLiteral("SELECT DrugNo,PY_Code, DrugName, DrugSpec, Manufacturer,Name,Supplyer_ID,SUM(SaleAmount) AS SaleAmount,"
+                                 "ROUND(SUM(inTotalMoney),2) AS inTotalMoney,ROUND(SUM(TotalMoney),2) AS TotalMoney, "
+                                 "ROUND(SUM(gain),2) AS Gain, ROUND(SUM(hshj),2) AS hshj, ROUND(SUM(gain2),2) AS Gain2,"
+                                 "Round(SUM(gain2)/(SUM(TotalMoney)+0.000001)*100,2) AS MLL FROM (select ")
+                  + baseLines(input.mode) + QStringLiteral(") abc ") + QStringLiteral(" Where (")
+                  + Rules::timeBounds(input.start, input.end, input.ignoreTimeOfDay, none) + QStringLiteral(")");
+    sql += drugConditions(input, none, false) + Rules::numberCondition(QStringLiteral("PayCode"), input.payCode, none)
+           + Rules::equalsCondition(QStringLiteral("QuYu"), input.zone, none)
+           + Rules::equalsCondition(QStringLiteral("ShelfNumber"), input.shelf, none) + customerConditions(input, none);
+    // A supplier added after the window opened has no key in its pairs: the empty key matches no line.
+    if (input.nameKind == SalesSummaryInput::NameKind::Supplier)
+        sql += QStringLiteral(" and Supplyer_ID=") + sqlTextLiteral(input.supplierId);
+    else
+        sql += QStringLiteral(" and Manufacturer like '%") + quoteSqlText(input.name.trimmed()) + QStringLiteral("%'");
+    sql += Rules::writeOffCondition(input.writeOff, Rules::FormA) + Rules::hiddenInvoiceCondition(input.userInvoiceNo);
+    if (input.inPriceAboveZero)
+        sql += QStringLiteral(" and InPrice>0");
+    sql += Rules::insuranceCondition(input.insurance)
+           + QStringLiteral(" GROUP BY PY_Code, DrugName, DrugSpec, Manufacturer,Name,Supplyer_ID,DrugNo");
+    return sql;
+}
+
+} // namespace qwn

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "statistics/SalesStatisticsRules.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace qwn {
+
+// The boxes of the summary tab as the user left them, with the customer number already resolved.
+struct SalesSummaryInput
+{
+    enum class Mode { Profit, Commission, Rebate }; // 选择方式, 提成药品, 返利药品
+    enum class NameKind { Supplier, Maker };        // 供应商, 生产商
+
+    QDateTime start;
+    QDateTime end;
+    bool ignoreTimeOfDay = true;
+    QString likePrefix;
+    QString pinyin;
+    QString barCode;
+    QString drugNo;
+    QString drugName;
+    QString category;
+    QString category2;
+    QString kind;
+    QString oper;
+    QString payCode; // the chosen pay way's code; empty for 全部
+    QString zone;
+    QString shelf;
+    QString memberClass;
+    QString customerName;
+    QString card;
+    int customerNumber = SalesStatisticsRules::kNoCustomer;
+    Mode mode = Mode::Profit;
+    NameKind nameKind = NameKind::Supplier;
+    QString name;       // the supplier or maker box; blank or 全部 for every one
+    QString supplierId; // the chosen supplier's key from the window's pairs; empty when unknown
+    int writeOff = SalesStatisticsRules::WithWriteOffs;
+    QString userInvoiceNo;
+    int salesDivisor = 0; // the user's limMax
+    bool inPriceAboveZero = false;
+    QString insurance;
+};
+
+// The per-drug sales summary: over the sales view, or, with a supplier or maker chosen, per drug
+// and supplier computed from the base tables (which carry the supplier of each batch).
+class SalesSummaryQuery
+{
+public:
+    static bool bySupplierOrMaker(const SalesSummaryInput &input);
+    static QString statement(const SalesSummaryInput &input);
+    // The title of the profit column and of the last column of the grid.
+    static QString gainTitle(SalesSummaryInput::Mode mode);
+    static QString lastColumnTitle(const SalesSummaryInput &input);
+    static QString lastColumnField(const SalesSummaryInput &input);
+    // The end date as the summary print shows it: the chosen supplier or maker in parentheses,
+    // then the write-off choice in brackets, so that a printed total says what it covers.
+    static QString printEndTime(const QDate &end, const QString &name, const QString &writeOffText);
+
+private:
+    static QString viewStatement(const SalesSummaryInput &input);
+    static QString baseTableStatement(const SalesSummaryInput &input);
+    static QString drugConditions(const SalesSummaryInput &input, const QString &alias, bool withBarCode);
+};
+
+} // namespace qwn

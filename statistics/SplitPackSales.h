@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace qwn {
+
+// The boxes of the two split-pack tabs. None of the write-off, insurance, hidden-invoice or
+// divisor rules applies to split-pack lines.
+struct SplitPackInput
+{
+    QDateTime start;
+    QDateTime end;
+    QString likePrefix;
+    QString pinyin;
+    QString drugNo;
+    QString drugName;
+    QString category;
+    QString category2;
+    QString kind;
+    QString oper;
+};
+
+class SplitPackSales
+{
+public:
+    // The summary per drug, split unit, batch number and supplier; with the time-of-day option
+    // on, whole days.
+    static QString summaryStatement(const SplitPackInput &input, bool ignoreTimeOfDay);
+    // The lines of whole days (the drug number and operator boxes are not on that tab).
+    static QString linesStatement(const SplitPackInput &input);
+};
+
+} // namespace qwn

@@ -1,0 +1,448 @@
+#include "common/TextRoutines.h"
+#include "data/ClientDataSet.h"
+#include "data/DataError.h"
+#include "data/NumberText.h"
+#include "platform/grid/DataGrid.h"
+#include "selling/SplitPackTill.h"
+#include "selling/TfrmChuFang.h"
+#include "selling/TfrmHandOver.h"
+#include "selling/Tfrmshopingsele.h"
+#include "tests/selling/TillWindow.h"
+#include "tests/support/widgets/WindowSnapshot.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace qwn;
+
+// Selling units out of opened packs and opening packs into pools: the statements on the shop's
+// database, then the two tabs of the till as a cashier works them.
+class TestSplitPack : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void splitting_data();
+    void splitting();
+    void aFailedBatchUpdateLeavesNoPool();
+    void poolRest_data();
+    void poolRest();
+    void poolsOffered();
+    void billWithBothKindsPaidOnce_data();
+    void billWithBothKindsPaidOnce();
+    void tabChanges();
+    void splitSaleByScan();
+    void expiredPoolClickedIsRefused();
+    void splittingTab();
+    void snapshots();
+};
+
+namespace {
+
+// A drug of 10 tablets a pack (bar code 6950) with a batch of 10 packs in warehouse A.
+struct Shop
+{
+    Shop() : till(shop.connection(), QStringLiteral("741")), split(till, shop.connection())
+    {
+        batch = shop.addBatch(QStringLiteral("布洛芬片"), QStringLiteral("6950"), 10, 20, 8);
+        drug = shop.drugOf(batch);
+        run(QStringLiteral("insert into DrugPart (Drug_ID, PartName, PartSpec, PartAmount, PartUnit) values (%1, '布洛芬', '0.1g', 10, '片')")
+                .arg(drug));
+        partId = int(shop.scalar(QStringLiteral("select max(Part_ID) from DrugPart")));
+        till.startBill();
+    }
+    void run(const QString &sql) { shop.connection().execute(QStringLiteral("CommandQry"), sql); }
+    SplittableBatch splittable()
+    {
+        return SplittableBatch::fromResult(split.splittable(SplittableLookUp::DrugNo, QStringLiteral("01")), 0);
+    }
+    // A pool of this batch, its key.
+    int pool(double units, double price = 2.5, int validDays = 365)
+    {
+        const int pool = shop.addOpenPack(batch, units, price);
+        run(QStringLiteral("update PartStockInfo set Part_ID=%1 where AutoIndex=%2").arg(partId).arg(pool));
+        if (validDays != 365)
+            run(QStringLiteral("update Stock set ValidTime='%1' where Stock_ID=%2")
+                    .arg(QDate::currentDate().addDays(validDays).toString(QStringLiteral("yyyy-MM-dd")))
+                    .arg(batch));
+        return pool;
+    }
+    PoolRow poolRow(int pool)
+    {
+        const ResultSet rows = shop.connection().query(QStringLiteral("UserQry"),
+                                                       QStringLiteral("select * from ViewPartOutinfo where AutoIndex=%1").arg(pool));
+        return PoolRow::fromResult(rows, 0);
+    }
+    double value(const QString &sql) { return shop.scalar(sql); }
+
+    test::ScriptedAnswerer messages;
+    test::TillFixture shop;
+    RetailTill till;
+    SplitPackTill split;
+    int batch = 0;
+    int drug = 0;
+    int partId = 0;
+};
+
+} // namespace
+
+void TestSplitPack::splitting_data()
+{
+    QTest::addColumn<QString>("packs");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("error"); // empty: split
+    QTest::addColumn<double>("units");
+    QTest::addColumn<double>("batchAfter");
+
+    QTest::newRow("2 packs of 10") << "2" << "2.5" << QString() << 20.0 << 8.0;
+    QTest::newRow("more packs than the batch holds") << "12" << "2" << QString() << 120.0 << -2.0;
+    QTest::newRow("half a pack") << "1.5" << "2" << QStringLiteral("输入的不是一个有效的数字，请重输!") << 0.0 << 10.0;
+    QTest::newRow("no packs") << "0" << "2" << QStringLiteral("输入的不是一个有效的数字，请重输!") << 0.0 << 10.0;
+    QTest::newRow("packs no number") << "2x" << "2" << QStringLiteral("输入的不是一个有效的数字，请重输!") << 0.0 << 10.0;
+    QTest::newRow("price no number") << "2" << "2,5" << QStringLiteral("输入的不是一个有效的数量，请重输!") << 0.0 << 10.0;
+}
+
+void TestSplitPack::splitting()
+{
+    QFETCH(QString, packs);
+    QFETCH(QString, price);
+    QFETCH(QString, error);
+    QFETCH(double, units);
+    QFETCH(double, batchAfter);
+    Shop s;
+    const SplittableBatch batch = s.splittable();
+    QCOMPARE(batch.partAmount, 10.0);
+    QCOMPARE(batch.partInPrice, 2.0); // the pack's price over its units
+    QString thrown;
+    try {
+        s.split.split(batch, packs, price, QStringLiteral("A"));
+    } catch (const DataError &e) {
+        thrown = e.message();
+    }
+    QCOMPARE(thrown, error);
+    QCOMPARE(s.value(QStringLiteral("select count(*) from PartStockInfo")), error.isEmpty() ? 1.0 : 0.0);
+    QCOMPARE(s.value(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(s.batch)), batchAfter);
+    if (error.isEmpty()) {
+        const ResultSet pool = s.shop.connection().query(QStringLiteral("UserQry"), QStringLiteral("select * from PartStockInfo"));
+        QCOMPARE(pool.value(0, QStringLiteral("StockAmount")).toDouble(), units);
+        QCOMPARE(pool.value(0, QStringLiteral("DrugAmount")).toDouble(), units / 10);
+        QCOMPARE(pool.value(0, QStringLiteral("OutPrice")).toDouble(), price.toDouble());
+        QCOMPARE(pool.value(0, QStringLiteral("InPrince")).toDouble(), 8.0);
+        QCOMPARE(pool.value(0, QStringLiteral("Part_ID")).toInt(), s.partId);
+        QCOMPARE(pool.value(0, QStringLiteral("Cabinet")).toString(), QStringLiteral("A"));
+    }
+}
+
+void TestSplitPack::aFailedBatchUpdateLeavesNoPool()
+{
+    Shop s;
+    const SplittableBatch batch = s.splittable();
+    s.run(QStringLiteral("DROP TABLE Stock"));
+    QVERIFY_THROWS_EXCEPTION(DataError, s.split.split(batch, QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("A")));
+    QCOMPARE(s.value(QStringLiteral("select count(*) from PartStockInfo")), 0.0);
+}
+
+void TestSplitPack::poolRest_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<bool>("stockShown");
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("the rest") << "5" << true << QString() << "5";
+    QTest::newRow("one more, shown") << "6" << true << QStringLiteral("这批药品最多只有5") << "5";
+    QTest::newRow("one more, hidden") << "6" << false << QStringLiteral("这批药品已不足销售!") << "6";
+    QTest::newRow("a fraction within the tolerance") << "5.0000000001" << true << QString() << "5.0000000001";
+    QTest::newRow("no number") << "五" << true << QStringLiteral("输入的不是一个有效数量，请重输！") << "五";
+}
+
+// A pool of 20 with a split line of 15 on the bill: whole-pack lines of the same batch do not count.
+void TestSplitPack::poolRest()
+{
+    QFETCH(QString, quantity);
+    QFETCH(bool, stockShown);
+    QFETCH(QString, message);
+    QFETCH(QString, after);
+    Shop s;
+    const PoolRow pool = s.poolRow(s.pool(20));
+    s.split.addLine(pool, QStringLiteral("15"), QStringLiteral("2.5"), 0);
+    s.till.addLine(s.shop.stockRow(s.batch), QStringLiteral("3"), LinePrices{20, 20, 20, 100}, 0);
+    QCOMPARE(s.split.unitsOnBill(pool.autoIndex), 15.0);
+    const AmountCheck check = s.split.checkQuantity(pool, quantity, stockShown);
+    QCOMPARE(check.ok, message.isEmpty());
+    QCOMPARE(check.message, message);
+    QCOMPARE(check.quantity, after);
+}
+
+void TestSplitPack::poolsOffered()
+{
+    Shop s;
+    const int fresh = s.pool(20);
+    QCOMPARE(s.split.refusePool(s.poolRow(fresh), s.shop.serverNow()), QString());
+    s.split.addLine(s.poolRow(fresh), QStringLiteral("20"), QStringLiteral("2.5"), 0);
+    QCOMPARE(s.split.refusePool(s.poolRow(fresh), s.shop.serverNow()), QStringLiteral("此药品已经无药可卖了！"));
+    // Expired yesterday.
+    s.pool(5, 2.5, -1);
+    QCOMPARE(s.split.refusePool(s.poolRow(fresh), s.shop.serverNow()), QStringLiteral("此药品已经过期不能被销售！"));
+    QCOMPARE(s.split.lookUp(PoolLookUp::BarCode, QStringLiteral("6950")).rowCount(), 2);
+    QCOMPARE(s.split.pools().rowCount(), 2);
+    // An unapproved drug's pools and batches are offered nowhere.
+    s.run(QStringLiteral("update DrugInfo set isChecked='0' where Drug_ID=%1").arg(s.drug));
+    for (PoolLookUp kind : {PoolLookUp::BarCode, PoolLookUp::PinYin, PoolLookUp::PartName, PoolLookUp::DrugNo}) {
+        const QString text = kind == PoolLookUp::BarCode ? QStringLiteral("6950")
+            : kind == PoolLookUp::PinYin                 ? QStringLiteral("py")
+            : kind == PoolLookUp::PartName               ? QStringLiteral("布洛芬")
+                                                         : QStringLiteral("010001");
+        QCOMPARE(s.split.lookUp(kind, text).rowCount(), 0);
+    }
+    QCOMPARE(s.split.pools().rowCount(), 0);
+    QCOMPARE(s.split.splittable(SplittableLookUp::PinYin, QStringLiteral("py")).rowCount(), 0);
+    // A quote typed into a look-up is text, not SQL.
+    QCOMPARE(s.split.lookUp(PoolLookUp::PartName, QStringLiteral("x' or '1'='1")).rowCount(), 0);
+}
+
+void TestSplitPack::billWithBothKindsPaidOnce_data()
+{
+    QTest::addColumn<bool>("recordSplitSales");
+    QTest::addColumn<bool>("member");
+    QTest::newRow("split sales recorded") << true << false;
+    QTest::newRow("whole packs only in SaleDetail") << false << false;
+    QTest::newRow("a member's bill") << true << true;
+}
+
+void TestSplitPack::billWithBothKindsPaidOnce()
+{
+    QFETCH(bool, recordSplitSales);
+    QFETCH(bool, member);
+    Shop s;
+    const int memberId = member ? s.shop.addMember(QStringLiteral("8001"), 90) : 0;
+    const int pool = s.pool(20);
+    s.till.addLine(s.shop.stockRow(s.batch), QStringLiteral("2"), LinePrices{20, 20, 20, 100}, memberId);
+    s.split.addLine(s.poolRow(pool), QStringLiteral("4"), QStringLiteral("2.5"), memberId);
+    if (member)
+        s.till.repriceForCustomer(true, memberId, QStringLiteral("90"));
+    const ResultSet lines = s.till.billLines();
+    QCOMPARE(lines.rowCount(), 2);
+    QCOMPARE(lines.value(1, QStringLiteral("DrugName")).toString(), QStringLiteral("布洛芬.0.1g.某药厂"));
+    QCOMPARE(lines.value(1, QStringLiteral("Discount")).toDouble(), 100.0); // never the member's rate
+    QCOMPARE(lines.value(1, QStringLiteral("Customer_ID")).toInt(), memberId);
+    QCOMPARE(lines.value(0, QStringLiteral("Discount")).toDouble(), member ? 90.0 : 100.0);
+    const QString bill = s.till.billNo();
+    CheckoutInput input;
+    const double due = member ? 46.0 : 50.0;
+    input.totalBefore = QStringLiteral("50");
+    input.discount = member ? QStringLiteral("90") : QStringLiteral("100");
+    input.totalAfter = generalNumberText(due);
+    input.cash = input.totalAfter;
+    input.change = QStringLiteral("0");
+    input.member = member;
+    input.customerId = memberId;
+    input.recordSplitSales = recordSplitSales;
+    s.till.checkout(input);
+    const QString ofBill = QStringLiteral(" where Sale_ID=") + sqlTextLiteral(bill);
+    QCOMPARE(s.value(QStringLiteral("select count(*) from SaleTotal") + ofBill), 1.0);
+    QCOMPARE(s.value(QStringLiteral("select count(*) from SaleDetail") + ofBill), recordSplitSales ? 2.0 : 1.0);
+    QCOMPARE(s.value(QStringLiteral("select count(*) from PartSaleDetail") + ofBill), 1.0);
+    QCOMPARE(s.value(QStringLiteral("select Discount from PartSaleDetail") + ofBill), 100.0);
+    QCOMPARE(s.value(QStringLiteral("select Customer_ID from PartSaleDetail") + ofBill), double(memberId));
+    QCOMPARE(s.value(QStringLiteral("select StockAmount from PartStockInfo where AutoIndex=%1").arg(pool)), 16.0);
+    QCOMPARE(s.value(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(s.batch)), 8.0);
+    QCOMPARE(s.value(QStringLiteral("select count(*) from SaleTemp")), 0.0);
+}
+
+namespace {
+
+// The till with the shop's drug split into a pool of 20 (bar code 6950) beside the till's own drug.
+struct SplitTill
+{
+    SplitTill()
+        : till(test::kDefaultIni + QStringLiteral("WarnDate=30\n"), QStringLiteral("'A','AB'"), QString(), {}, [this](test::TillFixture &shop) {
+              batch = shop.addBatch(QStringLiteral("布洛芬片"), QStringLiteral("6950"), 10, 20, 8, 20);
+              shop.connection().execute(QStringLiteral("CommandQry"),
+                                        QStringLiteral("insert into DrugPart (Drug_ID, PartName, PartSpec, PartAmount, PartUnit) "
+                                                       "values (%1, '布洛芬', '0.1g', 10, '片')")
+                                            .arg(shop.drugOf(batch)));
+              pool = shop.addOpenPack(batch, 20, 2.5);
+              shop.connection().execute(QStringLiteral("CommandQry"),
+                                        QStringLiteral("update PartStockInfo set Part_ID=(select max(Part_ID) from DrugPart)"));
+          })
+    {
+        till.waitForSaleTab();
+    }
+    QTabWidget *pages() { return till.child<QTabWidget>("PageControl1"); }
+    QString label(const char *name) { return till.child<QLabel>(name)->text(); }
+
+    int batch = 0;
+    int pool = 0;
+    test::Till till;
+};
+
+} // namespace
+
+void TestSplitPack::tabChanges()
+{
+    SplitTill t;
+    t.till.scan(QStringLiteral("6901"));
+    QCOMPARE(t.till.billLines(), 1);
+    t.till.child<QCheckBox>("CheckBox1")->setChecked(false);
+    t.till.child<QPushButton>("SpeedButtonSplit")->click(); // &A
+    QCOMPARE(t.pages()->currentIndex(), 1);
+    QCOMPARE(t.till.child<DataGrid>("DBGridPartBill")->model()->rowCount(), 1); // the whole-pack line too
+    QCOMPARE(t.label("sumCount2"), QStringLiteral("1.00"));
+    QCOMPARE(t.label("LbMoney"), QStringLiteral("12.50"));
+    QVERIFY(!t.till.child<QCheckBox>("CheckBox2")->isChecked()); // the sale tab's print box state
+    QCOMPARE(t.till.child("EdtPartAmounts")->text(), QStringLiteral("1"));
+    QCOMPARE(t.till.child("EdtPartZK")->text(), QStringLiteral("100"));
+
+    // Esc goes back to the sale tab, its bar-code box, and the print box comes along.
+    t.till.child<QCheckBox>("CheckBox2")->setChecked(true);
+    t.till.child("EdtitemNO1")->setFocus();
+    QTest::keyClick(t.till.child("EdtitemNO1"), Qt::Key_Escape);
+    QCOMPARE(t.pages()->currentIndex(), 0);
+    QVERIFY(t.till.child<QCheckBox>("CheckBox1")->isChecked());
+    QCOMPARE(t.till.window->focusWidget(), t.till.child("EdtItemNO"));
+    QCOMPARE(t.label("LblMoney"), QStringLiteral("12.50"));
+
+    // The splitting tab reads the pools.
+    t.pages()->setCurrentIndex(2);
+    QCOMPARE(t.till.child<DataGrid>("DBGridPools")->model()->rowCount(), 1);
+    t.pages()->setCurrentIndex(1);
+    t.till.child<QPushButton>("BtnPartBack")->click();
+    QCOMPARE(t.pages()->currentIndex(), 0);
+}
+
+void TestSplitPack::splitSaleByScan()
+{
+    SplitTill t;
+    t.pages()->setCurrentIndex(1);
+    QLineEdit *code = t.till.child("EdtitemNO1");
+    code->setFocus();
+    QTest::keyClicks(code, QStringLiteral("6950"));
+    QTest::keyClick(code, Qt::Key_Return);
+    QCOMPARE(t.till.billLines(), 1);
+    const QString bill = t.till.window->FBillNo();
+    const ResultSet line = t.till.shop.connection().query(QStringLiteral("UserQry"),
+                                                          QStringLiteral("select * from SaleTemp where Sale_ID=") + sqlTextLiteral(bill));
+    QCOMPARE(line.value(0, QStringLiteral("Part_ID")).toInt(), t.pool);
+    QCOMPARE(line.value(0, QStringLiteral("Discount")).toDouble(), 100.0);
+    QCOMPARE(line.value(0, QStringLiteral("OutPrice")).toDouble(), 2.5);
+    QCOMPARE(t.label("LbMoney"), QStringLiteral("2.50"));
+    QVERIFY(code->text().isEmpty());
+
+    // The pinyin box lists the pools at every key; Enter takes the row and adds it.
+    QLineEdit *pinyin = t.till.child("EdtPPY_Code");
+    pinyin->setFocus();
+    QTest::keyClicks(pinyin, QStringLiteral("py"));
+    QCOMPARE(t.till.child<DataGrid>("DBGridPart")->model()->rowCount(), 1);
+    QTest::keyClick(pinyin, Qt::Key_Return);
+    QCOMPARE(t.till.billLines(), 2);
+    // A quantity above the pool's rest is capped at what is left.
+    pinyin->setFocus();
+    QTest::keyClicks(pinyin, QStringLiteral("py"));
+    t.till.child<DataGrid>("DBGridPart")->setCurrentRow(0);
+    t.till.child("EdtPartName")->setText(QStringLiteral("布洛芬"));
+    t.till.child("EdtPartAmounts")->setText(QStringLiteral("30"));
+    t.till.messages.clear();
+    t.till.child<QPushButton>("Button2")->click();
+    QCOMPARE(t.till.messages.texts(), QStringList{QStringLiteral("这批药品最多只有18")});
+    QCOMPARE(t.till.child("EdtPartAmounts")->text(), QStringLiteral("18"));
+    QCOMPARE(t.till.billLines(), 2);
+}
+
+void TestSplitPack::expiredPoolClickedIsRefused()
+{
+    SplitTill t;
+    t.till.shop.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("update Stock set ValidTime='2001-01-01' where Stock_ID=%1").arg(t.batch));
+    t.pages()->setCurrentIndex(1);
+    QLineEdit *pinyin = t.till.child("EdtPPY_Code");
+    pinyin->setFocus();
+    QTest::keyClicks(pinyin, QStringLiteral("py"));
+    auto *list = t.till.child<DataGrid>("DBGridPart");
+    QCOMPARE(list->model()->rowCount(), 1);
+    t.till.messages.clear();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 1)).center());
+    QCOMPARE(t.till.messages.texts(), QStringList{QStringLiteral("此药品已经过期不能被销售！")});
+    QVERIFY(t.till.child("EdtPartName")->text().isEmpty());
+}
+
+void TestSplitPack::splittingTab()
+{
+    SplitTill t;
+    t.pages()->setCurrentIndex(2);
+    QLineEdit *pinyin = t.till.child("EdtCPY_Code");
+    pinyin->setFocus();
+    QTest::keyClicks(pinyin, QStringLiteral("py"));
+    auto *batches = t.till.child<DataGrid>("DBGridCStock");
+    QCOMPARE(batches->model()->rowCount(), 1);
+    // Valid for 20 days, within the 30 warning days.
+    QCOMPARE(batches->model()->index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0xEB, 0xF3, 0xD9));
+    QCOMPARE(batches->model()->index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    QTest::mouseClick(batches->viewport(), Qt::LeftButton, {}, batches->visualRect(batches->model()->index(0, 1)).center());
+    QCOMPARE(t.till.child("EdtCDrugName")->text(), QStringLiteral("布洛芬片"));
+    QCOMPARE(t.till.child("EdtCPartName")->text(), QStringLiteral("布洛芬"));
+    QCOMPARE(t.till.child("EdtCPartAmount")->text(), QStringLiteral("10"));
+    QCOMPARE(t.till.child("EdtCPartPrice")->text(), QStringLiteral("2.00"));
+    QCOMPARE(t.till.child("EdtCDrugAmount")->text(), QStringLiteral("1"));
+    QLineEdit *packs = t.till.child("EdtCDrugAmount");
+    packs->setFocus();
+    packs->setText(QStringLiteral("12"));
+    t.till.child("EdtCPartPrice")->setFocus(); // leaving the packs
+    QCOMPARE(t.till.messages.texts(), QStringList{QStringLiteral("没有这么多数量可用！")});
+    QCOMPARE(packs->text(), QStringLiteral("10"));
+    packs->setText(QStringLiteral("2"));
+    packs->setFocus();
+    t.till.child("EdtCPartPrice")->setFocus();
+    QCOMPARE(t.till.child("EdtCPartAmount")->text(), QStringLiteral("20"));
+    t.till.child<QComboBox>("CmbCabinet")->setCurrentText(QStringLiteral("AB"));
+    t.till.child<QPushButton>("Button1")->click();
+    QCOMPARE(t.till.shop.scalar(QStringLiteral("select count(*) from PartStockInfo where Cabinet='AB' and StockAmount=20")), 1.0);
+    QCOMPARE(t.till.shop.scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(t.batch)), 8.0);
+    QCOMPARE(t.till.child<DataGrid>("DBGridPools")->model()->rowCount(), 2);
+    QVERIFY(t.till.child("EdtCDrugName")->text().isEmpty());
+    QCOMPARE(packs->text(), QStringLiteral("0"));
+    if (qEnvironmentVariableIsSet("QWN6100_SCREENSHOTS")) {
+        const QString folder = qEnvironmentVariable("QWN6100_SCREENSHOTS") + QLatin1Char('/');
+        QTest::keyClicks(pinyin, QStringLiteral("py"));
+        QTest::qWait(200);
+        t.till.area.grab().save(folder + QStringLiteral("retail2-splitting.png"));
+        t.pages()->setCurrentIndex(1);
+        QLineEdit *code = t.till.child("EdtPPY_Code");
+        code->setFocus();
+        QTest::keyClicks(code, QStringLiteral("py"));
+        QTest::qWait(200);
+        t.till.area.grab().save(folder + QStringLiteral("retail2-splitsale.png"));
+    }
+}
+
+// The till's controls on all its tabs and the three dialogs, as text.
+void TestSplitPack::snapshots()
+{
+    test::ScriptedAnswerer messages;
+    test::TillFixture shop;
+    test::writeIni(test::kDefaultIni);
+    LoginState login = shop.set().login();
+    login.FSaleWarehouses = QStringLiteral("'A'");
+    setCredentialCheck(userInfoCredentialCheck(shop.connection()));
+    WindowContext context;
+    context.login = &login;
+    context.connection = &shop.connection();
+    TfrmRetail2 till(context);
+    till.show();
+    QTRY_COMPARE(till.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->currentIndex(), 0);
+    test::compareWithGolden(test::windowSnapshot(&till), QStringLiteral("tests/selling/golden/retail2_tabs.txt"));
+    till.close();
+    TfrmHandOver handover(context);
+    test::compareWithGolden(test::windowSnapshot(&handover), QStringLiteral("tests/selling/golden/handover.txt"));
+    TfrmChuFang prescription(shop.connection());
+    QVERIFY(prescription.prepareForSale(QStringLiteral("LS20241213101500 71")));
+    prescription.findChild<QDateEdit *>(QStringLiteral("edtcf_date"))->setDate(QDate(2024, 12, 13));
+    test::compareWithGolden(test::windowSnapshot(&prescription), QStringLiteral("tests/selling/golden/chufang.txt"));
+    Tfrmshopingsele picker(context);
+    test::compareWithGolden(test::windowSnapshot(&picker), QStringLiteral("tests/selling/golden/shopingsele.txt"));
+}
+
+QTEST_MAIN(TestSplitPack)
+#include "tst_splitpack.moc"

@@ -319,11 +319,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     bind("EditPaste", clipboard("paste"));
 
     m_windows.setContext({m_mdi, this, &m_login, &m_connection, &m_modes, [this] { changeUser(LoginMode::Relogin); }, &m_windows, &m_settings,
-<<<<<<< HEAD
-                         [this] { applyBackground(); }});
-=======
-                          [this] { backupDatabase(); }});
->>>>>>> main
+                         [this] { applyBackground(); }, [this] { backupDatabase(); }});
     registerAllWindows(m_windows);
 
     buildMenus();

@@ -23,7 +23,6 @@ QString accountSetDeletionCode()
     return setting(QStringLiteral("AccountSetDeletionCode"), QStringLiteral("QWNZTS6100"));
 }
 
-<<<<<<< HEAD
 QString developerPassword()
 {
     return setting(QStringLiteral("DeveloperPassword"), QStringLiteral("qwnz60731"));
@@ -32,11 +31,11 @@ QString developerPassword()
 QString repairPassword()
 {
     return setting(QStringLiteral("RepairPassword"), QStringLiteral("QWNPRICEFX"));
-=======
+}
+
 QString pinyinBatchCode()
 {
     return setting(QStringLiteral("PinyinBatchCode"), QStringLiteral("plivex"));
->>>>>>> main
 }
 
 } // namespace qwn

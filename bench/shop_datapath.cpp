@@ -399,7 +399,9 @@ int openOnce(const QString &how, const QString &sql, const QString &where)
         ClientDataSet ds(&c, QStringLiteral("UsersQuery"));
         ds.setCommandText(sql);
         ms = timed([&] { ds.open(); });
-        for (const ValueColumn &col : ds.data().columnData())
+        // Held while its columns are read: a loop over the columns of the temporary would read freed memory.
+        const ResultSet rows = ds.data();
+        for (const ValueColumn &col : rows.columnData())
             bytes += col.typeBuffer().size() + col.slotBuffer().size() + col.byteBuffer().size();
     }
     const qint64 ownKiB = own.stop();

@@ -1,15 +1,16 @@
 #include "purchasing/PurchasingWindows.h"
 
 #include "common/widgets/WindowRegistry.h"
+#include "purchasing/TfrmStockCell.h"
 
 namespace qwn {
 
-void registerPurchasingWindows([[maybe_unused]] WindowRegistry &registry)
+void registerPurchasingWindows(WindowRegistry &registry)
 {
-    // No window is finished yet: its menu commands open stand-ins. A finished window registers
-    // here, and its stand-in row leaves the shell's window table in the same change:
-    //   registry.registerWindow(QStringLiteral("TfrmX"), QStringLiteral("frmX"),
-    //                           [](const WindowContext &context) -> QWidget * { return new TfrmX(context); });
+    // A finished window registers here, and its stand-in row leaves the shell's window table in
+    // the same change.
+    registry.registerWindow(QStringLiteral("TfrmStockCell"), QStringLiteral("frmStockcell"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmStockCell(context); });
 }
 
 } // namespace qwn

@@ -1,6 +1,7 @@
 #include "server/StoredProcedures.h"
 #include "server/AppServer.h"
 #include "server/Session.h"
+#include "server/SeasonCheckProcedure.h"
 
 namespace qwn {
 
@@ -31,6 +32,7 @@ StoredProcedures::StoredProcedures()
 {
     add(QStringLiteral("killspid"), killSessions);
     add(QStringLiteral("sp_updatestats"), updateStatistics);
+    add(QStringLiteral("sp_SeasonCheck"), seasonCheckTable);
 }
 
 const StoredProcedures &StoredProcedures::instance()

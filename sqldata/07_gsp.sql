@@ -11,6 +11,102 @@ CREATE TABLE SeasonCheck (
     DrugNameSpec          varchar(150)
 )
 GO
+-- The stock batches with their drug, warehouse, supplier and last maintenance, one row per batch:
+-- what the maintenance list shows and filters on.
+CREATE VIEW viewConserve AS
+SELECT S.Stock_ID         AS Stock_ID,
+       D.DrugName         AS DrugName,
+       D.SecondName       AS Secondname,
+       D.DrugSpec         AS DrugSpec,
+       D.DrugUnit         AS DrugUnit,
+       D.MedicamentType   AS MedicamentType,
+       D.PY_Code          AS PY_Code,
+       D.DrugNo           AS DrugNo,
+       D.DrugType         AS DrugType,
+       D.DrugType1        AS DrugType1,
+       D.DrugKind         AS DrugKind,
+       D.DrugNation       AS DrugNation,
+       D.Manufacturer     AS Manufacturer,
+       S.PasselNO         AS PasselNO,
+       S.ManufacturerTime AS ManufacturerTime,
+       S.ValidTime        AS ValidTime,
+       S.InStockTime      AS InStockTime,
+       S.InStockTotal     AS InStockTotal,
+       S.InPrice          AS InPrice,
+       S.InStockMoney     AS InStockMoney,
+       S.RetailMoney      AS RetailMoney,
+       S.CabinetName      AS CabinetName,
+       SU.Name            AS Name,
+       S.Quality          AS Quality,
+       S.DoWay            AS DoWay,
+       S.CheckDate        AS CheckDate,
+       S.CheckName        AS CheckName
+FROM Stock S
+JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID
+LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = S.Supplyer_ID
+GO
+-- The stock batches with the drug fields of the seasonal inspection. DrugNameSpec is the drug's
+-- key there: its name immediately followed by its packing, both without blanks around them, as
+-- the inspection rows write it.
+CREATE VIEW ViewStockinfo AS
+SELECT S.Stock_ID         AS Stock_ID,
+       S.Drug_ID          AS Drug_ID,
+       S.InStockTotal     AS InStockTotal,
+       LTrim(RTrim(IsNull(D.DrugName, ''))) + LTrim(RTrim(IsNull(D.DrugSpec, ''))) AS DrugNameSpec,
+       D.PY_Code          AS PY_Code,
+       D.DrugName         AS DrugName,
+       D.DrugSpec         AS DrugSpec,
+       S.PasselNO         AS PasselNO,
+       D.Manufacturer     AS Manufacturer,
+       D.DrugType         AS DrugType,
+       D.DrugKind         AS DrugKind,
+       S.CabinetName      AS CabinetName
+FROM Stock S
+JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID
+GO
+-- The storeroom log: one row per day and warehouse, read twice a day.
+CREATE TABLE RoomTemperature (
+    ADate                 datetime,
+    Cabinet               varchar(50),
+    AmTemperature         float,
+    AmHumidity            float,
+    AmStep                varchar(200),
+    AmStepTemperature     float,
+    AmStepHumidity        float,
+    AMUserName            varchar(50),
+    PmTemperature         float,
+    PmHumidity            float,
+    PMStep                varchar(200),
+    PmStepTemperature     float,
+    PmStepHumidity        float,
+    PMUserName            varchar(50)
+)
+GO
+-- The outdoor weather log: one row per day.
+CREATE TABLE OutDoorsTemperature (
+    ADate                 datetime,
+    AMTemperature         float,
+    AMHumidity            float,
+    PMTemperature         float,
+    PMHumidity            float,
+    HighTemperature       float,
+    LowTemperature        float,
+    Memo                  varchar(200),
+    UserName              varchar(50)
+)
+GO
+-- The acceptance list reads a day range and the batch acceptance the unaccepted lines; the
+-- seasonal due list looks inspections up by month and drug; the logs are read by day.
+CREATE INDEX IX_StockInfo_InStockTime ON StockInfo (InStockTime)
+GO
+CREATE INDEX IX_StockInfo_CheckDate ON StockInfo (CheckDate)
+GO
+CREATE INDEX IX_SeasonCheck_Month_Drug ON SeasonCheck (CheckMonth, DrugNameSpec)
+GO
+CREATE INDEX IX_RoomTemperature_ADate_Cabinet ON RoomTemperature (ADate, Cabinet)
+GO
+CREATE INDEX IX_OutDoorsTemperature_ADate ON OutDoorsTemperature (ADate)
+GO
 -- The log of the regulator export's generations, one row each.
 CREATE TABLE sjscrq (
     aid                   int identity(1,1) NOT NULL PRIMARY KEY,

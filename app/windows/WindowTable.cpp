@@ -51,8 +51,6 @@ QList<WindowDescription> buildTable()
         // purchasing
         window("TfrmStockCell_cght", "frmStockcell_cght", QStringLiteral("采购合同")),
         window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),
-        window("TfrmStockCell", "frmStockcell", QStringLiteral("药品采购入库管理"),
-               {control(Kind::Label, QStringLiteral("lTitle"), QStringLiteral("采购入库单"))}),
         window("TfrmStockGoods", "frmStockGoods", QStringLiteral("不足药品采购统计"), threePages),
         window("TfrmUpperLowLevel", "frmUpperLowLevel", QStringLiteral("库存上下限输出"), threePages),
         window("TfrmRetail_in_Goods", "frmRetail_In_Goods", QStringLiteral("销售采购计划")),
@@ -93,12 +91,9 @@ QList<WindowDescription> buildTable()
         window("TfrmshlvOut", "frmshlvOut", QStringLiteral("税率分类统计")),
         // master data
         // quality records
-        window("TfrmStockSeasonCheck", "frmStockSeasonCheck", QStringLiteral("库存药品质量循季检")),
-        window("TfrmDrugAccept", "frmDrugAccept", QStringLiteral("药品养护验收")),
         window("TfrmFirstServerCompetency", "frmFirstServerCompetency", QStringLiteral("首次供货单位审核")),
         window("TfrmRunCheckNote", "frmRunCheckNote", QStringLiteral("质量管理及台帐")),
         window("TfrmGSPGL", "frmGspGL", QStringLiteral("GSP表格管理")),
-        window("TfrmTemperatureOption", "frmTemperatureOption", QStringLiteral("温湿度管理")),
         dialog("TfrmShopingInTable", "frmShopingInTable", QStringLiteral("商品进货台帐")),
         window("TfrmgspUpLoad", "frmgspUpLoad", QStringLiteral("数据生成")),
         window("Tfrmsjsb_Log", "frmsjsb_Log", QStringLiteral("查看日志")),

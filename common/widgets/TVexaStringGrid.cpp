@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
@@ -137,6 +138,7 @@ TVexaStringGrid::TVexaStringGrid(const QList<BillGridColumn> &columns, int rows,
     setTabKeyNavigation(true);
     verticalHeader()->setDefaultSectionSize(20);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumWidth(36);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
     setCornerButtonEnabled(false);
@@ -161,7 +163,7 @@ TVexaStringGrid::TVexaStringGrid(const QList<BillGridColumn> &columns, int rows,
     // The corner above the row numbers carries the column's title, as the grid's first cell.
     if (auto *corner = findChild<QAbstractButton *>()) {
         corner->setText(QStringLiteral("序号"));
-        corner->setToolTip(QStringLiteral("序号"));
+        corner->installEventFilter(this);
     }
 
     connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
@@ -323,6 +325,23 @@ void TVexaStringGrid::keyPressEvent(QKeyEvent *event)
 void TVexaStringGrid::contextMenuEvent(QContextMenuEvent *event)
 {
     m_menu->exec(event->globalPos());
+}
+
+bool TVexaStringGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *corner = qobject_cast<QAbstractButton *>(watched);
+    if (corner && event->type() == QEvent::Paint) {
+        QStyleOptionHeader option;
+        option.initFrom(corner);
+        option.rect = corner->rect();
+        option.text = corner->text();
+        option.textAlignment = Qt::AlignCenter;
+        option.position = QStyleOptionHeader::OnlyOneSection;
+        QPainter painter(corner);
+        corner->style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
+        return true;
+    }
+    return QTableWidget::eventFilter(watched, event);
 }
 
 bool TVexaStringGrid::viewportEvent(QEvent *event)

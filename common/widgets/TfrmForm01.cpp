@@ -189,6 +189,11 @@ void TfrmForm01::open(const QString &sql)
     reportDataError(this, [this] { m_userQuery->open(); });
 }
 
+void TfrmForm01::setSearchChoice(int index)
+{
+    m_comboBox1->setCurrentIndex(index);
+}
+
 void TfrmForm01::search()
 {
     const QString *fields[] = {&gPickSearchField1, &gPickSearchField2, &gPickSearchField3};

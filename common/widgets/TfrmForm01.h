@@ -51,6 +51,8 @@ public:
 
     // The search types and the fields they search (gPickSearchField1 to 3).
     void setSearchTypes(const QStringList &items, const QStringList &fields);
+    // The search type chosen (0 to 2).
+    void setSearchChoice(int index);
     // The grid's columns from the first: field, title, width. Columns from the sixth on are
     // hidden; the rest of the eleven stay without a field.
     struct Column

@@ -8,6 +8,7 @@
 #include "app/TfServerSelect.h"
 #include "app/TfServerSelect000.h"
 #include "data/SocketConnection.h"
+#include "wire/ResultSet.h"
 #include "tests/support/TestAppPath.h"
 #include "app/TfrmMain.h"
 #include "app/ApplicationLook.h"
@@ -15,11 +16,15 @@
 #include "masterdata/StockFinderCaller.h"
 #include "masterdata/TfrmDruginfoSearch.h"
 #include "masterdata/TfrmStockSearch.h"
+#include "purchasing/StockInPickers.h"
+#include "purchasing/TfrmStockCell.h"
+#include "common/widgets/TVexaStringGrid.h"
 #include "masterdata/TfrmfindDrug.h"
 #include "inventory/StockTake.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QApplication>
 #include <QEvent>
 #include <QDate>
@@ -138,6 +143,65 @@ void shootPickers(TfrmMain &main, SocketConnection &connection)
     TfrmfindDrug::createShared(main.connection(), main.settings(), &main)->pick(caller, kCallerRetailpf);
 }
 
+
+// The quality records: acceptance and maintenance, the seasonal check and the temperature log,
+// each page of each, over a few purchase lines, batches and readings.
+void shootQualityRecords(TfrmMain &main, SocketConnection &connection)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (const char *statement :
+         {"insert into DrugInfo (Drug_ID,DrugNo,DrugName,DrugSpec,DrugUnit,PY_Code,Manufacturer,DrugType,DrugKind,MedicamentType,DrugNation) "
+          "values (901,'0109001','头孢克肟分散片','0.1g*6片','盒','TBKWFSP','广州白云山制药','西药','处方药','片剂','0'),"
+          "(902,'0209002','板蓝根颗粒','10g*20袋','包','BLGKL','广州白云山和记','中成药','非处方药','颗粒剂','0')",
+          "insert into Cabinet (Name,CType,LowTemperature,HighTemperature,LowHumidity,HighHumidity) values ('阴凉库','阴凉库',0,20,35,75)",
+          "insert into DoWay (Name) values ('外观检查')"})
+        connection.execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    for (int i = 0; i < 6; ++i) {
+        const QString values = QStringLiteral("(%1,%2,'2412%3','%4','2024-10-01','2027-09-30',%5,8.5,%6,12,'阴凉库',1,'合格')")
+                                   .arg(99001 + i).arg(901 + i % 2).arg(i, 2, 10, QLatin1Char('0')).arg(today).arg(20 - i * 4).arg((20 - i * 4) * 8.5);
+        for (const char *table : {"StockInfo", "Stock"})
+            connection.execute(QStringLiteral("CommandQry"),
+                               QStringLiteral("insert into %1 (Stock_ID,Drug_ID,PasselNO,InStockTime,ManufacturerTime,ValidTime,InStockTotal,InPrice,"
+                                              "InStockMoney,RetailMoney,CabinetName,Supplyer_ID,Quality) values ")
+                                   .arg(QLatin1String(table)) + values);
+    }
+    connection.execute(QStringLiteral("CommandQry"),
+                       QStringLiteral("insert into RoomTemperature (ADate,Cabinet,AmTemperature,AmHumidity,AmStep,AmStepTemperature,AmStepHumidity,"
+                                      "AMUserName,PmTemperature,PmHumidity,PMStep,PmStepTemperature,PmStepHumidity,PMUserName) values "
+                                      "('%1','阴凉库',22,60,'开空调降温',18,58,'张三',19,62,'',0,0,'张三')").arg(today));
+    connection.execute(QStringLiteral("CommandQry"),
+                       QStringLiteral("insert into OutDoorsTemperature (ADate,AMTemperature,AMHumidity,PMTemperature,PMHumidity,HighTemperature,"
+                                      "LowTemperature,Memo,UserName) values ('%1',15,70,21,55,23,12,'晴','系统管理员')").arg(today));
+    const auto shootPages = [](QMdiSubWindow *sub, const QString &name) {
+        auto *pages = sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        for (int tab = 0; pages && tab < pages->count(); ++tab) {
+            pages->setCurrentIndex(tab);
+            shoot(name + QStringLiteral("-%1").arg(tab + 1));
+        }
+    };
+    main.menuItem(QStringLiteral("药品养护验收"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        sub->widget()->findChild<QComboBox *>(QStringLiteral("CmbCabinet"))->setCurrentIndex(1);
+        shootPages(sub, QStringLiteral("7a-TfrmDrugAccept"));
+        sub->close();
+    }
+    main.menuItem(QStringLiteral("库存药品质量循季检"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        auto *month = sub->widget()->findChild<QComboBox *>(QStringLiteral("CmbMonth"));
+        month->setCurrentIndex((month->currentIndex() + 11) % 12);
+        month->setCurrentIndex((month->currentIndex() + 1) % 12);
+        shootPages(sub, QStringLiteral("7b-TfrmStockSeasonCheck"));
+        sub->close();
+    }
+    main.menuItem(QStringLiteral("温湿度管理"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        for (const char *box : {"CmbCaBinet", "CmbCCabinet"})
+            sub->widget()->findChild<QComboBox *>(QLatin1String(box))->setCurrentText(QStringLiteral("阴凉库"));
+        shootPages(sub, QStringLiteral("7c-TfrmTemperatureOption"));
+        sub->close();
+    }
+}
+
 // The stock-take of one warehouse: the warehouse choice, both count entries with a few counts, the
 // posting window, and the temporary sheet of every warehouse.
 void shootStockTake(TfrmMain &main, SocketConnection &connection)
@@ -178,6 +242,72 @@ void shootStockTake(TfrmMain &main, SocketConnection &connection)
 }
 
 } // namespace
+
+// The stock-in bill opened from the menu with two typed lines, and its draft and contract pickers
+// over a saved draft and an approved contract.
+void shootStockIn(TfrmMain &main, SocketConnection &connection)
+{
+    for (const char *statement :
+         {"insert into SupplyerInfo (Name,Py_Code,Tel) values ('康达医药有限公司','KDYY','0571-8888')",
+          "insert into Stock_cght (Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,InStockTotal,Inprice,InStockMoney,ispass,passman,oper_ID) "
+          "select 9101,'HT20260105090000AA',Drug_ID,(select max(Supplyer_ID) from SupplyerInfo),'2026-01-05',50,8.6,430,1,'王审核','741' "
+          "from DrugInfo where DrugNo='010001'",
+          "insert into StockInfoCaoGao (InStock_ID,Drug_ID,InStocktime,InStocktotal,InPrice,Oper_ID,SupplyerName) "
+          "select 'CR20260106100000AA',Drug_ID,'2026-01-06',20,8.6,'系统管理员','康达医药有限公司' from DrugInfo"})
+        connection.execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    main.menuItem(QStringLiteral("药品采购入库"))->trigger();
+    QMdiSubWindow *sub = main.mdiArea()->activeSubWindow();
+    auto *window = sub ? qobject_cast<TfrmStockCell *>(sub->widget()) : nullptr;
+    if (!window)
+        return;
+    settle();
+    window->findChild<QLineEdit *>(QStringLiteral("EdtSupplyer"))->setText(QStringLiteral("康达医药有限公司"));
+    const char *lines[2][20] = {
+        {"010001", "阿莫西林胶囊", "0.25g*24粒", "白云山制药", "广州", "国药准字H44021351", "2025-11-01", "2027-10-31", "B251101", "20",
+         "8.60000000", "172.0000", "13", "9.7180", "194.3600", "12.5", "11", "11.8", "合格", "门店"},
+        {"010002", "阿司匹林肠溶片", "100mg*30片", "拜耳医药", "", "国药准字J20130078", "2025-09-01", "2028-08-31", "BJ2509", "10",
+         "15.00000000", "150.0000", "13", "16.9500", "169.5000", "18", "16", "17", "不合格", "门店"}};
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 20; ++column)
+            window->grid()->setCell(column + 1, row + 1, QString::fromUtf8(lines[row][column]));
+    for (int row = 0; row < 2; ++row)
+        window->grid()->setCell(21, row + 1, connection.query(QStringLiteral("UserQry"),
+            QStringLiteral("select Drug_ID from DrugInfo where DrugNo=") + QLatin1Char('\'') + QString::fromUtf8(lines[row][0]) + QLatin1Char('\''))
+                                                 .value(0, 0).toString());
+    window->grid()->setCurrentGridCell(10, 2);
+    window->grid()->setCurrentGridCell(5, 1);
+    settle();
+    shoot(QStringLiteral("3y-TfrmStockCell"));
+    test::onNextModal([](QWidget *dialog) {
+        settle();
+        shoot(QStringLiteral("3y-TfrmInStockCaoGao"));
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    window->loadDraft();
+    test::onNextModal([](QWidget *dialog) {
+        settle();
+        shoot(QStringLiteral("3y-TfrmInStockcght"));
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    window->loadContract();
+    WindowContext context;
+    context.connection = &main.connection();
+    context.login = &main.loginState();
+    context.settings = &main.settings();
+    TfrmDruginfoSearch_cght lineSearch(context, QString(), &main);
+    lineSearch.setSearchText(QStringLiteral("a"));
+    test::onNextModal([](QWidget *dialog) {
+        settle();
+        shoot(QStringLiteral("3y-TfrmDruginfoSearch_cght"));
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    lineSearch.exec();
+    window->grid()->clearLines();
+    window->grid()->setCurrentGridCell(2, 3); // the totals go back to 0: the window closes without its question
+    for (QMdiSubWindow *open : main.mdiArea()->subWindowList())
+        open->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 int main(int argc, char *argv[])
 {
@@ -461,7 +591,9 @@ int main(int argc, char *argv[])
     main.menuItem(QStringLiteral("数据维护"))->trigger();
 
     shootPickers(main, set.connection());
+    shootStockIn(main, set.connection());
     shootStockTake(main, set.connection());
+    shootQualityRecords(main, set.connection());
 
     int i = 0;
     for (QAction *top : main.menuBar()->actions()) {

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "common/widgets/TMDIChild.h"
+#include "common/widgets/WindowContext.h"
+#include "gsp/DrugAcceptance.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace qwn {
+
+class ClientDataSet;
+class TickList;
+
+// Purchase acceptance and stock maintenance: each tab lists up to 1000 lines under its filters,
+// writes its record onto the ticked lines, and offers a one-step batch for everything.
+class TfrmDrugAccept : public TMDIChild
+{
+    Q_OBJECT
+public:
+    explicit TfrmDrugAccept(const WindowContext &context, QWidget *parent = nullptr);
+
+    TickList *acceptanceList() const { return m_acceptList; }
+    TickList *maintenanceList() const { return m_maintainList; }
+
+    void loadAcceptance();  // on every change of an acceptance filter
+    void loadMaintenance(); // on every change of a maintenance filter
+    void acceptTicked();    // 验  收
+    void maintainTicked();  // 养 护
+    void acceptAll();       // 验收二
+    void maintainAll();     // 养护二
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildAcceptancePage(QWidget *page);
+    QWidget *buildMaintenancePage(QWidget *page);
+    QWidget *drugNoBox(const char *name, QWidget *parent, QLineEdit **edit, void (TfrmDrugAccept::*reload)());
+    void fillPickLists();
+    void fillList(TickList *list, QLabel *count, const QString &sql);
+    QList<qint64> tickedKeys(const TickList *list) const;
+
+    WindowContext m_context;
+    DrugAcceptance m_acceptance;
+    ClientDataSet *m_query;
+    ClientDataSet *m_pickQuery;
+    bool m_shown = false;
+    bool m_filling = true; // no list loads until the window has filled its boxes
+
+    QDateEdit *m_from = nullptr;
+    QDateEdit *m_to = nullptr;
+    QLineEdit *m_acceptPinyin = nullptr;
+    QLineEdit *m_acceptDrugNo = nullptr;
+    QComboBox *m_acceptConclusionFilter = nullptr;
+    QComboBox *m_acceptMethod = nullptr;
+    QComboBox *m_acceptConclusion = nullptr;
+    QLineEdit *m_certificate = nullptr;
+    QLineEdit *m_report = nullptr;
+    QComboBox *m_acceptor = nullptr;
+    TickList *m_acceptList = nullptr;
+    QLabel *m_acceptCount = nullptr;
+
+    QLineEdit *m_maintainPinyin = nullptr;
+    QLineEdit *m_maintainDrugNo = nullptr;
+    QComboBox *m_maintainConclusionFilter = nullptr;
+    QComboBox *m_drugType = nullptr;
+    QComboBox *m_drugType1 = nullptr;
+    QComboBox *m_drugKind = nullptr;
+    QComboBox *m_imported = nullptr;
+    QComboBox *m_cabinet = nullptr;
+    QComboBox *m_maintainMethod = nullptr;
+    QComboBox *m_maintainConclusion = nullptr;
+    QComboBox *m_maintainer = nullptr;
+    QRadioButton *m_tickAllMaintenance = nullptr;
+    TickList *m_maintainList = nullptr;
+    QLabel *m_maintainCount = nullptr;
+};
+
+} // namespace qwn

@@ -1,0 +1,171 @@
+#include "purchasing/StockInLookups.h"
+
+#include "common/TextRoutines.h"
+#include "data/SocketConnection.h"
+#include "purchasing/StockInLineMath.h"
+#include "purchasing/StockInPickerSql.h"
+#include "wire/ResultSet.h"
+
+#include <utility>
+
+namespace qwn {
+
+namespace {
+
+const QString kQuery = QStringLiteral("UserQry");
+
+QString text(const ResultSet &rows, int row, const char *column)
+{
+    return rows.value(row, QString::fromUtf8(column)).toString().trimmed();
+}
+
+// A price cell left empty in the dictionary reads as 0 on the line.
+QString orZero(const QString &value)
+{
+    return value.isEmpty() ? QStringLiteral("0") : value;
+}
+
+QString dateText(const ResultSet &rows, int row, const char *column)
+{
+    const QVariant value = rows.value(row, QString::fromUtf8(column));
+    const QDateTime time = value.toDateTime();
+    return time.isValid() ? time.date().toString(QStringLiteral("yyyy-MM-dd")) : value.toString().trimmed();
+}
+
+QList<QPair<QString, int>> namesAndKeys(const ResultSet &rows, const char *name, const char *key)
+{
+    QList<QPair<QString, int>> list;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        list.append({text(rows, r, name), rows.value(r, QString::fromUtf8(key)).toInt()});
+    return list;
+}
+
+} // namespace
+
+QList<QPair<QString, int>> StockInLookups::warehouses()
+{
+    return namesAndKeys(m_connection.query(kQuery, QStringLiteral("Select * from Cabinet")), "Name", "Cabinet_ID");
+}
+
+QList<QPair<QString, int>> StockInLookups::suppliers()
+{
+    return namesAndKeys(m_connection.query(kQuery, QStringLiteral("Select * from SupplyerInfo")), "Name", "Supplyer_ID");
+}
+
+QStringList StockInLookups::areas()
+{
+    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("Select * from Area"));
+    QStringList names;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        names << text(rows, r, "Name");
+    return names;
+}
+
+QStringList StockInLookups::employees()
+{
+    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select UserName from employee"));
+    QStringList names;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        names << text(rows, r, "UserName");
+    return names;
+}
+
+bool StockInLookups::supplierExists(const QString &name)
+{
+    return m_connection.query(kQuery, QStringLiteral("select * from SupplyerInfo where Name=") + sqlTextLiteral(name.trimmed())).rowCount() > 0;
+}
+
+QString StockInLookups::stockFigure(int drugId)
+{
+    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("Select sum(InsTockTotal) as aaa from stock where Drug_ID=")
+                                                          + QString::number(drugId) + QStringLiteral(" and Instocktotal>0"));
+    const QVariant value = rows.rowCount() > 0 ? rows.value(0, 0) : QVariant();
+    return value.isNull() || value.toString().trimmed().isEmpty() ? QStringLiteral("0") : value.toString().trimmed();
+}
+
+StockInLookups::FoundDrug StockInLookups::drugWhere(const QString &condition)
+{
+    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from druginfo where ") + condition);
+    if (rows.rowCount() == 0)
+        return {};
+    return {rows.value(0, QStringLiteral("Drug_ID")).toInt(), text(rows, 0, "ValidTime")};
+}
+
+StockInLookups::FoundDrug StockInLookups::drugByNumber(const QString &number)
+{
+    return drugWhere(QStringLiteral("DrugNo=") + sqlTextLiteral(number));
+}
+
+StockInLookups::FoundDrug StockInLookups::drugByName(const QString &name)
+{
+    return drugWhere(QStringLiteral("DrugName=") + sqlTextLiteral(name));
+}
+
+bool StockInLookups::fillFromDrug(StockInLine &line, int drugId, const QString &warehouse, QString *shelfLife)
+{
+    using namespace StockInColumn;
+    const QString key = QString::number(drugId);
+    const ResultSet newest = m_connection.query(kQuery, QStringLiteral("Select * from Stock  Where Drug_ID=") + key
+                                                            + QStringLiteral(" order by instocktime desc"));
+    const double price = newest.rowCount() > 0 ? newest.value(0, QStringLiteral("inprice")).toDouble() : 0;
+    const ResultSet drug = m_connection.query(kQuery, QStringLiteral("select * from DrugInfo where Drug_id=") + key);
+    if (drug.rowCount() == 0)
+        return false;
+    const std::pair<int, const char *> copied[] = {{DrugNo, "DrugNO"}, {DrugName, "DrugName"}, {Packing, "DrugSpec"},
+                                                   {Manufacturer, "Manufacturer"}, {PassNo, "PassNo"}};
+    for (const auto &[column, name] : copied)
+        line.setCell(column, text(drug, 0, name));
+    const std::pair<int, const char *> prices[] = {{TaxRate, "Shlv"}, {Retail, "RetailMoney"}, {Trade, "TradePrice"}, {Member, "TradePrice2"}};
+    for (const auto &[column, name] : prices)
+        line.setCell(column, orZero(text(drug, 0, name)));
+    line.setCell(Quantity, QStringLiteral("1"));
+    line.setCell(Quality, QStringLiteral("合格"));
+    line.setCell(Cabinet, warehouse.trimmed());
+    line.setCell(DrugId, key);
+    line.setCell(ContractLineId, QString());
+    StockInLineMath::applyPickedPrice(line, price);
+    if (shelfLife)
+        *shelfLife = text(drug, 0, "ValidTime");
+    return true;
+}
+
+bool StockInLookups::fillFromContractLine(StockInLine &line, int stockId, const QString &warehouse, QString *contractNo)
+{
+    using namespace StockInColumn;
+    const ResultSet rows = m_connection.query(kQuery, StockInPickerSql::contractLineByKey(stockId));
+    if (rows.rowCount() == 0)
+        return false;
+    const std::pair<int, const char *> copied[] = {
+        {DrugNo, "DrugNO"}, {DrugName, "DrugName"}, {Packing, "DrugSpec"}, {Manufacturer, "Manufacturer"}, {ProducingArea, "ProducingArea"},
+        {PassNo, "PassNo"}, {PasselNo, "PasselNo"}, {Quantity, "cgAmount"}, {DrugId, "Drug_ID"}, {ContractLineId, "stock_ID"}};
+    for (const auto &[column, name] : copied)
+        line.setCell(column, text(rows, 0, name));
+    line.setCell(ManufacturerTime, dateText(rows, 0, "ManufacturerTime"));
+    line.setCell(ValidTime, dateText(rows, 0, "ValidTime"));
+    const std::pair<int, const char *> prices[] = {{TaxRate, "Shlv"}, {Retail, "RetailMoney"}, {Trade, "TradePrice"}, {Member, "TradePrice2"}};
+    for (const auto &[column, name] : prices)
+        line.setCell(column, orZero(text(rows, 0, name)));
+    line.setCell(Quality, QStringLiteral("合格"));
+    const QString cabinet = text(rows, 0, "CabinetName");
+    line.setCell(Cabinet, cabinet.isEmpty() ? warehouse.trimmed() : cabinet);
+    StockInLineMath::applyPickedPrice(line, rows.value(0, QStringLiteral("Inprice")).toDouble());
+    if (contractNo)
+        *contractNo = text(rows, 0, "Instock_ID");
+    return true;
+}
+
+QList<int> StockInLookups::resolveImportedKeys(QList<StockInLine> &lines)
+{
+    QList<int> unknown;
+    for (StockInLine &line : lines) {
+        line.setCell(StockInColumn::ContractLineId, QString());
+        const QString number = line.cell(StockInColumn::DrugNo);
+        const FoundDrug drug = number.isEmpty() ? FoundDrug() : drugByNumber(number);
+        line.setCell(StockInColumn::DrugId, drug.drugId > 0 ? QString::number(drug.drugId) : QString());
+        if (drug.drugId == 0)
+            unknown << line.row;
+    }
+    return unknown;
+}
+
+} // namespace qwn

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "purchasing/StockInPosting.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace qwn {
+
+class SocketConnection;
+
+// The look-ups of the stock-in window without widgets: its lists, the stock figure and the drug
+// of a cell, and the filling of a bill line from the drug picker or a contract line. Typed texts
+// go into SQL as quoted values, keys as integers. Every function throws DataError.
+class StockInLookups
+{
+public:
+    explicit StockInLookups(SocketConnection &connection) : m_connection(connection) {}
+
+    // Name and key of every warehouse in table order, of every supplier, the names of the areas
+    // of origin and of the employees.
+    QList<QPair<QString, int>> warehouses();
+    QList<QPair<QString, int>> suppliers();
+    QStringList areas();
+    QStringList employees();
+    bool supplierExists(const QString &name);
+
+    // "当前库存余量：" of a drug: its stock in batches holding some, "0" for none.
+    QString stockFigure(int drugId);
+
+    // A drug of the dictionary found by the text of a number (column 1) or name (column 2) cell:
+    // its key and shelf life in months; key 0 when no drug has it.
+    struct FoundDrug
+    {
+        int drugId = 0;
+        QString shelfLife;
+    };
+    FoundDrug drugByNumber(const QString &number);
+    FoundDrug drugByName(const QString &name);
+
+    // Fills a line from a drug of the dictionary: its texts and prices, quantity 1, quality
+    // "合格", the bill's warehouse, no contract line, and the price of its newest batch. Returns
+    // the drug's shelf life; false when the drug is gone.
+    bool fillFromDrug(StockInLine &line, int drugId, const QString &warehouse, QString *shelfLife);
+    // Fills a line from an open contract line: the quantity still to receive, the line's warehouse
+    // (or the bill's) and price. contractNo receives the line's contract number.
+    bool fillFromContractLine(StockInLine &line, int stockId, const QString &warehouse, QString *contractNo);
+
+    // Gives each imported line the key of the drug its number names; lines whose number is no
+    // drug lose their key. Returns the rows of those lines.
+    QList<int> resolveImportedKeys(QList<StockInLine> &lines);
+
+private:
+    FoundDrug drugWhere(const QString &condition);
+
+    SocketConnection &m_connection;
+};
+
+} // namespace qwn

@@ -1,0 +1,70 @@
+#include "purchasing/StockInPickerSql.h"
+
+#include "common/TextRoutines.h"
+
+namespace qwn {
+
+int gPickedContractLineID = 0;
+
+namespace StockInPickerSql {
+
+namespace {
+
+const QString kOpenLines = QStringLiteral("ispass=1 and flag=0 and cgAmount>0");
+
+QString supplierCondition(const QString &supplier)
+{
+    return supplier.trimmed().isEmpty() ? QString() : QStringLiteral(" and Name=") + sqlTextLiteral(supplier.trimmed());
+}
+
+} // namespace
+
+QString draftBills(bool purchase)
+{
+    return QStringLiteral("select InStocktime,Oper_ID,InStock_ID from StockInfoCaoGao where InStock_ID like '%1%' GROUP BY "
+                          "InStocktime,Oper_ID,InStock_ID")
+        .arg(purchase ? QStringLiteral("CR") : QStringLiteral("QR"));
+}
+
+QString draftLines(const QString &number)
+{
+    return QStringLiteral("select * from viewInStockCaoGao where InStock_ID=") + sqlTextLiteral(number.trimmed());
+}
+
+QString deleteDraft(const QString &number)
+{
+    return QStringLiteral("delete StockInfoCaoGao where InStock_ID=") + sqlTextLiteral(number.trimmed());
+}
+
+QString contractBills(const QString &supplier)
+{
+    return QStringLiteral("select InStocktime,Oper_ID,InStock_ID,Name,passman from viewStock_cght where ") + kOpenLines
+           + supplierCondition(supplier) + QStringLiteral(" GROUP BY InStocktime,Oper_ID,InStock_ID,Name,passman");
+}
+
+QString contractLines(const QString &number)
+{
+    return QStringLiteral("select * from viewStock_cght where InStock_ID=") + sqlTextLiteral(number.trimmed())
+           + QStringLiteral(" and flag=0 and cgAmount>0 ");
+}
+
+QString contractLineSearch(int top, const QString &condition, const QString &supplier)
+{
+    return QStringLiteral("Select Top %1 * from viewStock_cght Where ").arg(top) + kOpenLines + QStringLiteral(" and ") + condition
+           + supplierCondition(supplier);
+}
+
+QString contractLineListAll(const QStringList &fields, const QString &supplier)
+{
+    return QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from viewStock_cght where ") + kOpenLines
+           + supplierCondition(supplier) + QStringLiteral(" order by DrugName");
+}
+
+QString contractLineByKey(int stockId)
+{
+    return QStringLiteral("select * from viewStock_cght where stock_id=") + QString::number(stockId);
+}
+
+} // namespace StockInPickerSql
+
+} // namespace qwn

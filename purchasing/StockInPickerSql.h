@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qwn {
+
+// The contract line chosen in the contract-line picker (its Stock_cght key), beside
+// gPickedDrugID; 0 when nothing was chosen. Read by the caller right after the picker closed.
+extern int gPickedContractLineID;
+
+// The statements of the stock-in's draft and contract pickers, without widgets. Every typed text
+// (a supplier name, a bill number taken from a list) is a quoted value.
+namespace StockInPickerSql {
+
+// The saved drafts of the stock-in's mode (CR or QR), one row a draft.
+QString draftBills(bool purchase);
+QString draftLines(const QString &number);
+QString deleteDraft(const QString &number);
+
+// Approved contracts with at least one open line (not done, something still to receive), of one
+// supplier when the name is not empty.
+QString contractBills(const QString &supplier);
+QString contractLines(const QString &number);
+
+// The contract-line picker: one search condition (of pickerSearchCondition) among the open lines
+// of approved contracts, the supplier's only when one is named; every open line in the fields.
+QString contractLineSearch(int top, const QString &condition, const QString &supplier);
+QString contractLineListAll(const QStringList &fields, const QString &supplier);
+// One contract line by its key, as the line picker fills a bill line from it.
+QString contractLineByKey(int stockId);
+
+} // namespace StockInPickerSql
+
+} // namespace qwn

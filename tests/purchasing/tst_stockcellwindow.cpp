@@ -1,0 +1,455 @@
+#include "common/TextRoutines.h"
+#include "common/WorkstationSettings.h"
+#include "common/widgets/TVexaStringGrid.h"
+#include "common/widgets/WindowContext.h"
+#include "platform/report/Report.h"
+#include "platform/sheet/TableExport.h"
+#include "purchasing/StockInPickers.h"
+#include "purchasing/TfrmStockCell.h"
+#include "tests/report/ReportTestSupport.h"
+#include "tests/support/AccountSetFixture.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/widgets/Controls.h"
+#include "tests/support/widgets/KeyTyping.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/widgets/WindowSnapshot.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace qwn;
+using namespace qwn::test;
+
+namespace {
+
+const QString kValid = QDate::currentDate().addYears(2).toString(QStringLiteral("yyyyMMdd"));
+
+} // namespace
+
+// The stock-in window offscreen on a small shop: one warehouse, one supplier, one employee, a
+// drug with a shelf life of 24 months and tax rate 13, one with shelf life "0".
+class TestStockCellWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void controlsInBothModes_data();
+    void controlsInBothModes();
+    void recalculationWhileTyping_data();
+    void recalculationWhileTyping();
+    void datesFilledFromTheShelfLife_data();
+    void datesFilledFromTheShelfLife();
+    void enterJumps_data();
+    void enterJumps();
+    void functionKeysAnywhere_data();
+    void functionKeysAnywhere();
+    void postingAndItsPrint_data();
+    void postingAndItsPrint();
+    void aRefusedCheckNamesTheLine();
+    void draftSavedLoadedAndPosted();
+    void closingQuestion_data();
+    void closingQuestion();
+    void importTakesTheDrugOfItsNumber();
+    void contractModeSwitch();
+
+private:
+    std::unique_ptr<TfrmStockCell> openWindow(const QString &title = QStringLiteral("采购入库单"));
+    void fillLine(TfrmStockCell &window, int row, const QString &drugNo, const QString &quantity = QStringLiteral("2"),
+                  const QString &price = QStringLiteral("10"));
+    void typeIntoCell(TVexaStringGrid *grid, int column, int row, const QString &text);
+    double scalar(const QString &sql) { return m_set->connection().query(QStringLiteral("UserQry"), sql).value(0, 0).toDouble(); }
+    void run(const QString &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
+
+    std::unique_ptr<AccountSetFixture> m_set;
+    std::unique_ptr<ScriptedAnswerer> m_messages;
+    WorkstationSettings m_settings;
+    int m_drug1 = 0;
+    int m_drug2 = 0;
+};
+
+void TestStockCellWindow::init()
+{
+    m_set = std::make_unique<AccountSetFixture>();
+    writeIni(QStringLiteral("[system]\nrkPrinter=0\n"));
+    m_messages = std::make_unique<ScriptedAnswerer>();
+    m_settings = WorkstationSettings();
+    run(QStringLiteral("delete Cabinet"));
+    run(QStringLiteral("insert into Cabinet (Name) values ('药房')"));
+    run(QStringLiteral("insert into SupplyerInfo (Name, Pay) values ('康达医药', 0)"));
+    run(QStringLiteral("insert into employee (UserName) values ('张三')"));
+    run(QStringLiteral("insert into DrugInfo (DrugNo, DrugName, DrugSpec, Manufacturer, RetailMoney, TradePrice, TradePrice2, ShlV, ValidTime) "
+                       "values ('0001', '阿莫西林', '0.25g*24', '某药厂', 20, 18, 19, 13, 24)"));
+    m_drug1 = int(scalar(QStringLiteral("select max(Drug_ID) from DrugInfo")));
+    run(QStringLiteral("insert into DrugInfo (DrugNo, DrugName, DrugSpec, Manufacturer, RetailMoney, TradePrice, TradePrice2, ShlV, ValidTime) "
+                       "values ('0002', '板蓝根', '10g*20', '某药厂', 12, 11, 10, 0, 0)"));
+    m_drug2 = int(scalar(QStringLiteral("select max(Drug_ID) from DrugInfo")));
+    m_set->login().FInStockChangePrice = 0;
+    QDir().mkpath(m_set->home().path() + QStringLiteral("Reports"));
+    for (const char *name : {"药品采购清单.frf", "药品采购清单(单页).frf"})
+        QFile::copy(QStringLiteral(REPORTS_SOURCE_DIR "/") + QString::fromUtf8(name), Report::templatePath(QString::fromUtf8(name)));
+}
+
+void TestStockCellWindow::cleanup()
+{
+    m_messages.reset();
+    m_set.reset();
+}
+
+std::unique_ptr<TfrmStockCell> TestStockCellWindow::openWindow(const QString &title)
+{
+    WindowContext context;
+    context.connection = &m_set->connection();
+    context.login = &m_set->login();
+    context.settings = &m_settings;
+    auto window = std::make_unique<TfrmStockCell>(context);
+    // As the menu does before the window is shown.
+    child<QLabel>(window.get(), "lTitle")->setText(title);
+    window->resize(1280, 800);
+    window->show();
+    return window;
+}
+
+void TestStockCellWindow::fillLine(TfrmStockCell &window, int row, const QString &drugNo, const QString &quantity, const QString &price)
+{
+    TVexaStringGrid *grid = window.grid();
+    const bool first = drugNo == QStringLiteral("0001");
+    const QStringList cells = {drugNo, first ? QStringLiteral("阿莫西林") : QStringLiteral("板蓝根"), QStringLiteral("g"), QStringLiteral("某药厂"),
+                               QString(), QString(), QString(), kValid, QStringLiteral("B1"), quantity, price, QString(),
+                               first ? QStringLiteral("13") : QStringLiteral("0"), QString(), QString(), QStringLiteral("25"),
+                               QStringLiteral("22"), QStringLiteral("23"), QStringLiteral("合格"), QString(),
+                               QString::number(first ? m_drug1 : m_drug2), QString()};
+    for (int c = 1; c <= cells.size(); ++c)
+        grid->setCell(c, row, cells[c - 1]);
+    grid->setCurrentGridCell(10, row);
+    typeIntoCell(grid, 10, row, quantity); // the amounts follow the quantity
+}
+
+void TestStockCellWindow::typeIntoCell(TVexaStringGrid *grid, int column, int row, const QString &text)
+{
+    grid->setCurrentGridCell(column, row);
+    grid->setFocus();
+    grid->setCell(column, row, QString());
+    QTest::keyClick(grid, text.at(0).toLatin1());
+    auto *editor = grid->findChild<QLineEdit *>(QStringLiteral("InplaceEdit"));
+    QVERIFY(editor);
+    editor->setText(text.left(1));
+    typeText(editor, text.mid(1));
+}
+
+void TestStockCellWindow::controlsInBothModes_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("purchase") << QStringLiteral("采购入库单") << QStringLiteral("CR") << QStringLiteral("stockcell_purchase");
+    QTest::newRow("other") << QStringLiteral("其它入库单") << QStringLiteral("QR") << QStringLiteral("stockcell_other");
+}
+
+void TestStockCellWindow::controlsInBothModes()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, prefix);
+    QFETCH(QString, golden);
+    auto window = openWindow(title);
+    QCOMPARE(window->windowTitle(), QStringLiteral("药品采购入库管理"));
+    QVERIFY(window->billNumber().startsWith(prefix));
+    QCOMPARE(child<QComboBox>(window.get(), "CmbHandler")->currentText(), m_set->login().FUserName);
+    QCOMPARE(child<QComboBox>(window.get(), "CmbCabinet")->currentText(), QStringLiteral("药房"));
+    QCOMPARE(window->grid()->pickList(20), (QStringList{QString(), QStringLiteral("药房")}));
+    QVERIFY(window->grid()->isGridColumnHidden(21));
+    QVERIFY(window->grid()->isReadOnlyColumn(16)); // no right to change prices
+    QVERIFY(!child<QCheckBox>(window.get(), "CheckBox1")->isChecked()); // rkPrinter 0
+    compareWithGolden(windowSnapshot(window.get()), QStringLiteral("tests/purchasing/golden/") + golden + QStringLiteral(".txt"));
+}
+
+void TestStockCellWindow::recalculationWhileTyping_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QStringList>("expected"); // 11, 12, 14, 15
+    QTest::newRow("tax-inclusive price") << 14 << QStringLiteral("11.3") << QStringLiteral("9")
+                                         << QStringList{QStringLiteral("10.00000000"), QStringLiteral("20.0000"), QStringLiteral("11.3"),
+                                                        QStringLiteral("22.6000")};
+    QTest::newRow("quantity") << 10 << QStringLiteral("2") << QStringLiteral("10")
+                              << QStringList{QStringLiteral("10"), QStringLiteral("20.0000"), QStringLiteral("11.3000"), QStringLiteral("22.6000")};
+    QTest::newRow("price") << 11 << QStringLiteral("10") << QString()
+                           << QStringList{QStringLiteral("10"), QStringLiteral("20.0000"), QStringLiteral("11.3000"), QStringLiteral("22.6000")};
+}
+
+void TestStockCellWindow::recalculationWhileTyping()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, price);
+    QFETCH(QStringList, expected);
+    auto window = openWindow();
+    TVexaStringGrid *grid = window->grid();
+    for (const auto &[c, text] : QList<std::pair<int, QString>>{{1, QStringLiteral("0001")}, {2, QStringLiteral("阿莫西林")},
+                                                                 {10, QStringLiteral("2")}, {11, price}, {13, QStringLiteral("13")},
+                                                                 {21, QString::number(m_drug1)}})
+        grid->setCell(c, 1, text);
+    typeIntoCell(grid, column, 1, typed);
+    QCOMPARE((QStringList{grid->cell(11, 1), grid->cell(12, 1), grid->cell(14, 1), grid->cell(15, 1)}), expected);
+}
+
+void TestStockCellWindow::datesFilledFromTheShelfLife_data()
+{
+    QTest::addColumn<QString>("drugNo");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("24 months") << QStringLiteral("0001") << 7 << QStringLiteral("202601") << QStringLiteral("2027-12-31");
+    QTest::newRow("two more digits change nothing") << QStringLiteral("0001") << 7 << QStringLiteral("20260115") << QStringLiteral("2027-12-31");
+    QTest::newRow("\"0\" is one month") << QStringLiteral("0002") << 7 << QStringLiteral("20260301") << QStringLiteral("2026-03-31");
+    QTest::newRow("back from the validity, at its sixth digit") << QStringLiteral("0001") << 8 << QStringLiteral("20271231") << QStringLiteral("2025-12-02"); // filled at the sixth digit
+}
+
+void TestStockCellWindow::datesFilledFromTheShelfLife()
+{
+    QFETCH(QString, drugNo);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, other);
+    auto window = openWindow();
+    TVexaStringGrid *grid = window->grid();
+    grid->setCell(1, 1, drugNo);
+    grid->setCell(21, 1, QString::number(drugNo == QStringLiteral("0001") ? m_drug1 : m_drug2));
+    grid->setCurrentGridCell(5, 1);
+    grid->setCurrentGridCell(1, 1); // the window looks the drug up
+    grid->setCurrentGridCell(5, 1);
+    typeIntoCell(grid, column, 1, typed);
+    QCOMPARE(grid->cell(column == 7 ? 8 : 7, 1), other);
+}
+
+void TestStockCellWindow::enterJumps_data()
+{
+    QTest::addColumn<bool>("priceRight");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("withDrug");
+    QTest::addColumn<int>("toColumn");
+    QTest::addColumn<int>("toRow");
+    QTest::newRow("name to origin") << false << 2 << true << 5 << 1;
+    QTest::newRow("price to tax-inclusive price") << false << 11 << true << 14 << 1;
+    QTest::newRow("14 with the price right") << true << 14 << true << 16 << 1;
+    QTest::newRow("14 without it") << false << 14 << true << 19 << 1;
+    QTest::newRow("warehouse to the next line") << false << 20 << true << 1 << 2;
+    QTest::newRow("a line without drug") << false << 9 << false << 1 << 1;
+}
+
+void TestStockCellWindow::enterJumps()
+{
+    QFETCH(bool, priceRight);
+    QFETCH(int, from);
+    QFETCH(bool, withDrug);
+    QFETCH(int, toColumn);
+    QFETCH(int, toRow);
+    m_set->login().FInStockChangePrice = priceRight ? 1 : 0;
+    auto window = openWindow();
+    TVexaStringGrid *grid = window->grid();
+    if (withDrug) {
+        fillLine(*window, 1, QStringLiteral("0001"));
+        fillLine(*window, 2, QStringLiteral("0002"));
+    }
+    grid->setCurrentGridCell(from, 1);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(grid->currentGridColumn(), toColumn);
+    QCOMPARE(grid->currentGridRow(), toRow);
+    QVERIFY(m_messages->shown().isEmpty());
+}
+
+void TestStockCellWindow::functionKeysAnywhere_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("F4 in the memo") << QStringLiteral("EdtMemo") << int(Qt::Key_F4) << QStringLiteral("确定清除录入数据？");
+    QTest::newRow("F4 in the grid") << QStringLiteral("StringGrid1") << int(Qt::Key_F4) << QStringLiteral("确定清除录入数据？");
+    QTest::newRow("F5 in the handler") << QStringLiteral("CmbHandler") << int(Qt::Key_F5) << QStringLiteral("请选择供应商!");
+    QTest::newRow("F7 in the grid") << QStringLiteral("StringGrid1") << int(Qt::Key_F7) << QStringLiteral("请选择供应商!");
+}
+
+void TestStockCellWindow::functionKeysAnywhere()
+{
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, message);
+    auto window = openWindow();
+    fillLine(*window, 1, QStringLiteral("0001"));
+    if (key == Qt::Key_F4)
+        m_messages->answer(MsgOk);
+    QTest::keyClick(child<QWidget>(window.get(), from.toLatin1().constData()), Qt::Key(key));
+    QCOMPARE(m_messages->texts().value(0), message);
+    QCOMPARE(window->grid()->cell(1, 1).isEmpty(), key == Qt::Key_F4);
+}
+
+void TestStockCellWindow::postingAndItsPrint_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("print");
+    QTest::newRow("purchase, printed") << QStringLiteral("采购入库单") << true;
+    QTest::newRow("other, printed") << QStringLiteral("其它入库单") << true;
+    QTest::newRow("purchase, not printed") << QStringLiteral("采购入库单") << false;
+}
+
+void TestStockCellWindow::postingAndItsPrint()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, print);
+    writeIni(print ? QString() : QStringLiteral("[system]\nrkPrinter=0\n"));
+    auto window = openWindow(title);
+    QString pdf;
+    window->showReport = [&](Report &report) {
+        pdf = m_set->home().path() + QStringLiteral("list.pdf");
+        QVERIFY(report.exportPdf(pdf).ok());
+    };
+    child<QLineEdit>(window.get(), "EdtSupplyer")->setText(QStringLiteral("康达医药"));
+    fillLine(*window, 1, QStringLiteral("0001"), QStringLiteral("2"), QStringLiteral("10"));
+    fillLine(*window, 2, QStringLiteral("0002"), QStringLiteral("3"), QStringLiteral("4"));
+    QCOMPARE(child<QLineEdit>(window.get(), "EdtTotalAmount")->text(), QStringLiteral("5"));
+    m_messages->answer(MsgOk);
+    QTest::keyClick(window->grid(), Qt::Key_F5);
+    const QString number = window->billNumber();
+    QCOMPARE(int(scalar(QStringLiteral("select count(*) from Stock where InStock_ID=") + sqlTextLiteral(number))), 2);
+    QCOMPARE(window->grid()->cell(1, 1), QString());
+    QCOMPARE(child<QLineEdit>(window.get(), "EdtTotalAmount")->text(), QStringLiteral("0"));
+    QCOMPARE(child<QLineEdit>(window.get(), "EdtSupplyer")->text(), QStringLiteral("康达医药")); // kept for the next bill
+    const bool purchase = title == QStringLiteral("采购入库单");
+    QCOMPARE(scalar(QStringLiteral("select Pay from SupplyerInfo where Name='康达医药'")), purchase ? 34.6 : 0.0);
+    if (!print) {
+        QCOMPARE(m_messages->last().text(), QStringLiteral("本单据入库完毕！"));
+        return;
+    }
+    QVERIFY(!pdf.isEmpty());
+    const QString text = pdfText(pdf);
+    const QString aid = QString::number(int(scalar(QStringLiteral("select AID from A_Instock_ID where InStock_ID=") + sqlTextLiteral(number))));
+    QVERIFY2(text.contains(purchase ? number + QLatin1Char('-') + aid : number), qPrintable(text));
+    QVERIFY(text.contains(purchase ? QStringLiteral("采购清单") : QStringLiteral("其它入库清单")));
+    QVERIFY(text.contains(QStringLiteral("34.6"))); // the tax-inclusive total kept at posting
+}
+
+void TestStockCellWindow::aRefusedCheckNamesTheLine()
+{
+    auto window = openWindow();
+    child<QLineEdit>(window.get(), "EdtSupplyer")->setText(QStringLiteral("康达医药"));
+    fillLine(*window, 1, QStringLiteral("0001"));
+    fillLine(*window, 2, QStringLiteral("0002"));
+    window->grid()->setCell(8, 2, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    window->postBill();
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("第2行，有效期有误，请查证！")});
+    QCOMPARE(window->grid()->cell(8, 1), QDate::fromString(kValid, QStringLiteral("yyyyMMdd")).toString(QStringLiteral("yyyy-MM-dd")));
+    QCOMPARE(int(scalar(QStringLiteral("select count(*) from Stock"))), 0);
+    QCOMPARE(window->grid()->cell(1, 2), QStringLiteral("0002"));
+}
+
+void TestStockCellWindow::draftSavedLoadedAndPosted()
+{
+    auto window = openWindow();
+    child<QLineEdit>(window.get(), "EdtSupplyer")->setText(QStringLiteral("康达医药"));
+    child<QLineEdit>(window.get(), "EdtMemo")->setText(QStringLiteral("随货"));
+    fillLine(*window, 1, QStringLiteral("0001"));
+    m_messages->answer(MsgOk);
+    QTest::keyClick(window->grid(), Qt::Key_F7);
+    QCOMPARE(m_messages->last().text(), QStringLiteral("本单据已存入草稿！"));
+    const QString draft = window->billNumber();
+    QCOMPARE(window->grid()->cell(1, 1), QString());
+
+    onNextModal([](QWidget *dialog) { QTest::keyClick(dialog->findChild<QWidget *>(QStringLiteral("DBGrid1")), Qt::Key_Return); });
+    QTest::keyClick(window->grid(), Qt::Key_F8);
+    QCOMPARE(window->grid()->cell(1, 1), QStringLiteral("0001"));
+    QCOMPARE(child<QLineEdit>(window.get(), "EdtMemo")->text(), QStringLiteral("【录单人：") + m_set->login().FUserName + QStringLiteral("】随货"));
+    QCOMPARE(child<QLineEdit>(window.get(), "EdtTotalAmount")->text(), QStringLiteral("2"));
+    QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao where InStock_ID=") + sqlTextLiteral(draft))), 1);
+
+    m_messages->answer(MsgOk);
+    window->postBill();
+    QCOMPARE(m_messages->last().text(), QStringLiteral("本单据入库完毕！"));
+    QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao"))), 0);
+}
+
+void TestStockCellWindow::closingQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("返   回 (also when the countdown ends)") << int(MsgCancel) << false;
+    QTest::newRow("放弃保存退出") << int(MsgNo) << true;
+    QTest::newRow("退出并存入草稿") << int(MsgYes) << true;
+}
+
+void TestStockCellWindow::closingQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    auto window = openWindow();
+    child<QLineEdit>(window.get(), "EdtSupplyer")->setText(QStringLiteral("康达医药"));
+    fillLine(*window, 1, QStringLiteral("0001"));
+    m_messages->answer(answer);
+    if (answer == MsgYes)
+        m_messages->answer(MsgOk);
+    QCOMPARE(window->close(), closed);
+    const MessageRequest asked = m_messages->shown().value(0).request;
+    QCOMPARE(asked.caption, QStringLiteral("QWN6100"));
+    QCOMPARE(asked.countdownSeconds, 30);
+    QCOMPARE(asked.kind, int(MsgBoxThreeButtons));
+    QCOMPARE(asked.buttonTexts, (QStringList{QStringLiteral("退出并存入草稿"), QStringLiteral("放弃保存退出"), QStringLiteral("返   回")}));
+    QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao"))), answer == MsgYes ? 1 : 0);
+}
+
+void TestStockCellWindow::importTakesTheDrugOfItsNumber()
+{
+    auto window = openWindow();
+    // A sheet laid out as the export writes it; its hidden columns name another drug and SQL.
+    QList<QStringList> rows;
+    QStringList line = {QStringLiteral("1"), QStringLiteral("0002"), QStringLiteral("板蓝根")};
+    line << QStringList(20, QString());
+    line[8] = kValid;
+    line[10] = QStringLiteral("3");
+    line[11] = QStringLiteral("4");
+    line[16] = QStringLiteral("12");
+    line[17] = QStringLiteral("11");
+    line[18] = QStringLiteral("10");
+    line[19] = QStringLiteral("合格");
+    line[21] = QString::number(m_drug1) + QStringLiteral(";delete from Stock");
+    line[22] = QStringLiteral("77");
+    rows << line;
+    QStringList unknown = line;
+    unknown[0] = QStringLiteral("2");
+    unknown[1] = QStringLiteral("9999");
+    rows << unknown;
+    QStringList titles;
+    for (int c = 0; c < 23; ++c)
+        titles << window->grid()->cell(c, 0);
+    const QString file = m_set->home().path() + QStringLiteral("lines.csv");
+    TableExport::save(file, titles, rows);
+    answerNextFileDialog(file);
+    window->grid()->importLines();
+    QCOMPARE(m_messages->last().text(), QStringLiteral("以下行的编号不是字典中的药品：2"));
+    QCOMPARE(window->grid()->cell(21, 1), QString::number(m_drug2));
+    QCOMPARE(window->grid()->cell(22, 1), QString());
+    QCOMPARE(window->grid()->cell(21, 2), QString());
+    QCOMPARE(child<QLineEdit>(window.get(), "EdtTotalAmount")->text(), QStringLiteral("3"));
+}
+
+void TestStockCellWindow::contractModeSwitch()
+{
+    auto window = openWindow();
+    auto *label = child<QLabel>(window.get(), "lblContract");
+    QVERIFY(!label->isEnabled());
+    QTest::mouseClick(child<QWidget>(window.get(), "Shape1"), Qt::LeftButton);
+    QVERIFY(label->isEnabled());
+    QTest::mouseClick(label, Qt::LeftButton);
+    QVERIFY(!label->isEnabled());
+}
+
+QTEST_MAIN(TestStockCellWindow)
+#include "tst_stockcellwindow.moc"

@@ -1,19 +1,17 @@
 #include "app/ExitBackup.h"
 
-#include "platform/os/AppPath.h"
+#include "common/BackupFolder.h"
 #include "data/DataError.h"
 #include "common/OperationLog.h"
 #include "data/SocketConnection.h"
 #include "common/TextRoutines.h"
 #include "wire/BackupName.h"
 
-#include <QDir>
-
 namespace qwn {
 
 QString ExitBackup::chooserStartFolder()
 {
-    return appPath() + QStringLiteral("Backup");
+    return backupChooserStartFolder();
 }
 
 std::optional<QString> ExitBackup::backupFile(const QString &backupPathSetting, QString *refusal)
@@ -30,14 +28,7 @@ std::optional<QString> ExitBackup::backupFile(const QString &backupPathSetting, 
 
 std::optional<QString> ExitBackup::settingForChosenFolder(const QString &chosenFolder, QString *refusal)
 {
-    if (QDir::cleanPath(chosenFolder) == QDir::cleanPath(chooserStartFolder()))
-        return QString();
-    const BackupName name = BackupName::parse(chosenFolder + QStringLiteral("/AutoBackup.bak"), chooserStartFolder());
-    if (!name.ok()) {
-        *refusal = QStringLiteral("请选择备份文件夹(%1)之内的文件夹。").arg(QDir::toNativeSeparators(chooserStartFolder()));
-        return std::nullopt;
-    }
-    return name.relative.section(QLatin1Char('/'), 0, -2);
+    return backupPathForChosenFolder(chosenFolder, refusal);
 }
 
 QString ExitBackup::backupStatement(const QString &databaseName, const QString &file)

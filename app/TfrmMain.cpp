@@ -1,5 +1,6 @@
 #include "common/widgets/FormKit.h"
 #include "app/TfrmMain.h"
+#include "platform/grid/GridColors.h"
 #include "app/ShellWindows.h"
 
 #include "app/AppInfo.h"
@@ -244,16 +245,6 @@ QString u8(const char *text)
 }
 
 // A stored colour value holds blue, green and red from the high to the low byte.
-QColor colourOf(int value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-int colourValue(const QColor &colour)
-{
-    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
-}
-
 bool isBitmapName(const QString &file)
 {
     return QFileInfo(file).suffix().toUpper() == QStringLiteral("BMP");
@@ -328,7 +319,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     bind("EditPaste", clipboard("paste"));
 
     m_windows.setContext({m_mdi, this, &m_login, &m_connection, &m_modes, [this] { changeUser(LoginMode::Relogin); }, &m_windows, &m_settings,
-                          [this] { backupDatabase(); }});
+                         [this] { applyBackground(); }, [this] { backupDatabase(); }});
     registerAllWindows(m_windows);
 
     buildMenus();
@@ -795,7 +786,7 @@ void TfrmMain::showDirectory()
 void TfrmMain::applyBackground()
 {
     if (m_backgroundPicture.isNull())
-        m_mdi->setBackground(colourOf(m_settings.FBackgroundColor));
+        m_mdi->setBackground(GridColors::fromWindowsColor(m_settings.FBackgroundColor));
     else
         m_mdi->setBackground(QBrush(m_backgroundPicture)); // a picture brush tiles the area
 }
@@ -841,12 +832,12 @@ void TfrmMain::clearBackgroundPicture()
 
 void TfrmMain::chooseBackgroundColour()
 {
-    QColorDialog dialog(colourOf(m_settings.FBackgroundColor), this);
+    QColorDialog dialog(GridColors::fromWindowsColor(m_settings.FBackgroundColor), this);
     dialog.setObjectName(QStringLiteral("ColorDialog1"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_settings.FBackgroundColor = colourValue(dialog.selectedColor());
+    m_settings.FBackgroundColor = GridColors::toWindowsColor(dialog.selectedColor());
     writeIniItem(QStringLiteral("system"), QStringLiteral("BackGroundColor"), QString::number(m_settings.FBackgroundColor));
     applyBackground(); // a picture, when one is set, stays over the colour
 }

@@ -47,6 +47,7 @@ public:
     LoginState &loginState() { return m_login; }
     const LoginState &loginState() const { return m_login; }
     const WorkstationSettings &settings() const { return m_settings; }
+    WorkstationSettings &settings() { return m_settings; }
     QMdiArea *mdiArea() const { return m_mdi; }
 
     // Status panels 0 to 5: operator, maker, "登录时间:", logon time, clock title, server time.

@@ -23,6 +23,16 @@ QString accountSetDeletionCode()
     return setting(QStringLiteral("AccountSetDeletionCode"), QStringLiteral("QWNZTS6100"));
 }
 
+QString developerPassword()
+{
+    return setting(QStringLiteral("DeveloperPassword"), QStringLiteral("qwnz60731"));
+}
+
+QString repairPassword()
+{
+    return setting(QStringLiteral("RepairPassword"), QStringLiteral("QWNPRICEFX"));
+}
+
 QString pinyinBatchCode()
 {
     return setting(QStringLiteral("PinyinBatchCode"), QStringLiteral("plivex"));

@@ -14,6 +14,14 @@ QString newUserPassword();
 // default "QWNZTS6100"), compared exactly.
 QString accountSetDeletionCode();
 
+// The password of the developer's script scrambler in the parameters window
+// (System/DeveloperPassword, default "qwnz60731"), compared exactly.
+QString developerPassword();
+
+// The password of the hidden repair of the drugs' last purchase prices (System/RepairPassword,
+// default "QWNPRICEFX"), compared exactly.
+QString repairPassword();
+
 // The code that, typed into the drug dictionary's options tab, shows the pinyin batch button
 // (System/PinyinBatchCode, default "plivex"), compared exactly.
 QString pinyinBatchCode();

@@ -6,6 +6,7 @@
 #include "masterdata/TfrmBasicInfoCustomer.h"
 #include "masterdata/TfrmBasicInfoFacture.h"
 #include "masterdata/TfrmBasicInfoOther.h"
+#include "masterdata/TfrmBasicInfoPara.h"
 #include "masterdata/TfrmBasicInfoType.h"
 #include "masterdata/TfrmBasicInfoSupplyer.h"
 #include "masterdata/PickerDrugEditor.h"
@@ -44,6 +45,8 @@ void registerMasterDataWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmBasicInfoCustomer(context); });
     registry.registerWindow(QStringLiteral("TfrmBasicInfoViptype"), QStringLiteral("frmBasicInfoVIPType"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmBasicInfoViptype(context); });
+    registry.registerWindow(QStringLiteral("TfrmBasicInfoPara"), QStringLiteral("frmBasicInfoPara"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmBasicInfoPara(context); });
 }
 
 } // namespace qwn

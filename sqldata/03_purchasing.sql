@@ -498,6 +498,30 @@ LEFT JOIN DrugInfo D ON D.Drug_ID = N.Drug_ID
 LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = N.Supplyer_ID
 LEFT JOIN A_Instock_ID A ON A.InStock_ID = N.InStock_ID
 GO
+-- The work lists of purchase planning: the drugs above their upper limit, below their lower
+-- limit, and the drugs sold in a period; each rebuilt as a whole.
+CREATE TABLE UpperLevel (
+    Drug_ID               int,
+    LowLevel              float,
+    UpperLevel            float,
+    InputCount            float
+)
+GO
+CREATE TABLE LowLevel (
+    Drug_ID               int,
+    LowLevel              float,
+    UpperLevel            float,
+    InputCount            float,
+    flag                  int
+)
+GO
+CREATE TABLE RetailInGoods (
+    Drug_ID               int,
+    InputCount            float,
+    flag                  int,
+    SaleAmount            float
+)
+GO
 -- Indexes of the lookups that every bill and the point of sale make.
 CREATE INDEX IX_Stock_Drug_ID ON Stock (Drug_ID)
 GO

@@ -76,6 +76,52 @@ CREATE TABLE saveStock_temp (
     Remark                varchar(200)
 )
 GO
+-- Draft lines of out-stock bills and of wholesale sales orders, one draft per OutStock_ID.
+CREATE TABLE OutStockCaoGao (
+    OutStock_ID           varchar(30),
+    Stock_ID              int,
+    Drug_ID               int,
+    OutStockTime          datetime,
+    SupplyerName          varchar(100),
+    OutAmount             float,
+    OutPrice              float,
+    Actionmemo            varchar(200),
+    Remark                varchar(200),
+    OpMan                 varchar(50),
+    Inprice               float
+)
+GO
+-- The posted loss, overflow and count bills (headers).
+CREATE TABLE LoseOverBill (
+    BillNo                varchar(25),
+    Type_Flag             char(3),
+    bAmount               float,
+    Money                 float,
+    BillDateTime          datetime,
+    CaBinet_ID            int,
+    emplMan               char(10),
+    UserMan               char(10),
+    Remark                varchar(255)
+)
+GO
+-- Warehouse transfer lines, stamped with the date when the bill ships.
+CREATE TABLE StockTiaoBo (
+    InStock_ID            varchar(30),
+    Stock_ID              int,
+    DrugName              varchar(100),
+    DrugSpec              varchar(50),
+    Manufacturer          varchar(100),
+    PasselNO              varchar(50),
+    TiaoBototal           float,
+    InPrice               float,
+    TiaoBoMoney           float,
+    fCabinetName          varchar(50),
+    sCabinetName          varchar(50),
+    Oper_Man              varchar(50),
+    S_Man                 varchar(50),
+    TiaoBoDate            datetime
+)
+GO
 CREATE INDEX IX_saveStock_Rec_Cabinet ON saveStock (Rec_AutoID, CabinetName, flag)
 GO
 CREATE INDEX IX_Stock_CabinetName ON Stock (CabinetName)

@@ -95,6 +95,16 @@ CREATE TABLE OutDoorsTemperature (
     UserName              varchar(50)
 )
 GO
+-- The log of the regulator export's generations, one row each.
+CREATE TABLE sjscrq (
+    aid                   int identity(1,1) NOT NULL PRIMARY KEY,
+    sj_scrq               datetime,
+    sj_ksrq               datetime,
+    sj_jsrq               datetime,
+    sj_sbrq               datetime,
+    sj_czr                varchar(50)
+)
+GO
 -- The acceptance list reads a day range and the batch acceptance the unaccepted lines; the
 -- seasonal due list looks inspections up by month and drug; the logs are read by day.
 CREATE INDEX IX_StockInfo_InStockTime ON StockInfo (InStockTime)

@@ -68,9 +68,19 @@ int main(int argc, char *argv[])
         std::printf("%s\n", qPrintable(qwn::PasswordHash::hash(args.at(1))));
         return 0;
     }
+    if (args.size() == 3 && args.at(0) == QLatin1String("--scramble")) {
+        try {
+            qwn::XorCopyFile(args.at(1), args.at(2), qwn::kScriptXorKey, 1);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "qwn-template: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     if (args.size() < 3 || args.at(0) != QLatin1String("--out")) {
         std::fprintf(stderr, "usage: qwn-template --out DIR [--seed SEED.sql] [--login-file INI] SCRIPT.sql...\n"
-                             "       qwn-template --hash PASSWORD\n");
+                             "       qwn-template --hash PASSWORD\n"
+                             "       qwn-template --scramble PLAIN SCRAMBLED\n");
         return 2;
     }
     const QString out = args.at(1);

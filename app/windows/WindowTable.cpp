@@ -90,7 +90,6 @@ QList<WindowDescription> buildTable()
         window("TfrmPayReceive", "frmPayReceive", QStringLiteral("客户/会员应收帐款")),
         window("TfrmshlvOut", "frmshlvOut", QStringLiteral("税率分类统计")),
         // master data
-        window("TfrmBasicInfoPara", "frmBasicInfoPara", QStringLiteral("参数设置")),
         // quality records
         window("TfrmFirstServerCompetency", "frmFirstServerCompetency", QStringLiteral("首次供货单位审核")),
         window("TfrmRunCheckNote", "frmRunCheckNote", QStringLiteral("质量管理及台帐")),

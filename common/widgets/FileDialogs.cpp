@@ -58,4 +58,13 @@ QString askOpenFileName(QWidget *parent, const QString &folder, const QString &f
     return run(dialog, folder, QString(), filter, defaultSuffix);
 }
 
+QString askFolderName(QWidget *parent, const QString &folder, const QString &title)
+{
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return run(dialog, folder, QString(), QString(), QString());
+}
+
 } // namespace qwn

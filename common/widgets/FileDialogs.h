@@ -17,5 +17,7 @@ QString askSaveFileName(QWidget *parent, const QString &folder, const QString &s
                         const QString &defaultSuffix);
 // Only an existing file is accepted.
 QString askOpenFileName(QWidget *parent, const QString &folder, const QString &filter, const QString &defaultSuffix);
+// A folder chooser with the title, starting in folder; an existing folder only.
+QString askFolderName(QWidget *parent, const QString &folder, const QString &title);
 
 } // namespace qwn

@@ -24,7 +24,10 @@ struct WindowContext
     WindowModes *modes = nullptr;           // the mode fields that multi-mode windows read
     std::function<void()> relogin;          // the re-login, run after a confirmed cashier handover
     WindowRegistry *windows = nullptr;      // finds and opens the other windows
-    const WorkstationSettings *settings = nullptr; // the main window's Ziva.Ini reads; tests give their own
+    WorkstationSettings *settings = nullptr; // the main window's Ziva.Ini reads; tests give their own
+    // Repaints the main window's background in settings->FBackgroundColor (the parameters window
+    // changes it); empty where there is no main window.
+    std::function<void()> repaintBackground;
     std::function<void()> backup;           // the main window's 数据备份 of the current account set
 };
 

@@ -9,6 +9,11 @@ QColor GridColors::fromWindowsColor(int bgr)
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
+int GridColors::toWindowsColor(const QColor &colour)
+{
+    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+}
+
 GridColors GridColors::fromSettings()
 {
     const SettingsReader &settings = SettingsReader::current();

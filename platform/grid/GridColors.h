@@ -19,6 +19,8 @@ struct GridColors
     // is not a number.
     static GridColors fromSettings();
     static QColor fromWindowsColor(int bgr);
+    // The Windows colour number of a colour, as the settings store it.
+    static int toWindowsColor(const QColor &colour);
 };
 
 } // namespace qwn

@@ -547,6 +547,16 @@ int main(int argc, char *argv[])
         sub->widget()->findChild<QPushButton *>(QStringLiteral("bConfig"))->click();
         sub->close();
     }
+    // The system parameters, each of its tabs.
+    main.menuItem(QStringLiteral("系统参数设置"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        auto *pages = sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        for (int tab = 0; pages && tab < pages->count(); ++tab) {
+            pages->setCurrentIndex(tab);
+            shoot(QStringLiteral("3y-TfrmBasicInfoPara-%1").arg(tab + 1));
+        }
+        sub->close();
+    }
     // The sales query over a few sales of today, each of its tabs after its query.
     for (const char *statement :
          {"insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,Manufacturer,ShlV,DrugType) values "

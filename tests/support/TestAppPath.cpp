@@ -34,7 +34,7 @@ void TestAppPath::installProgramFiles() const
     QDir().mkpath(path() + QStringLiteral("sqldata"));
     QDir().mkpath(path() + QStringLiteral("help"));
     const QString bin = QStringLiteral(QWN6100_BIN_DIR "/");
-    for (const char *file : {"sqldata/quorvaneDrugDB", "UpdateDrugDB.Dat", "Databaseset.ini", "Ziva.Ini", "help/index.html"}) {
+    for (const char *file : {"sqldata/quorvaneDrugDB", "UpdateDrugDB.Dat", "hzpym.Dat", "Databaseset.ini", "Ziva.Ini", "help/index.html"}) {
         const QString name = QString::fromLatin1(file);
         QFile::remove(path() + name);
         QVERIFY2(QFile::copy(bin + name, path() + name), file);

@@ -1,0 +1,71 @@
+#include "masterdata/DatabaseMaintenance.h"
+
+#include "data/SocketConnection.h"
+
+namespace qwn {
+
+namespace {
+
+const QString kProvider = QStringLiteral("CommandQry");
+
+// The most recently stocked batch of the drug being updated.
+const QString kLatestBatch = QStringLiteral("(select top 1 %1 from viewStock where viewStock.Drug_ID=DrugInfo.Drug_ID "
+                                            "order by viewStock.InStockTime DESC)");
+
+} // namespace
+
+QStringList DatabaseMaintenance::initialisationStatements()
+{
+    QStringList statements;
+    for (const char *table : {"ChangePricelog", "PartSaleDetail", "PartStockinfo", "SaleDetail", "SaleDetail2", "SaleTemp",
+                              "Stockinfo", "Stock"})
+        statements << QStringLiteral("Truncate Table ") + QString::fromLatin1(table);
+    statements << QStringLiteral("Truncate Table  StockinfoTemp");
+    for (const char *table : {"StockOutInfo", "SupplyerDetail", "SeasonCheck", "DrugRT", "Salecf", "CustomerDetail", "OperLog",
+                              "StockinfoCaoGao", "OutStockCaoGao", "LoseOverBill", "A_Instock_ID", "DrugCheck", "LowLevel",
+                              "RetailInGoods", "sale_yb_head", "saveStock", "saveStock_Rec", "sjscrq", "StockTiaoBo", "UpperLevel"})
+        statements << QStringLiteral("Truncate Table ") + QString::fromLatin1(table);
+    statements << QStringLiteral("update SupplyerInfo set pay=0,Receive=0") << QStringLiteral("Truncate Table SaleTotal ");
+    for (const char *table : {"A_Instock_ID_ht", "StockinfoTemp_cght", "Stock_cght", "StockinfoCaoGao_cght"})
+        statements << QStringLiteral("Truncate Table ") + QString::fromLatin1(table);
+    return statements;
+}
+
+void DatabaseMaintenance::initialise()
+{
+    m_connection.executeInTransaction(kProvider, initialisationStatements());
+}
+
+void DatabaseMaintenance::repairData()
+{
+    m_connection.executeInTransaction(
+        kProvider, {QStringLiteral("update Customer set CountPoint=1000000 where CountPoint>1000000"),
+                    QStringLiteral("update stock set Cabinet_ID=B.Cabinet_ID from Cabinet as B where stock.CabinetName=B.Name"),
+                    QStringLiteral("delete stock where Drug_id is Null"), QStringLiteral("delete savestock where Drug_id is Null")});
+}
+
+int DatabaseMaintenance::repairDrugPrices(const std::function<bool(int done, int total)> &keepGoing, int groupSize)
+{
+    const ResultSet drugs = m_connection.query(kProvider, QStringLiteral("select drug_id from druginfo"));
+    const int total = drugs.rowCount();
+    int done = 0;
+    while (done < total) {
+        if (keepGoing && !keepGoing(done, total))
+            break;
+        const int end = std::min(total, done + groupSize);
+        QStringList keys;
+        for (int row = done; row < end; ++row)
+            keys << QString::number(drugs.value(row, 0).toLongLong());
+        m_connection.execute(kProvider, QStringLiteral("update DrugInfo set lastjj=") + kLatestBatch.arg(QStringLiteral("hshj"))
+                                            + QStringLiteral(",supplyer_id=") + kLatestBatch.arg(QStringLiteral("Supplyer_ID"))
+                                            + QStringLiteral(" where Drug_ID in (") + keys.join(QLatin1Char(','))
+                                            + QStringLiteral(") and exists (select * from viewStock where "
+                                                             "viewStock.Drug_ID=DrugInfo.Drug_ID)"));
+        done = end;
+    }
+    if (keepGoing && done == total)
+        keepGoing(done, total);
+    return done;
+}
+
+} // namespace qwn

@@ -35,15 +35,7 @@ constexpr int kLines = 99;
 
 double measure(const std::function<void(int)> &work)
 {
-    std::vector<double> times;
-    for (int run = 0; run < g_runs; ++run) {
-        QElapsedTimer t;
-        t.start();
-        work(run);
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::medianMs(g_runs, work);
 }
 
 void report(const char *what, double inProcess, double tcp, double raw)
@@ -53,29 +45,7 @@ void report(const char *what, double inProcess, double tcp, double raw)
     std::fflush(stdout);
 }
 
-struct Raw
-{
-    sqlite3 *db = nullptr;
-
-    void run(const QString &sql)
-    {
-        sqlite3_stmt *statement = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), text.constData());
-            std::exit(1);
-        }
-        int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(statement); ++c)
-                sqlite3_column_text(statement, c);
-        if (rc != SQLITE_DONE) {
-            std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), text.constData());
-            std::exit(1);
-        }
-        sqlite3_finalize(statement);
-    }
-};
+using Raw = bench::RawSqlite;
 
 StockInBill bill99(int run)
 {

@@ -54,20 +54,21 @@ void SchemaCache::clear()
     m_schemaVersion = -1;
 }
 
-void SchemaCache::refresh()
+bool SchemaCache::refresh()
 {
     if (!m_db)
-        return;
+        return false;
     if (!m_version && sqlite3_prepare_v2(m_db, "PRAGMA schema_version", -1, &m_version, nullptr) != SQLITE_OK)
-        return;
+        return false;
     qint64 version = -1;
     if (sqlite3_step(m_version) == SQLITE_ROW)
         version = sqlite3_column_int64(m_version, 0);
     sqlite3_reset(m_version);
-    if (version != m_schemaVersion) {
-        m_tables.clear();
-        m_schemaVersion = version;
-    }
+    if (version == m_schemaVersion)
+        return false;
+    m_tables.clear();
+    m_schemaVersion = version;
+    return true;
 }
 
 SchemaCache::ColumnKind SchemaCache::kindOf(QStringView declaredType)

@@ -39,8 +39,10 @@ public:
     SchemaCache &operator=(const SchemaCache &) = delete;
 
     void setDatabase(sqlite3 *db);
-    // Forgets everything when the schema changed since the last call.
-    void refresh();
+    // Forgets everything when the schema changed since the last call, and says so.
+    bool refresh();
+    // Whether the cache holds a version of the schema to compare with.
+    bool hasVersion() const { return m_schemaVersion >= 0; }
     void clear();
     // The table or view of that name in schema ("main" or an attached "master"); an empty Table
     // when there is none. The reference stays valid until the next refresh.

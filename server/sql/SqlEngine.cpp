@@ -64,6 +64,11 @@ SqlEngine::~SqlEngine()
 
 void SqlEngine::openFile(const QString &path, bool create, const QString &databaseName, const QString &masterPath)
 {
+    // By default SQLite counts every allocation under one lock of the whole process, so the
+    // sessions of many workstations queue on it; nothing here reads those counts. This holds only
+    // when set before SQLite's first use in the process, which is the first open.
+    static const bool uncounted = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    Q_UNUSED(uncounted);
     close();
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     sqlite3 *db = nullptr;
@@ -314,8 +319,28 @@ SqlEngine::Outcome SqlEngine::runStatement(const QString &tsqlStatement)
         runSqlite(transaction, tsqlStatement, outcome);
         return outcome;
     }
-    m_schema.refresh();
-    TsqlTranslator::Result translated = m_translator.translate(tsqlStatement, isMaster());
+    // Outside a transaction, reading the schema's version first would cost a read transaction of
+    // its own, with the file's locks taken and given back, before the statement's. A lone
+    // statement reads it inside its own transaction instead, and is translated and run again in
+    // the rare case that the schema has changed meanwhile.
+    bool checkLater = !inTransaction() && m_schema.hasVersion();
+    if (!checkLater)
+        m_schema.refresh();
+    TsqlTranslator::Result translated;
+    try {
+        translated = m_translator.translate(tsqlStatement, isMaster());
+    } catch (const SqlError &) {
+        if (!checkLater || !m_schema.refresh())
+            throw;
+        checkLater = false;
+        translated = m_translator.translate(tsqlStatement, isMaster());
+    }
+    const bool lone = translated.sql.size() == 1 && translated.assignTo.isEmpty() && translated.intoTable.isEmpty();
+    if (checkLater && (!lone || translated.needsMaster)) {
+        checkLater = false;
+        if (m_schema.refresh())
+            translated = m_translator.translate(tsqlStatement, isMaster());
+    }
     if (translated.needsMaster && !m_masterAttached) {
         // Master's tables must be known while the statement is translated.
         attachMaster(tsqlStatement);
@@ -323,9 +348,17 @@ SqlEngine::Outcome SqlEngine::runStatement(const QString &tsqlStatement)
     }
     for (const auto &[name, type] : translated.declared)
         m_variables.insert(name, Variable{type, QVariant()});
-    if (translated.sql.size() == 1 && translated.assignTo.isEmpty() && translated.intoTable.isEmpty()) {
-        runSqlite(translated.sql.first(), tsqlStatement, outcome);
-        return outcome;
+    if (lone) {
+        bool outdated = false;
+        runSqlite(translated.sql.first(), tsqlStatement, outcome, checkLater ? &outdated : nullptr);
+        if (!outdated)
+            return outcome;
+        outcome = Outcome();
+        translated = m_translator.translate(tsqlStatement, isMaster());
+        if (translated.sql.size() == 1 && translated.assignTo.isEmpty() && translated.intoTable.isEmpty()) {
+            runSqlite(translated.sql.first(), tsqlStatement, outcome);
+            return outcome;
+        }
     }
     // Several SQLite statements for one of SQL Server: all or nothing.
     exec("SAVEPOINT qwn_statement");
@@ -534,8 +567,11 @@ void SqlEngine::bindVariables(sqlite3_stmt *stmt, const QString &statement)
     }
 }
 
-// Runs SQLite text (normally one statement); a failure names the client's statement.
-void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome &outcome)
+// Runs SQLite text (normally one statement); a failure names the client's statement. With
+// outdated, the schema's version is compared inside the statement's own transaction: before a
+// statement that writes runs, after a reading one has taken its snapshot. A changed schema stops
+// the statement before it has changed anything, with outdated set.
+void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome &outcome, bool *outdated)
 {
     m_guardClient = true;
     const auto unguard = qScopeGuard([this] { m_guardClient = false; });
@@ -545,8 +581,15 @@ void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome 
     while (tail < end) {
         sqlite3_stmt *stmt = nullptr;
         const char *next = nullptr;
-        if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &stmt, &next) != SQLITE_OK)
-            throw SqlError(lastError(m_db), statement);
+        if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &stmt, &next) != SQLITE_OK) {
+            const QString message = lastError(m_db);
+            // Perhaps translated for tables that have changed since.
+            if (outdated && m_schema.refresh()) {
+                *outdated = true;
+                return;
+            }
+            throw SqlError(message, statement);
+        }
         tail = next;
         if (!stmt)
             continue; // blanks or a lone ";"
@@ -558,9 +601,22 @@ void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome 
             rows.addColumn(QString::fromUtf8(sqlite3_column_name(stmt, c)), decl ? QString::fromUtf8(decl) : QString());
         }
         const qint64 changesBefore = sqlite3_total_changes64(m_db);
-        int rc;
+        const bool readOnly = sqlite3_stmt_readonly(stmt);
+        const auto stopIfOutdated = [&] {
+            if (!outdated || !m_schema.refresh())
+                return false;
+            sqlite3_finalize(stmt);
+            *outdated = true;
+            return true;
+        };
+        if (!readOnly && stopIfOutdated())
+            return;
+        int rc = sqlite3_step(stmt);
+        if (readOnly && (rc == SQLITE_ROW || rc == SQLITE_DONE) && stopIfOutdated())
+            return;
+        outdated = nullptr;
         try {
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt))
                 appendRow(stmt, columns, rows);
         } catch (const SqlError &e) {
             sqlite3_finalize(stmt);
@@ -571,7 +627,6 @@ void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome 
         }
         if (rc != SQLITE_DONE)
             throwStepError(stmt, statement);
-        const bool readOnly = sqlite3_stmt_readonly(stmt);
         sqlite3_finalize(stmt);
         if (columns > 0) {
             outcome.hasRows = true;

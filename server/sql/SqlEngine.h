@@ -125,7 +125,7 @@ private:
     void appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows) const;
     [[noreturn]] void throwStepError(sqlite3_stmt *stmt, const QString &statement) const;
     void attachMaster(const QString &statement);
-    void runSqlite(const QString &sql, const QString &statement, Outcome &outcome);
+    void runSqlite(const QString &sql, const QString &statement, Outcome &outcome, bool *outdated = nullptr);
     void bindVariables(sqlite3_stmt *stmt, const QString &statement);
     void assign(const QStringList &names, Outcome &outcome, const QString &statement);
     void createFromQuery(const TsqlTranslator::Result &translated, const QString &statement, Outcome &outcome);

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void nestedGuardsCostLinearly();
     void collationAgreesWithTheClientOrder();
     void serverNow();
+    void schemaChangedByAnotherSession();
 
 private:
     static QString text(const SqlResult &rows);
@@ -698,6 +699,31 @@ void TestTsqlLayer::serverNow()
     if (!read.isValid())
         read = QDateTime::fromString(now, QStringLiteral("yyyy-MM-dd")); // exactly midnight
     QVERIFY2(read >= before.addMSecs(-before.time().msec()) && read <= after, qPrintable(now));
+}
+
+// A session sees another's change of the schema in its next statement, whether that reads or
+// writes: its translation follows the tables as they are now (an object guard; the identity that
+// an insert without a column list leaves out).
+void TestTsqlLayer::schemaChangedByAnotherSession()
+{
+    const auto lone = [this](const QString &tsql) {
+        m_engine->beginRequest();
+        return text(m_engine->runStatement(tsql).rows);
+    };
+    SqlEngine other;
+    other.openFile(m_dir->filePath(QStringLiteral("SetA.db")), false, QStringLiteral("SetA"));
+    const QString guarded = QStringLiteral("if exists (select * from sysobjects where name = 'Later') select 1");
+    QCOMPARE(lone(guarded), QString());
+    other.run(QStringLiteral("create table Later (A int, B int)"));
+    QCOMPARE(lone(guarded), QStringLiteral("1"));
+    lone(QStringLiteral("insert into Later values (1, 2)"));
+
+    other.run(QStringLiteral("drop table Later create table Later (ID int identity(1,1), A int, B int)"));
+    lone(QStringLiteral("insert into Later values (3, 4)"));
+    QCOMPARE(lone(QStringLiteral("select ID, A, B from Later")), QStringLiteral("1|3|4"));
+    other.run(QStringLiteral("drop table Later create table Later (A int, B int)"));
+    lone(QStringLiteral("insert into Later values (5, 6)"));
+    QCOMPARE(lone(QStringLiteral("select A, B from Later")), QStringLiteral("5|6"));
 }
 
 QTEST_GUILESS_MAIN(TestTsqlLayer)

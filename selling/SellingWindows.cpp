@@ -3,6 +3,7 @@
 #include "common/widgets/WindowRegistry.h"
 #include "selling/TfrmHandOver.h"
 #include "selling/TfrmRetail2.h"
+#include "selling/TfrmWholeSaleCell.h"
 
 namespace qwn {
 
@@ -14,6 +15,8 @@ void registerSellingWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmRetail2(context); });
     registry.registerWindow(QStringLiteral("TfrmHandOver"), QStringLiteral("frmHandOver"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmHandOver(context, context.owner); });
+    registry.registerWindow(QStringLiteral("TfrmWholeSaleCell"), QStringLiteral("frmWholeSaleCell"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmWholeSaleCell(context); });
 }
 
 } // namespace qwn

@@ -37,9 +37,6 @@ QList<WindowDescription> buildTable()
     return {
         // selling
         window("TfrmReturnRetail2", "frmReturnRetail2", QStringLiteral("药品零售退货管理(Pos)")),
-        window("TfrmWholeSaleCell", "frmWholeSaleCell", QStringLiteral("批发销售"),
-               {page(QStringLiteral("TabSheet1"), QStringLiteral("销售开单")),
-                page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2"))}),
         window("TfrmQuitGoods", "frmQuitGoods", QStringLiteral("销售退货处理"),
                {page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
                 page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2")),

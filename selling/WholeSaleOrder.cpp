@@ -250,7 +250,6 @@ QString WholeSaleOrder::fillFromBatch(SaleOrderLine &line, int stockId, double p
     const QString rate = text(rows, 0, QStringLiteral("Shlv"));
     line.setCell(TaxRate, rate.isEmpty() ? QStringLiteral("0") : rate);
     line.setCell(StockFigure, QString::number(rows.value(0, QStringLiteral("InStockTotal")).toDouble(), 'f', 2));
-    line.setCell(Remark, QString());
     if (price != 0) {
         const double factor = cellValue(line, TaxRate) * 0.01 + 1;
         line.setCell(Price, fourPlaces(price));

@@ -42,9 +42,6 @@ QList<WindowDescription> buildTable()
                 page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2")),
                 page(QStringLiteral("TabSheet3"), QStringLiteral("销售退货查询")),
                 control(Kind::Edit, QStringLiteral("EdtPY_Code"))}),
-        window("TfrmRetailpf", "frmRetailpf", QStringLiteral("销售清单查询"),
-               {page(QStringLiteral("TabSheet1"), QStringLiteral("药品批发")),
-                page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2"))}),
         // purchasing
         window("TfrmStockCell_cght", "frmStockcell_cght", QStringLiteral("采购合同")),
         window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),

@@ -51,9 +51,6 @@ QList<WindowDescription> buildTable()
         // purchasing
         window("TfrmStockCell_cght", "frmStockcell_cght", QStringLiteral("采购合同")),
         window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),
-        window("TfrmStockGoods", "frmStockGoods", QStringLiteral("不足药品采购统计"), threePages),
-        window("TfrmUpperLowLevel", "frmUpperLowLevel", QStringLiteral("库存上下限输出"), threePages),
-        window("TfrmRetail_in_Goods", "frmRetail_In_Goods", QStringLiteral("销售采购计划")),
         window("TfrmStockNote", "frmStockNote", QStringLiteral("药品购进记录")),
         window("TfrmSupplyerBill", "frmSupplyerBill", QStringLiteral("采购单查询")),
         window("TfrmSupplyerBill_cght", "frmSupplyerBill_cght", QStringLiteral("采购合同查询")),

@@ -207,7 +207,7 @@ QWidget *TfrmPayReceiveSupplyer::buildLedgerTab()
     m_ledgerGrid->setDataSet(m_ledger);
     m_ledgerGrid->setMultiSelect(false);
     m_ledgerGrid->setColumns({column("AutoIndex", "序号", 60).withFooter(GridFooter::fixed(QStringLiteral("合计"))),
-                              column("PayTime", "付款时间", 130, "yyyy-mm-dd hh:nn:ss"), column("Name", "供货商", 180),
+                              column("PayTime", "付款时间", 90, "yyyy-mm-dd"), column("Name", "供货商", 180),
                               column("Pay_Items", "单据号", 150), column("Pay_Type", "单据类型", 80),
                               column("IncPay", "应付增加", 90, "0.00").withFooter(GridFooter::sum()),
                               column("DecPay", "应付减少", 90, "0.00").withFooter(GridFooter::sum()),

@@ -161,10 +161,8 @@ void TestFinance::ledgerQuery()
                                   "'2026-05-02 15:00:00', %2, 'TB20260503', '采购入库', '张三', 30",
                                   "'2026-05-03', %2, 'FK1', '付款', '张三', 40"};
     for (const char *values : rowsOfLedger)
-        run((u"insert into SupplyerDetail (PayTime, Supplyer_ID, Pay_Items, Pay_Type, PayMan, NeedPay) values ("_s + QString::fromUtf8(values)
-             + u")"_s)
-                .arg(a)
-                .arg(b));
+        run(u"insert into SupplyerDetail (PayTime, Supplyer_ID, Pay_Items, Pay_Type, PayMan, NeedPay) values ("_s
+            + QString::fromUtf8(values).replace(u"%1"_s, QString::number(a)).replace(u"%2"_s, QString::number(b)) + u")"_s);
     const auto found = [this](const PayableLedgerFilter &filter) {
         return rows(u"select Pay_Items from ("_s + SupplierPayables::ledgerSql(filter) + u") L"_s);
     };

@@ -121,22 +121,18 @@ TfrmRetail_in_Goods::TfrmRetail_in_Goods(const WindowContext &context, QWidget *
     status->showMessage(QStringLiteral("用鼠标点击要排序的字段名，即可按它来排序，再一次点击，可按它的反排序;比率=销售量÷(销售量+库存量)*100;"
                                        "计划量=销售量－库存量"));
 
+    // Two rows of filters, so the window fits a small main window.
     auto *filters = new QGridLayout;
-    filters->addWidget(new QLabel(QStringLiteral("销售日期从"), page), 0, 0);
-    filters->addWidget(m_d1, 0, 1);
-    filters->addWidget(new QLabel(QStringLiteral("至"), page), 0, 2);
-    filters->addWidget(m_d2, 0, 3);
-    filters->addWidget(new QLabel(QStringLiteral("仓库"), page), 0, 4);
-    filters->addWidget(m_cabinet, 0, 5);
-    filters->addWidget(new QLabel(QStringLiteral("类型"), page), 0, 6);
-    filters->addWidget(m_kind, 0, 7);
-    filters->addWidget(new QLabel(QStringLiteral("种类"), page), 0, 8);
-    filters->addWidget(m_type1, 0, 9);
-    filters->addWidget(new QLabel(QStringLiteral("二级分类"), page), 0, 10);
-    filters->addWidget(m_type2, 0, 11);
-    filters->addWidget(m_ckAmount, 0, 12);
-    filters->addWidget(m_edtAmount, 0, 13);
-    filters->setColumnStretch(14, 1);
+    const QList<QPair<QString, QWidget *>> cells = {{QStringLiteral("销售日期从"), m_d1}, {QStringLiteral("至"), m_d2},
+                                                     {QStringLiteral("仓库"), m_cabinet},     {QString(), m_ckAmount},
+                                                     {QStringLiteral("类型"), m_kind},        {QStringLiteral("种类"), m_type1},
+                                                     {QStringLiteral("二级分类"), m_type2},   {QString(), m_edtAmount}};
+    for (int k = 0; k < cells.size(); ++k) {
+        if (!cells.at(k).first.isEmpty())
+            filters->addWidget(new QLabel(cells.at(k).first, page), k / 4, (k % 4) * 2, Qt::AlignRight);
+        filters->addWidget(cells.at(k).second, k / 4, (k % 4) * 2 + 1);
+    }
+    filters->setColumnStretch(8, 1);
     auto *bar = new QHBoxLayout;
     bar->addWidget(rebuild);
     bar->addSpacing(12);

@@ -2,6 +2,8 @@
 
 #include "common/widgets/WindowRegistry.h"
 #include "purchasing/TfrmStockCell.h"
+#include "purchasing/TfrmStockNote.h"
+#include "purchasing/TfrmSupplyerBill.h"
 
 namespace qwn {
 
@@ -11,6 +13,12 @@ void registerPurchasingWindows(WindowRegistry &registry)
     // the same change.
     registry.registerWindow(QStringLiteral("TfrmStockCell"), QStringLiteral("frmStockcell"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmStockCell(context); });
+    registry.registerWindow(QStringLiteral("TfrmStockNote"), QStringLiteral("frmStockNote"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmStockNote(context); });
+    registry.registerWindow(QStringLiteral("TfrmSupplyerBill"), QStringLiteral("frmSupplyerBill"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmSupplyerBill(context); });
+    registry.registerWindow(QStringLiteral("TfrmSupplyerBill_js"), QStringLiteral("frmSupplyerBill_js"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmSupplyerBill_js(context); });
 }
 
 } // namespace qwn

@@ -1,6 +1,9 @@
 #include "purchasing/PurchaseBillQuery.h"
 
+#include "common/OperationLog.h"
 #include "common/TextRoutines.h"
+#include "data/SocketConnection.h"
+#include "data/TransactionScope.h"
 
 namespace qwn::PurchaseBillQuery {
 
@@ -28,9 +31,12 @@ QString billFromPart(PurchaseBillSource source, const PurchaseBillFilter &f)
         if (!f.hiddenInvoice.isEmpty())
             sql += QStringLiteral(" where InVoiceNo<>") + sqlTextLiteral(f.hiddenInvoice);
         sql += QStringLiteral(" GROUP BY AID,InStock_ID,Name, UserName,InStockTime ");
-    } else {
+    } else if (source == PurchaseBillSource::Rejected) {
         sql = QStringLiteral(" from(SELECT AID,InStock_ID,Name, UserName,InStockTime,sum(ShlvMoney) as shlvMoney  FROM viewStockNote_js "
                              " GROUP BY AID,InStock_ID,Name, UserName,InStockTime ");
+    } else {
+        sql = QStringLiteral(" from(SELECT AID,InStock_ID,Name, Oper_Id,InStockTime,flag2,passman,sum(ShlvMoney) as shlvMoney  FROM viewStock_cght "
+                             " GROUP BY AID,InStock_ID,Name, Oper_ID,passman,InStockTime,flag2 ");
     }
     sql += QStringLiteral(") DERIVEDTBL where InStockTime>=") + sqlTextLiteral(dateTimeText(f.from)) + QStringLiteral(" and InStockTime<=")
         + sqlTextLiteral(dateTimeText(f.to));
@@ -40,7 +46,8 @@ QString billFromPart(PurchaseBillSource source, const PurchaseBillFilter &f)
     if (!supplier.isEmpty() && supplier != kAll)
         sql += QStringLiteral(" and Name=") + sqlTextLiteral(supplier);
     if (!f.maker.trimmed().isEmpty())
-        sql += QStringLiteral(" and UserName=") + sqlTextLiteral(f.maker.trimmed());
+        sql += (source == PurchaseBillSource::Contract ? QStringLiteral(" and Oper_ID=") : QStringLiteral(" and UserName="))
+            + sqlTextLiteral(f.maker.trimmed());
     if (f.serialRange && source == PurchaseBillSource::Accepted)
         sql += QStringLiteral(" and AID>=") + QString::number(f.serialFrom) + QStringLiteral(" and AID<=") + QString::number(f.serialTo);
     return sql;
@@ -65,15 +72,30 @@ QString countLabel(int total, int shown)
 
 QString billLinesSql(PurchaseBillSource source, const QString &billNumber)
 {
-    return (source == PurchaseBillSource::Accepted ? QStringLiteral("select * from viewStockNote where Instock_ID=")
-                                                   : QStringLiteral("select * from viewStockNote_js where Instock_ID="))
-        + sqlTextLiteral(billNumber);
+    switch (source) {
+    case PurchaseBillSource::Accepted:
+        return QStringLiteral("select * from viewStockNote where Instock_ID=") + sqlTextLiteral(billNumber);
+    case PurchaseBillSource::Rejected:
+        return QStringLiteral("select * from viewStockNote_js where Instock_ID=") + sqlTextLiteral(billNumber);
+    case PurchaseBillSource::Contract:
+        break;
+    }
+    return QStringLiteral("select * from viewStock_cght where Instock_ID=") + sqlTextLiteral(billNumber);
+}
+
+QString markContractExecutedSql(const QString &number)
+{
+    const QString n = sqlTextLiteral(number);
+    return QStringLiteral("update Stock_cght set flag2=1  where Instock_ID=") + n
+        + QStringLiteral(" and (select count(flag) as aaa from stock_cght where  Instock_ID=") + n + QStringLiteral(" and flag=0)=0");
 }
 
 QString statisticsSql(PurchaseBillSource source, const PurchaseStatisticsFilter &f)
 {
     const QString view = source == PurchaseBillSource::Accepted ? QStringLiteral("from ViewStockNote as abc ")
-                                                                : QStringLiteral("from viewStockNote_js as abc ");
+        : source == PurchaseBillSource::Rejected                  ? QStringLiteral("from viewStockNote_js as abc ")
+                                                                  : QStringLiteral("from ViewStock_cght as abc ");
+    // Both groupings sum the amount with tax, contracts per day too.
     QString sql = (f.byTaxRate ? QStringLiteral("Select shlv,Name,") : QStringLiteral("Select InStocktime,Name,"))
         + QStringLiteral("sum(InStocktotal) as InStocktotal,sum(ShlvMoney) as InStockMoney,sum(InPrice*InStocktotal) as InStockMoney2 ")
         + view;
@@ -124,9 +146,17 @@ QString directionLabel(int direction)
 
 QString statisticsPeriod(PurchaseBillSource source, const QDate &start, const QDate &end, int direction)
 {
-    return QStringLiteral("统计时间：") + start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ")
-        + end.toString(QStringLiteral("yyyy-MM-dd"))
-        + (source == PurchaseBillSource::Rejected ? QStringLiteral("【拒收统计】") : directionLabel(direction));
+    const QString period = QStringLiteral("统计时间：") + start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ")
+        + end.toString(QStringLiteral("yyyy-MM-dd"));
+    switch (source) {
+    case PurchaseBillSource::Rejected:
+        return period + QStringLiteral("【拒收统计】");
+    case PurchaseBillSource::Contract:
+        return period;
+    case PurchaseBillSource::Accepted:
+        break;
+    }
+    return period + directionLabel(direction);
 }
 
 QString displayTitle(const QString &billNumber)
@@ -159,3 +189,16 @@ QString displayPrintTitleWord(const QString &billNumber)
 }
 
 } // namespace qwn::PurchaseBillQuery
+
+namespace qwn {
+
+void deleteContract(SocketConnection &connection, const QString &userName, const QString &number)
+{
+    const QString provider = QStringLiteral("CommandQry");
+    TransactionScope scope(connection, provider);
+    connection.execute(provider, QStringLiteral("delete Stock_cght where Instock_id=") + sqlTextLiteral(number.trimmed()));
+    writeOperationLog(connection, userName, QStringLiteral("删除了采购合同：") + number, LogWeight::Heavy, provider);
+    scope.commit();
+}
+
+} // namespace qwn

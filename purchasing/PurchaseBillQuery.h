@@ -6,8 +6,9 @@
 
 namespace qwn {
 
-// Which bills a bill-query window reads: the posted purchase lines or the rejected ones.
-enum class PurchaseBillSource { Accepted, Rejected };
+// Which bills a bill-query window reads: the posted purchase lines, the rejected ones, or the
+// purchase contracts.
+enum class PurchaseBillSource { Accepted, Rejected, Contract };
 
 // The bill list's filters of the bill-query windows.
 struct PurchaseBillFilter
@@ -16,7 +17,7 @@ struct PurchaseBillFilter
     QDateTime to;          // the last day to 23:59:59
     QString billNumber;
     QString supplier;
-    QString maker;         // 制单人
+    QString maker;         // 制单人 (of a contract: the name it was stored with)
     bool serialRange = false;
     int serialFrom = 0;
     int serialTo = 0;
@@ -56,6 +57,8 @@ QString billListSql(PurchaseBillSource source, const PurchaseBillFilter &filter)
 QString countLabel(int total, int shown);
 
 QString billLinesSql(PurchaseBillSource source, const QString &billNumber);
+// Marks a contract executed (flag2) when none of its lines is open any more.
+QString markContractExecutedSql(const QString &number);
 QString statisticsSql(PurchaseBillSource source, const PurchaseStatisticsFilter &filter);
 // The statistics print's 时间段.
 QString statisticsPeriod(PurchaseBillSource source, const QDate &start, const QDate &end, int direction);
@@ -69,5 +72,11 @@ QString printTitleWord(const QString &billNumber);
 QString displayPrintTitleWord(const QString &billNumber);
 
 } // namespace PurchaseBillQuery
+
+class SocketConnection;
+
+// Deletes every line of a purchase contract with its row in the operation log, in one
+// transaction; the number stays registered. Throws DataError and changes nothing on a failure.
+void deleteContract(SocketConnection &connection, const QString &userName, const QString &number);
 
 } // namespace qwn

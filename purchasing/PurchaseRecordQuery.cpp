@@ -9,9 +9,11 @@ namespace {
 const QString kAll = QStringLiteral("全部");
 
 // The batches on hand with the columns of the posted lines, for deleting what a batch left
-// behind in every warehouse.
+// behind in every warehouse. The derived table has no order of its own (the list's ordering
+// clause orders it), so the server merges it into the filtering query instead of reading every
+// batch first.
 const QString kCurrentBatches = QStringLiteral(
-    "Select * from (SELECT TOP 100 PERCENT Stock.Stock_ID, Stock.InStock_ID, Stock.Drug_ID, Stock.Supplyer_ID, Stock.InStocktime,"
+    "Select * from (SELECT Stock.Stock_ID, Stock.InStock_ID, Stock.Drug_ID, Stock.Supplyer_ID, Stock.InStocktime,"
     " Stock.ManufacturerTime, Stock.PasselNO, Stock.ValidTime, ROUND(Stock.InStocktotal, 4) AS InStocktotal,"
     " ROUND(Stock.InPrice, 4) AS InPrice, ROUND(Stock.InStockMoney, 4) AS InstockMoney,"
     " ROUND(Stock.InStockMoney*(isNull(druginfo.shlv,0)+100)*0.01, 4) AS ShlvMoney, Stock.InStockNO, Stock.InvoiceNo,"
@@ -23,7 +25,7 @@ const QString kCurrentBatches = QStringLiteral(
     " ROUND((ISNULL(dbo.DrugInfo.shlv, 0) + 100) * dbo.Stock.InPrice*0.01,4) AS hshj"
     " FROM Stock LEFT OUTER JOIN UserInfo ON Stock.Oper_ID = UserInfo.UserID LEFT OUTER JOIN"
     " SupplyerInfo ON Stock.Supplyer_ID = SupplyerInfo.Supplyer_ID LEFT OUTER JOIN"
-    " DrugInfo ON Stock.Drug_ID = DrugInfo.Drug_ID ORDER BY Stock.Stock_ID) abc");
+    " DrugInfo ON Stock.Drug_ID = DrugInfo.Drug_ID) abc");
 
 QString literal(const QString &text)
 {

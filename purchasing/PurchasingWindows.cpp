@@ -19,6 +19,8 @@ void registerPurchasingWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmSupplyerBill(context); });
     registry.registerWindow(QStringLiteral("TfrmSupplyerBill_js"), QStringLiteral("frmSupplyerBill_js"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmSupplyerBill_js(context); });
+    registry.registerWindow(QStringLiteral("TfrmSupplyerBill_cght"), QStringLiteral("frmSupplyerBill_cght"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmSupplyerBill_cght(context); });
 }
 
 } // namespace qwn

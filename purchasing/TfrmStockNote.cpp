@@ -456,7 +456,7 @@ bool TfrmStockNote::eventFilter(QObject *watched, QEvent *event)
             search();
             return true;
         }
-    } else if (event->type() == QEvent::MouseButtonPress && m_legends.contains(static_cast<QLineEdit *>(watched))) {
+    } else if (event->type() == QEvent::MouseButtonPress && m_legends.contains(qobject_cast<QLineEdit *>(watched))) {
         const int tag = watched->property("tag").toInt();
         if (m_kind->currentIndex() == tag)
             search();

@@ -111,13 +111,23 @@ TfrmSupplyerBill_js::TfrmSupplyerBill_js(const WindowContext &context, QWidget *
 {
 }
 
+TfrmSupplyerBill_cght::TfrmSupplyerBill_cght(const WindowContext &context, QWidget *parent)
+    : TfrmSupplyerBill(context, PurchaseBillSource::Contract, parent)
+{
+}
+
+QString TfrmSupplyerBill::pick(const char *accepted, const char *rejectedGoods, const char *contracts) const
+{
+    return QString::fromUtf8(rejected() ? rejectedGoods : contract() ? contracts : accepted);
+}
+
 void TfrmSupplyerBill::build()
 {
-    setObjectName(rejected() ? QStringLiteral("frmSupplyerBill_js") : QStringLiteral("frmSupplyerBill"));
-    setWindowTitle(rejected() ? QStringLiteral("拒收单查询") : QStringLiteral("采购单查询"));
+    setObjectName(pick("frmSupplyerBill", "frmSupplyerBill_js", "frmSupplyerBill_cght"));
+    setWindowTitle(pick("采购单查询", "拒收单查询", "采购合同查询"));
     m_pages = named<QTabWidget>("PageControl1", this);
-    m_pages->addTab(buildBillTab(), rejected() ? QStringLiteral("采购拒收清单查询") : QStringLiteral("采购清单查询"));
-    m_pages->addTab(buildStatisticsTab(), rejected() ? QStringLiteral("供货商采购拒收统计") : QStringLiteral("供货商采购统计"));
+    m_pages->addTab(buildBillTab(), pick("采购清单查询", "采购拒收清单查询", "采购合同清单查询"));
+    m_pages->addTab(buildStatisticsTab(), pick("供货商采购统计", "供货商采购拒收统计", "供货商采购合同统计"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_pages);
@@ -125,7 +135,7 @@ void TfrmSupplyerBill::build()
     reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
     m_from->setDate(today);
     m_to->setDate(today);
-    if (!rejected())
+    if (m_source == PurchaseBillSource::Accepted)
         applyRights();
     m_pages->setCurrentIndex(0);
 }
@@ -166,17 +176,17 @@ QLineEdit *TfrmSupplyerBill::supplierBox(const char *name, QWidget *parent, QLay
 QWidget *TfrmSupplyerBill::buildBillTab()
 {
     auto *page = named<QWidget>("TabSheet1", this);
-    auto *group = named<QGroupBox>("GroupBox1", page, rejected() ? QStringLiteral("拒收信息") : QStringLiteral("采购信息"));
+    auto *group = named<QGroupBox>("GroupBox1", page, pick("采购信息", "拒收信息", "合同信息"));
     auto *grid = new QGridLayout(group);
     m_from = datePicker("D1", group);
     m_to = datePicker("D2", group);
-    grid->addWidget(new QLabel(rejected() ? QStringLiteral("拒收日期从") : QStringLiteral("采购入库日期从"), group), 0, 0, Qt::AlignRight);
+    grid->addWidget(new QLabel(pick("采购入库日期从", "拒收日期从", "采购合同日期从"), group), 0, 0, Qt::AlignRight);
     grid->addWidget(m_from, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("至"), group), 0, 2, Qt::AlignRight);
     grid->addWidget(m_to, 0, 3);
     QLayout *supplierRow = nullptr;
     m_billSupplier = supplierBox("CmbSupplyer", group, &supplierRow);
-    grid->addWidget(new QLabel(QStringLiteral("供应商名称:"), group), 0, 4, Qt::AlignRight);
+    grid->addWidget(new QLabel(pick("供应商名称:", "供应商名称:", "供货单位名称:"), group), 0, 4, Qt::AlignRight);
     grid->addLayout(supplierRow, 0, 5);
     grid->addWidget(new QLabel(QStringLiteral("单据编号  :"), group), 1, 0, Qt::AlignRight);
     grid->addWidget(named<QLineEdit>("edtBillNo", group), 1, 1, 1, 3);
@@ -184,7 +194,7 @@ QWidget *TfrmSupplyerBill::buildBillTab()
     maker->setEditable(true);
     grid->addWidget(new QLabel(QStringLiteral("制单人:"), group), 1, 4, Qt::AlignRight);
     grid->addWidget(maker, 1, 5);
-    if (!rejected()) {
+    if (m_source == PurchaseBillSource::Accepted) {
         m_serialRange = named<QCheckBox>("ckXH", group, QStringLiteral("序号从"));
         m_serialFrom = named<QSpinBox>("x1", group);
         m_serialTo = named<QSpinBox>("x2", group);
@@ -205,51 +215,75 @@ QWidget *TfrmSupplyerBill::buildBillTab()
     }
     m_count = named<QLabel>("LTimes", group, QStringLiteral("计次:"));
     grid->addWidget(m_count, 2, 4, 1, 2);
-    QPushButton *search = namedButton(QStringLiteral("查  询"), "btSearch", group);
-    QPushButton *print = namedButton(QStringLiteral("打  印"), "btprn1", group);
-    QPushButton *exportButton = namedButton(QStringLiteral("导  出"), "btprn2", group);
+    QPushButton *search = namedButton(pick("查  询", "查  询", "查    询"), "btSearch", group);
+    QPushButton *print = namedButton(pick("打  印", "打  印", "打   印"), "btprn1", group);
+    QPushButton *exportButton = namedButton(pick("导  出", "导  出", "导   出"), "btprn2", group);
     QPushButton *clear = namedButton(QStringLiteral("清除条件"), "btClear", group);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(search);
     buttons->addWidget(print);
     buttons->addWidget(exportButton);
     buttons->addWidget(clear);
+    if (contract()) {
+        QPushButton *remove = namedButton(QStringLiteral("删除单据"), "btDelete", group);
+        buttons->addWidget(remove);
+        connect(remove, &QPushButton::clicked, this, &TfrmSupplyerBill::deleteContract);
+    }
     grid->addLayout(buttons, 0, 6, 3, 1);
     grid->setColumnStretch(5, 1);
 
-    const bool multi = !rejected();
+    const bool multi = m_source == PurchaseBillSource::Accepted;
     m_billGrid = makeGrid("DBGridEh1", page, multi);
-    m_billGrid->setColumns({column(QStringLiteral("AID"), QStringLiteral("序号"), 50),
-                            column(QStringLiteral("InStock_ID"), QStringLiteral("单据编号"), 150),
-                            column(QStringLiteral("Name"), rejected() ? QStringLiteral("供货单位") : QStringLiteral("供应商"), 150),
-                            column(QStringLiteral("InStockTime"), rejected() ? QStringLiteral("入库拒收日期") : QStringLiteral("入库日期"), 80,
-                                   "yyyy-mm-dd"),
-                            summed(QStringLiteral("shlvMoney"), QStringLiteral("含税金额"), 80),
-                            column(QStringLiteral("UserName"), QStringLiteral("制单人"), 70)});
+    QList<GridColumn> billColumns = {column(QStringLiteral("AID"), QStringLiteral("序号"), 50),
+                                     column(QStringLiteral("InStock_ID"), QStringLiteral("单据编号"), 150),
+                                     column(QStringLiteral("Name"), pick("供应商", "供货单位", "供货单位"), 150),
+                                     column(QStringLiteral("InStockTime"), pick("入库日期", "入库拒收日期", "录单日期"), 80, "yyyy-mm-dd"),
+                                     summed(QStringLiteral("shlvMoney"), QStringLiteral("含税金额"), 80),
+                                     column(contract() ? QStringLiteral("oper_id") : QStringLiteral("UserName"), QStringLiteral("制单人"), 70)};
+    if (contract())
+        billColumns << column(QStringLiteral("flag2"), QStringLiteral("F"), 20).hidden() << column(QStringLiteral("passman"), QStringLiteral("审核人"), 70);
+    m_billGrid->setColumns(billColumns);
     m_billGrid->setDataSet(m_bills);
+    // Returns are red; so are contracts not yet executed.
     m_billGrid->setRowColor([this](int row) {
+        if (contract()) {
+            const int c = m_bills->fieldIndex(QStringLiteral("flag2"));
+            return c >= 0 && m_bills->value(row, c).toInt() != 1 ? QColor(Qt::red) : QColor();
+        }
         const int c = m_bills->fieldIndex(QStringLiteral("shlvMoney"));
         return c >= 0 && m_bills->value(row, c).toDouble() < 0 ? QColor(Qt::red) : QColor();
     });
     m_lineGrid = makeGrid("DBGridEh2", page, multi);
-    QList<GridColumn> lineColumns = {column(QStringLiteral("DrugName"), rejected() ? QStringLiteral("品 名") : QStringLiteral("品名"), 120),
-                                     column(QStringLiteral("MedicamentType"), rejected() ? QStringLiteral("剂 型") : QStringLiteral("剂型"), 50),
+    QList<GridColumn> lineColumns = {column(QStringLiteral("DrugName"), pick("品名", "品 名", "品 名"), 120),
+                                     column(QStringLiteral("MedicamentType"), pick("剂型", "剂 型", "剂 型"), 50),
                                      column(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 80),
                                      column(QStringLiteral("Manufacturer"), QStringLiteral("生产厂商"), 120),
                                      column(QStringLiteral("DrugUnit"), QStringLiteral("单位"), 40),
                                      column(QStringLiteral("PasselNO"), QStringLiteral("批号"), 70),
                                      summed(QStringLiteral("InstockTotal"), QStringLiteral("数量"), 55, ""),
+                                     column(QStringLiteral("FinishAmount"), QStringLiteral("完成数量"), 60),
                                      column(QStringLiteral("Shlv"), QStringLiteral("税率"), 40),
                                      column(QStringLiteral("InPrice"), QStringLiteral("进价"), 60, "0.00##"),
                                      summed(QStringLiteral("InstockMoney"), QStringLiteral("金额"), 75),
                                      summed(QStringLiteral("shlvMoney"), QStringLiteral("含税金额"), 75),
                                      column(QStringLiteral("Quality"), QStringLiteral("质量"), 45),
                                      column(QStringLiteral("Change_InStocktotal"), QStringLiteral("变更数量"), 60)};
+    if (contract()) {
+        lineColumns.removeAt(lineColumns.size() - 1);
+        lineColumns << column(QStringLiteral("cgAmount"), QStringLiteral("未完成数量"), 70) << column(QStringLiteral("flag"), QStringLiteral("F"), 20).hidden();
+    } else {
+        lineColumns.removeAt(7);
+    }
     lineColumns[0] = lineColumns[0].withFooter(GridFooter::fixed(QStringLiteral("合计")));
     m_lineGrid->setColumns(lineColumns);
     m_lineGrid->setFrozenColumns(1);
     m_lineGrid->setDataSet(m_lines);
+    // Return lines are red; so are contract lines not yet fully received.
     m_lineGrid->setRowColor([this](int row) {
+        if (contract()) {
+            const int c = m_lines->fieldIndex(QStringLiteral("flag"));
+            return c >= 0 && m_lines->value(row, c).toInt() != 1 ? QColor(Qt::red) : QColor();
+        }
         const int c = m_lines->fieldIndex(QStringLiteral("InstockTotal"));
         return c >= 0 && m_lines->value(row, c).toDouble() < 0 ? QColor(Qt::red) : QColor();
     });
@@ -313,7 +347,7 @@ QWidget *TfrmSupplyerBill::buildStatisticsTab()
     m_byTaxRate = named<QCheckBox>("CheckBox1", group, QStringLiteral("时间段统计"));
     m_byTaxRate->setChecked(true);
     grid->addWidget(m_byTaxRate, 2, 6, 1, 2);
-    if (!rejected()) {
+    if (m_source == PurchaseBillSource::Accepted) {
         auto *radio = named<QGroupBox>("cbRadio", group);
         auto *radioRow = new QHBoxLayout(radio);
         radioRow->setContentsMargins(4, 0, 4, 0);
@@ -339,8 +373,7 @@ QWidget *TfrmSupplyerBill::buildStatisticsTab()
     grid->addLayout(buttons, 0, 8, 4, 1);
 
     m_statisticsGrid = makeGrid("DBGrid1", page, !rejected());
-    QList<GridColumn> columns = {column(QStringLiteral("InStocktime"), rejected() ? QStringLiteral("入库拒收时间") : QStringLiteral("入库日期"),
-                                        90, "yyyy-mm-dd"),
+    QList<GridColumn> columns = {column(QStringLiteral("InStocktime"), pick("入库日期", "入库拒收时间", "录单时间"), 90, "yyyy-mm-dd"),
                                  column(QStringLiteral("shlv"), QStringLiteral("税率"), 50),
                                  column(QStringLiteral("Name"), QStringLiteral("供应商"), 200),
                                  summed(QStringLiteral("InStocktotal"), QStringLiteral("数量"), 70, ""),
@@ -462,7 +495,7 @@ void TfrmSupplyerBill::searchBills()
         f.serialFrom = m_serialFrom->value();
         f.serialTo = m_serialTo->value();
     }
-    if (!rejected())
+    if (m_source == PurchaseBillSource::Accepted)
         f.hiddenInvoice = m_context.login->FUserInvoiceNo;
     m_lines->close();
     m_bills->close();
@@ -484,8 +517,13 @@ void TfrmSupplyerBill::showBillLines()
     m_lines->close();
     if (!m_bills->active() || m_bills->isEmpty())
         return;
-    m_lines->setCommandText(PurchaseBillQuery::billLinesSql(m_source, m_bills->fieldByName(QStringLiteral("InStock_ID")).asString()));
-    reportDataError(this, [this] { m_lines->open(); });
+    const QString number = m_bills->fieldByName(QStringLiteral("InStock_ID")).asString();
+    m_lines->setCommandText(PurchaseBillQuery::billLinesSql(m_source, number));
+    reportDataError(this, [&] {
+        if (contract())
+            m_context.connection->execute(QStringLiteral("CommandQry"), PurchaseBillQuery::markContractExecutedSql(number));
+        m_lines->open();
+    });
 }
 
 void TfrmSupplyerBill::openDisplay()
@@ -494,10 +532,16 @@ void TfrmSupplyerBill::openDisplay()
         return;
     auto *display = new TfrmSupplyerBillDisp(*m_context.connection, *m_context.login, m_context.settings, this);
     display->resize(798, display->height());
-    display->load(TfrmSupplyerBillDisp::fromBillQuery(m_bills->fieldByName(QStringLiteral("InStock_ID")).asString().trimmed(),
-                                                       m_bills->fieldByName(QStringLiteral("InStockTime")).asDateTime().date(),
-                                                       m_bills->fieldByName(QStringLiteral("Name")).asString(),
-                                                       m_bills->fieldByName(QStringLiteral("UserName")).asString()));
+    const QString number = m_bills->fieldByName(QStringLiteral("InStock_ID")).asString().trimmed();
+    TfrmSupplyerBillDisp::Bill bill = TfrmSupplyerBillDisp::fromBillQuery(
+        number, m_bills->fieldByName(QStringLiteral("InStockTime")).asDateTime().date(), m_bills->fieldByName(QStringLiteral("Name")).asString(),
+        m_bills->fieldByName(contract() ? QStringLiteral("Oper_ID") : QStringLiteral("UserName")).asString());
+    if (contract()) {
+        bill.title = QStringLiteral("采购合同");
+        bill.returnBill = false;
+        bill.linesSql = PurchaseBillQuery::billLinesSql(m_source, number);
+    }
+    display->load(bill);
     showDisplay(display);
 }
 
@@ -506,11 +550,12 @@ void TfrmSupplyerBill::printBill()
     if (!m_lines->active() || !m_bills->active() || m_bills->isEmpty())
         return;
     const QString number = m_bills->fieldByName(QStringLiteral("InStock_ID")).asString();
+    const QString makerColumn = contract() ? QStringLiteral("Oper_ID") : QStringLiteral("UserName");
     if (!Report::templateExists(QString::fromUtf8(kPurchaseListTemplate))) {
-        m_headerLeft = (rejected() ? QStringLiteral("〖拒收清单〗") : QStringLiteral("〖入库清单〗")) + QStringLiteral("\n供货单位:")
+        m_headerLeft = pick("〖入库清单〗", "〖拒收清单〗", "〖采购合同清单〗") + QStringLiteral("\n供货单位:")
             + m_bills->fieldByName(QStringLiteral("Name")).asString() + QStringLiteral("\n制 单 人:")
-            + m_bills->fieldByName(QStringLiteral("UserName")).asString();
-        m_headerRight = QStringLiteral("入库时间:") + dateText(m_bills->fieldByName(QStringLiteral("InStockTime")).asDateTime().date())
+            + m_bills->fieldByName(makerColumn).asString();
+        m_headerRight = pick("入库时间:", "入库时间:", "录单时间:") + dateText(m_bills->fieldByName(QStringLiteral("InStockTime")).asDateTime().date())
             + QStringLiteral("\n单据编号:") + number + QStringLiteral("\n(页:&[Page])");
         m_printer->setAfterGridText(QStringLiteral("打印日期:%[Today]"));
         m_lineGrid->setFocus();
@@ -519,7 +564,8 @@ void TfrmSupplyerBill::printBill()
     }
     PurchaseListInput input;
     input.lines = m_lines;
-    input.titleWord = rejected() ? QStringLiteral("拒收清单") : PurchaseBillQuery::printTitleWord(number);
+    input.titleWord = rejected() ? QStringLiteral("拒收清单") : contract() ? QStringLiteral("采购合同清单") : PurchaseBillQuery::printTitleWord(number);
+    input.makerColumn = makerColumn;
     input.total = QString::number(m_lines->sum(QStringLiteral("ShlvMoney")), 'f', 2);
     input.totalNoTax = QString::number(m_lines->sum(QStringLiteral("InstockMoney")), 'f', 2);
     input.companyName = m_context.login->gCompanyName;
@@ -538,7 +584,7 @@ void TfrmSupplyerBill::previewGrid(DataGrid *grid)
     const QString company = m_context.login->gCompanyName;
     QString centre;
     if (grid == m_billGrid) {
-        centre = company + (rejected() ? QStringLiteral("【拒收清单-单据统计报表】") : QStringLiteral("【采购清单-单据统计报表】"))
+        centre = company + pick("【采购清单-单据统计报表】", "【拒收清单-单据统计报表】", "【采购合同-单据统计报表】")
             + QLatin1Char('\n') + dateText(m_from->date()) + QStringLiteral("至") + dateText(m_to->date());
     } else if (grid == m_lineGrid) {
         QString supplier, number;
@@ -546,13 +592,13 @@ void TfrmSupplyerBill::previewGrid(DataGrid *grid)
             supplier = m_lines->fieldByName(QStringLiteral("Name")).asString();
             number = m_lines->fieldByName(QStringLiteral("InStock_ID")).asString();
         }
-        centre = company + (rejected() ? QStringLiteral("【拒收单-明细输出】") : QStringLiteral("【采购单-明细输出】")) + QLatin1Char('\n')
+        centre = company + pick("【采购单-明细输出】", "【拒收单-明细输出】", "【采购合同单-明细输出】") + QLatin1Char('\n')
             + QStringLiteral("供货商:") + supplier + QStringLiteral(" 单据号:") + number;
     } else {
-        centre = company + (rejected() ? QStringLiteral("【拒收统计输出】") : QStringLiteral("【采购统计输出】")) + QLatin1Char('\n')
+        centre = company + pick("【采购统计输出】", "【拒收统计输出】", "【采购合同统计输出】") + QLatin1Char('\n')
             + dateText(findChild<QDateEdit *>(QStringLiteral("DtpStartTime"))->date()) + QStringLiteral("至")
             + dateText(findChild<QDateEdit *>(QStringLiteral("DtpEndTime"))->date())
-            + (rejected() ? QString() : PurchaseBillQuery::directionLabel(direction()));
+            + (m_source == PurchaseBillSource::Accepted ? PurchaseBillQuery::directionLabel(direction()) : QString());
     }
     m_printer->setPageHeader(m_headerLeft, centre, m_headerRight);
     QDate today = QDate::currentDate();
@@ -604,7 +650,7 @@ void TfrmSupplyerBill::searchStatistics()
     m_statistics->setCommandText(PurchaseBillQuery::statisticsSql(m_source, f));
     if (!reportDataError(this, [this] { m_statistics->open(); }))
         return;
-    m_statisticsPrint->setEnabled(rejected() || m_rights.contains(QLatin1String("PRINT")));
+    m_statisticsPrint->setEnabled(m_source != PurchaseBillSource::Accepted || m_rights.contains(QLatin1String("PRINT")));
 }
 
 void TfrmSupplyerBill::statisticsOptionChanged()
@@ -648,6 +694,29 @@ void TfrmSupplyerBill::exportStatistics()
     m_statisticsGrid->clearSelection();
 }
 
+void TfrmSupplyerBill::deleteContract()
+{
+    if (!m_context.login->FIsAdmin) {
+        MessageService::box(QStringLiteral("你无权操作!"), QString(), MessageButtons::Ok, MessageIcon::None, this);
+        return;
+    }
+    if (!m_bills->active() || m_bills->isEmpty())
+        return;
+    const QString number = m_bills->fieldByName(QStringLiteral("InStock_ID")).asString().trimmed();
+    if (MessageService::box(QStringLiteral("确定要删除本采购合同单据:") + number + QStringLiteral("？"), QStringLiteral("信息"),
+                            MessageButtons::OkCancel, MessageIcon::Warning, this)
+        != MsgOk)
+        return;
+    if (!reportDataError(this, [&] { qwn::deleteContract(*m_context.connection, m_context.login->FUserName, number); },
+                         QStringLiteral("删除失败，采购合同没有改变：")))
+        return;
+    m_lines->close();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_bills->close();
+    reportDataError(this, [this] { m_bills->open(); });
+    QApplication::restoreOverrideCursor();
+}
+
 void TfrmSupplyerBill::pickSupplier(QLineEdit *box)
 {
     pickSupplierInto(m_context, this, box);
@@ -679,7 +748,8 @@ void TfrmSupplyerBill::pickDrugNumber()
 
 bool TfrmSupplyerBill::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_billSupplier || watched == m_statisticsSupplier) {
+    // The contract query's supplier boxes answer their "..." button only.
+    if ((watched == m_billSupplier || watched == m_statisticsSupplier) && !contract()) {
         auto *box = static_cast<QLineEdit *>(watched);
         if (event->type() == QEvent::MouseButtonDblClick || isEnter(event)) {
             pickSupplier(box);

@@ -52,6 +52,7 @@ public:
     void searchStatistics(); // 查  询 of the statistics
     void printStatistics();  // 打 印 of the statistics
     void exportStatistics(); // 导 出 of the statistics
+    void deleteContract();   // 删除单据 of the contract query
     void previewGrid(DataGrid *grid); // 预览(&V) and the grid prints
 
     std::function<void(Report &)> showReport;
@@ -77,6 +78,9 @@ private:
     void pickDrugNumber();
     void statisticsOptionChanged();
     bool rejected() const { return m_source == PurchaseBillSource::Rejected; }
+    bool contract() const { return m_source == PurchaseBillSource::Contract; }
+    // The text of this window's kind: the purchase bills', the rejected goods', the contracts'.
+    QString pick(const char *accepted, const char *rejectedGoods, const char *contracts) const;
     QString operatorIdOf(const QString &name) const;
     int direction() const;
 
@@ -117,6 +121,17 @@ class TfrmSupplyerBill_js : public TfrmSupplyerBill
 
 public:
     explicit TfrmSupplyerBill_js(const WindowContext &context, QWidget *parent = nullptr);
+};
+
+// "采购合同查询": the purchase bill query over the contracts, without rights, serial range or
+// direction; selecting a contract without open lines marks it executed, and an administrator may
+// delete a contract.
+class TfrmSupplyerBill_cght : public TfrmSupplyerBill
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmSupplyerBill_cght(const WindowContext &context, QWidget *parent = nullptr);
 };
 
 } // namespace qwn

@@ -54,7 +54,6 @@ QList<WindowDescription> buildTable()
         window("TfrmStockGoods", "frmStockGoods", QStringLiteral("不足药品采购统计"), threePages),
         window("TfrmUpperLowLevel", "frmUpperLowLevel", QStringLiteral("库存上下限输出"), threePages),
         window("TfrmRetail_in_Goods", "frmRetail_In_Goods", QStringLiteral("销售采购计划")),
-        window("TfrmSupplyerBill_cght", "frmSupplyerBill_cght", QStringLiteral("采购合同查询")),
         // inventory
         window("TfrmOutStockCell", "frmOutStockcell", QStringLiteral("药品出库管理"),
                {control(Kind::Label, QStringLiteral("lTitle"), QStringLiteral("其它出库单")),

@@ -1,3 +1,4 @@
+#include "data/DataError.h"
 #include "data/NumberText.h"
 #include "purchasing/PurchaseBillQuery.h"
 #include "tests/purchasing/PurchaseRecordShop.h"
@@ -27,6 +28,10 @@ private Q_SLOTS:
     void statistics();
     void statisticsPeriod_data();
     void statisticsPeriod();
+    void contractList();
+    void selectingAContractWithoutOpenLinesExecutesIt();
+    void contractDeletionKeepsTheRegisteredNumber();
+    void contractStatisticsSumTheAmountWithTaxPerDay();
 
 private:
     QStringList bills(PurchaseBillSource source, const PurchaseBillFilter &filter);
@@ -219,6 +224,7 @@ void TestPurchaseBillQuery::statisticsPeriod_data()
     QTest::newRow("purchases") << 0 << 1 << u"统计时间：2026-12-01 至 2026-12-13【进货统计】"_s;
     QTest::newRow("returns") << 0 << 2 << u"统计时间：2026-12-01 至 2026-12-13【退货统计】"_s;
     QTest::newRow("rejected goods") << 1 << 0 << u"统计时间：2026-12-01 至 2026-12-13【拒收统计】"_s;
+    QTest::newRow("contracts") << 2 << 0 << u"统计时间：2026-12-01 至 2026-12-13"_s;
 }
 
 void TestPurchaseBillQuery::statisticsPeriod()
@@ -226,9 +232,79 @@ void TestPurchaseBillQuery::statisticsPeriod()
     QFETCH(int, source);
     QFETCH(int, direction);
     QFETCH(QString, period);
-    QCOMPARE(PurchaseBillQuery::statisticsPeriod(source ? PurchaseBillSource::Rejected : PurchaseBillSource::Accepted, QDate(2026, 12, 1),
+    const PurchaseBillSource sources[] = {PurchaseBillSource::Accepted, PurchaseBillSource::Rejected, PurchaseBillSource::Contract};
+    QCOMPARE(PurchaseBillQuery::statisticsPeriod(sources[source], QDate(2026, 12, 1),
                                                  QDate(2026, 12, 13), direction),
              period);
+}
+
+namespace {
+
+// Contract HT1 of two fully received lines, not yet marked executed; HT2 with an open line.
+void addContracts(test::PurchaseRecordShop &s)
+{
+    const QString day = sqlTextLiteral(kToday.toString(QStringLiteral("yyyy-MM-dd")));
+    const QString head = QStringLiteral("insert into Stock_cght (Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,InStockTotal,Inprice,"
+                                        "InStockMoney,oper_ID,finishAmount,flag,flag2) values (");
+    s.run(head + QStringLiteral("1,'HT1',") + QString::number(s.amoxicillin) + QLatin1Char(',') + QString::number(s.kangda) + QLatin1Char(',') + day
+          + QStringLiteral(",10,5,50,'系统管理员',10,1,0)"));
+    s.run(head + QStringLiteral("2,'HT1',") + QString::number(s.banlangen) + QLatin1Char(',') + QString::number(s.kangda) + QLatin1Char(',') + day
+          + QStringLiteral(",2,3,6,'系统管理员',2,1,0)"));
+    s.run(head + QStringLiteral("3,'HT2',") + QString::number(s.banlangen) + QLatin1Char(',') + QString::number(s.huabei) + QLatin1Char(',') + day
+          + QStringLiteral(",4,3,12,'张三',1,0,0)"));
+    s.run(QStringLiteral("insert into A_Instock_ID_ht (InStock_ID) values ('HT1')"));
+    s.run(QStringLiteral("insert into A_Instock_ID_ht (InStock_ID) values ('HT2')"));
+}
+
+} // namespace
+
+void TestPurchaseBillQuery::contractList()
+{
+    addContracts(*m_shop);
+    PurchaseBillFilter f = today();
+    f.hiddenInvoice = QStringLiteral("H7");
+    const QString select = QStringLiteral("select InStock_ID,Name,Oper_Id,flag2,shlvMoney from (");
+    QCOMPARE(test::queryRows(m_shop->connection(), select + PurchaseBillQuery::billListSql(PurchaseBillSource::Contract, f) + QStringLiteral(") x order by 1")),
+             QStringList({u"HT1|康达医药|系统管理员|0|62.5"_s, u"HT2|华北医药|张三|0|12"_s}));
+    f.maker = QStringLiteral("张三");
+    QCOMPARE(test::queryRows(m_shop->connection(), select + PurchaseBillQuery::billListSql(PurchaseBillSource::Contract, f) + QStringLiteral(") x")),
+             QStringList({u"HT2|华北医药|张三|0|12"_s}));
+}
+
+void TestPurchaseBillQuery::selectingAContractWithoutOpenLinesExecutesIt()
+{
+    addContracts(*m_shop);
+    for (int twice = 0; twice < 2; ++twice)
+        for (const char *number : {"HT1", "HT2"})
+            m_shop->run(PurchaseBillQuery::markContractExecutedSql(QString::fromLatin1(number)));
+    QCOMPARE(test::queryRows(m_shop->connection(), QStringLiteral("select Stock_id,flag2 from Stock_cght order by Stock_id")),
+             QStringList({u"1|1"_s, u"2|1"_s, u"3|0"_s}));
+}
+
+void TestPurchaseBillQuery::contractDeletionKeepsTheRegisteredNumber()
+{
+    addContracts(*m_shop);
+    m_shop->run(QStringLiteral("drop table OperLog"));
+    QVERIFY_THROWS_EXCEPTION(DataError, deleteContract(m_shop->connection(), QStringLiteral("系统管理员"), QStringLiteral("HT1")));
+    QCOMPARE(m_shop->scalar(QStringLiteral("select count(*) from Stock_cght where InStock_ID='HT1'")), 2.0);
+    m_shop->run(QStringLiteral("CREATE TABLE OperLog (AutoIndex int identity(1,1) NOT NULL PRIMARY KEY, ADate datetime, UserName varchar(50), Memo varchar(2000))"));
+    deleteContract(m_shop->connection(), QStringLiteral("系统管理员"), QStringLiteral("HT1"));
+    QCOMPARE(test::queryRows(m_shop->connection(), QStringLiteral("select InStock_ID from Stock_cght")), QStringList{u"HT2"_s});
+    QCOMPARE(m_shop->scalar(QStringLiteral("select count(*) from A_Instock_ID_ht where InStock_ID='HT1'")), 1.0);
+    QVERIFY(m_shop->text(QStringLiteral("select Memo from OperLog")).endsWith(QStringLiteral("★★★删除了采购合同：HT1")));
+}
+
+void TestPurchaseBillQuery::contractStatisticsSumTheAmountWithTaxPerDay()
+{
+    addContracts(*m_shop);
+    PurchaseStatisticsFilter f;
+    f.start = kToday;
+    f.end = kToday;
+    f.byTaxRate = false;
+    QCOMPARE(test::queryRows(m_shop->connection(), QStringLiteral("select Name,InStocktotal,Round(InStockMoney,4),Round(InStockMoney2,4) from (")
+                                                     + PurchaseBillQuery::statisticsSql(PurchaseBillSource::Contract, f)
+                                                     + QStringLiteral(") x order by 1")),
+             QStringList({u"华北医药|4|12|12"_s, u"康达医药|12|62.5|56"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestPurchaseBillQuery)

@@ -3,6 +3,7 @@
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "platform/grid/GridPrinter.h"
 #include "platform/report/Report.h"
 #include "purchasing/TfrmSupplyerBill.h"
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void statisticsPrints();
     void displayPrintsItsTitleWord_data();
     void displayPrintsItsTitleWord();
+    void contractQuery();
 
 private:
     template <typename Window>
@@ -108,6 +110,36 @@ void TestSupplyerBillWindow::controls_data()
     QTest::addColumn<QString>("golden");
     QTest::newRow("采购单查询") << false << u"tests/purchasing/golden/supplyerbill.txt"_s;
     QTest::newRow("拒收单查询") << true << u"tests/purchasing/golden/supplyerbill_js.txt"_s;
+}
+
+void TestSupplyerBillWindow::contractQuery()
+{
+    auto &s = *m_shop;
+    const QString day = sqlTextLiteral(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    s.run(QStringLiteral("insert into Stock_cght (Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,InStockTotal,Inprice,InStockMoney,oper_ID,"
+                         "finishAmount,flag,flag2) values (1,'HT1',") + QString::number(s.amoxicillin) + QLatin1Char(',') + QString::number(s.kangda)
+          + QLatin1Char(',') + day + QStringLiteral(",10,5,50,'系统管理员',10,1,0)"));
+    s.run(QStringLiteral("insert into A_Instock_ID_ht (InStock_ID) values ('HT1')"));
+    auto window = openWindow<TfrmSupplyerBill_cght>();
+    compareWithGolden(windowSnapshot(window.get()), QStringLiteral("tests/purchasing/golden/supplyerbill_cght.txt"));
+    click(window.get(), "btSearch");
+    QCOMPARE(window->bills()->recordCount(), 1);
+    GridModel *model = child<DataGrid>(window.get(), "DBGridEh1")->gridModel();
+    QCOMPARE(model->data(model->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    window->showBillLines();
+    QCOMPARE(window->lines()->recordCount(), 1);
+    QCOMPARE(s.scalar(QStringLiteral("select flag2 from Stock_cght where Stock_id=1")), 1.0);
+    TfrmSupplyerBillDisp *seen = nullptr;
+    window->showDisplay = [&](TfrmSupplyerBillDisp *display) { seen = display; };
+    window->openDisplay();
+    QCOMPARE(child<QLabel>(seen, "lTitle")->text(), QStringLiteral("采购合同"));
+    QCOMPARE(child<QLineEdit>(seen, "edtRDR")->text(), QStringLiteral("系统管理员"));
+    QCOMPARE(seen->lines()->recordCount(), 1);
+    m_messages->answer(MsgOk);
+    click(window.get(), "btDelete");
+    QCOMPARE(m_messages->last().text(), QStringLiteral("确定要删除本采购合同单据:HT1？"));
+    QCOMPARE(window->bills()->recordCount(), 0);
+    QCOMPARE(s.scalar(QStringLiteral("select count(*) from A_Instock_ID_ht")), 1.0);
 }
 
 void TestSupplyerBillWindow::controls()

@@ -90,7 +90,7 @@ QComboBox *combo(const char *name, QWidget *parent, const QStringList &items = {
 {
     auto *box = named<QComboBox>(name, parent);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(6);
+    box->setMinimumContentsLength(3);
     box->addItems(items);
     return box;
 }

@@ -110,6 +110,8 @@ void TestStockNoteWindow::controlsAndPopup()
     // Yesterday and today from the server date; the list opened with today's lines.
     QCOMPARE(child<QDateEdit>(window.get(), "DtpStartTime")->date(), QDate::currentDate().addDays(-1));
     QCOMPARE(window->list()->recordCount(), 3);
+    // It fits a main window of 1024 by 768, maximised in the area of its children.
+    QVERIFY2(window->minimumSizeHint().width() <= 1000, qPrintable(QString::number(window->minimumSizeHint().width())));
 }
 
 void TestStockNoteWindow::rightsOfAUserWhoIsNoAdministrator()

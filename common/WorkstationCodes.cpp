@@ -38,4 +38,9 @@ QString pinyinBatchCode()
     return setting(QStringLiteral("PinyinBatchCode"), QStringLiteral("plivex"));
 }
 
+QString reconciliationPassword()
+{
+    return setting(QStringLiteral("ReconciliationPassword"), QStringLiteral("HWQLN7265"));
+}
+
 } // namespace qwn

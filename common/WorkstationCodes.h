@@ -26,4 +26,8 @@ QString repairPassword();
 // (System/PinyinBatchCode, default "plivex"), compared exactly.
 QString pinyinBatchCode();
 
+// The password of the purchase records' batch reconciliation (System/ReconciliationPassword,
+// default "HWQLN7265"), compared exactly.
+QString reconciliationPassword();
+
 } // namespace qwn

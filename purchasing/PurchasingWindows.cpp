@@ -5,6 +5,8 @@
 #include "purchasing/TfrmStockCell.h"
 #include "purchasing/TfrmStockGoods.h"
 #include "purchasing/TfrmUpperLowLevel.h"
+#include "purchasing/TfrmStockNote.h"
+#include "purchasing/TfrmSupplyerBill.h"
 
 namespace qwn {
 
@@ -20,6 +22,14 @@ void registerPurchasingWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmRetail_in_Goods(context); });
     registry.registerWindow(QStringLiteral("TfrmStockGoods"), QStringLiteral("frmStockGoods"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmStockGoods(context); });
+    registry.registerWindow(QStringLiteral("TfrmStockNote"), QStringLiteral("frmStockNote"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmStockNote(context); });
+    registry.registerWindow(QStringLiteral("TfrmSupplyerBill"), QStringLiteral("frmSupplyerBill"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmSupplyerBill(context); });
+    registry.registerWindow(QStringLiteral("TfrmSupplyerBill_js"), QStringLiteral("frmSupplyerBill_js"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmSupplyerBill_js(context); });
+    registry.registerWindow(QStringLiteral("TfrmSupplyerBill_cght"), QStringLiteral("frmSupplyerBill_cght"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmSupplyerBill_cght(context); });
 }
 
 } // namespace qwn

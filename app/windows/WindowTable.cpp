@@ -45,10 +45,6 @@ QList<WindowDescription> buildTable()
         // purchasing
         window("TfrmStockCell_cght", "frmStockcell_cght", QStringLiteral("采购合同")),
         window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),
-        window("TfrmStockNote", "frmStockNote", QStringLiteral("药品购进记录")),
-        window("TfrmSupplyerBill", "frmSupplyerBill", QStringLiteral("采购单查询")),
-        window("TfrmSupplyerBill_cght", "frmSupplyerBill_cght", QStringLiteral("采购合同查询")),
-        window("TfrmSupplyerBill_js", "frmSupplyerBill_js", QStringLiteral("拒收单查询")),
         // inventory
         window("TfrmOutStockCell", "frmOutStockcell", QStringLiteral("药品出库管理"),
                {control(Kind::Label, QStringLiteral("lTitle"), QStringLiteral("其它出库单")),

@@ -1,0 +1,347 @@
+#include "common/WorkstationSettings.h"
+#include "common/widgets/WindowContext.h"
+#include "data/ClientDataSet.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/report/Report.h"
+#include "purchasing/TfrmStockNote.h"
+#include "purchasing/Tfusetryit.h"
+#include "tests/purchasing/PurchaseRecordShop.h"
+#include "tests/support/QueryRows.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestUsers.h"
+#include "tests/support/widgets/Controls.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/widgets/WindowSnapshot.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace qwn;
+using namespace Qt::StringLiterals;
+using namespace qwn::test;
+
+// The purchase-record window offscreen on the small shop of the record tests.
+class TestStockNoteWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void controlsAndPopup();
+    void rightsOfAUserWhoIsNoAdministrator();
+    void listTriggers();
+    void deletionAsksThenRefreshes();
+    void deletionOfASoldBatchIsRefused();
+    void correctionPanel();
+    void correctionRefusesANegativeQuantity();
+    void makeUpThroughTheInputBox();
+    void reconciliationPassword_data();
+    void reconciliationPassword();
+    void prints_data();
+    void prints();
+
+private:
+    std::unique_ptr<TfrmStockNote> openWindow();
+    void selectRow(TfrmStockNote &window, int stockId);
+
+    std::unique_ptr<PurchaseRecordShop> m_shop;
+    std::unique_ptr<ScriptedAnswerer> m_messages;
+    WorkstationSettings m_settings;
+};
+
+void TestStockNoteWindow::init()
+{
+    m_shop = std::make_unique<PurchaseRecordShop>();
+    m_messages = std::make_unique<ScriptedAnswerer>();
+    auto &s = *m_shop;
+    const QDate today = QDate::currentDate();
+    s.addLine(1, QStringLiteral("CR20261213090000A1"), s.amoxicillin, s.kangda, 10, 5);
+    s.addLine(2, QStringLiteral("CT20261213091000A1"), s.amoxicillin, s.kangda, -2, 5);
+    s.addLine(3, QStringLiteral("QR20261213092000A1"), s.banlangen, 0, 4, 3, QStringLiteral("仓库二"));
+    s.addLine(4, QStringLiteral("CR20261201090000A1"), s.banlangen, s.huabei, 6, 2, QStringLiteral("药房"), today.addDays(-10));
+    s.set().login().gCompanyName = QStringLiteral("康乐药房");
+    QDir().mkpath(s.set().home().path() + QStringLiteral("Reports"));
+}
+
+void TestStockNoteWindow::cleanup()
+{
+    m_messages.reset();
+    m_shop.reset();
+}
+
+std::unique_ptr<TfrmStockNote> TestStockNoteWindow::openWindow()
+{
+    WindowContext context;
+    context.connection = &m_shop->connection();
+    context.login = &m_shop->set().login();
+    context.settings = &m_settings;
+    auto window = std::make_unique<TfrmStockNote>(context);
+    window->resize(1280, 800);
+    window->show();
+    return window;
+}
+
+void TestStockNoteWindow::selectRow(TfrmStockNote &window, int stockId)
+{
+    QVERIFY(window.list()->locate(QStringLiteral("Stock_ID"), stockId));
+    child<DataGrid>(&window, "DBGrid1")->setCurrentRow(window.list()->recNo() - 1);
+}
+
+void TestStockNoteWindow::controlsAndPopup()
+{
+    auto window = openWindow();
+    QString snapshot = windowSnapshot(window.get());
+    QStringList popup;
+    for (const QAction *action : child<DataGrid>(window.get(), "DBGrid1")->popupMenu()->actions())
+        appendActionTree(action, 0, popup);
+    snapshot += QStringLiteral("\npopup:\n") + popup.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    compareWithGolden(snapshot, QStringLiteral("tests/purchasing/golden/stocknote.txt"));
+    // Yesterday and today from the server date; the list opened with today's lines.
+    QCOMPARE(child<QDateEdit>(window.get(), "DtpStartTime")->date(), QDate::currentDate().addDays(-1));
+    QCOMPARE(window->list()->recordCount(), 3);
+    // It fits a main window of 1024 by 768, maximised in the area of its children.
+    QVERIFY2(window->minimumSizeHint().width() <= 1000, qPrintable(QString::number(window->minimumSizeHint().width())));
+}
+
+void TestStockNoteWindow::rightsOfAUserWhoIsNoAdministrator()
+{
+    addUser(m_shop->connection(), QStringLiteral("201"), QStringLiteral("采购员"), QStringLiteral("1"), false, {});
+    m_shop->run(QStringLiteral("insert into UserOperation (UserID,Menu_Item,Add_it,Delete_it,config_it,print_it,exp_it,content) "
+                               "values ('201','药品采购记录',1,1,1,0,0,'含税金额;')"));
+    LoginState &login = m_shop->set().login();
+    login.FUserID = QStringLiteral("201");
+    login.FIsAdmin = false;
+    auto window = openWindow();
+    QVERIFY(child<QPushButton>(window.get(), "btnDel")->isHidden());
+    for (const char *name : {"btnPrint", "btnPrintSum", "btnPrintYs", "btnExport"})
+        QVERIFY2(!child<QPushButton>(window.get(), name)->isEnabled(), name);
+    auto *grid = child<DataGrid>(window.get(), "DBGrid1");
+    // Withheld names hide every column whose title they hold: 含税金额 takes 金额 with it.
+    const QList<GridColumn> columns = grid->columns();
+    for (int k = 0; k < columns.size(); ++k)
+        QCOMPARE(grid->isColumnHidden(k), QStringLiteral("含税金额;").contains(columns.at(k).title));
+    QVERIFY(!grid->saveAction()->isEnabled());
+    // Changes and the export need an administrator whatever the module rights say.
+    window->deleteRecord();
+    window->startCorrection();
+    window->makeUp(false);
+    window->exportList();
+    QCOMPARE(m_messages->texts(), QStringList({u"你无权操作!"_s, u"你无权操作!"_s, u"你无权操作!"_s, u"对不起！权限不够，不能执行本操作"_s}));
+    QCOMPARE(m_messages->shown().first().caption(), QString());
+    QCOMPARE(m_shop->scalar(QStringLiteral("select count(*) from StockInfo")), 4.0);
+}
+
+void TestStockNoteWindow::listTriggers()
+{
+    auto window = openWindow();
+    auto *kind = child<QComboBox>(window.get(), "cbSele");
+    kind->setCurrentIndex(2);
+    QCOMPARE(window->list()->recordCount(), 1);
+    QVERIFY(window->listSql().endsWith(QStringLiteral(" and InStock_ID like 'CT%'")));
+    QTest::mouseClick(child<QLineEdit>(window.get(), "Edit4"), Qt::LeftButton);
+    QCOMPARE(kind->currentIndex(), 4);
+    QCOMPARE(window->list()->recordCount(), 1);
+    kind->setCurrentIndex(0);
+    QTest::keyClicks(child<QLineEdit>(window.get(), "EdtPY_Code"), QStringLiteral("b"));
+    QCOMPARE(window->list()->recordCount(), 1);
+    QCOMPARE(window->list()->fieldByName(QStringLiteral("Stock_ID")).asInteger(), 3);
+    child<QLineEdit>(window.get(), "EdtPY_Code")->clear();
+    child<QDateEdit>(window.get(), "DtpStartTime")->setDate(QDate::currentDate().addDays(-30));
+    auto *name = child<QLineEdit>(window.get(), "EdtDrugName");
+    name->setText(QStringLiteral("板蓝根"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(window->list()->recordCount(), 2);
+    // A supplier name that no supplier has is emptied when the box is left.
+    auto *supplier = child<QLineEdit>(window.get(), "CmbSupperly");
+    supplier->setText(QStringLiteral("无此公司"));
+    QFocusEvent leave(QEvent::FocusOut);
+    QApplication::sendEvent(supplier, &leave);
+    QCOMPARE(supplier->text(), QString());
+}
+
+void TestStockNoteWindow::deletionAsksThenRefreshes()
+{
+    auto window = openWindow();
+    selectRow(*window, 1);
+    m_messages->answer(MsgCancel);
+    window->deleteRecord();
+    QCOMPARE(m_shop->scalar(QStringLiteral("select count(*) from Stock where Stock_ID=1")), 1.0);
+    QCOMPARE(m_messages->last().caption(), QStringLiteral("警告:不可恢复!"));
+    QCOMPARE(m_messages->last().text(), QStringLiteral("你真的要删除[阿莫西林(0101001)]吗？如果按确定，\r将删除与其相关的所有数据记录！"));
+    m_messages->answer(MsgOk);
+    window->deleteRecord();
+    QCOMPARE(m_shop->scalar(QStringLiteral("select count(*) from Stock where Stock_ID=1")), 0.0);
+    QCOMPARE(window->list()->recordCount(), 2);
+    QCOMPARE(m_shop->scalar(QStringLiteral("select Pay from SupplyerInfo where Supplyer_ID=") + QString::number(m_shop->kangda)), 43.5);
+}
+
+void TestStockNoteWindow::deletionOfASoldBatchIsRefused()
+{
+    m_shop->run(QStringLiteral("insert into SaleDetail (Sale_ID,Stock_ID,SaleAmount) values ('LS1',1,1)"));
+    auto window = openWindow();
+    selectRow(*window, 1);
+    m_messages->answer(MsgOk);
+    window->deleteRecord();
+    QCOMPARE(m_messages->texts().last(), QStringLiteral("此批次药品已有销售记录，不能删除！"));
+    QCOMPARE(m_shop->scalar(QStringLiteral("select count(*) from StockInfo where Stock_ID=1")), 1.0);
+}
+
+void TestStockNoteWindow::correctionPanel()
+{
+    auto window = openWindow();
+    auto *area = child<QStackedWidget>(window.get(), "ListArea");
+    selectRow(*window, 3);
+    window->startCorrection();
+    QCOMPARE(area->currentIndex(), 1);
+    QCOMPARE(child<QLabel>(window.get(), "tDrugName")->text(), QStringLiteral("板蓝根"));
+    QCOMPARE(child<QLineEdit>(window.get(), "edtInStocktotal")->text(), QStringLiteral("4"));
+    auto *supplier = child<QLineEdit>(window.get(), "edtSupplyer");
+    QVERIFY(!supplier->isReadOnly());
+    // Unticking asks first; Cancel ticks it again.
+    auto *purchaseOnly = child<QCheckBox>(window.get(), "checkStockTotal");
+    m_messages->answer(MsgCancel);
+    purchaseOnly->click();
+    QVERIFY(purchaseOnly->isChecked());
+    QCOMPARE(m_messages->last().text(), QStringLiteral("确定同时修改库存中相应药品的数量？"));
+    m_messages->answer(MsgOk);
+    purchaseOnly->click();
+    QVERIFY(!purchaseOnly->isChecked());
+    QCOMPARE(purchaseOnly->palette().color(QPalette::WindowText), QColor(Qt::red));
+    supplier->setText(QStringLiteral("华北医药"));
+    child<QLineEdit>(window.get(), "edtInStocktotal")->setText(QStringLiteral("5"));
+    m_messages->answer(MsgOk);
+    window->confirmCorrection();
+    QCOMPARE(area->currentIndex(), 0);
+    QCOMPARE(queryRows(m_shop->connection(), QStringLiteral("select a.InStockTotal,b.InStockTotal,a.Supplyer_ID from StockInfo a "
+                                                             "join Stock b on a.Stock_ID=b.Stock_ID where a.Stock_ID=3")),
+             QStringList{QStringLiteral("5|5|") + QString::number(m_shop->huabei)});
+    // A record with a supplier keeps it.
+    selectRow(*window, 1);
+    window->startCorrection();
+    QVERIFY(child<QLineEdit>(window.get(), "edtSupplyer")->isReadOnly());
+    click(window.get(), "btnCancel");
+    QCOMPARE(area->currentIndex(), 0);
+}
+
+void TestStockNoteWindow::correctionRefusesANegativeQuantity()
+{
+    auto window = openWindow();
+    selectRow(*window, 1);
+    window->startCorrection();
+    for (const char *typed : {"-1", "八"}) {
+        child<QLineEdit>(window.get(), "edtInStocktotal")->setText(QString::fromUtf8(typed));
+        window->confirmCorrection();
+        QCOMPARE(child<QStackedWidget>(window.get(), "ListArea")->currentIndex(), 1);
+    }
+    QCOMPARE(m_messages->texts(), QStringList({u"对不起，数量不能为负数！"_s, u"对不起，数量输入错误！"_s}));
+    QCOMPARE(m_shop->scalar(QStringLiteral("select InStockTotal from StockInfo where Stock_ID=1")), 10.0);
+}
+
+void TestStockNoteWindow::makeUpThroughTheInputBox()
+{
+    auto window = openWindow();
+    selectRow(*window, 1);
+    m_messages->answer(MsgYes);
+    onNextModal([](QWidget *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("采购退补(请输入含税价)"));
+        QCOMPARE(child<QLabel>(dialog, "Prompt")->text(), QStringLiteral("原含税进价:5.65 现含税进价:        "));
+        child<QLineEdit>(dialog, "Value")->setText(QStringLiteral("6.78"));
+        click(dialog, "OKButton");
+    });
+    window->makeUp(true);
+    QCOMPARE(queryRows(m_shop->connection(), QStringLiteral("select a.InPrice,b.InPrice from StockInfo a join Stock b on a.Stock_ID=b.Stock_ID where a.Stock_ID=1")),
+             QStringList{u"6|6"_s});
+    QCOMPARE(m_messages->texts(), QStringList{u"确定要对阿莫西林进行退补操作？"_s});
+}
+
+void TestStockNoteWindow::reconciliationPassword_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("the default password") << QString() << u"HWQLN7265"_s << true;
+    QTest::newRow("the default in other letters") << QString() << u"hwqln7265"_s << false;
+    QTest::newRow("a changed setting") << u"[System]\nReconciliationPassword=Zq9\n"_s << u"Zq9"_s << true;
+    QTest::newRow("the default after a change") << u"[System]\nReconciliationPassword=Zq9\n"_s << u"HWQLN7265"_s << false;
+}
+
+void TestStockNoteWindow::reconciliationPassword()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, typed);
+    QFETCH(bool, shown);
+    if (!setting.isEmpty())
+        writeIni(setting);
+    m_shop->run(QStringLiteral("insert into SaleDetail (Sale_ID,Stock_ID,SaleAmount) values ('LS1',1,3)"));
+    auto window = openWindow();
+    selectRow(*window, 1);
+    bool figuresShown = false;
+    QString sold;
+    onNextModal([&](QWidget *dialog) {
+        child<QLineEdit>(dialog, "Edit1")->setText(typed);
+        click(dialog, "Button1");
+        figuresShown = dialog->isVisible() && !child<QWidget>(dialog, "Panel2")->isHidden();
+        sold = child<QLineEdit>(dialog, "edtSold")->text();
+        if (dialog->isVisible())
+            static_cast<QDialog *>(dialog)->reject();
+    });
+    window->openReconciliation();
+    QCOMPARE(figuresShown, shown);
+    QCOMPARE(sold, shown ? QStringLiteral("3") : QString());
+    QCOMPARE(m_messages->texts(), shown ? QStringList() : QStringList{u"The password is wrong!"_s});
+}
+
+void TestStockNoteWindow::prints_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<QStringList>("variables");
+    QTest::newRow("purchase list") << u"list"_s << u"药品购进记录.frf"_s << QStringList{u"isShopMan=true"_s};
+    QTest::newRow("summary") << u"summary"_s << u"药品购进记录汇总.frf"_s
+                             << QStringList{u"总计金额=56.5"_s, u"总计金额2=200"_s, u"标题=康乐药房药品购进记录汇总表"_s, u"制单人=系统管理员"_s};
+    QTest::newRow("acceptance") << u"acceptance"_s << u"药品质量验收记录.frf"_s
+                                << QStringList{u"单位名称=康乐药房【全部-全部】"_s, u"合格="_s, u"isShopMan=true"_s};
+}
+
+void TestStockNoteWindow::prints()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, templateName);
+    QFETCH(QStringList, variables);
+    QFile::copy(QStringLiteral(REPORTS_SOURCE_DIR "/") + templateName, Report::templatePath(templateName));
+    auto window = openWindow();
+    child<QComboBox>(window.get(), "cbSele")->setCurrentIndex(1);
+    QString loaded;
+    QStringList values;
+    int pages = 0;
+    window->showReport = [&](Report &report) {
+        loaded = QFileInfo(report.fileName()).fileName();
+        for (const QString &expected : std::as_const(variables))
+            values << expected.section(QLatin1Char('='), 0, 0) + QLatin1Char('=') + report.variable(expected.section(QLatin1Char('='), 0, 0)).toString();
+        QVERIFY(report.prepare().ok());
+        pages = report.prepared().pages.size();
+    };
+    if (action == QLatin1String("list"))
+        window->printList();
+    else if (action == QLatin1String("summary"))
+        window->printSummary();
+    else
+        window->printAcceptance();
+    QCOMPARE(loaded, templateName);
+    QCOMPARE(values, variables);
+    QCOMPARE(pages, 1);
+}
+
+QTEST_MAIN(TestStockNoteWindow)
+#include "tst_stocknotewindow.moc"

@@ -62,7 +62,6 @@ QList<WindowDescription> buildTable()
         window("TfrmOutStockCell", "frmOutStockcell", QStringLiteral("药品出库管理"),
                {control(Kind::Label, QStringLiteral("lTitle"), QStringLiteral("其它出库单")),
                 control(Kind::ComboBox, QStringLiteral("CmbStockOutType"), QStringLiteral("采购退货"))}),
-        window("TfrmChangeStock", "frmChangeStock", QStringLiteral("库存调拔")),
         window("TfrmChangePrice", "frmChangePrice", QStringLiteral("库存药品信息"),
                {page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
                 page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2")),
@@ -72,10 +71,6 @@ QList<WindowDescription> buildTable()
         window("TfrmPresentiment", "frmPresentiment", QStringLiteral("综合预警")),
         window("TfrmQuitGoodsNote", "frmQuitGoodsNote", QStringLiteral("药品出库记录")),
         window("TfrmStockCheck", "frmStockCheck", QStringLiteral("库存盘点表")),
-        dialog("TfrmLoseOver", "frmLoseOver", QStringLiteral("报损报溢管理"),
-               {control(Kind::ReadOnlyEdit, QStringLiteral("t001")),
-                page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
-                page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2"))}),
         // statistics and finance
         window("TfrmStockFinancial", "frmStockFinancial", QStringLiteral("库存药品查询")),
         window("TfrmRetailStatSYY", "frmRetailStatSYY", QStringLiteral("收银员销售明细查询")),

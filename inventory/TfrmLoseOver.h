@@ -67,6 +67,7 @@ private:
     bool entryPageActive() const;
     void pickLine(bool editing);
     void showTotal();
+    void placeLineButtons();
     QList<LoseOverLine> currentLines() const;
     LoseOverHeader currentHeader() const;
     void loadBillLines();
@@ -88,6 +89,7 @@ private:
     // entry
     ClientDataSet *m_userQuery;
     DataGrid *m_dbGrid2;
+    QWidget *m_lineButtons; // plus, ellipsis and minus on the current line's 通用名 cell
     QComboBox *m_edtCK;
     QComboBox *m_edtJSR;
     QLineEdit *m_edtSHR;

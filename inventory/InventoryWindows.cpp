@@ -1,6 +1,7 @@
 #include "inventory/InventoryWindows.h"
 
 #include "common/widgets/WindowRegistry.h"
+#include "inventory/TfrmChangePrice.h"
 #include "inventory/TfrmChangeStock.h"
 #include "inventory/TfrmLoseOver.h"
 #include "inventory/TfrmSelect_CK.h"
@@ -18,6 +19,8 @@ void registerInventoryWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new Tfrmpd_inputtable2_temp(context); });
     registry.registerWindow(QStringLiteral("TfrmLoseOver"), QStringLiteral("frmLoseOver"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmLoseOver(context); });
+    registry.registerWindow(QStringLiteral("TfrmChangePrice"), QStringLiteral("frmChangePrice"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmChangePrice(context); });
     registry.registerWindow(QStringLiteral("TfrmChangeStock"), QStringLiteral("frmChangeStock"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmChangeStock(context); });
 }

@@ -181,3 +181,5 @@ GO
 CREATE INDEX IX_StockTiaoBo_InStock_ID ON StockTiaoBo (InStock_ID)
 GO
 CREATE INDEX IX_StockTiaoBo_TiaoBoDate ON StockTiaoBo (TiaoBoDate)
+GO
+CREATE INDEX IX_ChangePriceLog_ChangeDate ON ChangePriceLog (ChangeDate)

@@ -207,15 +207,21 @@ QWidget *TfrmChangePrice::buildListPage()
     connect(m_clearFlagButton, &QPushButton::clicked, this, &TfrmChangePrice::clearMarks);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(m_searchTypeLabel);
-    top->addWidget(new QLabel(QStringLiteral("(F3切换)"), page));
-    top->addWidget(m_edtPY_Code);
-    top->addWidget(category);
-    top->addWidget(m_ckDisp0);
-    top->addStretch();
+    // The search on the left, the buttons beside it; the row wraps below a narrow main window.
+    auto *top = new QGridLayout;
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(m_searchTypeLabel);
+    searchRow->addWidget(new QLabel(QStringLiteral("(F3切换)"), page));
+    searchRow->addWidget(m_edtPY_Code);
+    searchRow->addWidget(category);
+    searchRow->addWidget(m_ckDisp0);
+    searchRow->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
     for (QPushButton *b : {m_print, m_panelButton, all, m_exportButton, m_editButton, m_countButton, m_clearFlagButton, close})
-        top->addWidget(b);
+        buttons->addWidget(b);
+    top->addLayout(searchRow, 0, 0);
+    top->addLayout(buttons, 1, 0);
 
     m_userQry = new ClientDataSet(m_context.connection, QStringLiteral("UserQry"), this);
     m_userQry->setObjectName(QStringLiteral("UserQry"));

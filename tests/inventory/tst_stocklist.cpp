@@ -28,7 +28,7 @@ private Q_SLOTS:
     void batchEditSave_data();
     void batchEditSave();
     void batchEditRefusals();
-    void aFailedDrugUpdateLeavesNoLogRow();
+    void aFailedSaveLeavesNoLogRow();
 };
 
 namespace {
@@ -330,10 +330,11 @@ void TestStockList::batchEditRefusals()
     QCOMPARE(batchEditRefusal(e).value_or(QString()), QStringLiteral("请选择药品记录！"));
 }
 
-void TestStockList::aFailedDrugUpdateLeavesNoLogRow()
+void TestStockList::aFailedSaveLeavesNoLogRow()
 {
     prepareBatchEdit();
-    run(QStringLiteral("alter table DrugInfo drop column Retail4"));
+    // The purchase line cannot be written: the log row written before it goes too.
+    run(QStringLiteral("drop table StockInfo"));
     BatchEdit e = unchangedEdit();
     e.passelNo = QStringLiteral("P2");
     QVERIFY_THROWS_EXCEPTION(DataError, saveBatchEdit(shop->connection(), e));

@@ -1,6 +1,9 @@
 #include "inventory/InventoryWindows.h"
 
 #include "common/widgets/WindowRegistry.h"
+#include "inventory/TfrmChangePrice.h"
+#include "inventory/TfrmChangeStock.h"
+#include "inventory/TfrmLoseOver.h"
 #include "inventory/TfrmSelect_CK.h"
 #include "inventory/Tfrmpd_inputtable2_temp.h"
 
@@ -14,6 +17,12 @@ void registerInventoryWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmSelect_CK(context); });
     registry.registerWindow(QStringLiteral("Tfrmpd_inputtable2_temp"), QStringLiteral("frmpd_inputtable2_temp"),
                             [](const WindowContext &context) -> QWidget * { return new Tfrmpd_inputtable2_temp(context); });
+    registry.registerWindow(QStringLiteral("TfrmLoseOver"), QStringLiteral("frmLoseOver"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmLoseOver(context); });
+    registry.registerWindow(QStringLiteral("TfrmChangePrice"), QStringLiteral("frmChangePrice"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmChangePrice(context); });
+    registry.registerWindow(QStringLiteral("TfrmChangeStock"), QStringLiteral("frmChangeStock"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmChangeStock(context); });
 }
 
 } // namespace qwn

@@ -129,9 +129,10 @@ GO
 -- Drafts are listed, read and deleted by their number.
 CREATE INDEX IX_OutStockCaoGao_OutStock_ID ON OutStockCaoGao (OutStock_ID)
 GO
--- The posted loss, overflow and count bills (headers).
+-- The posted loss, overflow and count bills (headers): Type_Flag "-1" loss, "1" overflow; a loss
+-- carries negative sums. The number is the key: two workstations never post under one number.
 CREATE TABLE LoseOverBill (
-    BillNo                varchar(25),
+    BillNo                varchar(25) NOT NULL PRIMARY KEY,
     Type_Flag             char(3),
     bAmount               float,
     Money                 float,
@@ -142,7 +143,31 @@ CREATE TABLE LoseOverBill (
     Remark                varchar(255)
 )
 GO
--- Warehouse transfer lines, stamped with the date when the bill ships.
+-- The lines of loss, overflow and count bills: Amount signed, negative on a loss line.
+CREATE TABLE StockLoseOver (
+    BillNo                varchar(25),
+    Type_Flag             char(3),
+    Stock_ID              int,
+    Amount                float,
+    Remark                varchar(255)
+)
+GO
+-- Only read for its shape: the entry grid of a loss or overflow bill starts from it, empty.
+CREATE TABLE StockLoseOverTemp (
+    Temp_ID               int identity(1,1) NOT NULL PRIMARY KEY,
+    Stock_ID              int,
+    DrugName              varchar(100),
+    DrugSpec              varchar(50),
+    Manufacturer          varchar(100),
+    Amount                float,
+    Inprice               float,
+    Money                 float,
+    BillNO                varchar(25)
+)
+GO
+-- Warehouse transfer lines, written when the line is staged and stamped with the server's date
+-- and time when the bill ships. TempStock_ID is the line's staging row in StockInfoTemp, so that
+-- removing one of two lines of one batch removes only its own transfer row.
 CREATE TABLE StockTiaoBo (
     InStock_ID            varchar(30),
     Stock_ID              int,
@@ -157,8 +182,29 @@ CREATE TABLE StockTiaoBo (
     sCabinetName          varchar(50),
     Oper_Man              varchar(50),
     S_Man                 varchar(50),
-    TiaoBoDate            datetime
+    TiaoBoDate            datetime,
+    TiaoBoTime            datetime,
+    TempStock_ID          int
 )
+GO
+-- The staged lines of a bill (transfers read it) with drug and supplier data.
+CREATE VIEW ViewInStockTemp AS
+SELECT T.Stock_ID         AS Stock_ID,
+       T.InStock_ID       AS InStock_ID,
+       D.DrugName         AS DrugName,
+       T.ManufacturerTime AS ManufacturerTime,
+       T.PasselNO         AS PasselNO,
+       T.ValidTime        AS ValidTime,
+       T.InStocktotal     AS InstockTotal,
+       T.InStockMoney     AS InStockMoney,
+       T.CabinetName      AS CabinetName,
+       T.Quality          AS Quality,
+       D.PassNo           AS PassNo,
+       SU.Name            AS Supplyer,
+       D.Manufacturer     AS Manufacturer
+FROM StockInfoTemp T
+INNER JOIN DrugInfo D ON D.Drug_ID = T.Drug_ID
+LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = T.Supplyer_ID
 GO
 CREATE INDEX IX_saveStock_Rec_Cabinet ON saveStock (Rec_AutoID, CabinetName, flag)
 GO
@@ -166,3 +212,12 @@ CREATE INDEX IX_Stock_CabinetName ON Stock (CabinetName)
 GO
 CREATE INDEX IX_Stock_Drug_Cabinet_Passel ON Stock (Drug_ID, CabinetName, PasselNO)
 GO
+CREATE INDEX IX_StockLoseOver_BillNo ON StockLoseOver (BillNo)
+GO
+CREATE INDEX IX_LoseOverBill_BillDateTime ON LoseOverBill (BillDateTime)
+GO
+CREATE INDEX IX_StockTiaoBo_InStock_ID ON StockTiaoBo (InStock_ID)
+GO
+CREATE INDEX IX_StockTiaoBo_TiaoBoDate ON StockTiaoBo (TiaoBoDate)
+GO
+CREATE INDEX IX_ChangePriceLog_ChangeDate ON ChangePriceLog (ChangeDate)

@@ -7,6 +7,7 @@
 #include "platform/grid/GridCellDelegate.h"
 #include "platform/grid/GridColors.h"
 #include "platform/grid/GridFooterBar.h"
+#include "platform/grid/GridHeader.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPrinter.h"
 #include "platform/services/MessageService.h"
@@ -32,6 +33,7 @@ DataGrid::DataGrid(QWidget *parent)
       m_exportFormats({TableExport::Format::Xlsx, TableExport::Format::Txt, TableExport::Format::Csv,
                        TableExport::Format::Html, TableExport::Format::Rtf})
 {
+    setHorizontalHeader(new GridHeader(this));
     setEditTriggers(NoEditTriggers);
     setItemDelegate(m_cellDelegate);
     connect(m_cellDelegate, &GridCellDelegate::keyAfterCommit, this, &DataGrid::keyAfterCommit);

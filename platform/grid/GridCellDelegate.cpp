@@ -1,9 +1,63 @@
 #include "platform/grid/GridCellDelegate.h"
 
+#include "platform/grid/GridHeader.h"
+#include "platform/grid/GridModel.h"
+
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+
+#include <cmath>
 
 namespace qwn {
+
+void GridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int digits = index.data(GridModel::CurrencyDigitsRole).toInt();
+    if (digits <= 0) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The cell's background and selection as any cell, without its text.
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+    const QVariant value = index.data(Qt::EditRole);
+    const QList<QRect> cells = GridHeader::digitCells(option.rect, digits);
+    painter->save();
+    painter->setPen(option.palette.color(QPalette::Midlight));
+    for (int i = 1; i < cells.size(); ++i) {
+        // The line between 元 and 角 in red, as on ledger paper.
+        if (i == cells.size() - 2)
+            painter->setPen(QColor(Qt::red).lighter(150));
+        painter->drawLine(cells.at(i).topLeft(), cells.at(i).bottomLeft());
+        painter->setPen(option.palette.color(QPalette::Midlight));
+    }
+    bool ok = false;
+    const double amount = value.toDouble(&ok);
+    if (ok && !value.isNull()) {
+        const qint64 fen = qint64(std::llround(std::fabs(amount) * 100.0));
+        QString text = QString::number(fen);
+        if (text.size() < 3)
+            text = text.rightJustified(3, QLatin1Char('0')); // 0.05 shows 0, 0, 5
+        if (amount < 0 && fen != 0)
+            text.prepend(QLatin1Char('-'));
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        if (!selected && foreground.canConvert<QBrush>())
+            painter->setPen(foreground.value<QBrush>().color());
+        // Digits that do not fit are not drawn: the column is too narrow for the amount.
+        for (int i = 0; i < text.size() && i < cells.size(); ++i)
+            painter->drawText(cells.at(cells.size() - 1 - i), Qt::AlignCenter, text.at(text.size() - 1 - i));
+    }
+    painter->restore();
+}
 
 QWidget *GridCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {

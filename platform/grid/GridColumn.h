@@ -2,8 +2,12 @@
 
 #include <QColor>
 #include <QList>
+#include <QStringList>
 #include <QString>
+#include <QVariant>
 #include <Qt>
+
+#include <functional>
 
 namespace qwn {
 
@@ -60,6 +64,35 @@ struct GridColumn
         copy.bold = boldText;
         return copy;
     }
+    // A copy whose cells show text(value) instead of the value's own text (a flag shown as a word);
+    // what is printed and saved follows it too.
+    GridColumn withText(std::function<QString(const QVariant &value)> text) const
+    {
+        GridColumn copy = *this;
+        copy.valueText = std::move(text);
+        return copy;
+    }
+    // A copy drawn in the currency-digit style of ledger paper: the amount to the fen, one digit
+    // in each of `digits` narrow cells headed 分 角 元 十 百 千 万 ... under the title. Only the
+    // screen draws it so; printing and saving keep the plain number.
+    GridColumn withCurrencyDigits(int digits = 10) const
+    {
+        GridColumn copy = *this;
+        copy.currencyDigits = digits;
+        return copy;
+    }
+    // The headings of the digit cells of a currency column, from the left (亿 ... 元 角 分).
+    static QStringList currencyDigitTitles(int digits)
+    {
+        static const QStringList fromFen{QStringLiteral("分"), QStringLiteral("角"), QStringLiteral("元"), QStringLiteral("十"),
+                                         QStringLiteral("百"), QStringLiteral("千"), QStringLiteral("万"), QStringLiteral("十"),
+                                         QStringLiteral("百"), QStringLiteral("千"), QStringLiteral("亿"), QStringLiteral("十"),
+                                         QStringLiteral("百"), QStringLiteral("千")};
+        QStringList titles;
+        for (int i = qMin(digits, int(fromFen.size())) - 1; i >= 0; --i)
+            titles << fromFen.at(i);
+        return titles;
+    }
     // A column without a field that numbers the rows from 1 in the order they are shown, so
     // the numbers stay 1, 2, 3... after ordering and filtering.
     static GridColumn rowNumbers(const QString &columnTitle = QStringLiteral("序号"), int columnWidth = 40)
@@ -80,6 +113,8 @@ struct GridColumn
     QColor textColor;       // invalid: the grid's own; a row's colour wins over it
     bool bold = false;      // the column's texts in bold (a figure the user looks for first)
     QList<GridFooter> footers; // one per footer row, from the top
+    std::function<QString(const QVariant &value)> valueText; // see withText()
+    int currencyDigits = 0; // see withCurrencyDigits(); 0: drawn as text
 };
 
 } // namespace qwn

@@ -99,6 +99,8 @@ QString GridModel::text(int row, int column) const
     if (field < 0)
         return QString();
     // Read through the dataset's model, so that it stays the one reader of the rows.
+    if (m_columns.at(column).valueText)
+        return m_columns.at(column).valueText(m_source->data(m_source->index(row, field), Qt::EditRole));
     const QString &format = m_columns.at(column).displayFormat;
     if (format.isEmpty())
         return m_source->text(row, field);
@@ -121,6 +123,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || !m_source)
         return QVariant();
     switch (role) {
+    case CurrencyDigitsRole:
+        return m_columns.at(index.column()).currencyDigits;
     case Qt::DisplayRole:
         return text(index.row(), index.column());
     case Qt::EditRole: {
@@ -159,6 +163,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return QAbstractTableModel::headerData(section, orientation, role);
     const GridColumn &column = m_columns.at(section);
     switch (role) {
+    case CurrencyDigitsRole:
+        return column.currencyDigits;
     case Qt::DisplayRole:
         return column.title.isEmpty() ? column.fieldName : column.title;
     case Qt::TextAlignmentRole:

@@ -27,6 +27,10 @@ class GridModel : public QAbstractTableModel
 public:
     explicit GridModel(DataSetModel *source, QObject *parent = nullptr);
 
+    // The number of digit cells of a currency column (GridColumn::withCurrencyDigits), asked of a
+    // cell or of the column's title; 0 for a column drawn as text.
+    static constexpr int CurrencyDigitsRole = Qt::UserRole + 40;
+
     DataSetModel *sourceModel() const { return m_source; }
     ClientDataSet *dataSet() const;
 

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace qwn {
+
+class SocketConnection;
+
+// Warehouse transfers (调拨单, "DB"): each added line is staged as one StockInfoTemp row and one
+// StockTiaoBo row under the transfer number; shipping applies the staged rows to Stock. A line
+// that takes a whole batch moves the batch to the receiving warehouse; a part line lowers the
+// source batch and makes a new batch, keyed by its staging row, in the receiving warehouse.
+
+// The stock list's search types, in the order F3 steps through them.
+enum class TransferSearch { PinYin = 0, BarCode = 1, DrugNo = 2, DrugName = 3 };
+QString transferSearchName(TransferSearch type); // "拼音编码", "条形码", "药品编号", "通用名"
+// The stored number of a search type (searchF3/ChangeStack): a missing or bad value is 拼音编码.
+TransferSearch transferSearchFromText(const QString &stored);
+TransferSearch nextTransferSearch(TransferSearch type);
+
+QString unsetCabinetEntry(); // "@未设仓库@": batches outside every known warehouse
+
+// The stock list's statements; invoiceCode hides its batches, sendingCabinet limits the list.
+QString transferTopStockStatement(); // the first 100 batches with stock
+QString transferSearchStatement(TransferSearch type, const QString &text, const QString &likePrefix,
+                                const QString &invoiceCode, const QString &sendingCabinet);
+QString transferAllStockStatement(const QString &invoiceCode, const QString &sendingCabinet);
+// The batches of a warehouse entry; cabinetIdList the known warehouses' keys ending in "999999".
+QString transferCabinetStatement(const QString &entry, const QString &cabinetIdList, const QString &invoiceCode);
+
+// The whole part of a batch's quantity, which bounds the quantity box; 0 means no bound.
+int transferQuantityLimit(double inStockTotal);
+
+// Why a line may not be added (the checks before the database is asked), with the box to focus.
+struct TransferRefusal
+{
+    QString text;
+    QString title;
+    QString focus; // "edtChangeStock" or "edtInStock"
+};
+std::optional<TransferRefusal> transferLineRefusal(double quantity, double listedTotal, const QString &receivingName);
+
+// A line to stage: the batch (its values are copied from viewStock as it lists them) and the boxes.
+struct TransferLine
+{
+    int stockId = 0;
+    double quantity = 0;
+    double listedTotal = 0;  // the batch's quantity as listed: a whole batch moves when equal
+    QString sendingName;
+    QString receivingName;
+    QString receivingId;     // the receiving warehouse's key, empty when unknown
+    QString userName;        // who adds the line
+    QString handlerName;
+};
+
+// The transfer being built in one window: its number is reserved by the first line staged under
+// it, so that two windows never stage under one number.
+class StockTransfer
+{
+public:
+    StockTransfer(SocketConnection &connection, const QString &userId);
+
+    // The number the window shows: the reserved one once a line was staged, else one made on the
+    // server's time that no line carries yet.
+    QString number() const { return m_number; }
+    bool reserved() const { return m_reserved; }
+    // A new bill: a fresh unreserved number.
+    void renew();
+
+    // Stages the line in one transaction unless the batch's current stock, less what this bill
+    // has staged of it, is short: then the text to show, and nothing is written. Returns the
+    // staging row's key on success.
+    struct AddResult
+    {
+        int stagingKey = 0;
+        QString shortText; // "<drug>-发货仓中发货数量不够,可能部分已添入调拨单中!" when refused
+    };
+    AddResult add(const TransferLine &line);
+
+    // Removes one staged line (its staging row and its own transfer row) in one transaction.
+    void remove(int stagingKey);
+
+    // Ships the bill in one transaction; false when nothing is staged.
+    bool ship();
+
+    // Drops the unshipped lines of the bill (a window closed before shipping).
+    void discard();
+
+    // The staged lines with drug and supplier data, and their amount.
+    QString stagedLinesStatement() const;
+    double stagedMoney() const;
+
+private:
+    SocketConnection &m_connection;
+    QString m_userId;
+    QString m_number;
+    bool m_reserved = false;
+};
+
+// The query tab: shipped bills of a day range (dates only), by operator, handler and number.
+struct TransferQuery
+{
+    QDate from;
+    QDate to;
+    QString operatorName;
+    QString handlerName;
+    QString number;
+};
+QString transferBillCountStatement(const TransferQuery &query);
+QString transferBillListStatement(const TransferQuery &query);  // the first 10,000 bills
+QString transferDetailStatement(const TransferQuery &query);    // every shipped line
+QString transferBillLinesStatement(const QString &number);
+QString transferDrugLinesStatement(const QString &drugName, const QDate &from, const QDate &to);
+inline constexpr int kTransferListLimit = 10000;
+// "计次:(总)" + count + ",显示前10000" above the limit, else "计次:" + rows.
+QString transferCountText(int total, int listed);
+
+} // namespace qwn

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "common/widgets/WindowContext.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QHash>
+
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace qwn {
+
+class ClientDataSet;
+
+// The batch dialog "库存药品信息" of the stock list: the current batch's drug, batch, price,
+// commission, rebate and tax values, of which the list's mode opens some; 保 存(S) writes the
+// change log, the purchase line, the batch and the drug in one transaction.
+class TfCongfigInfo : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TfCongfigInfo(const WindowContext &context, QWidget *parent = nullptr);
+
+    // Fills the fields from the list's current row and hides those withheld from the user.
+    void fillFrom(ClientDataSet &list);
+    // What the list does after a save: re-open on the saved batch.
+    std::function<void(int stockId)> afterSave;
+
+    QLineEdit *field(const char *name) const;
+    void btSaveClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int mode() const;
+    QLineEdit *addField(const char *name, const QString &label, const QString &hint, int row, int column);
+
+    WindowContext m_context;
+    QHash<QString, QLineEdit *> m_fields;
+    QList<QLineEdit *> m_numberFields;
+    QComboBox *m_edtAreas;
+    QComboBox *m_cmbCabinet;
+    QDateEdit *m_edtInStockTime;
+    QDateEdit *m_edtValidTime;
+    QLabel *m_stockLabel;
+    QPushButton *m_btSave;
+    int m_stockId = 0;
+    int m_drugId = 0;
+    double m_retailBefore = 0;
+    double m_tradeBefore = 0;
+    double m_memberBefore = 0;
+    QString m_stockBefore;
+    QString m_passelBefore;
+    QDate m_validBefore;
+    QDate m_inStockBefore;
+};
+
+} // namespace qwn

@@ -1,0 +1,297 @@
+#include "common/WorkstationSettings.h"
+#include "common/widgets/WindowContext.h"
+#include "data/ClientDataSet.h"
+#include "inventory/TfrmChangeStock.h"
+#include "inventory/TfrmLoseOver.h"
+#include "masterdata/TfrmfindDrug.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/report/Report.h"
+#include "tests/support/AccountSetFixture.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/widgets/ModalDriver.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace qwn;
+
+// The loss and overflow window and the transfer window as a store keeper uses them, offscreen.
+class TestLossAndTransferWindows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void lossBillFromLineToPosting();
+    void functionKeysActOnTheEntryTabOnly_data();
+    void functionKeysActOnTheEntryTabOnly();
+    void finderCutsALossAndFreesAnOverflow_data();
+    void finderCutsALossAndFreesAnOverflow();
+    void transferStagesShipsAndIsQueried();
+    void partOfABatchAndClosingWithStagedLines();
+    void withheldAmountPrintsStars();
+
+private:
+    WindowContext context();
+    void run(const QString &sql);
+    double scalar(const QString &sql);
+    // Shows the loss window in the set-up of a menu item: the kind and the hidden tab.
+    void showLossWindow(TfrmLoseOver &window, const QString &kind, int hiddenTab);
+    // A picker that takes batch 1 with the amount, as the finder would.
+    void fakePicker(TfrmLoseOver &window, double amount, int *calls = nullptr);
+
+    std::unique_ptr<test::AccountSetFixture> m_shop;
+    std::unique_ptr<test::ScriptedAnswerer> m_messages;
+    WorkstationSettings m_settings;
+};
+
+template <typename T>
+T *child(QObject *parent, const char *name)
+{
+    T *found = parent->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+void TestLossAndTransferWindows::init()
+{
+    m_shop = std::make_unique<test::AccountSetFixture>();
+    m_messages = std::make_unique<test::ScriptedAnswerer>();
+    // Batch 1 of 10 at 2.5 in 甲, approved for sale; warehouses 甲 and 乙; employee 张三.
+    run(QStringLiteral("insert into Cabinet (Name) values ('甲')"));
+    run(QStringLiteral("insert into Cabinet (Name) values ('乙')"));
+    run(QStringLiteral("insert into employee (UserID, UserName) values ('E1', '张三')"));
+    run(QStringLiteral("insert into DrugInfo (DrugNo, DrugName, DrugSpec, Manufacturer, PY_Code, IsChecked, RetailMoney) "
+                       "values ('D1', '阿莫西林', '0.25g', '甲厂', 'AMXL', '1', 8)"));
+    run(QStringLiteral("insert into Stock (Stock_ID, Drug_ID, PasselNO, ValidTime, InStockTotal, InPrice, CabinetName, Cabinet_ID) "
+                       "values (1, 1, 'P1', '%1', 10, 2.5, '甲', 1)")
+            .arg(QDate::currentDate().addYears(1).toString(Qt::ISODate)));
+    for (int i = 0; i < 5; ++i)
+        run(QStringLiteral("insert into StockInfoTemp (InStock_ID) values ('X')"));
+    run(QStringLiteral("delete from StockInfoTemp"));
+}
+
+void TestLossAndTransferWindows::cleanup()
+{
+    m_messages.reset();
+    m_shop.reset();
+}
+
+WindowContext TestLossAndTransferWindows::context()
+{
+    WindowContext c;
+    c.login = &m_shop->login();
+    c.connection = &m_shop->connection();
+    c.settings = &m_settings;
+    return c;
+}
+
+void TestLossAndTransferWindows::run(const QString &sql)
+{
+    m_shop->connection().execute(QStringLiteral("CommandQry"), sql);
+}
+
+double TestLossAndTransferWindows::scalar(const QString &sql)
+{
+    const ResultSet rows = m_shop->connection().query(QStringLiteral("CommandQry"), sql);
+    return rows.rowCount() ? rows.value(0, 0).toDouble() : 0;
+}
+
+void TestLossAndTransferWindows::showLossWindow(TfrmLoseOver &window, const QString &kind, int hiddenTab)
+{
+    child<QLineEdit>(&window, "t001")->setText(kind);
+    auto *pages = child<QTabWidget>(&window, "PageControl1");
+    pages->setTabVisible(hiddenTab, false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+void TestLossAndTransferWindows::fakePicker(TfrmLoseOver &window, double amount, int *calls)
+{
+    window.pickBatch = [amount, calls](StockFinderCaller &caller, const QString &) {
+        if (calls)
+            ++*calls;
+        caller.FPickStockID = 1;
+        caller.FPickDrugName = QStringLiteral("阿莫西林");
+        caller.FPickDrugSpec = QStringLiteral("0.25g");
+        caller.FPickManufacturer = QStringLiteral("甲厂");
+        caller.FPickAmount = amount;
+        caller.FPickPrice = 2.5;
+        caller.FPickMoney = 2.5 * amount;
+        caller.FBatchPicked = true;
+        return true;
+    };
+}
+
+void TestLossAndTransferWindows::lossBillFromLineToPosting()
+{
+    TfrmLoseOver window(context());
+    showLossWindow(window, QStringLiteral("报损单"), 1);
+    QVERIFY(window.FCurBillID.startsWith(QStringLiteral("BS")));
+    fakePicker(window, 3);
+    QTest::keyClick(&window, Qt::Key_F10);
+    QCOMPARE(window.entryLines()->recordCount(), 1);
+    QCOMPARE(child<QLineEdit>(&window, "EdtTotalAfter")->text(), QStringLiteral("7.50"));
+    QCOMPARE(window.entryGrid()->footerText(0, 5), QStringLiteral("7.50"));
+
+    // The checks speak one at a time, each with its box.
+    window.EdtOKClick();
+    QCOMPARE(m_messages->last().text(), QStringLiteral("请选择仓库！"));
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(&window, "edtCK"));
+    child<QComboBox>(&window, "edtCK")->setCurrentIndex(1);
+    child<QComboBox>(&window, "edtJSR")->setCurrentIndex(0);
+    window.EdtOKClick();
+    QCOMPARE(m_messages->last().text(), QStringLiteral("请审核！"));
+    window.SpeedButton4Click();
+    QCOMPARE(child<QLineEdit>(&window, "edtSHR")->text(), m_shop->login().FUserName);
+
+    m_messages->answer(MsgOk);
+    window.EdtOKClick();
+    QCOMPARE(m_messages->last().text(), QStringLiteral("确定本单据？"));
+    QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=1")), 7.0);
+    QCOMPARE(scalar(QStringLiteral("select Money from LoseOverBill")), -7.5);
+    QCOMPARE(scalar(QStringLiteral("select CaBinet_ID from LoseOverBill")), 2.0);
+    // The next bill: no lines, the header kept, the posted total still shown.
+    QCOMPARE(window.entryLines()->recordCount(), 0);
+    QCOMPARE(child<QComboBox>(&window, "edtCK")->currentText(), QStringLiteral("乙"));
+    QCOMPARE(child<QLineEdit>(&window, "EdtTotalAfter")->text(), QStringLiteral("7.50"));
+
+    // The statistics of the same window's other set-up list the bill as a loss.
+    TfrmLoseOver statistics(context());
+    showLossWindow(statistics, QStringLiteral("报损报溢"), 0);
+    statistics.btSearchClick();
+    QCOMPARE(statistics.billList()->recordCount(), 1);
+    QCOMPARE(child<QLabel>(&statistics, "LTimes")->text(), QStringLiteral("计次:1"));
+    QCOMPARE(child<DataGrid>(&statistics, "DBGridEh1")->model()->index(0, 2).data().toString(), QStringLiteral("报损"));
+}
+
+void TestLossAndTransferWindows::functionKeysActOnTheEntryTabOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("hiddenTab");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("entry set-up") << QStringLiteral("报溢单") << 1 << 1;
+    QTest::newRow("statistics set-up") << QStringLiteral("报损报溢") << 0 << 0;
+}
+
+void TestLossAndTransferWindows::functionKeysActOnTheEntryTabOnly()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, hiddenTab);
+    QFETCH(int, lines);
+    TfrmLoseOver window(context());
+    showLossWindow(window, kind, hiddenTab);
+    int calls = 0;
+    fakePicker(window, 2, &calls);
+    QTest::keyClick(&window, Qt::Key_F10);
+    QCOMPARE(calls, lines);
+    QCOMPARE(window.entryLines()->active() ? window.entryLines()->recordCount() : 0, lines);
+}
+
+void TestLossAndTransferWindows::finderCutsALossAndFreesAnOverflow_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("loss above the stock") << QStringLiteral("报损单") << 10.0 << QStringLiteral("这批药品最多只有10");
+    QTest::newRow("overflow above the stock") << QStringLiteral("报溢单") << 15.0 << QString();
+}
+
+void TestLossAndTransferWindows::finderCutsALossAndFreesAnOverflow()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, amount);
+    QFETCH(QString, message);
+    TfrmLoseOver window(context());
+    showLossWindow(window, kind, 1);
+    TfrmfindDrug finder(m_shop->connection(), m_settings);
+    window.pickBatch = [&finder](StockFinderCaller &caller, const QString &mode) {
+        test::onNextModal([&finder](QWidget *) {
+            child<QLineEdit>(&finder, "EdtAmount")->setText(QStringLiteral("15"));
+            finder.confirm();
+        });
+        return finder.pick(caller, mode);
+    };
+    window.edtAddClick();
+    QCOMPARE(window.entryLines()->recordCount(), 1);
+    QCOMPARE(window.entryLines()->fieldByName(QStringLiteral("Amount")).asFloat(), amount);
+    QCOMPARE(window.entryLines()->fieldByName(QStringLiteral("Money")).asFloat(), amount * 2.5);
+    QCOMPARE(window.FPickAmount, amount);
+    QCOMPARE(m_messages->texts().contains(message), !message.isEmpty());
+}
+
+void TestLossAndTransferWindows::transferStagesShipsAndIsQueried()
+{
+    auto window = std::make_unique<TfrmChangeStock>(context());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->windowTitle(), QStringLiteral("库存调拔处理"));
+    QCOMPARE(window->stockList()->recordCount(), 1);
+    window->takeTransferBatch();
+    QCOMPARE(child<QGroupBox>(window.get(), "DBDrugName")->title(), QStringLiteral("阿莫西林"));
+    QCOMPARE(child<QDoubleSpinBox>(window.get(), "edtChangeStock")->value(), 10.0);
+    // No receiving warehouse yet.
+    window->Button2Click();
+    QCOMPARE(m_messages->last().text(), QStringLiteral("收贷仓库?"));
+    child<QComboBox>(window.get(), "edtInStock")->setCurrentText(QStringLiteral("乙"));
+    window->Button2Click();
+    QCOMPARE(window->stagedLines()->recordCount(), 1);
+    QCOMPARE(child<QLabel>(window.get(), "LbMoney")->text(), QStringLiteral("25"));
+
+    m_messages->answer(MsgOk); // ship
+    m_messages->answer(MsgNo); // no print
+    window->Button1Click();
+    QCOMPARE(window->stagedLines()->recordCount(), 0);
+    QCOMPARE(scalar(QStringLiteral("select Cabinet_ID from Stock where Stock_ID=1")), 2.0);
+    auto *pages = child<QTabWidget>(window.get(), "PageControl1");
+    pages->setCurrentIndex(1); // opening the tab queries
+    QCOMPARE(window->billList()->recordCount(), 1);
+    QCOMPARE(child<QLabel>(window.get(), "LTimes")->text(), QStringLiteral("计次:1"));
+}
+
+void TestLossAndTransferWindows::partOfABatchAndClosingWithStagedLines()
+{
+    run(QStringLiteral("update Stock set InStockTotal=5.5 where Stock_ID=1"));
+    auto *window = new TfrmChangeStock(context());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->takeTransferBatch();
+    // The box holds the whole part of the batch: 5 of 5.5 makes a part line.
+    QCOMPARE(child<QDoubleSpinBox>(window, "edtChangeStock")->value(), 5.0);
+    child<QComboBox>(window, "edtInStock")->setCurrentText(QStringLiteral("乙"));
+    window->Button2Click();
+    QCOMPARE(scalar(QStringLiteral("select Flag from StockInfoTemp")), 0.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from StockTiaoBo")), 1.0);
+    window->close(); // frees itself
+    QCOMPARE(scalar(QStringLiteral("select count(*) from StockInfoTemp")), 0.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from StockTiaoBo")), 0.0);
+    QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=1")), 5.5);
+}
+
+void TestLossAndTransferWindows::withheldAmountPrintsStars()
+{
+    run(QStringLiteral("insert into UserOperation (UserID, Menu_Item, Add_it, delete_it, config_it, print_it, exp_it, content) "
+                       "values ('741', '库存调拨', 1, 1, 1, 1, 1, '金额')"));
+    TfrmChangeStock window(context());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(child<QLabel>(&window, "LbMoney")->isHidden());
+    Report shipped;
+    window.setTransferVariables(shipped, true);
+    QCOMPARE(shipped.variable(QStringLiteral("合计金额")).toString(), QStringLiteral("***"));
+    Report preview;
+    window.setTransferVariables(preview, false);
+    QCOMPARE(preview.variable(QStringLiteral("合计金额")).toString(), QStringLiteral("0"));
+    // The withheld title hides its columns in the grids too.
+    QVERIFY(child<DataGrid>(&window, "DBGrid2")->isColumnHidden(5));
+}
+
+QTEST_MAIN(TestLossAndTransferWindows)
+#include "tst_lossandtransferwindows.moc"

@@ -1,0 +1,207 @@
+#include "common/WorkstationSettings.h"
+#include "common/widgets/WindowContext.h"
+#include "common/widgets/WindowModes.h"
+#include "data/ClientDataSet.h"
+#include "inventory/TfCongfigInfo.h"
+#include "inventory/TfrmChangePrice.h"
+#include "platform/grid/DataGrid.h"
+#include "tests/support/AccountSetFixture.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/widgets/ModalDriver.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace qwn;
+
+// The stock list and its batch dialog as a store keeper uses them, offscreen.
+class TestStockListWindows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void modesSetUpTheWindow_data();
+    void modesSetUpTheWindow();
+    void pinyinSearchesOnEveryKey();
+    void countThroughTheWindow_data();
+    void countThroughTheWindow();
+    void priceChangeThroughTheDialog();
+    void exportNeedsTheAdministrator();
+
+private:
+    WindowContext context();
+    void run(const QString &sql);
+    QStringList rows(const QString &sql);
+    std::unique_ptr<TfrmChangePrice> openWindow(int mode);
+
+    std::unique_ptr<test::AccountSetFixture> m_shop;
+    std::unique_ptr<test::ScriptedAnswerer> m_messages;
+    WorkstationSettings m_settings;
+    WindowModes m_modes;
+};
+
+void TestStockListWindows::init()
+{
+    m_shop = std::make_unique<test::AccountSetFixture>();
+    m_messages = std::make_unique<test::ScriptedAnswerer>();
+    run(QStringLiteral("insert into Cabinet (Name) values ('甲')"));
+    run(QStringLiteral("insert into DrugInfo (DrugNo, DrugName, DrugSpec, Manufacturer, PY_Code, RetailMoney, TradePrice, TradePrice2) "
+                       "values ('0101', '阿莫西林', '0.25g', '甲厂', 'AMXL', 8, 7, 6)"));
+    run(QStringLiteral("insert into Stock (Stock_ID, Drug_ID, PasselNO, ValidTime, InStockTime, InStockTotal, InPrice, CabinetName, Cabinet_ID) "
+                       "values (1, 1, 'P1', '2030-01-01', '2026-01-05', 10, 2.5, '甲', 1)"));
+    run(QStringLiteral("insert into StockInfo (Stock_ID, Drug_ID, PasselNO, ValidTime, InStockTime, InPrice, CabinetName) "
+                       "values (1, 1, 'P1', '2030-01-01', '2026-01-05', 2.5, '甲')"));
+}
+
+void TestStockListWindows::cleanup()
+{
+    m_messages.reset();
+    m_shop.reset();
+}
+
+WindowContext TestStockListWindows::context()
+{
+    WindowContext c;
+    c.login = &m_shop->login();
+    c.connection = &m_shop->connection();
+    c.settings = &m_settings;
+    c.modes = &m_modes;
+    return c;
+}
+
+void TestStockListWindows::run(const QString &sql)
+{
+    m_shop->connection().execute(QStringLiteral("CommandQry"), sql);
+}
+
+QStringList TestStockListWindows::rows(const QString &sql)
+{
+    const ResultSet r = m_shop->connection().query(QStringLiteral("CommandQry"), sql);
+    QStringList list;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < r.columnCount(); ++c)
+            cells << r.value(i, c).toString();
+        list << cells.join(QLatin1Char('|'));
+    }
+    return list;
+}
+
+std::unique_ptr<TfrmChangePrice> TestStockListWindows::openWindow(int mode)
+{
+    m_modes.FChangePriceMode = mode;
+    auto window = std::make_unique<TfrmChangePrice>(context());
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("not exposed");
+    return window;
+}
+
+void TestStockListWindows::modesSetUpTheWindow_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("listTab");
+    QTest::addColumn<bool>("editButton");
+    QTest::addColumn<bool>("priceShown");
+    QTest::newRow("information") << 0 << true << false << true;
+    QTest::newRow("price change") << 2 << true << true << true;
+    QTest::newRow("change log") << 4 << false << true << true;
+    QTest::newRow("count") << 6 << true << false << false;
+}
+
+void TestStockListWindows::modesSetUpTheWindow()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, listTab);
+    QFETCH(bool, editButton);
+    QFETCH(bool, priceShown);
+    auto window = openWindow(mode);
+    auto *pages = window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    QCOMPARE(pages->isTabVisible(0), listTab);
+    QCOMPARE(pages->isTabVisible(1), !listTab);
+    QCOMPARE(!window->findChild<QPushButton *>(QStringLiteral("btSave"))->isHidden(), editButton);
+    QCOMPARE(!window->listGrid()->isColumnHidden(8), priceShown); // 零售价
+}
+
+void TestStockListWindows::pinyinSearchesOnEveryKey()
+{
+    auto window = openWindow(0);
+    QTest::keyClicks(window->findChild<QLineEdit *>(QStringLiteral("EdtPY_Code")), QStringLiteral("am"));
+    QCOMPARE(window->stockList()->recordCount(), 1);
+    QCOMPARE(window->stockList()->fieldByName(QStringLiteral("DrugName")).asString(), QStringLiteral("阿莫西林"));
+}
+
+void TestStockListWindows::countThroughTheWindow_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("stock"); // quantity|mark
+    QTest::addColumn<int>("bills");
+    QTest::newRow("8 of 10, confirmed") << QStringLiteral("8") << int(MsgYes) << QStringLiteral("8|1") << 1;
+    QTest::newRow("8 of 10, declined") << QStringLiteral("8") << int(MsgNo) << QStringLiteral("10|") << 0;
+    QTest::newRow("no number") << QStringLiteral("abc") << 0 << QStringLiteral("10|") << 0;
+}
+
+void TestStockListWindows::countThroughTheWindow()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(QString, stock);
+    QFETCH(int, bills);
+    auto window = openWindow(6);
+    window->showAll();
+    QCOMPARE(window->stockList()->recordCount(), 1);
+    window->askCount = [typed](const QString &shown) {
+        Q_ASSERT(shown == QStringLiteral("10"));
+        return typed;
+    };
+    if (answer)
+        m_messages->answer(answer);
+    window->editCurrent();
+    QCOMPARE(rows(QStringLiteral("select InStockTotal, flag from Stock")), QStringList{stock});
+    QCOMPARE(rows(QStringLiteral("select count(*) from LoseOverBill where BillNo like 'PD%'")), QStringList{QString::number(bills)});
+    if (typed == QLatin1String("abc"))
+        QCOMPARE(m_messages->last().text(), QStringLiteral("输入的不是数量！"));
+    if (bills) {
+        // The list shows the counted batch in red.
+        QCOMPARE(window->stockList()->fieldByName(QStringLiteral("InstockTotal")).asFloat(), 8.0);
+        QCOMPARE(window->listGrid()->model()->index(0, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    }
+}
+
+void TestStockListWindows::priceChangeThroughTheDialog()
+{
+    auto window = openWindow(2);
+    window->showAll();
+    test::onNextModal([](QWidget *dialog) {
+        auto *info = qobject_cast<TfCongfigInfo *>(dialog);
+        QVERIFY(info);
+        QCOMPARE(info->windowTitle(), QStringLiteral("销售价格调价"));
+        QVERIFY(info->field("EdtOutPrice")->isEnabled());
+        QVERIFY(!info->field("EdtInprice")->isEnabled());
+        info->field("EdtOutPrice")->setText(QStringLiteral("9"));
+        info->btSaveClick();
+    });
+    m_messages->answer(MsgOk);
+    window->openBatchDialog();
+    QVERIFY(m_messages->last().text().startsWith(QStringLiteral("确定调整[阿莫西林]药品的零售价")));
+    QCOMPARE(rows(QStringLiteral("select ChangeCase, PriceBefore, PriceAfter from ChangePriceLog")), QStringList{QStringLiteral("2|8|9")});
+    QCOMPARE(rows(QStringLiteral("select RetailMoney from DrugInfo")), QStringList{QStringLiteral("9")});
+    QCOMPARE(window->stockList()->fieldByName(QStringLiteral("RetailMoney")).asFloat(), 9.0);
+}
+
+void TestStockListWindows::exportNeedsTheAdministrator()
+{
+    m_shop->login().FIsAdmin = false;
+    auto window = openWindow(0);
+    window->exportList(window->listGrid());
+    QCOMPARE(m_messages->last().text(), QStringLiteral("对不起！权限不够，不能执行本操作"));
+    // The popup's save follows the rights text only.
+    QVERIFY(window->listGrid()->saveAction()->isEnabled());
+}
+
+QTEST_MAIN(TestStockListWindows)
+#include "tst_stocklistwindows.moc"

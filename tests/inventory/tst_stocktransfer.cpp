@@ -1,0 +1,349 @@
+#include "common/ServerTime.h"
+#include "common/TextRoutines.h"
+#include "data/DataError.h"
+#include "inventory/StockTransfer.h"
+#include "tests/support/AccountSetFixture.h"
+#include "tests/support/QueryRows.h"
+
+#include <QTest>
+
+#include <numeric>
+
+using namespace qwn;
+
+// Warehouse transfers against a small shop: staging with its checks, removing one line, shipping
+// whole and part lines, a failed shipping, closing with staged lines, and the query statements.
+class TestStockTransfer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void lineChecks_data();
+    void lineChecks();
+    void quantityLimit_data();
+    void quantityLimit();
+    void shipping_data();
+    void shipping();
+    void stagedQuantityCountsAgainstTheStock();
+    void removingOneOfTwoLinesOfOneBatchKeepsTheOther();
+    void discardLeavesNoRows();
+    void aFailedShippingLeavesEveryBatch();
+    void twoWindowsStageUnderTwoNumbers();
+    void queryListsShippedBillsOnly();
+    void queryListsTheFirst10000();
+    void stockListStatements_data();
+    void stockListStatements();
+};
+
+namespace {
+
+std::unique_ptr<test::AccountSetFixture> shop;
+const QString kUser = QStringLiteral("741");
+
+SocketConnection &db()
+{
+    return shop->connection();
+}
+
+void run(const QString &sql)
+{
+    db().execute(QStringLiteral("CommandQry"), sql);
+}
+
+QVariant scalar(const QString &sql)
+{
+    const ResultSet rows = db().query(QStringLiteral("CommandQry"), sql);
+    return rows.rowCount() ? rows.value(0, 0) : QVariant();
+}
+
+QStringList rows(const QString &sql)
+{
+    return test::queryRows(db(), sql);
+}
+
+// Batch 1 of drug 1 "阿莫西林": 10 in 甲 (warehouse 1) at 2.5; the drug's prices 8 retail, 7
+// wholesale, commission 0.5 and rebate 0.2. Batch 2 of the same drug: 5.5 in 甲.
+void addShop()
+{
+    run(QStringLiteral("insert into Cabinet (Name) values ('甲')"));
+    run(QStringLiteral("insert into Cabinet (Name) values ('乙')"));
+    run(QStringLiteral("insert into DrugInfo (DrugNo, DrugName, DrugSpec, Manufacturer, PY_Code, RetailMoney, TradePrice, DeDuctMoney, ReturnMoney) "
+                       "values ('D1', '阿莫西林', '0.25g', '甲厂', 'AMXL', 8, 7, 0.5, 0.2)"));
+    run(QStringLiteral("insert into Stock (Stock_ID, InStock_ID, Drug_ID, PasselNO, ValidTime, InStockTotal, InPrice, CabinetName, Cabinet_ID, Quality) "
+                       "values (1, 'CR1', 1, 'P1', '2030-01-01', 10, 2.5, '甲', 1, '合格')"));
+    run(QStringLiteral("insert into Stock (Stock_ID, InStock_ID, Drug_ID, PasselNO, ValidTime, InStockTotal, InPrice, CabinetName, Cabinet_ID, Quality) "
+                       "values (2, 'CR1', 1, 'P2', '2030-01-01', 5.5, 2, '甲', 1, '合格')"));
+    // The staging keys start beyond the batches, as the stock-in leaves them.
+    for (int i = 0; i < 10; ++i)
+        run(QStringLiteral("insert into StockInfoTemp (InStock_ID) values ('X')"));
+    run(QStringLiteral("delete from StockInfoTemp"));
+}
+
+TransferLine line(double quantity, double listed = 10, int stockId = 1)
+{
+    TransferLine l;
+    l.stockId = stockId;
+    l.quantity = quantity;
+    l.listedTotal = listed;
+    l.sendingName = QStringLiteral("甲");
+    l.receivingName = QStringLiteral("乙");
+    l.receivingId = QStringLiteral("2");
+    l.userName = QStringLiteral("系统管理员");
+    l.handlerName = QStringLiteral("张三");
+    return l;
+}
+
+double stockOf(int stockId)
+{
+    return scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(stockId)).toDouble();
+}
+
+int count(const QString &table)
+{
+    return scalar(QStringLiteral("select count(*) from ") + table).toInt();
+}
+
+} // namespace
+
+void TestStockTransfer::init()
+{
+    shop = std::make_unique<test::AccountSetFixture>();
+    addShop();
+}
+
+void TestStockTransfer::cleanup()
+{
+    shop.reset();
+}
+
+void TestStockTransfer::lineChecks_data()
+{
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<QString>("receiving");
+    QTest::addColumn<QString>("text"); // empty: the line may be added
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no quantity") << 0.0 << QString() << QStringLiteral("请输入调拔数量!") << QStringLiteral("edtChangeStock");
+    QTest::newRow("above the list") << 10.5 << QString() << QStringLiteral("调拔数量不能超过:10") << QStringLiteral("edtChangeStock");
+    QTest::newRow("no receiving warehouse") << 4.0 << QStringLiteral(" ") << QStringLiteral("收贷仓库?") << QStringLiteral("edtInStock");
+    QTest::newRow("fine") << 10.0 << QStringLiteral("乙") << QString() << QString();
+}
+
+void TestStockTransfer::lineChecks()
+{
+    QFETCH(double, quantity);
+    QFETCH(QString, receiving);
+    QFETCH(QString, text);
+    QFETCH(QString, focus);
+    const auto refusal = transferLineRefusal(quantity, 10, receiving);
+    QCOMPARE(refusal.has_value(), !text.isEmpty());
+    if (refusal) {
+        QCOMPARE(refusal->text, text);
+        QCOMPARE(refusal->focus, focus);
+    }
+}
+
+void TestStockTransfer::quantityLimit_data()
+{
+    QTest::addColumn<double>("stock");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("whole") << 10.0 << 10;
+    QTest::newRow("a half cut") << 5.5 << 5;
+    QTest::newRow("below one: no bound") << 0.5 << 0;
+}
+
+void TestStockTransfer::quantityLimit()
+{
+    QFETCH(double, stock);
+    QFETCH(int, limit);
+    QCOMPARE(transferQuantityLimit(stock), limit);
+}
+
+void TestStockTransfer::shipping_data()
+{
+    QTest::addColumn<QList<double>>("quantities"); // lines of batch 1 (listed 10)
+    QTest::addColumn<QList<int>>("flags");
+    QTest::addColumn<QString>("sourceAfter");       // quantity|warehouse|warehouse key of batch 1
+    QTest::addColumn<QList<double>>("newBatches");   // quantities of the new batches in 乙
+    QTest::newRow("whole batch moves") << QList<double>{10} << QList<int>{2} << QStringLiteral("10|乙|2") << QList<double>{};
+    QTest::newRow("4 of 10") << QList<double>{4} << QList<int>{0} << QStringLiteral("6|甲|1") << QList<double>{4};
+    QTest::newRow("4 then 6") << QList<double>{4, 6} << QList<int>{0, 0} << QStringLiteral("0|甲|1") << QList<double>{4, 6};
+}
+
+void TestStockTransfer::shipping()
+{
+    QFETCH(QList<double>, quantities);
+    QFETCH(QList<int>, flags);
+    QFETCH(QString, sourceAfter);
+    QFETCH(QList<double>, newBatches);
+
+    StockTransfer transfer(db(), kUser);
+    QList<int> keys;
+    for (double q : quantities) {
+        const StockTransfer::AddResult added = transfer.add(line(q));
+        QVERIFY2(added.shortText.isEmpty(), qPrintable(added.shortText));
+        keys << added.stagingKey;
+    }
+    const QString number = transfer.number();
+    QVERIFY(number.startsWith(QStringLiteral("DB")));
+    QStringList staged;
+    for (int i = 0; i < keys.size(); ++i)
+        staged << QStringLiteral("%1|1|%2").arg(keys.at(i)).arg(flags.at(i));
+    QCOMPARE(rows(QStringLiteral("select Stock_ID, Stock_ID2, Flag from StockInfoTemp order by Stock_ID")), staged);
+    QCOMPARE(count(QStringLiteral("StockTiaoBo where TiaoBoDate is null")), quantities.size());
+    QCOMPARE(rows(QStringLiteral("select sum(InstockTotal) from (") + transfer.stagedLinesStatement() + QStringLiteral(") V")).value(0).toDouble(),
+             std::accumulate(quantities.begin(), quantities.end(), 0.0));
+
+    QVERIFY(transfer.ship());
+    QVERIFY(!transfer.reserved());
+    QCOMPARE(rows(QStringLiteral("select InStockTotal, CabinetName, Cabinet_ID from Stock where Stock_ID=1")), QStringList{sourceAfter});
+    QStringList expected;
+    for (int i = 0; i < newBatches.size(); ++i)
+        expected << QStringLiteral("%1|%2|%3|乙|2|1|P1|8|7|0.5|0.2").arg(keys.at(i)).arg(number).arg(newBatches.at(i));
+    QCOMPARE(rows(QStringLiteral("select Stock_ID, inStock_ID, InStockTotal, CabinetName, Cabinet_ID, Drug_ID, PasselNO, RetailMoney, TradePrice, "
+                                 "DeDuctMoney, ReturnMoney from Stock where Stock_ID>2 order by Stock_ID")),
+             expected);
+    QCOMPARE(count(QStringLiteral("StockInfoTemp")), 0);
+    // Stamped with the server's day; the number is now a registered one.
+    const QDate today = serverNow(db()).date();
+    QCOMPARE(count(QStringLiteral("StockTiaoBo where TiaoBoDate=") + sqlTextLiteral(today.toString(QStringLiteral("yyyy-MM-dd")))),
+             quantities.size());
+    QCOMPARE(count(QStringLiteral("BillNumbers where BillNo=") + sqlTextLiteral(number)), 1);
+    // Nothing staged: shipping does nothing; the next bill's first line takes a new number.
+    QVERIFY(!transfer.ship());
+    transfer.add(line(1, 5.5, 2));
+    QVERIFY(transfer.number() != number);
+}
+
+void TestStockTransfer::stagedQuantityCountsAgainstTheStock()
+{
+    StockTransfer transfer(db(), kUser);
+    QVERIFY(transfer.add(line(4)).shortText.isEmpty());
+    const StockTransfer::AddResult refused = transfer.add(line(7));
+    QCOMPARE(refused.shortText, QStringLiteral("阿莫西林-发货仓中发货数量不够,可能部分已添入调拨单中!"));
+    QCOMPARE(count(QStringLiteral("StockInfoTemp")), 1);
+    QCOMPARE(count(QStringLiteral("StockTiaoBo")), 1);
+    // A sale since the batch was listed counts too.
+    run(QStringLiteral("update Stock set InStockTotal=5 where Stock_ID=1"));
+    QVERIFY(!transfer.add(line(2)).shortText.isEmpty());
+    QVERIFY(transfer.add(line(1)).shortText.isEmpty());
+}
+
+void TestStockTransfer::removingOneOfTwoLinesOfOneBatchKeepsTheOther()
+{
+    StockTransfer transfer(db(), kUser);
+    const int first = transfer.add(line(3)).stagingKey;
+    const int second = transfer.add(line(3)).stagingKey;
+    transfer.remove(first);
+    QCOMPARE(rows(QStringLiteral("select Stock_ID from StockInfoTemp")), QStringList{QString::number(second)});
+    QCOMPARE(rows(QStringLiteral("select TempStock_ID, TiaoBototal from StockTiaoBo")), QStringList{QStringLiteral("%1|3").arg(second)});
+    QCOMPARE(transfer.stagedMoney(), 7.5);
+}
+
+void TestStockTransfer::discardLeavesNoRows()
+{
+    StockTransfer transfer(db(), kUser);
+    transfer.add(line(3));
+    transfer.add(line(2, 5.5, 2));
+    transfer.discard();
+    QCOMPARE(count(QStringLiteral("StockInfoTemp")), 0);
+    QCOMPARE(count(QStringLiteral("StockTiaoBo")), 0);
+    QCOMPARE(stockOf(1), 10.0);
+}
+
+void TestStockTransfer::aFailedShippingLeavesEveryBatch()
+{
+    StockTransfer transfer(db(), kUser);
+    transfer.add(line(10));              // whole: moves batch 1
+    transfer.add(line(2, 5.5, 2));       // part of batch 2
+    const int key = scalar(QStringLiteral("select max(Stock_ID) from StockInfoTemp")).toInt();
+    // A batch already holds the key the new batch would take.
+    run(QStringLiteral("insert into Stock (Stock_ID, Drug_ID, InStockTotal) values (%1, 1, 1)").arg(key));
+    const QStringList before = rows(QStringLiteral("select * from Stock order by Stock_ID"));
+    QVERIFY_THROWS_EXCEPTION(DataError, transfer.ship());
+    QCOMPARE(rows(QStringLiteral("select * from Stock order by Stock_ID")), before);
+    QCOMPARE(count(QStringLiteral("StockInfoTemp")), 2);
+    QCOMPARE(count(QStringLiteral("StockTiaoBo where TiaoBoDate is null")), 2);
+}
+
+void TestStockTransfer::twoWindowsStageUnderTwoNumbers()
+{
+    auto other = shop->connectAgain();
+    StockTransfer one(db(), kUser);
+    StockTransfer two(*other, kUser);
+    one.add(line(2));
+    two.add(line(3));
+    QVERIFY(one.number() != two.number());
+    QVERIFY(one.ship());
+    QCOMPARE(count(QStringLiteral("StockInfoTemp")), 1);
+    QCOMPARE(stockOf(1), 8.0);
+}
+
+void TestStockTransfer::queryListsShippedBillsOnly()
+{
+    StockTransfer transfer(db(), kUser);
+    transfer.add(line(4));
+    transfer.add(line(1, 5.5, 2));
+    const QString shipped = transfer.number();
+    transfer.ship();
+    transfer.add(line(1)); // staged, not shipped
+    const QDate today = serverNow(db()).date();
+    TransferQuery query{today.addDays(-1), today, QString(), QString(), QString()};
+    QCOMPARE(rows(transferBillListStatement(query)), QStringList{shipped + QStringLiteral("|") + today.toString(QStringLiteral("yyyy-MM-dd"))
+                                                                 + QStringLiteral("|系统管理员|张三|12")});
+    QCOMPARE(scalar(transferBillCountStatement(query)).toInt(), 1);
+    QCOMPARE(rows(transferDetailStatement(query)).size(), 2);
+    query.handlerName = QStringLiteral("李四");
+    QCOMPARE(scalar(transferBillCountStatement(query)).toInt(), 0);
+    QCOMPARE(rows(transferBillLinesStatement(shipped)).size(), 2);
+    QCOMPARE(rows(transferDrugLinesStatement(QStringLiteral("阿莫"), today, today)).size(), 2);
+}
+
+void TestStockTransfer::queryListsTheFirst10000()
+{
+    run(QStringLiteral("create table Digit (d int)"));
+    for (int d = 0; d < 10; ++d)
+        run(QStringLiteral("insert into Digit values (%1)").arg(d));
+    const QString today = serverNow(db()).date().toString(QStringLiteral("yyyy-MM-dd"));
+    run(QStringLiteral("insert into StockTiaoBo (InStock_ID, TiaoBoDate, TiaoBoMoney) select 'DB' + cast(a.d*1000+b.d*100+c.d*10+e.d as varchar(10)), '%1', 1 "
+                       "from Digit a, Digit b, Digit c, Digit e")
+            .arg(today));
+    run(QStringLiteral("insert into StockTiaoBo (InStock_ID, TiaoBoDate, TiaoBoMoney) values ('DBX', '%1', 1)").arg(today));
+    TransferQuery query{QDate::fromString(today, Qt::ISODate), QDate::fromString(today, Qt::ISODate), QString(), QString(), QString()};
+    const int total = scalar(transferBillCountStatement(query)).toInt();
+    QCOMPARE(total, 10001);
+    const int listed = db().query(QStringLiteral("CommandQry"), transferBillListStatement(query)).rowCount();
+    QCOMPARE(listed, 10000);
+    QCOMPARE(transferCountText(total, listed), QStringLiteral("计次:(总)10001,显示前10000"));
+    QCOMPARE(transferCountText(3, 3), QStringLiteral("计次:3"));
+}
+
+void TestStockTransfer::stockListStatements_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("stockIds");
+    const QString ids = QStringLiteral("1,2,999999");
+    QTest::newRow("pinyin") << transferSearchStatement(TransferSearch::PinYin, QStringLiteral("amx"), QString(), QString(), QString())
+                            << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+    QTest::newRow("pinyin in the sending warehouse") << transferSearchStatement(TransferSearch::PinYin, QStringLiteral("AM"), QString(), QString(), QStringLiteral("乙"))
+                                                     << QStringList{QStringLiteral("3")};
+    QTest::newRow("a quote in a name") << transferSearchStatement(TransferSearch::DrugName, QStringLiteral("阿'"), QString(), QString(), QString())
+                                       << QStringList{};
+    QTest::newRow("hidden invoice") << transferAllStockStatement(QStringLiteral("H"), QString())
+                                    << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")};
+    QTest::newRow("unset warehouse") << transferCabinetStatement(unsetCabinetEntry(), ids, QString()) << QStringList{QStringLiteral("4")};
+    QTest::newRow("one warehouse") << transferCabinetStatement(QStringLiteral("甲"), ids, QString()) << QStringList{QStringLiteral("1"), QStringLiteral("2")};
+}
+
+void TestStockTransfer::stockListStatements()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, stockIds);
+    run(QStringLiteral("insert into Stock (Stock_ID, Drug_ID, InStockTotal, CabinetName, Cabinet_ID, InVoiceNo) values (3, 1, 1, '乙', 2, 'H')"));
+    run(QStringLiteral("insert into Stock (Stock_ID, Drug_ID, InStockTotal, CabinetName, Cabinet_ID) values (4, 1, 1, '旧库', 7)"));
+    run(QStringLiteral("insert into Stock (Stock_ID, Drug_ID, InStockTotal, CabinetName, Cabinet_ID) values (5, 1, 0, '甲', 1)"));
+    QCOMPARE(rows(QStringLiteral("select Stock_ID from (") + sql + QStringLiteral(") S order by Stock_ID")), stockIds);
+}
+
+QTEST_GUILESS_MAIN(TestStockTransfer)
+#include "tst_stocktransfer.moc"

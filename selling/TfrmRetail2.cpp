@@ -1170,9 +1170,13 @@ void TfrmRetail2::checkPriceOnLeaving(QLineEdit *box, Qt::FocusReason reason)
 
 void TfrmRetail2::askAmount()
 {
-    QString answer = EdtAmount->text();
-    if (inputQueryEx(QStringLiteral("请输入数量"), QStringLiteral("数 量:  "), answer))
+    QString answer = m_return ? QString() : EdtAmount->text();
+    if (inputQueryEx(QStringLiteral("请输入数量"), QStringLiteral("数 量:  "), answer) && (!m_return || !answer.trimmed().isEmpty()))
         EdtAmount->setText(answer.trimmed());
+    if (!m_return)
+        return;
+    QLineEdit *next = m_manualEnter ? EdtOutPrice : EdtItemNO;
+    next->setFocus();
 }
 
 // ---- the bill ----------------------------------------------------------------------------
@@ -1766,9 +1770,9 @@ void TfrmRetail2::openReceiptTemplate(const QString &name, bool design, bool rep
             report.setVariable(QStringLiteral("时间"), serverNow(*m_context.connection).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         });
     } else {
-        report.setVariable(QStringLiteral("付款"), EdtXianjin->text());
+        report.setVariable(QStringLiteral("付款"), QString(EdtXianjin->text() + (m_return ? QStringLiteral("[退货]") : QString())));
         report.setVariable(QStringLiteral("找还"), EdtZhaohuai->text());
-        report.setVariable(QStringLiteral("会员"), Edit6->text());
+        report.setVariable(QStringLiteral("会员"), QString(Edit6->text() + (m_return ? QStringLiteral("(退货)") : QString())));
     }
     report.setVariable(QStringLiteral("收银员"), m_context.login->FUserID);
     report.loadTemplate(name, Report::MissingTemplate::KeepLayout);

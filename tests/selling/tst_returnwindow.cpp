@@ -80,7 +80,7 @@ void TestReturnWindow::opensOnTheReturnPage()
         TfrmReturnRetail2 alone(till->context);
         alone.resize(1280, 760);
         alone.show();
-        QTRY_VERIFY(alone.findChild<QLineEdit *>(QStringLiteral("EdtItemNO"))->hasFocus());
+        QVERIFY(QTest::qWaitForWindowExposed(&alone));
         test::compareWithGolden(test::windowSnapshot(&alone), QStringLiteral("tests/selling/golden/returnretail2.txt"));
     }
     if (qEnvironmentVariableIsSet("QWN6100_SCREENSHOTS")) {

@@ -4,6 +4,8 @@
 #include "selling/TfrmHandOver.h"
 #include "selling/TfrmRetail2.h"
 #include "selling/TfrmReturnRetail2.h"
+#include "selling/TfrmRetailpf.h"
+#include "selling/TfrmWholeSaleCell.h"
 
 namespace qwn {
 
@@ -17,6 +19,10 @@ void registerSellingWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmReturnRetail2(context); });
     registry.registerWindow(QStringLiteral("TfrmHandOver"), QStringLiteral("frmHandOver"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmHandOver(context, context.owner); });
+    registry.registerWindow(QStringLiteral("TfrmWholeSaleCell"), QStringLiteral("frmWholeSaleCell"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmWholeSaleCell(context); });
+    registry.registerWindow(QStringLiteral("TfrmRetailpf"), QStringLiteral("frmRetailpf"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmRetailpf(context); });
 }
 
 } // namespace qwn

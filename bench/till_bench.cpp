@@ -5,7 +5,10 @@
 //   the bill's sums of the batch, the line insert and the bill re-read);
 // - a pinyin key release of one and of three letters, also with LikeSearchString "%";
 // - the four drug-number modes;
-// - the checkout posting of a 20-line bill.
+// - the checkout posting of a 20-line bill;
+// - the return till's look-ups (bar code, pinyin of one and three letters, drug number, name),
+//   which offer batches of any stock valid after the day the till opened, and the posting of a
+//   20-line return.
 //
 //   till_bench [runs]
 
@@ -13,6 +16,7 @@
 #include "common/ServerTime.h"
 #include "data/SocketConnection.h"
 #include "selling/RetailTill.h"
+#include "selling/ReturnTill.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestLogon.h"
@@ -93,13 +97,15 @@ struct Raw
 
 // The stock view's columns the till reads, on its base tables (the view itself calls functions
 // of the engine that raw SQLite lacks).
-QString rawLookUp(const QString &condition)
+QString rawLookUp(const QString &condition, const QString &stockCondition = QStringLiteral("S.InStockTotal>0"),
+                  const QString &limit = QString())
 {
     return QStringLiteral("select D.DrugName,S.ValidTime,D.DrugNo,D.DrugSpec,S.InStockTotal,S.CabinetName,D.Manufacturer,S.PasselNO,"
                           "D.RetailMoney,D.PY_Code,D.TradePrice,D.TradePrice2,K.ChangeSale,S.InPrice,S.Stock_ID,D.Drug_ID,D.DrugUnit,"
                           "D.NotZk,D.isTj from Stock S inner join DrugInfo D on D.Drug_ID=S.Drug_ID left join (select Name, max(ChangeSale) "
-                          "as ChangeSale from DrugKind group by Name) K on K.Name=D.DrugKind where S.InStockTotal>0 and D.isChecked='1' ")
-        + condition + QStringLiteral(" and (S.Cabinet_ID=1) order by D.DrugName, S.ValidTime");
+                          "as ChangeSale from DrugKind group by Name) K on K.Name=D.DrugKind where ")
+        + stockCondition + QStringLiteral(" and D.isChecked='1' ") + condition
+        + QStringLiteral(" and (S.Cabinet_ID=1) order by D.DrugName, S.ValidTime") + limit;
 }
 
 QString barCode(int run)
@@ -159,6 +165,24 @@ void rawCheckout(Raw &raw, const QString &bill)
                            "AllSaleAmount from SaleTemp where Sale_ID=")
             + b + QStringLiteral(" and Part_ID>0 group by Part_ID) as Sale where PartStockInfo.AutoIndex=Sale.Part_ID"));
     raw.run(QStringLiteral("delete from SaleTemp where Sale_ID=") + b + QStringLiteral(" and HangIt=0"));
+    raw.run(QStringLiteral("commit"));
+}
+
+void rawReturnCheckout(Raw &raw, const QString &bill)
+{
+    const QString b = QLatin1Char('\'') + bill + QLatin1Char('\'');
+    raw.run(QStringLiteral("begin immediate"));
+    raw.run(QStringLiteral("insert into BillNumbers (BillNo, IssuedTime) values (") + b + QStringLiteral(", datetime('now'))"));
+    raw.run(QStringLiteral("update SaleTemp set SaleTime=datetime('now') where Sale_ID=") + b + QStringLiteral(" and (Part_ID is null or Part_ID>1)"));
+    raw.run(QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,InPrice,OutPrice,"
+                           "Customer_ID,Oper_ID,Discount,Rt) select Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,InPrice,"
+                           "OutPrice,Customer_ID,Oper_ID,Discount,Rt from SaleTemp where Sale_ID=")
+            + b + QStringLiteral(" and Part_ID is null"));
+    raw.run(QStringLiteral("update SaleDetail set SaleAmount=-SaleAmount,Rt=1 where Sale_ID=") + b);
+    raw.run(QStringLiteral("update Stock set InStockTotal=InStockTotal+Sale.AllSaleAmount from (select Stock_ID, sum(SaleAmount) as "
+                           "AllSaleAmount from SaleTemp where Sale_ID=")
+            + b + QStringLiteral(" and Part_ID is null group by Stock_ID) as Sale where Stock.Stock_ID=Sale.Stock_ID"));
+    raw.run(QStringLiteral("delete from SaleTemp where Sale_ID=") + b + QStringLiteral(" and (Part_ID is null or Part_ID>1)"));
     raw.run(QStringLiteral("commit"));
 }
 
@@ -280,6 +304,70 @@ int main(int argc, char *argv[])
         rawPosting.push_back(t.nsecsElapsed() / 1e6);
     }
     report("checkout posting, 20 lines", times[0], times[1], median(rawPosting));
+
+    // The return till on the same set.
+    const QDate today = serverNow(local).date();
+    const QString valid = QStringLiteral(" and S.ValidTime>'") + today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+    const QString anyStock = QStringLiteral("S.InStockTotal>=0");
+    std::unique_ptr<ReturnTill> returns[2] = {std::make_unique<ReturnTill>(local, QStringLiteral("741")),
+                                              std::make_unique<ReturnTill>(tcp, QStringLiteral("741"))};
+    for (auto &till : returns)
+        till->setOpenedOn(today);
+    const struct
+    {
+        const char *name;
+        StockLookUp kind;
+        QString text;
+        QString rawCondition;
+        QString limit;
+    } returnLookUps[] = {
+        {"return: bar code", StockLookUp::BarCode, barCode(3), QStringLiteral("and D.Item_Code='") + barCode(3) + QStringLiteral("'") + valid, {}},
+        {"return: pinyin, 1 letter", StockLookUp::PinYin, QStringLiteral("a"), QStringLiteral("and upper(D.PY_Code) like 'A%'") + valid,
+         QStringLiteral(" limit 200")},
+        {"return: pinyin, 3 letters", StockLookUp::PinYin, QStringLiteral("abc"), QStringLiteral("and upper(D.PY_Code) like 'ABC%'") + valid,
+         QStringLiteral(" limit 200")},
+        {"return: drug number", StockLookUp::DrugNo, QStringLiteral("01012345"), QStringLiteral("and D.DrugNo='01012345'"), {}},
+        {"return: name", StockLookUp::DrugName, QStringLiteral("药品1234"), QStringLiteral("and D.DrugName like '药品1234%'") + valid, {}},
+    };
+    for (const auto &l : returnLookUps) {
+        for (int s = 0; s < 2; ++s)
+            times[s] = measure([&](int) { returns[s]->lookUp(l.kind, l.text, QStringLiteral("1")); });
+        report(l.name, times[0], times[1], measure([&](int) { raw.run(rawLookUp(l.rawCondition, anyStock, l.limit), true); }));
+    }
+    for (int s = 0; s < 2; ++s) {
+        std::vector<double> posting;
+        for (int run = 0; run < g_runs; ++run) {
+            ReturnTill &till = *returns[s];
+            till.startBill();
+            for (int line = 0; line < 20; ++line) {
+                const ResultSet rows = till.lookUp(StockLookUp::BarCode, barCode(run * 20 + line), QStringLiteral("1"));
+                till.addLine(StockRow::fromResult(rows, 0), QStringLiteral("1"), LinePrices{12.5, 10, 12.5, 100}, 0);
+            }
+            CheckoutInput input{QStringLiteral("250.00"), QStringLiteral("100"), QStringLiteral("250.00"), QStringLiteral("250"),
+                                QStringLiteral("0"),      0,                     QString(),                false,
+                                0,                        false,                 true};
+            QElapsedTimer t;
+            t.start();
+            till.checkout(input);
+            posting.push_back(t.nsecsElapsed() / 1e6);
+        }
+        times[s] = median(posting);
+    }
+    rawPosting.clear();
+    for (int run = 0; run < g_runs; ++run) {
+        const QString bill = QStringLiteral("RAWRETURN%1").arg(run);
+        raw.run(QStringLiteral("begin"));
+        for (int line = 0; line < 20; ++line)
+            raw.run(QStringLiteral("insert into SaleTemp (Sale_ID,SaleTime,Stock_ID,Drug_ID,SaleAmount,InPrice,OutPrice,Customer_ID,Oper_ID,"
+                                   "DrugName,Discount,SaleOnce) values ('")
+                    + bill + QStringLiteral("',datetime('now'),%1,%1,1,5,12.5,0,'741','药品',100,'8')").arg(run * 20 + line + 1));
+        raw.run(QStringLiteral("commit"));
+        QElapsedTimer t;
+        t.start();
+        rawReturnCheckout(raw, bill);
+        rawPosting.push_back(t.nsecsElapsed() / 1e6);
+    }
+    report("return posting, 20 lines", times[0], times[1], median(rawPosting));
     sqlite3_close(raw.db);
     return 0;
 }

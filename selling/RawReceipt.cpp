@@ -53,10 +53,10 @@ QString heading(bool passelNoManu, bool member)
     return member ? QStringLiteral("名称     数量   会员价     金额") : QStringLiteral("名称     数量     单价     金额");
 }
 
-void appendBodyLine(QStringList &out, const ReceiptLine &line, bool passelNoManu, int decimals)
+void appendBodyLine(QStringList &out, const ReceiptLine &line, bool passelNoManu, int decimals, const QString &sign = QString())
 {
     out << (passelNoManu ? line.drugName + QLatin1Char(' ') + line.drugSpec : line.drugName);
-    out << right(fixed(line.amount, 2), 13) + right(fixed(line.price, decimals), 9) + right(fixed(line.money, decimals), 9);
+    out << right(sign + fixed(line.amount, 2), 13) + right(fixed(line.price, decimals), 9) + right(sign + fixed(line.money, decimals), 9);
     if (passelNoManu)
         out << leftGbBytes(line.passelNo, 31) + QLatin1Char('/') + line.manufacturer;
 }
@@ -87,6 +87,7 @@ QStringList rawReceiptLines(const RawReceipt &r, int *memberPoints)
 {
     const bool herbal = r.herbalApplies && r.herbal;
     const int decimals = clampedDecimals(r.priceDecimals);
+    const QString sign = r.negated ? QStringLiteral("-") : QString();
     QStringList out;
     out << centred(r.companyName + r.titleWord);
     // The cashier's ID is the one left-aligned field; the card, like every other value, is right-aligned.
@@ -103,7 +104,7 @@ QStringList rawReceiptLines(const RawReceipt &r, int *memberPoints)
         out << fixed(number(r.totalBefore) / doses, 3) + QLatin1Char('*') + QString::number(doses) + QStringLiteral("(贴)=") + r.totalBefore;
     } else {
         for (const ReceiptLine &line : r.lines)
-            appendBodyLine(out, line, r.passelNoManu, decimals);
+            appendBodyLine(out, line, r.passelNoManu, decimals, sign);
     }
     out << rule('-');
     QString total = QStringLiteral("合计:") + right(r.totalBefore, 8);
@@ -112,7 +113,7 @@ QStringList rawReceiptLines(const RawReceipt &r, int *memberPoints)
         total += QStringLiteral(" 已优惠:") + right(fixed(saved, 2), 6);
     out << total;
     out << r.dueLabel + right(r.totalAfter, 8) + QStringLiteral(" 数量:")
-            + (herbal ? QString::number(qMax(1, r.doses)) + QStringLiteral("(贴)") : right(r.itemCount, 8));
+            + (herbal ? QString::number(qMax(1, r.doses)) + QStringLiteral("(贴)") : right(sign + r.itemCount, 8));
     out << r.cashLabel + right(fixed(number(r.cash), 2), 8) + QStringLiteral(" 找还:") + right(fixed(number(r.change), 2), 8);
     if (r.specialTotalsApply && r.printTotals) {
         out << rule('-');
@@ -137,7 +138,7 @@ QStringList rawReprintLines(const RawReprint &r)
 {
     const int decimals = clampedDecimals(r.priceDecimals);
     QStringList out;
-    out << centred(r.companyName + QStringLiteral("零售单"));
+    out << centred(r.companyName + r.titleWord);
     out << QStringLiteral("收银:") + left(r.userId, 8) + QStringLiteral(" 备注:") + right(QStringLiteral("补打印"), 8);
     out << QStringLiteral("单号:") + r.billNo;
     out << QStringLiteral("日期:") + r.serverTime.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("  时间:")

@@ -32,6 +32,8 @@ struct RawReceipt
     bool herbalApplies = true;
     bool specialTotalsApply = true;
     bool serialApplies = true;
+    // A return's open lines are positive; its receipt prints the quantities and amounts with "-".
+    bool negated = false;
 
     QString companyName;
     QString companyAddress;
@@ -75,6 +77,7 @@ QStringList rawReceiptLines(const RawReceipt &receipt, int *memberPoints = nullp
 // The reprint of a posted bill: its lines as posted (amounts after discount).
 struct RawReprint
 {
+    QString titleWord = QStringLiteral("零售单");
     QString companyName;
     QString companyAddress;
     QString companyTel;

@@ -135,18 +135,19 @@ class RetailTill
 {
 public:
     RetailTill(SocketConnection &connection, QString userId);
+    virtual ~RetailTill() = default;
 
     const QString &billNo() const { return m_billNo; }
     void setBillNo(const QString &billNo) { m_billNo = billNo; }
     const QString &userId() const { return m_userId; }
 
     // Reserves a new number for the next bill and makes it the open bill.
-    QString startBill();
+    virtual QString startBill();
 
     // The look-up statement of the stock list.
     static QString lookUpSql(StockLookUp kind, const QString &text, const QString &cabinetFilter,
                              const QString &likePrefix = QString(), DrugNoMatch match = DrugNoMatch::Whole);
-    ResultSet lookUp(StockLookUp kind, const QString &text, const QString &cabinetFilter,
+    virtual ResultSet lookUp(StockLookUp kind, const QString &text, const QString &cabinetFilter,
                      const QString &likePrefix = QString(), DrugNoMatch match = DrugNoMatch::Whole);
 
     // The sale-warehouse box from the Cabinet rows and the user's lists; names compared whole.
@@ -159,10 +160,10 @@ public:
     double wholePackQuantityOnBill(int stockId);
 
     // Why a batch cannot be taken (empty: it can): expired at `now`, or used up by the bill.
-    QString refuseStockRow(const StockRow &row, const QDateTime &now);
+    virtual QString refuseStockRow(const StockRow &row, const QDateTime &now);
 
     // The quantity box against the batch's rest; stockColumnShown chooses the message.
-    AmountCheck checkSaleAmount(const StockRow &row, const QString &quantity, bool stockColumnShown);
+    virtual AmountCheck checkSaleAmount(const StockRow &row, const QString &quantity, bool stockColumnShown);
     // The same against the batch chosen in the batch picker, naming the rest and the way out.
     AmountCheck checkPickedAmount(const StockRow &picked, const QString &quantity);
 
@@ -172,10 +173,10 @@ public:
     static std::optional<LinePrices> linePrices(const LinePriceInput &input);
 
     // Inserts a whole-pack line on the open bill; throws DataError.
-    void addLine(const StockRow &row, const QString &quantity, const LinePrices &prices, int customerId);
+    virtual void addLine(const StockRow &row, const QString &quantity, const LinePrices &prices, int customerId);
 
     // The open bill's lines in the order of entry.
-    ResultSet billLines();
+    virtual ResultSet billLines();
     static BillTotals totals(const ResultSet &lines);
 
     // Removes a line: a negative copy (kept beside the line) or a deletion.
@@ -206,7 +207,7 @@ public:
     // split packs, the member's ledger. Returns the receipt serial ("" unless asked for). On a
     // failure nothing is written and DataError says why ("请查网络连接是否正常!" when the cash
     // row or its serial failed).
-    QString checkout(const CheckoutInput &input);
+    virtual QString checkout(const CheckoutInput &input);
 
     // The cashier's n-th last bill of yesterday and today ("" when there are fewer than n), its
     // lines for a reprint, and its quantity and amount after discount.
@@ -214,7 +215,7 @@ public:
     ResultSet reprintLines(const QString &billNo, bool withBatchAndMaker);
     std::pair<double, double> reprintSums(const QString &billNo);
 
-private:
+protected:
     SocketConnection &m_connection;
     QString m_userId;
     QString m_billNo;

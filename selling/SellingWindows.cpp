@@ -3,6 +3,7 @@
 #include "common/widgets/WindowRegistry.h"
 #include "selling/TfrmHandOver.h"
 #include "selling/TfrmRetail2.h"
+#include "selling/TfrmReturnRetail2.h"
 #include "selling/TfrmRetailpf.h"
 #include "selling/TfrmWholeSaleCell.h"
 
@@ -14,6 +15,8 @@ void registerSellingWindows(WindowRegistry &registry)
     // the same change.
     registry.registerWindow(QStringLiteral("TfrmRetail2"), QStringLiteral("frmRetail2"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmRetail2(context); });
+    registry.registerWindow(QStringLiteral("TfrmReturnRetail2"), QStringLiteral("frmReturnRetail2"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmReturnRetail2(context); });
     registry.registerWindow(QStringLiteral("TfrmHandOver"), QStringLiteral("frmHandOver"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmHandOver(context, context.owner); });
     registry.registerWindow(QStringLiteral("TfrmWholeSaleCell"), QStringLiteral("frmWholeSaleCell"),

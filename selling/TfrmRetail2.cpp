@@ -22,6 +22,7 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/services/MessageService.h"
 #include "selling/BatchPick.h"
+#include "selling/ReturnTill.h"
 #include "selling/TfrmChuFang.h"
 #include "selling/TfrmGuadan.h"
 #include "selling/Tfrmshopingsele.h"
@@ -59,6 +60,11 @@ namespace {
 const QString kWalkIn = QStringLiteral("普通客户");
 const QString kNoPayWay = QStringLiteral("未设置");
 constexpr int kFallbackRowColour = 15399915;
+
+// The card reader as the point of sale read it last in this run; the return till reads no
+// settings of its own and works with these (none yet: reader off, no prefix).
+bool s_lastCardReaderOn = false;
+QString s_lastCardPrefix;
 
 QString money(double value)
 {
@@ -107,14 +113,21 @@ QLabel *bigLabel(const char *name, const QString &text, QWidget *parent, const Q
 
 } // namespace
 
-TfrmRetail2::TfrmRetail2(const WindowContext &context, QWidget *parent)
+TfrmRetail2::TfrmRetail2(const WindowContext &context, QWidget *parent) : TfrmRetail2(context, TillKind::Sale, parent)
+{
+}
+
+TfrmRetail2::TfrmRetail2(const WindowContext &context, TillKind kind, QWidget *parent)
     : TMDIChild(parent),
       m_context(context),
-      m_till(*context.connection, context.login->FUserID),
+      m_return(kind == TillKind::Return),
+      m_tillOwner(m_return ? std::make_unique<ReturnTill>(*context.connection, context.login->FUserID)
+                           : std::make_unique<RetailTill>(*context.connection, context.login->FUserID)),
+      m_till(*m_tillOwner),
       m_split(m_till, *context.connection)
 {
-    setObjectName(QStringLiteral("frmRetail2"));
-    setWindowTitle(QStringLiteral("药品零售管理(Pos)"));
+    setObjectName(m_return ? QStringLiteral("frmReturnRetail2") : QStringLiteral("frmRetail2"));
+    setWindowTitle(m_return ? QStringLiteral("药品零售退货管理(Pos)") : QStringLiteral("药品零售管理(Pos)"));
     m_stock = new ClientDataSet(this);
     m_bill = new ClientDataSet(this);
     m_openPacks = new ClientDataSet(this);
@@ -154,7 +167,7 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, QWidget *parent)
 
     readCreateSettings();
     PageControl1 = named<QTabWidget>("PageControl1", this);
-    QWidget *salePage = addPage(PageControl1, "TabSheet1", QStringLiteral("药品零售"));
+    QWidget *salePage = addPage(PageControl1, "TabSheet1", m_return ? QStringLiteral("药品零售退货") : QStringLiteral("药品零售"));
     // The split tabs first: the sale tab's settings reach their print box and lists too.
     buildSplitSaleTab(addPage(PageControl1, "TabSheet2", QStringLiteral("拆零销售")));
     buildSplittingTab(addPage(PageControl1, "TabSheet3", QStringLiteral("药品拆零")));
@@ -169,6 +182,8 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, QWidget *parent)
     // Step 3.
     PageControl1->setCurrentIndex(3);
     reportDataError(this, [this] { FOpenedAt = serverNow(*m_context.connection); });
+    if (m_return)
+        static_cast<ReturnTill &>(m_till).setOpenedOn(FOpenedAt.date());
     // Step 4.
     BtnDrawer->setEnabled(m_cashBoxHand == QLatin1String("1"));
     // Step 5: the bill's number, reserved now because its lines carry it before posting.
@@ -178,11 +193,13 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, QWidget *parent)
     // Steps 7 and 8.
     m_refused = !setUpWarehouses();
     // Step 10.
-    if (m_selectType == 2) {
+    if (m_return)
+        shapeAsReturnTill();
+    else if (m_selectType == 2) {
         EdtPY_Code->hide();
         m_pyLabel->hide();
     }
-    m_tjRow->setVisible(m_context.login->FBillPrintTotals);
+    m_tjRow->setVisible(m_context.login->FBillPrintTotals && !m_return);
     Timer2->start();
 
     for (QWidget *child : findChildren<QWidget *>())
@@ -220,7 +237,10 @@ void TfrmRetail2::readCreateSettings()
     m_selectType = settings.gSelectType;
     m_likePrefix = settings.gLikePrefix;
     m_warnDays = wholeNumber(settings.gWarnDays);
-    FRemoveAsNegativeLine = ini("system", "SaleDelSaleRec") == QLatin1String("1");
+    // The return till always deletes a removed line and looks batches up in its own boxes.
+    FRemoveAsNegativeLine = !m_return && ini("system", "SaleDelSaleRec") == QLatin1String("1");
+    if (m_return)
+        m_selectType = 1;
     const std::optional<int> decimals = wholeNumber(ini("System", "djjedot"));
     FPriceDecimals = decimals && *decimals >= 2 && *decimals <= 4 ? *decimals : 2;
 }
@@ -392,11 +412,14 @@ QWidget *TfrmRetail2::buildEntryGroup()
     grid->addWidget(edtTradePrice, 1, 5);
     grid->addWidget(checkTrade2, 1, 6);
     grid->addWidget(edtTradePrice2, 1, 7);
-    grid->addWidget(new QLabel(QStringLiteral("折  扣："), group), 1, 8);
+    auto *zkLabel = new QLabel(QStringLiteral("折  扣："), group);
+    grid->addWidget(zkLabel, 1, 8);
     auto *zkRow = new QHBoxLayout;
+    auto *percent = new QLabel(QStringLiteral("%"), group);
     zkRow->addWidget(edtZK);
-    zkRow->addWidget(new QLabel(QStringLiteral("%"), group));
+    zkRow->addWidget(percent);
     grid->addLayout(zkRow, 1, 9);
+    m_saleOnly << zkLabel << edtZK << percent;
     return group;
 }
 
@@ -435,15 +458,17 @@ QWidget *TfrmRetail2::buildCashPanel()
     grid->addWidget(title, row, 0);
     grid->addWidget(close, row++, 1, Qt::AlignRight);
     auto add = [&](const QString &label, QWidget *w) {
-        grid->addWidget(new QLabel(label, PanelCash), row, 0);
+        auto *caption = new QLabel(label, PanelCash);
+        grid->addWidget(caption, row, 0);
         grid->addWidget(w, row++, 1);
+        return caption;
     };
-    add(QStringLiteral("折 扣 率"), EdtDiscount);
+    add(m_return ? QStringLiteral("折扣率") : QStringLiteral("折 扣 率"), EdtDiscount);
     add(QStringLiteral("折前金额"), EdtTotalBefore);
     add(QStringLiteral("折后金额"), EdtTotalAfter);
-    add(QStringLiteral("收取现金"), EdtXianjin);
-    add(QStringLiteral("找    还"), EdtZhaohuai);
-    add(QStringLiteral("付款方式"), edtPayWay);
+    add(m_return ? QStringLiteral("付款") : QStringLiteral("收取现金"), EdtXianjin);
+    add(m_return ? QStringLiteral("找零") : QStringLiteral("找    还"), EdtZhaohuai);
+    m_saleOnly << add(QStringLiteral("付款方式"), edtPayWay) << edtPayWay;
     m_tjRow = new QWidget(PanelCash);
     auto *tj = new QGridLayout(m_tjRow);
     tj->setContentsMargins(0, 0, 0, 0);
@@ -475,19 +500,28 @@ QWidget *TfrmRetail2::buildButtonBar()
         row->addWidget(b);
         return b;
     };
-    connect(button(QStringLiteral("收银F8"), "EdtCheckOut"), &QPushButton::clicked, this, &TfrmRetail2::EdtCheckOutClick);
-    connect(button(QStringLiteral("退药(-)"), "BtnDruginfoDel"), &QPushButton::clicked, this, &TfrmRetail2::BtnDruginfoDelClick);
+    connect(button(m_return ? QStringLiteral("付款F8") : QStringLiteral("收银F8"), "EdtCheckOut"), &QPushButton::clicked, this,
+            &TfrmRetail2::EdtCheckOutClick);
+    connect(button(m_return ? QStringLiteral("减药(-)") : QStringLiteral("退药(-)"), "BtnDruginfoDel"), &QPushButton::clicked, this,
+            &TfrmRetail2::BtnDruginfoDelClick);
     BtnAdd = button(QStringLiteral("添药(+)"), "BtnDrugInfoAdd");
     BtnAdd->setFocusPolicy(Qt::StrongFocus);
     connect(BtnAdd, &QPushButton::clicked, this, [this] {
         if (CheckSaleAmount() == 1)
             BtnDrugInfoAddClick();
     });
-    connect(button(QStringLiteral("放弃(*)"), "Button5"), &QPushButton::clicked, this, &TfrmRetail2::Button5Click);
-    connect(button(QStringLiteral("挂单(F10)"), "SpeedButton5"), &QPushButton::clicked, this, &TfrmRetail2::SpeedButton5Click);
-    connect(button(QStringLiteral("取单(F11)"), "SpeedButton6"), &QPushButton::clicked, this, &TfrmRetail2::SpeedButton6Click);
+    QPushButton *abandon = button(QStringLiteral("放弃(*)"), "Button5");
+    connect(abandon, &QPushButton::clicked, this, &TfrmRetail2::Button5Click);
+    QPushButton *hold = button(QStringLiteral("挂单(F10)"), "SpeedButton5");
+    connect(hold, &QPushButton::clicked, this, &TfrmRetail2::SpeedButton5Click);
+    QPushButton *takeBack = button(QStringLiteral("取单(F11)"), "SpeedButton6");
+    connect(takeBack, &QPushButton::clicked, this, &TfrmRetail2::SpeedButton6Click);
+    // The return till holds no bills and abandons none.
+    hold->setEnabled(!m_return);
+    takeBack->setEnabled(!m_return);
+    m_saleOnly << abandon;
     connect(button(QStringLiteral("交班(F12)"), "SpeedButton7"), &QPushButton::clicked, this, &TfrmRetail2::SpeedButton7Click);
-    QPushButton *reprintButton = button(QStringLiteral("补打小票(&B)"), "SpeedButtonReprint");
+    QPushButton *reprintButton = button(m_return ? QStringLiteral("补打小票") : QStringLiteral("补打小票(&B)"), "SpeedButtonReprint");
     m_reprintMenu = new QMenu(reprintButton);
     m_reprintMenu->setObjectName(QStringLiteral("PopupMenuReprint"));
     for (int n = 1; n <= 9; ++n) {
@@ -498,9 +532,10 @@ QWidget *TfrmRetail2::buildButtonBar()
     QAction *designReprint = m_reprintMenu->addAction(QStringLiteral("自定义"));
     designReprint->setObjectName(QStringLiteral("N1Design"));
     designReprint->setEnabled(false);
+    designReprint->setVisible(!m_return);
     connect(designReprint, &QAction::triggered, this, [this] { openReceiptTemplate(QStringLiteral("电脑小票-补打印.frf"), true, true); });
     reprintButton->setMenu(m_reprintMenu);
-    QPushButton *settingsButton = button(QStringLiteral("设 置(&S)"), "SpeedButtonSettings");
+    QPushButton *settingsButton = button(m_return ? QStringLiteral("设 置") : QStringLiteral("设 置(&S)"), "SpeedButtonSettings");
     m_settingsMenu = new QMenu(settingsButton);
     m_settingsMenu->setObjectName(QStringLiteral("PopupMenu1"));
     settingsButton->setMenu(m_settingsMenu);
@@ -508,7 +543,9 @@ QWidget *TfrmRetail2::buildButtonBar()
     connect(BtnPrescription, &QPushButton::clicked, this, &TfrmRetail2::SpeedButton11Click);
     actions->addStretch();
     row = switches;
-    connect(button(QStringLiteral("帖(&X)"), "SpeedButton12"), &QPushButton::clicked, this, &TfrmRetail2::SpeedButton12Click);
+    QPushButton *doses = button(QStringLiteral("帖(&X)"), "SpeedButton12");
+    connect(doses, &QPushButton::clicked, this, &TfrmRetail2::SpeedButton12Click);
+    m_saleOnly << BtnPrescription << doses;
     BtnDrawer = button(QStringLiteral("F5"), "SpeedButtonDrawer");
     connect(BtnDrawer, &QPushButton::clicked, this, [this] {
         if (m_cashBoxHand == QLatin1String("1"))
@@ -524,7 +561,7 @@ QWidget *TfrmRetail2::buildButtonBar()
         const int value = FCabinetList.at(index).value;
         FSaleCabinetFilter = value == -100 ? FAllowedCabinetIDs : value == 0 ? QStringLiteral("0") : QString::number(value);
     });
-    CheckBox1 = named<QCheckBox>("CheckBox1", bar, QStringLiteral("收银时打印小票"));
+    CheckBox1 = named<QCheckBox>("CheckBox1", bar, m_return ? QStringLiteral("付款时打印小票") : QStringLiteral("收银时打印小票"));
     ckPasselNoManu = named<QCheckBox>("ckPasselNoManu", bar, QStringLiteral("批次厂商"));
     Pos_Out_ShouDing = named<QCheckBox>("Pos_Out_ShouDing", bar, QStringLiteral("锁定"));
     for (QCheckBox *box : {CheckBox1, ckPasselNoManu, Pos_Out_ShouDing}) {
@@ -538,6 +575,7 @@ QWidget *TfrmRetail2::buildButtonBar()
     QAction *preview = namedAction(m_printMenu, QStringLiteral("pos收银小票预览"), "NPreview");
     connect(preview, &QAction::triggered, this, [this] { openReceiptTemplate(QStringLiteral("电脑小票.frf"), false); });
     QMenu *design = m_printMenu->addMenu(QStringLiteral("自定义"));
+    design->menuAction()->setVisible(!m_return);
     connect(namedAction(design, QStringLiteral("普通"), "NDesignPlain"), &QAction::triggered, this,
             [this] { openReceiptTemplate(QStringLiteral("电脑小票.frf"), true); });
     connect(namedAction(design, QStringLiteral("会员"), "NDesignMember"), &QAction::triggered, this,
@@ -546,11 +584,14 @@ QWidget *TfrmRetail2::buildButtonBar()
     m_herbalLabel = named<QLabel>("LabelHerbal", bar, QStringLiteral("中\n药\n格\n式\n打\n印\n输\n出"));
     m_herbalLabel->setStyleSheet(QStringLiteral("color: red;"));
     row->addWidget(m_herbalLabel);
-    connect(button(QStringLiteral("&Z"), "SpeedButtonHerbal"), &QPushButton::clicked, this, [this] {
+    QPushButton *herbal = button(QStringLiteral("&Z"), "SpeedButtonHerbal");
+    connect(herbal, &QPushButton::clicked, this, [this] {
         m_herbal = !m_herbal;
         m_herbalLabel->setVisible(m_herbal);
     });
-    connect(button(QStringLiteral("&A"), "SpeedButtonSplit"), &QPushButton::clicked, this, [this] { PageControl1->setCurrentIndex(1); });
+    QPushButton *toSplit = button(QStringLiteral("&A"), "SpeedButtonSplit");
+    connect(toSplit, &QPushButton::clicked, this, [this] { PageControl1->setCurrentIndex(1); });
+    m_saleOnly << Pos_Out_ShouDing << m_herbalLabel << herbal << toSplit;
     row->addStretch();
     connect(button(QString(), "SpeedButtonClose"), &QPushButton::clicked, this, &QWidget::close);
 
@@ -570,7 +611,7 @@ QWidget *TfrmRetail2::buildButtonBar()
     }
     ckPasselNoManu->setChecked(ini("System", "PasselNoManu") == QStringLiteral("是"));
     Pos_Out_ShouDing->setChecked(ini("System", "Pos_Out_ShouDing") == QStringLiteral("是"));
-    m_herbal = Pos_Out_ShouDing->isChecked();
+    m_herbal = Pos_Out_ShouDing->isChecked() && !m_return;
     m_herbalLabel->setVisible(m_herbal);
     m_printMenu->setEnabled(!m_rowOut);
     designReprint->setEnabled(!m_rowOut);
@@ -621,14 +662,18 @@ void TfrmRetail2::buildSettingsMenu()
         connect(action, &QAction::toggled, this, [this, item](bool on) {
             *item.field = on;
             storeIni(item.section, item.key, on ? item.on : item.off);
+            if (m_return)
+                EdtItemNO->setFocus();
         });
     }
     QMenu *match = m_settingsMenu->addMenu(QStringLiteral("编号查询设置"));
     match->setObjectName(QStringLiteral("N7"));
+    // The return till's drug-number fallback always matches the whole number.
+    match->menuAction()->setVisible(!m_return);
     auto *group = new QActionGroup(match);
     const QStringList names = {QStringLiteral("全匹配"), QStringLiteral("左匹配"), QStringLiteral("右匹配"), QStringLiteral("部分匹配")};
     const int stored = wholeNumber(ini("system", "ckNoLikeType")).value_or(1);
-    m_drugNoMatch = stored >= 1 && stored <= 4 ? DrugNoMatch(stored) : DrugNoMatch::Whole;
+    m_drugNoMatch = !m_return && stored >= 1 && stored <= 4 ? DrugNoMatch(stored) : DrugNoMatch::Whole;
     for (int tag = 1; tag <= 4; ++tag) {
         QAction *action = match->addAction(names.at(tag - 1));
         action->setObjectName(QStringLiteral("NMatch%1").arg(tag));
@@ -660,7 +705,7 @@ void TfrmRetail2::applyPriceRights()
     edtTradePrice->setEnabled(false);
     checkTrade2->setEnabled(login.FAllowMemberPrice);
     edtTradePrice2->setEnabled(false);
-    const bool pricesHidden = ini("system", "RetailOutPricelVisible") == QLatin1String("0");
+    const bool pricesHidden = !m_return && ini("system", "RetailOutPricelVisible") == QLatin1String("0");
     if (!login.FAllowWholesalePrice || pricesHidden)
         maskWithStars(edtTradePrice);
     if (!login.FAllowMemberPrice || pricesHidden)
@@ -671,7 +716,19 @@ void TfrmRetail2::applyPriceRights()
     }
     for (QLineEdit *box : {EdtOutPrice, edtTradePrice, edtTradePrice2, EdtPartOutPrice})
         box->setReadOnly(!login.FMayChangeSalePrice);
-    edtZK->setEnabled(login.FAllowDiscount == QLatin1String("1"));
+    edtZK->setEnabled(!m_return && login.FAllowDiscount == QLatin1String("1"));
+}
+
+void TfrmRetail2::shapeAsReturnTill()
+{
+    // Only whole packs are taken back here: the split-pack and lock pages stay in the layout
+    // without a way to them.
+    for (int page = 1; page < PageControl1->count(); ++page) {
+        PageControl1->setTabVisible(page, false);
+        PageControl1->setTabEnabled(page, false);
+    }
+    for (QWidget *widget : std::as_const(m_saleOnly))
+        widget->hide();
 }
 
 bool TfrmRetail2::setUpWarehouses()
@@ -727,6 +784,16 @@ void TfrmRetail2::showEvent(QShowEvent *event)
         CbxCustomer->clear();
         CbxCustomer->addItem(kWalkIn);
         CbxCustomer->setCurrentIndex(0);
+        if (m_return) {
+            // A member is chosen by card only, the card box never masked.
+            gCardReaderOn = s_lastCardReaderOn;
+            gCardPrefix = s_lastCardPrefix;
+            gAnyReadCard = false;
+            CbxCustomer->setEnabled(false);
+            Edit6->setEchoMode(QLineEdit::Normal);
+            setWalkIn();
+            return;
+        }
         const ResultSet payWays = m_context.connection->query(QStringLiteral("UserQry"), QStringLiteral("select * from PayWay"));
         edtPayWay->clear();
         FPayWayList.clear();
@@ -738,24 +805,31 @@ void TfrmRetail2::showEvent(QShowEvent *event)
         if (payWays.rowCount() == 0)
             edtPayWay->addItem(kNoPayWay);
         edtPayWay->setCurrentIndex(0);
-        const ResultSet reader = m_context.connection->query(QStringLiteral("UserQry"), QStringLiteral("select * from hyCarWay"));
-        const bool hasRow = reader.rowCount() > 0;
-        auto flag = [&](const char *column) {
-            const QString t = reader.value(0, QLatin1String(column)).toString().trimmed();
-            return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-        };
-        gCardReaderOn = hasRow && flag("CarWay");
-        gCardReadDelay = hasRow ? reader.value(0, QStringLiteral("CarWay_Delay")).toInt() : 3;
-        gAnyReadCard = hasRow && flag("AnyReadCar");
-        gCardPrefix = gCardReaderOn ? reader.value(0, QStringLiteral("firststr")).toString() : QString();
-        CbxCustomer->setEnabled(!hasRow);
+        readCardReaderSettings();
         fillCabinets();
-        if (gCardReaderOn)
-            maskWithStars(Edit6);
-        else
-            Edit6->setEchoMode(QLineEdit::Normal);
         setWalkIn();
     });
+}
+
+void TfrmRetail2::readCardReaderSettings()
+{
+    const ResultSet reader = m_context.connection->query(QStringLiteral("UserQry"), QStringLiteral("select * from hyCarWay"));
+    const bool hasRow = reader.rowCount() > 0;
+    auto flag = [&](const char *column) {
+        const QString t = reader.value(0, QLatin1String(column)).toString().trimmed();
+        return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    };
+    gCardReaderOn = hasRow && flag("CarWay");
+    gCardReadDelay = hasRow ? reader.value(0, QStringLiteral("CarWay_Delay")).toInt() : 3;
+    gAnyReadCard = hasRow && flag("AnyReadCar");
+    gCardPrefix = gCardReaderOn ? reader.value(0, QStringLiteral("firststr")).toString() : QString();
+    s_lastCardReaderOn = gCardReaderOn;
+    s_lastCardPrefix = gCardPrefix;
+    CbxCustomer->setEnabled(!hasRow);
+    if (gCardReaderOn)
+        maskWithStars(Edit6);
+    else
+        Edit6->setEchoMode(QLineEdit::Normal);
 }
 
 // ---- look-ups ----------------------------------------------------------------------------
@@ -843,8 +917,9 @@ int TfrmRetail2::TakeStockRow()
     CheckSaleAmount();
     EdtOutPrice->setText(generalNumberText(row->retailMoney));
     EdtDrugSpec->setText(row->drugSpec);
-    edtTradePrice->setText(generalNumberText(row->tradePrice));
-    edtTradePrice2->setText(generalNumberText(row->tradePrice2));
+    // A return is paid out at the ordinary price where a batch has no special one.
+    edtTradePrice->setText(generalNumberText(m_return && row->tradePrice == 0 ? row->retailMoney : row->tradePrice));
+    edtTradePrice2->setText(generalNumberText(m_return && row->tradePrice2 == 0 ? row->retailMoney : row->tradePrice2));
     display(CustomerDisplay::kUnitPrice, checkTrade->isChecked() ? edtTradePrice->text() : EdtOutPrice->text());
     return 0;
 }
@@ -968,15 +1043,16 @@ bool TfrmRetail2::BtnDrugInfoAddClick()
     PleaseWaitTimer->start();
     if (!askPriceWhenZero())
         return false;
+    // A return line takes the bill's rate whatever the drug's no-discount flag.
     LinePriceInput input{EdtOutPrice->text(), edtTradePrice->text(), edtTradePrice2->text(), checkTrade->isChecked(),
-                         checkTrade2->isChecked(), row->notZk, edtZK->isEnabled(), edtZK->text(), EdtDiscount->text()};
+                         checkTrade2->isChecked(), row->notZk && !m_return, edtZK->isEnabled(), edtZK->text(), EdtDiscount->text()};
     std::optional<LinePrices> prices;
     if (!reportDataError(this, [&] { prices = RetailTill::linePrices(input); }) || !prices)
         return false;
     try {
         m_till.addLine(*row, EdtAmount->text(), *prices, gCurCustomer.CustomerID);
-    } catch (const DataError &) {
-        MessageService::notice(QStringLiteral("可能是数据结构不配，请到系统参数设置中，升级最新的数据库结构!"), this);
+    } catch (const DataError &e) {
+        MessageService::notice(m_return ? e.message() : QStringLiteral("可能是数据结构不配，请到系统参数设置中，升级最新的数据库结构!"), this);
         return false;
     }
     ReloadBillGrids();
@@ -1094,9 +1170,13 @@ void TfrmRetail2::checkPriceOnLeaving(QLineEdit *box, Qt::FocusReason reason)
 
 void TfrmRetail2::askAmount()
 {
-    QString answer = EdtAmount->text();
-    if (inputQueryEx(QStringLiteral("请输入数量"), QStringLiteral("数 量:  "), answer))
+    QString answer = m_return ? QString() : EdtAmount->text();
+    if (inputQueryEx(QStringLiteral("请输入数量"), QStringLiteral("数 量:  "), answer) && (!m_return || !answer.trimmed().isEmpty()))
         EdtAmount->setText(answer.trimmed());
+    if (!m_return)
+        return;
+    QLineEdit *next = m_manualEnter ? EdtOutPrice : EdtItemNO;
+    next->setFocus();
 }
 
 // ---- the bill ----------------------------------------------------------------------------
@@ -1275,7 +1355,7 @@ void TfrmRetail2::EdtCheckOutClick()
     if (Edit6->text() == QLatin1String("*") || Edit6->text() == QLatin1String("-"))
         Edit6->clear();
     if (m_bill->isEmpty()) {
-        MessageService::notice(QStringLiteral("销售列表为空，不能进行结帐操作！"), this);
+        MessageService::notice(m_return ? QStringLiteral("列表为空，不能进行结帐操作！") : QStringLiteral("销售列表为空，不能进行结帐操作！"), this);
         hideCashPanel();
         EdtItemNO->setFocus();
         return;
@@ -1312,7 +1392,8 @@ void TfrmRetail2::EdtCheckOutClick()
     case CashJudgement::Enough:
         break;
     }
-    if (MessageService::box(QStringLiteral("确定收银吗？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Question, this)
+    if (MessageService::box(m_return ? QStringLiteral("确定付款吗？") : QStringLiteral("确定收银吗？"), QStringLiteral("信息"),
+                            MessageButtons::OkCancel, MessageIcon::Question, this)
         != MsgOk) {
         finishCheckout(false);
         return;
@@ -1341,7 +1422,7 @@ void TfrmRetail2::EdtCheckOutClick()
     // but never confirmed names nobody and books nothing.
     input.member = gCurCustomer.CustomerID != 0;
     input.customerId = gCurCustomer.CustomerID;
-    input.readSerial = m_context.login->FBillAddSerial;
+    input.readSerial = m_context.login->FBillAddSerial && !m_return;
     input.recordSplitSales = m_context.login->FRecordSplitSales;
     FReceiptSerial.clear();
     try {
@@ -1412,6 +1493,8 @@ void TfrmRetail2::setWalkIn()
 
 void TfrmRetail2::cardEntered()
 {
+    if (m_return)
+        return;
     if (gAnyReadCard && !m_bill->isEmpty()) {
         MessageService::information(QStringLiteral("表中已有数据，不能再刷卡!"), QStringLiteral("提示"), this);
         EdtItemNO->setFocus();
@@ -1580,10 +1663,19 @@ RawReceipt TfrmRetail2::composeReceipt()
 {
     const LoginState &login = *m_context.login;
     RawReceipt r;
+    if (m_return) {
+        r.titleWord = QStringLiteral("零售退货单");
+        r.dueLabel = QStringLiteral("应退:");
+        r.cashLabel = QStringLiteral("实退:");
+        r.herbalApplies = false;
+        r.specialTotalsApply = false;
+        r.serialApplies = false;
+        r.negated = true;
+    }
     r.companyName = login.FCompanyName;
     r.companyAddress = login.FCompanyAddress;
     r.companyTel = login.FCompanyTel;
-    r.userId = login.FUserID;
+    r.userId = login.FUserID.trimmed();
     r.billNo = m_till.billNo();
     reportDataError(this, [&] { r.serverTime = serverNow(*m_context.connection); });
     r.member = CbxCustomer->currentText() != kWalkIn;
@@ -1638,10 +1730,11 @@ void TfrmRetail2::printReceipt(const RawReceipt &receipt)
         Report report;
         DataSetReportSource source(*m_bill);
         report.setDataSource(QStringLiteral("Bill"), &source);
-        report.setVariable(QStringLiteral("付款"), receipt.cash);
+        const QString returned = m_return ? QStringLiteral("[退货]") : QString();
+        report.setVariable(QStringLiteral("付款"), QString(receipt.cash + returned));
         report.setVariable(QStringLiteral("找还"), receipt.change);
         report.setVariable(QStringLiteral("收银员"), receipt.userId);
-        report.setVariable(QStringLiteral("会员"), receipt.cardText);
+        report.setVariable(QStringLiteral("会员"), QString(receipt.cardText + (m_return ? QStringLiteral("(退货)") : QString())));
         if (report.loadTemplate(name, Report::MissingTemplate::KeepLayout).ok())
             report.printDirect();
     }
@@ -1677,9 +1770,9 @@ void TfrmRetail2::openReceiptTemplate(const QString &name, bool design, bool rep
             report.setVariable(QStringLiteral("时间"), serverNow(*m_context.connection).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         });
     } else {
-        report.setVariable(QStringLiteral("付款"), EdtXianjin->text());
+        report.setVariable(QStringLiteral("付款"), QString(EdtXianjin->text() + (m_return ? QStringLiteral("[退货]") : QString())));
         report.setVariable(QStringLiteral("找还"), EdtZhaohuai->text());
-        report.setVariable(QStringLiteral("会员"), Edit6->text());
+        report.setVariable(QStringLiteral("会员"), QString(Edit6->text() + (m_return ? QStringLiteral("(退货)") : QString())));
     }
     report.setVariable(QStringLiteral("收银员"), m_context.login->FUserID);
     report.loadTemplate(name, Report::MissingTemplate::KeepLayout);
@@ -1712,8 +1805,16 @@ void TfrmRetail2::reprint(int n)
         if (m_rowOut) {
             writeToReceiptDevice(m_receiptDevice, lineHeightCommand(FRowHeightMode, FRowHeightValue));
             const auto [quantity, amount] = m_till.reprintSums(bill);
+            // The return till's raw receipt has the return's layout: it reprints returns only.
+            if (m_return && quantity > 0) {
+                wait.reset();
+                MessageService::notice(QStringLiteral("此单非退货数据,请重新选择!"), this);
+                return;
+            }
             const LoginState &login = *m_context.login;
             RawReprint p;
+            if (m_return)
+                p.titleWord = QStringLiteral("零售退货单");
             p.companyName = login.FCompanyName;
             p.companyAddress = login.FCompanyAddress;
             p.companyTel = login.FCompanyTel;
@@ -1721,7 +1822,7 @@ void TfrmRetail2::reprint(int n)
             p.billNo = bill;
             p.serverTime = serverNow(*m_context.connection);
             p.member = CbxCustomer->currentText() != kWalkIn;
-            p.herbal = m_herbal;
+            p.herbal = m_herbal && !m_return;
             p.nth = n;
             p.lastDoses = FLastDoses;
             p.passelNoManu = withBatch;
@@ -1756,7 +1857,7 @@ void TfrmRetail2::reprint(int n)
             DataSetReportSource source(data);
             report.setDataSource(QStringLiteral("Bill"), &source);
             report.setVariable(QStringLiteral("时间"), lines.value(0, QStringLiteral("saletime")));
-            report.setVariable(QStringLiteral("收银员"), m_context.login->FUserID);
+            report.setVariable(QStringLiteral("收银员"), QString(m_context.login->FUserID.trimmed() + (m_return ? QStringLiteral("(退货)") : QString())));
             if (report.loadTemplate(QStringLiteral("电脑小票-补打印.frf"), Report::MissingTemplate::KeepLayout).ok()) {
                 if (print)
                     report.printDirect();
@@ -1883,7 +1984,7 @@ bool TfrmRetail2::handleSaleKeyPress(QWidget *focus, QKeyEvent *event)
         m_pendingResetKey = QStringLiteral("-");
         return true;
     case Qt::Key_Asterisk:
-        if (!keypad)
+        if (!keypad || m_return)
             break;
         Button5Click();
         m_pendingResetKey = QStringLiteral("*");
@@ -1925,10 +2026,12 @@ bool TfrmRetail2::handleSaleKeyPress(QWidget *focus, QKeyEvent *event)
         select(EdtOutPrice);
         return true;
     case Qt::Key_F10:
-        SpeedButton5Click();
+        if (!m_return)
+            SpeedButton5Click();
         return true;
     case Qt::Key_F11:
-        SpeedButton6Click();
+        if (!m_return)
+            SpeedButton6Click();
         return true;
     case Qt::Key_F12:
         SpeedButton7Click();
@@ -2047,7 +2150,8 @@ void TfrmRetail2::handleSaleKeyRelease(QWidget *focus, QKeyEvent *event)
 
 void TfrmRetail2::closeEvent(QCloseEvent *event)
 {
-    if (!m_closing && !m_bill->isEmpty()
+    // The return till closes without a question; an unpaid return bill's lines stay where they are.
+    if (!m_closing && !m_return && !m_bill->isEmpty()
         && MessageService::box(QStringLiteral("销售一列表中有数据,退出后,放弃本销售单并且将保存到临时库中,确定退出吗?"), QStringLiteral("提示"),
                                MessageButtons::OkCancel, MessageIcon::Question, this)
             != MsgOk) {

@@ -40,7 +40,8 @@ struct CustomerData
 };
 
 // 药品零售管理(Pos): the till. Its statements live in RetailTill; the window holds the boxes,
-// the keyboard model, the devices and the receipts.
+// the keyboard model, the devices and the receipts. The return till is the same window on its
+// return page, working through ReturnTill (TfrmReturnRetail2).
 class TfrmRetail2 : public TMDIChild
 {
     Q_OBJECT
@@ -51,6 +52,7 @@ public:
     // Whether creation found a sale warehouse; without one the window closes itself when shown.
     bool refused() const { return m_refused; }
     RetailTill &till() { return m_till; }
+    bool isReturnTill() const { return m_return; }
 
     // Exchanged with the held-bill list.
     QString FHeldBillUser;
@@ -64,6 +66,9 @@ public:
     CustomerData gCurCustomer;
 
 protected:
+    enum class TillKind { Sale, Return };
+    TfrmRetail2(const WindowContext &context, TillKind kind, QWidget *parent);
+
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -174,9 +179,17 @@ private:
     bool handleSaleKeyPress(QWidget *focus, QKeyEvent *event);
     void handleSaleKeyRelease(QWidget *focus, QKeyEvent *event);
 
+    // Hides what the return till does not have and renames what it calls otherwise.
+    void shapeAsReturnTill();
+    void readCardReaderSettings();
+
     WindowContext m_context;
-    RetailTill m_till;
+    const bool m_return;
+    std::unique_ptr<RetailTill> m_tillOwner;
+    RetailTill &m_till;
     SplitPackTill m_split;
+    // Controls of the point of sale that the return till hides.
+    QList<QWidget *> m_saleOnly;
     std::optional<SplittableBatch> m_chosenBatch;
     bool m_built = false; // tab changes during construction load nothing
     bool m_refused = false;

@@ -36,7 +36,6 @@ QList<WindowDescription> buildTable()
                                                       page(QStringLiteral("TabSheet3"), QStringLiteral("TabSheet3"))};
     return {
         // selling
-        window("TfrmReturnRetail2", "frmReturnRetail2", QStringLiteral("药品零售退货管理(Pos)")),
         window("TfrmQuitGoods", "frmQuitGoods", QStringLiteral("销售退货处理"),
                {page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
                 page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2")),

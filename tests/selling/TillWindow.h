@@ -5,6 +5,7 @@
 #include "common/widgets/WindowContext.h"
 #include "platform/os/AppPath.h"
 #include "selling/TfrmRetail2.h"
+#include "selling/TfrmReturnRetail2.h"
 #include "tests/selling/TillFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
@@ -21,7 +22,7 @@
 
 namespace qwn::test {
 
-// The till as a cashier works it, on a shop with one drug ("阿莫西林", bar code 6901, 10 in stock)
+// The till (or the return till) as a cashier works it, on a shop with one drug ("阿莫西林", bar code 6901, 10 in stock)
 // and two members (8001 at 90 %, 8002 disabled): opened in an MDI area, maximized.
 inline const QString kDefaultIni = QStringLiteral("[System]\nOUT_PRNT=lp.out\nRowOut=是\nCashBox=1\nCashBoxHand=1\n"
                                                   "ComPortDevice=/nonexistent/tty\nEndPosOut1=谢谢\n");
@@ -30,7 +31,7 @@ struct Till
 {
     explicit Till(const QString &ini = kDefaultIni, const QString &saleWarehouses = QStringLiteral("'A','AB'"),
                   const QString &cardReader = QString(), const std::function<void(LoginState &)> &adjustLogin = {},
-                  const std::function<void(TillFixture &)> &stock = {})
+                  const std::function<void(TillFixture &)> &stock = {}, bool returnTill = false)
     {
         if (!cardReader.isEmpty())
             shop.connection().execute(QStringLiteral("CommandQry"), cardReader);
@@ -52,7 +53,7 @@ struct Till
         context.owner = &area;
         context.login = &login;
         context.connection = &shop.connection();
-        window = new TfrmRetail2(context);
+        window = returnTill ? new TfrmReturnRetail2(context) : new TfrmRetail2(context);
         area.addSubWindow(window)->showMaximized();
         window->show();
     }

@@ -63,6 +63,9 @@ void TestRawReceipt::receiptBytes_data()
     QTest::newRow("special totals") << QStringLiteral("special_totals");
     QTest::newRow("three decimals") << QStringLiteral("decimals3");
     QTest::newRow("reprint") << QStringLiteral("reprint");
+    QTest::newRow("return, walk-in") << QStringLiteral("return_walkin");
+    QTest::newRow("return, member") << QStringLiteral("return_member");
+    QTest::newRow("return, reprint") << QStringLiteral("return_reprint");
 }
 
 void TestRawReceipt::receiptBytes()
@@ -100,7 +103,31 @@ void TestRawReceipt::receiptBytes()
     } else if (name == QLatin1String("decimals3")) {
         r.priceDecimals = 3;
     }
-    if (name == QLatin1String("reprint")) {
+    if (name.startsWith(QLatin1String("return_"))) {
+        // The return till's words; its open lines are positive, the receipt shows them negative.
+        r.titleWord = QStringLiteral("零售退货单");
+        r.dueLabel = QStringLiteral("应退:");
+        r.cashLabel = QStringLiteral("实退:");
+        r.herbalApplies = false;
+        r.specialTotalsApply = false;
+        r.serialApplies = false;
+        r.negated = true;
+        r.herbal = true; // the point of sale's switch has no effect here
+        r.printTotals = true;
+        r.billNo = QStringLiteral("TS20241213101500 71");
+    }
+    if (name == QLatin1String("return_member")) {
+        r.member = true;
+        r.cardText = QStringLiteral("8001");
+        r.totalAfter = QStringLiteral("25.20");
+        r.cash = QStringLiteral("25.2");
+        r.change = QStringLiteral("0");
+        r.discountedAmount = 25.2;
+        r.printMemberInfo = true;
+        r.memberCountPoint = 10;
+        r.memberConsume = 1000;
+    }
+    if (name == QLatin1String("reprint") || name == QLatin1String("return_reprint")) {
         RawReprint p;
         p.companyName = r.companyName;
         p.companyAddress = r.companyAddress;
@@ -111,6 +138,14 @@ void TestRawReceipt::receiptBytes()
         p.lines = {{QStringLiteral("阿莫西林胶囊"), QString(), QString(), QString(), 2, 12.5, 22.5}};
         p.quantity = 2;
         p.amount = 22.5;
+        if (name == QLatin1String("return_reprint")) {
+            // The posted return as it stands: negative, without an added sign.
+            p.titleWord = QStringLiteral("零售退货单");
+            p.billNo = QStringLiteral("TS20241213101500 71");
+            p.lines = {{QStringLiteral("阿莫西林胶囊"), QString(), QString(), QString(), -2, 12.5, -22.5}};
+            p.quantity = -2;
+            p.amount = -22.5;
+        }
         p.footers = r.footers;
         lines = rawReprintLines(p);
     } else {
@@ -132,6 +167,13 @@ void TestRawReceipt::receiptBytes()
         QVERIFY(lines.contains(QStringLiteral("本次积分:    9 累计积分:  109.00")));
         QVERIFY(lines.contains(QStringLiteral("合计:  100.00 已优惠:  4.50")));
     }
+    if (name == QLatin1String("return_walkin")) {
+        QVERIFY(lines.contains(QStringLiteral("        -2.00    12.50   -25.00")));
+        QVERIFY(lines.contains(QStringLiteral("应退:   28.00 数量:   -3.00")));
+        QVERIFY(lines.contains(QStringLiteral("单号:TS20241213101500 71")));
+    }
+    if (name == QLatin1String("return_member"))
+        QVERIFY(lines.contains(QStringLiteral("合计:   28.00 已优惠:  2.80")));
     if (name == QLatin1String("herbal_doses"))
         QVERIFY(lines.contains(QStringLiteral("15.000*3(贴)=45.00")));
     if (name == QLatin1String("decimals3")) {

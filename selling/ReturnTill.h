@@ -1,0 +1,52 @@
+#pragma once
+
+#include "selling/RetailTill.h"
+
+#include <QDate>
+
+namespace qwn {
+
+// The return till's statements: goods taken back over the counter are collected as positive
+// lines of a "TS" bill and paid out at checkout, which turns them into negative return lines and
+// puts the quantities back into their batches. Everything else works as at the point of sale.
+class ReturnTill : public RetailTill
+{
+public:
+    ReturnTill(SocketConnection &connection, QString userId);
+
+    // The look-ups offer batches valid after this day (the day the till was opened).
+    void setOpenedOn(const QDate &day) { m_openedOn = day; }
+    const QDate &openedOn() const { return m_openedOn; }
+
+    QString startBill() override;
+
+    // Batches with any stock, zero included, valid after validAfter; the drug number matches
+    // exactly and without the validity condition.
+    static QString lookUpSql(StockLookUp kind, const QString &text, const QString &cabinetFilter, const QString &likePrefix,
+                             const QDate &validAfter);
+    ResultSet lookUp(StockLookUp kind, const QString &text, const QString &cabinetFilter, const QString &likePrefix = QString(),
+                     DrugNoMatch match = DrugNoMatch::Whole) override;
+
+    // Only an expired batch is refused: a return adds stock, so nothing is ever used up.
+    QString refuseStockRow(const StockRow &row, const QDateTime &now) override;
+    // A number other than 0; there is no upper limit.
+    AmountCheck checkSaleAmount(const StockRow &row, const QString &quantity, bool stockColumnShown) override;
+    // A whole-pack line with the prices given and the bill's discount; no held flag, no
+    // no-discount flag and no special-price mark are written.
+    void addLine(const StockRow &row, const QString &quantity, const LinePrices &prices, int customerId) override;
+    ResultSet billLines() override;
+
+    // Pays the bill out in one transaction: the lines into SaleDetail as negative return lines,
+    // their quantities back into stock, the open lines deleted and, for a member, the negative
+    // ledger row with the consumption and (when less is paid out than due) the receivable
+    // lowered. Nothing goes to the cash rows or the opened packs. Returns "" (no receipt serial).
+    QString checkout(const CheckoutInput &input) override;
+
+    // Whether a posted bill is a sale (its quantities sum above 0), which the raw reprint refuses.
+    bool isSaleBill(const QString &billNo);
+
+private:
+    QDate m_openedOn;
+};
+
+} // namespace qwn

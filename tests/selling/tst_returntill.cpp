@@ -1,0 +1,295 @@
+#include "data/DataError.h"
+#include "selling/ReturnTill.h"
+#include "tests/selling/TillFixture.h"
+
+#include <QTest>
+
+using namespace qwn;
+
+// The return till's statements against a small shop: which batches the look-ups offer, what
+// taking one and its quantity allow, and the checkout's posting to lines, stock and the member's
+// ledger.
+class TestReturnTill : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void lookUps_data();
+    void lookUps();
+    void takingAndQuantities_data();
+    void takingAndQuantities();
+    void linesKeepTheDefaults();
+    void checkout_data();
+    void checkout();
+    void aFailedStockUpdatePostsNothing();
+    void saleBillsAreToldApart();
+};
+
+namespace {
+
+const QString kUser = QStringLiteral("741");
+
+void addLine(test::TillFixture &shop, ReturnTill &till, int stockId, const QString &quantity, int customerId = 0,
+             const QString &billDiscount = QStringLiteral("100"))
+{
+    const StockRow row = shop.stockRow(stockId);
+    LinePriceInput input;
+    input.price = QString::number(row.retailMoney);
+    input.memberPrice = QString::number(row.tradePrice2);
+    input.memberTicked = customerId != 0;
+    input.billDiscount = billDiscount;
+    const std::optional<LinePrices> prices = RetailTill::linePrices(input);
+    QVERIFY(prices);
+    till.addLine(row, quantity, *prices, customerId);
+}
+
+QString money(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+CheckoutInput inputFor(ReturnTill &till, const QString &cash, const QString &discount, int customerId)
+{
+    const BillTotals totals = RetailTill::totals(till.billLines());
+    CheckoutInput input;
+    input.totalBefore = money(totals.totalBefore);
+    input.totalAfter = money(totals.totalAfter);
+    input.discount = discount;
+    input.cash = cash;
+    input.change = money(cash.toDouble() - input.totalAfter.toDouble());
+    input.member = customerId != 0;
+    input.customerId = customerId;
+    return input;
+}
+
+enum Scenario { MemberInFull, OnAccount, OnAccountRefused, WalkIn, SameBatchTwice };
+
+} // namespace
+
+void TestReturnTill::lookUps_data()
+{
+    QTest::addColumn<int>("validDays");
+    QTest::addColumn<double>("stock");
+    QTest::addColumn<int>("cabinet");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<int>>("found"); // bar code, pinyin, name, drug number
+
+    QTest::newRow("valid tomorrow") << 1 << 5.0 << 1 << "1" << "阿莫西林" << QList<int>{1, 1, 1, 1};
+    QTest::newRow("valid today: only by drug number") << 0 << 5.0 << 1 << "1" << "阿莫西林" << QList<int>{0, 0, 0, 1};
+    QTest::newRow("expired: only by drug number") << -3 << 5.0 << 1 << "1" << "阿莫西林" << QList<int>{0, 0, 0, 1};
+    QTest::newRow("no stock left") << 30 << 0.0 << 1 << "1" << "阿莫西林" << QList<int>{1, 1, 1, 1};
+    QTest::newRow("below zero") << 30 << -1.0 << 1 << "1" << "阿莫西林" << QList<int>{0, 0, 0, 0};
+    QTest::newRow("another warehouse") << 30 << 5.0 << 2 << "1" << "阿莫西林" << QList<int>{0, 0, 0, 0};
+    QTest::newRow("单仓库操作 lifts the warehouse") << 30 << 5.0 << 2 << "0" << "阿莫西林" << QList<int>{1, 1, 1, 1};
+    QTest::newRow("a quote in the name") << 30 << 5.0 << 1 << "1" << "O'Brien氏液" << QList<int>{1, 1, 1, 1};
+}
+
+void TestReturnTill::lookUps()
+{
+    QFETCH(int, validDays);
+    QFETCH(double, stock);
+    QFETCH(int, cabinet);
+    QFETCH(QString, filter);
+    QFETCH(QString, name);
+    QFETCH(QList<int>, found);
+
+    test::TillFixture shop;
+    const int batch = shop.addBatch(name, QStringLiteral("69'01"), stock, 12.5, 8, validDays, cabinet);
+    const StockRow row = shop.stockRow(batch);
+    ReturnTill till(shop.connection(), kUser);
+    till.setOpenedOn(shop.serverNow().date());
+    const QList<std::pair<StockLookUp, QString>> searches = {
+        {StockLookUp::BarCode, QStringLiteral("69'01")},
+        {StockLookUp::PinYin, row.pyCode.toLower()},
+        {StockLookUp::DrugName, name.left(3)},
+        {StockLookUp::DrugNo, row.drugNo},
+    };
+    for (int i = 0; i < searches.size(); ++i) {
+        const ResultSet rows = till.lookUp(searches.at(i).first, searches.at(i).second, filter);
+        QVERIFY2(rows.rowCount() == found.at(i), qPrintable(QString::number(i)));
+    }
+    // A batch found by its drug number that is no longer valid is refused when it is taken.
+    const bool expired = validDays <= 0;
+    QCOMPARE(till.refuseStockRow(row, shop.serverNow()),
+             expired ? QStringLiteral("此药品已经过期不能作销售退货处理！") : QString());
+}
+
+void TestReturnTill::takingAndQuantities_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("message"); // empty: accepted
+
+    QTest::newRow("more than the batch holds") << "500" << QString();
+    QTest::newRow("a fraction") << "0.5" << QString();
+    QTest::newRow("zero") << "0" << QStringLiteral("数量不能为0！");
+    QTest::newRow("zero written long") << "0.00" << QStringLiteral("数量不能为0！");
+    QTest::newRow("no number") << "两盒" << QStringLiteral("数量输入的不是一个有效数量，请重输！");
+}
+
+void TestReturnTill::takingAndQuantities()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QString, message);
+    test::TillFixture shop;
+    // A used-up batch can still be taken back.
+    const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 0, 12.5, 8);
+    ReturnTill till(shop.connection(), kUser);
+    till.startBill();
+    const StockRow row = shop.stockRow(batch);
+    QCOMPARE(till.refuseStockRow(row, shop.serverNow()), QString());
+    const AmountCheck check = till.checkSaleAmount(row, quantity, true);
+    QCOMPARE(check.ok, message.isEmpty());
+    QCOMPARE(check.message, message);
+}
+
+// The return line leaves the held and no-discount flags to the table: held 0, so the bill and the
+// receipt's discount sum see it; no-discount empty, so a member's repricing changes its price only.
+void TestReturnTill::linesKeepTheDefaults()
+{
+    test::TillFixture shop;
+    const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8, 365, 1, 11, false, true);
+    const int memberId = shop.addMember(QStringLiteral("8001"), 90);
+    ReturnTill till(shop.connection(), kUser);
+    const QString bill = till.startBill();
+    QVERIFY(bill.startsWith(QStringLiteral("TS")));
+    addLine(shop, till, batch, QStringLiteral("2"), 0, QStringLiteral("95"));
+    const ResultSet lines = till.billLines();
+    QCOMPARE(lines.rowCount(), 1);
+    QCOMPARE(lines.value(0, QStringLiteral("HangIt")).toInt(), 0);
+    QVERIFY(lines.value(0, QStringLiteral("NotZK")).isNull());
+    QCOMPARE(lines.value(0, QStringLiteral("DrugName")).toString(), QStringLiteral("阿莫西林")); // no special-price mark
+    QCOMPARE(lines.value(0, QStringLiteral("Discount")).toDouble(), 95.0);
+
+    till.repriceForCustomer(true, memberId, QStringLiteral("90"));
+    const ResultSet repriced = till.billLines();
+    QCOMPARE(repriced.value(0, QStringLiteral("OutPrice")).toDouble(), 11.0);
+    QCOMPARE(repriced.value(0, QStringLiteral("Discount")).toDouble(), 95.0);
+}
+
+void TestReturnTill::checkout_data()
+{
+    QTest::addColumn<int>("scenario");
+    QTest::addColumn<bool>("posted");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QList<double>>("lines"); // posted quantities
+    QTest::addColumn<double>("stock");
+    QTest::addColumn<double>("consume");
+    QTest::addColumn<double>("receive");
+
+    // A batch of 10 at 12.50; the member has 90 %, 100 consumed and 50 owed.
+    QTest::newRow("member, paid out in full") << int(MemberInFull) << true << "22.50" << QList<double>{-2} << 12.0 << 77.5 << 50.0;
+    QTest::newRow("member, less paid out, on account") << int(OnAccount) << true << "22.50" << QList<double>{-2} << 12.0 << 77.5 << 47.5;
+    QTest::newRow("member, less paid out, no right") << int(OnAccountRefused) << false << "22.50" << QList<double>{} << 10.0 << 100.0 << 50.0;
+    QTest::newRow("walk-in") << int(WalkIn) << true << "25.00" << QList<double>{-2} << 12.0 << 100.0 << 50.0;
+    QTest::newRow("the same batch twice, above its stock") << int(SameBatchTwice) << true << "212.50" << QList<double>{-2, -15} << 27.0
+                                                           << 100.0 << 50.0;
+}
+
+void TestReturnTill::checkout()
+{
+    QFETCH(int, scenario);
+    QFETCH(bool, posted);
+    QFETCH(QString, due);
+    QFETCH(QList<double>, lines);
+    QFETCH(double, stock);
+    QFETCH(double, consume);
+    QFETCH(double, receive);
+
+    test::TillFixture shop;
+    const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8);
+    const int pack = shop.addOpenPack(batch, 20, 1.5);
+    const int memberId = shop.addMember(QStringLiteral("8001"), 90, true, 10, 100);
+    shop.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("update Customer set Receive=50 where Customer_ID=%1").arg(memberId));
+    const bool member = scenario == MemberInFull || scenario == OnAccount || scenario == OnAccountRefused;
+    ReturnTill till(shop.connection(), kUser);
+    const QString bill = till.startBill();
+    // A member's card is read first: the lines take the member's rate as the bill's discount.
+    const int customer = member ? memberId : 0;
+    const QString rate = member ? QStringLiteral("90") : QStringLiteral("100");
+    addLine(shop, till, batch, QStringLiteral("2"), customer, rate);
+    if (scenario == SameBatchTwice)
+        addLine(shop, till, batch, QStringLiteral("15"), customer, rate);
+
+    const QString cash = scenario == OnAccount || scenario == OnAccountRefused ? QStringLiteral("20") : due;
+    const CheckoutInput input = inputFor(till, cash, rate, customer);
+    QCOMPARE(input.totalAfter, due);
+    const CashJudgement judgement = RetailTill::judgeCash(cash.toDouble(), due.toDouble(), member, scenario == OnAccount);
+    QCOMPARE(judgement == CashJudgement::Enough || judgement == CashJudgement::AskOnAccount, posted);
+    if (posted)
+        QCOMPARE(till.checkout(input), QString());
+
+    const ResultSet detail = shop.connection().query(
+        QStringLiteral("UserQry"), QStringLiteral("select SaleAmount, Rt, Customer_ID from SaleDetail where Sale_ID='%1' order by AutoIndex").arg(bill));
+    QCOMPARE(detail.rowCount(), lines.size());
+    for (int row = 0; row < detail.rowCount(); ++row) {
+        QCOMPARE(detail.value(row, 0).toDouble(), lines.at(row));
+        QCOMPARE(detail.value(row, 1).toInt(), 1);
+        QCOMPARE(detail.value(row, 2).toInt(), member ? memberId : 0);
+    }
+    QCOMPARE(shop.scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(batch)), stock);
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from SaleTemp where Sale_ID='%1'").arg(bill)), posted ? 0.0 : double(1));
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from BillNumbers where BillNo='%1'").arg(bill)), posted ? 1.0 : 0.0);
+    // A return writes no cash row and touches no opened pack.
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from SaleTotal")), 0.0);
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from PartSaleDetail")), 0.0);
+    QCOMPARE(shop.scalar(QStringLiteral("select StockAmount from PartStockInfo where AutoIndex=%1").arg(pack)), 20.0);
+
+    const bool ledger = posted && member;
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from CustomerDetail")), ledger ? 1.0 : 0.0);
+    if (ledger) {
+        const ResultSet row = shop.connection().query(
+            QStringLiteral("UserQry"), QStringLiteral("select TotalMoney, Discount, Cash, ActionMemo, Oper_ID, Customer_ID from CustomerDetail"));
+        QCOMPARE(row.value(0, 0).toDouble(), -due.toDouble());
+        QCOMPARE(row.value(0, 1).toDouble(), 90.0);
+        QCOMPARE(row.value(0, 2).toDouble(), cash.toDouble());
+        QCOMPARE(row.value(0, 3).toString(), QStringLiteral("a"));
+        QCOMPARE(row.value(0, 4).toString(), kUser);
+        QCOMPARE(row.value(0, 5).toInt(), memberId);
+    }
+    QCOMPARE(shop.scalar(QStringLiteral("select Consume from Customer where Customer_ID=%1").arg(memberId)), consume);
+    QCOMPARE(shop.scalar(QStringLiteral("select Receive from Customer where Customer_ID=%1").arg(memberId)), receive);
+}
+
+void TestReturnTill::aFailedStockUpdatePostsNothing()
+{
+    test::TillFixture shop;
+    const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8);
+    const int memberId = shop.addMember(QStringLiteral("8001"), 90, true, 10, 100);
+    ReturnTill till(shop.connection(), kUser);
+    const QString bill = till.startBill();
+    addLine(shop, till, batch, QStringLiteral("2"), memberId);
+    const CheckoutInput input = inputFor(till, QStringLiteral("50"), QStringLiteral("100"), memberId);
+    shop.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("DROP TABLE Stock"));
+    QVERIFY_THROWS_EXCEPTION(DataError, till.checkout(input));
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from SaleDetail")), 0.0);
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from CustomerDetail")), 0.0);
+    QCOMPARE(shop.scalar(QStringLiteral("select Consume from Customer where Customer_ID=%1").arg(memberId)), 100.0);
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from SaleTemp where Sale_ID='%1'").arg(bill)), 1.0);
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from BillNumbers where BillNo='%1'").arg(bill)), 0.0);
+    QCOMPARE(till.billNo(), bill);
+}
+
+// The raw reprint of the return till takes back only returns: a posted sale sums above zero.
+void TestReturnTill::saleBillsAreToldApart()
+{
+    test::TillFixture shop;
+    const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8);
+    RetailTill sale(shop.connection(), kUser);
+    sale.startBill();
+    sale.addLine(shop.stockRow(batch), QStringLiteral("1"), LinePrices{12.5, 12.5, 12.5, 100}, 0);
+    CheckoutInput paid{QStringLiteral("12.50"), QStringLiteral("100"), QStringLiteral("12.50"), QStringLiteral("12.50"),
+                       QStringLiteral("0"), 0, QString(), false, 0, false, true};
+    sale.checkout(paid);
+    ReturnTill till(shop.connection(), kUser);
+    till.startBill();
+    addLine(shop, till, batch, QStringLiteral("1"));
+    till.checkout(inputFor(till, QStringLiteral("12.5"), QStringLiteral("100"), 0));
+    QVERIFY(till.isSaleBill(sale.billNo()));
+    QVERIFY(!till.isSaleBill(till.billNo()));
+    const auto [quantity, amount] = till.reprintSums(till.billNo());
+    QCOMPARE(quantity, -1.0);
+    QCOMPARE(amount, -12.5);
+}
+
+QTEST_GUILESS_MAIN(TestReturnTill)
+#include "tst_returntill.moc"

@@ -2,6 +2,7 @@
 
 #include "common/widgets/WindowRegistry.h"
 #include "statistics/TfrmRetailStat.h"
+#include "statistics/TfrmStockFinancial.h"
 
 namespace qwn {
 
@@ -9,6 +10,8 @@ void registerStatisticsWindows(WindowRegistry &registry)
 {
     registry.registerWindow(QStringLiteral("TfrmRetailStat"), QStringLiteral("frmRetailStat"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmRetailStat(context); });
+    registry.registerWindow(QStringLiteral("TfrmStockFinancial"), QStringLiteral("frmStockFinancial"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmStockFinancial(context); });
 }
 
 } // namespace qwn

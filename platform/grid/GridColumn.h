@@ -68,6 +68,13 @@ struct GridColumn
         copy.tick = true;
         return copy;
     }
+    // A copy whose title is drawn on its own background (read-only columns of an editable grid).
+    GridColumn titledOn(const QColor &background) const
+    {
+        GridColumn copy = *this;
+        copy.titleBackground = background;
+        return copy;
+    }
     GridColumn styled(const QColor &color, bool boldText) const
     {
         GridColumn copy = *this;
@@ -94,6 +101,7 @@ struct GridColumn
     bool editable = false;  // see editing()
     QStringList pickList;   // see withPickList()
     bool tick = false;      // see ticking()
+    QColor titleBackground; // see titledOn(); invalid: the header's own
     QColor textColor;       // invalid: the grid's own; a row's colour wins over it
     bool bold = false;      // the column's texts in bold (a figure the user looks for first)
     QList<GridFooter> footers; // one per footer row, from the top

@@ -173,6 +173,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return column.title.isEmpty() ? column.fieldName : column.title;
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case Qt::BackgroundRole:
+        return column.titleBackground.isValid() ? QVariant(QBrush(column.titleBackground)) : QVariant();
     default:
         return QVariant();
     }

@@ -1,6 +1,8 @@
 #include "statistics/StatisticsWindows.h"
 
 #include "common/widgets/WindowRegistry.h"
+#include "statistics/TfrmPayReceive.h"
+#include "statistics/TfrmPayReceiveSupplyer.h"
 #include "statistics/TfrmRetailStat.h"
 #include "statistics/TfrmStockFinancial.h"
 
@@ -12,6 +14,10 @@ void registerStatisticsWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmRetailStat(context); });
     registry.registerWindow(QStringLiteral("TfrmStockFinancial"), QStringLiteral("frmStockFinancial"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmStockFinancial(context); });
+    registry.registerWindow(QStringLiteral("TfrmPayReceiveSupplyer"), QStringLiteral("frmPayReceiveSupplyer"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmPayReceiveSupplyer(context); });
+    registry.registerWindow(QStringLiteral("TfrmPayReceive"), QStringLiteral("frmPayReceive"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmPayReceive(context); });
 }
 
 } // namespace qwn

@@ -1,3 +1,4 @@
+#include "common/CredentialCheck.h"
 #include "common/WorkstationSettings.h"
 #include "common/widgets/WindowContext.h"
 #include "data/ClientDataSet.h"
@@ -77,6 +78,8 @@ void TestStockRegisterWindows::init()
     m_shop = std::make_unique<test::AccountSetFixture>();
     m_shop->login().FUserInvoiceNo = u"X"_s;
     m_shop->login().FUserName = u"张三"_s;
+    // The clear's credentials are checked by the server, as the logged-in shell does.
+    setCredentialCheck(userInfoCredentialCheck(m_shop->connection()));
     m_messages = std::make_unique<test::ScriptedAnswerer>();
     m_area = std::make_unique<QMdiArea>();
     m_today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
@@ -94,6 +97,7 @@ void TestStockRegisterWindows::init()
 
 void TestStockRegisterWindows::cleanup()
 {
+    setCredentialCheck({});
     m_area.reset();
     m_messages.reset();
     m_shop.reset();

@@ -2,6 +2,8 @@
 
 #include "common/widgets/WindowRegistry.h"
 #include "gsp/TfrmDrugAccept.h"
+#include "gsp/TfrmStockFinancial_S.h"
+#include "gsp/TfrmStockFinancial_S_out.h"
 #include "gsp/TfrmStockSeasonCheck.h"
 #include "gsp/TfrmTemperatureOption.h"
 
@@ -17,6 +19,10 @@ void registerGspWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmStockSeasonCheck(context); });
     registry.registerWindow(QStringLiteral("TfrmTemperatureOption"), QStringLiteral("frmTemperatureOption"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmTemperatureOption(context); });
+    registry.registerWindow(QStringLiteral("TfrmStockFinancial_S"), QStringLiteral("frmStockFinancial_S"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmStockFinancial_S(context); });
+    registry.registerWindow(QStringLiteral("TfrmStockFinancial_S_out"), QStringLiteral("frmStockFinancial_S_out"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmStockFinancial_S_out(context); });
 }
 
 } // namespace qwn

@@ -16,3 +16,85 @@ CREATE INDEX IX_SupplyerDetail_Supplyer_ID ON SupplyerDetail (Supplyer_ID, AutoI
 GO
 CREATE INDEX IX_SupplyerDetail_PayTime ON SupplyerDetail (PayTime)
 GO
+-- Every stock batch with its drug, warehouse and supplier, valued: Cost at the purchase price,
+-- Moeny (so spelled) at the retail price, Gain their difference; an empty tax rate counts as 0.
+-- A batch without invoice code has the empty code, so a user's hidden-invoice condition keeps it.
+-- The stock valuation and the stock register read it.
+CREATE VIEW ViewStockTotal_OK AS
+SELECT S.Stock_ID         AS stock_id,
+       D.DrugNo           AS DrugNo,
+       D.DrugName         AS DrugName,
+       D.DrugSpec         AS DrugSpec,
+       D.PassNo           AS PassNo,
+       S.CabinetName      AS CabinetName,
+       S.InStockTotal     AS InstockTotal,
+       S.InPrice          AS InPrice,
+       IsNull(D.ShlV, 0)  AS shlv,
+       Round(S.InPrice * (100 + IsNull(D.ShlV, 0)) * 0.01, 4) AS hshj,
+       S.RetailMoney      AS RetailMoney,
+       S.InStockTime      AS InStocktime,
+       S.ManufacturerTime AS ManufacturerTime,
+       D.DrugKind         AS DrugKind,
+       S.PasselNO         AS PasselNO,
+       D.DrugUnit         AS DrugUnit,
+       S.ValidTime        AS ValidTime,
+       S.InStockTotal * S.InPrice AS Cost,
+       S.InStockTotal * S.RetailMoney AS Moeny,
+       S.InStockTotal * S.RetailMoney - S.InStockTotal * S.InPrice AS Gain,
+       S.Quality          AS Quality,
+       D.DrugType         AS DrugType,
+       D.DrugType1        AS DrugType1,
+       D.MedicamentType   AS MedicamentType,
+       D.Manufacturer     AS Manufacturer,
+       S.ProducingArea    AS ProducingArea,
+       SU.Name            AS Supplyer,
+       S.Supplyer_ID      AS Supplyer_ID,
+       D.ybflag           AS ybflag,
+       D.zfbl             AS zfbl,
+       D.PY_Code          AS PY_Code,
+       D.Item_Code        AS Item_Code,
+       S.DeDuctMoney      AS DeDuctMoney,
+       S.ReturnMoney      AS ReturnMoney,
+       D.DrugNation       AS DrugNation,
+       D.QuYu             AS QuYu,
+       IsNull(S.InVoiceNo, '') AS InVoiceNo,
+       D.yhfs             AS yhfs,
+       D.cflb             AS cflb,
+       S.yhflag           AS yhflag
+FROM Stock S
+JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID
+LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = S.Supplyer_ID
+GO
+-- Every opened pack of the split-pack stock with its drug and batch, valued like the batches:
+-- Cost at the split purchase price (InPrince, so spelled), Money at the split retail price.
+CREATE VIEW ViewPartTotalinfo AS
+SELECT P.AutoIndex        AS AutoIndex,
+       D.DrugNo           AS DrugNo,
+       DP.PartName        AS PartName,
+       DP.PartSpec        AS PartSpec,
+       D.DrugType         AS DrugType,
+       D.DrugType1        AS DrugType1,
+       S.PasselNO         AS PasselNO,
+       D.DrugKind         AS DrugKind,
+       DP.PartUnit        AS PartUnit,
+       P.InPrince         AS InPrince,
+       P.StockAmount * P.InPrince AS Cost,
+       P.OutPrice         AS OutPrice,
+       P.StockAmount      AS StockAmount,
+       P.StockAmount * P.OutPrice AS Money,
+       P.StockAmount * P.OutPrice - P.StockAmount * P.InPrince AS Gain,
+       P.Cabinet          AS Cabinet,
+       S.InStockTime      AS InStocktime,
+       S.ValidTime        AS ValidTime,
+       D.Manufacturer     AS Manufacturer,
+       SU.Name            AS Name,
+       D.PY_Code          AS PY_Code
+FROM PartStockInfo P
+JOIN DrugPart DP ON DP.Part_ID = P.Part_ID
+JOIN DrugInfo D ON D.Drug_ID = DP.Drug_ID
+LEFT JOIN Stock S ON S.Stock_ID = P.Stock_ID
+LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = S.Supplyer_ID
+GO
+-- The register's expiry range reads batches by their validity date.
+CREATE INDEX IX_Stock_ValidTime ON Stock (ValidTime)
+GO

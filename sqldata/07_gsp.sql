@@ -129,3 +129,61 @@ CREATE INDEX IX_RoomTemperature_ADate_Cabinet ON RoomTemperature (ADate, Cabinet
 GO
 CREATE INDEX IX_OutDoorsTemperature_ADate ON OutDoorsTemperature (ADate)
 GO
+-- The maintenance records of the stock register: one row per batch looked after, with the date,
+-- the quantity at that moment and the findings as texts.
+CREATE TABLE yhRecord (
+    AutoID                int identity(1,1) NOT NULL PRIMARY KEY,
+    yhrq                  datetime,
+    stock_id              int,
+    sl                    float,
+    wgbz                  varchar(20),
+    zl                    varchar(20),
+    yhfs                  varchar(20),
+    cljg                  varchar(20),
+    yhy                   varchar(50),
+    remark                varchar(200)
+)
+GO
+-- The maintenance records with their batch and drug; yhfs is the record's own text.
+CREATE VIEW viewYHRecord AS
+SELECT R.AutoID           AS AutoID,
+       R.yhrq             AS yhrq,
+       R.stock_id         AS stock_id,
+       R.sl               AS sl,
+       R.wgbz             AS wgbz,
+       R.zl               AS zl,
+       R.yhfs             AS yhfs,
+       R.cljg             AS cljg,
+       R.yhy              AS yhy,
+       R.remark           AS ReMark,
+       D.DrugNo           AS DrugNo,
+       D.DrugName         AS DrugName,
+       D.SecondName       AS Secondname,
+       D.DrugSpec         AS DrugSpec,
+       D.Manufacturer     AS Manufacturer,
+       D.PassNo           AS PassNo,
+       D.DrugUnit         AS DrugUnit,
+       S.CabinetName      AS CabinetName,
+       IsNull(D.ShlV, 0)  AS shlv,
+       S.ManufacturerTime AS ManufacturerTime,
+       S.ValidTime        AS ValidTime,
+       S.PasselNO         AS PasselNO,
+       D.PY_Code          AS PY_Code,
+       D.Item_Code        AS Item_Code,
+       D.DrugType         AS DrugType,
+       D.DrugType1        AS DrugType1,
+       D.DrugKind         AS DrugKind,
+       D.DrugNation       AS DrugNation,
+       D.QuYu             AS QuYu,
+       IsNull(S.InVoiceNo, '') AS InVoiceNo,
+       D.ybflag           AS ybflag,
+       D.cflb             AS cflb
+FROM yhRecord R
+LEFT JOIN Stock S ON S.Stock_ID = R.stock_id
+LEFT JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID
+GO
+-- The record list reads a range of maintenance dates; records are found by their batch.
+CREATE INDEX IX_yhRecord_yhrq ON yhRecord (yhrq)
+GO
+CREATE INDEX IX_yhRecord_stock_id ON yhRecord (stock_id)
+GO

@@ -4,6 +4,7 @@
 #include "statistics/TfrmPayReceive.h"
 #include "statistics/TfrmPayReceiveSupplyer.h"
 #include "statistics/TfrmRetailStat.h"
+#include "statistics/TfrmStockFinancial.h"
 
 namespace qwn {
 
@@ -11,6 +12,8 @@ void registerStatisticsWindows(WindowRegistry &registry)
 {
     registry.registerWindow(QStringLiteral("TfrmRetailStat"), QStringLiteral("frmRetailStat"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmRetailStat(context); });
+    registry.registerWindow(QStringLiteral("TfrmStockFinancial"), QStringLiteral("frmStockFinancial"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmStockFinancial(context); });
     registry.registerWindow(QStringLiteral("TfrmPayReceiveSupplyer"), QStringLiteral("frmPayReceiveSupplyer"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmPayReceiveSupplyer(context); });
     registry.registerWindow(QStringLiteral("TfrmPayReceive"), QStringLiteral("frmPayReceive"),

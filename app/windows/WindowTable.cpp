@@ -52,7 +52,6 @@ QList<WindowDescription> buildTable()
         window("TfrmQuitGoodsNote", "frmQuitGoodsNote", QStringLiteral("药品出库记录")),
         window("TfrmStockCheck", "frmStockCheck", QStringLiteral("库存盘点表")),
         // statistics and finance
-        window("TfrmStockFinancial", "frmStockFinancial", QStringLiteral("库存药品查询")),
         window("TfrmRetailStatSYY", "frmRetailStatSYY", QStringLiteral("收银员销售明细查询")),
         window("TfrmRetailStatSYYTJ", "frmRetailStatSYYTJ", QStringLiteral("收银员经营情况")),
         window("TfrmRetailStatFX", "frmRetailStatFX", QStringLiteral("药品销售分析")),
@@ -68,8 +67,6 @@ QList<WindowDescription> buildTable()
         dialog("TfrmShopingInTable", "frmShopingInTable", QStringLiteral("商品进货台帐")),
         window("TfrmgspUpLoad", "frmgspUpLoad", QStringLiteral("数据生成")),
         window("Tfrmsjsb_Log", "frmsjsb_Log", QStringLiteral("查看日志")),
-        window("TfrmStockFinancial_S", "frmStockFinancial_S", QStringLiteral("库存药品查询登记表")),
-        window("TfrmStockFinancial_S_out", "frmStockFinancial_S_out", QStringLiteral("库存药品养护记录")),
         // the shell
         dialog("TfrmChangePass", "frmChangePass", QStringLiteral("密码修改")),
         dialog("TfrmSelectIPAddress", "frmSelectIPAddress", QStringLiteral("选择服务器地址")),

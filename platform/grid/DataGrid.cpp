@@ -140,6 +140,7 @@ void DataGrid::attachModel(DataSetModel *model)
     m_gridModel = new GridModel(m_sourceModel, this);
     m_gridModel->setRowColor(m_rowColor);
     m_gridModel->setCellCommit(m_cellCommit);
+    m_gridModel->setTickCommit(m_tickCommit);
     m_gridModel->setRowBackground(m_rowBackground);
     if (ownColumns)
         m_gridModel->setColumns(columns);
@@ -186,6 +187,12 @@ void DataGrid::setCellCommit(std::function<bool(int row, int column, const QStri
 {
     m_cellCommit = std::move(commit);
     m_gridModel->setCellCommit(m_cellCommit);
+}
+
+void DataGrid::setTickCommit(std::function<bool(int row, int column, bool ticked)> commit)
+{
+    m_tickCommit = std::move(commit);
+    m_gridModel->setTickCommit(m_tickCommit);
 }
 
 void DataGrid::setEditorAlwaysShown(bool on)

@@ -73,6 +73,8 @@ public:
     // editable cell the cursor reaches.
     void setCellCommit(std::function<bool(int row, int column, const QString &text)> commit);
     void setEditorAlwaysShown(bool on);
+    // A click on a tick column (GridColumn::ticking) goes to the commit, which may refuse it.
+    void setTickCommit(std::function<bool(int row, int column, bool ticked)> commit);
     bool hasEditableColumns() const;
     bool isEditing() const { return state() == EditingState; }
     // Moves the current row by step, keeping the current column; false past either end.
@@ -175,6 +177,7 @@ private:
     GridPrinter *m_printer;
     GridCellDelegate *m_cellDelegate;
     std::function<bool(int row, int column, const QString &text)> m_cellCommit;
+    std::function<bool(int row, int column, bool ticked)> m_tickCommit;
     bool m_editorAlwaysShown = false;
 
     std::vector<int> m_widths; // the columns' widths as the user left them

@@ -57,6 +57,27 @@ struct GridColumn
         copy.editable = true;
         return copy;
     }
+    // A copy whose editor offers these texts to choose from (see DataGrid::setCellCommit).
+    GridColumn withPickList(const QStringList &items) const
+    {
+        GridColumn copy = editing();
+        copy.pickList = items;
+        return copy;
+    }
+    // A copy drawn as a tick box over a 0/1 field; a click writes through DataGrid::setTickCommit.
+    GridColumn ticking() const
+    {
+        GridColumn copy = *this;
+        copy.tick = true;
+        return copy;
+    }
+    // A copy whose title is drawn on its own background (read-only columns of an editable grid).
+    GridColumn titledOn(const QColor &background) const
+    {
+        GridColumn copy = *this;
+        copy.titleBackground = background;
+        return copy;
+    }
     GridColumn styled(const QColor &color, bool boldText) const
     {
         GridColumn copy = *this;
@@ -110,6 +131,9 @@ struct GridColumn
     bool visible = true;
     bool rowNumber = false; // see rowNumbers()
     bool editable = false;  // see editing()
+    QStringList pickList;   // see withPickList()
+    bool tick = false;      // see ticking()
+    QColor titleBackground; // see titledOn(); invalid: the header's own
     QColor textColor;       // invalid: the grid's own; a row's colour wins over it
     bool bold = false;      // the column's texts in bold (a figure the user looks for first)
     QList<GridFooter> footers; // one per footer row, from the top

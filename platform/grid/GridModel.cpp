@@ -122,11 +122,21 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || !m_source)
         return QVariant();
+    const GridColumn &column = m_columns.at(index.column());
     switch (role) {
     case CurrencyDigitsRole:
         return m_columns.at(index.column()).currencyDigits;
     case Qt::DisplayRole:
-        return text(index.row(), index.column());
+        return column.tick ? QVariant() : QVariant(text(index.row(), index.column()));
+    case Qt::CheckStateRole: {
+        if (!column.tick)
+            return QVariant();
+        const int field = fieldOf(index.column());
+        const QVariant value = field < 0 ? QVariant() : m_source->data(m_source->index(index.row(), field), Qt::EditRole);
+        return value.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
+    }
+    case PickListRole:
+        return column.pickList;
     case Qt::EditRole: {
         if (m_columns.at(index.column()).rowNumber)
             return index.row() + 1;
@@ -169,6 +179,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return column.title.isEmpty() ? column.fieldName : column.title;
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case Qt::BackgroundRole:
+        return column.titleBackground.isValid() ? QVariant(QBrush(column.titleBackground)) : QVariant();
     default:
         return QVariant();
     }
@@ -179,11 +191,21 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
     if (index.isValid() && m_columns.at(index.column()).editable && fieldOf(index.column()) >= 0)
         flags |= Qt::ItemIsEditable;
+    if (index.isValid() && m_columns.at(index.column()).tick && fieldOf(index.column()) >= 0)
+        flags |= Qt::ItemIsUserCheckable;
     return flags;
 }
 
 bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
+    if (role == Qt::CheckStateRole) {
+        if (!(flags(index) & Qt::ItemIsUserCheckable))
+            return false;
+        const bool ticked = Qt::CheckState(value.toInt()) == Qt::Checked;
+        if (m_tickCommit && !m_tickCommit(index.row(), index.column(), ticked))
+            return false;
+        return writeCell(index.row(), index.column(), ticked ? QStringLiteral("1") : QStringLiteral("0"));
+    }
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     const QString text = value.toString();

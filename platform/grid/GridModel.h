@@ -57,6 +57,13 @@ public:
     // value was taken. Without one, the text goes into the dataset's field (empty: null).
     using CellCommit = std::function<bool(int row, int column, const QString &text)>;
     void setCellCommit(CellCommit commit) { m_cellCommit = std::move(commit); }
+    // What a click on a tick column does: the window's writing, true when the tick was taken;
+    // a taken tick goes into the dataset's copy as 1 or 0. Without one, only that copy changes.
+    using TickCommit = std::function<bool(int row, int column, bool ticked)>;
+    void setTickCommit(TickCommit commit) { m_tickCommit = std::move(commit); }
+    // The role under which a cell gives its column's pick list to the editor.
+    static constexpr int PickListRole = Qt::UserRole + 41;
+
     // Writes a text into the dataset's copy of a cell (empty: null); false when the column has no field.
     bool writeCell(int row, int column, const QString &text);
 
@@ -77,6 +84,7 @@ private:
     std::vector<int> m_fields;
     RowColor m_rowColor;
     CellCommit m_cellCommit;
+    TickCommit m_tickCommit;
     RowColor m_rowBackground;
 };
 

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QTest>
 
 #include <set>
@@ -112,6 +113,8 @@ private Q_SLOTS:
     void popupItems();
     void typedCellsGoToTheDataSet_data();
     void typedCellsGoToTheDataSet();
+    void ticksGoThroughTheirCommit();
+    void pickListsOfferTheirTexts();
     void scrollingReadsOnlyTheRowsShown();
     void printedPages();
     void pdfToAnUnwritablePlace();
@@ -533,6 +536,57 @@ void TestDataGrid::typedCellsGoToTheDataSet()
     QCOMPARE(entered, enters);
     QCOMPARE(m_grid->isEditing(), editorOpen);
     QCOMPARE(m_grid->footerText(0, 1), DisplayFormat::formatNumber(QStringLiteral("0.00"), m_dataSet->sum(QStringLiteral("Price"))));
+}
+
+void TestDataGrid::ticksGoThroughTheirCommit()
+{
+    // 单价 as a tick: a price is ticked, no price is not; Space on the cell flips it through the
+    // commit, which may refuse.
+    QList<GridColumn> columns = drugColumns();
+    columns[1] = columns[1].ticking();
+    m_grid->setColumns(columns);
+    QList<std::pair<int, bool>> asked;
+    bool accept = true;
+    m_grid->setTickCommit([&](int row, int column, bool ticked) {
+        asked.append({row, ticked});
+        return column == 1 && accept;
+    });
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    GridModel *model = m_grid->gridModel();
+    QCOMPARE(model->data(model->index(0, 1), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(model->data(model->index(3, 1), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(model->data(model->index(0, 1)).toString().isEmpty());
+
+    m_grid->setCurrentIndex(model->index(3, 1));
+    QTest::keyClick(m_grid.get(), Qt::Key_Space);
+    QCOMPARE(m_dataSet->value(3, 2), QVariant(1.0));
+    accept = false;
+    m_grid->setCurrentIndex(model->index(0, 1));
+    QTest::keyClick(m_grid.get(), Qt::Key_Space);
+    QCOMPARE(m_dataSet->value(0, 2), QVariant(12.5));
+    QCOMPARE(asked, (QList<std::pair<int, bool>>{{3, true}, {0, false}}));
+}
+
+void TestDataGrid::pickListsOfferTheirTexts()
+{
+    QList<GridColumn> columns = drugColumns();
+    columns[3] = columns[3].withPickList({QStringLiteral("合格"), QStringLiteral("不合格")});
+    m_grid->setColumns(columns);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    m_grid->setCurrentIndex(m_grid->gridModel()->index(1, 3));
+    QTest::keyClick(m_grid.get(), Qt::Key_F2);
+    auto *box = m_grid->findChild<QComboBox *>(QStringLiteral("cellEditor"));
+    QVERIFY(box);
+    // A stored text outside the list is kept as the first entry until another is chosen.
+    QCOMPARE(box->currentText(), QStringLiteral("常用"));
+    QCOMPARE(box->count(), 3);
+    box->setCurrentIndex(2);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_dataSet->value(1, 4).toString(), QStringLiteral("不合格"));
+    QVERIFY(!m_grid->isEditing());
 }
 
 void TestDataGrid::scrollingReadsOnlyTheRowsShown()

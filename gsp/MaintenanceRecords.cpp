@@ -1,0 +1,94 @@
+#include "gsp/MaintenanceRecords.h"
+
+#include "common/TextRoutines.h"
+#include "data/DataError.h"
+#include "data/SocketConnection.h"
+#include "statistics/SalesStatisticsRules.h"
+#include "statistics/StockValuationQuery.h"
+
+namespace qwn {
+
+namespace {
+
+using Rules = SalesStatisticsRules;
+
+const QString kProvider = QStringLiteral("CommandQry");
+
+} // namespace
+
+QStringList MaintenanceRecords::fields()
+{
+    return {QStringLiteral("yhrq"),        QStringLiteral("DrugNo"),   QStringLiteral("DrugName"),
+            QStringLiteral("DrugSpec"),    QStringLiteral("Manufacturer"), QStringLiteral("PassNo"),
+            QStringLiteral("DrugUnit"),    QStringLiteral("CabinetName"), QStringLiteral("sl"),
+            QStringLiteral("shlv"),        QStringLiteral("ManufacturerTime"), QStringLiteral("ValidTime"),
+            QStringLiteral("PasselNO"),    QStringLiteral("wgbz"),     QStringLiteral("zl"),
+            QStringLiteral("yhfs"),        QStringLiteral("cljg"),     QStringLiteral("yhy"),
+            QStringLiteral("ReMark"),      QStringLiteral("stock_id"), QStringLiteral("AutoID")};
+}
+
+QString MaintenanceRecords::statement(const MaintenanceRecordFilter &filter)
+{
+    ConditionList list;
+    list.addPlain(QStringLiteral("(yhrq>='%1' and yhrq<='%2')")
+                      .arg(filter.from.toString(QStringLiteral("yyyy-MM-dd")), filter.to.toString(QStringLiteral("yyyy-MM-dd"))));
+    list.add(Rules::pinyinCondition(filter.likePrefix, filter.pinyinCode));
+    const QString barCode = filter.barCode.trimmed();
+    if (!barCode.isEmpty())
+        list.addPlain(QStringLiteral("Item_Code=") + sqlTextLiteral(barCode));
+    list.add(Rules::startsWithCondition(QStringLiteral("DrugNo"), filter.drugNo));
+    list.add(Rules::startsWithCondition(QStringLiteral("DrugName"), filter.drugName));
+    list.add(Rules::equalsCondition(QStringLiteral("DrugType"), filter.drugType));
+    list.add(Rules::equalsCondition(QStringLiteral("DrugType1"), filter.drugType1));
+    list.add(Rules::equalsCondition(QStringLiteral("DrugKind"), filter.drugKind));
+    if (filter.imported == 1 || filter.imported == 2)
+        list.addPlain(QStringLiteral("DrugNation='%1'").arg(filter.imported == 1 ? 1 : 0));
+    list.add(Rules::equalsCondition(QStringLiteral("CabinetName"), filter.cabinet));
+    list.add(Rules::equalsCondition(QStringLiteral("QuYu"), filter.zone));
+    if (filter.insurance == 1)
+        list.addPlain(QStringLiteral("(ybflag<>'1' or ybflag is null)"));
+    else if (filter.insurance == 2)
+        list.addPlain(QStringLiteral("ybflag='1'"));
+    list.add(Rules::equalsCondition(QStringLiteral("YHFS"), filter.maintenanceWay));
+    list.add(Rules::prescriptionClassCondition(filter.prescriptionClass));
+    QStringList trimmed;
+    for (const QString &field : fields())
+        trimmed << field.trimmed();
+    return QStringLiteral("SELECT ") + trimmed.join(QLatin1Char(',')) + QStringLiteral("  FROM viewYHRecord") + list.text();
+}
+
+QString MaintenanceRecords::dateText(const QString &typed)
+{
+    const QString normal = normalizeDateText(typed.trimmed());
+    const QDate day = QDate::fromString(normal, QStringLiteral("yyyy-M-d"));
+    return day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+void MaintenanceRecords::correct(qint64 autoId, const MaintenanceRecordFields &fields)
+{
+    const QString day = dateText(fields.date);
+    if (day.isEmpty())
+        throw DataError(QStringLiteral("'") + fields.date.trimmed() + QStringLiteral("' 不是有效的日期"));
+    const auto value = [](const QString &text) { return sqlTextLiteral(text.trimmed()); };
+    m_connection.execute(kProvider, QStringLiteral("update yhRecord set yhrq=") + value(day) + QStringLiteral(",wgbz=")
+                                        + value(fields.appearance) + QStringLiteral(",zl=") + value(fields.quality)
+                                        + QStringLiteral(",yhfs=") + value(fields.way) + QStringLiteral(",cljg=")
+                                        + value(fields.result) + QStringLiteral(",yhy=") + value(fields.maintainer)
+                                        + QStringLiteral(",remark=") + value(fields.remark) + QStringLiteral(" where autoid=")
+                                        + QString::number(autoId));
+}
+
+void MaintenanceRecords::remove(qint64 autoId)
+{
+    m_connection.execute(kProvider, QStringLiteral("Delete from yhRecord Where AutoID=") + QString::number(autoId));
+}
+
+void MaintenanceRecords::clear(const QString &lastQuery)
+{
+    if (lastQuery.isEmpty())
+        return;
+    m_connection.execute(kProvider, QStringLiteral("Delete from yhRecord Where AutoID in (select AutoID from (") + lastQuery
+                                        + QStringLiteral(")ABC)"));
+}
+
+} // namespace qwn

@@ -1,0 +1,60 @@
+#include "gsp/StockRegister.h"
+
+#include "common/TextRoutines.h"
+#include "data/SocketConnection.h"
+
+namespace qwn {
+
+namespace {
+
+const QString kProvider = QStringLiteral("CommandQry");
+
+} // namespace
+
+QStringList StockRegister::fields()
+{
+    return {QStringLiteral("yhflag"),       QStringLiteral("DrugNo"),        QStringLiteral("DrugName"),
+            QStringLiteral("DrugSpec"),     QStringLiteral("PassNo"),        QStringLiteral("CabinetName"),
+            QStringLiteral("InstockTotal"), QStringLiteral("shlv"),          QStringLiteral("RetailMoney"),
+            QStringLiteral("InStocktime"),  QStringLiteral("ManufacturerTime"), QStringLiteral("DrugKind"),
+            QStringLiteral("PasselNO"),     QStringLiteral("DrugUnit"),      QStringLiteral("ValidTime"),
+            QStringLiteral("Quality"),      QStringLiteral("DrugType"),      QStringLiteral("MedicamentType"),
+            QStringLiteral("Manufacturer"), QStringLiteral("ProducingArea"), QStringLiteral("Supplyer"),
+            QStringLiteral("ybflag"),       QStringLiteral("stock_id"),      QStringLiteral("yhfs")};
+}
+
+QString StockRegister::statement(StockFilter filter)
+{
+    filter.userInvoiceNo.clear();
+    filter.commission = StockFilter::Commission::Any;
+    return StockValuationQuery::statement(StockValuationQuery::Shape::Normal, filter, fields());
+}
+
+void StockRegister::tick(qint64 stockId, bool ticked)
+{
+    m_connection.execute(kProvider, QStringLiteral("update stock set yhflag=") + (ticked ? QLatin1Char('1') : QLatin1Char('0'))
+                                        + QStringLiteral(" where stock_id=") + QString::number(stockId));
+}
+
+void StockRegister::tickAll(const QString &lastQuery, bool ticked)
+{
+    if (lastQuery.isEmpty())
+        return;
+    m_connection.execute(kProvider, QStringLiteral("update stock set yhflag=") + (ticked ? QLatin1Char('1') : QLatin1Char('0'))
+                                        + QStringLiteral(" where stock_id in (select abc.stock_id from (") + lastQuery
+                                        + QStringLiteral(")ABC)"));
+}
+
+void StockRegister::generateRecords(const QString &lastQuery, const QDate &day, const QString &userName)
+{
+    if (lastQuery.isEmpty())
+        return;
+    m_connection.execute(
+        kProvider,
+        QStringLiteral("insert into yhRecord (yhrq,stock_id,sl,wgbz,zl,yhfs,cljg,yhy) select '") + day.toString(QStringLiteral("yyyy-MM-dd"))
+            + QStringLiteral("',stock_id,InstockTotal,'合格','合格',"
+                             "case when yhfs=0 then '常规养护' when yhfs=1 then '重点养护' else '不需养护' end,'继续销售',")
+            + sqlTextLiteral(userName) + QStringLiteral(" from (") + lastQuery + QStringLiteral(")ABC where ABC.yhflag=1"));
+}
+
+} // namespace qwn

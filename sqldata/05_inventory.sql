@@ -82,6 +82,7 @@ CREATE TABLE OutStockCaoGao (
     Stock_ID              int,
     Drug_ID               int,
     OutStockTime          datetime,
+    OutType               varchar(20),
     SupplyerName          varchar(100),
     OutAmount             float,
     OutPrice              float,
@@ -90,6 +91,43 @@ CREATE TABLE OutStockCaoGao (
     OpMan                 varchar(50),
     Inprice               float
 )
+GO
+-- A draft's lines with the batch as it stands now and its drug.
+CREATE VIEW viewOutStockCaoGao AS
+SELECT C.OutStock_ID      AS OutStock_ID,
+       C.Stock_ID         AS Stock_ID,
+       C.Drug_ID          AS Drug_ID,
+       C.OutStockTime     AS OutStockTime,
+       C.OutType          AS OutType,
+       C.SupplyerName     AS SupplyerName,
+       C.OutAmount        AS OutAmount,
+       C.OutPrice         AS OutPrice,
+       C.Actionmemo       AS Actionmemo,
+       C.Remark           AS Remark,
+       C.OpMan            AS OpMan,
+       C.Inprice          AS InPrice,
+       D.DrugNo           AS DrugNo,
+       D.DrugName         AS DrugName,
+       D.DrugSpec         AS DrugSpec,
+       D.DrugUnit         AS DrugUnit,
+       D.Manufacturer     AS Manufacturer,
+       D.PassNo           AS PassNo,
+       IsNull(D.ShlV, 0)  AS Shlv,
+       D.RetailMoney      AS RetailMoney,
+       D.TradePrice       AS TradePrice,
+       D.TradePrice2      AS TradePrice2,
+       S.ProducingArea    AS ProducingArea,
+       S.ManufacturerTime AS ManufacturerTime,
+       S.ValidTime        AS ValidTime,
+       S.PasselNO         AS PasselNO,
+       S.CabinetName      AS CabinetName,
+       S.InStockTotal     AS InStockTotal
+FROM OutStockCaoGao C
+LEFT JOIN Stock S ON S.Stock_ID = C.Stock_ID
+LEFT JOIN DrugInfo D ON D.Drug_ID = C.Drug_ID
+GO
+-- Drafts are listed, read and deleted by their number.
+CREATE INDEX IX_OutStockCaoGao_OutStock_ID ON OutStockCaoGao (OutStock_ID)
 GO
 -- The posted loss, overflow and count bills (headers).
 CREATE TABLE LoseOverBill (
@@ -127,4 +165,49 @@ GO
 CREATE INDEX IX_Stock_CabinetName ON Stock (CabinetName)
 GO
 CREATE INDEX IX_Stock_Drug_Cabinet_Passel ON Stock (Drug_ID, CabinetName, PasselNO)
+GO
+-- The posted out-stock lines with their bill's register serial, batch, drug, receiver (Name) and
+-- the supplier the batch was bought from (oldName); the tax-inclusive values use the drug's rate.
+CREATE VIEW ViewStockOutinfoNote AS
+SELECT O.OutStock_ID      AS OutStock_ID,
+       A.AID              AS AID,
+       O.Stock_ID         AS Stock_ID,
+       O.StockOutDate     AS StockOutDate,
+       O.StockOutType     AS StockOutType,
+       O.Supplyer_ID      AS Supplyer_ID,
+       R.Name             AS Name,
+       SU.Name            AS oldName,
+       O.Oper_ID          AS Oper_ID,
+       O.Actionmemo       AS Actionmemo,
+       D.Drug_ID          AS Drug_ID,
+       D.DrugNo           AS DrugNo,
+       D.DrugName         AS DrugName,
+       D.DrugSpec         AS DrugSpec,
+       D.MedicamentType   AS MedicamentType,
+       D.DrugUnit         AS DrugUnit,
+       D.PassNo           AS PassNo,
+       D.Manufacturer     AS Manufacturer,
+       D.DrugType         AS DrugType,
+       D.DrugKind         AS DrugKind,
+       D.PY_Code          AS PY_Code,
+       S.PasselNO         AS PasselNO,
+       S.Quality          AS Quality,
+       S.CabinetName      AS CabinetName,
+       IsNull(S.InVoiceNo, '') AS InVoiceNo,
+       IsNull(D.ShlV, 0)  AS shlv,
+       O.StockOutAmount   AS StockOutAmount,
+       O.StockOutPrice    AS StockOutPrice,
+       O.StockOutAmount * O.StockOutPrice AS StockOutMoney,
+       O.StockOutPrice * (100 + IsNull(D.ShlV, 0)) * 0.01 AS hShj,
+       O.StockOutAmount * O.StockOutPrice * (100 + IsNull(D.ShlV, 0)) * 0.01 AS ShlvMoney
+FROM StockOutInfo O
+LEFT JOIN Stock S ON S.Stock_ID = O.Stock_ID
+LEFT JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID
+LEFT JOIN SupplyerInfo R ON R.Supplyer_ID = O.Supplyer_ID
+LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = S.Supplyer_ID
+LEFT JOIN A_Instock_ID A ON A.InStock_ID = O.OutStock_ID
+GO
+CREATE INDEX IX_StockOutInfo_OutStock_ID ON StockOutInfo (OutStock_ID)
+GO
+CREATE INDEX IX_StockOutInfo_StockOutDate ON StockOutInfo (StockOutDate)
 GO

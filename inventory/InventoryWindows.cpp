@@ -1,6 +1,7 @@
 #include "inventory/InventoryWindows.h"
 
 #include "common/widgets/WindowRegistry.h"
+#include "inventory/TfrmOutStockCell.h"
 #include "inventory/TfrmSelect_CK.h"
 #include "inventory/Tfrmpd_inputtable2_temp.h"
 
@@ -14,6 +15,8 @@ void registerInventoryWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmSelect_CK(context); });
     registry.registerWindow(QStringLiteral("Tfrmpd_inputtable2_temp"), QStringLiteral("frmpd_inputtable2_temp"),
                             [](const WindowContext &context) -> QWidget * { return new Tfrmpd_inputtable2_temp(context); });
+    registry.registerWindow(QStringLiteral("TfrmOutStockCell"), QStringLiteral("frmOutStockcell"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmOutStockCell(context); });
 }
 
 } // namespace qwn

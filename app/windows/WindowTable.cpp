@@ -59,9 +59,6 @@ QList<WindowDescription> buildTable()
         window("TfrmSupplyerBill_cght", "frmSupplyerBill_cght", QStringLiteral("采购合同查询")),
         window("TfrmSupplyerBill_js", "frmSupplyerBill_js", QStringLiteral("拒收单查询")),
         // inventory
-        window("TfrmOutStockCell", "frmOutStockcell", QStringLiteral("药品出库管理"),
-               {control(Kind::Label, QStringLiteral("lTitle"), QStringLiteral("其它出库单")),
-                control(Kind::ComboBox, QStringLiteral("CmbStockOutType"), QStringLiteral("采购退货"))}),
         window("TfrmChangeStock", "frmChangeStock", QStringLiteral("库存调拔")),
         window("TfrmChangePrice", "frmChangePrice", QStringLiteral("库存药品信息"),
                {page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),

@@ -2,6 +2,7 @@
 
 #include "common/widgets/WindowRegistry.h"
 #include "inventory/TfrmOutStockCell.h"
+#include "inventory/TfrmQuitGoodsNote.h"
 #include "inventory/TfrmSelect_CK.h"
 #include "inventory/Tfrmpd_inputtable2_temp.h"
 
@@ -17,6 +18,8 @@ void registerInventoryWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new Tfrmpd_inputtable2_temp(context); });
     registry.registerWindow(QStringLiteral("TfrmOutStockCell"), QStringLiteral("frmOutStockcell"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmOutStockCell(context); });
+    registry.registerWindow(QStringLiteral("TfrmQuitGoodsNote"), QStringLiteral("frmQuitGoodsNote"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmQuitGoodsNote(context); });
 }
 
 } // namespace qwn

@@ -74,22 +74,22 @@ QString quantityProblem(const OutStockLine &line)
 {
     double quantity = 0;
     if (!readCell(line, Quantity, &quantity))
-        return OutStockText::rowPrefix(line.row) + QStringLiteral("出库单中出库数量有非法字符，请查！");
+        return OutStockText::rowNumber(line.row) + QStringLiteral("行，出库单中出库数量有非法字符，请查！");
     if (quantity <= 0)
-        return OutStockText::rowPrefix(line.row) + QStringLiteral("出库单中有出库数量小于等零的记录，请删除！");
+        return OutStockText::rowNumber(line.row) + QStringLiteral("行，出库单中有出库数量小于等零的记录，请删除！");
     return {};
 }
 
-// illegal names the draft's or the posting's message for a cell that is not a number; the
+// illegal is the draft's or the posting's message (after the row) for a cell that is not a number; the
 // tax-inclusive amount is read too, since the payable is booked from it.
 QString priceProblem(const OutStockLine &line, const QString &illegal)
 {
     double quantity = 0, price = 0, amount = 0, taxAmount = 0;
     if (!readCell(line, Quantity, &quantity) || !readCell(line, Price, &price) || !readCell(line, Amount, &amount)
         || !readCell(line, TaxAmount, &taxAmount))
-        return OutStockText::rowPrefix(line.row) + illegal;
+        return OutStockText::rowNumber(line.row) + illegal;
     if (price <= 0)
-        return OutStockText::rowPrefix(line.row) + QStringLiteral("不允许出库单中有出库价格小于等于零，请查！");
+        return OutStockText::rowNumber(line.row) + QStringLiteral("行，不允许出库单中有出库价格小于等于零，请查！");
     return {};
 }
 
@@ -131,9 +131,9 @@ QString dateText(const ResultSet &rows, int row, const char *column)
 
 } // namespace
 
-QString OutStockText::rowPrefix(int row)
+QString OutStockText::rowNumber(int row)
 {
-    return QStringLiteral("第") + QString::number(row) + QStringLiteral("行，");
+    return QStringLiteral("第") + QString::number(row);
 }
 
 // ---- line math ----
@@ -184,7 +184,7 @@ OutStockCheck OutStockPosting::checkPosting(const OutStockBill &bill)
         return OutStockCheck::refuse(QStringLiteral("请选择供应商!"), OutStockFocus::Receiver);
     if (emptyBill(bill))
         return OutStockCheck::refuse(QStringLiteral("请填写出库单!"));
-    if (const QString problem = lineChecks(bill, QStringLiteral("出库单中<出库数量><出库单价>有非法字符，请查！")); !problem.isEmpty())
+    if (const QString problem = lineChecks(bill, QStringLiteral("行，出库单中<出库数量><出库单价>有非法字符，请查！")); !problem.isEmpty())
         return OutStockCheck::refuse(problem);
     // Lines of one batch together may not take more than it holds; a line whose keys are not
     // those of a batch has nothing to take from.
@@ -204,7 +204,7 @@ OutStockCheck OutStockPosting::checkPosting(const OutStockBill &bill)
             if (rows.rowCount() > 0 && wanted.value(stockId) <= held)
                 continue;
         }
-        return OutStockCheck::refuse(QStringLiteral("第") + QString::number(line.row) + QStringLiteral("行商品与合计数，<库存数量不够>！,最多:")
+        return OutStockCheck::refuse(OutStockText::rowNumber(line.row) + QStringLiteral("行商品与合计数，<库存数量不够>！,最多:")
                                      + generalNumberText(held));
     }
     if (bill.handler.trimmed().isEmpty())
@@ -218,11 +218,11 @@ OutStockCheck OutStockPosting::checkDraft(const OutStockBill &bill)
         return OutStockCheck::refuse(QStringLiteral("请选择供应商!"), OutStockFocus::Receiver);
     if (emptyBill(bill))
         return OutStockCheck::refuse(QStringLiteral("出库单为空，不能保存!"));
-    if (const QString problem = lineChecks(bill, QStringLiteral("出库单中<出库数量><出库价格>有非法字符，请查！")); !problem.isEmpty())
+    if (const QString problem = lineChecks(bill, QStringLiteral("行，出库单中<出库数量><出库价格>有非法字符，请查！")); !problem.isEmpty())
         return OutStockCheck::refuse(problem);
     for (const OutStockLine &line : bill.lines)
         if (!isKey(line.cell(StockId)) || !isKey(line.cell(DrugId)))
-            return OutStockCheck::refuse(QStringLiteral("第") + QString::number(line.row) + QStringLiteral("行商品与合计数，<库存数量不够>！,最多:0"));
+            return OutStockCheck::refuse(OutStockText::rowNumber(line.row) + QStringLiteral("行商品与合计数，<库存数量不够>！,最多:0"));
     if (bill.handler.trimmed().isEmpty())
         return OutStockCheck::refuse(QStringLiteral("请选择经手人"), OutStockFocus::Handler);
     return {};

@@ -121,7 +121,7 @@ private:
 };
 
 namespace OutStockText {
-QString rowPrefix(int row); // "第" + row + "行，"
+QString rowNumber(int row); // "第" + row, before a line message
 }
 
 } // namespace qwn

@@ -2,6 +2,7 @@
 
 #include "common/widgets/WindowRegistry.h"
 #include "inventory/TfrmOutStockCell.h"
+#include "inventory/TfrmPresentiment.h"
 #include "inventory/TfrmQuitGoodsNote.h"
 #include "inventory/TfrmSelect_CK.h"
 #include "inventory/Tfrmpd_inputtable2_temp.h"
@@ -20,6 +21,8 @@ void registerInventoryWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmOutStockCell(context); });
     registry.registerWindow(QStringLiteral("TfrmQuitGoodsNote"), QStringLiteral("frmQuitGoodsNote"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmQuitGoodsNote(context); });
+    registry.registerWindow(QStringLiteral("TfrmPresentiment"), QStringLiteral("frmPresentiment"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmPresentiment(context); });
 }
 
 } // namespace qwn

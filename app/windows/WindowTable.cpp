@@ -66,7 +66,6 @@ QList<WindowDescription> buildTable()
                 control(Kind::CheckBox, QStringLiteral("ckDisp0"), QStringLiteral("显示库存量为\"0\"数据"), false),
                 control(Kind::Button, QStringLiteral("btPanChun"), QStringLiteral("更 改"), false),
                 control(Kind::Button, QStringLiteral("btClearflag"), QStringLiteral("清除标志"), false)}),
-        window("TfrmPresentiment", "frmPresentiment", QStringLiteral("综合预警")),
         window("TfrmStockCheck", "frmStockCheck", QStringLiteral("库存盘点表")),
         dialog("TfrmLoseOver", "frmLoseOver", QStringLiteral("报损报溢管理"),
                {control(Kind::ReadOnlyEdit, QStringLiteral("t001")),

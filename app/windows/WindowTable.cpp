@@ -51,9 +51,6 @@ QList<WindowDescription> buildTable()
         // purchasing
         window("TfrmStockCell_cght", "frmStockcell_cght", QStringLiteral("采购合同")),
         window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),
-        window("TfrmStockGoods", "frmStockGoods", QStringLiteral("不足药品采购统计"), threePages),
-        window("TfrmUpperLowLevel", "frmUpperLowLevel", QStringLiteral("库存上下限输出"), threePages),
-        window("TfrmRetail_in_Goods", "frmRetail_In_Goods", QStringLiteral("销售采购计划")),
         window("TfrmStockNote", "frmStockNote", QStringLiteral("药品购进记录")),
         window("TfrmSupplyerBill", "frmSupplyerBill", QStringLiteral("采购单查询")),
         window("TfrmSupplyerBill_cght", "frmSupplyerBill_cght", QStringLiteral("采购合同查询")),
@@ -76,13 +73,9 @@ QList<WindowDescription> buildTable()
         window("TfrmRetailStatSYY", "frmRetailStatSYY", QStringLiteral("收银员销售明细查询")),
         window("TfrmRetailStatSYYTJ", "frmRetailStatSYYTJ", QStringLiteral("收银员经营情况")),
         window("TfrmRetailStatFX", "frmRetailStatFX", QStringLiteral("药品销售分析")),
-        window("TfrmPayReceiveSupplyer", "frmPayReceiveSupplyer", QStringLiteral("供货商应付帐款"),
-               {page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
-                control(Kind::Label, QStringLiteral("lfkType"), QStringLiteral("付款金额"))}),
         window("TfrmCustomerConsume", "frmCustomerConsume", QStringLiteral("客户/会员消费信息查询")),
         window("TfrmChufangmanager", "frmChuFangManager", QStringLiteral("处方销售统计")),
         window("TfrmDiChengFanLi", "frmDiChengFanLi", QStringLiteral("提成返利统计")),
-        window("TfrmPayReceive", "frmPayReceive", QStringLiteral("客户/会员应收帐款")),
         window("TfrmshlvOut", "frmshlvOut", QStringLiteral("税率分类统计")),
         // master data
         // quality records

@@ -37,17 +37,11 @@ QList<WindowDescription> buildTable()
     return {
         // selling
         window("TfrmReturnRetail2", "frmReturnRetail2", QStringLiteral("药品零售退货管理(Pos)")),
-        window("TfrmWholeSaleCell", "frmWholeSaleCell", QStringLiteral("批发销售"),
-               {page(QStringLiteral("TabSheet1"), QStringLiteral("销售开单")),
-                page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2"))}),
         window("TfrmQuitGoods", "frmQuitGoods", QStringLiteral("销售退货处理"),
                {page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
                 page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2")),
                 page(QStringLiteral("TabSheet3"), QStringLiteral("销售退货查询")),
                 control(Kind::Edit, QStringLiteral("EdtPY_Code"))}),
-        window("TfrmRetailpf", "frmRetailpf", QStringLiteral("销售清单查询"),
-               {page(QStringLiteral("TabSheet1"), QStringLiteral("药品批发")),
-                page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2"))}),
         // purchasing
         window("TfrmStockCell_cght", "frmStockcell_cght", QStringLiteral("采购合同")),
         window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),

@@ -3,8 +3,11 @@
 #include "common/widgets/WindowModes.h"
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/report/Report.h"
+#include "platform/report/UserDataSet.h"
 #include "statistics/TfrmPayReceive.h"
 #include "statistics/TfrmPayReceiveSupplyer.h"
+#include "tests/report/ReportTestSupport.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/ScriptedAnswerer.h"
@@ -20,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qwn;
@@ -43,6 +47,8 @@ private Q_SLOTS:
     void ledgerPopup();
     void missingTemplate();
     void receiptGoesToTheMemberClicked();
+    void shippedTemplates_data();
+    void shippedTemplates();
 
 private:
     std::unique_ptr<TfrmPayReceiveSupplyer> payables(int mode);
@@ -259,6 +265,49 @@ void TestFinanceWindows::receiptGoesToTheMemberClicked()
     QVERIFY(window.members()->locate(u"InsureID"_s, u"0002"_s));
     window.showMemberReceipts();
     QCOMPARE(window.receipts()->recordCount(), 0);
+}
+
+// The ledger templates shipped beside the program, and the shortage report with suppliers,
+// print what their windows hand them.
+void TestFinanceWindows::shippedTemplates_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("dataSet");
+    QTest::newRow("payables") << u"应付账查询.frf"_s << u"DBUserQuery"_s;
+    QTest::newRow("ledger") << u"应付明细帐输出.frf"_s << u"DBUserQuery"_s;
+    QTest::newRow("shortage with suppliers") << u"库存不足药品报表1.frf"_s << u"UserQry"_s;
+}
+
+void TestFinanceWindows::shippedTemplates()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, dataSet);
+    // Every field any of the three reads, with a value that shows where it printed.
+    const QList<QPair<QString, QVariant>> fields = {
+        {u"Name"_s, u"康达医药"_s},   {u"Address"_s, u"文一路8号"_s}, {u"Tel"_s, u"88886666"_s},     {u"Zip_code"_s, u"310000"_s},
+        {u"Pay"_s, 1234.5},           {u"C_ManMemo"_s, u"月结"_s},    {u"AutoIndex"_s, 7},          {u"PayTime"_s, QDateTime(QDate(2026, 5, 2), QTime(0, 0))},
+        {u"Pay_Items"_s, u"FK1"_s},   {u"Pay_Type"_s, u"付款"_s},     {u"IncPay"_s, 0},             {u"DecPay"_s, 12.5},
+        {u"NeedPay"_s, 1222},         {u"OpMan"_s, u"赵红"_s},        {u"PayMan"_s, u"张三"_s},     {u"Memo"_s, u"五月"_s},
+        {u"DrugNo"_s, u"0001"_s},     {u"DrugName"_s, u"阿莫西林"_s}, {u"DrugSpec"_s, u"10片"_s},   {u"Manufacturer"_s, u"某药厂"_s},
+        {u"DrugUnit"_s, u"盒"_s},     {u"InstockTotal"_s, 3},         {u"LowLevel"_s, 10},          {u"InPrice"_s, 9.04}};
+    QStringList names;
+    QVariantList values;
+    for (const auto &[field, value] : fields) {
+        names << field;
+        values << value;
+    }
+    UserDataSet rows(names);
+    rows.appendRow(values);
+    Report report;
+    report.setDataSource(dataSet, &rows);
+    report.setVariable(u"PrintTime"_s, u"2026-05-06"_s);
+    QVERIFY(report.loadFromFile(QStringLiteral(REPORTS_SOURCE_DIR "/") + name, Report::MissingTemplate::Fail));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"out.pdf"_s);
+    const ReportResult written = report.exportPdf(pdf);
+    QVERIFY2(written, qPrintable(written.error()));
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(u"康达医药"_s), qPrintable(text));
 }
 
 QTEST_MAIN(TestFinanceWindows)

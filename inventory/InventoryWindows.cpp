@@ -4,6 +4,9 @@
 #include "inventory/TfrmChangePrice.h"
 #include "inventory/TfrmChangeStock.h"
 #include "inventory/TfrmLoseOver.h"
+#include "inventory/TfrmOutStockCell.h"
+#include "inventory/TfrmPresentiment.h"
+#include "inventory/TfrmQuitGoodsNote.h"
 #include "inventory/TfrmSelect_CK.h"
 #include "inventory/Tfrmpd_inputtable2_temp.h"
 
@@ -23,6 +26,12 @@ void registerInventoryWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmChangePrice(context); });
     registry.registerWindow(QStringLiteral("TfrmChangeStock"), QStringLiteral("frmChangeStock"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmChangeStock(context); });
+    registry.registerWindow(QStringLiteral("TfrmOutStockCell"), QStringLiteral("frmOutStockcell"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmOutStockCell(context); });
+    registry.registerWindow(QStringLiteral("TfrmQuitGoodsNote"), QStringLiteral("frmQuitGoodsNote"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmQuitGoodsNote(context); });
+    registry.registerWindow(QStringLiteral("TfrmPresentiment"), QStringLiteral("frmPresentiment"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmPresentiment(context); });
 }
 
 } // namespace qwn

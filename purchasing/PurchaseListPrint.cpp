@@ -28,13 +28,13 @@ PurchaseListPrint::PurchaseListPrint(const PurchaseListInput &input)
 bool PurchaseListPrint::prepare()
 {
     ClientDataSet &lines = *m_input.lines;
-    if (!Report::templateExists(QString::fromUtf8(kPurchaseListTemplate)) || !lines.active() || lines.recordCount() == 0)
+    if (!Report::templateExists(m_input.templateName) || !lines.active() || lines.recordCount() == 0)
         return false;
     const int count = lines.recordCount();
     const int rows = std::max(1, m_input.maxRow);
     m_report.setDataSource(QStringLiteral("DBUserQuery"), &m_source);
     m_report.setVariable(QStringLiteral("标题"), QString(m_input.companyName + m_input.titleWord));
-    m_report.setVariable(QStringLiteral("单据编号"), purchaseListNumber(lines.fieldByName(QStringLiteral("InStock_ID")).asString(),
+    m_report.setVariable(QStringLiteral("单据编号"), purchaseListNumber(lines.fieldByName(m_input.numberColumn).asString(),
                                                                     lines.fieldByName(QStringLiteral("AID")).asString()));
     m_report.setVariable(QStringLiteral("总页数"), QString::number(purchaseListPages(count, rows)));
     m_report.setVariable(QStringLiteral("总计金额"), m_input.total);
@@ -46,8 +46,8 @@ bool PurchaseListPrint::prepare()
     m_report.setVariable(QStringLiteral("setmaxrow"), rows);
     // A bill that fits one page has its own layout; when that file is missing the layout held so
     // far serves.
-    const char *name = count <= rows ? kPurchaseListOnePageTemplate : kPurchaseListTemplate;
-    return m_report.loadTemplate(QString::fromUtf8(name), Report::MissingTemplate::KeepLayout).ok();
+    const QString &name = count <= rows ? m_input.onePageTemplateName : m_input.templateName;
+    return m_report.loadTemplate(name, Report::MissingTemplate::KeepLayout).ok();
 }
 
 } // namespace qwn

@@ -22,6 +22,10 @@ struct PurchaseListInput
     QString companyName;
     bool isShopman = false;
     int maxRow = 7;        // rows a page; below 1 counts as 1
+    // The bill lists of other bills (out-stock) print the same way from their own templates.
+    QString numberColumn = QStringLiteral("InStock_ID");
+    QString templateName = QStringLiteral("药品采购清单.frf");
+    QString onePageTemplateName = QStringLiteral("药品采购清单(单页).frf");
 };
 
 inline constexpr auto kPurchaseListTemplate = "药品采购清单.frf";

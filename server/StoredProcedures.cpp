@@ -1,5 +1,6 @@
 #include "server/StoredProcedures.h"
 #include "server/AppServer.h"
+#include "server/NoOutStockProcedure.h"
 #include "server/Session.h"
 #include "server/SeasonCheckProcedure.h"
 
@@ -33,6 +34,7 @@ StoredProcedures::StoredProcedures()
     add(QStringLiteral("killspid"), killSessions);
     add(QStringLiteral("sp_updatestats"), updateStatistics);
     add(QStringLiteral("sp_SeasonCheck"), seasonCheckTable);
+    add(QStringLiteral("NoOutStockinfo"), noOutStockTable);
 }
 
 const StoredProcedures &StoredProcedures::instance()

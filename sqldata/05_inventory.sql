@@ -221,3 +221,49 @@ GO
 CREATE INDEX IX_StockTiaoBo_TiaoBoDate ON StockTiaoBo (TiaoBoDate)
 GO
 CREATE INDEX IX_ChangePriceLog_ChangeDate ON ChangePriceLog (ChangeDate)
+GO
+-- The posted out-stock lines with their bill's register serial, batch, drug, receiver (Name) and
+-- the supplier the batch was bought from (oldName); the tax-inclusive values use the drug's rate.
+CREATE VIEW ViewStockOutinfoNote AS
+SELECT O.OutStock_ID      AS OutStock_ID,
+       A.AID              AS AID,
+       O.Stock_ID         AS Stock_ID,
+       O.StockOutDate     AS StockOutDate,
+       O.StockOutType     AS StockOutType,
+       O.Supplyer_ID      AS Supplyer_ID,
+       R.Name             AS Name,
+       SU.Name            AS oldName,
+       O.Oper_ID          AS Oper_ID,
+       O.Actionmemo       AS Actionmemo,
+       D.Drug_ID          AS Drug_ID,
+       D.DrugNo           AS DrugNo,
+       D.DrugName         AS DrugName,
+       D.DrugSpec         AS DrugSpec,
+       D.MedicamentType   AS MedicamentType,
+       D.DrugUnit         AS DrugUnit,
+       D.PassNo           AS PassNo,
+       D.Manufacturer     AS Manufacturer,
+       D.DrugType         AS DrugType,
+       D.DrugKind         AS DrugKind,
+       D.PY_Code          AS PY_Code,
+       S.PasselNO         AS PasselNO,
+       S.Quality          AS Quality,
+       S.CabinetName      AS CabinetName,
+       IsNull(S.InVoiceNo, '') AS InVoiceNo,
+       IsNull(D.ShlV, 0)  AS shlv,
+       O.StockOutAmount   AS StockOutAmount,
+       O.StockOutPrice    AS StockOutPrice,
+       O.StockOutAmount * O.StockOutPrice AS StockOutMoney,
+       O.StockOutPrice * (100 + IsNull(D.ShlV, 0)) * 0.01 AS hShj,
+       O.StockOutAmount * O.StockOutPrice * (100 + IsNull(D.ShlV, 0)) * 0.01 AS ShlvMoney
+FROM StockOutInfo O
+LEFT JOIN Stock S ON S.Stock_ID = O.Stock_ID
+LEFT JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID
+LEFT JOIN SupplyerInfo R ON R.Supplyer_ID = O.Supplyer_ID
+LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = S.Supplyer_ID
+LEFT JOIN A_Instock_ID A ON A.InStock_ID = O.OutStock_ID
+GO
+CREATE INDEX IX_StockOutInfo_OutStock_ID ON StockOutInfo (OutStock_ID)
+GO
+CREATE INDEX IX_StockOutInfo_StockOutDate ON StockOutInfo (StockOutDate)
+GO

@@ -45,11 +45,6 @@ QList<WindowDescription> buildTable()
         window("TfrmStockCell_cght", "frmStockcell_cght", QStringLiteral("采购合同")),
         window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),
         // inventory
-        window("TfrmOutStockCell", "frmOutStockcell", QStringLiteral("药品出库管理"),
-               {control(Kind::Label, QStringLiteral("lTitle"), QStringLiteral("其它出库单")),
-                control(Kind::ComboBox, QStringLiteral("CmbStockOutType"), QStringLiteral("采购退货"))}),
-        window("TfrmPresentiment", "frmPresentiment", QStringLiteral("综合预警")),
-        window("TfrmQuitGoodsNote", "frmQuitGoodsNote", QStringLiteral("药品出库记录")),
         window("TfrmStockCheck", "frmStockCheck", QStringLiteral("库存盘点表")),
         // statistics and finance
         window("TfrmRetailStatSYY", "frmRetailStatSYY", QStringLiteral("收银员销售明细查询")),

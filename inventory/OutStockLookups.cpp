@@ -1,0 +1,95 @@
+#include "inventory/OutStockLookups.h"
+
+#include "common/TextRoutines.h"
+#include "data/SocketConnection.h"
+#include "wire/ResultSet.h"
+
+#include <utility>
+
+namespace qwn {
+
+using namespace OutStockColumn;
+
+namespace {
+
+const QString kQuery = QStringLiteral("UserQry");
+
+QString text(const ResultSet &rows, const char *column)
+{
+    return rows.value(0, QString::fromUtf8(column)).toString().trimmed();
+}
+
+QString orZero(const QString &value)
+{
+    return value.isEmpty() ? QStringLiteral("0") : value;
+}
+
+QString dateText(const ResultSet &rows, const char *column)
+{
+    const QVariant value = rows.value(0, QString::fromUtf8(column));
+    const QDateTime time = value.toDateTime();
+    return time.isValid() ? time.date().toString(QStringLiteral("yyyy-MM-dd")) : value.toString().trimmed();
+}
+
+} // namespace
+
+QStringList OutStockLookups::reasons()
+{
+    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from OtherInfo"));
+    QStringList names;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        names << rows.value(r, QStringLiteral("Name")).toString().trimmed();
+    return names;
+}
+
+bool OutStockLookups::stockHasDrugNo(const QString &number)
+{
+    return m_connection.query(kQuery, QStringLiteral("select * from ViewStock where DrugNo=") + sqlTextLiteral(number)).rowCount() > 0;
+}
+
+bool OutStockLookups::stockHasDrugName(const QString &name)
+{
+    return m_connection.query(kQuery, QStringLiteral("select * from ViewStock where DrugName=") + sqlTextLiteral(name)).rowCount() > 0;
+}
+
+bool OutStockLookups::fillFromBatch(OutStockLine &line, int stockId)
+{
+    const QString id = QString::number(stockId);
+    const ResultSet stock = m_connection.query(kQuery, QStringLiteral("Select * from Stock  Where Stock_ID=") + id);
+    const double price = stock.rowCount() == 0 ? 0 : stock.value(0, QStringLiteral("inPrice")).toDouble();
+    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from ViewStock where Stock_id=") + id);
+    if (rows.rowCount() == 0)
+        return false;
+    const std::pair<int, const char *> copied[] = {{DrugNo, "DrugNO"},       {DrugName, "DrugName"},   {Packing, "DrugSpec"},
+                                                   {Manufacturer, "Manufacturer"}, {ProducingArea, "ProducingArea"}, {PassNo, "PassNo"},
+                                                   {PasselNo, "PasselNo"},   {Cabinet, "CabinetName"}, {DrugId, "Drug_ID"},
+                                                   {StockId, "Stock_ID"}};
+    for (const auto &[column, name] : copied)
+        line.setCell(column, text(rows, name));
+    line.setCell(ManufacturerTime, dateText(rows, "ManufacturerTime"));
+    line.setCell(ValidTime, dateText(rows, "ValidTime"));
+    for (const auto &[column, name] : {std::pair<int, const char *>{TaxRate, "Shlv"}, {Retail, "RetailMoney"}, {Trade, "TradePrice"},
+                                       {Member, "TradePrice2"}})
+        line.setCell(column, orZero(text(rows, name)));
+    const double quantity = rows.value(0, QStringLiteral("InStockTotal")).toDouble();
+    line.setCell(Quantity, QString::number(quantity, 'f', 4));
+    line.setCell(StockFigure, QString::number(quantity, 'f', 2));
+    if (price == 0) {
+        for (int column : {Price, Amount, TaxPrice, TaxAmount})
+            line.setCell(column, QStringLiteral("0"));
+        return true;
+    }
+    const double factor = line.cell(TaxRate).toDouble() * 0.01 + 1;
+    line.setCell(Price, QString::number(price, 'f', 8));
+    line.setCell(Amount, OutStockLineMath::amountText(quantity * price));
+    line.setCell(TaxPrice, OutStockLineMath::amountText(factor * price));
+    line.setCell(TaxAmount, OutStockLineMath::amountText(quantity * price * factor));
+    return true;
+}
+
+QString outStockBillLinesSql(const QString &number)
+{
+    return QStringLiteral("select * from viewStockOutInfoNote where Outstock_ID=") + sqlTextLiteral(number.trimmed());
+}
+
+} // namespace qwn

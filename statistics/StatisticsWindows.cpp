@@ -1,6 +1,8 @@
 #include "statistics/StatisticsWindows.h"
 
 #include "common/widgets/WindowRegistry.h"
+#include "statistics/TfrmChufangmanager.h"
+#include "statistics/TfrmCustomerConsume.h"
 #include "statistics/TfrmRetailStat.h"
 
 namespace qwn {
@@ -9,6 +11,10 @@ void registerStatisticsWindows(WindowRegistry &registry)
 {
     registry.registerWindow(QStringLiteral("TfrmRetailStat"), QStringLiteral("frmRetailStat"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmRetailStat(context); });
+    registry.registerWindow(QStringLiteral("TfrmCustomerConsume"), QStringLiteral("frmCustomerConsume"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmCustomerConsume(context); });
+    registry.registerWindow(QStringLiteral("TfrmChufangmanager"), QStringLiteral("frmChufangmanager"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmChufangmanager(context); });
 }
 
 } // namespace qwn

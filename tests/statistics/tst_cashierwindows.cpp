@@ -1,0 +1,235 @@
+#include "app/ShellWindows.h"
+#include "app/windows/ShellWindowRegistry.h"
+#include "common/IniFile.h"
+#include "common/WorkstationSettings.h"
+#include "common/login/LoginState.h"
+#include "common/widgets/WindowModes.h"
+#include "data/ClientDataSet.h"
+#include "platform/chart/DataSetBarChart.h"
+#include "platform/grid/DataGrid.h"
+#include "statistics/TfrmRetailStatSYYTJ.h"
+#include "tests/support/AccountSetFixture.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/widgets/Controls.h"
+#include "tests/support/widgets/KeyTyping.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using qwn::test::child;
+using qwn::test::click;
+
+using namespace qwn;
+
+namespace {
+
+// Two cashiers' sales of today: the user's bill B1 (a member's) with a line returned in part, the
+// other's bill B2 with a write-off line, a negative line without a return code, an open till
+// line, and an insurance header for each cashier.
+struct Shop
+{
+    Shop()
+    {
+        run("insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,Manufacturer) values ('3101','AMXL','阿莫西林','0.25g','华北制药')");
+        run("insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,Manufacturer) values ('0201','BLF','布洛芬','0.1g','中美史克')");
+        run("insert into UserInfo (UserID,UserName) values ('800','小李')");
+        run("insert into Stock (Stock_ID,Drug_ID,PasselNO,InStockTotal) values (1,1,'P1',100)");
+        run("insert into Stock (Stock_ID,Drug_ID,PasselNO,InStockTotal) values (2,2,'P2',100)");
+        run("insert into Customer (Name,InsureID,PY_Code) values ('张三','C001','ZS')");
+        me = set.login().FUserID;
+        sell("B1", me, 1, 2, "0", 1);
+        sell("B1", me, 2, 1, "3", 1);
+        sell("B2", QStringLiteral("800"), 1, 5, "0", 0);
+        sell("B2", QStringLiteral("800"), 1, -1, "1", 0);
+        sell("B3", QStringLiteral("800"), 2, -2, "Null", 0);
+        run("insert into SaleTemp (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,OutPrice,Customer_ID,Oper_ID,Discount,HangIt) "
+            "values ('LS9',getdate(),1,1,'阿莫西林',1,10,0,'800',100,0)");
+        run(QStringLiteral("insert into sale_yb_head (rq,sfr,ybzf,zje,xjzf) values ('%1','%2',8,10,2)")
+                .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), me));
+        run(QStringLiteral("insert into sale_yb_head (rq,sfr,ybzf,zje,xjzf) values ('%1','800',40,50,10)")
+                .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+        login = set.login();
+        login.FUserMenuRights = QString(74, QLatin1Char('Y'));
+        area.resize(1280, 800);
+        area.show();
+        context.mdiArea = &area;
+        context.owner = &area;
+        context.login = &login;
+        context.connection = &set.connection();
+        context.modes = &modes;
+        context.settings = &settings;
+        registerAllWindows(registry);
+    }
+    void run(const char *sql) { run(QString::fromUtf8(sql)); }
+    void run(const QString &sql) { set.connection().execute(QStringLiteral("CommandQry"), sql); }
+    void sell(const char *bill, const QString &oper, int stock, double amount, const char *rt, int customer)
+    {
+        run(QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,InPrice,OutPrice,"
+                           "Customer_ID,Oper_ID,Discount,Rt) values ('%1',getdate(),%2,%2,'药',%3,'8',5,10,%4,'%5',80,%6)")
+                .arg(QLatin1String(bill))
+                .arg(stock)
+                .arg(amount)
+                .arg(customer)
+                .arg(oper, QLatin1String(rt)));
+    }
+    template <typename T>
+    T *open(const char *caption, const char *component)
+    {
+        if (registry.open(QString::fromUtf8(caption), context) != WindowRegistry::Result::Created)
+            return nullptr;
+        return qobject_cast<T *>(ShellWindowRegistry::findWindow(&area, QLatin1String(component)));
+    }
+
+    test::AccountSetFixture set;
+    QString me;
+    LoginState login;
+    QMdiArea area;
+    WindowModes modes;
+    WorkstationSettings settings;
+    WindowContext context;
+    ShellWindowRegistry registry;
+};
+
+QStringList column(ClientDataSet *data, const char *field)
+{
+    QStringList values;
+    if (!data->active())
+        return values;
+    const int index = data->fieldIndex(QLatin1String(field));
+    for (int row = 0; row < data->recordCount(); ++row)
+        values << data->text(row, index);
+    values.sort();
+    return values;
+}
+
+} // namespace
+
+class TestCashierWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { m_messages = std::make_unique<test::ScriptedAnswerer>(); }
+    void cleanup() { m_messages.reset(); }
+
+    void businessPanes();
+    void businessFilters_data();
+    void businessFilters();
+    void divisorUserFindsNothing();
+    void insuranceTotalsOfOneCashier();
+
+private:
+    std::unique_ptr<test::ScriptedAnswerer> m_messages;
+};
+
+void TestCashierWindows::businessPanes()
+{
+    Shop shop;
+    auto *window = shop.open<TfrmRetailStatSYYTJ>("收银员经营情况", "frmRetailStatSYYTJ");
+    QVERIFY(window);
+    auto *pages = child<QTabWidget>(window, "PageControl1");
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheet2"));
+    QCOMPARE(pages->tabText(2), QStringLiteral("普通统计"));
+    for (QDateEdit *picker : window->findChildren<QDateEdit *>())
+        QCOMPARE(picker->date(), QDate::currentDate());
+    QCOMPARE(child<QComboBox>(window, "cmbUser1")->itemText(0), QStringLiteral("全部"));
+    click(window, "BtnFind");
+    QCOMPARE(column(window->bills(), "Sale_id"), (QStringList{QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3")}));
+    QCOMPARE(column(window->cancelled(), "Sale_id"), QStringList{QStringLiteral("B3")});
+    QCOMPARE(column(window->abandoned(), "Sale_id"), QStringList{QStringLiteral("LS9")});
+    QVERIFY(!window->billLines()->active());
+    // A double click on a bill shows its lines, a returned line in red.
+    auto *bills = child<DataGrid>(window, "DBGridEh5");
+    QVERIFY(window->bills()->locate(QStringLiteral("Sale_id"), QStringLiteral("B2")));
+    Q_EMIT bills->doubleClicked(bills->currentIndex());
+    QCOMPARE(window->billLines()->recordCount(), 2);
+    // The write-off box is written at once and hidden on the ordinary tab.
+    child<QComboBox>(window, "InCludeRtData")->setCurrentIndex(1);
+    QCOMPARE(readIniItem(QStringLiteral("System"), QStringLiteral("InCludeRTData")), QStringLiteral("1"));
+    pages->setCurrentIndex(2);
+    QVERIFY(!child<QComboBox>(window, "InCludeRtData")->isVisible());
+    click(window, "Button8");
+    QCOMPARE(window->ordinaryResult()->recordCount(), 2);
+    QCOMPARE(child<DataSetBarChart>(window, "DBChart2")->values().size(), 2);
+}
+
+void TestCashierWindows::businessFilters_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("writeOff");
+    QTest::addColumn<QStringList>("bills");
+    QTest::addColumn<int>("abandoned");
+
+    QTest::newRow("only write-offs") << QString() << QString() << 2 << QStringList{QStringLiteral("B2")} << 1;
+    QTest::newRow("member card") << QStringLiteral("edtInsureID2") << QStringLiteral("C001") << 0 << QStringList{QStringLiteral("B1")} << 0;
+    QTest::newRow("card of nobody") << QStringLiteral("edtInsureID2") << QStringLiteral("C999") << 0 << QStringList() << 0;
+    QTest::newRow("bill number alone") << QStringLiteral("edtSaleID") << QStringLiteral("B3") << 0 << QStringList{QStringLiteral("B3")} << 1;
+    QTest::newRow("drug number exact") << QStringLiteral("edtDrugNo2") << QStringLiteral("0201") << 0
+                                       << QStringList{QStringLiteral("B1"), QStringLiteral("B3")} << 1;
+}
+
+// Enter in a filter box runs the query with it.
+void TestCashierWindows::businessFilters()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(int, writeOff);
+    QFETCH(QStringList, bills);
+    QFETCH(int, abandoned);
+    Shop shop;
+    auto *window = shop.open<TfrmRetailStatSYYTJ>("收银员经营情况", "frmRetailStatSYYTJ");
+    child<QComboBox>(window, "InCludeRtData")->setCurrentIndex(writeOff);
+    if (box.isEmpty()) {
+        click(window, "BtnFind");
+    } else {
+        auto *edit = child<QLineEdit>(window, box.toLatin1().constData());
+        edit->setText(typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QCOMPARE(column(window->bills(), "Sale_id"), bills);
+    QCOMPARE(window->abandoned()->recordCount(), abandoned);
+    QVERIFY(m_messages->shown().isEmpty());
+}
+
+void TestCashierWindows::divisorUserFindsNothing()
+{
+    Shop shop;
+    shop.login.FSalesDivisor = 3;
+    auto *window = shop.open<TfrmRetailStatSYYTJ>("收银员经营情况", "frmRetailStatSYYTJ");
+    QVERIFY(!child<QPushButton>(window, "BtnFind")->isEnabled());
+    window->find();
+    QTest::keyClick(child<QLineEdit>(window, "edtInsureID2"), Qt::Key_Return);
+    QVERIFY(!window->bills()->active());
+    QVERIFY(!window->abandoned()->active());
+    child<QTabWidget>(window, "PageControl1")->setCurrentIndex(1);
+    QVERIFY(!child<QPushButton>(window, "BtnFind")->isEnabled());
+    click(window, "Button6");
+    QCOMPARE(window->insuranceResult()->recordCount(), 2);
+}
+
+// The cash received is the chosen cashier's: that cashier's sales at the unit price less that
+// cashier's card payments.
+void TestCashierWindows::insuranceTotalsOfOneCashier()
+{
+    Shop shop;
+    auto *window = shop.open<TfrmRetailStatSYYTJ>("收银员经营情况", "frmRetailStatSYYTJ");
+    child<QTabWidget>(window, "PageControl1")->setCurrentIndex(1);
+    auto *cashier = child<QComboBox>(window, "cmbUseryb");
+    cashier->setCurrentIndex(cashier->findText(shop.me));
+    click(window, "Button6");
+    QCOMPARE(window->insuranceResult()->recordCount(), 1);
+    QCOMPARE(child<QLineEdit>(window, "lzje")->text(), QStringLiteral("30.00"));
+    QCOMPARE(child<QLineEdit>(window, "lybzf")->text(), QStringLiteral("8.00"));
+    QCOMPARE(child<QLineEdit>(window, "lxjzf")->text(), QStringLiteral("22.00"));
+    QCOMPARE(child<DataSetBarChart>(window, "DBChart1")->values(), QList<double>{10.0});
+}
+
+QTEST_MAIN(TestCashierWindows)
+#include "tst_cashierwindows.moc"

@@ -4,6 +4,7 @@
 #include "statistics/TfrmChufangmanager.h"
 #include "statistics/TfrmCustomerConsume.h"
 #include "statistics/TfrmRetailStat.h"
+#include "statistics/TfrmRetailStatSYY.h"
 #include "statistics/TfrmRetailStatSYYTJ.h"
 
 namespace qwn {
@@ -12,6 +13,8 @@ void registerStatisticsWindows(WindowRegistry &registry)
 {
     registry.registerWindow(QStringLiteral("TfrmRetailStat"), QStringLiteral("frmRetailStat"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmRetailStat(context); });
+    registry.registerWindow(QStringLiteral("TfrmRetailStatSYY"), QStringLiteral("frmRetailStatSYY"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmRetailStatSYY(context); });
     registry.registerWindow(QStringLiteral("TfrmRetailStatSYYTJ"), QStringLiteral("frmRetailStatSYYTJ"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmRetailStatSYYTJ(context); });
     registry.registerWindow(QStringLiteral("TfrmCustomerConsume"), QStringLiteral("frmCustomerConsume"),

@@ -7,6 +7,7 @@
 #include "data/ClientDataSet.h"
 #include "platform/chart/DataSetBarChart.h"
 #include "platform/grid/DataGrid.h"
+#include "statistics/TfrmRetailStatSYY.h"
 #include "statistics/TfrmRetailStatSYYTJ.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
@@ -14,7 +15,12 @@
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/KeyTyping.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QToolButton>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -52,6 +58,10 @@ struct Shop
             "values ('LS9',getdate(),1,1,'阿莫西林',1,10,0,'800',100,0)");
         run(QStringLiteral("insert into sale_yb_head (rq,sfr,ybzf,zje,xjzf) values ('%1','%2',8,10,2)")
                 .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), me));
+        run("insert into DrugPart (Drug_ID,PartName,PartSpec,PartUnit,PartAmount) values (1,'阿莫西林(板)','12粒','板',2)");
+        sellSplit(me, 3, 2);
+        sellSplit(me, 1, 4);
+        sellSplit(QStringLiteral("800"), 7, 1);
         run(QStringLiteral("insert into sale_yb_head (rq,sfr,ybzf,zje,xjzf) values ('%1','800',40,50,10)")
                 .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
         login = set.login();
@@ -77,6 +87,14 @@ struct Shop
                 .arg(amount)
                 .arg(customer)
                 .arg(oper, QLatin1String(rt)));
+    }
+    void sellSplit(const QString &oper, double amount, double price)
+    {
+        run(QStringLiteral("insert into PartSaleDetail (Sale_ID,SaleTime,Stock_ID,Part_Id,DrugName,SaleAmount,InPrice,OutPrice,Discount,"
+                           "Oper_ID) values ('P',getdate(),1,1,'阿莫西林',%1,0.5,%2,100,'%3')")
+                .arg(amount)
+                .arg(price)
+                .arg(oper));
     }
     template <typename T>
     T *open(const char *caption, const char *component)
@@ -118,6 +136,12 @@ private Q_SLOTS:
     void init() { m_messages = std::make_unique<test::ScriptedAnswerer>(); }
     void cleanup() { m_messages.reset(); }
 
+    void cashierQueryControls_data();
+    void cashierQueryControls();
+    void cashierSeesOwnSales();
+    void drugNumberPrefixMenu();
+    void divisorUserOfCashierQuery();
+    void splitPackTitleButtonsRequery();
     void businessPanes();
     void businessFilters_data();
     void businessFilters();
@@ -127,6 +151,140 @@ private Q_SLOTS:
 private:
     std::unique_ptr<test::ScriptedAnswerer> m_messages;
 };
+
+void TestCashierWindows::cashierQueryControls_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::addRow("administrator") << true;
+    QTest::addRow("cashier") << false;
+}
+
+// The cashier's own query: five tabs, the line tab first, every operator box fixed to the user,
+// no insurance, zone, shelf, purchase-price or prescription filter, no deletion; profits and
+// purchase prices only for administrators.
+void TestCashierWindows::cashierQueryControls()
+{
+    QFETCH(bool, admin);
+    Shop shop;
+    shop.login.FIsAdmin = admin;
+    auto *window = shop.open<TfrmRetailStatSYY>("收银员销售明细查询", "frmRetailStatSYY");
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("收银员销售明细查询"));
+    auto *pages = child<QTabWidget>(window, "PageControl1");
+    QStringList captions;
+    for (int tab = 0; tab < pages->count(); ++tab)
+        captions << pages->tabText(tab);
+    QCOMPARE(captions, (QStringList{QStringLiteral("药品销售统计"), QStringLiteral("药品销售明细查询"), QStringLiteral("拆零药品销售统计"),
+                                    QStringLiteral("拆零药品销售明细查询"), QStringLiteral("医保统计")}));
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheet2"));
+    for (const char *name : {"cmbUser", "cmbUser1", "cmbPUser", "cmbUseryb"}) {
+        QCOMPARE(child<QComboBox>(window, name)->currentText(), shop.me);
+        QVERIFY(!child<QComboBox>(window, name)->isEnabled());
+    }
+    for (const char *absent : {"isYBSele", "cmbquyu", "edtShelfNumber", "ckInprice0", "isYBSele2", "edtcflb", "edtShelfNumber2",
+                               "btnDelpart", "Button10", "TabSheet6", "edtDrugNoButton", "edtDrugNo2Button"})
+        QVERIFY2(!window->findChild<QWidget *>(QLatin1String(absent)), absent);
+    QCOMPARE(child<QPushButton>(window, "btnDel")->isHidden(), !admin);
+    QVERIFY(!child<QPushButton>(window, "btnDel")->isEnabled());
+    QCOMPARE(child<DataGrid>(window, "DBGridEh1")->frozenColumns(), admin ? 6 : 5);
+    const auto shows = [window](const char *grid, const QString &title) {
+        return child<DataGrid>(window, grid)->visibleTitles().contains(title);
+    };
+    QCOMPARE(shows("DBGridEh1", QStringLiteral("利润")), admin);
+    QCOMPARE(shows("DBGridEh2", QStringLiteral("利润")), admin);
+    QCOMPARE(shows("DBGridEh2", QStringLiteral("进价")), admin);
+    QCOMPARE(shows("DBGrid4", QStringLiteral("进价")), admin);
+    QVERIFY(!shows("DBGridEh1", QStringLiteral("毛利率")));
+    QVERIFY(!shows("DBGridEh2", QStringLiteral("含税利润")));
+    // The write-off box stays off the split-pack tabs; the customer names are kept across tabs.
+    child<QComboBox>(window, "CbxCustomer22")->setCurrentText(QStringLiteral("张三"));
+    pages->setCurrentIndex(3);
+    QVERIFY(!child<QComboBox>(window, "InCludeRtData")->isVisible());
+    pages->setCurrentIndex(4);
+    QVERIFY(child<QComboBox>(window, "InCludeRtData")->isVisible());
+    QCOMPARE(child<QComboBox>(window, "CbxCustomer22")->currentText(), QStringLiteral("张三"));
+    // Enter moves on to the next control.
+    auto *pinyin = child<QLineEdit>(window, "EditPY_Code");
+    pages->setCurrentIndex(1);
+    pinyin->setFocus();
+    QTest::keyClick(pinyin, Qt::Key_Return);
+    QVERIFY(!pinyin->hasFocus());
+}
+
+// The summary, the line list, the split-pack summary and the insurance statistics keep the user's
+// sales; the split-pack line list shows every cashier's.
+void TestCashierWindows::cashierSeesOwnSales()
+{
+    Shop shop;
+    auto *window = shop.open<TfrmRetailStatSYY>("收银员销售明细查询", "frmRetailStatSYY");
+    auto *pages = child<QTabWidget>(window, "PageControl1");
+    click(window, "BtnFind");
+    QCOMPARE(window->result()->sum(QStringLiteral("SaleAmount")), 3.0);
+    pages->setCurrentIndex(0);
+    click(window, "BtnTotalSearch");
+    QCOMPARE(window->result()->sum(QStringLiteral("SaleAmount")), 3.0);
+    pages->setCurrentIndex(2); // runs at once
+    QCOMPARE(window->result()->sum(QStringLiteral("SaleAmount")), 4.0);
+    QCOMPARE(window->result()->recordCount(), 1);
+    QCOMPARE(window->result()->fieldByName(QStringLiteral("OutPrice")).asFloat(), 3.0);
+    pages->setCurrentIndex(3);
+    QCOMPARE(window->result()->sum(QStringLiteral("SaleAmount")), 11.0);
+    pages->setCurrentIndex(4);
+    click(window, "Button6");
+    QCOMPARE(window->insuranceResult()->recordCount(), 1);
+    QCOMPARE(child<QLineEdit>(window, "lzje")->text(), QStringLiteral("30.00")); // before discount
+    QCOMPARE(child<QLineEdit>(window, "lxjzf")->text(), QStringLiteral("22.00"));
+    QVERIFY(m_messages->shown().isEmpty());
+}
+
+void TestCashierWindows::drugNumberPrefixMenu()
+{
+    Shop shop;
+    auto *window = shop.open<TfrmRetailStatSYY>("收银员销售明细查询", "frmRetailStatSYY");
+    child<QTabWidget>(window, "PageControl1")->setCurrentIndex(0);
+    auto *menu = child<QMenu>(window, "PopupMenu1");
+    QCOMPARE(menu->actions().size(), 10);
+    menu->findChild<QAction *>(QStringLiteral("N31"))->trigger();
+    QCOMPARE(child<QLineEdit>(window, "edtDrugNo")->text(), QStringLiteral("3"));
+    QCOMPARE(window->result()->recordCount(), 1);
+    QCOMPARE(window->result()->fieldByName(QStringLiteral("DrugNo")).asString(), QStringLiteral("3101"));
+    menu->findChild<QAction *>(QStringLiteral("N01"))->trigger();
+    QVERIFY(child<QLineEdit>(window, "edtDrugNo")->text().isEmpty());
+    QCOMPARE(window->result()->recordCount(), 2);
+}
+
+// A user with a divisor sees divided summaries and no line list.
+void TestCashierWindows::divisorUserOfCashierQuery()
+{
+    Shop shop;
+    shop.login.FSalesDivisor = 2;
+    auto *window = shop.open<TfrmRetailStatSYY>("收银员销售明细查询", "frmRetailStatSYY");
+    QVERIFY(!child<QPushButton>(window, "BtnFind")->isEnabled());
+    window->lineSearch();
+    QVERIFY(!window->result()->active());
+    child<QTabWidget>(window, "PageControl1")->setCurrentIndex(0);
+    click(window, "BtnTotalSearch");
+    QCOMPARE(window->result()->recordCount(), 1); // one unit of the other drug is less than one after division
+    QCOMPARE(window->result()->sum(QStringLiteral("SaleAmount")), 1.0);
+}
+
+// A title button of a split-pack grid orders the tab's lines on the server, ascending first.
+void TestCashierWindows::splitPackTitleButtonsRequery()
+{
+    Shop shop;
+    auto *window = shop.open<TfrmRetailStatSYY>("收银员销售明细查询", "frmRetailStatSYY");
+    child<QTabWidget>(window, "PageControl1")->setCurrentIndex(3);
+    auto *grid = child<DataGrid>(window, "DBGrid4");
+    const int amount = grid->columnOfField(QStringLiteral("SaleAmount"));
+    Q_EMIT grid->horizontalHeader()->sectionClicked(amount);
+    QVERIFY(window->result()->commandText().endsWith(QStringLiteral(" order by SaleAmount")));
+    QCOMPARE(window->result()->fieldByName(QStringLiteral("SaleAmount")).asFloat(), 1.0);
+    Q_EMIT grid->horizontalHeader()->sectionClicked(amount);
+    QVERIFY(window->result()->commandText().endsWith(QStringLiteral(" order by SaleAmount Desc")));
+    QCOMPARE(window->result()->recordCount(), 3);
+    QCOMPARE(window->result()->fieldByName(QStringLiteral("SaleAmount")).asFloat(), 7.0);
+    QVERIFY(m_messages->shown().isEmpty());
+}
 
 void TestCashierWindows::businessPanes()
 {

@@ -210,7 +210,12 @@ void shootStockTake(TfrmMain &main, SocketConnection &connection)
     connection.execute(QStringLiteral("CommandQry"),
                        QStringLiteral("update saveStock set trueAmount=InStockTotal-2,Remark='破损2' where Rec_AutoID=%1").arg(record));
     generateTemporarySheet(connection, QStringLiteral("所有仓库"), QStringLiteral("741"), false);
-    const auto confirmWith = [](QWidget *choice, const char *way, const QString &picture) {
+    // The warehouse choice opens on "未知仓库", which has no count sheet: pick the counted one.
+    const auto chooseCountedWarehouse = [](QWidget *choice) {
+        choice->findChild<QComboBox *>(QStringLiteral("CmbCabinet"))->setCurrentText(QStringLiteral("冷库一"));
+    };
+    const auto confirmWith = [chooseCountedWarehouse](QWidget *choice, const char *way, const QString &picture) {
+        chooseCountedWarehouse(choice);
         choice->findChild<QRadioButton *>(QLatin1String(way))->setChecked(true);
         test::onNextModal([picture](QWidget *entry) {
             shoot(picture);
@@ -225,7 +230,8 @@ void shootStockTake(TfrmMain &main, SocketConnection &connection)
         static_cast<QDialog *>(choice)->reject();
     });
     main.menuItem(QStringLiteral("库存盘点录入表"))->trigger();
-    test::onNextModal([](QWidget *choice) {
+    test::onNextModal([chooseCountedWarehouse](QWidget *choice) {
+        chooseCountedWarehouse(choice);
         test::onNextModal([](QWidget *posting) {
             shoot(QStringLiteral("3s4-Tfrmpd_AutoPD"));
             posting->close();

@@ -3,6 +3,7 @@
 #include "common/widgets/WindowRegistry.h"
 #include "statistics/TfrmChufangmanager.h"
 #include "statistics/TfrmCustomerConsume.h"
+#include "statistics/TfrmDiChengFanLi.h"
 #include "statistics/TfrmRetailStat.h"
 #include "statistics/TfrmRetailStatSYY.h"
 #include "statistics/TfrmRetailStatSYYTJ.h"
@@ -19,6 +20,8 @@ void registerStatisticsWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmRetailStatSYYTJ(context); });
     registry.registerWindow(QStringLiteral("TfrmCustomerConsume"), QStringLiteral("frmCustomerConsume"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmCustomerConsume(context); });
+    registry.registerWindow(QStringLiteral("TfrmDiChengFanLi"), QStringLiteral("frmDiChengFanLi"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmDiChengFanLi(context); });
     registry.registerWindow(QStringLiteral("TfrmChufangmanager"), QStringLiteral("frmChufangmanager"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmChufangmanager(context); });
 }

@@ -1556,11 +1556,13 @@ void TfrmRetailStat::sameDayRule(bool startChanged)
 
 QWidget *TfrmRetailStat::customerComboBox(QWidget *parent, const char *name, const char *lookUpName, const char *allName)
 {
-    auto *box = combo(name, parent);
+    // The look-up lies over the box, so both share one parent.
+    auto *holder = new QWidget(parent);
+    auto *box = combo(name, holder);
     box->setEditable(true);
-    auto *lookUp = named<LookUpBox>(lookUpName, parent);
+    auto *lookUp = named<LookUpBox>(lookUpName, holder);
     lookUp->hide();
-    auto *all = named<QToolButton>(allName, parent);
+    auto *all = named<QToolButton>(allName, holder);
     all->setText(kAll);
     m_customerLookUps.append({box, lookUp});
     box->installEventFilter(this);
@@ -1568,7 +1570,6 @@ QWidget *TfrmRetailStat::customerComboBox(QWidget *parent, const char *name, con
     connect(lookUp, &LookUpBox::moved, box, [box](const QString &customer) { box->setCurrentText(customer.trimmed()); });
     connect(lookUp, &LookUpBox::closedUp, lookUp, &QWidget::hide);
     connect(all, &QToolButton::clicked, box, [box] { box->setCurrentText(QString()); });
-    auto *holder = new QWidget(parent);
     auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(box, 1);

@@ -1,5 +1,6 @@
 #include "statistics/CashierBusinessQuery.h"
 #include "statistics/CashierSalesQuery.h"
+#include "statistics/CommissionStatistics.h"
 #include "statistics/DailySalesStatistics.h"
 #include "statistics/MemberConsumption.h"
 #include "statistics/PrescriptionStatistics.h"
@@ -114,6 +115,8 @@ private Q_SLOTS:
     void prescriptionList_data();
     void prescriptionList();
     void deletingASharedPrescriptionNumber();
+    void commissionStatistics_data();
+    void commissionStatistics();
 };
 
 // Each cashier's sales differ in quantity: 2 whole and 3 split for the user, 5 and 7 for the
@@ -349,6 +352,65 @@ void TestCashierStatistics::deletingASharedPrescriptionNumber()
     const ResultSet left = shop.query(PrescriptionStatistics::listStatement(false, kDay, kDay, QString()));
     QCOMPARE(left.rowCount(), 1);
     QCOMPARE(left.value(0, left.columnIndex(QStringLiteral("cf_id"))).toString(), QStringLiteral("CF2"));
+}
+
+void TestCashierStatistics::commissionStatistics_data()
+{
+    QTest::addColumn<bool>("wholeDays");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QDateTime>("end");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<bool>("inPriceAboveZero");
+    QTest::addColumn<QString>("maker");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("commission");
+
+    const QDateTime morning(kDay, QTime(8, 0));
+    const QDateTime noon(kDay, QTime(12, 0));
+    // Lines of 1, 2, 4, 8 and 16 units at 07:00, 09:00, 13:00 on the first day and 07:00 and
+    // 11:00 on the second; the 16 of the second drug, bought at 0.
+    QTest::newRow("whole days") << true << morning << noon.addDays(1) << QString() << false << QString() << 31.0 << 7.5;
+    QTest::newRow("one morning") << false << morning << noon << QString() << false << QString() << 2.0 << 1.0;
+    QTest::newRow("from a morning to the next noon") << false << morning << noon.addDays(1) << QString() << false << QString() << 30.0
+                                                     << 7.0;
+    QTest::newRow("purchase price above zero") << true << morning << noon.addDays(1) << QString() << true << QString() << 15.0 << 7.5;
+    QTest::newRow("a member") << true << morning << noon.addDays(1) << QStringLiteral("张三") << false << QString() << 1.0 << 0.5;
+    QTest::newRow("a member nobody is") << true << morning << noon.addDays(1) << QStringLiteral("王五") << false << QString() << 0.0 << 0.0;
+    QTest::newRow("maker named exactly") << true << morning << noon.addDays(1) << QString() << false << QStringLiteral("中美史克") << 16.0
+                                         << 0.0;
+}
+
+void TestCashierStatistics::commissionStatistics()
+{
+    QFETCH(bool, wholeDays);
+    QFETCH(QDateTime, start);
+    QFETCH(QDateTime, end);
+    QFETCH(QString, member);
+    QFETCH(bool, inPriceAboveZero);
+    QFETCH(QString, maker);
+    QFETCH(double, amount);
+    QFETCH(double, commission);
+    Shop shop;
+    shop.run("update DrugInfo set DeDuctMoney=0.5 where Drug_ID=1");
+    shop.run("insert into Customer (Name,InsureID) values ('张三','C001')");
+    shop.sell(QStringLiteral("B1"), kMe, 1, QStringLiteral("0"), 1, QStringLiteral("2026-12-01 07:00:00"));
+    shop.sell(QStringLiteral("B2"), kMe, 2, QStringLiteral("0"), 0, QStringLiteral("2026-12-01 09:00:00"));
+    shop.sell(QStringLiteral("B3"), kOther, 4, QStringLiteral("0"), 0, QStringLiteral("2026-12-01 13:00:00"));
+    shop.sell(QStringLiteral("B4"), kMe, 8, QStringLiteral("0"), 0, QStringLiteral("2026-12-02 07:00:00"));
+    shop.sell(QStringLiteral("B5"), kMe, 16, QStringLiteral("0"), 0, QStringLiteral("2026-12-02 11:00:00"), 2);
+    shop.run("update SaleDetail set InPrice=0 where Sale_ID='B5'");
+    CommissionInput input;
+    input.ignoreTimeOfDay = wholeDays;
+    input.start = start;
+    input.end = end;
+    input.customerName = member;
+    input.customerNumber = Rules::customerNumber(shop.set.connection(), QStringLiteral("UserQry"), QString(), member);
+    input.inPriceAboveZero = inPriceAboveZero;
+    input.nameKind = CommissionInput::NameKind::Maker;
+    input.name = maker;
+    const QString sql = CommissionStatistics::statement(input);
+    QCOMPARE(shop.sum(sql, "SaleAmount"), amount);
+    QCOMPARE(shop.sum(sql, "tc"), commission);
 }
 
 QTEST_GUILESS_MAIN(TestCashierStatistics)

@@ -7,6 +7,8 @@
 #include "data/ClientDataSet.h"
 #include "platform/chart/DataSetBarChart.h"
 #include "platform/grid/DataGrid.h"
+#include "common/widgets/LookUpBox.h"
+#include "statistics/TfrmDiChengFanLi.h"
 #include "statistics/TfrmRetailStatSYY.h"
 #include "statistics/TfrmRetailStatSYYTJ.h"
 #include "tests/support/AccountSetFixture.h"
@@ -143,6 +145,8 @@ private Q_SLOTS:
     void divisorUserOfCashierQuery();
     void splitPackTitleButtonsRequery();
     void businessPanes();
+    void commissionWindow_data();
+    void commissionWindow();
     void businessFilters_data();
     void businessFilters();
     void divisorUserFindsNothing();
@@ -387,6 +391,42 @@ void TestCashierWindows::insuranceTotalsOfOneCashier()
     QCOMPARE(child<QLineEdit>(window, "lybzf")->text(), QStringLiteral("8.00"));
     QCOMPARE(child<QLineEdit>(window, "lxjzf")->text(), QStringLiteral("22.00"));
     QCOMPARE(child<DataSetBarChart>(window, "DBChart1")->values(), QList<double>{10.0});
+}
+
+void TestCashierWindows::commissionWindow_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<int>("divisor");
+    QTest::addRow("administrator") << true << 0;
+    QTest::addRow("cashier with a divisor") << false << 4;
+}
+
+// Undivided totals for everyone; the supplier choice only without a divisor; the export only for
+// administrators.
+void TestCashierWindows::commissionWindow()
+{
+    QFETCH(bool, admin);
+    QFETCH(int, divisor);
+    Shop shop;
+    shop.login.FIsAdmin = admin;
+    shop.login.FSalesDivisor = divisor;
+    auto *window = shop.open<TfrmDiChengFanLi>("提成返利统计", "frmDiChengFanLi");
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("提成返利统计"));
+    QCOMPARE(child<QComboBox>(window, "cboStr")->isEnabled(), divisor == 0);
+    QCOMPARE(child<QComboBox>(window, "cboSele")->isEnabled(), divisor == 0);
+    QCOMPARE(child<LookUpBox>(window, "supplyerLookUp")->isVisible(), divisor == 0);
+    QCOMPARE(child<QComboBox>(window, "cboStr")->itemText(1), QStringLiteral("全部"));
+    click(window, "BtnTotalSearch");
+    QCOMPARE(window->result()->sum(QStringLiteral("SaleAmount")), 5.0);
+    QCOMPARE(window->result()->recordCount(), 2);
+    child<QMenu>(window, "PopupMenu1")->findChild<QAction *>(QStringLiteral("N31"))->trigger();
+    QCOMPARE(window->result()->recordCount(), 1);
+    QCOMPARE(window->result()->sum(QStringLiteral("SaleAmount")), 6.0);
+    if (!admin) {
+        click(window, "Button2");
+        QCOMPARE(m_messages->last().text(), QStringLiteral("对不起！权限不够，不能执行本操作"));
+    }
 }
 
 QTEST_MAIN(TestCashierWindows)

@@ -1560,6 +1560,7 @@ QWidget *TfrmRetailStat::customerComboBox(QWidget *parent, const char *name, con
     auto *holder = new QWidget(parent);
     auto *box = combo(name, holder);
     box->setEditable(true);
+    box->setMinimumContentsLength(3);
     auto *lookUp = named<LookUpBox>(lookUpName, holder);
     lookUp->hide();
     auto *all = named<QToolButton>(allName, holder);

@@ -78,15 +78,10 @@ QList<WindowDescription> buildTable()
                 page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2"))}),
         // statistics and finance
         window("TfrmStockFinancial", "frmStockFinancial", QStringLiteral("库存药品查询")),
-        window("TfrmRetailStatSYY", "frmRetailStatSYY", QStringLiteral("收银员销售明细查询")),
-        window("TfrmRetailStatSYYTJ", "frmRetailStatSYYTJ", QStringLiteral("收银员经营情况")),
         window("TfrmRetailStatFX", "frmRetailStatFX", QStringLiteral("药品销售分析")),
         window("TfrmPayReceiveSupplyer", "frmPayReceiveSupplyer", QStringLiteral("供货商应付帐款"),
                {page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
                 control(Kind::Label, QStringLiteral("lfkType"), QStringLiteral("付款金额"))}),
-        window("TfrmCustomerConsume", "frmCustomerConsume", QStringLiteral("客户/会员消费信息查询")),
-        window("TfrmChufangmanager", "frmChuFangManager", QStringLiteral("处方销售统计")),
-        window("TfrmDiChengFanLi", "frmDiChengFanLi", QStringLiteral("提成返利统计")),
         window("TfrmPayReceive", "frmPayReceive", QStringLiteral("客户/会员应收帐款")),
         window("TfrmshlvOut", "frmshlvOut", QStringLiteral("税率分类统计")),
         // master data

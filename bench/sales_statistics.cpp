@@ -6,7 +6,10 @@
 //   month under 2 s, the year under 10 s);
 // - the supplier summary of a month from the base tables;
 // - the sale-line list of a month: its count and its first 15,000 lines (goal: under 3 s);
-// - the split-pack summary of a month; the insurance and the ordinary daily statistics of a month.
+// - the split-pack summary of a month; the insurance and the ordinary daily statistics of a month;
+// - with 20,000 open till lines besides: the cashier business window's bills, abandoned and
+//   cancelled lines of a day and of a month, and the cashier's own summary of a month (goals: a
+//   month under 2 s).
 //
 //   sales_statistics [runs]
 
@@ -14,6 +17,8 @@
 #include "server/sql/SchemaCache.h"
 #include "server/sql/SqlFunctions.h"
 #include "server/sql/TsqlTranslator.h"
+#include "statistics/CashierBusinessQuery.h"
+#include "statistics/CashierSalesQuery.h"
 #include "statistics/DailySalesStatistics.h"
 #include "statistics/SaleLineList.h"
 #include "statistics/SalesSummaryQuery.h"
@@ -41,6 +46,7 @@ constexpr int kDrugs = 20000;
 constexpr int kSales = 1000000;
 constexpr int kPartSales = 100000;
 constexpr int kInsurance = 50000;
+constexpr int kOpenTillLines = 20000;
 const QDate kYearStart(2025, 1, 1);
 const QDate kMonthStart(2025, 6, 1);
 const QDate kMonthEnd(2025, 6, 30);
@@ -106,6 +112,16 @@ void fill(SocketConnection &c)
                         .arg(i % 2 ? QStringLiteral("801") : QStringLiteral("802"))
                         .arg(i % 20 ? QStringLiteral("NULL") : QStringLiteral("'9'")));
     flush(ybHead);
+    const QString tillHead = QStringLiteral("insert into SaleTemp (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,OutPrice,"
+                                            "Customer_ID,Oper_ID,Discount,HangIt) values ");
+    for (int i = 0; i < kOpenTillLines; ++i)
+        add(tillHead, QStringLiteral("('LS%1','%2',%3,%3,'药品%3',1,12.5,0,'%4',100,%5)")
+                          .arg(i / 4)
+                          .arg(timeOf(i, kOpenTillLines))
+                          .arg(i % kDrugs + 1)
+                          .arg(i % 2 ? QStringLiteral("801") : QStringLiteral("802"))
+                          .arg(i % 3 ? 0 : 1));
+    flush(tillHead);
     c.execute(kProvider, QStringLiteral("exec sp_updatestats"));
 }
 
@@ -229,5 +245,23 @@ int main(int argc, char *argv[])
             DailySalesStatistics::salesTotalStatement(kMonthStart, kMonthEnd, QStringLiteral("全部"), false), 2000);
     measure(c, raw, "ordinary statistics, a month",
             DailySalesStatistics::ordinaryStatement(kMonthStart, kMonthEnd, QString(), QStringLiteral("全部"), QStringLiteral("H")), 2000);
+
+    // The cashier business window over a day and a month, every cashier, and the cashier's own summary.
+    for (const auto &[what, end] : {std::pair{"a day", kMonthStart}, std::pair{"a month", kMonthEnd}}) {
+        CashierBusinessInput business;
+        business.start = kMonthStart;
+        business.end = end;
+        business.writeOff = SalesStatisticsRules::WithoutWriteOffs;
+        business.userInvoiceNo = QStringLiteral("H");
+        measure(c, raw, qPrintable(QStringLiteral("cashier bills, %1").arg(QLatin1String(what))),
+                CashierBusinessQuery::billsStatement(business), 2000);
+        measure(c, raw, qPrintable(QStringLiteral("cashier abandoned lines, %1").arg(QLatin1String(what))),
+                CashierBusinessQuery::abandonedStatement(business), 2000);
+        measure(c, raw, qPrintable(QStringLiteral("cashier cancelled lines, %1").arg(QLatin1String(what))),
+                CashierBusinessQuery::cancelledStatement(business), 2000);
+    }
+    SalesSummaryInput own = summary(kMonthStart, kMonthEnd, 0);
+    own.oper = QStringLiteral("801");
+    measure(c, raw, "cashier's own summary, a month", CashierSalesQuery::summaryStatement(own), 2000);
     return 0;
 }

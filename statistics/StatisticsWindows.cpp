@@ -1,9 +1,14 @@
 #include "statistics/StatisticsWindows.h"
 
 #include "common/widgets/WindowRegistry.h"
+#include "statistics/TfrmChufangmanager.h"
+#include "statistics/TfrmCustomerConsume.h"
+#include "statistics/TfrmDiChengFanLi.h"
 #include "statistics/TfrmPayReceive.h"
 #include "statistics/TfrmPayReceiveSupplyer.h"
 #include "statistics/TfrmRetailStat.h"
+#include "statistics/TfrmRetailStatSYY.h"
+#include "statistics/TfrmRetailStatSYYTJ.h"
 #include "statistics/TfrmStockFinancial.h"
 
 namespace qwn {
@@ -18,6 +23,16 @@ void registerStatisticsWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmPayReceiveSupplyer(context); });
     registry.registerWindow(QStringLiteral("TfrmPayReceive"), QStringLiteral("frmPayReceive"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmPayReceive(context); });
+    registry.registerWindow(QStringLiteral("TfrmRetailStatSYY"), QStringLiteral("frmRetailStatSYY"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmRetailStatSYY(context); });
+    registry.registerWindow(QStringLiteral("TfrmRetailStatSYYTJ"), QStringLiteral("frmRetailStatSYYTJ"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmRetailStatSYYTJ(context); });
+    registry.registerWindow(QStringLiteral("TfrmCustomerConsume"), QStringLiteral("frmCustomerConsume"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmCustomerConsume(context); });
+    registry.registerWindow(QStringLiteral("TfrmDiChengFanLi"), QStringLiteral("frmDiChengFanLi"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmDiChengFanLi(context); });
+    registry.registerWindow(QStringLiteral("TfrmChufangmanager"), QStringLiteral("frmChufangmanager"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmChufangmanager(context); });
 }
 
 } // namespace qwn

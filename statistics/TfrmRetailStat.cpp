@@ -22,6 +22,7 @@
 #include "platform/grid/GridPrinter.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
+#include "statistics/CashierSalesQuery.h"
 #include "statistics/CustomerPick.h"
 #include "statistics/DailySalesStatistics.h"
 #include "statistics/SaleLineDeletion.h"
@@ -35,6 +36,8 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +93,65 @@ QList<GridColumn> summaryColumns(const QString &gainTitle, const QString &lastTi
                                  GridColumn(lastField, lastTitle, 180)};
     countFooter(columns);
     return columns;
+}
+
+QList<GridColumn> cashierSummaryColumns(const QString &gainTitle, const QString &lastTitle, const QString &lastField)
+{
+    QList<GridColumn> columns = {column("DrugNo", "编号", 80),
+                                 column("DrugName", "通用名", 150),
+                                 column("DrugSpec", "规格", 90),
+                                 summed("SaleAmount", "销售数量", 70, ""),
+                                 summed("TotalMoney", "销售金额", 80),
+                                 GridColumn(QStringLiteral("gain"), gainTitle, 80, QStringLiteral("0.00")).withFooter(GridFooter::sum()),
+                                 GridColumn(lastField, lastTitle, 180)};
+    countFooter(columns);
+    return columns;
+}
+
+QList<GridColumn> cashierLineColumns()
+{
+    QList<GridColumn> columns = {
+        column("AutoIndex", "流水号", 60),        column("ST", "销售时间", 140, "yyyy-mm-dd hh:nn:ss"),
+        column("CustomerName", "客户", 70),       column("DrugNo", "编号", 70),
+        column("DrugName", "通用名", 120),        column("PasselNO", "批号", 70),
+        column("DrugSpec", "规格", 80),           column("DrugType", "药品种类", 70),
+        column("DrugKind", "药品类型", 70),       column("MedicamentType", "剂型", 50),
+        column("DrugUnit", "单位", 40),           column("UserName", "操作员", 60),
+        column("CabinetName", "仓库", 60),        summed("SaleAmount", "销售数量", 60, ""),
+        column("InPrice", "进价", 60, "0.00"),    column("OutPrice", "销售价格", 60, "0.00"),
+        column("Discount", "折扣率", 50),         summed("TotalMoney", "销售金额", 70),
+        summed("gain", "利润", 70),               column("Manufacturer", "生产厂商", 150),
+        column("Name", "供应商", 150)};
+    countFooter(columns);
+    return columns;
+}
+
+QList<GridColumn> cashierSplitSummaryColumns()
+{
+    return {column("DrugNo", "编号", 80),
+            column("PartName", "拆零药品名", 150).withFooter(GridFooter::fixed(QStringLiteral("合计"))),
+            column("PartSpec", "规格", 90),
+            column("PartUnit", "单位", 50),
+            summed("SaleAmount", "数量", 70, ""),
+            summed("OutPrice", "零售价", 70),
+            summed("Money", "金额", 80),
+            summed("gain", "利润", 80)};
+}
+
+QList<GridColumn> cashierSplitLineColumns()
+{
+    return {column("DrugNo", "编号", 80),
+            column("SaleTime", "销售时间", 130, "yyyy-mm-dd hh:nn:ss").withFooter(GridFooter::fixed(QStringLiteral("合计"))),
+            column("DrugName", "拆零药品名", 150),
+            column("PartSpec", "规格", 90),
+            column("PartUnit", "单位", 50),
+            summed("SaleAmount", "数量", 70, ""),
+            summed("InPrice", "进价", 70),
+            summed("OutPrice", "零售价", 70),
+            column("Discount", "折扣率", 50),
+            summed("Money", "金额", 80),
+            summed("gain", "利润", 80),
+            column("Oper_ID", "操作员代码", 80)};
 }
 
 QList<GridColumn> lineColumns()
@@ -266,26 +328,35 @@ QDate date(const QWidget *window, const char *name)
 } // namespace
 
 TfrmRetailStat::TfrmRetailStat(const WindowContext &context, QWidget *parent)
+    : TfrmRetailStat(context, Variant::SalesQuery, parent)
+{
+}
+
+TfrmRetailStat::TfrmRetailStat(const WindowContext &context, Variant variant, QWidget *parent)
     : TMDIChild(parent),
       m_context(context),
+      m_variant(variant),
       m_userQry(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
       m_ybQry(new ClientDataSet(context.connection, QStringLiteral("UsersQuery"), this)),
       m_ptQry(new ClientDataSet(context.connection, QStringLiteral("UsersQuery"), this)),
-      m_supplierList(new ClientDataSet(context.connection, QStringLiteral("UsersQuery"), this))
+      m_supplierList(new ClientDataSet(context.connection, QStringLiteral("UsersQuery"), this)),
+      m_customerList(new ClientDataSet(context.connection, QStringLiteral("UsersQuery"), this))
 {
-    setObjectName(QStringLiteral("frmRetailStat"));
-    setWindowTitle(QStringLiteral("销售查询"));
+    const bool cashier = cashierOnly();
+    setObjectName(cashier ? QStringLiteral("frmRetailStatSYY") : QStringLiteral("frmRetailStat"));
+    setWindowTitle(cashier ? QStringLiteral("收银员销售明细查询") : QStringLiteral("销售查询"));
 
     m_writeOff = combo("InCludeRtData", this, Rules::writeOffItems());
     m_writeOff->setMinimumContentsLength(12);
     m_allTime = named<QCheckBox>("CheckAllTime", this, QStringLiteral("忽略具体时间"));
     m_pages = named<QTabWidget>("PageControl1", this);
     m_pages->addTab(buildSummaryTab(), QStringLiteral("药品销售统计"));
-    m_pages->addTab(buildLineTab(), QStringLiteral("药品销售明细"));
+    m_pages->addTab(buildLineTab(), cashier ? QStringLiteral("药品销售明细查询") : QStringLiteral("药品销售明细"));
     m_pages->addTab(buildSplitSummaryTab(), QStringLiteral("拆零药品销售统计"));
-    m_pages->addTab(buildSplitLineTab(), QStringLiteral("拆零药品销售明细"));
+    m_pages->addTab(buildSplitLineTab(), cashier ? QStringLiteral("拆零药品销售明细查询") : QStringLiteral("拆零药品销售明细"));
     m_pages->addTab(buildInsuranceTab(), QStringLiteral("医保统计"));
-    m_pages->addTab(buildOrdinaryTab(), QStringLiteral("普通统计"));
+    if (!cashier)
+        m_pages->addTab(buildOrdinaryTab(), QStringLiteral("普通统计"));
 
     auto *options = new QHBoxLayout;
     options->addWidget(m_writeOff);
@@ -308,9 +379,16 @@ TfrmRetailStat::TfrmRetailStat(const WindowContext &context, QWidget *parent)
         picker->setDate(today);
     const bool admin = m_context.login->FIsAdmin;
     control<QPushButton>(this, "btnDel")->setVisible(admin);
-    control<QPushButton>(this, "btnDelpart")->setVisible(admin);
-    m_pages->setCurrentIndex(0);
-    applyRights();
+    if (cashier) {
+        // The cashier's window deletes nothing; it has no module rights.
+        control<QPushButton>(this, "btnDel")->setEnabled(false);
+        hideMoneyColumnsFromCashiers();
+        m_pages->setCurrentIndex(1);
+    } else {
+        control<QPushButton>(this, "btnDelpart")->setVisible(admin);
+        m_pages->setCurrentIndex(0);
+        applyRights();
+    }
     updateExportNames();
 
     // The save dialog proposes the period shown, so the names follow the dates.
@@ -397,8 +475,13 @@ QWidget *TfrmRetailStat::buildSummaryTab()
     rows.add(QStringLiteral("二级分类"), control<QComboBox>(page, "CbxDrugType1"));
     rows.add(QStringLiteral("药品类型"), control<QComboBox>(page, "CbxDrugkind"));
     rows.add(QStringLiteral("会员"), combo("cmbCustomer", page, {kAll}));
-    QLineEdit *drugNo = drugNumberBox(page, "edtDrugNo", &TfrmRetailStat::summarySearch);
-    rows.add(QStringLiteral("编号"), beside({drugNo, control<QToolButton>(page, "edtDrugNoButton")}), 1);
+    if (cashierOnly()) {
+        auto *drugNo = named<QLineEdit>("edtDrugNo", page);
+        rows.add(QStringLiteral("编号"), beside({drugNo, drugNumberPrefixMenu(page)}), 1);
+    } else {
+        QLineEdit *drugNo = drugNumberBox(page, "edtDrugNo", &TfrmRetailStat::summarySearch);
+        rows.add(QStringLiteral("编号"), beside({drugNo, control<QToolButton>(page, "edtDrugNoButton")}), 1);
+    }
     m_cboSele = combo("cboSele", page, {QStringLiteral("供应商"), QStringLiteral("生产商")});
     m_cboSele->setMinimumContentsLength(4);
     m_cboStr = combo("cboStr", page);
@@ -416,13 +499,18 @@ QWidget *TfrmRetailStat::buildSummaryTab()
     rows.add(QStringLiteral("条形码"), named<QLineEdit>("EdtItemNO", page));
     rows.add(QStringLiteral("会员卡号"), named<QLineEdit>("edtInSureID", page));
     rows.add(QStringLiteral("方式"), combo("seleDeDuctOrReturn", page, {QStringLiteral("选择方式"), QStringLiteral("提成药品"), QStringLiteral("返利药品")}));
-    QLineEdit *customer = customerBox(page, "CbxCustomer2");
-    rows.add(QStringLiteral("客户名称"), beside({customer, control<QToolButton>(page, "CbxCustomer2Button")}), 1);
-    rows.add(QString(), named<QCheckBox>("ckInprice0", page, QStringLiteral("进价大于零")));
-    rows.add(QStringLiteral("付款方式"), combo("edtPayWay1", page, {kAll}));
-    rows.add(QStringLiteral("医保"), combo("isYBSele", page, {kAll, QStringLiteral("医保"), QStringLiteral("非医保")}));
-    rows.add(QStringLiteral("区域"), combo("cmbquyu", page, {kAll}));
-    rows.add(QStringLiteral("货架号"), named<QLineEdit>("edtShelfNumber", page));
+    if (cashierOnly()) {
+        rows.add(QStringLiteral("客户名称"), customerComboBox(page, "CbxCustomer2", "CustomerLookUp", "SpeedButton3"));
+        rows.add(QStringLiteral("付款方式"), combo("edtPayWay1", page, {kAll}));
+    } else {
+        QLineEdit *customer = customerBox(page, "CbxCustomer2");
+        rows.add(QStringLiteral("客户名称"), beside({customer, control<QToolButton>(page, "CbxCustomer2Button")}), 1);
+        rows.add(QString(), named<QCheckBox>("ckInprice0", page, QStringLiteral("进价大于零")));
+        rows.add(QStringLiteral("付款方式"), combo("edtPayWay1", page, {kAll}));
+        rows.add(QStringLiteral("医保"), combo("isYBSele", page, {kAll, QStringLiteral("医保"), QStringLiteral("非医保")}));
+        rows.add(QStringLiteral("区域"), combo("cmbquyu", page, {kAll}));
+        rows.add(QStringLiteral("货架号"), named<QLineEdit>("edtShelfNumber", page));
+    }
     QPushButton *search = button("BtnTotalSearch", QStringLiteral("查  询"), page);
     QPushButton *print = button("BtnPrint", QStringLiteral("打  印"), page);
     QPushButton *exportButton = button("Button2", QStringLiteral("导  出"), page);
@@ -430,7 +518,10 @@ QWidget *TfrmRetailStat::buildSummaryTab()
     rows.add(buttons({search, print, exportButton}), 5);
 
     DataGrid *grid = makeGrid("DBGridEh1", page);
-    grid->setColumns(summaryColumns(QStringLiteral("利润"), QStringLiteral("生产商"), QStringLiteral("Manufacturer")));
+    grid->setColumns(cashierOnly() ? cashierSummaryColumns(QStringLiteral("利润"), QStringLiteral("生产商"), QStringLiteral("Manufacturer"))
+                                   : summaryColumns(QStringLiteral("利润"), QStringLiteral("生产商"), QStringLiteral("Manufacturer")));
+    if (cashierOnly())
+        grid->setFrozenColumns(m_context.login->FIsAdmin ? 6 : 5);
     m_resultGrids << grid;
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(rows.layout());
@@ -442,7 +533,7 @@ QWidget *TfrmRetailStat::buildSummaryTab()
     connect(m_cboSele, &QComboBox::activated, this, &TfrmRetailStat::supplierOrMakerChanged);
     connect(control<QComboBox>(page, "cmbCustomer"), &QComboBox::activated, this,
             [page] { control<QLineEdit>(page, "edtInSureID")->clear(); });
-    for (const char *name : {"EdtPY_Code", "EdtItemNO", "edtInSureID"})
+    for (const char *name : {"EdtPY_Code", "EdtItemNO", "edtInSureID", "edtDrugNo"})
         control<QLineEdit>(page, name)->installEventFilter(this);
     for (const char *start : {"AllTimeStart1", "AllTimeEnd1"}) {
         connect(control<QTimeEdit>(page, start), &QTimeEdit::timeChanged, this, [start](const QTime &time) {
@@ -473,13 +564,20 @@ QWidget *TfrmRetailStat::buildLineTab()
     rows.add(QStringLiteral("操作员"), combo("cmbUser1", page, {kAll}));
     rows.add(QStringLiteral("条形码"), named<QLineEdit>("edtItemNo2", page));
     rows.add(QStringLiteral("会员卡号"), named<QLineEdit>("edtInsureID2", page));
-    QLineEdit *drugNo = drugNumberBox(page, "edtDrugNo2", &TfrmRetailStat::lineSearch);
-    rows.add(QStringLiteral("编号"), beside({drugNo, control<QToolButton>(page, "edtDrugNo2Button")}), 1);
-    QLineEdit *customer = customerBox(page, "CbxCustomer22");
-    rows.add(QStringLiteral("客户名称"), beside({customer, control<QToolButton>(page, "CbxCustomer22Button")}), 1);
-    rows.add(QStringLiteral("医保"), combo("isYBSele2", page, {kAll, QStringLiteral("医保"), QStringLiteral("非医保")}));
-    rows.add(QStringLiteral("处方类别"), combo("edtcflb", page));
-    rows.add(QStringLiteral("货架号"), named<QLineEdit>("edtShelfNumber2", page));
+    if (cashierOnly()) {
+        auto *drugNo = named<QLineEdit>("edtDrugNo2", page);
+        drugNo->installEventFilter(this);
+        rows.add(QStringLiteral("编号"), drugNo);
+        rows.add(QStringLiteral("客户名称"), customerComboBox(page, "CbxCustomer22", "CustomerLookUp2", "SpeedButton2"));
+    } else {
+        QLineEdit *drugNo = drugNumberBox(page, "edtDrugNo2", &TfrmRetailStat::lineSearch);
+        rows.add(QStringLiteral("编号"), beside({drugNo, control<QToolButton>(page, "edtDrugNo2Button")}), 1);
+        QLineEdit *customer = customerBox(page, "CbxCustomer22");
+        rows.add(QStringLiteral("客户名称"), beside({customer, control<QToolButton>(page, "CbxCustomer22Button")}), 1);
+        rows.add(QStringLiteral("医保"), combo("isYBSele2", page, {kAll, QStringLiteral("医保"), QStringLiteral("非医保")}));
+        rows.add(QStringLiteral("处方类别"), combo("edtcflb", page));
+        rows.add(QStringLiteral("货架号"), named<QLineEdit>("edtShelfNumber2", page));
+    }
     QPushButton *search = button("BtnFind", QStringLiteral("查  询"), page);
     QPushButton *print = button("Button1", QStringLiteral("打 印"), page);
     QPushButton *exportButton = button("Button3", QStringLiteral("导  出"), page);
@@ -492,16 +590,18 @@ QWidget *TfrmRetailStat::buildLineTab()
     rows.add(buttons({search, print, exportButton, remove, single, dual}), 6);
 
     DataGrid *grid = makeGrid("DBGridEh2", page);
-    grid->setColumns(lineColumns());
+    grid->setColumns(cashierOnly() ? cashierLineColumns() : lineColumns());
     grid->setFrozenColumns(0);
     m_resultGrids << grid;
-    // A write-off line in red, any other negative amount in maroon, both with white text.
-    const auto background = [this](int row) -> QColor {
+    // A write-off line in red, any other negative amount in maroon (not in the cashier's own
+    // list), both with white text.
+    const bool maroon = !cashierOnly();
+    const auto background = [this, maroon](int row) -> QColor {
         if (m_userQry->fieldIndex(QStringLiteral("RT")) >= 0
             && m_userQry->value(row, m_userQry->fieldIndex(QStringLiteral("RT"))).toInt() == 1)
             return QColor(Qt::red);
         const int money = m_userQry->fieldIndex(QStringLiteral("TotalMoney"));
-        return money >= 0 && m_userQry->value(row, money).toDouble() < 0 ? QColor(0x80, 0, 0) : QColor();
+        return maroon && money >= 0 && m_userQry->value(row, money).toDouble() < 0 ? QColor(0x80, 0, 0) : QColor();
     };
     grid->setRowBackground(background);
     grid->setRowColor([background](int row) { return background(row).isValid() ? QColor(Qt::white) : QColor(); });
@@ -553,8 +653,12 @@ QWidget *TfrmRetailStat::buildSplitSummaryTab()
     rows.add(buttons({search, print, exportButton}), 6);
 
     DataGrid *grid = makeGrid("DBGrid3", page);
-    grid->setColumns(splitSummaryColumns());
+    grid->setColumns(cashierOnly() ? cashierSplitSummaryColumns() : splitSummaryColumns());
     m_resultGrids << grid;
+    if (cashierOnly()) {
+        grid->setTitleSort(false);
+        connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmRetailStat::orderedSplitRequery);
+    }
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(rows.layout());
     layout->addWidget(grid, 1);
@@ -589,13 +693,20 @@ QWidget *TfrmRetailStat::buildSplitLineTab()
     QPushButton *search = button("BtnPSearch", QStringLiteral("查  询"), page);
     QPushButton *print = button("BtnPPrint", QStringLiteral("打  印"), page);
     QPushButton *exportButton = button("Button5", QStringLiteral("导  出"), page);
-    QPushButton *remove = button("btnDelpart", QStringLiteral("删 除"), page);
+    QPushButton *remove = cashierOnly() ? nullptr : button("btnDelpart", QStringLiteral("删 除"), page);
     rows.newRow();
-    rows.add(buttons({search, print, exportButton, remove}), 6);
+    if (remove)
+        rows.add(buttons({search, print, exportButton, remove}), 6);
+    else
+        rows.add(buttons({search, print, exportButton}), 6);
 
     DataGrid *grid = makeGrid("DBGrid4", page);
-    grid->setColumns(splitLineColumns());
+    grid->setColumns(cashierOnly() ? cashierSplitLineColumns() : splitLineColumns());
     m_resultGrids << grid;
+    if (cashierOnly()) {
+        grid->setTitleSort(false);
+        connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmRetailStat::orderedSplitRequery);
+    }
     const auto background = [this](int row) -> QColor {
         const int rt = m_userQry->fieldIndex(QStringLiteral("RT"));
         if (rt >= 0 && m_userQry->value(row, rt).toInt() == 1)
@@ -603,8 +714,10 @@ QWidget *TfrmRetailStat::buildSplitLineTab()
         const int amount = m_userQry->fieldIndex(QStringLiteral("SaleAmount"));
         return amount >= 0 && m_userQry->value(row, amount).toDouble() < 0 ? QColor(0x80, 0, 0) : QColor();
     };
-    grid->setRowBackground(background);
-    grid->setRowColor([background](int row) { return background(row).isValid() ? QColor(Qt::white) : QColor(); });
+    if (!cashierOnly()) {
+        grid->setRowBackground(background);
+        grid->setRowColor([background](int row) { return background(row).isValid() ? QColor(Qt::white) : QColor(); });
+    }
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(rows.layout());
     layout->addWidget(grid, 1);
@@ -612,7 +725,8 @@ QWidget *TfrmRetailStat::buildSplitLineTab()
     connect(search, &QPushButton::clicked, this, &TfrmRetailStat::splitLineSearch);
     connect(print, &QPushButton::clicked, this, [this] { printSplitPack(false); });
     connect(exportButton, &QPushButton::clicked, this, [this, grid] { exportGrid(grid, false); });
-    connect(remove, &QPushButton::clicked, this, &TfrmRetailStat::deleteSplitPackLine);
+    if (remove)
+        connect(remove, &QPushButton::clicked, this, &TfrmRetailStat::deleteSplitPackLine);
     control<QLineEdit>(page, "EdtPPY_Code")->installEventFilter(this);
     return page;
 }
@@ -626,8 +740,11 @@ QWidget *TfrmRetailStat::buildInsuranceTab()
     rows.add(QStringLiteral("收银员"), combo("cmbUseryb", page, {kAll}));
     QPushButton *statistics = button("Button6", QStringLiteral("统 计"), page);
     QPushButton *print = button("Button7", QStringLiteral("打  印"), page);
-    QPushButton *reconcile = button("Button10", QStringLiteral("对帐检索"), page);
-    rows.add(buttons({statistics, print, reconcile}), 3);
+    QPushButton *reconcile = cashierOnly() ? nullptr : button("Button10", QStringLiteral("对帐检索"), page);
+    if (reconcile)
+        rows.add(buttons({statistics, print, reconcile}), 3);
+    else
+        rows.add(buttons({statistics, print}), 3);
 
     auto *panel = named<QGroupBox>("Panel3", page);
     auto *totals = new QHBoxLayout(panel);
@@ -661,7 +778,8 @@ QWidget *TfrmRetailStat::buildInsuranceTab()
     layout->addWidget(split, 1);
 
     connect(statistics, &QPushButton::clicked, this, [this] { insuranceStatistics(false); });
-    connect(reconcile, &QPushButton::clicked, this, [this] { insuranceStatistics(true); });
+    if (reconcile)
+        connect(reconcile, &QPushButton::clicked, this, [this] { insuranceStatistics(true); });
     connect(print, &QPushButton::clicked, this, &TfrmRetailStat::printInsurance);
     return page;
 }
@@ -796,7 +914,15 @@ void TfrmRetailStat::fillLists()
         m_supplierList->setCommandText(QStringLiteral("Select PY_Code,Name from SupplyerInfo order by Py_Code"));
         m_supplierList->open();
         m_supplierLookUp->setListSource(m_supplierList, {QStringLiteral("PY_Code"), QStringLiteral("Name")}, QStringLiteral("Name"));
-        control<QLineEdit>(this, "CbxCustomer22")->clear();
+        if (cashierOnly()) {
+            m_customerList->close();
+            m_customerList->setCommandText(QStringLiteral("Select * from Customer order by Py_Code"));
+            m_customerList->open();
+            for (const auto &[box, lookUp] : std::as_const(m_customerLookUps))
+                lookUp->setListSource(m_customerList, {QStringLiteral("PY_Code"), QStringLiteral("Name")}, QStringLiteral("Name"));
+        } else {
+            control<QLineEdit>(this, "CbxCustomer22")->clear();
+        }
 
         const ResultSet suppliers = c.query(provider, QStringLiteral("Select Supplyer_ID,Name from SupplyerInfo"));
         m_supplierIds = {{QString(), QString()}};
@@ -821,26 +947,39 @@ void TfrmRetailStat::fillLists()
         }
         for (const char *name : {"edtPayWay1", "edtPayWay2"}) {
             auto *box = control<QComboBox>(this, name);
+            if (!box)
+                continue; // the cashier's window has no ordinary statistics
             const QSignalBlocker quiet(box);
             box->clear();
             box->addItems(payNames);
             box->setCurrentIndex(0);
         }
 
-        const ResultSet zones = c.query(provider, QStringLiteral("select * from QuYu"));
-        auto *zoneBox = control<QComboBox>(this, "cmbquyu");
-        zoneBox->clear();
-        zoneBox->addItem(kAll);
-        for (int row = 0; row < zones.rowCount(); ++row)
-            zoneBox->addItem(zones.value(row, zones.columnIndex(QStringLiteral("Name"))).toString());
+        if (auto *zoneBox = control<QComboBox>(this, "cmbquyu")) {
+            const ResultSet zones = c.query(provider, QStringLiteral("select * from QuYu"));
+            zoneBox->clear();
+            zoneBox->addItem(kAll);
+            for (int row = 0; row < zones.rowCount(); ++row)
+                zoneBox->addItem(zones.value(row, zones.columnIndex(QStringLiteral("Name"))).toString());
+        }
 
         const ResultSet users = c.query(provider, QStringLiteral("Select UserID from UserInfo"));
         for (const char *name : {"cmbUser", "cmbPUser", "cmbUser1", "cmbUseryb", "opMan000"}) {
             auto *box = control<QComboBox>(this, name);
+            if (!box)
+                continue;
             box->clear();
             box->addItem(kAll);
             for (int row = 0; row < users.rowCount(); ++row)
                 box->addItem(users.value(row, 0).toString());
+            if (cashierOnly()) {
+                // A cashier sees the own sales only.
+                const QString me = m_context.login->FUserID.trimmed();
+                if (box->findText(me) < 0)
+                    box->addItem(me);
+                box->setCurrentIndex(box->findText(me));
+                box->setEnabled(false);
+            }
         }
         auto *members = control<QComboBox>(this, "cmbCustomer");
         members->clear();
@@ -868,6 +1007,9 @@ void TfrmRetailStat::fillLists()
         }
     });
     tabChanged(m_pages->currentIndex());
+    m_requeryAscending = false;
+    if (cashierOnly())
+        return;
     auto *prescription = control<QComboBox>(this, "edtcflb");
     prescription->clear();
     prescription->addItems({QString(), QStringLiteral("单轨制处方"), QStringLiteral("双轨制处方")});
@@ -879,9 +1021,14 @@ void TfrmRetailStat::fillLists()
 void TfrmRetailStat::tabChanged(int tab)
 {
     m_allTime->setVisible(tab == 0 || tab == 2);
-    m_writeOff->setVisible(tab == 0 || tab == 1);
-    control<QLineEdit>(this, "CbxCustomer2")->clear();
-    control<QLineEdit>(this, "CbxCustomer22")->clear();
+    if (cashierOnly()) {
+        m_writeOff->setVisible(tab != 2 && tab != 3);
+        control<QPushButton>(this, "BtnFind")->setEnabled(divisor() == 0);
+    } else {
+        m_writeOff->setVisible(tab == 0 || tab == 1);
+        control<QLineEdit>(this, "CbxCustomer2")->clear();
+        control<QLineEdit>(this, "CbxCustomer22")->clear();
+    }
     WaitWindowScope wait(kLoading);
     if (tab < 0 || tab > 3)
         return;
@@ -891,6 +1038,11 @@ void TfrmRetailStat::tabChanged(int tab)
         grid->setDataSetModel(nullptr);
     m_resultGrids.at(tab)->setDataSet(m_userQry);
     updateExportNames();
+    // The cashier's split-pack tabs show their lines as soon as they are chosen.
+    if (cashierOnly() && tab == 2)
+        splitSummarySearch();
+    else if (cashierOnly() && tab == 3)
+        splitLineSearch();
 }
 
 int TfrmRetailStat::divisor() const
@@ -963,7 +1115,8 @@ SalesSummaryInput TfrmRetailStat::summaryInput()
     input.writeOff = m_writeOff->currentIndex();
     input.userInvoiceNo = m_context.login->FUserInvoiceNo;
     input.salesDivisor = divisor();
-    input.inPriceAboveZero = control<QCheckBox>(this, "ckInprice0")->isChecked();
+    const auto *inPrice = control<QCheckBox>(this, "ckInprice0");
+    input.inPriceAboveZero = inPrice && inPrice->isChecked();
     input.insurance = text(this, "isYBSele");
     return input;
 }
@@ -971,8 +1124,16 @@ SalesSummaryInput TfrmRetailStat::summaryInput()
 void TfrmRetailStat::setSummaryColumns(const SalesSummaryInput &input)
 {
     DataGrid *grid = m_resultGrids.at(0);
-    QList<GridColumn> columns = summaryColumns(SalesSummaryQuery::gainTitle(input.mode), SalesSummaryQuery::lastColumnTitle(input),
-                                               SalesSummaryQuery::lastColumnField(input));
+    QList<GridColumn> columns;
+    if (cashierOnly()) {
+        // The supplier and maker summary keeps the title 利润 whatever it sums.
+        const QString gain = SalesSummaryQuery::bySupplierOrMaker(input) ? QStringLiteral("利润")
+                                                                         : SalesSummaryQuery::gainTitle(input.mode);
+        columns = cashierSummaryColumns(gain, SalesSummaryQuery::lastColumnTitle(input), SalesSummaryQuery::lastColumnField(input));
+    } else {
+        columns = summaryColumns(SalesSummaryQuery::gainTitle(input.mode), SalesSummaryQuery::lastColumnTitle(input),
+                                 SalesSummaryQuery::lastColumnField(input));
+    }
     const QList<GridColumn> shown = grid->columns();
     for (int k = 0; k < columns.size() && k < shown.size(); ++k)
         columns[k].visible = shown.at(k).visible;
@@ -987,7 +1148,7 @@ void TfrmRetailStat::summarySearch()
     input.customerNumber = resolveCustomer(input.card, input.customerName, &ok);
     if (!ok)
         return;
-    if (openGuarded(SalesSummaryQuery::statement(input))) {
+    if (openGuarded(cashierOnly() ? CashierSalesQuery::summaryStatement(input) : SalesSummaryQuery::statement(input))) {
         // Successive results come ordered by the generic name, the direction alternating.
         try {
             toggleSortByField(m_userQry, QStringLiteral("DrugName"));
@@ -1000,7 +1161,7 @@ void TfrmRetailStat::summarySearch()
 void TfrmRetailStat::lineSearch()
 {
     const QString insurance = text(this, "isYBSele2");
-    if (SaleLineList::refused(divisor(), insurance))
+    if (cashierOnly() ? divisor() != 0 : SaleLineList::refused(divisor(), insurance))
         return;
     WaitWindowScope wait(kLoading);
     SaleLineInput input;
@@ -1018,7 +1179,7 @@ void TfrmRetailStat::lineSearch()
     input.shelf = text(this, "edtShelfNumber2");
     input.card = text(this, "edtInsureID2");
     input.customerName = text(this, "CbxCustomer22");
-    input.prescriptionClass = control<QComboBox>(this, "edtcflb")->currentIndex();
+    input.prescriptionClass = cashierOnly() ? 0 : control<QComboBox>(this, "edtcflb")->currentIndex();
     input.writeOff = m_writeOff->currentIndex();
     input.userInvoiceNo = m_context.login->FUserInvoiceNo;
     input.insurance = insurance;
@@ -1026,6 +1187,10 @@ void TfrmRetailStat::lineSearch()
     input.customerNumber = resolveCustomer(input.card, input.customerName, &ok);
     if (!ok)
         return;
+    if (cashierOnly()) {
+        openGuarded(CashierSalesQuery::lineStatement(input));
+        return;
+    }
     int count = 0;
     if (!reportDataError(this, [&] {
             count = m_context.connection->query(QStringLiteral("CommandQry"), SaleLineList::countStatement(input.start, input.end))
@@ -1042,42 +1207,72 @@ void TfrmRetailStat::lineSearch()
     }
 }
 
-void TfrmRetailStat::splitSummarySearch()
+SplitPackInput TfrmRetailStat::splitInput(bool summary)
 {
-    WaitWindowScope wait(kLoading);
     SplitPackInput input;
-    input.start = withTime(this, "DTPPartStartTime", "AllTimePStart1");
-    input.end = withTime(this, "DtpPartEndTime", "AllTimePEnd1");
     input.likePrefix = m_context.settings ? m_context.settings->gLikePrefix : QString();
-    input.pinyin = text(this, "EdtPartPY_Code");
-    input.drugNo = text(this, "edtpDrugNo");
-    input.drugName = text(this, "EdtPartName");
-    input.category = text(this, "CmbPartType");
-    input.category2 = text(this, "CmbPartType1");
-    input.kind = text(this, "CmbPartKind");
-    input.oper = text(this, "cmbPUser");
-    openGuarded(SplitPackSales::summaryStatement(input, m_allTime->isChecked()));
-}
-
-void TfrmRetailStat::splitLineSearch()
-{
-    WaitWindowScope wait(kLoading);
-    SplitPackInput input;
+    if (summary) {
+        input.start = withTime(this, "DTPPartStartTime", "AllTimePStart1");
+        input.end = withTime(this, "DtpPartEndTime", "AllTimePEnd1");
+        input.pinyin = text(this, "EdtPartPY_Code");
+        input.drugNo = text(this, "edtpDrugNo");
+        input.drugName = text(this, "EdtPartName");
+        input.category = text(this, "CmbPartType");
+        input.category2 = text(this, "CmbPartType1");
+        input.kind = text(this, "CmbPartKind");
+        input.oper = text(this, "cmbPUser");
+        return input;
+    }
     input.start = QDateTime(date(this, "DtpPStartTime"), QTime(0, 0));
     input.end = QDateTime(date(this, "DtpPEndTime"), QTime(23, 59, 59));
-    input.likePrefix = m_context.settings ? m_context.settings->gLikePrefix : QString();
     input.pinyin = text(this, "EdtPPY_Code");
     input.drugName = text(this, "EdtPName");
     input.category = text(this, "CmbPType");
     input.category2 = text(this, "CmbPType1");
     input.kind = text(this, "CmbPKind");
-    openGuarded(SplitPackSales::linesStatement(input));
+    return input;
+}
+
+void TfrmRetailStat::splitSummarySearch()
+{
+    WaitWindowScope wait(kLoading);
+    const SplitPackInput input = splitInput(true);
+    openGuarded(cashierOnly() ? CashierSalesQuery::splitSummaryStatement(input, m_allTime->isChecked())
+                              : SplitPackSales::summaryStatement(input, m_allTime->isChecked()));
+}
+
+void TfrmRetailStat::splitLineSearch()
+{
+    WaitWindowScope wait(kLoading);
+    openGuarded(SplitPackSales::linesStatement(splitInput(false)));
+}
+
+// A title button of the cashier's split-pack grids orders the tab's lines anew on the server,
+// ascending and descending in turn; the database's message is shown when it refuses.
+void TfrmRetailStat::orderedSplitRequery(int column)
+{
+    const int tab = m_pages->currentIndex();
+    if (tab != 2 && tab != 3)
+        return;
+    const QList<GridColumn> columns = m_resultGrids.at(tab)->columns();
+    if (column < 0 || column >= columns.size())
+        return;
+    m_requeryAscending = !m_requeryAscending;
+    SplitPackInput input = splitInput(tab == 2);
+    const QString field = columns.at(column).fieldName;
+    const QString sql = tab == 2 ? CashierSalesQuery::orderedSplitSummary(input, field, !m_requeryAscending)
+                                 : CashierSalesQuery::orderedSplitLines(input, field, !m_requeryAscending);
+    reportDataError(this, [&] {
+        m_userQry->close();
+        m_userQry->setCommandText(sql);
+        m_userQry->open();
+    });
 }
 
 void TfrmRetailStat::insuranceStatistics(bool reconciliation)
 {
     WaitWindowScope wait(kLoading);
-    if (!reconciliation) {
+    if (!reconciliation && !cashierOnly()) {
         // A user whose figures are divided sees the insurance figures, but not the sales totals.
         const QLineEdit::EchoMode echo = divisor() > 0 ? QLineEdit::Password : QLineEdit::Normal;
         m_lzje->setEchoMode(echo);
@@ -1091,8 +1286,9 @@ void TfrmRetailStat::insuranceStatistics(bool reconciliation)
         m_ybQry->setCommandText(DailySalesStatistics::insuranceStatement(start, end, cashier, reconciliation));
         m_ybQry->open();
         m_ybChart->setTitles(QStringLiteral("销售情况"), QStringLiteral("销售金额"), QStringLiteral("销 售 日 期"));
+        // The cashier's own total is taken before discount, as the reconciliation takes it.
         const double total = DailySalesStatistics::salesTotal(*m_context.connection, QStringLiteral("UsersQuery"), start, end,
-                                                              cashier, reconciliation);
+                                                              cashier, reconciliation || cashierOnly());
         const QString totalText = DisplayFormat::formatNumber(QStringLiteral("0.00"), total);
         m_lzje->setText(totalText);
         const double card = m_ybQry->sum(QStringLiteral("ybzf"));
@@ -1103,7 +1299,7 @@ void TfrmRetailStat::insuranceStatistics(bool reconciliation)
 
 void TfrmRetailStat::ordinaryStatistics()
 {
-    if (divisor() > 0)
+    if (divisor() > 0 || cashierOnly())
         return;
     WaitWindowScope wait(kLoading);
     const int pay = control<QComboBox>(this, "edtPayWay2")->currentIndex();
@@ -1119,7 +1315,7 @@ void TfrmRetailStat::ordinaryStatistics()
 
 void TfrmRetailStat::deleteSaleLine()
 {
-    if (!m_userQry->active() || m_userQry->isEmpty())
+    if (!m_userQry->active() || m_userQry->isEmpty() || cashierOnly())
         return;
     const QString name = m_userQry->fieldByName(QStringLiteral("DrugName")).asString();
     if (MessageService::box(QStringLiteral("你真的要删除[") + name + QStringLiteral("]吗？"), QStringLiteral("警告"),
@@ -1141,7 +1337,7 @@ void TfrmRetailStat::deleteSaleLine()
 
 void TfrmRetailStat::deleteSplitPackLine()
 {
-    if (!m_userQry->active() || m_userQry->isEmpty())
+    if (!m_userQry->active() || m_userQry->isEmpty() || cashierOnly())
         return;
     const QString name = m_userQry->fieldByName(QStringLiteral("DrugName")).asString();
     if (MessageService::box(QStringLiteral("你真的要删除[") + name + QStringLiteral("]吗？（注不包括在销售统计中的拆零数据）"),
@@ -1219,7 +1415,7 @@ void TfrmRetailStat::printRegister(const QString &templateName)
 
 void TfrmRetailStat::printSplitPack(bool summary)
 {
-    if (!m_userQry->active())
+    if (!m_userQry->active() && !cashierOnly())
         return;
     const char *start = summary ? "DTPPartStartTime" : "DtpPStartTime";
     const char *end = summary ? "DtpPartEndTime" : "DtpPEndTime";
@@ -1239,7 +1435,7 @@ void TfrmRetailStat::printInsurance()
 
 void TfrmRetailStat::printOrdinary()
 {
-    if (!m_ptQry->active())
+    if (!m_ptQry->active() || cashierOnly())
         return;
     const QString name = QStringLiteral("前台收银员销售统计.frf");
     if (Report::templateExists(name)) {
@@ -1273,6 +1469,11 @@ void TfrmRetailStat::updateExportNames()
         return date(this, start).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("至")
                + date(this, end).toString(QStringLiteral("yyyy-MM-dd"));
     };
+    if (cashierOnly()) {
+        for (DataGrid *grid : findChildren<DataGrid *>())
+            grid->setExportFileName(QStringLiteral("Drugfile1"));
+        return;
+    }
     for (DataGrid *grid : findChildren<DataGrid *>())
         grid->setExportFileName(QStringLiteral("销售记录") + company);
     m_resultGrids.at(0)->setExportFileName(QStringLiteral("销售记录") + period("DTP1StartTime", "Dtp1EndTime") + company);
@@ -1292,6 +1493,16 @@ void TfrmRetailStat::supplierOrMakerChanged()
         });
         m_cboStr->addItems(names);
     } else {
+        if (cashierOnly()) {
+            // The cashier's window reads the suppliers again, so one added meanwhile has its key.
+            reportDataError(this, [&] {
+                const ResultSet suppliers = m_context.connection->query(QStringLiteral("UsersQuery"),
+                                                                        QStringLiteral("Select Supplyer_ID,Name from SupplyerInfo"));
+                m_supplierIds = {{QString(), QString()}};
+                for (int row = 0; row < suppliers.rowCount(); ++row)
+                    m_supplierIds.append({suppliers.value(row, 1).toString(), suppliers.value(row, 0).toString()});
+            });
+        }
         QStringList names{QString(), kAll};
         for (int k = 1; k < m_supplierIds.size(); ++k)
             names << m_supplierIds.at(k).first;
@@ -1343,8 +1554,75 @@ void TfrmRetailStat::sameDayRule(bool startChanged)
         start->setDate(end->date());
 }
 
+QWidget *TfrmRetailStat::customerComboBox(QWidget *parent, const char *name, const char *lookUpName, const char *allName)
+{
+    // The look-up lies over the box, so both share one parent.
+    auto *holder = new QWidget(parent);
+    auto *box = combo(name, holder);
+    box->setEditable(true);
+    box->setMinimumContentsLength(3);
+    auto *lookUp = named<LookUpBox>(lookUpName, holder);
+    lookUp->hide();
+    auto *all = named<QToolButton>(allName, holder);
+    all->setText(kAll);
+    m_customerLookUps.append({box, lookUp});
+    box->installEventFilter(this);
+    box->lineEdit()->installEventFilter(this);
+    connect(lookUp, &LookUpBox::moved, box, [box](const QString &customer) { box->setCurrentText(customer.trimmed()); });
+    connect(lookUp, &LookUpBox::closedUp, lookUp, &QWidget::hide);
+    connect(all, &QToolButton::clicked, box, [box] { box->setCurrentText(QString()); });
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(box, 1);
+    row->addWidget(all);
+    return holder;
+}
+
+// "★": a one-digit prefix into the drug-number box (0 for every number), then the summary.
+QToolButton *TfrmRetailStat::drugNumberPrefixMenu(QWidget *parent)
+{
+    auto *star = named<QToolButton>("SpeedButton1", parent);
+    star->setText(QStringLiteral("★"));
+    auto *menu = named<QMenu>("PopupMenu1", star);
+    const auto choose = [this](const QString &prefix) {
+        control<QLineEdit>(this, "edtDrugNo")->setText(prefix);
+        summarySearch();
+    };
+    connect(namedAction(menu, QStringLiteral("0(全部)"), "N01"), &QAction::triggered, this, [choose] { choose(QString()); });
+    for (int digit = 1; digit <= 9; ++digit) {
+        QAction *item = menu->addAction(QString::number(digit));
+        item->setObjectName(QStringLiteral("N") + QString::number(digit) + QStringLiteral("1"));
+        connect(item, &QAction::triggered, this, [choose, digit] { choose(QString::number(digit)); });
+    }
+    connect(star, &QToolButton::clicked, this, [star, menu] { menu->popup(star->mapToGlobal(QPoint(0, star->height()))); });
+    return star;
+}
+
+void TfrmRetailStat::hideMoneyColumnsFromCashiers()
+{
+    if (m_context.login->FIsAdmin)
+        return;
+    for (DataGrid *grid : std::as_const(m_resultGrids)) {
+        const QList<GridColumn> columns = grid->columns();
+        for (int k = 0; k < columns.size(); ++k) {
+            if (columns.at(k).title == QStringLiteral("利润") || columns.at(k).title == QStringLiteral("进价"))
+                grid->setColumnVisible(k, false);
+        }
+    }
+}
+
 bool TfrmRetailStat::eventFilter(QObject *watched, QEvent *event)
 {
+    for (const auto &[box, lookUp] : std::as_const(m_customerLookUps)) {
+        if (watched != box && watched != box->lineEdit())
+            continue;
+        const bool entered = event->type() == QEvent::FocusIn
+                             && (static_cast<QFocusEvent *>(event)->reason() == Qt::TabFocusReason
+                                 || static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason);
+        if (entered || event->type() == QEvent::MouseButtonPress)
+            lookUp->showOver(box);
+        return TMDIChild::eventFilter(watched, event);
+    }
     // A click in the name box, or entering it by the keyboard, brings the look-up over it.
     if (watched == m_cboStr || watched == m_cboStr->lineEdit()) {
         const bool entered = event->type() == QEvent::FocusIn

@@ -26,6 +26,7 @@ class DataGrid;
 class DataSetBarChart;
 class LookUpBox;
 struct SalesSummaryInput;
+struct SplitPackInput;
 
 // The sales query window: the per-drug sales summary, the sale lines with their deletion and the
 // prescription registers, the split-pack summary and lines, and the insurance and ordinary daily
@@ -52,6 +53,13 @@ public:
     void deleteSplitPackLine(); // 删 除 of the split-pack lines
 
 protected:
+    // The cashier's own version: every operator box fixed to the user, no ordinary statistics, no
+    // deletions, no margins or tax-inclusive measures, profits and purchase prices shown to
+    // administrators only, and a menu of one-digit drug-number prefixes.
+    enum class Variant { SalesQuery, CashierOwnSales };
+    TfrmRetailStat(const WindowContext &context, Variant variant, QWidget *parent);
+    bool cashierOnly() const { return m_variant == Variant::CashierOwnSales; }
+
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -66,6 +74,11 @@ private:
     QComboBox *categoryBoxes(QWidget *parent, const char *first, const char *second, const char *kind);
     QLineEdit *drugNumberBox(QWidget *parent, const char *name, void (TfrmRetailStat::*search)());
     QLineEdit *customerBox(QWidget *parent, const char *name);
+    QWidget *customerComboBox(QWidget *parent, const char *name, const char *lookUp, const char *all);
+    QToolButton *drugNumberPrefixMenu(QWidget *parent);
+    void orderedSplitRequery(int column);
+    SplitPackInput splitInput(bool summary);
+    void hideMoneyColumnsFromCashiers();
 
     void applyRights();
     void restoreSettings();
@@ -97,6 +110,8 @@ private:
     int divisor() const;
 
     WindowContext m_context;
+    Variant m_variant = Variant::SalesQuery;
+    bool m_requeryAscending = false; // flipped by each title click of the split-pack grids
     ClientDataSet *m_userQry;
     ClientDataSet *m_ybQry;
     ClientDataSet *m_ptQry;
@@ -122,6 +137,8 @@ private:
     QComboBox *m_cboStr = nullptr;
     LookUpBox *m_supplierLookUp = nullptr;
     ClientDataSet *m_supplierList;
+    ClientDataSet *m_customerList;
+    QList<QPair<QComboBox *, LookUpBox *>> m_customerLookUps;
     QList<QComboBox *> m_firstCategoryBoxes;
 };
 

@@ -47,12 +47,7 @@ QList<WindowDescription> buildTable()
         // inventory
         window("TfrmStockCheck", "frmStockCheck", QStringLiteral("库存盘点表")),
         // statistics and finance
-        window("TfrmRetailStatSYY", "frmRetailStatSYY", QStringLiteral("收银员销售明细查询")),
-        window("TfrmRetailStatSYYTJ", "frmRetailStatSYYTJ", QStringLiteral("收银员经营情况")),
         window("TfrmRetailStatFX", "frmRetailStatFX", QStringLiteral("药品销售分析")),
-        window("TfrmCustomerConsume", "frmCustomerConsume", QStringLiteral("客户/会员消费信息查询")),
-        window("TfrmChufangmanager", "frmChuFangManager", QStringLiteral("处方销售统计")),
-        window("TfrmDiChengFanLi", "frmDiChengFanLi", QStringLiteral("提成返利统计")),
         window("TfrmshlvOut", "frmshlvOut", QStringLiteral("税率分类统计")),
         // master data
         // quality records

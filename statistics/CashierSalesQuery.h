@@ -1,0 +1,40 @@
+#pragma once
+
+#include "statistics/SaleLineList.h"
+#include "statistics/SalesSummaryQuery.h"
+#include "statistics/SplitPackSales.h"
+
+#include <QDate>
+#include <QString>
+
+namespace qwn {
+
+// The statements of the cashier's own sales query: the sales query's tabs restricted to the
+// logged-in cashier (the window puts the user's ID into every operator box), without the
+// tax-inclusive measures and the margin, the zone, shelf, purchase-price and insurance filters.
+// The supplier and maker summary takes the batch's commission and names the maker exactly; the
+// view summary always applies the user's divisor and keeps only normal lines (form A).
+class CashierSalesQuery
+{
+public:
+    static QString summaryStatement(const SalesSummaryInput &input);
+    // At most kLineLimit lines of the period, cut without a message.
+    static constexpr int kLineLimit = 10000;
+    static QString lineStatement(const SaleLineInput &input);
+    // Per drug, split unit, batch and supplier, named by the split unit; the price is the average.
+    static QString splitSummaryStatement(const SplitPackInput &input, bool ignoreTimeOfDay);
+
+    // The title-button re-queries of the two split-pack grids, ordered by a field, over the tab's
+    // whole days (the start day up to, not including, the day after the end day). The summary's
+    // re-query keeps the cashier's own lines as the tab does; the lines' re-query, like the tab,
+    // every cashier's. An order field that is not a plain column name orders nothing.
+    static QString orderedSplitSummary(const SplitPackInput &input, const QString &field, bool descending);
+    static QString orderedSplitLines(const SplitPackInput &input, const QString &field, bool descending);
+
+private:
+    static QString viewSummary(const SalesSummaryInput &input);
+    static QString supplierSummary(const SalesSummaryInput &input);
+    static QString orderBy(const QString &field, bool descending);
+};
+
+} // namespace qwn

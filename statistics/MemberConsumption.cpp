@@ -1,0 +1,78 @@
+#include "statistics/MemberConsumption.h"
+
+#include "common/TextRoutines.h"
+
+namespace qwn {
+
+QString MemberConsumption::searchTypeCaption(int type)
+{
+    switch (type) {
+    case ByCard:
+        return QStringLiteral("会员卡号");
+    case ByName:
+        return QStringLiteral("会员名称");
+    default:
+        return QStringLiteral("拼音编码");
+    }
+}
+
+QString MemberConsumption::searchStatement(int type, const QString &typed, const QString &likePrefix)
+{
+    const QString text = typed.trimmed().toUpper();
+    if (text.isEmpty())
+        return {};
+    switch (type) {
+    case ByCard:
+        return QStringLiteral("Select * from Customer  Where InsureID like '") + quoteSqlText(text) + QStringLiteral("%'");
+    case ByName:
+        return QStringLiteral("Select * from Customer  Where Name like '") + quoteSqlText(text) + QStringLiteral("%'");
+    default:
+        return QStringLiteral("Select * from Customer  Where Upper(PY_Code) like '") + quoteSqlText(likePrefix.trimmed())
+               + quoteSqlText(text) + QStringLiteral("%' Order by PY_Code");
+    }
+}
+
+QString MemberConsumption::allMembersStatement()
+{
+    return QStringLiteral("Select * from Customer  Order by InsureID");
+}
+
+QString MemberConsumption::billsStatement(int customerId)
+{
+    return QStringLiteral("select Sale_ID,Name,InsureID,Sum(totalMoney) as totalMoney,saleTime from("
+                          "SELECT  dbo.CustomerDetail.sale_ID, dbo.Customer.Name, dbo.Customer.InsureID, dbo.CustomerDetail.TotalMoney,"
+                          " CONVERT(DateTime, ROUND(CONVERT(float, dbo.CustomerDetail.SaleTime), 0, 1)) AS SaleTime"
+                          "  FROM dbo.Customer INNER JOIN dbo.CustomerDetail ON dbo.Customer.Customer_ID = dbo.CustomerDetail.Customer_ID"
+                          " where  dbo.Customer.Customer_ID=%1)ABC"
+                          " Group by Sale_ID,Name,InsureID,saleTime  order by saletime")
+        .arg(customerId);
+}
+
+QString MemberConsumption::linesStatement(const QString &saleId)
+{
+    return QStringLiteral(
+               "select * from(SELECT dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer,"
+               " dbo.DrugInfo.MedicamentType, dbo.DrugInfo.DrugUnit, dbo.Stock.Quality, dbo.Stock.ValidTime, dbo.Stock.RetailMoney,"
+               " dbo.Stock.TradePrice, dbo.SaleDetail.Sale_ID, dbo.SaleDetail.OutPrice, dbo.SaleDetail.SaleAmount, dbo.Stock.PasselNO,"
+               " dbo.Stock.CabinetName, dbo.SaleDetail.SaleTime,dbo.SaleDetail.RT, dbo.Customer.Name, dbo.UserInfo.UserName,"
+               "Round(dbo.SaleDetail.SaleAmount*dbo.SaleDetail.OutPrice*dbo.SaleDetail.Discount/100,2) as tmoney"
+               " FROM dbo.DrugInfo INNER JOIN dbo.Stock ON dbo.DrugInfo.Drug_ID = dbo.Stock.Drug_ID"
+               " INNER JOIN dbo.SaleDetail ON dbo.Stock.Stock_ID = dbo.SaleDetail.Stock_ID"
+               " LEFT OUTER JOIN dbo.UserInfo ON dbo.SaleDetail.Oper_ID = dbo.UserInfo.UserID"
+               " LEFT OUTER JOIN dbo.Customer ON dbo.SaleDetail.Customer_ID = dbo.Customer.Customer_ID"
+               ") DERIVEDTBL where Sale_ID=")
+           + sqlTextLiteral(saleId);
+}
+
+QString MemberConsumption::reprintStatement(const QString &saleId)
+{
+    return QStringLiteral("Select * from ViewSaleRetail  where  Sale_ID=") + sqlTextLiteral(saleId.trimmed());
+}
+
+QString MemberConsumption::reprintTitle(const QString &companyName, const QString &saleId)
+{
+    return saleId.trimmed().startsWith(QStringLiteral("XT"), Qt::CaseInsensitive) ? companyName + QStringLiteral("【冲销】")
+                                                                                   : companyName;
+}
+
+} // namespace qwn

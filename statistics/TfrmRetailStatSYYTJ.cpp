@@ -1,0 +1,643 @@
+#include "statistics/TfrmRetailStatSYYTJ.h"
+
+#include "common/IniFile.h"
+#include "common/ServerTime.h"
+#include "common/WorkstationSettings.h"
+#include "common/login/LoginState.h"
+#include "common/widgets/FormKit.h"
+#include "common/widgets/InputQuery.h"
+#include "common/widgets/LookUpBox.h"
+#include "common/widgets/TfrmWaitForm.h"
+#include "data/ClientDataSet.h"
+#include "data/SocketConnection.h"
+#include "platform/chart/DataSetBarChart.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/DisplayFormat.h"
+#include "platform/grid/GridColors.h"
+#include "platform/grid/GridPrinter.h"
+#include "platform/report/DataSetReportSource.h"
+#include "platform/report/Report.h"
+#include "statistics/CashierBusinessQuery.h"
+#include "statistics/DailySalesStatistics.h"
+#include "statistics/StatisticsGridColumns.h"
+#include "wire/ResultSet.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qwn {
+
+namespace {
+
+using Rules = SalesStatisticsRules;
+using namespace statgrid;
+
+const QString kAll = QStringLiteral("全部");
+const QString kLoading = QStringLiteral("正在加载数据......");
+const QString kProvider = QStringLiteral("UsersQuery");
+
+QDateEdit *datePicker(const char *name, QWidget *parent)
+{
+    auto *picker = named<QDateEdit>(name, parent);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return picker;
+}
+
+QComboBox *combo(const char *name, QWidget *parent, const QStringList &items = {kAll})
+{
+    auto *box = named<QComboBox>(name, parent);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(6);
+    box->addItems(items);
+    return box;
+}
+
+template <typename T>
+T *control(const QWidget *window, const char *name)
+{
+    return window->findChild<T *>(QLatin1String(name));
+}
+
+QString text(const QWidget *window, const char *name)
+{
+    if (auto *edit = control<QLineEdit>(window, name))
+        return edit->text();
+    if (auto *box = control<QComboBox>(window, name))
+        return box->currentText();
+    return {};
+}
+
+void fillBox(QComboBox *box, const QStringList &items)
+{
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(0);
+}
+
+QGroupBox *pane(const QString &caption, QWidget *content, QWidget *parent)
+{
+    auto *group = new QGroupBox(caption, parent);
+    auto *layout = new QVBoxLayout(group);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(content);
+    return group;
+}
+
+} // namespace
+
+TfrmRetailStatSYYTJ::TfrmRetailStatSYYTJ(const WindowContext &context, QWidget *parent)
+    : TMDIChild(parent),
+      m_context(context),
+      m_userQry(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
+      m_lines(new ClientDataSet(context.connection, kProvider, this)),
+      m_cancelled(new ClientDataSet(context.connection, kProvider, this)),
+      m_abandoned(new ClientDataSet(context.connection, kProvider, this)),
+      m_ybQry(new ClientDataSet(context.connection, kProvider, this)),
+      m_ptQry(new ClientDataSet(context.connection, kProvider, this)),
+      m_members(new ClientDataSet(context.connection, kProvider, this))
+{
+    setObjectName(QStringLiteral("frmRetailStatSYYTJ"));
+    setWindowTitle(QStringLiteral("收银员经营情况"));
+    m_writeOff = combo("InCludeRtData", this, Rules::writeOffItems());
+    m_writeOff->setMinimumContentsLength(12);
+    m_pages = named<QTabWidget>("PageControl1", this);
+    m_pages->addTab(buildBusinessTab(), QStringLiteral("收银员经营情况统计"));
+    m_pages->addTab(buildInsuranceTab(), QStringLiteral("医保统计"));
+    m_pages->addTab(buildOrdinaryTab(), QStringLiteral("普通统计"));
+    auto *options = new QHBoxLayout;
+    options->addWidget(m_writeOff);
+    options->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(options);
+    layout->addWidget(m_pages, 1);
+
+    const GridColors colors = GridColors::fromSettings();
+    for (DataGrid *grid : findChildren<DataGrid *>()) {
+        grid->setFooterColor(colors.footer);
+        grid->setAlternateRowColor(colors.alternateRow);
+    }
+    {
+        const QSignalBlocker quiet(m_writeOff);
+        m_writeOff->setCurrentIndex(Rules::writeOffItemFromText(readIniItem(QStringLiteral("System"), QStringLiteral("InCludeRTData"))));
+    }
+    writeOffChanged(-1);
+    QDate today = QDate::currentDate();
+    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
+    for (QDateEdit *picker : findChildren<QDateEdit *>()) {
+        const QSignalBlocker quiet(picker);
+        picker->setDate(today);
+    }
+    m_pages->setCurrentIndex(0);
+    connect(m_writeOff, &QComboBox::currentIndexChanged, this, &TfrmRetailStatSYYTJ::writeOffChanged);
+    connect(m_pages, &QTabWidget::currentChanged, this, &TfrmRetailStatSYYTJ::tabChanged);
+}
+
+DataGrid *TfrmRetailStatSYYTJ::makeGrid(const char *name, QWidget *parent, ClientDataSet *data)
+{
+    auto *grid = named<DataGrid>(name, parent);
+    grid->setDataSet(data);
+    grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
+    grid->setExportFormats({TableExport::Format::Xlsx, TableExport::Format::Txt, TableExport::Format::Csv,
+                            TableExport::Format::Html, TableExport::Format::Rtf});
+    grid->setExportFileName(QStringLiteral("Drugfile1"));
+    grid->printer()->setPageHeader(QString(), m_context.login->FCompanyName);
+    grid->printer()->setBeforeGridText(QStringLiteral("打印日期:%[Today]"));
+    return grid;
+}
+
+QWidget *TfrmRetailStatSYYTJ::buildBusinessTab()
+{
+    auto *page = named<QWidget>("TabSheet2", this);
+    auto *filters = new QGroupBox(QStringLiteral("销售统计"), page);
+    auto *grid = new QGridLayout(filters);
+    m_start = datePicker("DTPStartTime", filters);
+    m_end = datePicker("DTPEndTime", filters);
+    m_start->setToolTip(QStringLiteral("只有输入会员号,才可以进行时间段设置查询"));
+    m_end->setToolTip(m_start->toolTip());
+    auto *itemNo = named<QLineEdit>("edtItemNo2", filters);
+    itemNo->setToolTip(QStringLiteral("F3"));
+    auto *saleId = named<QLineEdit>("edtSaleID", filters);
+    saleId->setToolTip(QStringLiteral("F3"));
+    m_customer = combo("CbxCustomer22", filters, {});
+    m_customer->setEditable(true);
+    m_customerLookUp = named<LookUpBox>("CustomerLookUp2", filters);
+    m_customerLookUp->hide();
+    auto *allCustomers = named<QToolButton>("SpeedButton2", filters);
+    allCustomers->setText(kAll);
+    m_find = namedButton(QStringLiteral("查  询"), "BtnFind", filters);
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(m_start, 1);
+    dates->addWidget(new QLabel(QStringLiteral("至"), filters));
+    dates->addWidget(m_end, 1);
+    auto *customer = new QHBoxLayout;
+    customer->addWidget(m_customer, 1);
+    customer->addWidget(allCustomers);
+    const QList<QPair<QString, QWidget *>> rows = {
+        {QStringLiteral("拼音代码"), named<QLineEdit>("EditPY_Code", filters)},
+        {QStringLiteral("通用名"), named<QLineEdit>("EditDrugName", filters)},
+        {QStringLiteral("条形码"), itemNo},
+        {QStringLiteral("编 号"), named<QLineEdit>("edtDrugNo2", filters)},
+        {QStringLiteral("销售单号"), saleId},
+        {QStringLiteral("药品种类"), combo("CmbDrugType", filters)},
+        {QString(), combo("CmbDrugType1", filters)},
+        {QStringLiteral("药品类型"), combo("CmbDrugkind", filters)},
+        {QStringLiteral("操 作 员"), combo("cmbUser1", filters)},
+        {QStringLiteral("会 员 号"), named<QLineEdit>("edtInsureID2", filters)},
+        {QStringLiteral("付款方式"), combo("edtPayWay1", filters)}};
+    grid->addWidget(new QLabel(QStringLiteral("销售时间"), filters), 0, 0, Qt::AlignRight);
+    grid->addLayout(dates, 0, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("客户名称"), filters), 0, 4, Qt::AlignRight);
+    grid->addLayout(customer, 0, 5, 1, 3);
+    for (int k = 0; k < rows.size(); ++k) {
+        const int row = 1 + k / 4;
+        const int column = (k % 4) * 2;
+        if (!rows.at(k).first.isEmpty())
+            grid->addWidget(new QLabel(rows.at(k).first, filters), row, column, Qt::AlignRight);
+        grid->addWidget(rows.at(k).second, row, column + 1);
+    }
+    grid->addWidget(m_find, 3, 7);
+    for (int column = 1; column < 8; column += 2)
+        grid->setColumnStretch(column, 1);
+
+    DataGrid *billGrid = makeGrid("DBGridEh5", page, m_userQry);
+    billGrid->setColumns({column("Sale_ID", "单号", 150), summed("TotalMoney", "销售金额", 90)});
+    DataGrid *lineGrid = makeGrid("DBGridEh2", page, m_lines);
+    lineGrid->setColumns({titled("AutoIndex", "流水号", 60), counted("Sale_ID", "单号", 140), summed("SaleAmount", "销售数量", 60, ""),
+                          summed("TotalMoney", "销售金额", 70), column("UserName", "操作员", 60),
+                          column("ST", "销售时间", 140, "yyyy-mm-dd hh:nn:ss"), column("CustomerName", "客户", 70),
+                          column("DrugNo", "编号", 70), column("DrugName", "通用名", 120), column("PasselNO", "批号", 70),
+                          column("DrugSpec", "规格", 80), column("DrugType", "药品种类", 70), column("DrugKind", "药品类型", 70),
+                          column("MedicamentType", "剂型", 50), column("DrugUnit", "单位", 40), column("CabinetName", "仓库", 60),
+                          column("InPrice", "进价", 60, "0.00"), column("OutPrice", "销售价格", 60, "0.00"),
+                          column("Discount", "折扣率", 50), summed("gain", "利润", 70), column("Manufacturer", "生产厂商", 150),
+                          column("Name", "供应商", 150)});
+    const auto returned = [this](int row) {
+        const int rt = m_lines->fieldIndex(QStringLiteral("RT"));
+        return rt >= 0 && m_lines->text(row, rt).trimmed() == QStringLiteral("1");
+    };
+    lineGrid->setRowBackground([returned](int row) { return returned(row) ? QColor(Qt::red) : QColor(); });
+    lineGrid->setRowColor([returned](int row) { return returned(row) ? QColor(Qt::white) : QColor(); });
+    // The first three columns of the two failure lists stand under their list's name.
+    DataGrid *cancelledGrid = makeGrid("DBGridEh4", page, m_cancelled);
+    cancelledGrid->setColumns({titled("st", "取消销售\n销售时间", 140), counted("Sale_id", "取消销售\n单号", 140),
+                               column("DrugName", "取消销售\n通用名", 120), column("DrugSpec", "规格", 80),
+                               column("UserName", "操作员", 60), summed("SaleAmount", "销售数量", 60, ""),
+                               column("OutPrice", "销售价格", 60, "0.00"), summed("TotalMoney", "金额", 70),
+                               column("Discount", "折扣率", 50), column("Manufacturer", "生产厂商", 150)});
+    DataGrid *abandonedGrid = makeGrid("DBGridEh1", page, m_abandoned);
+    abandonedGrid->setColumns({titled("SaleTime", "放弃销售\n销售时间", 140), counted("Sale_id", "放弃销售\n单号", 140),
+                               column("DrugName", "放弃销售\n通用名", 120), column("DrugSpec", "规格", 80),
+                               column("Oper_id", "操作ID", 60), summed("SaleAmount", "销售数量", 60, ""),
+                               column("OutPrice", "销售价格", 60, "0.00"), summed("SaleMoney", "金额", 70),
+                               column("Discount", "折扣率", 50), column("Manufacturer", "生产厂商", 150)});
+
+    auto *failures = new QWidget(page);
+    auto *failureLayout = new QVBoxLayout(failures);
+    failureLayout->setContentsMargins(0, 0, 0, 0);
+    failureLayout->addWidget(cancelledGrid);
+    failureLayout->addWidget(abandonedGrid);
+    auto *top = new QSplitter(Qt::Horizontal, page);
+    top->addWidget(pane(QStringLiteral("销售单"), billGrid, top));
+    top->addWidget(pane(QStringLiteral("操作失败栏"), failures, top));
+    top->setStretchFactor(0, 1);
+    top->setStretchFactor(1, 3);
+    auto *split = new QSplitter(Qt::Vertical, page);
+    split->addWidget(top);
+    split->addWidget(pane(QStringLiteral("明细栏"), lineGrid, split));
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(filters);
+    layout->addWidget(split, 1);
+
+    connect(m_find, &QPushButton::clicked, this, &TfrmRetailStatSYYTJ::find);
+    connect(control<QComboBox>(page, "CmbDrugType"), &QComboBox::activated, this, &TfrmRetailStatSYYTJ::categoryChanged);
+    connect(allCustomers, &QToolButton::clicked, this, [this] { m_customer->setCurrentText(QString()); });
+    connect(m_customerLookUp, &LookUpBox::moved, this, [this](const QString &name) { m_customer->setCurrentText(name.trimmed()); });
+    connect(m_customerLookUp, &LookUpBox::closedUp, m_customerLookUp, &QWidget::hide);
+    connect(m_start, &QDateEdit::dateChanged, this, [this] { sameDayRule(true); });
+    connect(m_end, &QDateEdit::dateChanged, this, [this] { sameDayRule(false); });
+    connect(billGrid, &QAbstractItemView::doubleClicked, this, [this] { showBillLines(m_userQry); });
+    connect(cancelledGrid, &QAbstractItemView::doubleClicked, this, [this] { showBillLines(m_cancelled); });
+    connect(abandonedGrid, &QAbstractItemView::doubleClicked, this, [this] { showBillNumber(m_abandoned); });
+    connect(lineGrid, &QAbstractItemView::doubleClicked, this, [this] { showBillNumber(m_lines); });
+    for (const char *name : {"EditPY_Code", "edtDrugNo2", "edtInsureID2", "edtItemNo2", "edtSaleID"})
+        control<QLineEdit>(page, name)->installEventFilter(this);
+    m_customer->installEventFilter(this);
+    m_customer->lineEdit()->installEventFilter(this);
+    return page;
+}
+
+QWidget *TfrmRetailStatSYYTJ::buildInsuranceTab()
+{
+    auto *page = named<QWidget>("TabSheet5", this);
+    QPushButton *statistics = namedButton(QStringLiteral("统 计"), "Button6", page);
+    QPushButton *print = namedButton(QStringLiteral("打  印"), "Button7", page);
+    auto *filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("开始时间"), page));
+    filters->addWidget(datePicker("ybdate1", page));
+    filters->addWidget(new QLabel(QStringLiteral("结束时间"), page));
+    filters->addWidget(datePicker("ybdate2", page));
+    filters->addWidget(new QLabel(QStringLiteral("操 作 员"), page));
+    filters->addWidget(combo("cmbUseryb", page));
+    filters->addWidget(statistics);
+    filters->addWidget(print);
+    filters->addStretch();
+
+    auto *panel = named<QGroupBox>("Panel3", page);
+    auto *totals = new QHBoxLayout(panel);
+    const auto total = [&](const char *name, const QString &label) {
+        auto *box = named<QLineEdit>(name, panel);
+        box->setReadOnly(true);
+        box->setText(QStringLiteral("0.00"));
+        totals->addWidget(new QLabel(label, panel));
+        totals->addWidget(box);
+        return box;
+    };
+    m_lzje = total("lzje", QStringLiteral("销售总金额"));
+    m_lybzf = total("lybzf", QStringLiteral("医保卡支付金额"));
+    m_lxjzf = total("lxjzf", QStringLiteral("实收金额"));
+    totals->addWidget(new QLabel(QStringLiteral("<-此处总金额包括非医保销售"), panel));
+    totals->addStretch();
+
+    m_ybChart = named<DataSetBarChart>("DBChart1", page);
+    m_ybChart->setMinimumHeight(260);
+    DataGrid *grid = makeGrid("ybDBGrid1", page, m_ybQry);
+    grid->setColumns({column("rq", "日期", 100), column("UserName", "收银员", 100), summed("xjzf", "现金支付", 100),
+                      summed("ybzf", "医保卡支付", 100), summed("zje", "总金额", 100)});
+    // This grid has no popup menu.
+    grid->setContextMenuPolicy(Qt::NoContextMenu);
+    for (QAction *action : grid->popupMenu()->actions())
+        action->setVisible(false);
+    m_ybChart->bind(m_ybQry, QStringLiteral("rq"), QStringLiteral("zje"));
+    auto *split = new QSplitter(Qt::Vertical, page);
+    split->addWidget(m_ybChart);
+    split->addWidget(grid);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(filters);
+    layout->addWidget(panel);
+    layout->addWidget(split, 1);
+    connect(statistics, &QPushButton::clicked, this, &TfrmRetailStatSYYTJ::insuranceStatistics);
+    connect(print, &QPushButton::clicked, this, &TfrmRetailStatSYYTJ::printInsurance);
+    return page;
+}
+
+QWidget *TfrmRetailStatSYYTJ::buildOrdinaryTab()
+{
+    auto *page = named<QWidget>("TabSheet6", this);
+    QPushButton *statistics = namedButton(QStringLiteral("统 计"), "Button8", page);
+    auto *filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("开始时间"), page));
+    filters->addWidget(datePicker("ddd1", page));
+    filters->addWidget(new QLabel(QStringLiteral("结束时间"), page));
+    filters->addWidget(datePicker("ddd2", page));
+    filters->addWidget(new QLabel(QStringLiteral("操 作 员"), page));
+    filters->addWidget(combo("opMan000", page));
+    filters->addWidget(new QLabel(QStringLiteral("付款方式"), page));
+    filters->addWidget(combo("edtPayWay2", page));
+    filters->addWidget(statistics);
+    filters->addStretch();
+    m_ptChart = named<DataSetBarChart>("DBChart2", page);
+    m_ptChart->setMinimumHeight(260);
+    DataGrid *grid = makeGrid("DBGridEh3", page, m_ptQry);
+    grid->setColumns({column("SaleTime", "日期", 100), column("UserName", "收银员", 100), summed("zje", "总金额", 100),
+                      GridColumn(QString(), QStringLiteral("备 注"), 200)});
+    m_ptChart->bind(m_ptQry, QStringLiteral("SaleTime"), QStringLiteral("zje"));
+    auto *split = new QSplitter(Qt::Vertical, page);
+    split->addWidget(m_ptChart);
+    split->addWidget(grid);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(filters);
+    layout->addWidget(split, 1);
+    connect(statistics, &QPushButton::clicked, this, &TfrmRetailStatSYYTJ::ordinaryStatistics);
+    return page;
+}
+
+void TfrmRetailStatSYYTJ::showEvent(QShowEvent *event)
+{
+    TMDIChild::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    fillLists();
+}
+
+void TfrmRetailStatSYYTJ::fillLists()
+{
+    reportDataError(this, [this] {
+        WaitWindowScope wait(QStringLiteral("正在打开窗口......"));
+        SocketConnection &c = *m_context.connection;
+        m_members->close();
+        m_members->setCommandText(QStringLiteral("Select * from Customer order by Py_Code"));
+        m_members->open();
+        m_customerLookUp->setListSource(m_members, {QStringLiteral("PY_Code"), QStringLiteral("Name")}, QStringLiteral("Name"));
+        m_customer->setCurrentText(QString());
+
+        QStringList users{kAll};
+        const ResultSet userRows = c.query(kProvider, QStringLiteral("Select UserID from UserInfo"));
+        for (int row = 0; row < userRows.rowCount(); ++row)
+            users << userRows.value(row, 0).toString().trimmed();
+        for (const char *name : {"cmbUser1", "cmbUseryb", "opMan000"})
+            fillBox(control<QComboBox>(this, name), users);
+
+        const ResultSet types = c.query(kProvider, QStringLiteral("Select * from DrugType"));
+        if (types.rowCount() > 0) {
+            m_categoryCodes.clear();
+            QStringList names{kAll};
+            for (int row = 0; row < types.rowCount(); ++row) {
+                const QString name = types.value(row, types.columnIndex(QStringLiteral("Name"))).toString().trimmed();
+                names << name;
+                m_categoryCodes.append({name, types.value(row, types.columnIndex(QStringLiteral("CodeID"))).toString().trimmed()});
+            }
+            fillBox(control<QComboBox>(this, "CmbDrugType"), names);
+            fillBox(control<QComboBox>(this, "CmbDrugType1"), {kAll});
+        }
+
+        const ResultSet payWays = c.query(kProvider, QStringLiteral("Select * from PayWay"));
+        m_payCodes = {{QStringLiteral(" "), QString()}};
+        QStringList payNames{kAll};
+        for (int row = 0; row < payWays.rowCount(); ++row) {
+            const QString name = payWays.value(row, payWays.columnIndex(QStringLiteral("PayName"))).toString().trimmed();
+            m_payCodes.append({name, payWays.value(row, payWays.columnIndex(QStringLiteral("PayCode"))).toString().trimmed()});
+            payNames << name;
+        }
+        fillBox(control<QComboBox>(this, "edtPayWay1"), payNames);
+        fillBox(control<QComboBox>(this, "edtPayWay2"), payNames);
+
+        QStringList kinds{kAll};
+        const ResultSet kindRows = c.query(kProvider, QStringLiteral("Select * from DrugKind"));
+        for (int row = 0; row < kindRows.rowCount(); ++row)
+            kinds << kindRows.value(row, kindRows.columnIndex(QStringLiteral("Name"))).toString();
+        fillBox(control<QComboBox>(this, "CmbDrugkind"), kinds);
+    });
+    tabChanged(m_pages->currentIndex());
+}
+
+void TfrmRetailStatSYYTJ::tabChanged(int tab)
+{
+    m_writeOff->setVisible(tab != 2);
+    { WaitWindowScope wait(kLoading); }
+    // A user whose figures are divided never lists single bills.
+    m_find->setEnabled(m_context.login->FSalesDivisor == 0);
+}
+
+void TfrmRetailStatSYYTJ::writeOffChanged(int item)
+{
+    if (item >= 0)
+        writeIniItem(QStringLiteral("System"), QStringLiteral("InCludeRTData"), QString::number(item));
+    QPalette palette = m_writeOff->palette();
+    palette.setColor(QPalette::Text, Rules::writeOffBoxIsBlack(m_writeOff->currentIndex()) ? Qt::black : Qt::red);
+    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Text));
+    m_writeOff->setPalette(palette);
+}
+
+void TfrmRetailStatSYYTJ::categoryChanged()
+{
+    auto *first = control<QComboBox>(this, "CmbDrugType");
+    auto *second = control<QComboBox>(this, "CmbDrugType1");
+    if (first->currentText() == kAll) {
+        fillBox(second, {kAll});
+        return;
+    }
+    QString code;
+    for (const auto &[name, codeId] : std::as_const(m_categoryCodes)) {
+        if (name == first->currentText())
+            code = codeId;
+    }
+    QStringList names;
+    if (!reportDataError(this, [&] { names = Rules::secondLevelCategories(*m_context.connection, kProvider, code); }))
+        return;
+    // A category without second-level entries keeps the box as it was.
+    if (names.size() > 1)
+        fillBox(second, names);
+}
+
+QString TfrmRetailStatSYYTJ::payCode(const QComboBox *box) const
+{
+    const int index = box->currentIndex();
+    return index > 0 && index < m_payCodes.size() ? m_payCodes.at(index).second : QString();
+}
+
+void TfrmRetailStatSYYTJ::openIgnoringFailure(ClientDataSet *dataSet, const QString &sql)
+{
+    dataSet->close();
+    dataSet->setCommandText(sql);
+    try {
+        dataSet->open();
+    } catch (const DataError &) {
+        // The pane stays as the failure leaves it.
+    }
+}
+
+void TfrmRetailStatSYYTJ::find()
+{
+    if (m_context.login->FSalesDivisor != 0)
+        return;
+    WaitWindowScope wait(kLoading);
+    CashierBusinessInput input;
+    input.start = m_start->date();
+    input.end = m_end->date();
+    input.likePrefix = m_context.settings ? m_context.settings->gLikePrefix : QString();
+    input.pinyin = text(this, "EditPY_Code");
+    input.barCode = text(this, "edtItemNo2");
+    input.drugNo = text(this, "edtDrugNo2");
+    input.drugName = text(this, "EditDrugName");
+    input.category = text(this, "CmbDrugType");
+    input.category2 = text(this, "CmbDrugType1");
+    input.kind = text(this, "CmbDrugkind");
+    input.saleId = text(this, "edtSaleID");
+    input.oper = text(this, "cmbUser1");
+    input.card = text(this, "edtInsureID2");
+    input.customerName = m_customer->currentText();
+    input.payCode = payCode(control<QComboBox>(this, "edtPayWay1"));
+    input.writeOff = m_writeOff->currentIndex();
+    input.userInvoiceNo = m_context.login->FUserInvoiceNo;
+    if (!reportDataError(this, [&] {
+            input.customerNumber = Rules::customerNumber(*m_context.connection, QStringLiteral("UserQry"), input.card,
+                                                         input.customerName);
+        }))
+        return;
+    openIgnoringFailure(m_userQry, CashierBusinessQuery::billsStatement(input));
+    openIgnoringFailure(m_abandoned, CashierBusinessQuery::abandonedStatement(input));
+    openIgnoringFailure(m_cancelled, CashierBusinessQuery::cancelledStatement(input));
+}
+
+void TfrmRetailStatSYYTJ::showBillLines(ClientDataSet *source)
+{
+    if (!source->active() || source->isEmpty())
+        return;
+    reportDataError(this, [&] {
+        m_lines->close();
+        m_lines->setCommandText(CashierBusinessQuery::billLinesStatement(source->fieldByName(QStringLiteral("Sale_ID")).asString()));
+        m_lines->open();
+    });
+}
+
+// The number stands in a box so that it can be copied; what is typed there is not used.
+void TfrmRetailStatSYYTJ::showBillNumber(ClientDataSet *source)
+{
+    if (!source->active() || source->isEmpty())
+        return;
+    QString bill = source->fieldByName(QStringLiteral("Sale_id")).asString().trimmed();
+    inputQueryEx(QStringLiteral("单号"), QStringLiteral("销售单号：      "), bill);
+}
+
+// Without a member number a user who is not an administrator looks at one day at a time.
+void TfrmRetailStatSYYTJ::sameDayRule(bool startChanged)
+{
+    if (m_context.login->FIsAdmin || !text(this, "edtInsureID2").isEmpty())
+        return;
+    const QSignalBlocker quietStart(m_start);
+    const QSignalBlocker quietEnd(m_end);
+    if (startChanged)
+        m_end->setDate(m_start->date());
+    else
+        m_start->setDate(m_end->date());
+}
+
+void TfrmRetailStatSYYTJ::insuranceStatistics()
+{
+    WaitWindowScope wait(kLoading);
+    const QDate start = control<QDateEdit>(this, "ybdate1")->date();
+    const QDate end = control<QDateEdit>(this, "ybdate2")->date();
+    const QString cashier = text(this, "cmbUseryb");
+    reportDataError(this, [&] {
+        m_ybQry->close();
+        m_ybQry->setCommandText(DailySalesStatistics::insuranceStatement(start, end, cashier, false));
+        m_ybQry->open();
+        m_ybChart->setTitles(QStringLiteral("销售情况"), QStringLiteral("销售金额"), QStringLiteral("销 售 日 期"));
+        // Every posted line of the chosen cashier's days at its unit price, insurance or not.
+        const double total = DailySalesStatistics::salesTotal(*m_context.connection, kProvider, start, end, cashier, true);
+        const QString totalText = DisplayFormat::formatNumber(QStringLiteral("0.00"), total);
+        m_lzje->setText(totalText);
+        const double card = m_ybQry->sum(QStringLiteral("ybzf"));
+        m_lybzf->setText(DisplayFormat::formatNumber(QStringLiteral("0.00"), card));
+        m_lxjzf->setText(DisplayFormat::formatNumber(QStringLiteral("0.00"), totalText.toDouble() - card));
+    });
+}
+
+void TfrmRetailStatSYYTJ::printInsurance()
+{
+    const QString name = QStringLiteral("医保统计输出.frf");
+    if (!Report::templateExists(name) || !m_ybQry->active())
+        return;
+    DataSetReportSource source(*m_ybQry);
+    Report report;
+    report.setDataSource(QStringLiteral("ybQry"), &source);
+    ReportResult result = report.loadTemplate(name, Report::MissingTemplate::Fail);
+    if (result)
+        result = report.previewModal(this);
+    if (!result)
+        MessageService::error(result.error(), QStringLiteral("错误"), this);
+}
+
+void TfrmRetailStatSYYTJ::ordinaryStatistics()
+{
+    WaitWindowScope wait(kLoading);
+    const QString code = payCode(control<QComboBox>(this, "edtPayWay2"));
+    reportDataError(this, [&] {
+        m_ptQry->close();
+        m_ptQry->setCommandText(DailySalesStatistics::ordinaryStatement(control<QDateEdit>(this, "ddd1")->date(),
+                                                                        control<QDateEdit>(this, "ddd2")->date(), code,
+                                                                        text(this, "opMan000"), QString()));
+        m_ptQry->open();
+        m_ptChart->setTitles(QStringLiteral("销售情况"), QStringLiteral("销售金额"), QStringLiteral("销 售 日 期"));
+    });
+}
+
+bool TfrmRetailStatSYYTJ::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_customer || watched == m_customer->lineEdit()) {
+        const bool entered = event->type() == QEvent::FocusIn
+                             && (static_cast<QFocusEvent *>(event)->reason() == Qt::TabFocusReason
+                                 || static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason);
+        if (entered || event->type() == QEvent::MouseButtonPress)
+            m_customerLookUp->showOver(m_customer);
+        return TMDIChild::eventFilter(watched, event);
+    }
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (!box || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return TMDIChild::eventFilter(watched, event);
+    const QString name = box->objectName();
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (event->type() == QEvent::KeyRelease) {
+        if (name == QLatin1String("EditPY_Code") && !box->text().trimmed().isEmpty() && !enter)
+            find();
+        else if (name == QLatin1String("edtInsureID2") && box->text().isEmpty()) {
+            const QSignalBlocker quiet(m_end);
+            m_end->setDate(m_start->date());
+        }
+        return TMDIChild::eventFilter(watched, event);
+    }
+    if (!enter)
+        return TMDIChild::eventFilter(watched, event);
+    if (name == QLatin1String("edtDrugNo2")) {
+        if (!box->text().isEmpty())
+            find();
+    } else if (name == QLatin1String("edtInsureID2")) {
+        find();
+    } else if (name == QLatin1String("edtItemNo2") || name == QLatin1String("edtSaleID")) {
+        // A bill number typed alone is searched too, not only alongside a bar code.
+        auto *barCode = control<QLineEdit>(this, "edtItemNo2");
+        if (!barCode->text().trimmed().isEmpty() || !text(this, "edtSaleID").trimmed().isEmpty()) {
+            find();
+            barCode->clear();
+        }
+    } else {
+        return TMDIChild::eventFilter(watched, event);
+    }
+    return true;
+}
+
+} // namespace qwn

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "common/widgets/TMDIChild.h"
+#include "common/widgets/WindowContext.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace qwn {
+
+class ClientDataSet;
+class DataGrid;
+class DataSetBarChart;
+class LookUpBox;
+struct CashierBusinessInput;
+
+// 收银员经营情况: the cashiers' posted bills of a period with a chosen bill's lines, the lines of
+// negative quantity without a return code (取消销售) and the till lines never paid (放弃销售);
+// and the insurance and ordinary sales per day and cashier with their bar charts.
+class TfrmRetailStatSYYTJ : public TMDIChild
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmRetailStatSYYTJ(const WindowContext &context, QWidget *parent = nullptr);
+
+    ClientDataSet *bills() const { return m_userQry; }
+    ClientDataSet *billLines() const { return m_lines; }
+    ClientDataSet *cancelled() const { return m_cancelled; }
+    ClientDataSet *abandoned() const { return m_abandoned; }
+    ClientDataSet *insuranceResult() const { return m_ybQry; }
+    ClientDataSet *ordinaryResult() const { return m_ptQry; }
+
+    void find();                     // 查  询
+    void insuranceStatistics();      // 统 计 of 医保统计
+    void ordinaryStatistics();       // 统 计 of 普通统计
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildBusinessTab();
+    QWidget *buildInsuranceTab();
+    QWidget *buildOrdinaryTab();
+    DataGrid *makeGrid(const char *name, QWidget *parent, ClientDataSet *data);
+    void fillLists();
+    void tabChanged(int tab);
+    void writeOffChanged(int item);
+    void categoryChanged();
+    void showBillLines(ClientDataSet *source);
+    void showBillNumber(ClientDataSet *source);
+    void sameDayRule(bool startChanged);
+    void openIgnoringFailure(ClientDataSet *dataSet, const QString &sql);
+    QString payCode(const QComboBox *box) const;
+    void printInsurance();
+
+    WindowContext m_context;
+    ClientDataSet *m_userQry;
+    ClientDataSet *m_lines;
+    ClientDataSet *m_cancelled;
+    ClientDataSet *m_abandoned;
+    ClientDataSet *m_ybQry;
+    ClientDataSet *m_ptQry;
+    ClientDataSet *m_members;
+    QList<QPair<QString, QString>> m_categoryCodes; // Name, CodeID
+    QList<QPair<QString, QString>> m_payCodes;      // PayName, PayCode, headed by a blank
+    bool m_shown = false;
+
+    QTabWidget *m_pages = nullptr;
+    QComboBox *m_writeOff = nullptr;
+    QPushButton *m_find = nullptr;
+    QDateEdit *m_start = nullptr;
+    QDateEdit *m_end = nullptr;
+    QComboBox *m_customer = nullptr;
+    LookUpBox *m_customerLookUp = nullptr;
+    DataSetBarChart *m_ybChart = nullptr;
+    DataSetBarChart *m_ptChart = nullptr;
+    QLineEdit *m_lzje = nullptr;
+    QLineEdit *m_lybzf = nullptr;
+    QLineEdit *m_lxjzf = nullptr;
+};
+
+} // namespace qwn

@@ -7,24 +7,6 @@
 
 namespace qwn {
 
-// The batch the till's picker chose last (with gPickedDrugID and gPickedStockID of the pickers):
-// set on a successful pick only, so they keep their values when nothing was chosen.
-extern double gPickedInPrice;
-extern QString gPickedManufacturer;
-extern QString gPickedDrugSpec;
-extern QString gPickedBatchNo;
-extern QString gPickedDrugNo;
-extern QString gPickedDrugUnit;
-extern double gPickedQuantity;
-extern double gPickedTradePrice;
-extern double gPickedTradePrice2;
-extern double gPickedRetailPrice;
-extern QString gPickedDrugName;
-extern QString gPickedExtra; // the batch's warehouse name
-extern QString gPickedChangeSale;
-extern bool gPickedNoDiscount;
-extern bool gPickedSpecialPrice;
-
 // The statements of the till's batch picker, without widgets. Only approved drugs' batches with
 // stock are offered; cabinetFilter is "0" for every warehouse, else the till's own condition
 // body built from warehouse keys ("1 or Cabinet_id=2").

@@ -3,6 +3,8 @@
 #include "common/widgets/WindowRegistry.h"
 #include "selling/TfrmHandOver.h"
 #include "selling/TfrmRetail2.h"
+#include "selling/TfrmRetailpf.h"
+#include "selling/TfrmWholeSaleCell.h"
 
 namespace qwn {
 
@@ -14,6 +16,10 @@ void registerSellingWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmRetail2(context); });
     registry.registerWindow(QStringLiteral("TfrmHandOver"), QStringLiteral("frmHandOver"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmHandOver(context, context.owner); });
+    registry.registerWindow(QStringLiteral("TfrmWholeSaleCell"), QStringLiteral("frmWholeSaleCell"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmWholeSaleCell(context); });
+    registry.registerWindow(QStringLiteral("TfrmRetailpf"), QStringLiteral("frmRetailpf"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmRetailpf(context); });
 }
 
 } // namespace qwn

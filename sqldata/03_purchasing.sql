@@ -522,6 +522,82 @@ CREATE TABLE RetailInGoods (
     SaleAmount            float
 )
 GO
+-- The purchase plan: the drugs to buy with their quantity, from the shortage list or from the
+-- sales of a period (then with the quantity sold); replaced whole by each generation.
+CREATE TABLE UpperLowLevel (
+    Drug_ID               int,
+    Need                  float,
+    SaleAmount            float
+)
+GO
+-- The work lists with their drugs' data and stock batches, one row per drug and batch: a drug's
+-- rows sum to its total stock. A drug without batches has no row.
+CREATE VIEW viewULLevel AS
+SELECT W.Drug_ID          AS Drug_ID,
+       D.DrugNo           AS DrugNo,
+       D.DrugName         AS DrugName,
+       D.PY_Code          AS PY_Code,
+       D.Item_Code        AS Item_Code,
+       D.DrugSpec         AS DrugSpec,
+       D.Manufacturer     AS Manufacturer,
+       S.InStockTotal     AS InstockTotal,
+       W.UpperLevel       AS UpperLevel,
+       W.LowLevel         AS LowLevel,
+       W.InputCount       AS InputCount
+FROM UpperLevel W
+JOIN DrugInfo D ON D.Drug_ID = W.Drug_ID
+JOIN Stock S ON S.Drug_ID = W.Drug_ID
+GO
+CREATE VIEW viewLLLevel AS
+SELECT W.Drug_ID          AS Drug_ID,
+       D.DrugNo           AS DrugNo,
+       D.DrugName         AS DrugName,
+       D.PY_Code          AS PY_Code,
+       D.Item_Code        AS Item_Code,
+       D.DrugSpec         AS DrugSpec,
+       D.Manufacturer     AS Manufacturer,
+       S.InStockTotal     AS InstockTotal,
+       W.UpperLevel       AS UpperLevel,
+       W.LowLevel         AS LowLevel,
+       W.InputCount       AS InputCount
+FROM LowLevel W
+JOIN DrugInfo D ON D.Drug_ID = W.Drug_ID
+JOIN Stock S ON S.Drug_ID = W.Drug_ID
+GO
+-- The drugs of the plan's picker with their total stock; -1 for a drug that never had a batch.
+CREATE VIEW viewDrugCaiGou AS
+SELECT D.Drug_ID          AS Drug_id,
+       D.DrugNo           AS DrugNo,
+       D.DrugName         AS DrugName,
+       D.DrugSpec         AS DrugSpec,
+       D.Manufacturer     AS Manufacturer,
+       D.RetailMoney      AS RetailMoney,
+       D.LowLevel         AS LowLevel,
+       D.UpperLevel       AS UpperLevel,
+       D.DrugUnit         AS DrugUnit,
+       IsNull((SELECT SUM(S.InStockTotal) FROM Stock S WHERE S.Drug_ID = D.Drug_ID), -1) AS instocktotal,
+       D.PY_Code          AS PY_Code,
+       D.Item_Code        AS Item_Code,
+       IsNull(D.ShlV, 0)  AS shlv
+FROM DrugInfo D
+GO
+-- The plan as the contract entry takes it: one row per plan row, with its drug's data.
+CREATE VIEW viewjhCaiGou AS
+SELECT P.Drug_ID          AS Drug_ID,
+       D.DrugNo           AS DrugNo,
+       D.DrugName         AS DrugName,
+       D.DrugSpec         AS DrugSpec,
+       D.Manufacturer     AS Manufacturer,
+       D.PassNo           AS PassNo,
+       P.Need             AS Need,
+       IsNull(D.ShlV, 0)  AS Shlv,
+       D.RetailMoney      AS RetailMoney,
+       D.TradePrice       AS TradePrice,
+       D.TradePrice2      AS TradePrice2,
+       P.SaleAmount       AS SaleAmount
+FROM UpperLowLevel P
+LEFT JOIN DrugInfo D ON D.Drug_ID = P.Drug_ID
+GO
 -- Indexes of the lookups that every bill and the point of sale make.
 CREATE INDEX IX_Stock_Drug_ID ON Stock (Drug_ID)
 GO

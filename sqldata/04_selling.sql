@@ -415,3 +415,6 @@ CREATE INDEX IX_Salecf_sale_id ON Salecf (sale_id)
 GO
 CREATE INDEX IX_Salecf_cf_id ON Salecf (cf_id)
 GO
+-- A customer's last price of a drug, for the wholesale order's default price and its history.
+CREATE INDEX IX_SaleDetail_Drug_Customer ON SaleDetail (Drug_ID, Customer_ID, AutoIndex)
+GO

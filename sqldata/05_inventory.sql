@@ -82,6 +82,7 @@ CREATE TABLE OutStockCaoGao (
     Stock_ID              int,
     Drug_ID               int,
     OutStockTime          datetime,
+    OutType               varchar(20),
     SupplyerName          varchar(100),
     OutAmount             float,
     OutPrice              float,
@@ -90,6 +91,43 @@ CREATE TABLE OutStockCaoGao (
     OpMan                 varchar(50),
     Inprice               float
 )
+GO
+-- A draft's lines with the batch as it stands now and its drug.
+CREATE VIEW viewOutStockCaoGao AS
+SELECT C.OutStock_ID      AS OutStock_ID,
+       C.Stock_ID         AS Stock_ID,
+       C.Drug_ID          AS Drug_ID,
+       C.OutStockTime     AS OutStockTime,
+       C.OutType          AS OutType,
+       C.SupplyerName     AS SupplyerName,
+       C.OutAmount        AS OutAmount,
+       C.OutPrice         AS OutPrice,
+       C.Actionmemo       AS Actionmemo,
+       C.Remark           AS Remark,
+       C.OpMan            AS OpMan,
+       C.Inprice          AS InPrice,
+       D.DrugNo           AS DrugNo,
+       D.DrugName         AS DrugName,
+       D.DrugSpec         AS DrugSpec,
+       D.DrugUnit         AS DrugUnit,
+       D.Manufacturer     AS Manufacturer,
+       D.PassNo           AS PassNo,
+       IsNull(D.ShlV, 0)  AS Shlv,
+       D.RetailMoney      AS RetailMoney,
+       D.TradePrice       AS TradePrice,
+       D.TradePrice2      AS TradePrice2,
+       S.ProducingArea    AS ProducingArea,
+       S.ManufacturerTime AS ManufacturerTime,
+       S.ValidTime        AS ValidTime,
+       S.PasselNO         AS PasselNO,
+       S.CabinetName      AS CabinetName,
+       S.InStockTotal     AS InStockTotal
+FROM OutStockCaoGao C
+LEFT JOIN Stock S ON S.Stock_ID = C.Stock_ID
+LEFT JOIN DrugInfo D ON D.Drug_ID = C.Drug_ID
+GO
+-- Drafts are listed, read and deleted by their number.
+CREATE INDEX IX_OutStockCaoGao_OutStock_ID ON OutStockCaoGao (OutStock_ID)
 GO
 -- The posted loss, overflow and count bills (headers).
 CREATE TABLE LoseOverBill (

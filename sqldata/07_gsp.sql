@@ -45,7 +45,8 @@ FROM Stock S
 JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID
 LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = S.Supplyer_ID
 GO
--- The stock batches with the drug fields of the seasonal inspection. DrugNameSpec is the drug's
+-- The stock batches with the drug fields of the seasonal inspection and the purchase data of
+-- the price comparison (price, tax, supplier, invoice code). DrugNameSpec is the drug's
 -- key there: its name immediately followed by its packing, both without blanks around them, as
 -- the inspection rows write it.
 CREATE VIEW ViewStockinfo AS
@@ -60,9 +61,20 @@ SELECT S.Stock_ID         AS Stock_ID,
        D.Manufacturer     AS Manufacturer,
        D.DrugType         AS DrugType,
        D.DrugKind         AS DrugKind,
-       S.CabinetName      AS CabinetName
+       S.CabinetName      AS CabinetName,
+       S.InStockTime      AS InStocktime,
+       D.DrugNo           AS DrugNo,
+       S.InPrice          AS InPrice,
+       IsNull(D.ShlV, 0)  AS shlv,
+       Round(S.InPrice * (100 + IsNull(D.ShlV, 0)) * 0.01, 4) AS hshj,
+       D.DrugType1        AS DrugType1,
+       D.MedicamentType   AS MedicamentType,
+       D.DrugUnit         AS DrugUnit,
+       SU.Name            AS Supplyer,
+       S.InVoiceNo        AS InVoiceNo
 FROM Stock S
 JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID
+LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = S.Supplyer_ID
 GO
 -- The storeroom log: one row per day and warehouse, read twice a day.
 CREATE TABLE RoomTemperature (

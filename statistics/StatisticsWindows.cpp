@@ -4,6 +4,8 @@
 #include "statistics/TfrmChufangmanager.h"
 #include "statistics/TfrmCustomerConsume.h"
 #include "statistics/TfrmDiChengFanLi.h"
+#include "statistics/TfrmPayReceive.h"
+#include "statistics/TfrmPayReceiveSupplyer.h"
 #include "statistics/TfrmRetailStat.h"
 #include "statistics/TfrmRetailStatSYY.h"
 #include "statistics/TfrmRetailStatSYYTJ.h"
@@ -24,6 +26,10 @@ void registerStatisticsWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmDiChengFanLi(context); });
     registry.registerWindow(QStringLiteral("TfrmChufangmanager"), QStringLiteral("frmChufangmanager"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmChufangmanager(context); });
+    registry.registerWindow(QStringLiteral("TfrmPayReceiveSupplyer"), QStringLiteral("frmPayReceiveSupplyer"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmPayReceiveSupplyer(context); });
+    registry.registerWindow(QStringLiteral("TfrmPayReceive"), QStringLiteral("frmPayReceive"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmPayReceive(context); });
 }
 
 } // namespace qwn

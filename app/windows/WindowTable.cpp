@@ -37,23 +37,14 @@ QList<WindowDescription> buildTable()
     return {
         // selling
         window("TfrmReturnRetail2", "frmReturnRetail2", QStringLiteral("药品零售退货管理(Pos)")),
-        window("TfrmWholeSaleCell", "frmWholeSaleCell", QStringLiteral("批发销售"),
-               {page(QStringLiteral("TabSheet1"), QStringLiteral("销售开单")),
-                page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2"))}),
         window("TfrmQuitGoods", "frmQuitGoods", QStringLiteral("销售退货处理"),
                {page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
                 page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2")),
                 page(QStringLiteral("TabSheet3"), QStringLiteral("销售退货查询")),
                 control(Kind::Edit, QStringLiteral("EdtPY_Code"))}),
-        window("TfrmRetailpf", "frmRetailpf", QStringLiteral("销售清单查询"),
-               {page(QStringLiteral("TabSheet1"), QStringLiteral("药品批发")),
-                page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2"))}),
         // purchasing
         window("TfrmStockCell_cght", "frmStockcell_cght", QStringLiteral("采购合同")),
         window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),
-        window("TfrmStockGoods", "frmStockGoods", QStringLiteral("不足药品采购统计"), threePages),
-        window("TfrmUpperLowLevel", "frmUpperLowLevel", QStringLiteral("库存上下限输出"), threePages),
-        window("TfrmRetail_in_Goods", "frmRetail_In_Goods", QStringLiteral("销售采购计划")),
         window("TfrmStockNote", "frmStockNote", QStringLiteral("药品购进记录")),
         window("TfrmSupplyerBill", "frmSupplyerBill", QStringLiteral("采购单查询")),
         window("TfrmSupplyerBill_cght", "frmSupplyerBill_cght", QStringLiteral("采购合同查询")),
@@ -79,10 +70,6 @@ QList<WindowDescription> buildTable()
         // statistics and finance
         window("TfrmStockFinancial", "frmStockFinancial", QStringLiteral("库存药品查询")),
         window("TfrmRetailStatFX", "frmRetailStatFX", QStringLiteral("药品销售分析")),
-        window("TfrmPayReceiveSupplyer", "frmPayReceiveSupplyer", QStringLiteral("供货商应付帐款"),
-               {page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
-                control(Kind::Label, QStringLiteral("lfkType"), QStringLiteral("付款金额"))}),
-        window("TfrmPayReceive", "frmPayReceive", QStringLiteral("客户/会员应收帐款")),
         window("TfrmshlvOut", "frmshlvOut", QStringLiteral("税率分类统计")),
         // master data
         // quality records

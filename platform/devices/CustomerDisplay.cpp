@@ -18,6 +18,11 @@ std::shared_ptr<CustomerDisplay> CustomerDisplay::acquire(int comPort, int baudR
     return display;
 }
 
+std::shared_ptr<CustomerDisplay> CustomerDisplay::held()
+{
+    return g_display.lock();
+}
+
 QString CustomerDisplay::portName(int comPort, const QString &deviceOverride)
 {
     if (!deviceOverride.trimmed().isEmpty())

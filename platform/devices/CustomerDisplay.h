@@ -31,6 +31,8 @@ public:
     // deviceOverride names) at the baud rate when no window holds it yet.
     static std::shared_ptr<CustomerDisplay> acquire(int comPort, int baudRate, const QString &deviceOverride = QString());
     static QString portName(int comPort, const QString &deviceOverride);
+    // The display a window holds open, or nothing: a window that only speaks through it.
+    static std::shared_ptr<CustomerDisplay> held();
 
     ~CustomerDisplay() override;
 

@@ -1,0 +1,217 @@
+// Purchase planning on 100,000 drugs, 300,000 batches and 1,000,000 sale lines over a year,
+// through the planning statements on the client's connection in-process, each beside the same
+// work on raw SQLite (the engine's translation of it, on a copy of the same file; medians):
+// - the shortage list: its rebuild and its list (goal: each under 2 s);
+// - the sales-driven plan of a month: its rebuild and its list (goal: under 2 s);
+// - the shortage check with "不包括" 3 months, top and bottom lists (goal: under 2 s).
+//
+//   planning_bench [runs]
+
+#include "data/SocketConnection.h"
+#include "purchasing/SalesDrivenPlan.h"
+#include "purchasing/ShortageGuide.h"
+#include "purchasing/StockLimitPlan.h"
+#include "server/sql/SchemaCache.h"
+#include "server/sql/SqlFunctions.h"
+#include "server/sql/TsqlTranslator.h"
+#include "tests/support/AccountSetFixture.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace qwn;
+
+namespace {
+
+int g_runs = 3;
+constexpr int kDrugs = 100000;
+constexpr int kBatches = 300000;
+constexpr int kSales = 1000000;
+const QDate kYearStart(2025, 1, 1);
+const QString kProvider = QStringLiteral("UserQry");
+
+void fill(SocketConnection &c)
+{
+    QStringList rows;
+    const auto flush = [&](const QString &head) {
+        if (!rows.isEmpty())
+            c.execute(kProvider, head + rows.join(QLatin1Char(',')));
+        rows.clear();
+    };
+    const auto add = [&](const QString &head, const QString &row) {
+        rows << row;
+        if (rows.size() == 1000)
+            flush(head);
+    };
+    c.execute(kProvider, QStringLiteral("insert into SupplyerInfo (Name,PY_Code,DisUse) values ('华东医药','HDYY',0),('康达医药','KDYY',1)"));
+    const QString drugHead = QStringLiteral("insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,Manufacturer,ShlV,LowLevel,UpperLevel,DisUse) values ");
+    for (int i = 1; i <= kDrugs; ++i)
+        add(drugHead, QStringLiteral("('%1','YP%2','药品%2','10片','药厂%3',13,%4,%5,%6)")
+                          .arg(i, 6, 10, QLatin1Char('0'))
+                          .arg(i)
+                          .arg(i % 300)
+                          .arg(i % 7 ? 50 : 0)
+                          .arg(i % 7 ? 200 : 0)
+                          .arg(i % 100 ? 0 : 1));
+    flush(drugHead);
+    const QString stockHead = QStringLiteral("insert into Stock (Stock_ID,Drug_ID,Supplyer_ID,InStockTotal,InPrice,CabinetName) values ");
+    for (int i = 1; i <= kBatches; ++i)
+        add(stockHead, QStringLiteral("(%1,%2,%3,%4,%5,'%6')")
+                           .arg(i)
+                           .arg((i - 1) % kDrugs + 1)
+                           .arg(1 + i % 2)
+                           .arg(i % 11 * 7)
+                           .arg(5 + i % 3)
+                           .arg(i % 2 ? QStringLiteral("药房") : QStringLiteral("西库")));
+    flush(stockHead);
+    const QString saleHead = QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,SaleAmount) values ");
+    for (int i = 0; i < kSales; ++i) {
+        const int batch = int(qint64(i) * 7919 % kBatches) + 1;
+        const qint64 seconds = qint64(i) * 365 * 86400 / kSales;
+        add(saleHead, QStringLiteral("('LS%1','%2',%3,%4,%5)")
+                          .arg(i / 3)
+                          .arg(QDateTime(kYearStart, QTime(0, 0)).addSecs(seconds).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+                          .arg(batch)
+                          .arg((batch - 1) % kDrugs + 1)
+                          .arg(1 + i % 4));
+    }
+    flush(saleHead);
+    c.execute(kProvider, QStringLiteral("exec sp_updatestats"));
+}
+
+// The same statements on raw SQLite: the engine's translation, on its functions and collation.
+struct Raw
+{
+    sqlite3 *db = nullptr;
+    QString name = QStringLiteral("raw");
+    std::unique_ptr<SchemaCache> schema;
+    std::unique_ptr<TsqlTranslator> translator;
+
+    explicit Raw(const QString &file)
+    {
+        sqlite3_open(file.toUtf8().constData(), &db);
+        SqlFunctions::registerAll(db, &name);
+        schema = std::make_unique<SchemaCache>(db);
+        translator = std::make_unique<TsqlTranslator>(*schema);
+    }
+    ~Raw() { sqlite3_close(db); }
+
+    void run(const QByteArray &sql)
+    {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
+            std::exit(1);
+        }
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                sqlite3_column_text(statement, c);
+        if (rc != SQLITE_DONE) {
+            std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
+            std::exit(1);
+        }
+        sqlite3_finalize(statement);
+    }
+    // Every statement's translation in one transaction, as the connection runs a posting.
+    void runAll(const QStringList &tsql)
+    {
+        run("begin immediate");
+        for (const QString &statement : tsql)
+            for (const QString &sql : translator->translate(statement, false).sql)
+                run(sql.toUtf8());
+        run("commit");
+    }
+};
+
+double median(const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < g_runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const char *what, int rows, double client, double bare, double goalMs)
+{
+    std::printf("%-46s %7d rows  in-process %9.1f ms  raw SQLite %9.1f ms  (x%.2f)%s\n", what, rows, client, bare,
+                bare > 0 ? client / bare : 0, client <= goalMs ? "  goal met" : "  GOAL MISSED");
+    std::fflush(stdout);
+}
+
+void measureQuery(SocketConnection &c, Raw &raw, const char *what, const QString &tsql)
+{
+    int rows = 0;
+    const double client = median([&] { rows = c.query(kProvider, tsql).rowCount(); });
+    const QByteArray sql = raw.translator->translate(tsql, false).sql.constLast().toUtf8();
+    report(what, rows, client, median([&] { raw.run(sql); }), 2000);
+}
+
+void measureWork(Raw &raw, const char *what, const std::function<void()> &work, const QStringList &tsql)
+{
+    const double client = median(work);
+    report(what, 0, client, median([&] { raw.runAll(tsql); }), 2000);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1)
+        g_runs = std::max(1, std::atoi(argv[1]));
+    test::AccountSetFixture set;
+    SocketConnection &c = set.connection();
+    std::printf("filling %d drugs, %d batches, %d sale lines...\n", kDrugs, kBatches, kSales);
+    std::fflush(stdout);
+    fill(c);
+    QTemporaryDir rawFolder;
+    c.execute(kProvider, QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='planning.bak'"));
+    QFile::copy(set.home().path() + QStringLiteral("Backup/planning.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
+    Raw raw(rawFolder.filePath(QStringLiteral("raw.db")));
+
+    StockLimitPlan limits(c);
+    const QString rebuildShort =
+        QStringLiteral("Insert Into LowLevel(Drug_ID, LowLevel, UpperLevel) select Drug_ID, LowLevel, UpperLevel from (SELECT Drug_ID, LowLevel, "
+                       "UpperLevel  FROM (SELECT dbo.DrugInfo.Drug_ID, dbo.DrugInfo.LowLevel, dbo.DrugInfo.UpperLevel, dbo.Stock.InStocktotal "
+                       "FROM dbo.DrugInfo RIGHT OUTER JOIN dbo.Stock ON dbo.DrugInfo.Drug_ID = dbo.Stock.Drug_ID) DERIVEDTBL GROUP BY Drug_ID, "
+                       "LowLevel, UpperLevel) DERIVEDTBL");
+    measureWork(raw, "shortage list: rebuild", [&] { limits.rebuild(StockLimitPlan::List::Short); },
+                {QStringLiteral("TrunCate Table LowLevel"), rebuildShort});
+    measureQuery(c, raw, "shortage list: list", StockLimitPlan::listSql(StockLimitPlan::List::Short));
+
+    SalesDrivenPlan sales(c);
+    const SalesPlanFilter filter;
+    const QString base = SalesDrivenPlan::salesBase(QDate(2025, 6, 1), QDate(2025, 6, 30), false);
+    measureWork(raw, "sales-driven plan of a month: rebuild", [&] { sales.rebuild(base, filter); },
+                {QStringLiteral("TrunCate Table RetailInGoods"),
+                 QStringLiteral("Insert Into RetailInGoods(Drug_ID) select Drug_ID from (SELECT Drug_ID from (") + base
+                     + QStringLiteral(") viewRetailInGoods group by Drug_ID ) DERIVEDTBL")});
+    measureQuery(c, raw, "sales-driven plan of a month: list", SalesDrivenPlan::listSql(base, filter, false, 0));
+
+    ShortageCheck check;
+    check.splitBySales = true;
+    check.months = 3;
+    check.serverDate = QDate(2025, 12, 31);
+    measureQuery(c, raw, "shortage check, not sold 3 months: top", ShortageGuide::shortageSql(check, false));
+    measureQuery(c, raw, "shortage check, not sold 3 months: bottom", ShortageGuide::shortageSql(check, true));
+    check.withSupplier = true;
+    measureQuery(c, raw, "the same with suppliers: top", ShortageGuide::shortageSql(check, false));
+    return 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace qwn {
+
+// The statements and the suggestion of the purchase plan's drug picker, without widgets.
+namespace PlanPick {
+
+// One search type's drugs (from pickerSearchCondition), at most 200.
+QString searchSql(const QString &condition);
+// The search button with an empty box: the first 200 drugs by name.
+QString firstDrugsSql();
+// The drugs numbered under a category's auto code, no row limit.
+QString categorySql(const QString &classCode);
+
+// The quantity the picker proposes: up to the upper limit from the drug's stock (a never-bought
+// drug, stock -1, counts as 0), cut to a whole number; 0 when nothing is missing.
+int suggestedQuantity(double upperLevel, double stock);
+
+} // namespace PlanPick
+
+} // namespace qwn

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "masterdata/SearchPickerDialog.h"
+
+class QSpinBox;
+
+namespace qwn {
+
+// The purchase plan's drug picker "药品信息": every drug of the dictionary with its limits and
+// current stock (-1: never bought), and the planned quantity, proposed from the current row.
+// On 确 定 the chosen drug is returned through gPickedDrugID (set last), gPickedQuantity and the
+// row values of PickerSearch.h (gPickedExtra: the tax rate). "新增" adds a missing drug through
+// the drug editor; the button in the search box lists a category of the numbering tree.
+class TfrmDruginfoSearchCaiGou : public SearchPickerDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmDruginfoSearchCaiGou(const WindowContext &context, QWidget *owner = nullptr);
+
+    QSpinBox *quantityBox() const { return m_quantity; }
+    void pickCategory(); // the button inside the search box
+
+protected:
+    QString searchSql(int top, const QString &condition) const override;
+    QString searchSqlFor(SearchUse use, const QString &condition) const override;
+    QString listAllSql(const QStringList &fields) const override;
+    void clearPicked() override;
+    void confirm() override;
+
+private:
+    void suggestQuantity();
+
+    QSpinBox *m_quantity;
+};
+
+} // namespace qwn

@@ -1,0 +1,788 @@
+#include "selling/TfrmWholeSaleCell.h"
+
+#include "common/BillNumber.h"
+#include "common/ServerTime.h"
+#include "common/TextRoutines.h"
+#include "common/WorkstationSettings.h"
+#include "common/login/LoginState.h"
+#include "common/widgets/FormKit.h"
+#include "common/widgets/TVexaStringGrid.h"
+#include "common/widgets/TfrmForm01.h"
+#include "common/widgets/TfrmWaitForm.h"
+#include "data/ClientDataSet.h"
+#include "data/DataError.h"
+#include "data/NumberText.h"
+#include "data/SocketConnection.h"
+#include "masterdata/CustomerReceivableText.h"
+#include "masterdata/PickerSearch.h"
+#include "masterdata/TfrmStockSearch.h"
+#include "platform/grid/GridColors.h"
+#include "platform/report/DataSetReportSource.h"
+#include "platform/report/Report.h"
+#include "selling/TfrmDispPrice.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qwn {
+
+namespace {
+
+using namespace WholeSaleColumn;
+using Editor = BillGridColumn::Editor;
+
+constexpr int kGridRows = 100; // the title row and 99 lines, whatever the stock-in's setting
+
+QList<BillGridColumn> orderColumns()
+{
+    return {{QStringLiteral("编号"), 61, Editor::Ellipsis},      {QStringLiteral("商品名"), 112, Editor::Ellipsis},
+            {QStringLiteral("规格"), 70, Editor::ReadOnly},      {QStringLiteral("生产企业"), 100, Editor::ReadOnly},
+            {QStringLiteral("产地"), 43, Editor::ReadOnly},      {QStringLiteral("批准文号"), 80, Editor::ReadOnly},
+            {QStringLiteral("生产日期"), 76, Editor::ReadOnly},  {QStringLiteral("有效期"), 76, Editor::ReadOnly},
+            {QStringLiteral("批号"), 70, Editor::ReadOnly},      {QStringLiteral("发货仓库"), 60, Editor::ReadOnly},
+            {QStringLiteral("数量"), 50, Editor::Plain},         {QStringLiteral("单价"), 70, Editor::Ellipsis},
+            {QStringLiteral("金额"), 76, Editor::ReadOnly},      {QStringLiteral("税率"), 36, Editor::ReadOnly},
+            {QStringLiteral("含税单价"), 70, Editor::ReadOnly},  {QStringLiteral("含税金额"), 76, Editor::ReadOnly},
+            {QStringLiteral("库存量"), 60, Editor::ReadOnly},    {QStringLiteral("备注"), 90, Editor::PickList},
+            {QStringLiteral("ID0"), -1, Editor::ReadOnly},       {QStringLiteral("ID1"), -1, Editor::ReadOnly},
+            {QStringLiteral("InPrice"), -1, Editor::ReadOnly}};
+}
+
+QLineEdit *footerField(const char *name, QWidget *parent, bool readOnly = true)
+{
+    auto *field = named<QLineEdit>(name, parent, QStringLiteral("0"));
+    field->setReadOnly(readOnly);
+    field->setMinimumWidth(60);
+    return field;
+}
+
+// A pick list as comma text: an empty entry, the items, and an empty entry after the last comma.
+QStringList pickListOf(const QStringList &items)
+{
+    return QStringList{QString()} + items + QStringList{QString()};
+}
+
+int keyOf(const QString &text)
+{
+    bool ok = false;
+    const int key = text.trimmed().toInt(&ok);
+    return ok && key > 0 ? key : 0;
+}
+
+} // namespace
+
+TfrmWholeSaleCell::TfrmWholeSaleCell(const WindowContext &context)
+    : m_context(context), m_order(*context.connection, context.login->FUserID, context.login->FUserName)
+{
+    setObjectName(QStringLiteral("frmWholeSaleCell"));
+    setWindowTitle(QStringLiteral("销售开单"));
+    showReport = [this](Report &report) { report.previewModal(this); };
+
+    QWidget *header = buildHeader();
+    m_grid = new TVexaStringGrid(orderColumns(), kGridRows, this);
+    m_grid->setToolTipDuration(-1);
+    if (context.settings)
+        m_grid->setReadOnlyColor(GridColors::fromWindowsColor(context.settings->gReadOnlyColor));
+    m_grid->enterKey = [this](int column, int row) { enterInGrid(column, row); };
+    m_grid->exportNamePrefix = [this] { return m_customer->text() + QStringLiteral("销售开单"); };
+    connect(m_grid, &TVexaStringGrid::cellSelected, this, &TfrmWholeSaleCell::selectCell);
+    connect(m_grid, &TVexaStringGrid::cellEdited, this, &TfrmWholeSaleCell::cellEdited);
+    connect(m_grid, &TVexaStringGrid::linePickerRequested, this, &TfrmWholeSaleCell::openLinePicker);
+
+    auto *pages = named<QTabWidget>("PageControl1", this);
+    QWidget *page = addPage(pages, "TabSheet1", QStringLiteral("销售开单"));
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(header);
+    pageLayout->addWidget(m_grid, 1);
+    pageLayout->addWidget(buildFooter());
+
+    auto *status = named<QStatusBar>("StatusBar1", this);
+    status->setSizeGripEnabled(false);
+    status->addWidget(new QLabel(QStringLiteral("注意：要<修改>或<删除>必须把光标移至'编号'或'商品名'所在列,也可用<DEL>键直接删除；"
+                                                "日期格式必须6位或8位：yyyymm或yyyymmdd"),
+                                 status));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->addWidget(pages, 1);
+    layout->addWidget(status);
+    m_grid->setCurrentGridCell(DrugNo, 1);
+    m_batchStock->setText(QStringLiteral("0"));
+}
+
+QWidget *TfrmWholeSaleCell::buildHeader()
+{
+    auto *header = named<QWidget>("Panel1", this);
+    m_date = named<QDateEdit>("DTPInStockTime", header);
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    QDate today = QDate::currentDate();
+    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
+    m_date->setDate(today);
+    m_customer = named<QLineEdit>("CbxCustomer2", header);
+    m_customer->installEventFilter(this);
+    m_customerButton = named<QToolButton>("SpeedButton1", header);
+    m_customerButton->setText(QStringLiteral("..."));
+    connect(m_customerButton, &QToolButton::clicked, this, &TfrmWholeSaleCell::pickCustomer);
+    connect(m_customer, &QLineEdit::editingFinished, this, &TfrmWholeSaleCell::leaveCustomer);
+    m_warehouse = named<QComboBox>("CbxCabinetName", header);
+    m_memo = named<QLineEdit>("edtPayMemo", header);
+    m_salesman = named<QComboBox>("edtPayMan", header);
+    m_salesman->setEditable(true);
+    m_typedNumber = named<QLineEdit>("edtBillID", header);
+    m_operator = named<QLineEdit>("edtOpMan", header);
+    m_operator->setReadOnly(true);
+
+    auto *customerRow = new QHBoxLayout;
+    customerRow->setSpacing(0);
+    customerRow->addWidget(m_customer, 1);
+    customerRow->addWidget(m_customerButton);
+    auto *grid = new QGridLayout(header);
+    grid->setContentsMargins(0, 4, 0, 4);
+    grid->addWidget(new QLabel(QStringLiteral("开单日期"), header), 0, 0);
+    grid->addWidget(m_date, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("客户名称"), header), 0, 2);
+    grid->addLayout(customerRow, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("发货仓库"), header), 0, 4);
+    grid->addWidget(m_warehouse, 0, 5);
+    grid->addWidget(new QLabel(QStringLiteral("单据编号"), header), 0, 6);
+    grid->addWidget(m_typedNumber, 0, 7);
+    grid->addWidget(new QLabel(QStringLiteral("摘    要"), header), 1, 0);
+    grid->addWidget(m_memo, 1, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("业 务 员"), header), 1, 4);
+    grid->addWidget(m_salesman, 1, 5);
+    grid->addWidget(new QLabel(QStringLiteral("操 作 员"), header), 1, 6);
+    grid->addWidget(m_operator, 1, 7);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 2);
+    grid->setColumnStretch(5, 1);
+    grid->setColumnStretch(7, 1);
+
+    entryFields({m_date}, EnterKey::MovesOn);
+    entryFields({m_customer}, EnterKey::Stays);
+    entryFields({m_warehouse, m_memo, m_salesman, m_typedNumber, m_operator}, EnterKey::MovesOn);
+    setTabOrder(m_date, m_customer);
+    setTabOrder(m_customer, m_customerButton);
+    setTabOrder(m_customerButton, m_warehouse);
+    setTabOrder(m_warehouse, m_typedNumber);
+    setTabOrder(m_typedNumber, m_memo);
+    setTabOrder(m_memo, m_salesman);
+    return header;
+}
+
+QWidget *TfrmWholeSaleCell::buildFooter()
+{
+    auto *footer = named<QWidget>("Panel2", this);
+    m_historyPrice = footerField("edtHistoryPrice", footer);
+    m_drugStock = footerField("edtCurInStockTotal", footer);
+    m_batchStock = footerField("edtThisAmount", footer);
+    m_totalQuantity = footerField("edtTotalCount", footer);
+    m_totalMoney = footerField("edtTotalMoney", footer);
+    m_cash = footerField("edtXianJin", footer, false);
+    m_cash->setToolTip(QStringLiteral("双击进行结算"));
+    m_cash->installEventFilter(this);
+    connect(m_cash, &QLineEdit::textEdited, this, &TfrmWholeSaleCell::cashEdited);
+    m_change = footerField("edtZhaoLing", footer);
+    m_change->clear();
+    auto *figures = new QHBoxLayout;
+    const std::pair<const char *, QLineEdit *> boxes[] = {{"此客户历史单价", m_historyPrice}, {"库存总余量", m_drugStock},
+                                                          {"本批次数量", m_batchStock},       {"合计数量", m_totalQuantity},
+                                                          {"合计金额", m_totalMoney},         {"收现", m_cash},
+                                                          {"找零", m_change}};
+    for (const auto &[label, box] : boxes) {
+        auto *caption = new QLabel(QString::fromUtf8(label), footer);
+        caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        figures->addWidget(caption);
+        figures->addWidget(box, 1);
+    }
+
+    const auto button = [footer](const QString &text, const char *name) { return namedButton(text, name, footer); };
+    QPushButton *modify = button(QStringLiteral("修  改"), "BtnModify");
+    QPushButton *remove = button(QStringLiteral("删  除"), "BtnDelete");
+    QPushButton *clear = button(QStringLiteral("清  除(F4)"), "BtnClear");
+    QPushButton *exit = button(QStringLiteral("退 出"), "BtnExit");
+    QPushButton *post = button(QStringLiteral("开 单(F5)"), "BtnInStock");
+    QPushButton *saveDraftButton = button(QStringLiteral("存入草稿(F7)"), "BitBtn1");
+    QPushButton *loadDraftButton = button(QStringLiteral("提取草稿(F8)"), "BitBtn2");
+    m_printBox = named<QCheckBox>("ckPrint", footer, QStringLiteral("开单打印单据"));
+    m_printBox->setChecked(true);
+    m_printBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *printMenu = named<QMenu>("PopupMenu2", footer);
+    m_reprint = namedAction(printMenu, QStringLiteral("补打印单据"), "N1");
+    connect(m_printBox, &QWidget::customContextMenuRequested, this,
+            [this, printMenu](const QPoint &at) { printMenu->exec(m_printBox->mapToGlobal(at)); });
+    connect(m_reprint, &QAction::triggered, this, &TfrmWholeSaleCell::printOrder);
+    connect(modify, &QPushButton::clicked, this, &TfrmWholeSaleCell::openLinePicker);
+    connect(remove, &QPushButton::clicked, this, &TfrmWholeSaleCell::deleteLine);
+    connect(clear, &QPushButton::clicked, this, &TfrmWholeSaleCell::clearOrder);
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(post, &QPushButton::clicked, this, &TfrmWholeSaleCell::postOrder);
+    connect(saveDraftButton, &QPushButton::clicked, this, &TfrmWholeSaleCell::saveDraft);
+    connect(loadDraftButton, &QPushButton::clicked, this, &TfrmWholeSaleCell::loadDraft);
+
+    auto *layout = new QVBoxLayout(footer);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->addLayout(figures);
+    layout->addLayout(buttonRow({m_printBox, modify, remove, clear, exit, post, saveDraftButton, loadDraftButton}, RowAlign::Spread));
+    return footer;
+}
+
+void TfrmWholeSaleCell::makeBillNumber()
+{
+    reportDataError(this, [this] { m_billNumber = newBillNumber(*m_context.connection, WholeSaleOrder::prefix(), m_context.login->FUserID); });
+}
+
+void TfrmWholeSaleCell::showEvent(QShowEvent *event)
+{
+    TMDIChild::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    loadLists();
+    makeBillNumber();
+    m_date->setFocus();
+}
+
+void TfrmWholeSaleCell::loadLists()
+{
+    WaitWindowScope wait(QStringLiteral("正在加载数据......"));
+    reportDataError(this, [this] {
+        const QStringList warehouses = m_order.warehouses();
+        if (!warehouses.isEmpty()) {
+            m_warehouse->clear();
+            m_warehouse->addItems(warehouses);
+        }
+        m_grid->setPickList(ProducingArea, pickListOf(m_order.areas()));
+        m_grid->setPickList(Remark, pickListOf(m_order.remarks()));
+        m_salesmen = m_order.salesmen();
+        m_salesman->clear();
+        for (const auto &[name, id] : std::as_const(m_salesmen))
+            m_salesman->addItem(name);
+        m_salesman->setCurrentIndex(-1);
+    });
+    m_operator->setText(m_context.login->FUserName);
+}
+
+// ---- the grid ----
+
+SaleOrderLine TfrmWholeSaleCell::lineAt(int row) const
+{
+    SaleOrderLine line;
+    line.row = row;
+    for (int column = 1; column < Count; ++column)
+        line.setCell(column, m_grid->cell(column, row));
+    return line;
+}
+
+void TfrmWholeSaleCell::putLine(const SaleOrderLine &line)
+{
+    for (int column = 1; column < Count; ++column)
+        if (m_grid->cell(column, line.row) != line.cells.value(column))
+            m_grid->setCell(column, line.row, line.cells.value(column));
+}
+
+QList<SaleOrderLine> TfrmWholeSaleCell::orderLines() const
+{
+    QList<SaleOrderLine> lines;
+    for (int row = 1; row < m_grid->gridRowCount(); ++row)
+        if (!m_grid->cell(StockId, row).trimmed().isEmpty())
+            lines << lineAt(row);
+    return lines;
+}
+
+void TfrmWholeSaleCell::updateTotals()
+{
+    const QList<SaleOrderLine> lines = orderLines();
+    if (const std::optional<double> sum = WholeSaleOrder::columnTotal(lines, Quantity))
+        m_totalQuantity->setText(generalNumberText(*sum));
+    if (const std::optional<double> sum = WholeSaleOrder::columnTotal(lines, Amount))
+        m_totalMoney->setText(generalNumberText(*sum));
+}
+
+bool TfrmWholeSaleCell::customerNamed() const
+{
+    return !m_customer->text().trimmed().isEmpty();
+}
+
+void TfrmWholeSaleCell::selectCell(int column, int row)
+{
+    const int drugId = keyOf(m_grid->cell(DrugId, row));
+    reportDataError(this, [&] {
+        if (!m_grid->cell(StockId, row).trimmed().isEmpty())
+            m_drugStock->setText(drugId ? m_order.drugStock(drugId) : QStringLiteral("0"));
+        m_batchStock->setText(m_grid->cell(StockFigure, row).trimmed());
+        if (!m_grid->cell(DrugId, row).trimmed().isEmpty()) {
+            m_historyPrice->setText(QStringLiteral("0"));
+            if (customerNamed() && drugId)
+                if (const std::optional<double> price = m_order.lastPrice(drugId, m_customerId))
+                    m_historyPrice->setText(generalNumberText(*price));
+        }
+    });
+    updateTotals();
+    if ((column != DrugNo && column != DrugName) || m_inPicker)
+        return;
+    const QString number = m_grid->cell(DrugNo, row).trimmed();
+    const QString name = m_grid->cell(DrugName, row).trimmed();
+    m_grid->setSearchText(m_grid->cell(column, row).trimmed());
+    bool exact = false;
+    const bool ok = reportDataError(this, [&] {
+        exact = (column == DrugNo && !number.isEmpty() && m_order.batchWithNumber(number))
+                || (column == DrugName && !name.isEmpty() && m_order.batchWithName(name))
+                || (number.isEmpty() && !name.isEmpty() && m_order.batchWithName(name));
+    });
+    if (!ok || exact)
+        return;
+    m_grid->setSearchText(name.isEmpty() ? number : name);
+    if (!m_grid->searchText().isEmpty())
+        pickBatch();
+}
+
+void TfrmWholeSaleCell::cellEdited(int column, int row)
+{
+    if (column == DrugNo || column == DrugName) {
+        m_grid->setSearchText(m_grid->cell(column, row).trimmed());
+        return;
+    }
+    SaleOrderLine line = lineAt(row);
+    WholeSaleOrder::recalculate(line, column);
+    putLine(line);
+}
+
+void TfrmWholeSaleCell::enterInGrid(int column, int row)
+{
+    int c = column;
+    int r = row;
+    if (column >= DrugName && column <= Cabinet)
+        c = Quantity;
+    else if (column >= Price && column <= StockFigure)
+        c = Remark;
+    else if (column == Remark) {
+        c = DrugNo;
+        r = row + 1 < m_grid->gridRowCount() ? row + 1 : row;
+    } else {
+        c = column + 1;
+    }
+    if (m_grid->cell(DrugName, r).trimmed().isEmpty())
+        c = DrugNo;
+    if (m_grid->cell(StockId, r).trimmed().isEmpty())
+        c = m_grid->cell(DrugName, r).trimmed().isEmpty() ? DrugNo : DrugName;
+    m_grid->setCurrentGridCell(c, r);
+}
+
+void TfrmWholeSaleCell::openLinePicker()
+{
+    if (m_grid->currentGridColumn() == Price && !m_grid->cell(StockId, m_grid->currentGridRow()).trimmed().isEmpty())
+        openPriceLookUp();
+    else
+        pickBatch();
+}
+
+void TfrmWholeSaleCell::pickBatch()
+{
+    int row = m_grid->currentGridRow();
+    if (row < 1 || m_inPicker)
+        return;
+    m_inPicker = true;
+    {
+        TfrmStockSearch picker(m_context, this);
+        picker.setSearchText(m_grid->searchText());
+        picker.exec();
+    }
+    const int stockId = gPickedStockID;
+    const int drugId = gPickedDrugID;
+    if (stockId == 0) {
+        m_inPicker = false;
+        return;
+    }
+    // A batch already on the order is refilled in its own row.
+    for (int r = 1; r < m_grid->gridRowCount(); ++r)
+        if (m_grid->cell(StockId, r).trimmed() == QString::number(stockId)) {
+            row = r;
+            break;
+        }
+    SaleOrderLine line = lineAt(row);
+    bool filled = false;
+    QString refusal;
+    reportDataError(this, [&] {
+        const double price = m_order.defaultPrice(drugId, customerNamed(), m_customerId);
+        refusal = m_order.fillFromBatch(line, stockId, price, serverNow(*m_context.connection), &filled);
+    });
+    if (!refusal.isEmpty())
+        MessageService::notice(refusal, this);
+    if (filled) {
+        putLine(line);
+        m_grid->setCurrentGridCell(Quantity, row);
+    }
+    m_inPicker = false;
+    if (filled)
+        updateTotals();
+}
+
+void TfrmWholeSaleCell::openPriceLookUp()
+{
+    const int row = m_grid->currentGridRow();
+    const int drugId = keyOf(m_grid->cell(DrugId, row));
+    if (drugId == 0)
+        return;
+    TfrmDispPrice::Target target;
+    target.row = row;
+    target.drugId = drugId;
+    target.drugName = m_grid->cell(DrugName, row);
+    target.customer = m_customer->text().trimmed();
+    target.customerId = m_customerId;
+    TfrmDispPrice dialog(m_context, target, this);
+    dialog.priceChosen = [this](int targetRow, const QString &price) { setLinePrice(targetRow, price); };
+    dialog.exec();
+}
+
+void TfrmWholeSaleCell::setLinePrice(int row, const QString &price)
+{
+    SaleOrderLine line = lineAt(row);
+    line.setCell(Price, price);
+    WholeSaleOrder::recalculate(line, Price);
+    putLine(line);
+}
+
+void TfrmWholeSaleCell::deleteLine()
+{
+    const int column = m_grid->currentGridColumn();
+    if (column == DrugNo || column == DrugName)
+        m_grid->clearLine(m_grid->currentGridRow());
+}
+
+// ---- the order ----
+
+SaleOrder TfrmWholeSaleCell::gatherOrder() const
+{
+    SaleOrder order;
+    order.customer = m_customer->text().trimmed();
+    order.customerId = m_customerId;
+    order.date = m_date->date();
+    order.memo = m_memo->text().trimmed();
+    order.salesman = m_salesman->currentText().trimmed();
+    for (const auto &[name, id] : m_salesmen)
+        if (name == order.salesman) {
+            order.salesmanId = id;
+            break;
+        }
+    order.typedNumber = m_typedNumber->text().trimmed();
+    order.cash = m_cash->text().trimmed();
+    order.totalQuantity = m_totalQuantity->text();
+    order.totalMoney = m_totalMoney->text();
+    order.loadedDraft = m_loadedDraft;
+    order.lines = orderLines();
+    return order;
+}
+
+void TfrmWholeSaleCell::refuse(const SaleOrderCheck &check)
+{
+    MessageService::information(check.message, QStringLiteral("提示"), this);
+    switch (check.focus) {
+    case SaleOrderFocus::Customer: m_customer->setFocus(); break;
+    case SaleOrderFocus::Salesman: m_salesman->setFocus(); break;
+    case SaleOrderFocus::Cash: m_cash->setFocus(); m_cash->selectAll(); break;
+    case SaleOrderFocus::None: break;
+    }
+}
+
+void TfrmWholeSaleCell::emptyOrder()
+{
+    m_grid->clearLines();
+    for (QLineEdit *field : {m_drugStock, m_totalQuantity, m_totalMoney, m_cash})
+        field->setText(QStringLiteral("0"));
+    m_loadedDraft.clear();
+}
+
+void TfrmWholeSaleCell::postOrder()
+{
+    // A name typed and not yet left is checked now, so that the key belongs to the name shown.
+    if (m_customer->text().trimmed() != m_checkedCustomer)
+        leaveCustomer();
+    updateTotals();
+    const SaleOrder order = gatherOrder();
+    const SaleOrderCheck check = WholeSaleOrder::checkPosting(order);
+    if (!check.ok) {
+        refuse(check);
+        return;
+    }
+    const QString typed = WholeSaleOrder::typedOrderNumber(order);
+    bool used = false;
+    if (!typed.isEmpty() && !reportDataError(this, [&] { used = m_order.numberUsed(typed); }))
+        return;
+    if (used) {
+        MessageService::box(WholeSaleText::orderExists(), QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Warning, this);
+        return;
+    }
+    const CashCheck cash = WholeSaleOrder::checkCash(order.totalMoney, order.cash, m_context.login->FAllowHang == 1);
+    if (cash.outcome == CashCheck::NotANumber) {
+        refuse(SaleOrderCheck::refuse(QStringLiteral("现金输入的不是一个有效数，请重输!"), SaleOrderFocus::Cash));
+        return;
+    }
+    if (cash.outcome == CashCheck::Refused) {
+        refuse(SaleOrderCheck::refuse(QStringLiteral("付款金额不足，不能结帐！"), SaleOrderFocus::Cash));
+        return;
+    }
+    if (cash.outcome == CashCheck::OnAccount
+        && MessageService::box(QStringLiteral("确定本次挂账:") + generalNumberText(cash.owed) + QLatin1Char('?'), QStringLiteral("信息"),
+                               MessageButtons::OkCancel, MessageIcon::Warning, this)
+               != MsgOk)
+        return;
+    if (MessageService::box(QStringLiteral("确定开单吗？按此确定后将不能对录入数据进行修改，请仔细核对？"), QStringLiteral("信息"),
+                            MessageButtons::OkCancel, MessageIcon::Warning, this)
+        != MsgOk)
+        return;
+    QString number;
+    try {
+        number = m_order.post(order);
+    } catch (const DataError &error) {
+        MessageService::box(error.message(), QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Warning, this);
+        return;
+    }
+    m_billNumber = number;
+    m_printTotalCount = m_totalQuantity->text().trimmed();
+    m_printTotalMoney = m_totalMoney->text().trimmed();
+    emptyOrder();
+    if (m_printBox->isChecked())
+        printOrder();
+    else
+        MessageService::information(QStringLiteral("本单据开单完毕！"), QStringLiteral("提示"), this);
+}
+
+bool TfrmWholeSaleCell::saveDraft()
+{
+    updateTotals();
+    const SaleOrder order = gatherOrder();
+    const SaleOrderCheck check = WholeSaleOrder::checkDraft(order);
+    if (!check.ok) {
+        refuse(check);
+        return false;
+    }
+    if (MessageService::box(QStringLiteral("确定将这批商品存入草稿吗？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Warning, this)
+        != MsgOk)
+        return false;
+    QString number;
+    if (!reportDataError(this, [&] { number = m_order.saveDraft(order); }))
+        return false;
+    m_billNumber = number;
+    emptyOrder();
+    MessageService::information(QStringLiteral("本单据已存入草稿！"), QStringLiteral("提示"), this);
+    return true;
+}
+
+void TfrmWholeSaleCell::loadDraft()
+{
+    {
+        TfrmOutStockCaoGao picker(m_context, this, this);
+        picker.FOwnerKind = 2;
+        picker.exec();
+    }
+    if (m_draftChosen) {
+        m_grid->clearLines();
+        // The grid no longer holds the lines of a draft loaded before: that draft stays saved.
+        m_loadedDraft.clear();
+        const QString number = m_billNumber.trimmed();
+        LoadedSaleOrder loaded;
+        if (reportDataError(this, [&] { loaded = m_order.loadDraft(number); })) {
+            if (loaded.tooMany) {
+                MessageService::information(QStringLiteral("草稿中的记录数已超本单，不能加载！"), QStringLiteral("提示"), this);
+            } else if (loaded.found) {
+                if (loaded.date.isValid())
+                    m_date->setDate(loaded.date);
+                m_customer->setText(loaded.customer);
+                m_customerId = loaded.customerId;
+                m_checkedCustomer = loaded.customer;
+                setCustomerHint();
+                m_memo->setText(loaded.memo);
+                for (const SaleOrderLine &line : loaded.lines)
+                    putLine(line);
+                m_loadedDraft = number;
+            }
+        }
+        m_grid->setFocus();
+        m_grid->setCurrentGridCell(DrugNo, 1);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(m_grid, &tab);
+    }
+    makeBillNumber();
+}
+
+void TfrmWholeSaleCell::clearOrder()
+{
+    if (MessageService::box(QStringLiteral("确定清除录入数据？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Warning, this) != MsgOk)
+        return;
+    emptyOrder();
+}
+
+void TfrmWholeSaleCell::printOrder()
+{
+    ClientDataSet lines(m_context.connection, QStringLiteral("UserQry"));
+    lines.setCommandText(QStringLiteral("Select * from ViewSaleRetail  where  Sale_ID=") + sqlTextLiteral(m_billNumber));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool opened = reportDataError(this, [&] { lines.open(); });
+    if (!opened || lines.isEmpty()) {
+        QApplication::restoreOverrideCursor();
+        if (opened)
+            MessageService::information(QStringLiteral("请到客户销售信息查询中打印单据！"), QStringLiteral("提示"), this);
+        return;
+    }
+    DataSetReportSource source(lines);
+    Report report;
+    report.setDataSource(QStringLiteral("UserQry"), &source);
+    report.setVariable(QStringLiteral("标题"), m_context.login->gCompanyName);
+    report.setVariable(QStringLiteral("合计数量"), m_printTotalCount);
+    report.setVariable(QStringLiteral("合计金额"), m_printTotalMoney);
+    const ReportResult loaded = report.loadTemplate(QStringLiteral("销售开单.frf"), Report::MissingTemplate::KeepLayout);
+    QApplication::restoreOverrideCursor();
+    if (!loaded.ok()) {
+        MessageService::error(loaded.error(), QStringLiteral("错误"), this);
+        return;
+    }
+    showReport(report);
+}
+
+// ---- keys, customer, cash, closing ----
+
+void TfrmWholeSaleCell::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F4: clearOrder(); return;
+    case Qt::Key_F5: postOrder(); return;
+    case Qt::Key_F7: saveDraft(); return;
+    case Qt::Key_F8: loadDraft(); return;
+    default: TMDIChild::keyPressEvent(event);
+    }
+}
+
+bool TfrmWholeSaleCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_customer) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            pickCustomer();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                pickCustomer();
+                return true;
+            }
+        }
+    }
+    if (watched == m_cash) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_cash->setText(m_totalMoney->text());
+            m_change->setText(QStringLiteral("0"));
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut && !cashLeft())
+            return false;
+    }
+    return TMDIChild::eventFilter(watched, event);
+}
+
+void TfrmWholeSaleCell::cashEdited()
+{
+    double cash = 0, total = 0;
+    if (readNumberText(m_cash->text(), &cash) && readNumberText(m_totalMoney->text(), &total))
+        m_change->setText(QString::number(cash - total, 'f', 2));
+}
+
+bool TfrmWholeSaleCell::cashLeft()
+{
+    double cash = 0;
+    if (readNumberText(m_cash->text(), &cash) || !isVisible())
+        return true;
+    MessageService::information(QStringLiteral("现金输入的不是一个有效数，请重输!"), QStringLiteral("提示"), this);
+    QTimer::singleShot(0, m_cash, [this] { m_cash->setFocus(); });
+    return false;
+}
+
+void TfrmWholeSaleCell::pickCustomer()
+{
+    clearPickResults();
+    TfrmForm01 list(m_context.connection, this);
+    list.setupMember(true);
+    const QString typed = m_customer->text().trimmed();
+    if (!typed.isEmpty())
+        list.setSearchText(typed);
+    {
+        // The first search: pinyin codes containing the text, else card numbers and then names
+        // starting with it; the search type shown is the one that found rows.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const QString patterns[] = {QStringLiteral("'%") + quoteSqlText(typed) + QStringLiteral("%'"),
+                                    QLatin1Char('\'') + quoteSqlText(typed) + QStringLiteral("%'"),
+                                    QLatin1Char('\'') + quoteSqlText(typed) + QStringLiteral("%'")};
+        const QString fields[] = {QStringLiteral("Py_Code"), QStringLiteral("InsureID"), QStringLiteral("name")};
+        for (int item = 0; item < 3; ++item) {
+            list.runSql(list.baseSql() + QStringLiteral(" where ") + fields[item] + QStringLiteral(" like ") + patterns[item]);
+            list.setSearchType(item);
+            if (list.userQuery()->active() && !list.userQuery()->isEmpty())
+                break;
+        }
+        QApplication::restoreOverrideCursor();
+    }
+    list.exec();
+    if (!gPickResult2.trimmed().isEmpty()) {
+        m_customer->setText(gPickResult2);
+        m_customerId = keyOf(gPickResult6);
+    } else {
+        m_customer->clear();
+        m_customerId = 0;
+    }
+    m_checkedCustomer = m_customer->text().trimmed();
+    setCustomerHint();
+}
+
+void TfrmWholeSaleCell::leaveCustomer()
+{
+    const QString name = m_customer->text().trimmed();
+    if (name == m_checkedCustomer)
+        return;
+    int key = 0;
+    if (!name.isEmpty() && !reportDataError(this, [&] { key = m_order.customerKey(name); }))
+        return;
+    m_customerId = key;
+    if (key == 0)
+        m_customer->clear();
+    m_checkedCustomer = m_customer->text().trimmed();
+    setCustomerHint();
+}
+
+void TfrmWholeSaleCell::setCustomerHint()
+{
+    QString hint;
+    if (customerNamed())
+        reportDataError(this, [&] { hint = customerReceivableText(*m_context.connection, m_customer->text()); });
+    m_customer->setToolTip(hint);
+}
+
+void TfrmWholeSaleCell::closeEvent(QCloseEvent *event)
+{
+    if (m_totalQuantity->text().trimmed() == QLatin1String("0")) {
+        TMDIChild::closeEvent(event);
+        return;
+    }
+    const int answer = ShowMsgBox(QStringLiteral("系统提示:\r       请 选 择 对 本 单 据 的 处 理 方 式 ！      "), QStringLiteral("QWN6100"),
+                                  QString(), MsgBoxThreeButtons, 1, 30, QStringLiteral("退出并存入草稿"), QStringLiteral("放弃保存退出"),
+                                  QStringLiteral("返   回"));
+    if (answer == MsgNo || (answer == MsgYes && saveDraft() && m_totalQuantity->text().trimmed() == QLatin1String("0"))) {
+        TMDIChild::closeEvent(event);
+        return;
+    }
+    event->ignore();
+}
+
+} // namespace qwn

@@ -1,0 +1,496 @@
+#include "selling/WholeSaleOrder.h"
+
+#include "common/BillNumber.h"
+#include "common/ServerTime.h"
+#include "common/TextRoutines.h"
+#include "data/DataError.h"
+#include "data/NumberText.h"
+#include "data/SocketConnection.h"
+#include "data/TransactionScope.h"
+#include "wire/ResultSet.h"
+
+#include <utility>
+
+namespace qwn {
+
+namespace {
+
+using namespace WholeSaleColumn;
+
+const QString kCommand = QStringLiteral("CommandQry");
+const QString kQuery = QStringLiteral("UserQry");
+constexpr int kNumberAttempts = 5;
+
+QString lit(const QString &text)
+{
+    return sqlTextLiteral(text.trimmed());
+}
+
+bool readCell(const SaleOrderLine &line, int column, double *value)
+{
+    return readNumberText(line.cell(column), value);
+}
+
+double cellValue(const SaleOrderLine &line, int column)
+{
+    double value = 0;
+    readCell(line, column, &value);
+    return value;
+}
+
+// A cell as it goes into SQL: read, then written in the general number form.
+QString num(const SaleOrderLine &line, int column)
+{
+    return generalNumberText(cellValue(line, column));
+}
+
+bool isKey(const QString &text, int *key = nullptr)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (key)
+        *key = ok ? value : 0;
+    return ok && value > 0;
+}
+
+QString fourPlaces(double value)
+{
+    return QString::number(value, 'f', 4);
+}
+
+QString text(const ResultSet &rows, int row, const QString &column)
+{
+    return rows.value(row, column).toString().trimmed();
+}
+
+QString dateText(const ResultSet &rows, int row, const QString &column)
+{
+    const QVariant value = rows.value(row, column);
+    const QDateTime time = value.toDateTime();
+    return time.isValid() ? time.date().toString(QStringLiteral("yyyy-MM-dd")) : value.toString().trimmed();
+}
+
+QStringList names(const ResultSet &rows, const QString &column)
+{
+    QStringList list;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        list << text(rows, r, column);
+    return list;
+}
+
+// Check 3 of the posting and the draft: the keys the window filled, then the quantity.
+QString quantityProblem(const SaleOrderLine &line)
+{
+    const QString row = WholeSaleText::rowPrefix(line.row);
+    if (!isKey(line.cell(DrugId)) || !isKey(line.cell(StockId)))
+        return row + QStringLiteral("销售单中的药品批次有误，请重新选择！");
+    double quantity = 0;
+    if (!readCell(line, Quantity, &quantity))
+        return row + QStringLiteral("销售单中数量有非法字符，请查！");
+    if (quantity <= 0)
+        return row + QStringLiteral("销售单中有数量小于等零的记录，请删除！");
+    return {};
+}
+
+// Check 4: the price above 0, the amount a number and, for the posting, the quantity within the
+// batch's stock as picked. The purchase price is written too, so it must read.
+QString priceProblem(const SaleOrderLine &line, bool posting)
+{
+    const QString row = WholeSaleText::rowPrefix(line.row);
+    const QString illegal = row + (posting ? QStringLiteral("销售单中<数量><单价>有非法字符，请查！")
+                                           : QStringLiteral("销售单中<数量><价格>有非法字符，请查！"));
+    double quantity = 0, price = 0, amount = 0, stock = 0, inPrice = 0;
+    if (!readCell(line, Quantity, &quantity) || !readCell(line, Price, &price))
+        return illegal;
+    if (price <= 0)
+        return row + QStringLiteral("不允许销售单中有价格小于等于零，请查！");
+    if (!readCell(line, Amount, &amount) || (!line.cell(InPrice).isEmpty() && !readCell(line, InPrice, &inPrice)))
+        return illegal;
+    if (!posting)
+        return {};
+    if (!readCell(line, StockFigure, &stock))
+        return illegal;
+    if (quantity > stock)
+        return row + QStringLiteral("销售数量已超出本批实际数，出现负库存！") + QLatin1Char('\r') + QStringLiteral("本批实际数：")
+               + line.cell(StockFigure);
+    return {};
+}
+
+template<typename Check>
+QString firstLineProblem(const QList<SaleOrderLine> &lines, Check check)
+{
+    for (const SaleOrderLine &line : lines) {
+        const QString problem = check(line);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
+SaleOrderCheck checkLines(const SaleOrder &order, bool posting)
+{
+    QString problem = firstLineProblem(order.lines, quantityProblem);
+    if (problem.isEmpty())
+        problem = firstLineProblem(order.lines, [posting](const SaleOrderLine &line) { return priceProblem(line, posting); });
+    if (!problem.isEmpty())
+        return SaleOrderCheck::refuse(problem);
+    if (order.salesman.trimmed().isEmpty())
+        return SaleOrderCheck::refuse(QStringLiteral("请选择业务员"), SaleOrderFocus::Salesman);
+    return {};
+}
+
+} // namespace
+
+QString WholeSaleText::rowPrefix(int row)
+{
+    return QStringLiteral("第") + QString::number(row) + QStringLiteral("行，");
+}
+
+QString WholeSaleText::orderExists()
+{
+    return QStringLiteral("销售单已存在，请单击【开单】重试，若还出现本提示，则请暂进存入草稿，过一会重试！");
+}
+
+WholeSaleOrder::WholeSaleOrder(SocketConnection &connection, QString userId, QString userName)
+    : m_connection(connection), m_userId(std::move(userId)), m_userName(std::move(userName))
+{
+}
+
+// ---- look-ups ----
+
+QStringList WholeSaleOrder::warehouses()
+{
+    return names(m_connection.query(kQuery, QStringLiteral("Select Name from Cabinet")), QStringLiteral("Name"));
+}
+
+QStringList WholeSaleOrder::areas()
+{
+    return names(m_connection.query(kQuery, QStringLiteral("Select Name from Area")), QStringLiteral("Name"));
+}
+
+QStringList WholeSaleOrder::remarks()
+{
+    return names(m_connection.query(kQuery, QStringLiteral("select Name from OtherInfo")), QStringLiteral("Name"));
+}
+
+QList<QPair<QString, QString>> WholeSaleOrder::salesmen()
+{
+    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select UserName,UserID from employee"));
+    QList<QPair<QString, QString>> list;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        list.append({text(rows, r, QStringLiteral("UserName")), text(rows, r, QStringLiteral("UserID"))});
+    return list;
+}
+
+int WholeSaleOrder::customerKey(const QString &name)
+{
+    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select Customer_ID from Customer where Name=") + lit(name));
+    return rows.rowCount() ? rows.value(0, 0).toInt() : 0;
+}
+
+std::optional<double> WholeSaleOrder::lastPrice(int drugId, int customerId)
+{
+    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("Select top 1 OutPrice from SaleDetail Where Drug_ID=%1 and Customer_ID=%2 "
+                                                                     "order by AutoIndex desc")
+                                                          .arg(drugId)
+                                                          .arg(customerId));
+    if (rows.rowCount() == 0)
+        return std::nullopt;
+    return rows.value(0, 0).toDouble();
+}
+
+double WholeSaleOrder::defaultPrice(int drugId, bool customerNamed, int customerId)
+{
+    if (!customerNamed)
+        return 0;
+    if (const std::optional<double> last = lastPrice(drugId, customerId))
+        return *last;
+    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select TradePrice from DrugInfo where Drug_ID=%1").arg(drugId));
+    return rows.rowCount() ? rows.value(0, 0).toDouble() : 0;
+}
+
+QString WholeSaleOrder::drugStock(int drugId)
+{
+    const ResultSet rows = m_connection.query(
+        kQuery, QStringLiteral("Select sum(InsTockTotal) as aaa from stock where Drug_ID=%1 and Instocktotal>0").arg(drugId));
+    const QVariant value = rows.rowCount() ? rows.value(0, 0) : QVariant();
+    return value.isNull() || value.toString().trimmed().isEmpty() ? QStringLiteral("0") : generalNumberText(value.toDouble());
+}
+
+bool WholeSaleOrder::batchWithNumber(const QString &number)
+{
+    return m_connection.query(kQuery, QStringLiteral("select top 1 Stock_ID from ViewStock where DrugNo=") + lit(number)).rowCount() > 0;
+}
+
+bool WholeSaleOrder::batchWithName(const QString &name)
+{
+    return m_connection.query(kQuery, QStringLiteral("select top 1 Stock_ID from ViewStock where DrugName=") + lit(name)).rowCount() > 0;
+}
+
+QString WholeSaleOrder::fillFromBatch(SaleOrderLine &line, int stockId, double price, const QDateTime &now, bool *filled)
+{
+    *filled = false;
+    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from ViewStock where Stock_id=%1").arg(stockId));
+    if (rows.rowCount() == 0)
+        return {};
+    if (text(rows, 0, QStringLiteral("IsChecked")) != QLatin1String("1"))
+        return QStringLiteral("此药品还没有进行首营审批操作，只有进行了首营审批操作的药品才能零售。");
+    const QDateTime valid = rows.value(0, QStringLiteral("ValidTime")).toDateTime();
+    if (!valid.isValid() || valid < now)
+        return QStringLiteral("此药品已经过期不能被销售！");
+    const std::pair<int, const char *> copied[] = {
+        {DrugNo, "DrugNo"},       {DrugName, "DrugName"}, {Packing, "DrugSpec"}, {Manufacturer, "Manufacturer"},
+        {ProducingArea, "ProducingArea"}, {PassNo, "PassNo"}, {PasselNo, "PasselNo"}, {Cabinet, "CabinetName"},
+        {DrugId, "Drug_ID"},      {StockId, "Stock_ID"},  {InPrice, "InPrice"}};
+    for (const auto &[column, name] : copied)
+        line.setCell(column, text(rows, 0, QString::fromUtf8(name)));
+    line.setCell(ManufacturerTime, dateText(rows, 0, QStringLiteral("ManufacturerTime")));
+    line.setCell(ValidTime, dateText(rows, 0, QStringLiteral("ValidTime")));
+    line.setCell(Quantity, QStringLiteral("1"));
+    const QString rate = text(rows, 0, QStringLiteral("Shlv"));
+    line.setCell(TaxRate, rate.isEmpty() ? QStringLiteral("0") : rate);
+    line.setCell(StockFigure, QString::number(rows.value(0, QStringLiteral("InStockTotal")).toDouble(), 'f', 2));
+    if (price != 0) {
+        const double factor = cellValue(line, TaxRate) * 0.01 + 1;
+        line.setCell(Price, fourPlaces(price));
+        line.setCell(Amount, fourPlaces(price));
+        line.setCell(TaxPrice, fourPlaces(price * factor));
+        line.setCell(TaxAmount, fourPlaces(price * factor));
+    } else {
+        for (int column : {Price, Amount, TaxPrice, TaxAmount})
+            line.setCell(column, QStringLiteral("0"));
+    }
+    *filled = true;
+    return {};
+}
+
+DrugReferencePrices WholeSaleOrder::referencePrices(int drugId)
+{
+    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from  DrugInfo where Drug_ID=%1").arg(drugId));
+    const auto price = [&](const char *column) {
+        const QString value = rows.rowCount() ? text(rows, 0, QString::fromUtf8(column)) : QString();
+        return value.isEmpty() ? QStringLiteral("0") : value;
+    };
+    return {price("RetailMoney"), price("TradePrice2"), price("TradePrice"), price("DeDuctMoney"), price("ReturnMoney"),
+            price("Retail1"),     price("Retail2"),     price("Retail3"),    price("Retail4"),     price("Shlv")};
+}
+
+QString WholeSaleOrder::historySql(int drugId, int customerId)
+{
+    return QStringLiteral("select * from SaleDetail where Drug_ID=%1 and  Customer_ID=%2 order by AutoIndex desc").arg(drugId).arg(customerId);
+}
+
+// ---- arithmetic ----
+
+void WholeSaleOrder::recalculate(SaleOrderLine &line, int column)
+{
+    if (column != Quantity && column != Price)
+        return;
+    const QString &other = column == Quantity ? line.cells[Price] : line.cells[Quantity];
+    double quantity = 0, price = 0, rate = 0;
+    const bool numbers = readCell(line, Quantity, &quantity) && readCell(line, Price, &price);
+    const bool withRate = numbers && readCell(line, TaxRate, &rate);
+    // Steps a and b need the other cell, step c the typed one; a step that cannot read its
+    // numbers leaves its cell as it stands.
+    if (!other.trimmed().isEmpty() && numbers)
+        line.setCell(Amount, fourPlaces(quantity * price));
+    if (!other.trimmed().isEmpty() && withRate)
+        line.setCell(TaxAmount, fourPlaces(quantity * price * (rate * 0.01 + 1)));
+    if (!line.cell(column).isEmpty() && readCell(line, Price, &price) && readCell(line, TaxRate, &rate))
+        line.setCell(TaxPrice, fourPlaces(price * (rate * 0.01 + 1)));
+}
+
+std::optional<double> WholeSaleOrder::columnTotal(const QList<SaleOrderLine> &lines, int column)
+{
+    double sum = 0;
+    for (const SaleOrderLine &line : lines) {
+        double value = 0;
+        if (!readNumberText(line.cells.value(column), &value))
+            return std::nullopt;
+        sum += value;
+    }
+    return sum;
+}
+
+CashCheck WholeSaleOrder::checkCash(const QString &totalMoney, const QString &cash, bool allowHang)
+{
+    double total = 0, paid = 0;
+    if (!readNumberText(cash, &paid))
+        return {CashCheck::NotANumber, 0};
+    readNumberText(totalMoney, &total);
+    if (total <= paid)
+        return {CashCheck::Paid, 0};
+    return {allowHang ? CashCheck::OnAccount : CashCheck::Refused, total - paid};
+}
+
+// ---- checks ----
+
+SaleOrderCheck WholeSaleOrder::checkPosting(const SaleOrder &order)
+{
+    if (order.customer.trimmed().isEmpty() || order.customerId <= 0)
+        return SaleOrderCheck::refuse(QStringLiteral("请选客户名称!"), SaleOrderFocus::Customer);
+    if (order.totalQuantity.trimmed() == QLatin1String("0") || order.lines.isEmpty())
+        return SaleOrderCheck::refuse(QStringLiteral("请填写销售单!"));
+    return checkLines(order, true);
+}
+
+SaleOrderCheck WholeSaleOrder::checkDraft(const SaleOrder &order)
+{
+    if (order.customer.trimmed().isEmpty())
+        return SaleOrderCheck::refuse(QStringLiteral("请选择供应商!"), SaleOrderFocus::Customer);
+    if (order.totalQuantity.trimmed() == QLatin1String("0") || order.lines.isEmpty())
+        return SaleOrderCheck::refuse(QStringLiteral("销售单为空，不能保存!"));
+    return checkLines(order, false);
+}
+
+QString WholeSaleOrder::typedOrderNumber(const SaleOrder &order)
+{
+    const QString typed = order.typedNumber.trimmed();
+    return typed.isEmpty() ? QString() : prefix() + typed;
+}
+
+bool WholeSaleOrder::numberUsed(const QString &number)
+{
+    return m_connection.query(kCommand, QStringLiteral("select top 1 Sale_ID from SaleDetail where Sale_ID=") + sqlTextLiteral(number)).rowCount() > 0;
+}
+
+QString WholeSaleOrder::allocateNumber()
+{
+    // The allocator registers the number with this transaction; a number that a typed order or
+    // an older posting left in SaleDetail without registering it is passed over too.
+    for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
+        QString number;
+        try {
+            number = allocateBillNumber(m_connection, prefix(), m_userId);
+        } catch (const DataError &) {
+            break;
+        }
+        if (!numberUsed(number))
+            return number;
+    }
+    throw DataError(WholeSaleText::orderExists());
+}
+
+// ---- posting and drafts ----
+
+QString WholeSaleOrder::post(const SaleOrder &order)
+{
+    const QDateTime saleTime(order.date, serverNow(m_connection).time());
+    const QString customer = QString::number(order.customerId);
+    double total = 0, cash = 0;
+    for (const SaleOrderLine &line : order.lines)
+        total += cellValue(line, Amount);
+    readNumberText(order.cash, &cash);
+
+    TransactionScope scope(m_connection, kCommand);
+    QString number = typedOrderNumber(order);
+    if (number.isEmpty())
+        number = allocateNumber();
+    else if (numberUsed(number))
+        throw DataError(WholeSaleText::orderExists());
+    const QString numberLiteral = sqlTextLiteral(number);
+    if (!order.loadedDraft.trimmed().isEmpty())
+        m_connection.execute(kCommand, QStringLiteral("delete OutStockCaoGao where OutStock_ID=") + lit(order.loadedDraft));
+    const QString timeLiteral = sqlTextLiteral(saleTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    for (const SaleOrderLine &line : order.lines) {
+        const QStringList values = {numberLiteral,
+                                    timeLiteral,
+                                    QString::number(line.cell(StockId).toInt()),
+                                    QString::number(line.cell(DrugId).toInt()),
+                                    lit(line.cell(DrugName)),
+                                    sqlTextLiteral(num(line, Quantity)),
+                                    QStringLiteral("'8'"),
+                                    sqlTextLiteral(num(line, InPrice)),
+                                    sqlTextLiteral(num(line, Price)),
+                                    sqlTextLiteral(customer),
+                                    sqlTextLiteral(m_userId),
+                                    QStringLiteral("'100'"),
+                                    lit(order.salesmanId),
+                                    lit(line.cell(Remark))};
+        m_connection.execute(kCommand, QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,"
+                                                      "Inprice,OutPrice,CusTomer_id,Oper_ID,DisCount,ywy_ID,Remarks) Values(")
+                                           + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+        m_connection.execute(kCommand, QStringLiteral("Update Stock set InStocktotal=InStocktotal-") + num(line, Quantity)
+                                           + QStringLiteral(" where Stock_id=") + QString::number(line.cell(StockId).toInt()));
+    }
+    m_connection.execute(kCommand, QStringLiteral("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,"
+                                                  "Sale_ID) Values(")
+                                       + QStringList{sqlTextLiteral(order.date.toString(QStringLiteral("yyyy-MM-dd"))), customer,
+                                                     generalNumberText(total), QStringLiteral("100"), generalNumberText(cash), lit(order.memo),
+                                                     sqlTextLiteral(m_userId), numberLiteral}
+                                             .join(QLatin1Char(','))
+                                       + QLatin1Char(')'));
+    m_connection.execute(kCommand, QStringLiteral("Update Customer Set Consume=Consume+") + generalNumberText(total)
+                                       + QStringLiteral(" Where Customer_ID=") + customer);
+    if (total > cash)
+        m_connection.execute(kCommand, QStringLiteral("Update Customer Set Receive=Receive+") + generalNumberText(total - cash)
+                                           + QStringLiteral(" Where Customer_ID=") + customer);
+    scope.commit();
+    return number;
+}
+
+QString WholeSaleOrder::saveDraft(const SaleOrder &order)
+{
+    const QString number = reserveBillNumber(m_connection, prefix(), m_userId);
+    TransactionScope scope(m_connection, kCommand);
+    if (!order.loadedDraft.trimmed().isEmpty())
+        m_connection.execute(kCommand, QStringLiteral("delete OutStockCaoGao where OutStock_ID=") + lit(order.loadedDraft));
+    for (const SaleOrderLine &line : order.lines) {
+        const QStringList values = {sqlTextLiteral(number),
+                                    QString::number(line.cell(StockId).toInt()),
+                                    QString::number(line.cell(DrugId).toInt()),
+                                    sqlTextLiteral(order.date.toString(QStringLiteral("yyyy-MM-dd"))),
+                                    lit(order.customer),
+                                    num(line, Quantity),
+                                    sqlTextLiteral(num(line, Price)),
+                                    lit(line.cell(Remark)),
+                                    lit(order.memo),
+                                    lit(m_userName),
+                                    sqlTextLiteral(num(line, InPrice))};
+        m_connection.execute(kCommand, QStringLiteral("insert into OutStockCaoGao (OutStock_ID,Stock_ID,Drug_ID,OutStockTime,SupplyerName,OutAmount,"
+                                                      "OutPrice,Actionmemo,Remark,OpMan,Inprice) Values(")
+                                           + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+    }
+    scope.commit();
+    return number;
+}
+
+LoadedSaleOrder WholeSaleOrder::loadDraft(const QString &number, int maxLines)
+{
+    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from viewOutStockCaoGao where OutStock_ID=") + lit(number));
+    LoadedSaleOrder order;
+    order.found = rows.rowCount() > 0;
+    if (!order.found)
+        return order;
+    if (rows.rowCount() > maxLines) {
+        order.tooMany = true;
+        return order;
+    }
+    order.date = rows.value(0, QStringLiteral("OutStockTime")).toDateTime().date();
+    order.customer = text(rows, 0, QStringLiteral("SupplyerName"));
+    order.customerId = order.customer.isEmpty() ? 0 : customerKey(order.customer);
+    order.memo = QStringLiteral("【录单人：") + text(rows, 0, QStringLiteral("OpMan")) + QStringLiteral("】") + text(rows, 0, QStringLiteral("Remark"));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        SaleOrderLine line;
+        line.row = r + 1;
+        const std::pair<int, const char *> copied[] = {
+            {DrugNo, "DrugNo"},       {DrugName, "DrugName"},       {Packing, "DrugSpec"},     {Manufacturer, "Manufacturer"},
+            {ProducingArea, "ProducingArea"}, {PassNo, "PassNo"},   {PasselNo, "PasselNO"},    {Cabinet, "CabinetName"},
+            {Quantity, "OutAmount"},  {Price, "Outprice"},          {TaxRate, "Shlv"},         {StockFigure, "InStockTotal"},
+            {Remark, "Actionmemo"},   {DrugId, "Drug_ID"},          {StockId, "Stock_ID"},     {InPrice, "InPrice"}};
+        for (const auto &[column, name] : copied)
+            line.setCell(column, text(rows, r, QString::fromUtf8(name)));
+        line.setCell(ManufacturerTime, dateText(rows, r, QStringLiteral("ManufacturerTime")));
+        line.setCell(ValidTime, dateText(rows, r, QStringLiteral("ValidTime")));
+        const double quantity = rows.value(r, QStringLiteral("OutAmount")).toDouble();
+        const double price = rows.value(r, QStringLiteral("Outprice")).toDouble();
+        const double factor = rows.value(r, QStringLiteral("Shlv")).toDouble() * 0.01 + 1;
+        line.setCell(Amount, fourPlaces(price * quantity));
+        line.setCell(TaxPrice, fourPlaces(factor * price));
+        line.setCell(TaxAmount, fourPlaces(price * quantity * factor));
+        order.lines << line;
+    }
+    return order;
+}
+
+} // namespace qwn

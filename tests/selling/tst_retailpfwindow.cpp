@@ -1,0 +1,248 @@
+#include "common/TextRoutines.h"
+#include "common/WorkstationSettings.h"
+#include "common/login/LoginState.h"
+#include "common/widgets/WindowContext.h"
+#include "data/ClientDataSet.h"
+#include "masterdata/PickerSearchBox.h"
+#include "masterdata/TfrmfindDrug.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/report/Report.h"
+#include "selling/TfrmRetailpf.h"
+#include "tests/report/ReportTestSupport.h"
+#include "tests/selling/TillFixture.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/widgets/Controls.h"
+#include "tests/support/widgets/KeyTyping.h"
+#include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/widgets/WindowSnapshot.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace qwn;
+using namespace qwn::test;
+
+// The wholesale cash sale and the sales-list query offscreen on a small shop, with the real stock
+// finder; the window opened as the menu 销售单查询 opens it.
+class TestRetailpfWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void openedAsTheMenuDoes();
+    void keysWhileTheCashPageIsHidden_data();
+    void keysWhileTheCashPageIsHidden();
+    void deletingALineLowersTheAmountDue();
+    void checkoutWithTheRecord_data();
+    void checkoutWithTheRecord();
+    void queryAndItsPrints();
+
+private:
+    std::unique_ptr<TfrmRetailpf> openWindow();
+    void addLineByKey(TfrmRetailpf &window);
+    double scalar(const QString &sql) { return m_shop->scalar(sql); }
+    void run(const QString &sql) { m_shop->connection().execute(QStringLiteral("CommandQry"), sql); }
+
+    std::unique_ptr<TillFixture> m_shop;
+    std::unique_ptr<ScriptedAnswerer> m_messages;
+    LoginState m_login;
+    WorkstationSettings m_settings;
+    int m_batch = 0;
+};
+
+void TestRetailpfWindow::init()
+{
+    m_shop = std::make_unique<TillFixture>();
+    m_messages = std::make_unique<ScriptedAnswerer>();
+    writeIni(QStringLiteral("[System]\nAutoPrint=False\n"));
+    m_login = m_shop->set().login();
+    m_login.FCompanyName = QStringLiteral("康宁医药");
+    m_batch = m_shop->addBatch(QStringLiteral("阿莫西林"), QStringLiteral("690001"), 50, 20, 8);
+    QDir().mkpath(m_shop->set().home().path() + QStringLiteral("Reports"));
+    for (const char *name : {"药品出库随货记录.frf", "药品出库随货记录2.frf", "销售清单.frf", "电脑小票-宽.frf"})
+        QFile::copy(QStringLiteral(REPORTS_SOURCE_DIR "/") + QString::fromUtf8(name), Report::templatePath(QString::fromUtf8(name)));
+}
+
+void TestRetailpfWindow::cleanup()
+{
+    m_messages.reset();
+    m_shop.reset();
+}
+
+std::unique_ptr<TfrmRetailpf> TestRetailpfWindow::openWindow()
+{
+    WindowContext context;
+    context.connection = &m_shop->connection();
+    context.login = &m_login;
+    context.settings = &m_settings;
+    auto window = std::make_unique<TfrmRetailpf>(context);
+    // As the menu sets it up before showing it.
+    window->setWindowTitle(QStringLiteral("销售清单查询"));
+    auto *pages = child<QTabWidget>(window.get(), "PageControl1");
+    pages->setTabText(1, QStringLiteral("销售清单"));
+    pages->setTabVisible(0, false);
+    window->resize(1280, 800);
+    window->show();
+    window->activateWindow();
+    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window.get());
+    return window;
+}
+
+void TestRetailpfWindow::addLineByKey(TfrmRetailpf &window)
+{
+    onNextModal([](QWidget *dialog) {
+        auto *finder = qobject_cast<TfrmfindDrug *>(dialog);
+        QVERIFY(finder);
+        finder->searchBox()->edit()->setText(QStringLiteral("01"));
+        finder->confirm();
+    });
+    QTest::keyClick(child<QWidget>(&window, "edtBillNo"), Qt::Key_F10);
+}
+
+void TestRetailpfWindow::openedAsTheMenuDoes()
+{
+    auto window = openWindow();
+    QCOMPARE(child<QTabWidget>(window.get(), "PageControl1")->currentIndex(), 1);
+    QCOMPARE(child<QLineEdit>(window.get(), "t001")->text(), QStringLiteral("药品出库随货记录"));
+    QCOMPARE(child<QSpinBox>(window.get(), "pvalue")->value(), 5);
+    QCOMPARE(child<QSpinBox>(window.get(), "pValue2")->value(), 23);
+    QCOMPARE(child<QDateTimeEdit>(window.get(), "D2")->date(), m_shop->serverNow().date());
+    QVERIFY(window->FCurBillID.startsWith(QStringLiteral("PF")));
+    compareWithGolden(windowSnapshot(window.get()), QStringLiteral("tests/selling/golden/retailpf.txt"));
+}
+
+void TestRetailpfWindow::keysWhileTheCashPageIsHidden_data()
+{
+    QTest::addColumn<bool>("wholesale");
+    QTest::newRow("a login with 批发销售") << true;
+    QTest::newRow("a login without it") << false;
+}
+
+void TestRetailpfWindow::keysWhileTheCashPageIsHidden()
+{
+    QFETCH(bool, wholesale);
+    if (!wholesale)
+        m_login.FUserMenuRights = QStringLiteral("YN") + m_login.FUserMenuRights.mid(2);
+    auto window = openWindow();
+    if (wholesale) {
+        addLineByKey(*window);
+    } else {
+        QTest::keyClick(child<QWidget>(window.get(), "edtBillNo"), Qt::Key_F10);
+        window->FPickStockID = m_batch; // what a line would have been, had the key worked
+    }
+    QCOMPARE(int(window->lines().size()), wholesale ? 1 : 0);
+    child<QLineEdit>(window.get(), "EdtXianjin")->setText(QStringLiteral("100"));
+    m_messages->answer(MsgOk);
+    QTest::keyClick(child<QWidget>(window.get(), "edtBillNo"), Qt::Key_F9);
+    if (!wholesale) {
+        QCOMPARE(m_messages->texts(), (QStringList{QStringLiteral("你无权操作本功能，请与系统管理员联系"),
+                                                   QStringLiteral("你无权操作本功能，请与系统管理员联系")}));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from SaleDetail")), 0.0);
+        return;
+    }
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("确定收款吗？")});
+    QCOMPARE(scalar(QStringLiteral("select count(*) from SaleDetail where Sale_ID like 'PF%'")), 1.0);
+    QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(m_batch)), 49.0);
+    QVERIFY(window->lines().isEmpty());
+    QCOMPARE(child<QLineEdit>(window.get(), "EdtTotalAfter")->text(), QStringLiteral("0.00"));
+}
+
+void TestRetailpfWindow::deletingALineLowersTheAmountDue()
+{
+    auto window = openWindow();
+    addLineByKey(*window);
+    addLineByKey(*window);
+    const QString twoLines = child<QLineEdit>(window.get(), "EdtTotalAfter")->text();
+    QVERIFY(twoLines.toDouble() > 0);
+    m_messages->answer(MsgOk);
+    QTest::keyClick(child<QWidget>(window.get(), "edtBillNo"), Qt::Key_F12);
+    QCOMPARE(m_messages->texts().value(0), QStringLiteral("你真的要删除[阿莫西林]吗？"));
+    QCOMPARE(int(window->lines().size()), 1);
+    QCOMPARE(child<QLineEdit>(window.get(), "EdtTotalAfter")->text(), QString::number(twoLines.toDouble() / 2, 'f', 2));
+}
+
+void TestRetailpfWindow::checkoutWithTheRecord_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("perPage");
+    QTest::newRow("3 lines at 5 a page") << 3 << 5;
+    QTest::newRow("2 lines at 1 a page") << 2 << 1;
+}
+
+void TestRetailpfWindow::checkoutWithTheRecord()
+{
+    QFETCH(int, lines);
+    QFETCH(int, perPage);
+    writeIni(QStringLiteral("[System]\nAutoPrint=True\nPrinterOutType=1\npValue=%1\npValue2=23\n").arg(perPage));
+    auto window = openWindow();
+    QVERIFY(child<QCheckBox>(window.get(), "CheckBox1")->isChecked());
+    QString pdf;
+    QVariant sheets;
+    window->outputReport = [&](Report &report, bool print) {
+        QVERIFY(print);
+        pdf = m_shop->set().home().path() + QStringLiteral("record.pdf");
+        const ReportResult written = report.exportPdf(pdf);
+        QVERIFY2(written.ok(), qPrintable(written.error()));
+        sheets = report.variable(QStringLiteral("总张数"));
+    };
+    for (int i = 0; i < lines; ++i)
+        addLineByKey(*window);
+    const QString bill = window->FCurBillID;
+    child<QLineEdit>(window.get(), "EdtXianjin")->setText(QStringLiteral("1000"));
+    m_messages->answer(MsgOk);
+    window->checkout();
+    QVERIFY(!pdf.isEmpty());
+    QCOMPARE(sheets.toInt(), (lines + perPage - 1) / perPage);
+    QVERIFY(pdfText(pdf).contains(QStringLiteral("药品出库随货记录")));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from SaleDetail where Sale_ID=") + sqlTextLiteral(bill)), double(lines));
+    QVERIFY(window->FCurBillID != bill);
+}
+
+void TestRetailpfWindow::queryAndItsPrints()
+{
+    const int member = m_shop->addMember(QStringLiteral("K7"), 100);
+    const QString today = m_shop->serverNow().date().toString(QStringLiteral("yyyy-MM-dd"));
+    run(QStringLiteral("insert into SaleDetail (Sale_ID, SaleTime, Stock_ID, Drug_ID, DrugName, SaleAmount, OutPrice, Discount, SaleOnce, "
+                       "Customer_ID, Oper_ID, Rt) values ('PF1', '%1 10:00:00', %2, %3, '阿莫西林', 2, 15, 100, '8', %4, '741', 0), "
+                       "('PF1', '%1 10:00:00', %2, %3, '阿莫西林', -1, 15, 100, '8', %4, '741', 1)")
+            .arg(today)
+            .arg(m_batch)
+            .arg(m_shop->drugOf(m_batch))
+            .arg(member));
+    auto window = openWindow();
+    window->query();
+    QCOMPARE(child<QLabel>(window.get(), "LTimes")->text(), QStringLiteral("计次:1"));
+    QCOMPARE(window->billLines()->recordCount(), 2);
+    child<QComboBox>(window.get(), "InCludeRtData")->setCurrentIndex(2);
+    QCOMPARE(window->billLines()->recordCount(), 1);
+    child<QComboBox>(window.get(), "InCludeRtData")->setCurrentIndex(0);
+
+    QStringList texts;
+    window->outputReport = [&](Report &report, bool print) {
+        QVERIFY(!print);
+        const QString pdf = m_shop->set().home().path() + QStringLiteral("list.pdf");
+        const ReportResult written = report.exportPdf(pdf);
+        QVERIFY2(written.ok(), qPrintable(written.error()));
+        texts << pdfText(pdf);
+    };
+    window->printSalesList();
+    window->printRecord();
+    QCOMPARE(texts.size(), 2);
+    for (const QString &expected : {QStringLiteral("康宁医药销货清单"), QStringLiteral("会员K7"), QStringLiteral("阿莫西林")})
+        QVERIFY2(texts[0].contains(expected), qPrintable(expected + QStringLiteral(" in ") + texts[0]));
+    QVERIFY2(texts[1].contains(QStringLiteral("合计金额: 15.00")), qPrintable(texts[1]));
+}
+
+QTEST_MAIN(TestRetailpfWindow)
+#include "tst_retailpfwindow.moc"

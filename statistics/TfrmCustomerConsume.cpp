@@ -235,8 +235,9 @@ void TfrmCustomerConsume::reprint()
     const bool shown = m_bQry->active();
     DataSetReportSource source(*m_pQry);
     Report report;
+    // The sales order's template reads its lines as UserQry.
+    report.setDataSource(QStringLiteral("UserQry"), &source);
     report.setDataSource(QStringLiteral("DBUserQuery"), &source);
-    report.setDataSource(QStringLiteral("pQry"), &source);
     report.setVariable(QStringLiteral("标题"), MemberConsumption::reprintTitle(m_context.login->gCompanyName, bill));
     report.setVariable(QStringLiteral("合计数量"), shown ? m_bQry->sum(QStringLiteral("SaleAmount")) : 0.0);
     report.setVariable(QStringLiteral("合计金额"), shown ? m_bQry->sum(QStringLiteral("tmoney")) : 0.0);

@@ -781,7 +781,8 @@ void TestWindowRegistry::standInsSayWhatTheyAre()
     QWidget *window = shell.area.activeSubWindow()->widget();
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("standInCaption"))->text(), QStringLiteral("采购合同审核"));
     QVERIFY(window->findChild<QLabel *>(QStringLiteral("standInNotice"))->isVisible());
-    QVERIFY(!window->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->isVisible());
+    const auto *pages = window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    QVERIFY(!pages || !pages->isVisible());
     window->findChild<QPushButton *>(QStringLiteral("standInClose"))->click();
     QTRY_VERIFY(shell.area.subWindowList().isEmpty());
 

@@ -57,7 +57,7 @@ QStringList rows(const QString &sql)
 void TestStockList::init()
 {
     shop = std::make_unique<test::AccountSetFixture>();
-    // Two drugs alike in name, number, spec and maker; batches 1 (10 at 2.5, hidden invoice H),
+    // Two drugs alike in name, number, packing and maker; batches 1 (10 at 2.5, hidden invoice H),
     // 2 (none left) and 3 (4 at 0, of the second drug) in 甲.
     run(QStringLiteral("insert into Cabinet (Name) values ('甲')"));
     for (int i = 0; i < 2; ++i)

@@ -62,4 +62,13 @@ int tsqlCollation(void *, int la, const void *a, int lb, const void *b)
     return la - lb;
 }
 
+void fillCustomers(SocketConnection &c, int count)
+{
+    QStringList rows;
+    for (int i = 1; i <= count; ++i)
+        rows << QStringLiteral("('客户%1','K%1',100,0,0)").arg(i);
+    c.execute(QStringLiteral("CommandQry"),
+              QStringLiteral("insert into Customer (Name, InsureID, Discount, Consume, Receive) values ") + rows.join(QLatin1Char(',')));
+}
+
 } // namespace qwn::bench

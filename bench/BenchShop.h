@@ -28,6 +28,9 @@ constexpr int kBatches = 300000;
 // over the alphabet, bar codes "690" + the number as eight digits) and kBatches batches of 1000.
 void fillShop(SocketConnection &c);
 
+// Adds `count` customers "客户1".."客户N" (insurance numbers "K1".."KN", full price, nothing owed).
+void fillCustomers(SocketConnection &c, int count);
+
 // The engine's text order for raw SQLite (collation TSQL): letter case and trailing blanks
 // ignored (ASCII is enough here).
 int tsqlCollation(void *, int la, const void *a, int lb, const void *b);

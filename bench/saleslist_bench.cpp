@@ -36,12 +36,8 @@ const QDate kYearStart(2025, 1, 1);
 
 void fillSales(SocketConnection &c)
 {
+    bench::fillCustomers(c, kCustomers);
     QStringList rows;
-    for (int i = 1; i <= kCustomers; ++i)
-        rows << QStringLiteral("('客户%1','K%1',100,0,0)").arg(i);
-    c.execute(QStringLiteral("CommandQry"),
-              QStringLiteral("insert into Customer (Name, InsureID, Discount, Consume, Receive) values ") + rows.join(QLatin1Char(',')));
-    rows.clear();
     const QString head = QStringLiteral("insert into SaleDetail (Sale_ID, SaleTime, Stock_ID, Drug_ID, DrugName, SaleAmount, SaleOnce, InPrice, "
                                         "OutPrice, Customer_ID, Oper_ID, Discount) values ");
     for (int i = 0; i < kSales; ++i) {

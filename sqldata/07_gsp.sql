@@ -187,3 +187,46 @@ CREATE INDEX IX_yhRecord_yhrq ON yhRecord (yhrq)
 GO
 CREATE INDEX IX_yhRecord_stock_id ON yhRecord (stock_id)
 GO
+-- The first-supplier reviews: one row per review of a new supplier's certificates and licences,
+-- with the opinions of the quality department and of the manager.
+CREATE TABLE FirstServerCompetency (
+    ID                    int identity(1,1) NOT NULL PRIMARY KEY,
+    ADate                 datetime,
+    Supperly              varchar(100),
+    DrugKind              varchar(200),
+    Eligible              varchar(100),
+    EligibleNO            varchar(50),
+    Licence               varchar(100),
+    LicenceNo             varchar(50),
+    BusinessLIcence       varchar(100),
+    BusinessNO            varchar(50),
+    MMQualityIdea         varchar(500),
+    MMManagerIdea         varchar(500)
+)
+GO
+-- The monthly quality-system check sheet: 20 items per month, the month keyed as the year
+-- followed by the month without a leading zero ("20265", "202611"). A month never holds an
+-- item twice.
+CREATE TABLE RunCheckNote (
+    ADate                 varchar(6) NOT NULL,
+    ID                    int NOT NULL,
+    ItemName              varchar(100),
+    UserName              varchar(50),
+    RunThing              varchar(500),
+    CheckTable            varchar(200),
+    UNIQUE (ADate, ID)
+)
+GO
+-- The GSP document tree as one text (one line per node, a TAB per level, CR LF); one row at most.
+CREATE TABLE GspTreeFile (
+    GspFile               text
+)
+GO
+-- One row per document of the tree: its path of node names, each followed by "\", its summary
+-- and its file relative to the GSP document folder.
+CREATE TABLE GspFilePath (
+    TreeNodeName          varchar(500) UNIQUE,
+    FileMemo              varchar(500),
+    FilePath              varchar(500)
+)
+GO

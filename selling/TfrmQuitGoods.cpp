@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qwn {
@@ -284,9 +285,10 @@ void TfrmQuitGoods::buildQueryPage(QWidget *page)
     edtXop = named<QComboBox>("edtXop", page);
     sRTCase = editableList("sRTCase", page);
     CbxCustomer2 = named<QLineEdit>("CbxCustomer2", page);
-    QAction *pick = CbxCustomer2->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition);
+    // The customer box opens its pick list by its "..." button, a double click or Enter.
+    auto *pick = named<QToolButton>("CbxCustomer2Button", page);
     pick->setText(QStringLiteral("..."));
-    connect(pick, &QAction::triggered, this, &TfrmQuitGoods::pickCustomer);
+    connect(pick, &QToolButton::clicked, this, &TfrmQuitGoods::pickCustomer);
     rtDrugName = named<QLineEdit>("rtDrugName", page);
     edtReMark = named<QLineEdit>("edtReMark", page);
     filters->addWidget(new QLabel(QStringLiteral("退货日期 从"), page), 0, 0);
@@ -306,7 +308,7 @@ void TfrmQuitGoods::buildQueryPage(QWidget *page)
     filters->addWidget(new QLabel(QStringLiteral("原 因"), page), 1, 6);
     filters->addWidget(sRTCase, 1, 7, 1, 3);
     filters->addWidget(new QLabel(QStringLiteral("客户名称"), page), 2, 0);
-    filters->addWidget(CbxCustomer2, 2, 1, 1, 2);
+    filters->addLayout(buttonRow({CbxCustomer2, pick}, RowAlign::Spread), 2, 1, 1, 2);
     filters->addWidget(new QLabel(QStringLiteral("通用名"), page), 2, 3);
     filters->addWidget(rtDrugName, 2, 4, 1, 2);
     filters->addWidget(new QLabel(QStringLiteral("打印摘要"), page), 2, 6);
@@ -728,6 +730,10 @@ void TfrmQuitGoods::exportRecords()
 
 bool TfrmQuitGoods::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == CbxCustomer2) {
+        pickCustomer();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease && watched == DBGrid4->viewport()) {
         takeSplitLine();
         return false;
@@ -765,6 +771,10 @@ bool TfrmQuitGoods::eventFilter(QObject *watched, QEvent *event)
     if (PageControl1->currentIndex() == 0 && (key == Qt::Key_Up || key == Qt::Key_Down) && watched != DBGrid2
         && !DBGrid2->isAncestorOf(static_cast<QWidget *>(watched)) && !m_sales->isEmpty() && !qobject_cast<QComboBox *>(watched)) {
         DBGrid2->setCurrentRow(qBound(0, DBGrid2->currentRow() + (key == Qt::Key_Up ? -1 : 1), m_sales->recordCount() - 1));
+        return true;
+    }
+    if (enter && watched == CbxCustomer2) {
+        pickCustomer();
         return true;
     }
     if (enter && watched == edtPDrugNo) {

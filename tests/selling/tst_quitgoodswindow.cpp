@@ -1,4 +1,7 @@
+#include "app/ShellWindows.h"
+#include "app/windows/ShellWindowRegistry.h"
 #include "common/IniFile.h"
+#include "common/widgets/WindowModes.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/WindowContext.h"
 #include "platform/report/ReportPreview.h"
@@ -11,12 +14,15 @@
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,7 +33,8 @@ class TestQuitGoodsWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void opensEmpty();
+    void menuModes_data();
+    void menuModes();
     void wholeReturn_data();
     void wholeReturn();
     void searchTypeCyclesAndStays();
@@ -69,7 +76,7 @@ struct Window
         window->resize(1200, 760);
         window->show();
         window->activateWindow();
-        QTest::qWaitForWindowActive(window.get());
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window.get());
         return window.get();
     }
     template <typename T = QLineEdit>
@@ -97,16 +104,65 @@ void searchByPinyin(Window &w)
 
 } // namespace
 
-void TestQuitGoodsWindow::opensEmpty()
+void TestQuitGoodsWindow::menuModes_data()
 {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::addColumn<QString>("golden");
+
+    QTest::newRow("销售退货") << "销售退货" << "销售退货处理" << QStringList{QStringLiteral("销售药品退货"), QStringLiteral("拆零药品退货")}
+                              << "tests/selling/golden/quitgoods.txt";
+    QTest::newRow("药品销售退货查询") << "药品销售退货查询" << "药品销售退货查询(不包括自由退货记录)"
+                                      << QStringList{QStringLiteral("退货查询(不包括自由退货记录)")} << "tests/selling/golden/quitgoods_query.txt";
+}
+
+// The two menu items open the window in their own state, empty; each item replaces the window
+// the other one opened.
+void TestQuitGoodsWindow::menuModes()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, tabs);
+    QFETCH(QString, golden);
     Window w;
-    w.open();
-    QCOMPARE(w.window->windowTitle(), QStringLiteral("销售退货处理"));
-    QCOMPARE(w.child<QComboBox>("ReturnOp")->currentText(), w.login.FUserID);
-    QCOMPARE(w.child<QComboBox>("edtsyy")->currentText(), QStringLiteral("全部"));
-    QVERIFY(!w.child<QPushButton>("BtnExport")->isEnabled());
-    QVERIFY(w.window->returns().returnBillNo().startsWith(QStringLiteral("TL")));
-    test::compareWithGolden(test::windowSnapshot(w.window.get()), QStringLiteral("tests/selling/golden/quitgoods.txt"));
+    w.login.FUserMenuRights = QString(74, QLatin1Char('Y'));
+    QMdiArea area;
+    area.resize(1280, 800);
+    area.show();
+    WindowModes modes;
+    w.context.mdiArea = &area;
+    w.context.owner = &area;
+    w.context.modes = &modes;
+    ShellWindowRegistry registry;
+    registerAllWindows(registry);
+    const QString other = item == QStringLiteral("销售退货") ? QStringLiteral("药品销售退货查询") : QStringLiteral("销售退货");
+    QCOMPARE(registry.open(other, w.context), WindowRegistry::Result::Created);
+    QCOMPARE(registry.open(item, w.context), WindowRegistry::Result::Recreated);
+    auto *window = qobject_cast<TfrmQuitGoods *>(ShellWindowRegistry::findWindow(&area, QStringLiteral("frmQuitGoods")));
+    QVERIFY(window);
+    QCOMPARE(area.subWindowList().size(), 1);
+    QCOMPARE(registry.open(item, w.context), WindowRegistry::Result::BroughtToFront);
+    QCOMPARE(window->windowTitle(), caption);
+    auto *pages = window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    QStringList shown;
+    for (int index = 0; index < pages->count(); ++index) {
+        if (pages->isTabVisible(index))
+            shown << pages->tabText(index);
+    }
+    QCOMPARE(shown, tabs);
+    if (item == QStringLiteral("销售退货")) {
+        QCOMPARE(pages->currentIndex(), 0);
+        QCOMPARE(window->focusWidget(), window->findChild<QWidget *>(QStringLiteral("EdtPY_Code")));
+    }
+    QCOMPARE(window->findChild<QComboBox *>(QStringLiteral("ReturnOp"))->currentText(), w.login.FUserID);
+    QCOMPARE(window->findChild<QComboBox *>(QStringLiteral("edtsyy"))->currentText(), QStringLiteral("全部"));
+    QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("BtnExport"))->isEnabled());
+    QVERIFY(window->returns().returnBillNo().startsWith(QStringLiteral("TL")));
+    // Out of the area, a window of its own, so that the snapshot lists its controls.
+    std::unique_ptr<QWidget> alone(window);
+    window->setParent(nullptr);
+    test::compareWithGolden(test::windowSnapshot(window), golden);
 }
 
 void TestQuitGoodsWindow::wholeReturn_data()

@@ -138,8 +138,8 @@ void TfrmQuitGoods::buildWholePage(QWidget *page)
     DBGrid2->setDataSet(m_sales);
     DBGrid2->setMultiSelect(false);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid2->setColumns({GridColumn(QStringLiteral("AutoIndex"), QStringLiteral("流水号"), 60), GridColumn(QStringLiteral("Sale_id"), QStringLiteral("单据号"), 140),
-                         GridColumn(QStringLiteral("st"), QStringLiteral("销售时间"), 130), GridColumn(QStringLiteral("CustomerName"), QStringLiteral("客户名称"), 90),
+    DBGrid2->setColumns({GridColumn(QStringLiteral("AutoIndex"), QStringLiteral("流水号"), 60), GridColumn(QStringLiteral("Sale_id"), QStringLiteral("单据号"), 175),
+                         GridColumn(QStringLiteral("st"), QStringLiteral("销售时间"), 150), GridColumn(QStringLiteral("CustomerName"), QStringLiteral("客户名称"), 90),
                          GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 80), GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 150),
                          GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 90), GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 150),
                          GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("销售数量"), 60), GridColumn(QStringLiteral("DrugUnit"), QStringLiteral("单位"), 40),
@@ -249,7 +249,7 @@ void TfrmQuitGoods::buildSplitPage(QWidget *page)
     DBGrid4->setDataSet(m_parts);
     DBGrid4->setMultiSelect(false);
     DBGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid4->setColumns({GridColumn(QStringLiteral("SaleTime"), QStringLiteral("销售时间"), 130), GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 80),
+    DBGrid4->setColumns({GridColumn(QStringLiteral("SaleTime"), QStringLiteral("销售时间"), 150), GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 80),
                          GridColumn(QStringLiteral("PartName"), QStringLiteral("通用名"), 150), GridColumn(QStringLiteral("PartSpec"), QStringLiteral("规格"), 90),
                          GridColumn(QStringLiteral("DrugType"), QStringLiteral("类型"), 60), GridColumn(QStringLiteral("DrugKind"), QStringLiteral("种类"), 60),
                          GridColumn(QStringLiteral("MedicamentType"), QStringLiteral("剂型"), 60), GridColumn(QStringLiteral("PartUnit"), QStringLiteral("单位"), 40),
@@ -338,8 +338,8 @@ void TfrmQuitGoods::buildQueryPage(QWidget *page)
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
     DBGrid1->setExportFileName(QStringLiteral("Drugfile1"));
-    DBGrid1->setColumns({GridColumn(QStringLiteral("RTDate"), QStringLiteral("退货时间"), 130).withFooter(GridFooter::fixed(QStringLiteral("合计"))),
-                         GridColumn(QStringLiteral("SaleDate"), QStringLiteral("销售时间"), 130), GridColumn(QStringLiteral("CustomerName"), QStringLiteral("客户名称"), 90),
+    DBGrid1->setColumns({GridColumn(QStringLiteral("RTDate"), QStringLiteral("退货时间"), 150).withFooter(GridFooter::fixed(QStringLiteral("合计"))),
+                         GridColumn(QStringLiteral("SaleDate"), QStringLiteral("销售时间"), 150), GridColumn(QStringLiteral("CustomerName"), QStringLiteral("客户名称"), 90),
                          GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 150), GridColumn(QStringLiteral("ProducingArea"), QStringLiteral("产地"), 100),
                          GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 90), GridColumn(QStringLiteral("PasselNo"), QStringLiteral("批号"), 80),
                          GridColumn(QStringLiteral("RtAmount"), QStringLiteral("退货数量"), 60).withFooter(GridFooter::sum()),

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -190,7 +191,8 @@ int main(int argc, char *argv[])
         QPixmap picture(chart.size());
         const double ms = bench::medianMs(g_runs, [&](int) {
             chart.bind(&table, QStringLiteral("SaleTime"), QStringLiteral("TotalMoney"));
-            chart.render(&picture);
+            QPainter painter(&picture);
+            chart.render(&painter);
         });
         std::printf("chart of %d days, shape %d: bound, built and painted %9.1f ms%s\n", table.recordCount(), shape, ms,
                     ms <= 300 ? "  goal met" : "  GOAL MISSED");

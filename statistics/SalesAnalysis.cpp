@@ -116,7 +116,8 @@ QString SalesAnalysis::measureAxisTitle(int measure)
 
 QString SalesAnalysis::measureChartTitle(int measure)
 {
-    return QStringLiteral("药品") + measureAxisTitle(measure) + QStringLiteral("情况分析");
+    return measure == 0 ? QStringLiteral("药品销售数量情况分析")
+                        : measure == 2 ? QStringLiteral("药品销售利润情况分析") : QStringLiteral("药品销售金额情况分析");
 }
 
 } // namespace qwn

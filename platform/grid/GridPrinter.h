@@ -29,6 +29,7 @@ public:
     void setPageRules(bool on) { m_rules = on; }
     void setBeforeGridText(const QString &text) { m_beforeGrid = text; }
     void setAfterGridText(const QString &text) { m_afterGrid = text; }
+    QString pageHeaderLeft() const { return m_header[0]; }
     QString pageHeaderCentre() const { return m_header[1]; }
     QString beforeGridText() const { return m_beforeGrid; }
 

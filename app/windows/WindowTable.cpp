@@ -38,8 +38,6 @@ QList<WindowDescription> buildTable()
         // purchasing
         window("TfrmStockCell_cght", "frmStockcell_cght", QStringLiteral("采购合同")),
         window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),
-        // inventory
-        window("TfrmStockCheck", "frmStockCheck", QStringLiteral("库存盘点表")),
         // master data
         // quality records
         window("TfrmFirstServerCompetency", "frmFirstServerCompetency", QStringLiteral("首次供货单位审核")),

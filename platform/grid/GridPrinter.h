@@ -33,6 +33,7 @@ public:
     bool rowsFitContents() const { return m_fitRows; }
     void setBeforeGridText(const QString &text) { m_beforeGrid = text; }
     void setAfterGridText(const QString &text) { m_afterGrid = text; }
+    QString pageHeaderLeft() const { return m_header[0]; }
     QString pageHeaderCentre() const { return m_header[1]; }
     QString beforeGridText() const { return m_beforeGrid; }
 

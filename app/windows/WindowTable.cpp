@@ -38,11 +38,6 @@ QList<WindowDescription> buildTable()
         // purchasing
         window("TfrmStockCell_cght", "frmStockcell_cght", QStringLiteral("采购合同")),
         window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),
-        // inventory
-        window("TfrmStockCheck", "frmStockCheck", QStringLiteral("库存盘点表")),
-        // statistics and finance
-        window("TfrmRetailStatFX", "frmRetailStatFX", QStringLiteral("药品销售分析")),
-        window("TfrmshlvOut", "frmshlvOut", QStringLiteral("税率分类统计")),
         // master data
         // quality records
         window("TfrmgspUpLoad", "frmgspUpLoad", QStringLiteral("数据生成")),

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QDate>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -651,6 +652,50 @@ int main(int argc, char *argv[])
             pages->setCurrentIndex(tab);
             sub->widget()->findChild<QPushButton *>(QLatin1String(searches[tab]))->click();
             shoot(QStringLiteral("6a-TfrmRetailStat-%1").arg(tab));
+        }
+        sub->close();
+    }
+    // The sales analysis over sales of the last five days: the chart in its three shapes, the
+    // category and the tax-rate totals; then the tax-rate window's three tabs.
+    for (int day = 1; day <= 4; ++day)
+        set.connection().execute(QStringLiteral("CommandQry"),
+                                 QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,InPrice,"
+                                                "OutPrice,Customer_ID,Oper_ID,Discount,Rt) select 'Y'+DrugNo,DateAdd(day,-%1,getdate()),S.Stock_ID,"
+                                                "D.Drug_ID,D.DrugName,%2,'8',12.5,18.8,0,'741',100,0 from DrugInfo D join Stock S on S.Drug_ID=D.Drug_ID "
+                                                "where DrugNo in ('0101','0201')")
+                                     .arg(day)
+                                     .arg(day % 3 + 1));
+    main.menuItem(QStringLiteral("药品销售分析"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        QWidget *window = sub->widget();
+        window->findChild<QDateEdit *>(QStringLiteral("DTP1StartTime"))->setDate(QDate::currentDate().addDays(-4));
+        auto *shape = window->findChild<QComboBox *>(QStringLiteral("cShape"));
+        for (int k = 0; k < shape->count(); ++k) {
+            shape->setCurrentIndex(k);
+            window->findChild<QPushButton *>(QStringLiteral("BtnTotalSearch"))->click();
+            shoot(QStringLiteral("6b-TfrmRetailStatFX-chart-%1").arg(k));
+        }
+        auto *pages = window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        window->findChild<QDateEdit *>(QStringLiteral("d1"))->setDate(QDate::currentDate().addDays(-4));
+        window->findChild<QDateEdit *>(QStringLiteral("e1"))->setDate(QDate::currentDate().addDays(-4));
+        pages->setCurrentIndex(1);
+        window->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        shoot(QStringLiteral("6b-TfrmRetailStatFX-categories"));
+        pages->setCurrentIndex(2);
+        window->findChild<QPushButton *>(QStringLiteral("Button5"))->click();
+        shoot(QStringLiteral("6b-TfrmRetailStatFX-taxrates"));
+        sub->close();
+    }
+    main.menuItem(QStringLiteral("税率分类统计"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        QWidget *window = sub->widget();
+        auto *pages = window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        window->findChild<QDateEdit *>(QStringLiteral("e1"))->setDate(QDate::currentDate().addDays(-4));
+        const char *statistics[] = {"BtnTotalSearch", "Button4", "Button5"};
+        for (int tab = 0; tab < pages->count(); ++tab) {
+            pages->setCurrentIndex(tab);
+            window->findChild<QPushButton *>(QLatin1String(statistics[tab]))->click();
+            shoot(QStringLiteral("6c-TfrmshlvOut-%1").arg(tab));
         }
         sub->close();
     }

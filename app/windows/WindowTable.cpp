@@ -40,8 +40,6 @@ QList<WindowDescription> buildTable()
         window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),
         // master data
         // quality records
-        window("TfrmgspUpLoad", "frmgspUpLoad", QStringLiteral("数据生成")),
-        window("Tfrmsjsb_Log", "frmsjsb_Log", QStringLiteral("查看日志")),
         // the shell
         dialog("TfrmChangePass", "frmChangePass", QStringLiteral("密码修改")),
         dialog("TfrmSelectIPAddress", "frmSelectIPAddress", QStringLiteral("选择服务器地址")),

@@ -310,6 +310,9 @@ void TestWindowRegistry::initTestCase()
     setCredentialCheck(userInfoCredentialCheck(m_set->connection()));
     // A warehouse to sell from, for the till.
     m_set->connection().execute(QStringLiteral("CommandQry"), QStringLiteral("insert into Cabinet (Name) values ('A')"));
+    // The pharmacy's code at the regulator, which the export window asks for when it is missing.
+    m_set->connection().execute(QStringLiteral("CommandQry"), QStringLiteral("delete from FDAEnterprise"));
+    m_set->connection().execute(QStringLiteral("CommandQry"), QStringLiteral("insert into FDAEnterprise (cEnterpriseCode) values ('QY1')"));
 }
 
 void TestWindowRegistry::cleanupTestCase()

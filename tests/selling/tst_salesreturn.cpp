@@ -257,8 +257,13 @@ void TestSalesReturn::theDayListsThatDayAlone()
         shop.connection().execute(QStringLiteral("CommandQry"),
                                   QStringLiteral("update SaleDetail set SaleTime='%1' where Sale_ID='%2'").arg(time, bill));
     }
+    shop.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("insert into SupplyerInfo (Name) values ('康达''医药')"));
+    shop.connection().execute(QStringLiteral("CommandQry"),
+                              QStringLiteral("update Stock set Supplyer_ID=(select max(Supplyer_ID) from SupplyerInfo) where Stock_ID=%1").arg(batch));
     SalesReturn returns(shop.connection(), kUser, QString());
     QCOMPARE(returns.run(SalesReturn::daySql(QDate(2026, 3, 10))).rowCount(), 2);
+    QCOMPARE(returns.run(SalesReturn::supplierSql(QDate(2026, 3, 10), QStringLiteral("康达'医药"))).rowCount(), 2);
+    QCOMPARE(returns.run(SalesReturn::supplierSql(QDate(2026, 3, 10), QStringLiteral("康达"))).rowCount(), 0);
     QCOMPARE(returns.run(SalesReturn::searchSql(SaleSearch::PinYin, QStringLiteral("py"), QDate(2026, 3, 10), QDate(2026, 3, 10), QString()))
                  .rowCount(),
              2);

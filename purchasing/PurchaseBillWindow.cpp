@@ -82,8 +82,10 @@ PurchaseBillWindow::PurchaseBillWindow(const WindowContext &context, const Purch
     QWidget *header = buildHeader();
     m_grid = new TVexaStringGrid(billColumns(shape.column22), context.login->gBillMaxRow, this);
     m_grid->setToolTipDuration(-1);
-    if (!shape.gridMenu)
+    if (!shape.gridMenu) {
         m_grid->setContextMenuPolicy(Qt::NoContextMenu);
+        m_grid->viewport()->setContextMenuPolicy(Qt::NoContextMenu);
+    }
     if (context.settings)
         m_grid->setReadOnlyColor(GridColors::fromWindowsColor(context.settings->gReadOnlyColor));
     for (int column : {Retail, Trade, Member})

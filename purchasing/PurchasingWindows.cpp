@@ -3,6 +3,7 @@
 #include "common/widgets/WindowRegistry.h"
 #include "purchasing/TfrmRetail_in_Goods.h"
 #include "purchasing/TfrmStockCell.h"
+#include "purchasing/TfrmStockCell_cght.h"
 #include "purchasing/TfrmStockGoods.h"
 #include "purchasing/TfrmUpperLowLevel.h"
 #include "purchasing/TfrmStockNote.h"
@@ -16,6 +17,8 @@ void registerPurchasingWindows(WindowRegistry &registry)
     // the same change.
     registry.registerWindow(QStringLiteral("TfrmStockCell"), QStringLiteral("frmStockcell"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmStockCell(context); });
+    registry.registerWindow(QStringLiteral("TfrmStockCell_cght"), QStringLiteral("frmStockcell_cght"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmStockCell_cght(context); });
     registry.registerWindow(QStringLiteral("TfrmUpperLowLevel"), QStringLiteral("frmUpperLowLevel"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmUpperLowLevel(context); });
     registry.registerWindow(QStringLiteral("TfrmRetail_in_Goods"), QStringLiteral("frmRetail_In_Goods"),

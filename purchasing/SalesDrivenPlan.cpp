@@ -28,6 +28,9 @@ void addBoxCondition(QString &filter, const QString &column, const QString &valu
 
 } // namespace
 
+// The month's sales lead the join and the confirmed quantities are looked up per drug: with the
+// work list on the left of a right join, SQLite walks every sold drug once per listed drug, which
+// after a rebuild of a busy year never finishes.
 QString SalesDrivenPlan::salesBase(const QDate &from, const QDate &to, bool perWarehouse)
 {
     const QString head = perWarehouse
@@ -42,10 +45,11 @@ QString SalesDrivenPlan::salesBase(const QDate &from, const QDate &to, bool perW
         + QStringLiteral("SELECT dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec,dbo.DrugInfo.DrugUnit, "
                          "dbo.DrugInfo.Manufacturer,dbo.DrugInfo.DrugKind,dbo.DrugInfo.DrugType,dbo.DrugInfo.DrugType1,  "
                          "dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code, ISNULL(SaleDetail.saleAmount, 0) AS SaleAmount,  "
-                         "SaleDetail.Drug_ID, dbo.RetailInGoods.InputCount FROM dbo.RetailInGoods RIGHT OUTER JOIN     (SELECT "
+                         "SaleDetail.Drug_ID, dbo.RetailInGoods.InputCount FROM     (SELECT "
                          "SUM(SaleAmount) AS saleAmount, Drug_ID    FROM dbo.SaleDetail    WHERE saletime > '")
         + dateText(from) + QStringLiteral("' and saletime<'") + dateText(to.addDays(1))
-        + QStringLiteral("'    GROUP BY Drug_ID) SaleDetail ON dbo.RetailInGoods.Drug_ID = SaleDetail.Drug_ID LEFT OUTER JOIN "
+        + QStringLiteral("'    GROUP BY Drug_ID) SaleDetail LEFT OUTER JOIN dbo.RetailInGoods ON dbo.RetailInGoods.Drug_ID = "
+                         "SaleDetail.Drug_ID LEFT OUTER JOIN "
                          "dbo.DrugInfo ON SaleDetail.Drug_ID = dbo.DrugInfo.Drug_ID )AAA LEFT OUTER JOIN")
         + stock;
 }

@@ -43,6 +43,8 @@
 #include <QTreeWidget>
 #include <QTimer>
 
+#include <cstdio>
+
 using namespace qwn;
 
 namespace {
@@ -315,6 +317,43 @@ void shootStockIn(TfrmMain &main, SocketConnection &connection)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Pictures of the windows behind the named menu items, one per tab page, and of any modal window
+// they open on the way (closed after its picture): a quick look at one window.
+void shootMenuWindows(TfrmMain &main, const QStringList &items)
+{
+    for (const QString &item : items) {
+        QAction *action = main.menuItem(item);
+        if (!action) {
+            std::fprintf(stderr, "no menu item %s\n", qPrintable(item));
+            continue;
+        }
+        QTimer modal;
+        int shots = 0;
+        QObject::connect(&modal, &QTimer::timeout, [&] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                modal.stop();
+                shoot(item + QStringLiteral("-modal%1").arg(++shots));
+                dialog->close();
+                modal.start(300);
+            }
+        });
+        modal.start(300);
+        action->trigger();
+        settle();
+        if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+            auto *pages = sub->widget()->findChild<QTabWidget *>();
+            for (int tab = 0; pages && tab < pages->count(); ++tab) {
+                pages->setCurrentIndex(tab);
+                shoot(item + QStringLiteral("-%1").arg(tab + 1));
+            }
+            if (!pages)
+                shoot(item);
+            sub->close();
+        }
+        modal.stop();
+    }
+}
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -353,6 +392,11 @@ int main(int argc, char *argv[])
         settle(50);
     main.clockAndHeartbeat();
     shoot(QStringLiteral("3-TfrmMain"));
+    // Named menu items after the folder: pictures of those windows alone.
+    if (argc > 2) {
+        shootMenuWindows(main, app.arguments().mid(2));
+        return 0;
+    }
     main.findChild<QToolBar *>(QStringLiteral("ToolBar1"))->grab().save(g_folder + QStringLiteral("/3a-toolbar.png"));
     // Business windows open maximised: a stand-in over the operation log.
     main.menuItem(QStringLiteral("查看日志"))->trigger();

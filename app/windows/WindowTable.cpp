@@ -42,7 +42,6 @@ QList<WindowDescription> buildTable()
                 page(QStringLiteral("TabSheet3"), QStringLiteral("销售退货查询")),
                 control(Kind::Edit, QStringLiteral("EdtPY_Code"))}),
         // purchasing
-        window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),
         // inventory
         window("TfrmStockCheck", "frmStockCheck", QStringLiteral("库存盘点表")),
         // statistics and finance

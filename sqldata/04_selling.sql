@@ -418,3 +418,6 @@ GO
 -- A customer's last price of a drug, for the wholesale order's default price and its history.
 CREATE INDEX IX_SaleDetail_Drug_Customer ON SaleDetail (Drug_ID, Customer_ID, AutoIndex)
 GO
+-- The return records are queried by the time of the return.
+CREATE INDEX IX_DrugRT_RTDate ON DrugRT (RTDate)
+GO

@@ -11,7 +11,7 @@ PlaceholderControl page(const QString &name, const QString &caption)
     return {Kind::Page, name, caption, true};
 }
 
-PlaceholderControl control(Kind kind, const QString &name, const QString &text = QString(), bool visible = true)
+[[maybe_unused]] PlaceholderControl control(Kind kind, const QString &name, const QString &text = QString(), bool visible = true)
 {
     return {kind, name, text, visible};
 }
@@ -35,12 +35,6 @@ QList<WindowDescription> buildTable()
                                                       page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2")),
                                                       page(QStringLiteral("TabSheet3"), QStringLiteral("TabSheet3"))};
     return {
-        // selling
-        window("TfrmQuitGoods", "frmQuitGoods", QStringLiteral("销售退货处理"),
-               {page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
-                page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2")),
-                page(QStringLiteral("TabSheet3"), QStringLiteral("销售退货查询")),
-                control(Kind::Edit, QStringLiteral("EdtPY_Code"))}),
         // purchasing
         // inventory
         window("TfrmStockCheck", "frmStockCheck", QStringLiteral("库存盘点表")),

@@ -1,4 +1,5 @@
 #include "server/sql/DatabaseFiles.h"
+#include "server/sql/SqlEngine.h"
 #include "server/sql/SqlError.h"
 #include "server/sql/SqlFunctions.h"
 
@@ -22,6 +23,7 @@ class Handle
 public:
     Handle(const QString &path, int flags)
     {
+        SqlEngine::configureProcess();
         if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
             const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
             sqlite3_close(m_db);

@@ -62,13 +62,17 @@ SqlEngine::~SqlEngine()
     close();
 }
 
-void SqlEngine::openFile(const QString &path, bool create, const QString &databaseName, const QString &masterPath)
+void SqlEngine::configureProcess()
 {
     // By default SQLite counts every allocation under one lock of the whole process, so the
-    // sessions of many workstations queue on it; nothing here reads those counts. This holds only
-    // when set before SQLite's first use in the process, which is the first open.
+    // sessions of many workstations queue on it; nothing here reads those counts.
     static const bool uncounted = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
     Q_UNUSED(uncounted);
+}
+
+void SqlEngine::openFile(const QString &path, bool create, const QString &databaseName, const QString &masterPath)
+{
+    configureProcess();
     close();
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     sqlite3 *db = nullptr;

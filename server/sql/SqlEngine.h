@@ -30,6 +30,10 @@ public:
     SqlEngine(const SqlEngine &) = delete;
     SqlEngine &operator=(const SqlEngine &) = delete;
 
+    // Process-wide SQLite settings; holds only before SQLite's first use in the process, so every
+    // open of a database file calls it first.
+    static void configureProcess();
+
     // Opens (creating when asked) the database file; closes the previous one first.
     // databaseName is what Db_Name() answers (the file's base name when empty); masterPath is
     // master.db, reached as master..x while another database is current.

@@ -11,7 +11,9 @@ namespace qwn {
 
 namespace {
 
-constexpr qsizetype kFirstCapacity = 256;
+// Most answers are a row or a few (a till's look-ups): small first buffers keep them from
+// allocating, touching and copying kilobytes per column.
+constexpr qsizetype kFirstCapacity = 8;
 // A buffer that outgrows its first steps is given room of this size at once: the C library maps
 // a block this large on its own (never from the heap), so it later grows and shrinks in place
 // without copying, and pages are faulted in only where values are written.
@@ -64,7 +66,7 @@ void SqlResult::growBytes(int column, qsizetype needed)
 {
     QByteArray &store = m_columns[size_t(column)].bytes;
     Cursor &c = m_cursors[size_t(column)];
-    const qsizetype room = std::max({needed, 2 * c.bytesRoom, qsizetype(4096)});
+    const qsizetype room = std::max({needed, 2 * c.bytesRoom, qsizetype(128)});
     reserveLarge(store, room);
     store.resize(room);
     c.bytes = store.data();

@@ -2,6 +2,12 @@
 
 #include "common/widgets/WindowRegistry.h"
 #include "gsp/TfrmDrugAccept.h"
+#include "gsp/TfrmFirstServerCompetency.h"
+#include "gsp/TfrmGSPGL.h"
+#include "gsp/TfrmRunCheckNote.h"
+#include "gsp/TfrmShopingInTable.h"
+#include "gsp/TfrmgspUpLoad.h"
+#include "gsp/Tfrmsjsb_Log.h"
 #include "gsp/TfrmStockFinancial_S.h"
 #include "gsp/TfrmStockFinancial_S_out.h"
 #include "gsp/TfrmStockSeasonCheck.h"
@@ -23,6 +29,18 @@ void registerGspWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmStockFinancial_S(context); });
     registry.registerWindow(QStringLiteral("TfrmStockFinancial_S_out"), QStringLiteral("frmStockFinancial_S_out"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmStockFinancial_S_out(context); });
+    registry.registerWindow(QStringLiteral("TfrmFirstServerCompetency"), QStringLiteral("frmFirstServerCompetency"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmFirstServerCompetency(context); });
+    registry.registerWindow(QStringLiteral("TfrmRunCheckNote"), QStringLiteral("frmRunCheckNote"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmRunCheckNote(context); });
+    registry.registerWindow(QStringLiteral("TfrmGSPGL"), QStringLiteral("frmGSPGL"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmGSPGL(context); });
+    registry.registerWindow(QStringLiteral("TfrmShopingInTable"), QStringLiteral("frmShopingInTable"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmShopingInTable(context); });
+    registry.registerWindow(QStringLiteral("TfrmgspUpLoad"), QStringLiteral("frmgspUpLoad"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmgspUpLoad(context); });
+    registry.registerWindow(QStringLiteral("Tfrmsjsb_Log"), QStringLiteral("frmsjsb_Log"),
+                            [](const WindowContext &context) -> QWidget * { return new Tfrmsjsb_Log(context); });
 }
 
 } // namespace qwn

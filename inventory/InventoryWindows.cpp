@@ -8,6 +8,7 @@
 #include "inventory/TfrmPresentiment.h"
 #include "inventory/TfrmQuitGoodsNote.h"
 #include "inventory/TfrmSelect_CK.h"
+#include "inventory/TfrmStockCheck.h"
 #include "inventory/Tfrmpd_inputtable2_temp.h"
 
 namespace qwn {
@@ -32,6 +33,8 @@ void registerInventoryWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmQuitGoodsNote(context); });
     registry.registerWindow(QStringLiteral("TfrmPresentiment"), QStringLiteral("frmPresentiment"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmPresentiment(context); });
+    registry.registerWindow(QStringLiteral("TfrmStockCheck"), QStringLiteral("frmStockCheck"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmStockCheck(context); });
 }
 
 } // namespace qwn

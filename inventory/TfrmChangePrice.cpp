@@ -5,6 +5,7 @@
 #include "common/IniFile.h"
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
+#include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -16,6 +17,7 @@
 #include "data/SocketConnection.h"
 #include "masterdata/CategoryPicks.h"
 #include "masterdata/Tfrmseletreefl.h"
+#include "purchasing/StockInPickers.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridColors.h"
 #include "platform/grid/GridPrinter.h"
@@ -271,9 +273,19 @@ QWidget *TfrmChangePrice::buildListPage()
 QWidget *TfrmChangePrice::buildPanel(QWidget *parent)
 {
     m_panel2 = named<QWidget>("Panel2", parent);
-    m_cboStr = named<QComboBox>("cboStr", m_panel2);
-    m_cboStr->setEditable(true);
+    // The supplier is chosen in the pick list (Enter or the button), which shows its payable as the
+    // box's hint; a name no supplier has is emptied when the box is left.
+    m_cboStr = named<QLineEdit>("cboStr", m_panel2);
     m_cboStr->setMinimumWidth(160);
+    m_cboStr->installEventFilter(this);
+    auto *supplierButton = named<QToolButton>("cboStrButton", m_panel2);
+    supplierButton->setText(QStringLiteral("..."));
+    connect(supplierButton, &QToolButton::clicked, this, &TfrmChangePrice::pickSupplier);
+    connect(m_cboStr, &QLineEdit::returnPressed, this, &TfrmChangePrice::pickSupplier);
+    auto *supplierRow = new QHBoxLayout;
+    supplierRow->setSpacing(0);
+    supplierRow->addWidget(m_cboStr);
+    supplierRow->addWidget(supplierButton);
     m_edtShelfNumber = named<QLineEdit>("edtShelfNumber", m_panel2);
     m_seleDeDuctOrReturn = named<QComboBox>("seleDeDuctOrReturn", m_panel2);
     m_seleDeDuctOrReturn->addItems({QStringLiteral("选择方式"), QStringLiteral("提成药品"), QStringLiteral("返利药品")});
@@ -310,7 +322,7 @@ QWidget *TfrmChangePrice::buildPanel(QWidget *parent)
 
     auto *grid = new QGridLayout(m_panel2);
     grid->addWidget(new QLabel(QStringLiteral("供应商"), m_panel2), 0, 0);
-    grid->addWidget(m_cboStr, 0, 1);
+    grid->addLayout(supplierRow, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("货架号"), m_panel2), 0, 2);
     grid->addWidget(m_edtShelfNumber, 0, 3);
     grid->addWidget(m_seleDeDuctOrReturn, 0, 4);
@@ -321,7 +333,8 @@ QWidget *TfrmChangePrice::buildPanel(QWidget *parent)
     grid->addWidget(m_panelSeleGain, 1, 0, 1, 6);
     grid->addWidget(m_panelMes, 1, 6, 1, 2);
     grid->addWidget(query, 1, 8);
-    entryFields({m_cboStr, m_edtShelfNumber, m_seleDeDuctOrReturn, m_dtpStartTime, m_dtpEndTime, m_edtGain, m_edtGain2});
+    entryFields({m_cboStr}, EnterKey::Stays);
+    entryFields({m_edtShelfNumber, m_seleDeDuctOrReturn, m_dtpStartTime, m_dtpEndTime, m_edtGain, m_edtGain2});
     m_panel2->hide();
     return m_panel2;
 }
@@ -421,12 +434,32 @@ void TfrmChangePrice::loadMaps()
     loadCabinetMap();
     m_supplierMap.clear();
     const ResultSet suppliers = c.query(QStringLiteral("UsersQuery"), QStringLiteral("Select Supplyer_ID, Name from SupplyerInfo"));
-    m_cboStr->clear();
-    m_cboStr->addItem(QString());
-    for (int r = 0; r < suppliers.rowCount(); ++r) {
-        const QString name = suppliers.value(r, 1).toString().trimmed();
-        m_supplierMap.insert(name, suppliers.value(r, 0).toString().trimmed());
-        m_cboStr->addItem(name);
+    for (int r = 0; r < suppliers.rowCount(); ++r)
+        m_supplierMap.insert(suppliers.value(r, 1).toString().trimmed(), suppliers.value(r, 0).toString().trimmed());
+}
+
+void TfrmChangePrice::pickSupplier()
+{
+    pickSupplierInto(m_context, this, m_cboStr);
+    const QString name = m_cboStr->text().trimmed();
+    if (!name.isEmpty() && !m_supplierMap.contains(name))
+        reportDataError(this, [this] { loadMaps(); });
+}
+
+void TfrmChangePrice::leaveSupplier()
+{
+    const QString name = m_cboStr->text().trimmed();
+    if (name.isEmpty())
+        return;
+    bool known = true;
+    reportDataError(this, [&] {
+        known = m_context.connection->query(QStringLiteral("UsersQuery"), QStringLiteral("select * from SupplyerInfo where Name=") + sqlTextLiteral(name))
+                    .rowCount()
+                > 0;
+    });
+    if (!known) {
+        m_cboStr->clear();
+        m_cboStr->setToolTip(QString());
     }
 }
 
@@ -597,7 +630,7 @@ void TfrmChangePrice::panelQuery()
     q.merged = m_ckHe->isChecked();
     q.shelfNumber = m_edtShelfNumber->text();
     q.deductOrReturn = m_seleDeDuctOrReturn->currentIndex();
-    q.supplierId = m_supplierMap.value(m_cboStr->currentText().trimmed());
+    q.supplierId = m_supplierMap.value(m_cboStr->text().trimmed());
     q.purchaseDays = m_checkInDay->isChecked();
     q.purchaseFrom = m_dtpStartTime->date();
     q.purchaseTo = m_dtpEndTime->date();
@@ -847,6 +880,12 @@ bool TfrmChangePrice::eventFilter(QObject *watched, QEvent *event)
             m_dbGrid1->moveCurrentRow(key == Qt::Key_Up ? -1 : 1);
             return true;
         }
+    }
+    // Leaving the box, not opening the pick list or another window over it.
+    if (watched == m_cboStr && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            leaveSupplier();
     }
     if (watched == m_dbGrid1->viewport() && event->type() == QEvent::MouseButtonPress)
         QMetaObject::invokeMethod(this, &TfrmChangePrice::listPressed, Qt::QueuedConnection);

@@ -69,6 +69,8 @@ private:
     void applyMode();
     void refillActivationBoxes();
     void loadMaps();
+    void pickSupplier();
+    void leaveSupplier();
     void loadCabinetMap();
     void showSearchType();
     void nextSearchType();
@@ -100,7 +102,7 @@ private:
     QPushButton *m_clearFlagButton;
     QCheckBox *m_ckDisp0;
     QWidget *m_panel2;
-    QComboBox *m_cboStr;
+    QLineEdit *m_cboStr;
     QLineEdit *m_edtShelfNumber;
     QComboBox *m_seleDeDuctOrReturn;
     QCheckBox *m_checkInDay;

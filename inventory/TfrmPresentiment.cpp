@@ -365,6 +365,8 @@ void TfrmPresentiment::print(int tab)
     if (!list->active())
         return;
     DataSetReportSource source(*list);
+    // The low-stock check leaves the purchase check's two columns out; they print empty.
+    source.setBlankFields({QStringLiteral("Inprice"), QStringLiteral("Name")});
     Report report;
     report.setDataSource(QStringLiteral("UserQry"), &source);
     const QString today = m_today.toString(QStringLiteral("yyyy-MM-dd"));

@@ -461,6 +461,8 @@ void TfrmStockGoods::printShortageTo(const std::function<ReportResult(Report &)>
     if (!reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); }))
         return;
     DataSetReportSource source(*m_shortList);
+    // The shortage template shows the cheapest purchase price and supplier where a list has them.
+    source.setBlankFields({QStringLiteral("Inprice"), QStringLiteral("Name")});
     Report report;
     report.setDataSource(QStringLiteral("UserQry"), &source);
     report.setVariable(QStringLiteral("PrintTime"), today.toString(QStringLiteral("yyyy-MM-dd")));

@@ -2,6 +2,7 @@
 
 #include "common/widgets/WindowRegistry.h"
 #include "selling/TfrmHandOver.h"
+#include "selling/TfrmQuitGoods.h"
 #include "selling/TfrmRetail2.h"
 #include "selling/TfrmReturnRetail2.h"
 #include "selling/TfrmRetailpf.h"
@@ -23,6 +24,8 @@ void registerSellingWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmWholeSaleCell(context); });
     registry.registerWindow(QStringLiteral("TfrmRetailpf"), QStringLiteral("frmRetailpf"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmRetailpf(context); });
+    registry.registerWindow(QStringLiteral("TfrmQuitGoods"), QStringLiteral("frmQuitGoods"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmQuitGoods(context); });
 }
 
 } // namespace qwn

@@ -3,6 +3,7 @@
 #include "server/NoOutStockProcedure.h"
 #include "server/Session.h"
 #include "server/SeasonCheckProcedure.h"
+#include "server/StockCheckProcedures.h"
 
 namespace qwn {
 
@@ -35,6 +36,9 @@ StoredProcedures::StoredProcedures()
     add(QStringLiteral("sp_updatestats"), updateStatistics);
     add(QStringLiteral("sp_SeasonCheck"), seasonCheckTable);
     add(QStringLiteral("NoOutStockinfo"), noOutStockTable);
+    add(QStringLiteral("sp_StockCheck"), stockCheckMonthTable);
+    add(QStringLiteral("sp_StockCheck2"), stockCheckPeriodTable);
+    add(QStringLiteral("sp_StockCheck2B"), stockCheckPeriodAllTable);
 }
 
 const StoredProcedures &StoredProcedures::instance()

@@ -11,7 +11,7 @@ PlaceholderControl page(const QString &name, const QString &caption)
     return {Kind::Page, name, caption, true};
 }
 
-PlaceholderControl control(Kind kind, const QString &name, const QString &text = QString(), bool visible = true)
+[[maybe_unused]] PlaceholderControl control(Kind kind, const QString &name, const QString &text = QString(), bool visible = true)
 {
     return {kind, name, text, visible};
 }
@@ -35,28 +35,9 @@ QList<WindowDescription> buildTable()
                                                       page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2")),
                                                       page(QStringLiteral("TabSheet3"), QStringLiteral("TabSheet3"))};
     return {
-        // selling
-        window("TfrmQuitGoods", "frmQuitGoods", QStringLiteral("销售退货处理"),
-               {page(QStringLiteral("TabSheet1"), QStringLiteral("TabSheet1")),
-                page(QStringLiteral("TabSheet2"), QStringLiteral("TabSheet2")),
-                page(QStringLiteral("TabSheet3"), QStringLiteral("销售退货查询")),
-                control(Kind::Edit, QStringLiteral("EdtPY_Code"))}),
         // purchasing
-        window("TfrmStockCell_cght", "frmStockcell_cght", QStringLiteral("采购合同")),
-        window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),
-        // inventory
-        window("TfrmStockCheck", "frmStockCheck", QStringLiteral("库存盘点表")),
-        // statistics and finance
-        window("TfrmRetailStatFX", "frmRetailStatFX", QStringLiteral("药品销售分析")),
-        window("TfrmshlvOut", "frmshlvOut", QStringLiteral("税率分类统计")),
         // master data
         // quality records
-        window("TfrmFirstServerCompetency", "frmFirstServerCompetency", QStringLiteral("首次供货单位审核")),
-        window("TfrmRunCheckNote", "frmRunCheckNote", QStringLiteral("质量管理及台帐")),
-        window("TfrmGSPGL", "frmGspGL", QStringLiteral("GSP表格管理")),
-        dialog("TfrmShopingInTable", "frmShopingInTable", QStringLiteral("商品进货台帐")),
-        window("TfrmgspUpLoad", "frmgspUpLoad", QStringLiteral("数据生成")),
-        window("Tfrmsjsb_Log", "frmsjsb_Log", QStringLiteral("查看日志")),
         // the shell
         dialog("TfrmChangePass", "frmChangePass", QStringLiteral("密码修改")),
         dialog("TfrmSelectIPAddress", "frmSelectIPAddress", QStringLiteral("选择服务器地址")),

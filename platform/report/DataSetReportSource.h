@@ -2,6 +2,8 @@
 
 #include "platform/report/ReportDataSource.h"
 
+#include <QStringList>
+
 namespace qwn {
 
 class ClientDataSet;
@@ -13,6 +15,10 @@ class DataSetReportSource : public ReportDataSource
 public:
     explicit DataSetReportSource(ClientDataSet &dataSet) : m_dataSet(dataSet) {}
 
+    // Fields a template prints that this dataset may lack, read as empty then: one template that
+    // serves lists of two shapes.
+    void setBlankFields(const QStringList &names) { m_blankFields = names; }
+
     int recordCount() const override;
     void first() override;
     void next() override;
@@ -21,7 +27,10 @@ public:
     QVariant fieldValue(const QString &name) const override;
 
 private:
+    bool isBlank(const QString &name) const;
+
     ClientDataSet &m_dataSet;
+    QStringList m_blankFields;
 };
 
 } // namespace qwn

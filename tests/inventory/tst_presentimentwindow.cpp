@@ -33,6 +33,7 @@ private Q_SLOTS:
     void rightsHideButtonsAndColumns();
     void printsWithTheirVariables_data();
     void printsWithTheirVariables();
+    void lowStockPrintServesBothChecks();
 
 private:
     std::unique_ptr<TfrmPresentiment> openWindow();
@@ -146,6 +147,26 @@ void TestPresentimentWindow::printsWithTheirVariables()
     }
     const QString text = pdfText(pdf);
     QVERIFY2(text.contains(expected) && text.contains(QStringLiteral("阿莫西林")), qPrintable(text));
+}
+
+void TestPresentimentWindow::lowStockPrintServesBothChecks()
+{
+    QVERIFY(QFile::copy(QStringLiteral(REPORTS_SOURCE_DIR "/库存不足药品报表.frf"), Report::templatePath(QStringLiteral("库存不足药品报表.frf"))));
+    run(QStringLiteral("insert into SupplyerInfo (Name) values ('康达医药')"));
+    run(QStringLiteral("update Stock set Supplyer_ID=1"));
+    run(QStringLiteral("update DrugInfo set ShlV=0"));
+    auto window = openWindow();
+    const QString pdf = m_set->home().path() + QStringLiteral("low.pdf");
+    window->showReport = [&](Report &report) { QVERIFY(report.exportPdf(pdf).ok()); };
+    window->checkLowStock(); // without the purchase columns
+    window->print(0);
+    QVERIFY2(pdfText(pdf).contains(QStringLiteral("阿莫西林")), qPrintable(pdfText(pdf)));
+    QFile::remove(pdf);
+    window->checkPurchase();
+    window->print(0);
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("康达医药")) && text.contains(QStringLiteral("2.00")), qPrintable(text));
+    QVERIFY(m_messages->shown().isEmpty());
 }
 
 QTEST_MAIN(TestPresentimentWindow)

@@ -1,7 +1,9 @@
 #include "common/WorkstationSettings.h"
+#include "common/widgets/TfrmForm01.h"
 #include "common/widgets/WindowContext.h"
 #include "common/widgets/WindowModes.h"
 #include "data/ClientDataSet.h"
+#include "data/SocketConnection.h"
 #include "inventory/TfCongfigInfo.h"
 #include "inventory/TfrmChangePrice.h"
 #include "platform/grid/DataGrid.h"
@@ -9,8 +11,11 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/widgets/ModalDriver.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -28,6 +33,9 @@ private Q_SLOTS:
     void pinyinSearchesOnEveryKey();
     void countThroughTheWindow_data();
     void countThroughTheWindow();
+    void aSaleOnAnotherTillStopsTheCount_data();
+    void aSaleOnAnotherTillStopsTheCount();
+    void supplierBoxPicksFromTheList();
     void priceChangeThroughTheDialog();
     void exportNeedsTheAdministrator();
 
@@ -170,6 +178,80 @@ void TestStockListWindows::countThroughTheWindow()
         QCOMPARE(window->stockList()->fieldByName(QStringLiteral("InstockTotal")).asFloat(), 8.0);
         QCOMPARE(window->listGrid()->model()->index(0, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
     }
+}
+
+void TestStockListWindows::aSaleOnAnotherTillStopsTheCount_data()
+{
+    QTest::addColumn<bool>("beforeTheQuestion");
+    QTest::newRow("between the list and the question") << true;
+    QTest::newRow("between the question and the write") << false;
+}
+
+void TestStockListWindows::aSaleOnAnotherTillStopsTheCount()
+{
+    QFETCH(bool, beforeTheQuestion);
+    auto window = openWindow(6);
+    window->showAll();
+    // A second till on the same account set sells one of the batch.
+    const std::unique_ptr<SocketConnection> till = m_shop->connectAgain();
+    const auto sell = [&till] {
+        till->execute(QStringLiteral("CommandQry"), QStringLiteral("insert into SaleDetail (Sale_ID, SaleTime, Stock_ID, Drug_ID, SaleAmount) "
+                                                                   "values ('LS1', '2026-12-13 10:00:00', 1, 1, 1)"));
+        till->execute(QStringLiteral("CommandQry"), QStringLiteral("update Stock set InStockTotal=InStockTotal-1 where Stock_ID=1"));
+    };
+    bool asked = false;
+    window->askCount = [&](const QString &) {
+        asked = true;
+        if (!beforeTheQuestion)
+            sell();
+        return QStringLiteral("8");
+    };
+    if (beforeTheQuestion)
+        sell();
+    else
+        m_messages->answer(MsgYes); // 盘亏数量为：2,确定报损？
+    window->editCurrent();
+    QCOMPARE(asked, !beforeTheQuestion);
+    QCOMPARE(m_messages->last().text(), QStringLiteral("当前显示的库存量发生变化（可能在销售），请重新查询！"));
+    // The sale stands; the count wrote nothing.
+    QCOMPARE(rows(QStringLiteral("select InStockTotal, flag from Stock")), QStringList{QStringLiteral("9|")});
+    QCOMPARE(rows(QStringLiteral("select count(*) from LoseOverBill")), QStringList{QStringLiteral("0")});
+    QCOMPARE(rows(QStringLiteral("select count(*) from StockLoseOver")), QStringList{QStringLiteral("0")});
+}
+
+void TestStockListWindows::supplierBoxPicksFromTheList()
+{
+    run(QStringLiteral("insert into SupplyerInfo (Name, PY_Code) values ('康达医药', 'KDYY')"));
+    run(QStringLiteral("insert into SupplyerInfo (Name, PY_Code) values ('华源医药', 'HYYY')"));
+    run(QStringLiteral("update Stock set Supplyer_ID=1"));
+    auto window = openWindow(0);
+    auto *box = window->findChild<QLineEdit *>(QStringLiteral("cboStr"));
+    box->setText(QStringLiteral("kd"));
+    test::onNextModal([](QWidget *dialog) {
+        auto *list = qobject_cast<TfrmForm01 *>(dialog);
+        QVERIFY(list);
+        QCOMPARE(list->windowTitle(), QStringLiteral("供应商"));
+        QCOMPARE(list->userQuery()->recordCount(), 1); // by pinyin: the text is no supplier's name
+        list->grid()->setCurrentRow(0);
+        list->confirm();
+    });
+    window->findChild<QToolButton *>(QStringLiteral("cboStrButton"))->click();
+    QCOMPARE(box->text(), QStringLiteral("康达医药"));
+    QVERIFY2(box->toolTip().startsWith(QStringLiteral("应付款:")), qPrintable(box->toolTip()));
+    window->panelQuery();
+    QCOMPARE(window->stockList()->recordCount(), 1);
+    run(QStringLiteral("update Stock set Supplyer_ID=2"));
+    window->panelQuery();
+    QCOMPARE(window->stockList()->recordCount(), 0);
+
+    // A name no supplier has is emptied when the box is left.
+    box->setText(QStringLiteral("无此供应商"));
+    QFocusEvent opening(QEvent::FocusOut, Qt::ActiveWindowFocusReason); // the pick list opening over it
+    QApplication::sendEvent(box, &opening);
+    QCOMPARE(box->text(), QStringLiteral("无此供应商"));
+    QFocusEvent leaving(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &leaving);
+    QVERIFY(box->text().isEmpty());
 }
 
 void TestStockListWindows::priceChangeThroughTheDialog()

@@ -1,0 +1,245 @@
+// The stock-take sheet and the stock warnings on 100,000 drugs, 300,000 batches, a 15,000-line
+// snapshot and 1,000,000 sale lines over a year, through the client's connection in-process, each
+// beside the same work on raw SQLite in the same run (a copy of the same file; medians):
+// - the sheet on the current stock and on the snapshot (only differences);
+// - sp_StockCheck2 and sp_StockCheck2B over a month, NoOutStockinfo of 30 days;
+// - 采购检测 and near expiry of 30 days.
+// Goal: each under 3 s in-process. The procedures' raw counterparts are their statements written
+// for SQLite by hand; the client's statements run as the engine translates them.
+//
+//   stockcheck_bench [runs]
+
+#include "data/ClientDataSet.h"
+#include "data/SocketConnection.h"
+#include "inventory/StockCheckSheet.h"
+#include "inventory/StockWarnings.h"
+#include "server/sql/SchemaCache.h"
+#include "server/sql/SqlFunctions.h"
+#include "server/sql/TsqlTranslator.h"
+#include "tests/support/AccountSetFixture.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace qwn;
+
+namespace {
+
+int g_runs = 3;
+constexpr int kDrugs = 100000;
+constexpr int kBatches = 300000;
+constexpr int kSales = 1000000;
+const QDate kYearStart(2026, 1, 1);
+const QDate kToday(2026, 12, 13);
+const QString kProvider = QStringLiteral("UserQry");
+
+void fill(SocketConnection &c)
+{
+    QStringList rows;
+    const auto flush = [&](const QString &head) {
+        if (!rows.isEmpty())
+            c.execute(kProvider, head + rows.join(QLatin1Char(',')));
+        rows.clear();
+    };
+    const auto add = [&](const QString &head, const QString &row) {
+        rows << row;
+        if (rows.size() == 1000)
+            flush(head);
+    };
+    c.execute(kProvider, QStringLiteral("insert into SupplyerInfo (Name,PY_Code,DisUse) values ('华东医药','HDYY',0),('康达医药','KDYY',0)"));
+    const QString drugHead = QStringLiteral("insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,DrugUnit,Manufacturer,ShlV,LowLevel,RetailMoney,DisUse) values ");
+    for (int i = 1; i <= kDrugs; ++i)
+        add(drugHead, QStringLiteral("('%1','YP%2','药品%2','10片','盒','药厂%3',13,%4,12.5,%5)")
+                          .arg(i, 6, 10, QLatin1Char('0'))
+                          .arg(i)
+                          .arg(i % 300)
+                          .arg(i % 7 ? 50 : 0)
+                          .arg(i % 100 ? 0 : 1));
+    flush(drugHead);
+    const QString stockHead = QStringLiteral("insert into Stock (Stock_ID,Drug_ID,Supplyer_ID,PasselNO,InStockTime,ValidTime,InStockTotal,InPrice,CabinetName) values ");
+    for (int i = 1; i <= kBatches; ++i)
+        add(stockHead, QStringLiteral("(%1,%2,%3,'P%1','%4','%5',%6,%7,'%8')")
+                           .arg(i)
+                           .arg((i - 1) % kDrugs + 1)
+                           .arg(1 + i % 2)
+                           .arg(kToday.addDays(-(i % 400)).toString(QStringLiteral("yyyy-MM-dd")),
+                                kToday.addDays(i % 1000 - 30).toString(QStringLiteral("yyyy-MM-dd")))
+                           .arg(i % 11 * 7)
+                           .arg(5 + i % 3)
+                           .arg(i % 2 ? QStringLiteral("药房") : QStringLiteral("西库")));
+    flush(stockHead);
+    const QString saleHead = QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,SaleAmount) values ");
+    for (int i = 0; i < kSales; ++i) {
+        const int batch = int(qint64(i) * 7919 % kBatches) + 1;
+        const qint64 seconds = qint64(i) * 340 * 86400 / kSales;
+        add(saleHead, QStringLiteral("('LS%1','%2',%3,%4,%5)")
+                          .arg(i / 3)
+                          .arg(QDateTime(kYearStart, QTime(0, 0)).addSecs(seconds).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+                          .arg(batch)
+                          .arg((batch - 1) % kDrugs + 1)
+                          .arg(1 + i % 4));
+    }
+    flush(saleHead);
+    c.execute(kProvider, QStringLiteral("insert into saveStock_Rec (UserID,saveDate,Remark,flag,CabinetName) values ('01','2026-12-01','10:00',0,'所有仓库')"));
+    c.execute(kProvider, QStringLiteral("insert into saveStock (Rec_AutoID,Drug_ID,PasselNO,InPrice,InStockTotal,CabinetName,save_Date,flag,trueAmount) "
+                                        "select 1,Drug_ID,PasselNO,InPrice,InStockTotal,CabinetName,'2026-12-01',0,InStockTotal-(Stock_ID % 3) "
+                                        "from Stock where Stock_ID % 20 = 0"));
+    c.execute(kProvider, QStringLiteral("exec sp_updatestats"));
+}
+
+struct Raw
+{
+    sqlite3 *db = nullptr;
+    QString name = QStringLiteral("raw");
+    std::unique_ptr<SchemaCache> schema;
+    std::unique_ptr<TsqlTranslator> translator;
+
+    explicit Raw(const QString &file)
+    {
+        sqlite3_open(file.toUtf8().constData(), &db);
+        SqlFunctions::registerAll(db, &name);
+        schema = std::make_unique<SchemaCache>(db);
+        translator = std::make_unique<TsqlTranslator>(*schema);
+    }
+    ~Raw() { sqlite3_close(db); }
+
+    void run(const QByteArray &sql)
+    {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
+            std::exit(1);
+        }
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                sqlite3_column_text(statement, c);
+        if (rc != SQLITE_DONE) {
+            std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
+            std::exit(1);
+        }
+        sqlite3_finalize(statement);
+    }
+    void runTranslated(const QString &tsql)
+    {
+        for (const QString &sql : translator->translate(tsql, false).sql)
+            run(sql.toUtf8());
+    }
+};
+
+double median(const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < g_runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const char *what, double ours, double raw, int rows)
+{
+    std::printf("%-36s in-process %9.2f ms  raw SQLite %9.2f ms  (x%.2f)  %7d rows  goal 3000 ms\n", what, ours, raw, raw > 0 ? ours / raw : 0, rows);
+    std::fflush(stdout);
+}
+
+// The procedures' statements as SQLite runs them.
+QByteArray rawPeriod(bool perWarehouse)
+{
+    const QByteArray cabinet = perWarehouse ? "ifnull(S.CabinetName,'')" : "''";
+    const QByteArray grouping = perWarehouse ? ", ifnull(S.CabinetName,'')" : "";
+    return "SELECT D.DrugNo, D.DrugName, D.DrugType, D.DrugKind, SUM(ifnull(X.Sold,0)) AS SaleAmount, SUM(ifnull(S.InStockTotal,0)) AS InstockTotal, "
+           "D.DrugSpec, " + cabinet + " AS CabinetName, D.Manufacturer FROM Stock S JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID "
+           "LEFT JOIN (SELECT Stock_ID, SUM(SaleAmount) AS Sold FROM SaleDetail WHERE SaleTime >= '2026-11-01' AND SaleTime < '2026-12-01' "
+           "GROUP BY Stock_ID) X ON X.Stock_ID = S.Stock_ID WHERE ifnull(S.InStockTotal,0) > 0 OR X.Sold IS NOT NULL "
+           "GROUP BY D.Drug_ID, D.DrugNo, D.DrugName, D.DrugType, D.DrugKind, D.DrugSpec, D.Manufacturer" + grouping
+           + " ORDER BY D.DrugName, D.DrugNo" + grouping;
+}
+
+QByteArray rawNoOutStock()
+{
+    const QByteArray within = " >= '2026-11-13' AND %1 < '2026-12-14'";
+    const auto w = [&](const char *column) { return QByteArray(" AND ") + column + QByteArray(within).replace("%1", column); };
+    return "SELECT D.DrugNo, D.DrugName, S.InStockTime, julianday('2026-12-13') - julianday(date(S.InStockTime)) AS ValidDay, S.ManufacturerTime, "
+           "S.PasselNO, S.InStockTotal, S.ValidTime, S.CabinetName, D.DrugSpec, D.Manufacturer, SU.Name FROM Stock S JOIN DrugInfo D ON "
+           "D.Drug_ID = S.Drug_ID LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = S.Supplyer_ID WHERE S.InStockTotal > 0 AND S.InStockTime < '2026-11-14' "
+           "AND NOT EXISTS (SELECT 1 FROM SaleDetail X WHERE X.Stock_ID = S.Stock_ID" + w("X.SaleTime") +
+           ") AND NOT EXISTS (SELECT 1 FROM PartSaleDetail P JOIN PartStockInfo O ON O.AutoIndex = P.PartStock_ID WHERE O.Stock_ID = S.Stock_ID"
+           + w("P.SaleTime") + ") AND NOT EXISTS (SELECT 1 FROM StockOutInfo T WHERE T.Stock_ID = S.Stock_ID" + w("T.StockOutDate")
+           + ") AND NOT EXISTS (SELECT 1 FROM StockLoseOver L JOIN LoseOverBill B ON B.BillNo = L.BillNo WHERE L.Stock_ID = S.Stock_ID AND L.Amount < 0"
+           + w("B.BillDateTime") + ") AND NOT EXISTS (SELECT 1 FROM StockTiaoBo M WHERE M.Stock_ID = S.Stock_ID" + w("M.TiaoBoDate")
+           + ") ORDER BY D.DrugName, S.InStockTime";
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1)
+        g_runs = std::max(1, std::atoi(argv[1]));
+    test::AccountSetFixture set;
+    SocketConnection &local = set.connection();
+    std::printf("filling %d drugs, %d batches, %d sale lines and a 15,000-line snapshot...\n", kDrugs, kBatches, kSales);
+    std::fflush(stdout);
+    fill(local);
+
+    QTemporaryDir rawFolder;
+    local.execute(kProvider, QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='check.bak'"));
+    QFile::copy(set.home().path() + QStringLiteral("Backup/check.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
+    Raw raw(rawFolder.filePath(QStringLiteral("raw.db")));
+
+    ClientDataSet list(&local, kProvider);
+    const auto open = [&](const QString &sql, const QString &index) {
+        list.close();
+        list.setIndexFieldNames(index);
+        list.setCommandText(sql);
+        list.open();
+    };
+    const auto translated = [&](const char *what, const QString &sql, const QString &index) {
+        const double ours = median([&] { open(sql, index); });
+        const double rawMs = median([&] { raw.runTranslated(sql); });
+        report(what, ours, rawMs, list.recordCount());
+    };
+    const auto procedure = [&](const char *what, const QString &sql, const QByteArray &rawSql) {
+        const double ours = median([&] { open(sql, QString()); });
+        const double rawMs = median([&] { raw.run(rawSql); });
+        report(what, ours, rawMs, list.recordCount());
+    };
+
+    StockCheckSheet::Query current;
+    current.today = kToday;
+    translated("sheet on the current stock", StockCheckSheet::sheetSql(current), QStringLiteral("DrugName"));
+    StockCheckSheet::Query snapshot;
+    snapshot.snapshotId = 1;
+    snapshot.snapshotDate = QStringLiteral("2026-12-01");
+    snapshot.showZero = true;
+    snapshot.onlyDifferences = true;
+    translated("sheet on the snapshot, differences", StockCheckSheet::sheetSql(snapshot), QStringLiteral("DrugName"));
+    procedure("sp_StockCheck2 over a month", StockCheckSheet::periodSql(false, QDateTime(QDate(2026, 11, 1), QTime()),
+                                                                        QDateTime(QDate(2026, 11, 30), QTime()), true),
+              rawPeriod(true));
+    procedure("sp_StockCheck2B over a month", StockCheckSheet::periodSql(true, QDateTime(QDate(2026, 11, 1), QTime()),
+                                                                         QDateTime(QDate(2026, 11, 30), QTime()), true),
+              rawPeriod(false));
+    procedure("NoOutStockinfo of 30 days", StockWarnings::overStockSql(30, kToday), rawNoOutStock());
+    translated("采购检测", StockWarnings::purchaseCheckSql(0), QString());
+    StockWarnings::ExpiryFilter expiry;
+    expiry.today = kToday;
+    translated("near expiry of 30 days", StockWarnings::nearExpirySql(expiry), QString());
+    return 0;
+}

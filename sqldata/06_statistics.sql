@@ -98,3 +98,33 @@ GO
 -- The register's expiry range reads batches by their validity date.
 CREATE INDEX IX_Stock_ValidTime ON Stock (ValidTime)
 GO
+-- Every posted sale line with its drug's tax rate, for the statistics by tax rate: the lines of
+-- this system's tills (SaleOnce 8) and those the outside insurance program recorded (SaleOnce
+-- empty). TotalMoney is the amount as sold, tax included; TotalMoney0 the same without tax; gain
+-- the profit on the purchase price as booked, gain2 on the purchase price plus tax. saleTime is
+-- the day of the sale; InVoiceNo the invoice code of the sold batch.
+CREATE VIEW ViewshlvGain AS
+SELECT IsNull(D.ShlV, 0)  AS shlv,
+       SD.SaleAmount      AS SaleAmount,
+       Round(SD.OutPrice * SD.SaleAmount * SD.Discount / 100, 2) AS TotalMoney,
+       Round(SD.OutPrice * SD.SaleAmount * SD.Discount / 100, 2) * 100 / (100 + IsNull(D.ShlV, 0)) AS TotalMoney0,
+       Round(SD.OutPrice * SD.SaleAmount * SD.Discount / 100 - SD.InPrice * SD.SaleAmount, 2) AS gain,
+       Round(SD.OutPrice * SD.SaleAmount * SD.Discount / 100
+             - SD.InPrice * SD.SaleAmount * (100 + IsNull(D.ShlV, 0)) * 0.01, 2) AS gain2,
+       Left(SD.SaleTime, 10) AS saleTime,
+       SD.Oper_ID         AS UserID,
+       SD.PayCode         AS PayCode,
+       SD.Rt              AS RT,
+       SD.SaleOnce        AS SaleOnce,
+       D.DrugNo           AS DrugNo,
+       S.InVoiceNo        AS InVoiceNo
+FROM SaleDetail SD
+LEFT JOIN DrugInfo D ON D.Drug_ID = SD.Drug_ID
+LEFT JOIN Stock S ON S.Stock_ID = SD.Stock_ID
+GO
+-- The insurance program's own sale lines, for the reconciliation with its data.
+CREATE VIEW ViewshlvGain2 AS
+SELECT shlv, SaleAmount, TotalMoney0, TotalMoney, gain, gain2, saleTime, UserID, PayCode, RT
+FROM ViewshlvGain
+WHERE SaleOnce IS NULL
+GO

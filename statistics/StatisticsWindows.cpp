@@ -8,7 +8,9 @@
 #include "statistics/TfrmPayReceiveSupplyer.h"
 #include "statistics/TfrmRetailStat.h"
 #include "statistics/TfrmRetailStatSYY.h"
+#include "statistics/TfrmRetailStatFX.h"
 #include "statistics/TfrmRetailStatSYYTJ.h"
+#include "statistics/TfrmshlvOut.h"
 #include "statistics/TfrmStockFinancial.h"
 
 namespace qwn {
@@ -33,6 +35,10 @@ void registerStatisticsWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmDiChengFanLi(context); });
     registry.registerWindow(QStringLiteral("TfrmChufangmanager"), QStringLiteral("frmChufangmanager"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmChufangmanager(context); });
+    registry.registerWindow(QStringLiteral("TfrmRetailStatFX"), QStringLiteral("frmRetailStatFX"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmRetailStatFX(context); });
+    registry.registerWindow(QStringLiteral("TfrmshlvOut"), QStringLiteral("frmshlvOut"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmshlvOut(context); });
 }
 
 } // namespace qwn

@@ -111,7 +111,7 @@ QWidget *TfrmPayReceive::buildMemberTab()
     m_memberGrid->setDataSet(m_members);
     m_memberGrid->setColumns({column("Name", "会员名", 120).withFooter(GridFooter::fixed(QStringLiteral("合计"))),
                               column("InsureID", "会员卡号", 110), column("Discount", "折扣率", 60), column("Address", "地址", 220),
-                              column("Tel", "电话", 110), column("Receive", "应收款", 90, "0.00").withFooter(GridFooter::sum())});
+                              column("Tel", "电话", 110), column("Receive", "应收款", 150, "0.00").withCurrencyDigits().withFooter(GridFooter::sum())});
     m_memberGrid->viewport()->installEventFilter(this);
 
     auto *bar = new QHBoxLayout;

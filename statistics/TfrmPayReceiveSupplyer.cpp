@@ -1,6 +1,7 @@
 #include "statistics/TfrmPayReceiveSupplyer.h"
 
 #include "common/ServerTime.h"
+#include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -10,10 +11,12 @@
 #include "common/widgets/WindowModes.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
+#include "inventory/TfrmSupplyerBillOutDisp.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridColors.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
+#include "purchasing/TfrmSupplyerBillDisp.h"
 #include "wire/ResultSet.h"
 
 #include <QCheckBox>
@@ -66,6 +69,11 @@ TfrmPayReceiveSupplyer::TfrmPayReceiveSupplyer(const WindowContext &context, QWi
     setWindowTitle(QStringLiteral("供应商应收应付管理"));
     m_mode = context.modes ? context.modes->FPayableMode : 4;
     setProperty("FPayableMode", m_mode);
+    // A display is shown modally and goes once it is closed.
+    showDisplay = [](QDialog *display) {
+        display->exec();
+        display->deleteLater();
+    };
     m_suppliers = new ClientDataSet(context.connection, QStringLiteral("UsersQuery"), this);
     m_ledger = new ClientDataSet(context.connection, QStringLiteral("TempQry"), this);
     m_lookUpList = new ClientDataSet(context.connection, QStringLiteral("UsersQuery"), this);
@@ -141,7 +149,7 @@ QWidget *TfrmPayReceiveSupplyer::buildEntryTab()
     m_supplierGrid->setMultiSelect(false);
     m_supplierGrid->setColumns({column("Name", "供应商", 200).withFooter(GridFooter::fixed(QStringLiteral("合计"))),
                                 column("Address", "地址", 220), column("Tel", "电话", 110), column("Zip_code", "邮编", 70),
-                                column("Pay", "应付款", 100, "0.00").styled(Qt::red, false).withFooter(GridFooter::sum()),
+                                column("Pay", "应付款", 150, "0.00").styled(Qt::red, false).withCurrencyDigits().withFooter(GridFooter::sum()),
                                 column("C_ManMemo", "备注", 200)});
     m_supplierGrid->viewport()->installEventFilter(this);
     m_supplierGrid->installEventFilter(this);
@@ -209,9 +217,9 @@ QWidget *TfrmPayReceiveSupplyer::buildLedgerTab()
     m_ledgerGrid->setColumns({column("AutoIndex", "序号", 60).withFooter(GridFooter::fixed(QStringLiteral("合计"))),
                               column("PayTime", "付款时间", 90, "yyyy-mm-dd"), column("Name", "供货商", 180),
                               column("Pay_Items", "单据号", 150), column("Pay_Type", "单据类型", 80),
-                              column("IncPay", "应付增加", 90, "0.00").withFooter(GridFooter::sum()),
-                              column("DecPay", "应付减少", 90, "0.00").withFooter(GridFooter::sum()),
-                              column("NeedPay", "应付余款", 90, "0.00"), column("OpMan", "制单人", 70), column("PayMan", "经手人", 70),
+                              column("IncPay", "应付增加", 150, "0.00").withCurrencyDigits().withFooter(GridFooter::sum()),
+                              column("DecPay", "应付减少", 150, "0.00").withCurrencyDigits().withFooter(GridFooter::sum()),
+                              column("NeedPay", "应付余款", 150, "0.00").withCurrencyDigits(), column("OpMan", "制单人", 70), column("PayMan", "经手人", 70),
                               column("Memo", "备注", 200)});
     m_ledgerGrid->setRowColor([this](int row) {
         const QString type = m_ledger->text(row, m_ledger->fieldIndex(QStringLiteral("Pay_Type"))).trimmed();
@@ -449,9 +457,36 @@ void TfrmPayReceiveSupplyer::viewVoucher()
 {
     if (!m_ledger->active() || m_ledger->isEmpty())
         return;
-    // The bill number, to be read and copied.
-    QString billNo = m_ledger->fieldByName(QStringLiteral("Pay_Items")).asString().trimmed();
-    inputQueryEx(QStringLiteral("信息"), QStringLiteral("单据号:  "), billNo);
+    const auto field = [this](const char *name) { return m_ledger->fieldByName(QLatin1String(name)).asString().trimmed(); };
+    const QString type = field("Pay_Type");
+    const QString billNo = field("Pay_Items");
+    const QDate date = m_ledger->fieldByName(QStringLiteral("PayTime")).asDateTime().date();
+    QDialog *display = nullptr;
+    if (type == QStringLiteral("采购入库")) {
+        auto *bill = new TfrmSupplyerBillDisp(*m_context.connection, *m_context.login, m_context.settings, this);
+        bill->resize(798, bill->height());
+        TfrmSupplyerBillDisp::Bill header;
+        header.title = QStringLiteral("采购入库单");
+        header.date = date;
+        header.number = billNo;
+        header.supplier = field("Name");
+        header.maker = field("OpMan");
+        header.handler = field("PayMan");
+        header.remark = field("Memo");
+        header.linesSql = QStringLiteral("select * from viewStockNote where Instock_ID=") + sqlTextLiteral(billNo);
+        bill->load(header);
+        display = bill;
+    } else if (type == QStringLiteral("采购退货")) {
+        auto *bill = new TfrmSupplyerBillOutDisp(m_context, this);
+        bill->openBill({QStringLiteral("采购退货单"), date, type, billNo, field("Name"), field("OpMan"), field("PayMan"), field("Memo")});
+        display = bill;
+    } else {
+        // The bill number, to be read and copied.
+        QString number = billNo;
+        inputQueryEx(QStringLiteral("信息"), QStringLiteral("单据号:  "), number);
+        return;
+    }
+    showDisplay(display);
 }
 
 void TfrmPayReceiveSupplyer::recreateSupplier()

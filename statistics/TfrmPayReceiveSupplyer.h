@@ -4,8 +4,11 @@
 #include "common/widgets/WindowContext.h"
 #include "statistics/SupplierPayables.h"
 
+#include <functional>
+
 class QAction;
 class QCheckBox;
+class QDialog;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -48,6 +51,9 @@ public:
     void printSuppliers();    // 打 印
     void printLedger();       // 打印 of the ledger's popup
     void drillDown();         // a double click on a supplier in mode 4
+
+    // How a bill display of the voucher view is shown: modally, unless a test looks at it.
+    std::function<void(QDialog *)> showDisplay;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

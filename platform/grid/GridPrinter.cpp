@@ -37,8 +37,9 @@ class PageWriter
 {
 public:
     PageWriter(DataGrid *grid, QPagedPaintDevice *device, QPainter &painter, const QString (&header)[3],
-               const QString (&footer)[3], bool rules)
-        : m_grid(grid), m_device(device), m_painter(painter), m_header(header), m_footer(footer), m_rules(rules)
+               const QString (&footer)[3], bool rules, bool fitRows)
+        : m_grid(grid), m_device(device), m_painter(painter), m_header(header), m_footer(footer), m_rules(rules),
+          m_fitRows(fitRows)
     {
         GridModel *model = grid->gridModel();
         double gridWidth = 0;
@@ -71,11 +72,13 @@ public:
         writeTitles();
         GridModel *model = m_grid->gridModel();
         for (int row = 0; row < model->rowCount(); ++row) {
-            if (!fits(m_row)) {
+            const auto textOf = [model, row](int c) { return model->text(row, c); };
+            const double height = m_fitRows ? wrappedHeight(textOf) : m_row;
+            if (!fits(height)) {
                 newPage();
                 writeTitles();
             }
-            writeRow([model, row](int c) { return model->text(row, c); }, m_body, false, false, model->rowColor(row));
+            writeRow(textOf, m_body, false, false, model->rowColor(row), height);
         }
         for (int f = 0; f < m_grid->footerRowCount(); ++f) {
             if (!fits(m_row))
@@ -172,33 +175,58 @@ private:
         m_y += m_line / 4;
     }
 
+    // A title of several lines (a line break in it) gets a row as high as its lines.
     void writeTitles()
     {
         GridModel *model = m_grid->gridModel();
-        writeRow([model](int c) { return model->headerData(c, Qt::Horizontal).toString(); }, m_bold, true, true);
+        const auto titleOf = [model](int c) { return model->headerData(c, Qt::Horizontal).toString(); };
+        int lines = 1;
+        for (const PrintColumn &column : m_columns)
+            lines = std::max(lines, int(titleOf(column.column).count(QLatin1Char('\n'))) + 1);
+        writeRow(titleOf, m_bold, true, true, QColor(), lines * QFontMetricsF(m_bold, m_device).height() + 2 * kCellPadding);
+    }
+
+    // The height a row needs with every cell's text wrapped within its column.
+    template<typename TextOf>
+    double wrappedHeight(TextOf textOf) const
+    {
+        const QFontMetricsF metrics(m_body, m_device);
+        double height = m_row;
+        for (const PrintColumn &column : m_columns) {
+            const QRectF room(0, 0, column.width - 2 * kCellPadding, 1e6);
+            height = std::max(height, metrics.boundingRect(room, Qt::TextWordWrap, textOf(column.column)).height() + 2 * kCellPadding);
+        }
+        return height;
     }
 
     template<typename TextOf>
-    void writeRow(TextOf textOf, const QFont &font, bool shaded, bool centred = false, const QColor &ink = QColor())
+    void writeRow(TextOf textOf, const QFont &font, bool shaded, bool centred = false, const QColor &ink = QColor(), double height = 0)
     {
+        if (height <= 0)
+            height = m_row;
+        const bool wrapped = height > m_row && !shaded;
         m_painter.setFont(font);
         double x = 0;
         for (const PrintColumn &column : m_columns) {
-            const QRectF cell(x, m_y, column.width, m_row);
+            const QRectF cell(x, m_y, column.width, height);
             if (shaded)
                 m_painter.fillRect(cell, QColor(235, 235, 235));
             m_painter.setPen(QPen(Qt::black, 0.5));
             m_painter.drawRect(cell);
             const QRectF inner = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
             const Qt::Alignment alignment = centred ? Qt::AlignCenter : column.alignment;
-            const QString text = QFontMetricsF(font, m_device).elidedText(textOf(column.column), Qt::ElideRight,
-                                                                          inner.width());
+            QStringList lines = textOf(column.column).split(QLatin1Char('\n'));
+            if (!wrapped) {
+                for (QString &line : lines)
+                    line = QFontMetricsF(font, m_device).elidedText(line, Qt::ElideRight, inner.width());
+            }
             if (ink.isValid())
                 m_painter.setPen(ink);
-            m_painter.drawText(inner, int(alignment | Qt::AlignVCenter), text);
+            m_painter.drawText(inner, int(alignment | Qt::AlignVCenter) | (wrapped ? int(Qt::TextWordWrap) : 0),
+                               lines.join(QLatin1Char('\n')));
             x += column.width;
         }
-        m_y += m_row;
+        m_y += height;
     }
 
     DataGrid *m_grid;
@@ -207,6 +235,7 @@ private:
     const QString (&m_header)[3];
     const QString (&m_footer)[3];
     bool m_rules;
+    bool m_fitRows;
     std::vector<PrintColumn> m_columns;
     QFont m_body;
     QFont m_bold;
@@ -253,7 +282,7 @@ int GridPrinter::render(DataGrid *grid, QPagedPaintDevice *device) const
     QPainter painter;
     if (!painter.begin(device))
         return 0;
-    PageWriter writer(grid, device, painter, m_header, m_footer, m_rules);
+    PageWriter writer(grid, device, painter, m_header, m_footer, m_rules, m_fitRows);
     const int pages = writer.write(m_beforeGrid, m_afterGrid);
     painter.end();
     return pages;

@@ -27,6 +27,10 @@ public:
     void setPageFooter(const QString &left, const QString &centre = QString(), const QString &right = QString());
     // A thin rule under the page header and one over the page footer (off by default).
     void setPageRules(bool on) { m_rules = on; }
+    // Rows as high as their texts need, each text wrapped within its column (off by default:
+    // one line per row, a text too long for its column cut short).
+    void setRowsFitContents(bool on) { m_fitRows = on; }
+    bool rowsFitContents() const { return m_fitRows; }
     void setBeforeGridText(const QString &text) { m_beforeGrid = text; }
     void setAfterGridText(const QString &text) { m_afterGrid = text; }
     QString pageHeaderLeft() const { return m_header[0]; }
@@ -50,6 +54,7 @@ private:
     QString m_beforeGrid;
     QString m_afterGrid;
     bool m_rules = false;
+    bool m_fitRows = false;
 };
 
 } // namespace qwn

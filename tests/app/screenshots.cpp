@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QDate>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -202,6 +203,31 @@ void shootQualityRecords(TfrmMain &main, SocketConnection &connection)
         shootPages(sub, QStringLiteral("7c-TfrmTemperatureOption"));
         sub->close();
     }
+    for (const char *statement :
+         {"insert into FirstServerCompetency (ADate,Supperly,DrugKind,Eligible,EligibleNO,Licence,LicenceNo,BusinessLIcence,BusinessNO,"
+          "MMQualityIdea,MMManagerIdea) values ('2026-11-20','广州华康医药有限公司','西药、中成药','广东省药监局','GSP-A-0123',"
+          "'广东省药监局','粤AA0200123','广州市工商局','440101000123456','证照齐全有效，同意','同意首次供货')",
+          "insert into GspTreeFile (GspFile) values ('质量管理制度'||char(13)||char(10)||char(9)||'药品购进管理制度.doc'||char(13)||char(10)"
+          "||char(9)||'药品验收管理制度.doc'||char(13)||char(10)||'质量记录表格'||char(13)||char(10)||char(9)||'温湿度记录表.xls'||char(13)||char(10))",
+          "insert into GspFilePath (TreeNodeName,FileMemo,FilePath) values ('质量管理制度\\药品购进管理制度.doc\\','购进的审核与记录','药品购进管理制度.doc')"})
+        connection.execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    for (const auto &[item, picture] : {std::pair{"首次供货单位审核", "7d-TfrmFirstServerCompetency"},
+                                        std::pair{"质量管理及台帐", "7e-TfrmRunCheckNote"}, std::pair{"GSP表格管理", "7f-TfrmGSPGL"}}) {
+        main.menuItem(QString::fromUtf8(item))->trigger();
+        if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+            if (auto *tree = sub->widget()->findChild<QTreeWidget *>(QStringLiteral("Tree"))) {
+                tree->expandAll();
+                shoot(QString::fromUtf8(picture));
+            }
+            shootPages(sub, QString::fromUtf8(picture));
+            sub->close();
+        }
+    }
+    test::onNextModal([](QWidget *ledger) {
+        shoot(QStringLiteral("7g-TfrmShopingInTable"));
+        ledger->close();
+    });
+    main.menuItem(QStringLiteral("商品进货台帐"))->trigger();
 }
 
 // The stock-take of one warehouse: the warehouse choice, both count entries with a few counts, the
@@ -626,6 +652,50 @@ int main(int argc, char *argv[])
             pages->setCurrentIndex(tab);
             sub->widget()->findChild<QPushButton *>(QLatin1String(searches[tab]))->click();
             shoot(QStringLiteral("6a-TfrmRetailStat-%1").arg(tab));
+        }
+        sub->close();
+    }
+    // The sales analysis over sales of the last five days: the chart in its three shapes, the
+    // category and the tax-rate totals; then the tax-rate window's three tabs.
+    for (int day = 1; day <= 4; ++day)
+        set.connection().execute(QStringLiteral("CommandQry"),
+                                 QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,InPrice,"
+                                                "OutPrice,Customer_ID,Oper_ID,Discount,Rt) select 'Y'+DrugNo,DateAdd(day,-%1,getdate()),S.Stock_ID,"
+                                                "D.Drug_ID,D.DrugName,%2,'8',12.5,18.8,0,'741',100,0 from DrugInfo D join Stock S on S.Drug_ID=D.Drug_ID "
+                                                "where DrugNo in ('0101','0201')")
+                                     .arg(day)
+                                     .arg(day % 3 + 1));
+    main.menuItem(QStringLiteral("药品销售分析"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        QWidget *window = sub->widget();
+        window->findChild<QDateEdit *>(QStringLiteral("DTP1StartTime"))->setDate(QDate::currentDate().addDays(-4));
+        auto *shape = window->findChild<QComboBox *>(QStringLiteral("cShape"));
+        for (int k = 0; k < shape->count(); ++k) {
+            shape->setCurrentIndex(k);
+            window->findChild<QPushButton *>(QStringLiteral("BtnTotalSearch"))->click();
+            shoot(QStringLiteral("6b-TfrmRetailStatFX-chart-%1").arg(k));
+        }
+        auto *pages = window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        window->findChild<QDateEdit *>(QStringLiteral("d1"))->setDate(QDate::currentDate().addDays(-4));
+        window->findChild<QDateEdit *>(QStringLiteral("e1"))->setDate(QDate::currentDate().addDays(-4));
+        pages->setCurrentIndex(1);
+        window->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        shoot(QStringLiteral("6b-TfrmRetailStatFX-categories"));
+        pages->setCurrentIndex(2);
+        window->findChild<QPushButton *>(QStringLiteral("Button5"))->click();
+        shoot(QStringLiteral("6b-TfrmRetailStatFX-taxrates"));
+        sub->close();
+    }
+    main.menuItem(QStringLiteral("税率分类统计"))->trigger();
+    if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+        QWidget *window = sub->widget();
+        auto *pages = window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        window->findChild<QDateEdit *>(QStringLiteral("e1"))->setDate(QDate::currentDate().addDays(-4));
+        const char *statistics[] = {"BtnTotalSearch", "Button4", "Button5"};
+        for (int tab = 0; tab < pages->count(); ++tab) {
+            pages->setCurrentIndex(tab);
+            window->findChild<QPushButton *>(QLatin1String(statistics[tab]))->click();
+            shoot(QStringLiteral("6c-TfrmshlvOut-%1").arg(tab));
         }
         sub->close();
     }

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -117,6 +118,8 @@ private Q_SLOTS:
     void pickListsOfferTheirTexts();
     void scrollingReadsOnlyTheRowsShown();
     void printedPages();
+    void printedRowsFitTheirTexts_data();
+    void printedRowsFitTheirTexts();
     void pdfToAnUnwritablePlace();
 
 private:
@@ -660,6 +663,38 @@ void TestDataGrid::printedPages()
     QVERIFY(pages.last().contains(QStringLiteral("制表人:管理员")));
     QVERIFY(pages.last().contains(QStringLiteral("936.85"))); // the footer's sum, 41 times 22.85
     QVERIFY(!text.contains(QStringLiteral("编号"))); // the hidden column stays off the page
+}
+
+void TestDataGrid::printedRowsFitTheirTexts_data()
+{
+    QTest::addColumn<bool>("fit");
+    QTest::newRow("one line per row") << false;
+    QTest::newRow("rows fitted") << true;
+}
+
+// A title of two lines prints on two lines; a text longer than its column is cut short unless the
+// rows fit their texts, which wraps it whole within the column.
+void TestDataGrid::printedRowsFitTheirTexts()
+{
+    QFETCH(bool, fit);
+    const QString address = QStringLiteral("北京市海淀区中关村大街一号院二号楼三单元");
+    ResultSet rs;
+    rs.columns = {{QStringLiteral("Address"), QStringLiteral("varchar(60)")}};
+    rs << QVariant(address);
+    m_dataSet->setData(rs);
+    m_grid->setColumns({{QStringLiteral("Address"), QStringLiteral("取消销售\n地址"), 60}});
+    m_grid->printer()->setRowsFitContents(fit);
+    const QString path = m_dir.filePath(QStringLiteral("fitted.pdf"));
+    QVERIFY(m_grid->printer()->savePdf(m_grid.get(), path));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral(PDFTOTEXT), {path, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished());
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.contains(QStringLiteral("取消销售")) && lines.contains(QStringLiteral("地址")), qPrintable(text));
+    QString joined = text;
+    joined.remove(QRegularExpression(QStringLiteral("\\s")));
+    QCOMPARE(joined.contains(address), fit);
 }
 
 void TestDataGrid::pdfToAnUnwritablePlace()

@@ -5,6 +5,8 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/report/Report.h"
 #include "platform/report/UserDataSet.h"
+#include "inventory/TfrmSupplyerBillOutDisp.h"
+#include "purchasing/TfrmSupplyerBillDisp.h"
 #include "statistics/TfrmPayReceive.h"
 #include "statistics/TfrmPayReceiveSupplyer.h"
 #include "tests/report/ReportTestSupport.h"
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void postingGoesToTheSupplierShown();
     void amountBoxLeft();
     void ledgerPopup();
+    void voucherView_data();
+    void voucherView();
     void missingTemplate();
     void receiptGoesToTheMemberClicked();
     void shippedTemplates_data();
@@ -224,6 +228,63 @@ void TestFinanceWindows::ledgerPopup()
     window->recreateSupplier();
     QCOMPARE(rows(u"select Name, Pay from SupplyerInfo where Supplyer_ID=77"_s), QStringList{u"老供应商|20"_s});
     QCOMPARE(ledger->recordCount(), 2);
+}
+
+// The voucher of a ledger row: the stock-in bill, the purchase return or the number alone.
+void TestFinanceWindows::voucherView_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("stock-in bill") << u"采购入库"_s << u"TfrmSupplyerBillDisp"_s << 1;
+    QTest::newRow("stock-in bill whose lines are gone") << u"采购入库 gone"_s << u"TfrmSupplyerBillDisp"_s << 0;
+    QTest::newRow("purchase return") << u"采购退货"_s << u"TfrmSupplyerBillOutDisp"_s << 1;
+    QTest::newRow("payment") << u"付款"_s << QString() << 0;
+}
+
+void TestFinanceWindows::voucherView()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, display);
+    QFETCH(int, lines);
+    run(u"insert into DrugInfo (DrugNo, DrugName) values ('0101', '阿莫西林')"_s);
+    run(u"insert into StockInfo (Stock_ID, InStock_ID, Drug_ID, Supplyer_ID, InStockTime, InStockTotal, InPrice, InStockMoney) "
+        "values (1, 'RK0''1', 1, 1, '2026-05-01', 10, 5, 50)"_s);
+    run(u"insert into Stock (Stock_ID, Drug_ID, Supplyer_ID, InStockTotal) values (1, 1, 1, 0)"_s);
+    run(u"insert into StockOutInfo (OutStock_ID, Stock_ID, StockOutDate, StockOutAmount, StockOutPrice, StockOutType, Supplyer_ID) "
+        "values ('CT0''1', 1, '2026-05-02', 2, 5, '采购退货', 1)"_s);
+    const bool gone = type.endsWith(u" gone"_s);
+    const QString rowType = gone ? u"采购入库"_s : type;
+    const QString number = rowType == u"采购退货"_s ? u"CT0'1"_s : gone ? u"RK9"_s : u"RK0'1"_s;
+    run(u"insert into SupplyerDetail (PayTime, Supplyer_ID, Pay_Items, Pay_Type, NeedPay, OpMan, PayMan, Memo) "
+        "values ('2026-05-01', 1, '%1', '%2', 10, '管理员', '张三', '')"_s.arg(QString(number).replace(u"'"_s, u"''"_s), rowType));
+    auto window = payables(3);
+    window->queryLedger();
+    QWidget *shown = nullptr;
+    window->showDisplay = [&shown](QDialog *dialog) { shown = dialog; };
+    if (display.isEmpty()) {
+        QString asked;
+        onNextModal([&asked](QWidget *dialog) {
+            asked = child<QLineEdit>(dialog, "Value")->text();
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        });
+        window->viewVoucher();
+        QCOMPARE(asked, number);
+        return;
+    }
+    window->viewVoucher();
+    QVERIFY(shown);
+    QCOMPARE(QString::fromLatin1(shown->metaObject()->className()).section(u"::"_s, -1), display);
+    ClientDataSet *data = display == u"TfrmSupplyerBillDisp"_s ? static_cast<TfrmSupplyerBillDisp *>(shown)->lines()
+                                                             : static_cast<TfrmSupplyerBillOutDisp *>(shown)->lines();
+    QCOMPARE(data->recordCount(), lines);
+    QStringList labels;
+    for (QLabel *label : shown->findChildren<QLabel *>())
+        if (label->isVisibleTo(shown))
+            labels << label->text();
+    QVERIFY2(labels.contains(rowType == u"采购退货"_s ? u"采购退货单"_s : u"采购入库单"_s), qPrintable(labels.join(u',')));
+    QCOMPARE(child<QWidget>(shown, "PanelWarning")->isVisibleTo(shown), lines == 0);
+    delete shown;
 }
 
 void TestFinanceWindows::missingTemplate()

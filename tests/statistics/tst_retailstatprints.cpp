@@ -4,7 +4,9 @@
 #include "statistics/DailySalesStatistics.h"
 #include "statistics/SaleLineList.h"
 #include "statistics/SalesSummaryQuery.h"
+#include "statistics/SalesAnalysis.h"
 #include "statistics/SplitPackSales.h"
+#include "statistics/TaxRateStatistics.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/AccountSetFixture.h"
 
@@ -35,7 +37,9 @@ struct Shop
               "Discount,Rt) values ('B1','2026-12-01 10:00:00',1,1,'阿莫西林',2,'8',5,12.5,0,'800',100,0)",
               "insert into PartSaleDetail (Sale_ID,SaleTime,Stock_ID,Part_Id,DrugName,SaleAmount,InPrice,OutPrice,Discount,Oper_ID) "
               "values ('B1','2026-12-01 10:00:00',1,1,'阿莫西林',3,0.5,1.2,100,'800')",
-              "insert into sale_yb_head (rq,sfr,ybzf,zje,xjzf) values ('2026-12-01','800',20,25,5)"})
+              "insert into sale_yb_head (rq,sfr,ybzf,zje,xjzf) values ('2026-12-01','800',20,25,5)",
+              "insert into StockInfo (Stock_ID,InStock_ID,Drug_ID,Supplyer_ID,InStockTime,InStockTotal,InPrice,InStockMoney,RetailMoney) "
+              "values (1,'RK1',1,1,'2026-12-01',100,5,500,12.5)"})
             set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(sql));
         QDir().mkpath(set.home().path() + QStringLiteral("Reports"));
     }
@@ -94,6 +98,26 @@ void TestRetailStatPrints::templatePrints_data()
     QTest::newRow("ordinary") << "前台收银员销售统计.frf" << "ptQry"
                               << DailySalesStatistics::ordinaryStatement(kDay, kDay, QString(), QString(), QString()) << true
                               << QStringList{QStringLiteral("付款方式: 现金"), QStringLiteral("25.00")} << QStringList{};
+
+    CategoryTotalsInput categories;
+    categories.start = categories.end = kDay;
+    QTest::newRow("sales per category") << "销售统计分类报表.frf" << "UserQry2" << SalesAnalysis::categoryStatement(categories) << true
+                                        << QStringList{QStringLiteral("付款方式: 现金"), QStringLiteral("西药"), QStringLiteral("25.00")}
+                                        << QStringList{};
+    TaxRateSalesInput sales;
+    sales.start = sales.end = kDay;
+    QTest::newRow("sales per tax rate") << "销售统计税率分类报表.frf" << "UserQry22" << TaxRateStatistics::salesStatement(sales) << true
+                                        << QStringList{QStringLiteral("2026-12-01 至"), QStringLiteral("22.12"), QStringLiteral("25.00")}
+                                        << QStringList{};
+    TaxRatePurchaseInput purchases;
+    purchases.start = purchases.end = kDay;
+    purchases.category = purchases.category2 = purchases.kind = QStringLiteral("全部");
+    QTest::newRow("purchases per tax rate") << "采购统计税率分类报表.frf" << "UserQry" << TaxRateStatistics::purchaseStatement(purchases) << true
+                                            << QStringList{QStringLiteral("统计条件: 西药|"), QStringLiteral("565.00")} << QStringList{};
+    TaxRateStockInput stock;
+    stock.category = stock.category2 = stock.kind = QStringLiteral("全部");
+    QTest::newRow("stock per tax rate") << "库存统计税率分类报表.frf" << "UserQry2" << TaxRateStatistics::stockStatement(stock) << true
+                                        << QStringList{QStringLiteral("库存药品税率分类统计"), QStringLiteral("100")} << QStringList{};
 }
 
 void TestRetailStatPrints::templatePrints()
@@ -118,6 +142,7 @@ void TestRetailStatPrints::templatePrints()
     report.setVariable(QStringLiteral("DrugType"), QStringLiteral("全部"));
     report.setVariable(QStringLiteral("isShopMan"), admin);
     report.setVariable(QStringLiteral("付款方式"), QStringLiteral("现金"));
+    report.setVariable(QStringLiteral("统计条件"), QStringLiteral("西药|"));
     const ReportResult loaded = report.loadTemplate(name, Report::MissingTemplate::Fail);
     QVERIFY2(loaded, qPrintable(loaded.error()));
     const QString pdf = shop.set.home().path() + QStringLiteral("print.pdf");

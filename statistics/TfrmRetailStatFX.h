@@ -1,0 +1,88 @@
+#pragma once
+
+#include "common/widgets/TMDIChild.h"
+#include "common/widgets/WindowContext.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace qwn {
+
+class ClientDataSet;
+class DataGrid;
+class DataSetDayChart;
+
+// 销售分析: the quantity, amount or profit sold per day drawn as a line, bars or a pie; the sales
+// totals per category or kind; the sales, costs and profits per tax rate.
+class TfrmRetailStatFX : public TMDIChild
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmRetailStatFX(const WindowContext &context, QWidget *parent = nullptr);
+
+    ClientDataSet *dayTable() const { return m_userQry; }
+    ClientDataSet *categoryTable() const { return m_userQry2; }
+    ClientDataSet *taxRateTable() const { return m_userQry22; }
+    DataSetDayChart *chart() const { return m_chart; }
+
+    void dayQuery();                            // 查  询
+    void categoryTotals(bool byKind);           // 统 计[A], 统 计[B]
+    void taxRateStatistics(bool reconciliation); // 统 计, 对帐检索
+    void printChart();                          // 打  印
+    void exportDayTable();                      // 输出Execl
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QWidget *buildChartTab();
+    QWidget *buildCategoryTab();
+    QWidget *buildTaxRateTab();
+    DataGrid *makeGrid(const char *name, QWidget *parent, ClientDataSet *data);
+    void applyRights();
+    void fillLists();
+    void refillCategories();
+    void categoryChanged();
+    void supplierOrMakerChanged();
+    void fillSuppliers();
+    void writeOffChanged(int item);
+    void drawChart();
+    void printCategories();
+    void printTaxRates();
+    QString payCode(const char *box) const;
+    int divisor() const;
+
+    WindowContext m_context;
+    ClientDataSet *m_userQry;
+    ClientDataSet *m_userQry2;
+    ClientDataSet *m_userQry22;
+    QList<QPair<QString, QString>> m_categoryCodes; // Name, CodeID
+    QList<QPair<QString, QString>> m_supplierIds;   // Name, Supplyer_ID
+    QList<QPair<QString, QString>> m_payCodes;      // PayName, PayCode
+    bool m_shown = false;
+
+    QTabWidget *m_pages = nullptr;
+    QComboBox *m_writeOff = nullptr;
+    QComboBox *m_cboSele = nullptr;
+    QComboBox *m_cboStr = nullptr;
+    QComboBox *m_customer = nullptr;
+    QLineEdit *m_card = nullptr;
+    QComboBox *m_measure = nullptr;
+    QComboBox *m_shape = nullptr;
+    DataSetDayChart *m_chart = nullptr;
+    DataGrid *m_categoryGrid = nullptr;
+    DataGrid *m_taxGrid = nullptr;
+};
+
+} // namespace qwn

@@ -1,0 +1,500 @@
+#include "statistics/TfrmshlvOut.h"
+
+#include "common/ServerTime.h"
+#include "common/login/LoginState.h"
+#include "common/widgets/FormKit.h"
+#include "common/widgets/TfrmWaitForm.h"
+#include "data/ClientDataSet.h"
+#include "data/SocketConnection.h"
+#include "masterdata/CategoryPicks.h"
+#include "masterdata/Tfrmseletreefl.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridColors.h"
+#include "platform/grid/GridPrinter.h"
+#include "platform/report/DataSetReportSource.h"
+#include "platform/report/Report.h"
+#include "platform/services/MessageService.h"
+#include "statistics/SalesStatisticsRules.h"
+#include "statistics/StatisticsGridColumns.h"
+#include "statistics/TaxRateStatistics.h"
+#include "wire/ResultSet.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qwn {
+
+namespace {
+
+using namespace statgrid;
+
+const QString kAll = QStringLiteral("全部");
+const QString kProvider = QStringLiteral("UsersQuery");
+const QString kCounting = QStringLiteral("正在统计,请等候......");
+
+QComboBox *combo(const char *name, QWidget *parent, const QStringList &items = {})
+{
+    auto *box = named<QComboBox>(name, parent);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(8);
+    box->addItems(items);
+    return box;
+}
+
+void fillBox(QComboBox *box, const QStringList &items)
+{
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(0);
+}
+
+template <typename T>
+T *control(const QWidget *window, const char *name)
+{
+    return window->findChild<T *>(QLatin1String(name));
+}
+
+QString text(const QWidget *window, const char *name)
+{
+    if (auto *edit = control<QLineEdit>(window, name))
+        return edit->text();
+    if (auto *box = control<QComboBox>(window, name))
+        return box->currentText();
+    return {};
+}
+
+QDate date(const QWidget *window, const char *name)
+{
+    return control<QDateEdit>(window, name)->date();
+}
+
+QString dayText(const QDate &day)
+{
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QDateEdit *datePicker(const char *name, QWidget *parent)
+{
+    auto *picker = named<QDateEdit>(name, parent);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return picker;
+}
+
+QStringList trimmedNames(const ResultSet &rows, const char *column)
+{
+    QStringList out;
+    const int k = rows.columnIndex(QLatin1String(column));
+    for (int row = 0; row < rows.rowCount(); ++row)
+        out << rows.value(row, k).toString().trimmed();
+    return out;
+}
+
+void pair(QGridLayout *grid, int row, int column, const QString &label, QWidget *control)
+{
+    grid->addWidget(new QLabel(label, control->parentWidget()), row, column * 2, Qt::AlignRight);
+    grid->addWidget(control, row, column * 2 + 1);
+}
+
+// Opens a statement into a result; a failure leaves the result closed and is told to the caller.
+bool openStatement(ClientDataSet *data, const QString &sql)
+{
+    data->close();
+    data->setCommandText(sql);
+    try {
+        data->open();
+        return true;
+    } catch (const DataError &) {
+        return false;
+    }
+}
+
+// Buttons side by side from the left.
+QHBoxLayout *leftRow(std::initializer_list<QWidget *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    for (QWidget *button : buttons)
+        row->addWidget(button);
+    row->addStretch();
+    return row;
+}
+
+} // namespace
+
+TfrmshlvOut::TfrmshlvOut(const WindowContext &context, QWidget *parent)
+    : TMDIChild(parent),
+      m_context(context),
+      m_userQry(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
+      m_userQry2(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
+      m_userQry22(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this))
+{
+    setObjectName(QStringLiteral("frmshlvOut"));
+    setWindowTitle(QStringLiteral("税率分类统计"));
+    m_pages = named<QTabWidget>("PageControl1", this);
+    buildPurchaseTab();
+    buildStockTab();
+    buildSalesTab();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(m_pages);
+
+    QDate today = QDate::currentDate();
+    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
+    control<QDateEdit>(this, "DTP1StartTime")->setDate(today.addDays(-1));
+    for (const char *name : {"Dtp1EndTime", "e1", "e2"})
+        control<QDateEdit>(this, name)->setDate(today);
+    connect(m_pages, &QTabWidget::currentChanged, this, [] { WaitWindowScope wait(QStringLiteral("正在加载数据......")); });
+}
+
+DataGrid *TfrmshlvOut::makeGrid(const char *name, QWidget *parent, ClientDataSet *data)
+{
+    auto *grid = named<DataGrid>(name, parent);
+    grid->setDataSet(data);
+    grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
+    grid->setExportFileName(QStringLiteral("savefilename"));
+    grid->setExportFormats({TableExport::Format::Txt, TableExport::Format::Csv, TableExport::Format::Html, TableExport::Format::Rtf,
+                            TableExport::Format::Xlsx});
+    const GridColors colors = GridColors::fromSettings();
+    grid->setFooterColor(colors.footer);
+    grid->setAlternateRowColor(colors.alternateRow);
+    connect(grid->popupMenu(), &QMenu::aboutToShow, this, [this, grid] { preparePreview(grid); });
+    m_grids << grid;
+    return grid;
+}
+
+// A number-prefix box with the button that picks a category's code and runs the tab's statistic.
+QWidget *TfrmshlvOut::numberBox(const char *name, QWidget *parent, const std::function<void()> &statistic)
+{
+    auto *holder = new QWidget(parent);
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *box = named<QLineEdit>(name, holder);
+    auto *button = new QToolButton(holder);
+    button->setText(QStringLiteral("..."));
+    row->addWidget(box, 1);
+    row->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this, box, statistic] {
+        Tfrmseletreefl picker(*m_context.connection, *m_context.login, this);
+        picker.exec();
+        box->setText(gPickedClassCode);
+        if (!box->text().isEmpty())
+            statistic();
+    });
+    return holder;
+}
+
+QWidget *TfrmshlvOut::buildPurchaseTab()
+{
+    QWidget *page = addPage(m_pages, "TabSheet1", QStringLiteral("采购统计"));
+    auto *filters = new QWidget(page);
+    auto *grid = new QGridLayout(filters);
+    pair(grid, 0, 0, QStringLiteral("采购时间从"), datePicker("DTP1StartTime", filters));
+    pair(grid, 0, 1, QStringLiteral("至"), datePicker("Dtp1EndTime", filters));
+    pair(grid, 0, 2, QStringLiteral("编号"), numberBox("edtDrugNo", filters, [this] { purchaseStatistics(); }));
+    pair(grid, 1, 0, QStringLiteral("药品种类"), combo("CbxDrugType", filters));
+    pair(grid, 1, 1, QStringLiteral("药品类型"), combo("CbxDrugType1", filters));
+    pair(grid, 1, 2, QString(), combo("CbxDrugkind", filters));
+    auto *radio = named<QGroupBox>("cbRadio", filters);
+    auto *radioRow = new QHBoxLayout(radio);
+    auto *choices = new QButtonGroup(radio);
+    choices->setObjectName(QStringLiteral("cbRadioItems"));
+    for (const QString &caption : {kAll, QStringLiteral("进货统计"), QStringLiteral("退货统计")}) {
+        auto *button = new QRadioButton(caption, radio);
+        choices->addButton(button, choices->buttons().size());
+        radioRow->addWidget(button);
+    }
+    choices->button(0)->setChecked(true);
+    grid->addWidget(radio, 0, 6, 2, 1);
+    QPushButton *statistic = namedButton(QStringLiteral("统 计"), "BtnTotalSearch", filters);
+    QPushButton *printButton = namedButton(QStringLiteral("打  印"), "BtnPrint", filters);
+    grid->addLayout(leftRow({statistic, printButton}), 1, 7);
+    grid->setColumnStretch(8, 1);
+
+    DataGrid *results = makeGrid("DBGridEh2", page, m_userQry);
+    results->setColumns({titled("shlv", "含税率(%)", 90), summed("InstockTotal", "采购数量", 100, ""), summed("Cost", "成本(不含税)", 120),
+                         summed("shlvcost", "成本(含税)", 120), summed("Gain", "毛利润", 110), summed("Gain2", "利润(含税)", 110)});
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(filters);
+    layout->addWidget(results, 1);
+
+    connect(statistic, &QPushButton::clicked, this, &TfrmshlvOut::purchaseStatistics);
+    connect(printButton, &QPushButton::clicked, this, [this] {
+        print(QStringLiteral("采购统计税率分类报表.frf"), m_userQry, QStringLiteral("UserQry"),
+              {{QStringLiteral("统计条件"), conditionText({"CbxDrugType", "CbxDrugType1", "CbxDrugkind"})},
+               {QStringLiteral("StartTime"), dayText(date(this, "DTP1StartTime"))},
+               {QStringLiteral("EndTime"), dayText(date(this, "Dtp1EndTime"))}});
+    });
+    connect(choices, &QButtonGroup::idClicked, printButton, [printButton] { printButton->setEnabled(false); });
+    auto *category = control<QComboBox>(filters, "CbxDrugType");
+    auto *subcategory = control<QComboBox>(filters, "CbxDrugType1");
+    connect(category, &QComboBox::activated, this, [this, category, subcategory] { categoryChanged(category, subcategory); });
+    return page;
+}
+
+QWidget *TfrmshlvOut::buildStockTab()
+{
+    QWidget *page = addPage(m_pages, "TabSheet2", QStringLiteral("库存统计"));
+    auto *filters = new QWidget(page);
+    auto *grid = new QGridLayout(filters);
+    pair(grid, 0, 0, QStringLiteral("药品种类"), combo("edtDrugtype", filters));
+    pair(grid, 0, 1, QStringLiteral("药品类型"), combo("edtDrugType1", filters));
+    pair(grid, 0, 2, QString(), combo("edtDrugKind", filters));
+    pair(grid, 1, 0, QStringLiteral("存放仓库"), combo("CmbCabinet", filters));
+    pair(grid, 1, 1, QStringLiteral("编号"), numberBox("edtDrugNo2", filters, [this] { stockStatistics(); }));
+    QPushButton *statistic = namedButton(QStringLiteral("统 计"), "Button4", filters);
+    QPushButton *printButton = namedButton(QStringLiteral("打 印"), "Button3", filters);
+    printButton->setEnabled(false);
+    grid->addLayout(leftRow({statistic, printButton}), 1, 4, 1, 2);
+    grid->setColumnStretch(6, 1);
+
+    DataGrid *results = makeGrid("DBGrid1", page, m_userQry2);
+    results->setColumns({titled("shlv", "含税率(%)", 90), summed("InstockTotal", "库存数量", 100, ""), summed("cost", "成本(不含税)", 120),
+                         summed("shlvcost", "成本(含税)", 120), summed("gain", "毛利润", 110), summed("gain2", "利润(含税)", 110)});
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(filters);
+    layout->addWidget(results, 1);
+
+    connect(statistic, &QPushButton::clicked, this, &TfrmshlvOut::stockStatistics);
+    connect(printButton, &QPushButton::clicked, this, [this] {
+        print(QStringLiteral("库存统计税率分类报表.frf"), m_userQry2, QStringLiteral("UserQry2"),
+              {{QStringLiteral("统计条件"), conditionText({"edtDrugtype", "edtDrugType1", "edtDrugKind", "CmbCabinet"})}});
+    });
+    auto *category = control<QComboBox>(filters, "edtDrugtype");
+    auto *subcategory = control<QComboBox>(filters, "edtDrugType1");
+    connect(category, &QComboBox::activated, this, [this, category, subcategory] { categoryChanged(category, subcategory); });
+    return page;
+}
+
+QWidget *TfrmshlvOut::buildSalesTab()
+{
+    QWidget *page = addPage(m_pages, "TabSheet3", QStringLiteral("销售统计"));
+    auto *filters = new QWidget(page);
+    auto *grid = new QGridLayout(filters);
+    pair(grid, 0, 0, QStringLiteral("销售时间从"), datePicker("e1", filters));
+    pair(grid, 0, 1, QStringLiteral("至"), datePicker("e2", filters));
+    pair(grid, 0, 2, QStringLiteral("编号"), numberBox("edtDrugNo3", filters, [this] { salesStatistics(false); }));
+    pair(grid, 1, 0, QStringLiteral("付款方式"), combo("edtPayWay2", filters, {kAll}));
+    pair(grid, 1, 1, QStringLiteral("医保类型"), combo("edtybflag", filters, {kAll, QStringLiteral("非医保药品"), QStringLiteral("医保药品")}));
+    QPushButton *statistic = namedButton(QStringLiteral("统 计"), "Button5", filters);
+    QPushButton *reconcile = namedButton(QStringLiteral("对帐检索"), "Button7", filters);
+    QPushButton *printButton = namedButton(QStringLiteral("打 印"), "Button6", filters);
+    reconcile->setEnabled(false);
+    printButton->setEnabled(false);
+    grid->addLayout(leftRow({statistic, reconcile, printButton}), 1, 4, 1, 2);
+    grid->setColumnStretch(6, 1);
+
+    DataGrid *results = makeGrid("DBGridEh1", page, m_userQry22);
+    results->setColumns({titled("shlv", "含税率(%)", 80), summed("SaleAmount", "销售数量", 90, ""),
+                         summed("TotalMoney0", "销售金额(不含税)", 120), summed("TotalMoney", "销售金额(含税)", 120),
+                         summed("CB", "成本(不含税)", 100), summed("CB2", "成本(含税)", 100), summed("Gain", "利润(不含税)", 100),
+                         summed("Gain2", "利润(含税)", 100), column("mll", "毛利率(%)", 80, "0.00")});
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(filters);
+    layout->addWidget(results, 1);
+
+    connect(statistic, &QPushButton::clicked, this, [this] { salesStatistics(false); });
+    connect(reconcile, &QPushButton::clicked, this, [this] { salesStatistics(true); });
+    connect(printButton, &QPushButton::clicked, this, [this] {
+        print(QStringLiteral("销售统计税率分类报表.frf"), m_userQry22, QStringLiteral("UserQry22"),
+              {{QStringLiteral("付款方式"), text(this, "edtPayWay2")},
+               {QStringLiteral("StartTime"), dayText(date(this, "e1"))},
+               {QStringLiteral("EndTime"), dayText(date(this, "e2"))}});
+    });
+    connect(control<QComboBox>(filters, "edtPayWay2"), &QComboBox::activated, printButton, [printButton] { printButton->setEnabled(false); });
+    connect(control<QComboBox>(filters, "edtybflag"), &QComboBox::currentTextChanged, reconcile,
+            [reconcile](const QString &choice) { reconcile->setEnabled(choice == QStringLiteral("医保药品")); });
+    return page;
+}
+
+void TfrmshlvOut::showEvent(QShowEvent *event)
+{
+    TMDIChild::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    fillLists();
+}
+
+void TfrmshlvOut::fillLists()
+{
+    reportDataError(this, [this] {
+        WaitWindowScope wait(QStringLiteral("正在打开窗口......"));
+        SocketConnection &c = *m_context.connection;
+        const ResultSet payWays = c.query(kProvider, QStringLiteral("Select * from PayWay"));
+        m_payCodes.clear();
+        const QStringList payNames = trimmedNames(payWays, "PayName");
+        const QStringList payCodes = trimmedNames(payWays, "PayCode");
+        for (int k = 0; k < payNames.size(); ++k)
+            m_payCodes.append({payNames.at(k), payCodes.at(k)});
+        fillBox(control<QComboBox>(this, "edtPayWay2"), QStringList{kAll} + payNames);
+
+        const ResultSet types = c.query(kProvider, QStringLiteral("Select * from DrugType"));
+        if (types.rowCount() > 0) {
+            const QStringList names = trimmedNames(types, "Name");
+            const QStringList codes = trimmedNames(types, "CodeID");
+            m_categoryCodes.clear();
+            for (int k = 0; k < names.size(); ++k)
+                m_categoryCodes.append({names.at(k), codes.at(k)});
+            for (const char *box : {"CbxDrugType", "edtDrugtype"})
+                fillBox(control<QComboBox>(this, box), QStringList{kAll} + names);
+            for (const char *box : {"CbxDrugType1", "edtDrugType1"})
+                fillBox(control<QComboBox>(this, box), {kAll});
+        }
+        const ResultSet kinds = c.query(kProvider, QStringLiteral("Select * from DrugKind"));
+        if (kinds.rowCount() > 0) {
+            for (const char *box : {"CbxDrugkind", "edtDrugKind"})
+                fillBox(control<QComboBox>(this, box), QStringList{kAll} + trimmedNames(kinds, "Name"));
+        }
+        // A blank first warehouse: no warehouse condition until one is chosen.
+        fillBox(control<QComboBox>(this, "CmbCabinet"),
+                QStringList{QString()} + trimmedNames(c.query(kProvider, QStringLiteral("Select * from Cabinet")), "Name"));
+    });
+    m_pages->setCurrentIndex(0);
+}
+
+void TfrmshlvOut::categoryChanged(QComboBox *category, QComboBox *subcategory)
+{
+    if (category->currentText().trimmed() == kAll) {
+        fillBox(subcategory, {kAll});
+        return;
+    }
+    QString code;
+    for (const auto &[name, codeId] : std::as_const(m_categoryCodes)) {
+        if (name == category->currentText().trimmed())
+            code = codeId;
+    }
+    QStringList names;
+    if (reportDataError(this, [&] { names = SalesStatisticsRules::secondLevelCategories(*m_context.connection, kProvider, code); })) {
+        for (QString &name : names)
+            name = name.trimmed();
+        fillBox(subcategory, names);
+    }
+}
+
+void TfrmshlvOut::purchaseStatistics()
+{
+    TaxRatePurchaseInput input;
+    input.start = date(this, "DTP1StartTime");
+    input.end = date(this, "Dtp1EndTime");
+    input.drugNo = text(this, "edtDrugNo");
+    input.category = text(this, "CbxDrugType");
+    input.category2 = text(this, "CbxDrugType1");
+    input.kind = text(this, "CbxDrugkind");
+    const int lines = findChild<QButtonGroup *>(QStringLiteral("cbRadioItems"))->checkedId();
+    input.lines = lines == 1 ? TaxRatePurchaseInput::Lines::Purchases
+                             : lines == 2 ? TaxRatePurchaseInput::Lines::Returns : TaxRatePurchaseInput::Lines::All;
+    input.invoiceNo = m_context.login->FUserInvoiceNo;
+    {
+        WaitWindowScope wait(kCounting);
+        openStatement(m_userQry, TaxRateStatistics::purchaseStatement(input));
+    }
+    control<QPushButton>(this, "BtnPrint")->setEnabled(true);
+}
+
+void TfrmshlvOut::stockStatistics()
+{
+    TaxRateStockInput input;
+    input.drugNo = text(this, "edtDrugNo2");
+    input.category = text(this, "edtDrugtype");
+    input.category2 = text(this, "edtDrugType1");
+    input.kind = text(this, "edtDrugKind");
+    input.cabinet = text(this, "CmbCabinet");
+    input.invoiceNo = m_context.login->FUserInvoiceNo;
+    {
+        WaitWindowScope wait(kCounting);
+        openStatement(m_userQry2, TaxRateStatistics::stockStatement(input));
+    }
+    control<QPushButton>(this, "Button3")->setEnabled(true);
+}
+
+void TfrmshlvOut::salesStatistics(bool reconciliation)
+{
+    TaxRateSalesInput input;
+    input.start = date(this, "e1");
+    input.end = date(this, "e2");
+    const int pay = control<QComboBox>(this, "edtPayWay2")->currentIndex();
+    input.payCode = pay > 0 && pay <= m_payCodes.size() ? m_payCodes.at(pay - 1).second : QString();
+    input.insurance = text(this, "edtybflag");
+    input.drugNo = text(this, "edtDrugNo3");
+    input.invoiceNo = m_context.login->FUserInvoiceNo;
+    bool opened = false;
+    {
+        WaitWindowScope wait(kCounting);
+        opened = openStatement(m_userQry22, reconciliation ? TaxRateStatistics::reconciliationStatement(input)
+                                                           : TaxRateStatistics::salesStatement(input));
+    }
+    if (!opened)
+        MessageService::notice(reconciliation ? QStringLiteral("找不到数据结构，请升级！（医保接口数据）") : QStringLiteral("找不到数据结构，请升级！"),
+                               this);
+    control<QPushButton>(this, "Button6")->setEnabled(true);
+}
+
+// Each filter box that chooses something, followed by a bar.
+QString TfrmshlvOut::conditionText(std::initializer_list<const char *> boxes) const
+{
+    QString out;
+    for (const char *box : boxes) {
+        const QString value = text(this, box).trimmed();
+        if (!value.isEmpty() && value != kAll)
+            out += value + QLatin1Char('|');
+    }
+    return out;
+}
+
+void TfrmshlvOut::print(const QString &templateName, ClientDataSet *data, const QString &source, const QHash<QString, QVariant> &variables)
+{
+    if (!Report::templateExists(templateName) || !data->active())
+        return;
+    DataSetReportSource rows(*data);
+    Report report;
+    report.setDataSource(source, &rows);
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        report.setVariable(it.key(), it.value());
+    ReportResult result = report.loadTemplate(templateName, Report::MissingTemplate::Fail);
+    if (result)
+        result = m_context.mdiArea ? report.previewInMdiArea(m_context.mdiArea) : report.previewModal(this);
+    if (!result)
+        MessageService::error(result.error(), QStringLiteral("错误"), this);
+}
+
+void TfrmshlvOut::preparePreview(DataGrid *grid)
+{
+    QDate today = QDate::currentDate();
+    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
+    const QString company = m_context.login->gCompanyName;
+    QString centre;
+    if (grid == m_grids.value(0))
+        centre = company + QStringLiteral("【采购统计-税率分类报表】\n") + dayText(date(this, "DTP1StartTime")) + QStringLiteral("至")
+                 + dayText(date(this, "Dtp1EndTime"));
+    else if (grid == m_grids.value(1))
+        centre = company + QStringLiteral("【库存统计-税率分类报表】");
+    else
+        centre = company + QStringLiteral("【销售统计-税率分类报表】\n") + dayText(date(this, "e1")) + QStringLiteral("至") + dayText(date(this, "e2"));
+    grid->printer()->setPageHeader(QString(), centre);
+    grid->printer()->setBeforeGridText(QStringLiteral("打印时间:") + dayText(today));
+}
+
+void TfrmshlvOut::keyPressEvent(QKeyEvent *event)
+{
+    // Enter moves on through the window's controls.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    TMDIChild::keyPressEvent(event);
+}
+
+} // namespace qwn

@@ -6,6 +6,8 @@
 #include "gsp/TfrmGSPGL.h"
 #include "gsp/TfrmRunCheckNote.h"
 #include "gsp/TfrmShopingInTable.h"
+#include "gsp/TfrmgspUpLoad.h"
+#include "gsp/Tfrmsjsb_Log.h"
 #include "gsp/TfrmStockFinancial_S.h"
 #include "gsp/TfrmStockFinancial_S_out.h"
 #include "gsp/TfrmStockSeasonCheck.h"
@@ -35,6 +37,10 @@ void registerGspWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmGSPGL(context); });
     registry.registerWindow(QStringLiteral("TfrmShopingInTable"), QStringLiteral("frmShopingInTable"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmShopingInTable(context); });
+    registry.registerWindow(QStringLiteral("TfrmgspUpLoad"), QStringLiteral("frmgspUpLoad"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmgspUpLoad(context); });
+    registry.registerWindow(QStringLiteral("Tfrmsjsb_Log"), QStringLiteral("frmsjsb_Log"),
+                            [](const WindowContext &context) -> QWidget * { return new Tfrmsjsb_Log(context); });
 }
 
 } // namespace qwn

@@ -38,8 +38,6 @@ QList<WindowDescription> buildTable()
         // purchasing
         // master data
         // quality records
-        window("TfrmgspUpLoad", "frmgspUpLoad", QStringLiteral("数据生成")),
-        window("Tfrmsjsb_Log", "frmsjsb_Log", QStringLiteral("查看日志")),
         // the shell
         dialog("TfrmChangePass", "frmChangePass", QStringLiteral("密码修改")),
         dialog("TfrmSelectIPAddress", "frmSelectIPAddress", QStringLiteral("选择服务器地址")),

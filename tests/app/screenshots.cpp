@@ -217,13 +217,14 @@ void shootQualityRecords(TfrmMain &main, SocketConnection &connection)
           "insert into GspFilePath (TreeNodeName,FileMemo,FilePath) values ('质量管理制度\\药品购进管理制度.doc\\','购进的审核与记录','药品购进管理制度.doc')"})
         connection.execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
     for (const auto &[item, picture] : {std::pair{"首次供货单位审核", "7d-TfrmFirstServerCompetency"},
-                                        std::pair{"质量管理及台帐", "7e-TfrmRunCheckNote"}, std::pair{"GSP表格管理", "7f-TfrmGSPGL"}}) {
+                                        std::pair{"质量管理及台帐", "7e-TfrmRunCheckNote"}, std::pair{"GSP表格管理", "7f-TfrmGSPGL"},
+                                        std::pair{"数据生成", "7h-TfrmgspUpLoad"}, std::pair{"日志查询", "7i-Tfrmsjsb_Log"}}) {
         main.menuItem(QString::fromUtf8(item))->trigger();
         if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
-            if (auto *tree = sub->widget()->findChild<QTreeWidget *>(QStringLiteral("Tree"))) {
+            if (auto *tree = sub->widget()->findChild<QTreeWidget *>(QStringLiteral("Tree")))
                 tree->expandAll();
+            if (!sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1")))
                 shoot(QString::fromUtf8(picture));
-            }
             shootPages(sub, QString::fromUtf8(picture));
             sub->close();
         }

@@ -310,6 +310,9 @@ void TestWindowRegistry::initTestCase()
     setCredentialCheck(userInfoCredentialCheck(m_set->connection()));
     // A warehouse to sell from, for the till.
     m_set->connection().execute(QStringLiteral("CommandQry"), QStringLiteral("insert into Cabinet (Name) values ('A')"));
+    // The pharmacy's code at the regulator, which the export window asks for when it is missing.
+    m_set->connection().execute(QStringLiteral("CommandQry"), QStringLiteral("delete from FDAEnterprise"));
+    m_set->connection().execute(QStringLiteral("CommandQry"), QStringLiteral("insert into FDAEnterprise (cEnterpriseCode) values ('QY1')"));
 }
 
 void TestWindowRegistry::cleanupTestCase()
@@ -775,31 +778,29 @@ void TestWindowRegistry::windowThatFailsIsReported()
 void TestWindowRegistry::standInsSayWhatTheyAre()
 {
     Shell shell(*m_set);
-    // A business window not built yet: its caption large, the notice, the named controls of its
-    // mode, no tab bar, and a close button that works.
-    QCOMPARE(shell.registry.open(QStringLiteral("日志查询"), shell.context), Result::Created);
-    QWidget *window = shell.area.activeSubWindow()->widget();
-    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("standInCaption"))->text(), QStringLiteral("查看日志"));
-    QVERIFY(window->findChild<QLabel *>(QStringLiteral("standInNotice"))->isVisible());
-    const auto *pages = window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
-    QVERIFY(!pages || !pages->isVisible());
-    window->findChild<QPushButton *>(QStringLiteral("standInClose"))->click();
-    QTRY_VERIFY(shell.area.subWindowList().isEmpty());
-
-    // The whole stand-in as text, taken out of the area so that it is a window of its own.
-    QCOMPARE(shell.registry.open(QStringLiteral("日志查询"), shell.context), Result::Created);
-    std::unique_ptr<QWidget> alone(shell.area.activeSubWindow()->widget());
-    shell.area.removeSubWindow(alone.get());
-    test::compareWithGolden(test::windowSnapshot(alone.get()), QStringLiteral("tests/windows/golden/standin_uploadlog.txt"));
-
-    // A modal stand-in opens at a size that shows what it is, and its close button closes it.
+    // Every business window is built; the stand-ins left are dialogs of the shell. One says what
+    // it is: its caption large, the notice, no tab bar, a size that shows it, and a close button
+    // that works; the whole stand-in as text.
+    QString caption;
+    bool noticeShown = false;
+    bool pagesShown = false;
     QSize size;
-    test::onNextModal([&size](QWidget *dialog) {
+    QString snapshot;
+    test::onNextModal([&](QWidget *dialog) {
+        caption = dialog->findChild<QLabel *>(QStringLiteral("standInCaption"))->text();
+        noticeShown = dialog->findChild<QLabel *>(QStringLiteral("standInNotice"))->isVisible();
+        const auto *pages = dialog->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        pagesShown = pages && pages->isVisible();
         size = dialog->size();
+        snapshot = test::windowSnapshot(dialog);
         dialog->findChild<QPushButton *>(QStringLiteral("standInClose"))->click();
     });
     QCOMPARE(shell.registry.open(QStringLiteral("关于(&A)..."), shell.context), Result::ShownModal);
+    QCOMPARE(caption, QStringLiteral("关于"));
+    QVERIFY(noticeShown);
+    QVERIFY(!pagesShown);
     QVERIFY2(size.width() >= 480 && size.height() >= 300, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    test::compareWithGolden(snapshot, QStringLiteral("tests/windows/golden/standin_about.txt"));
 }
 
 QTEST_MAIN(TestWindowRegistry)

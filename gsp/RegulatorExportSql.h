@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qwn {
+
+// The stored conditions of the regulator export's pages as their memos show them: free SQL over
+// each page's source, used as typed; an empty text adds no condition.
+struct ExportConditions
+{
+    QString ypys, qxys, ypyh, ypjxq, qxjxq, cfxs, qxgys;
+};
+
+// The reported period by days: a dated row is taken from midnight of the first day up to, not
+// including, midnight after the last day.
+struct ExportPeriod
+{
+    QDate from, to;
+};
+
+// One record kind of the regulator's file: its element name and its query, whose columns are the
+// record's elements in order.
+struct ExportKind
+{
+    QString element;
+    QString statement;
+};
+
+// The statements of the regulator export. GSP records are complete whoever is logged in: no
+// hidden-invoice condition anywhere. Prescription classes: 2 is "双轨制", anything else "单轨制".
+namespace RegulatorExportSql {
+
+// The nine kinds of the file, in the file's order.
+QList<ExportKind> fileKinds(const ExportPeriod &period, const ExportConditions &conditions);
+
+// The export window's pages, in tab order.
+enum class Page { FirstSuppliers, DeviceSuppliers, FirstDrugs, DrugStock, PrescriptionSales, DrugAcceptance,
+                  DeviceAcceptance, DrugMaintenance, DeviceStock };
+// The preview of a page (the drug-stock page previews its chosen rows).
+QString previewStatement(Page page, const ExportPeriod &period, const ExportConditions &conditions);
+
+// The drug-stock page: the chosen rows, the candidates, and the statements that choose.
+QString chosenStockStatement();
+QString stockCandidatesStatement(const ExportConditions &conditions);
+QString chooseAllStatement(const ExportConditions &conditions);
+struct StockCandidate
+{
+    QString name, spec, unit, quantity, manufacturer, batch, approval, validTime, kind;
+    qint64 stockId = 0;
+};
+QString chooseOneStatement(const StockCandidate &candidate);
+QString unchooseStatement(qint64 stockId);
+
+// The interface tables' refill: a truncate and an INSERT ... SELECT per table, in order; the
+// chosen drug stock is not among them.
+QStringList interfaceStatements(const ExportPeriod &period, const ExportConditions &conditions);
+
+// 取消 on the acceptance pages and on the maintenance page.
+QString withdrawAcceptanceStatement(qint64 stockId);
+QString withdrawMaintenanceStatement(qint64 stockId);
+
+} // namespace RegulatorExportSql
+
+} // namespace qwn

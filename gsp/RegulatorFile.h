@@ -1,0 +1,55 @@
+#pragma once
+
+#include "gsp/RegulatorExportSql.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class QIODevice;
+
+namespace qwn {
+
+class SocketConnection;
+
+// The pharmacy's code at the regulator, as the export window last read it ("0" when none is set).
+extern QString gEnterpriseCode;
+
+// How a value of the regulator's file is written, by the type the column declares.
+enum class ExportValueType { Text, Integer, Boolean, Floating, Date, Time, DateTime, Other };
+
+// The type of a declared column type ("varchar(50)" is text, "datetime" date and time, ...).
+ExportValueType exportValueType(const QString &declaredType);
+// A value as the regulator's file writes it: empty texts "null", numbers not above zero "0",
+// missing dates "2007-01-01 00:00:00", and so on.
+QString exportValueText(const QVariant &value, ExportValueType type);
+
+// The regulator's XML file: the root "Data" holding the nine kinds' records in order, each record
+// beginning with the enterprise code. Written as UTF-8 without a declaration and without
+// whitespace between elements.
+class RegulatorFile
+{
+public:
+    explicit RegulatorFile(SocketConnection &connection) : m_connection(connection) {}
+
+    // Runs the kinds' queries and writes the document; throws DataError.
+    void write(QIODevice &out, const QString &enterpriseCode, const ExportPeriod &period, const ExportConditions &conditions);
+
+    enum class Result { Saved, NoFile, Failed };
+    // Writes the document into a temporary file, then asks for the file's name (askFile, an empty
+    // name when none was chosen) and moves it there. Failed leaves no file behind and, when
+    // error is given, says why.
+    Result generate(const QString &enterpriseCode, const ExportPeriod &period, const ExportConditions &conditions,
+                    const std::function<QString()> &askFile, QString *error = nullptr);
+
+private:
+    SocketConnection &m_connection;
+};
+
+// The interface tables of the regulator's client program: the eight generated tables emptied and
+// filled again for the period, all in one transaction, so a failure leaves every table as it was.
+// Throws DataError.
+void generateInterfaceTables(SocketConnection &connection, const ExportPeriod &period, const ExportConditions &conditions);
+
+} // namespace qwn

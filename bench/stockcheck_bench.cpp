@@ -172,17 +172,18 @@ QByteArray rawPeriod(bool perWarehouse)
 
 QByteArray rawNoOutStock()
 {
-    const QByteArray within = " >= '2026-11-13' AND %1 < '2026-12-14'";
-    const auto w = [&](const char *column) { return QByteArray(" AND ") + column + QByteArray(within).replace("%1", column); };
+    const auto untouched = [](const char *source, const char *stock, const char *time, const char *extra = "") -> QByteArray {
+        return QByteArray(" AND S.Stock_ID NOT IN (SELECT ") + stock + " FROM " + source + " WHERE " + stock + " IS NOT NULL" + extra + " AND "
+               + time + " >= '2026-11-13' AND " + time + " < '2026-12-14')";
+    };
     return "SELECT D.DrugNo, D.DrugName, S.InStockTime, julianday('2026-12-13') - julianday(date(S.InStockTime)) AS ValidDay, S.ManufacturerTime, "
            "S.PasselNO, S.InStockTotal, S.ValidTime, S.CabinetName, D.DrugSpec, D.Manufacturer, SU.Name FROM Stock S JOIN DrugInfo D ON "
-           "D.Drug_ID = S.Drug_ID LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = S.Supplyer_ID WHERE S.InStockTotal > 0 AND S.InStockTime < '2026-11-14' "
-           "AND NOT EXISTS (SELECT 1 FROM SaleDetail X WHERE X.Stock_ID = S.Stock_ID" + w("X.SaleTime") +
-           ") AND NOT EXISTS (SELECT 1 FROM PartSaleDetail P JOIN PartStockInfo O ON O.AutoIndex = P.PartStock_ID WHERE O.Stock_ID = S.Stock_ID"
-           + w("P.SaleTime") + ") AND NOT EXISTS (SELECT 1 FROM StockOutInfo T WHERE T.Stock_ID = S.Stock_ID" + w("T.StockOutDate")
-           + ") AND NOT EXISTS (SELECT 1 FROM StockLoseOver L JOIN LoseOverBill B ON B.BillNo = L.BillNo WHERE L.Stock_ID = S.Stock_ID AND L.Amount < 0"
-           + w("B.BillDateTime") + ") AND NOT EXISTS (SELECT 1 FROM StockTiaoBo M WHERE M.Stock_ID = S.Stock_ID" + w("M.TiaoBoDate")
-           + ") ORDER BY D.DrugName, S.InStockTime";
+           "D.Drug_ID = S.Drug_ID LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = S.Supplyer_ID WHERE S.InStockTotal > 0 AND S.InStockTime < '2026-11-14'"
+           + untouched("SaleDetail X", "X.Stock_ID", "X.SaleTime")
+           + untouched("PartSaleDetail P JOIN PartStockInfo O ON O.AutoIndex = P.PartStock_ID", "O.Stock_ID", "P.SaleTime")
+           + untouched("StockOutInfo T", "T.Stock_ID", "T.StockOutDate")
+           + untouched("StockLoseOver L JOIN LoseOverBill B ON B.BillNo = L.BillNo", "L.Stock_ID", "B.BillDateTime", " AND L.Amount < 0")
+           + untouched("StockTiaoBo M", "M.Stock_ID", "M.TiaoBoDate") + " ORDER BY D.DrugName, S.InStockTime";
 }
 
 } // namespace

@@ -36,10 +36,15 @@ SqlEngine::Outcome noOutStockTable(const StoredProcedures::Call &call)
     } catch (const SqlError &) {
         lossLines = false;
     }
+    // Each movement of the window is read once, through its time's index, as a set of batches that
+    // the stock is looked up in; asked batch by batch, a month of sales would be read per batch.
+    const auto untouched = [&](const QString &source, const QString &stockColumn, const QString &timeColumn, const QString &extra = QString()) -> QString {
+        return QStringLiteral(" AND S.Stock_ID NOT IN (SELECT ") + stockColumn + QStringLiteral(" FROM ") + source + QStringLiteral(" WHERE ")
+               + stockColumn + QStringLiteral(" IS NOT NULL") + extra + within(timeColumn) + QLatin1Char(')');
+    };
     const QString losses = !lossLines ? QString()
-                                      : QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM StockLoseOver L INNER JOIN LoseOverBill B ON B.BillNo = L.BillNo "
-                                                       "WHERE L.Stock_ID = S.Stock_ID AND L.Amount < 0")
-                                            + within(QStringLiteral("B.BillDateTime")) + QLatin1Char(')');
+                                      : untouched(QStringLiteral("StockLoseOver L INNER JOIN LoseOverBill B ON B.BillNo = L.BillNo"),
+                                                  QStringLiteral("L.Stock_ID"), QStringLiteral("B.BillDateTime"), QStringLiteral(" AND L.Amount < 0"));
     const QString sql =
         QStringLiteral("SELECT D.DrugNo AS DrugNo, D.DrugName AS DrugName, S.InStockTime AS InStocktime, DateDiff(day, S.InStockTime, ") + day
         + QStringLiteral(") AS ValidDay, S.ManufacturerTime AS ManufacturerTime, S.PasselNO AS PasselNO, S.InStockTotal AS InstockTotal, "
@@ -47,14 +52,12 @@ SqlEngine::Outcome noOutStockTable(const StoredProcedures::Call &call)
                          "SU.Name AS Supplyer FROM Stock S INNER JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID "
                          "LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = S.Supplyer_ID WHERE S.InStockTotal > 0 AND S.InStockTime < ")
         + QLatin1Char('\'') + date.addDays(1 - days).toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'')
-        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM SaleDetail X WHERE X.Stock_ID = S.Stock_ID") + within(QStringLiteral("X.SaleTime"))
-        + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM PartSaleDetail P INNER JOIN PartStockInfo O ON O.AutoIndex = P.PartStock_ID "
-                         "WHERE O.Stock_ID = S.Stock_ID")
-        + within(QStringLiteral("P.SaleTime"))
-        + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM StockOutInfo T WHERE T.Stock_ID = S.Stock_ID") + within(QStringLiteral("T.StockOutDate"))
-        + QLatin1Char(')') + losses
-        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM StockTiaoBo M WHERE M.Stock_ID = S.Stock_ID") + within(QStringLiteral("M.TiaoBoDate"))
-        + QStringLiteral(") ORDER BY D.DrugName, S.InStockTime");
+        + untouched(QStringLiteral("SaleDetail X"), QStringLiteral("X.Stock_ID"), QStringLiteral("X.SaleTime"))
+        + untouched(QStringLiteral("PartSaleDetail P INNER JOIN PartStockInfo O ON O.AutoIndex = P.PartStock_ID"), QStringLiteral("O.Stock_ID"),
+                    QStringLiteral("P.SaleTime"))
+        + untouched(QStringLiteral("StockOutInfo T"), QStringLiteral("T.Stock_ID"), QStringLiteral("T.StockOutDate")) + losses
+        + untouched(QStringLiteral("StockTiaoBo M"), QStringLiteral("M.Stock_ID"), QStringLiteral("M.TiaoBoDate"))
+        + QStringLiteral(" ORDER BY D.DrugName, S.InStockTime");
     SqlEngine::Outcome outcome = call.session.engine().run(sql);
     outcome.hasRows = true;
     return outcome;

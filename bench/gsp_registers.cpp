@@ -4,7 +4,8 @@
 // - a keystroke's reload of the acceptance list (top 1000; goal: under 300 ms);
 // - the batch maintenance of every batch;
 // - the seasonal due list of a month (goal: under 2 s);
-// - sp_SeasonCheck over a year (goal: under 2 s).
+// - sp_SeasonCheck over a year (goal: under 2 s);
+// - the purchase ledger of a year, and of one supplier in that year (goal: under 1 s each).
 //
 //   gsp_registers [runs]
 
@@ -12,6 +13,7 @@
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "gsp/DrugAcceptance.h"
+#include "gsp/PurchaseLedger.h"
 #include "gsp/SeasonalCheck.h"
 #include "tests/support/AccountSetFixture.h"
 
@@ -33,6 +35,7 @@ namespace {
 
 int g_runs = 5;
 constexpr int kInspections = 50000;
+constexpr int kSuppliers = 200;
 
 double measure(const std::function<void(int)> &work)
 {
@@ -58,13 +61,17 @@ void fillRegisters(SocketConnection &c)
             c.execute(provider, head + rows.join(QLatin1Char(',')));
         rows.clear();
     };
+    for (int i = 1; i <= kSuppliers; ++i)
+        rows << QStringLiteral("('供货商%1','020-%1')").arg(i);
+    flush(QStringLiteral("insert into SupplyerInfo (Name, Tel) values "));
     const QString lineHead = QStringLiteral("insert into StockInfo (Stock_ID, Drug_ID, PasselNO, InStockTime, InStockTotal, InPrice, Quality, "
-                                            "CheckDate) values ");
+                                            "CheckDate, Supplyer_ID) values ");
     const QDate first(2024, 1, 1);
     for (int i = 1; i <= bench::kBatches; ++i) {
         const QString day = first.addDays(i % 730).toString(QStringLiteral("yyyy-MM-dd"));
-        rows << QStringLiteral("(%1,%2,'P%1','%3',1000,5,'合格',%4)").arg(i).arg((i - 1) % bench::kDrugs + 1).arg(day,
-                                                                                                        i % 2 ? QStringLiteral("NULL") : QLatin1Char('\'') + day + QLatin1Char('\''));
+        rows << QStringLiteral("(%1,%2,'P%1','%3',1000,5,'合格',%4,%5)").arg(i).arg((i - 1) % bench::kDrugs + 1).arg(day,
+                                                                                                        i % 2 ? QStringLiteral("NULL") : QLatin1Char('\'') + day + QLatin1Char('\''))
+                    .arg(i % kSuppliers + 1);
         if (rows.size() == 1000)
             flush(lineHead);
     }
@@ -156,6 +163,28 @@ int main(int argc, char *argv[])
                     .arg(start.toString(QStringLiteral("yyyy-MM-dd")), start.addMonths(12).toString(QStringLiteral("yyyy-MM-dd"))));
     });
     report("sp_SeasonCheck over a year", season, rawSeason, 2000);
+
+    // The purchase ledger of a year (about half the lines), and of one supplier in that year.
+    const QString rawLedger = QStringLiteral(
+        "SELECT StockInfo.InStocktime, StockInfo.InStocktotal, DrugInfo.DrugName, DrugInfo.DrugSpec, SupplyerInfo.Name, SupplyerInfo.Tel, "
+        "StockInfo.Remark FROM StockInfo LEFT OUTER JOIN SupplyerInfo ON StockInfo.Supplyer_ID = SupplyerInfo.Supplyer_ID "
+        "LEFT OUTER JOIN DrugInfo ON StockInfo.Drug_ID = DrugInfo.Drug_ID where InStocktime>='2024-01-01' and instocktime<'2025-01-01'");
+    for (const bool oneSupplier : {false, true}) {
+        PurchaseLedgerFilter filter;
+        filter.from = QDate(2024, 1, 1);
+        filter.to = QDate(2024, 12, 31);
+        ClientDataSet ledger(&local, QStringLiteral("UserQry"));
+        const double ours = measure([&](int run) {
+            filter.supplier = oneSupplier ? QStringLiteral("供货商%1").arg(run + 1) : QString();
+            ledger.close();
+            ledger.setCommandText(purchaseLedgerStatement(filter));
+            ledger.open();
+        });
+        const double rawTime = measure([&](int run) {
+            raw.run(rawLedger + (oneSupplier ? QStringLiteral(" and Name='供货商%1'").arg(run + 1) : QString()));
+        });
+        report(oneSupplier ? "purchase ledger of a supplier" : "purchase ledger of a year", ours, rawTime, 1000);
+    }
     sqlite3_close(raw.db);
     return 0;
 }

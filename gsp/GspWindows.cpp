@@ -2,6 +2,10 @@
 
 #include "common/widgets/WindowRegistry.h"
 #include "gsp/TfrmDrugAccept.h"
+#include "gsp/TfrmFirstServerCompetency.h"
+#include "gsp/TfrmGSPGL.h"
+#include "gsp/TfrmRunCheckNote.h"
+#include "gsp/TfrmShopingInTable.h"
 #include "gsp/TfrmStockFinancial_S.h"
 #include "gsp/TfrmStockFinancial_S_out.h"
 #include "gsp/TfrmStockSeasonCheck.h"
@@ -23,6 +27,14 @@ void registerGspWindows(WindowRegistry &registry)
                             [](const WindowContext &context) -> QWidget * { return new TfrmStockFinancial_S(context); });
     registry.registerWindow(QStringLiteral("TfrmStockFinancial_S_out"), QStringLiteral("frmStockFinancial_S_out"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmStockFinancial_S_out(context); });
+    registry.registerWindow(QStringLiteral("TfrmFirstServerCompetency"), QStringLiteral("frmFirstServerCompetency"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmFirstServerCompetency(context); });
+    registry.registerWindow(QStringLiteral("TfrmRunCheckNote"), QStringLiteral("frmRunCheckNote"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmRunCheckNote(context); });
+    registry.registerWindow(QStringLiteral("TfrmGSPGL"), QStringLiteral("frmGSPGL"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmGSPGL(context); });
+    registry.registerWindow(QStringLiteral("TfrmShopingInTable"), QStringLiteral("frmShopingInTable"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmShopingInTable(context); });
 }
 
 } // namespace qwn

@@ -9,6 +9,12 @@
 namespace qwn {
 
 MonthChooser::MonthChooser(const char *yearName, const char *monthName, QWidget *parent)
+    : MonthChooser(yearName, monthName, QStringLiteral("年"), QStringLiteral("月"), parent)
+{
+}
+
+MonthChooser::MonthChooser(const char *yearName, const char *monthName, const QString &yearWord, const QString &monthWord,
+                           QWidget *parent)
     : QWidget(parent),
       m_year(named<QComboBox>(yearName, this)),
       m_month(named<QComboBox>(monthName, this))
@@ -16,9 +22,9 @@ MonthChooser::MonthChooser(const char *yearName, const char *monthName, QWidget 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_year);
-    layout->addWidget(new QLabel(QStringLiteral("年"), this));
+    layout->addWidget(new QLabel(yearWord, this));
     layout->addWidget(m_month);
-    layout->addWidget(new QLabel(QStringLiteral("月"), this));
+    layout->addWidget(new QLabel(monthWord, this));
     m_year->setMinimumContentsLength(4);
     m_month->setMinimumContentsLength(2);
     for (QComboBox *box : {m_year, m_month}) {

@@ -16,6 +16,9 @@ class MonthChooser : public QWidget
 public:
     // The boxes take the given object names, so the windows' names for them stay findable.
     MonthChooser(const char *yearName, const char *monthName, QWidget *parent = nullptr);
+    // The same with the words after the boxes given, as a sheet reads them ("年第", "月份").
+    MonthChooser(const char *yearName, const char *monthName, const QString &yearWord, const QString &monthWord,
+                 QWidget *parent = nullptr);
 
     // Fills both boxes around the server's date and selects its year and month, without
     // signalling a change.

@@ -187,3 +187,139 @@ CREATE INDEX IX_yhRecord_yhrq ON yhRecord (yhrq)
 GO
 CREATE INDEX IX_yhRecord_stock_id ON yhRecord (stock_id)
 GO
+-- The first-supplier reviews: one row per review of a new supplier's certificates and licences,
+-- with the opinions of the quality department and of the manager.
+CREATE TABLE FirstServerCompetency (
+    ID                    int identity(1,1) NOT NULL PRIMARY KEY,
+    ADate                 datetime,
+    Supperly              varchar(100),
+    DrugKind              varchar(200),
+    Eligible              varchar(100),
+    EligibleNO            varchar(50),
+    Licence               varchar(100),
+    LicenceNo             varchar(50),
+    BusinessLIcence       varchar(100),
+    BusinessNO            varchar(50),
+    MMQualityIdea         varchar(500),
+    MMManagerIdea         varchar(500)
+)
+GO
+-- The monthly quality-system check sheet: 20 items per month, the month keyed as the year
+-- followed by the month without a leading zero ("20265", "202611"). A month never holds an
+-- item twice.
+CREATE TABLE RunCheckNote (
+    ADate                 varchar(6) NOT NULL,
+    ID                    int NOT NULL,
+    ItemName              varchar(100),
+    UserName              varchar(50),
+    RunThing              varchar(500),
+    CheckTable            varchar(200),
+    UNIQUE (ADate, ID)
+)
+GO
+-- The GSP document tree as one text (one line per node, a TAB per level, CR LF); one row at most.
+CREATE TABLE GspTreeFile (
+    GspFile               text
+)
+GO
+-- One row per document of the tree: its path of node names, each followed by "\", its summary
+-- and its file relative to the GSP document folder.
+CREATE TABLE GspFilePath (
+    TreeNodeName          varchar(500) UNIQUE,
+    FileMemo              varchar(500),
+    FilePath              varchar(500)
+)
+GO
+-- The posted purchase lines with their acceptance, supplier and drug, as the regulator export
+-- reads the drug and device acceptance.
+CREATE VIEW viewYsOut AS
+SELECT I.Stock_ID         AS stock_ID,
+       I.CheckDate        AS checkdate,
+       I.InStockTime      AS instocktime,
+       I.InStockTotal     AS instocktotal,
+       I.PasselNO         AS PasselNo,
+       I.ValidTime        AS ValidTime,
+       I.Quality          AS Quality,
+       I.Ys_zczhm         AS Ys_zczhm,
+       I.Ys_jybgs         AS Ys_jybgs,
+       I.CheckName        AS CheckName,
+       I.InVoiceNo        AS InVoiceNo,
+       SU.Name            AS Name,
+       SU.SL_SaleMode     AS SL_SaleMode,
+       D.DrugName         AS DrugName,
+       D.SecondName       AS secondName,
+       D.DrugSpec         AS DrugSpec,
+       D.DrugUnit         AS DrugUnit,
+       D.PassNo           AS passno,
+       D.Manufacturer     AS Manufacturer,
+       D.DrugKind         AS DrugKind,
+       D.DrugType         AS DrugType
+FROM StockInfo I
+JOIN DrugInfo D ON D.Drug_ID = I.Drug_ID
+LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = I.Supplyer_ID
+GO
+-- The stored conditions of the regulator export's pages, one row per name (ypys_set and its kin).
+CREATE TABLE sqlSetStr (
+    Name                  varchar(50),
+    sstring               text
+)
+GO
+-- The interface tables that the regulator's client program reads: eight refilled by each
+-- generation, ztc_ypkc chosen by hand.
+CREATE TABLE ztc_syqy (
+    sjlrsj datetime, syrq datetime, qymc varchar(100), xkzbh varchar(50), xkzxq datetime, yyzzbh varchar(50),
+    yyzzxq datetime, qylb varchar(50), scjyfw varchar(42), gspzsbh varchar(50), gspzsxq datetime, htksrq datetime,
+    htjsrq datetime
+)
+GO
+CREATE TABLE ztc_sypz (
+    sjlrsj datetime, syrq datetime, tym varchar(300), spm varchar(300), gg varchar(100), dw varchar(2), pzwh varchar(100),
+    scqy varchar(200), xkzhm varchar(50), xkzxq datetime, yyzzbh varchar(50), yyzzxq datetime, gspzsbh varchar(50),
+    gspzsxq datetime, htksrq datetime, htjsrq datetime
+)
+GO
+CREATE TABLE ztc_ypys (
+    sjlrsj datetime, spysrq datetime, gyslx varchar(50), gysmc varchar(100), tym varchar(300), spm varchar(300),
+    gg varchar(100), dw varchar(2), sl float, pzwh varchar(100), scqy varchar(200), scph varchar(50), zlzk varchar(50),
+    zczbh varchar(50), yxq datetime, cpjybgs varchar(100), cflb varchar(2), ysjl varchar(50), ysr varchar(50)
+)
+GO
+CREATE TABLE ztc_qxys (
+    sjlrsj datetime, ysrq datetime, ghqymc varchar(100), gyslx varchar(50), cpmc varchar(300), ggxh varchar(100),
+    dw varchar(2), sl float, zczbh varchar(50), scqy varchar(200), mjph varchar(50), scph varchar(50), yxq datetime,
+    ysjl varchar(50), ysr varchar(50)
+)
+GO
+CREATE TABLE ztc_ypyh (
+    sjlrsj datetime, yhrq datetime, tym varchar(300), spm varchar(300), gg varchar(100), scqy varchar(200),
+    scph varchar(50), yxq datetime, dw varchar(20), yssl float, yhsl float, zlqk varchar(20), yhcs varchar(20),
+    cljg varchar(20), yhyqm varchar(10)
+)
+GO
+CREATE TABLE ztc_qxkc (
+    qxmc varchar(300), ggxh varchar(100), dw varchar(2), kcsl float, scqy varchar(200), scph varchar(50), yxq datetime
+)
+GO
+CREATE TABLE ztc_cfxs (
+    sjlrsj datetime, xsrq datetime, tym varchar(300), spm varchar(300), gg varchar(100), dw varchar(2), sl float,
+    scqy varchar(200), scph varchar(50), cflb varchar(10), cfys varchar(50), cfdw varchar(100), zdysxm varchar(50)
+)
+GO
+CREATE TABLE ztc_qxghqy (
+    sjlrsj datetime, ksghr datetime, qymc varchar(100), xkzbh varchar(50), xkzxq datetime, yyzzbh varchar(50),
+    yyzzxq datetime, qylb varchar(50), scjyfw varchar(42), frdb varchar(50), zcdz varchar(200), ckscdz varchar(200),
+    htqdrq datetime, lxr varchar(50), lxdh varchar(50)
+)
+GO
+CREATE TABLE ztc_ypkc (
+    tym varchar(300), spm varchar(300), gg varchar(100), dw varchar(20), kcsl float, clsl float, scqy varchar(200),
+    scph varchar(50), pzwh varchar(100), yxq datetime, cflb varchar(50), Stock_ID int
+)
+GO
+-- The export's first-sale kinds read entry dates; the maintenance kind the batches' last check.
+CREATE INDEX IX_Stock_CheckDate ON Stock (CheckDate)
+GO
+CREATE INDEX IX_SupplyerInfo_lrrq ON SupplyerInfo (lrrq)
+GO
+CREATE INDEX IX_DrugInfo_lrrq ON DrugInfo (lrrq)
+GO

@@ -40,10 +40,6 @@ QList<WindowDescription> buildTable()
         window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),
         // master data
         // quality records
-        window("TfrmFirstServerCompetency", "frmFirstServerCompetency", QStringLiteral("首次供货单位审核")),
-        window("TfrmRunCheckNote", "frmRunCheckNote", QStringLiteral("质量管理及台帐")),
-        window("TfrmGSPGL", "frmGspGL", QStringLiteral("GSP表格管理")),
-        dialog("TfrmShopingInTable", "frmShopingInTable", QStringLiteral("商品进货台帐")),
         window("TfrmgspUpLoad", "frmgspUpLoad", QStringLiteral("数据生成")),
         window("Tfrmsjsb_Log", "frmsjsb_Log", QStringLiteral("查看日志")),
         // the shell

@@ -203,6 +203,31 @@ void shootQualityRecords(TfrmMain &main, SocketConnection &connection)
         shootPages(sub, QStringLiteral("7c-TfrmTemperatureOption"));
         sub->close();
     }
+    for (const char *statement :
+         {"insert into FirstServerCompetency (ADate,Supperly,DrugKind,Eligible,EligibleNO,Licence,LicenceNo,BusinessLIcence,BusinessNO,"
+          "MMQualityIdea,MMManagerIdea) values ('2026-11-20','广州华康医药有限公司','西药、中成药','广东省药监局','GSP-A-0123',"
+          "'广东省药监局','粤AA0200123','广州市工商局','440101000123456','证照齐全有效，同意','同意首次供货')",
+          "insert into GspTreeFile (GspFile) values ('质量管理制度'||char(13)||char(10)||char(9)||'药品购进管理制度.doc'||char(13)||char(10)"
+          "||char(9)||'药品验收管理制度.doc'||char(13)||char(10)||'质量记录表格'||char(13)||char(10)||char(9)||'温湿度记录表.xls'||char(13)||char(10))",
+          "insert into GspFilePath (TreeNodeName,FileMemo,FilePath) values ('质量管理制度\\药品购进管理制度.doc\\','购进的审核与记录','药品购进管理制度.doc')"})
+        connection.execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
+    for (const auto &[item, picture] : {std::pair{"首次供货单位审核", "7d-TfrmFirstServerCompetency"},
+                                        std::pair{"质量管理及台帐", "7e-TfrmRunCheckNote"}, std::pair{"GSP表格管理", "7f-TfrmGSPGL"}}) {
+        main.menuItem(QString::fromUtf8(item))->trigger();
+        if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
+            if (auto *tree = sub->widget()->findChild<QTreeWidget *>(QStringLiteral("Tree"))) {
+                tree->expandAll();
+                shoot(QString::fromUtf8(picture));
+            }
+            shootPages(sub, QString::fromUtf8(picture));
+            sub->close();
+        }
+    }
+    test::onNextModal([](QWidget *ledger) {
+        shoot(QStringLiteral("7g-TfrmShopingInTable"));
+        ledger->close();
+    });
+    main.menuItem(QStringLiteral("商品进货台帐"))->trigger();
 }
 
 // The stock-take of one warehouse: the warehouse choice, both count entries with a few counts, the

@@ -798,7 +798,7 @@ void TestWindowRegistry::standInsSayWhatTheyAre()
         size = dialog->size();
         dialog->findChild<QPushButton *>(QStringLiteral("standInClose"))->click();
     });
-    QCOMPARE(shell.registry.open(QStringLiteral("商品进货台帐"), shell.context), Result::ShownModal);
+    QCOMPARE(shell.registry.open(QStringLiteral("关于(&A)..."), shell.context), Result::ShownModal);
     QVERIFY2(size.width() >= 480 && size.height() >= 300, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
 }
 

@@ -12,6 +12,7 @@
 #include "masterdata/TfrmfindDrug.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridColors.h"
+#include "platform/grid/GridLineButtons.h"
 #include "platform/grid/GridPrinter.h"
 
 #include <QApplication>
@@ -169,27 +170,10 @@ QWidget *TfrmLoseOver::buildEntryPage()
             edtEditClick();
     });
     m_dbGrid2->installEventFilter(this);
-    m_lineButtons = named<QWidget>("LineButtons", m_dbGrid2->viewport());
-    auto *lineButtons = new QHBoxLayout(m_lineButtons);
-    lineButtons->setContentsMargins(0, 0, 0, 0);
-    lineButtons->setSpacing(0);
-    const auto inlineButton = [this, lineButtons](const QString &text, const char *name, void (TfrmLoseOver::*action)()) {
-        auto *b = named<QToolButton>(name, m_lineButtons);
-        b->setText(text);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedSize(18, m_dbGrid2->verticalHeader()->defaultSectionSize() - 2);
-        connect(b, &QToolButton::clicked, this, action);
-        lineButtons->addWidget(b);
-    };
-    inlineButton(QStringLiteral("+"), "LineAdd", &TfrmLoseOver::edtAddClick);
-    inlineButton(QStringLiteral("…"), "LineEdit", &TfrmLoseOver::edtEditClick);
-    inlineButton(QStringLiteral("−"), "LineDelete", &TfrmLoseOver::edtDeleteClick);
-    m_lineButtons->hide();
-    connect(m_userQuery, &ClientDataSet::reset, this, &TfrmLoseOver::placeLineButtons, Qt::QueuedConnection);
-    connect(m_dbGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmLoseOver::placeLineButtons);
-    connect(m_dbGrid2->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TfrmLoseOver::placeLineButtons);
-    connect(m_dbGrid2->verticalScrollBar(), &QScrollBar::valueChanged, this, &TfrmLoseOver::placeLineButtons);
-    connect(m_dbGrid2->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmLoseOver::placeLineButtons);
+    m_lineButtons = new GridLineButtons(m_dbGrid2, 1);
+    m_lineButtons->addButton(QStringLiteral("+"), "LineAdd", [this] { edtAddClick(); });
+    m_lineButtons->addButton(QStringLiteral("…"), "LineEdit", [this] { edtEditClick(); });
+    m_lineButtons->addButton(QStringLiteral("−"), "LineDelete", [this] { edtDeleteClick(); });
 
     const auto button = [page](const QString &text, const char *name) { return namedButton(text, name, page); };
     QPushButton *add = button(QStringLiteral("增加(F10)"), "edtAdd");
@@ -362,7 +346,7 @@ void TfrmLoseOver::showEvent(QShowEvent *event)
     if (entryPageActive())
         reportDataError(this, [this] { openEntryLines(); });
     FEditLine = false;
-    placeLineButtons();
+    m_lineButtons->place();
 }
 
 void TfrmLoseOver::loadLists()
@@ -464,26 +448,7 @@ void TfrmLoseOver::pickLine(bool editing)
     }
     FEditLine = false;
     showTotal();
-    placeLineButtons();
-}
-
-void TfrmLoseOver::placeLineButtons()
-{
-    // On the current line's 通用名 cell, or on an empty grid's first row to add the first line.
-    const int row = m_userQuery->active() && !m_userQuery->isEmpty() ? qMax(0, m_dbGrid2->currentRow()) : -1;
-    QRect cell = row >= 0 ? m_dbGrid2->visualRect(m_dbGrid2->model()->index(row, 1)) : QRect();
-    if (row < 0) {
-        const int x = m_dbGrid2->columnViewportPosition(1);
-        cell = QRect(x, 0, m_dbGrid2->columnWidth(1), m_dbGrid2->verticalHeader()->defaultSectionSize());
-    }
-    if (!cell.isValid() || cell.width() < 60) {
-        m_lineButtons->hide();
-        return;
-    }
-    m_lineButtons->adjustSize();
-    m_lineButtons->move(cell.right() - m_lineButtons->width(), cell.top() + (cell.height() - m_lineButtons->height()) / 2);
-    m_lineButtons->show();
-    m_lineButtons->raise();
+    m_lineButtons->place();
 }
 
 void TfrmLoseOver::showTotal()

@@ -21,6 +21,7 @@ namespace qwn {
 
 class ClientDataSet;
 class DataGrid;
+class GridLineButtons;
 class GridPrinter;
 
 // 报损报溢管理: the loss or overflow bill being entered (TabSheet1) and the statistics of the posted
@@ -67,7 +68,6 @@ private:
     bool entryPageActive() const;
     void pickLine(bool editing);
     void showTotal();
-    void placeLineButtons();
     QList<LoseOverLine> currentLines() const;
     LoseOverHeader currentHeader() const;
     void loadBillLines();
@@ -89,7 +89,7 @@ private:
     // entry
     ClientDataSet *m_userQuery;
     DataGrid *m_dbGrid2;
-    QWidget *m_lineButtons; // plus, ellipsis and minus on the current line's 通用名 cell
+    GridLineButtons *m_lineButtons; // plus, ellipsis and minus on the current line's 通用名 cell
     QComboBox *m_edtCK;
     QComboBox *m_edtJSR;
     QLineEdit *m_edtSHR;

@@ -2,7 +2,9 @@
 
 #include "common/widgets/WindowRegistry.h"
 #include "purchasing/TfrmRetail_in_Goods.h"
+#include "purchasing/TfrmInStockcght0.h"
 #include "purchasing/TfrmStockCell.h"
+#include "purchasing/TfrmStockCell_cght.h"
 #include "purchasing/TfrmStockGoods.h"
 #include "purchasing/TfrmUpperLowLevel.h"
 #include "purchasing/TfrmStockNote.h"
@@ -16,6 +18,10 @@ void registerPurchasingWindows(WindowRegistry &registry)
     // the same change.
     registry.registerWindow(QStringLiteral("TfrmStockCell"), QStringLiteral("frmStockcell"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmStockCell(context); });
+    registry.registerWindow(QStringLiteral("TfrmStockCell_cght"), QStringLiteral("frmStockcell_cght"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmStockCell_cght(context); });
+    registry.registerWindow(QStringLiteral("TfrmInStockcght0"), QStringLiteral("frmInStockcght0"),
+                            [](const WindowContext &context) -> QWidget * { return new TfrmInStockcght0(context); });
     registry.registerWindow(QStringLiteral("TfrmUpperLowLevel"), QStringLiteral("frmUpperLowLevel"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmUpperLowLevel(context); });
     registry.registerWindow(QStringLiteral("TfrmRetail_in_Goods"), QStringLiteral("frmRetail_In_Goods"),

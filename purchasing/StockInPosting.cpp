@@ -148,8 +148,9 @@ QString dateText(const ResultSet &rows, int row, const char *column)
     return time.isValid() ? time.date().toString(QStringLiteral("yyyy-MM-dd")) : value.toString().trimmed();
 }
 
-// The rows of a draft or a contract as bill lines; quantityColumn and lineKeyColumn differ.
-LoadedBill loadedBill(const ResultSet &rows, int maxLines, const char *quantityColumn, const char *lineKeyColumn)
+} // namespace
+
+LoadedBill loadedBillFromRows(const ResultSet &rows, int maxLines, const char *quantityColumn, const char *column22Field)
 {
     LoadedBill bill;
     bill.found = rows.rowCount() > 0;
@@ -167,9 +168,11 @@ LoadedBill loadedBill(const ResultSet &rows, int maxLines, const char *quantityC
             {DrugNo, "DrugNo"}, {DrugName, "DrugName"}, {Packing, "DrugSpec"}, {Manufacturer, "Manufacturer"}, {ProducingArea, "ProducingArea"},
             {PassNo, "PassNo"}, {PasselNo, "PasselNO"}, {Quantity, quantityColumn}, {Price, "Inprice"}, {Amount, "InStockMoney"},
             {TaxRate, "Shlv"}, {Retail, "RetailMoney"}, {Trade, "TradePrice"}, {Member, "TradePrice2"}, {Quality, "Quality"},
-            {Cabinet, "CabinetName"}, {DrugId, "Drug_ID"}, {ContractLineId, lineKeyColumn}};
+            {Cabinet, "CabinetName"}, {DrugId, "Drug_ID"}};
         for (const auto &[column, name] : copied)
             line.setCell(column, text(rows, r, name));
+        if (column22Field)
+            line.setCell(ContractLineId, text(rows, r, column22Field));
         line.setCell(ManufacturerTime, dateText(rows, r, "ManufacturerTime"));
         line.setCell(ValidTime, dateText(rows, r, "ValidTime"));
         const double factor = rows.value(r, QStringLiteral("Shlv")).toDouble() * 0.01 + 1;
@@ -182,8 +185,6 @@ LoadedBill loadedBill(const ResultSet &rows, int maxLines, const char *quantityC
     bill.memo = QStringLiteral("【录单人：") + text(rows, 0, "Oper_ID") + QStringLiteral("】");
     return bill;
 }
-
-} // namespace
 
 QString StockInText::rowPrefix(int row)
 {
@@ -426,7 +427,7 @@ LoadedBill StockInPosting::loadDraft(const QString &number, int maxLines)
 {
     const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewInStockCaoGao where InStock_ID=")
                                                                              + lit(number) + QStringLiteral(" order by Stock_id"));
-    LoadedBill bill = loadedBill(rows, maxLines, "InStockTotal", "ht_Stock_ID");
+    LoadedBill bill = loadedBillFromRows(rows, maxLines, "InStockTotal", "ht_Stock_ID");
     if (bill.found && !bill.tooMany) {
         bill.contractNo = text(rows, 0, "htbh");
         bill.supplier = text(rows, 0, "SupplyerName");
@@ -440,7 +441,7 @@ LoadedBill StockInPosting::loadContractLines(const QString &contractNo, int maxL
     const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewStock_cght where InStock_ID=")
                                                                              + lit(contractNo)
                                                                              + QStringLiteral(" and flag=0 and cgAmount>0  order by Stock_id"));
-    LoadedBill bill = loadedBill(rows, maxLines, "cgAmount", "Stock_ID");
+    LoadedBill bill = loadedBillFromRows(rows, maxLines, "cgAmount", "Stock_ID");
     if (bill.found && !bill.tooMany) {
         bill.contractNo = text(rows, 0, "InStock_ID");
         bill.supplier = text(rows, 0, "Name");

@@ -8,6 +8,7 @@
 
 namespace qwn {
 
+class ResultSet;
 class SocketConnection;
 
 // The bill grid's columns as the stock-in reads and writes them.
@@ -63,6 +64,11 @@ struct LoadedBill
     QString memo;
     QList<StockInLine> lines;
 };
+
+// The rows of a saved draft or a contract (view columns DrugNo, DrugName, ... Drug_ID) as bill
+// lines with the first row's warehouse, date and "【录单人：" + Oper_ID + "】" as memo; the
+// quantity from quantityColumn, column 22 from column22Field (left empty when null).
+LoadedBill loadedBillFromRows(const ResultSet &rows, int maxLines, const char *quantityColumn, const char *column22Field);
 
 // Which header box a refused check sends the focus to.
 enum class StockInFocus { None, Warehouse, Supplier, Handler };

@@ -122,7 +122,9 @@ QString SalesReturn::startReturnBill()
 QString SalesReturn::searchSql(SaleSearch type, const QString &typed, const QDate &from, const QDate &to, const QString &likePrefix)
 {
     const QString t = typed.trimmed();
-    QString sql = QStringLiteral("Select top 1000 * from viewSaleRetail2  where SaleTime>=") + day(from) + QStringLiteral(" and SaleTime<")
+    // ST is the sale line's own time, which the index by time serves; the view's SaleTime is its
+    // day as text and would be computed for every line of the table.
+    QString sql = QStringLiteral("Select top 1000 * from viewSaleRetail2  where ST>=") + day(from) + QStringLiteral(" and ST<")
         + day(to.addDays(1)) + QStringLiteral(" and SaleAmount>0");
     switch (type) {
     case SaleSearch::PinYin:
@@ -136,7 +138,8 @@ QString SalesReturn::searchSql(SaleSearch type, const QString &typed, const QDat
         return sql + QStringLiteral(" and Upper(DrugName) like ") + sqlTextLiteral(t + QLatin1Char('%'))
             + QStringLiteral(" and (Rt is Null or Rt=0)");
     case SaleSearch::BillNo:
-        return sql + QStringLiteral(" and (Upper(Sale_ID)=") + sqlTextLiteral(t.toUpper()) + QStringLiteral(" or Upper(Sale_ID)=")
+        // Bill numbers compare without regard to case, so the index by bill number serves both.
+        return sql + QStringLiteral(" and (Sale_ID=") + sqlTextLiteral(t.toUpper()) + QStringLiteral(" or Sale_ID=")
             + sqlTextLiteral(QStringLiteral("LS") + t.toUpper()) + QStringLiteral(") and (Rt is Null or Rt=0)");
     }
     return sql;
@@ -144,13 +147,14 @@ QString SalesReturn::searchSql(SaleSearch type, const QString &typed, const QDat
 
 QString SalesReturn::daySql(const QDate &date)
 {
-    return QStringLiteral("Select * from viewSaleRetail2  where SaleTime>=") + day(date) + QStringLiteral(" and SaleTime<")
+    return QStringLiteral("Select * from viewSaleRetail2  where ST>=") + day(date) + QStringLiteral(" and ST<")
         + day(date.addDays(1)) + QStringLiteral("  and SaleAmount>0 and (Rt is Null or Rt=0)");
 }
 
 QString SalesReturn::supplierSql(const QDate &date, const QString &supplier)
 {
-    return QStringLiteral("Select * from viewSaleRetail Where SaleAmount>0 and SaleTime=") + day(date) + QStringLiteral(" and Name=")
+    return QStringLiteral("Select * from viewSaleRetail Where SaleAmount>0 and ST>=") + day(date) + QStringLiteral(" and ST<")
+        + day(date.addDays(1)) + QStringLiteral(" and Name=")
         + sqlTextLiteral(supplier.trimmed()) + QStringLiteral(" and (Rt is Null or Rt=0)");
 }
 

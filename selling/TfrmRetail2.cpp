@@ -401,7 +401,7 @@ QWidget *TfrmRetail2::buildEntryGroup()
     grid->addWidget(EdtDrugName, 0, 5);
     grid->addWidget(new QLabel(QStringLiteral("规 格:"), group), 0, 6);
     grid->addWidget(EdtDrugSpec, 0, 7);
-    grid->addWidget(new QLabel(QStringLiteral("数量(F6):"), group), 1, 0);
+    grid->addWidget(new QLabel(m_return ? QStringLiteral("数 量(F6):") : QStringLiteral("数量(F6):"), group), 1, 0);
     auto *amountRow = new QHBoxLayout;
     amountRow->addWidget(EdtAmount);
     amountRow->addWidget(amountButton);

@@ -16,6 +16,7 @@
 #include "platform/devices/CustomerDisplay.h"
 #include "platform/devices/VoiceCompanion.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridLineButtons.h"
 #include "platform/grid/GridColors.h"
 #include "platform/grid/GridPrinter.h"
 #include "platform/report/DataSetReportSource.h"
@@ -231,6 +232,11 @@ QWidget *TfrmRetailpf::buildCashPage()
         if (!m_lines.isEmpty())
             changeLine();
     });
+    // Plus, ellipsis and minus on the current line's 通用名 cell, as the toolbar's add, change and delete.
+    auto *lineButtons = new GridLineButtons(m_lineGrid, 1);
+    lineButtons->addButton(QStringLiteral("+"), "LineAdd", [this] { addLine(); });
+    lineButtons->addButton(QStringLiteral("…"), "LineEdit", [this] { changeLine(); });
+    lineButtons->addButton(QStringLiteral("−"), "LineDelete", [this] { deleteLine(); });
     m_linePrinter = new GridPrinter(this);
     m_lineGrid->setPrinter(m_linePrinter);
     connect(salesList, &QAction::triggered, this, [this] {
@@ -894,6 +900,13 @@ bool TfrmRetailpf::eventFilter(QObject *watched, QEvent *event)
             break;
         default: break;
         }
+    }
+    // Enter in the line grid moves on as Tab does.
+    if (watched == m_lineGrid && event->type() == QEvent::KeyPress
+        && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter)) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_lineGrid, &tab);
+        return true;
     }
     if (watched == m_customer || watched == m_queryCustomer) {
         const bool open = event->type() == QEvent::MouseButtonDblClick

@@ -360,6 +360,8 @@ CREATE VIEW viewSaleRetail AS
 SELECT * FROM viewSaleRetail2
 GO
 -- Posted split-pack lines with their split unit, drug and the opened pack's batch and supplier.
+-- A line's split unit is its PartStock_ID; Part_Id is the opened pack, whose unit stands in for
+-- lines written without one (the return of a split-pack sale taken back as a sale line).
 CREATE VIEW ViewPartSaleDetail AS
 SELECT P.AutoIndex        AS AutoIndex,
        P.Sale_ID          AS Sale_ID,
@@ -394,7 +396,8 @@ FROM PartSaleDetail P
 LEFT JOIN Stock S ON S.Stock_ID = P.Stock_ID
 LEFT JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID
 LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = S.Supplyer_ID
-LEFT JOIN DrugPart DP ON DP.Part_ID = P.Part_Id
+LEFT JOIN PartStockInfo PS ON PS.AutoIndex = P.Part_Id
+LEFT JOIN DrugPart DP ON DP.Part_ID = IsNull(P.PartStock_ID, PS.Part_ID)
 GO
 -- The tills read a bill's lines by its number, and a cashier's sales by time.
 CREATE INDEX IX_SaleTemp_Sale_ID ON SaleTemp (Sale_ID)

@@ -36,8 +36,6 @@ QList<WindowDescription> buildTable()
                                                       page(QStringLiteral("TabSheet3"), QStringLiteral("TabSheet3"))};
     return {
         // purchasing
-        window("TfrmStockCell_cght", "frmStockcell_cght", QStringLiteral("采购合同")),
-        window("TfrmInStockcght0", "frmInStockcght0", QStringLiteral("采购合同审核")),
         // master data
         // quality records
         window("TfrmgspUpLoad", "frmgspUpLoad", QStringLiteral("数据生成")),

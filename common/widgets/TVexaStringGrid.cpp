@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
 
@@ -436,6 +437,81 @@ void TVexaStringGrid::refreshLines()
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(this, &tab);
     Q_EMIT cellSelected(2, 2);
+}
+
+void TVexaStringGrid::setFixedColumnCount(int count)
+{
+    m_fixedCount = qMax(1, count);
+    if (m_fixedCount > 1 && !m_fixedView) {
+        // A second view over the same cells lies on the left columns, as the frozen columns of a
+        // spreadsheet; it follows the grid's rows and selection and takes no typing.
+        m_fixedView = new QTableView(this);
+        m_fixedView->setObjectName(QStringLiteral("FixedColumns"));
+        m_fixedView->setModel(model());
+        m_fixedView->setSelectionModel(selectionModel());
+        m_fixedView->setItemDelegate(itemDelegate());
+        m_fixedView->setFocusPolicy(Qt::NoFocus);
+        m_fixedView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_fixedView->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+        m_fixedView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_fixedView->verticalHeader()->setMinimumWidth(verticalHeader()->minimumWidth());
+        m_fixedView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_fixedView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_fixedView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_fixedView->setCornerButtonEnabled(false);
+        m_fixedView->setFrameShape(QFrame::NoFrame);
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_fixedView->verticalScrollBar(), &QAbstractSlider::setValue);
+        connect(m_fixedView, &QTableView::clicked, this, [this](const QModelIndex &index) { setCurrentCell(index.row(), index.column()); });
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeFixedView(); });
+    }
+    placeFixedView();
+}
+
+void TVexaStringGrid::setFixedColumnColor(const QColor &color)
+{
+    if (!m_fixedView)
+        setFixedColumnCount(m_fixedCount);
+    if (!m_fixedView)
+        return;
+    QPalette palette = m_fixedView->palette();
+    palette.setColor(QPalette::Base, color);
+    m_fixedView->setPalette(palette);
+}
+
+void TVexaStringGrid::placeFixedView()
+{
+    if (!m_fixedView)
+        return;
+    const int fixed = m_fixedCount - 1;
+    m_fixedView->setVisible(fixed > 0);
+    if (fixed <= 0)
+        return;
+    int width = 0;
+    for (int c = 0; c < columnCount(); ++c) {
+        m_fixedView->setColumnHidden(c, c >= fixed || isColumnHidden(c));
+        if (c < fixed && !isColumnHidden(c)) {
+            m_fixedView->setColumnWidth(c, columnWidth(c));
+            width += columnWidth(c);
+        }
+    }
+    m_fixedView->verticalHeader()->setFixedWidth(verticalHeader()->width());
+    m_fixedView->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    m_fixedView->setGeometry(frameWidth(), frameWidth(), verticalHeader()->width() + width,
+                             viewport()->height() + horizontalHeader()->height());
+    m_fixedView->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    m_fixedView->raise();
+}
+
+void TVexaStringGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableWidget::resizeEvent(event);
+    placeFixedView();
+}
+
+void TVexaStringGrid::updateGeometries()
+{
+    QTableWidget::updateGeometries();
+    placeFixedView();
 }
 
 } // namespace qwn

@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QTableView;
 class QTimer;
 
 namespace qwn {
@@ -71,6 +72,14 @@ public:
     bool isReadOnlyColumn(int column) const;
     void setReadOnlyColumn(int column, bool readOnly);
     void setReadOnlyColor(const QColor &color);
+    QColor readOnlyColor() const { return m_readOnlyColor; }
+
+    // Fixed columns, counted with the row numbers as the first: the columns after the row numbers
+    // up to the count stay in place while the others scroll, drawn in their own colour and not
+    // edited. One (the row numbers alone) at first.
+    int fixedColumnCount() const { return m_fixedCount; }
+    void setFixedColumnCount(int count);
+    void setFixedColumnColor(const QColor &color);
 
     // The items of a pick-list column, the first one empty so that a cell can be cleared.
     void setPickList(int column, const QStringList &items);
@@ -115,6 +124,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -130,6 +141,9 @@ private:
     QString m_searchText;
     QMenu *m_menu = nullptr;
     QTimer *m_hintTimer = nullptr;
+    QTableView *m_fixedView = nullptr;
+    int m_fixedCount = 1;
+    void placeFixedView();
     QPoint m_hintPos;
 };
 

@@ -17,7 +17,11 @@
 #include "masterdata/TfrmDruginfoSearch.h"
 #include "masterdata/TfrmStockSearch.h"
 #include "purchasing/StockInPickers.h"
+#include "purchasing/TfrmInStockcght0.h"
+#include "tests/support/ScriptedAnswerer.h"
 #include "purchasing/TfrmStockCell.h"
+#include "purchasing/TfrmStockCell_cght.h"
+#include "purchasing/TfrmStockCell_cght_zx.h"
 #include "common/widgets/TVexaStringGrid.h"
 #include "masterdata/TfrmfindDrug.h"
 #include "inventory/StockTake.h"
@@ -36,6 +40,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -340,6 +345,63 @@ void shootStockIn(TfrmMain &main, SocketConnection &connection)
     window->grid()->setCurrentGridCell(2, 3); // the totals go back to 0: the window closes without its question
     for (QMdiSubWindow *open : main.mdiArea()->subWindowList())
         open->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The purchase contract loaded from the plan, the approval list over the stock-in's contract and a
+// new one, both prints' data, and the replay of the new one.
+void shootContracts(TfrmMain &main, SocketConnection &connection)
+{
+    connection.execute(QStringLiteral("CommandQry"),
+                       QStringLiteral("insert into UpperLowLevel (Drug_ID, Need, SaleAmount) select Drug_ID, 40, 26 from DrugInfo where DrugNo in ('010001','010002')"));
+    main.menuItem(QStringLiteral("合同录入"))->trigger();
+    QMdiSubWindow *sub = main.mdiArea()->activeSubWindow();
+    auto *entry = sub ? qobject_cast<TfrmStockCell_cght *>(sub->widget()) : nullptr;
+    if (!entry)
+        return;
+    settle();
+    entry->findChild<QLineEdit *>(QStringLiteral("EdtSupplyer"))->setText(QStringLiteral("康达医药有限公司"));
+    entry->loadPlan();
+    entry->grid()->setCell(11, 1, QStringLiteral("8.6"));
+    entry->grid()->setCell(12, 1, QStringLiteral("344"));
+    entry->grid()->setCell(11, 2, QStringLiteral("15"));
+    entry->grid()->setCell(12, 2, QStringLiteral("600"));
+    entry->grid()->setCurrentGridCell(11, 2);
+    settle();
+    shoot(QStringLiteral("3z-TfrmStockCell_cght"));
+    test::onNextModal([](QWidget *dialog) {
+        settle();
+        shoot(QStringLiteral("3z-TfrmInStockCaoGao_cght"));
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    entry->loadDraft();
+    {
+        test::ScriptedAnswerer answers;
+        answers.answer(MsgOk);
+        entry->store();
+    }
+    entry->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    main.menuItem(QStringLiteral("合同审核"))->trigger();
+    sub = main.mdiArea()->activeSubWindow();
+    auto *approval = sub ? qobject_cast<TfrmInStockcght0 *>(sub->widget()) : nullptr;
+    if (!approval)
+        return;
+    settle();
+    approval->showLines();
+    shoot(QStringLiteral("3z-TfrmInStockcght0"));
+    approval->runReplay = [](TfrmStockCell_cght_zx &replay) {
+        replay.show();
+        settle();
+        replay.toggleFixedColumns();
+        replay.grid()->horizontalScrollBar()->setValue(replay.grid()->horizontalScrollBar()->maximum());
+        settle();
+        replay.grab().save(g_folder + QStringLiteral("/3z-TfrmStockCell_cght_zx.png"));
+        replay.close();
+    };
+    approval->findChild<QPushButton *>(QStringLiteral("BtnReplay"))->click();
+    approval->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -712,6 +774,7 @@ int main(int argc, char *argv[])
 
     shootPickers(main, set.connection());
     shootStockIn(main, set.connection());
+    shootContracts(main, set.connection());
     shootStockTake(main, set.connection());
     shootQualityRecords(main, set.connection());
 

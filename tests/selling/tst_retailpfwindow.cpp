@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace qwn;
 using namespace qwn::test;
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void keysWhileTheCashPageIsHidden_data();
     void keysWhileTheCashPageIsHidden();
     void deletingALineLowersTheAmountDue();
+    void lineButtonsAndEnterInTheGrid();
     void checkoutWithTheRecord_data();
     void checkoutWithTheRecord();
     void queryAndItsPrints();
@@ -170,6 +172,38 @@ void TestRetailpfWindow::deletingALineLowersTheAmountDue()
     QCOMPARE(m_messages->texts().value(0), QStringLiteral("你真的要删除[阿莫西林]吗？"));
     QCOMPARE(int(window->lines().size()), 1);
     QCOMPARE(child<QLineEdit>(window.get(), "EdtTotalAfter")->text(), QString::number(twoLines.toDouble() / 2, 'f', 2));
+}
+
+// The plus and minus on the current line add and delete as the toolbar does; Enter in the line
+// grid moves to the next cell as Tab does.
+void TestRetailpfWindow::lineButtonsAndEnterInTheGrid()
+{
+    auto window = openWindow();
+    auto *pages = child<QTabWidget>(window.get(), "PageControl1");
+    pages->setTabVisible(0, true);
+    pages->setCurrentIndex(0);
+    auto *grid = child<DataGrid>(window.get(), "DBGrid2");
+    QCoreApplication::processEvents();
+    auto *add = grid->findChild<QToolButton *>(QStringLiteral("LineAdd"));
+    QVERIFY(add && add->isVisible());
+    onNextModal([](QWidget *dialog) {
+        auto *finder = qobject_cast<TfrmfindDrug *>(dialog);
+        QVERIFY(finder);
+        finder->searchBox()->edit()->setText(QStringLiteral("01"));
+        finder->confirm();
+    });
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(int(window->lines().size()), 1);
+
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(grid->currentIndex().column(), 2);
+
+    m_messages->answer(MsgOk);
+    QTest::mouseClick(grid->findChild<QToolButton *>(QStringLiteral("LineDelete")), Qt::LeftButton);
+    QCOMPARE(m_messages->texts().value(0), QStringLiteral("你真的要删除[阿莫西林]吗？"));
+    QVERIFY(window->lines().isEmpty());
 }
 
 void TestRetailpfWindow::checkoutWithTheRecord_data()

@@ -186,11 +186,18 @@ void TestSalesReturn::splitPackReturn()
 {
     test::TillFixture shop;
     const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8);
-    const int pack = shop.addOpenPack(batch, 20, 1.5);
     SocketConnection &c = shop.connection();
+    // The line's split unit is 阿莫西林(板); its opened pack is the second one, so pack and unit
+    // keys differ as they do in a shop.
+    c.execute(QStringLiteral("CommandQry"), QStringLiteral("insert into DrugPart (Drug_ID,PartName,PartSpec,PartUnit,PartAmount) "
+                                                           "values (1,'阿莫西林(板)','12粒','板',2)"));
+    c.execute(QStringLiteral("CommandQry"), QStringLiteral("insert into DrugPart (Drug_ID,PartName,PartSpec,PartUnit,PartAmount) "
+                                                           "values (1,'阿莫西林(粒)','1粒','粒',24)"));
+    shop.addOpenPack(batch, 5, 1.5);
+    const int pack = shop.addOpenPack(batch, 20, 1.5);
     c.execute(QStringLiteral("CommandQry"),
               QStringLiteral("insert into PartSaleDetail (Sale_ID,SaleTime,PartStock_ID,Stock_ID,Part_Id,DrugName,SaleAmount,SaleOnce,InPrice,"
-                             "OutPrice,Customer_ID,Oper_ID,Discount) values ('LS1',dateadd(hour,-3,getdate()),1,%1,%2,'阿莫西林',4,'8',0.5,1.5,0,"
+                             "OutPrice,Customer_ID,Oper_ID,Discount) values ('LS1',getdate(),1,%1,%2,'阿莫西林',4,'8',0.5,1.5,0,"
                              "'741',100)")
                   .arg(batch)
                   .arg(pack));
@@ -200,6 +207,7 @@ void TestSalesReturn::splitPackReturn()
     QCOMPARE(list.rowCount(), 1);
     const SoldPart line = SoldPart::fromResult(list, 0);
     QCOMPARE(line.partId, pack);
+    QCOMPARE(line.partName, QStringLiteral("阿莫西林(板)"));
     // No upper bound here: more than was sold goes back too.
     returns.returnSplit({line, QStringLiteral("6"), shop.serverNow(), QStringLiteral("拆错")});
     QCOMPARE(shop.scalar(QStringLiteral("select Rt from PartSaleDetail where Sale_ID='LS1'")), 2.0);
@@ -208,6 +216,7 @@ void TestSalesReturn::splitPackReturn()
     QCOMPARE(c.query(QStringLiteral("UserQry"), QStringLiteral("select SaleDate from DrugRT")).value(0, 0).toString(),
              c.query(QStringLiteral("UserQry"), QStringLiteral("select SaleTime from PartSaleDetail where Sale_ID='LS1'")).value(0, 0).toString());
     QCOMPARE(shop.scalar(QStringLiteral("select RtMoney from DrugRT")), 9.0);
+    QCOMPARE(c.query(QStringLiteral("UserQry"), QStringLiteral("select DrugName from DrugRT")).value(0, 0).toString(), QStringLiteral("阿莫西林(板)"));
     QCOMPARE(returns.run(SalesReturn::splitListSql(today, QString())).rowCount(), 0);
     QVERIFY_THROWS_EXCEPTION(DataError, returns.returnSplit({line, QStringLiteral("1"), shop.serverNow(), QString()}));
     QCOMPARE(shop.scalar(QStringLiteral("select count(*) from DrugRT")), 1.0);
@@ -257,8 +266,13 @@ void TestSalesReturn::theDayListsThatDayAlone()
         shop.connection().execute(QStringLiteral("CommandQry"),
                                   QStringLiteral("update SaleDetail set SaleTime='%1' where Sale_ID='%2'").arg(time, bill));
     }
+    shop.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("insert into SupplyerInfo (Name) values ('康达''医药')"));
+    shop.connection().execute(QStringLiteral("CommandQry"),
+                              QStringLiteral("update Stock set Supplyer_ID=(select max(Supplyer_ID) from SupplyerInfo) where Stock_ID=%1").arg(batch));
     SalesReturn returns(shop.connection(), kUser, QString());
     QCOMPARE(returns.run(SalesReturn::daySql(QDate(2026, 3, 10))).rowCount(), 2);
+    QCOMPARE(returns.run(SalesReturn::supplierSql(QDate(2026, 3, 10), QStringLiteral("康达'医药"))).rowCount(), 2);
+    QCOMPARE(returns.run(SalesReturn::supplierSql(QDate(2026, 3, 10), QStringLiteral("康达"))).rowCount(), 0);
     QCOMPARE(returns.run(SalesReturn::searchSql(SaleSearch::PinYin, QStringLiteral("py"), QDate(2026, 3, 10), QDate(2026, 3, 10), QString()))
                  .rowCount(),
              2);

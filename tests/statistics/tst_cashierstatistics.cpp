@@ -54,8 +54,8 @@ struct Shop
     }
     void sellSplit(const QString &oper, double amount, double price, const QString &time = QStringLiteral("2026-12-01 10:00:00"))
     {
-        run(QStringLiteral("insert into PartSaleDetail (Sale_ID,SaleTime,Stock_ID,Part_Id,DrugName,SaleAmount,InPrice,OutPrice,Discount,"
-                           "Oper_ID) values ('P','%1',1,1,'阿莫西林',%2,0.5,%3,100,'%4')")
+        run(QStringLiteral("insert into PartSaleDetail (Sale_ID,SaleTime,Stock_ID,PartStock_ID,Part_Id,DrugName,SaleAmount,InPrice,OutPrice,"
+                           "Discount,Oper_ID) values ('P','%1',1,1,1,'阿莫西林',%2,0.5,%3,100,'%4')")
                 .arg(time).arg(amount).arg(price).arg(oper));
     }
 };

@@ -137,7 +137,7 @@ void TestSalesStatisticsRules::splitPackMoneyAndGain()
     Shop shop;
     shop.run("insert into DrugPart (Drug_ID,PartName,PartSpec,PartAmount,PartUnit) values (1,'阿莫西林','粒',24,'粒')");
     shop.run("insert into PartSaleDetail (Sale_ID,SaleTime,PartStock_ID,Stock_ID,Part_Id,DrugName,SaleAmount,InPrice,"
-             "OutPrice,Oper_ID,Discount) values ('B1','2026-12-01 10:00:00',5,1,1,'x',3,0.2,0.555,'741',90)");
+             "OutPrice,Oper_ID,Discount) values ('B1','2026-12-01 10:00:00',1,1,5,'x',3,0.2,0.555,'741',90)");
     const ResultSet r = shop.query(QStringLiteral("select Money,Gain,PartUnit,PasselNO,Name from ViewPartSaleDetail"));
     QCOMPARE(r.rowCount(), 1);
     // 3 x 0.555 x 90% = 1.4985 -> 1.50; the profit takes the rounded amount less the cost 0.6.

@@ -777,9 +777,9 @@ void TestWindowRegistry::standInsSayWhatTheyAre()
     Shell shell(*m_set);
     // A business window not built yet: its caption large, the notice, the named controls of its
     // mode, no tab bar, and a close button that works.
-    QCOMPARE(shell.registry.open(QStringLiteral("合同审核"), shell.context), Result::Created);
+    QCOMPARE(shell.registry.open(QStringLiteral("日志查询"), shell.context), Result::Created);
     QWidget *window = shell.area.activeSubWindow()->widget();
-    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("standInCaption"))->text(), QStringLiteral("采购合同审核"));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("standInCaption"))->text(), QStringLiteral("查看日志"));
     QVERIFY(window->findChild<QLabel *>(QStringLiteral("standInNotice"))->isVisible());
     const auto *pages = window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
     QVERIFY(!pages || !pages->isVisible());
@@ -787,10 +787,10 @@ void TestWindowRegistry::standInsSayWhatTheyAre()
     QTRY_VERIFY(shell.area.subWindowList().isEmpty());
 
     // The whole stand-in as text, taken out of the area so that it is a window of its own.
-    QCOMPARE(shell.registry.open(QStringLiteral("合同审核"), shell.context), Result::Created);
+    QCOMPARE(shell.registry.open(QStringLiteral("日志查询"), shell.context), Result::Created);
     std::unique_ptr<QWidget> alone(shell.area.activeSubWindow()->widget());
     shell.area.removeSubWindow(alone.get());
-    test::compareWithGolden(test::windowSnapshot(alone.get()), QStringLiteral("tests/windows/golden/standin_contractaudit.txt"));
+    test::compareWithGolden(test::windowSnapshot(alone.get()), QStringLiteral("tests/windows/golden/standin_uploadlog.txt"));
 
     // A modal stand-in opens at a size that shows what it is, and its close button closes it.
     QSize size;

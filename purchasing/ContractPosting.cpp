@@ -1,0 +1,365 @@
+#include "purchasing/ContractPosting.h"
+
+#include "common/BillNumber.h"
+#include "common/TextRoutines.h"
+#include "data/DataError.h"
+#include "data/NumberText.h"
+#include "data/SocketConnection.h"
+#include "data/TransactionScope.h"
+#include "wire/ResultSet.h"
+
+#include <functional>
+
+#include <utility>
+
+namespace qwn {
+
+namespace {
+
+using namespace StockInColumn;
+
+const QString kCommand = QStringLiteral("CommandQry");
+constexpr int kNumberAttempts = 5;
+
+QString lit(const QString &text)
+{
+    return sqlTextLiteral(text.trimmed());
+}
+
+double cellNumber(const StockInLine &line, int column)
+{
+    double value = 0;
+    readNumberText(line.cell(column), &value);
+    return value;
+}
+
+// A number cell as SQL: read and written in the general number form; an empty cell is 0.
+QString num(const StockInLine &line, int column)
+{
+    return generalNumberText(cellNumber(line, column));
+}
+
+QString keyOrNull(int key)
+{
+    return key > 0 ? QString::number(key) : QStringLiteral("NULL");
+}
+
+QString dateOrNull(const QString &normalised)
+{
+    return normalised.isEmpty() ? QStringLiteral("NULL") : sqlTextLiteral(normalised);
+}
+
+int drugKey(const StockInLine &line)
+{
+    bool ok = false;
+    const int key = line.cell(DrugId).toInt(&ok);
+    return ok && key > 0 ? key : 0;
+}
+
+// The texts of one family of messages: the storing's "合同单中", the draft's "采购合同中".
+struct LineTexts
+{
+    QString where;
+};
+
+QString quantityProblem(const StockInLine &line, const LineTexts &texts)
+{
+    const QString row = StockInText::rowPrefix(line.row);
+    if (drugKey(line) == 0)
+        return row + texts.where + QStringLiteral("的药品不在药品字典中，请查！");
+    double quantity = 0;
+    if (!readNumberText(line.cell(Quantity), &quantity))
+        return row + texts.where + QStringLiteral("进货量有非法字符，请查！");
+    if (quantity <= 0)
+        return row + texts.where + QStringLiteral("有进货量小于等零的记录，请删除！");
+    return {};
+}
+
+QString priceProblem(const StockInLine &line, const LineTexts &texts, bool draft)
+{
+    const QString row = StockInText::rowPrefix(line.row);
+    double value = 0;
+    if (!readNumberText(line.cell(Price), &value))
+        return row + texts.where + QStringLiteral("<进货单价>有非法字符，请查！");
+    for (int column : {Retail, Trade, Member})
+        if (!readNumberText(line.cell(column), &value))
+            return row + texts.where + (draft ? QStringLiteral("<零售价><批发价><会员价>有非法字符，请查！") : QStringLiteral("<进货单价>有非法字符，请查！"));
+    for (int column : {int(Amount), int(TaxRate), ContractColumn::SaleAmount})
+        if (!line.cell(column).isEmpty() && !readNumberText(line.cell(column), &value))
+            return row + texts.where + QStringLiteral("<金额><税率><销量>有非法字符，请查！");
+    return {};
+}
+
+// Normalises the dates in place; a typed date that is no date is refused rather than dropped.
+QString dateProblem(StockInLine &line)
+{
+    bool bad = false;
+    for (int column : {ManufacturerTime, ValidTime}) {
+        const QString typed = line.cell(column);
+        line.setCell(column, normalizeDateText(typed));
+        bad = bad || (!typed.isEmpty() && line.cell(column).isEmpty());
+    }
+    return bad ? StockInText::rowPrefix(line.row) + QStringLiteral("采购合同单中<生产日期><有效期>越界，请查！") : QString();
+}
+
+StockInCheck checkLines(StockInBill &bill, const QString &emptyText, const LineTexts &texts, bool draft)
+{
+    if (bill.supplier.trimmed().isEmpty())
+        return StockInCheck::refuse(QStringLiteral("请选择供应商!"), StockInFocus::Supplier);
+    if (bill.totalQuantity.trimmed() == QLatin1String("0") || bill.lines.isEmpty())
+        return StockInCheck::refuse(emptyText);
+    for (const auto &check : {std::function<QString(StockInLine &)>([&](StockInLine &l) { return quantityProblem(l, texts); }),
+                              std::function<QString(StockInLine &)>([&](StockInLine &l) { return priceProblem(l, texts, draft); }),
+                              std::function<QString(StockInLine &)>(dateProblem)})
+        for (StockInLine &line : bill.lines)
+            if (const QString problem = check(line); !problem.isEmpty())
+                return StockInCheck::refuse(problem);
+    if (bill.handler.trimmed().isEmpty())
+        return StockInCheck::refuse(QStringLiteral("请选择经手人"), StockInFocus::Handler);
+    return {};
+}
+
+// The values of columns 1 to 27 of the staging and draft tables, in their order.
+QStringList lineValues(const StockInBill &bill, const StockInLine &line, const QString &number, const QString &userName)
+{
+    return {sqlTextLiteral(number), QString::number(drugKey(line)), keyOrNull(bill.supplierId),
+            sqlTextLiteral(bill.date.toString(QStringLiteral("yyyy-MM-dd"))), dateOrNull(line.cell(ManufacturerTime)),
+            lit(line.cell(PasselNo)), dateOrNull(line.cell(ValidTime)), num(line, Quantity), num(line, Price), num(line, Amount),
+            QStringLiteral("'0'"), QStringLiteral("'0'"), num(line, Retail), QStringLiteral("0"), QStringLiteral("0"),
+            QStringLiteral("0"), QStringLiteral("0"), lit(line.cell(Cabinet)), lit(line.cell(Quality)), num(line, Trade),
+            num(line, Member), keyOrNull(bill.warehouseId), sqlTextLiteral(userName), lit(line.cell(ProducingArea)),
+            QStringLiteral("0"), QStringLiteral("0"), num(line, TaxRate)};
+}
+
+const QString kLineColumns = QStringLiteral("InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,InStocktotal,InPrice,"
+                                            "InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,Retail2,Retail3,Retail4,CabinetName,Quality,"
+                                            "TradePrice,TradePrice2,Cabinet_ID,Oper_ID,ProducingArea,DeDuctMoney,ReturnMoney,Shlv");
+
+QString text(const ResultSet &rows, int row, const char *column)
+{
+    return rows.value(row, QString::fromUtf8(column)).toString().trimmed();
+}
+
+} // namespace
+
+ContractPosting::ContractPosting(SocketConnection &connection, QString userId, QString userName)
+    : m_connection(connection), m_userId(std::move(userId)), m_userName(std::move(userName))
+{
+}
+
+StockInCheck ContractPosting::checkStoring(StockInBill &bill)
+{
+    return checkLines(bill, QStringLiteral("请填写采购合同!"), {QStringLiteral("合同单中")}, false);
+}
+
+StockInCheck ContractPosting::checkResaving(StockInBill &bill)
+{
+    return checkLines(bill, QStringLiteral("本合同未曾修改，不需保存;或请填写采购合同(无内容)!"), {QStringLiteral("合同单中")}, false);
+}
+
+StockInCheck ContractPosting::checkDraft(StockInBill &bill)
+{
+    return checkLines(bill, QStringLiteral("采购合同为空，不能保存!"), {QStringLiteral("采购合同中")}, true);
+}
+
+QString ContractPosting::allocateNumber()
+{
+    // The allocator registers the number with this transaction; a number that older contracts
+    // left in Stock_cght without registering it is passed over too.
+    for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
+        QString number;
+        try {
+            number = allocateBillNumber(m_connection, prefix(), m_userId);
+        } catch (const DataError &) {
+            break;
+        }
+        const ResultSet used =
+            m_connection.query(kCommand, QStringLiteral("select InStock_ID from Stock_cght Where InStock_id=") + sqlTextLiteral(number));
+        if (used.rowCount() == 0)
+            return number;
+    }
+    throw DataError(QStringLiteral("合同单已存在，请单击【保存】重试，若还出现本提示，则请暂进存入草稿，过一会重试！"));
+}
+
+void ContractPosting::updateSalePrices(const StockInBill &bill)
+{
+    for (const StockInLine &line : bill.lines)
+        m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=") + num(line, Retail) + QStringLiteral(",TradePrice=")
+                                           + num(line, Trade) + QStringLiteral(",TradePrice2=") + num(line, Member)
+                                           + QStringLiteral(" where Drug_ID=") + QString::number(drugKey(line)));
+}
+
+void ContractPosting::stageLines(const StockInBill &bill, const QList<StockInLine> &lines, const QString &number)
+{
+    for (const StockInLine &line : lines) {
+        const QStringList values = lineValues(bill, line, number, m_userName) << num(line, ContractColumn::SaleAmount);
+        try {
+            m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoTemp_cght (") + kLineColumns + QStringLiteral(",saleAmount) Values(")
+                                               + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+        } catch (const DataError &error) {
+            throw DataError(StockInText::rowPrefix(line.row) + QStringLiteral("采购合同单中<生产日期><有效期>越界，请查！"), error.statement());
+        }
+    }
+}
+
+void ContractPosting::copyStagedLines(const QString &number)
+{
+    const QString columns = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,InStockTotal,Inprice,"
+                                           "InStockMoney,InStockNO,InVoiceNo,CabinetName,Quality,Cabinet_ID,ProducingArea,oper_ID,saleAmount");
+    m_connection.execute(kCommand, QStringLiteral("insert into Stock_cght (") + columns + QStringLiteral(") Select ") + columns
+                                       + QStringLiteral(" from StockInfoTemp_cght Where InStock_ID=") + sqlTextLiteral(number));
+    discardStaging(number);
+}
+
+void ContractPosting::discardStaging(const QString &number)
+{
+    m_connection.execute(kCommand, QStringLiteral("Delete from StockInfoTemp_cght Where InStock_id=") + sqlTextLiteral(number));
+}
+
+QString ContractPosting::store(const StockInBill &bill, bool changeSalePrices)
+{
+    TransactionScope scope(m_connection, kCommand);
+    const QString number = allocateNumber();
+    if (changeSalePrices)
+        updateSalePrices(bill);
+    stageLines(bill, bill.lines, number);
+    copyStagedLines(number);
+    m_connection.execute(kCommand, QStringLiteral("insert into A_Instock_ID_ht (InStock_ID) values (") + sqlTextLiteral(number) + QLatin1Char(')'));
+    if (!bill.loadedDraft.trimmed().isEmpty())
+        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao_cght where InStock_ID=") + lit(bill.loadedDraft));
+    scope.commit();
+    return number;
+}
+
+QString ContractPosting::saveDraft(const StockInBill &bill)
+{
+    const QString number = reserveBillNumber(m_connection, prefix(), m_userId);
+    TransactionScope scope(m_connection, kCommand);
+    if (!bill.loadedDraft.trimmed().isEmpty())
+        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao_cght where InStock_ID=") + lit(bill.loadedDraft));
+    for (const StockInLine &line : bill.lines) {
+        const QStringList values = lineValues(bill, line, number, m_userName) << lit(bill.supplier) << lit(bill.memo);
+        m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoCaoGao_cght (") + kLineColumns
+                                           + QStringLiteral(",SupplyerName,remark) Values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+    }
+    scope.commit();
+    return number;
+}
+
+LoadedBill ContractPosting::loadDraft(const QString &number, int maxLines)
+{
+    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewInStockCaoGao_cght where InStock_ID=")
+                                                                             + lit(number) + QStringLiteral(" order by Stock_id"));
+    LoadedBill bill = loadedBillFromRows(rows, maxLines, "InStockTotal", nullptr);
+    if (bill.found && !bill.tooMany) {
+        bill.supplier = text(rows, 0, "Name");
+        bill.memo += text(rows, 0, "Remark");
+    }
+    return bill;
+}
+
+LoadedBill ContractPosting::loadPlan(int maxLines)
+{
+    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewjhCaiGou  order by DrugName,DrugSpec"));
+    LoadedBill bill;
+    bill.found = rows.rowCount() > 0;
+    bill.tooMany = rows.rowCount() > maxLines;
+    if (!bill.found || bill.tooMany)
+        return bill;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        StockInLine line;
+        line.row = r + 1;
+        const std::pair<int, const char *> copied[] = {
+            {DrugNo, "DrugNo"}, {DrugName, "DrugName"}, {Packing, "DrugSpec"}, {Manufacturer, "Manufacturer"}, {PassNo, "PassNo"},
+            {Quantity, "Need"}, {TaxRate, "Shlv"}, {Retail, "RetailMoney"}, {Trade, "TradePrice"}, {Member, "TradePrice2"},
+            {DrugId, "Drug_ID"}, {ContractColumn::SaleAmount, "SaleAmount"}};
+        for (const auto &[column, name] : copied)
+            line.setCell(column, text(rows, r, name));
+        for (int column : {Price, Amount, TaxPrice, TaxAmount})
+            line.setCell(column, QStringLiteral("0"));
+        bill.lines << line;
+    }
+    return bill;
+}
+
+ReplayedContract ContractPosting::loadContract(const QString &number, int maxLines)
+{
+    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewStock_cght where InStock_ID=")
+                                                                             + lit(number) + QStringLiteral(" order by Stock_ID"));
+    ReplayedContract contract;
+    contract.bill = loadedBillFromRows(rows, maxLines, "cgAmount", "SaleAmount");
+    if (!contract.bill.found || contract.bill.tooMany)
+        return contract;
+    contract.bill.supplier = text(rows, 0, "Name");
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        // The line's amount is that of the quantity still to receive, the quantity shown.
+        StockInLine &line = contract.bill.lines[r];
+        const double amount = rows.value(r, QStringLiteral("cgAmount")).toDouble() * rows.value(r, QStringLiteral("Inprice")).toDouble();
+        const double factor = rows.value(r, QStringLiteral("Shlv")).toDouble() * 0.01 + 1;
+        line.setCell(Amount, generalNumberText(amount));
+        line.setCell(TaxAmount, QString::number(factor * amount, 'f', 4));
+        contract.lineOfRow.insert(line.row, {rows.value(r, QStringLiteral("Stock_ID")).toInt(), rows.value(r, QStringLiteral("Drug_ID")).toInt()});
+    }
+    return contract;
+}
+
+void ContractPosting::resave(const QString &number, const StockInBill &bill, const QHash<int, ContractLineRef> &lineOfRow, bool changeSalePrices)
+{
+    const QString contract = lit(number);
+    TransactionScope scope(m_connection, kCommand);
+    discardStaging(number);
+    if (changeSalePrices)
+        updateSalePrices(bill);
+
+    const ResultSet stored = m_connection.query(kCommand, QStringLiteral("select Stock_id, Drug_ID, finishAmount from Stock_cght where inStock_ID=") + contract);
+    QHash<int, double> received;
+    QHash<int, int> drugOf;
+    for (int r = 0; r < stored.rowCount(); ++r) {
+        received.insert(stored.value(r, 0).toInt(), stored.value(r, 2).toDouble());
+        drugOf.insert(stored.value(r, 0).toInt(), stored.value(r, 1).toInt());
+    }
+    QHash<int, StockInLine> kept;
+    QList<StockInLine> added;
+    for (const StockInLine &line : bill.lines) {
+        const ContractLineRef ref = lineOfRow.value(line.row);
+        if (ref.stockId > 0 && drugOf.value(ref.stockId) == drugKey(line) && ref.drugId == drugKey(line) && !kept.contains(ref.stockId))
+            kept.insert(ref.stockId, line);
+        else
+            added << line;
+    }
+    for (auto it = received.cbegin(); it != received.cend(); ++it) {
+        const QString key = QString::number(it.key());
+        if (kept.contains(it.key())) {
+            const StockInLine &line = kept[it.key()];
+            const double total = it.value() + cellNumber(line, Quantity);
+            const double price = cellNumber(line, Price);
+            m_connection.execute(kCommand, QStringLiteral("update Stock_cght set InStockTotal=") + generalNumberText(total) + QStringLiteral(",Inprice=")
+                                               + generalNumberText(price) + QStringLiteral(",InStockMoney=") + generalNumberText(total * price)
+                                               + QStringLiteral(",ManufacturerTime=") + dateOrNull(line.cell(ManufacturerTime))
+                                               + QStringLiteral(",ValidTime=") + dateOrNull(line.cell(ValidTime)) + QStringLiteral(",PasselNO=")
+                                               + lit(line.cell(PasselNo)) + QStringLiteral(",CabinetName=") + lit(line.cell(Cabinet))
+                                               + QStringLiteral(",Quality=") + lit(line.cell(Quality)) + QStringLiteral(",ProducingArea=")
+                                               + lit(line.cell(ProducingArea)) + QStringLiteral(",saleAmount=")
+                                               + num(line, ContractColumn::SaleAmount)
+                                               + QStringLiteral(",flag=case when finishAmount>=") + generalNumberText(total)
+                                               + QStringLiteral(" then 1 else 0 end where Stock_id=") + key);
+        } else if (it.value() > 0) {
+            m_connection.execute(kCommand, QStringLiteral("update Stock_cght set InStockTotal=finishAmount,InStockMoney=finishAmount*Inprice,flag=1 "
+                                                          "where Stock_id=") + key);
+        } else {
+            m_connection.execute(kCommand, QStringLiteral("delete from Stock_cght where Stock_id=") + key);
+        }
+    }
+    stageLines(bill, added, number);
+    copyStagedLines(number);
+    m_connection.execute(kCommand, QStringLiteral("update Stock_cght set Supplyer_ID=") + keyOrNull(bill.supplierId) + QStringLiteral(",InStockTime=")
+                                       + sqlTextLiteral(bill.date.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(",Cabinet_ID=")
+                                       + keyOrNull(bill.warehouseId) + QStringLiteral(",oper_ID=") + sqlTextLiteral(m_userName)
+                                       + QStringLiteral(",ispass=0,passman='',flag2=0 where inStock_ID=") + contract);
+    m_connection.execute(kCommand, QStringLiteral("update Stock_cght set flag2=1 where inStock_ID=") + contract
+                                       + QStringLiteral(" and (select count(*) from Stock_cght where inStock_ID=") + contract
+                                       + QStringLiteral(" and flag=0)=0"));
+    scope.commit();
+}
+
+} // namespace qwn

@@ -9,11 +9,12 @@
 // - the tax-rate window's purchases of the year, its stock and its sales of the year;
 // - the chart drawn from the 366 days of a year (goal under 300 ms): bound, built and painted.
 //
-//   sales_analysis [runs]
+//   sales_analysis [runs] [chart]   (chart: the chart alone)
 
 #include "bench/BenchShop.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
+#include "wire/ResultSet.h"
 #include "platform/chart/DataSetDayChart.h"
 #include "server/sql/SchemaCache.h"
 #include "server/sql/SqlFunctions.h"
@@ -56,9 +57,10 @@ void fill(SocketConnection &c)
                                         " InVoiceNo=CASE WHEN Stock_ID % 10=0 THEN 'H' ELSE 'A' END"));
     // Every batch came in on a purchase line of the year, one in fifty of them a return.
     c.execute(kProvider, QStringLiteral("insert into StockInfo (Stock_ID,InStock_ID,Drug_ID,Supplyer_ID,InStockTime,InStockTotal,InPrice,"
-                                        "InStockMoney,InVoiceNo,RetailMoney) select Stock_ID,'RK'+Convert(varchar(10),Stock_ID/20),Drug_ID,"
-                                        "Supplyer_ID,DateAdd(day,Stock_ID % 365,'2025-01-01'),"
-                                        "CASE WHEN Stock_ID % 50=0 THEN -10 ELSE 1000 END,5,5000,InVoiceNo,12.5 from Stock"));
+                                        "InStockMoney,InVoiceNo,RetailMoney) select Stock_ID,'RK',Drug_ID,Supplyer_ID,'2025-01-01',1000,5,5000,"
+                                        "InVoiceNo,12.5 from Stock"));
+    c.execute(kProvider, QStringLiteral("update StockInfo set InStockTime=DateAdd(day, Stock_ID % 365, '2025-01-01')"));
+    c.execute(kProvider, QStringLiteral("update StockInfo set InStockTotal=-10 where Stock_ID % 50=0"));
     QStringList rows;
     const QString head = QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,InPrice,"
                                         "OutPrice,Customer_ID,Oper_ID,Discount,Rt,PayCode) values ");
@@ -124,6 +126,31 @@ SalesAnalysisInput days(const QDate &start, const QDate &end)
     return input;
 }
 
+// The chart of a year's days in each shape: bound to a day table, built and painted.
+void measureChart()
+{
+    ResultSet days;
+    days.columns = {{QStringLiteral("SaleTime"), QStringLiteral("datetime")}, {QStringLiteral("TotalMoney"), QStringLiteral("float")}};
+    for (int day = 0; day < 366; ++day)
+        days << QVariant(QDate(2024, 1, 1).addDays(day).toString(QStringLiteral("yyyy-MM-dd"))) << QVariant(1000.0 + day % 37 * 25.5);
+    ClientDataSet table;
+    table.setData(days);
+    for (int shape = 0; shape < 3; ++shape) {
+        DataSetDayChart chart;
+        chart.resize(1200, 600);
+        chart.setShape(DataSetDayChart::Shape(shape));
+        QPixmap picture(chart.size());
+        const double ms = bench::medianMs(g_runs, [&](int) {
+            chart.bind(&table, QStringLiteral("SaleTime"), QStringLiteral("TotalMoney"));
+            QPainter painter(&picture);
+            chart.render(&painter);
+        });
+        std::printf("chart of %d days, shape %d: bound, built and painted %9.1f ms%s\n", table.recordCount(), shape, ms,
+                    ms <= 300 ? "  goal met" : "  GOAL MISSED");
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -132,6 +159,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
+    if (argc > 2 && QByteArray(argv[2]) == "chart") {
+        measureChart();
+        return 0;
+    }
     test::AccountSetFixture set;
     SocketConnection &c = set.connection();
     std::printf("filling %d drugs, %d batches and purchase lines, %d sale lines...\n", bench::kDrugs, bench::kBatches, kSales);
@@ -180,22 +211,6 @@ int main(int argc, char *argv[])
     ordinary.writeOff = SalesStatisticsRules::WithWriteOffs;
     measure(c, raw, "sales by tax rate, ordinary lines, the year", TaxRateStatistics::salesStatement(ordinary), 10000);
 
-    // The chart of the year's days in each shape: bound to the day table, built and painted.
-    ClientDataSet table(&c, kProvider);
-    table.setCommandText(yearDays);
-    table.open();
-    for (int shape = 0; shape < 3; ++shape) {
-        DataSetDayChart chart;
-        chart.resize(1200, 600);
-        chart.setShape(DataSetDayChart::Shape(shape));
-        QPixmap picture(chart.size());
-        const double ms = bench::medianMs(g_runs, [&](int) {
-            chart.bind(&table, QStringLiteral("SaleTime"), QStringLiteral("TotalMoney"));
-            QPainter painter(&picture);
-            chart.render(&painter);
-        });
-        std::printf("chart of %d days, shape %d: bound, built and painted %9.1f ms%s\n", table.recordCount(), shape, ms,
-                    ms <= 300 ? "  goal met" : "  GOAL MISSED");
-    }
+    measureChart();
     return 0;
 }

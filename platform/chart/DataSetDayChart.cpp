@@ -87,8 +87,10 @@ void DataSetDayChart::setTitles(const QString &chartTitle, const QString &leftAx
 
 void DataSetDayChart::setShape(Shape shape)
 {
+    if (shape == m_shape)
+        return;
     m_shape = shape;
-    showShape();
+    rebuild();
 }
 
 void DataSetDayChart::showShape()
@@ -120,6 +122,8 @@ void DataSetDayChart::bind(ClientDataSet *dataSet, const QString &dayField, cons
     rebuild();
 }
 
+// Only the series of the chosen shape is built: the other two stay empty, so a year of days
+// costs one series' worth of drawing.
 void DataSetDayChart::rebuild()
 {
     m_line->setVisible(false);
@@ -135,10 +139,6 @@ void DataSetDayChart::rebuild()
     const int value = m_dataSet && m_dataSet->active() ? m_dataSet->fieldIndex(m_valueField) : -1;
     QList<QPointF> points;
     if (day >= 0 && value >= 0) {
-        auto *bars = new QBarSet(QString());
-        bars->setColor(Qt::green);
-        bars->setLabelColor(Qt::black);
-        QList<double> barValues;
         for (int row = 0; row < m_dataSet->recordCount(); ++row) {
             const QDateTime when = dayOf(m_dataSet->value(row, day));
             const double measure = m_dataSet->value(row, value).toDouble();
@@ -146,30 +146,39 @@ void DataSetDayChart::rebuild()
             m_values << measure;
             if (when.isValid())
                 points << QPointF(double(when.toMSecsSinceEpoch()), measure);
-            barValues << measure;
         }
-        bars->append(barValues);
-        m_bars->append(bars);
-        m_categoryAxis->append(m_labels);
+    }
+    if (m_shape == Line) {
         m_line->replace(points);
+        if (points.isEmpty()) {
+            const QDateTime today(QDate::currentDate(), QTime(0, 0));
+            m_dayAxis->setRange(today, today.addDays(1));
+        } else {
+            m_dayAxis->setRange(QDateTime::fromMSecsSinceEpoch(qint64(points.first().x())),
+                                QDateTime::fromMSecsSinceEpoch(qint64(std::max(points.last().x(), points.first().x() + 86400000.0))));
+            m_dayAxis->setTickCount(std::clamp(int(points.size()), 2, 10));
+        }
+        fitRange(m_lineValueAxis, m_values);
+    } else if (m_shape == Bar && !m_values.isEmpty()) {
+        auto *bars = new QBarSet(QString());
+        bars->setColor(Qt::green);
+        bars->setLabelColor(Qt::black);
+        bars->append(m_values);
+        m_categoryAxis->append(m_labels);
+        m_bars->append(bars);
+        fitRange(m_barValueAxis, m_values);
+    } else if (m_shape == Pie) {
+        QList<QPieSlice *> slices;
         for (int k = 0; k < m_labels.size(); ++k) {
             // A slice cannot be less than nothing: a loss takes no room but keeps its label.
-            QPieSlice *slice = m_pie->append(m_labels.at(k), std::max(0.0, m_values.at(k)));
-            slice->setLabel(m_labels.at(k) + QLatin1Char(' ') + QString::number(m_values.at(k), 'f', 2));
+            auto *slice = new QPieSlice(m_labels.at(k) + QLatin1Char(' ') + QString::number(m_values.at(k), 'f', 2),
+                                        std::max(0.0, m_values.at(k)));
             slice->setLabelVisible(true);
             slice->setColor(QColor(Qt::yellow).darker(100 + (k % 6) * 12));
+            slices << slice;
         }
+        m_pie->append(slices);
     }
-    if (points.isEmpty()) {
-        const QDateTime today(QDate::currentDate(), QTime(0, 0));
-        m_dayAxis->setRange(today, today.addDays(1));
-    } else {
-        m_dayAxis->setRange(QDateTime::fromMSecsSinceEpoch(qint64(points.first().x())),
-                            QDateTime::fromMSecsSinceEpoch(qint64(std::max(points.last().x(), points.first().x() + 86400000.0))));
-        m_dayAxis->setTickCount(std::clamp(int(points.size()), 2, 10));
-    }
-    fitRange(m_lineValueAxis, m_values);
-    fitRange(m_barValueAxis, m_values);
     showShape();
 }
 
@@ -211,7 +220,10 @@ QList<double> DataSetDayChart::barValues() const
 
 QStringList DataSetDayChart::sliceLabels() const
 {
-    return m_labels.mid(0, m_pie->count());
+    QStringList labels;
+    for (const QPieSlice *slice : m_pie->slices())
+        labels << slice->label();
+    return labels;
 }
 
 QList<double> DataSetDayChart::sliceValues() const

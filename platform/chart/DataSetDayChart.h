@@ -20,7 +20,7 @@ class ClientDataSet;
 
 // One measure per day of a client dataset, drawn in one of three shapes that live side by side in
 // the chart: a line over a date axis, bars with their values, or a pie with its values. Only the
-// series of the chosen shape is shown. Like the bar chart, it follows its dataset: switched off
+// series of the chosen shape is built and shown. Like the bar chart, it follows its dataset: switched off
 // while the dataset changes and rebuilt from its rows afterwards.
 class DataSetDayChart : public QChartView
 {

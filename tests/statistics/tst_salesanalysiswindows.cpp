@@ -172,15 +172,19 @@ void TestSalesAnalysisWindows::chartDrawsTheDayTable()
     QCOMPARE(window->dayTable()->recordCount(), 3);
     for (int k = 0; k < 3; ++k)
         QCOMPARE(chart->isShown(DataSetDayChart::Shape(k)), k == shape);
+    // Only the shape shown is built.
     const QList<QPointF> points = chart->linePoints();
-    QCOMPARE(points.size(), 3);
-    for (int k = 0; k < 3; ++k) {
+    QCOMPARE(points.size(), shape == 0 ? 3 : 0);
+    for (int k = 0; k < points.size(); ++k) {
         QCOMPARE(QDateTime::fromMSecsSinceEpoch(qint64(points.at(k).x())).date(), today.addDays(k - 2));
         QCOMPARE(points.at(k).y(), values.at(k));
     }
-    QCOMPARE(chart->barValues(), values);
-    QCOMPARE(chart->barLabels().first(), today.addDays(-2).toString(QStringLiteral("yyyy-MM-dd")));
-    QCOMPARE(chart->sliceValues(), values);
+    QCOMPARE(chart->barValues(), shape == 1 ? values : QList<double>{});
+    if (shape == 1)
+        QCOMPARE(chart->barLabels().first(), today.addDays(-2).toString(QStringLiteral("yyyy-MM-dd")));
+    QCOMPARE(chart->sliceValues(), shape == 2 ? values : QList<double>{});
+    if (shape == 2)
+        QVERIFY(chart->sliceLabels().first().startsWith(today.addDays(-2).toString(QStringLiteral("yyyy-MM-dd"))));
     QCOMPARE(chart->leftAxisTitle(), axisTitle);
     QCOMPARE(chart->chartTitle(), chartTitle);
     QCOMPARE(chart->bottomAxisTitle(), QStringLiteral("销 售 日 期"));

@@ -198,10 +198,7 @@ QWidget *TfrmChangeStock::buildTransferPage()
 
     m_dbDrugName = named<QGroupBox>("DBDrugName", page);
     auto *heading = new QLabel(QStringLiteral("调 拨 单"), m_dbDrugName);
-    QFont big = heading->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    heading->setFont(big);
+    makeHeading(heading, 4);
     heading->setAlignment(Qt::AlignCenter);
     m_edtOutStock = listBox("edtOutStock", m_dbDrugName);
     m_edtOutStock->setEnabled(false);

@@ -200,10 +200,7 @@ QWidget *TfrmAddDrugInfo::buildTopPanel()
     auto *panel = named<QWidget>("PanelTop", this);
     m_topPanel = named<QLabel>("PanelCur_Type_Name", panel);
     m_topPanel->setAlignment(Qt::AlignCenter);
-    QFont font = m_topPanel->font();
-    font.setPointSize(font.pointSize() + 3);
-    font.setBold(true);
-    m_topPanel->setFont(font);
+    makeHeading(m_topPanel, 3);
     m_prior = namedButton(QStringLiteral("&P"), "btnPrior", panel);
     m_next = namedButton(QStringLiteral("&N"), "btnNext", panel);
     connect(m_prior, &QPushButton::clicked, this, [this] { stepTab(-1); });

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -32,6 +33,19 @@ T *named(const char *name, QWidget *parent, Args &&...args)
 }
 
 // A dialog button found by its name; Enter does not press it unless the dialog makes it the default.
+// A widget's font made larger and bold for a heading; the application font may be sized in pixels,
+// where the point size reads -1.
+inline void makeHeading(QWidget *widget, int larger)
+{
+    QFont font = widget->font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() + larger);
+    else
+        font.setPixelSize(font.pixelSize() + larger * 4 / 3);
+    font.setBold(true);
+    widget->setFont(font);
+}
+
 inline QPushButton *namedButton(const QString &text, const char *name, QWidget *parent)
 {
     auto *button = named<QPushButton>(name, parent, text);

@@ -8,11 +8,9 @@
 //   saleslist_bench [runs]
 
 #include "bench/BenchShop.h"
+#include "bench/TranslatedRaw.h"
 #include "data/SocketConnection.h"
 #include "selling/WholesaleCashSale.h"
-#include "server/sql/SchemaCache.h"
-#include "server/sql/SqlFunctions.h"
-#include "server/sql/TsqlTranslator.h"
 #include "tests/support/AccountSetFixture.h"
 
 #include <QCoreApplication>
@@ -58,40 +56,6 @@ void fillSales(SocketConnection &c)
     }
 }
 
-// The engine's translation of a statement, run on raw SQLite with the engine's functions.
-struct Raw
-{
-    bench::RawSqlite sqlite;
-    QString name = QStringLiteral("raw");
-    std::unique_ptr<SchemaCache> schema;
-    std::unique_ptr<TsqlTranslator> translator;
-
-    explicit Raw(const QString &file)
-    {
-        sqlite3_open(file.toUtf8().constData(), &sqlite.db);
-        SqlFunctions::registerAll(sqlite.db, &name);
-        schema = std::make_unique<SchemaCache>(sqlite.db);
-        translator = std::make_unique<TsqlTranslator>(*schema);
-    }
-    ~Raw() { sqlite3_close(sqlite.db); }
-
-    double median(const QString &tsql)
-    {
-        const QString sql = translator->translate(tsql, false).sql.constLast();
-        return bench::medianMs(g_runs, [&](int) { sqlite.run(sql); });
-    }
-};
-
-void measure(SocketConnection &c, Raw &raw, const char *what, const QString &tsql, double goalMs)
-{
-    int rows = 0;
-    const double ours = bench::medianMs(g_runs, [&](int) { rows = c.query(QStringLiteral("UserQry"), tsql).rowCount(); });
-    const double bare = raw.median(tsql);
-    std::printf("%-38s %6d rows  in-process %8.1f ms  raw SQLite %8.1f ms  (x%.2f)%s\n", what, rows, ours, bare,
-                bare > 0 ? ours / bare : 0, ours <= goalMs ? "  goal met" : "  GOAL MISSED");
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -109,14 +73,14 @@ int main(int argc, char *argv[])
     QTemporaryDir rawFolder;
     c.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='saleslist.bak'"));
     QFile::copy(set.home().path() + QStringLiteral("Backup/saleslist.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
-    Raw raw(rawFolder.filePath(QStringLiteral("raw.db")));
+    bench::TranslatedRaw raw(rawFolder.filePath(QStringLiteral("raw.db")));
 
     WholesaleCashSale::QueryInput month;
     month.from = QDateTime(QDate(2025, 6, 1), QTime(0, 0));
     month.to = QDateTime(QDate(2025, 6, 30), QTime(23, 59, 59));
-    measure(c, raw, "bill list of a month: count", WholesaleCashSale::countSql(month), 1000);
-    measure(c, raw, "bill list of a month: first 10000", WholesaleCashSale::billListSql(month), 1000);
-    measure(c, raw, "lines of one bill", WholesaleCashSale::billLinesSql(QStringLiteral("PF00041234"), WholesaleCashSale::WriteOffs::Included),
+    bench::measureQuery(c, raw, g_runs, "bill list of a month: count", WholesaleCashSale::countSql(month), 1000);
+    bench::measureQuery(c, raw, g_runs, "bill list of a month: first 10000", WholesaleCashSale::billListSql(month), 1000);
+    bench::measureQuery(c, raw, g_runs, "lines of one bill", WholesaleCashSale::billLinesSql(QStringLiteral("PF00041234"), WholesaleCashSale::WriteOffs::Included),
             50);
     return 0;
 }

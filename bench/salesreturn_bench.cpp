@@ -10,11 +10,9 @@
 //   salesreturn_bench [runs]
 
 #include "bench/BenchShop.h"
+#include "bench/TranslatedRaw.h"
 #include "data/SocketConnection.h"
 #include "selling/SalesReturn.h"
-#include "server/sql/SchemaCache.h"
-#include "server/sql/SqlFunctions.h"
-#include "server/sql/TsqlTranslator.h"
 #include "tests/support/AccountSetFixture.h"
 
 #include <QCoreApplication>
@@ -62,40 +60,6 @@ void fillSales(SocketConnection &c)
     }
 }
 
-// The engine's translation of a statement, run on raw SQLite with the engine's functions.
-struct Raw
-{
-    bench::RawSqlite sqlite;
-    QString name = QStringLiteral("raw");
-    std::unique_ptr<SchemaCache> schema;
-    std::unique_ptr<TsqlTranslator> translator;
-
-    explicit Raw(const QString &file)
-    {
-        sqlite3_open(file.toUtf8().constData(), &sqlite.db);
-        SqlFunctions::registerAll(sqlite.db, &name);
-        schema = std::make_unique<SchemaCache>(sqlite.db);
-        translator = std::make_unique<TsqlTranslator>(*schema);
-    }
-    ~Raw() { sqlite3_close(sqlite.db); }
-
-    double median(const QString &tsql)
-    {
-        const QString sql = translator->translate(tsql, false).sql.constLast();
-        return bench::medianMs(g_runs, [&](int) { sqlite.run(sql); });
-    }
-};
-
-void measure(SocketConnection &c, Raw &raw, const char *what, const QString &tsql, double goalMs)
-{
-    int rows = 0;
-    const double ours = bench::medianMs(g_runs, [&](int) { rows = c.query(QStringLiteral("UserQry"), tsql).rowCount(); });
-    const double bare = raw.median(tsql);
-    std::printf("%-38s %6d rows  in-process %8.1f ms  raw SQLite %8.1f ms  (x%.2f)%s\n", what, rows, ours, bare,
-                bare > 0 ? ours / bare : 0, ours <= goalMs ? "  goal met" : "  GOAL MISSED");
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -113,7 +77,7 @@ int main(int argc, char *argv[])
     QTemporaryDir rawFolder;
     c.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='salesreturn.bak'"));
     QFile::copy(set.home().path() + QStringLiteral("Backup/salesreturn.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
-    Raw raw(rawFolder.filePath(QStringLiteral("raw.db")));
+    bench::TranslatedRaw raw(rawFolder.filePath(QStringLiteral("raw.db")));
 
     const QDate day(2025, 6, 10);
     const QDate monthStart(2025, 6, 1);
@@ -121,12 +85,12 @@ int main(int argc, char *argv[])
     const auto search = [&](SaleSearch type, const QString &text, const QDate &from, const QDate &to) {
         return SalesReturn::searchSql(type, text, from, to, QString());
     };
-    measure(c, raw, "pinyin, 1 letter, one day", search(SaleSearch::PinYin, QStringLiteral("a"), day, day), 150);
-    measure(c, raw, "pinyin, 3 letters, one day", search(SaleSearch::PinYin, QStringLiteral("abc"), day, day), 150);
-    measure(c, raw, "pinyin, 1 letter, a month", search(SaleSearch::PinYin, QStringLiteral("a"), monthStart, monthEnd), 150);
-    measure(c, raw, "pinyin, 3 letters, a month", search(SaleSearch::PinYin, QStringLiteral("abc"), monthStart, monthEnd), 150);
-    measure(c, raw, "bill number with LS, a month", search(SaleSearch::BillNo, billNo(44500), monthStart, monthEnd), 150);
-    measure(c, raw, "bill number without LS, a month", search(SaleSearch::BillNo, billNo(44500).mid(2), monthStart, monthEnd), 150);
-    measure(c, raw, "the day's returnable sales", SalesReturn::daySql(day), 1000);
+    bench::measureQuery(c, raw, g_runs, "pinyin, 1 letter, one day", search(SaleSearch::PinYin, QStringLiteral("a"), day, day), 150);
+    bench::measureQuery(c, raw, g_runs, "pinyin, 3 letters, one day", search(SaleSearch::PinYin, QStringLiteral("abc"), day, day), 150);
+    bench::measureQuery(c, raw, g_runs, "pinyin, 1 letter, a month", search(SaleSearch::PinYin, QStringLiteral("a"), monthStart, monthEnd), 150);
+    bench::measureQuery(c, raw, g_runs, "pinyin, 3 letters, a month", search(SaleSearch::PinYin, QStringLiteral("abc"), monthStart, monthEnd), 150);
+    bench::measureQuery(c, raw, g_runs, "bill number with LS, a month", search(SaleSearch::BillNo, billNo(44500), monthStart, monthEnd), 150);
+    bench::measureQuery(c, raw, g_runs, "bill number without LS, a month", search(SaleSearch::BillNo, billNo(44500).mid(2), monthStart, monthEnd), 150);
+    bench::measureQuery(c, raw, g_runs, "the day's returnable sales", SalesReturn::daySql(day), 1000);
     return 0;
 }

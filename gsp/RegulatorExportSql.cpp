@@ -224,7 +224,7 @@ QString chooseOneStatement(const StockCandidate &c)
 {
     const auto q = [](const QString &text) { return sqlTextLiteral(text.trimmed()); };
     return QStringLiteral("insert into ztc_ypkc (tym,spm,gg,dw,kcsl,clsl,scqy,scph,pzwh,yxq,cflb,Stock_ID) values (")
-         + QStringList{q(c.name), QStringLiteral("''"), q(c.spec), q(c.unit), q(c.quantity), QStringLiteral("0"), q(c.manufacturer),
+         + QStringList{q(c.name), QStringLiteral("''"), q(c.packing), q(c.unit), q(c.quantity), QStringLiteral("0"), q(c.manufacturer),
                        q(c.batch), q(c.approval), q(c.validTime), q(c.kind), QString::number(c.stockId)}
                .join(QLatin1Char(','))
          + QLatin1Char(')');

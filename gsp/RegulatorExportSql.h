@@ -48,7 +48,7 @@ QString stockCandidatesStatement(const ExportConditions &conditions);
 QString chooseAllStatement(const ExportConditions &conditions);
 struct StockCandidate
 {
-    QString name, spec, unit, quantity, manufacturer, batch, approval, validTime, kind;
+    QString name, packing, unit, quantity, manufacturer, batch, approval, validTime, kind;
     qint64 stockId = 0;
 };
 QString chooseOneStatement(const StockCandidate &candidate);

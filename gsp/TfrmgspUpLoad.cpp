@@ -462,7 +462,7 @@ void TfrmgspUpLoad::chooseCandidate()
     const bool already = chosen->active() && chosen->locate(QStringLiteral("Stock_ID"), candidate.stockId);
     if (!already) {
         candidate.name = text("Jx_tym");
-        candidate.spec = text("Jx_spgg");
+        candidate.packing = text("Jx_spgg");
         candidate.unit = text("Jx_spdw");
         candidate.quantity = text("Jx_sl");
         candidate.manufacturer = text("Jx_spsccj");

@@ -13,6 +13,7 @@
 //
 //   sales_statistics [runs]
 
+#include "bench/RowBatch.h"
 #include "data/SocketConnection.h"
 #include "server/sql/SchemaCache.h"
 #include "server/sql/SqlFunctions.h"
@@ -60,36 +61,26 @@ QString timeOf(int line, int lines)
 
 void fill(SocketConnection &c)
 {
-    QStringList rows;
-    const auto flush = [&](const QString &head) {
-        if (!rows.isEmpty())
-            c.execute(kProvider, head + rows.join(QLatin1Char(',')));
-        rows.clear();
-    };
-    const auto add = [&](const QString &head, const QString &row) {
-        rows << row;
-        if (rows.size() == 1000)
-            flush(head);
-    };
+    bench::RowBatch inserts(c, kProvider);
     c.execute(kProvider, QStringLiteral("insert into SupplyerInfo (Name,PY_Code) values ('华东医药','HDYY'),('康达医药','KDYY')"));
     c.execute(kProvider, QStringLiteral("insert into UserInfo (UserID,UserName) values ('801','收银一'),('802','收银二')"));
     const QString drugHead = QStringLiteral("insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,Manufacturer,ShlV,DrugType,DeDuctMoney) values ");
     for (int i = 1; i <= kDrugs; ++i)
-        add(drugHead, QStringLiteral("('%1','YP%2','药品%2','10片','药厂%3',13,'西药',%4)")
+        inserts.add(drugHead, QStringLiteral("('%1','YP%2','药品%2','10片','药厂%3',13,'西药',%4)")
                           .arg(i, 6, 10, QLatin1Char('0'))
                           .arg(i)
                           .arg(i % 300)
                           .arg(i % 3 ? 0 : 0.5));
-    flush(drugHead);
+    inserts.flush(drugHead);
     const QString stockHead = QStringLiteral("insert into Stock (Stock_ID,Drug_ID,Supplyer_ID,PasselNO,InStockTotal,InVoiceNo) values ");
     for (int i = 1; i <= kDrugs; ++i)
-        add(stockHead, QStringLiteral("(%1,%1,%2,'P%1',1000,'%3')").arg(i).arg(1 + i % 2).arg(i % 10 ? QStringLiteral("A") : QStringLiteral("H")));
-    flush(stockHead);
+        inserts.add(stockHead, QStringLiteral("(%1,%1,%2,'P%1',1000,'%3')").arg(i).arg(1 + i % 2).arg(i % 10 ? QStringLiteral("A") : QStringLiteral("H")));
+    inserts.flush(stockHead);
     const QString saleHead = QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,InPrice,"
                                             "OutPrice,Customer_ID,Oper_ID,Discount,Rt,PayCode) values ");
     for (int i = 0; i < kSales; ++i) {
         const int drug = i % kDrugs + 1;
-        add(saleHead, QStringLiteral("('LS%1','%2',%3,%3,'药品%3',%4,%5,5,12.5,0,'%6',%7,%8,'1')")
+        inserts.add(saleHead, QStringLiteral("('LS%1','%2',%3,%3,'药品%3',%4,%5,5,12.5,0,'%6',%7,%8,'1')")
                           .arg(i / 3)
                           .arg(timeOf(i, kSales))
                           .arg(drug)
@@ -99,29 +90,29 @@ void fill(SocketConnection &c)
                           .arg(i % 5 ? 100 : 95)
                           .arg(i % 50 ? 0 : 1));
     }
-    flush(saleHead);
+    inserts.flush(saleHead);
     const QString partHead = QStringLiteral("insert into PartSaleDetail (Sale_ID,SaleTime,Stock_ID,Part_Id,DrugName,SaleAmount,InPrice,OutPrice,"
                                             "Discount,Oper_ID) values ");
     for (int i = 0; i < kPartSales; ++i)
-        add(partHead, QStringLiteral("('LS%1','%2',%3,%4,'药品',2,0.5,1.2,100,'801')").arg(i).arg(timeOf(i, kPartSales)).arg(i % kDrugs + 1).arg(i % 500 + 1));
-    flush(partHead);
+        inserts.add(partHead, QStringLiteral("('LS%1','%2',%3,%4,'药品',2,0.5,1.2,100,'801')").arg(i).arg(timeOf(i, kPartSales)).arg(i % kDrugs + 1).arg(i % 500 + 1));
+    inserts.flush(partHead);
     const QString ybHead = QStringLiteral("insert into sale_yb_head (rq,sfr,ybzf,zje,xjzf,bz) values ");
     for (int i = 0; i < kInsurance; ++i)
-        add(ybHead, QStringLiteral("('%1','%2',20,30,10,%3)")
+        inserts.add(ybHead, QStringLiteral("('%1','%2',20,30,10,%3)")
                         .arg(timeOf(i, kInsurance).left(10))
                         .arg(i % 2 ? QStringLiteral("801") : QStringLiteral("802"))
                         .arg(i % 20 ? QStringLiteral("NULL") : QStringLiteral("'9'")));
-    flush(ybHead);
+    inserts.flush(ybHead);
     const QString tillHead = QStringLiteral("insert into SaleTemp (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,OutPrice,"
                                             "Customer_ID,Oper_ID,Discount,HangIt) values ");
     for (int i = 0; i < kOpenTillLines; ++i)
-        add(tillHead, QStringLiteral("('LS%1','%2',%3,%3,'药品%3',1,12.5,0,'%4',100,%5)")
+        inserts.add(tillHead, QStringLiteral("('LS%1','%2',%3,%3,'药品%3',1,12.5,0,'%4',100,%5)")
                           .arg(i / 4)
                           .arg(timeOf(i, kOpenTillLines))
                           .arg(i % kDrugs + 1)
                           .arg(i % 2 ? QStringLiteral("801") : QStringLiteral("802"))
                           .arg(i % 3 ? 0 : 1));
-    flush(tillHead);
+    inserts.flush(tillHead);
     c.execute(kProvider, QStringLiteral("exec sp_updatestats"));
 }
 

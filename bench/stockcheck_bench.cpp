@@ -10,6 +10,7 @@
 //   stockcheck_bench [runs]
 
 #include "data/ClientDataSet.h"
+#include "bench/RowBatch.h"
 #include "data/SocketConnection.h"
 #include "inventory/StockCheckSheet.h"
 #include "inventory/StockWarnings.h"
@@ -46,30 +47,20 @@ const QString kProvider = QStringLiteral("UserQry");
 
 void fill(SocketConnection &c)
 {
-    QStringList rows;
-    const auto flush = [&](const QString &head) {
-        if (!rows.isEmpty())
-            c.execute(kProvider, head + rows.join(QLatin1Char(',')));
-        rows.clear();
-    };
-    const auto add = [&](const QString &head, const QString &row) {
-        rows << row;
-        if (rows.size() == 1000)
-            flush(head);
-    };
+    bench::RowBatch inserts(c, kProvider);
     c.execute(kProvider, QStringLiteral("insert into SupplyerInfo (Name,PY_Code,DisUse) values ('华东医药','HDYY',0),('康达医药','KDYY',0)"));
     const QString drugHead = QStringLiteral("insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,DrugUnit,Manufacturer,ShlV,LowLevel,RetailMoney,DisUse) values ");
     for (int i = 1; i <= kDrugs; ++i)
-        add(drugHead, QStringLiteral("('%1','YP%2','药品%2','10片','盒','药厂%3',13,%4,12.5,%5)")
+        inserts.add(drugHead, QStringLiteral("('%1','YP%2','药品%2','10片','盒','药厂%3',13,%4,12.5,%5)")
                           .arg(i, 6, 10, QLatin1Char('0'))
                           .arg(i)
                           .arg(i % 300)
                           .arg(i % 7 ? 50 : 0)
                           .arg(i % 100 ? 0 : 1));
-    flush(drugHead);
+    inserts.flush(drugHead);
     const QString stockHead = QStringLiteral("insert into Stock (Stock_ID,Drug_ID,Supplyer_ID,PasselNO,InStockTime,ValidTime,InStockTotal,InPrice,CabinetName) values ");
     for (int i = 1; i <= kBatches; ++i)
-        add(stockHead, QStringLiteral("(%1,%2,%3,'P%1','%4','%5',%6,%7,'%8')")
+        inserts.add(stockHead, QStringLiteral("(%1,%2,%3,'P%1','%4','%5',%6,%7,'%8')")
                            .arg(i)
                            .arg((i - 1) % kDrugs + 1)
                            .arg(1 + i % 2)
@@ -78,19 +69,19 @@ void fill(SocketConnection &c)
                            .arg(i % 11 * 7)
                            .arg(5 + i % 3)
                            .arg(i % 2 ? QStringLiteral("药房") : QStringLiteral("西库")));
-    flush(stockHead);
+    inserts.flush(stockHead);
     const QString saleHead = QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,SaleAmount) values ");
     for (int i = 0; i < kSales; ++i) {
         const int batch = int(qint64(i) * 7919 % kBatches) + 1;
         const qint64 seconds = qint64(i) * 340 * 86400 / kSales;
-        add(saleHead, QStringLiteral("('LS%1','%2',%3,%4,%5)")
+        inserts.add(saleHead, QStringLiteral("('LS%1','%2',%3,%4,%5)")
                           .arg(i / 3)
                           .arg(QDateTime(kYearStart, QTime(0, 0)).addSecs(seconds).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
                           .arg(batch)
                           .arg((batch - 1) % kDrugs + 1)
                           .arg(1 + i % 4));
     }
-    flush(saleHead);
+    inserts.flush(saleHead);
     c.execute(kProvider, QStringLiteral("insert into saveStock_Rec (UserID,saveDate,Remark,flag,CabinetName) values ('01','2026-12-01','10:00',0,'所有仓库')"));
     c.execute(kProvider, QStringLiteral("insert into saveStock (Rec_AutoID,Drug_ID,PasselNO,InPrice,InStockTotal,CabinetName,save_Date,flag,trueAmount) "
                                         "select 1,Drug_ID,PasselNO,InPrice,InStockTotal,CabinetName,'2026-12-01',0,InStockTotal-(Stock_ID % 3) "

@@ -12,6 +12,11 @@
 
 namespace qwn {
 
+namespace {
+// An answer from this size on is read into a block of whole huge pages.
+constexpr quint32 kLargeBody = 1024 * 1024;
+} // namespace
+
 TcpTransport::TcpTransport(const QString &host, quint16 port)
 {
     m_socket.connectToHost(host, port);
@@ -98,7 +103,10 @@ QByteArray TcpTransport::readFrame()
     char header[kFrameHeaderSize];
     readExactly(header, kFrameHeaderSize, true);
     const quint32 length = checkedBodyLength(header, kMaxResponseBody);
-    QByteArray body(qsizetype(length), Qt::Uninitialized);
+    QByteArray body;
+    if (length >= kLargeBody)
+        body.reserve(largePageRoom(length));
+    body.resize(qsizetype(length));
     adviseLargePages(body.data(), body.size());
     readExactly(body.data(), length, false);
     return body;

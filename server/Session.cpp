@@ -32,7 +32,7 @@ ResultSet wireResult(SqlResult &&rows)
     std::vector<ValueColumn> cells;
     for (SqlResult::Column &c : rows.takeColumns()) {
         result.columns.append({c.name, c.declaredType});
-        cells.push_back(ValueColumn::fromBuffers(std::move(c.types), std::move(c.slots), std::move(c.bytes)));
+        cells.push_back(ValueColumn::fromEngineBuffers(std::move(c.types), std::move(c.slots), std::move(c.bytes)));
     }
     result.setColumnData(std::move(cells));
     return result;

@@ -158,7 +158,7 @@ void ValueColumn::remove(qsizetype row)
     m_slots.remove(row * 8, 8);
 }
 
-ValueColumn ValueColumn::fromBuffers(QByteArray types, QByteArray slots, QByteArray bytes)
+ValueColumn ValueColumn::fromEngineBuffers(QByteArray types, QByteArray slots, QByteArray bytes)
 {
     ValueColumn c;
     c.m_types = std::move(types);
@@ -166,6 +166,12 @@ ValueColumn ValueColumn::fromBuffers(QByteArray types, QByteArray slots, QByteAr
     c.m_bytes = std::move(bytes);
     if (c.m_slots.size() != c.m_types.size() * 8)
         throw WireError(QStringLiteral("a column's values do not match its rows"));
+    return c;
+}
+
+ValueColumn ValueColumn::fromBuffers(QByteArray types, QByteArray slots, QByteArray bytes)
+{
+    ValueColumn c = fromEngineBuffers(std::move(types), std::move(slots), std::move(bytes));
     const quint64 store = quint64(c.m_bytes.size());
     for (qsizetype r = 0; r < c.size(); ++r) {
         const quint8 t = quint8(c.m_types.at(r));

@@ -56,6 +56,8 @@ public:
     const QByteArray &slotBuffer() const { return m_slots; }
     const QByteArray &byteBuffer() const { return m_bytes; }
     static ValueColumn fromBuffers(QByteArray types, QByteArray slots, QByteArray bytes);
+    // Buffers the engine wrote itself, taken without reading every value again.
+    static ValueColumn fromEngineBuffers(QByteArray types, QByteArray slots, QByteArray bytes);
 
 private:
     quint64 slot(qsizetype row) const;

@@ -14,17 +14,32 @@ namespace {
 // Most answers are a row or a few (a till's look-ups): small first buffers keep them from
 // allocating, touching and copying kilobytes per column.
 constexpr qsizetype kFirstCapacity = 8;
-// A buffer that outgrows its first steps is given room of this size at once: the C library maps
-// a block this large on its own (never from the heap), so it later grows and shrinks in place
-// without copying, and pages are faulted in only where values are written.
-constexpr qsizetype kLargeRoom = 40 * 1024 * 1024;
-constexpr qsizetype kLargeFrom = 256 * 1024;
+// A buffer that outgrows its first megabyte is given room of this size at once: the C library
+// maps a block this large on its own (never from the heap), so it later grows and shrinks in
+// place without copying, and it is backed by huge pages, which are faulted in only where values
+// are written. Below a megabyte, the last huge page's unused part would be too large a share.
+const qsizetype kLargeRoom = largePageRoom(38 * 1024 * 1024); // 40 MiB of mapping
+constexpr qsizetype kLargeFrom = 1024 * 1024;
+// Past this many rows the type and slot buffers grow by this many rows at a time instead of
+// doubling: a buffer's end is written when it is sized, and each page up to there is kept.
+constexpr qsizetype kStepRows = 64 * 1024;
 
+// A buffer past its first 64 KiB is given its whole first megabyte at once: doubling it would
+// copy it again and again, each time into pages never touched before.
+constexpr qsizetype kMediumFrom = 64 * 1024;
+
+// The large block is advised before the values so far are copied into it: reallocating in place
+// would fault the copy's pages in one small page at a time.
 void reserveLarge(QByteArray &buffer, qsizetype needed)
 {
-    if (needed > kLargeFrom && buffer.capacity() < kLargeRoom) {
-        buffer.reserve(std::max(needed, kLargeRoom));
-        adviseLargePages(buffer.data(), buffer.capacity());
+    if (needed > kMediumFrom && needed <= kLargeFrom && buffer.capacity() < kLargeFrom) {
+        buffer.reserve(kLargeFrom);
+    } else if (needed > kLargeFrom && buffer.capacity() < kLargeRoom) {
+        QByteArray large;
+        large.reserve(needed > kLargeRoom ? largePageRoom(needed) : kLargeRoom);
+        adviseLargePages(large.data(), large.capacity());
+        large.append(buffer);
+        buffer.swap(large);
     }
 }
 constexpr quint64 kLengthMask = 0xFFFFFFFFull;
@@ -44,7 +59,7 @@ void SqlResult::addColumn(const QString &name, const QString &declaredType)
 // how much of them holds values.
 void SqlResult::grow()
 {
-    m_capacity = m_capacity == 0 ? kFirstCapacity : 2 * m_capacity;
+    m_capacity = m_capacity == 0 ? kFirstCapacity : m_capacity < kStepRows ? 2 * m_capacity : m_capacity + kStepRows;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         Column &c = m_columns[i];
         reserveLarge(c.types, m_capacity);
@@ -66,7 +81,7 @@ void SqlResult::growBytes(int column, qsizetype needed)
 {
     QByteArray &store = m_columns[size_t(column)].bytes;
     Cursor &c = m_cursors[size_t(column)];
-    const qsizetype room = std::max({needed, 2 * c.bytesRoom, qsizetype(128)});
+    const qsizetype room = std::max({needed, std::min(2 * c.bytesRoom, c.bytesRoom + 8 * kStepRows), qsizetype(128)});
     reserveLarge(store, room);
     store.resize(room);
     c.bytes = store.data();

@@ -3,6 +3,7 @@
 #include "server/sql/SqlFunctions.h"
 #include "sqldata/ScriptFile.h"
 #include "textorder/TextOrder.h"
+#include "wire/ResultSet.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void collationAgreesWithTheClientOrder();
     void serverNow();
     void schemaChangedByAnotherSession();
+    void largeResultKeepsEveryValue();
 
 private:
     static QString text(const SqlResult &rows);
@@ -726,5 +728,44 @@ void TestTsqlLayer::schemaChangedByAnotherSession()
     QCOMPARE(lone(QStringLiteral("select A, B from Later")), QStringLiteral("5|6"));
 }
 
+// A result grows through small buffers, a first megabyte and large blocks (a text column here
+// outgrows even the large block's first room); every value must come out as it went in.
+void TestTsqlLayer::largeResultKeepsEveryValue()
+{
+    constexpr int kRows = 200000;
+    const QByteArray padding(300, 'x');
+    SqlResult rows;
+    rows.addColumn(QStringLiteral("n"), QString());
+    rows.addColumn(QStringLiteral("f"), QString());
+    rows.addColumn(QStringLiteral("t"), QString());
+    rows.addColumn(QStringLiteral("long"), QString());
+    for (int r = 0; r < kRows; ++r) {
+        rows.setInteger(0, (qint64(r) << 33) - r);
+        rows.setFloat(1, r * 0.1);
+        if (r % 7 == 0)
+            rows.setNull(2);
+        else
+            rows.setText(2, QByteArray::number(r));
+        rows.setText(3, QByteArray(padding + QByteArray::number(r)));
+        rows.endRow();
+    }
+    QCOMPARE(rows.rowCount(), qsizetype(kRows));
+    const std::vector<SqlResult::Column> columns = rows.takeColumns();
+    QCOMPARE(columns.at(0).types.size(), qsizetype(kRows));
+    QCOMPARE(columns.at(1).slots.size(), qsizetype(kRows) * 8);
+    QVERIFY(columns.at(3).bytes.size() > 40 * 1024 * 1024);
+    const ValueColumn n = ValueColumn::fromBuffers(columns[0].types, columns[0].slots, columns[0].bytes);
+    const ValueColumn f = ValueColumn::fromBuffers(columns[1].types, columns[1].slots, columns[1].bytes);
+    const ValueColumn t = ValueColumn::fromBuffers(columns[2].types, columns[2].slots, columns[2].bytes);
+    const ValueColumn longText = ValueColumn::fromBuffers(columns[3].types, columns[3].slots, columns[3].bytes);
+    for (int r = 0; r < kRows; ++r) {
+        if (n.integer(r) != (qint64(r) << 33) - r || f.real(r) != r * 0.1
+            || (r % 7 == 0 ? !t.isNull(r) : t.bytes(r) != QByteArray::number(r))
+            || longText.bytes(r) != QByteArray(padding + QByteArray::number(r)))
+            QFAIL(qPrintable(QStringLiteral("row %1 differs").arg(r)));
+    }
+}
+
 QTEST_GUILESS_MAIN(TestTsqlLayer)
 #include "tst_tsqllayer.moc"
+

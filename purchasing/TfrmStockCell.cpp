@@ -24,8 +24,6 @@
 #include "purchasing/StockInPickerSql.h"
 #include "purchasing/StockInPickers.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -232,25 +230,14 @@ void TfrmStockCell::postBill()
                                MessageButtons::OkCancel, MessageIcon::Warning, this)
                != MsgOk)
         return;
-    if (MessageService::box(QStringLiteral("确定将这批药品入库吗？按此确定后将不能对录入数据进行修改，请仔细核对？"), QStringLiteral("信息"),
-                            MessageButtons::OkCancel, MessageIcon::Warning, this)
-        != MsgOk)
-        return;
     QString number;
-    try {
-        number = m_posting.post(bill, m_context.login->FInStockChangePrice == 1);
-    } catch (const DataError &error) {
-        MessageService::box(error.message(), QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Warning, this);
+    if (!confirmed(QStringLiteral("确定将这批药品入库吗？按此确定后将不能对录入数据进行修改，请仔细核对？"))
+        || !posted([&] { number = m_posting.post(bill, m_context.login->FInStockChangePrice == 1); }))
         return;
-    }
     m_billNumber = number;
     m_keptTaxTotal = m_totalTaxMoney->text();
     m_keptTotal = m_totalMoney->text();
-    emptyBill();
-    if (m_printBox->isChecked())
-        printBill();
-    else
-        MessageService::information(QStringLiteral("本单据入库完毕！"), QStringLiteral("提示"), this);
+    afterPosting(QStringLiteral("本单据入库完毕！"), [this] { printBill(); });
 }
 
 bool TfrmStockCell::saveDraft()
@@ -264,16 +251,7 @@ bool TfrmStockCell::saveDraft()
         return false;
     }
     makeBillNumber();
-    if (MessageService::box(QStringLiteral("确定将这批药品存入草稿吗？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Warning, this)
-        != MsgOk)
-        return false;
-    QString number;
-    if (!reportDataError(this, [&] { number = m_posting.saveDraft(bill); }))
-        return false;
-    m_billNumber = number;
-    emptyBill();
-    MessageService::information(QStringLiteral("本单据已存入草稿！"), QStringLiteral("提示"), this);
-    return true;
+    return storeDraft(QStringLiteral("确定将这批药品存入草稿吗？"), [&] { return m_posting.saveDraft(bill); }, m_billNumber);
 }
 
 void TfrmStockCell::putLoadedBill(const LoadedBill &loaded)
@@ -336,17 +314,8 @@ void TfrmStockCell::printBill()
 {
     ClientDataSet lines(m_context.connection, QStringLiteral("UserQry"));
     lines.setCommandText(QStringLiteral("select * from viewStockNote where Instock_ID=") + sqlTextLiteral(m_billNumber));
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool opened = reportDataError(this, [&] { lines.open(); });
-        QApplication::restoreOverrideCursor();
-        if (!opened)
-            return;
-    }
-    if (lines.isEmpty()) {
-        MessageService::information(QStringLiteral("不确定打印内容，请到统计查询-采购查询中打印单据！"), QStringLiteral("提示"), this);
+    if (!openPrintLines(lines, QStringLiteral("不确定打印内容，请到统计查询-采购查询中打印单据！")))
         return;
-    }
     PurchaseListInput input;
     input.lines = &lines;
     input.titleWord = m_billNumber.left(2).toUpper() == QLatin1String("CR") ? QStringLiteral("采购清单") : QStringLiteral("其它入库清单");

@@ -12,8 +12,6 @@
 #include "purchasing/PurchaseListPrint.h"
 #include "purchasing/TfrmInStockCaoGao_cght.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,17 +105,10 @@ void TfrmStockCell_cght::store()
     }
     makeBillNumber(ContractPosting::prefix());
     updateTotals();
-    if (MessageService::box(QStringLiteral("确定将这批药品存入采购合同？按此确定后将不能对录入数据进行修改，请仔细核对？"), QStringLiteral("信息"),
-                            MessageButtons::OkCancel, MessageIcon::Warning, this)
-        != MsgOk)
-        return;
     QString number;
-    try {
-        number = m_posting.store(bill, m_context.login->FInStockChangePrice == 1);
-    } catch (const DataError &error) {
-        MessageService::box(error.message(), QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Warning, this);
+    if (!confirmed(QStringLiteral("确定将这批药品存入采购合同？按此确定后将不能对录入数据进行修改，请仔细核对？"))
+        || !posted([&] { number = m_posting.store(bill, m_context.login->FInStockChangePrice == 1); }))
         return;
-    }
     afterStoring(number);
 }
 
@@ -126,11 +117,7 @@ void TfrmStockCell_cght::afterStoring(const QString &number)
     m_billNumber = number;
     m_keptTaxTotal = m_totalTaxMoney->text();
     m_keptTotal = m_totalMoney->text();
-    emptyBill();
-    if (m_printBox->isChecked())
-        printBill();
-    else
-        MessageService::information(QStringLiteral("本采购合同已保存完毕！"), QStringLiteral("提示"), this);
+    afterPosting(QStringLiteral("本采购合同已保存完毕！"), [this] { printBill(); });
 }
 
 bool TfrmStockCell_cght::saveDraft()
@@ -144,16 +131,7 @@ bool TfrmStockCell_cght::saveDraft()
         return false;
     }
     makeBillNumber(ContractPosting::prefix());
-    if (MessageService::box(QStringLiteral("确定将这批药品存入草稿吗？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Warning, this)
-        != MsgOk)
-        return false;
-    QString number;
-    if (!reportDataError(this, [&] { number = m_posting.saveDraft(bill); }))
-        return false;
-    m_billNumber = number;
-    emptyBill();
-    MessageService::information(QStringLiteral("本单据已存入草稿！"), QStringLiteral("提示"), this);
-    return true;
+    return storeDraft(QStringLiteral("确定将这批药品存入草稿吗？"), [&] { return m_posting.saveDraft(bill); }, m_billNumber);
 }
 
 void TfrmStockCell_cght::loadDraft()
@@ -208,17 +186,8 @@ void TfrmStockCell_cght::printBill()
     ClientDataSet lines(m_context.connection, QStringLiteral("UserQry"));
     lines.setCommandText(QStringLiteral("select * from viewStock_cght where Instock_ID=") + sqlTextLiteral(m_billNumber)
                          + QStringLiteral(" order by Stock_ID"));
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool opened = reportDataError(this, [&] { lines.open(); });
-        QApplication::restoreOverrideCursor();
-        if (!opened)
-            return;
-    }
-    if (lines.isEmpty()) {
-        MessageService::information(QStringLiteral("不确定打印内容，请到统计查询-采购合同查询中打印单据！"), QStringLiteral("提示"), this);
+    if (!openPrintLines(lines, QStringLiteral("不确定打印内容，请到统计查询-采购合同查询中打印单据！")))
         return;
-    }
     PurchaseListInput input;
     input.lines = &lines;
     input.titleWord = QStringLiteral("采购合同清单");

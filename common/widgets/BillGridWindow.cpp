@@ -6,6 +6,7 @@
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
+#include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "platform/grid/GridColors.h"
 
@@ -176,9 +177,60 @@ void BillGridWindow::deleteLine()
 
 void BillGridWindow::clearAfterQuestion()
 {
-    if (MessageService::box(QStringLiteral("确定清除录入数据？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Warning, this) != MsgOk)
-        return;
+    if (confirmed(QStringLiteral("确定清除录入数据？")))
+        emptyBill();
+}
+
+bool BillGridWindow::confirmed(const QString &question)
+{
+    return MessageService::box(question, QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Warning, this) == MsgOk;
+}
+
+bool BillGridWindow::posted(const std::function<void()> &post)
+{
+    try {
+        post();
+        return true;
+    } catch (const DataError &error) {
+        MessageService::box(error.message(), QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Warning, this);
+        return false;
+    }
+}
+
+void BillGridWindow::afterPosting(const QString &done, const std::function<void()> &print)
+{
     emptyBill();
+    if (m_printBox->isChecked())
+        print();
+    else
+        MessageService::information(done, QStringLiteral("提示"), this);
+}
+
+bool BillGridWindow::storeDraft(const QString &question, const std::function<QString()> &save, QString &billNumber)
+{
+    if (!confirmed(question))
+        return false;
+    QString number;
+    if (!reportDataError(this, [&] { number = save(); }))
+        return false;
+    billNumber = number;
+    emptyBill();
+    MessageService::information(QStringLiteral("本单据已存入草稿！"), QStringLiteral("提示"), this);
+    return true;
+}
+
+bool BillGridWindow::openPrintLines(ClientDataSet &lines, const QString &emptyText)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool opened = reportDataError(this, [&] { lines.open(); });
+    QApplication::restoreOverrideCursor();
+    if (!opened)
+        return false;
+    if (lines.isEmpty()) {
+        MessageService::information(emptyText, QStringLiteral("提示"), this);
+        return false;
+    }
+    return true;
 }
 
 void BillGridWindow::afterPicker()

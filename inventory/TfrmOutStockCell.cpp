@@ -22,8 +22,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QStatusBar>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace qwn {
@@ -75,20 +73,7 @@ TfrmOutStockCell::TfrmOutStockCell(const WindowContext &context)
     makeLineGrid(outStockColumns(), context.login->gBillMaxRow);
     m_grid->exportNamePrefix = [this] { return m_supplier->text() + m_title->text(); };
 
-    auto *pages = named<QTabWidget>("PageControl1", this);
-    QWidget *page = addPage(pages, "TabSheet1", QStringLiteral("药品出库"));
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(m_grid);
-
-    QStatusBar *status = makeNoteBar();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 0);
-    layout->addWidget(header);
-    layout->addWidget(pages, 1);
-    layout->addWidget(buildFooter());
-    layout->addWidget(status);
+    layOutBill(header, QStringLiteral("药品出库"), [this] { return buildFooter(); });
 
     applyRights(QStringLiteral("采购及其它出库"));
     m_grid->setCurrentGridCell(DrugNo, 1);

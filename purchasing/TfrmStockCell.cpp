@@ -5,7 +5,6 @@
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
 #include "common/TextRoutines.h"
-#include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/BillGridSheet.h"
 #include "common/widgets/FormKit.h"
@@ -210,19 +209,15 @@ void TfrmStockCell::postBill()
     QDateTime now;
     if (!reportDataError(this, [&] { now = serverNow(*m_context.connection); }))
         return;
-    // A supplier added since the window was activated is found too.
-    if (keyIn(m_suppliers, m_supplier->text()) == 0)
-        refreshSuppliers();
+    findNewSupplier();
     StockInBill bill = gatherBill();
     const StockInCheck check = StockInPosting::checkPosting(bill, now);
     for (const StockInLine &line : std::as_const(bill.lines)) {
         m_grid->setCell(ManufacturerTime, line.row, line.cell(ManufacturerTime));
         m_grid->setCell(ValidTime, line.row, line.cell(ValidTime));
     }
-    if (!check.ok) {
-        refuse(check);
+    if (refused(check))
         return;
-    }
     makeBillNumber();
     updateTotals();
     if (!check.rejectedList.isEmpty()
@@ -242,14 +237,11 @@ void TfrmStockCell::postBill()
 
 bool TfrmStockCell::saveDraft()
 {
-    if (keyIn(m_suppliers, m_supplier->text()) == 0)
-        refreshSuppliers();
+    findNewSupplier();
     StockInBill bill = gatherBill();
     const StockInCheck check = StockInPosting::checkDraft(bill);
-    if (!check.ok) {
-        refuse(check);
+    if (refused(check))
         return false;
-    }
     makeBillNumber();
     return storeDraft(QStringLiteral("确定将这批药品存入草稿吗？"), [&] { return m_posting.saveDraft(bill); }, m_billNumber);
 }
@@ -316,14 +308,8 @@ void TfrmStockCell::printBill()
     lines.setCommandText(QStringLiteral("select * from viewStockNote where Instock_ID=") + sqlTextLiteral(m_billNumber));
     if (!openPrintLines(lines, QStringLiteral("不确定打印内容，请到统计查询-采购查询中打印单据！")))
         return;
-    PurchaseListInput input;
-    input.lines = &lines;
+    PurchaseListInput input = keptListInput(lines);
     input.titleWord = m_billNumber.left(2).toUpper() == QLatin1String("CR") ? QStringLiteral("采购清单") : QStringLiteral("其它入库清单");
-    input.total = m_keptTaxTotal;
-    input.totalNoTax = m_keptTotal;
-    input.companyName = m_context.login->gCompanyName;
-    input.isShopman = m_context.login->FIsAdmin;
-    input.maxRow = m_context.settings ? m_context.settings->gNoteOutMaxRow : 7;
     PurchaseListPrint print(input);
     if (print.prepare())
         showReport(print.report());

@@ -2,7 +2,6 @@
 
 #include "common/BillNumber.h"
 #include "common/TextRoutines.h"
-#include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"
@@ -94,15 +93,11 @@ void TfrmStockCell_cght::emptyBill()
 
 void TfrmStockCell_cght::store()
 {
-    // A supplier added since the window was activated is found too.
-    if (keyIn(m_suppliers, m_supplier->text()) == 0)
-        refreshSuppliers();
+    findNewSupplier();
     StockInBill bill = gatherBill();
     const StockInCheck check = ContractPosting::checkStoring(bill);
-    if (!check.ok) {
-        refuse(check);
+    if (refused(check))
         return;
-    }
     makeBillNumber(ContractPosting::prefix());
     updateTotals();
     QString number;
@@ -122,14 +117,11 @@ void TfrmStockCell_cght::afterStoring(const QString &number)
 
 bool TfrmStockCell_cght::saveDraft()
 {
-    if (keyIn(m_suppliers, m_supplier->text()) == 0)
-        refreshSuppliers();
+    findNewSupplier();
     StockInBill bill = gatherBill();
     const StockInCheck check = ContractPosting::checkDraft(bill);
-    if (!check.ok) {
-        refuse(check);
+    if (refused(check))
         return false;
-    }
     makeBillNumber(ContractPosting::prefix());
     return storeDraft(QStringLiteral("确定将这批药品存入草稿吗？"), [&] { return m_posting.saveDraft(bill); }, m_billNumber);
 }
@@ -188,15 +180,9 @@ void TfrmStockCell_cght::printBill()
                          + QStringLiteral(" order by Stock_ID"));
     if (!openPrintLines(lines, QStringLiteral("不确定打印内容，请到统计查询-采购合同查询中打印单据！")))
         return;
-    PurchaseListInput input;
-    input.lines = &lines;
+    PurchaseListInput input = keptListInput(lines);
     input.titleWord = QStringLiteral("采购合同清单");
     input.makerColumn = QStringLiteral("Oper_ID");
-    input.total = m_keptTaxTotal;
-    input.totalNoTax = m_keptTotal;
-    input.companyName = m_context.login->gCompanyName;
-    input.isShopman = m_context.login->FIsAdmin;
-    input.maxRow = m_context.settings ? m_context.settings->gNoteOutMaxRow : 7;
     PurchaseListPrint print(input);
     if (print.prepare())
         showReport(print.report());

@@ -98,14 +98,11 @@ void TfrmStockCell_cght_zx::loadContract()
 
 void TfrmStockCell_cght_zx::store()
 {
-    if (keyIn(m_suppliers, m_supplier->text()) == 0)
-        refreshSuppliers();
+    findNewSupplier();
     StockInBill bill = gatherBill();
     const StockInCheck check = ContractPosting::checkResaving(bill);
-    if (!check.ok) {
-        refuse(check);
+    if (refused(check))
         return;
-    }
     updateTotals();
     if (!confirmed(QStringLiteral("确定保存修改后的采购合同？"))
         || !posted([&] { m_posting.resave(m_billNumber, bill, m_lineOfRow, m_context.login->FInStockChangePrice == 1); }))

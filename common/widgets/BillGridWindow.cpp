@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace qwn {
 
@@ -74,6 +76,24 @@ QStatusBar *BillGridWindow::makeNoteBar()
                                                 "日期格式必须6位或8位：yyyymm或yyyymmdd"),
                                  status));
     return status;
+}
+
+void BillGridWindow::layOutBill(QWidget *header, const QString &pageTitle, const std::function<QWidget *()> &makeFooter)
+{
+    auto *pages = named<QTabWidget>("PageControl1", this);
+    QWidget *page = addPage(pages, "TabSheet1", pageTitle);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(m_grid);
+
+    QStatusBar *status = makeNoteBar();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->addWidget(header);
+    layout->addWidget(pages, 1);
+    layout->addWidget(makeFooter());
+    layout->addWidget(status);
 }
 
 QLabel *BillGridWindow::makeTitle(QWidget *header, const QString &text)

@@ -74,6 +74,9 @@ protected:
     TVexaStringGrid *makeLineGrid(const QList<BillGridColumn> &columns, int rows);
     // The status bar with the note on changing, deleting and typing dates.
     QStatusBar *makeNoteBar();
+    // The window laid out as the stock-in and out-stock bills have it: the header, the grid alone
+    // on the page pageTitle, the footer that makeFooter builds and the note bar under it.
+    void layOutBill(QWidget *header, const QString &pageTitle, const std::function<QWidget *()> &makeFooter);
     // The bill's title over the header, lTitle.
     QLabel *makeTitle(QWidget *header, const QString &text);
     // The bill's date, today's on the server.

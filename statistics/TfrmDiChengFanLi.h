@@ -2,9 +2,8 @@
 
 #include "common/widgets/TMDIChild.h"
 #include "common/widgets/WindowContext.h"
+#include "statistics/StatisticsForm.h"
 
-#include <QList>
-#include <QPair>
 #include <QString>
 
 class QCheckBox;
@@ -49,8 +48,8 @@ private:
     ClientDataSet *m_userQry;
     ClientDataSet *m_suppliers;
     ClientDataSet *m_members;
-    QList<QPair<QString, QString>> m_categoryCodes; // Name, CodeID
-    QList<QPair<QString, QString>> m_payCodes;      // PayName, PayCode, headed by a blank
+    statform::Categories m_categories;
+    statform::PayWays m_payWays;
     bool m_shown = false;
 
     QCheckBox *m_allTime = nullptr;

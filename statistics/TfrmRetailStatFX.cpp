@@ -2,8 +2,6 @@
 
 #include "common/ExportDataSetToExcel.h"
 #include "common/IniFile.h"
-#include "common/ModuleRights.h"
-#include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FileDialogs.h"
@@ -13,10 +11,7 @@
 #include "data/SocketConnection.h"
 #include "platform/chart/DataSetDayChart.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/grid/GridColors.h"
 #include "platform/grid/GridPrinter.h"
-#include "platform/report/DataSetReportSource.h"
-#include "platform/report/Report.h"
 #include "platform/services/MessageService.h"
 #include "statistics/SalesAnalysis.h"
 #include "statistics/StatisticsGridColumns.h"
@@ -28,7 +23,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -42,96 +36,13 @@ namespace {
 
 using Rules = SalesStatisticsRules;
 using namespace statgrid;
+using namespace statform;
 
-const QString kAll = QStringLiteral("全部");
 const QString kSection = QStringLiteral("System");
-const QString kProvider = QStringLiteral("UsersQuery");
 
 QComboBox *combo(const char *name, QWidget *parent, const QStringList &items = {kAll})
 {
-    auto *box = named<QComboBox>(name, parent);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(6);
-    box->addItems(items);
-    return box;
-}
-
-void fillBox(QComboBox *box, const QStringList &items)
-{
-    const QSignalBlocker quiet(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(0);
-}
-
-template <typename T>
-T *control(const QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QLatin1String(name));
-}
-
-QString text(const QWidget *window, const char *name)
-{
-    if (auto *edit = control<QLineEdit>(window, name))
-        return edit->text();
-    if (auto *box = control<QComboBox>(window, name))
-        return box->currentText();
-    return {};
-}
-
-QDate date(const QWidget *window, const char *name)
-{
-    return control<QDateEdit>(window, name)->date();
-}
-
-QDateEdit *datePicker(const char *name, QWidget *parent)
-{
-    auto *picker = named<QDateEdit>(name, parent);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return picker;
-}
-
-QStringList names(const ResultSet &rows, const char *column)
-{
-    QStringList out;
-    const int k = rows.columnIndex(QLatin1String(column));
-    for (int row = 0; row < rows.rowCount(); ++row)
-        out << rows.value(row, k).toString().trimmed();
-    return out;
-}
-
-// Label and control side by side in a grid layout's cell pair.
-void pair(QGridLayout *grid, int row, int column, const QString &label, QWidget *control)
-{
-    grid->addWidget(new QLabel(label, control->parentWidget()), row, column * 2, Qt::AlignRight);
-    grid->addWidget(control, row, column * 2 + 1);
-}
-
-// The grey of a box the user cannot change, the white of one open to choosing.
-void setBoxColour(QWidget *box, bool open)
-{
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, open ? QColor(Qt::white) : box->palette().color(QPalette::Window));
-    box->setPalette(palette);
-}
-
-void colourWriteOffBox(QComboBox *box, int item)
-{
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, Rules::writeOffBoxIsBlack(item) ? Qt::black : Qt::red);
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Text));
-    box->setPalette(palette);
-}
-
-// Buttons side by side from the left.
-QHBoxLayout *leftRow(std::initializer_list<QWidget *> buttons)
-{
-    auto *row = new QHBoxLayout;
-    for (QWidget *button : buttons)
-        row->addWidget(button);
-    row->addStretch();
-    return row;
+    return filterBox(name, parent, 6, items);
 }
 
 } // namespace
@@ -167,8 +78,7 @@ TfrmRetailStatFX::TfrmRetailStatFX(const WindowContext &context, QWidget *parent
     }
     colourWriteOffBox(m_writeOff, item);
 
-    QDate today = QDate::currentDate();
-    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
+    const QDate today = serverToday(this, *m_context.connection);
     control<QDateEdit>(this, "DTP1StartTime")->setDate(today.addDays(-1));
     for (const char *name : {"Dtp1EndTime", "d1", "d2", "e1", "e2"})
         control<QDateEdit>(this, name)->setDate(today);
@@ -182,16 +92,8 @@ TfrmRetailStatFX::TfrmRetailStatFX(const WindowContext &context, QWidget *parent
 
 DataGrid *TfrmRetailStatFX::makeGrid(const char *name, QWidget *parent, ClientDataSet *data)
 {
-    auto *grid = named<DataGrid>(name, parent);
-    grid->setDataSet(data);
-    grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
-    grid->setExportFileName(QStringLiteral("Drugfile1"));
-    grid->setExportFormats({TableExport::Format::Txt, TableExport::Format::Csv, TableExport::Format::Html, TableExport::Format::Rtf,
-                            TableExport::Format::Xlsx});
+    DataGrid *grid = resultGrid(name, parent, data, ExportOrder::TextFirst, QStringLiteral("Drugfile1"));
     grid->printer()->setBeforeGridText(QStringLiteral("%[Today]"));
-    const GridColors colors = GridColors::fromSettings();
-    grid->setFooterColor(colors.footer);
-    grid->setAlternateRowColor(colors.alternateRow);
     return grid;
 }
 
@@ -202,26 +104,12 @@ QWidget *TfrmRetailStatFX::buildChartTab()
     auto *grid = new QGridLayout(group);
     auto *drugNo = named<QLineEdit>("edtDrugNo", group);
     auto *star = named<QToolButton>("SpeedButton1", group);
-    star->setText(QStringLiteral("★"));
-    auto *menu = named<QMenu>("PopupMenu1", star);
-    const auto choose = [this, drugNo](const QString &prefix) {
+    QMenu *menu = numberPrefixMenu(star, [this, drugNo](const QString &prefix) {
         drugNo->setText(prefix);
         dayQuery();
-    };
-    connect(namedAction(menu, QStringLiteral("0(全部)"), "N01"), &QAction::triggered, this, [choose] { choose(QString()); });
-    for (int digit = 1; digit <= 9; ++digit) {
-        QAction *item = menu->addAction(QString::number(digit));
-        item->setObjectName(QStringLiteral("N%1").arg(digit) + QStringLiteral("1"));
-        connect(item, &QAction::triggered, this, [choose, digit] { choose(QString::number(digit)); });
-    }
+    });
     connect(star, &QToolButton::clicked, menu, [star, menu] { menu->popup(star->mapToGlobal(QPoint(0, star->height()))); });
-    auto *numberBox = new QWidget(group);
-    auto *numberRow = new QHBoxLayout(numberBox);
-    numberRow->setContentsMargins(0, 0, 0, 0);
-    drugNo->setParent(numberBox);
-    star->setParent(numberBox);
-    numberRow->addWidget(drugNo, 1);
-    numberRow->addWidget(star);
+    QWidget *numberBox = beside(group, {drugNo, star});
 
     m_customer = combo("cmbCustomer", group, {kAll, QStringLiteral("会员"), QStringLiteral("非会员")});
     m_card = named<QLineEdit>("edtInSureID", group);
@@ -343,9 +231,7 @@ QWidget *TfrmRetailStatFX::buildTaxRateTab()
 
 void TfrmRetailStatFX::applyRights()
 {
-    QString rights;
-    reportDataError(this, [&] { rights = getFormRights(*m_context.connection, m_context.login->FUserID, QStringLiteral("药品销售分析")); });
-    m_context.login->gModuleRights = rights;
+    const QString rights = moduleRights(this, m_context, QStringLiteral("药品销售分析"));
     if (!rights.contains(QLatin1String("PRINT"))) {
         for (const char *name : {"BtnPrint", "Button3", "Button6"})
             control<QPushButton>(this, name)->hide();
@@ -360,13 +246,8 @@ void TfrmRetailStatFX::applyRights()
     const char *tabs[] = {"图形分析", "分类输出", "利润统计"};
     for (int tab = 0; tab < 3; ++tab)
         m_pages->setTabVisible(tab, !rights.contains(QString::fromUtf8(tabs[tab])));
-    for (DataGrid *grid : {m_categoryGrid, m_taxGrid}) {
-        const QList<GridColumn> columns = grid->columns();
-        for (int k = 0; k < columns.size(); ++k) {
-            if (rights.contains(columns.at(k).title))
-                grid->setColumnVisible(k, false);
-        }
-    }
+    for (DataGrid *grid : {m_categoryGrid, m_taxGrid})
+        hideRightsColumns(grid, rights);
 }
 
 void TfrmRetailStatFX::showEvent(QShowEvent *event)
@@ -407,22 +288,14 @@ void TfrmRetailStatFX::fillLists()
         SocketConnection &c = *m_context.connection;
         m_cboSele->setCurrentIndex(0);
         fillSuppliers();
-        const QStringList users = QStringList{kAll} + names(c.query(kProvider, QStringLiteral("Select UserID from UserInfo")), "UserID");
+        const QStringList users = operatorIds(c);
         for (const char *box : {"cmbUser", "cmbUser2", "cmbUser3"})
             fillBox(control<QComboBox>(this, box), users);
         fillBox(m_customer, QStringList{kAll, QStringLiteral("会员"), QStringLiteral("非会员")}
-                                + names(c.query(kProvider, QStringLiteral("Select Name from Customer")), "Name"));
-        const ResultSet payWays = c.query(kProvider, QStringLiteral("Select * from PayWay"));
-        m_payCodes.clear();
-        const int payName = payWays.columnIndex(QStringLiteral("PayName"));
-        const int code = payWays.columnIndex(QStringLiteral("PayCode"));
-        for (int row = 0; row < payWays.rowCount(); ++row)
-            m_payCodes.append({payWays.value(row, payName).toString().trimmed(), payWays.value(row, code).toString().trimmed()});
-        QStringList payNames{kAll};
-        for (const auto &[name, payCode] : std::as_const(m_payCodes))
-            payNames << name;
-        fillBox(control<QComboBox>(this, "edtPayWay1"), payNames);
-        fillBox(control<QComboBox>(this, "edtPayWay2"), payNames);
+                                + trimmedNames(c.query(kProvider, QStringLiteral("Select Name from Customer")), "Name"));
+        m_payWays = PayWays::read(c);
+        fillBox(control<QComboBox>(this, "edtPayWay1"), m_payWays.boxItems());
+        fillBox(control<QComboBox>(this, "edtPayWay2"), m_payWays.boxItems());
         m_measure->setCurrentIndex(1);
         m_shape->setCurrentIndex(1);
         // A user whose figures are divided never sees one supplier's or maker's sales.
@@ -438,41 +311,15 @@ void TfrmRetailStatFX::refillCategories()
 {
     reportDataError(this, [this] {
         SocketConnection &c = *m_context.connection;
-        const ResultSet types = c.query(kProvider, QStringLiteral("Select * from DrugType"));
-        if (types.rowCount() > 0) {
-            m_categoryCodes.clear();
-            const int name = types.columnIndex(QStringLiteral("Name"));
-            const int code = types.columnIndex(QStringLiteral("CodeID"));
-            QStringList categories{kAll};
-            for (int row = 0; row < types.rowCount(); ++row) {
-                categories << types.value(row, name).toString();
-                m_categoryCodes.append({types.value(row, name).toString().trimmed(), types.value(row, code).toString().trimmed()});
-            }
-            fillBox(control<QComboBox>(this, "CbxDrugType"), categories);
-            fillBox(control<QComboBox>(this, "CbxDrugType1"), {kAll});
-        }
-        const ResultSet kinds = c.query(kProvider, QStringLiteral("Select * from DrugKind"));
-        if (kinds.rowCount() > 0)
-            fillBox(control<QComboBox>(this, "CbxDrugkind"), QStringList{kAll} + names(kinds, "Name"));
+        m_categories.refill(c, {{control<QComboBox>(this, "CbxDrugType"), control<QComboBox>(this, "CbxDrugType1")}});
+        fillKinds(c, {control<QComboBox>(this, "CbxDrugkind")});
     });
 }
 
 void TfrmRetailStatFX::categoryChanged()
 {
-    auto *first = control<QComboBox>(this, "CbxDrugType");
-    auto *second = control<QComboBox>(this, "CbxDrugType1");
-    if (first->currentText() == kAll) {
-        fillBox(second, {kAll});
-        return;
-    }
-    QString code;
-    for (const auto &[name, codeId] : std::as_const(m_categoryCodes)) {
-        if (name == first->currentText().trimmed())
-            code = codeId;
-    }
-    QStringList names;
-    if (reportDataError(this, [&] { names = Rules::secondLevelCategories(*m_context.connection, kProvider, code); }) && names.size() > 1)
-        fillBox(second, names);
+    m_categories.follow(this, *m_context.connection, control<QComboBox>(this, "CbxDrugType"), control<QComboBox>(this, "CbxDrugType1"),
+                        Categories::NoneListed::KeepBox);
 }
 
 void TfrmRetailStatFX::supplierOrMakerChanged()
@@ -487,7 +334,7 @@ void TfrmRetailStatFX::supplierOrMakerChanged()
             return;
         }
         const ResultSet makers = m_context.connection->query(kProvider, QStringLiteral("Select * from ManufactureInfo"));
-        fillBox(m_cboStr, QStringList{QStringLiteral(" "), kAll} + names(makers, "manu_Name"));
+        fillBox(m_cboStr, QStringList{QStringLiteral(" "), kAll} + trimmedNames(makers, "manu_Name"));
     });
     m_cboStr->setCurrentIndex(0);
 }
@@ -505,8 +352,7 @@ int TfrmRetailStatFX::divisor() const
 
 QString TfrmRetailStatFX::payCode(const char *box) const
 {
-    const int index = control<QComboBox>(this, box)->currentIndex();
-    return index > 0 && index <= m_payCodes.size() ? m_payCodes.at(index - 1).second : QString();
+    return m_payWays.codeAt(control<QComboBox>(this, box)->currentIndex());
 }
 
 void TfrmRetailStatFX::dayQuery()
@@ -600,20 +446,7 @@ void TfrmRetailStatFX::taxRateStatistics(bool reconciliation)
     input.payCode = payCode("edtPayWay2");
     input.writeOff = m_writeOff->currentIndex();
     input.invoiceNo = m_context.login->FUserInvoiceNo;
-    bool failed = false;
-    {
-        WaitWindowScope wait(QStringLiteral("正在统计,请等候......"));
-        m_userQry22->close();
-        m_userQry22->setCommandText(reconciliation ? TaxRateStatistics::reconciliationStatement(input) : TaxRateStatistics::salesStatement(input));
-        try {
-            m_userQry22->open();
-        } catch (const DataError &) {
-            failed = true;
-        }
-    }
-    // The views of the tax rates may be missing on a database not brought up to date.
-    if (failed)
-        MessageService::notice(reconciliation ? QStringLiteral("找不到数据结构，请升级！（医保接口数据）") : QStringLiteral("找不到数据结构，请升级！"), this);
+    openTaxRateSales(this, m_userQry22, input, reconciliation);
     control<QPushButton>(this, "Button6")->setEnabled(true);
 }
 
@@ -621,35 +454,24 @@ void TfrmRetailStatFX::printCategories()
 {
     if (!m_userQry2->active())
         return;
-    DataSetReportSource source(*m_userQry2);
-    Report report;
-    report.setDataSource(QStringLiteral("UserQry2"), &source);
-    report.setVariable(QStringLiteral("付款方式"), text(this, "edtPayWay1"));
-    report.setVariable(QStringLiteral("StartTime"), date(this, "d1").toString(QStringLiteral("yyyy-MM-dd")));
-    report.setVariable(QStringLiteral("EndTime"), date(this, "d2").toString(QStringLiteral("yyyy-MM-dd")));
-    ReportResult result = report.loadTemplate(QStringLiteral("销售统计分类报表.frf"), Report::MissingTemplate::Fail);
-    if (result)
-        result = report.previewModal(this);
-    if (!result)
-        MessageService::error(result.error(), QStringLiteral("错误"), this);
+    previewReport(this, QStringLiteral("销售统计分类报表.frf"), m_userQry2, QStringLiteral("UserQry2"), periodVariables("edtPayWay1", "d1", "d2"),
+                  IfMissing::Fail);
 }
 
 void TfrmRetailStatFX::printTaxRates()
 {
-    const QString name = QStringLiteral("销售统计税率分类报表.frf");
-    if (!Report::templateExists(name) || !m_userQry22->active())
+    if (!m_userQry22->active())
         return;
-    DataSetReportSource source(*m_userQry22);
-    Report report;
-    report.setDataSource(QStringLiteral("UserQry22"), &source);
-    report.setVariable(QStringLiteral("付款方式"), text(this, "edtPayWay2"));
-    report.setVariable(QStringLiteral("StartTime"), date(this, "e1").toString(QStringLiteral("yyyy-MM-dd")));
-    report.setVariable(QStringLiteral("EndTime"), date(this, "e2").toString(QStringLiteral("yyyy-MM-dd")));
-    ReportResult result = report.loadTemplate(name, Report::MissingTemplate::Fail);
-    if (result)
-        result = report.previewModal(this);
-    if (!result)
-        MessageService::error(result.error(), QStringLiteral("错误"), this);
+    previewReport(this, QStringLiteral("销售统计税率分类报表.frf"), m_userQry22, QStringLiteral("UserQry22"),
+                  periodVariables("edtPayWay2", "e1", "e2"), IfMissing::Skip);
+}
+
+// The pay way and the period a total was asked for, as its report names them.
+QList<QPair<QString, QVariant>> TfrmRetailStatFX::periodVariables(const char *payWay, const char *start, const char *end) const
+{
+    return {{QStringLiteral("付款方式"), text(this, payWay)},
+            {QStringLiteral("StartTime"), date(this, start).toString(QStringLiteral("yyyy-MM-dd"))},
+            {QStringLiteral("EndTime"), date(this, end).toString(QStringLiteral("yyyy-MM-dd"))}};
 }
 
 bool TfrmRetailStatFX::eventFilter(QObject *watched, QEvent *event)

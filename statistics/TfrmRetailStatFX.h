@@ -2,10 +2,12 @@
 
 #include "common/widgets/TMDIChild.h"
 #include "common/widgets/WindowContext.h"
+#include "statistics/StatisticsForm.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 
 class QComboBox;
 class QDateEdit;
@@ -60,6 +62,7 @@ private:
     void drawChart();
     void printCategories();
     void printTaxRates();
+    QList<QPair<QString, QVariant>> periodVariables(const char *payWay, const char *start, const char *end) const;
     QString payCode(const char *box) const;
     int divisor() const;
 
@@ -67,9 +70,9 @@ private:
     ClientDataSet *m_userQry;
     ClientDataSet *m_userQry2;
     ClientDataSet *m_userQry22;
-    QList<QPair<QString, QString>> m_categoryCodes; // Name, CodeID
-    QList<QPair<QString, QString>> m_supplierIds;   // Name, Supplyer_ID
-    QList<QPair<QString, QString>> m_payCodes;      // PayName, PayCode
+    statform::Categories m_categories;
+    QList<QPair<QString, QString>> m_supplierIds; // Name, Supplyer_ID
+    statform::PayWays m_payWays;
     bool m_shown = false;
 
     QTabWidget *m_pages = nullptr;

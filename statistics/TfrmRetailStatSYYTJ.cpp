@@ -1,7 +1,6 @@
 #include "statistics/TfrmRetailStatSYYTJ.h"
 
 #include "common/IniFile.h"
-#include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -13,10 +12,7 @@
 #include "platform/chart/DataSetBarChart.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DisplayFormat.h"
-#include "platform/grid/GridColors.h"
 #include "platform/grid/GridPrinter.h"
-#include "platform/report/DataSetReportSource.h"
-#include "platform/report/Report.h"
 #include "statistics/CashierBusinessQuery.h"
 #include "statistics/DailySalesStatistics.h"
 #include "statistics/StatisticsGridColumns.h"
@@ -40,49 +36,13 @@ namespace {
 
 using Rules = SalesStatisticsRules;
 using namespace statgrid;
+using namespace statform;
 
-const QString kAll = QStringLiteral("全部");
 const QString kLoading = QStringLiteral("正在加载数据......");
-const QString kProvider = QStringLiteral("UsersQuery");
-
-QDateEdit *datePicker(const char *name, QWidget *parent)
-{
-    auto *picker = named<QDateEdit>(name, parent);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return picker;
-}
 
 QComboBox *combo(const char *name, QWidget *parent, const QStringList &items = {kAll})
 {
-    auto *box = named<QComboBox>(name, parent);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(6);
-    box->addItems(items);
-    return box;
-}
-
-template <typename T>
-T *control(const QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QLatin1String(name));
-}
-
-QString text(const QWidget *window, const char *name)
-{
-    if (auto *edit = control<QLineEdit>(window, name))
-        return edit->text();
-    if (auto *box = control<QComboBox>(window, name))
-        return box->currentText();
-    return {};
-}
-
-void fillBox(QComboBox *box, const QStringList &items)
-{
-    const QSignalBlocker quiet(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(0);
+    return filterBox(name, parent, 6, items);
 }
 
 QGroupBox *pane(const QString &caption, QWidget *content, QWidget *parent)
@@ -123,18 +83,12 @@ TfrmRetailStatSYYTJ::TfrmRetailStatSYYTJ(const WindowContext &context, QWidget *
     layout->addLayout(options);
     layout->addWidget(m_pages, 1);
 
-    const GridColors colors = GridColors::fromSettings();
-    for (DataGrid *grid : findChildren<DataGrid *>()) {
-        grid->setFooterColor(colors.footer);
-        grid->setAlternateRowColor(colors.alternateRow);
-    }
     {
         const QSignalBlocker quiet(m_writeOff);
         m_writeOff->setCurrentIndex(Rules::writeOffItemFromText(readIniItem(QStringLiteral("System"), QStringLiteral("InCludeRTData"))));
     }
     writeOffChanged(-1);
-    QDate today = QDate::currentDate();
-    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
+    const QDate today = serverToday(this, *m_context.connection);
     for (QDateEdit *picker : findChildren<QDateEdit *>()) {
         const QSignalBlocker quiet(picker);
         picker->setDate(today);
@@ -146,12 +100,7 @@ TfrmRetailStatSYYTJ::TfrmRetailStatSYYTJ(const WindowContext &context, QWidget *
 
 DataGrid *TfrmRetailStatSYYTJ::makeGrid(const char *name, QWidget *parent, ClientDataSet *data)
 {
-    auto *grid = named<DataGrid>(name, parent);
-    grid->setDataSet(data);
-    grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
-    grid->setExportFormats({TableExport::Format::Xlsx, TableExport::Format::Txt, TableExport::Format::Csv,
-                            TableExport::Format::Html, TableExport::Format::Rtf});
-    grid->setExportFileName(QStringLiteral("Drugfile1"));
+    DataGrid *grid = resultGrid(name, parent, data, ExportOrder::WorkbookFirst, QStringLiteral("Drugfile1"));
     grid->printer()->setPageHeader(QString(), m_context.login->FCompanyName);
     grid->printer()->setBeforeGridText(QStringLiteral("打印日期:%[Today]"));
     return grid;
@@ -383,42 +332,14 @@ void TfrmRetailStatSYYTJ::fillLists()
         m_customerLookUp->setListSource(m_members, {QStringLiteral("PY_Code"), QStringLiteral("Name")}, QStringLiteral("Name"));
         m_customer->setCurrentText(QString());
 
-        QStringList users{kAll};
-        const ResultSet userRows = c.query(kProvider, QStringLiteral("Select UserID from UserInfo"));
-        for (int row = 0; row < userRows.rowCount(); ++row)
-            users << userRows.value(row, 0).toString().trimmed();
+        const QStringList users = operatorIds(c);
         for (const char *name : {"cmbUser1", "cmbUseryb", "opMan000"})
             fillBox(control<QComboBox>(this, name), users);
-
-        const ResultSet types = c.query(kProvider, QStringLiteral("Select * from DrugType"));
-        if (types.rowCount() > 0) {
-            m_categoryCodes.clear();
-            QStringList names{kAll};
-            for (int row = 0; row < types.rowCount(); ++row) {
-                const QString name = types.value(row, types.columnIndex(QStringLiteral("Name"))).toString().trimmed();
-                names << name;
-                m_categoryCodes.append({name, types.value(row, types.columnIndex(QStringLiteral("CodeID"))).toString().trimmed()});
-            }
-            fillBox(control<QComboBox>(this, "CmbDrugType"), names);
-            fillBox(control<QComboBox>(this, "CmbDrugType1"), {kAll});
-        }
-
-        const ResultSet payWays = c.query(kProvider, QStringLiteral("Select * from PayWay"));
-        m_payCodes = {{QStringLiteral(" "), QString()}};
-        QStringList payNames{kAll};
-        for (int row = 0; row < payWays.rowCount(); ++row) {
-            const QString name = payWays.value(row, payWays.columnIndex(QStringLiteral("PayName"))).toString().trimmed();
-            m_payCodes.append({name, payWays.value(row, payWays.columnIndex(QStringLiteral("PayCode"))).toString().trimmed()});
-            payNames << name;
-        }
-        fillBox(control<QComboBox>(this, "edtPayWay1"), payNames);
-        fillBox(control<QComboBox>(this, "edtPayWay2"), payNames);
-
-        QStringList kinds{kAll};
-        const ResultSet kindRows = c.query(kProvider, QStringLiteral("Select * from DrugKind"));
-        for (int row = 0; row < kindRows.rowCount(); ++row)
-            kinds << kindRows.value(row, kindRows.columnIndex(QStringLiteral("Name"))).toString();
-        fillBox(control<QComboBox>(this, "CmbDrugkind"), kinds);
+        m_categories.refill(c, {{control<QComboBox>(this, "CmbDrugType"), control<QComboBox>(this, "CmbDrugType1")}});
+        m_payWays = PayWays::read(c);
+        fillBox(control<QComboBox>(this, "edtPayWay1"), m_payWays.boxItems());
+        fillBox(control<QComboBox>(this, "edtPayWay2"), m_payWays.boxItems());
+        fillKinds(c, {control<QComboBox>(this, "CmbDrugkind")});
     });
     tabChanged(m_pages->currentIndex());
 }
@@ -435,48 +356,19 @@ void TfrmRetailStatSYYTJ::writeOffChanged(int item)
 {
     if (item >= 0)
         writeIniItem(QStringLiteral("System"), QStringLiteral("InCludeRTData"), QString::number(item));
-    QPalette palette = m_writeOff->palette();
-    palette.setColor(QPalette::Text, Rules::writeOffBoxIsBlack(m_writeOff->currentIndex()) ? Qt::black : Qt::red);
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Text));
-    m_writeOff->setPalette(palette);
+    colourWriteOffBox(m_writeOff, m_writeOff->currentIndex());
 }
 
 void TfrmRetailStatSYYTJ::categoryChanged()
 {
-    auto *first = control<QComboBox>(this, "CmbDrugType");
-    auto *second = control<QComboBox>(this, "CmbDrugType1");
-    if (first->currentText() == kAll) {
-        fillBox(second, {kAll});
-        return;
-    }
-    QString code;
-    for (const auto &[name, codeId] : std::as_const(m_categoryCodes)) {
-        if (name == first->currentText())
-            code = codeId;
-    }
-    QStringList names;
-    if (!reportDataError(this, [&] { names = Rules::secondLevelCategories(*m_context.connection, kProvider, code); }))
-        return;
     // A category without second-level entries keeps the box as it was.
-    if (names.size() > 1)
-        fillBox(second, names);
+    m_categories.follow(this, *m_context.connection, control<QComboBox>(this, "CmbDrugType"), control<QComboBox>(this, "CmbDrugType1"),
+                        Categories::NoneListed::KeepBox);
 }
 
 QString TfrmRetailStatSYYTJ::payCode(const QComboBox *box) const
 {
-    const int index = box->currentIndex();
-    return index > 0 && index < m_payCodes.size() ? m_payCodes.at(index).second : QString();
-}
-
-void TfrmRetailStatSYYTJ::openIgnoringFailure(ClientDataSet *dataSet, const QString &sql)
-{
-    dataSet->close();
-    dataSet->setCommandText(sql);
-    try {
-        dataSet->open();
-    } catch (const DataError &) {
-        // The pane stays as the failure leaves it.
-    }
+    return m_payWays.codeAt(box->currentIndex());
 }
 
 void TfrmRetailStatSYYTJ::find()
@@ -507,9 +399,10 @@ void TfrmRetailStatSYYTJ::find()
                                                          input.customerName);
         }))
         return;
-    openIgnoringFailure(m_userQry, CashierBusinessQuery::billsStatement(input));
-    openIgnoringFailure(m_abandoned, CashierBusinessQuery::abandonedStatement(input));
-    openIgnoringFailure(m_cancelled, CashierBusinessQuery::cancelledStatement(input));
+    // Each pane stays as a failure leaves it.
+    openQuietly(m_userQry, CashierBusinessQuery::billsStatement(input));
+    openQuietly(m_abandoned, CashierBusinessQuery::abandonedStatement(input));
+    openQuietly(m_cancelled, CashierBusinessQuery::cancelledStatement(input));
 }
 
 void TfrmRetailStatSYYTJ::showBillLines(ClientDataSet *source)
@@ -568,17 +461,8 @@ void TfrmRetailStatSYYTJ::insuranceStatistics()
 
 void TfrmRetailStatSYYTJ::printInsurance()
 {
-    const QString name = QStringLiteral("医保统计输出.frf");
-    if (!Report::templateExists(name) || !m_ybQry->active())
-        return;
-    DataSetReportSource source(*m_ybQry);
-    Report report;
-    report.setDataSource(QStringLiteral("ybQry"), &source);
-    ReportResult result = report.loadTemplate(name, Report::MissingTemplate::Fail);
-    if (result)
-        result = report.previewModal(this);
-    if (!result)
-        MessageService::error(result.error(), QStringLiteral("错误"), this);
+    if (m_ybQry->active())
+        previewReport(this, QStringLiteral("医保统计输出.frf"), m_ybQry, QStringLiteral("ybQry"), {}, IfMissing::Skip);
 }
 
 void TfrmRetailStatSYYTJ::ordinaryStatistics()

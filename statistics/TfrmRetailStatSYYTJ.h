@@ -2,9 +2,8 @@
 
 #include "common/widgets/TMDIChild.h"
 #include "common/widgets/WindowContext.h"
+#include "statistics/StatisticsForm.h"
 
-#include <QList>
-#include <QPair>
 #include <QString>
 
 class QComboBox;
@@ -58,7 +57,6 @@ private:
     void showBillLines(ClientDataSet *source);
     void showBillNumber(ClientDataSet *source);
     void sameDayRule(bool startChanged);
-    void openIgnoringFailure(ClientDataSet *dataSet, const QString &sql);
     QString payCode(const QComboBox *box) const;
     void printInsurance();
 
@@ -70,8 +68,8 @@ private:
     ClientDataSet *m_ybQry;
     ClientDataSet *m_ptQry;
     ClientDataSet *m_members;
-    QList<QPair<QString, QString>> m_categoryCodes; // Name, CodeID
-    QList<QPair<QString, QString>> m_payCodes;      // PayName, PayCode, headed by a blank
+    statform::Categories m_categories;
+    statform::PayWays m_payWays;
     bool m_shown = false;
 
     QTabWidget *m_pages = nullptr;

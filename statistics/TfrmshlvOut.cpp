@@ -1,6 +1,5 @@
 #include "statistics/TfrmshlvOut.h"
 
-#include "common/ServerTime.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmWaitForm.h"
@@ -9,11 +8,7 @@
 #include "masterdata/CategoryPicks.h"
 #include "masterdata/Tfrmseletreefl.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/grid/GridColors.h"
 #include "platform/grid/GridPrinter.h"
-#include "platform/report/DataSetReportSource.h"
-#include "platform/report/Report.h"
-#include "platform/services/MessageService.h"
 #include "statistics/SalesStatisticsRules.h"
 #include "statistics/StatisticsGridColumns.h"
 #include "statistics/TaxRateStatistics.h"
@@ -25,7 +20,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -39,97 +33,18 @@ namespace qwn {
 namespace {
 
 using namespace statgrid;
+using namespace statform;
 
-const QString kAll = QStringLiteral("全部");
-const QString kProvider = QStringLiteral("UsersQuery");
 const QString kCounting = QStringLiteral("正在统计,请等候......");
 
 QComboBox *combo(const char *name, QWidget *parent, const QStringList &items = {})
 {
-    auto *box = named<QComboBox>(name, parent);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(8);
-    box->addItems(items);
-    return box;
-}
-
-void fillBox(QComboBox *box, const QStringList &items)
-{
-    const QSignalBlocker quiet(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(0);
-}
-
-template <typename T>
-T *control(const QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QLatin1String(name));
-}
-
-QString text(const QWidget *window, const char *name)
-{
-    if (auto *edit = control<QLineEdit>(window, name))
-        return edit->text();
-    if (auto *box = control<QComboBox>(window, name))
-        return box->currentText();
-    return {};
-}
-
-QDate date(const QWidget *window, const char *name)
-{
-    return control<QDateEdit>(window, name)->date();
+    return filterBox(name, parent, 8, items);
 }
 
 QString dayText(const QDate &day)
 {
     return day.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QDateEdit *datePicker(const char *name, QWidget *parent)
-{
-    auto *picker = named<QDateEdit>(name, parent);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return picker;
-}
-
-QStringList trimmedNames(const ResultSet &rows, const char *column)
-{
-    QStringList out;
-    const int k = rows.columnIndex(QLatin1String(column));
-    for (int row = 0; row < rows.rowCount(); ++row)
-        out << rows.value(row, k).toString().trimmed();
-    return out;
-}
-
-void pair(QGridLayout *grid, int row, int column, const QString &label, QWidget *control)
-{
-    grid->addWidget(new QLabel(label, control->parentWidget()), row, column * 2, Qt::AlignRight);
-    grid->addWidget(control, row, column * 2 + 1);
-}
-
-// Opens a statement into a result; a failure leaves the result closed and is told to the caller.
-bool openStatement(ClientDataSet *data, const QString &sql)
-{
-    data->close();
-    data->setCommandText(sql);
-    try {
-        data->open();
-        return true;
-    } catch (const DataError &) {
-        return false;
-    }
-}
-
-// Buttons side by side from the left.
-QHBoxLayout *leftRow(std::initializer_list<QWidget *> buttons)
-{
-    auto *row = new QHBoxLayout;
-    for (QWidget *button : buttons)
-        row->addWidget(button);
-    row->addStretch();
-    return row;
 }
 
 } // namespace
@@ -151,8 +66,7 @@ TfrmshlvOut::TfrmshlvOut(const WindowContext &context, QWidget *parent)
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_pages);
 
-    QDate today = QDate::currentDate();
-    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
+    const QDate today = serverToday(this, *m_context.connection);
     control<QDateEdit>(this, "DTP1StartTime")->setDate(today.addDays(-1));
     for (const char *name : {"Dtp1EndTime", "e1", "e2"})
         control<QDateEdit>(this, name)->setDate(today);
@@ -161,15 +75,7 @@ TfrmshlvOut::TfrmshlvOut(const WindowContext &context, QWidget *parent)
 
 DataGrid *TfrmshlvOut::makeGrid(const char *name, QWidget *parent, ClientDataSet *data)
 {
-    auto *grid = named<DataGrid>(name, parent);
-    grid->setDataSet(data);
-    grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
-    grid->setExportFileName(QStringLiteral("savefilename"));
-    grid->setExportFormats({TableExport::Format::Txt, TableExport::Format::Csv, TableExport::Format::Html, TableExport::Format::Rtf,
-                            TableExport::Format::Xlsx});
-    const GridColors colors = GridColors::fromSettings();
-    grid->setFooterColor(colors.footer);
-    grid->setAlternateRowColor(colors.alternateRow);
+    DataGrid *grid = resultGrid(name, parent, data, ExportOrder::TextFirst, QStringLiteral("savefilename"));
     connect(grid->popupMenu(), &QMenu::aboutToShow, this, [this, grid] { preparePreview(grid); });
     m_grids << grid;
     return grid;
@@ -333,31 +239,11 @@ void TfrmshlvOut::fillLists()
     reportDataError(this, [this] {
         WaitWindowScope wait(QStringLiteral("正在打开窗口......"));
         SocketConnection &c = *m_context.connection;
-        const ResultSet payWays = c.query(kProvider, QStringLiteral("Select * from PayWay"));
-        m_payCodes.clear();
-        const QStringList payNames = trimmedNames(payWays, "PayName");
-        const QStringList payCodes = trimmedNames(payWays, "PayCode");
-        for (int k = 0; k < payNames.size(); ++k)
-            m_payCodes.append({payNames.at(k), payCodes.at(k)});
-        fillBox(control<QComboBox>(this, "edtPayWay2"), QStringList{kAll} + payNames);
-
-        const ResultSet types = c.query(kProvider, QStringLiteral("Select * from DrugType"));
-        if (types.rowCount() > 0) {
-            const QStringList names = trimmedNames(types, "Name");
-            const QStringList codes = trimmedNames(types, "CodeID");
-            m_categoryCodes.clear();
-            for (int k = 0; k < names.size(); ++k)
-                m_categoryCodes.append({names.at(k), codes.at(k)});
-            for (const char *box : {"CbxDrugType", "edtDrugtype"})
-                fillBox(control<QComboBox>(this, box), QStringList{kAll} + names);
-            for (const char *box : {"CbxDrugType1", "edtDrugType1"})
-                fillBox(control<QComboBox>(this, box), {kAll});
-        }
-        const ResultSet kinds = c.query(kProvider, QStringLiteral("Select * from DrugKind"));
-        if (kinds.rowCount() > 0) {
-            for (const char *box : {"CbxDrugkind", "edtDrugKind"})
-                fillBox(control<QComboBox>(this, box), QStringList{kAll} + trimmedNames(kinds, "Name"));
-        }
+        m_payWays = PayWays::read(c);
+        fillBox(control<QComboBox>(this, "edtPayWay2"), m_payWays.boxItems());
+        m_categories.refill(c, {{control<QComboBox>(this, "CbxDrugType"), control<QComboBox>(this, "CbxDrugType1")},
+                                {control<QComboBox>(this, "edtDrugtype"), control<QComboBox>(this, "edtDrugType1")}});
+        fillKinds(c, {control<QComboBox>(this, "CbxDrugkind"), control<QComboBox>(this, "edtDrugKind")});
         // A blank first warehouse: no warehouse condition until one is chosen.
         fillBox(control<QComboBox>(this, "CmbCabinet"),
                 QStringList{QString()} + trimmedNames(c.query(kProvider, QStringLiteral("Select * from Cabinet")), "Name"));
@@ -367,21 +253,7 @@ void TfrmshlvOut::fillLists()
 
 void TfrmshlvOut::categoryChanged(QComboBox *category, QComboBox *subcategory)
 {
-    if (category->currentText().trimmed() == kAll) {
-        fillBox(subcategory, {kAll});
-        return;
-    }
-    QString code;
-    for (const auto &[name, codeId] : std::as_const(m_categoryCodes)) {
-        if (name == category->currentText().trimmed())
-            code = codeId;
-    }
-    QStringList names;
-    if (reportDataError(this, [&] { names = SalesStatisticsRules::secondLevelCategories(*m_context.connection, kProvider, code); })) {
-        for (QString &name : names)
-            name = name.trimmed();
-        fillBox(subcategory, names);
-    }
+    m_categories.follow(this, *m_context.connection, category, subcategory, Categories::NoneListed::EmptyBox);
 }
 
 void TfrmshlvOut::purchaseStatistics()
@@ -399,7 +271,7 @@ void TfrmshlvOut::purchaseStatistics()
     input.invoiceNo = m_context.login->FUserInvoiceNo;
     {
         WaitWindowScope wait(kCounting);
-        openStatement(m_userQry, TaxRateStatistics::purchaseStatement(input));
+        openQuietly(m_userQry, TaxRateStatistics::purchaseStatement(input));
     }
     control<QPushButton>(this, "BtnPrint")->setEnabled(true);
 }
@@ -415,7 +287,7 @@ void TfrmshlvOut::stockStatistics()
     input.invoiceNo = m_context.login->FUserInvoiceNo;
     {
         WaitWindowScope wait(kCounting);
-        openStatement(m_userQry2, TaxRateStatistics::stockStatement(input));
+        openQuietly(m_userQry2, TaxRateStatistics::stockStatement(input));
     }
     control<QPushButton>(this, "Button3")->setEnabled(true);
 }
@@ -425,20 +297,11 @@ void TfrmshlvOut::salesStatistics(bool reconciliation)
     TaxRateSalesInput input;
     input.start = date(this, "e1");
     input.end = date(this, "e2");
-    const int pay = control<QComboBox>(this, "edtPayWay2")->currentIndex();
-    input.payCode = pay > 0 && pay <= m_payCodes.size() ? m_payCodes.at(pay - 1).second : QString();
+    input.payCode = m_payWays.codeAt(control<QComboBox>(this, "edtPayWay2")->currentIndex());
     input.insurance = text(this, "edtybflag");
     input.drugNo = text(this, "edtDrugNo3");
     input.invoiceNo = m_context.login->FUserInvoiceNo;
-    bool opened = false;
-    {
-        WaitWindowScope wait(kCounting);
-        opened = openStatement(m_userQry22, reconciliation ? TaxRateStatistics::reconciliationStatement(input)
-                                                           : TaxRateStatistics::salesStatement(input));
-    }
-    if (!opened)
-        MessageService::notice(reconciliation ? QStringLiteral("找不到数据结构，请升级！（医保接口数据）") : QStringLiteral("找不到数据结构，请升级！"),
-                               this);
+    openTaxRateSales(this, m_userQry22, input, reconciliation);
     control<QPushButton>(this, "Button6")->setEnabled(true);
 }
 
@@ -454,26 +317,16 @@ QString TfrmshlvOut::conditionText(std::initializer_list<const char *> boxes) co
     return out;
 }
 
-void TfrmshlvOut::print(const QString &templateName, ClientDataSet *data, const QString &source, const QHash<QString, QVariant> &variables)
+void TfrmshlvOut::print(const QString &templateName, ClientDataSet *data, const QString &source,
+                        const QList<QPair<QString, QVariant>> &variables)
 {
-    if (!Report::templateExists(templateName) || !data->active())
-        return;
-    DataSetReportSource rows(*data);
-    Report report;
-    report.setDataSource(source, &rows);
-    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
-        report.setVariable(it.key(), it.value());
-    ReportResult result = report.loadTemplate(templateName, Report::MissingTemplate::Fail);
-    if (result)
-        result = m_context.mdiArea ? report.previewInMdiArea(m_context.mdiArea) : report.previewModal(this);
-    if (!result)
-        MessageService::error(result.error(), QStringLiteral("错误"), this);
+    if (data->active())
+        previewReport(this, templateName, data, source, variables, IfMissing::Skip, m_context.mdiArea);
 }
 
 void TfrmshlvOut::preparePreview(DataGrid *grid)
 {
-    QDate today = QDate::currentDate();
-    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
+    const QDate today = serverToday(this, *m_context.connection);
     const QString company = m_context.login->gCompanyName;
     QString centre;
     if (grid == m_grids.value(0))

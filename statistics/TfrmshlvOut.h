@@ -2,8 +2,8 @@
 
 #include "common/widgets/TMDIChild.h"
 #include "common/widgets/WindowContext.h"
+#include "statistics/StatisticsForm.h"
 
-#include <QHash>
 #include <functional>
 #include <QList>
 #include <QPair>
@@ -48,15 +48,15 @@ private:
     void fillLists();
     void categoryChanged(QComboBox *category, QComboBox *subcategory);
     void preparePreview(DataGrid *grid);
-    void print(const QString &templateName, ClientDataSet *data, const QString &source, const QHash<QString, QVariant> &variables);
+    void print(const QString &templateName, ClientDataSet *data, const QString &source, const QList<QPair<QString, QVariant>> &variables);
     QString conditionText(std::initializer_list<const char *> boxes) const;
 
     WindowContext m_context;
     ClientDataSet *m_userQry;
     ClientDataSet *m_userQry2;
     ClientDataSet *m_userQry22;
-    QList<QPair<QString, QString>> m_categoryCodes; // Name, CodeID
-    QList<QPair<QString, QString>> m_payCodes;      // PayName, PayCode
+    statform::Categories m_categories;
+    statform::PayWays m_payWays;
     bool m_shown = false;
     QTabWidget *m_pages = nullptr;
     QList<DataGrid *> m_grids;

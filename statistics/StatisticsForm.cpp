@@ -7,7 +7,9 @@
 #include "common/widgets/WindowContext.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
+#include "common/widgets/LookUpBox.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/DisplayFormat.h"
 #include "platform/grid/GridColors.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
@@ -19,6 +21,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +103,57 @@ QWidget *beside(QWidget *parent, std::initializer_list<QWidget *> widgets)
         row->addWidget(widget, qobject_cast<QToolButton *>(widget) ? 0 : 1);
     }
     return holder;
+}
+
+CustomerChoice customerChoice(QWidget *parent, const char *box, const char *lookUp, const char *all, int minimumContents)
+{
+    CustomerChoice choice{filterBox(box, parent, minimumContents, {}), named<LookUpBox>(lookUp, parent), named<QToolButton>(all, parent)};
+    choice.box->setEditable(true);
+    choice.lookUp->hide();
+    choice.all->setText(kAll);
+    QComboBox *name = choice.box;
+    QObject::connect(choice.all, &QToolButton::clicked, name, [name] { name->setCurrentText(QString()); });
+    QObject::connect(choice.lookUp, &LookUpBox::moved, name, [name](const QString &customer) { name->setCurrentText(customer.trimmed()); });
+    QObject::connect(choice.lookUp, &LookUpBox::closedUp, choice.lookUp, &QWidget::hide);
+    return choice;
+}
+
+bool reachedByUser(const QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        return true;
+    if (event->type() != QEvent::FocusIn)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+}
+
+InsuranceTotals InsuranceTotals::build(QGroupBox *panel)
+{
+    auto *row = new QHBoxLayout(panel);
+    const auto total = [&](const char *name, const QString &label) {
+        auto *box = named<QLineEdit>(name, panel);
+        box->setReadOnly(true);
+        box->setText(QStringLiteral("0.00"));
+        row->addWidget(new QLabel(label, panel));
+        row->addWidget(box);
+        return box;
+    };
+    InsuranceTotals totals;
+    totals.total = total("lzje", QStringLiteral("销售总金额"));
+    totals.card = total("lybzf", QStringLiteral("医保卡支付金额"));
+    totals.cash = total("lxjzf", QStringLiteral("实收金额"));
+    row->addWidget(new QLabel(QStringLiteral("<-此处总金额包括非医保销售"), panel));
+    row->addStretch();
+    return totals;
+}
+
+void InsuranceTotals::show(double salesTotal, double cardTotal) const
+{
+    const QString totalText = DisplayFormat::formatNumber(QStringLiteral("0.00"), salesTotal);
+    total->setText(totalText);
+    card->setText(DisplayFormat::formatNumber(QStringLiteral("0.00"), cardTotal));
+    cash->setText(DisplayFormat::formatNumber(QStringLiteral("0.00"), totalText.toDouble() - cardTotal));
 }
 
 void setBoxColour(QWidget *box, bool open)

@@ -18,7 +18,9 @@
 class QComboBox;
 class QDateEdit;
 class QGridLayout;
+class QGroupBox;
 class QHBoxLayout;
+class QLineEdit;
 class QMdiArea;
 class QMenu;
 class QTimeEdit;
@@ -28,6 +30,7 @@ namespace qwn {
 
 class ClientDataSet;
 class DataGrid;
+class LookUpBox;
 class ResultSet;
 class SocketConnection;
 struct TaxRateSalesInput;
@@ -61,6 +64,30 @@ void pair(QGridLayout *grid, int row, int column, const QString &label, QWidget 
 QHBoxLayout *leftRow(std::initializer_list<QWidget *> buttons);
 // Controls side by side in a holder of their own; tool buttons keep their width.
 QWidget *beside(QWidget *parent, std::initializer_list<QWidget *> widgets);
+
+// A customer-name box the look-up list lies over when the user reaches it, with the 全部 button
+// that clears the name; the window places the three.
+struct CustomerChoice
+{
+    QComboBox *box = nullptr;
+    LookUpBox *lookUp = nullptr;
+    QToolButton *all = nullptr;
+};
+CustomerChoice customerChoice(QWidget *parent, const char *box, const char *lookUp, const char *all, int minimumContents);
+// A click into a box, or the box entered by Tab or Backtab: where a look-up comes over it.
+bool reachedByUser(const QEvent *event);
+
+// The insurance tab's totals: every sale of the days, what the insurance cards paid and the cash
+// taken, before a note that the total includes the sales outside the insurance.
+struct InsuranceTotals
+{
+    QLineEdit *total = nullptr;
+    QLineEdit *card = nullptr;
+    QLineEdit *cash = nullptr;
+    static InsuranceTotals build(QGroupBox *panel);
+    // The cash is the total as shown less what the cards paid.
+    void show(double salesTotal, double cardTotal) const;
+};
 
 // The grey of a box the user cannot change, the white of one open to choosing.
 void setBoxColour(QWidget *box, bool open);

@@ -47,8 +47,7 @@ QComboBox *combo(const char *name, QWidget *parent, const QStringList &items = {
 } // namespace
 
 TfrmDiChengFanLi::TfrmDiChengFanLi(const WindowContext &context, QWidget *parent)
-    : TMDIChild(parent),
-      m_context(context),
+    : StatisticsWindow(context, EnterKey::Stays, parent),
       m_userQry(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
       m_suppliers(new ClientDataSet(context.connection, kProvider, this)),
       m_members(new ClientDataSet(context.connection, kProvider, this))
@@ -114,12 +113,10 @@ QWidget *TfrmDiChengFanLi::buildFilters(QWidget *page)
     connect(star, &QToolButton::customContextMenuRequested, menu, [star, menu](const QPoint &at) { menu->popup(star->mapToGlobal(at)); });
     auto *itemNo = named<QLineEdit>("EdtItemNO", group);
     itemNo->setToolTip(QStringLiteral("F3"));
-    m_customer = combo("CbxCustomer2", group, {});
-    m_customer->setEditable(true);
-    m_customerLookUp = named<LookUpBox>("CustomerLookUp", group);
-    m_customerLookUp->hide();
-    auto *allCustomers = named<QToolButton>("SpeedButton3", group);
-    allCustomers->setText(kAll);
+    const CustomerChoice customerChoice = statform::customerChoice(group, "CbxCustomer2", "CustomerLookUp", "SpeedButton3", 6);
+    m_customer = customerChoice.box;
+    m_customerLookUp = customerChoice.lookUp;
+    QToolButton *allCustomers = customerChoice.all;
     m_cboSele = combo("cboSele", group, {QStringLiteral("供应商"), QStringLiteral("生产商")});
     m_cboSele->setMinimumContentsLength(4);
     m_cboStr = combo("cboStr", group, {});
@@ -161,9 +158,6 @@ QWidget *TfrmDiChengFanLi::buildFilters(QWidget *page)
     connect(exportButton, &QPushButton::clicked, this, &TfrmDiChengFanLi::exportGrid);
     connect(control<QComboBox>(group, "CbxDrugType"), &QComboBox::activated, this, &TfrmDiChengFanLi::categoryChanged);
     connect(m_cboSele, &QComboBox::activated, this, &TfrmDiChengFanLi::supplierOrMakerChanged);
-    connect(allCustomers, &QToolButton::clicked, this, [this] { m_customer->setCurrentText(QString()); });
-    connect(m_customerLookUp, &LookUpBox::moved, this, [this](const QString &name) { m_customer->setCurrentText(name.trimmed()); });
-    connect(m_customerLookUp, &LookUpBox::closedUp, m_customerLookUp, &QWidget::hide);
     connect(m_supplierLookUp, &LookUpBox::moved, this,
             [this](const QString &name) { m_cboStr->setCurrentText(name.trimmed().isEmpty() ? kAll : name.trimmed()); });
     // Closing the list hides the look-up; the window being hidden as a whole (the frame placing it)
@@ -211,20 +205,9 @@ void TfrmDiChengFanLi::applyRights()
     hideRightsColumns(m_grid, rights);
 }
 
-void TfrmDiChengFanLi::showEvent(QShowEvent *event)
+void TfrmDiChengFanLi::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    fillLists();
-}
-
-void TfrmDiChengFanLi::fillLists()
-{
-    reportDataError(this, [this] {
-        WaitWindowScope wait(QStringLiteral("正在打开窗口......"));
-        SocketConnection &c = *m_context.connection;
+    readLists([this](SocketConnection &c) {
         m_suppliers->close();
         m_suppliers->setCommandText(QStringLiteral("Select PY_Code,Name from SupplyerInfo order by Py_Code"));
         m_suppliers->open();
@@ -345,10 +328,7 @@ void TfrmDiChengFanLi::exportGrid()
 
 bool TfrmDiChengFanLi::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool entered = event->type() == QEvent::FocusIn
-                         && (static_cast<QFocusEvent *>(event)->reason() == Qt::TabFocusReason
-                             || static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason);
-    const bool reached = entered || event->type() == QEvent::MouseButtonPress;
+    const bool reached = reachedByUser(event);
     if (watched == m_customer || watched == m_customer->lineEdit()) {
         if (reached)
             openMemberLookUp();

@@ -48,8 +48,7 @@ QComboBox *combo(const char *name, QWidget *parent, const QStringList &items = {
 } // namespace
 
 TfrmRetailStatFX::TfrmRetailStatFX(const WindowContext &context, QWidget *parent)
-    : TMDIChild(parent),
-      m_context(context),
+    : StatisticsWindow(context, EnterKey::MovesOn, parent),
       m_userQry(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
       m_userQry2(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
       m_userQry22(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this))
@@ -250,19 +249,9 @@ void TfrmRetailStatFX::applyRights()
         hideRightsColumns(grid, rights);
 }
 
-void TfrmRetailStatFX::showEvent(QShowEvent *event)
-{
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    fillLists();
-    refillCategories();
-}
-
 bool TfrmRetailStatFX::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && m_shown)
+    if (event->type() == QEvent::WindowActivate && hasShown())
         refillCategories();
     return TMDIChild::event(event);
 }
@@ -281,11 +270,9 @@ void TfrmRetailStatFX::fillSuppliers()
     fillBox(m_cboStr, items);
 }
 
-void TfrmRetailStatFX::fillLists()
+void TfrmRetailStatFX::firstShown()
 {
-    reportDataError(this, [this] {
-        WaitWindowScope wait(QStringLiteral("正在打开窗口......"));
-        SocketConnection &c = *m_context.connection;
+    readLists([this](SocketConnection &c) {
         m_cboSele->setCurrentIndex(0);
         fillSuppliers();
         const QStringList users = operatorIds(c);
@@ -304,6 +291,7 @@ void TfrmRetailStatFX::fillLists()
         m_cboStr->setEnabled(open);
         setBoxColour(m_cboStr, open);
     });
+    refillCategories();
 }
 
 // Every activation puts the category and kind boxes back to 全部 with the lists as they stand.
@@ -492,16 +480,6 @@ bool TfrmRetailStatFX::eventFilter(QObject *watched, QEvent *event)
             dayQuery();
     }
     return TMDIChild::eventFilter(watched, event);
-}
-
-void TfrmRetailStatFX::keyPressEvent(QKeyEvent *event)
-{
-    // Enter moves on through the window's controls.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    TMDIChild::keyPressEvent(event);
 }
 
 } // namespace qwn

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "common/widgets/TMDIChild.h"
-#include "common/widgets/WindowContext.h"
 #include "statistics/StatisticsForm.h"
+#include "statistics/StatisticsWindow.h"
 
 #include <QList>
 #include <QPair>
@@ -23,7 +22,7 @@ class DataSetDayChart;
 
 // 销售分析: the quantity, amount or profit sold per day drawn as a line, bars or a pie; the sales
 // totals per category or kind; the sales, costs and profits per tax rate.
-class TfrmRetailStatFX : public TMDIChild
+class TfrmRetailStatFX : public StatisticsWindow
 {
     Q_OBJECT
 
@@ -42,10 +41,8 @@ public:
     void exportDayTable();                      // 输出Execl
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *buildChartTab();
@@ -53,7 +50,7 @@ private:
     QWidget *buildTaxRateTab();
     DataGrid *makeGrid(const char *name, QWidget *parent, ClientDataSet *data);
     void applyRights();
-    void fillLists();
+    void firstShown() override;
     void refillCategories();
     void categoryChanged();
     void supplierOrMakerChanged();
@@ -66,14 +63,12 @@ private:
     QString payCode(const char *box) const;
     int divisor() const;
 
-    WindowContext m_context;
     ClientDataSet *m_userQry;
     ClientDataSet *m_userQry2;
     ClientDataSet *m_userQry22;
     statform::Categories m_categories;
     QList<QPair<QString, QString>> m_supplierIds; // Name, Supplyer_ID
     statform::PayWays m_payWays;
-    bool m_shown = false;
 
     QTabWidget *m_pages = nullptr;
     QComboBox *m_writeOff = nullptr;

@@ -11,7 +11,6 @@
 #include "data/SocketConnection.h"
 #include "platform/chart/DataSetBarChart.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/grid/DisplayFormat.h"
 #include "platform/grid/GridPrinter.h"
 #include "statistics/CashierBusinessQuery.h"
 #include "statistics/DailySalesStatistics.h"
@@ -57,8 +56,7 @@ QGroupBox *pane(const QString &caption, QWidget *content, QWidget *parent)
 } // namespace
 
 TfrmRetailStatSYYTJ::TfrmRetailStatSYYTJ(const WindowContext &context, QWidget *parent)
-    : TMDIChild(parent),
-      m_context(context),
+    : StatisticsWindow(context, EnterKey::Stays, parent),
       m_userQry(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
       m_lines(new ClientDataSet(context.connection, kProvider, this)),
       m_cancelled(new ClientDataSet(context.connection, kProvider, this)),
@@ -119,12 +117,10 @@ QWidget *TfrmRetailStatSYYTJ::buildBusinessTab()
     itemNo->setToolTip(QStringLiteral("F3"));
     auto *saleId = named<QLineEdit>("edtSaleID", filters);
     saleId->setToolTip(QStringLiteral("F3"));
-    m_customer = combo("CbxCustomer22", filters, {});
-    m_customer->setEditable(true);
-    m_customerLookUp = named<LookUpBox>("CustomerLookUp2", filters);
-    m_customerLookUp->hide();
-    auto *allCustomers = named<QToolButton>("SpeedButton2", filters);
-    allCustomers->setText(kAll);
+    const CustomerChoice customerChoice = statform::customerChoice(filters, "CbxCustomer22", "CustomerLookUp2", "SpeedButton2", 6);
+    m_customer = customerChoice.box;
+    m_customerLookUp = customerChoice.lookUp;
+    QToolButton *allCustomers = customerChoice.all;
     m_find = namedButton(QStringLiteral("查  询"), "BtnFind", filters);
     auto *dates = new QHBoxLayout;
     dates->addWidget(m_start, 1);
@@ -211,9 +207,6 @@ QWidget *TfrmRetailStatSYYTJ::buildBusinessTab()
 
     connect(m_find, &QPushButton::clicked, this, &TfrmRetailStatSYYTJ::find);
     connect(control<QComboBox>(page, "CmbDrugType"), &QComboBox::activated, this, &TfrmRetailStatSYYTJ::categoryChanged);
-    connect(allCustomers, &QToolButton::clicked, this, [this] { m_customer->setCurrentText(QString()); });
-    connect(m_customerLookUp, &LookUpBox::moved, this, [this](const QString &name) { m_customer->setCurrentText(name.trimmed()); });
-    connect(m_customerLookUp, &LookUpBox::closedUp, m_customerLookUp, &QWidget::hide);
     connect(m_start, &QDateEdit::dateChanged, this, [this] { sameDayRule(true); });
     connect(m_end, &QDateEdit::dateChanged, this, [this] { sameDayRule(false); });
     connect(billGrid, &QAbstractItemView::doubleClicked, this, [this] { showBillLines(m_userQry); });
@@ -244,20 +237,7 @@ QWidget *TfrmRetailStatSYYTJ::buildInsuranceTab()
     filters->addStretch();
 
     auto *panel = named<QGroupBox>("Panel3", page);
-    auto *totals = new QHBoxLayout(panel);
-    const auto total = [&](const char *name, const QString &label) {
-        auto *box = named<QLineEdit>(name, panel);
-        box->setReadOnly(true);
-        box->setText(QStringLiteral("0.00"));
-        totals->addWidget(new QLabel(label, panel));
-        totals->addWidget(box);
-        return box;
-    };
-    m_lzje = total("lzje", QStringLiteral("销售总金额"));
-    m_lybzf = total("lybzf", QStringLiteral("医保卡支付金额"));
-    m_lxjzf = total("lxjzf", QStringLiteral("实收金额"));
-    totals->addWidget(new QLabel(QStringLiteral("<-此处总金额包括非医保销售"), panel));
-    totals->addStretch();
+    m_totals = InsuranceTotals::build(panel);
 
     m_ybChart = named<DataSetBarChart>("DBChart1", page);
     m_ybChart->setMinimumHeight(260);
@@ -312,20 +292,9 @@ QWidget *TfrmRetailStatSYYTJ::buildOrdinaryTab()
     return page;
 }
 
-void TfrmRetailStatSYYTJ::showEvent(QShowEvent *event)
+void TfrmRetailStatSYYTJ::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    fillLists();
-}
-
-void TfrmRetailStatSYYTJ::fillLists()
-{
-    reportDataError(this, [this] {
-        WaitWindowScope wait(QStringLiteral("正在打开窗口......"));
-        SocketConnection &c = *m_context.connection;
+    readLists([this](SocketConnection &c) {
         m_members->close();
         m_members->setCommandText(QStringLiteral("Select * from Customer order by Py_Code"));
         m_members->open();
@@ -450,12 +419,8 @@ void TfrmRetailStatSYYTJ::insuranceStatistics()
         m_ybQry->open();
         m_ybChart->setTitles(QStringLiteral("销售情况"), QStringLiteral("销售金额"), QStringLiteral("销 售 日 期"));
         // Every posted line of the chosen cashier's days at its unit price, insurance or not.
-        const double total = DailySalesStatistics::salesTotal(*m_context.connection, kProvider, start, end, cashier, true);
-        const QString totalText = DisplayFormat::formatNumber(QStringLiteral("0.00"), total);
-        m_lzje->setText(totalText);
-        const double card = m_ybQry->sum(QStringLiteral("ybzf"));
-        m_lybzf->setText(DisplayFormat::formatNumber(QStringLiteral("0.00"), card));
-        m_lxjzf->setText(DisplayFormat::formatNumber(QStringLiteral("0.00"), totalText.toDouble() - card));
+        m_totals.show(DailySalesStatistics::salesTotal(*m_context.connection, kProvider, start, end, cashier, true),
+                      m_ybQry->sum(QStringLiteral("ybzf")));
     });
 }
 
@@ -482,10 +447,7 @@ void TfrmRetailStatSYYTJ::ordinaryStatistics()
 bool TfrmRetailStatSYYTJ::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_customer || watched == m_customer->lineEdit()) {
-        const bool entered = event->type() == QEvent::FocusIn
-                             && (static_cast<QFocusEvent *>(event)->reason() == Qt::TabFocusReason
-                                 || static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason);
-        if (entered || event->type() == QEvent::MouseButtonPress)
+        if (reachedByUser(event))
             m_customerLookUp->showOver(m_customer);
         return TMDIChild::eventFilter(watched, event);
     }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "common/widgets/TMDIChild.h"
-#include "common/widgets/WindowContext.h"
 #include "statistics/StatisticsForm.h"
+#include "statistics/StatisticsWindow.h"
 
 #include <QString>
 
@@ -23,7 +22,7 @@ struct CashierBusinessInput;
 // 收银员经营情况: the cashiers' posted bills of a period with a chosen bill's lines, the lines of
 // negative quantity without a return code (取消销售) and the till lines never paid (放弃销售);
 // and the insurance and ordinary sales per day and cashier with their bar charts.
-class TfrmRetailStatSYYTJ : public TMDIChild
+class TfrmRetailStatSYYTJ : public StatisticsWindow
 {
     Q_OBJECT
 
@@ -42,7 +41,6 @@ public:
     void ordinaryStatistics();       // 统 计 of 普通统计
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -50,7 +48,7 @@ private:
     QWidget *buildInsuranceTab();
     QWidget *buildOrdinaryTab();
     DataGrid *makeGrid(const char *name, QWidget *parent, ClientDataSet *data);
-    void fillLists();
+    void firstShown() override;
     void tabChanged(int tab);
     void writeOffChanged(int item);
     void categoryChanged();
@@ -60,7 +58,6 @@ private:
     QString payCode(const QComboBox *box) const;
     void printInsurance();
 
-    WindowContext m_context;
     ClientDataSet *m_userQry;
     ClientDataSet *m_lines;
     ClientDataSet *m_cancelled;
@@ -70,7 +67,6 @@ private:
     ClientDataSet *m_members;
     statform::Categories m_categories;
     statform::PayWays m_payWays;
-    bool m_shown = false;
 
     QTabWidget *m_pages = nullptr;
     QComboBox *m_writeOff = nullptr;
@@ -81,9 +77,7 @@ private:
     LookUpBox *m_customerLookUp = nullptr;
     DataSetBarChart *m_ybChart = nullptr;
     DataSetBarChart *m_ptChart = nullptr;
-    QLineEdit *m_lzje = nullptr;
-    QLineEdit *m_lybzf = nullptr;
-    QLineEdit *m_lxjzf = nullptr;
+    statform::InsuranceTotals m_totals;
 };
 
 } // namespace qwn

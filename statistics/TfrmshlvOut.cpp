@@ -50,8 +50,7 @@ QString dayText(const QDate &day)
 } // namespace
 
 TfrmshlvOut::TfrmshlvOut(const WindowContext &context, QWidget *parent)
-    : TMDIChild(parent),
-      m_context(context),
+    : StatisticsWindow(context, EnterKey::MovesOn, parent),
       m_userQry(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
       m_userQry2(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
       m_userQry22(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this))
@@ -225,20 +224,9 @@ QWidget *TfrmshlvOut::buildSalesTab()
     return page;
 }
 
-void TfrmshlvOut::showEvent(QShowEvent *event)
+void TfrmshlvOut::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    fillLists();
-}
-
-void TfrmshlvOut::fillLists()
-{
-    reportDataError(this, [this] {
-        WaitWindowScope wait(QStringLiteral("正在打开窗口......"));
-        SocketConnection &c = *m_context.connection;
+    readLists([this](SocketConnection &c) {
         m_payWays = PayWays::read(c);
         fillBox(control<QComboBox>(this, "edtPayWay2"), m_payWays.boxItems());
         m_categories.refill(c, {{control<QComboBox>(this, "CbxDrugType"), control<QComboBox>(this, "CbxDrugType1")},
@@ -338,16 +326,6 @@ void TfrmshlvOut::preparePreview(DataGrid *grid)
         centre = company + QStringLiteral("【销售统计-税率分类报表】\n") + dayText(date(this, "e1")) + QStringLiteral("至") + dayText(date(this, "e2"));
     grid->printer()->setPageHeader(QString(), centre);
     grid->printer()->setBeforeGridText(QStringLiteral("打印时间:") + dayText(today));
-}
-
-void TfrmshlvOut::keyPressEvent(QKeyEvent *event)
-{
-    // Enter moves on through the window's controls.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    TMDIChild::keyPressEvent(event);
 }
 
 } // namespace qwn

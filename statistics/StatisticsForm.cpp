@@ -49,21 +49,6 @@ void fillBox(QComboBox *box, const QStringList &items)
     box->setCurrentIndex(0);
 }
 
-QDateEdit *datePicker(const char *name, QWidget *parent)
-{
-    auto *picker = named<QDateEdit>(name, parent);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return picker;
-}
-
-QTimeEdit *timePicker(const char *name, QWidget *parent)
-{
-    auto *picker = named<QTimeEdit>(name, parent);
-    picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    return picker;
-}
-
 QString text(const QWidget *window, const char *name)
 {
     if (auto *edit = control<QLineEdit>(window, name))
@@ -82,15 +67,6 @@ void pair(QGridLayout *grid, int row, int column, const QString &label, QWidget 
 {
     grid->addWidget(new QLabel(label, control->parentWidget()), row, column * 2, Qt::AlignRight);
     grid->addWidget(control, row, column * 2 + 1);
-}
-
-QHBoxLayout *leftRow(std::initializer_list<QWidget *> buttons)
-{
-    auto *row = new QHBoxLayout;
-    for (QWidget *button : buttons)
-        row->addWidget(button);
-    row->addStretch();
-    return row;
 }
 
 QWidget *beside(QWidget *parent, std::initializer_list<QWidget *> widgets)
@@ -211,7 +187,7 @@ QStringList trimmedNames(const ResultSet &rows, const char *column)
     QStringList out;
     const int k = rows.columnIndex(QLatin1String(column));
     for (int row = 0; row < rows.rowCount(); ++row)
-        out << rows.value(row, k).toString().trimmed();
+        out << (k < 0 ? QString() : rows.value(row, k).toString().trimmed());
     return out;
 }
 

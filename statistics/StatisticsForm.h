@@ -46,8 +46,6 @@ inline const QString kProvider = QStringLiteral("UsersQuery");
 QComboBox *filterBox(const char *name, QWidget *parent, int minimumContents, const QStringList &items);
 // A box's list replaced without a change signal; the first entry chosen.
 void fillBox(QComboBox *box, const QStringList &items);
-QDateEdit *datePicker(const char *name, QWidget *parent);
-QTimeEdit *timePicker(const char *name, QWidget *parent);
 
 // A window's control found by its name, and what an edit or a box shows.
 template <typename T>
@@ -60,8 +58,6 @@ QDate date(const QWidget *window, const char *name);
 
 // Label and control side by side in a grid layout's cell pair.
 void pair(QGridLayout *grid, int row, int column, const QString &label, QWidget *control);
-// Buttons side by side from the left.
-QHBoxLayout *leftRow(std::initializer_list<QWidget *> buttons);
 // Controls side by side in a holder of their own; tool buttons keep their width.
 QWidget *beside(QWidget *parent, std::initializer_list<QWidget *> widgets);
 
@@ -104,7 +100,7 @@ enum class ExportOrder { TextFirst, WorkbookFirst };
 DataGrid *resultGrid(const char *name, QWidget *parent, ClientDataSet *data, ExportOrder order, const QString &exportName);
 void colourGrid(DataGrid *grid);
 
-// The texts of one column, trimmed.
+// The texts of one column, trimmed; empty texts where the rows have no such column.
 QStringList trimmedNames(const ResultSet &rows, const char *column);
 // 全部 followed by every operator's id.
 QStringList operatorIds(SocketConnection &connection);

@@ -98,10 +98,10 @@ QWidget *TfrmDiChengFanLi::buildFilters(QWidget *page)
 {
     auto *group = new QGroupBox(page);
     auto *grid = new QGridLayout(group);
-    m_start = datePicker("DTP1StartTime", group);
-    m_end = datePicker("Dtp1EndTime", group);
-    m_startTime = timePicker("AllTimeStart1", group);
-    m_endTime = timePicker("AllTimeEnd1", group);
+    m_start = namedDateEdit("DTP1StartTime", group);
+    m_end = namedDateEdit("Dtp1EndTime", group);
+    m_startTime = namedTimeEdit("AllTimeStart1", group);
+    m_endTime = namedTimeEdit("AllTimeEnd1", group);
     auto *drugNo = named<QLineEdit>("edtDrugNo", group);
     auto *star = named<QToolButton>("SpeedButton1", group);
     star->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -149,7 +149,7 @@ QWidget *TfrmDiChengFanLi::buildFilters(QWidget *page)
     m_supplierLookUp->setParent(supplier);
     pair(grid, 3, 0, QStringLiteral("选择"), supplier);
     grid->addWidget(named<QCheckBox>("ckInprice0", group, QStringLiteral("不包括进价为零商品")), 3, 3);
-    grid->addLayout(leftRow({find, printButton, exportButton}), 3, 4, 1, 4);
+    grid->addLayout(buttonRow({find, printButton, exportButton}, RowAlign::Left), 3, 4, 1, 4);
     for (int column = 1; column < 8; column += 2)
         grid->setColumnStretch(column, 1);
 

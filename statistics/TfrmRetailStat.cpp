@@ -392,8 +392,8 @@ QWidget *TfrmRetailStat::buildSummaryTab()
 {
     auto *page = named<QWidget>("TabSheet1", this);
     FieldRows rows(page, 5);
-    rows.add(QStringLiteral("开始日期"), beside({datePicker("DTP1StartTime", page), timePicker("AllTimeStart1", page)}), 1);
-    rows.add(QStringLiteral("结束日期"), beside({datePicker("Dtp1EndTime", page), timePicker("AllTimeEnd1", page)}), 1);
+    rows.add(QStringLiteral("开始日期"), beside({namedDateEdit("DTP1StartTime", page), namedTimeEdit("AllTimeStart1", page)}), 1);
+    rows.add(QStringLiteral("结束日期"), beside({namedDateEdit("Dtp1EndTime", page), namedTimeEdit("AllTimeEnd1", page)}), 1);
     rows.add(QStringLiteral("拼音代码"), named<QLineEdit>("EdtPY_Code", page));
     rows.add(QStringLiteral("通用名"), named<QLineEdit>("EdtDrugName", page));
     rows.add(QStringLiteral("操作员"), combo("cmbUser", page, {kAll}));
@@ -442,7 +442,7 @@ QWidget *TfrmRetailStat::buildSummaryTab()
     QPushButton *print = button("BtnPrint", QStringLiteral("打  印"), page);
     QPushButton *exportButton = button("Button2", QStringLiteral("导  出"), page);
     rows.newRow();
-    rows.add(leftRow({search, print, exportButton}), 5);
+    rows.add(buttonRow({search, print, exportButton}, RowAlign::Left), 5);
 
     DataGrid *grid = makeGrid("DBGridEh1", page);
     grid->setColumns(cashierOnly() ? cashierSummaryColumns(QStringLiteral("利润"), QStringLiteral("生产商"), QStringLiteral("Manufacturer"))
@@ -476,8 +476,8 @@ QWidget *TfrmRetailStat::buildLineTab()
 {
     auto *page = named<QWidget>("TabSheet2", this);
     FieldRows rows(page, 5);
-    QDateEdit *start = datePicker("DTPStartTime", page);
-    QDateEdit *end = datePicker("DTPEndTime", page);
+    QDateEdit *start = namedDateEdit("DTPStartTime", page);
+    QDateEdit *end = namedDateEdit("DTPEndTime", page);
     start->setToolTip(QStringLiteral("只有输入会员号,才可以进行时间段设置查询"));
     end->setToolTip(start->toolTip());
     rows.add(QStringLiteral("开始日期"), start);
@@ -514,7 +514,7 @@ QWidget *TfrmRetailStat::buildLineTab()
     auto *dual = named<QToolButton>("SpeedButton5", page);
     dual->setText(QStringLiteral("双轨输出"));
     rows.newRow();
-    rows.add(leftRow({search, print, exportButton, remove, single, dual}), 6);
+    rows.add(buttonRow({search, print, exportButton, remove, single, dual}, RowAlign::Left), 6);
 
     DataGrid *grid = makeGrid("DBGridEh2", page);
     grid->setColumns(cashierOnly() ? cashierLineColumns() : lineColumns());
@@ -563,8 +563,8 @@ QWidget *TfrmRetailStat::buildSplitSummaryTab()
 {
     auto *page = named<QWidget>("TabSheet3", this);
     FieldRows rows(page, 5);
-    rows.add(QStringLiteral("开始日期"), beside({datePicker("DTPPartStartTime", page), timePicker("AllTimePStart1", page)}), 1);
-    rows.add(QStringLiteral("结束日期"), beside({datePicker("DtpPartEndTime", page), timePicker("AllTimePEnd1", page)}), 1);
+    rows.add(QStringLiteral("开始日期"), beside({namedDateEdit("DTPPartStartTime", page), namedTimeEdit("AllTimePStart1", page)}), 1);
+    rows.add(QStringLiteral("结束日期"), beside({namedDateEdit("DtpPartEndTime", page), namedTimeEdit("AllTimePEnd1", page)}), 1);
     rows.add(QStringLiteral("拼音代码"), named<QLineEdit>("EdtPartPY_Code", page));
     rows.add(QStringLiteral("编号"), named<QLineEdit>("edtpDrugNo", page));
     rows.add(QStringLiteral("拆零药品名称"), named<QLineEdit>("EdtPartName", page));
@@ -577,7 +577,7 @@ QWidget *TfrmRetailStat::buildSplitSummaryTab()
     QPushButton *print = button("BtnPartPrint", QStringLiteral("打  印"), page);
     QPushButton *exportButton = button("Button4", QStringLiteral("导  出"), page);
     rows.newRow();
-    rows.add(leftRow({search, print, exportButton}), 6);
+    rows.add(buttonRow({search, print, exportButton}, RowAlign::Left), 6);
 
     DataGrid *grid = makeGrid("DBGrid3", page);
     grid->setColumns(cashierOnly() ? cashierSplitSummaryColumns() : splitSummaryColumns());
@@ -609,8 +609,8 @@ QWidget *TfrmRetailStat::buildSplitLineTab()
 {
     auto *page = named<QWidget>("TabSheet4", this);
     FieldRows rows(page, 6);
-    rows.add(QStringLiteral("开始日期"), datePicker("DtpPStartTime", page));
-    rows.add(QStringLiteral("结束日期"), datePicker("DtpPEndTime", page));
+    rows.add(QStringLiteral("开始日期"), namedDateEdit("DtpPStartTime", page));
+    rows.add(QStringLiteral("结束日期"), namedDateEdit("DtpPEndTime", page));
     rows.add(QStringLiteral("拼音代码"), named<QLineEdit>("EdtPPY_Code", page));
     rows.add(QStringLiteral("拆零药品名称"), named<QLineEdit>("EdtPName", page));
     categoryBoxes(page, "CmbPType", "CmbPType1", "CmbPKind");
@@ -623,9 +623,9 @@ QWidget *TfrmRetailStat::buildSplitLineTab()
     QPushButton *remove = cashierOnly() ? nullptr : button("btnDelpart", QStringLiteral("删 除"), page);
     rows.newRow();
     if (remove)
-        rows.add(leftRow({search, print, exportButton, remove}), 6);
+        rows.add(buttonRow({search, print, exportButton, remove}, RowAlign::Left), 6);
     else
-        rows.add(leftRow({search, print, exportButton}), 6);
+        rows.add(buttonRow({search, print, exportButton}, RowAlign::Left), 6);
 
     DataGrid *grid = makeGrid("DBGrid4", page);
     grid->setColumns(cashierOnly() ? cashierSplitLineColumns() : splitLineColumns());
@@ -662,16 +662,16 @@ QWidget *TfrmRetailStat::buildInsuranceTab()
 {
     auto *page = named<QWidget>("TabSheet5", this);
     FieldRows rows(page, 6);
-    rows.add(QStringLiteral("开始日期"), datePicker("ybdate1", page));
-    rows.add(QStringLiteral("结束日期"), datePicker("ybdate2", page));
+    rows.add(QStringLiteral("开始日期"), namedDateEdit("ybdate1", page));
+    rows.add(QStringLiteral("结束日期"), namedDateEdit("ybdate2", page));
     rows.add(QStringLiteral("收银员"), combo("cmbUseryb", page, {kAll}));
     QPushButton *statistics = button("Button6", QStringLiteral("统 计"), page);
     QPushButton *print = button("Button7", QStringLiteral("打  印"), page);
     QPushButton *reconcile = cashierOnly() ? nullptr : button("Button10", QStringLiteral("对帐检索"), page);
     if (reconcile)
-        rows.add(leftRow({statistics, print, reconcile}), 3);
+        rows.add(buttonRow({statistics, print, reconcile}, RowAlign::Left), 3);
     else
-        rows.add(leftRow({statistics, print}), 3);
+        rows.add(buttonRow({statistics, print}, RowAlign::Left), 3);
 
     auto *panel = named<QGroupBox>("Panel3", page);
     m_totals = InsuranceTotals::build(panel);
@@ -702,13 +702,13 @@ QWidget *TfrmRetailStat::buildOrdinaryTab()
 {
     auto *page = named<QWidget>("TabSheet6", this);
     FieldRows rows(page, 6);
-    rows.add(QStringLiteral("开始日期"), datePicker("ddd1", page));
-    rows.add(QStringLiteral("结束日期"), datePicker("ddd2", page));
+    rows.add(QStringLiteral("开始日期"), namedDateEdit("ddd1", page));
+    rows.add(QStringLiteral("结束日期"), namedDateEdit("ddd2", page));
     rows.add(QStringLiteral("收银员"), combo("opMan000", page, {kAll}));
     rows.add(QStringLiteral("付款方式"), combo("edtPayWay2", page, {kAll}));
     QPushButton *statistics = button("Button8", QStringLiteral("统 计"), page);
     QPushButton *print = button("Button9", QStringLiteral("打  印"), page);
-    rows.add(leftRow({statistics, print}), 2);
+    rows.add(buttonRow({statistics, print}, RowAlign::Left), 2);
 
     m_ptChart = named<DataSetBarChart>("DBChart2", page);
     m_ptChart->setMinimumHeight(260);

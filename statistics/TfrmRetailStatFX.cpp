@@ -126,8 +126,8 @@ QWidget *TfrmRetailStatFX::buildChartTab()
     supplierRow->addWidget(m_cboSele);
     supplierRow->addWidget(m_cboStr, 1);
 
-    pair(grid, 0, 0, QStringLiteral("可始时间"), datePicker("DTP1StartTime", group));
-    pair(grid, 0, 1, QStringLiteral("结束时间"), datePicker("Dtp1EndTime", group));
+    pair(grid, 0, 0, QStringLiteral("可始时间"), namedDateEdit("DTP1StartTime", group));
+    pair(grid, 0, 1, QStringLiteral("结束时间"), namedDateEdit("Dtp1EndTime", group));
     pair(grid, 0, 2, QStringLiteral("拼音代码"), named<QLineEdit>("EdtPY_Code", group));
     pair(grid, 0, 3, QStringLiteral("通用名"), named<QLineEdit>("EdtDrugName", group));
     pair(grid, 1, 0, QStringLiteral("编  号"), numberBox);
@@ -143,7 +143,7 @@ QWidget *TfrmRetailStatFX::buildChartTab()
     QPushButton *find = namedButton(QStringLiteral("查  询"), "BtnTotalSearch", group);
     QPushButton *print = namedButton(QStringLiteral("打  印"), "BtnPrint", group);
     QPushButton *exportButton = namedButton(QStringLiteral("输出Execl"), "Button2", group);
-    grid->addLayout(leftRow({find, print, exportButton}), 3, 4, 1, 4);
+    grid->addLayout(buttonRow({find, print, exportButton}, RowAlign::Left), 3, 4, 1, 4);
     for (int column = 1; column < 8; column += 2)
         grid->setColumnStretch(column, 1);
 
@@ -170,15 +170,15 @@ QWidget *TfrmRetailStatFX::buildCategoryTab()
     QWidget *page = addPage(m_pages, "TabSheet2", QStringLiteral("药品销售分类输出"));
     auto *filters = new QWidget(page);
     auto *grid = new QGridLayout(filters);
-    pair(grid, 0, 0, QStringLiteral("销售时间从"), datePicker("d1", filters));
-    pair(grid, 0, 1, QStringLiteral("至"), datePicker("d2", filters));
+    pair(grid, 0, 0, QStringLiteral("销售时间从"), namedDateEdit("d1", filters));
+    pair(grid, 0, 1, QStringLiteral("至"), namedDateEdit("d2", filters));
     pair(grid, 0, 2, QStringLiteral("收银员"), combo("cmbUser2", filters));
     pair(grid, 0, 3, QStringLiteral("付款方式"), combo("edtPayWay1", filters));
     QPushButton *a = namedButton(QStringLiteral("统 计[A]"), "Button1", filters);
     QPushButton *b = namedButton(QStringLiteral("统 计[B]"), "Button4", filters);
     QPushButton *print = namedButton(QStringLiteral("打 印"), "Button3", filters);
     print->setEnabled(false);
-    grid->addLayout(leftRow({a, b, print}), 0, 8);
+    grid->addLayout(buttonRow({a, b, print}, RowAlign::Left), 0, 8);
     grid->setColumnStretch(9, 1);
 
     m_categoryGrid = makeGrid("DBGrid1", page, m_userQry2);
@@ -201,15 +201,15 @@ QWidget *TfrmRetailStatFX::buildTaxRateTab()
     QWidget *page = addPage(m_pages, "TabSheet3", QStringLiteral("药品销售利润统计"));
     auto *filters = new QWidget(page);
     auto *grid = new QGridLayout(filters);
-    pair(grid, 0, 0, QStringLiteral("销售时间从"), datePicker("e1", filters));
-    pair(grid, 0, 1, QStringLiteral("至"), datePicker("e2", filters));
+    pair(grid, 0, 0, QStringLiteral("销售时间从"), namedDateEdit("e1", filters));
+    pair(grid, 0, 1, QStringLiteral("至"), namedDateEdit("e2", filters));
     pair(grid, 0, 2, QStringLiteral("收银员"), combo("cmbUser3", filters));
     pair(grid, 0, 3, QStringLiteral("付款方式"), combo("edtPayWay2", filters));
     QPushButton *statistic = namedButton(QStringLiteral("统 计"), "Button5", filters);
     QPushButton *reconcile = namedButton(QStringLiteral("对帐检索"), "Button7", filters);
     QPushButton *print = namedButton(QStringLiteral("打 印"), "Button6", filters);
     print->setEnabled(false);
-    grid->addLayout(leftRow({statistic, reconcile, print}), 0, 8);
+    grid->addLayout(buttonRow({statistic, reconcile, print}, RowAlign::Left), 0, 8);
     grid->setColumnStretch(9, 1);
 
     m_taxGrid = makeGrid("DBGridEh1", page, m_userQry22);

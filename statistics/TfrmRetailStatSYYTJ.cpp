@@ -109,8 +109,8 @@ QWidget *TfrmRetailStatSYYTJ::buildBusinessTab()
     auto *page = named<QWidget>("TabSheet2", this);
     auto *filters = new QGroupBox(QStringLiteral("销售统计"), page);
     auto *grid = new QGridLayout(filters);
-    m_start = datePicker("DTPStartTime", filters);
-    m_end = datePicker("DTPEndTime", filters);
+    m_start = namedDateEdit("DTPStartTime", filters);
+    m_end = namedDateEdit("DTPEndTime", filters);
     m_start->setToolTip(QStringLiteral("只有输入会员号,才可以进行时间段设置查询"));
     m_end->setToolTip(m_start->toolTip());
     auto *itemNo = named<QLineEdit>("edtItemNo2", filters);
@@ -227,9 +227,9 @@ QWidget *TfrmRetailStatSYYTJ::buildInsuranceTab()
     QPushButton *print = namedButton(QStringLiteral("打  印"), "Button7", page);
     auto *filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("开始时间"), page));
-    filters->addWidget(datePicker("ybdate1", page));
+    filters->addWidget(namedDateEdit("ybdate1", page));
     filters->addWidget(new QLabel(QStringLiteral("结束时间"), page));
-    filters->addWidget(datePicker("ybdate2", page));
+    filters->addWidget(namedDateEdit("ybdate2", page));
     filters->addWidget(new QLabel(QStringLiteral("操 作 员"), page));
     filters->addWidget(combo("cmbUseryb", page));
     filters->addWidget(statistics);
@@ -267,9 +267,9 @@ QWidget *TfrmRetailStatSYYTJ::buildOrdinaryTab()
     QPushButton *statistics = namedButton(QStringLiteral("统 计"), "Button8", page);
     auto *filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("开始时间"), page));
-    filters->addWidget(datePicker("ddd1", page));
+    filters->addWidget(namedDateEdit("ddd1", page));
     filters->addWidget(new QLabel(QStringLiteral("结束时间"), page));
-    filters->addWidget(datePicker("ddd2", page));
+    filters->addWidget(namedDateEdit("ddd2", page));
     filters->addWidget(new QLabel(QStringLiteral("操 作 员"), page));
     filters->addWidget(combo("opMan000", page));
     filters->addWidget(new QLabel(QStringLiteral("付款方式"), page));

@@ -106,8 +106,8 @@ QWidget *TfrmshlvOut::buildPurchaseTab()
     QWidget *page = addPage(m_pages, "TabSheet1", QStringLiteral("采购统计"));
     auto *filters = new QWidget(page);
     auto *grid = new QGridLayout(filters);
-    pair(grid, 0, 0, QStringLiteral("采购时间从"), datePicker("DTP1StartTime", filters));
-    pair(grid, 0, 1, QStringLiteral("至"), datePicker("Dtp1EndTime", filters));
+    pair(grid, 0, 0, QStringLiteral("采购时间从"), namedDateEdit("DTP1StartTime", filters));
+    pair(grid, 0, 1, QStringLiteral("至"), namedDateEdit("Dtp1EndTime", filters));
     pair(grid, 0, 2, QStringLiteral("编号"), numberBox("edtDrugNo", filters, [this] { purchaseStatistics(); }));
     pair(grid, 1, 0, QStringLiteral("药品种类"), combo("CbxDrugType", filters));
     pair(grid, 1, 1, QStringLiteral("药品类型"), combo("CbxDrugType1", filters));
@@ -125,7 +125,7 @@ QWidget *TfrmshlvOut::buildPurchaseTab()
     grid->addWidget(radio, 0, 6, 2, 1);
     QPushButton *statistic = namedButton(QStringLiteral("统 计"), "BtnTotalSearch", filters);
     QPushButton *printButton = namedButton(QStringLiteral("打  印"), "BtnPrint", filters);
-    grid->addLayout(leftRow({statistic, printButton}), 1, 7);
+    grid->addLayout(buttonRow({statistic, printButton}, RowAlign::Left), 1, 7);
     grid->setColumnStretch(8, 1);
 
     DataGrid *results = makeGrid("DBGridEh2", page, m_userQry);
@@ -162,7 +162,7 @@ QWidget *TfrmshlvOut::buildStockTab()
     QPushButton *statistic = namedButton(QStringLiteral("统 计"), "Button4", filters);
     QPushButton *printButton = namedButton(QStringLiteral("打 印"), "Button3", filters);
     printButton->setEnabled(false);
-    grid->addLayout(leftRow({statistic, printButton}), 1, 4, 1, 2);
+    grid->addLayout(buttonRow({statistic, printButton}, RowAlign::Left), 1, 4, 1, 2);
     grid->setColumnStretch(6, 1);
 
     DataGrid *results = makeGrid("DBGrid1", page, m_userQry2);
@@ -188,8 +188,8 @@ QWidget *TfrmshlvOut::buildSalesTab()
     QWidget *page = addPage(m_pages, "TabSheet3", QStringLiteral("销售统计"));
     auto *filters = new QWidget(page);
     auto *grid = new QGridLayout(filters);
-    pair(grid, 0, 0, QStringLiteral("销售时间从"), datePicker("e1", filters));
-    pair(grid, 0, 1, QStringLiteral("至"), datePicker("e2", filters));
+    pair(grid, 0, 0, QStringLiteral("销售时间从"), namedDateEdit("e1", filters));
+    pair(grid, 0, 1, QStringLiteral("至"), namedDateEdit("e2", filters));
     pair(grid, 0, 2, QStringLiteral("编号"), numberBox("edtDrugNo3", filters, [this] { salesStatistics(false); }));
     pair(grid, 1, 0, QStringLiteral("付款方式"), combo("edtPayWay2", filters, {kAll}));
     pair(grid, 1, 1, QStringLiteral("医保类型"), combo("edtybflag", filters, {kAll, QStringLiteral("非医保药品"), QStringLiteral("医保药品")}));
@@ -198,7 +198,7 @@ QWidget *TfrmshlvOut::buildSalesTab()
     QPushButton *printButton = namedButton(QStringLiteral("打 印"), "Button6", filters);
     reconcile->setEnabled(false);
     printButton->setEnabled(false);
-    grid->addLayout(leftRow({statistic, reconcile, printButton}), 1, 4, 1, 2);
+    grid->addLayout(buttonRow({statistic, reconcile, printButton}, RowAlign::Left), 1, 4, 1, 2);
     grid->setColumnStretch(6, 1);
 
     DataGrid *results = makeGrid("DBGridEh1", page, m_userQry22);

@@ -1,14 +1,9 @@
 #include "inventory/TfrmOutStockCell.h"
 
 #include "common/BillNumber.h"
-#include "common/IniFile.h"
-#include "common/ModuleRights.h"
-#include "common/ServerTime.h"
 #include "common/TextRoutines.h"
-#include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
-#include "common/widgets/TVexaStringGrid.h"
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"
@@ -16,7 +11,6 @@
 #include "inventory/OutStockLookups.h"
 #include "masterdata/PickerSearch.h"
 #include "masterdata/TfrmStockSearch.h"
-#include "platform/grid/GridColors.h"
 #include "platform/report/Report.h"
 #include "inventory/OutStockListPrint.h"
 #include "purchasing/StockInLookups.h"
@@ -24,16 +18,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qwn {
@@ -61,14 +52,6 @@ QList<BillGridColumn> outStockColumns()
             {QStringLiteral("ID1"), -1, Editor::ReadOnly}};
 }
 
-QLineEdit *footerField(const char *name, QWidget *parent)
-{
-    auto *field = named<QLineEdit>(name, parent, QStringLiteral("0"));
-    field->setReadOnly(true);
-    field->setMinimumWidth(90);
-    return field;
-}
-
 bool isKey(const QString &text, int *key = nullptr)
 {
     bool ok = false;
@@ -83,23 +66,15 @@ const QString kZero = QStringLiteral("0");
 } // namespace
 
 TfrmOutStockCell::TfrmOutStockCell(const WindowContext &context)
-    : m_context(context), m_posting(*context.connection, context.login->FUserID, context.login->FUserName)
+    : BillGridWindow(context), m_posting(*context.connection, context.login->FUserID, context.login->FUserName)
 {
     setObjectName(QStringLiteral("frmOutStockCell"));
     setWindowTitle(QStringLiteral("药品出库管理"));
     showReport = [this](Report &report) { report.previewModal(this); };
 
     QWidget *header = buildHeader();
-    m_grid = new TVexaStringGrid(outStockColumns(), context.login->gBillMaxRow, this);
-    m_grid->setObjectName(QStringLiteral("StringGrid1"));
-    m_grid->setToolTipDuration(-1);
-    if (context.settings)
-        m_grid->setReadOnlyColor(GridColors::fromWindowsColor(context.settings->gReadOnlyColor));
-    m_grid->enterKey = [this](int column, int row) { enterInGrid(column, row); };
+    makeLineGrid(outStockColumns(), context.login->gBillMaxRow);
     m_grid->exportNamePrefix = [this] { return m_supplier->text() + m_title->text(); };
-    connect(m_grid, &TVexaStringGrid::cellSelected, this, &TfrmOutStockCell::selectCell);
-    connect(m_grid, &TVexaStringGrid::cellEdited, this, &TfrmOutStockCell::cellEdited);
-    connect(m_grid, &TVexaStringGrid::linePickerRequested, this, &TfrmOutStockCell::openLinePicker);
 
     auto *pages = named<QTabWidget>("PageControl1", this);
     QWidget *page = addPage(pages, "TabSheet1", QStringLiteral("药品出库"));
@@ -107,10 +82,7 @@ TfrmOutStockCell::TfrmOutStockCell(const WindowContext &context)
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(m_grid);
 
-    auto *status = named<QStatusBar>("StatusBar1", this);
-    status->setSizeGripEnabled(false);
-    const QString note = QStringLiteral("注意：要<修改>或<删除>必须把光标移至'编号'或'商品名'所在列,也可用<DEL>键直接删除；日期格式必须6位或8位：yyyymm或yyyymmdd");
-    status->addWidget(new QLabel(note, status));
+    QStatusBar *status = makeNoteBar();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
@@ -119,33 +91,17 @@ TfrmOutStockCell::TfrmOutStockCell(const WindowContext &context)
     layout->addWidget(buildFooter());
     layout->addWidget(status);
 
-    m_printBox->setChecked(readIniItem(QStringLiteral("system"), QStringLiteral("ckPrinter")).trimmed() != QLatin1String("0"));
-    applyRights();
+    applyRights(QStringLiteral("采购及其它出库"));
     m_grid->setCurrentGridCell(DrugNo, 1);
 }
 
 QWidget *TfrmOutStockCell::buildHeader()
 {
     auto *header = named<QWidget>("Panel1", this);
-    m_title = named<QLabel>("lTitle", header, QStringLiteral("其它出库单"));
-    QFont titleFont = m_title->font();
-    titleFont.setPointSize(16);
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
-    m_title->setAlignment(Qt::AlignCenter);
-
-    m_date = named<QDateEdit>("DTPInStockTime", header);
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    QDate today = QDate::currentDate();
-    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
-    m_date->setDate(today);
-    m_supplier = named<QLineEdit>("CbxSupplyer", header);
-    m_supplier->installEventFilter(this);
-    m_supplierButton = named<QToolButton>("CbxSupplyerBtn", header);
-    m_supplierButton->setText(QStringLiteral("..."));
-    connect(m_supplierButton, &QToolButton::clicked, this, &TfrmOutStockCell::pickSupplier);
-    connect(m_supplier, &QLineEdit::editingFinished, this, &TfrmOutStockCell::leaveSupplier);
+    m_title = makeTitle(header, QStringLiteral("其它出库单"));
+    makeDateBox("DTPInStockTime", header);
+    const PartnerBox receiver = makePartnerBox("CbxSupplyer", "CbxSupplyerBtn", header, [this] { pickSupplier(); }, [this] { leaveSupplier(); });
+    m_supplier = receiver.box;
     m_warehouse = named<QComboBox>("CbxCabinetName", header);
     m_memo = named<QLineEdit>("edtPayMemo", header);
     m_handler = named<QComboBox>("edtPayMan", header);
@@ -155,15 +111,11 @@ QWidget *TfrmOutStockCell::buildHeader()
     m_outType->setEditable(true);
     m_outType->addItems({QStringLiteral("普通出库"), QStringLiteral("报损出库"), QStringLiteral("调拨出库"), QStringLiteral("赠送出库")});
 
-    auto *supplierRow = new QHBoxLayout;
-    supplierRow->setSpacing(0);
-    supplierRow->addWidget(m_supplier, 1);
-    supplierRow->addWidget(m_supplierButton);
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("出库日期"), header), 0, 0);
     grid->addWidget(m_date, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("接货单位"), header), 0, 2);
-    grid->addLayout(supplierRow, 0, 3);
+    grid->addLayout(receiver.row, 0, 3);
     grid->addWidget(new QLabel(QStringLiteral("发货仓库"), header), 0, 4);
     grid->addWidget(m_warehouse, 0, 5);
     grid->addWidget(new QLabel(QStringLiteral("备注"), header), 1, 0);
@@ -186,8 +138,8 @@ QWidget *TfrmOutStockCell::buildHeader()
     entryFields({m_supplier}, EnterKey::Stays);
     entryFields({m_warehouse, m_memo, m_handler, m_outType}, EnterKey::MovesOn);
     setTabOrder(m_date, m_supplier);
-    setTabOrder(m_supplier, m_supplierButton);
-    setTabOrder(m_supplierButton, m_warehouse);
+    setTabOrder(m_supplier, receiver.button);
+    setTabOrder(receiver.button, m_warehouse);
     setTabOrder(m_warehouse, m_memo);
     setTabOrder(m_memo, m_handler);
     setTabOrder(m_handler, m_outType);
@@ -197,11 +149,11 @@ QWidget *TfrmOutStockCell::buildHeader()
 QWidget *TfrmOutStockCell::buildFooter()
 {
     auto *footer = named<QWidget>("Panel2", this);
-    m_stockTotal = footerField("edtCurInStockTotal", footer);
-    m_batchAmount = footerField("edtThisAmount", footer);
-    m_totalQuantity = footerField("edtTotalCount", footer);
-    m_totalMoney = footerField("edtTotalMoney", footer);
-    m_totalTaxMoney = footerField("edtTotalShlMoney", footer);
+    m_stockTotal = footerField("edtCurInStockTotal", footer, 90);
+    m_batchAmount = footerField("edtThisAmount", footer, 90);
+    m_totalQuantity = footerField("edtTotalCount", footer, 90);
+    m_totalMoney = footerField("edtTotalMoney", footer, 90);
+    m_totalTaxMoney = footerField("edtTotalShlMoney", footer, 90);
     auto *totals = new QHBoxLayout;
     const std::pair<const char *, QLineEdit *> boxes[] = {{"库存总余量：", m_stockTotal},  {"本批数量：", m_batchAmount},
                                                            {"合计数量：", m_totalQuantity}, {"合计金额：", m_totalMoney},
@@ -212,28 +164,12 @@ QWidget *TfrmOutStockCell::buildFooter()
     }
     totals->addStretch();
 
-    const auto button = [footer](const QString &text, const char *name) { return namedButton(text, name, footer); };
-    QPushButton *modify = button(QStringLiteral("修  改"), "BtnStockChange");
-    QPushButton *remove = button(QStringLiteral("删  除"), "BtnStockDel");
-    QPushButton *clear = button(QStringLiteral("清  除(F4)"), "BtnStockClear");
-    QPushButton *exit = button(QStringLiteral("退 出"), "BtnExit");
-    QPushButton *post = button(QStringLiteral("出  库(F5)"), "BtnInStock");
-    QPushButton *saveDraftButton = button(QStringLiteral("存入草稿(F7)"), "BitBtn1");
-    QPushButton *loadDraftButton = button(QStringLiteral("提取草稿(F8)"), "BitBtn2");
-    m_printBox = named<QCheckBox>("ckPrinter", footer, QStringLiteral("出库打印单据"));
-    m_printBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto *printMenu = named<QMenu>("PopupMenu1", footer);
-    m_reprint = namedAction(printMenu, QStringLiteral("补打印"), "N1");
-    connect(m_printBox, &QWidget::customContextMenuRequested, this,
-            [this, printMenu](const QPoint &at) { printMenu->exec(m_printBox->mapToGlobal(at)); });
-    connect(m_reprint, &QAction::triggered, this, &TfrmOutStockCell::printBill);
-    connect(m_printBox, &QCheckBox::clicked, this, [](bool ticked) {
-        writeIniItem(QStringLiteral("system"), QStringLiteral("ckPrinter"), ticked ? QStringLiteral("1") : QStringLiteral("0"));
-    });
-    connect(modify, &QPushButton::clicked, this, &TfrmOutStockCell::openLinePicker);
-    connect(remove, &QPushButton::clicked, this, &TfrmOutStockCell::deleteLine);
-    connect(clear, &QPushButton::clicked, this, &TfrmOutStockCell::clearBill);
-    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    const QList<QPushButton *> lineButtons = makeLineButtons(footer, "BtnStockChange", "BtnStockDel", "BtnStockClear");
+    QPushButton *post = namedButton(QStringLiteral("出  库(F5)"), "BtnInStock", footer);
+    QPushButton *saveDraftButton = namedButton(QStringLiteral("存入草稿(F7)"), "BitBtn1", footer);
+    QPushButton *loadDraftButton = namedButton(QStringLiteral("提取草稿(F8)"), "BitBtn2", footer);
+    makePrintBox("ckPrinter", footer, QStringLiteral("出库打印单据"), "PopupMenu1", QStringLiteral("补打印"), QStringLiteral("ckPrinter"),
+                 [this] { printBill(); });
     connect(post, &QPushButton::clicked, this, &TfrmOutStockCell::postBill);
     connect(saveDraftButton, &QPushButton::clicked, this, &TfrmOutStockCell::saveDraft);
     connect(loadDraftButton, &QPushButton::clicked, this, &TfrmOutStockCell::loadDraft);
@@ -241,23 +177,9 @@ QWidget *TfrmOutStockCell::buildFooter()
     auto *layout = new QVBoxLayout(footer);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->addLayout(totals);
-    layout->addLayout(buttonRow({modify, remove, clear, exit, post, saveDraftButton, loadDraftButton, m_printBox}, RowAlign::Spread));
+    layout->addLayout(buttonRow({lineButtons[0], lineButtons[1], lineButtons[2], lineButtons[3], post, saveDraftButton, loadDraftButton, m_printBox},
+                                RowAlign::Spread));
     return footer;
-}
-
-void TfrmOutStockCell::applyRights()
-{
-    LoginState &login = *m_context.login;
-    reportDataError(this, [&] { login.gModuleRights = getFormRights(*m_context.connection, login.FUserID, QStringLiteral("采购及其它出库")); });
-    if (!login.gModuleRights.contains(QLatin1String("PRINT"))) {
-        m_reprint->setEnabled(false);
-        m_printBox->setChecked(false);
-        m_printBox->setEnabled(false);
-    }
-    // The names withheld from the user hide their columns; the keys stay hidden anyway.
-    for (int column = 1; column < m_grid->gridColumnCount(); ++column)
-        if (!m_grid->isKeyColumn(column) && login.gModuleRights.contains(m_grid->cell(column, 0)))
-            m_grid->setGridColumnHidden(column, true);
 }
 
 bool TfrmOutStockCell::isPurchaseReturn() const
@@ -275,17 +197,6 @@ void TfrmOutStockCell::makeBillNumber()
     reportDataError(this, [this] {
         m_billNumber = newBillNumber(*m_context.connection, OutStockPosting::prefix(isPurchaseReturn()), m_context.login->FUserID);
     });
-}
-
-void TfrmOutStockCell::showEvent(QShowEvent *event)
-{
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    loadLists();
-    makeBillNumber();
-    m_date->setFocus();
 }
 
 void TfrmOutStockCell::loadLists()
@@ -321,48 +232,11 @@ void TfrmOutStockCell::refreshSuppliers()
     });
 }
 
-int TfrmOutStockCell::keyIn(const QList<QPair<QString, int>> &list, const QString &name) const
-{
-    for (const auto &[entry, key] : list)
-        if (entry == name.trimmed())
-            return key;
-    return 0;
-}
-
 // ---- the grid ----
-
-OutStockLine TfrmOutStockCell::lineAt(int row) const
-{
-    OutStockLine line;
-    line.row = row;
-    for (int column = 1; column < Count; ++column)
-        line.setCell(column, m_grid->cell(column, row));
-    return line;
-}
-
-void TfrmOutStockCell::putLine(const OutStockLine &line)
-{
-    for (int column = 1; column < Count; ++column)
-        if (m_grid->cell(column, line.row) != line.cells.value(column))
-            m_grid->setCell(column, line.row, line.cells.value(column));
-}
-
-QList<OutStockLine> TfrmOutStockCell::billLines() const
-{
-    QList<OutStockLine> lines;
-    for (int row = 1; row < m_grid->gridRowCount(); ++row)
-        if (!m_grid->cell(StockId, row).trimmed().isEmpty())
-            lines << lineAt(row);
-    return lines;
-}
 
 void TfrmOutStockCell::updateTotals()
 {
-    const QList<OutStockLine> lines = billLines();
-    const std::pair<int, QLineEdit *> totals[] = {{Quantity, m_totalQuantity}, {Amount, m_totalMoney}, {TaxAmount, m_totalTaxMoney}};
-    for (const auto &[column, field] : totals)
-        if (const std::optional<double> sum = OutStockLineMath::columnTotal(lines, column))
-            field->setText(generalNumberText(*sum));
+    showTotals(billLines(), {{Quantity, m_totalQuantity}, {Amount, m_totalMoney}, {TaxAmount, m_totalTaxMoney}}, OutStockLineMath::columnTotal);
 }
 
 void TfrmOutStockCell::selectCell(int column, int row)
@@ -374,25 +248,10 @@ void TfrmOutStockCell::selectCell(int column, int row)
         m_batchAmount->setText(m_grid->cell(StockFigure, row).trimmed());
     }
     updateTotals();
-    if ((column != DrugNo && column != DrugName) || m_inPicker)
-        return;
-    const QString number = m_grid->cell(DrugNo, row).trimmed();
-    const QString name = m_grid->cell(DrugName, row).trimmed();
-    bool known = false;
     OutStockLookups lookups(*m_context.connection);
-    const bool ok = reportDataError(this, [&] {
-        if (column == DrugNo && !number.isEmpty())
-            known = lookups.stockHasDrugNo(number);
-        else if (column == DrugName && !name.isEmpty())
-            known = lookups.stockHasDrugName(name);
-        if (!known && number.isEmpty() && !name.isEmpty())
-            known = lookups.stockHasDrugName(name);
-    });
-    if (!ok || known)
-        return;
-    m_grid->setSearchText(name.isEmpty() ? number : name);
-    if (!m_grid->searchText().isEmpty())
-        openLinePicker();
+    lookUpTypedDrug(
+        column, row, false, [&](const QString &number) { return lookups.stockHasDrugNo(number); },
+        [&](const QString &name) { return lookups.stockHasDrugName(name); }, [this] { openLinePicker(); });
 }
 
 void TfrmOutStockCell::cellEdited(int column, int row)
@@ -420,11 +279,7 @@ void TfrmOutStockCell::enterInGrid(int column, int row)
     auto [c, r] = next(column, row);
     for (int guard = 0; m_grid->isGridColumnHidden(c) && guard < Count; ++guard)
         std::tie(c, r) = next(c, r);
-    if (m_grid->cell(DrugName, r).trimmed().isEmpty())
-        c = DrugNo;
-    if (m_grid->cell(StockId, r).trimmed().isEmpty())
-        c = m_grid->cell(DrugName, r).trimmed().isEmpty() ? DrugNo : DrugName;
-    m_grid->setCurrentGridCell(c, r);
+    moveInLine(c, r, StockId);
 }
 
 void TfrmOutStockCell::openLinePicker()
@@ -447,13 +302,6 @@ void TfrmOutStockCell::openLinePicker()
     m_inPicker = false;
     if (filled)
         selectCell(Quantity, row);
-}
-
-void TfrmOutStockCell::deleteLine()
-{
-    const int column = m_grid->currentGridColumn();
-    if (column == DrugNo || column == DrugName)
-        m_grid->clearLine(m_grid->currentGridRow());
 }
 
 // ---- the bill ----
@@ -485,6 +333,7 @@ void TfrmOutStockCell::refuse(const OutStockCheck &check)
         m_handler->setFocus();
 }
 
+// The bill no longer comes from a draft: one cleared away stays saved.
 void TfrmOutStockCell::emptyBill()
 {
     m_grid->clearLines();
@@ -571,20 +420,9 @@ void TfrmOutStockCell::loadDraft()
                 m_loadedDraft = m_billNumber;
             }
         }
-        m_grid->setFocus();
-        m_grid->setCurrentGridCell(DrugNo, 1);
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QApplication::sendEvent(m_grid, &tab);
+        afterPicker();
     }
     makeBillNumber();
-}
-
-void TfrmOutStockCell::clearBill()
-{
-    if (MessageService::box(QStringLiteral("确定清除录入数据？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Warning, this) != MsgOk)
-        return;
-    // The lines are gone from the grid; a draft they came from stays saved.
-    emptyBill();
 }
 
 void TfrmOutStockCell::printBill()
@@ -610,35 +448,17 @@ void TfrmOutStockCell::printBill()
         showReport(print.report());
 }
 
-// ---- keys, supplier box, closing ----
+// ---- keys, supplier box ----
 
 void TfrmOutStockCell::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_F4: clearBill(); return;
+    case Qt::Key_F4: clearAfterQuestion(); return;
     case Qt::Key_F5: postBill(); return;
     case Qt::Key_F7: saveDraft(); return;
     case Qt::Key_F8: loadDraft(); return;
     default: TMDIChild::keyPressEvent(event);
     }
-}
-
-bool TfrmOutStockCell::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_supplier) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            pickSupplier();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                pickSupplier();
-                return true;
-            }
-        }
-    }
-    return TMDIChild::eventFilter(watched, event);
 }
 
 void TfrmOutStockCell::pickSupplier()
@@ -657,22 +477,6 @@ void TfrmOutStockCell::leaveSupplier()
         m_supplier->clear();
         m_supplier->setToolTip(QString());
     }
-}
-
-void TfrmOutStockCell::closeEvent(QCloseEvent *event)
-{
-    if (m_totalQuantity->text().trimmed() == kZero) {
-        TMDIChild::closeEvent(event);
-        return;
-    }
-    const int answer = ShowMsgBox(QStringLiteral("系统提示:\r       请 选 择 对 本 单 据 的 处 理 方 式 ！      "), QStringLiteral("QWN6100"),
-                                  QString(), MsgBoxThreeButtons, 1, 30, QStringLiteral("退出并存入草稿"), QStringLiteral("放弃保存退出"),
-                                  QStringLiteral("返   回"));
-    if (answer == MsgNo || (answer == MsgYes && saveDraft() && m_totalQuantity->text().trimmed() == kZero)) {
-        TMDIChild::closeEvent(event);
-        return;
-    }
-    event->ignore();
 }
 
 } // namespace qwn

@@ -1,10 +1,6 @@
 #include "purchasing/PurchaseBillWindow.h"
 
-#include "common/IniFile.h"
-#include "common/ModuleRights.h"
-#include "common/ServerTime.h"
 #include "common/TextRoutines.h"
-#include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/BillGridSheet.h"
 #include "common/widgets/FormKit.h"
@@ -13,23 +9,18 @@
 #include "data/SocketConnection.h"
 #include "masterdata/PickerSearch.h"
 #include "masterdata/TfrmDruginfoSearch.h"
-#include "platform/grid/GridColors.h"
 #include "purchasing/StockInLineMath.h"
 #include "purchasing/StockInLookups.h"
 #include "purchasing/StockInPickers.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qwn {
@@ -54,14 +45,6 @@ QList<BillGridColumn> billColumns(const BillGridColumn &column22)
             {QStringLiteral("ID"), -1, Editor::ReadOnly},        column22};
 }
 
-QLineEdit *footerField(const char *name, QWidget *parent)
-{
-    auto *field = named<QLineEdit>(name, parent, QStringLiteral("0"));
-    field->setReadOnly(true);
-    field->setMinimumWidth(110);
-    return field;
-}
-
 bool isDrugKey(const QString &text, int *key = nullptr)
 {
     bool ok = false;
@@ -74,28 +57,21 @@ bool isDrugKey(const QString &text, int *key = nullptr)
 } // namespace
 
 PurchaseBillWindow::PurchaseBillWindow(const WindowContext &context, const PurchaseBillShape &shape)
-    : m_context(context), m_shape(shape)
+    : BillGridWindow(context), m_shape(shape)
 {
     setObjectName(shape.objectName);
     setWindowTitle(shape.caption);
 
     QWidget *header = buildHeader();
-    m_grid = new TVexaStringGrid(billColumns(shape.column22), context.login->gBillMaxRow, this);
-    m_grid->setToolTipDuration(-1);
+    makeLineGrid(billColumns(shape.column22), context.login->gBillMaxRow);
     if (!shape.gridMenu) {
         m_grid->setContextMenuPolicy(Qt::NoContextMenu);
         m_grid->viewport()->setContextMenuPolicy(Qt::NoContextMenu);
     }
-    if (context.settings)
-        m_grid->setReadOnlyColor(GridColors::fromWindowsColor(context.settings->gReadOnlyColor));
     for (int column : {Retail, Trade, Member})
         m_grid->setReadOnlyColumn(column, !mayChangePrices());
     m_grid->setPickList(Quality, {QString(), QStringLiteral("合格"), QStringLiteral("不合格")});
-    m_grid->enterKey = [this](int column, int row) { enterInGrid(column, row); };
     m_grid->exportNamePrefix = [this] { return m_supplier->text() + m_title->text(); };
-    connect(m_grid, &TVexaStringGrid::cellSelected, this, &PurchaseBillWindow::selectCell);
-    connect(m_grid, &TVexaStringGrid::cellEdited, this, &PurchaseBillWindow::cellEdited);
-    connect(m_grid, &TVexaStringGrid::linePickerRequested, this, &PurchaseBillWindow::openLinePicker);
 
     auto *pages = named<QTabWidget>("PageControl1", this);
     QWidget *page = addPage(pages, "TabSheet1", shape.pageTitle);
@@ -103,11 +79,7 @@ PurchaseBillWindow::PurchaseBillWindow(const WindowContext &context, const Purch
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(m_grid);
 
-    auto *status = named<QStatusBar>("StatusBar1", this);
-    status->setSizeGripEnabled(false);
-    status->addWidget(new QLabel(QStringLiteral("注意：要<修改>或<删除>必须把光标移至'编号'或'商品名'所在列,也可用<DEL>键直接删除；"
-                                                "日期格式必须6位或8位：yyyymm或yyyymmdd"),
-                                 status));
+    QStatusBar *status = makeNoteBar();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
@@ -116,47 +88,27 @@ PurchaseBillWindow::PurchaseBillWindow(const WindowContext &context, const Purch
     layout->addWidget(buildFooter());
     layout->addWidget(status);
 
-    m_printBox->setChecked(readIniItem(QStringLiteral("system"), shape.printerKey).trimmed() != QLatin1String("0"));
-    applyRights();
+    applyRights(shape.rightsModule);
     m_grid->setCurrentGridCell(DrugNo, 1);
 }
 
 QWidget *PurchaseBillWindow::buildHeader()
 {
     auto *header = named<QWidget>("Panel1", this);
-    m_title = named<QLabel>("lTitle", header, m_shape.title);
-    QFont titleFont = m_title->font();
-    titleFont.setPointSize(16);
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
-    m_title->setAlignment(Qt::AlignCenter);
-
-    m_date = named<QDateEdit>("DateTimePicker1", header);
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    QDate today = QDate::currentDate();
-    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
-    m_date->setDate(today);
-    m_supplier = named<QLineEdit>("EdtSupplyer", header);
-    m_supplier->installEventFilter(this);
-    m_supplierButton = named<QToolButton>("SpeedButton1", header);
-    m_supplierButton->setText(QStringLiteral("..."));
-    connect(m_supplierButton, &QToolButton::clicked, this, &PurchaseBillWindow::pickSupplier);
-    connect(m_supplier, &QLineEdit::editingFinished, this, &PurchaseBillWindow::leaveSupplier);
+    m_title = makeTitle(header, m_shape.title);
+    makeDateBox("DateTimePicker1", header);
+    const PartnerBox supplier = makePartnerBox("EdtSupplyer", "SpeedButton1", header, [this] { pickSupplier(); }, [this] { leaveSupplier(); });
+    m_supplier = supplier.box;
     m_warehouse = named<QComboBox>("CmbCabinet", header);
     m_memo = named<QLineEdit>("EdtMemo", header);
     m_handler = named<QComboBox>("CmbHandler", header);
     m_handler->setEditable(true);
 
-    auto *supplierRow = new QHBoxLayout;
-    supplierRow->setSpacing(0);
-    supplierRow->addWidget(m_supplier, 1);
-    supplierRow->addWidget(m_supplierButton);
     m_headerGrid = new QGridLayout;
     m_headerGrid->addWidget(new QLabel(m_shape.dateLabel, header), 0, 0);
     m_headerGrid->addWidget(m_date, 0, 1);
     m_headerGrid->addWidget(new QLabel(QStringLiteral("供 应 商"), header), 0, 2);
-    m_headerGrid->addLayout(supplierRow, 0, 3);
+    m_headerGrid->addLayout(supplier.row, 0, 3);
     m_headerGrid->addWidget(new QLabel(QStringLiteral("存放仓库"), header), 0, 4);
     m_headerGrid->addWidget(m_warehouse, 0, 5);
     m_headerGrid->addWidget(new QLabel(QStringLiteral("备注"), header), 1, 0);
@@ -176,8 +128,8 @@ QWidget *PurchaseBillWindow::buildHeader()
     entryFields({m_supplier}, EnterKey::Stays);
     entryFields({m_memo, m_handler}, EnterKey::MovesOn);
     setTabOrder(m_date, m_supplier);
-    setTabOrder(m_supplier, m_supplierButton);
-    setTabOrder(m_supplierButton, m_warehouse);
+    setTabOrder(m_supplier, supplier.button);
+    setTabOrder(supplier.button, m_warehouse);
     setTabOrder(m_warehouse, m_memo);
     setTabOrder(m_memo, m_handler);
     return header;
@@ -191,10 +143,10 @@ QPushButton *PurchaseBillWindow::footerButton(const QString &text, const char *n
 QWidget *PurchaseBillWindow::buildFooter()
 {
     m_footer = named<QWidget>("Panel2", this);
-    m_stockFigure = footerField("EdtStockAmount", m_footer);
-    m_totalQuantity = footerField("EdtTotalAmount", m_footer);
-    m_totalMoney = footerField("EdtTotalMoney", m_footer);
-    m_totalTaxMoney = footerField("EdtTotalTaxMoney", m_footer);
+    m_stockFigure = footerField("EdtStockAmount", m_footer, 110);
+    m_totalQuantity = footerField("EdtTotalAmount", m_footer, 110);
+    m_totalMoney = footerField("EdtTotalMoney", m_footer, 110);
+    m_totalTaxMoney = footerField("EdtTotalTaxMoney", m_footer, 110);
     auto *totals = new QHBoxLayout;
     totals->addWidget(new QLabel(QStringLiteral("当前库存余量："), m_footer));
     totals->addWidget(m_stockFigure);
@@ -207,25 +159,8 @@ QWidget *PurchaseBillWindow::buildFooter()
     totals->addWidget(m_totalTaxMoney);
     totals->addStretch();
 
-    QPushButton *modify = footerButton(QStringLiteral("修  改"), "BtnModify");
-    QPushButton *remove = footerButton(QStringLiteral("删  除"), "BtnDelete");
-    QPushButton *clear = footerButton(QStringLiteral("清  除(F4)"), "BtnClear");
-    QPushButton *exit = footerButton(QStringLiteral("退 出"), "BtnExit");
-    m_sharedButtons = {modify, remove, clear, exit};
-    m_printBox = named<QCheckBox>("CheckBox1", m_footer, m_shape.printBoxText);
-    m_printBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto *printMenu = named<QMenu>("PopupMenu2", m_footer);
-    m_reprint = namedAction(printMenu, QStringLiteral("补打印"), "N1");
-    connect(m_printBox, &QWidget::customContextMenuRequested, this,
-            [this, printMenu](const QPoint &at) { printMenu->exec(m_printBox->mapToGlobal(at)); });
-    connect(m_reprint, &QAction::triggered, this, &PurchaseBillWindow::printBill);
-    connect(m_printBox, &QCheckBox::clicked, this, [this](bool ticked) {
-        writeIniItem(QStringLiteral("system"), m_shape.printerKey, ticked ? QStringLiteral("1") : QStringLiteral("0"));
-    });
-    connect(modify, &QPushButton::clicked, this, &PurchaseBillWindow::openLinePicker);
-    connect(remove, &QPushButton::clicked, this, &PurchaseBillWindow::deleteLine);
-    connect(clear, &QPushButton::clicked, this, &PurchaseBillWindow::clearAfterQuestion);
-    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    m_sharedButtons = makeLineButtons(m_footer, "BtnModify", "BtnDelete", "BtnClear");
+    makePrintBox("CheckBox1", m_footer, m_shape.printBoxText, "PopupMenu2", QStringLiteral("补打印"), m_shape.printerKey, [this] { printBill(); });
 
     m_footerLayout = new QVBoxLayout(m_footer);
     m_footerLayout->setContentsMargins(0, 4, 0, 4);
@@ -244,35 +179,9 @@ void PurchaseBillWindow::addActionButtons(const QList<QWidget *> &buttons)
     m_footerLayout->addLayout(row);
 }
 
-void PurchaseBillWindow::applyRights()
-{
-    LoginState &login = *m_context.login;
-    reportDataError(this, [&] { login.gModuleRights = getFormRights(*m_context.connection, login.FUserID, m_shape.rightsModule); });
-    if (!login.gModuleRights.contains(QLatin1String("PRINT"))) {
-        m_reprint->setEnabled(false);
-        m_printBox->setChecked(false);
-        m_printBox->setEnabled(false);
-    }
-    // The names withheld from the user hide their columns; the keys stay hidden anyway.
-    for (int column = 1; column < m_grid->gridColumnCount(); ++column)
-        if (!m_grid->isKeyColumn(column) && login.gModuleRights.contains(m_grid->cell(column, 0)))
-            m_grid->setGridColumnHidden(column, true);
-}
-
 bool PurchaseBillWindow::mayChangePrices() const
 {
     return m_context.login->FInStockChangePrice != 0;
-}
-
-void PurchaseBillWindow::showEvent(QShowEvent *event)
-{
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    loadLists();
-    firstShow();
-    m_date->setFocus();
 }
 
 bool PurchaseBillWindow::event(QEvent *event)
@@ -316,47 +225,9 @@ void PurchaseBillWindow::refreshSuppliers()
     });
 }
 
-int PurchaseBillWindow::keyIn(const QList<QPair<QString, int>> &list, const QString &name) const
-{
-    for (const auto &[entry, key] : list)
-        if (entry == name.trimmed())
-            return key;
-    return 0;
-}
-
-
-StockInLine PurchaseBillWindow::lineAt(int row) const
-{
-    StockInLine line;
-    line.row = row;
-    for (int column = 1; column < Count; ++column)
-        line.setCell(column, m_grid->cell(column, row));
-    return line;
-}
-
-void PurchaseBillWindow::putLine(const StockInLine &line)
-{
-    for (int column = 1; column < Count; ++column)
-        if (m_grid->cell(column, line.row) != line.cells.value(column))
-            m_grid->setCell(column, line.row, line.cells.value(column));
-}
-
-QList<StockInLine> PurchaseBillWindow::billLines() const
-{
-    QList<StockInLine> lines;
-    for (int row = 1; row < m_grid->gridRowCount(); ++row)
-        if (!m_grid->cell(DrugId, row).trimmed().isEmpty())
-            lines << lineAt(row);
-    return lines;
-}
-
 void PurchaseBillWindow::updateTotals()
 {
-    const QList<StockInLine> lines = billLines();
-    const std::pair<int, QLineEdit *> totals[] = {{Quantity, m_totalQuantity}, {Amount, m_totalMoney}, {TaxAmount, m_totalTaxMoney}};
-    for (const auto &[column, field] : totals)
-        if (const std::optional<double> sum = StockInLineMath::columnTotal(lines, column))
-            field->setText(generalNumberText(*sum));
+    showTotals(billLines(), {{Quantity, m_totalQuantity}, {Amount, m_totalMoney}, {TaxAmount, m_totalTaxMoney}}, StockInLineMath::columnTotal);
 }
 
 void PurchaseBillWindow::selectCell(int column, int row)
@@ -366,29 +237,15 @@ void PurchaseBillWindow::selectCell(int column, int row)
     if (isDrugKey(m_grid->cell(DrugId, row), &key))
         reportDataError(this, [&] { m_stockFigure->setText(lookups.stockFigure(key)); });
     updateTotals();
-    if ((column != DrugNo && column != DrugName) || m_inPicker)
-        return;
-    const QString number = m_grid->cell(DrugNo, row).trimmed();
-    const QString name = m_grid->cell(DrugName, row).trimmed();
-    m_grid->setSearchText(m_grid->cell(column, row).trimmed());
-    StockInLookups::FoundDrug found;
-    const bool ok = reportDataError(this, [&] {
-        if (column == DrugNo && !number.isEmpty())
-            found = lookups.drugByNumber(number);
-        if (found.drugId == 0 && column == DrugName && !name.isEmpty())
-            found = lookups.drugByName(name);
-        if (found.drugId == 0 && number.isEmpty() && !name.isEmpty())
-            found = lookups.drugByName(name);
-    });
-    if (!ok)
-        return;
-    if (found.drugId != 0) {
-        m_lastShelfLife = found.shelfLife.isEmpty() ? QStringLiteral("0") : found.shelfLife;
-        return;
-    }
-    m_grid->setSearchText(name.isEmpty() ? number : name);
-    if (!m_grid->searchText().isEmpty())
-        openLinePicker();
+    // A drug found keeps its shelf life for the dates typed next.
+    const auto found = [this](const StockInLookups::FoundDrug &drug) {
+        if (drug.drugId != 0)
+            m_lastShelfLife = drug.shelfLife.isEmpty() ? QStringLiteral("0") : drug.shelfLife;
+        return drug.drugId != 0;
+    };
+    lookUpTypedDrug(
+        column, row, true, [&](const QString &number) { return found(lookups.drugByNumber(number)); },
+        [&](const QString &name) { return found(lookups.drugByName(name)); }, [this] { openLinePicker(); });
 }
 
 void PurchaseBillWindow::cellEdited(int column, int row)
@@ -429,14 +286,6 @@ void PurchaseBillWindow::enterInGrid(int column, int row)
         c = m_grid->cell(DrugName, r).trimmed().isEmpty() ? DrugNo : DrugName;
     if (c != m_grid->currentGridColumn())
         m_grid->setCurrentGridCell(c, r);
-}
-
-
-void PurchaseBillWindow::deleteLine()
-{
-    const int column = m_grid->currentGridColumn();
-    if (column == DrugNo || column == DrugName)
-        m_grid->clearLine(m_grid->currentGridRow());
 }
 
 
@@ -503,13 +352,6 @@ void PurchaseBillWindow::emptyBill()
         field->setText(QStringLiteral("0"));
 }
 
-void PurchaseBillWindow::clearAfterQuestion()
-{
-    if (MessageService::box(QStringLiteral("确定清除录入数据？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Warning, this) != MsgOk)
-        return;
-    emptyBill();
-}
-
 void PurchaseBillWindow::putLoaded(const LoadedBill &loaded)
 {
     m_warehouse->setCurrentText(loaded.warehouse);
@@ -521,33 +363,7 @@ void PurchaseBillWindow::putLoaded(const LoadedBill &loaded)
         putLine(line);
 }
 
-void PurchaseBillWindow::afterPicker()
-{
-    m_grid->setFocus();
-    m_grid->setCurrentGridCell(DrugNo, 1);
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(m_grid, &tab);
-}
-
-// ---- supplier box, closing ----
-
-bool PurchaseBillWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_supplier) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            pickSupplier();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                pickSupplier();
-                return true;
-            }
-        }
-    }
-    return TMDIChild::eventFilter(watched, event);
-}
+// ---- supplier box ----
 
 void PurchaseBillWindow::pickSupplier()
 {
@@ -567,27 +383,6 @@ void PurchaseBillWindow::leaveSupplier()
         m_supplier->clear();
         m_supplier->setToolTip(QString());
     }
-}
-
-void PurchaseBillWindow::closeEvent(QCloseEvent *event)
-{
-    if (m_totalQuantity->text().trimmed() == QLatin1String("0")) {
-        TMDIChild::closeEvent(event);
-        return;
-    }
-    const int answer = ShowMsgBox(QStringLiteral("系统提示:\r       请 选 择 对 本 单 据 的 处 理 方 式 ！      "), QStringLiteral("QWN6100"),
-                                  QString(), MsgBoxThreeButtons, 1, 30, QStringLiteral("退出并存入草稿"), QStringLiteral("放弃保存退出"),
-                                  QStringLiteral("返   回"));
-    if (answer == MsgNo) {
-        discardStaging();
-        TMDIChild::closeEvent(event);
-        return;
-    }
-    if (answer == MsgYes && saveDraft() && m_totalQuantity->text().trimmed() == QLatin1String("0")) {
-        TMDIChild::closeEvent(event);
-        return;
-    }
-    event->ignore();
 }
 
 } // namespace qwn

@@ -3,10 +3,8 @@
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
 #include "common/TextRoutines.h"
-#include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
-#include "common/widgets/TVexaStringGrid.h"
 #include "common/widgets/TfrmForm01.h"
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
@@ -16,24 +14,20 @@
 #include "masterdata/CustomerReceivableText.h"
 #include "masterdata/PickerSearch.h"
 #include "masterdata/TfrmStockSearch.h"
-#include "platform/grid/GridColors.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
 #include "selling/TfrmDispPrice.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qwn {
@@ -60,14 +54,6 @@ QList<BillGridColumn> orderColumns()
             {QStringLiteral("InPrice"), -1, Editor::ReadOnly}};
 }
 
-QLineEdit *footerField(const char *name, QWidget *parent, bool readOnly = true)
-{
-    auto *field = named<QLineEdit>(name, parent, QStringLiteral("0"));
-    field->setReadOnly(readOnly);
-    field->setMinimumWidth(60);
-    return field;
-}
-
 // A pick list as comma text: an empty entry, the items, and an empty entry after the last comma.
 QStringList pickListOf(const QStringList &items)
 {
@@ -84,22 +70,15 @@ int keyOf(const QString &text)
 } // namespace
 
 TfrmWholeSaleCell::TfrmWholeSaleCell(const WindowContext &context)
-    : m_context(context), m_order(*context.connection, context.login->FUserID, context.login->FUserName)
+    : BillGridWindow(context), m_order(*context.connection, context.login->FUserID, context.login->FUserName)
 {
     setObjectName(QStringLiteral("frmWholeSaleCell"));
     setWindowTitle(QStringLiteral("销售开单"));
     showReport = [this](Report &report) { report.previewModal(this); };
 
     QWidget *header = buildHeader();
-    m_grid = new TVexaStringGrid(orderColumns(), kGridRows, this);
-    m_grid->setToolTipDuration(-1);
-    if (context.settings)
-        m_grid->setReadOnlyColor(GridColors::fromWindowsColor(context.settings->gReadOnlyColor));
-    m_grid->enterKey = [this](int column, int row) { enterInGrid(column, row); };
+    makeLineGrid(orderColumns(), kGridRows);
     m_grid->exportNamePrefix = [this] { return m_customer->text() + QStringLiteral("销售开单"); };
-    connect(m_grid, &TVexaStringGrid::cellSelected, this, &TfrmWholeSaleCell::selectCell);
-    connect(m_grid, &TVexaStringGrid::cellEdited, this, &TfrmWholeSaleCell::cellEdited);
-    connect(m_grid, &TVexaStringGrid::linePickerRequested, this, &TfrmWholeSaleCell::openLinePicker);
 
     auto *pages = named<QTabWidget>("PageControl1", this);
     QWidget *page = addPage(pages, "TabSheet1", QStringLiteral("销售开单"));
@@ -109,11 +88,7 @@ TfrmWholeSaleCell::TfrmWholeSaleCell(const WindowContext &context)
     pageLayout->addWidget(m_grid, 1);
     pageLayout->addWidget(buildFooter());
 
-    auto *status = named<QStatusBar>("StatusBar1", this);
-    status->setSizeGripEnabled(false);
-    status->addWidget(new QLabel(QStringLiteral("注意：要<修改>或<删除>必须把光标移至'编号'或'商品名'所在列,也可用<DEL>键直接删除；"
-                                                "日期格式必须6位或8位：yyyymm或yyyymmdd"),
-                                 status));
+    QStatusBar *status = makeNoteBar();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
@@ -126,18 +101,9 @@ TfrmWholeSaleCell::TfrmWholeSaleCell(const WindowContext &context)
 QWidget *TfrmWholeSaleCell::buildHeader()
 {
     auto *header = named<QWidget>("Panel1", this);
-    m_date = named<QDateEdit>("DTPInStockTime", header);
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    QDate today = QDate::currentDate();
-    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
-    m_date->setDate(today);
-    m_customer = named<QLineEdit>("CbxCustomer2", header);
-    m_customer->installEventFilter(this);
-    m_customerButton = named<QToolButton>("SpeedButton1", header);
-    m_customerButton->setText(QStringLiteral("..."));
-    connect(m_customerButton, &QToolButton::clicked, this, &TfrmWholeSaleCell::pickCustomer);
-    connect(m_customer, &QLineEdit::editingFinished, this, &TfrmWholeSaleCell::leaveCustomer);
+    makeDateBox("DTPInStockTime", header);
+    const PartnerBox customer = makePartnerBox("CbxCustomer2", "SpeedButton1", header, [this] { pickCustomer(); }, [this] { leaveCustomer(); });
+    m_customer = customer.box;
     m_warehouse = named<QComboBox>("CbxCabinetName", header);
     m_memo = named<QLineEdit>("edtPayMemo", header);
     m_salesman = named<QComboBox>("edtPayMan", header);
@@ -146,16 +112,12 @@ QWidget *TfrmWholeSaleCell::buildHeader()
     m_operator = named<QLineEdit>("edtOpMan", header);
     m_operator->setReadOnly(true);
 
-    auto *customerRow = new QHBoxLayout;
-    customerRow->setSpacing(0);
-    customerRow->addWidget(m_customer, 1);
-    customerRow->addWidget(m_customerButton);
     auto *grid = new QGridLayout(header);
     grid->setContentsMargins(0, 4, 0, 4);
     grid->addWidget(new QLabel(QStringLiteral("开单日期"), header), 0, 0);
     grid->addWidget(m_date, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("客户名称"), header), 0, 2);
-    grid->addLayout(customerRow, 0, 3);
+    grid->addLayout(customer.row, 0, 3);
     grid->addWidget(new QLabel(QStringLiteral("发货仓库"), header), 0, 4);
     grid->addWidget(m_warehouse, 0, 5);
     grid->addWidget(new QLabel(QStringLiteral("单据编号"), header), 0, 6);
@@ -175,8 +137,8 @@ QWidget *TfrmWholeSaleCell::buildHeader()
     entryFields({m_customer}, EnterKey::Stays);
     entryFields({m_warehouse, m_memo, m_salesman, m_typedNumber, m_operator}, EnterKey::MovesOn);
     setTabOrder(m_date, m_customer);
-    setTabOrder(m_customer, m_customerButton);
-    setTabOrder(m_customerButton, m_warehouse);
+    setTabOrder(m_customer, customer.button);
+    setTabOrder(customer.button, m_warehouse);
     setTabOrder(m_warehouse, m_typedNumber);
     setTabOrder(m_typedNumber, m_memo);
     setTabOrder(m_memo, m_salesman);
@@ -186,16 +148,16 @@ QWidget *TfrmWholeSaleCell::buildHeader()
 QWidget *TfrmWholeSaleCell::buildFooter()
 {
     auto *footer = named<QWidget>("Panel2", this);
-    m_historyPrice = footerField("edtHistoryPrice", footer);
-    m_drugStock = footerField("edtCurInStockTotal", footer);
-    m_batchStock = footerField("edtThisAmount", footer);
-    m_totalQuantity = footerField("edtTotalCount", footer);
-    m_totalMoney = footerField("edtTotalMoney", footer);
-    m_cash = footerField("edtXianJin", footer, false);
+    m_historyPrice = footerField("edtHistoryPrice", footer, 60);
+    m_drugStock = footerField("edtCurInStockTotal", footer, 60);
+    m_batchStock = footerField("edtThisAmount", footer, 60);
+    m_totalQuantity = footerField("edtTotalCount", footer, 60);
+    m_totalMoney = footerField("edtTotalMoney", footer, 60);
+    m_cash = footerField("edtXianJin", footer, 60, false);
     m_cash->setToolTip(QStringLiteral("双击进行结算"));
     m_cash->installEventFilter(this);
     connect(m_cash, &QLineEdit::textEdited, this, &TfrmWholeSaleCell::cashEdited);
-    m_change = footerField("edtZhaoLing", footer);
+    m_change = footerField("edtZhaoLing", footer, 60);
     m_change->clear();
     auto *figures = new QHBoxLayout;
     const std::pair<const char *, QLineEdit *> boxes[] = {{"此客户历史单价", m_historyPrice}, {"库存总余量", m_drugStock},
@@ -209,26 +171,12 @@ QWidget *TfrmWholeSaleCell::buildFooter()
         figures->addWidget(box, 1);
     }
 
-    const auto button = [footer](const QString &text, const char *name) { return namedButton(text, name, footer); };
-    QPushButton *modify = button(QStringLiteral("修  改"), "BtnModify");
-    QPushButton *remove = button(QStringLiteral("删  除"), "BtnDelete");
-    QPushButton *clear = button(QStringLiteral("清  除(F4)"), "BtnClear");
-    QPushButton *exit = button(QStringLiteral("退 出"), "BtnExit");
-    QPushButton *post = button(QStringLiteral("开 单(F5)"), "BtnInStock");
-    QPushButton *saveDraftButton = button(QStringLiteral("存入草稿(F7)"), "BitBtn1");
-    QPushButton *loadDraftButton = button(QStringLiteral("提取草稿(F8)"), "BitBtn2");
-    m_printBox = named<QCheckBox>("ckPrint", footer, QStringLiteral("开单打印单据"));
-    m_printBox->setChecked(true);
-    m_printBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto *printMenu = named<QMenu>("PopupMenu2", footer);
-    m_reprint = namedAction(printMenu, QStringLiteral("补打印单据"), "N1");
-    connect(m_printBox, &QWidget::customContextMenuRequested, this,
-            [this, printMenu](const QPoint &at) { printMenu->exec(m_printBox->mapToGlobal(at)); });
-    connect(m_reprint, &QAction::triggered, this, &TfrmWholeSaleCell::printOrder);
-    connect(modify, &QPushButton::clicked, this, &TfrmWholeSaleCell::openLinePicker);
-    connect(remove, &QPushButton::clicked, this, &TfrmWholeSaleCell::deleteLine);
-    connect(clear, &QPushButton::clicked, this, &TfrmWholeSaleCell::clearOrder);
-    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    const QList<QPushButton *> lineButtons = makeLineButtons(footer, "BtnModify", "BtnDelete", "BtnClear");
+    QPushButton *post = namedButton(QStringLiteral("开 单(F5)"), "BtnInStock", footer);
+    QPushButton *saveDraftButton = namedButton(QStringLiteral("存入草稿(F7)"), "BitBtn1", footer);
+    QPushButton *loadDraftButton = namedButton(QStringLiteral("提取草稿(F8)"), "BitBtn2", footer);
+    // No printer key: the box starts ticked in every window.
+    makePrintBox("ckPrint", footer, QStringLiteral("开单打印单据"), "PopupMenu2", QStringLiteral("补打印单据"), QString(), [this] { printOrder(); });
     connect(post, &QPushButton::clicked, this, &TfrmWholeSaleCell::postOrder);
     connect(saveDraftButton, &QPushButton::clicked, this, &TfrmWholeSaleCell::saveDraft);
     connect(loadDraftButton, &QPushButton::clicked, this, &TfrmWholeSaleCell::loadDraft);
@@ -236,24 +184,14 @@ QWidget *TfrmWholeSaleCell::buildFooter()
     auto *layout = new QVBoxLayout(footer);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->addLayout(figures);
-    layout->addLayout(buttonRow({m_printBox, modify, remove, clear, exit, post, saveDraftButton, loadDraftButton}, RowAlign::Spread));
+    layout->addLayout(buttonRow({m_printBox, lineButtons[0], lineButtons[1], lineButtons[2], lineButtons[3], post, saveDraftButton, loadDraftButton},
+                                RowAlign::Spread));
     return footer;
 }
 
 void TfrmWholeSaleCell::makeBillNumber()
 {
     reportDataError(this, [this] { m_billNumber = newBillNumber(*m_context.connection, WholeSaleOrder::prefix(), m_context.login->FUserID); });
-}
-
-void TfrmWholeSaleCell::showEvent(QShowEvent *event)
-{
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    loadLists();
-    makeBillNumber();
-    m_date->setFocus();
 }
 
 void TfrmWholeSaleCell::loadLists()
@@ -278,38 +216,9 @@ void TfrmWholeSaleCell::loadLists()
 
 // ---- the grid ----
 
-SaleOrderLine TfrmWholeSaleCell::lineAt(int row) const
-{
-    SaleOrderLine line;
-    line.row = row;
-    for (int column = 1; column < Count; ++column)
-        line.setCell(column, m_grid->cell(column, row));
-    return line;
-}
-
-void TfrmWholeSaleCell::putLine(const SaleOrderLine &line)
-{
-    for (int column = 1; column < Count; ++column)
-        if (m_grid->cell(column, line.row) != line.cells.value(column))
-            m_grid->setCell(column, line.row, line.cells.value(column));
-}
-
-QList<SaleOrderLine> TfrmWholeSaleCell::orderLines() const
-{
-    QList<SaleOrderLine> lines;
-    for (int row = 1; row < m_grid->gridRowCount(); ++row)
-        if (!m_grid->cell(StockId, row).trimmed().isEmpty())
-            lines << lineAt(row);
-    return lines;
-}
-
 void TfrmWholeSaleCell::updateTotals()
 {
-    const QList<SaleOrderLine> lines = orderLines();
-    if (const std::optional<double> sum = WholeSaleOrder::columnTotal(lines, Quantity))
-        m_totalQuantity->setText(generalNumberText(*sum));
-    if (const std::optional<double> sum = WholeSaleOrder::columnTotal(lines, Amount))
-        m_totalMoney->setText(generalNumberText(*sum));
+    showTotals(orderLines(), {{Quantity, m_totalQuantity}, {Amount, m_totalMoney}}, WholeSaleOrder::columnTotal);
 }
 
 bool TfrmWholeSaleCell::customerNamed() const
@@ -332,22 +241,9 @@ void TfrmWholeSaleCell::selectCell(int column, int row)
         }
     });
     updateTotals();
-    if ((column != DrugNo && column != DrugName) || m_inPicker)
-        return;
-    const QString number = m_grid->cell(DrugNo, row).trimmed();
-    const QString name = m_grid->cell(DrugName, row).trimmed();
-    m_grid->setSearchText(m_grid->cell(column, row).trimmed());
-    bool exact = false;
-    const bool ok = reportDataError(this, [&] {
-        exact = (column == DrugNo && !number.isEmpty() && m_order.batchWithNumber(number))
-                || (column == DrugName && !name.isEmpty() && m_order.batchWithName(name))
-                || (number.isEmpty() && !name.isEmpty() && m_order.batchWithName(name));
-    });
-    if (!ok || exact)
-        return;
-    m_grid->setSearchText(name.isEmpty() ? number : name);
-    if (!m_grid->searchText().isEmpty())
-        pickBatch();
+    lookUpTypedDrug(
+        column, row, true, [this](const QString &number) { return m_order.batchWithNumber(number); },
+        [this](const QString &name) { return m_order.batchWithName(name); }, [this] { pickBatch(); });
 }
 
 void TfrmWholeSaleCell::cellEdited(int column, int row)
@@ -375,11 +271,7 @@ void TfrmWholeSaleCell::enterInGrid(int column, int row)
     } else {
         c = column + 1;
     }
-    if (m_grid->cell(DrugName, r).trimmed().isEmpty())
-        c = DrugNo;
-    if (m_grid->cell(StockId, r).trimmed().isEmpty())
-        c = m_grid->cell(DrugName, r).trimmed().isEmpty() ? DrugNo : DrugName;
-    m_grid->setCurrentGridCell(c, r);
+    moveInLine(c, r, StockId);
 }
 
 void TfrmWholeSaleCell::openLinePicker()
@@ -456,13 +348,6 @@ void TfrmWholeSaleCell::setLinePrice(int row, const QString &price)
     putLine(line);
 }
 
-void TfrmWholeSaleCell::deleteLine()
-{
-    const int column = m_grid->currentGridColumn();
-    if (column == DrugNo || column == DrugName)
-        m_grid->clearLine(m_grid->currentGridRow());
-}
-
 // ---- the order ----
 
 SaleOrder TfrmWholeSaleCell::gatherOrder() const
@@ -498,7 +383,7 @@ void TfrmWholeSaleCell::refuse(const SaleOrderCheck &check)
     }
 }
 
-void TfrmWholeSaleCell::emptyOrder()
+void TfrmWholeSaleCell::emptyBill()
 {
     m_grid->clearLines();
     for (QLineEdit *field : {m_drugStock, m_totalQuantity, m_totalMoney, m_cash})
@@ -554,7 +439,7 @@ void TfrmWholeSaleCell::postOrder()
     m_billNumber = number;
     m_printTotalCount = m_totalQuantity->text().trimmed();
     m_printTotalMoney = m_totalMoney->text().trimmed();
-    emptyOrder();
+    emptyBill();
     if (m_printBox->isChecked())
         printOrder();
     else
@@ -577,7 +462,7 @@ bool TfrmWholeSaleCell::saveDraft()
     if (!reportDataError(this, [&] { number = m_order.saveDraft(order); }))
         return false;
     m_billNumber = number;
-    emptyOrder();
+    emptyBill();
     MessageService::information(QStringLiteral("本单据已存入草稿！"), QStringLiteral("提示"), this);
     return true;
 }
@@ -611,19 +496,9 @@ void TfrmWholeSaleCell::loadDraft()
                 m_loadedDraft = number;
             }
         }
-        m_grid->setFocus();
-        m_grid->setCurrentGridCell(DrugNo, 1);
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QApplication::sendEvent(m_grid, &tab);
+        afterPicker();
     }
     makeBillNumber();
-}
-
-void TfrmWholeSaleCell::clearOrder()
-{
-    if (MessageService::box(QStringLiteral("确定清除录入数据？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Warning, this) != MsgOk)
-        return;
-    emptyOrder();
 }
 
 void TfrmWholeSaleCell::printOrder()
@@ -653,12 +528,12 @@ void TfrmWholeSaleCell::printOrder()
     showReport(report);
 }
 
-// ---- keys, customer, cash, closing ----
+// ---- keys, customer, cash ----
 
 void TfrmWholeSaleCell::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_F4: clearOrder(); return;
+    case Qt::Key_F4: clearAfterQuestion(); return;
     case Qt::Key_F5: postOrder(); return;
     case Qt::Key_F7: saveDraft(); return;
     case Qt::Key_F8: loadDraft(); return;
@@ -668,19 +543,6 @@ void TfrmWholeSaleCell::keyPressEvent(QKeyEvent *event)
 
 bool TfrmWholeSaleCell::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_customer) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            pickCustomer();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                pickCustomer();
-                return true;
-            }
-        }
-    }
     if (watched == m_cash) {
         if (event->type() == QEvent::MouseButtonDblClick) {
             m_cash->setText(m_totalMoney->text());
@@ -767,22 +629,6 @@ void TfrmWholeSaleCell::setCustomerHint()
     if (customerNamed())
         reportDataError(this, [&] { hint = customerReceivableText(*m_context.connection, m_customer->text()); });
     m_customer->setToolTip(hint);
-}
-
-void TfrmWholeSaleCell::closeEvent(QCloseEvent *event)
-{
-    if (m_totalQuantity->text().trimmed() == QLatin1String("0")) {
-        TMDIChild::closeEvent(event);
-        return;
-    }
-    const int answer = ShowMsgBox(QStringLiteral("系统提示:\r       请 选 择 对 本 单 据 的 处 理 方 式 ！      "), QStringLiteral("QWN6100"),
-                                  QString(), MsgBoxThreeButtons, 1, 30, QStringLiteral("退出并存入草稿"), QStringLiteral("放弃保存退出"),
-                                  QStringLiteral("返   回"));
-    if (answer == MsgNo || (answer == MsgYes && saveDraft() && m_totalQuantity->text().trimmed() == QLatin1String("0"))) {
-        TMDIChild::closeEvent(event);
-        return;
-    }
-    event->ignore();
 }
 
 } // namespace qwn

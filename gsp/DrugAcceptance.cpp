@@ -82,29 +82,24 @@ QString DrugAcceptance::maintenanceListStatement(const MaintenanceFilter &filter
 
 void DrugAcceptance::accept(const QList<qint64> &stockIds, const AcceptanceEntry &entry)
 {
-    const QList<QString> stamps = stampsFor(m_connection, stockIds.size());
-    TransactionScope transaction(m_connection);
-    for (qsizetype i = 0; i < stockIds.size(); ++i) {
-        m_connection.execute(kProvider, QStringLiteral("Update Stockinfo Set CheckName=") + quoted(entry.acceptor)
-                                            + QStringLiteral(",CheckDate='") + stamps[i] + QLatin1Char('\'')
-                                            + QStringLiteral(",Quality=") + quoted(entry.conclusion)
-                                            + QStringLiteral(",DoWay=") + quoted(entry.method)
-                                            + QStringLiteral(",Ys_zczhm=") + quoted(entry.certificate)
-                                            + QStringLiteral(",Ys_jybgs=") + quoted(entry.report)
-                                            + QStringLiteral(" Where Stock_ID=") + QString::number(stockIds[i]));
-    }
-    transaction.commit();
+    checkEach(QStringLiteral("Stockinfo"), stockIds, entry.acceptor,
+              QStringLiteral(",Quality=") + quoted(entry.conclusion) + QStringLiteral(",DoWay=") + quoted(entry.method)
+                  + QStringLiteral(",Ys_zczhm=") + quoted(entry.certificate) + QStringLiteral(",Ys_jybgs=") + quoted(entry.report));
 }
 
 void DrugAcceptance::maintain(const QList<qint64> &stockIds, const MaintenanceEntry &entry)
 {
+    checkEach(QStringLiteral("Stock"), stockIds, entry.maintainer,
+              QStringLiteral(",Quality=") + quoted(entry.conclusion) + QStringLiteral(",DoWay=") + quoted(entry.method));
+}
+
+void DrugAcceptance::checkEach(const QString &table, const QList<qint64> &stockIds, const QString &checker, const QString &fields)
+{
     const QList<QString> stamps = stampsFor(m_connection, stockIds.size());
     TransactionScope transaction(m_connection);
     for (qsizetype i = 0; i < stockIds.size(); ++i) {
-        m_connection.execute(kProvider, QStringLiteral("Update Stock Set CheckName=") + quoted(entry.maintainer)
-                                            + QStringLiteral(",CheckDate='") + stamps[i] + QLatin1Char('\'')
-                                            + QStringLiteral(",Quality=") + quoted(entry.conclusion)
-                                            + QStringLiteral(",DoWay=") + quoted(entry.method)
+        m_connection.execute(kProvider, QStringLiteral("Update ") + table + QStringLiteral(" Set CheckName=") + quoted(checker)
+                                            + QStringLiteral(",CheckDate='") + stamps[i] + QLatin1Char('\'') + fields
                                             + QStringLiteral(" Where Stock_ID=") + QString::number(stockIds[i]));
     }
     transaction.commit();

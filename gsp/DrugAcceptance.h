@@ -64,6 +64,10 @@ public:
     qint64 maintainAllBatches(const QString &userName, const QDate &today);
 
 private:
+    // Each line of the table checked by the checker at its own stamp, the given ",field=value"
+    // list written with it.
+    void checkEach(const QString &table, const QList<qint64> &stockIds, const QString &checker, const QString &fields);
+
     SocketConnection &m_connection;
 };
 

@@ -55,6 +55,14 @@ const ListColumn kColumns[] = {
     {"供应商", "供应商", "Name", 150}};
 constexpr int kKeyColumn = 3;
 
+QStringList listFields()
+{
+    QStringList fields;
+    for (const ListColumn &column : kColumns)
+        fields << QString::fromLatin1(column.field);
+    return fields;
+}
+
 void setListColumns(TickList *list, bool acceptance)
 {
     QStringList titles;
@@ -199,8 +207,7 @@ QWidget *TfrmDrugAccept::buildAcceptancePage(QWidget *page)
     connect(m_to, &QDateEdit::dateChanged, this, &TfrmDrugAccept::loadAcceptance);
     connect(m_acceptPinyin, &QLineEdit::textChanged, this, &TfrmDrugAccept::loadAcceptance);
     connect(m_acceptConclusionFilter, &QComboBox::currentIndexChanged, this, &TfrmDrugAccept::loadAcceptance);
-    connect(tickAll, &QRadioButton::clicked, this, [this] { m_acceptList->tickAll(true); });
-    connect(tickNone, &QRadioButton::clicked, this, [this] { m_acceptList->tickAll(false); });
+    m_acceptList->tickBy(tickAll, tickNone);
     connect(accept, &QPushButton::clicked, this, &TfrmDrugAccept::acceptTicked);
     connect(acceptAll, &QPushButton::clicked, this, &TfrmDrugAccept::acceptAll);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -243,14 +250,14 @@ QWidget *TfrmDrugAccept::buildMaintenancePage(QWidget *page)
     addLabelled(entryRow, 0, 4, QStringLiteral("养护人"), m_maintainer, entry);
     entryRow->setColumnStretch(6, 1);
 
-    m_tickAllMaintenance = named<QRadioButton>("RadioButton1", page, QStringLiteral("全选"));
+    auto *tickAll = named<QRadioButton>("RadioButton1", page, QStringLiteral("全选"));
     auto *tickNone = named<QRadioButton>("RadioButton2", page, QStringLiteral("取消全选"));
     m_maintainCount = named<QLabel>("Label7", page, kRecordCount + QLatin1Char('0'));
     auto *maintain = namedButton(QStringLiteral("养 护"), "Button3", page);
     auto *maintainAll = namedButton(QStringLiteral("养护二"), "Button6", page);
     auto *close = namedButton(QStringLiteral("关  闭"), "Button4", page);
     auto *actions = new QHBoxLayout;
-    for (QWidget *control : std::initializer_list<QWidget *>{m_tickAllMaintenance, tickNone, m_maintainCount})
+    for (QWidget *control : std::initializer_list<QWidget *>{tickAll, tickNone, m_maintainCount})
         actions->addWidget(control);
     actions->addStretch(1);
     for (QPushButton *button : {maintain, maintainAll, close})
@@ -270,9 +277,7 @@ QWidget *TfrmDrugAccept::buildMaintenancePage(QWidget *page)
         connect(box, &QComboBox::currentTextChanged, this, &TfrmDrugAccept::loadMaintenance);
     for (QComboBox *box : {m_imported, m_cabinet, m_maintainConclusionFilter})
         connect(box, &QComboBox::currentIndexChanged, this, &TfrmDrugAccept::loadMaintenance);
-    const auto tick = [this] { m_maintainList->tickAll(m_tickAllMaintenance->isChecked()); };
-    connect(m_tickAllMaintenance, &QRadioButton::clicked, this, tick);
-    connect(tickNone, &QRadioButton::clicked, this, tick);
+    m_maintainList->tickBy(tickAll, tickNone);
     connect(maintain, &QPushButton::clicked, this, &TfrmDrugAccept::maintainTicked);
     connect(maintainAll, &QPushButton::clicked, this, &TfrmDrugAccept::maintainAll);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -334,20 +339,8 @@ void TfrmDrugAccept::fillList(TickList *list, QLabel *count, const QString &sql)
 {
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
     reportDataError(this, [&] {
-        m_query->close();
-        m_query->setCommandText(sql);
-        m_query->open();
-        list->clear();
+        list->load(*m_query, sql, listFields());
         count->setText(kRecordCount + QString::number(m_query->recordCount()));
-        QList<int> fields;
-        for (const ListColumn &column : kColumns)
-            fields << m_query->fieldIndex(QString::fromLatin1(column.field));
-        for (m_query->first(); !m_query->eof(); m_query->next()) {
-            QStringList cells;
-            for (int field : fields)
-                cells << (field < 0 ? QString() : m_query->field(field).asString());
-            list->addRow(cells);
-        }
     });
 }
 

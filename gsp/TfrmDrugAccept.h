@@ -8,7 +8,6 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QRadioButton;
 
 namespace qwn {
 
@@ -75,7 +74,6 @@ private:
     QComboBox *m_maintainMethod = nullptr;
     QComboBox *m_maintainConclusion = nullptr;
     QComboBox *m_maintainer = nullptr;
-    QRadioButton *m_tickAllMaintenance = nullptr;
     TickList *m_maintainList = nullptr;
     QLabel *m_maintainCount = nullptr;
 };

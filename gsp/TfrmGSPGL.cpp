@@ -306,28 +306,36 @@ void TfrmGSPGL::changeDocument()
 
 void TfrmGSPGL::deleteDocument()
 {
-    if (m_isFolder || !m_current)
+    if (m_isFolder || !m_current || !askDelete())
         return;
-    if (MessageService::box(QStringLiteral("你真的要删除[") + m_current->text(0) + QStringLiteral("]吗？"), QStringLiteral("信息"),
-                            MessageButtons::OkCancel, MessageIcon::Warning, this)
-        != MsgOk)
-        return;
-    QTreeWidgetItem *item = m_current;
+    const QString path = pathOf(m_current);
+    if (removeNode(m_current, [&](const QString &text) { m_documents.deleteDocument(text, path); }))
+        clearBoxes();
+}
+
+bool TfrmGSPGL::askDelete()
+{
+    return MessageService::box(QStringLiteral("你真的要删除[") + m_current->text(0) + QStringLiteral("]吗？"), QStringLiteral("信息"),
+                               MessageButtons::OkCancel, MessageIcon::Warning, this)
+        == MsgOk;
+}
+
+bool TfrmGSPGL::removeNode(QTreeWidgetItem *item, const std::function<void(const QString &treeText)> &store)
+{
     QTreeWidgetItem *parent = item->parent();
     const int index = parent ? parent->indexOfChild(item) : m_tree->indexOfTopLevelItem(item);
-    const QString path = pathOf(item);
     takeNode(item);
-    if (!saveTree([&](const QString &text) { m_documents.deleteDocument(text, path); })) {
+    if (!saveTree(store)) {
         if (parent)
             parent->insertChild(index, item);
         else
             m_tree->insertTopLevelItem(index, item);
         refreshPictures();
-        return;
+        return false;
     }
     delete item;
     m_current = nullptr;
-    clearBoxes();
+    return true;
 }
 
 void TfrmGSPGL::addNode(bool asChild)
@@ -349,11 +357,7 @@ void TfrmGSPGL::addNode(bool asChild)
 
 void TfrmGSPGL::deleteNode()
 {
-    if (!m_current)
-        return;
-    if (MessageService::box(QStringLiteral("你真的要删除[") + m_current->text(0) + QStringLiteral("]吗？"), QStringLiteral("信息"),
-                            MessageButtons::OkCancel, MessageIcon::Warning, this)
-        != MsgOk)
+    if (!m_current || !askDelete())
         return;
     if (!m_isFolder) {
         MessageService::notice(QStringLiteral("此结点不是结点，不能被删除！"), this);
@@ -363,20 +367,7 @@ void TfrmGSPGL::deleteNode()
         MessageService::notice(QStringLiteral("结点下面还有内容，不能被删除！"), this);
         return;
     }
-    QTreeWidgetItem *item = m_current;
-    QTreeWidgetItem *parent = item->parent();
-    const int index = parent ? parent->indexOfChild(item) : m_tree->indexOfTopLevelItem(item);
-    takeNode(item);
-    if (!saveTree([this](const QString &text) { m_documents.saveTree(text); })) {
-        if (parent)
-            parent->insertChild(index, item);
-        else
-            m_tree->insertTopLevelItem(index, item);
-        refreshPictures();
-        return;
-    }
-    delete item;
-    m_current = nullptr;
+    removeNode(m_current, [this](const QString &text) { m_documents.saveTree(text); });
 }
 
 } // namespace qwn

@@ -57,6 +57,11 @@ private:
     QString pathOf(const QTreeWidgetItem *item) const;
     void insertNode(QTreeWidgetItem *parent, QTreeWidgetItem *item);
     void takeNode(QTreeWidgetItem *item);
+    // Asks before the current node is deleted.
+    bool askDelete();
+    // Takes the node out of the tree and stores the tree; a store that fails puts the node back
+    // where it stood. The node is deleted once the tree is stored without it.
+    bool removeNode(QTreeWidgetItem *item, const std::function<void(const QString &treeText)> &store);
     void refreshPictures();
 
     WindowContext m_context;

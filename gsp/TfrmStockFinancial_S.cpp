@@ -7,16 +7,10 @@
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/grid/GridColors.h"
-#include "platform/grid/GridPrinter.h"
 #include "platform/services/MessageService.h"
-#include "statistics/StockFilterPanel.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace qwn {
 
@@ -58,42 +52,17 @@ QList<GridColumn> registerColumns()
 } // namespace
 
 TfrmStockFinancial_S::TfrmStockFinancial_S(const WindowContext &context, QWidget *parent)
-    : TMDIChild(parent),
-      m_context(context),
-      m_register(*context.connection),
-      m_result(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this))
+    : StockFilterWindow(context, StockFilterPanel::StockDates | StockFilterPanel::Advanced | StockFilterPanel::SupplierName,
+                        QStringLiteral("打  印"), "BtnPrint", QStringLiteral("库存药品质量查询登记表"), parent),
+      m_register(*context.connection)
 {
     setObjectName(QStringLiteral("frmStockFinancial_S"));
     setWindowTitle(QStringLiteral("库存药品查询登记表"));
-    m_filters = new StockFilterPanel(context, StockFilterPanel::StockDates | StockFilterPanel::Advanced | StockFilterPanel::SupplierName, this);
-    auto *query = namedButton(QStringLiteral("查  询"), "BtnTotalOk", this);
-    auto *print = namedButton(QStringLiteral("打  印"), "BtnPrint", this);
-    m_saveAs = namedButton(QStringLiteral("导  出"), "btSaveAs", this);
-    m_saveAs->setEnabled(false);
     auto *tickAllButton = namedButton(QStringLiteral("全选记录"), "Button3", this);
     auto *untickAll = namedButton(QStringLiteral("取消全选"), "Button4", this);
     auto *generate = namedButton(QStringLiteral("生成养护记录"), "Button1", this);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : {query, print, m_saveAs})
-        buttons->addWidget(button);
-    buttons->addStretch();
-    for (QPushButton *button : {tickAllButton, untickAll, generate})
-        buttons->addWidget(button);
-
-    m_grid = named<DataGrid>("DBGrid1", this);
-    m_grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
-    m_grid->setExportFileName(QStringLiteral("库存药品"));
-    m_grid->setColumns(registerColumns());
-    const GridColors colors = GridColors::fromSettings();
-    m_grid->setFooterColor(colors.footer);
-    m_grid->setAlternateRowColor(colors.alternateRow);
+    addGrid(registerColumns(), {tickAllButton, untickAll, generate});
     m_grid->setTickCommit([this](int row, int, bool ticked) { return tickRow(row, ticked); });
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(m_filters);
-    layout->addLayout(buttons);
-    layout->addWidget(m_grid, 1);
 
     m_openedAt = QDateTime::currentDateTime();
     reportDataError(this, [this] { m_openedAt = serverNow(*m_context.connection); });
@@ -101,48 +70,17 @@ TfrmStockFinancial_S::TfrmStockFinancial_S(const WindowContext &context, QWidget
     m_warnDays = m_context.settings ? m_context.settings->gWarnDays.trimmed().toInt() : 0;
     m_grid->setRowColor([this](int row) { return expiresBefore(m_result, row, m_openedAt.addDays(m_warnDays)) ? QColor(Qt::red) : QColor(); });
     // The popup's preview carries the register's titles as well.
-    m_grid->printer()->setPageHeader(QString(), m_context.login->gCompanyName + QStringLiteral("库存药品质量查询登记表"));
-    m_grid->printer()->setPageFooter(QStringLiteral("打印日期：") + m_openedAt.date().toString(QStringLiteral("yyyy-MM-dd"))
-                                     + QStringLiteral("(页:&[Page])"));
+    setPrintDay(m_openedAt.date());
 
-    connect(query, &QPushButton::clicked, this, &TfrmStockFinancial_S::registerQuery);
-    connect(m_filters, &StockFilterPanel::searchRequested, this, &TfrmStockFinancial_S::registerQuery);
-    connect(print, &QPushButton::clicked, this, &TfrmStockFinancial_S::printRegister);
-    connect(m_saveAs, &QPushButton::clicked, this, &TfrmStockFinancial_S::exportRegister);
     connect(tickAllButton, &QPushButton::clicked, this, [this] { tickAll(true); });
     connect(untickAll, &QPushButton::clicked, this, [this] { tickAll(false); });
     connect(generate, &QPushButton::clicked, this, &TfrmStockFinancial_S::generateRecords);
 }
 
-void TfrmStockFinancial_S::showEvent(QShowEvent *event)
-{
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    reportDataError(this, [this] { m_filters->fillLists(); });
-}
-
-void TfrmStockFinancial_S::registerQuery()
+void TfrmStockFinancial_S::query()
 {
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
-    const QString sql = StockRegister::statement(m_filters->filter());
-    m_result->close();
-    m_result->setIndexFieldNames(QStringLiteral("DrugName"));
-    m_result->setCommandText(sql);
-    m_lastQuery = sql;
-    if (!reportDataError(this, [this] { m_result->open(); }))
-        return;
-    m_grid->setDataSet(m_result);
-    m_saveAs->setEnabled(true);
-}
-
-void TfrmStockFinancial_S::reopen()
-{
-    m_result->close();
-    m_result->setCommandText(m_lastQuery);
-    if (reportDataError(this, [this] { m_result->open(); }))
-        m_grid->setDataSet(m_result);
+    openQuery(StockRegister::statement(m_filters->filter()), QStringLiteral("DrugName"));
 }
 
 bool TfrmStockFinancial_S::tickRow(int row, bool ticked)
@@ -183,38 +121,6 @@ void TfrmStockFinancial_S::generateRecords()
         reopen();
     }
     MessageService::notice(QStringLiteral("养护记录生成成功！"), this);
-}
-
-void TfrmStockFinancial_S::printRegister()
-{
-    QDate today = QDate::currentDate();
-    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
-    m_grid->printer()->setPageHeader(QString(), m_context.login->gCompanyName + QStringLiteral("库存药品质量查询登记表"));
-    m_grid->printer()->setPageFooter(QStringLiteral("打印日期：") + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("(页:&[Page])"));
-    m_grid->setFocus();
-    m_grid->preview();
-}
-
-void TfrmStockFinancial_S::exportRegister()
-{
-    if (!m_context.login->FIsAdmin) {
-        MessageService::notice(QStringLiteral("对不起！权限不够，不能执行本操作"), this);
-        return;
-    }
-    m_grid->setFocus();
-    m_grid->selectAllRows();
-    m_grid->saveAs();
-    m_grid->clearSelection();
-}
-
-void TfrmStockFinancial_S::keyPressEvent(QKeyEvent *event)
-{
-    // Enter moves on through the window's controls.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    TMDIChild::keyPressEvent(event);
 }
 
 } // namespace qwn

@@ -7,17 +7,11 @@
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/grid/GridColors.h"
 #include "platform/grid/GridModel.h"
-#include "platform/grid/GridPrinter.h"
 #include "platform/services/MessageService.h"
-#include "statistics/StockFilterPanel.h"
 
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace qwn {
 
@@ -70,66 +64,28 @@ QList<GridColumn> recordColumns()
 } // namespace
 
 TfrmStockFinancial_S_out::TfrmStockFinancial_S_out(const WindowContext &context, QWidget *parent)
-    : TMDIChild(parent),
-      m_context(context),
-      m_records(*context.connection),
-      m_result(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this))
+    : StockFilterWindow(context, StockFilterPanel::RecordDates, QStringLiteral("打印养护记录"), "yhPrint",
+                        QStringLiteral("药品养护记录表"), parent),
+      m_records(*context.connection)
 {
     setObjectName(QStringLiteral("frmStockFinancial_S_out"));
     setWindowTitle(QStringLiteral("库存药品养护记录"));
-    m_filters = new StockFilterPanel(context, StockFilterPanel::RecordDates, this);
-    auto *query = namedButton(QStringLiteral("查  询"), "BtnTotalOk", this);
-    auto *print = namedButton(QStringLiteral("打印养护记录"), "yhPrint", this);
-    m_saveAs = namedButton(QStringLiteral("导  出"), "btSaveAs", this);
-    m_saveAs->setEnabled(false);
     auto *remove = namedButton(QStringLiteral("删除记录"), "Button1", this);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : {query, print, m_saveAs})
-        buttons->addWidget(button);
-    buttons->addStretch();
-    buttons->addWidget(remove);
-
-    m_grid = named<DataGrid>("DBGrid1", this);
-    m_grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
-    m_grid->setExportFileName(QStringLiteral("库存药品"));
-    m_grid->setColumns(recordColumns());
-    const GridColors colors = GridColors::fromSettings();
-    m_grid->setFooterColor(colors.footer);
-    m_grid->setAlternateRowColor(colors.alternateRow);
+    addGrid(recordColumns(), {remove});
     m_grid->setCellCommit([this](int row, int column, const QString &text) { return correctCell(row, column, text); });
     m_grid->popupMenu()->addSeparator();
     QAction *clear = namedAction(m_grid->popupMenu(), QStringLiteral("清除当前的记录"), "N1");
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(m_filters);
-    layout->addLayout(buttons);
-    layout->addWidget(m_grid, 1);
-
     QDate today = QDate::currentDate();
     reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
     m_filters->setDates(today.addDays(-1), today);
-    m_grid->printer()->setPageHeader(QString(), m_context.login->gCompanyName + QStringLiteral("药品养护记录表"));
-    m_grid->printer()->setPageFooter(QStringLiteral("打印日期：") + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("(页:&[Page])"));
+    setPrintDay(today);
 
-    connect(query, &QPushButton::clicked, this, &TfrmStockFinancial_S_out::recordQuery);
-    connect(m_filters, &StockFilterPanel::searchRequested, this, &TfrmStockFinancial_S_out::recordQuery);
-    connect(print, &QPushButton::clicked, this, &TfrmStockFinancial_S_out::printRecords);
-    connect(m_saveAs, &QPushButton::clicked, this, &TfrmStockFinancial_S_out::exportRecords);
     connect(remove, &QPushButton::clicked, this, &TfrmStockFinancial_S_out::deleteRecord);
     connect(clear, &QAction::triggered, this, &TfrmStockFinancial_S_out::clearRecords);
 }
 
-void TfrmStockFinancial_S_out::showEvent(QShowEvent *event)
-{
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    reportDataError(this, [this] { m_filters->fillLists(); });
-}
-
-void TfrmStockFinancial_S_out::recordQuery()
+void TfrmStockFinancial_S_out::query()
 {
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
     const StockFilter stock = m_filters->filter();
@@ -150,14 +106,7 @@ void TfrmStockFinancial_S_out::recordQuery()
     f.insurance = stock.insurance;
     f.maintenanceWay = m_filters->maintenanceWayText();
     f.prescriptionClass = stock.prescriptionClass;
-    const QString sql = MaintenanceRecords::statement(f);
-    m_result->close();
-    m_result->setCommandText(sql);
-    m_lastQuery = sql;
-    if (!reportDataError(this, [this] { m_result->open(); }))
-        return;
-    m_grid->setDataSet(m_result);
-    m_saveAs->setEnabled(true);
+    openQuery(MaintenanceRecords::statement(f));
 }
 
 // A typed cell is the row's correction: all seven fields of the record, the typed one new, are
@@ -205,42 +154,8 @@ void TfrmStockFinancial_S_out::clearRecords()
         return;
     if (!reportDataError(this, [this] { m_records.clear(m_lastQuery); }))
         return;
-    m_result->close();
-    m_result->setCommandText(m_lastQuery);
-    if (reportDataError(this, [this] { m_result->open(); }))
-        m_grid->setDataSet(m_result);
+    reopen();
     MessageService::notice(QStringLiteral("清除完毕!"), this);
-}
-
-void TfrmStockFinancial_S_out::printRecords()
-{
-    QDate today = QDate::currentDate();
-    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
-    m_grid->printer()->setPageHeader(QString(), m_context.login->gCompanyName + QStringLiteral("药品养护记录表"));
-    m_grid->printer()->setPageFooter(QStringLiteral("打印日期：") + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("(页:&[Page])"));
-    m_grid->setFocus();
-    m_grid->preview();
-}
-
-void TfrmStockFinancial_S_out::exportRecords()
-{
-    if (!m_context.login->FIsAdmin) {
-        MessageService::notice(QStringLiteral("对不起！权限不够，不能执行本操作"), this);
-        return;
-    }
-    m_grid->setFocus();
-    m_grid->selectAllRows();
-    m_grid->saveAs();
-    m_grid->clearSelection();
-}
-
-void TfrmStockFinancial_S_out::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    TMDIChild::keyPressEvent(event);
 }
 
 } // namespace qwn

@@ -32,7 +32,8 @@ namespace qwn {
 
 namespace {
 
-const char *const kDueFields[] = {"DrugName", "DrugSpec", "PasselNO", "Manufacturer", "DrugType", "DrugKind"};
+const QStringList kDueFields{QStringLiteral("DrugName"),     QStringLiteral("DrugSpec"), QStringLiteral("PasselNO"),
+                             QStringLiteral("Manufacturer"), QStringLiteral("DrugType"), QStringLiteral("DrugKind")};
 
 void styleGrid(DataGrid *grid, const WindowContext &context)
 {
@@ -134,8 +135,7 @@ QWidget *TfrmStockSeasonCheck::buildCheckPage(QWidget *page)
     layout->addLayout(lists, 1);
 
     m_pinyin->installEventFilter(this);
-    connect(tickAll, &QRadioButton::clicked, this, [this] { m_dueList->tickAll(true); });
-    connect(tickNone, &QRadioButton::clicked, this, [this] { m_dueList->tickAll(false); });
+    m_dueList->tickBy(tickAll, tickNone);
     connect(start, &QPushButton::clicked, this, &TfrmStockSeasonCheck::startCheck);
     return page;
 }
@@ -193,27 +193,10 @@ void TfrmStockSeasonCheck::showEvent(QShowEvent *event)
     querySeasonTable();
 }
 
-void TfrmStockSeasonCheck::fillDueList(const QString &sql)
-{
-    m_due->close();
-    m_due->setCommandText(sql);
-    m_due->open();
-    m_dueList->clear();
-    QList<int> fields;
-    for (const char *field : kDueFields)
-        fields << m_due->fieldIndex(QString::fromLatin1(field));
-    for (m_due->first(); !m_due->eof(); m_due->next()) {
-        QStringList cells;
-        for (int field : fields)
-            cells << (field < 0 ? QString() : m_due->field(field).asString());
-        m_dueList->addRow(cells);
-    }
-}
-
 void TfrmStockSeasonCheck::listData()
 {
     reportDataError(this, [this] {
-        fillDueList(SeasonalCheck::dueListStatement(m_checkMonth));
+        m_dueList->load(*m_due, SeasonalCheck::dueListStatement(m_checkMonth), kDueFields);
         m_inspected->close();
         m_inspected->setCommandText(SeasonalCheck::inspectedStatement(m_checkMonth));
         m_inspected->open();
@@ -224,7 +207,7 @@ void TfrmStockSeasonCheck::searchPinyin()
 {
     if (m_pinyin->text().trimmed().isEmpty())
         return;
-    reportDataError(this, [this] { fillDueList(SeasonalCheck::dueListStatement(m_checkMonth, m_pinyin->text())); });
+    reportDataError(this, [this] { m_dueList->load(*m_due, SeasonalCheck::dueListStatement(m_checkMonth, m_pinyin->text()), kDueFields); });
 }
 
 bool TfrmStockSeasonCheck::eventFilter(QObject *watched, QEvent *event)

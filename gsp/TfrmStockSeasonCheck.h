@@ -45,7 +45,6 @@ protected:
 private:
     QWidget *buildCheckPage(QWidget *page);
     QWidget *buildTablePage(QWidget *page);
-    void fillDueList(const QString &sql);
 
     WindowContext m_context;
     ClientDataSet *m_due;

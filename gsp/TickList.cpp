@@ -1,5 +1,9 @@
 #include "gsp/TickList.h"
 
+#include "data/ClientDataSet.h"
+#include "data/Field.h"
+
+#include <QAbstractButton>
 #include <QHeaderView>
 
 namespace qwn {
@@ -29,6 +33,29 @@ void TickList::addRow(const QStringList &cells)
         item->setText(column, cells[column].trimmed());
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);
+}
+
+void TickList::load(ClientDataSet &query, const QString &sql, const QStringList &fields)
+{
+    query.close();
+    query.setCommandText(sql);
+    query.open();
+    clear();
+    QList<int> columns;
+    for (const QString &field : fields)
+        columns << query.fieldIndex(field);
+    for (query.first(); !query.eof(); query.next()) {
+        QStringList cells;
+        for (int column : columns)
+            cells << (column < 0 ? QString() : query.field(column).asString());
+        addRow(cells);
+    }
+}
+
+void TickList::tickBy(QAbstractButton *all, QAbstractButton *none)
+{
+    connect(all, &QAbstractButton::clicked, this, [this] { tickAll(true); });
+    connect(none, &QAbstractButton::clicked, this, [this] { tickAll(false); });
 }
 
 void TickList::tickAll(bool ticked)

@@ -100,9 +100,19 @@ void maskWithStars(QLineEdit *box)
     QCoreApplication::sendEvent(box, &styleChanged);
 }
 
-QLabel *bigLabel(const char *name, const QString &text, QWidget *parent, const QString &colour)
+} // namespace
+
+QLineEdit *TfrmRetail2::entryBox(const char *name, QWidget *parent, const QString &text, bool readOnly)
 {
-    auto *label = named<QLabel>(name, parent, text);
+    auto *box = named<QLineEdit>(name, parent, text);
+    box->setReadOnly(readOnly);
+    box->setStyleSheet(QStringLiteral("QLineEdit:focus { background: aqua; }"));
+    return box;
+}
+
+QLabel *TfrmRetail2::totalLabel(const char *name, QWidget *parent, const QString &colour)
+{
+    auto *label = named<QLabel>(name, parent, QStringLiteral("0.00"));
     QFont font = label->font();
     font.setPointSize(20);
     font.setBold(true);
@@ -111,7 +121,22 @@ QLabel *bigLabel(const char *name, const QString &text, QWidget *parent, const Q
     return label;
 }
 
-} // namespace
+QLabel *TfrmRetail2::emptyListLabel(const char *name, QWidget *parent)
+{
+    auto *label = named<QLabel>(name, parent, QStringLiteral("未找到可销售的药品,请重新查询!"));
+    label->setStyleSheet(QStringLiteral("background: red; color: white; padding: 4px;"));
+    label->hide();
+    return label;
+}
+
+DataGrid *TfrmRetail2::listGrid(const char *name, QWidget *parent, ClientDataSet *rows, bool titleSort)
+{
+    auto *grid = named<DataGrid>(name, parent);
+    grid->setDataSet(rows);
+    grid->setMultiSelect(false);
+    grid->setTitleSort(titleSort);
+    return grid;
+}
 
 TfrmRetail2::TfrmRetail2(const WindowContext &context, QWidget *parent) : TfrmRetail2(context, TillKind::Sale, parent)
 {
@@ -264,10 +289,10 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
     });
 
     auto *displays = new QGridLayout;
-    sumCount = bigLabel("sumCount", QStringLiteral("0.00"), page, QStringLiteral("blue"));
-    LblMoney = bigLabel("LblMoney", QStringLiteral("0.00"), page, QStringLiteral("red"));
-    lFU = bigLabel("lFU", QStringLiteral("0.00"), page, QStringLiteral("green"));
-    lZHAO = bigLabel("lZHAO", QStringLiteral("0.00"), page, QStringLiteral("fuchsia"));
+    sumCount = totalLabel("sumCount", page, QStringLiteral("blue"));
+    LblMoney = totalLabel("LblMoney", page, QStringLiteral("red"));
+    lFU = totalLabel("lFU", page, QStringLiteral("green"));
+    lZHAO = totalLabel("lZHAO", page, QStringLiteral("fuchsia"));
     // Two rows of two, so the entry area stays low and the lists keep their height.
     displays->addWidget(new QLabel(QStringLiteral("数量:"), page), 0, 0);
     displays->addWidget(sumCount, 0, 1);
@@ -284,10 +309,7 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
     top->setAlignment(Qt::AlignTop);
 
     PanelStock = named<QWidget>("PanelStock", page);
-    DBGridStock = named<DataGrid>("DBGridStock", PanelStock);
-    DBGridStock->setDataSet(m_stock);
-    DBGridStock->setMultiSelect(false);
-    DBGridStock->setTitleSort(false);
+    DBGridStock = listGrid("DBGridStock", PanelStock, m_stock);
     DBGridStock->setColumns({GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 90),
                              GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 180),
                              GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 100),
@@ -321,10 +343,7 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
         TakeStockRow();
     });
 
-    DBGridBill = named<DataGrid>("DBGridBill", page);
-    DBGridBill->setDataSet(m_bill);
-    DBGridBill->setMultiSelect(false);
-    DBGridBill->setTitleSort(false);
+    DBGridBill = listGrid("DBGridBill", page, m_bill);
     DBGridBill->setColumns({GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 90).withFooter(GridFooter::fixed(QStringLiteral("合 计"))),
                             GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 180),
                             GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 100),
@@ -336,9 +355,7 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
                             GridColumn(QStringLiteral("Discount"), QStringLiteral("折扣"), 60)});
 
     // The small one-column list beside the drawer button: what the last look-up found.
-    m_emptyStock = named<QLabel>("LabelNoStock", page, QStringLiteral("未找到可销售的药品,请重新查询!"));
-    m_emptyStock->setStyleSheet(QStringLiteral("background: red; color: white; padding: 4px;"));
-    m_emptyStock->hide();
+    m_emptyStock = emptyListLabel("LabelNoStock", page);
 
     auto *middle = new QHBoxLayout;
     auto *lists = new QVBoxLayout;
@@ -360,12 +377,7 @@ QWidget *TfrmRetail2::buildEntryGroup()
     auto *group = named<QGroupBox>("GroupBox1", this, QStringLiteral("按 [    ] 键开始添药"));
     group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *grid = new QGridLayout(group);
-    auto edit = [group](const char *name, const QString &text = QString()) {
-        auto *box = named<QLineEdit>(name, group, text);
-        // The entry boxes turn aqua while they have the focus.
-        box->setStyleSheet(QStringLiteral("QLineEdit:focus { background: aqua; }"));
-        return box;
-    };
+    auto edit = [group](const char *name, const QString &text = QString()) { return entryBox(name, group, text); };
     EdtItemNO = edit("EdtItemNO");
     QAction *pick = EdtItemNO->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition);
     connect(pick, &QAction::triggered, this, &TfrmRetail2::barCodeEntered);
@@ -441,8 +453,7 @@ QWidget *TfrmRetail2::buildCashPanel()
     EdtDiscount = box("EdtDiscount", true, QStringLiteral("100"));
     EdtTotalBefore = box("EdtTotalBefore", true);
     EdtTotalAfter = box("EdtTotalAfter", true);
-    EdtXianjin = box("EdtXianjin", false, QStringLiteral("0"));
-    EdtXianjin->setStyleSheet(QStringLiteral("QLineEdit:focus { background: aqua; }"));
+    EdtXianjin = entryBox("EdtXianjin", PanelCash, QStringLiteral("0"));
     // Digits, ".", "-" and Backspace only.
     EdtXianjin->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), EdtXianjin));
     EdtZhaohuai = box("EdtZhaohuai", true);
@@ -596,7 +607,8 @@ QWidget *TfrmRetail2::buildButtonBar()
     connect(button(QString(), "SpeedButtonClose"), &QPushButton::clicked, this, &QWidget::close);
 
     // The switches store themselves at once.
-    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "AutoPrint", on ? QStringLiteral("True") : QStringLiteral("False")); });
+    for (QCheckBox *print : {CheckBox1, CheckBox2})
+        connect(print, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "AutoPrint", on ? QStringLiteral("True") : QStringLiteral("False")); });
     connect(ckPasselNoManu, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "PasselNoManu", on ? QStringLiteral("是") : QStringLiteral("否")); });
     connect(Pos_Out_ShouDing, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "Pos_Out_ShouDing", on ? QStringLiteral("是") : QStringLiteral("否")); });
 
@@ -1872,22 +1884,19 @@ void TfrmRetail2::reprint(int n)
 
 bool TfrmRetail2::eventFilter(QObject *watched, QEvent *event)
 {
+    // The keys of the focused control on the sale tab and on the split-sale tab.
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && PageControl1
-        && PageControl1->currentIndex() == 0 && watched == QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget())) {
+        && (PageControl1->currentIndex() == 0 || PageControl1->currentIndex() == 1) && watched == QApplication::focusWidget()
+        && isAncestorOf(QApplication::focusWidget())) {
         auto *key = static_cast<QKeyEvent *>(event);
         auto *focus = static_cast<QWidget *>(watched);
+        const bool sale = PageControl1->currentIndex() == 0;
         if (event->type() == QEvent::KeyPress)
-            return handleSaleKeyPress(focus, key);
-        handleSaleKeyRelease(focus, key);
-        return false;
-    }
-    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && PageControl1
-        && PageControl1->currentIndex() == 1 && watched == QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget())) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        auto *focus = static_cast<QWidget *>(watched);
-        if (event->type() == QEvent::KeyPress)
-            return handleSplitKeyPress(focus, key);
-        handleSplitKeyRelease(focus, key);
+            return sale ? handleSaleKeyPress(focus, key) : handleSplitKeyPress(focus, key);
+        if (sale)
+            handleSaleKeyRelease(focus, key);
+        else
+            handleSplitKeyRelease(focus, key);
         return false;
     }
     if (event->type() == QEvent::KeyRelease && watched == EdtCPY_Code) {

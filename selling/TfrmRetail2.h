@@ -74,7 +74,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Building.
+    // Building. The pieces all the till's tabs are made of: an entry box that turns aqua while it
+    // has the focus, a large total, the notice that a look-up found nothing (hidden until then) and
+    // a list of rows without multiple selection, sorted by its titles only where asked.
+    static QLineEdit *entryBox(const char *name, QWidget *parent, const QString &text = QString(), bool readOnly = false);
+    static QLabel *totalLabel(const char *name, QWidget *parent, const QString &colour);
+    static QLabel *emptyListLabel(const char *name, QWidget *parent);
+    static DataGrid *listGrid(const char *name, QWidget *parent, ClientDataSet *rows, bool titleSort = false);
     void buildSaleTab(QWidget *page);
     void buildLockTab(QWidget *page);
     QWidget *buildEntryGroup();

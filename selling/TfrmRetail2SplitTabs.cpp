@@ -35,23 +35,13 @@ namespace {
 // The splittable batches near their expiry: this background, red text.
 const QColor kWarnBackground(0xEB, 0xF3, 0xD9); // the colour number 14283755
 
-QLineEdit *entryBox(const char *name, QWidget *parent, const QString &text = QString(), bool readOnly = false)
+// The boxes of a tab's group, four to a row, each after its caption.
+void addBoxes(QGridLayout *grid, QWidget *group, const QList<std::pair<QString, QWidget *>> &boxes)
 {
-    auto *box = named<QLineEdit>(name, parent, text);
-    box->setReadOnly(readOnly);
-    box->setStyleSheet(QStringLiteral("QLineEdit:focus { background: aqua; }"));
-    return box;
-}
-
-QLabel *totalLabel(const char *name, QWidget *parent, const QString &colour)
-{
-    auto *label = named<QLabel>(name, parent, QStringLiteral("0.00"));
-    QFont font = label->font();
-    font.setPointSize(20);
-    font.setBold(true);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
-    return label;
+    for (int i = 0; i < boxes.size(); ++i) {
+        grid->addWidget(new QLabel(boxes.at(i).first, group), i / 4, (i % 4) * 2);
+        grid->addWidget(boxes.at(i).second, i / 4, (i % 4) * 2 + 1);
+    }
 }
 
 std::optional<int> wholeUnits(double value)
@@ -78,10 +68,7 @@ void TfrmRetail2::buildSplitSaleTab(QWidget *page)
         {QStringLiteral("条 型 码"), EdtitemNO1}, {QStringLiteral("药品代码"), EdtPPY_Code},    {QStringLiteral("拆零品名"), EdtPartName},
         {QStringLiteral("数量"), EdtPartAmounts}, {QStringLiteral("单    价"), EdtPartOutPrice}, {QStringLiteral("规    格"), EdtPartSpec},
         {QStringLiteral("折  扣"), EdtPartZK}};
-    for (int i = 0; i < boxes.size(); ++i) {
-        grid->addWidget(new QLabel(boxes.at(i).first, group), i / 4, (i % 4) * 2);
-        grid->addWidget(boxes.at(i).second, i / 4, (i % 4) * 2 + 1);
-    }
+    addBoxes(grid, group, boxes);
     BtnPartAdd = namedButton(QStringLiteral("添 药"), "Button2", group);
     auto *remove = namedButton(QStringLiteral("退 药"), "BtnPartDel", group);
     auto *back = namedButton(QStringLiteral("返 回"), "BtnPartBack", group);
@@ -111,17 +98,12 @@ void TfrmRetail2::buildSplitSaleTab(QWidget *page)
     totals->addWidget(LbMoney, 1, 1);
     CheckBox2 = named<QCheckBox>("CheckBox2", page, QStringLiteral("收银时打印小票"));
     CheckBox2->setFocusPolicy(Qt::NoFocus);
-    connect(CheckBox2, &QCheckBox::clicked, this,
-            [this](bool on) { storeIni("System", "AutoPrint", on ? QStringLiteral("True") : QStringLiteral("False")); });
     totals->addWidget(CheckBox2, 2, 0, 1, 2);
     auto *top = new QHBoxLayout;
     top->addWidget(group, 1);
     top->addLayout(totals);
 
-    DBGridPart = named<DataGrid>("DBGridPart", page);
-    DBGridPart->setDataSet(m_openPacks);
-    DBGridPart->setMultiSelect(false);
-    DBGridPart->setTitleSort(false);
+    DBGridPart = listGrid("DBGridPart", page, m_openPacks);
     DBGridPart->setColumns({GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 90),
                             GridColumn(QStringLiteral("PartName"), QStringLiteral("拆零药品名称"), 180),
                             GridColumn(QStringLiteral("PasselNO"), QStringLiteral("批次"), 100),
@@ -137,14 +119,9 @@ void TfrmRetail2::buildSplitSaleTab(QWidget *page)
         resetSplitBoxes();
         TakeSplitPackRow();
     });
-    m_emptyPacks = named<QLabel>("LabelNoPacks", page, QStringLiteral("未找到可销售的药品,请重新查询!"));
-    m_emptyPacks->setStyleSheet(QStringLiteral("background: red; color: white; padding: 4px;"));
-    m_emptyPacks->hide();
+    m_emptyPacks = emptyListLabel("LabelNoPacks", page);
 
-    DBGridPartBill = named<DataGrid>("DBGridPartBill", page);
-    DBGridPartBill->setDataSet(m_bill);
-    DBGridPartBill->setMultiSelect(false);
-    DBGridPartBill->setTitleSort(false);
+    DBGridPartBill = listGrid("DBGridPartBill", page, m_bill);
     DBGridPartBill->setColumns({GridColumn(QStringLiteral("DrugName"), QStringLiteral("拆零药品名称"), 240),
                                 GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 100),
                                 GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("数量"), 70),
@@ -195,18 +172,12 @@ void TfrmRetail2::buildSplittingTab(QWidget *page)
         {QStringLiteral("拆零规格"), EdtCPartSpec},    {QStringLiteral("拆零单位"), EdtCPartUnit},
         {QStringLiteral("拆零后数量"), EdtCPartAmount}, {QStringLiteral("拆零后单价"), EdtCPartPrice},
         {QStringLiteral("拆零后货柜"), CmbCabinet}};
-    for (int i = 0; i < boxes.size(); ++i) {
-        grid->addWidget(new QLabel(boxes.at(i).first, group), i / 4, (i % 4) * 2);
-        grid->addWidget(boxes.at(i).second, i / 4, (i % 4) * 2 + 1);
-    }
+    addBoxes(grid, group, boxes);
     auto *splitButton = namedButton(QStringLiteral("拆  零"), "Button1", group);
     connect(splitButton, &QPushButton::clicked, this, &TfrmRetail2::Button1Click);
     grid->addWidget(splitButton, 2, 6, 1, 2);
 
-    DBGridCStock = named<DataGrid>("DBGridCStock", page);
-    DBGridCStock->setDataSet(m_splittable);
-    DBGridCStock->setMultiSelect(false);
-    DBGridCStock->setTitleSort(false);
+    DBGridCStock = listGrid("DBGridCStock", page, m_splittable);
     DBGridCStock->setColumns({GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 90),
                               GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 180),
                               GridColumn(QStringLiteral("PasselNO"), QStringLiteral("批次"), 100),
@@ -221,9 +192,8 @@ void TfrmRetail2::buildSplittingTab(QWidget *page)
     connect(DBGridCStock, &QAbstractItemView::clicked, this, &TfrmRetail2::takeSplittableBatch);
 
     auto *poolsBox = named<QGroupBox>("GroupBoxPools", page, QStringLiteral("拆零柜"));
-    DBGridPools = named<DataGrid>("DBGridPools", poolsBox);
-    DBGridPools->setDataSet(m_pools);
-    DBGridPools->setMultiSelect(false);
+    // The pools' list alone sorts by its titles.
+    DBGridPools = listGrid("DBGridPools", poolsBox, m_pools, true);
     DBGridPools->setColumns({GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 90),
                              GridColumn(QStringLiteral("PartName"), QStringLiteral("拆零品名"), 160),
                              GridColumn(QStringLiteral("PartSpec"), QStringLiteral("规格"), 90),

@@ -16,15 +16,12 @@
 #include "purchasing/StockInLookups.h"
 #include "purchasing/StockInPickers.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QStatusBar>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace qwn {
@@ -76,20 +73,7 @@ TfrmOutStockCell::TfrmOutStockCell(const WindowContext &context)
     makeLineGrid(outStockColumns(), context.login->gBillMaxRow);
     m_grid->exportNamePrefix = [this] { return m_supplier->text() + m_title->text(); };
 
-    auto *pages = named<QTabWidget>("PageControl1", this);
-    QWidget *page = addPage(pages, "TabSheet1", QStringLiteral("药品出库"));
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(m_grid);
-
-    QStatusBar *status = makeNoteBar();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 0);
-    layout->addWidget(header);
-    layout->addWidget(pages, 1);
-    layout->addWidget(buildFooter());
-    layout->addWidget(status);
+    layOutBill(header, QStringLiteral("药品出库"), [this] { return buildFooter(); });
 
     applyRights(QStringLiteral("采购及其它出库"));
     m_grid->setCurrentGridCell(DrugNo, 1);
@@ -356,25 +340,14 @@ void TfrmOutStockCell::postBill()
         refuse(check);
         return;
     }
-    if (MessageService::box(QStringLiteral("确定将这批药品出库吗？按此确定后将不能对录入数据进行修改，请仔细核对？"), QStringLiteral("信息"),
-                            MessageButtons::OkCancel, MessageIcon::Warning, this)
-        != MsgOk)
-        return;
     QString number;
-    try {
-        number = m_posting.post(bill);
-    } catch (const DataError &error) {
-        MessageService::box(error.message(), QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Warning, this);
+    if (!confirmed(QStringLiteral("确定将这批药品出库吗？按此确定后将不能对录入数据进行修改，请仔细核对？"))
+        || !posted([&] { number = m_posting.post(bill); }))
         return;
-    }
     m_billNumber = number;
     m_postedTotalTaxed = m_totalTaxMoney->text();
     m_postedTotal = m_totalMoney->text();
-    emptyBill();
-    if (m_printBox->isChecked())
-        printBill();
-    else
-        MessageService::information(QStringLiteral("本单据出库完毕！"), QStringLiteral("提示"), this);
+    afterPosting(QStringLiteral("本单据出库完毕！"), [this] { printBill(); });
 }
 
 bool TfrmOutStockCell::saveDraft()
@@ -387,16 +360,7 @@ bool TfrmOutStockCell::saveDraft()
         refuse(check);
         return false;
     }
-    if (MessageService::box(QStringLiteral("确定将这批药品存入草稿吗？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Warning, this)
-        != MsgOk)
-        return false;
-    QString number;
-    if (!reportDataError(this, [&] { number = m_posting.saveDraft(bill); }))
-        return false;
-    m_billNumber = number;
-    emptyBill();
-    MessageService::information(QStringLiteral("本单据已存入草稿！"), QStringLiteral("提示"), this);
-    return true;
+    return storeDraft(QStringLiteral("确定将这批药品存入草稿吗？"), [&] { return m_posting.saveDraft(bill); }, m_billNumber);
 }
 
 void TfrmOutStockCell::loadDraft()
@@ -429,17 +393,8 @@ void TfrmOutStockCell::printBill()
 {
     ClientDataSet lines(m_context.connection, QStringLiteral("UserQry"));
     lines.setCommandText(outStockBillLinesSql(m_billNumber));
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool opened = reportDataError(this, [&] { lines.open(); });
-        QApplication::restoreOverrideCursor();
-        if (!opened)
-            return;
-    }
-    if (lines.isEmpty()) {
-        MessageService::information(QStringLiteral("不确定打印内容，请到库存管理-药品出库记录中打印单据！"), QStringLiteral("提示"), this);
+    if (!openPrintLines(lines, QStringLiteral("不确定打印内容，请到库存管理-药品出库记录中打印单据！")))
         return;
-    }
     PurchaseListInput input = outStockListInput(lines, m_context);
     input.total = m_postedTotalTaxed;
     input.totalNoTax = m_postedTotal;

@@ -1,6 +1,7 @@
 #include "purchasing/PurchaseBillWindow.h"
 
 #include "common/TextRoutines.h"
+#include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/BillGridSheet.h"
 #include "common/widgets/FormKit.h"
@@ -19,8 +20,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QStatusBar>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace qwn {
@@ -73,20 +72,7 @@ PurchaseBillWindow::PurchaseBillWindow(const WindowContext &context, const Purch
     m_grid->setPickList(Quality, {QString(), QStringLiteral("合格"), QStringLiteral("不合格")});
     m_grid->exportNamePrefix = [this] { return m_supplier->text() + m_title->text(); };
 
-    auto *pages = named<QTabWidget>("PageControl1", this);
-    QWidget *page = addPage(pages, "TabSheet1", shape.pageTitle);
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(m_grid);
-
-    QStatusBar *status = makeNoteBar();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 0);
-    layout->addWidget(header);
-    layout->addWidget(pages, 1);
-    layout->addWidget(buildFooter());
-    layout->addWidget(status);
+    layOutBill(header, shape.pageTitle, [this] { return buildFooter(); });
 
     applyRights(shape.rightsModule);
     m_grid->setCurrentGridCell(DrugNo, 1);
@@ -223,6 +209,31 @@ void PurchaseBillWindow::refreshSuppliers()
         if (!suppliers.isEmpty())
             m_suppliers = suppliers;
     });
+}
+
+void PurchaseBillWindow::findNewSupplier()
+{
+    if (keyIn(m_suppliers, m_supplier->text()) == 0)
+        refreshSuppliers();
+}
+
+bool PurchaseBillWindow::refused(const StockInCheck &check)
+{
+    if (!check.ok)
+        refuse(check);
+    return !check.ok;
+}
+
+PurchaseListInput PurchaseBillWindow::keptListInput(ClientDataSet &lines) const
+{
+    PurchaseListInput input;
+    input.lines = &lines;
+    input.total = m_keptTaxTotal;
+    input.totalNoTax = m_keptTotal;
+    input.companyName = m_context.login->gCompanyName;
+    input.isShopman = m_context.login->FIsAdmin;
+    input.maxRow = m_context.settings ? m_context.settings->gNoteOutMaxRow : 7;
+    return input;
 }
 
 void PurchaseBillWindow::updateTotals()

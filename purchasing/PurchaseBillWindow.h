@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/widgets/BillGridWindow.h"
+#include "purchasing/PurchaseListPrint.h"
 #include "purchasing/StockInPosting.h"
 
 #include <QList>
@@ -60,6 +61,14 @@ protected:
 
     void loadLists() override;
     void refreshSuppliers();
+    // Before a step that takes the supplier's key: a supplier added since the window was
+    // activated is found too.
+    void findNewSupplier();
+    // Refuses the step when check did not pass; true then.
+    bool refused(const StockInCheck &check);
+    // The list of the bill posted last, with the totals kept for it and the company's print
+    // settings; the window adds its title.
+    PurchaseListInput keptListInput(ClientDataSet &lines) const;
     void updateTotals();
     StockInLine lineAt(int row) const { return gridLine<StockInLine>(row); }
     QList<StockInLine> billLines() const { return gridLines<StockInLine>(StockInColumn::DrugId); }

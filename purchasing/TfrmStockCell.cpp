@@ -5,7 +5,6 @@
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
 #include "common/TextRoutines.h"
-#include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/BillGridSheet.h"
 #include "common/widgets/FormKit.h"
@@ -24,8 +23,6 @@
 #include "purchasing/StockInPickerSql.h"
 #include "purchasing/StockInPickers.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -212,19 +209,15 @@ void TfrmStockCell::postBill()
     QDateTime now;
     if (!reportDataError(this, [&] { now = serverNow(*m_context.connection); }))
         return;
-    // A supplier added since the window was activated is found too.
-    if (keyIn(m_suppliers, m_supplier->text()) == 0)
-        refreshSuppliers();
+    findNewSupplier();
     StockInBill bill = gatherBill();
     const StockInCheck check = StockInPosting::checkPosting(bill, now);
     for (const StockInLine &line : std::as_const(bill.lines)) {
         m_grid->setCell(ManufacturerTime, line.row, line.cell(ManufacturerTime));
         m_grid->setCell(ValidTime, line.row, line.cell(ValidTime));
     }
-    if (!check.ok) {
-        refuse(check);
+    if (refused(check))
         return;
-    }
     makeBillNumber();
     updateTotals();
     if (!check.rejectedList.isEmpty()
@@ -232,48 +225,25 @@ void TfrmStockCell::postBill()
                                MessageButtons::OkCancel, MessageIcon::Warning, this)
                != MsgOk)
         return;
-    if (MessageService::box(QStringLiteral("确定将这批药品入库吗？按此确定后将不能对录入数据进行修改，请仔细核对？"), QStringLiteral("信息"),
-                            MessageButtons::OkCancel, MessageIcon::Warning, this)
-        != MsgOk)
-        return;
     QString number;
-    try {
-        number = m_posting.post(bill, m_context.login->FInStockChangePrice == 1);
-    } catch (const DataError &error) {
-        MessageService::box(error.message(), QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Warning, this);
+    if (!confirmed(QStringLiteral("确定将这批药品入库吗？按此确定后将不能对录入数据进行修改，请仔细核对？"))
+        || !posted([&] { number = m_posting.post(bill, m_context.login->FInStockChangePrice == 1); }))
         return;
-    }
     m_billNumber = number;
     m_keptTaxTotal = m_totalTaxMoney->text();
     m_keptTotal = m_totalMoney->text();
-    emptyBill();
-    if (m_printBox->isChecked())
-        printBill();
-    else
-        MessageService::information(QStringLiteral("本单据入库完毕！"), QStringLiteral("提示"), this);
+    afterPosting(QStringLiteral("本单据入库完毕！"), [this] { printBill(); });
 }
 
 bool TfrmStockCell::saveDraft()
 {
-    if (keyIn(m_suppliers, m_supplier->text()) == 0)
-        refreshSuppliers();
+    findNewSupplier();
     StockInBill bill = gatherBill();
     const StockInCheck check = StockInPosting::checkDraft(bill);
-    if (!check.ok) {
-        refuse(check);
+    if (refused(check))
         return false;
-    }
     makeBillNumber();
-    if (MessageService::box(QStringLiteral("确定将这批药品存入草稿吗？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Warning, this)
-        != MsgOk)
-        return false;
-    QString number;
-    if (!reportDataError(this, [&] { number = m_posting.saveDraft(bill); }))
-        return false;
-    m_billNumber = number;
-    emptyBill();
-    MessageService::information(QStringLiteral("本单据已存入草稿！"), QStringLiteral("提示"), this);
-    return true;
+    return storeDraft(QStringLiteral("确定将这批药品存入草稿吗？"), [&] { return m_posting.saveDraft(bill); }, m_billNumber);
 }
 
 void TfrmStockCell::putLoadedBill(const LoadedBill &loaded)
@@ -336,25 +306,10 @@ void TfrmStockCell::printBill()
 {
     ClientDataSet lines(m_context.connection, QStringLiteral("UserQry"));
     lines.setCommandText(QStringLiteral("select * from viewStockNote where Instock_ID=") + sqlTextLiteral(m_billNumber));
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool opened = reportDataError(this, [&] { lines.open(); });
-        QApplication::restoreOverrideCursor();
-        if (!opened)
-            return;
-    }
-    if (lines.isEmpty()) {
-        MessageService::information(QStringLiteral("不确定打印内容，请到统计查询-采购查询中打印单据！"), QStringLiteral("提示"), this);
+    if (!openPrintLines(lines, QStringLiteral("不确定打印内容，请到统计查询-采购查询中打印单据！")))
         return;
-    }
-    PurchaseListInput input;
-    input.lines = &lines;
+    PurchaseListInput input = keptListInput(lines);
     input.titleWord = m_billNumber.left(2).toUpper() == QLatin1String("CR") ? QStringLiteral("采购清单") : QStringLiteral("其它入库清单");
-    input.total = m_keptTaxTotal;
-    input.totalNoTax = m_keptTotal;
-    input.companyName = m_context.login->gCompanyName;
-    input.isShopman = m_context.login->FIsAdmin;
-    input.maxRow = m_context.settings ? m_context.settings->gNoteOutMaxRow : 7;
     PurchaseListPrint print(input);
     if (print.prepare())
         showReport(print.report());

@@ -2,7 +2,6 @@
 
 #include "common/BillNumber.h"
 #include "common/TextRoutines.h"
-#include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"
@@ -12,8 +11,6 @@
 #include "purchasing/PurchaseListPrint.h"
 #include "purchasing/TfrmInStockCaoGao_cght.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,28 +93,17 @@ void TfrmStockCell_cght::emptyBill()
 
 void TfrmStockCell_cght::store()
 {
-    // A supplier added since the window was activated is found too.
-    if (keyIn(m_suppliers, m_supplier->text()) == 0)
-        refreshSuppliers();
+    findNewSupplier();
     StockInBill bill = gatherBill();
     const StockInCheck check = ContractPosting::checkStoring(bill);
-    if (!check.ok) {
-        refuse(check);
+    if (refused(check))
         return;
-    }
     makeBillNumber(ContractPosting::prefix());
     updateTotals();
-    if (MessageService::box(QStringLiteral("确定将这批药品存入采购合同？按此确定后将不能对录入数据进行修改，请仔细核对？"), QStringLiteral("信息"),
-                            MessageButtons::OkCancel, MessageIcon::Warning, this)
-        != MsgOk)
-        return;
     QString number;
-    try {
-        number = m_posting.store(bill, m_context.login->FInStockChangePrice == 1);
-    } catch (const DataError &error) {
-        MessageService::box(error.message(), QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Warning, this);
+    if (!confirmed(QStringLiteral("确定将这批药品存入采购合同？按此确定后将不能对录入数据进行修改，请仔细核对？"))
+        || !posted([&] { number = m_posting.store(bill, m_context.login->FInStockChangePrice == 1); }))
         return;
-    }
     afterStoring(number);
 }
 
@@ -126,34 +112,18 @@ void TfrmStockCell_cght::afterStoring(const QString &number)
     m_billNumber = number;
     m_keptTaxTotal = m_totalTaxMoney->text();
     m_keptTotal = m_totalMoney->text();
-    emptyBill();
-    if (m_printBox->isChecked())
-        printBill();
-    else
-        MessageService::information(QStringLiteral("本采购合同已保存完毕！"), QStringLiteral("提示"), this);
+    afterPosting(QStringLiteral("本采购合同已保存完毕！"), [this] { printBill(); });
 }
 
 bool TfrmStockCell_cght::saveDraft()
 {
-    if (keyIn(m_suppliers, m_supplier->text()) == 0)
-        refreshSuppliers();
+    findNewSupplier();
     StockInBill bill = gatherBill();
     const StockInCheck check = ContractPosting::checkDraft(bill);
-    if (!check.ok) {
-        refuse(check);
+    if (refused(check))
         return false;
-    }
     makeBillNumber(ContractPosting::prefix());
-    if (MessageService::box(QStringLiteral("确定将这批药品存入草稿吗？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Warning, this)
-        != MsgOk)
-        return false;
-    QString number;
-    if (!reportDataError(this, [&] { number = m_posting.saveDraft(bill); }))
-        return false;
-    m_billNumber = number;
-    emptyBill();
-    MessageService::information(QStringLiteral("本单据已存入草稿！"), QStringLiteral("提示"), this);
-    return true;
+    return storeDraft(QStringLiteral("确定将这批药品存入草稿吗？"), [&] { return m_posting.saveDraft(bill); }, m_billNumber);
 }
 
 void TfrmStockCell_cght::loadDraft()
@@ -208,26 +178,11 @@ void TfrmStockCell_cght::printBill()
     ClientDataSet lines(m_context.connection, QStringLiteral("UserQry"));
     lines.setCommandText(QStringLiteral("select * from viewStock_cght where Instock_ID=") + sqlTextLiteral(m_billNumber)
                          + QStringLiteral(" order by Stock_ID"));
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool opened = reportDataError(this, [&] { lines.open(); });
-        QApplication::restoreOverrideCursor();
-        if (!opened)
-            return;
-    }
-    if (lines.isEmpty()) {
-        MessageService::information(QStringLiteral("不确定打印内容，请到统计查询-采购合同查询中打印单据！"), QStringLiteral("提示"), this);
+    if (!openPrintLines(lines, QStringLiteral("不确定打印内容，请到统计查询-采购合同查询中打印单据！")))
         return;
-    }
-    PurchaseListInput input;
-    input.lines = &lines;
+    PurchaseListInput input = keptListInput(lines);
     input.titleWord = QStringLiteral("采购合同清单");
     input.makerColumn = QStringLiteral("Oper_ID");
-    input.total = m_keptTaxTotal;
-    input.totalNoTax = m_keptTotal;
-    input.companyName = m_context.login->gCompanyName;
-    input.isShopman = m_context.login->FIsAdmin;
-    input.maxRow = m_context.settings ? m_context.settings->gNoteOutMaxRow : 7;
     PurchaseListPrint print(input);
     if (print.prepare())
         showReport(print.report());

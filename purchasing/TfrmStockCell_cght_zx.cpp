@@ -98,24 +98,15 @@ void TfrmStockCell_cght_zx::loadContract()
 
 void TfrmStockCell_cght_zx::store()
 {
-    if (keyIn(m_suppliers, m_supplier->text()) == 0)
-        refreshSuppliers();
+    findNewSupplier();
     StockInBill bill = gatherBill();
     const StockInCheck check = ContractPosting::checkResaving(bill);
-    if (!check.ok) {
-        refuse(check);
+    if (refused(check))
         return;
-    }
     updateTotals();
-    if (MessageService::box(QStringLiteral("确定保存修改后的采购合同？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Warning, this)
-        != MsgOk)
+    if (!confirmed(QStringLiteral("确定保存修改后的采购合同？"))
+        || !posted([&] { m_posting.resave(m_billNumber, bill, m_lineOfRow, m_context.login->FInStockChangePrice == 1); }))
         return;
-    try {
-        m_posting.resave(m_billNumber, bill, m_lineOfRow, m_context.login->FInStockChangePrice == 1);
-    } catch (const DataError &error) {
-        MessageService::box(error.message(), QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Warning, this);
-        return;
-    }
     m_lineOfRow.clear();
     afterStoring(m_billNumber);
     close();

@@ -420,30 +420,15 @@ void TfrmWholeSaleCell::postOrder()
         refuse(SaleOrderCheck::refuse(QStringLiteral("付款金额不足，不能结帐！"), SaleOrderFocus::Cash));
         return;
     }
-    if (cash.outcome == CashCheck::OnAccount
-        && MessageService::box(QStringLiteral("确定本次挂账:") + generalNumberText(cash.owed) + QLatin1Char('?'), QStringLiteral("信息"),
-                               MessageButtons::OkCancel, MessageIcon::Warning, this)
-               != MsgOk)
-        return;
-    if (MessageService::box(QStringLiteral("确定开单吗？按此确定后将不能对录入数据进行修改，请仔细核对？"), QStringLiteral("信息"),
-                            MessageButtons::OkCancel, MessageIcon::Warning, this)
-        != MsgOk)
+    if (cash.outcome == CashCheck::OnAccount && !confirmed(QStringLiteral("确定本次挂账:") + generalNumberText(cash.owed) + QLatin1Char('?')))
         return;
     QString number;
-    try {
-        number = m_order.post(order);
-    } catch (const DataError &error) {
-        MessageService::box(error.message(), QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Warning, this);
+    if (!confirmed(QStringLiteral("确定开单吗？按此确定后将不能对录入数据进行修改，请仔细核对？")) || !posted([&] { number = m_order.post(order); }))
         return;
-    }
     m_billNumber = number;
     m_printTotalCount = m_totalQuantity->text().trimmed();
     m_printTotalMoney = m_totalMoney->text().trimmed();
-    emptyBill();
-    if (m_printBox->isChecked())
-        printOrder();
-    else
-        MessageService::information(QStringLiteral("本单据开单完毕！"), QStringLiteral("提示"), this);
+    afterPosting(QStringLiteral("本单据开单完毕！"), [this] { printOrder(); });
 }
 
 bool TfrmWholeSaleCell::saveDraft()
@@ -455,16 +440,7 @@ bool TfrmWholeSaleCell::saveDraft()
         refuse(check);
         return false;
     }
-    if (MessageService::box(QStringLiteral("确定将这批商品存入草稿吗？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Warning, this)
-        != MsgOk)
-        return false;
-    QString number;
-    if (!reportDataError(this, [&] { number = m_order.saveDraft(order); }))
-        return false;
-    m_billNumber = number;
-    emptyBill();
-    MessageService::information(QStringLiteral("本单据已存入草稿！"), QStringLiteral("提示"), this);
-    return true;
+    return storeDraft(QStringLiteral("确定将这批商品存入草稿吗？"), [&] { return m_order.saveDraft(order); }, m_billNumber);
 }
 
 void TfrmWholeSaleCell::loadDraft()

@@ -6,6 +6,7 @@
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
+#include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "platform/grid/GridColors.h"
 
@@ -18,7 +19,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace qwn {
 
@@ -73,6 +76,24 @@ QStatusBar *BillGridWindow::makeNoteBar()
                                                 "日期格式必须6位或8位：yyyymm或yyyymmdd"),
                                  status));
     return status;
+}
+
+void BillGridWindow::layOutBill(QWidget *header, const QString &pageTitle, const std::function<QWidget *()> &makeFooter)
+{
+    auto *pages = named<QTabWidget>("PageControl1", this);
+    QWidget *page = addPage(pages, "TabSheet1", pageTitle);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(m_grid);
+
+    QStatusBar *status = makeNoteBar();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->addWidget(header);
+    layout->addWidget(pages, 1);
+    layout->addWidget(makeFooter());
+    layout->addWidget(status);
 }
 
 QLabel *BillGridWindow::makeTitle(QWidget *header, const QString &text)
@@ -176,9 +197,60 @@ void BillGridWindow::deleteLine()
 
 void BillGridWindow::clearAfterQuestion()
 {
-    if (MessageService::box(QStringLiteral("确定清除录入数据？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Warning, this) != MsgOk)
-        return;
+    if (confirmed(QStringLiteral("确定清除录入数据？")))
+        emptyBill();
+}
+
+bool BillGridWindow::confirmed(const QString &question)
+{
+    return MessageService::box(question, QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Warning, this) == MsgOk;
+}
+
+bool BillGridWindow::posted(const std::function<void()> &post)
+{
+    try {
+        post();
+        return true;
+    } catch (const DataError &error) {
+        MessageService::box(error.message(), QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Warning, this);
+        return false;
+    }
+}
+
+void BillGridWindow::afterPosting(const QString &done, const std::function<void()> &print)
+{
     emptyBill();
+    if (m_printBox->isChecked())
+        print();
+    else
+        MessageService::information(done, QStringLiteral("提示"), this);
+}
+
+bool BillGridWindow::storeDraft(const QString &question, const std::function<QString()> &save, QString &billNumber)
+{
+    if (!confirmed(question))
+        return false;
+    QString number;
+    if (!reportDataError(this, [&] { number = save(); }))
+        return false;
+    billNumber = number;
+    emptyBill();
+    MessageService::information(QStringLiteral("本单据已存入草稿！"), QStringLiteral("提示"), this);
+    return true;
+}
+
+bool BillGridWindow::openPrintLines(ClientDataSet &lines, const QString &emptyText)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool opened = reportDataError(this, [&] { lines.open(); });
+    QApplication::restoreOverrideCursor();
+    if (!opened)
+        return false;
+    if (lines.isEmpty()) {
+        MessageService::information(emptyText, QStringLiteral("提示"), this);
+        return false;
+    }
+    return true;
 }
 
 void BillGridWindow::afterPicker()

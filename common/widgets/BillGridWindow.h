@@ -25,6 +25,8 @@ class QStatusBar;
 
 namespace qwn {
 
+class ClientDataSet;
+
 // The columns every bill grid starts with: the drug's number and name, where a line is picked.
 namespace BillGridColumns {
 enum : int { DrugNo = 1, DrugName = 2 };
@@ -72,6 +74,9 @@ protected:
     TVexaStringGrid *makeLineGrid(const QList<BillGridColumn> &columns, int rows);
     // The status bar with the note on changing, deleting and typing dates.
     QStatusBar *makeNoteBar();
+    // The window laid out as the stock-in and out-stock bills have it: the header, the grid alone
+    // on the page pageTitle, the footer that makeFooter builds and the note bar under it.
+    void layOutBill(QWidget *header, const QString &pageTitle, const std::function<QWidget *()> &makeFooter);
     // The bill's title over the header, lTitle.
     QLabel *makeTitle(QWidget *header, const QString &text);
     // The bill's date, today's on the server.
@@ -105,6 +110,20 @@ protected:
 
     // "确定清除录入数据？", then emptyBill.
     void clearAfterQuestion();
+    // The question before posting, storing, saving a draft and clearing: "信息" with OK and
+    // Cancel. True on OK.
+    bool confirmed(const QString &question);
+    // Runs a posting; what the database refused is shown as a warning "提示" and false returned.
+    bool posted(const std::function<void()> &post);
+    // After a posting whose number and totals the window has kept: the lines go, and the bill is
+    // printed when the print box is ticked, else done is said.
+    void afterPosting(const QString &done, const std::function<void()> &print);
+    // A draft after question: save's number into billNumber, the lines gone and "本单据已存入草稿！";
+    // false when the user or the database refused.
+    bool storeDraft(const QString &question, const std::function<QString()> &save, QString &billNumber);
+    // Opens a posted bill's lines for its print under the wait cursor; false, after saying
+    // emptyText when it holds no row.
+    bool openPrintLines(ClientDataSet &lines, const QString &emptyText);
     // After lines were taken into the grid from a draft or a contract: the focus in the first
     // line, moved on from 编号 as Tab does.
     void afterPicker();

@@ -381,59 +381,55 @@ QList<qint64> TfrmDrugAccept::tickedKeys(const TickList *list) const
     return keys;
 }
 
+bool TfrmDrugAccept::chosen(const QComboBox *box, const QString &refusal)
+{
+    if (!box->currentText().trimmed().isEmpty())
+        return true;
+    MessageService::notice(refusal, this);
+    return false;
+}
+
+bool TfrmDrugAccept::writeTicked(const QString &question, const std::function<void()> &write)
+{
+    if (MessageService::box(question, QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Warning, this) != MsgOk)
+        return false;
+    WaitWindowScope wait(QStringLiteral("正在更新数据......"));
+    return reportDataError(this, write);
+}
+
+bool TfrmDrugAccept::ask(const QString &question)
+{
+    return MessageService::box(question, QStringLiteral("询问"), MessageButtons::YesNo, MessageIcon::Question, this) == MsgYes;
+}
+
 void TfrmDrugAccept::acceptTicked()
 {
-    if (m_acceptConclusion->currentText().trimmed().isEmpty()) {
-        MessageService::notice(QStringLiteral("验收结论不能为空!,请选择!"), this);
+    if (!chosen(m_acceptConclusion, QStringLiteral("验收结论不能为空!,请选择!")) || !chosen(m_acceptor, QStringLiteral("验收人不能为空!,请选择!")))
         return;
-    }
-    if (m_acceptor->currentText().trimmed().isEmpty()) {
-        MessageService::notice(QStringLiteral("验收人不能为空!,请选择!"), this);
-        return;
-    }
-    if (MessageService::box(QStringLiteral("确定对所选的药品进行验收操作吗？"), QStringLiteral("信息"), MessageButtons::OkCancel,
-                            MessageIcon::Warning, this) != MsgOk)
-        return;
-    const AcceptanceEntry entry{m_acceptor->currentText(), m_acceptConclusion->currentText(), m_acceptMethod->currentText(),
-                                m_certificate->text(), m_report->text()};
-    const QList<qint64> keys = tickedKeys(m_acceptList);
-    {
-        WaitWindowScope wait(QStringLiteral("正在更新数据......"));
-        if (!reportDataError(this, [&] { m_acceptance.accept(keys, entry); }))
-            return;
-    }
-    loadAcceptance();
+    const bool written = writeTicked(QStringLiteral("确定对所选的药品进行验收操作吗？"), [this] {
+        const AcceptanceEntry entry{m_acceptor->currentText(), m_acceptConclusion->currentText(), m_acceptMethod->currentText(),
+                                    m_certificate->text(), m_report->text()};
+        m_acceptance.accept(tickedKeys(m_acceptList), entry);
+    });
+    if (written)
+        loadAcceptance();
 }
 
 void TfrmDrugAccept::maintainTicked()
 {
-    if (m_maintainer->currentText().trimmed().isEmpty()) {
-        MessageService::notice(QStringLiteral("养护人不能为空!,请选择!"), this);
+    if (!chosen(m_maintainer, QStringLiteral("养护人不能为空!,请选择!")) || !chosen(m_maintainConclusion, QStringLiteral("养护结论不能为空!,请选择!")))
         return;
-    }
-    if (m_maintainConclusion->currentText().trimmed().isEmpty()) {
-        MessageService::notice(QStringLiteral("养护结论不能为空!,请选择!"), this);
-        return;
-    }
-    if (MessageService::box(QStringLiteral("确定对所选的药品进行养护操作吗？"), QStringLiteral("信息"), MessageButtons::OkCancel,
-                            MessageIcon::Warning, this) != MsgOk)
-        return;
-    const MaintenanceEntry entry{m_maintainer->currentText(), m_maintainConclusion->currentText(), m_maintainMethod->currentText()};
-    const QList<qint64> keys = tickedKeys(m_maintainList);
-    {
-        WaitWindowScope wait(QStringLiteral("正在更新数据......"));
-        if (!reportDataError(this, [&] { m_acceptance.maintain(keys, entry); }))
-            return;
-    }
-    loadMaintenance();
+    const bool written = writeTicked(QStringLiteral("确定对所选的药品进行养护操作吗？"), [this] {
+        const MaintenanceEntry entry{m_maintainer->currentText(), m_maintainConclusion->currentText(), m_maintainMethod->currentText()};
+        m_acceptance.maintain(tickedKeys(m_maintainList), entry);
+    });
+    if (written)
+        loadMaintenance();
 }
 
 void TfrmDrugAccept::acceptAll()
 {
     const QString user = m_context.login->FUserName.trimmed();
-    const auto ask = [this](const QString &text) {
-        return MessageService::box(text, QStringLiteral("询问"), MessageButtons::YesNo, MessageIcon::Question, this) == MsgYes;
-    };
     if (!ask(QStringLiteral("本步骤是简化验收,批量验收所有未验收的记录,要继续?"))
         || !ask(QStringList{QStringLiteral("缺省验收人:") + user, QStringLiteral("验收结论:合格"),
                             QStringLiteral("缺省验收日期为数据录入当日!"), QStringLiteral("你确定继续?")}
@@ -446,9 +442,6 @@ void TfrmDrugAccept::acceptAll()
 void TfrmDrugAccept::maintainAll()
 {
     const QString user = m_context.login->FUserName.trimmed();
-    const auto ask = [this](const QString &text) {
-        return MessageService::box(text, QStringLiteral("询问"), MessageButtons::YesNo, MessageIcon::Question, this) == MsgYes;
-    };
     if (!ask(QStringLiteral("本步骤是简化养护,批量养护所有库存记录,要继续?")))
         return;
     QDate today;

@@ -4,6 +4,8 @@
 #include "common/widgets/WindowContext.h"
 #include "gsp/DrugAcceptance.h"
 
+#include <functional>
+
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -42,6 +44,12 @@ private:
     void fillPickLists();
     void fillList(TickList *list, QLabel *count, const QString &sql);
     QList<qint64> tickedKeys(const TickList *list) const;
+    // A box of the entry that must not be left empty; the refusal is shown when it is.
+    bool chosen(const QComboBox *box, const QString &refusal);
+    // Asks the question, then writes the ticked lines under the wait window; true when written.
+    bool writeTicked(const QString &question, const std::function<void()> &write);
+    // A yes-or-no question of the one-step batches.
+    bool ask(const QString &question);
 
     WindowContext m_context;
     DrugAcceptance m_acceptance;

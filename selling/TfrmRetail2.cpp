@@ -517,10 +517,7 @@ QWidget *TfrmRetail2::buildButtonBar()
             &TfrmRetail2::BtnDruginfoDelClick);
     BtnAdd = button(QStringLiteral("添药(+)"), "BtnDrugInfoAdd");
     BtnAdd->setFocusPolicy(Qt::StrongFocus);
-    connect(BtnAdd, &QPushButton::clicked, this, [this] {
-        if (CheckSaleAmount() == 1)
-            BtnDrugInfoAddClick();
-    });
+    connect(BtnAdd, &QPushButton::clicked, this, &TfrmRetail2::addCheckedLine);
     QPushButton *abandon = button(QStringLiteral("放弃(*)"), "Button5");
     connect(abandon, &QPushButton::clicked, this, &TfrmRetail2::Button5Click);
     QPushButton *hold = button(QStringLiteral("挂单(F10)"), "SpeedButton5");
@@ -1012,6 +1009,11 @@ bool TfrmRetail2::askPriceWhenZero()
         return false;
     }
     return true;
+}
+
+bool TfrmRetail2::addCheckedLine()
+{
+    return CheckSaleAmount() == 1 && BtnDrugInfoAddClick();
 }
 
 bool TfrmRetail2::BtnDrugInfoAddClick()
@@ -1981,8 +1983,7 @@ bool TfrmRetail2::handleSaleKeyPress(QWidget *focus, QKeyEvent *event)
     case Qt::Key_Plus:
         if (!keypad)
             break;
-        if (CheckSaleAmount() == 1)
-            BtnDrugInfoAddClick();
+        addCheckedLine();
         EdtItemNO->setFocus();
         m_pendingResetKey = QStringLiteral("+");
         return true;
@@ -2051,7 +2052,7 @@ bool TfrmRetail2::handleSaleKeyPress(QWidget *focus, QKeyEvent *event)
     if (!enter)
         return false;
     if (focus == DBGridStock || DBGridStock->isAncestorOf(focus)) {
-        if (CheckSaleAmount() == 1 && BtnDrugInfoAddClick())
+        if (addCheckedLine())
             EdtItemNO->setFocus();
         return true;
     }
@@ -2063,8 +2064,8 @@ bool TfrmRetail2::handleSaleKeyPress(QWidget *focus, QKeyEvent *event)
         if (TakeStockRow() == 0) {
             if (m_manualEnter) {
                 select(EdtAmount);
-            } else if (CheckSaleAmount() == 1) {
-                BtnDrugInfoAddClick();
+            } else {
+                addCheckedLine();
             }
         }
         return true;
@@ -2078,8 +2079,7 @@ bool TfrmRetail2::handleSaleKeyPress(QWidget *focus, QKeyEvent *event)
     }
     if (focus == EdtAmount) {
         if (m_manualEnter && EdtOutPrice->isReadOnly()) {
-            if (CheckSaleAmount() == 1)
-                BtnDrugInfoAddClick();
+            addCheckedLine();
         } else if (m_manualEnter) {
             select(EdtOutPrice);
         } else {
@@ -2090,18 +2090,12 @@ bool TfrmRetail2::handleSaleKeyPress(QWidget *focus, QKeyEvent *event)
     if (focus == EdtOutPrice) {
         if (edtZK->isEnabled())
             select(edtZK);
-        else if (CheckSaleAmount() == 1)
-            BtnDrugInfoAddClick();
+        else
+            addCheckedLine();
         return true;
     }
-    if (focus == edtZK) {
-        if (CheckSaleAmount() == 1)
-            BtnDrugInfoAddClick();
-        return true;
-    }
-    if (focus == BtnAdd) {
-        if (CheckSaleAmount() == 1)
-            BtnDrugInfoAddClick();
+    if (focus == edtZK || focus == BtnAdd) {
+        addCheckedLine();
         return true;
     }
     return false;

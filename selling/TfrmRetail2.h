@@ -97,6 +97,8 @@ private:
     int TakeStockRow();
     int CheckSaleAmount();
     bool BtnDrugInfoAddClick();
+    // The amount checked, then the line added from the entry boxes; true when it was added.
+    bool addCheckedLine();
     void RecalcBillTotals();
     void ReloadBillGrids();
     void ResetTotalsDisplay();

@@ -27,45 +27,17 @@ namespace qwn {
 
 namespace {
 
-const QString kAll = QStringLiteral("全部");
-const QString kProvider = QStringLiteral("UsersQuery");
+using namespace statform;
+
 constexpr int kPairsPerRow = 6;
 
 QComboBox *combo(const char *name, QWidget *parent, const QStringList &items = {})
 {
-    auto *box = named<QComboBox>(name, parent);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(6);
-    box->addItems(items);
-    return box;
+    return filterBox(name, parent, 6, items);
 }
 
-QDateEdit *datePicker(const char *name, QWidget *parent)
-{
-    auto *picker = named<QDateEdit>(name, parent);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return picker;
-}
-
-void setEntries(QComboBox *box, const QStringList &entries)
-{
-    const QSignalBlocker quiet(box);
-    box->clear();
-    box->addItems(entries);
-    box->setCurrentIndex(0);
-}
-
-QStringList column(const ResultSet &rows, const QString &name)
-{
-    QStringList texts;
-    const int c = rows.columnIndex(name);
-    for (int row = 0; row < rows.rowCount(); ++row)
-        texts << (c < 0 ? QString() : rows.value(row, c).toString().trimmed());
-    return texts;
-}
-
-QWidget *beside(QWidget *parent, std::initializer_list<QWidget *> widgets)
+// Controls side by side, closer than the filter rows' pairs; labels and tool buttons keep their width.
+QWidget *closeBeside(QWidget *parent, std::initializer_list<QWidget *> widgets)
 {
     auto *box = new QWidget(parent);
     auto *row = new QHBoxLayout(box);
@@ -99,8 +71,8 @@ StockFilterPanel::StockFilterPanel(const WindowContext &context, Options options
         m_dateTick = named<QCheckBox>("CheckInDay", this, QStringLiteral("购进日"));
         m_dateTick->setContextMenuPolicy(Qt::DefaultContextMenu);
         m_dateTick->installEventFilter(this);
-        m_from = datePicker("DtpStartTime", this);
-        m_to = datePicker("DtpEndTime", this);
+        m_from = namedDateEdit("DtpStartTime", this);
+        m_to = namedDateEdit("DtpEndTime", this);
         m_from->setEnabled(false);
         m_to->setEnabled(false);
         connect(m_dateTick, &QCheckBox::toggled, this, [this](bool on) {
@@ -108,12 +80,12 @@ StockFilterPanel::StockFilterPanel(const WindowContext &context, Options options
             m_to->setEnabled(on);
         });
         m_grid->addWidget(m_dateTick, m_row, m_column * 2, Qt::AlignRight);
-        m_grid->addWidget(beside(this, {m_from, new QLabel(QStringLiteral("到"), this), m_to}), m_row, m_column * 2 + 1, 1, 3);
+        m_grid->addWidget(closeBeside(this, {m_from, new QLabel(QStringLiteral("到"), this), m_to}), m_row, m_column * 2 + 1, 1, 3);
         m_column += 2;
     } else if (options & RecordDates) {
-        m_from = datePicker("DtpStartTime", this);
-        m_to = datePicker("DtpEndTime", this);
-        place(QStringLiteral("养护日期"), beside(this, {m_from, new QLabel(QStringLiteral("到"), this), m_to}), 2);
+        m_from = namedDateEdit("DtpStartTime", this);
+        m_to = namedDateEdit("DtpEndTime", this);
+        place(QStringLiteral("养护日期"), closeBeside(this, {m_from, new QLabel(QStringLiteral("到"), this), m_to}), 2);
     }
     if (options & Commission) {
         m_commission = combo("seleDeDuctOrReturn", this, {QStringLiteral("选择方式"), QStringLiteral("提成药品"), QStringLiteral("返利药品")});
@@ -122,12 +94,12 @@ StockFilterPanel::StockFilterPanel(const WindowContext &context, Options options
     m_drugNo = named<QLineEdit>("edtDrugNo", this);
     auto *pick = named<QToolButton>("edtDrugNoButton", this);
     pick->setText(QStringLiteral("..."));
-    place(QStringLiteral("编号"), beside(this, {m_drugNo, pick}));
+    place(QStringLiteral("编号"), closeBeside(this, {m_drugNo, pick}));
     m_drugName = named<QLineEdit>("EdtDrugName", this);
     place(QStringLiteral("通 用 名"), m_drugName);
     m_type = combo("CbxDrugType", this, {kAll});
     m_type1 = combo("CbxDrugType1", this, {kAll});
-    place(QStringLiteral("药品类型"), beside(this, {m_type, m_type1}), 2);
+    place(QStringLiteral("药品类型"), closeBeside(this, {m_type, m_type1}), 2);
     m_kind = combo("CbxDrugkind", this, {kAll});
     place(QStringLiteral("药品种类"), m_kind);
     m_imported = combo("CmbDrugNation", this, {kAll, QStringLiteral("进口药"), QStringLiteral("非进口药")});
@@ -159,7 +131,7 @@ StockFilterPanel::StockFilterPanel(const WindowContext &context, Options options
         connect(m_lookUp, &LookUpBox::moved, this, [this](const QString &name) { m_name->setCurrentText(name); });
         connect(m_lookUp, &LookUpBox::closedUp, m_lookUp, &QWidget::hide);
         connect(m_nameKind, &QComboBox::activated, this, &StockFilterPanel::nameKindChanged);
-        place(QStringLiteral("选择"), beside(this, {m_nameKind, m_name}), 2);
+        place(QStringLiteral("选择"), closeBeside(this, {m_nameKind, m_name}), 2);
     }
     if (options & Advanced) {
         m_advanced = named<QLineEdit>("edtSQL", this);
@@ -212,28 +184,17 @@ void StockFilterPanel::fillLists()
         m_supplierList->open();
         m_lookUp->setListSource(m_supplierList, {QStringLiteral("PY_Code"), QStringLiteral("Name")}, QStringLiteral("Name"));
     }
-    const ResultSet types = c.query(kProvider, QStringLiteral("Select * from DrugType"));
-    if (types.rowCount() > 0) {
-        m_categoryCodes.clear();
-        const QStringList names = column(types, QStringLiteral("Name"));
-        const QStringList codes = column(types, QStringLiteral("CodeID"));
-        for (int k = 0; k < names.size(); ++k)
-            m_categoryCodes.append({names.at(k), codes.at(k)});
-        setEntries(m_type, QStringList{kAll} + names);
-        setEntries(m_type1, {kAll});
-    }
-    const ResultSet kinds = c.query(kProvider, QStringLiteral("Select * from DrugKind"));
-    if (kinds.rowCount() > 0)
-        setEntries(m_kind, QStringList{kAll} + column(kinds, QStringLiteral("Name")));
-    setEntries(m_cabinet, QStringList{QString()} + column(c.query(kProvider, QStringLiteral("Select * from Cabinet")), QStringLiteral("Name")));
+    m_categories.refill(c, {{m_type, m_type1}});
+    fillKinds(c, {m_kind});
+    fillBox(m_cabinet, QStringList{QString()} + trimmedNames(c.query(kProvider, QStringLiteral("Select * from Cabinet")), "Name"));
     if (m_name) {
         m_nameKind->setCurrentIndex(0);
         fillSupplierNames();
     }
     if (m_conclusion)
-        setEntries(m_conclusion, QStringList{QString()}
-                                     + column(c.query(kProvider, QStringLiteral("Select * from Conclusion")), QStringLiteral("Name")));
-    setEntries(m_zone, QStringList{kAll} + column(c.query(kProvider, QStringLiteral("select * from QuYu")), QStringLiteral("Name")));
+        fillBox(m_conclusion, QStringList{QString()}
+                                     + trimmedNames(c.query(kProvider, QStringLiteral("Select * from Conclusion")), "Name"));
+    fillBox(m_zone, QStringList{kAll} + trimmedNames(c.query(kProvider, QStringLiteral("select * from QuYu")), "Name"));
     m_imported->setCurrentIndex(0);
     m_way->setCurrentIndex(0);
     m_prescription->setCurrentIndex(0);
@@ -242,21 +203,21 @@ void StockFilterPanel::fillLists()
 void StockFilterPanel::fillSupplierNames()
 {
     const ResultSet suppliers = m_context.connection->query(kProvider, QStringLiteral("Select * from SupplyerInfo"));
-    const QStringList names = column(suppliers, QStringLiteral("Name"));
-    const QStringList ids = column(suppliers, QStringLiteral("Supplyer_ID"));
+    const QStringList names = trimmedNames(suppliers, "Name");
+    const QStringList ids = trimmedNames(suppliers, "Supplyer_ID");
     m_supplierIds = {{QString(), QString()}};
     for (int k = 0; k < names.size(); ++k)
         m_supplierIds.append({names.at(k), ids.at(k)});
-    setEntries(m_name, QStringList{QString()} + names);
+    fillBox(m_name, QStringList{QString()} + names);
 }
 
 void StockFilterPanel::nameKindChanged()
 {
     reportDataError(this, [this] {
         if (m_nameKind->currentIndex() == 1)
-            setEntries(m_name, QStringList{QString()}
-                                   + column(m_context.connection->query(kProvider, QStringLiteral("Select * from ManufactureInfo")),
-                                            QStringLiteral("manu_Name")));
+            fillBox(m_name, QStringList{QString()}
+                                   + trimmedNames(m_context.connection->query(kProvider, QStringLiteral("Select * from ManufactureInfo")),
+                                                  "manu_Name"));
         else
             fillSupplierNames();
     });
@@ -268,24 +229,19 @@ void StockFilterPanel::cascade(QComboBox *first, QComboBox *second, bool ignoreE
     if (name == kAll) {
         second->setCurrentText(kAll);
         if (second->currentText() != kAll)
-            setEntries(second, {kAll});
+            fillBox(second, {kAll});
         return;
-    }
-    QString code;
-    for (const auto &[itemName, itemCode] : std::as_const(m_categoryCodes)) {
-        if (itemName == name)
-            code = itemCode;
     }
     QStringList names;
     try {
-        names = SalesStatisticsRules::secondLevelCategories(*m_context.connection, kProvider, code);
+        names = SalesStatisticsRules::secondLevelCategories(*m_context.connection, kProvider, m_categories.codeOf(name));
     } catch (const DataError &e) {
         if (!ignoreErrors)
             throw;
         return;
     }
     if (names.size() > 1)
-        setEntries(second, names);
+        fillBox(second, names);
 }
 
 void StockFilterPanel::pickCategory()

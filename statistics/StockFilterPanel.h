@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/widgets/WindowContext.h"
+#include "statistics/StatisticsForm.h"
 #include "statistics/StockValuationQuery.h"
 
 #include <QDateTime>
@@ -55,7 +56,7 @@ public:
     QComboBox *maintenanceWayBox() const { return m_way; }
     QComboBox *conclusionBox() const { return m_conclusion; }
     // The first-level categories as (name, CodeID), read when the lists were filled.
-    const QList<QPair<QString, QString>> &categoryCodes() const { return m_categoryCodes; }
+    const QList<QPair<QString, QString>> &categoryCodes() const { return m_categories.codes; }
     // Refills a sub-category box for the category chosen in a first-level box.
     void cascade(QComboBox *first, QComboBox *second, bool ignoreErrors);
 
@@ -76,7 +77,7 @@ private:
     QGridLayout *m_grid;
     int m_row = 0;
     int m_column = 0;
-    QList<QPair<QString, QString>> m_categoryCodes;
+    statform::Categories m_categories;
     QList<QPair<QString, QString>> m_supplierIds; // name, Supplyer_ID, headed by a blank
     ClientDataSet *m_supplierList;
 

@@ -26,14 +26,6 @@ namespace {
 
 using namespace statgrid;
 
-QDateEdit *datePicker(const char *name, QWidget *parent)
-{
-    auto *picker = named<QDateEdit>(name, parent);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return picker;
-}
-
 void setUpGrid(DataGrid *grid)
 {
     grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
@@ -57,8 +49,8 @@ TfrmChufangmanager::TfrmChufangmanager(const WindowContext &context, QWidget *pa
 
     m_byDate = named<QCheckBox>("ckDate", page, QStringLiteral("销售时间从："));
     m_byDate->setChecked(true);
-    m_first = datePicker("D1", page);
-    m_last = datePicker("D2", page);
+    m_first = namedDateEdit("D1", page);
+    m_last = namedDateEdit("D2", page);
     m_number = named<QLineEdit>("edtcf_id", page);
     m_number->installEventFilter(this);
     QPushButton *find = namedButton(QStringLiteral("查询"), "Button1", page);

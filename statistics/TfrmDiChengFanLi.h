@@ -1,10 +1,8 @@
 #pragma once
 
-#include "common/widgets/TMDIChild.h"
-#include "common/widgets/WindowContext.h"
+#include "statistics/StatisticsForm.h"
+#include "statistics/StatisticsWindow.h"
 
-#include <QList>
-#include <QPair>
 #include <QString>
 
 class QCheckBox;
@@ -20,7 +18,7 @@ class LookUpBox;
 
 // 提成返利统计: per drug the quantity sold, its cost and amount, and the commission and rebate
 // money of the lines over a period and a filter.
-class TfrmDiChengFanLi : public TMDIChild
+class TfrmDiChengFanLi : public StatisticsWindow
 {
     Q_OBJECT
 
@@ -31,27 +29,24 @@ public:
     void search(); // 查  询
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildFilters(QWidget *page);
     void restoreTimes();
     void applyRights();
-    void fillLists();
+    void firstShown() override;
     void categoryChanged();
     void supplierOrMakerChanged();
     void openMemberLookUp();
     void print();
     void exportGrid();
 
-    WindowContext m_context;
     ClientDataSet *m_userQry;
     ClientDataSet *m_suppliers;
     ClientDataSet *m_members;
-    QList<QPair<QString, QString>> m_categoryCodes; // Name, CodeID
-    QList<QPair<QString, QString>> m_payCodes;      // PayName, PayCode, headed by a blank
-    bool m_shown = false;
+    statform::Categories m_categories;
+    statform::PayWays m_payWays;
 
     QCheckBox *m_allTime = nullptr;
     QDateEdit *m_start = nullptr;

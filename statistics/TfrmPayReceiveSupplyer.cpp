@@ -43,14 +43,6 @@ GridColumn column(const char *field, const char *title, int width, const char *f
     return GridColumn(QLatin1String(field), QString::fromUtf8(title), width, QLatin1String(format));
 }
 
-QDateEdit *datePicker(const char *name, QWidget *parent)
-{
-    auto *picker = named<QDateEdit>(name, parent);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return picker;
-}
-
 QStringList userNames(SocketConnection &connection, const QString &sql)
 {
     const ResultSet rows = connection.query(QStringLiteral("CommandQry"), sql);
@@ -112,7 +104,7 @@ QWidget *TfrmPayReceiveSupplyer::buildEntryTab()
     m_entryGroup = named<QGroupBox>("GroupBox2", page, QStringLiteral("付款情况"));
     m_supplier = named<QLineEdit>("EdtSupplyer", m_entryGroup);
     m_supplier->setReadOnly(true);
-    m_payDate = datePicker("DtpPayTime", m_entryGroup);
+    m_payDate = namedDateEdit("DtpPayTime", m_entryGroup);
     m_pay = named<QLineEdit>("edtPay", m_entryGroup, QStringLiteral("0"));
     auto *payLabel = named<QLabel>("lfkType", m_entryGroup, QStringLiteral("付款金额"));
     m_payMan = named<QComboBox>("edtPayMan", m_entryGroup);
@@ -181,8 +173,8 @@ QWidget *TfrmPayReceiveSupplyer::buildLedgerTab()
     auto *group = named<QGroupBox>("GroupBox3", page, QStringLiteral("查询条件"));
     m_ledgerPinyin = named<QLineEdit>("EdtsPYCode", group);
     m_byDate = named<QCheckBox>("CheckBox1", group, QStringLiteral("付款时间"));
-    m_from = datePicker("DtpStartPayTime", group);
-    m_to = datePicker("DtpEndPayTime", group);
+    m_from = namedDateEdit("DtpStartPayTime", group);
+    m_to = namedDateEdit("DtpEndPayTime", group);
     m_from->setEnabled(false);
     m_to->setEnabled(false);
     m_ledgerSupplier = named<QLineEdit>("edtsSupplyer", group);

@@ -54,8 +54,9 @@ namespace {
 
 using Rules = SalesStatisticsRules;
 
+using namespace statform;
+
 const QString kModule = QStringLiteral("药品销售查询");
-const QString kAll = QStringLiteral("全部");
 const QString kSection = QStringLiteral("System");
 const QString kLoading = QStringLiteral("正在加载数据......");
 const QString kNoTemplate = QStringLiteral("找不到打印模板！");
@@ -201,29 +202,10 @@ QList<GridColumn> splitLineColumns()
     return columns;
 }
 
+// Long names (categories, suppliers) do not widen the filter rows beyond the window.
 QComboBox *combo(const char *name, QWidget *parent, const QStringList &items = {})
 {
-    auto *box = named<QComboBox>(name, parent);
-    // Long names (categories, suppliers) do not widen the filter rows beyond the window.
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(5);
-    box->addItems(items);
-    return box;
-}
-
-QDateEdit *datePicker(const char *name, QWidget *parent)
-{
-    auto *picker = named<QDateEdit>(name, parent);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return picker;
-}
-
-QTimeEdit *timePicker(const char *name, QWidget *parent)
-{
-    auto *picker = named<QTimeEdit>(name, parent);
-    picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    return picker;
+    return filterBox(name, parent, 5, items);
 }
 
 QPushButton *button(const char *name, const QString &text, QWidget *parent)
@@ -289,40 +271,9 @@ QHBoxLayout *beside(std::initializer_list<QWidget *> widgets)
     return row;
 }
 
-// A tab's buttons, kept to their own width at the left.
-QHBoxLayout *buttons(std::initializer_list<QWidget *> widgets)
-{
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *widget : widgets)
-        row->addWidget(widget);
-    row->addStretch();
-    return row;
-}
-
-template <typename T>
-T *control(const QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QLatin1String(name));
-}
-
-QString text(QWidget *window, const char *name)
-{
-    if (auto *edit = control<QLineEdit>(window, name))
-        return edit->text();
-    if (auto *box = control<QComboBox>(window, name))
-        return box->currentText();
-    return {};
-}
-
 QDateTime withTime(QWidget *window, const char *datePicker, const char *timePicker)
 {
     return QDateTime(control<QDateEdit>(window, datePicker)->date(), control<QTimeEdit>(window, timePicker)->time());
-}
-
-QDate date(const QWidget *window, const char *name)
-{
-    return control<QDateEdit>(window, name)->date();
 }
 
 } // namespace
@@ -333,8 +284,7 @@ TfrmRetailStat::TfrmRetailStat(const WindowContext &context, QWidget *parent)
 }
 
 TfrmRetailStat::TfrmRetailStat(const WindowContext &context, Variant variant, QWidget *parent)
-    : TMDIChild(parent),
-      m_context(context),
+    : StatisticsWindow(context, variant == Variant::CashierOwnSales ? EnterKey::MovesOn : EnterKey::Stays, parent),
       m_variant(variant),
       m_userQry(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
       m_ybQry(new ClientDataSet(context.connection, QStringLiteral("UsersQuery"), this)),
@@ -367,14 +317,8 @@ TfrmRetailStat::TfrmRetailStat(const WindowContext &context, Variant variant, QW
     layout->addLayout(options);
     layout->addWidget(m_pages, 1);
 
-    const GridColors colors = GridColors::fromSettings();
-    for (DataGrid *grid : findChildren<DataGrid *>()) {
-        grid->setFooterColor(colors.footer);
-        grid->setAlternateRowColor(colors.alternateRow);
-    }
     restoreSettings();
-    QDate today = QDate::currentDate();
-    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
+    const QDate today = serverToday(this, *m_context.connection);
     for (QDateEdit *picker : findChildren<QDateEdit *>())
         picker->setDate(today);
     const bool admin = m_context.login->FIsAdmin;
@@ -403,10 +347,7 @@ TfrmRetailStat::~TfrmRetailStat() = default;
 
 DataGrid *TfrmRetailStat::makeGrid(const char *name, QWidget *parent)
 {
-    auto *grid = named<DataGrid>(name, parent);
-    grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
-    grid->setExportFormats({TableExport::Format::Xlsx, TableExport::Format::Txt, TableExport::Format::Csv,
-                            TableExport::Format::Html, TableExport::Format::Rtf});
+    DataGrid *grid = resultGrid(name, parent, nullptr, ExportOrder::WorkbookFirst, QString());
     grid->printer()->setPageHeader(QString(), QString(), QStringLiteral("打印日期:%[Today]"));
     return grid;
 }
@@ -418,23 +359,9 @@ QComboBox *TfrmRetailStat::categoryBoxes(QWidget *parent, const char *first, con
     QComboBox *top = combo(first, parent, {kAll});
     QComboBox *below = combo(second, parent, {kAll});
     combo(kind, parent, {kAll});
-    m_firstCategoryBoxes << top;
-    connect(top, &QComboBox::activated, this, [this, top, below] {
-        const QString name = top->currentText();
-        below->clear();
-        if (name == kAll) {
-            below->addItem(kAll);
-            return;
-        }
-        QString code;
-        for (const auto &[itemName, itemCode] : std::as_const(m_categoryCodes)) {
-            if (itemName == name)
-                code = itemCode;
-        }
-        QStringList names{kAll};
-        reportDataError(this, [&] { names = Rules::secondLevelCategories(*m_context.connection, QStringLiteral("UsersQuery"), code); });
-        below->addItems(names);
-    });
+    m_categoryBoxes << qMakePair(top, below);
+    connect(top, &QComboBox::activated, this,
+            [this, top, below] { m_categories.follow(this, *m_context.connection, top, below, Categories::NoneListed::EmptyBox); });
     return top;
 }
 
@@ -465,8 +392,8 @@ QWidget *TfrmRetailStat::buildSummaryTab()
 {
     auto *page = named<QWidget>("TabSheet1", this);
     FieldRows rows(page, 5);
-    rows.add(QStringLiteral("开始日期"), beside({datePicker("DTP1StartTime", page), timePicker("AllTimeStart1", page)}), 1);
-    rows.add(QStringLiteral("结束日期"), beside({datePicker("Dtp1EndTime", page), timePicker("AllTimeEnd1", page)}), 1);
+    rows.add(QStringLiteral("开始日期"), beside({namedDateEdit("DTP1StartTime", page), namedTimeEdit("AllTimeStart1", page)}), 1);
+    rows.add(QStringLiteral("结束日期"), beside({namedDateEdit("Dtp1EndTime", page), namedTimeEdit("AllTimeEnd1", page)}), 1);
     rows.add(QStringLiteral("拼音代码"), named<QLineEdit>("EdtPY_Code", page));
     rows.add(QStringLiteral("通用名"), named<QLineEdit>("EdtDrugName", page));
     rows.add(QStringLiteral("操作员"), combo("cmbUser", page, {kAll}));
@@ -515,7 +442,7 @@ QWidget *TfrmRetailStat::buildSummaryTab()
     QPushButton *print = button("BtnPrint", QStringLiteral("打  印"), page);
     QPushButton *exportButton = button("Button2", QStringLiteral("导  出"), page);
     rows.newRow();
-    rows.add(buttons({search, print, exportButton}), 5);
+    rows.add(buttonRow({search, print, exportButton}, RowAlign::Left), 5);
 
     DataGrid *grid = makeGrid("DBGridEh1", page);
     grid->setColumns(cashierOnly() ? cashierSummaryColumns(QStringLiteral("利润"), QStringLiteral("生产商"), QStringLiteral("Manufacturer"))
@@ -549,8 +476,8 @@ QWidget *TfrmRetailStat::buildLineTab()
 {
     auto *page = named<QWidget>("TabSheet2", this);
     FieldRows rows(page, 5);
-    QDateEdit *start = datePicker("DTPStartTime", page);
-    QDateEdit *end = datePicker("DTPEndTime", page);
+    QDateEdit *start = namedDateEdit("DTPStartTime", page);
+    QDateEdit *end = namedDateEdit("DTPEndTime", page);
     start->setToolTip(QStringLiteral("只有输入会员号,才可以进行时间段设置查询"));
     end->setToolTip(start->toolTip());
     rows.add(QStringLiteral("开始日期"), start);
@@ -587,7 +514,7 @@ QWidget *TfrmRetailStat::buildLineTab()
     auto *dual = named<QToolButton>("SpeedButton5", page);
     dual->setText(QStringLiteral("双轨输出"));
     rows.newRow();
-    rows.add(buttons({search, print, exportButton, remove, single, dual}), 6);
+    rows.add(buttonRow({search, print, exportButton, remove, single, dual}, RowAlign::Left), 6);
 
     DataGrid *grid = makeGrid("DBGridEh2", page);
     grid->setColumns(cashierOnly() ? cashierLineColumns() : lineColumns());
@@ -636,8 +563,8 @@ QWidget *TfrmRetailStat::buildSplitSummaryTab()
 {
     auto *page = named<QWidget>("TabSheet3", this);
     FieldRows rows(page, 5);
-    rows.add(QStringLiteral("开始日期"), beside({datePicker("DTPPartStartTime", page), timePicker("AllTimePStart1", page)}), 1);
-    rows.add(QStringLiteral("结束日期"), beside({datePicker("DtpPartEndTime", page), timePicker("AllTimePEnd1", page)}), 1);
+    rows.add(QStringLiteral("开始日期"), beside({namedDateEdit("DTPPartStartTime", page), namedTimeEdit("AllTimePStart1", page)}), 1);
+    rows.add(QStringLiteral("结束日期"), beside({namedDateEdit("DtpPartEndTime", page), namedTimeEdit("AllTimePEnd1", page)}), 1);
     rows.add(QStringLiteral("拼音代码"), named<QLineEdit>("EdtPartPY_Code", page));
     rows.add(QStringLiteral("编号"), named<QLineEdit>("edtpDrugNo", page));
     rows.add(QStringLiteral("拆零药品名称"), named<QLineEdit>("EdtPartName", page));
@@ -650,7 +577,7 @@ QWidget *TfrmRetailStat::buildSplitSummaryTab()
     QPushButton *print = button("BtnPartPrint", QStringLiteral("打  印"), page);
     QPushButton *exportButton = button("Button4", QStringLiteral("导  出"), page);
     rows.newRow();
-    rows.add(buttons({search, print, exportButton}), 6);
+    rows.add(buttonRow({search, print, exportButton}, RowAlign::Left), 6);
 
     DataGrid *grid = makeGrid("DBGrid3", page);
     grid->setColumns(cashierOnly() ? cashierSplitSummaryColumns() : splitSummaryColumns());
@@ -682,8 +609,8 @@ QWidget *TfrmRetailStat::buildSplitLineTab()
 {
     auto *page = named<QWidget>("TabSheet4", this);
     FieldRows rows(page, 6);
-    rows.add(QStringLiteral("开始日期"), datePicker("DtpPStartTime", page));
-    rows.add(QStringLiteral("结束日期"), datePicker("DtpPEndTime", page));
+    rows.add(QStringLiteral("开始日期"), namedDateEdit("DtpPStartTime", page));
+    rows.add(QStringLiteral("结束日期"), namedDateEdit("DtpPEndTime", page));
     rows.add(QStringLiteral("拼音代码"), named<QLineEdit>("EdtPPY_Code", page));
     rows.add(QStringLiteral("拆零药品名称"), named<QLineEdit>("EdtPName", page));
     categoryBoxes(page, "CmbPType", "CmbPType1", "CmbPKind");
@@ -696,9 +623,9 @@ QWidget *TfrmRetailStat::buildSplitLineTab()
     QPushButton *remove = cashierOnly() ? nullptr : button("btnDelpart", QStringLiteral("删 除"), page);
     rows.newRow();
     if (remove)
-        rows.add(buttons({search, print, exportButton, remove}), 6);
+        rows.add(buttonRow({search, print, exportButton, remove}, RowAlign::Left), 6);
     else
-        rows.add(buttons({search, print, exportButton}), 6);
+        rows.add(buttonRow({search, print, exportButton}, RowAlign::Left), 6);
 
     DataGrid *grid = makeGrid("DBGrid4", page);
     grid->setColumns(cashierOnly() ? cashierSplitLineColumns() : splitLineColumns());
@@ -735,32 +662,19 @@ QWidget *TfrmRetailStat::buildInsuranceTab()
 {
     auto *page = named<QWidget>("TabSheet5", this);
     FieldRows rows(page, 6);
-    rows.add(QStringLiteral("开始日期"), datePicker("ybdate1", page));
-    rows.add(QStringLiteral("结束日期"), datePicker("ybdate2", page));
+    rows.add(QStringLiteral("开始日期"), namedDateEdit("ybdate1", page));
+    rows.add(QStringLiteral("结束日期"), namedDateEdit("ybdate2", page));
     rows.add(QStringLiteral("收银员"), combo("cmbUseryb", page, {kAll}));
     QPushButton *statistics = button("Button6", QStringLiteral("统 计"), page);
     QPushButton *print = button("Button7", QStringLiteral("打  印"), page);
     QPushButton *reconcile = cashierOnly() ? nullptr : button("Button10", QStringLiteral("对帐检索"), page);
     if (reconcile)
-        rows.add(buttons({statistics, print, reconcile}), 3);
+        rows.add(buttonRow({statistics, print, reconcile}, RowAlign::Left), 3);
     else
-        rows.add(buttons({statistics, print}), 3);
+        rows.add(buttonRow({statistics, print}, RowAlign::Left), 3);
 
     auto *panel = named<QGroupBox>("Panel3", page);
-    auto *totals = new QHBoxLayout(panel);
-    const auto total = [&](const char *name, const QString &label) {
-        auto *box = named<QLineEdit>(name, panel);
-        box->setReadOnly(true);
-        box->setText(QStringLiteral("0.00"));
-        totals->addWidget(new QLabel(label, panel));
-        totals->addWidget(box);
-        return box;
-    };
-    m_lzje = total("lzje", QStringLiteral("销售总金额"));
-    m_lybzf = total("lybzf", QStringLiteral("医保卡支付金额"));
-    m_lxjzf = total("lxjzf", QStringLiteral("实收金额"));
-    totals->addWidget(new QLabel(QStringLiteral("<-此处总金额包括非医保销售"), panel));
-    totals->addStretch();
+    m_totals = InsuranceTotals::build(panel);
 
     m_ybChart = named<DataSetBarChart>("DBChart1", page);
     m_ybChart->setMinimumHeight(260);
@@ -788,13 +702,13 @@ QWidget *TfrmRetailStat::buildOrdinaryTab()
 {
     auto *page = named<QWidget>("TabSheet6", this);
     FieldRows rows(page, 6);
-    rows.add(QStringLiteral("开始日期"), datePicker("ddd1", page));
-    rows.add(QStringLiteral("结束日期"), datePicker("ddd2", page));
+    rows.add(QStringLiteral("开始日期"), namedDateEdit("ddd1", page));
+    rows.add(QStringLiteral("结束日期"), namedDateEdit("ddd2", page));
     rows.add(QStringLiteral("收银员"), combo("opMan000", page, {kAll}));
     rows.add(QStringLiteral("付款方式"), combo("edtPayWay2", page, {kAll}));
     QPushButton *statistics = button("Button8", QStringLiteral("统 计"), page);
     QPushButton *print = button("Button9", QStringLiteral("打  印"), page);
-    rows.add(buttons({statistics, print}), 2);
+    rows.add(buttonRow({statistics, print}, RowAlign::Left), 2);
 
     m_ptChart = named<DataSetBarChart>("DBChart2", page);
     m_ptChart->setMinimumHeight(260);
@@ -818,8 +732,7 @@ QWidget *TfrmRetailStat::buildOrdinaryTab()
 
 void TfrmRetailStat::applyRights()
 {
-    reportDataError(this, [this] { m_rights = getFormRights(*m_context.connection, m_context.login->FUserID, kModule); });
-    m_context.login->gModuleRights = m_rights;
+    m_rights = moduleRights(this, m_context, kModule);
     const auto has = [this](const char *word) { return m_rights.contains(QLatin1String(word)); };
     for (const char *name : {"BtnPrint", "Button1", "Button7", "Button9", "BtnPartPrint", "BtnPPrint"})
         control<QPushButton>(this, name)->setEnabled(has("PRINT"));
@@ -837,13 +750,8 @@ void TfrmRetailStat::applyRights()
         if (m_rights.contains(m_pages->tabText(tab)))
             m_pages->setTabVisible(tab, false);
     }
-    for (DataGrid *grid : std::as_const(m_resultGrids)) {
-        const QList<GridColumn> columns = grid->columns();
-        for (int k = 0; k < columns.size(); ++k) {
-            if (m_rights.contains(columns.at(k).title))
-                grid->setColumnVisible(k, false);
-        }
-    }
+    for (DataGrid *grid : std::as_const(m_resultGrids))
+        hideRightsColumns(grid, m_rights);
 }
 
 void TfrmRetailStat::restoreSettings()
@@ -851,10 +759,7 @@ void TfrmRetailStat::restoreSettings()
     const QSignalBlocker block(m_writeOff);
     const int item = Rules::writeOffItemFromText(readIniItem(kSection, QStringLiteral("InCludeRTData")));
     m_writeOff->setCurrentIndex(item);
-    QPalette palette = m_writeOff->palette();
-    palette.setColor(QPalette::Text, Rules::writeOffBoxIsBlack(item) ? Qt::black : Qt::red);
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Text));
-    m_writeOff->setPalette(palette);
+    colourWriteOffBox(m_writeOff, item);
 
     m_allTime->setChecked(readIniItem(kSection, QStringLiteral("CheckAllTime")) != QStringLiteral("False"));
     const char *keys[] = {"CheckAllTimeStart", "CheckAllTimeEnd", "CheckAllTimePStart", "CheckAllTimePEnd"};
@@ -881,10 +786,7 @@ void TfrmRetailStat::restoreSettings()
 void TfrmRetailStat::writeOffChanged(int item)
 {
     writeIniItem(kSection, QStringLiteral("InCludeRTData"), QString::number(item));
-    QPalette palette = m_writeOff->palette();
-    palette.setColor(QPalette::Text, Rules::writeOffBoxIsBlack(item) ? Qt::black : Qt::red);
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Text));
-    m_writeOff->setPalette(palette);
+    colourWriteOffBox(m_writeOff, item);
 }
 
 void TfrmRetailStat::timeOptionClicked(bool on)
@@ -894,22 +796,11 @@ void TfrmRetailStat::timeOptionClicked(bool on)
         control<QTimeEdit>(this, name)->setEnabled(!on);
 }
 
-void TfrmRetailStat::showEvent(QShowEvent *event)
-{
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    fillLists();
-}
-
 // The lists are read once the window shows; their errors are the user's to see.
-void TfrmRetailStat::fillLists()
+void TfrmRetailStat::firstShown()
 {
-    reportDataError(this, [this] {
-        WaitWindowScope wait(QStringLiteral("正在打开窗口......"));
-        SocketConnection &c = *m_context.connection;
-        const QString provider = QStringLiteral("UsersQuery");
+    readLists([this](SocketConnection &c) {
+        const QString provider = kProvider;
         m_supplierList->close();
         m_supplierList->setCommandText(QStringLiteral("Select PY_Code,Name from SupplyerInfo order by Py_Code"));
         m_supplierList->open();
@@ -936,23 +827,10 @@ void TfrmRetailStat::fillLists()
         m_cboStr->addItems(names);
         m_cboStr->setCurrentIndex(0);
 
-        const ResultSet payWays = c.query(provider, QStringLiteral("Select * from PayWay"));
-        m_payCodes = {{QString(), QString()}};
-        QStringList payNames{kAll};
-        const int payName = payWays.columnIndex(QStringLiteral("PayName"));
-        const int payCode = payWays.columnIndex(QStringLiteral("PayCode"));
-        for (int row = 0; row < payWays.rowCount(); ++row) {
-            m_payCodes.append({payWays.value(row, payName).toString(), payWays.value(row, payCode).toString()});
-            payNames << payWays.value(row, payName).toString();
-        }
+        m_payWays = PayWays::read(c);
         for (const char *name : {"edtPayWay1", "edtPayWay2"}) {
-            auto *box = control<QComboBox>(this, name);
-            if (!box)
-                continue; // the cashier's window has no ordinary statistics
-            const QSignalBlocker quiet(box);
-            box->clear();
-            box->addItems(payNames);
-            box->setCurrentIndex(0);
+            if (auto *box = control<QComboBox>(this, name)) // the cashier's window has no ordinary statistics
+                fillBox(box, m_payWays.boxItems());
         }
 
         if (auto *zoneBox = control<QComboBox>(this, "cmbquyu")) {
@@ -963,15 +841,12 @@ void TfrmRetailStat::fillLists()
                 zoneBox->addItem(zones.value(row, zones.columnIndex(QStringLiteral("Name"))).toString());
         }
 
-        const ResultSet users = c.query(provider, QStringLiteral("Select UserID from UserInfo"));
+        const QStringList users = operatorIds(c);
         for (const char *name : {"cmbUser", "cmbPUser", "cmbUser1", "cmbUseryb", "opMan000"}) {
             auto *box = control<QComboBox>(this, name);
             if (!box)
                 continue;
-            box->clear();
-            box->addItem(kAll);
-            for (int row = 0; row < users.rowCount(); ++row)
-                box->addItem(users.value(row, 0).toString());
+            fillBox(box, users);
             if (cashierOnly()) {
                 // A cashier sees the own sales only.
                 const QString me = m_context.login->FUserID.trimmed();
@@ -990,21 +865,9 @@ void TfrmRetailStat::fillLists()
         m_cboSele->setEnabled(!divided);
         m_cboStr->setEnabled(!divided);
 
-        m_categoryCodes = Rules::firstLevelCategories(c, provider);
-        const ResultSet kinds = c.query(provider, QStringLiteral("Select Name from DrugKind"));
-        for (QComboBox *first : std::as_const(m_firstCategoryBoxes)) {
-            first->clear();
-            first->addItem(kAll);
-            for (const auto &[categoryName, code] : std::as_const(m_categoryCodes))
-                first->addItem(categoryName);
-        }
-        for (const char *name : {"CbxDrugkind", "CmbDrugkind", "CmbPartKind", "CmbPKind"}) {
-            auto *box = control<QComboBox>(this, name);
-            box->clear();
-            box->addItem(kAll);
-            for (int row = 0; row < kinds.rowCount(); ++row)
-                box->addItem(kinds.value(row, 0).toString());
-        }
+        m_categories.refill(c, m_categoryBoxes);
+        fillKinds(c, {control<QComboBox>(this, "CbxDrugkind"), control<QComboBox>(this, "CmbDrugkind"), control<QComboBox>(this, "CmbPartKind"),
+                      control<QComboBox>(this, "CmbPKind")});
     });
     tabChanged(m_pages->currentIndex());
     m_requeryAscending = false;
@@ -1067,15 +930,10 @@ int TfrmRetailStat::resolveCustomer(const QString &card, const QString &name, bo
 // Opens the result; a statement the database refuses leaves the grid empty without a message.
 bool TfrmRetailStat::openGuarded(const QString &sql)
 {
-    m_userQry->close();
-    m_userQry->setCommandText(sql);
-    try {
-        m_userQry->open();
+    if (openQuietly(m_userQry, sql))
         return true;
-    } catch (const DataError &) {
-        m_userQry->close();
-        return false;
-    }
+    m_userQry->close();
+    return false;
 }
 
 SalesSummaryInput TfrmRetailStat::summaryInput()
@@ -1098,8 +956,7 @@ SalesSummaryInput TfrmRetailStat::summaryInput()
     input.category2 = text(this, "CbxDrugType1");
     input.kind = text(this, "CbxDrugkind");
     input.oper = text(this, "cmbUser");
-    const int pay = control<QComboBox>(this, "edtPayWay1")->currentIndex();
-    input.payCode = pay > 0 && pay < m_payCodes.size() ? m_payCodes.at(pay).second : QString();
+    input.payCode = m_payWays.codeAt(control<QComboBox>(this, "edtPayWay1")->currentIndex());
     input.zone = text(this, "cmbquyu");
     input.shelf = text(this, "edtShelfNumber");
     input.memberClass = text(this, "cmbCustomer");
@@ -1275,8 +1132,8 @@ void TfrmRetailStat::insuranceStatistics(bool reconciliation)
     if (!reconciliation && !cashierOnly()) {
         // A user whose figures are divided sees the insurance figures, but not the sales totals.
         const QLineEdit::EchoMode echo = divisor() > 0 ? QLineEdit::Password : QLineEdit::Normal;
-        m_lzje->setEchoMode(echo);
-        m_lxjzf->setEchoMode(echo);
+        m_totals.total->setEchoMode(echo);
+        m_totals.cash->setEchoMode(echo);
     }
     const QDate start = date(this, "ybdate1");
     const QDate end = date(this, "ybdate2");
@@ -1287,13 +1144,9 @@ void TfrmRetailStat::insuranceStatistics(bool reconciliation)
         m_ybQry->open();
         m_ybChart->setTitles(QStringLiteral("销售情况"), QStringLiteral("销售金额"), QStringLiteral("销 售 日 期"));
         // The cashier's own total is taken before discount, as the reconciliation takes it.
-        const double total = DailySalesStatistics::salesTotal(*m_context.connection, QStringLiteral("UsersQuery"), start, end,
-                                                              cashier, reconciliation || cashierOnly());
-        const QString totalText = DisplayFormat::formatNumber(QStringLiteral("0.00"), total);
-        m_lzje->setText(totalText);
-        const double card = m_ybQry->sum(QStringLiteral("ybzf"));
-        m_lybzf->setText(DisplayFormat::formatNumber(QStringLiteral("0.00"), card));
-        m_lxjzf->setText(DisplayFormat::formatNumber(QStringLiteral("0.00"), totalText.toDouble() - card));
+        m_totals.show(DailySalesStatistics::salesTotal(*m_context.connection, QStringLiteral("UsersQuery"), start, end, cashier,
+                                                       reconciliation || cashierOnly()),
+                      m_ybQry->sum(QStringLiteral("ybzf")));
     });
 }
 
@@ -1302,8 +1155,7 @@ void TfrmRetailStat::ordinaryStatistics()
     if (divisor() > 0 || cashierOnly())
         return;
     WaitWindowScope wait(kLoading);
-    const int pay = control<QComboBox>(this, "edtPayWay2")->currentIndex();
-    const QString payCode = pay > 0 && pay < m_payCodes.size() ? m_payCodes.at(pay).second : QString();
+    const QString payCode = m_payWays.codeAt(control<QComboBox>(this, "edtPayWay2")->currentIndex());
     reportDataError(this, [&] {
         m_ptQry->close();
         m_ptQry->setCommandText(DailySalesStatistics::ordinaryStatement(date(this, "ddd1"), date(this, "ddd2"), payCode,
@@ -1355,24 +1207,15 @@ void TfrmRetailStat::deleteSplitPackLine()
 }
 
 // Loads and previews a template with the result; a missing template is said and nothing printed.
-bool TfrmRetailStat::printTemplate(const QString &name, ClientDataSet *data, const QHash<QString, QVariant> &variables)
+void TfrmRetailStat::printTemplate(const QString &name, ClientDataSet *data, const QList<QPair<QString, QVariant>> &variables)
 {
     if (!Report::templateExists(name)) {
         MessageService::notice(kNoTemplate, this);
-        return false;
+        return;
     }
-    DataSetReportSource source(*data);
-    Report report;
-    report.setDataSource(data == m_ybQry ? QStringLiteral("ybQry") : data == m_ptQry ? QStringLiteral("ptQry") : QStringLiteral("UserQry"),
-                         &source);
-    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
-        report.setVariable(it.key(), it.value());
-    ReportResult result = report.loadTemplate(name, Report::MissingTemplate::Fail);
-    if (result)
-        result = report.previewModal(this);
-    if (!result)
-        MessageService::error(result.error(), QStringLiteral("错误"), this);
-    return bool(result);
+    previewReport(this, name, data,
+                  data == m_ybQry ? QStringLiteral("ybQry") : data == m_ptQry ? QStringLiteral("ptQry") : QStringLiteral("UserQry"), variables,
+                  IfMissing::Fail);
 }
 
 void TfrmRetailStat::printSummary()
@@ -1558,23 +1401,14 @@ QWidget *TfrmRetailStat::customerComboBox(QWidget *parent, const char *name, con
 {
     // The look-up lies over the box, so both share one parent.
     auto *holder = new QWidget(parent);
-    auto *box = combo(name, holder);
-    box->setEditable(true);
-    box->setMinimumContentsLength(3);
-    auto *lookUp = named<LookUpBox>(lookUpName, holder);
-    lookUp->hide();
-    auto *all = named<QToolButton>(allName, holder);
-    all->setText(kAll);
-    m_customerLookUps.append({box, lookUp});
-    box->installEventFilter(this);
-    box->lineEdit()->installEventFilter(this);
-    connect(lookUp, &LookUpBox::moved, box, [box](const QString &customer) { box->setCurrentText(customer.trimmed()); });
-    connect(lookUp, &LookUpBox::closedUp, lookUp, &QWidget::hide);
-    connect(all, &QToolButton::clicked, box, [box] { box->setCurrentText(QString()); });
+    const CustomerChoice choice = customerChoice(holder, name, lookUpName, allName, 3);
+    m_customerLookUps.append({choice.box, choice.lookUp});
+    choice.box->installEventFilter(this);
+    choice.box->lineEdit()->installEventFilter(this);
     auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(box, 1);
-    row->addWidget(all);
+    row->addWidget(choice.box, 1);
+    row->addWidget(choice.all);
     return holder;
 }
 
@@ -1582,18 +1416,10 @@ QWidget *TfrmRetailStat::customerComboBox(QWidget *parent, const char *name, con
 QToolButton *TfrmRetailStat::drugNumberPrefixMenu(QWidget *parent)
 {
     auto *star = named<QToolButton>("SpeedButton1", parent);
-    star->setText(QStringLiteral("★"));
-    auto *menu = named<QMenu>("PopupMenu1", star);
-    const auto choose = [this](const QString &prefix) {
+    QMenu *menu = numberPrefixMenu(star, [this](const QString &prefix) {
         control<QLineEdit>(this, "edtDrugNo")->setText(prefix);
         summarySearch();
-    };
-    connect(namedAction(menu, QStringLiteral("0(全部)"), "N01"), &QAction::triggered, this, [choose] { choose(QString()); });
-    for (int digit = 1; digit <= 9; ++digit) {
-        QAction *item = menu->addAction(QString::number(digit));
-        item->setObjectName(QStringLiteral("N") + QString::number(digit) + QStringLiteral("1"));
-        connect(item, &QAction::triggered, this, [choose, digit] { choose(QString::number(digit)); });
-    }
+    });
     connect(star, &QToolButton::clicked, this, [star, menu] { menu->popup(star->mapToGlobal(QPoint(0, star->height()))); });
     return star;
 }
@@ -1616,19 +1442,13 @@ bool TfrmRetailStat::eventFilter(QObject *watched, QEvent *event)
     for (const auto &[box, lookUp] : std::as_const(m_customerLookUps)) {
         if (watched != box && watched != box->lineEdit())
             continue;
-        const bool entered = event->type() == QEvent::FocusIn
-                             && (static_cast<QFocusEvent *>(event)->reason() == Qt::TabFocusReason
-                                 || static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason);
-        if (entered || event->type() == QEvent::MouseButtonPress)
+        if (reachedByUser(event))
             lookUp->showOver(box);
         return TMDIChild::eventFilter(watched, event);
     }
     // A click in the name box, or entering it by the keyboard, brings the look-up over it.
     if (watched == m_cboStr || watched == m_cboStr->lineEdit()) {
-        const bool entered = event->type() == QEvent::FocusIn
-                             && (static_cast<QFocusEvent *>(event)->reason() == Qt::TabFocusReason
-                                 || static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason);
-        if (entered || event->type() == QEvent::MouseButtonPress)
+        if (reachedByUser(event))
             showSupplierLookUp();
         return TMDIChild::eventFilter(watched, event);
     }

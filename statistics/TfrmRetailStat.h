@@ -1,12 +1,12 @@
 #pragma once
 
-#include "common/widgets/TMDIChild.h"
-#include "common/widgets/WindowContext.h"
+#include "statistics/StatisticsForm.h"
+#include "statistics/StatisticsWindow.h"
 
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 
 class QCheckBox;
 class QComboBox;
@@ -31,7 +31,7 @@ struct SplitPackInput;
 // The sales query window: the per-drug sales summary, the sale lines with their deletion and the
 // prescription registers, the split-pack summary and lines, and the insurance and ordinary daily
 // statistics per cashier with their bar charts, each on a tab.
-class TfrmRetailStat : public TMDIChild
+class TfrmRetailStat : public StatisticsWindow
 {
     Q_OBJECT
 
@@ -60,7 +60,6 @@ protected:
     TfrmRetailStat(const WindowContext &context, Variant variant, QWidget *parent);
     bool cashierOnly() const { return m_variant == Variant::CashierOwnSales; }
 
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -82,7 +81,7 @@ private:
 
     void applyRights();
     void restoreSettings();
-    void fillLists();
+    void firstShown() override;
     void tabChanged(int tab);
     void writeOffChanged(int item);
     void timeOptionClicked(bool on);
@@ -102,24 +101,22 @@ private:
     void printSplitPack(bool summary);
     void printInsurance();
     void printOrdinary();
-    bool printTemplate(const QString &name, ClientDataSet *data, const QHash<QString, QVariant> &variables);
+    void printTemplate(const QString &name, ClientDataSet *data, const QList<QPair<QString, QVariant>> &variables);
     void exportGrid(DataGrid *grid, bool needsResult);
     void updateExportNames();
     QString writeOffText() const;
     QString lineEndText() const;
     int divisor() const;
 
-    WindowContext m_context;
     Variant m_variant = Variant::SalesQuery;
     bool m_requeryAscending = false; // flipped by each title click of the split-pack grids
     ClientDataSet *m_userQry;
     ClientDataSet *m_ybQry;
     ClientDataSet *m_ptQry;
     QString m_rights;
-    QList<QPair<QString, QString>> m_categoryCodes; // name, CodeID
+    statform::Categories m_categories;
     QList<QPair<QString, QString>> m_supplierIds;   // name, Supplyer_ID, headed by a blank
-    QList<QPair<QString, QString>> m_payCodes;      // PayName, PayCode, headed by a blank
-    bool m_shown = false;
+    statform::PayWays m_payWays;
 
     QTabWidget *m_pages = nullptr;
     QComboBox *m_writeOff = nullptr;
@@ -130,16 +127,14 @@ private:
     DataSetBarChart *m_ybChart = nullptr;
     DataSetBarChart *m_ptChart = nullptr;
     QStatusBar *m_status = nullptr;
-    QLineEdit *m_lzje = nullptr;
-    QLineEdit *m_lybzf = nullptr;
-    QLineEdit *m_lxjzf = nullptr;
+    statform::InsuranceTotals m_totals;
     QComboBox *m_cboSele = nullptr;
     QComboBox *m_cboStr = nullptr;
     LookUpBox *m_supplierLookUp = nullptr;
     ClientDataSet *m_supplierList;
     ClientDataSet *m_customerList;
     QList<QPair<QComboBox *, LookUpBox *>> m_customerLookUps;
-    QList<QComboBox *> m_firstCategoryBoxes;
+    QList<QPair<QComboBox *, QComboBox *>> m_categoryBoxes; // each first-level box with its second-level box
 };
 
 } // namespace qwn

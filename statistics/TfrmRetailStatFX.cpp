@@ -2,8 +2,6 @@
 
 #include "common/ExportDataSetToExcel.h"
 #include "common/IniFile.h"
-#include "common/ModuleRights.h"
-#include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FileDialogs.h"
@@ -13,10 +11,7 @@
 #include "data/SocketConnection.h"
 #include "platform/chart/DataSetDayChart.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/grid/GridColors.h"
 #include "platform/grid/GridPrinter.h"
-#include "platform/report/DataSetReportSource.h"
-#include "platform/report/Report.h"
 #include "platform/services/MessageService.h"
 #include "statistics/SalesAnalysis.h"
 #include "statistics/StatisticsGridColumns.h"
@@ -28,7 +23,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -42,103 +36,19 @@ namespace {
 
 using Rules = SalesStatisticsRules;
 using namespace statgrid;
+using namespace statform;
 
-const QString kAll = QStringLiteral("全部");
 const QString kSection = QStringLiteral("System");
-const QString kProvider = QStringLiteral("UsersQuery");
 
 QComboBox *combo(const char *name, QWidget *parent, const QStringList &items = {kAll})
 {
-    auto *box = named<QComboBox>(name, parent);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(6);
-    box->addItems(items);
-    return box;
-}
-
-void fillBox(QComboBox *box, const QStringList &items)
-{
-    const QSignalBlocker quiet(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(0);
-}
-
-template <typename T>
-T *control(const QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QLatin1String(name));
-}
-
-QString text(const QWidget *window, const char *name)
-{
-    if (auto *edit = control<QLineEdit>(window, name))
-        return edit->text();
-    if (auto *box = control<QComboBox>(window, name))
-        return box->currentText();
-    return {};
-}
-
-QDate date(const QWidget *window, const char *name)
-{
-    return control<QDateEdit>(window, name)->date();
-}
-
-QDateEdit *datePicker(const char *name, QWidget *parent)
-{
-    auto *picker = named<QDateEdit>(name, parent);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return picker;
-}
-
-QStringList names(const ResultSet &rows, const char *column)
-{
-    QStringList out;
-    const int k = rows.columnIndex(QLatin1String(column));
-    for (int row = 0; row < rows.rowCount(); ++row)
-        out << rows.value(row, k).toString().trimmed();
-    return out;
-}
-
-// Label and control side by side in a grid layout's cell pair.
-void pair(QGridLayout *grid, int row, int column, const QString &label, QWidget *control)
-{
-    grid->addWidget(new QLabel(label, control->parentWidget()), row, column * 2, Qt::AlignRight);
-    grid->addWidget(control, row, column * 2 + 1);
-}
-
-// The grey of a box the user cannot change, the white of one open to choosing.
-void setBoxColour(QWidget *box, bool open)
-{
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, open ? QColor(Qt::white) : box->palette().color(QPalette::Window));
-    box->setPalette(palette);
-}
-
-void colourWriteOffBox(QComboBox *box, int item)
-{
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, Rules::writeOffBoxIsBlack(item) ? Qt::black : Qt::red);
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Text));
-    box->setPalette(palette);
-}
-
-// Buttons side by side from the left.
-QHBoxLayout *leftRow(std::initializer_list<QWidget *> buttons)
-{
-    auto *row = new QHBoxLayout;
-    for (QWidget *button : buttons)
-        row->addWidget(button);
-    row->addStretch();
-    return row;
+    return filterBox(name, parent, 6, items);
 }
 
 } // namespace
 
 TfrmRetailStatFX::TfrmRetailStatFX(const WindowContext &context, QWidget *parent)
-    : TMDIChild(parent),
-      m_context(context),
+    : StatisticsWindow(context, EnterKey::MovesOn, parent),
       m_userQry(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
       m_userQry2(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
       m_userQry22(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this))
@@ -167,8 +77,7 @@ TfrmRetailStatFX::TfrmRetailStatFX(const WindowContext &context, QWidget *parent
     }
     colourWriteOffBox(m_writeOff, item);
 
-    QDate today = QDate::currentDate();
-    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
+    const QDate today = serverToday(this, *m_context.connection);
     control<QDateEdit>(this, "DTP1StartTime")->setDate(today.addDays(-1));
     for (const char *name : {"Dtp1EndTime", "d1", "d2", "e1", "e2"})
         control<QDateEdit>(this, name)->setDate(today);
@@ -182,16 +91,8 @@ TfrmRetailStatFX::TfrmRetailStatFX(const WindowContext &context, QWidget *parent
 
 DataGrid *TfrmRetailStatFX::makeGrid(const char *name, QWidget *parent, ClientDataSet *data)
 {
-    auto *grid = named<DataGrid>(name, parent);
-    grid->setDataSet(data);
-    grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
-    grid->setExportFileName(QStringLiteral("Drugfile1"));
-    grid->setExportFormats({TableExport::Format::Txt, TableExport::Format::Csv, TableExport::Format::Html, TableExport::Format::Rtf,
-                            TableExport::Format::Xlsx});
+    DataGrid *grid = resultGrid(name, parent, data, ExportOrder::TextFirst, QStringLiteral("Drugfile1"));
     grid->printer()->setBeforeGridText(QStringLiteral("%[Today]"));
-    const GridColors colors = GridColors::fromSettings();
-    grid->setFooterColor(colors.footer);
-    grid->setAlternateRowColor(colors.alternateRow);
     return grid;
 }
 
@@ -202,26 +103,12 @@ QWidget *TfrmRetailStatFX::buildChartTab()
     auto *grid = new QGridLayout(group);
     auto *drugNo = named<QLineEdit>("edtDrugNo", group);
     auto *star = named<QToolButton>("SpeedButton1", group);
-    star->setText(QStringLiteral("★"));
-    auto *menu = named<QMenu>("PopupMenu1", star);
-    const auto choose = [this, drugNo](const QString &prefix) {
+    QMenu *menu = numberPrefixMenu(star, [this, drugNo](const QString &prefix) {
         drugNo->setText(prefix);
         dayQuery();
-    };
-    connect(namedAction(menu, QStringLiteral("0(全部)"), "N01"), &QAction::triggered, this, [choose] { choose(QString()); });
-    for (int digit = 1; digit <= 9; ++digit) {
-        QAction *item = menu->addAction(QString::number(digit));
-        item->setObjectName(QStringLiteral("N%1").arg(digit) + QStringLiteral("1"));
-        connect(item, &QAction::triggered, this, [choose, digit] { choose(QString::number(digit)); });
-    }
+    });
     connect(star, &QToolButton::clicked, menu, [star, menu] { menu->popup(star->mapToGlobal(QPoint(0, star->height()))); });
-    auto *numberBox = new QWidget(group);
-    auto *numberRow = new QHBoxLayout(numberBox);
-    numberRow->setContentsMargins(0, 0, 0, 0);
-    drugNo->setParent(numberBox);
-    star->setParent(numberBox);
-    numberRow->addWidget(drugNo, 1);
-    numberRow->addWidget(star);
+    QWidget *numberBox = beside(group, {drugNo, star});
 
     m_customer = combo("cmbCustomer", group, {kAll, QStringLiteral("会员"), QStringLiteral("非会员")});
     m_card = named<QLineEdit>("edtInSureID", group);
@@ -239,8 +126,8 @@ QWidget *TfrmRetailStatFX::buildChartTab()
     supplierRow->addWidget(m_cboSele);
     supplierRow->addWidget(m_cboStr, 1);
 
-    pair(grid, 0, 0, QStringLiteral("可始时间"), datePicker("DTP1StartTime", group));
-    pair(grid, 0, 1, QStringLiteral("结束时间"), datePicker("Dtp1EndTime", group));
+    pair(grid, 0, 0, QStringLiteral("可始时间"), namedDateEdit("DTP1StartTime", group));
+    pair(grid, 0, 1, QStringLiteral("结束时间"), namedDateEdit("Dtp1EndTime", group));
     pair(grid, 0, 2, QStringLiteral("拼音代码"), named<QLineEdit>("EdtPY_Code", group));
     pair(grid, 0, 3, QStringLiteral("通用名"), named<QLineEdit>("EdtDrugName", group));
     pair(grid, 1, 0, QStringLiteral("编  号"), numberBox);
@@ -256,7 +143,7 @@ QWidget *TfrmRetailStatFX::buildChartTab()
     QPushButton *find = namedButton(QStringLiteral("查  询"), "BtnTotalSearch", group);
     QPushButton *print = namedButton(QStringLiteral("打  印"), "BtnPrint", group);
     QPushButton *exportButton = namedButton(QStringLiteral("输出Execl"), "Button2", group);
-    grid->addLayout(leftRow({find, print, exportButton}), 3, 4, 1, 4);
+    grid->addLayout(buttonRow({find, print, exportButton}, RowAlign::Left), 3, 4, 1, 4);
     for (int column = 1; column < 8; column += 2)
         grid->setColumnStretch(column, 1);
 
@@ -283,15 +170,15 @@ QWidget *TfrmRetailStatFX::buildCategoryTab()
     QWidget *page = addPage(m_pages, "TabSheet2", QStringLiteral("药品销售分类输出"));
     auto *filters = new QWidget(page);
     auto *grid = new QGridLayout(filters);
-    pair(grid, 0, 0, QStringLiteral("销售时间从"), datePicker("d1", filters));
-    pair(grid, 0, 1, QStringLiteral("至"), datePicker("d2", filters));
+    pair(grid, 0, 0, QStringLiteral("销售时间从"), namedDateEdit("d1", filters));
+    pair(grid, 0, 1, QStringLiteral("至"), namedDateEdit("d2", filters));
     pair(grid, 0, 2, QStringLiteral("收银员"), combo("cmbUser2", filters));
     pair(grid, 0, 3, QStringLiteral("付款方式"), combo("edtPayWay1", filters));
     QPushButton *a = namedButton(QStringLiteral("统 计[A]"), "Button1", filters);
     QPushButton *b = namedButton(QStringLiteral("统 计[B]"), "Button4", filters);
     QPushButton *print = namedButton(QStringLiteral("打 印"), "Button3", filters);
     print->setEnabled(false);
-    grid->addLayout(leftRow({a, b, print}), 0, 8);
+    grid->addLayout(buttonRow({a, b, print}, RowAlign::Left), 0, 8);
     grid->setColumnStretch(9, 1);
 
     m_categoryGrid = makeGrid("DBGrid1", page, m_userQry2);
@@ -314,15 +201,15 @@ QWidget *TfrmRetailStatFX::buildTaxRateTab()
     QWidget *page = addPage(m_pages, "TabSheet3", QStringLiteral("药品销售利润统计"));
     auto *filters = new QWidget(page);
     auto *grid = new QGridLayout(filters);
-    pair(grid, 0, 0, QStringLiteral("销售时间从"), datePicker("e1", filters));
-    pair(grid, 0, 1, QStringLiteral("至"), datePicker("e2", filters));
+    pair(grid, 0, 0, QStringLiteral("销售时间从"), namedDateEdit("e1", filters));
+    pair(grid, 0, 1, QStringLiteral("至"), namedDateEdit("e2", filters));
     pair(grid, 0, 2, QStringLiteral("收银员"), combo("cmbUser3", filters));
     pair(grid, 0, 3, QStringLiteral("付款方式"), combo("edtPayWay2", filters));
     QPushButton *statistic = namedButton(QStringLiteral("统 计"), "Button5", filters);
     QPushButton *reconcile = namedButton(QStringLiteral("对帐检索"), "Button7", filters);
     QPushButton *print = namedButton(QStringLiteral("打 印"), "Button6", filters);
     print->setEnabled(false);
-    grid->addLayout(leftRow({statistic, reconcile, print}), 0, 8);
+    grid->addLayout(buttonRow({statistic, reconcile, print}, RowAlign::Left), 0, 8);
     grid->setColumnStretch(9, 1);
 
     m_taxGrid = makeGrid("DBGridEh1", page, m_userQry22);
@@ -343,9 +230,7 @@ QWidget *TfrmRetailStatFX::buildTaxRateTab()
 
 void TfrmRetailStatFX::applyRights()
 {
-    QString rights;
-    reportDataError(this, [&] { rights = getFormRights(*m_context.connection, m_context.login->FUserID, QStringLiteral("药品销售分析")); });
-    m_context.login->gModuleRights = rights;
+    const QString rights = moduleRights(this, m_context, QStringLiteral("药品销售分析"));
     if (!rights.contains(QLatin1String("PRINT"))) {
         for (const char *name : {"BtnPrint", "Button3", "Button6"})
             control<QPushButton>(this, name)->hide();
@@ -360,28 +245,13 @@ void TfrmRetailStatFX::applyRights()
     const char *tabs[] = {"图形分析", "分类输出", "利润统计"};
     for (int tab = 0; tab < 3; ++tab)
         m_pages->setTabVisible(tab, !rights.contains(QString::fromUtf8(tabs[tab])));
-    for (DataGrid *grid : {m_categoryGrid, m_taxGrid}) {
-        const QList<GridColumn> columns = grid->columns();
-        for (int k = 0; k < columns.size(); ++k) {
-            if (rights.contains(columns.at(k).title))
-                grid->setColumnVisible(k, false);
-        }
-    }
-}
-
-void TfrmRetailStatFX::showEvent(QShowEvent *event)
-{
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    fillLists();
-    refillCategories();
+    for (DataGrid *grid : {m_categoryGrid, m_taxGrid})
+        hideRightsColumns(grid, rights);
 }
 
 bool TfrmRetailStatFX::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && m_shown)
+    if (event->type() == QEvent::WindowActivate && hasShown())
         refillCategories();
     return TMDIChild::event(event);
 }
@@ -400,29 +270,19 @@ void TfrmRetailStatFX::fillSuppliers()
     fillBox(m_cboStr, items);
 }
 
-void TfrmRetailStatFX::fillLists()
+void TfrmRetailStatFX::firstShown()
 {
-    reportDataError(this, [this] {
-        WaitWindowScope wait(QStringLiteral("正在打开窗口......"));
-        SocketConnection &c = *m_context.connection;
+    readLists([this](SocketConnection &c) {
         m_cboSele->setCurrentIndex(0);
         fillSuppliers();
-        const QStringList users = QStringList{kAll} + names(c.query(kProvider, QStringLiteral("Select UserID from UserInfo")), "UserID");
+        const QStringList users = operatorIds(c);
         for (const char *box : {"cmbUser", "cmbUser2", "cmbUser3"})
             fillBox(control<QComboBox>(this, box), users);
         fillBox(m_customer, QStringList{kAll, QStringLiteral("会员"), QStringLiteral("非会员")}
-                                + names(c.query(kProvider, QStringLiteral("Select Name from Customer")), "Name"));
-        const ResultSet payWays = c.query(kProvider, QStringLiteral("Select * from PayWay"));
-        m_payCodes.clear();
-        const int payName = payWays.columnIndex(QStringLiteral("PayName"));
-        const int code = payWays.columnIndex(QStringLiteral("PayCode"));
-        for (int row = 0; row < payWays.rowCount(); ++row)
-            m_payCodes.append({payWays.value(row, payName).toString().trimmed(), payWays.value(row, code).toString().trimmed()});
-        QStringList payNames{kAll};
-        for (const auto &[name, payCode] : std::as_const(m_payCodes))
-            payNames << name;
-        fillBox(control<QComboBox>(this, "edtPayWay1"), payNames);
-        fillBox(control<QComboBox>(this, "edtPayWay2"), payNames);
+                                + trimmedNames(c.query(kProvider, QStringLiteral("Select Name from Customer")), "Name"));
+        m_payWays = PayWays::read(c);
+        fillBox(control<QComboBox>(this, "edtPayWay1"), m_payWays.boxItems());
+        fillBox(control<QComboBox>(this, "edtPayWay2"), m_payWays.boxItems());
         m_measure->setCurrentIndex(1);
         m_shape->setCurrentIndex(1);
         // A user whose figures are divided never sees one supplier's or maker's sales.
@@ -431,6 +291,7 @@ void TfrmRetailStatFX::fillLists()
         m_cboStr->setEnabled(open);
         setBoxColour(m_cboStr, open);
     });
+    refillCategories();
 }
 
 // Every activation puts the category and kind boxes back to 全部 with the lists as they stand.
@@ -438,41 +299,15 @@ void TfrmRetailStatFX::refillCategories()
 {
     reportDataError(this, [this] {
         SocketConnection &c = *m_context.connection;
-        const ResultSet types = c.query(kProvider, QStringLiteral("Select * from DrugType"));
-        if (types.rowCount() > 0) {
-            m_categoryCodes.clear();
-            const int name = types.columnIndex(QStringLiteral("Name"));
-            const int code = types.columnIndex(QStringLiteral("CodeID"));
-            QStringList categories{kAll};
-            for (int row = 0; row < types.rowCount(); ++row) {
-                categories << types.value(row, name).toString();
-                m_categoryCodes.append({types.value(row, name).toString().trimmed(), types.value(row, code).toString().trimmed()});
-            }
-            fillBox(control<QComboBox>(this, "CbxDrugType"), categories);
-            fillBox(control<QComboBox>(this, "CbxDrugType1"), {kAll});
-        }
-        const ResultSet kinds = c.query(kProvider, QStringLiteral("Select * from DrugKind"));
-        if (kinds.rowCount() > 0)
-            fillBox(control<QComboBox>(this, "CbxDrugkind"), QStringList{kAll} + names(kinds, "Name"));
+        m_categories.refill(c, {{control<QComboBox>(this, "CbxDrugType"), control<QComboBox>(this, "CbxDrugType1")}});
+        fillKinds(c, {control<QComboBox>(this, "CbxDrugkind")});
     });
 }
 
 void TfrmRetailStatFX::categoryChanged()
 {
-    auto *first = control<QComboBox>(this, "CbxDrugType");
-    auto *second = control<QComboBox>(this, "CbxDrugType1");
-    if (first->currentText() == kAll) {
-        fillBox(second, {kAll});
-        return;
-    }
-    QString code;
-    for (const auto &[name, codeId] : std::as_const(m_categoryCodes)) {
-        if (name == first->currentText().trimmed())
-            code = codeId;
-    }
-    QStringList names;
-    if (reportDataError(this, [&] { names = Rules::secondLevelCategories(*m_context.connection, kProvider, code); }) && names.size() > 1)
-        fillBox(second, names);
+    m_categories.follow(this, *m_context.connection, control<QComboBox>(this, "CbxDrugType"), control<QComboBox>(this, "CbxDrugType1"),
+                        Categories::NoneListed::KeepBox);
 }
 
 void TfrmRetailStatFX::supplierOrMakerChanged()
@@ -487,7 +322,7 @@ void TfrmRetailStatFX::supplierOrMakerChanged()
             return;
         }
         const ResultSet makers = m_context.connection->query(kProvider, QStringLiteral("Select * from ManufactureInfo"));
-        fillBox(m_cboStr, QStringList{QStringLiteral(" "), kAll} + names(makers, "manu_Name"));
+        fillBox(m_cboStr, QStringList{QStringLiteral(" "), kAll} + trimmedNames(makers, "manu_Name"));
     });
     m_cboStr->setCurrentIndex(0);
 }
@@ -505,8 +340,7 @@ int TfrmRetailStatFX::divisor() const
 
 QString TfrmRetailStatFX::payCode(const char *box) const
 {
-    const int index = control<QComboBox>(this, box)->currentIndex();
-    return index > 0 && index <= m_payCodes.size() ? m_payCodes.at(index - 1).second : QString();
+    return m_payWays.codeAt(control<QComboBox>(this, box)->currentIndex());
 }
 
 void TfrmRetailStatFX::dayQuery()
@@ -600,20 +434,7 @@ void TfrmRetailStatFX::taxRateStatistics(bool reconciliation)
     input.payCode = payCode("edtPayWay2");
     input.writeOff = m_writeOff->currentIndex();
     input.invoiceNo = m_context.login->FUserInvoiceNo;
-    bool failed = false;
-    {
-        WaitWindowScope wait(QStringLiteral("正在统计,请等候......"));
-        m_userQry22->close();
-        m_userQry22->setCommandText(reconciliation ? TaxRateStatistics::reconciliationStatement(input) : TaxRateStatistics::salesStatement(input));
-        try {
-            m_userQry22->open();
-        } catch (const DataError &) {
-            failed = true;
-        }
-    }
-    // The views of the tax rates may be missing on a database not brought up to date.
-    if (failed)
-        MessageService::notice(reconciliation ? QStringLiteral("找不到数据结构，请升级！（医保接口数据）") : QStringLiteral("找不到数据结构，请升级！"), this);
+    openTaxRateSales(this, m_userQry22, input, reconciliation);
     control<QPushButton>(this, "Button6")->setEnabled(true);
 }
 
@@ -621,35 +442,24 @@ void TfrmRetailStatFX::printCategories()
 {
     if (!m_userQry2->active())
         return;
-    DataSetReportSource source(*m_userQry2);
-    Report report;
-    report.setDataSource(QStringLiteral("UserQry2"), &source);
-    report.setVariable(QStringLiteral("付款方式"), text(this, "edtPayWay1"));
-    report.setVariable(QStringLiteral("StartTime"), date(this, "d1").toString(QStringLiteral("yyyy-MM-dd")));
-    report.setVariable(QStringLiteral("EndTime"), date(this, "d2").toString(QStringLiteral("yyyy-MM-dd")));
-    ReportResult result = report.loadTemplate(QStringLiteral("销售统计分类报表.frf"), Report::MissingTemplate::Fail);
-    if (result)
-        result = report.previewModal(this);
-    if (!result)
-        MessageService::error(result.error(), QStringLiteral("错误"), this);
+    previewReport(this, QStringLiteral("销售统计分类报表.frf"), m_userQry2, QStringLiteral("UserQry2"), periodVariables("edtPayWay1", "d1", "d2"),
+                  IfMissing::Fail);
 }
 
 void TfrmRetailStatFX::printTaxRates()
 {
-    const QString name = QStringLiteral("销售统计税率分类报表.frf");
-    if (!Report::templateExists(name) || !m_userQry22->active())
+    if (!m_userQry22->active())
         return;
-    DataSetReportSource source(*m_userQry22);
-    Report report;
-    report.setDataSource(QStringLiteral("UserQry22"), &source);
-    report.setVariable(QStringLiteral("付款方式"), text(this, "edtPayWay2"));
-    report.setVariable(QStringLiteral("StartTime"), date(this, "e1").toString(QStringLiteral("yyyy-MM-dd")));
-    report.setVariable(QStringLiteral("EndTime"), date(this, "e2").toString(QStringLiteral("yyyy-MM-dd")));
-    ReportResult result = report.loadTemplate(name, Report::MissingTemplate::Fail);
-    if (result)
-        result = report.previewModal(this);
-    if (!result)
-        MessageService::error(result.error(), QStringLiteral("错误"), this);
+    previewReport(this, QStringLiteral("销售统计税率分类报表.frf"), m_userQry22, QStringLiteral("UserQry22"),
+                  periodVariables("edtPayWay2", "e1", "e2"), IfMissing::Skip);
+}
+
+// The pay way and the period a total was asked for, as its report names them.
+QList<QPair<QString, QVariant>> TfrmRetailStatFX::periodVariables(const char *payWay, const char *start, const char *end) const
+{
+    return {{QStringLiteral("付款方式"), text(this, payWay)},
+            {QStringLiteral("StartTime"), date(this, start).toString(QStringLiteral("yyyy-MM-dd"))},
+            {QStringLiteral("EndTime"), date(this, end).toString(QStringLiteral("yyyy-MM-dd"))}};
 }
 
 bool TfrmRetailStatFX::eventFilter(QObject *watched, QEvent *event)
@@ -670,16 +480,6 @@ bool TfrmRetailStatFX::eventFilter(QObject *watched, QEvent *event)
             dayQuery();
     }
     return TMDIChild::eventFilter(watched, event);
-}
-
-void TfrmRetailStatFX::keyPressEvent(QKeyEvent *event)
-{
-    // Enter moves on through the window's controls.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    TMDIChild::keyPressEvent(event);
 }
 
 } // namespace qwn

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "common/widgets/TMDIChild.h"
-#include "common/widgets/WindowContext.h"
+#include "statistics/StatisticsForm.h"
+#include "statistics/StatisticsWindow.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 
 class QComboBox;
 class QDateEdit;
@@ -21,7 +22,7 @@ class DataSetDayChart;
 
 // 销售分析: the quantity, amount or profit sold per day drawn as a line, bars or a pie; the sales
 // totals per category or kind; the sales, costs and profits per tax rate.
-class TfrmRetailStatFX : public TMDIChild
+class TfrmRetailStatFX : public StatisticsWindow
 {
     Q_OBJECT
 
@@ -40,10 +41,8 @@ public:
     void exportDayTable();                      // 输出Execl
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *buildChartTab();
@@ -51,7 +50,7 @@ private:
     QWidget *buildTaxRateTab();
     DataGrid *makeGrid(const char *name, QWidget *parent, ClientDataSet *data);
     void applyRights();
-    void fillLists();
+    void firstShown() override;
     void refillCategories();
     void categoryChanged();
     void supplierOrMakerChanged();
@@ -60,17 +59,16 @@ private:
     void drawChart();
     void printCategories();
     void printTaxRates();
+    QList<QPair<QString, QVariant>> periodVariables(const char *payWay, const char *start, const char *end) const;
     QString payCode(const char *box) const;
     int divisor() const;
 
-    WindowContext m_context;
     ClientDataSet *m_userQry;
     ClientDataSet *m_userQry2;
     ClientDataSet *m_userQry22;
-    QList<QPair<QString, QString>> m_categoryCodes; // Name, CodeID
-    QList<QPair<QString, QString>> m_supplierIds;   // Name, Supplyer_ID
-    QList<QPair<QString, QString>> m_payCodes;      // PayName, PayCode
-    bool m_shown = false;
+    statform::Categories m_categories;
+    QList<QPair<QString, QString>> m_supplierIds; // Name, Supplyer_ID
+    statform::PayWays m_payWays;
 
     QTabWidget *m_pages = nullptr;
     QComboBox *m_writeOff = nullptr;

@@ -12,9 +12,6 @@ class TfrmRetailStatSYY : public TfrmRetailStat
 
 public:
     explicit TfrmRetailStatSYY(const WindowContext &context, QWidget *parent = nullptr);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };
 
 } // namespace qwn

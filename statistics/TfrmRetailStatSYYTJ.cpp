@@ -1,7 +1,6 @@
 #include "statistics/TfrmRetailStatSYYTJ.h"
 
 #include "common/IniFile.h"
-#include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -12,11 +11,7 @@
 #include "data/SocketConnection.h"
 #include "platform/chart/DataSetBarChart.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/grid/DisplayFormat.h"
-#include "platform/grid/GridColors.h"
 #include "platform/grid/GridPrinter.h"
-#include "platform/report/DataSetReportSource.h"
-#include "platform/report/Report.h"
 #include "statistics/CashierBusinessQuery.h"
 #include "statistics/DailySalesStatistics.h"
 #include "statistics/StatisticsGridColumns.h"
@@ -40,49 +35,13 @@ namespace {
 
 using Rules = SalesStatisticsRules;
 using namespace statgrid;
+using namespace statform;
 
-const QString kAll = QStringLiteral("全部");
 const QString kLoading = QStringLiteral("正在加载数据......");
-const QString kProvider = QStringLiteral("UsersQuery");
-
-QDateEdit *datePicker(const char *name, QWidget *parent)
-{
-    auto *picker = named<QDateEdit>(name, parent);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return picker;
-}
 
 QComboBox *combo(const char *name, QWidget *parent, const QStringList &items = {kAll})
 {
-    auto *box = named<QComboBox>(name, parent);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(6);
-    box->addItems(items);
-    return box;
-}
-
-template <typename T>
-T *control(const QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QLatin1String(name));
-}
-
-QString text(const QWidget *window, const char *name)
-{
-    if (auto *edit = control<QLineEdit>(window, name))
-        return edit->text();
-    if (auto *box = control<QComboBox>(window, name))
-        return box->currentText();
-    return {};
-}
-
-void fillBox(QComboBox *box, const QStringList &items)
-{
-    const QSignalBlocker quiet(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(0);
+    return filterBox(name, parent, 6, items);
 }
 
 QGroupBox *pane(const QString &caption, QWidget *content, QWidget *parent)
@@ -97,8 +56,7 @@ QGroupBox *pane(const QString &caption, QWidget *content, QWidget *parent)
 } // namespace
 
 TfrmRetailStatSYYTJ::TfrmRetailStatSYYTJ(const WindowContext &context, QWidget *parent)
-    : TMDIChild(parent),
-      m_context(context),
+    : StatisticsWindow(context, EnterKey::Stays, parent),
       m_userQry(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
       m_lines(new ClientDataSet(context.connection, kProvider, this)),
       m_cancelled(new ClientDataSet(context.connection, kProvider, this)),
@@ -123,18 +81,12 @@ TfrmRetailStatSYYTJ::TfrmRetailStatSYYTJ(const WindowContext &context, QWidget *
     layout->addLayout(options);
     layout->addWidget(m_pages, 1);
 
-    const GridColors colors = GridColors::fromSettings();
-    for (DataGrid *grid : findChildren<DataGrid *>()) {
-        grid->setFooterColor(colors.footer);
-        grid->setAlternateRowColor(colors.alternateRow);
-    }
     {
         const QSignalBlocker quiet(m_writeOff);
         m_writeOff->setCurrentIndex(Rules::writeOffItemFromText(readIniItem(QStringLiteral("System"), QStringLiteral("InCludeRTData"))));
     }
     writeOffChanged(-1);
-    QDate today = QDate::currentDate();
-    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
+    const QDate today = serverToday(this, *m_context.connection);
     for (QDateEdit *picker : findChildren<QDateEdit *>()) {
         const QSignalBlocker quiet(picker);
         picker->setDate(today);
@@ -146,12 +98,7 @@ TfrmRetailStatSYYTJ::TfrmRetailStatSYYTJ(const WindowContext &context, QWidget *
 
 DataGrid *TfrmRetailStatSYYTJ::makeGrid(const char *name, QWidget *parent, ClientDataSet *data)
 {
-    auto *grid = named<DataGrid>(name, parent);
-    grid->setDataSet(data);
-    grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
-    grid->setExportFormats({TableExport::Format::Xlsx, TableExport::Format::Txt, TableExport::Format::Csv,
-                            TableExport::Format::Html, TableExport::Format::Rtf});
-    grid->setExportFileName(QStringLiteral("Drugfile1"));
+    DataGrid *grid = resultGrid(name, parent, data, ExportOrder::WorkbookFirst, QStringLiteral("Drugfile1"));
     grid->printer()->setPageHeader(QString(), m_context.login->FCompanyName);
     grid->printer()->setBeforeGridText(QStringLiteral("打印日期:%[Today]"));
     return grid;
@@ -162,20 +109,18 @@ QWidget *TfrmRetailStatSYYTJ::buildBusinessTab()
     auto *page = named<QWidget>("TabSheet2", this);
     auto *filters = new QGroupBox(QStringLiteral("销售统计"), page);
     auto *grid = new QGridLayout(filters);
-    m_start = datePicker("DTPStartTime", filters);
-    m_end = datePicker("DTPEndTime", filters);
+    m_start = namedDateEdit("DTPStartTime", filters);
+    m_end = namedDateEdit("DTPEndTime", filters);
     m_start->setToolTip(QStringLiteral("只有输入会员号,才可以进行时间段设置查询"));
     m_end->setToolTip(m_start->toolTip());
     auto *itemNo = named<QLineEdit>("edtItemNo2", filters);
     itemNo->setToolTip(QStringLiteral("F3"));
     auto *saleId = named<QLineEdit>("edtSaleID", filters);
     saleId->setToolTip(QStringLiteral("F3"));
-    m_customer = combo("CbxCustomer22", filters, {});
-    m_customer->setEditable(true);
-    m_customerLookUp = named<LookUpBox>("CustomerLookUp2", filters);
-    m_customerLookUp->hide();
-    auto *allCustomers = named<QToolButton>("SpeedButton2", filters);
-    allCustomers->setText(kAll);
+    const CustomerChoice customerChoice = statform::customerChoice(filters, "CbxCustomer22", "CustomerLookUp2", "SpeedButton2", 6);
+    m_customer = customerChoice.box;
+    m_customerLookUp = customerChoice.lookUp;
+    QToolButton *allCustomers = customerChoice.all;
     m_find = namedButton(QStringLiteral("查  询"), "BtnFind", filters);
     auto *dates = new QHBoxLayout;
     dates->addWidget(m_start, 1);
@@ -262,9 +207,6 @@ QWidget *TfrmRetailStatSYYTJ::buildBusinessTab()
 
     connect(m_find, &QPushButton::clicked, this, &TfrmRetailStatSYYTJ::find);
     connect(control<QComboBox>(page, "CmbDrugType"), &QComboBox::activated, this, &TfrmRetailStatSYYTJ::categoryChanged);
-    connect(allCustomers, &QToolButton::clicked, this, [this] { m_customer->setCurrentText(QString()); });
-    connect(m_customerLookUp, &LookUpBox::moved, this, [this](const QString &name) { m_customer->setCurrentText(name.trimmed()); });
-    connect(m_customerLookUp, &LookUpBox::closedUp, m_customerLookUp, &QWidget::hide);
     connect(m_start, &QDateEdit::dateChanged, this, [this] { sameDayRule(true); });
     connect(m_end, &QDateEdit::dateChanged, this, [this] { sameDayRule(false); });
     connect(billGrid, &QAbstractItemView::doubleClicked, this, [this] { showBillLines(m_userQry); });
@@ -285,9 +227,9 @@ QWidget *TfrmRetailStatSYYTJ::buildInsuranceTab()
     QPushButton *print = namedButton(QStringLiteral("打  印"), "Button7", page);
     auto *filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("开始时间"), page));
-    filters->addWidget(datePicker("ybdate1", page));
+    filters->addWidget(namedDateEdit("ybdate1", page));
     filters->addWidget(new QLabel(QStringLiteral("结束时间"), page));
-    filters->addWidget(datePicker("ybdate2", page));
+    filters->addWidget(namedDateEdit("ybdate2", page));
     filters->addWidget(new QLabel(QStringLiteral("操 作 员"), page));
     filters->addWidget(combo("cmbUseryb", page));
     filters->addWidget(statistics);
@@ -295,20 +237,7 @@ QWidget *TfrmRetailStatSYYTJ::buildInsuranceTab()
     filters->addStretch();
 
     auto *panel = named<QGroupBox>("Panel3", page);
-    auto *totals = new QHBoxLayout(panel);
-    const auto total = [&](const char *name, const QString &label) {
-        auto *box = named<QLineEdit>(name, panel);
-        box->setReadOnly(true);
-        box->setText(QStringLiteral("0.00"));
-        totals->addWidget(new QLabel(label, panel));
-        totals->addWidget(box);
-        return box;
-    };
-    m_lzje = total("lzje", QStringLiteral("销售总金额"));
-    m_lybzf = total("lybzf", QStringLiteral("医保卡支付金额"));
-    m_lxjzf = total("lxjzf", QStringLiteral("实收金额"));
-    totals->addWidget(new QLabel(QStringLiteral("<-此处总金额包括非医保销售"), panel));
-    totals->addStretch();
+    m_totals = InsuranceTotals::build(panel);
 
     m_ybChart = named<DataSetBarChart>("DBChart1", page);
     m_ybChart->setMinimumHeight(260);
@@ -338,9 +267,9 @@ QWidget *TfrmRetailStatSYYTJ::buildOrdinaryTab()
     QPushButton *statistics = namedButton(QStringLiteral("统 计"), "Button8", page);
     auto *filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("开始时间"), page));
-    filters->addWidget(datePicker("ddd1", page));
+    filters->addWidget(namedDateEdit("ddd1", page));
     filters->addWidget(new QLabel(QStringLiteral("结束时间"), page));
-    filters->addWidget(datePicker("ddd2", page));
+    filters->addWidget(namedDateEdit("ddd2", page));
     filters->addWidget(new QLabel(QStringLiteral("操 作 员"), page));
     filters->addWidget(combo("opMan000", page));
     filters->addWidget(new QLabel(QStringLiteral("付款方式"), page));
@@ -363,62 +292,23 @@ QWidget *TfrmRetailStatSYYTJ::buildOrdinaryTab()
     return page;
 }
 
-void TfrmRetailStatSYYTJ::showEvent(QShowEvent *event)
+void TfrmRetailStatSYYTJ::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    fillLists();
-}
-
-void TfrmRetailStatSYYTJ::fillLists()
-{
-    reportDataError(this, [this] {
-        WaitWindowScope wait(QStringLiteral("正在打开窗口......"));
-        SocketConnection &c = *m_context.connection;
+    readLists([this](SocketConnection &c) {
         m_members->close();
         m_members->setCommandText(QStringLiteral("Select * from Customer order by Py_Code"));
         m_members->open();
         m_customerLookUp->setListSource(m_members, {QStringLiteral("PY_Code"), QStringLiteral("Name")}, QStringLiteral("Name"));
         m_customer->setCurrentText(QString());
 
-        QStringList users{kAll};
-        const ResultSet userRows = c.query(kProvider, QStringLiteral("Select UserID from UserInfo"));
-        for (int row = 0; row < userRows.rowCount(); ++row)
-            users << userRows.value(row, 0).toString().trimmed();
+        const QStringList users = operatorIds(c);
         for (const char *name : {"cmbUser1", "cmbUseryb", "opMan000"})
             fillBox(control<QComboBox>(this, name), users);
-
-        const ResultSet types = c.query(kProvider, QStringLiteral("Select * from DrugType"));
-        if (types.rowCount() > 0) {
-            m_categoryCodes.clear();
-            QStringList names{kAll};
-            for (int row = 0; row < types.rowCount(); ++row) {
-                const QString name = types.value(row, types.columnIndex(QStringLiteral("Name"))).toString().trimmed();
-                names << name;
-                m_categoryCodes.append({name, types.value(row, types.columnIndex(QStringLiteral("CodeID"))).toString().trimmed()});
-            }
-            fillBox(control<QComboBox>(this, "CmbDrugType"), names);
-            fillBox(control<QComboBox>(this, "CmbDrugType1"), {kAll});
-        }
-
-        const ResultSet payWays = c.query(kProvider, QStringLiteral("Select * from PayWay"));
-        m_payCodes = {{QStringLiteral(" "), QString()}};
-        QStringList payNames{kAll};
-        for (int row = 0; row < payWays.rowCount(); ++row) {
-            const QString name = payWays.value(row, payWays.columnIndex(QStringLiteral("PayName"))).toString().trimmed();
-            m_payCodes.append({name, payWays.value(row, payWays.columnIndex(QStringLiteral("PayCode"))).toString().trimmed()});
-            payNames << name;
-        }
-        fillBox(control<QComboBox>(this, "edtPayWay1"), payNames);
-        fillBox(control<QComboBox>(this, "edtPayWay2"), payNames);
-
-        QStringList kinds{kAll};
-        const ResultSet kindRows = c.query(kProvider, QStringLiteral("Select * from DrugKind"));
-        for (int row = 0; row < kindRows.rowCount(); ++row)
-            kinds << kindRows.value(row, kindRows.columnIndex(QStringLiteral("Name"))).toString();
-        fillBox(control<QComboBox>(this, "CmbDrugkind"), kinds);
+        m_categories.refill(c, {{control<QComboBox>(this, "CmbDrugType"), control<QComboBox>(this, "CmbDrugType1")}});
+        m_payWays = PayWays::read(c);
+        fillBox(control<QComboBox>(this, "edtPayWay1"), m_payWays.boxItems());
+        fillBox(control<QComboBox>(this, "edtPayWay2"), m_payWays.boxItems());
+        fillKinds(c, {control<QComboBox>(this, "CmbDrugkind")});
     });
     tabChanged(m_pages->currentIndex());
 }
@@ -435,48 +325,19 @@ void TfrmRetailStatSYYTJ::writeOffChanged(int item)
 {
     if (item >= 0)
         writeIniItem(QStringLiteral("System"), QStringLiteral("InCludeRTData"), QString::number(item));
-    QPalette palette = m_writeOff->palette();
-    palette.setColor(QPalette::Text, Rules::writeOffBoxIsBlack(m_writeOff->currentIndex()) ? Qt::black : Qt::red);
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Text));
-    m_writeOff->setPalette(palette);
+    colourWriteOffBox(m_writeOff, m_writeOff->currentIndex());
 }
 
 void TfrmRetailStatSYYTJ::categoryChanged()
 {
-    auto *first = control<QComboBox>(this, "CmbDrugType");
-    auto *second = control<QComboBox>(this, "CmbDrugType1");
-    if (first->currentText() == kAll) {
-        fillBox(second, {kAll});
-        return;
-    }
-    QString code;
-    for (const auto &[name, codeId] : std::as_const(m_categoryCodes)) {
-        if (name == first->currentText())
-            code = codeId;
-    }
-    QStringList names;
-    if (!reportDataError(this, [&] { names = Rules::secondLevelCategories(*m_context.connection, kProvider, code); }))
-        return;
     // A category without second-level entries keeps the box as it was.
-    if (names.size() > 1)
-        fillBox(second, names);
+    m_categories.follow(this, *m_context.connection, control<QComboBox>(this, "CmbDrugType"), control<QComboBox>(this, "CmbDrugType1"),
+                        Categories::NoneListed::KeepBox);
 }
 
 QString TfrmRetailStatSYYTJ::payCode(const QComboBox *box) const
 {
-    const int index = box->currentIndex();
-    return index > 0 && index < m_payCodes.size() ? m_payCodes.at(index).second : QString();
-}
-
-void TfrmRetailStatSYYTJ::openIgnoringFailure(ClientDataSet *dataSet, const QString &sql)
-{
-    dataSet->close();
-    dataSet->setCommandText(sql);
-    try {
-        dataSet->open();
-    } catch (const DataError &) {
-        // The pane stays as the failure leaves it.
-    }
+    return m_payWays.codeAt(box->currentIndex());
 }
 
 void TfrmRetailStatSYYTJ::find()
@@ -507,9 +368,10 @@ void TfrmRetailStatSYYTJ::find()
                                                          input.customerName);
         }))
         return;
-    openIgnoringFailure(m_userQry, CashierBusinessQuery::billsStatement(input));
-    openIgnoringFailure(m_abandoned, CashierBusinessQuery::abandonedStatement(input));
-    openIgnoringFailure(m_cancelled, CashierBusinessQuery::cancelledStatement(input));
+    // Each pane stays as a failure leaves it.
+    openQuietly(m_userQry, CashierBusinessQuery::billsStatement(input));
+    openQuietly(m_abandoned, CashierBusinessQuery::abandonedStatement(input));
+    openQuietly(m_cancelled, CashierBusinessQuery::cancelledStatement(input));
 }
 
 void TfrmRetailStatSYYTJ::showBillLines(ClientDataSet *source)
@@ -557,28 +419,15 @@ void TfrmRetailStatSYYTJ::insuranceStatistics()
         m_ybQry->open();
         m_ybChart->setTitles(QStringLiteral("销售情况"), QStringLiteral("销售金额"), QStringLiteral("销 售 日 期"));
         // Every posted line of the chosen cashier's days at its unit price, insurance or not.
-        const double total = DailySalesStatistics::salesTotal(*m_context.connection, kProvider, start, end, cashier, true);
-        const QString totalText = DisplayFormat::formatNumber(QStringLiteral("0.00"), total);
-        m_lzje->setText(totalText);
-        const double card = m_ybQry->sum(QStringLiteral("ybzf"));
-        m_lybzf->setText(DisplayFormat::formatNumber(QStringLiteral("0.00"), card));
-        m_lxjzf->setText(DisplayFormat::formatNumber(QStringLiteral("0.00"), totalText.toDouble() - card));
+        m_totals.show(DailySalesStatistics::salesTotal(*m_context.connection, kProvider, start, end, cashier, true),
+                      m_ybQry->sum(QStringLiteral("ybzf")));
     });
 }
 
 void TfrmRetailStatSYYTJ::printInsurance()
 {
-    const QString name = QStringLiteral("医保统计输出.frf");
-    if (!Report::templateExists(name) || !m_ybQry->active())
-        return;
-    DataSetReportSource source(*m_ybQry);
-    Report report;
-    report.setDataSource(QStringLiteral("ybQry"), &source);
-    ReportResult result = report.loadTemplate(name, Report::MissingTemplate::Fail);
-    if (result)
-        result = report.previewModal(this);
-    if (!result)
-        MessageService::error(result.error(), QStringLiteral("错误"), this);
+    if (m_ybQry->active())
+        previewReport(this, QStringLiteral("医保统计输出.frf"), m_ybQry, QStringLiteral("ybQry"), {}, IfMissing::Skip);
 }
 
 void TfrmRetailStatSYYTJ::ordinaryStatistics()
@@ -598,10 +447,7 @@ void TfrmRetailStatSYYTJ::ordinaryStatistics()
 bool TfrmRetailStatSYYTJ::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_customer || watched == m_customer->lineEdit()) {
-        const bool entered = event->type() == QEvent::FocusIn
-                             && (static_cast<QFocusEvent *>(event)->reason() == Qt::TabFocusReason
-                                 || static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason);
-        if (entered || event->type() == QEvent::MouseButtonPress)
+        if (reachedByUser(event))
             m_customerLookUp->showOver(m_customer);
         return TMDIChild::eventFilter(watched, event);
     }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "common/widgets/TMDIChild.h"
-#include "common/widgets/WindowContext.h"
+#include "statistics/StatisticsForm.h"
+#include "statistics/StatisticsWindow.h"
 
-#include <QList>
-#include <QPair>
 #include <QString>
 
 class QComboBox;
@@ -24,7 +22,7 @@ struct CashierBusinessInput;
 // 收银员经营情况: the cashiers' posted bills of a period with a chosen bill's lines, the lines of
 // negative quantity without a return code (取消销售) and the till lines never paid (放弃销售);
 // and the insurance and ordinary sales per day and cashier with their bar charts.
-class TfrmRetailStatSYYTJ : public TMDIChild
+class TfrmRetailStatSYYTJ : public StatisticsWindow
 {
     Q_OBJECT
 
@@ -43,7 +41,6 @@ public:
     void ordinaryStatistics();       // 统 计 of 普通统计
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -51,18 +48,16 @@ private:
     QWidget *buildInsuranceTab();
     QWidget *buildOrdinaryTab();
     DataGrid *makeGrid(const char *name, QWidget *parent, ClientDataSet *data);
-    void fillLists();
+    void firstShown() override;
     void tabChanged(int tab);
     void writeOffChanged(int item);
     void categoryChanged();
     void showBillLines(ClientDataSet *source);
     void showBillNumber(ClientDataSet *source);
     void sameDayRule(bool startChanged);
-    void openIgnoringFailure(ClientDataSet *dataSet, const QString &sql);
     QString payCode(const QComboBox *box) const;
     void printInsurance();
 
-    WindowContext m_context;
     ClientDataSet *m_userQry;
     ClientDataSet *m_lines;
     ClientDataSet *m_cancelled;
@@ -70,9 +65,8 @@ private:
     ClientDataSet *m_ybQry;
     ClientDataSet *m_ptQry;
     ClientDataSet *m_members;
-    QList<QPair<QString, QString>> m_categoryCodes; // Name, CodeID
-    QList<QPair<QString, QString>> m_payCodes;      // PayName, PayCode, headed by a blank
-    bool m_shown = false;
+    statform::Categories m_categories;
+    statform::PayWays m_payWays;
 
     QTabWidget *m_pages = nullptr;
     QComboBox *m_writeOff = nullptr;
@@ -83,9 +77,7 @@ private:
     LookUpBox *m_customerLookUp = nullptr;
     DataSetBarChart *m_ybChart = nullptr;
     DataSetBarChart *m_ptChart = nullptr;
-    QLineEdit *m_lzje = nullptr;
-    QLineEdit *m_lybzf = nullptr;
-    QLineEdit *m_lxjzf = nullptr;
+    statform::InsuranceTotals m_totals;
 };
 
 } // namespace qwn

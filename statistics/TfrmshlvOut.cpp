@@ -1,6 +1,5 @@
 #include "statistics/TfrmshlvOut.h"
 
-#include "common/ServerTime.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmWaitForm.h"
@@ -9,11 +8,7 @@
 #include "masterdata/CategoryPicks.h"
 #include "masterdata/Tfrmseletreefl.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/grid/GridColors.h"
 #include "platform/grid/GridPrinter.h"
-#include "platform/report/DataSetReportSource.h"
-#include "platform/report/Report.h"
-#include "platform/services/MessageService.h"
 #include "statistics/SalesStatisticsRules.h"
 #include "statistics/StatisticsGridColumns.h"
 #include "statistics/TaxRateStatistics.h"
@@ -25,7 +20,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -39,46 +33,13 @@ namespace qwn {
 namespace {
 
 using namespace statgrid;
+using namespace statform;
 
-const QString kAll = QStringLiteral("全部");
-const QString kProvider = QStringLiteral("UsersQuery");
 const QString kCounting = QStringLiteral("正在统计,请等候......");
 
 QComboBox *combo(const char *name, QWidget *parent, const QStringList &items = {})
 {
-    auto *box = named<QComboBox>(name, parent);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(8);
-    box->addItems(items);
-    return box;
-}
-
-void fillBox(QComboBox *box, const QStringList &items)
-{
-    const QSignalBlocker quiet(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(0);
-}
-
-template <typename T>
-T *control(const QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QLatin1String(name));
-}
-
-QString text(const QWidget *window, const char *name)
-{
-    if (auto *edit = control<QLineEdit>(window, name))
-        return edit->text();
-    if (auto *box = control<QComboBox>(window, name))
-        return box->currentText();
-    return {};
-}
-
-QDate date(const QWidget *window, const char *name)
-{
-    return control<QDateEdit>(window, name)->date();
+    return filterBox(name, parent, 8, items);
 }
 
 QString dayText(const QDate &day)
@@ -86,57 +47,10 @@ QString dayText(const QDate &day)
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QDateEdit *datePicker(const char *name, QWidget *parent)
-{
-    auto *picker = named<QDateEdit>(name, parent);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return picker;
-}
-
-QStringList trimmedNames(const ResultSet &rows, const char *column)
-{
-    QStringList out;
-    const int k = rows.columnIndex(QLatin1String(column));
-    for (int row = 0; row < rows.rowCount(); ++row)
-        out << rows.value(row, k).toString().trimmed();
-    return out;
-}
-
-void pair(QGridLayout *grid, int row, int column, const QString &label, QWidget *control)
-{
-    grid->addWidget(new QLabel(label, control->parentWidget()), row, column * 2, Qt::AlignRight);
-    grid->addWidget(control, row, column * 2 + 1);
-}
-
-// Opens a statement into a result; a failure leaves the result closed and is told to the caller.
-bool openStatement(ClientDataSet *data, const QString &sql)
-{
-    data->close();
-    data->setCommandText(sql);
-    try {
-        data->open();
-        return true;
-    } catch (const DataError &) {
-        return false;
-    }
-}
-
-// Buttons side by side from the left.
-QHBoxLayout *leftRow(std::initializer_list<QWidget *> buttons)
-{
-    auto *row = new QHBoxLayout;
-    for (QWidget *button : buttons)
-        row->addWidget(button);
-    row->addStretch();
-    return row;
-}
-
 } // namespace
 
 TfrmshlvOut::TfrmshlvOut(const WindowContext &context, QWidget *parent)
-    : TMDIChild(parent),
-      m_context(context),
+    : StatisticsWindow(context, EnterKey::MovesOn, parent),
       m_userQry(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
       m_userQry2(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
       m_userQry22(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this))
@@ -151,8 +65,7 @@ TfrmshlvOut::TfrmshlvOut(const WindowContext &context, QWidget *parent)
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_pages);
 
-    QDate today = QDate::currentDate();
-    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
+    const QDate today = serverToday(this, *m_context.connection);
     control<QDateEdit>(this, "DTP1StartTime")->setDate(today.addDays(-1));
     for (const char *name : {"Dtp1EndTime", "e1", "e2"})
         control<QDateEdit>(this, name)->setDate(today);
@@ -161,15 +74,7 @@ TfrmshlvOut::TfrmshlvOut(const WindowContext &context, QWidget *parent)
 
 DataGrid *TfrmshlvOut::makeGrid(const char *name, QWidget *parent, ClientDataSet *data)
 {
-    auto *grid = named<DataGrid>(name, parent);
-    grid->setDataSet(data);
-    grid->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
-    grid->setExportFileName(QStringLiteral("savefilename"));
-    grid->setExportFormats({TableExport::Format::Txt, TableExport::Format::Csv, TableExport::Format::Html, TableExport::Format::Rtf,
-                            TableExport::Format::Xlsx});
-    const GridColors colors = GridColors::fromSettings();
-    grid->setFooterColor(colors.footer);
-    grid->setAlternateRowColor(colors.alternateRow);
+    DataGrid *grid = resultGrid(name, parent, data, ExportOrder::TextFirst, QStringLiteral("savefilename"));
     connect(grid->popupMenu(), &QMenu::aboutToShow, this, [this, grid] { preparePreview(grid); });
     m_grids << grid;
     return grid;
@@ -201,8 +106,8 @@ QWidget *TfrmshlvOut::buildPurchaseTab()
     QWidget *page = addPage(m_pages, "TabSheet1", QStringLiteral("采购统计"));
     auto *filters = new QWidget(page);
     auto *grid = new QGridLayout(filters);
-    pair(grid, 0, 0, QStringLiteral("采购时间从"), datePicker("DTP1StartTime", filters));
-    pair(grid, 0, 1, QStringLiteral("至"), datePicker("Dtp1EndTime", filters));
+    pair(grid, 0, 0, QStringLiteral("采购时间从"), namedDateEdit("DTP1StartTime", filters));
+    pair(grid, 0, 1, QStringLiteral("至"), namedDateEdit("Dtp1EndTime", filters));
     pair(grid, 0, 2, QStringLiteral("编号"), numberBox("edtDrugNo", filters, [this] { purchaseStatistics(); }));
     pair(grid, 1, 0, QStringLiteral("药品种类"), combo("CbxDrugType", filters));
     pair(grid, 1, 1, QStringLiteral("药品类型"), combo("CbxDrugType1", filters));
@@ -220,7 +125,7 @@ QWidget *TfrmshlvOut::buildPurchaseTab()
     grid->addWidget(radio, 0, 6, 2, 1);
     QPushButton *statistic = namedButton(QStringLiteral("统 计"), "BtnTotalSearch", filters);
     QPushButton *printButton = namedButton(QStringLiteral("打  印"), "BtnPrint", filters);
-    grid->addLayout(leftRow({statistic, printButton}), 1, 7);
+    grid->addLayout(buttonRow({statistic, printButton}, RowAlign::Left), 1, 7);
     grid->setColumnStretch(8, 1);
 
     DataGrid *results = makeGrid("DBGridEh2", page, m_userQry);
@@ -257,7 +162,7 @@ QWidget *TfrmshlvOut::buildStockTab()
     QPushButton *statistic = namedButton(QStringLiteral("统 计"), "Button4", filters);
     QPushButton *printButton = namedButton(QStringLiteral("打 印"), "Button3", filters);
     printButton->setEnabled(false);
-    grid->addLayout(leftRow({statistic, printButton}), 1, 4, 1, 2);
+    grid->addLayout(buttonRow({statistic, printButton}, RowAlign::Left), 1, 4, 1, 2);
     grid->setColumnStretch(6, 1);
 
     DataGrid *results = makeGrid("DBGrid1", page, m_userQry2);
@@ -283,8 +188,8 @@ QWidget *TfrmshlvOut::buildSalesTab()
     QWidget *page = addPage(m_pages, "TabSheet3", QStringLiteral("销售统计"));
     auto *filters = new QWidget(page);
     auto *grid = new QGridLayout(filters);
-    pair(grid, 0, 0, QStringLiteral("销售时间从"), datePicker("e1", filters));
-    pair(grid, 0, 1, QStringLiteral("至"), datePicker("e2", filters));
+    pair(grid, 0, 0, QStringLiteral("销售时间从"), namedDateEdit("e1", filters));
+    pair(grid, 0, 1, QStringLiteral("至"), namedDateEdit("e2", filters));
     pair(grid, 0, 2, QStringLiteral("编号"), numberBox("edtDrugNo3", filters, [this] { salesStatistics(false); }));
     pair(grid, 1, 0, QStringLiteral("付款方式"), combo("edtPayWay2", filters, {kAll}));
     pair(grid, 1, 1, QStringLiteral("医保类型"), combo("edtybflag", filters, {kAll, QStringLiteral("非医保药品"), QStringLiteral("医保药品")}));
@@ -293,7 +198,7 @@ QWidget *TfrmshlvOut::buildSalesTab()
     QPushButton *printButton = namedButton(QStringLiteral("打 印"), "Button6", filters);
     reconcile->setEnabled(false);
     printButton->setEnabled(false);
-    grid->addLayout(leftRow({statistic, reconcile, printButton}), 1, 4, 1, 2);
+    grid->addLayout(buttonRow({statistic, reconcile, printButton}, RowAlign::Left), 1, 4, 1, 2);
     grid->setColumnStretch(6, 1);
 
     DataGrid *results = makeGrid("DBGridEh1", page, m_userQry22);
@@ -319,45 +224,14 @@ QWidget *TfrmshlvOut::buildSalesTab()
     return page;
 }
 
-void TfrmshlvOut::showEvent(QShowEvent *event)
+void TfrmshlvOut::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    fillLists();
-}
-
-void TfrmshlvOut::fillLists()
-{
-    reportDataError(this, [this] {
-        WaitWindowScope wait(QStringLiteral("正在打开窗口......"));
-        SocketConnection &c = *m_context.connection;
-        const ResultSet payWays = c.query(kProvider, QStringLiteral("Select * from PayWay"));
-        m_payCodes.clear();
-        const QStringList payNames = trimmedNames(payWays, "PayName");
-        const QStringList payCodes = trimmedNames(payWays, "PayCode");
-        for (int k = 0; k < payNames.size(); ++k)
-            m_payCodes.append({payNames.at(k), payCodes.at(k)});
-        fillBox(control<QComboBox>(this, "edtPayWay2"), QStringList{kAll} + payNames);
-
-        const ResultSet types = c.query(kProvider, QStringLiteral("Select * from DrugType"));
-        if (types.rowCount() > 0) {
-            const QStringList names = trimmedNames(types, "Name");
-            const QStringList codes = trimmedNames(types, "CodeID");
-            m_categoryCodes.clear();
-            for (int k = 0; k < names.size(); ++k)
-                m_categoryCodes.append({names.at(k), codes.at(k)});
-            for (const char *box : {"CbxDrugType", "edtDrugtype"})
-                fillBox(control<QComboBox>(this, box), QStringList{kAll} + names);
-            for (const char *box : {"CbxDrugType1", "edtDrugType1"})
-                fillBox(control<QComboBox>(this, box), {kAll});
-        }
-        const ResultSet kinds = c.query(kProvider, QStringLiteral("Select * from DrugKind"));
-        if (kinds.rowCount() > 0) {
-            for (const char *box : {"CbxDrugkind", "edtDrugKind"})
-                fillBox(control<QComboBox>(this, box), QStringList{kAll} + trimmedNames(kinds, "Name"));
-        }
+    readLists([this](SocketConnection &c) {
+        m_payWays = PayWays::read(c);
+        fillBox(control<QComboBox>(this, "edtPayWay2"), m_payWays.boxItems());
+        m_categories.refill(c, {{control<QComboBox>(this, "CbxDrugType"), control<QComboBox>(this, "CbxDrugType1")},
+                                {control<QComboBox>(this, "edtDrugtype"), control<QComboBox>(this, "edtDrugType1")}});
+        fillKinds(c, {control<QComboBox>(this, "CbxDrugkind"), control<QComboBox>(this, "edtDrugKind")});
         // A blank first warehouse: no warehouse condition until one is chosen.
         fillBox(control<QComboBox>(this, "CmbCabinet"),
                 QStringList{QString()} + trimmedNames(c.query(kProvider, QStringLiteral("Select * from Cabinet")), "Name"));
@@ -367,21 +241,7 @@ void TfrmshlvOut::fillLists()
 
 void TfrmshlvOut::categoryChanged(QComboBox *category, QComboBox *subcategory)
 {
-    if (category->currentText().trimmed() == kAll) {
-        fillBox(subcategory, {kAll});
-        return;
-    }
-    QString code;
-    for (const auto &[name, codeId] : std::as_const(m_categoryCodes)) {
-        if (name == category->currentText().trimmed())
-            code = codeId;
-    }
-    QStringList names;
-    if (reportDataError(this, [&] { names = SalesStatisticsRules::secondLevelCategories(*m_context.connection, kProvider, code); })) {
-        for (QString &name : names)
-            name = name.trimmed();
-        fillBox(subcategory, names);
-    }
+    m_categories.follow(this, *m_context.connection, category, subcategory, Categories::NoneListed::EmptyBox);
 }
 
 void TfrmshlvOut::purchaseStatistics()
@@ -399,7 +259,7 @@ void TfrmshlvOut::purchaseStatistics()
     input.invoiceNo = m_context.login->FUserInvoiceNo;
     {
         WaitWindowScope wait(kCounting);
-        openStatement(m_userQry, TaxRateStatistics::purchaseStatement(input));
+        openQuietly(m_userQry, TaxRateStatistics::purchaseStatement(input));
     }
     control<QPushButton>(this, "BtnPrint")->setEnabled(true);
 }
@@ -415,7 +275,7 @@ void TfrmshlvOut::stockStatistics()
     input.invoiceNo = m_context.login->FUserInvoiceNo;
     {
         WaitWindowScope wait(kCounting);
-        openStatement(m_userQry2, TaxRateStatistics::stockStatement(input));
+        openQuietly(m_userQry2, TaxRateStatistics::stockStatement(input));
     }
     control<QPushButton>(this, "Button3")->setEnabled(true);
 }
@@ -425,20 +285,11 @@ void TfrmshlvOut::salesStatistics(bool reconciliation)
     TaxRateSalesInput input;
     input.start = date(this, "e1");
     input.end = date(this, "e2");
-    const int pay = control<QComboBox>(this, "edtPayWay2")->currentIndex();
-    input.payCode = pay > 0 && pay <= m_payCodes.size() ? m_payCodes.at(pay - 1).second : QString();
+    input.payCode = m_payWays.codeAt(control<QComboBox>(this, "edtPayWay2")->currentIndex());
     input.insurance = text(this, "edtybflag");
     input.drugNo = text(this, "edtDrugNo3");
     input.invoiceNo = m_context.login->FUserInvoiceNo;
-    bool opened = false;
-    {
-        WaitWindowScope wait(kCounting);
-        opened = openStatement(m_userQry22, reconciliation ? TaxRateStatistics::reconciliationStatement(input)
-                                                           : TaxRateStatistics::salesStatement(input));
-    }
-    if (!opened)
-        MessageService::notice(reconciliation ? QStringLiteral("找不到数据结构，请升级！（医保接口数据）") : QStringLiteral("找不到数据结构，请升级！"),
-                               this);
+    openTaxRateSales(this, m_userQry22, input, reconciliation);
     control<QPushButton>(this, "Button6")->setEnabled(true);
 }
 
@@ -454,26 +305,16 @@ QString TfrmshlvOut::conditionText(std::initializer_list<const char *> boxes) co
     return out;
 }
 
-void TfrmshlvOut::print(const QString &templateName, ClientDataSet *data, const QString &source, const QHash<QString, QVariant> &variables)
+void TfrmshlvOut::print(const QString &templateName, ClientDataSet *data, const QString &source,
+                        const QList<QPair<QString, QVariant>> &variables)
 {
-    if (!Report::templateExists(templateName) || !data->active())
-        return;
-    DataSetReportSource rows(*data);
-    Report report;
-    report.setDataSource(source, &rows);
-    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
-        report.setVariable(it.key(), it.value());
-    ReportResult result = report.loadTemplate(templateName, Report::MissingTemplate::Fail);
-    if (result)
-        result = m_context.mdiArea ? report.previewInMdiArea(m_context.mdiArea) : report.previewModal(this);
-    if (!result)
-        MessageService::error(result.error(), QStringLiteral("错误"), this);
+    if (data->active())
+        previewReport(this, templateName, data, source, variables, IfMissing::Skip, m_context.mdiArea);
 }
 
 void TfrmshlvOut::preparePreview(DataGrid *grid)
 {
-    QDate today = QDate::currentDate();
-    reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
+    const QDate today = serverToday(this, *m_context.connection);
     const QString company = m_context.login->gCompanyName;
     QString centre;
     if (grid == m_grids.value(0))
@@ -485,16 +326,6 @@ void TfrmshlvOut::preparePreview(DataGrid *grid)
         centre = company + QStringLiteral("【销售统计-税率分类报表】\n") + dayText(date(this, "e1")) + QStringLiteral("至") + dayText(date(this, "e2"));
     grid->printer()->setPageHeader(QString(), centre);
     grid->printer()->setBeforeGridText(QStringLiteral("打印时间:") + dayText(today));
-}
-
-void TfrmshlvOut::keyPressEvent(QKeyEvent *event)
-{
-    // Enter moves on through the window's controls.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    TMDIChild::keyPressEvent(event);
 }
 
 } // namespace qwn

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "common/widgets/TMDIChild.h"
-#include "common/widgets/WindowContext.h"
+#include "statistics/StatisticsForm.h"
+#include "statistics/StatisticsWindow.h"
 
-#include <QHash>
 #include <functional>
 #include <QList>
 #include <QPair>
@@ -20,7 +19,7 @@ class ClientDataSet;
 class DataGrid;
 
 // 税率分类统计: purchases, stock and sales broken down by value-added tax rate, for the tax office.
-class TfrmshlvOut : public TMDIChild
+class TfrmshlvOut : public StatisticsWindow
 {
     Q_OBJECT
 
@@ -36,8 +35,6 @@ public:
     void salesStatistics(bool reconciliation); // 统 计 and 对帐检索 of 销售统计
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *buildPurchaseTab();
@@ -45,19 +42,17 @@ private:
     QWidget *buildSalesTab();
     DataGrid *makeGrid(const char *name, QWidget *parent, ClientDataSet *data);
     QWidget *numberBox(const char *name, QWidget *parent, const std::function<void()> &statistic);
-    void fillLists();
+    void firstShown() override;
     void categoryChanged(QComboBox *category, QComboBox *subcategory);
     void preparePreview(DataGrid *grid);
-    void print(const QString &templateName, ClientDataSet *data, const QString &source, const QHash<QString, QVariant> &variables);
+    void print(const QString &templateName, ClientDataSet *data, const QString &source, const QList<QPair<QString, QVariant>> &variables);
     QString conditionText(std::initializer_list<const char *> boxes) const;
 
-    WindowContext m_context;
     ClientDataSet *m_userQry;
     ClientDataSet *m_userQry2;
     ClientDataSet *m_userQry22;
-    QList<QPair<QString, QString>> m_categoryCodes; // Name, CodeID
-    QList<QPair<QString, QString>> m_payCodes;      // PayName, PayCode
-    bool m_shown = false;
+    statform::Categories m_categories;
+    statform::PayWays m_payWays;
     QTabWidget *m_pages = nullptr;
     QList<DataGrid *> m_grids;
 };

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QColor>
+#include <QDateEdit>
 #include <QFont>
 #include <QList>
 #include <QBoxLayout>
@@ -72,18 +73,35 @@ inline void forceCase(QLineEdit *edit, LetterCase letterCase)
     });
 }
 
-// A row of buttons (or other controls): side by side, pushed to the right, or centred.
-enum class RowAlign { Spread, Right, Centre };
+// A row of buttons (or other controls): side by side, pushed to the right, kept to the left, or centred.
+enum class RowAlign { Spread, Right, Left, Centre };
 inline QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons, RowAlign align = RowAlign::Right)
 {
     auto *row = new QHBoxLayout;
-    if (align != RowAlign::Spread)
+    if (align == RowAlign::Right || align == RowAlign::Centre)
         row->addStretch();
     for (QWidget *button : buttons)
         row->addWidget(button);
-    if (align == RowAlign::Centre)
+    if (align == RowAlign::Left || align == RowAlign::Centre)
         row->addStretch();
     return row;
+}
+
+// A date picker found by its name, with its calendar drop-down, showing the day as 2024-01-31.
+inline QDateEdit *namedDateEdit(const char *name, QWidget *parent)
+{
+    auto *picker = named<QDateEdit>(name, parent);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return picker;
+}
+
+// A time picker found by its name, showing the time to the second.
+inline QTimeEdit *namedTimeEdit(const char *name, QWidget *parent)
+{
+    auto *picker = named<QTimeEdit>(name, parent);
+    picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    return picker;
 }
 
 // A named page of a page control; each window fills its pages in a function of its own per page.

@@ -72,9 +72,8 @@ QStatusBar *BillGridWindow::makeNoteBar()
 {
     auto *status = named<QStatusBar>("StatusBar1", this);
     status->setSizeGripEnabled(false);
-    status->addWidget(new QLabel(QStringLiteral("注意：要<修改>或<删除>必须把光标移至'编号'或'商品名'所在列,也可用<DEL>键直接删除；"
-                                                "日期格式必须6位或8位：yyyymm或yyyymmdd"),
-                                 status));
+    const QString note = QStringLiteral("注意：要<修改>或<删除>必须把光标移至'编号'或'商品名'所在列,也可用<DEL>键直接删除；日期格式必须6位或8位：yyyymm或yyyymmdd");
+    status->addWidget(new QLabel(note, status));
     return status;
 }
 

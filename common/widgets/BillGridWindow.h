@@ -36,9 +36,10 @@ enum : int { DrugNo = 1, DrugName = 2 };
 // contract, out-stock and purchase return, wholesale order): the grid with its signals, the
 // lines read from and written to it, the parts of the header and footer they all have (title,
 // date, the partner box with its "...", the print box with its reprint menu, the four line
-// buttons, the note under the grid), the module's rights, and the question on clearing and on
-// closing a bill that still holds lines. The derived window lays these parts out and adds its
-// own columns, look-ups, recalculation, statements and print.
+// buttons, the note under the grid), the module's rights, the questions and messages around a
+// posting and a draft, and the question on clearing and on closing a bill that still holds lines.
+// The derived window lays these parts out and adds its own columns, look-ups, recalculation,
+// statements and print.
 class BillGridWindow : public TMDIChild
 {
     Q_OBJECT
@@ -68,7 +69,7 @@ protected:
     virtual void loadLists() {}
     virtual void firstShow() {}
 
-    // ---- the parts, made in the order the window creates its controls ----
+    // ---- the parts; each window makes them where its controls are created, so that their order stays its own ----
 
     // The grid of the lines (rows counts the title row), wired to the answers above.
     TVexaStringGrid *makeLineGrid(const QList<BillGridColumn> &columns, int rows);

@@ -8,20 +8,12 @@
 namespace qwn {
 
 // The filter panel of the cashier business window, with the member number already resolved.
-struct CashierBusinessInput
+struct CashierBusinessInput : DrugFilter
 {
     QDate start;
     QDate end;
-    QString likePrefix;
-    QString pinyin;
     QString barCode;
-    QString drugNo;
-    QString drugName;
-    QString category;
-    QString category2;
-    QString kind;
     QString saleId;
-    QString oper;
     QString card;
     QString customerName;
     int customerNumber = SalesStatisticsRules::kNoCustomer;

@@ -8,22 +8,14 @@
 namespace qwn {
 
 // The filter of the commission and rebate statistics, with the member already resolved.
-struct CommissionInput
+struct CommissionInput : DrugFilter
 {
     enum class NameKind { Supplier, Maker }; // 供应商, 生产商
 
     QDateTime start;
     QDateTime end;
     bool ignoreTimeOfDay = true;
-    QString likePrefix;
-    QString pinyin;
     QString barCode;
-    QString drugNo;
-    QString drugName;
-    QString category;
-    QString category2;
-    QString kind;
-    QString oper;
     QString payCode; // the chosen pay way's code; empty for 全部
     QString customerName;
     int customerNumber = SalesStatisticsRules::kNoCustomer;

@@ -10,19 +10,11 @@ namespace qwn {
 class SocketConnection;
 
 // The boxes of the sale-line tab, with the customer number already resolved.
-struct SaleLineInput
+struct SaleLineInput : DrugFilter
 {
     QDate start;
     QDate end;
-    QString likePrefix;
-    QString pinyin;
     QString barCode;
-    QString drugNo;
-    QString drugName;
-    QString category;
-    QString category2;
-    QString kind;
-    QString oper;
     QString shelf;
     QString card;
     QString customerName;

@@ -8,20 +8,12 @@
 namespace qwn {
 
 // The filter of the sales analysis' day table, with the member already resolved.
-struct SalesAnalysisInput
+struct SalesAnalysisInput : DrugFilter
 {
     enum class NameKind { Supplier, Maker }; // 供应商, 生产商
 
     QDate start;
     QDate end;
-    QString likePrefix;
-    QString pinyin;
-    QString drugNo;
-    QString drugName;
-    QString category;
-    QString category2;
-    QString kind;
-    QString oper;
     QString memberClass; // "全部", "会员", "非会员" or a member's name
     QString card;
     int customerNumber = SalesStatisticsRules::kNoCustomer;

@@ -10,6 +10,21 @@ namespace qwn {
 
 class SocketConnection;
 
+// The drug boxes every sales statistic filters by, as the user left them: the pinyin code (matched
+// with the workstation's like prefix), the drug number and name, the category, its second level,
+// the kind and the operator.
+struct DrugFilter
+{
+    QString likePrefix;
+    QString pinyin;
+    QString drugNo;
+    QString drugName;
+    QString category;
+    QString category2;
+    QString kind;
+    QString oper;
+};
+
 // The rules every sales statistics window shares: which lines a write-off, insurance or hidden
 // invoice choice keeps, how the user's report divisor scales a summary, how dates become time
 // bounds, how a card or name becomes a customer number, and the conditions of the filter boxes.

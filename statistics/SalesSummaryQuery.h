@@ -8,7 +8,7 @@
 namespace qwn {
 
 // The boxes of the summary tab as the user left them, with the customer number already resolved.
-struct SalesSummaryInput
+struct SalesSummaryInput : DrugFilter
 {
     enum class Mode { Profit, Commission, Rebate }; // 选择方式, 提成药品, 返利药品
     enum class NameKind { Supplier, Maker };        // 供应商, 生产商
@@ -16,15 +16,7 @@ struct SalesSummaryInput
     QDateTime start;
     QDateTime end;
     bool ignoreTimeOfDay = true;
-    QString likePrefix;
-    QString pinyin;
     QString barCode;
-    QString drugNo;
-    QString drugName;
-    QString category;
-    QString category2;
-    QString kind;
-    QString oper;
     QString payCode; // the chosen pay way's code; empty for 全部
     QString zone;
     QString shelf;

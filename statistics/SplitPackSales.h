@@ -1,5 +1,7 @@
 #pragma once
 
+#include "statistics/SalesStatisticsRules.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -8,18 +10,10 @@ namespace qwn {
 
 // The boxes of the two split-pack tabs. None of the write-off, insurance, hidden-invoice or
 // divisor rules applies to split-pack lines.
-struct SplitPackInput
+struct SplitPackInput : DrugFilter
 {
     QDateTime start;
     QDateTime end;
-    QString likePrefix;
-    QString pinyin;
-    QString drugNo;
-    QString drugName;
-    QString category;
-    QString category2;
-    QString kind;
-    QString oper;
 };
 
 class SplitPackSales

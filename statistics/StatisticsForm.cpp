@@ -2,6 +2,7 @@
 
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
+#include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/WindowContext.h"
@@ -180,6 +181,19 @@ void colourGrid(DataGrid *grid)
     const GridColors colors = GridColors::fromSettings();
     grid->setFooterColor(colors.footer);
     grid->setAlternateRowColor(colors.alternateRow);
+}
+
+void readDrugBoxes(DrugFilter &filter, const QWidget *window, const WindowContext &context, const DrugBoxes &boxes)
+{
+    const auto read = [window](const char *name) { return name ? text(window, name) : QString(); };
+    filter.likePrefix = context.settings ? context.settings->gLikePrefix : QString();
+    filter.pinyin = read(boxes.pinyin);
+    filter.drugNo = read(boxes.drugNo);
+    filter.drugName = read(boxes.drugName);
+    filter.category = read(boxes.category);
+    filter.category2 = read(boxes.category2);
+    filter.kind = read(boxes.kind);
+    filter.oper = read(boxes.oper);
 }
 
 QStringList trimmedNames(const ResultSet &rows, const char *column)

@@ -33,6 +33,7 @@ class DataGrid;
 class LookUpBox;
 class ResultSet;
 class SocketConnection;
+struct DrugFilter;
 struct TaxRateSalesInput;
 struct WindowContext;
 
@@ -99,6 +100,23 @@ enum class ExportOrder { TextFirst, WorkbookFirst };
 // takes the footer and alternate-row colours of the settings.
 DataGrid *resultGrid(const char *name, QWidget *parent, ClientDataSet *data, ExportOrder order, const QString &exportName);
 void colourGrid(DataGrid *grid);
+
+// The names of a filter row's drug boxes; a row without one of them names none (nullptr).
+struct DrugBoxes
+{
+    const char *pinyin;
+    const char *drugNo;
+    const char *drugName;
+    const char *category;
+    const char *category2;
+    const char *kind;
+    const char *oper;
+};
+// The drug boxes of the summary rows and of the sale-line rows.
+inline constexpr DrugBoxes kSummaryDrugBoxes{"EdtPY_Code", "edtDrugNo", "EdtDrugName", "CbxDrugType", "CbxDrugType1", "CbxDrugkind", "cmbUser"};
+inline constexpr DrugBoxes kLineDrugBoxes{"EditPY_Code", "edtDrugNo2", "EditDrugName", "CmbDrugType", "CmbDrugType1", "CmbDrugkind", "cmbUser1"};
+// The drug boxes as the user left them, with the workstation's like prefix.
+void readDrugBoxes(DrugFilter &filter, const QWidget *window, const WindowContext &context, const DrugBoxes &boxes);
 
 // The texts of one column, trimmed; empty texts where the rows have no such column.
 QStringList trimmedNames(const ResultSet &rows, const char *column);

@@ -281,15 +281,8 @@ void TfrmDiChengFanLi::search()
     input.ignoreTimeOfDay = m_allTime->isChecked();
     input.start = QDateTime(m_start->date(), input.ignoreTimeOfDay ? QTime(0, 0) : m_startTime->time());
     input.end = QDateTime(m_end->date(), input.ignoreTimeOfDay ? Rules::endOfDayTime() : m_endTime->time());
-    input.likePrefix = m_context.settings ? m_context.settings->gLikePrefix : QString();
-    input.pinyin = text(this, "EdtPY_Code");
+    readDrugBoxes(input, this, m_context, kSummaryDrugBoxes);
     input.barCode = text(this, "EdtItemNO");
-    input.drugNo = text(this, "edtDrugNo");
-    input.drugName = text(this, "EdtDrugName");
-    input.category = text(this, "CbxDrugType");
-    input.category2 = text(this, "CbxDrugType1");
-    input.kind = text(this, "CbxDrugkind");
-    input.oper = text(this, "cmbUser");
     input.payCode = m_payWays.codeAt(control<QComboBox>(this, "edtPayWay1")->currentIndex());
     input.customerName = m_customer->currentText();
     input.inPriceAboveZero = control<QCheckBox>(this, "ckInprice0")->isChecked();

@@ -44,7 +44,7 @@ QLineEdit *readOnlyBox(const char *name, QWidget *parent)
 } // namespace
 
 TfrmPayReceive::TfrmPayReceive(const WindowContext &context, QWidget *parent)
-    : TMDIChild(parent), m_context(context), m_logic(*context.connection)
+    : StatisticsWindow(context, EnterKey::Stays, parent), m_logic(*context.connection)
 {
     setObjectName(QStringLiteral("frmPayReceive"));
     setWindowTitle(QStringLiteral("应收应付管理"));
@@ -166,12 +166,8 @@ QWidget *TfrmPayReceive::buildReceiptTab()
     return page;
 }
 
-void TfrmPayReceive::showEvent(QShowEvent *event)
+void TfrmPayReceive::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     loadCurrentTab();
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "common/widgets/TMDIChild.h"
-#include "common/widgets/WindowContext.h"
 #include "statistics/MemberReceipts.h"
+#include "statistics/StatisticsWindow.h"
 
 class QDateEdit;
 class QLabel;
@@ -16,7 +15,7 @@ class DataGrid;
 
 // "应收应付管理": the members with what they owe, cash receipts against one member, and the
 // receipts of a period or of one member.
-class TfrmPayReceive : public TMDIChild
+class TfrmPayReceive : public StatisticsWindow
 {
     Q_OBJECT
 
@@ -36,7 +35,7 @@ public:
     void receiptsByDate();     // 查 询
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -48,7 +47,6 @@ private:
     bool openList(ClientDataSet *list, const QString &sql);
     void preparePreview(DataGrid *grid);
 
-    WindowContext m_context;
     MemberReceipts m_logic;
     QTabWidget *m_pages;
     ClientDataSet *m_members;
@@ -65,7 +63,6 @@ private:
     QDateEdit *m_to;
     int m_type = 0;
     int m_memberId = 0; // the member whose row was clicked last
-    bool m_shown = false;
 };
 
 } // namespace qwn

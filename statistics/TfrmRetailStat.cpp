@@ -947,15 +947,8 @@ SalesSummaryInput TfrmRetailStat::summaryInput()
         input.end = withTime(this, "Dtp1EndTime", "AllTimeEnd1");
     }
     input.ignoreTimeOfDay = m_allTime->isChecked();
-    input.likePrefix = m_context.settings ? m_context.settings->gLikePrefix : QString();
-    input.pinyin = text(this, "EdtPY_Code");
+    readDrugBoxes(input, this, m_context, kSummaryDrugBoxes);
     input.barCode = text(this, "EdtItemNO");
-    input.drugNo = text(this, "edtDrugNo");
-    input.drugName = text(this, "EdtDrugName");
-    input.category = text(this, "CbxDrugType");
-    input.category2 = text(this, "CbxDrugType1");
-    input.kind = text(this, "CbxDrugkind");
-    input.oper = text(this, "cmbUser");
     input.payCode = m_payWays.codeAt(control<QComboBox>(this, "edtPayWay1")->currentIndex());
     input.zone = text(this, "cmbquyu");
     input.shelf = text(this, "edtShelfNumber");
@@ -1024,15 +1017,8 @@ void TfrmRetailStat::lineSearch()
     SaleLineInput input;
     input.start = date(this, "DTPStartTime");
     input.end = date(this, "DTPEndTime");
-    input.likePrefix = m_context.settings ? m_context.settings->gLikePrefix : QString();
-    input.pinyin = text(this, "EditPY_Code");
+    readDrugBoxes(input, this, m_context, kLineDrugBoxes);
     input.barCode = text(this, "edtItemNo2");
-    input.drugNo = text(this, "edtDrugNo2");
-    input.drugName = text(this, "EditDrugName");
-    input.category = text(this, "CmbDrugType");
-    input.category2 = text(this, "CmbDrugType1");
-    input.kind = text(this, "CmbDrugkind");
-    input.oper = text(this, "cmbUser1");
     input.shelf = text(this, "edtShelfNumber2");
     input.card = text(this, "edtInsureID2");
     input.customerName = text(this, "CbxCustomer22");
@@ -1067,26 +1053,17 @@ void TfrmRetailStat::lineSearch()
 SplitPackInput TfrmRetailStat::splitInput(bool summary)
 {
     SplitPackInput input;
-    input.likePrefix = m_context.settings ? m_context.settings->gLikePrefix : QString();
     if (summary) {
         input.start = withTime(this, "DTPPartStartTime", "AllTimePStart1");
         input.end = withTime(this, "DtpPartEndTime", "AllTimePEnd1");
-        input.pinyin = text(this, "EdtPartPY_Code");
-        input.drugNo = text(this, "edtpDrugNo");
-        input.drugName = text(this, "EdtPartName");
-        input.category = text(this, "CmbPartType");
-        input.category2 = text(this, "CmbPartType1");
-        input.kind = text(this, "CmbPartKind");
-        input.oper = text(this, "cmbPUser");
+        readDrugBoxes(input, this, m_context,
+                      {"EdtPartPY_Code", "edtpDrugNo", "EdtPartName", "CmbPartType", "CmbPartType1", "CmbPartKind", "cmbPUser"});
         return input;
     }
     input.start = QDateTime(date(this, "DtpPStartTime"), QTime(0, 0));
     input.end = QDateTime(date(this, "DtpPEndTime"), QTime(23, 59, 59));
-    input.pinyin = text(this, "EdtPPY_Code");
-    input.drugName = text(this, "EdtPName");
-    input.category = text(this, "CmbPType");
-    input.category2 = text(this, "CmbPType1");
-    input.kind = text(this, "CmbPKind");
+    // The split-pack lines are not chosen by drug number or operator.
+    readDrugBoxes(input, this, m_context, {"EdtPPY_Code", nullptr, "EdtPName", "CmbPType", "CmbPType1", "CmbPKind", nullptr});
     return input;
 }
 

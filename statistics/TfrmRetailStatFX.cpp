@@ -349,14 +349,7 @@ void TfrmRetailStatFX::dayQuery()
     SalesAnalysisInput input;
     input.start = date(this, "DTP1StartTime");
     input.end = date(this, "Dtp1EndTime");
-    input.likePrefix = m_context.settings ? m_context.settings->gLikePrefix : QString();
-    input.pinyin = text(this, "EdtPY_Code");
-    input.drugNo = text(this, "edtDrugNo");
-    input.drugName = text(this, "EdtDrugName");
-    input.category = text(this, "CbxDrugType");
-    input.category2 = text(this, "CbxDrugType1");
-    input.kind = text(this, "CbxDrugkind");
-    input.oper = text(this, "cmbUser");
+    readDrugBoxes(input, this, m_context, kSummaryDrugBoxes);
     input.memberClass = m_customer->currentText();
     input.card = m_card->text();
     input.nameKind = m_cboSele->currentIndex() == 1 ? SalesAnalysisInput::NameKind::Maker : SalesAnalysisInput::NameKind::Supplier;

@@ -348,16 +348,9 @@ void TfrmRetailStatSYYTJ::find()
     CashierBusinessInput input;
     input.start = m_start->date();
     input.end = m_end->date();
-    input.likePrefix = m_context.settings ? m_context.settings->gLikePrefix : QString();
-    input.pinyin = text(this, "EditPY_Code");
+    readDrugBoxes(input, this, m_context, kLineDrugBoxes);
     input.barCode = text(this, "edtItemNo2");
-    input.drugNo = text(this, "edtDrugNo2");
-    input.drugName = text(this, "EditDrugName");
-    input.category = text(this, "CmbDrugType");
-    input.category2 = text(this, "CmbDrugType1");
-    input.kind = text(this, "CmbDrugkind");
     input.saleId = text(this, "edtSaleID");
-    input.oper = text(this, "cmbUser1");
     input.card = text(this, "edtInsureID2");
     input.customerName = m_customer->currentText();
     input.payCode = payCode(control<QComboBox>(this, "edtPayWay1"));

@@ -14,6 +14,7 @@
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
 #include "platform/services/MessageService.h"
+#include "statistics/StatisticsForm.h"
 #include "statistics/StockFilterPanel.h"
 #include "wire/ResultSet.h"
 
@@ -125,8 +126,7 @@ QComboBox *combo(const char *name, QWidget *parent)
 } // namespace
 
 TfrmStockFinancial::TfrmStockFinancial(const WindowContext &context, QWidget *parent)
-    : TMDIChild(parent),
-      m_context(context),
+    : StatisticsWindow(context, EnterKey::MovesOn, parent),
       m_stock(new ClientDataSet(context.connection, QStringLiteral("UserQry"), this)),
       m_parts(new ClientDataSet(context.connection, QStringLiteral("UsersQuery"), this))
 {
@@ -274,12 +274,8 @@ QWidget *TfrmStockFinancial::buildSplitPackTab()
     return page;
 }
 
-void TfrmStockFinancial::showEvent(QShowEvent *event)
+void TfrmStockFinancial::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     if (!m_context.login->FIsAdmin)
         hideMoneyColumns();
     reportDataError(this, [this] {
@@ -293,18 +289,7 @@ void TfrmStockFinancial::showEvent(QShowEvent *event)
             m_partType1->clear();
             m_partType1->addItem(kAll);
         }
-        const QStringList kinds = [this] {
-            QStringList names;
-            const ResultSet rows = m_context.connection->query(QStringLiteral("UsersQuery"), QStringLiteral("Select * from DrugKind"));
-            const int name = rows.columnIndex(QStringLiteral("Name"));
-            for (int row = 0; row < rows.rowCount(); ++row)
-                names << rows.value(row, name).toString().trimmed();
-            return names;
-        }();
-        if (!kinds.isEmpty()) {
-            m_partKind->clear();
-            m_partKind->addItems(QStringList{kAll} + kinds);
-        }
+        statform::fillKinds(*m_context.connection, {m_partKind});
     });
     m_partDelete->setVisible(m_context.login->FIsAdmin);
     m_pages->setCurrentIndex(0);
@@ -508,16 +493,6 @@ void TfrmStockFinancial::exportStock()
     grid->selectAllRows();
     grid->saveAs();
     grid->clearSelection();
-}
-
-void TfrmStockFinancial::keyPressEvent(QKeyEvent *event)
-{
-    // Enter moves on through the window's controls.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    TMDIChild::keyPressEvent(event);
 }
 
 bool TfrmStockFinancial::eventFilter(QObject *watched, QEvent *event)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "common/widgets/TMDIChild.h"
-#include "common/widgets/WindowContext.h"
+#include "statistics/StatisticsWindow.h"
 #include "statistics/StockValuationQuery.h"
 
 #include <QDateTime>
@@ -24,7 +23,7 @@ class StockFilterPanel;
 // three shapes (per batch with cost, retail value and profit; per drug and price without batch
 // numbers, for the stock-count print; per batch of the maintenance fields), and the opened packs
 // of the split-pack stock, each printed, previewed and exported.
-class TfrmStockFinancial : public TMDIChild
+class TfrmStockFinancial : public StatisticsWindow
 {
     Q_OBJECT
 
@@ -51,8 +50,7 @@ public:
     void exportStock();           // 导  出
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -65,14 +63,12 @@ private:
     bool expiring(ClientDataSet *data, int row) const;
     void print(const QString &templateName, ClientDataSet *data, const QHash<QString, QVariant> &variables);
 
-    WindowContext m_context;
     ClientDataSet *m_stock;
     ClientDataSet *m_parts;
     Shape m_shape = Shape::None;
     QDateTime m_openedAt;
     int m_warnDays = 0;
     bool m_printing = false;
-    bool m_shown = false;
     bool m_mayPrint = true;
 
     QTabWidget *m_pages = nullptr;

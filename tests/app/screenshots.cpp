@@ -47,6 +47,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -429,15 +430,20 @@ void shootMenuWindows(TfrmMain &main, const QStringList &items)
         modal.start(300);
         action->trigger();
         settle();
-        if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
-            auto *pages = sub->widget()->findChild<QTabWidget *>();
+        // A window may close itself on the way (a till without a sale warehouse does, after its
+        // message): it is let go of then.
+        if (QPointer<QMdiSubWindow> sub = main.mdiArea()->activeSubWindow()) {
+            QPointer<QTabWidget> pages = sub->widget()->findChild<QTabWidget *>();
+            const bool tabbed = pages;
             for (int tab = 0; pages && tab < pages->count(); ++tab) {
                 pages->setCurrentIndex(tab);
                 shoot(item + QStringLiteral("-%1").arg(tab + 1));
+                settle();
             }
-            if (!pages)
+            if (!tabbed)
                 shoot(item);
-            sub->close();
+            if (sub)
+                sub->close();
         }
         modal.stop();
     }

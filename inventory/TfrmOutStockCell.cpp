@@ -369,7 +369,10 @@ void TfrmOutStockCell::loadDraft()
     picker.FOwnerKind = 1;
     picker.exec();
     if (m_draftChosen) {
+        // Whatever comes of the new draft, the lines of the one loaded before are gone from the
+        // bill: posting must not take that draft away with it.
         m_grid->clearLines();
+        m_loadedDraft.clear();
         LoadedOutStock loaded;
         if (reportDataError(this, [&] { loaded = m_posting.loadDraft(m_billNumber, m_context.login->gBillMaxRowLess1); })) {
             if (loaded.tooMany) {

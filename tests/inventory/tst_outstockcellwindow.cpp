@@ -48,6 +48,7 @@ private Q_SLOTS:
     void postingAndItsPrint_data();
     void postingAndItsPrint();
     void draftSavedLoadedAndPosted();
+    void failedDraftLoadForgetsTheEarlierDraft();
     void closingQuestion_data();
     void closingQuestion();
 
@@ -356,6 +357,34 @@ void TestOutStockCellWindow::draftSavedLoadedAndPosted()
     window->postBill();
     QCOMPARE(m_messages->last().text(), QStringLiteral("本单据出库完毕！"));
     QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao")), 0.0);
+}
+
+// A draft that cannot be loaded leaves an empty bill; the draft loaded before it must survive the
+// posting of whatever is entered next.
+void TestOutStockCellWindow::failedDraftLoadForgetsTheEarlierDraft()
+{
+    auto window = openWindow();
+    child<QLineEdit>(window.get(), "CbxSupplyer")->setText(QStringLiteral("康达医药"));
+    takeBatch(*window, 1, 20, QStringLiteral("2"));
+    m_messages->answer(MsgOk);
+    QVERIFY(window->saveDraft());
+    const auto pickFirst = [](QWidget *dialog) {
+        QTest::keyClick(dialog->findChild<QWidget *>(QStringLiteral("DBGrid1")), Qt::Key_Return);
+    };
+    onNextModal(pickFirst);
+    window->loadDraft();
+    QCOMPARE(window->grid()->cell(1, 1), QStringLiteral("0001"));
+    m_set->login().gBillMaxRowLess1 = 0;
+    onNextModal(pickFirst);
+    window->loadDraft();
+    QCOMPARE(m_messages->last().text(), QStringLiteral("草稿中的记录数已超本单，不能加载！"));
+    QCOMPARE(window->grid()->cell(1, 1), QString());
+    child<QLineEdit>(window.get(), "CbxSupplyer")->setText(QStringLiteral("康达医药"));
+    takeBatch(*window, 1, 20, QStringLiteral("1"));
+    m_messages->answer(MsgOk);
+    window->postBill();
+    QCOMPARE(m_messages->last().text(), QStringLiteral("本单据出库完毕！"));
+    QCOMPARE(scalar(QStringLiteral("select count(distinct OutStock_ID) from OutStockCaoGao")), 1.0);
 }
 
 void TestOutStockCellWindow::closingQuestion_data()

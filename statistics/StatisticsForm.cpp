@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace qwn::statform {
 
@@ -68,6 +69,13 @@ void pair(QGridLayout *grid, int row, int column, const QString &label, QWidget 
 {
     grid->addWidget(new QLabel(label, control->parentWidget()), row, column * 2, Qt::AlignRight);
     grid->addWidget(control, row, column * 2 + 1);
+}
+
+void filtersOverGrid(QWidget *page, QWidget *filters, QWidget *grid)
+{
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(filters);
+    layout->addWidget(grid, 1);
 }
 
 QWidget *beside(QWidget *parent, std::initializer_list<QWidget *> widgets)

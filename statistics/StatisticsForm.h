@@ -59,6 +59,8 @@ QDate date(const QWidget *window, const char *name);
 
 // Label and control side by side in a grid layout's cell pair.
 void pair(QGridLayout *grid, int row, int column, const QString &label, QWidget *control);
+// A tab's filter row over its result grid, which takes the room left.
+void filtersOverGrid(QWidget *page, QWidget *filters, QWidget *grid);
 // Controls side by side in a holder of their own; tool buttons keep their width.
 QWidget *beside(QWidget *parent, std::initializer_list<QWidget *> widgets);
 

@@ -165,15 +165,23 @@ QWidget *TfrmRetailStatFX::buildChartTab()
     return page;
 }
 
+// The totals tabs' filters: the period of the sales, the cashier and the pay way.
+QGridLayout *TfrmRetailStatFX::periodFilters(QWidget *page, const char *start, const char *end, const char *cashier, const char *payWay)
+{
+    auto *filters = new QWidget(page);
+    auto *grid = new QGridLayout(filters);
+    pair(grid, 0, 0, QStringLiteral("销售时间从"), namedDateEdit(start, filters));
+    pair(grid, 0, 1, QStringLiteral("至"), namedDateEdit(end, filters));
+    pair(grid, 0, 2, QStringLiteral("收银员"), combo(cashier, filters));
+    pair(grid, 0, 3, QStringLiteral("付款方式"), combo(payWay, filters));
+    return grid;
+}
+
 QWidget *TfrmRetailStatFX::buildCategoryTab()
 {
     QWidget *page = addPage(m_pages, "TabSheet2", QStringLiteral("药品销售分类输出"));
-    auto *filters = new QWidget(page);
-    auto *grid = new QGridLayout(filters);
-    pair(grid, 0, 0, QStringLiteral("销售时间从"), namedDateEdit("d1", filters));
-    pair(grid, 0, 1, QStringLiteral("至"), namedDateEdit("d2", filters));
-    pair(grid, 0, 2, QStringLiteral("收银员"), combo("cmbUser2", filters));
-    pair(grid, 0, 3, QStringLiteral("付款方式"), combo("edtPayWay1", filters));
+    QGridLayout *grid = periodFilters(page, "d1", "d2", "cmbUser2", "edtPayWay1");
+    QWidget *filters = grid->parentWidget();
     QPushButton *a = namedButton(QStringLiteral("统 计[A]"), "Button1", filters);
     QPushButton *b = namedButton(QStringLiteral("统 计[B]"), "Button4", filters);
     QPushButton *print = namedButton(QStringLiteral("打 印"), "Button3", filters);
@@ -185,9 +193,7 @@ QWidget *TfrmRetailStatFX::buildCategoryTab()
     m_categoryGrid->setColumns({titled("DrugType", "种类", 160), summed("SaleAmount", "销售数量", 100, ""),
                                 summed("TotalMoney", "销售金额(含税)", 120), summed("Gain", "利润(含税)", 110),
                                 summed("CB", "成本(含税)", 110)});
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(filters);
-    layout->addWidget(m_categoryGrid, 1);
+    filtersOverGrid(page, filters, m_categoryGrid);
 
     connect(a, &QPushButton::clicked, this, [this] { categoryTotals(false); });
     connect(b, &QPushButton::clicked, this, [this] { categoryTotals(true); });
@@ -199,12 +205,8 @@ QWidget *TfrmRetailStatFX::buildCategoryTab()
 QWidget *TfrmRetailStatFX::buildTaxRateTab()
 {
     QWidget *page = addPage(m_pages, "TabSheet3", QStringLiteral("药品销售利润统计"));
-    auto *filters = new QWidget(page);
-    auto *grid = new QGridLayout(filters);
-    pair(grid, 0, 0, QStringLiteral("销售时间从"), namedDateEdit("e1", filters));
-    pair(grid, 0, 1, QStringLiteral("至"), namedDateEdit("e2", filters));
-    pair(grid, 0, 2, QStringLiteral("收银员"), combo("cmbUser3", filters));
-    pair(grid, 0, 3, QStringLiteral("付款方式"), combo("edtPayWay2", filters));
+    QGridLayout *grid = periodFilters(page, "e1", "e2", "cmbUser3", "edtPayWay2");
+    QWidget *filters = grid->parentWidget();
     QPushButton *statistic = namedButton(QStringLiteral("统 计"), "Button5", filters);
     QPushButton *reconcile = namedButton(QStringLiteral("对帐检索"), "Button7", filters);
     QPushButton *print = namedButton(QStringLiteral("打 印"), "Button6", filters);
@@ -217,9 +219,7 @@ QWidget *TfrmRetailStatFX::buildTaxRateTab()
                            summed("TotalMoney0", "销售金额(不含税)", 120), summed("TotalMoney", "销售金额(含税)", 120),
                            summed("CB", "成本(不含税)", 100), summed("CB2", "成本(含税)", 100), summed("Gain", "毛利润", 100),
                            summed("Gain2", "利润(含税)", 100), column("mll", "毛利率(%)", 80, "0.00")});
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(filters);
-    layout->addWidget(m_taxGrid, 1);
+    filtersOverGrid(page, filters, m_taxGrid);
 
     connect(statistic, &QPushButton::clicked, this, [this] { taxRateStatistics(false); });
     connect(reconcile, &QPushButton::clicked, this, [this] { taxRateStatistics(true); });

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -48,6 +49,7 @@ private:
     QWidget *buildChartTab();
     QWidget *buildCategoryTab();
     QWidget *buildTaxRateTab();
+    QGridLayout *periodFilters(QWidget *page, const char *start, const char *end, const char *cashier, const char *payWay);
     DataGrid *makeGrid(const char *name, QWidget *parent, ClientDataSet *data);
     void applyRights();
     void firstShown() override;

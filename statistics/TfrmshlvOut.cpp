@@ -131,9 +131,7 @@ QWidget *TfrmshlvOut::buildPurchaseTab()
     DataGrid *results = makeGrid("DBGridEh2", page, m_userQry);
     results->setColumns({titled("shlv", "含税率(%)", 90), summed("InstockTotal", "采购数量", 100, ""), summed("Cost", "成本(不含税)", 120),
                          summed("shlvcost", "成本(含税)", 120), summed("Gain", "毛利润", 110), summed("Gain2", "利润(含税)", 110)});
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(filters);
-    layout->addWidget(results, 1);
+    filtersOverGrid(page, filters, results);
 
     connect(statistic, &QPushButton::clicked, this, &TfrmshlvOut::purchaseStatistics);
     connect(printButton, &QPushButton::clicked, this, [this] {
@@ -168,9 +166,7 @@ QWidget *TfrmshlvOut::buildStockTab()
     DataGrid *results = makeGrid("DBGrid1", page, m_userQry2);
     results->setColumns({titled("shlv", "含税率(%)", 90), summed("InstockTotal", "库存数量", 100, ""), summed("cost", "成本(不含税)", 120),
                          summed("shlvcost", "成本(含税)", 120), summed("gain", "毛利润", 110), summed("gain2", "利润(含税)", 110)});
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(filters);
-    layout->addWidget(results, 1);
+    filtersOverGrid(page, filters, results);
 
     connect(statistic, &QPushButton::clicked, this, &TfrmshlvOut::stockStatistics);
     connect(printButton, &QPushButton::clicked, this, [this] {
@@ -206,9 +202,7 @@ QWidget *TfrmshlvOut::buildSalesTab()
                          summed("TotalMoney0", "销售金额(不含税)", 120), summed("TotalMoney", "销售金额(含税)", 120),
                          summed("CB", "成本(不含税)", 100), summed("CB2", "成本(含税)", 100), summed("Gain", "利润(不含税)", 100),
                          summed("Gain2", "利润(含税)", 100), column("mll", "毛利率(%)", 80, "0.00")});
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(filters);
-    layout->addWidget(results, 1);
+    filtersOverGrid(page, filters, results);
 
     connect(statistic, &QPushButton::clicked, this, [this] { salesStatistics(false); });
     connect(reconcile, &QPushButton::clicked, this, [this] { salesStatistics(true); });

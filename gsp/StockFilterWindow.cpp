@@ -3,6 +3,7 @@
 #include "common/ServerTime.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
+#include "common/widgets/GridExport.h"
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridColors.h"
@@ -107,14 +108,7 @@ void StockFilterWindow::printList()
 
 void StockFilterWindow::exportList()
 {
-    if (!m_context.login->FIsAdmin) {
-        MessageService::notice(QStringLiteral("对不起！权限不够，不能执行本操作"), this);
-        return;
-    }
-    m_grid->setFocus();
-    m_grid->selectAllRows();
-    m_grid->saveAs();
-    m_grid->clearSelection();
+    exportAllRowsForAdmin(m_grid, *m_context.login, this);
 }
 
 void StockFilterWindow::keyPressEvent(QKeyEvent *event)

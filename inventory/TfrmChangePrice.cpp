@@ -1,5 +1,6 @@
 #include "inventory/TfrmChangePrice.h"
 
+#include "common/widgets/GridExport.h"
 #include "inventory/TfCongfigInfo.h"
 
 #include "common/IniFile.h"
@@ -845,14 +846,7 @@ void TfrmChangePrice::printList()
 
 void TfrmChangePrice::exportList(DataGrid *grid)
 {
-    if (!m_context.login->FIsAdmin) {
-        MessageService::notice(kNoRight, this);
-        return;
-    }
-    grid->setFocus();
-    grid->selectAllRows();
-    grid->saveAs();
-    grid->clearSelection();
+    exportAllRowsForAdmin(grid, *m_context.login, this);
 }
 
 bool TfrmChangePrice::eventFilter(QObject *watched, QEvent *event)

@@ -4,6 +4,7 @@
 #include "common/login/LoginState.h"
 #include "common/widgets/FileDialogs.h"
 #include "common/widgets/FormKit.h"
+#include "common/widgets/GridExport.h"
 #include "common/widgets/ImportQuestion.h"
 #include "common/widgets/InputQuery.h"
 #include "common/widgets/TfrmConfiginfo.h"
@@ -362,14 +363,7 @@ void TfrmBasicInfoCustomer::print()
 
 void TfrmBasicInfoCustomer::exportAll()
 {
-    if (!m_context.login->FIsAdmin) {
-        MessageService::notice(QStringLiteral("对不起！权限不够，不能执行本操作"), this);
-        return;
-    }
-    m_grid->setFocus();
-    m_grid->selectAllRows();
-    m_grid->saveAs();
-    m_grid->clearSelection();
+    exportAllRowsForAdmin(m_grid, *m_context.login, this);
 }
 
 void TfrmBasicInfoCustomer::importMembers()

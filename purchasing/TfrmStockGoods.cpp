@@ -5,6 +5,7 @@
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
+#include "common/widgets/GridExport.h"
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
 #include "masterdata/CategoryPicks.h"
@@ -515,14 +516,7 @@ void TfrmStockGoods::printCatalogue()
 
 void TfrmStockGoods::exportGrid(DataGrid *grid)
 {
-    if (!m_context.login->FIsAdmin) {
-        MessageService::notice(QStringLiteral("对不起！权限不够，不能执行本操作"), this);
-        return;
-    }
-    grid->setFocus();
-    grid->selectAllRows();
-    grid->saveAs();
-    grid->clearSelection();
+    exportAllRowsForAdmin(grid, *m_context.login, this);
 }
 
 } // namespace qwn

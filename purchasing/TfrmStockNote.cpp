@@ -6,6 +6,7 @@
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
+#include "common/widgets/GridExport.h"
 #include "common/widgets/InputQuery.h"
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
@@ -778,14 +779,7 @@ void TfrmStockNote::printAcceptance()
 
 void TfrmStockNote::exportList()
 {
-    if (!m_context.login->FIsAdmin) {
-        MessageService::notice(QStringLiteral("对不起！权限不够，不能执行本操作"), this);
-        return;
-    }
-    m_grid->setFocus();
-    m_grid->selectAllRows();
-    m_grid->saveAs();
-    m_grid->clearSelection();
+    exportAllRowsForAdmin(m_grid, *m_context.login, this);
 }
 
 } // namespace qwn

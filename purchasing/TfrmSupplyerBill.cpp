@@ -6,6 +6,7 @@
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
+#include "common/widgets/GridExport.h"
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
@@ -684,14 +685,7 @@ void TfrmSupplyerBill::printStatistics()
 
 void TfrmSupplyerBill::exportStatistics()
 {
-    if (!m_context.login->FIsAdmin) {
-        MessageService::notice(QStringLiteral("对不起！权限不够，不能执行本操作"), this);
-        return;
-    }
-    m_statisticsGrid->setFocus();
-    m_statisticsGrid->selectAllRows();
-    m_statisticsGrid->saveAs();
-    m_statisticsGrid->clearSelection();
+    exportAllRowsForAdmin(m_statisticsGrid, *m_context.login, this);
 }
 
 void TfrmSupplyerBill::deleteContract()

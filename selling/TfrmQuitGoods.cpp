@@ -5,6 +5,7 @@
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
+#include "common/widgets/GridExport.h"
 #include "common/widgets/TfrmForm01.h"
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
@@ -716,14 +717,7 @@ void TfrmQuitGoods::print(const QString &templateName)
 
 void TfrmQuitGoods::exportRecords()
 {
-    if (!m_context.login->FIsAdmin) {
-        MessageService::notice(QStringLiteral("对不起！权限不够，不能执行本操作"), this);
-        return;
-    }
-    DBGrid1->setFocus();
-    DBGrid1->selectAllRows();
-    DBGrid1->saveAs();
-    DBGrid1->clearSelection();
+    exportAllRowsForAdmin(DBGrid1, *m_context.login, this);
 }
 
 // ---- keys -------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "common/login/LoginState.h"
 #include "common/widgets/FileDialogs.h"
 #include "common/widgets/FormKit.h"
+#include "common/widgets/GridExport.h"
 #include "common/widgets/ImportQuestion.h"
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
@@ -298,14 +299,7 @@ void TfrmOPerInfoEmployee::deleteEmployee()
 
 void TfrmOPerInfoEmployee::exportList()
 {
-    if (!m_context.login->FIsAdmin) {
-        MessageService::notice(QStringLiteral("对不起！权限不够，不能执行本操作"), this);
-        return;
-    }
-    m_grid->setFocus();
-    m_grid->selectAllRows();
-    m_grid->saveAs();
-    m_grid->clearSelection();
+    exportAllRowsForAdmin(m_grid, *m_context.login, this);
 }
 
 void TfrmOPerInfoEmployee::importSheet()

@@ -141,9 +141,7 @@ QWidget *TfrmshlvOut::buildPurchaseTab()
                {QStringLiteral("EndTime"), dayText(date(this, "Dtp1EndTime"))}});
     });
     connect(choices, &QButtonGroup::idClicked, printButton, [printButton] { printButton->setEnabled(false); });
-    auto *category = control<QComboBox>(filters, "CbxDrugType");
-    auto *subcategory = control<QComboBox>(filters, "CbxDrugType1");
-    connect(category, &QComboBox::activated, this, [this, category, subcategory] { categoryChanged(category, subcategory); });
+    linkCategories(filters, "CbxDrugType", "CbxDrugType1");
     return page;
 }
 
@@ -173,9 +171,7 @@ QWidget *TfrmshlvOut::buildStockTab()
         print(QStringLiteral("库存统计税率分类报表.frf"), m_userQry2, QStringLiteral("UserQry2"),
               {{QStringLiteral("统计条件"), conditionText({"edtDrugtype", "edtDrugType1", "edtDrugKind", "CmbCabinet"})}});
     });
-    auto *category = control<QComboBox>(filters, "edtDrugtype");
-    auto *subcategory = control<QComboBox>(filters, "edtDrugType1");
-    connect(category, &QComboBox::activated, this, [this, category, subcategory] { categoryChanged(category, subcategory); });
+    linkCategories(filters, "edtDrugtype", "edtDrugType1");
     return page;
 }
 
@@ -233,9 +229,14 @@ void TfrmshlvOut::firstShown()
     m_pages->setCurrentIndex(0);
 }
 
-void TfrmshlvOut::categoryChanged(QComboBox *category, QComboBox *subcategory)
+// Choosing a first-level category refills the second-level box of the same tab.
+void TfrmshlvOut::linkCategories(QWidget *filters, const char *categoryBox, const char *subcategoryBox)
 {
-    m_categories.follow(this, *m_context.connection, category, subcategory, Categories::NoneListed::EmptyBox);
+    auto *category = control<QComboBox>(filters, categoryBox);
+    auto *subcategory = control<QComboBox>(filters, subcategoryBox);
+    connect(category, &QComboBox::activated, this, [this, category, subcategory] {
+        m_categories.follow(this, *m_context.connection, category, subcategory, Categories::NoneListed::EmptyBox);
+    });
 }
 
 void TfrmshlvOut::purchaseStatistics()

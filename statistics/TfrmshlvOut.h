@@ -43,7 +43,7 @@ private:
     DataGrid *makeGrid(const char *name, QWidget *parent, ClientDataSet *data);
     QWidget *numberBox(const char *name, QWidget *parent, const std::function<void()> &statistic);
     void firstShown() override;
-    void categoryChanged(QComboBox *category, QComboBox *subcategory);
+    void linkCategories(QWidget *filters, const char *categoryBox, const char *subcategoryBox);
     void preparePreview(DataGrid *grid);
     void print(const QString &templateName, ClientDataSet *data, const QString &source, const QList<QPair<QString, QVariant>> &variables);
     QString conditionText(std::initializer_list<const char *> boxes) const;

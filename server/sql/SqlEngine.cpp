@@ -516,22 +516,25 @@ void SqlEngine::throwStepError(sqlite3_stmt *stmt, const QString &statement) con
 // client accepts fails here, before it fills the server's memory.
 void SqlEngine::appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows) const
 {
+    // Each value is fetched once and read through the value interface: the column functions
+    // would look the value up again for its type, its bytes and its length.
     for (int c = 0; c < columns; ++c) {
-        switch (sqlite3_column_type(stmt, c)) {
+        sqlite3_value *value = sqlite3_column_value(stmt, c);
+        switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER:
-            rows.setInteger(c, sqlite3_column_int64(stmt, c));
+            rows.setInteger(c, sqlite3_value_int64(value));
             break;
         case SQLITE_FLOAT:
-            rows.setFloat(c, sqlite3_column_double(stmt, c));
+            rows.setFloat(c, sqlite3_value_double(value));
             break;
         case SQLITE_TEXT: {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-            rows.setText(c, QByteArrayView(text, sqlite3_column_bytes(stmt, c)));
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+            rows.setText(c, QByteArrayView(text, sqlite3_value_bytes(value)));
             break;
         }
         case SQLITE_BLOB: {
-            const auto *blob = static_cast<const char *>(sqlite3_column_blob(stmt, c));
-            rows.setBlob(c, QByteArrayView(blob, sqlite3_column_bytes(stmt, c)));
+            const auto *blob = static_cast<const char *>(sqlite3_value_blob(value));
+            rows.setBlob(c, QByteArrayView(blob, sqlite3_value_bytes(value)));
             break;
         }
         default:

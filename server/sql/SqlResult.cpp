@@ -71,11 +71,6 @@ void SqlResult::grow()
     }
 }
 
-void SqlResult::writeSlot(char *at, quint64 slot)
-{
-    qToLittleEndian(slot, at);
-}
-
 // The byte store, like the type and slot buffers, is sized ahead and written in place.
 void SqlResult::growBytes(int column, qsizetype needed)
 {
@@ -86,13 +81,6 @@ void SqlResult::growBytes(int column, qsizetype needed)
     store.resize(room);
     c.bytes = store.data();
     c.bytesRoom = room;
-}
-
-void SqlResult::setFloat(int column, double v)
-{
-    quint64 bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    put(column, Float, bits);
 }
 
 void SqlResult::setBytes(int column, Type type, QByteArrayView b)
@@ -106,6 +94,7 @@ void SqlResult::setBytes(int column, Type type, QByteArrayView b)
     if (!b.isEmpty())
         std::memcpy(c.bytes + c.bytesUsed, b.data(), size_t(b.size()));
     c.bytesUsed += b.size();
+    m_textBytes += b.size();
     put(column, type, offset << 32 | quint64(b.size()));
 }
 
@@ -140,17 +129,9 @@ std::vector<SqlResult::Column> SqlResult::takeColumns()
         c.slots.squeeze();
         c.bytes.squeeze();
     }
-    m_rows = m_capacity = 0;
+    m_rows = m_capacity = m_textBytes = 0;
     m_cursors.clear();
     return std::move(m_columns);
-}
-
-qsizetype SqlResult::byteSize() const
-{
-    qsizetype size = 0;
-    for (const Cursor &c : m_cursors)
-        size += c.bytesUsed;
-    return size + m_rows * 9 * qsizetype(m_columns.size());
 }
 
 quint64 SqlResult::slot(qsizetype row, int column) const

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QtEndian>
 #include <QString>
 #include <QVariant>
 
+#include <cstring>
 #include <vector>
 
 namespace qwn {
@@ -36,11 +38,16 @@ public:
     // The buffers, trimmed to the rows; the result is empty afterwards.
     std::vector<Column> takeColumns();
     // What the values take, in bytes: the result's own size.
-    qsizetype byteSize() const;
+    qsizetype byteSize() const { return m_textBytes + m_rows * 9 * qsizetype(m_columns.size()); }
 
     // Building: every column of a row, then endRow().
     void setInteger(int column, qint64 v) { put(column, Integer, quint64(v)); }
-    void setFloat(int column, double v);
+    void setFloat(int column, double v)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        put(column, Float, bits);
+    }
     void setText(int column, QByteArrayView utf8) { setBytes(column, Text, utf8); }
     void setBlob(int column, QByteArrayView b) { setBytes(column, Blob, b); }
     void setNull(int column) { put(column, Null, 0); }
@@ -71,7 +78,7 @@ private:
         c.types[m_rows] = char(type);
         writeSlot(c.slots + m_rows * 8, slot);
     }
-    static void writeSlot(char *at, quint64 slot);
+    static void writeSlot(char *at, quint64 slot) { qToLittleEndian(slot, at); }
     void setBytes(int column, Type type, QByteArrayView b);
     void growBytes(int column, qsizetype needed);
     void grow();
@@ -81,6 +88,7 @@ private:
     std::vector<Cursor> m_cursors;
     qsizetype m_rows = 0;
     qsizetype m_capacity = 0; // rows the type and slot buffers have room for
+    qsizetype m_textBytes = 0; // of every column's byte store
 };
 
 } // namespace qwn

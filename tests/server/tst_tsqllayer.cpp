@@ -38,6 +38,7 @@ private Q_SLOTS:
     void serverNow();
     void schemaChangedByAnotherSession();
     void largeResultKeepsEveryValue();
+    void answerPastTheClientsLimitStops();
 
 private:
     static QString text(const SqlResult &rows);
@@ -763,6 +764,30 @@ void TestTsqlLayer::largeResultKeepsEveryValue()
             || (r % 7 == 0 ? !t.isNull(r) : t.bytes(r) != QByteArray::number(r))
             || longText.bytes(r) != QByteArray(padding + QByteArray::number(r)))
             QFAIL(qPrintable(QStringLiteral("row %1 differs").arg(r)));
+    }
+}
+
+// The answer's size counts every value and every text byte as the rows are stepped: a statement
+// whose answer would pass what the client accepts stops with a message instead of a cut answer.
+void TestTsqlLayer::answerPastTheClientsLimitStops()
+{
+    m_engine->setLimits({std::chrono::milliseconds(0), {}, 100000});
+    const QString rows = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                        "select i, '%2' as t from n");
+    const QString padding(90, QLatin1Char('x'));
+    QCOMPARE(m_engine->run(rows.arg(900).arg(padding)).rows.rowCount(), qsizetype(900)); // 900 * (2 * 9 + 90) bytes
+    try {
+        m_engine->run(rows.arg(1000).arg(padding));
+        QFAIL("an answer past the limit came back");
+    } catch (const SqlError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("exceeds")), qPrintable(e.message()));
+    }
+    // Numbers alone count as well.
+    try {
+        m_engine->run(rows.arg(6000).arg(QString()));
+        QFAIL("an answer of numbers past the limit came back");
+    } catch (const SqlError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("exceeds")), qPrintable(e.message()));
     }
 }
 

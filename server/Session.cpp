@@ -142,9 +142,21 @@ Response Session::runSql(const Request &request)
         m_engine.beginRequest();
         // A lone statement is read when it runs: nothing runs before it that a failure to read
         // it would have to stop, and a till's lookup is not worth translating and preparing twice.
-        for (const QString &statement : statements) {
-            if (statements.size() > 1 && !admin.tryRun(statement, true) && m_engine.isOpen())
-                m_engine.check(statement);
+        // Nor is a posting that is one whole transaction of the database's statements: a failure
+        // anywhere in it rolls back all it has done (below).
+        if (statements.size() > 1) {
+            QStringList forDatabase;
+            bool commands = false;
+            for (const QString &statement : statements) {
+                if (admin.tryRun(statement, true))
+                    commands = true;
+                else
+                    forDatabase.append(statement);
+            }
+            if (m_engine.isOpen() && (commands || !m_engine.wholeTransaction(statements))) {
+                for (const QString &statement : std::as_const(forDatabase))
+                    m_engine.check(statement);
+            }
         }
         for (const QString &statement : statements) {
             std::optional<SqlEngine::Outcome> done = admin.tryRun(statement);

@@ -283,6 +283,7 @@ SqlEngine::Outcome SqlEngine::run(const QString &text)
 void SqlEngine::beginRequest()
 {
     m_variables.clear();
+    m_schemaReadForCheck = false;
 }
 
 // SQL Server reads a whole batch before it runs any of it: a statement it cannot read stops the
@@ -294,7 +295,11 @@ void SqlEngine::check(const QString &tsqlStatement)
         throw SqlError(QStringLiteral("no database is open"), tsqlStatement);
     if (transactionCommand(tsqlStatement) != tsqlStatement)
         return;
-    m_schema.refresh();
+    // Nothing runs while a request is read, so the schema's version is read once for all of it:
+    // outside a transaction each reading costs a read transaction of its own.
+    if (!m_schemaReadForCheck)
+        m_schema.refresh();
+    m_schemaReadForCheck = true;
     const TsqlTranslator::Result translated = m_translator.translate(tsqlStatement, isMaster(), true);
     for (const QString &sql : translated.sql) {
         const QByteArray utf8 = sql.toUtf8();
@@ -309,6 +314,19 @@ void SqlEngine::check(const QString &tsqlStatement)
             || message.contains(QLatin1StringView("unrecognized token")))
             throw SqlError(message, tsqlStatement);
     }
+}
+
+bool SqlEngine::wholeTransaction(const QStringList &tsqlStatements) const
+{
+    if (inTransaction() || tsqlStatements.size() < 2
+        || transactionCommand(tsqlStatements.first()) != QLatin1StringView("BEGIN IMMEDIATE")
+        || transactionCommand(tsqlStatements.last()) != QLatin1StringView("COMMIT"))
+        return false;
+    for (qsizetype i = 1; i + 1 < tsqlStatements.size(); ++i) {
+        if (transactionCommand(tsqlStatements.at(i)) != tsqlStatements.at(i))
+            return false;
+    }
+    return true;
 }
 
 SqlEngine::Outcome SqlEngine::runStatement(const QString &tsqlStatement)

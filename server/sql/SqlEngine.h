@@ -67,6 +67,9 @@ public:
     void beginRequest();
     // Throws SqlError when the statement cannot be translated or read, without running it.
     void check(const QString &tsqlStatement);
+    // No transaction is open, and the statements open one first and commit it last with no other
+    // transaction command between: a failure anywhere in them can leave nothing behind.
+    bool wholeTransaction(const QStringList &tsqlStatements) const;
     // Translates one T-SQL statement and runs it; the SQLite statements it becomes either all
     // take effect or none does.
     Outcome runStatement(const QString &tsqlStatement);
@@ -158,6 +161,7 @@ private:
     ClientAccess m_access;
     QSet<QByteArray> m_moduleNames; // virtual-table modules, which client SQL may not read
     Limits m_limits;
+    bool m_schemaReadForCheck = false; // within the request now being read
     // Set while a client's statement runs; the progress handler ends the statement past it.
     std::chrono::steady_clock::time_point m_deadline;
     std::chrono::steady_clock::time_point m_nextClientCheck;

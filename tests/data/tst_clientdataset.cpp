@@ -25,6 +25,7 @@ private Q_SLOTS:
     void sameValuesOverTcpAndInProcess();
     void valuesKeptExactly_data();
     void valuesKeptExactly();
+    void postingInOneRequestIsAllOrNothing_data();
     void postingInOneRequestIsAllOrNothing();
 
 public:
@@ -260,17 +261,27 @@ void TestClientDataSet::valuesKeptExactly()
     }
 }
 
+void TestClientDataSet::postingInOneRequestIsAllOrNothing_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a table that does not exist") << QStringLiteral("insert into nowhere values (1)") << QStringLiteral("nowhere");
+    QTest::newRow("a statement that cannot be read") << QStringLiteral("insert into d (id, name) valeus (12, 'c')")
+                                                     << QStringLiteral("valeus");
+}
+
 void TestClientDataSet::postingInOneRequestIsAllOrNothing()
 {
+    QFETCH(QString, failing);
+    QFETCH(QString, named);
     const QString p = QStringLiteral("CommandQry");
     const auto count = [&] { return m_connection->query(p, QStringLiteral("select count(*) from d")).value(0, 0).toInt(); };
     try {
-        m_connection->executeInTransaction(p, {QStringLiteral("insert into d (id, name) values (10, 'a')"),
-                                               QStringLiteral("insert into nowhere values (1)"),
+        m_connection->executeInTransaction(p, {QStringLiteral("insert into d (id, name) values (10, 'a')"), failing,
                                                QStringLiteral("insert into d (id, name) values (11, 'b')")});
         QFAIL("the posting went through");
     } catch (const DataError &e) {
-        QVERIFY2(e.message().contains(QLatin1String("nowhere")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(named), qPrintable(e.message()));
     }
     QCOMPARE(count(), 4);
     // Nothing is left open: the next posting runs, and its rows stay.

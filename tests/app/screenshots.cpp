@@ -68,7 +68,10 @@ void settle(int ms = 300)
 void shoot(const QString &name)
 {
     settle();
-    QApplication::primaryScreen()->grabWindow(0).save(g_folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    // A menu name may hold a "/" (客户/会员应收帐款), which a file name cannot.
+    QString file = name;
+    file.replace(QLatin1Char('/'), QLatin1Char('-'));
+    QApplication::primaryScreen()->grabWindow(0).save(g_folder + QLatin1Char('/') + file + QStringLiteral(".png"));
 }
 
 // The connection choice with the import chosen, and the account sets' chooser of the import (both
@@ -215,7 +218,9 @@ void shootQualityRecords(TfrmMain &main, SocketConnection &connection)
           "'广东省药监局','粤AA0200123','广州市工商局','440101000123456','证照齐全有效，同意','同意首次供货')",
           "insert into GspTreeFile (GspFile) values ('质量管理制度'||char(13)||char(10)||char(9)||'药品购进管理制度.doc'||char(13)||char(10)"
           "||char(9)||'药品验收管理制度.doc'||char(13)||char(10)||'质量记录表格'||char(13)||char(10)||char(9)||'温湿度记录表.xls'||char(13)||char(10))",
-          "insert into GspFilePath (TreeNodeName,FileMemo,FilePath) values ('质量管理制度\\药品购进管理制度.doc\\','购进的审核与记录','药品购进管理制度.doc')"})
+          "insert into GspFilePath (TreeNodeName,FileMemo,FilePath) values ('质量管理制度\\药品购进管理制度.doc\\','购进的审核与记录','药品购进管理制度.doc')",
+          // The export window asks for the shop's enterprise code when it opens without one.
+          "insert into FDAEnterprise (cEnterpriseCode) values ('44010012345')"})
         connection.execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));
     for (const auto &[item, picture] : {std::pair{"首次供货单位审核", "7d-TfrmFirstServerCompetency"},
                                         std::pair{"质量管理及台帐", "7e-TfrmRunCheckNote"}, std::pair{"GSP表格管理", "7f-TfrmGSPGL"},

@@ -111,17 +111,17 @@ QString TsqlLexer::render(const QList<TsqlToken> &tokens, int from, int to)
 {
     qsizetype size = 0;
     for (int i = from; i < to; ++i)
-        size += tokens.at(i).text.size() + tokens.at(i).prefix.size() + tokens.at(i).suffix.size() + 8;
+        size += tokens.at(i).text.size() + tokens.at(i).prefix().size() + tokens.at(i).suffix().size() + 8;
     QString out;
     out.reserve(size);
     for (int i = from; i < to; ++i) {
         const TsqlToken &t = tokens.at(i);
-        out += t.prefix;
+        out += t.prefix();
         if (t.replaced)
-            out += t.replacement;
+            out += t.replacement();
         else
             out += t.text;
-        out += t.suffix;
+        out += t.suffix();
     }
     return out;
 }

@@ -1,9 +1,17 @@
 #pragma once
 
+#include <QSharedData>
 #include <QString>
 #include <QStringView>
 
 namespace qwn {
+
+struct TsqlRewrite : QSharedData
+{
+    QString replacement;
+    QString prefix;
+    QString suffix;
+};
 
 // One token of a T-SQL text. The text stays a view into the statement; a rewrite replaces it or
 // adds text around it, so untouched parts of a statement are copied as the client wrote them.
@@ -23,11 +31,15 @@ struct TsqlToken
     int depth = 0;  // parentheses around the token; a parenthesis has the depth outside it
     int match = -1; // for a parenthesis: the index of its partner
 
-    // Rewrites
+    // Rewrites. Few tokens of a statement have one: they are kept apart, so that the tokens stay
+    // small and a statement's list of them is one small block.
     bool replaced = false;
-    QString replacement;
-    QString prefix;
-    QString suffix;
+    const QString &replacement() const { return m_rewrite ? m_rewrite->replacement : noText(); }
+    const QString &prefix() const { return m_rewrite ? m_rewrite->prefix : noText(); }
+    const QString &suffix() const { return m_rewrite ? m_rewrite->suffix : noText(); }
+    QString &replacement() { return rewrite().replacement; }
+    QString &prefix() { return rewrite().prefix; }
+    QString &suffix() { return rewrite().suffix; }
 
     bool isWord(QLatin1StringView word) const
     {
@@ -46,9 +58,24 @@ struct TsqlToken
     void replace(const QString &with)
     {
         replaced = true;
-        replacement = with;
+        replacement() = with;
     }
     void remove() { replace(QString()); }
+
+private:
+    static const QString &noText()
+    {
+        static const QString none;
+        return none;
+    }
+    TsqlRewrite &rewrite()
+    {
+        if (!m_rewrite)
+            m_rewrite = new TsqlRewrite;
+        return *m_rewrite;
+    }
+
+    QSharedDataPointer<TsqlRewrite> m_rewrite;
 };
 
 } // namespace qwn

@@ -106,7 +106,7 @@ private:
     bool gone(int i) const
     {
         const TsqlToken &k = t.at(i);
-        return k.isSpace() || (k.replaced && k.replacement.isEmpty() && k.prefix.isEmpty() && k.suffix.isEmpty());
+        return k.isSpace() || (k.replaced && k.replacement().isEmpty() && k.prefix().isEmpty() && k.suffix().isEmpty());
     }
     int next(int i) const
     {
@@ -512,7 +512,7 @@ void Statement::removePrefixes()
             for (int k = i; k < after; ++k)
                 t[k].remove();
             if (!m_currentIsMaster) {
-                t[after].prefix = QStringLiteral("master.");
+                t[after].prefix() = QStringLiteral("master.");
                 m_masterNames.insert(after);
                 m_needsMaster = true;
             }
@@ -643,7 +643,7 @@ void Statement::rewriteConvert(int name)
         t[k].remove();
     for (int k = style; style > 0 && k < close; ++k)
         t[k].remove();
-    t[valueEnd].suffix += extra;
+    t[valueEnd].suffix() += extra;
 }
 
 // Cast(x AS type), as Convert(type, x).
@@ -669,7 +669,7 @@ void Statement::rewriteCast(int name)
     if (function == QLatin1StringView("qwn_text"))
         extra += QStringLiteral(", -1");
     t[name].replace(function);
-    t[prev(as)].suffix += extra;
+    t[prev(as)].suffix() += extra;
     for (int k = as; k <= typeEnd; ++k)
         t[k].remove();
 }
@@ -712,9 +712,9 @@ void Statement::rewriteTop()
         while (end < t.size() && t.at(end).depth >= depth && !(t.at(end).depth == depth && t.at(end).isSymbol(u';')))
             ++end;
         if (end < t.size() && t.at(end).isSymbol(u')'))
-            t[end].prefix += QStringLiteral(" LIMIT ") + limit;
+            t[end].prefix() += QStringLiteral(" LIMIT ") + limit;
         else
-            t[prev(end)].suffix += QStringLiteral(" LIMIT ") + limit;
+            t[prev(end)].suffix() += QStringLiteral(" LIMIT ") + limit;
     }
 }
 
@@ -737,14 +737,14 @@ void Statement::rewriteTopPercent()
     for (qsizetype p = m_percents.size() - 1; p >= 0; --p) {
         const auto &[select, percent] = m_percents.at(p);
         const int end = queryEnd(t, select);
-        QString query = (t.at(select).replaced ? t.at(select).replacement : t.at(select).text.toString()) + t.at(select).suffix
+        QString query = (t.at(select).replaced ? t.at(select).replacement() : t.at(select).text.toString()) + t.at(select).suffix()
             + render(select + 1, end);
         const QString limit = QStringLiteral(" LIMIT (SELECT ceiling(count(*) * ") + percent
             + QStringLiteral(" / 100.0) FROM (") + query.trimmed() + QStringLiteral("))");
         int lastToken = end - 1;
         while (lastToken > select && (t.at(lastToken).isSpace() || t.at(lastToken).isSymbol(u';')))
             --lastToken;
-        t[lastToken].suffix += limit;
+        t[lastToken].suffix() += limit;
     }
 }
 
@@ -761,8 +761,8 @@ void Statement::parenthesizeNestedJoins()
         if (!ok)
             continue;
         for (const auto &[from, to] : wraps) {
-            t[from].prefix.prepend(QLatin1Char('('));
-            t[to].suffix += QLatin1Char(')');
+            t[from].prefix().prepend(QLatin1Char('('));
+            t[to].suffix() += QLatin1Char(')');
         }
     }
 }
@@ -859,8 +859,8 @@ void Statement::guardDivisions()
         if (to < 0)
             continue;
         from = next(i);
-        t[from].prefix.prepend(QStringLiteral("qwn_divisor("));
-        t[to].suffix += QLatin1Char(')');
+        t[from].prefix().prepend(QStringLiteral("qwn_divisor("));
+        t[to].suffix() += QLatin1Char(')');
     }
 }
 
@@ -872,9 +872,9 @@ void Statement::addMissingKeywords()
     if (!valid(target))
         return;
     if (isWord(i, "delete"_w) && !isWord(target, "from"_w) && t.at(target).isName())
-        t[target].prefix.prepend(QStringLiteral("FROM "));
+        t[target].prefix().prepend(QStringLiteral("FROM "));
     else if (isWord(i, "insert"_w) && !isWord(target, "into"_w) && t.at(target).isName())
-        t[target].prefix.prepend(QStringLiteral("INTO "));
+        t[target].prefix().prepend(QStringLiteral("INTO "));
 }
 
 // The table named at i (after a FROM, JOIN, UPDATE, INTO, ...), or -1; the schema it lives in.
@@ -987,7 +987,7 @@ ColumnKind Statement::operandKind(int i, bool leftSide) const
 bool Statement::convertLiteral(int i, ColumnKind kind, bool strict)
 {
     TsqlToken &tok = t[i];
-    if (tok.kind != Kind::String || (tok.replaced && tok.replacement.isEmpty()))
+    if (tok.kind != Kind::String || (tok.replaced && tok.replacement().isEmpty()))
         return false;
     const QString value = unquote(tok.text);
     if (kind == ColumnKind::Date) {
@@ -1047,8 +1047,8 @@ void Statement::writeValue(int from, int to, ColumnKind kind)
     }
     if (evidentlyOfKind(from, to, kind))
         return;
-    t[from].prefix.prepend(kind == ColumnKind::Date ? QStringLiteral("qwn_datetime(") : QStringLiteral("qwn_number("));
-    t[end].suffix += QLatin1Char(')');
+    t[from].prefix().prepend(kind == ColumnKind::Date ? QStringLiteral("qwn_datetime(") : QStringLiteral("qwn_number("));
+    t[end].suffix() += QLatin1Char(')');
 }
 
 // SELECT ... INTO t FROM ... -> CREATE TABLE t AS SELECT ... FROM ...
@@ -1070,7 +1070,7 @@ void Statement::rewriteSelectInto()
             m_intoTemp = t.at(name).text.startsWith(u'#');
             t[i].remove();
             t[name].remove();
-            t[name].prefix.clear();
+            t[name].prefix().clear();
             return;
         }
     }
@@ -1157,7 +1157,7 @@ void Statement::rewriteInsert()
                     QStringList names;
                     for (const SchemaCache::Column *c : targets)
                         names.append(c->name);
-                    t[name].suffix += QStringLiteral(" (") + names.join(QLatin1Char(',')) + QLatin1Char(')');
+                    t[name].suffix() += QStringLiteral(" (") + names.join(QLatin1Char(',')) + QLatin1Char(')');
                 }
             }
             int from = row + 1;
@@ -1193,14 +1193,14 @@ void Statement::rewriteInsert()
                                                    : column);
     }
     const int end = last();
-    t[insert].prefix.prepend(QStringLiteral("WITH qwn_source(") + names.join(QLatin1Char(',')) + QStringLiteral(") AS (")
+    t[insert].prefix().prepend(QStringLiteral("WITH qwn_source(") + names.join(QLatin1Char(',')) + QStringLiteral(") AS (")
                              + render(source, end + 1) + QStringLiteral(") "));
     for (int k = source; k <= end; ++k) {
         t[k].remove();
-        t[k].prefix.clear();
-        t[k].suffix.clear();
+        t[k].prefix().clear();
+        t[k].suffix().clear();
     }
-    t[end].suffix = QStringLiteral(" SELECT ") + values.join(QLatin1Char(',')) + QStringLiteral(" FROM qwn_source");
+    t[end].suffix() = QStringLiteral(" SELECT ") + values.join(QLatin1Char(',')) + QStringLiteral(" FROM qwn_source");
 }
 
 // A date or number column compared with a literal: the literal as SQL Server converts it.
@@ -1224,11 +1224,11 @@ void Statement::convertComparedLiterals()
             if (t.at(right).kind == Kind::String) {
                 const ColumnKind kind = operandKind(left, true);
                 if (!convertLiteral(right, kind, kind == ColumnKind::Date) && !t.at(left).isName())
-                    t[right].suffix += QStringLiteral(" COLLATE TSQL");
+                    t[right].suffix() += QStringLiteral(" COLLATE TSQL");
             } else if (t.at(left).kind == Kind::String) {
                 const ColumnKind kind = operandKind(right, false);
                 if (!convertLiteral(left, kind, kind == ColumnKind::Date) && !t.at(right).isName())
-                    t[left].suffix += QStringLiteral(" COLLATE TSQL");
+                    t[left].suffix() += QStringLiteral(" COLLATE TSQL");
             }
         } else if (tok.isWord("between"_w)) {
             const ColumnKind kind = operandKind(prev(i), true);
@@ -1379,13 +1379,13 @@ void Statement::rewriteColumnDefinition(int from, int to, QString *identityColum
             // DEFAULT getdate() needs parentheses in SQLite.
             const int value = next(k);
             if (valid(value) && t.at(value).kind == Kind::Word && isSymbol(next(value), u'(')) {
-                t[value].prefix.prepend(QLatin1Char('('));
-                t[t.at(next(value)).match].suffix += QLatin1Char(')');
+                t[value].prefix().prepend(QLatin1Char('('));
+                t[t.at(next(value)).match].suffix() += QLatin1Char(')');
             }
         }
     }
     if (isText && !collated)
-        t[typeEnd].suffix += QStringLiteral(" COLLATE TSQL");
+        t[typeEnd].suffix() += QStringLiteral(" COLLATE TSQL");
 }
 
 // The passes, in order; "reads" is what a pass looks at, "leaves" what the next passes see.
@@ -1721,11 +1721,11 @@ void Statement::rewriteChain(const QList<std::pair<int, int>> &terms, const QLis
     if (!dateFirst && minus)
         return;
     const QString function = dateFirst ? QStringLiteral("qwn_adddays(") : QStringLiteral("qwn_add(");
-    t[terms.first().first].prefix.prepend(function.repeated(ops.size()));
+    t[terms.first().first].prefix().prepend(function.repeated(ops.size()));
     for (qsizetype k = 0; k < ops.size(); ++k) {
         const bool subtract = t.at(ops.at(k)).isSymbol(u'-');
         t[ops.at(k)].replace(subtract ? QStringLiteral(", -(") : QStringLiteral(","));
-        t[terms.at(k + 1).second].suffix += subtract ? QStringLiteral("))") : QStringLiteral(")");
+        t[terms.at(k + 1).second].suffix() += subtract ? QStringLiteral("))") : QStringLiteral(")");
     }
 }
 
@@ -1770,11 +1770,11 @@ void Statement::rewriteJoinedDelete()
                     + QStringLiteral(".rowid "));
     for (int k = head + 1; k < from; ++k) {
         t[k].remove();
-        t[k].prefix.clear();
+        t[k].prefix().clear();
     }
     if (!listed)
-        t[next(from)].prefix.prepend(ref + QStringLiteral(", "));
-    t[last()].suffix += QLatin1Char(')');
+        t[next(from)].prefix().prepend(ref + QStringLiteral(", "));
+    t[last()].suffix() += QLatin1Char(')');
 }
 
 // Unqualified columns of the updated table in the SET values and the WHERE clause name the
@@ -1798,7 +1798,7 @@ void Statement::qualifyTargetColumns(int set, int from, int where, QStringView t
             const bool setTarget = isSymbol(next(k), u'=') && (isWord(prev(k), "set"_w) || isSymbol(prev(k), u','))
                 && t.at(k).depth == t.at(set).depth;
             if (!setTarget && target.column(tok.name()) && !ownedByAnother(tok.name()))
-                t[k].prefix += QStringLiteral("qwn_target.");
+                t[k].prefix() += QStringLiteral("qwn_target.");
         }
     };
     qualify(set, from);
@@ -1847,18 +1847,18 @@ void Statement::rewriteJoinedUpdate()
         const QString table = render(k, k + 1).trimmed();
         const QString ref = name.toString();
         t[target].replace(table + QStringLiteral(" AS qwn_target"));
-        t[target].prefix.clear();
+        t[target].prefix().clear();
         t[k].replace(QStringLiteral("(SELECT rowid AS qwn_rowid, * FROM ") + table + QStringLiteral(") AS ") + ref);
-        t[k].prefix.clear();
+        t[k].prefix().clear();
         for (int n = k + 1; hasAlias && n <= alias; ++n)
             t[n].remove();
         qualifyTargetColumns(next(target), from, where, t.at(k).name(), schemaOf(k));
         const QString tie = QStringLiteral("qwn_target.rowid = ") + ref + QStringLiteral(".qwn_rowid");
         if (where >= 0) {
-            t[where].suffix += QStringLiteral(" (");
-            t[last()].suffix += QStringLiteral(") AND ") + tie;
+            t[where].suffix() += QStringLiteral(" (");
+            t[last()].suffix() += QStringLiteral(") AND ") + tie;
         } else {
-            t[last()].suffix += QStringLiteral(" WHERE ") + tie;
+            t[last()].suffix() += QStringLiteral(" WHERE ") + tie;
         }
         return;
     }
@@ -1976,7 +1976,7 @@ void Statement::rewriteAliasItems()
             const QString alias = t.at(name).kind == Kind::String ? quoteName(unquote(t.at(name).text)) : t.at(name).text.toString();
             t[name].remove();
             t[equals].remove();
-            t[prev(to)].suffix += QStringLiteral(" AS ") + alias;
+            t[prev(to)].suffix() += QStringLiteral(" AS ") + alias;
         }
     }
 }
@@ -2009,7 +2009,7 @@ void Statement::collateOrdering()
             const bool number = from == lastToken && t.at(from).kind == Kind::Number;
             const ColumnKind kind = plain ? columnKind(lastToken) : ColumnKind::Other;
             if (!collated && !number && kind != ColumnKind::Date && kind != ColumnKind::Number)
-                t[lastToken].suffix += QStringLiteral(" COLLATE TSQL");
+                t[lastToken].suffix() += QStringLiteral(" COLLATE TSQL");
             while (valid(to) && (t.at(to).isWord("asc"_w) || t.at(to).isWord("desc"_w)))
                 to = next(to);
             if (!isSymbol(to, u',') || t.at(to).depth != depth)

@@ -535,7 +535,9 @@ void SqlEngine::throwStepError(sqlite3_stmt *stmt, const QString &statement) con
 void SqlEngine::appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows) const
 {
     // Each value is fetched once and read through the value interface: the column functions
-    // would look the value up again for its type, its bytes and its length.
+    // would look the value up again for its type, its bytes and its length. The value is SQLite's
+    // unprotected kind, which is safe to read here: the connection is this engine's alone and is
+    // used by one thread at a time.
     for (int c = 0; c < columns; ++c) {
         sqlite3_value *value = sqlite3_column_value(stmt, c);
         switch (sqlite3_value_type(value)) {

@@ -66,12 +66,8 @@ void StockFilterWindow::setPrintDay(const QDate &day)
     m_grid->printer()->setPageFooter(QStringLiteral("打印日期：") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("(页:&[Page])"));
 }
 
-void StockFilterWindow::showEvent(QShowEvent *event)
+void StockFilterWindow::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     reportDataError(this, [this] { m_filters->fillLists(); });
 }
 

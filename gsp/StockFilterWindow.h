@@ -44,7 +44,7 @@ protected:
     // Reads the last query again after a change to its rows.
     void reopen();
 
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     void keyPressEvent(QKeyEvent *event) override;
 
     WindowContext m_context;
@@ -58,7 +58,6 @@ private:
     QPushButton *m_print;
     QPushButton *m_saveAs;
     QString m_printTitle;
-    bool m_shown = false;
 };
 
 } // namespace qwn

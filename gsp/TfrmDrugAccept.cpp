@@ -284,12 +284,8 @@ QWidget *TfrmDrugAccept::buildMaintenancePage(QWidget *page)
     return page;
 }
 
-void TfrmDrugAccept::showEvent(QShowEvent *event)
+void TfrmDrugAccept::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     // The boxes are filled as the window shows; only the acceptance list loads then.
     reportDataError(this, [this] { fillPickLists(); });
     m_filling = false;

@@ -35,7 +35,7 @@ public:
     void maintainAll();     // 养护二
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
 
 private:
     QWidget *buildAcceptancePage(QWidget *page);
@@ -55,7 +55,6 @@ private:
     DrugAcceptance m_acceptance;
     ClientDataSet *m_query;
     ClientDataSet *m_pickQuery;
-    bool m_shown = false;
     bool m_filling = true; // no list loads until the window has filled its boxes
 
     QDateEdit *m_from = nullptr;

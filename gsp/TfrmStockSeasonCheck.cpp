@@ -182,12 +182,8 @@ QWidget *TfrmStockSeasonCheck::buildTablePage(QWidget *page)
     return page;
 }
 
-void TfrmStockSeasonCheck::showEvent(QShowEvent *event)
+void TfrmStockSeasonCheck::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     // The due list waits for a month to be chosen or a code typed.
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
     querySeasonTable();

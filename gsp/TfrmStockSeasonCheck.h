@@ -39,7 +39,7 @@ public:
     bool printSeasonTable(bool quarterly); // 季度循检报表 / 月循检报表; false when nothing was previewed
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -53,7 +53,6 @@ private:
     DataSetReportSource m_tableSource;
     Report m_report;
     QDate m_checkMonth;
-    bool m_shown = false;
 
     MonthChooser *m_checkChooser = nullptr;
     QComboBox *m_quality = nullptr;

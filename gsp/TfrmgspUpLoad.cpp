@@ -358,12 +358,8 @@ void TfrmgspUpLoad::loadPeriod()
     m_d1->setDateTime(last);
 }
 
-void TfrmgspUpLoad::showEvent(QShowEvent *event)
+void TfrmgspUpLoad::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     readEnterpriseCode();
 }
 

@@ -54,7 +54,7 @@ public:
     bool generateTables();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
 
 private:
     struct PageSetup;
@@ -84,7 +84,6 @@ private:
     QCheckBox *m_recreate = nullptr;
     QMenu *m_generateMenu = nullptr;
     QAction *m_withdraw = nullptr;
-    bool m_shown = false;
 };
 
 } // namespace qwn

@@ -238,12 +238,8 @@ QWidget *TfrmPresentiment::buildExpiryPage()
     return page;
 }
 
-void TfrmPresentiment::showEvent(QShowEvent *event)
+void TfrmPresentiment::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     for (int tab = 0; tab < 3; ++tab) {
         m_exports[tab]->setEnabled(false);
         connect(m_prints[tab], &QPushButton::clicked, this, [this, tab] { print(tab); });

@@ -46,7 +46,7 @@ public:
     std::function<void(Report &)> showReport;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
 
 private:
     QWidget *buildLowStockPage();
@@ -81,7 +81,6 @@ private:
     QLineEdit *m_drugNo;
     QComboBox *m_drugType;
     QComboBox *m_drugKind;
-    bool m_shown = false;
 };
 
 } // namespace qwn

@@ -166,12 +166,8 @@ LookUpBox *TfrmQuitGoodsNote::lookUpOver(const char *name, QLineEdit *box)
     return lookUp;
 }
 
-void TfrmQuitGoodsNote::showEvent(QShowEvent *event)
+void TfrmQuitGoodsNote::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     refillLists();
     runQuery();
     loadSuppliers();
@@ -179,7 +175,7 @@ void TfrmQuitGoodsNote::showEvent(QShowEvent *event)
 
 bool TfrmQuitGoodsNote::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && m_shown)
+    if (event->type() == QEvent::WindowActivate && hasShown())
         refillLists();
     return TMDIChild::event(event);
 }

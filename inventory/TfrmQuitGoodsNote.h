@@ -39,7 +39,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -65,7 +65,6 @@ private:
     LookUpBox *m_receiverLookUp;
     LookUpBox *m_oldSupplierLookUp;
     QPushButton *m_export;
-    bool m_shown = false;
 };
 
 } // namespace qwn

@@ -371,12 +371,8 @@ QWidget *TfrmStockCheck::buildPeriodPage()
     return page;
 }
 
-void TfrmStockCheck::showEvent(QShowEvent *event)
+void TfrmStockCheck::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
     m_pages->setCurrentIndex(0);
     fillLists();

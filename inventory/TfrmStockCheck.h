@@ -65,7 +65,7 @@ public:
     std::function<void(TfrmSaveStock &)> runHistory;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -135,7 +135,6 @@ private:
     QMap<QString, int> m_supplierIds;
     int m_snapshotId = 0;
     QString m_snapshotDate;
-    bool m_shown = false;
 };
 
 } // namespace qwn

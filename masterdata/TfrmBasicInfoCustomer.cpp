@@ -178,12 +178,8 @@ void TfrmBasicInfoCustomer::buildGrid(QWidget *page)
     });
 }
 
-void TfrmBasicInfoCustomer::showEvent(QShowEvent *event)
+void TfrmBasicInfoCustomer::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     m_code->setFocus();
 }
 

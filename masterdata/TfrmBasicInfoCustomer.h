@@ -41,7 +41,7 @@ public:
     void importMembers();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -61,7 +61,6 @@ private:
     QPushButton *m_change = nullptr;
     QPushButton *m_delete = nullptr;
     DataGrid *m_grid = nullptr;
-    bool m_shown = false;
 };
 
 } // namespace qwn

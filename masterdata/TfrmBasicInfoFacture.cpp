@@ -106,13 +106,9 @@ QWidget *TfrmBasicInfoFacture::buildBoxes()
     return group;
 }
 
-void TfrmBasicInfoFacture::showEvent(QShowEvent *event)
+void TfrmBasicInfoFacture::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (!m_rightsApplied) {
-        m_rightsApplied = true;
-        applyRights();
-    }
+    applyRights();
 }
 
 void TfrmBasicInfoFacture::applyRights()

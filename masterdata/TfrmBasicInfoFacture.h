@@ -34,7 +34,7 @@ public:
     void exportList();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -54,7 +54,6 @@ private:
     QPushButton *m_change = nullptr;
     QPushButton *m_delete = nullptr;
     QPushButton *m_export = nullptr;
-    bool m_rightsApplied = false;
 };
 
 } // namespace qwn

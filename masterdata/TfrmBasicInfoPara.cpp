@@ -914,12 +914,8 @@ void TfrmBasicInfoPara::repairDrugPrices()
 
 // ---- the window ----
 
-void TfrmBasicInfoPara::showEvent(QShowEvent *event)
+void TfrmBasicInfoPara::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     showTables();
 }
 

@@ -54,7 +54,7 @@ public:
     void designReport();     // "设 计"
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -91,7 +91,6 @@ private:
     WorkstationSettings m_ownSettings; // when the shell gives none (tests)
     WorkstationSettings *m_settings;
     SettingsTables m_tables;
-    bool m_shown = false;
     bool m_cardGuardArmed = false;
 
     QTabWidget *m_pages = nullptr;

@@ -108,12 +108,8 @@ void TfrmBasicInfoSupplyer::buildGrid()
     });
 }
 
-void TfrmBasicInfoSupplyer::showEvent(QShowEvent *event)
+void TfrmBasicInfoSupplyer::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     applyRights();
 }
 

@@ -33,7 +33,7 @@ public:
     void exportList();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -55,7 +55,6 @@ private:
     QPushButton *m_export = nullptr;
     QPushButton *m_close = nullptr;
     DataGrid *m_grid = nullptr;
-    bool m_shown = false;
 };
 
 } // namespace qwn

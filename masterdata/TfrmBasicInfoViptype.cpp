@@ -62,12 +62,8 @@ TfrmBasicInfoViptype::TfrmBasicInfoViptype(const WindowContext &context, QWidget
 
 TfrmBasicInfoViptype::~TfrmBasicInfoViptype() = default;
 
-void TfrmBasicInfoViptype::showEvent(QShowEvent *event)
+void TfrmBasicInfoViptype::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     reportDataError(this, [this] { m_list.open(); });
     listOpened();
 }

@@ -28,7 +28,7 @@ public:
     void deleteType();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -42,7 +42,6 @@ private:
     QPushButton *m_change;
     QPushButton *m_delete;
     DataGrid *m_grid;
-    bool m_shown = false;
 };
 
 } // namespace qwn

@@ -430,12 +430,8 @@ void TfrmDrugInfo::applyRights()
     }
 }
 
-void TfrmDrugInfo::showEvent(QShowEvent *event)
+void TfrmDrugInfo::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     reportDataError(this, [this] {
         WaitWindowScope wait(kLoading);
         m_categories.open();

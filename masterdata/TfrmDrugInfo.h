@@ -59,7 +59,7 @@ public:
     void LoadDrugIntoEditor(TfrmAddDrugInfo *editor);
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -121,7 +121,6 @@ private:
     DataGrid *m_grid = nullptr;
     QLabel *m_count = nullptr;
     QCheckBox *m_optionBoxes[6] = {}; // AddBlank, TypeSearch, AddIgnore, AddRepeat, AddCheckType, AddList
-    bool m_shown = false;
 };
 
 } // namespace qwn

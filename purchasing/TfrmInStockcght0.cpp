@@ -203,12 +203,8 @@ Mode TfrmInStockcght0::mode() const
     return m_withdrawMode->isChecked() ? Mode::Withdraw : Mode::Approve;
 }
 
-void TfrmInStockcght0::showEvent(QShowEvent *event)
+void TfrmInStockcght0::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     readInto(ContractApproval::openContractsSql());
 }
 

@@ -51,7 +51,7 @@ public:
     void pickSupplier();  // the supplier box's "..."
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -79,7 +79,6 @@ private:
     QDateEdit *m_from;
     QDateEdit *m_to;
     QWidget *m_buttonPanel;
-    bool m_shown = false;
 };
 
 } // namespace qwn

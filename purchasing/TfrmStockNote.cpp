@@ -423,12 +423,8 @@ void TfrmStockNote::applyRights()
     }
 }
 
-void TfrmStockNote::showEvent(QShowEvent *event)
+void TfrmStockNote::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     findChild<QComboBox *>(QStringLiteral("CmbDrugNation"))->setCurrentIndex(0);
     findChild<QComboBox *>(QStringLiteral("edtOrder"))->setCurrentIndex(0);
     search();

@@ -58,7 +58,7 @@ public:
     std::function<void(Report &)> showReport;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -85,7 +85,6 @@ private:
     QString m_rights;
     QStringList m_operatorIds; // name=ID
     PurchaseRecord m_editing;
-    bool m_shown = false;
 
     DataGrid *m_grid = nullptr;
     QStackedWidget *m_listOrPanel = nullptr;

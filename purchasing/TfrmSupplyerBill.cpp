@@ -417,12 +417,8 @@ void TfrmSupplyerBill::applyRights()
     }
 }
 
-void TfrmSupplyerBill::showEvent(QShowEvent *event)
+void TfrmSupplyerBill::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     fillLists();
     QDate today = QDate::currentDate();
     reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
@@ -513,7 +509,7 @@ void TfrmSupplyerBill::searchBills()
 
 void TfrmSupplyerBill::showBillLines()
 {
-    if (!m_shown)
+    if (!hasShown())
         return;
     m_lines->close();
     if (!m_bills->active() || m_bills->isEmpty())

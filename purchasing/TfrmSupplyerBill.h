@@ -62,7 +62,7 @@ public:
 
 protected:
     TfrmSupplyerBill(const WindowContext &context, PurchaseBillSource source, QWidget *parent);
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -92,7 +92,6 @@ private:
     GridPrinter *m_printer;
     QString m_rights;
     QStringList m_operatorIds; // name=ID
-    bool m_shown = false;
     QString m_headerLeft;
     QString m_headerRight;
 

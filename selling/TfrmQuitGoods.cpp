@@ -397,12 +397,8 @@ void TfrmQuitGoods::fillLists()
     m_filling = false;
 }
 
-void TfrmQuitGoods::showEvent(QShowEvent *event)
+void TfrmQuitGoods::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (property("shown").toBool())
-        return;
-    setProperty("shown", true);
     bool ok = false;
     const int stored = readIniItem(QStringLiteral("searchF3"), QStringLiteral("QuitGoods")).trimmed().toInt(&ok);
     m_searchType = ok ? stored : 0;

@@ -34,7 +34,7 @@ public:
     int searchType() const { return m_searchType; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -19,15 +19,6 @@ void StatisticsWindow::readLists(const std::function<void(SocketConnection &)> &
     });
 }
 
-void StatisticsWindow::showEvent(QShowEvent *event)
-{
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    firstShown();
-}
-
 void StatisticsWindow::keyPressEvent(QKeyEvent *event)
 {
     if (m_enter == EnterKey::MovesOn && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {

@@ -20,20 +20,17 @@ class StatisticsWindow : public TMDIChild
 protected:
     StatisticsWindow(const WindowContext &context, EnterKey enter, QWidget *parent);
 
-    // Called once, when the window first shows: the place to fill the filter boxes.
-    virtual void firstShown() = 0;
-    bool hasShown() const { return m_shown; }
+    // The place to fill the filter boxes.
+    void firstShown() override = 0;
     // Reads lists under the wait window of an opening window; a data error is shown and ends the reading.
     void readLists(const std::function<void(SocketConnection &)> &read);
 
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
     WindowContext m_context;
 
 private:
     EnterKey m_enter;
-    bool m_shown = false;
 };
 
 } // namespace qwn

@@ -304,12 +304,8 @@ QWidget *TfrmOPerInfo::buildSystemPage()
 
 // ---- opening --------------------------------------------------------------------------------
 
-void TfrmOPerInfo::showEvent(QShowEvent *event)
+void TfrmOPerInfo::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_loaded)
-        return;
-    m_loaded = true;
     // The stored password is a hash and stays on the server: the box only sets a new one.
     m_systemPassword->clear();
     loadWarehouses();

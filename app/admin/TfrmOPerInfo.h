@@ -45,7 +45,7 @@ public:
     void tickAllMenuRights(bool on);
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -73,7 +73,6 @@ private:
     QMdiArea *m_previewArea;
     ClientDataSet *m_list;
     UserAdministration m_users;
-    bool m_loaded = false;
 
     QTabWidget *m_pages = nullptr;
     QLineEdit *m_userId = nullptr;

@@ -76,12 +76,8 @@ TfrmOPerInfoEmployee::TfrmOPerInfoEmployee(const WindowContext &context, QWidget
 
 TfrmOPerInfoEmployee::~TfrmOPerInfoEmployee() = default;
 
-void TfrmOPerInfoEmployee::showEvent(QShowEvent *event)
+void TfrmOPerInfoEmployee::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     // Loaded once the grid has its size, so that showing the first row scrolls nothing away.
     reportDataError(this, [this] { loadEmployeeList(); });
 }

@@ -36,7 +36,7 @@ public:
     void importSheet();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
 
 private:
     QWidget *buildEditor();
@@ -62,7 +62,6 @@ private:
     QPushButton *m_import = nullptr;
     QPushButton *m_close = nullptr;
     DataGrid *m_grid = nullptr;
-    bool m_shown = false;
 };
 
 } // namespace qwn

@@ -63,13 +63,9 @@ TfrmOperLog::TfrmOperLog(SocketConnection &connection, const LoginState &login, 
 
 TfrmOperLog::~TfrmOperLog() = default;
 
-void TfrmOperLog::showEvent(QShowEvent *event)
+void TfrmOperLog::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (!m_loaded) {
-        m_loaded = true;
-        refresh();
-    }
+    refresh();
 }
 
 void TfrmOperLog::refresh()

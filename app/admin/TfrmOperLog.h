@@ -31,7 +31,7 @@ public:
     void clearLog();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
 
 private:
     void load(OperationLogList::Filter filter);
@@ -41,7 +41,6 @@ private:
     OperationLogList m_log;
     DataGrid *m_grid;
     QMenu *m_popup;
-    bool m_loaded = false;
 };
 
 } // namespace qwn

@@ -298,12 +298,8 @@ int BillGridWindow::keyIn(const QList<QPair<QString, int>> &list, const QString 
     return 0;
 }
 
-void BillGridWindow::showEvent(QShowEvent *event)
+void BillGridWindow::firstShown()
 {
-    TMDIChild::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
     loadLists();
     firstShow();
     m_date->setFocus();

@@ -177,7 +177,7 @@ protected:
                 field->setText(generalNumberText(*sum));
     }
 
-    void showEvent(QShowEvent *event) override;
+    void firstShown() override;
     void closeEvent(QCloseEvent *event) override;
 
     WindowContext m_context;
@@ -189,7 +189,6 @@ protected:
     bool m_inPicker = false;
 
 private:
-    bool m_shown = false;
 };
 
 } // namespace qwn

@@ -32,6 +32,15 @@ bool TMDIChild::event(QEvent *event)
     return QWidget::event(event);
 }
 
+void TMDIChild::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    firstShown();
+}
+
 bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
 {
     auto *frame = qobject_cast<QMdiSubWindow *>(watched);

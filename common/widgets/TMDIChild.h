@@ -20,8 +20,14 @@ public:
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // Called once, when the window first shows: lists and queries that want the window on the
+    // screen and at its size.
+    virtual void firstShown() {}
+    bool hasShown() const { return m_shown; }
 
 private:
+    bool m_shown = false;
     bool m_framePlaced = false;
     bool m_maximizeInFrame = false;
 };

@@ -639,7 +639,7 @@ void TestRetailWindow::aFailedCheckoutLeavesTheBillOpen()
     QCOMPARE(till.child<QLabel>("LblMoney")->text(), QStringLiteral("12.50"));
 }
 
-// The receipt device gets, in order, the drawer, the line-height command and the receipt with
+// The receipt printer gets, in order, the drawer, the ESC/POS line spacing and the receipt with
 // its feed lines, exactly as output.txt holds it.
 void TestRetailWindow::receiptReachesTheDevice()
 {
@@ -653,7 +653,7 @@ void TestRetailWindow::receiptReachesTheDevice()
     const QString bill = till.window->FBillNo();
     QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
     const QByteArray receipt = test::readFile(appPath() + QStringLiteral("output.txt"));
-    QCOMPARE(till.device(), cashDrawerKick() + QByteArray("\x1b\x03\x1e", 3) + receipt);
+    QCOMPARE(till.device(), cashDrawerKick() + QByteArray("\x1b\x33\x1e", 3) + receipt);
     QVERIFY(receipt.endsWith("\r\n \r\n \r\n"));
     QVERIFY(receipt.contains(toGb18030(QStringLiteral("单号:") + bill)));
     QVERIFY(receipt.contains(toGb18030(QStringLiteral("应付:   25.00 数量:    2.00"))));

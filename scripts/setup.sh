@@ -8,6 +8,8 @@ packages=(
   fonts-noto-cjk poppler-utils xvfb
   qt6-translations-l10n tango-icon-theme
   qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
+  # The voice companion's speech service and engine; espeak-ng's data holds the Mandarin voice (cmn).
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng espeak-ng-data
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -713,12 +714,19 @@ void TestRetailWindow::voiceCompanionFollowsTheSale()
     Till till(kDefaultIni + QStringLiteral("VoicePlay=True\nWaitTime=5\n"));
     const QString log = appPath() + QStringLiteral("voice.log");
     QProcess companion;
+    // No speech service: the companion logs what it would say, and the machine's service is left alone.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + appPath() + QStringLiteral("no-speech"));
+    companion.setProcessEnvironment(environment);
     companion.start(QStringLiteral(QWN6100_VOICE_PROGRAM), {QStringLiteral("--ini"), iniFileName(), QStringLiteral("--log"), log});
     QVERIFY(companion.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(findVoiceWindow(), 10000);
+    // The messages the companion heard, without its line about the voice.
     auto logText = [&] {
         QFile f(log);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        QString text = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        static const QRegularExpression voiceLine(QStringLiteral("^\\D.*\\n"), QRegularExpression::MultilineOption);
+        return text.remove(voiceLine);
     };
     till.waitForSaleTab();
     till.scan(QStringLiteral("6901"));

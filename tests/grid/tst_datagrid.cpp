@@ -647,9 +647,7 @@ void TestDataGrid::printedPages()
     QProcess pdftotext;
     pdftotext.start(QStringLiteral(PDFTOTEXT), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     QVERIFY(pdftotext.waitForFinished());
-    // Text taken out of a PDF names some ideographs by the radicals that share their glyphs;
-    // NFKC brings the Kangxi radicals back (the texts below avoid the few others).
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     QVERIFY2(pages.size() >= 2, qPrintable(text));
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -689,7 +687,7 @@ void TestDataGrid::printedRowsFitTheirTexts()
     QProcess pdftotext;
     pdftotext.start(QStringLiteral(PDFTOTEXT), {path, QStringLiteral("-")});
     QVERIFY(pdftotext.waitForFinished());
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(lines.contains(QStringLiteral("取消销售")) && lines.contains(QStringLiteral("地址")), qPrintable(text));
     QString joined = text;

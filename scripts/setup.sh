@@ -10,6 +10,8 @@ packages=(
   qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
   # The voice companion's speech service and engine; espeak-ng's data holds the Mandarin voice (cmn).
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng espeak-ng-data
+  # A spreadsheet reader the sheet tests open our exports with.
+  python3-openpyxl
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <cmath>
@@ -209,6 +210,20 @@ void CellRows::set(int row, int column, const QString &text)
 QString CellText::fileName(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+QByteArray CellText::readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw SheetError(QStringLiteral("文件无法读取: %1").arg(CellText::fileName(path)), file.errorString());
+    if (file.size() > CellText::MaxBytes)
+        throw SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(path)),
+                         QStringLiteral("%1 bytes").arg(file.size()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw SheetError(QStringLiteral("文件无法读取: %1").arg(CellText::fileName(path)), file.errorString());
+    return bytes;
 }
 
 } // namespace qwn

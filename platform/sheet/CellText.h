@@ -64,6 +64,10 @@ public:
 
     // The user text that names a file in messages.
     static QString fileName(const QString &path);
+
+    // The bytes of a sheet file an import reads. Throws SheetError when it cannot be read or is
+    // larger than MaxBytes.
+    static QByteArray readFile(const QString &path);
 };
 
 } // namespace qwn

@@ -154,16 +154,7 @@ private:
 
 QList<QStringList> CsvReader::read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SheetError(QStringLiteral("文件无法读取: %1").arg(CellText::fileName(path)), file.errorString());
-    if (file.size() > CellText::MaxBytes)
-        throw SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(path)),
-                         QStringLiteral("%1 bytes").arg(file.size()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw SheetError(QStringLiteral("文件无法读取: %1").arg(CellText::fileName(path)), file.errorString());
-    return parse(bytes, path);
+    return parse(CellText::readFile(path), path);
 }
 
 QList<QStringList> CsvReader::parse(const QByteArray &bytes, const QString &path)

@@ -467,16 +467,7 @@ QList<QStringList> readSheet(const QByteArray &stream, qint64 offset, Globals &g
 
 QList<QStringList> XlsReader::read(const QString &path, SheetChoice choice)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SheetError(QStringLiteral("文件无法读取: %1").arg(CellText::fileName(path)), file.errorString());
-    if (file.size() > CellText::MaxBytes)
-        throw SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(path)),
-                         QStringLiteral("%1 bytes").arg(file.size()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw SheetError(QStringLiteral("文件无法读取: %1").arg(CellText::fileName(path)), file.errorString());
-    return parse(bytes, path, choice);
+    return parse(CellText::readFile(path), path, choice);
 }
 
 QList<QStringList> XlsReader::parse(const QByteArray &file, const QString &path, SheetChoice choice)

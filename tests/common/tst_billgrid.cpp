@@ -233,10 +233,7 @@ private Q_SLOTS:
         const std::optional<QMap<QString, test::ConsumerCell>> cells = test::openpyxlCells(file);
         if (!cells)
             QSKIP("openpyxl is not installed (Debian package python3-openpyxl)");
-        const auto cell = [&](const char *reference) -> QString {
-            const test::ConsumerCell c = cells->value(QString::fromLatin1(reference));
-            return c.type + QLatin1Char('|') + c.format + QLatin1Char('|') + c.value;
-        };
+        const auto cell = [&](const char *reference) { return test::consumerCell(*cells, QString::fromLatin1(reference)); };
         QCOMPARE(cell("B2"), QStringLiteral("s|@|0012"));
         QCOMPARE(cell("E2"), QStringLiteral("n|0.00|12.5"));
         QCOMPARE(cell("F2"), QStringLiteral("n|General|3"));

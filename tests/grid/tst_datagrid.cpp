@@ -250,10 +250,7 @@ void TestDataGrid::xlsxOpensTyped()
     const std::optional<QMap<QString, test::ConsumerCell>> cells = test::openpyxlCells(path);
     if (!cells)
         QSKIP("openpyxl is not installed (Debian package python3-openpyxl)");
-    const auto cell = [&](const char *reference) -> QString {
-        const test::ConsumerCell c = cells->value(QString::fromLatin1(reference));
-        return c.type + QLatin1Char('|') + c.format + QLatin1Char('|') + c.value;
-    };
+    const auto cell = [&](const char *reference) { return test::consumerCell(*cells, QString::fromLatin1(reference)); };
     QCOMPARE(cell("A2"), QStringLiteral("s|@|阿司匹林肠溶片"));
     QCOMPARE(cell("B2"), QStringLiteral("n|0.00|12.5"));
     QCOMPARE(cell("B4"), QStringLiteral("n|0.00|7.25"));

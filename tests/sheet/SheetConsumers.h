@@ -27,26 +27,36 @@ struct ConsumerCell
     QString value;
 };
 
+namespace detail {
+
+// Runs a Python script that uses openpyxl with the arguments; false when python3 or openpyxl is
+// missing or the script did not end.
+inline bool runOpenpyxl(QProcess &python, const char *body, const QStringList &arguments)
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+        return false;
+    const QString script = QStringLiteral("import sys\ntry:\n    import openpyxl\nexcept ImportError:\n    sys.exit(3)\n")
+                           + QString::fromLatin1(body);
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + arguments);
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() == 3)
+        return false;
+    return true;
+}
+
+} // namespace detail
+
 // The non-empty cells of the first sheet of an .xlsx by reference ("B3"), as openpyxl reads
 // them; nothing when python3 or openpyxl is missing.
 inline std::optional<QMap<QString, ConsumerCell>> openpyxlCells(const QString &path)
 {
-    static const char *script =
-        "import sys\n"
-        "try:\n"
-        "    import openpyxl\n"
-        "except ImportError:\n"
-        "    sys.exit(3)\n"
-        "sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-        "for row in sheet.iter_rows():\n"
-        "    for c in row:\n"
-        "        if c.value is not None:\n"
-        "            sys.stdout.buffer.write(('%s\\t%s\\t%s\\t%s\\n' % (c.coordinate, c.data_type, c.number_format, c.value)).encode())\n";
-    if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
-        return std::nullopt;
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
-    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() == 3)
+    if (!detail::runOpenpyxl(python,
+                             "sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                             "for row in sheet.iter_rows():\n"
+                             "    for c in row:\n"
+                             "        if c.value is not None:\n"
+                             "            sys.stdout.buffer.write(('%s\\t%s\\t%s\\t%s\\n' % (c.coordinate, c.data_type, c.number_format, c.value)).encode())\n",
+                             {path}))
         return std::nullopt;
     QMap<QString, ConsumerCell> cells;
     for (const QString &line : QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -58,22 +68,24 @@ inline std::optional<QMap<QString, ConsumerCell>> openpyxlCells(const QString &p
     return cells;
 }
 
+// A cell of openpyxlCells() as "type|format|value" ("n|0.00|12.5"); "||" for an empty cell.
+inline QString consumerCell(const QMap<QString, ConsumerCell> &cells, const QString &reference)
+{
+    const ConsumerCell cell = cells.value(reference);
+    return cell.type + QLatin1Char('|') + cell.format + QLatin1Char('|') + cell.value;
+}
+
 // Puts a formula into a cell of the first sheet with openpyxl, as a user would type it; false when
 // openpyxl is missing.
 inline bool addFormula(const QString &path, const QString &cell, const QString &formula)
 {
-    static const char *script =
-        "import sys\n"
-        "try:\n"
-        "    import openpyxl\n"
-        "except ImportError:\n"
-        "    sys.exit(3)\n"
-        "book = openpyxl.load_workbook(sys.argv[1])\n"
-        "book.worksheets[0][sys.argv[2]] = sys.argv[3]\n"
-        "book.save(sys.argv[1])\n";
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path, cell, formula});
-    return python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    return detail::runOpenpyxl(python,
+                               "book = openpyxl.load_workbook(sys.argv[1])\n"
+                               "book.worksheets[0][sys.argv[2]] = sys.argv[3]\n"
+                               "book.save(sys.argv[1])\n",
+                               {path, cell, formula})
+           && python.exitCode() == 0;
 }
 
 // The program of LibreOffice, when the machine has it.

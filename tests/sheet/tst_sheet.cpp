@@ -184,13 +184,6 @@ QByteArray dateSheet(const char *serial)
     return xml(body.constData());
 }
 
-// A cell of an .xlsx, read by openpyxl: "type|format|value".
-QString consumerCell(const QMap<QString, test::ConsumerCell> &cells, const QString &reference)
-{
-    const test::ConsumerCell cell = cells.value(reference);
-    return cell.type + QLatin1Char('|') + cell.format + QLatin1Char('|') + cell.value;
-}
-
 } // namespace
 
 class TestSheet : public QObject
@@ -614,8 +607,8 @@ void TestSheet::typedCellsInEveryFormat()
     QVERIFY2(!cells->contains(QStringLiteral("error")), qPrintable(cells->value(QStringLiteral("error")).value));
     for (int i = 0; i < cases.size(); ++i) {
         const QString reference = QString(QChar(u'A' + i)) + QStringLiteral("2");
-        QVERIFY2(consumerCell(*cells, reference) == QString::fromUtf8(cases.at(i).consumer),
-                 qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(cases.at(i).title), consumerCell(*cells, reference))));
+        QVERIFY2(test::consumerCell(*cells, reference) == QString::fromUtf8(cases.at(i).consumer),
+                 qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(cases.at(i).title), test::consumerCell(*cells, reference))));
     }
 }
 

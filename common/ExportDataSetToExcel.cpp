@@ -1,6 +1,8 @@
 #include "common/ExportDataSetToExcel.h"
 
 #include "data/ClientDataSet.h"
+#include "data/DataError.h"
+#include "data/FieldValue.h"
 #include "platform/services/MessageService.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/XlsxWriter.h"
@@ -13,6 +15,37 @@ constexpr int kTitleRow = 0;
 constexpr int kTitleColumn = 1;
 constexpr int kHeadingRow = 2;
 constexpr int kFirstRecordRow = 3;
+
+// Numbers and dates go in as such, so that the sheet can count with them; texts stay texts
+// whatever digits they hold.
+void writeField(XlsxWriter &sheet, int sheetRow, int column, const ClientDataSet &dataSet, int row, int field)
+{
+    const QVariant value = dataSet.value(row, field);
+    if (value.isNull())
+        return;
+    try {
+        switch (dataSet.fieldKind(field)) {
+        case FieldKind::Integer:
+        case FieldKind::Float:
+            sheet.setNumber(sheetRow, column, FieldValue::toFloat(value));
+            return;
+        case FieldKind::DateTime: {
+            const QDateTime moment = FieldValue::toDateTime(value);
+            if (moment.isValid()) {
+                sheet.setDateTime(sheetRow, column, moment);
+                return;
+            }
+            break;
+        }
+        case FieldKind::Text:
+        case FieldKind::Blob:
+            break;
+        }
+    } catch (const DataError &) {
+        // a stored value that is no number or date goes in as its text
+    }
+    sheet.setText(sheetRow, column, dataSet.text(row, field));
+}
 
 } // namespace
 
@@ -29,7 +62,7 @@ bool exportDataSetToExcel(ClientDataSet *dataSet, const QString &fileName, const
     const int records = open ? dataSet->recordCount() : 0;
     for (int row = 0; row < records; ++row) {
         for (int column = 0; column < fields; ++column)
-            sheet.setText(kFirstRecordRow + row, column, dataSet->text(row, column));
+            writeField(sheet, kFirstRecordRow + row, column, *dataSet, row, column);
     }
     // Fitted before the title goes in, so a long title does not widen the second column.
     sheet.fitColumns();

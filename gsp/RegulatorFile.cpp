@@ -6,9 +6,11 @@
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QXmlStreamWriter>
 
@@ -88,35 +90,84 @@ QString exportValueText(const QVariant &value, ExportValueType type)
     return value.toString().trimmed();
 }
 
-void RegulatorFile::write(QIODevice &out, const QString &enterpriseCode, const ExportPeriod &period, const ExportConditions &conditions)
+QString xmlCarriedText(const QString &text, bool *dropped)
+{
+    *dropped = false;
+    QString carried;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        bool keep = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c <= 0xFFFD);
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            carried += text.at(i);
+            carried += text.at(++i);
+            continue;
+        }
+        if (keep)
+            carried += text.at(i);
+        else
+            *dropped = true;
+    }
+    return *dropped ? carried : text;
+}
+
+int RegulatorFile::write(QIODevice &out, const QString &enterpriseCode, const ExportPeriod &period, const ExportConditions &conditions)
 {
     QXmlStreamWriter xml(&out);
     xml.setAutoFormatting(false);
+    int cleaned = 0;
+    bool dropped = false;
+    const QString code = xmlCarriedText(enterpriseCode, &dropped);
+    const bool codeCleaned = dropped;
     xml.writeStartElement(QStringLiteral("Data"));
     for (const ExportKind &kind : RegulatorExportSql::fileKinds(period, conditions)) {
-        const ResultSet rows = m_connection.query(kProvider, kind.statement);
+        ResultSet rows;
+        try {
+            rows = m_connection.query(kProvider, kind.statement);
+        } catch (const DataError &e) {
+            throw DataError(QStringLiteral("读取%1数据失败：%2").arg(kind.element, e.message()));
+        }
         QList<ExportValueType> types;
         for (const ResultColumn &column : rows.columns) {
             const ExportValueType declared = exportValueType(column.declaredType);
             types << (declared == ExportValueType::Other ? computedColumnType(column.name) : declared);
         }
         for (int row = 0; row < rows.rowCount(); ++row) {
+            // Each record begins with its key (the kind's first column), which names it.
+            const QString key = rows.columnCount() > 0 ? rows.value(row, 0).toString() : QString();
+            const QString record = QStringLiteral("%1 %2=%3").arg(kind.element, rows.columnCount() > 0 ? rows.columns.at(0).name : QString(), key);
+            bool recordCleaned = codeCleaned;
             xml.writeStartElement(kind.element);
-            xml.writeTextElement(QStringLiteral("cEnterpriseCode"), enterpriseCode);
-            for (int column = 0; column < rows.columnCount(); ++column)
-                xml.writeTextElement(rows.columns.at(column).name, exportValueText(rows.value(row, column), types.at(column)));
+            xml.writeTextElement(QStringLiteral("cEnterpriseCode"), code);
+            for (int column = 0; column < rows.columnCount(); ++column) {
+                QString text;
+                try {
+                    text = exportValueText(rows.value(row, column), types.at(column));
+                } catch (const DataError &e) {
+                    throw DataError(QStringLiteral("记录 %1 的 %2 不能写入：%3").arg(record, rows.columns.at(column).name, e.message()));
+                }
+                xml.writeTextElement(rows.columns.at(column).name, xmlCarriedText(text, &dropped));
+                recordCleaned = recordCleaned || dropped;
+            }
             xml.writeEndElement();
+            if (xml.hasError())
+                throw DataError(QStringLiteral("写入XML数据文件失败（记录 %1）：%2").arg(record, out.errorString()));
+            if (recordCleaned) {
+                ++cleaned;
+                qWarning().noquote() << QStringLiteral("监管数据文件：记录 %1 含有XML不能容纳的字符，已从其文字中删除").arg(record);
+            }
         }
     }
     xml.writeEndElement();
     if (xml.hasError())
         throw DataError(QStringLiteral("写入XML数据文件失败：") + out.errorString());
+    return cleaned;
 }
 
 RegulatorFile::Result RegulatorFile::generate(const QString &enterpriseCode, const ExportPeriod &period, const ExportConditions &conditions,
-                                              const std::function<QString()> &askFile, QString *error)
+                                              const std::function<QString()> &askFile, QString *error, int *cleanedRecords)
 {
     const auto fail = [error](const QString &why) {
+        qWarning().noquote() << QStringLiteral("生成监管数据文件失败：") + why;
         if (error)
             *error = why;
         return Result::Failed;
@@ -124,26 +175,31 @@ RegulatorFile::Result RegulatorFile::generate(const QString &enterpriseCode, con
     QTemporaryFile work(QDir::tempPath() + QStringLiteral("/ZTCClient-XXXXXX.xml"));
     if (!work.open())
         return fail(work.errorString());
+    int cleaned = 0;
     try {
-        write(work, enterpriseCode, period, conditions);
+        cleaned = write(work, enterpriseCode, period, conditions);
     } catch (const DataError &e) {
         return fail(e.message());
     }
-    if (!work.flush())
+    if (cleanedRecords)
+        *cleanedRecords = cleaned;
+    if (!work.flush() || !work.seek(0))
         return fail(work.errorString());
     const QString target = askFile ? askFile() : QString();
     if (target.isEmpty())
         return Result::NoFile;
-    if (QFile::exists(target) && !QFile::remove(target))
-        return fail(QStringLiteral("不能替换文件 ") + target);
-    work.close();
-    // A move where it can, a copy across file systems.
-    if (!work.rename(target)) {
-        if (!QFile::copy(work.fileName(), target))
-            return fail(QStringLiteral("不能写入文件 ") + target);
-    } else {
-        work.setAutoRemove(false);
+    // Written whole under a passing name and then put in place, so that a failure leaves any
+    // earlier file as it was; a new file gets the permissions every file of the program gets.
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("不能写入文件 %1：%2").arg(target, file.errorString()));
+    while (!work.atEnd()) {
+        const QByteArray chunk = work.read(1 << 20);
+        if (chunk.isEmpty() || file.write(chunk) != chunk.size())
+            return fail(QStringLiteral("不能写入文件 %1：%2").arg(target, file.errorString()));
     }
+    if (!file.commit())
+        return fail(QStringLiteral("不能写入文件 %1：%2").arg(target, file.errorString()));
     return Result::Saved;
 }
 

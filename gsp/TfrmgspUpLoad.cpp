@@ -559,20 +559,25 @@ bool TfrmgspUpLoad::generateFile()
 {
     RegulatorFile file(*m_context.connection);
     RegulatorFile::Result result;
+    QString error;
+    int cleaned = 0;
     {
         WaitWindowScope wait(QStringLiteral("正在生成数据......"));
         result = file.generate(gEnterpriseCode.isEmpty() ? QStringLiteral("0") : gEnterpriseCode, period(), conditions(), [this] {
             return askSaveFileName(this, QString(), QStringLiteral("ZTCClient.xml"), QStringLiteral("*.xml;|ZTCClient.xml;*.xml"),
                                    QStringLiteral("xml"));
-        });
+        }, &error, &cleaned);
     }
     if (result == RegulatorFile::Result::Failed) {
-        MessageService::notice(QStringLiteral("生成数据文件失败！"), this);
+        MessageService::notice(QStringLiteral("生成数据文件失败！\n") + error, this);
         return false;
     }
     if (result == RegulatorFile::Result::NoFile || !logGeneration())
         return false;
-    MessageService::notice(QStringLiteral("数据文件生成成功！"), this);
+    QString done = QStringLiteral("数据文件生成成功！");
+    if (cleaned > 0)
+        done += QStringLiteral("\n其中 %1 条记录含有XML不能容纳的字符，已删除这些字符（程序日志列出了这些记录）。").arg(cleaned);
+    MessageService::notice(done, this);
     return true;
 }
 

@@ -858,10 +858,22 @@ void CountEntryWindow::exportToSpreadsheet()
     XlsxWriter sheet(QStringLiteral("DBGrid2"));
     for (int c = 0; c < columns.size(); ++c)
         sheet.setText(0, c, columns.at(c).title);
+    // Counts and dates go in as numbers and dates, by the kinds of their fields.
+    const GridModel *model = m_grid->gridModel();
+    QList<TableExport::Column> kinds;
+    for (int c = 0; c < columns.size(); ++c)
+        kinds.append(model->exportColumn(c));
     for (int row = 0; row < m_lines->recordCount() && !m_stopExport; ++row) {
         for (int c = 0; c < columns.size(); ++c) {
             const int field = m_lines->fieldIndex(columns.at(c).fieldName);
-            if (field >= 0)
+            if (field < 0 || m_lines->value(row, field).isNull())
+                continue;
+            const QVariant value = kinds.at(c).kind == TableExport::Column::Kind::Text ? QVariant() : model->exportValue(row, c);
+            if (value.typeId() == QMetaType::Double)
+                sheet.setNumber(row + 1, c, value.toDouble(), kinds.at(c).sheetFormat);
+            else if (value.typeId() == QMetaType::QDateTime)
+                sheet.setDateTime(row + 1, c, value.toDateTime(), kinds.at(c).sheetFormat);
+            else
                 sheet.setText(row + 1, c, m_lines->text(row, field));
         }
         QCoreApplication::processEvents();

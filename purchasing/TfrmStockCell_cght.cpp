@@ -27,7 +27,7 @@ PurchaseBillShape contractShape(bool replay)
     shape.title = QStringLiteral("采购合同");
     shape.pageTitle = QStringLiteral("药品采购合同");
     shape.dateLabel = QStringLiteral("录单日期");
-    shape.column22 = {QStringLiteral("销量"), 60, BillGridColumn::Editor::ReadOnly};
+    shape.column22 = BillGridColumn{QStringLiteral("销量"), 60, BillGridColumn::Editor::ReadOnly}.number();
     shape.printBoxText = QStringLiteral("打印单据");
     shape.printerKey = QStringLiteral("htPrinter");
     shape.rightsModule = QStringLiteral("采购合同");

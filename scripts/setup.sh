@@ -4,10 +4,14 @@ set -euo pipefail
 packages=(
   cmake g++ ninja-build ccache pkg-config
   qt6-base-dev qt6-charts-dev qt6-serialport-dev qt6-5compat-dev libgl-dev
-  libsqlite3-dev libxlsxwriter-dev libfreexl-dev libminizip-dev
+  libsqlite3-dev libxlsxwriter-dev libminizip-dev
   fonts-noto-cjk poppler-utils xvfb
   qt6-translations-l10n tango-icon-theme
   qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
+  # The voice companion's speech service and engine; espeak-ng's data holds the Mandarin voice (cmn).
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng espeak-ng-data
+  # A spreadsheet reader the sheet tests open our exports with.
+  python3-openpyxl
 )
 missing=()
 for p in "${packages[@]}"; do

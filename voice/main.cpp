@@ -1,6 +1,7 @@
 // qwn6100-voice: speaks the till's amounts. Started by the till when it is not running; reached
 // on its local socket. Options: --name SOCKET, --ini FILE (default Ziva.Ini beside the program),
-// --log FILE (appends each message and the text it would say).
+// --log FILE (appends the Mandarin voice it speaks with, or once why it cannot speak; then each
+// message and the text it says).
 #include "common/IniFile.h"
 #include "platform/devices/VoiceCompanion.h"
 #include "voice/VoiceCompanionServer.h"

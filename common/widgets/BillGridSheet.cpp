@@ -3,6 +3,7 @@
 #include "common/GbText.h"
 #include "common/widgets/FileDialogs.h"
 #include "common/widgets/TVexaStringGrid.h"
+#include "data/FieldValue.h"
 #include "platform/os/AppPath.h"
 #include "platform/services/MessageService.h"
 #include "platform/sheet/SheetError.h"
@@ -10,6 +11,9 @@
 #include "platform/sheet/XlsxWriter.h"
 
 #include <QDate>
+#include <QDateTime>
+
+#include <cmath>
 
 namespace qwn {
 
@@ -45,6 +49,33 @@ bool GridHasContent(const TVexaStringGrid &grid, int firstColumn, int firstRow)
     return false;
 }
 
+namespace {
+
+// A cell of a number or date column goes into the sheet as a number or date when its text reads
+// as one; every other cell as its text.
+void writeSheetCell(XlsxWriter &sheet, int row, int column, const BillGridColumn &layout, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    if (layout.content == BillGridColumn::Content::Number) {
+        double value = 0;
+        if (FieldValue::parseNumber(text, &value) && std::isfinite(value)) {
+            sheet.setNumber(row, column, value, layout.sheetFormat);
+            return;
+        }
+    } else if (layout.content == BillGridColumn::Content::Date) {
+        QDate date;
+        QTime time;
+        if (FieldValue::parseDateTime(text, &date, &time)) {
+            sheet.setDateTime(row, column, QDateTime(date, time));
+            return;
+        }
+    }
+    sheet.setText(row, column, text);
+}
+
+} // namespace
+
 bool ExportGridToExcel(TVexaStringGrid &grid, const QString &namePrefix, int sheetRow, int sheetColumn, int gridRow,
                        int gridColumn)
 {
@@ -62,7 +93,8 @@ bool ExportGridToExcel(TVexaStringGrid &grid, const QString &namePrefix, int she
         sheet.setColumnWidth(sheetColumn - 1 + column - gridColumn, ColumnMaxTextLength(grid, column, gridRow));
     for (int row = gridRow; row < grid.gridRowCount(); ++row)
         for (int column = gridColumn; column < grid.gridColumnCount(); ++column)
-            sheet.setText(sheetRow - 1 + row - gridRow, sheetColumn - 1 + column - gridColumn, grid.cell(column, row).trimmed());
+            writeSheetCell(sheet, sheetRow - 1 + row - gridRow, sheetColumn - 1 + column - gridColumn,
+                           row == 0 ? BillGridColumn() : grid.column(column), grid.cell(column, row).trimmed());
     try {
         sheet.save(file);
     } catch (const SheetError &error) {

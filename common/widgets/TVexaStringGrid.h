@@ -25,9 +25,36 @@ struct BillGridColumn
         PickList, // typed text or an item of the window's list for the column
         ReadOnly, // filled by the window only; painted in the read-only colour
     };
+    // What the cells hold, so that a sheet export writes numbers and dates as such.
+    enum class Content { Text, Number, Date };
+
+    BillGridColumn(const QString &columnTitle = QString(), int columnWidth = 64, Editor columnEditor = Editor::Plain)
+        : title(columnTitle), width(columnWidth), editor(columnEditor)
+    {
+    }
+
     QString title;
     int width = 64; // below 0: hidden (a key the window keeps for the line)
     Editor editor = Editor::Plain;
+    Content content = Content::Text;
+    QString sheetFormat; // the sheet's number format of a number column ("0.00"); empty: General
+
+    // A copy whose cells are numbers, shown in a sheet in the format; or dates.
+    BillGridColumn number(const QString &format = QString()) const
+    {
+        BillGridColumn copy = *this;
+        copy.content = Content::Number;
+        copy.sheetFormat = format;
+        return copy;
+    }
+    BillGridColumn date() const
+    {
+        BillGridColumn copy = *this;
+        copy.content = Content::Date;
+        return copy;
+    }
+    // Money in a sheet: two decimals.
+    BillGridColumn money() const { return number(QStringLiteral("0.00")); }
 };
 
 // The string grid on which the bill windows (stock-in, purchase contract, sales order, out-stock
@@ -63,6 +90,8 @@ public:
     // Makes (column, row) the current cell; the window hears of it through cellSelected.
     void setCurrentGridCell(int column, int row);
 
+    // The layout of a column of the table (columns 1 to the last); the row numbers have none.
+    BillGridColumn column(int column) const { return m_columns.value(column - 1); }
     bool isGridColumnHidden(int column) const;
     // A column of the table with a width below 0: a key the window keeps for the line.
     bool isKeyColumn(int column) const { return column >= 1 && column < gridColumnCount() && m_columns[column - 1].width < 0; }

@@ -3,6 +3,7 @@
 #include "platform/os/PrintPort.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace qwn {
 
@@ -10,7 +11,12 @@ bool writeToReceiptDevice(const QString &device, const QByteArray &bytes, QStrin
 {
     const QString path = printPortPath(device);
     QFile target(path);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) || target.write(bytes) != bytes.size()) {
+    // A port takes the bytes as they come and cannot be positioned in, so it is neither seeked
+    // nor appended to; a plain file standing in for the printer is rewritten.
+    const QFileInfo info(path);
+    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+    mode |= !info.exists() || info.isFile() ? QIODevice::Truncate : QIODevice::ExistingOnly;
+    if (!target.open(mode) || target.write(bytes) != bytes.size()) {
         if (error)
             *error = QStringLiteral("无法写入打印端口 ") + path + QStringLiteral(": ") + target.errorString();
         return false;
@@ -46,9 +52,9 @@ QByteArray cashDrawerKick()
 QByteArray lineHeightCommand(int mode, int value)
 {
     if (mode == 1)
-        return QByteArray("\x1b\x02", 2);
+        return QByteArrayLiteral("\x1b\x32"); // ESC 2: the printer's default line spacing
     if (mode == 2)
-        return QByteArray("\x1b\x03", 2) + char(value & 0xff);
+        return QByteArrayLiteral("\x1b\x33") + char(value & 0xff); // ESC 3 n: n motion units
     return QByteArray();
 }
 

@@ -584,8 +584,11 @@ bool DataGrid::saveRows(const QString &path)
     }
     try {
         const QList<int> columns = visibleColumns();
-        TableExport::save(path, visibleTitles(), rows.size(),
-                          [&](qsizetype i) { return rowText(rows.at(i), columns); });
+        QList<TableExport::Column> exported;
+        for (const int c : columns)
+            exported.append(m_gridModel->exportColumn(c));
+        TableExport::save(path, exported, rows.size(), [&](qsizetype i) { return rowText(rows.at(i), columns); },
+                          [&](qsizetype i, int c) { return m_gridModel->exportValue(rows.at(i), columns.at(c)); });
     } catch (const SheetError &e) {
         MessageService::error(e.message(), QStringLiteral("错误"), this);
         return false;

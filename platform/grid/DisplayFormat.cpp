@@ -179,6 +179,43 @@ QString DisplayFormat::formatDateTime(const QString &format, const QDate &date, 
     return out;
 }
 
+QString DisplayFormat::sheetFormat(const QString &format)
+{
+    QString out;
+    QString literal;
+    const auto flush = [&] {
+        if (!literal.isEmpty())
+            out += QLatin1Char('"') + literal + QLatin1Char('"');
+        literal.clear();
+    };
+    const bool number = isNumberFormat(format);
+    const QString section = number ? format.section(QLatin1Char(';'), 0, 0) : format;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        const QChar lower = c.toLower();
+        if (!number && (c == QLatin1Char('"') || c == QLatin1Char('\''))) {
+            const qsizetype end = section.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? section.size() : end;
+            literal += section.mid(i + 1, stop - i - 1);
+            i = stop;
+        } else if (number ? (isPlaceholder(c) || c == QLatin1Char('.') || c == QLatin1Char(','))
+                          : QStringLiteral("ymdhs").contains(lower)) {
+            flush();
+            out += lower;
+        } else if (!number && lower == QLatin1Char('n')) {
+            flush();
+            out += QLatin1Char('m');
+        } else if (!number && QStringLiteral("-/: ").contains(c)) {
+            flush();
+            out += c;
+        } else if (c != QLatin1Char('"')) {
+            literal += c;
+        }
+    }
+    flush();
+    return out;
+}
+
 QString DisplayFormat::apply(const QString &format, const QVariant &value, FieldKind kind)
 {
     if (!value.isValid() || value.isNull())

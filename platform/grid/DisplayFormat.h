@@ -20,6 +20,10 @@ public:
     static QString apply(const QString &format, const QVariant &value, FieldKind kind);
 
     static bool isNumberFormat(const QString &format);
+    // The format as a spreadsheet's number or date format, so that a sheet shows a number or date
+    // cell as the grid shows it: literal texts quoted, minutes ("nn") as the sheet writes them
+    // ("mm"). Empty for an empty format.
+    static QString sheetFormat(const QString &format);
     static QString formatNumber(const QString &format, double value);
     static QString formatDateTime(const QString &format, const QDate &date, const QTime &time);
 };

@@ -108,6 +108,51 @@ QString GridModel::text(int row, int column) const
                                 dataSet()->fieldKind(field));
 }
 
+TableExport::Column GridModel::exportColumn(int column) const
+{
+    using Kind = TableExport::Column::Kind;
+    const GridColumn &own = m_columns.at(column);
+    TableExport::Column exported{headerData(column, Qt::Horizontal).toString(), Kind::Text, QString()};
+    const int field = fieldOf(column);
+    if (field < 0 || own.rowNumber || own.valueText)
+        return exported;
+    switch (dataSet()->fieldKind(field)) {
+    case FieldKind::Integer:
+    case FieldKind::Float:
+        exported.kind = Kind::Number;
+        break;
+    case FieldKind::DateTime:
+        exported.kind = Kind::Date;
+        break;
+    case FieldKind::Text:
+    case FieldKind::Blob:
+        return exported;
+    }
+    exported.sheetFormat = DisplayFormat::sheetFormat(own.displayFormat);
+    return exported;
+}
+
+QVariant GridModel::exportValue(int row, int column) const
+{
+    const int field = fieldOf(column);
+    if (field < 0)
+        return QVariant();
+    const QVariant value = m_source->data(m_source->index(row, field), Qt::EditRole);
+    if (value.isNull())
+        return QVariant();
+    try {
+        if (dataSet()->fieldKind(field) == FieldKind::DateTime) {
+            const QDateTime moment = FieldValue::toDateTime(value);
+            if (moment.isValid())
+                return moment;
+        } else {
+            return FieldValue::toFloat(value);
+        }
+    } catch (const DataError &) {
+    }
+    return text(row, column); // a value that is no number or date stays the cell's text
+}
+
 int GridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() || !m_source ? 0 : m_source->rowCount();

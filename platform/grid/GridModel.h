@@ -3,6 +3,7 @@
 #include "data/ClientDataSet.h" // before DataSetModel.h, which needs it whole
 #include "data/DataSetModel.h"
 #include "platform/grid/GridColumn.h"
+#include "platform/sheet/TableExport.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -43,6 +44,13 @@ public:
     Qt::Alignment alignmentOf(int column) const;
     // A cell as the grid shows it.
     QString text(int row, int column) const;
+    // A column as a table export writes it: numbers and dates by the kind of its field, in its
+    // display format; a text field, a column that shows its values as words and a column
+    // without a field stay texts.
+    TableExport::Column exportColumn(int column) const;
+    // The value of a cell of a number column (a number) or a date column (a QDateTime) of
+    // exportColumn(); null for an empty cell.
+    QVariant exportValue(int row, int column) const;
 
     // The text colour of a row, asked when the row is drawn or printed: an invalid colour keeps
     // the grid's own. A window colours rows by their values (unapproved, disabled) this way.

@@ -2,6 +2,7 @@
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPrinter.h"
+#include "platform/os/PdfTextMap.h"
 
 #include <QFileDialog>
 #include <QPrintDialog>
@@ -66,8 +67,11 @@ int GridPreviewDialog::pageCount() const
 void GridPreviewDialog::print()
 {
     QPrintDialog dialog(m_printer.get(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        m_preview->print();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_preview->print();
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
+        PdfTextMap::mendFile(m_printer->outputFileName()); // printed to a file: searchable as the saved PDF
 }
 
 void GridPreviewDialog::savePdf()

@@ -3,8 +3,10 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPreviewDialog.h"
+#include "platform/os/PdfTextMap.h"
 #include "platform/services/MessageService.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFontMetricsF>
@@ -291,24 +293,23 @@ int GridPrinter::render(DataGrid *grid, QPagedPaintDevice *device) const
 bool GridPrinter::savePdf(DataGrid *grid, const QString &path) const
 {
     const QString message = QStringLiteral("文件无法保存: %1").arg(QDir::toNativeSeparators(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        MessageService::error(message, QStringLiteral("错误"), grid);
-        return false;
-    }
+    QByteArray bytes;
     {
-        QPdfWriter pdf(&file);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
         pdf.setResolution(300);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
         pdf.setTitle(substituted(m_header[1], 1).section(QLatin1Char('\n'), 0, 0));
         if (render(grid, &pdf) == 0) {
-            file.cancelWriting();
             MessageService::error(message, QStringLiteral("错误"), grid);
             return false;
         }
     }
-    if (!file.commit()) {
+    bytes = PdfTextMap::mended(bytes);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         MessageService::error(message, QStringLiteral("错误"), grid);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "platform/report/ReportPainter.h"
 
+#include "platform/os/PdfTextMap.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -111,6 +113,8 @@ ReportResult ReportPainter::exportPdf(const PreparedReport &report, const QStrin
     const ReportResult result = paintAll(report, writer, painter, writer.resolution() / 25.4);
     if (!painter.end() && result)
         return ReportResult::failure(QStringLiteral("写入文件 %1 失败").arg(path));
+    if (result && !PdfTextMap::mendFile(path))
+        return ReportResult::failure(QStringLiteral("写入文件 %1 失败").arg(path));
     return result;
 }
 
@@ -127,6 +131,8 @@ ReportResult ReportPainter::print(const PreparedReport &report, QPrinter &printe
         return ReportResult::failure(QStringLiteral("打印机 %1 不能打印").arg(printer.printerName()));
     const ReportResult result = paintAll(report, printer, painter, printer.resolution() / 25.4);
     painter.end();
+    if (result && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        PdfTextMap::mendFile(printer.outputFileName()); // printed to a file: searchable as the saved PDF
     return result;
 }
 

@@ -1,8 +1,11 @@
 #include "platform/sheet/CellText.h"
 
+#include "platform/sheet/SheetError.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <cmath>
@@ -13,13 +16,64 @@ QString CellText::number(double value)
 {
     if (!std::isfinite(value))
         return QString::number(value);
-    if (value == std::floor(value) && std::fabs(value) < 1e15)
+    // Every whole number up to 2^53 is a double exactly, so its digits are the number's own.
+    if (value == std::floor(value) && std::fabs(value) <= 9007199254740992.0)
         return QString::number(static_cast<qint64>(value)); // also turns -0 into "0"
     return QString::number(value, 'g', 15);
 }
 
-QString CellText::date(double serial, DateKind kind, bool from1904)
+std::optional<QString> CellText::numberText(QStringView written)
 {
+    const QStringView text = written.trimmed();
+    qsizetype i = 0;
+    const bool negative = i < text.size() && text.at(i) == u'-';
+    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+'))
+        ++i;
+    const qsizetype integerStart = i;
+    while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 0x80)
+        ++i;
+    QStringView integer = text.mid(integerStart, i - integerStart);
+    QStringView fraction;
+    if (i < text.size() && text.at(i) == u'.') {
+        const qsizetype fractionStart = ++i;
+        while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 0x80)
+            ++i;
+        fraction = text.mid(fractionStart, i - fractionStart);
+    }
+    if (i == text.size() && !(integer.isEmpty() && fraction.isEmpty())) {
+        while (integer.size() > 1 && integer.front() == u'0')
+            integer = integer.mid(1);
+        while (!fraction.isEmpty() && fraction.back() == u'0')
+            fraction.chop(1);
+        qsizetype significant = integer == u"0" || integer.isEmpty() ? 0 : integer.size();
+        QStringView fractionDigits = fraction;
+        if (significant == 0) {
+            while (!fractionDigits.isEmpty() && fractionDigits.front() == u'0')
+                fractionDigits = fractionDigits.mid(1);
+        }
+        significant += fractionDigits.size();
+        if (fraction.isEmpty() || significant <= 15) {
+            QString out = integer.isEmpty() ? QStringLiteral("0") : integer.toString();
+            if (!fraction.isEmpty())
+                out += QLatin1Char('.') + fraction.toString();
+            if (negative && out != u"0")
+                out.prepend(QLatin1Char('-'));
+            return out;
+        }
+    }
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return number(value);
+}
+
+std::optional<QString> CellText::date(double serial, DateKind kind, bool from1904)
+{
+    // Up to 31 December 9999: the 1900 system's day 2958465, the 1904 system's 1462 days less.
+    const double end = from1904 ? 2957004 : 2958466;
+    if (!std::isfinite(serial) || serial < 0 || serial >= end)
+        return std::nullopt;
     // Whole days and the seconds of the day, rounded to the second as the sheet shows them.
     qint64 seconds = qRound64(serial * 86400.0);
     qint64 days = seconds / 86400;
@@ -47,6 +101,66 @@ QString CellText::date(double serial, DateKind kind, bool from1904)
     return QString();
 }
 
+namespace {
+
+std::optional<CellText::DateKind> builtInDateFormat(int id)
+{
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) || (id >= 50 && id <= 58))
+        return CellText::DateKind::Date;
+    if ((id >= 18 && id <= 21) || id == 32 || id == 33 || (id >= 45 && id <= 47))
+        return CellText::DateKind::Time;
+    if (id == 22)
+        return CellText::DateKind::DateTime;
+    return std::nullopt;
+}
+
+// A number format code shows a date or time when, outside quotes, escapes and bracketed
+// colours or conditions, it uses the letters of date or time parts.
+std::optional<CellText::DateKind> customDateFormat(const QString &code)
+{
+    QString bare;
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype end = code.indexOf(QLatin1Char(']'), i);
+            const QString inside = code.mid(i + 1, end < 0 ? -1 : end - i - 1).toLower();
+            if (inside == QLatin1String("h") || inside == QLatin1String("hh") || inside == QLatin1String("m")
+                || inside == QLatin1String("mm") || inside == QLatin1String("s") || inside == QLatin1String("ss"))
+                bare += inside; // elapsed time
+            i = end < 0 ? code.size() : end;
+        } else if (c == QLatin1Char(';')) {
+            break; // the positive section decides
+        } else {
+            bare += c.toLower();
+        }
+    }
+    if (bare.contains(QLatin1String("general")))
+        return std::nullopt;
+    const bool date = bare.contains(QLatin1Char('y')) || bare.contains(QLatin1Char('d'));
+    const bool time = bare.contains(QLatin1Char('h')) || bare.contains(QLatin1Char('s'));
+    if (date && time)
+        return CellText::DateKind::DateTime;
+    if (date || (bare.contains(QLatin1Char('m')) && !time))
+        return CellText::DateKind::Date;
+    if (time)
+        return CellText::DateKind::Time;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<CellText::DateKind> CellText::dateKindOf(int formatId, const QString &formatCode)
+{
+    return formatCode.isEmpty() ? builtInDateFormat(formatId) : customDateFormat(formatCode);
+}
+
 static bool isWide(char32_t c)
 {
     return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF)
@@ -70,9 +184,46 @@ int CellText::displayWidth(const QString &text)
     return std::max(widest, width);
 }
 
+void CellRows::set(int row, int column, const QString &text)
+{
+    const auto tooMany = [this] {
+        return SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(m_path)));
+    };
+    if (row < 0 || column < 0)
+        return;
+    if (m_rows.size() <= row) {
+        m_allocated += row + 1 - m_rows.size();
+        if (m_allocated > CellText::MaxCells)
+            throw tooMany();
+        m_rows.resize(row + 1);
+    }
+    QStringList &cells = m_rows[row];
+    if (cells.size() <= column) {
+        m_allocated += column + 1 - cells.size();
+        if (m_allocated > CellText::MaxCells)
+            throw tooMany();
+        cells.resize(column + 1);
+    }
+    cells[column] = text;
+}
+
 QString CellText::fileName(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+QByteArray CellText::readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw SheetError(QStringLiteral("文件无法读取: %1").arg(CellText::fileName(path)), file.errorString());
+    if (file.size() > CellText::MaxBytes)
+        throw SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(path)),
+                         QStringLiteral("%1 bytes").arg(file.size()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw SheetError(QStringLiteral("文件无法读取: %1").arg(CellText::fileName(path)), file.errorString());
+    return bytes;
 }
 
 } // namespace qwn

@@ -1,8 +1,31 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
 
 namespace qwn {
+
+// The cells a reader finds, as rows of texts from the sheet's first row and column. Each cell
+// placed counts the cells its row and the rows before it take, so a sheet that places a cell far
+// away is refused before the rows are made.
+class CellRows
+{
+public:
+    explicit CellRows(const QString &path) : m_path(path) {}
+
+    // Throws SheetError when the rows would hold more than CellText::MaxCells cells.
+    void set(int row, int column, const QString &text);
+    QList<QStringList> take() { return std::move(m_rows); }
+
+private:
+    QString m_path;
+    QList<QStringList> m_rows;
+    qint64 m_allocated = 0;
+};
 
 // How cell values become texts, shared by the readers and the writers.
 class CellText
@@ -13,13 +36,27 @@ public:
     // A sheet with more cells than this (counted as a rectangle from its first cell) would take
     // hundreds of megabytes as texts; far beyond any import, so readers refuse it.
     static constexpr qint64 MaxCells = 5'000'000;
+    // No sheet an import reads holds more text than this, uncompressed (a .csv file, the parts
+    // of an .xlsx package, an .xls file); a larger one is refused before it fills the memory.
+    static constexpr qint64 MaxBytes = 128 * 1024 * 1024;
 
-    // A number in the general form: integers without a decimal point, others with up to 15
-    // significant digits ("3", "0.3", "1e+20").
+    // A number in the general form: whole numbers up to 2^53 with every digit and without a
+    // decimal point, others with up to 15 significant digits ("3", "0.3", "1e+20").
     static QString number(double value);
 
-    // A spreadsheet date serial as "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss" or "hh:mm:ss".
-    static QString date(double serial, DateKind kind, bool from1904 = false);
+    // A number as a sheet file writes it ("6228480012345678", "0.10000000000000001", "1E+20"),
+    // as the text an import takes: a whole number keeps every digit it has, a decimal its digits
+    // up to 15 significant ones (beyond that they are the writer's rounding noise); otherwise
+    // the general form. Nothing when the text is not a number.
+    static std::optional<QString> numberText(QStringView written);
+
+    // A spreadsheet date serial as "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss" or "hh:mm:ss"; nothing
+    // for a serial outside the calendar a sheet can show (before 1900 or after 9999).
+    static std::optional<QString> date(double serial, DateKind kind, bool from1904 = false);
+
+    // The kind of date a cell's number format shows, if any: by the built-in format's number, or
+    // by the format's code when the sheet defines its own.
+    static std::optional<DateKind> dateKindOf(int formatId, const QString &formatCode);
 
     // Width of a text in character cells: East Asian wide characters count two. The widest line
     // of a text with line breaks.
@@ -27,6 +64,10 @@ public:
 
     // The user text that names a file in messages.
     static QString fileName(const QString &path);
+
+    // The bytes of a sheet file an import reads. Throws SheetError when it cannot be read or is
+    // larger than MaxBytes.
+    static QByteArray readFile(const QString &path);
 };
 
 } // namespace qwn

@@ -54,6 +54,9 @@ QList<quint32> CompoundFile::fat() const
             return {};
         difat = *next;
     }
+    // Each sector holds at most one part of the table; a longer list is a damaged or hostile file.
+    if (fatSectors.size() > sectorCount)
+        return {};
     for (const quint32 s : fatSectors) {
         if (s >= sectorCount)
             return {};

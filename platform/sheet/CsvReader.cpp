@@ -8,81 +8,168 @@
 
 namespace qwn {
 
-QList<QStringList> CsvReader::read(const QString &path)
+namespace {
+
+const QByteArray Utf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+constexpr qsizetype ChunkBytes = 1 << 20;
+
+QByteArrayView chunk(QByteArrayView bytes, qsizetype at)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SheetError(QStringLiteral("文件无法读取: %1").arg(CellText::fileName(path)), file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw SheetError(QStringLiteral("文件无法读取: %1").arg(CellText::fileName(path)), file.errorString());
-    return parse(bytes, path);
+    return bytes.sliced(at, std::min(ChunkBytes, bytes.size() - at));
 }
 
-QString CsvReader::decode(const QByteArray &bytes)
+// Whether the bytes are UTF-8 throughout, checked a chunk at a time.
+bool isUtf8(QByteArrayView bytes)
 {
-    static const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");
-    if (bytes.startsWith(bom))
-        return QString::fromUtf8(bytes.mid(bom.size()));
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder gb18030("GB18030");
-    return gb18030.decode(bytes);
+    for (qsizetype at = 0; at < bytes.size(); at += ChunkBytes) {
+        (void)QString(utf8.decode(chunk(bytes, at)));
+        if (utf8.hasError())
+            return false;
+    }
+    return true;
+}
+
+// The rows of a file's characters, fed a piece at a time. Empty lines cost nothing until a later
+// line holds a cell, and the rows with the widest line so far may not hold more than
+// CellText::MaxCells cells: a file of nothing but line breaks is refused long before memory runs
+// short.
+class CsvParser
+{
+public:
+    explicit CsvParser(const QString &path) : m_path(path) {}
+
+    void feed(QStringView text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (m_afterCr) {
+                m_afterCr = false;
+                if (c == u'\n' && !m_quoted)
+                    continue; // the second half of "\r\n"
+            }
+            if (m_quoted) {
+                if (m_quoteSeen) {
+                    m_quoteSeen = false;
+                    if (c == u'"') {
+                        m_field += c;
+                        continue;
+                    }
+                    m_quoted = false; // the closing quote; this character is outside again
+                } else if (c == u'"') {
+                    m_quoteSeen = true;
+                    continue;
+                } else {
+                    m_field += c;
+                    continue;
+                }
+            }
+            if (c == u'"' && m_field.isEmpty()) {
+                m_quoted = true;
+                m_fieldStarted = true;
+            } else if (c == u',') {
+                endField();
+                m_fieldStarted = true;
+            } else if (c == u'\r' || c == u'\n') {
+                m_afterCr = c == u'\r';
+                endField();
+                endRow();
+            } else {
+                m_field += c;
+                m_fieldStarted = true;
+            }
+        }
+    }
+
+    QList<QStringList> finish()
+    {
+        if (m_quoteSeen) {
+            m_quoteSeen = false;
+            m_quoted = false;
+        }
+        if (m_quoted) // the rest of the file would become one cell: the file is not what it claims
+            throw SheetError(QStringLiteral("CSV 文件格式错误（引号不成对）: %1").arg(CellText::fileName(m_path)));
+        if (m_fieldStarted) {
+            endField();
+            endRow();
+        }
+        return std::move(m_rows);
+    }
+
+private:
+    void endField()
+    {
+        m_row.append(unguarded(m_field));
+        m_field.clear();
+        m_width = std::max(m_width, m_row.size());
+        checkSize();
+    }
+
+    void checkSize() const
+    {
+        if ((m_rows.size() + m_emptyRows + 1) * qint64(m_width) > CellText::MaxCells)
+            throw SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(m_path)));
+    }
+
+    void endRow()
+    {
+        const bool empty = m_row.size() == 1 && m_row.constFirst().isEmpty();
+        checkSize();
+        if (empty) {
+            ++m_emptyRows;
+        } else {
+            m_rows.resize(m_rows.size() + m_emptyRows);
+            m_emptyRows = 0;
+            m_rows.append(m_row);
+        }
+        m_row.clear();
+        m_fieldStarted = false;
+    }
+
+    // A text the table exports wrote with a leading "'" so that a spreadsheet program would not
+    // run it as a formula reads back as it was.
+    static QString unguarded(const QString &field)
+    {
+        if (field.size() > 1 && field.at(0) == u'\'') {
+            const QChar next = field.at(1);
+            if (next == u'=' || next == u'+' || next == u'-' || next == u'@')
+                return field.mid(1);
+        }
+        return field;
+    }
+
+    QString m_path;
+    QList<QStringList> m_rows;
+    qint64 m_emptyRows = 0; // empty lines not yet added to m_rows
+    qsizetype m_width = 0;
+    QStringList m_row;
+    QString m_field;
+    bool m_quoted = false;       // inside a quoted part of the field
+    bool m_quoteSeen = false;    // a quote inside a quoted part, not yet known to be doubled
+    bool m_afterCr = false;      // the last character ended a line with "\r"
+    bool m_fieldStarted = false; // the line has a field in progress (so an empty last line adds nothing)
+};
+
+} // namespace
+
+QList<QStringList> CsvReader::read(const QString &path)
+{
+    return parse(CellText::readFile(path), path);
 }
 
 QList<QStringList> CsvReader::parse(const QByteArray &bytes, const QString &path)
 {
-    const QString text = decode(bytes);
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;     // inside a quoted part of the field
-    bool fieldStarted = false; // the line has a field in progress (so an empty last line adds nothing)
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"') && field.isEmpty()) {
-            quoted = true;
-            fieldStarted = true;
-        } else if (c == QLatin1Char(',')) {
-            row.append(field);
-            field.clear();
-            fieldStarted = true;
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            row.append(field);
-            rows.append(row);
-            row.clear();
-            field.clear();
-            fieldStarted = false;
-        } else {
-            field += c;
-            fieldStarted = true;
-        }
-    }
-    if (quoted) // the rest of the file would become one cell: the file is not what it claims
-        throw SheetError(QStringLiteral("CSV 文件格式错误（引号不成对）: %1").arg(CellText::fileName(path)));
-    if (fieldStarted) {
-        row.append(field);
-        rows.append(row);
-    }
-    return rows;
+    // Decoded and parsed a piece at a time, so that the file is not held a second time as text.
+    QByteArrayView rest(bytes);
+    const bool bom = rest.startsWith(Utf8Bom);
+    if (bom)
+        rest = rest.sliced(Utf8Bom.size());
+    QStringDecoder decoder = bom || isUtf8(rest) ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder("GB18030");
+    CsvParser parser(path);
+    for (qsizetype at = 0; at < rest.size(); at += ChunkBytes)
+        parser.feed(QString(decoder.decode(chunk(rest, at))));
+    parser.feed(QString(decoder.decode(QByteArrayView())));
+    return parser.finish();
 }
 
 } // namespace qwn

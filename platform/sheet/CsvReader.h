@@ -12,13 +12,15 @@ namespace qwn {
 class CsvReader
 {
 public:
-    // Throws SheetError when the file cannot be read or a quote is never closed.
+    // Throws SheetError when the file cannot be read, is larger than CellText::MaxBytes or a
+    // quote is never closed.
     static QList<QStringList> read(const QString &path);
 
-    // The rows of the bytes; path only names the file in messages.
+    // The rows of the bytes; path only names the file in messages. Throws SheetError as read()
+    // does, and when the rows would hold more than CellText::MaxCells cells. A text written with
+    // a leading "'" before "=", "+", "-" or "@" (so that a spreadsheet program shows it as text)
+    // reads without the quote.
     static QList<QStringList> parse(const QByteArray &bytes, const QString &path);
-
-    static QString decode(const QByteArray &bytes);
 };
 
 } // namespace qwn

@@ -9,9 +9,23 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <new>
+
 namespace qwn {
 
 QList<QStringList> SheetReader::read(const QString &path, SheetChoice choice)
+{
+    // The readers keep to their limits; should memory still run short, the import is refused
+    // like any other file it cannot take.
+    try {
+        return readFile(path, choice);
+    } catch (const std::bad_alloc &) {
+        throw SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(path)),
+                         QStringLiteral("out of memory"));
+    }
+}
+
+QList<QStringList> SheetReader::readFile(const QString &path, SheetChoice choice)
 {
     const QFileInfo info(path);
     if (!info.exists())

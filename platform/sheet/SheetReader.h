@@ -18,16 +18,21 @@ class SheetReader
 public:
     // The rows from the sheet's first row and column: every row as wide as the rightmost
     // non-empty cell of the sheet, empty rows after the last non-empty one left out. Numbers
-    // come in the general form ("12", "3.5"), cells formatted as dates as "yyyy-MM-dd" (with
+    // come with every digit the file keeps ("12", "3.5", "6228480012345678"; an .xls stores
+    // numbers as doubles, exact up to 2^53), cells formatted as dates as "yyyy-MM-dd" (with
     // " hh:mm:ss" when the format shows a time). .xlsx and .xls are told apart by their content,
     // so a workbook saved under the other extension still reads.
     // Throws SheetError (a message for the user naming the file) when the file is missing,
-    // unreadable, damaged or of an unknown kind.
+    // unreadable, damaged, of an unknown kind, holds a date outside the calendar, or holds more
+    // than CellText::MaxBytes of text or CellText::MaxCells cells.
     static QList<QStringList> read(const QString &path, SheetChoice choice = SheetChoice::Active);
 
     // Brings rows to the shape read() promises. Throws SheetError when the sheet holds more
     // cells than can reasonably be shown.
     static QList<QStringList> normalised(QList<QStringList> rows, const QString &path);
+
+private:
+    static QList<QStringList> readFile(const QString &path, SheetChoice choice);
 };
 
 } // namespace qwn

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
+#include <cmath>
+
 namespace qwn {
 
 namespace {
@@ -84,12 +86,12 @@ namespace {
 
 // One buffer grown in place, each cell encoded straight into it: a list of a hundred thousand rows
 // must not copy every cell and every row on its way to the file.
-void appendTxtRow(QByteArray &out, QStringEncoder &encoder, const QStringList &row)
+void appendTxtRow(QByteArray &out, QStringEncoder &encoder, const QStringList &row, const QList<bool> &guarded)
 {
     for (qsizetype c = 0; c < row.size(); ++c) {
         if (c > 0)
             out += '\t';
-        const QString &cell = row.at(c);
+        const QString &cell = guarded.value(c, true) ? TableExport::guardedText(row.at(c)) : row.at(c);
         const qsizetype from = out.size();
         out.resize(from + 3 * cell.size()); // UTF-8 takes at most three bytes per UTF-16 unit
         char *end = encoder.appendToBuffer(out.data() + from, cell);
@@ -103,33 +105,98 @@ void appendTxtRow(QByteArray &out, QStringEncoder &encoder, const QStringList &r
     out += "\r\n";
 }
 
-QByteArray txtFile(const QStringList &header, qsizetype rowCount, const TableExport::RowSource &rowAt)
+QByteArray txtFile(const QStringList &header, const QList<bool> &guarded, qsizetype rowCount,
+                   const TableExport::RowSource &rowAt)
 {
     QStringEncoder encoder(QStringEncoder::Utf8);
     QByteArray out = Utf8Bom;
-    appendTxtRow(out, encoder, header);
+    appendTxtRow(out, encoder, header, {});
     for (qsizetype r = 0; r < rowCount; ++r)
-        appendTxtRow(out, encoder, rowAt(r));
+        appendTxtRow(out, encoder, rowAt(r), guarded);
     return out;
+}
+
+QByteArray csvFile(const QStringList &header, const QList<bool> &guarded, const QList<QStringList> &rows)
+{
+    QString text;
+    const auto append = [&text](const QStringList &row, const QList<bool> &guard) {
+        QStringList cells;
+        for (qsizetype c = 0; c < row.size(); ++c)
+            cells.append(csvField(guard.value(c, true) ? TableExport::guardedText(row.at(c)) : row.at(c)));
+        text += cells.join(QLatin1Char(',')) + LineEnd;
+    };
+    append(header, {});
+    for (const QStringList &row : rows)
+        append(row, guarded);
+    return Utf8Bom + text.toUtf8();
+}
+
+QStringList titlesOf(const QList<TableExport::Column> &columns)
+{
+    QStringList titles;
+    for (const TableExport::Column &column : columns)
+        titles.append(column.title);
+    return titles;
+}
+
+// Which columns hold texts (and so are guarded against formulas).
+QList<bool> textColumns(const QList<TableExport::Column> &columns)
+{
+    QList<bool> texts;
+    for (const TableExport::Column &column : columns)
+        texts.append(column.kind == TableExport::Column::Kind::Text);
+    return texts;
+}
+
+QList<TableExport::Column> textColumnsTitled(const QStringList &header)
+{
+    QList<TableExport::Column> columns;
+    for (const QString &title : header)
+        columns.append({title, TableExport::Column::Kind::Text, QString()});
+    return columns;
+}
+
+// One cell of a typed column in the sheet: its value when it fits the column's kind, else its text.
+void writeSheetCell(XlsxWriter &sheet, int row, int column, const TableExport::Column &kind, const QString &text,
+                    const QVariant &value)
+{
+    using Kind = TableExport::Column::Kind;
+    if (kind.kind == Kind::Number && !value.isNull()) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (ok && std::isfinite(number)) {
+            sheet.setNumber(row, column, number, kind.sheetFormat);
+            return;
+        }
+    } else if (kind.kind == Kind::Date && value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid()) {
+        sheet.setDateTime(row, column, value.toDateTime(), kind.sheetFormat);
+        return;
+    } else if (kind.kind != Kind::Text && value.isNull()) {
+        return;
+    }
+    sheet.setText(row, column, text);
 }
 
 } // namespace
 
+QString TableExport::guardedText(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    const QChar first = text.at(0);
+    if (first == u'=' || first == u'+' || first == u'-' || first == u'@')
+        return QLatin1Char('\'') + text;
+    return text;
+}
+
 QByteArray TableExport::toTxt(const QStringList &header, const QList<QStringList> &rows)
 {
-    return txtFile(header, rows.size(), [&rows](qsizetype row) { return rows.at(row); });
+    return txtFile(header, {}, rows.size(), [&rows](qsizetype row) { return rows.at(row); });
 }
 
 QByteArray TableExport::toCsv(const QStringList &header, const QList<QStringList> &rows)
 {
-    QString text;
-    for (const QStringList &row : allRows(header, rows)) {
-        QStringList cells;
-        for (const QString &cell : row)
-            cells.append(csvField(cell));
-        text += cells.join(QLatin1Char(',')) + LineEnd;
-    }
-    return Utf8Bom + text.toUtf8();
+    return csvFile(header, {}, rows);
 }
 
 QByteArray TableExport::toHtml(const QStringList &header, const QList<QStringList> &rows)
@@ -190,11 +257,13 @@ QByteArray TableExport::toRtf(const QStringList &header, const QList<QStringList
 
 void TableExport::save(const QString &path, const QStringList &header, const QList<QStringList> &rows)
 {
-    save(path, header, rows.size(), [&rows](qsizetype row) { return rows.at(row); });
+    save(path, textColumnsTitled(header), rows.size(), [&rows](qsizetype row) { return rows.at(row); });
 }
 
-void TableExport::save(const QString &path, const QStringList &header, qsizetype rowCount, const RowSource &rowAt)
+void TableExport::save(const QString &path, const QList<Column> &columns, qsizetype rowCount, const RowSource &rowAt,
+                       const ValueSource &valueAt)
 {
+    const QStringList header = titlesOf(columns);
     const std::optional<Format> format = formatOf(path);
     if (!format) {
         if (QFileInfo(path).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
@@ -205,27 +274,36 @@ void TableExport::save(const QString &path, const QStringList &header, qsizetype
 
     if (*format == Format::Xlsx) {
         XlsxWriter sheet;
-        for (qsizetype r = 0; r <= rowCount; ++r) {
-            const QStringList row = r == 0 ? header : rowAt(r - 1);
-            for (qsizetype c = 0; c < row.size(); ++c)
-                sheet.setText(static_cast<int>(r), static_cast<int>(c), row.at(c));
+        for (qsizetype c = 0; c < header.size(); ++c)
+            sheet.setText(0, static_cast<int>(c), header.at(c));
+        for (qsizetype r = 0; r < rowCount; ++r) {
+            const QStringList row = rowAt(r);
+            const int sheetRow = static_cast<int>(r + 1);
+            for (qsizetype c = 0; c < row.size(); ++c) {
+                const Column kind = columns.value(c);
+                QVariant value;
+                if (kind.kind != Column::Kind::Text)
+                    value = valueAt ? valueAt(r, int(c)) : QVariant(row.at(c));
+                writeSheetCell(sheet, sheetRow, static_cast<int>(c), kind, row.at(c), value);
+            }
         }
-        sheet.setTextFormat(true); // grid texts such as codes with leading zeros stay texts
+        sheet.setTextFormat(true); // codes with leading zeros, card numbers and the like stay texts
         sheet.fitColumns();
         sheet.save(path);
         return;
     }
 
     QByteArray bytes;
+    const QList<bool> guarded = textColumns(columns);
     if (*format == Format::Txt) {
-        bytes = txtFile(header, rowCount, rowAt);
+        bytes = txtFile(header, guarded, rowCount, rowAt);
     } else {
         QList<QStringList> rows;
         rows.reserve(rowCount);
         for (qsizetype r = 0; r < rowCount; ++r)
             rows.append(rowAt(r));
-        bytes = *format == Format::Csv ? toCsv(header, rows) : *format == Format::Html ? toHtml(header, rows)
-                                                                                     : toRtf(header, rows);
+        bytes = *format == Format::Csv ? csvFile(header, guarded, rows) : *format == Format::Html ? toHtml(header, rows)
+                                                                                                 : toRtf(header, rows);
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

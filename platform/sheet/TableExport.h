@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -12,10 +13,26 @@ namespace qwn {
 
 // A grid's rows written to a file whose extension chooses the format: .xlsx, .txt (tab
 // separated), .csv, .htm/.html (a table) or .rtf (a table). The header is the first row.
+//
+// A text that begins with "=", "+", "-" or "@" is written to .csv and .txt with a leading "'",
+// so that a spreadsheet program shows it as the text it is instead of running it as a formula.
+// Number and date columns keep their texts as they are.
 class TableExport
 {
 public:
     enum class Format { Xlsx, Txt, Csv, Html, Rtf };
+
+    // What a column holds. An .xlsx stores the cells of a number or date column as numbers and
+    // dates in the column's sheet format; the other formats write every cell as its text.
+    struct Column
+    {
+        enum class Kind { Text, Number, Date };
+        QString title;
+        Kind kind = Kind::Text;
+        // A number format of the sheet ("0.00", "#,##0"; empty: General) or a date format
+        // ("yyyy-mm-dd"; empty: the date, with the time when the value has one).
+        QString sheetFormat;
+    };
 
     // The format for a file name's extension (without regard to case); nothing for any other.
     static std::optional<Format> formatOf(const QString &path);
@@ -24,10 +41,19 @@ public:
     // complete. Throws SheetError for an extension without a format (".xls" among them: the
     // old binary format is not written) and when the file cannot be written.
     static void save(const QString &path, const QStringList &header, const QList<QStringList> &rows);
-    // The same for rows read one at a time (row 0 to rowCount - 1): a long list need not be
-    // copied as texts first, and a text file is written without holding every cell at once.
+    // The same for typed columns and rows read one at a time (row 0 to rowCount - 1): a long
+    // list need not be copied as texts first, and a text file is written without holding every
+    // cell at once. rowAt gives the texts of a row as they are shown; valueAt the value of a cell
+    // of a number column (a number) or a date column (a QDateTime), asked only for an .xlsx. A
+    // null or unfitting value leaves the cell's text.
     using RowSource = std::function<QStringList(qsizetype row)>;
-    static void save(const QString &path, const QStringList &header, qsizetype rowCount, const RowSource &rowAt);
+    using ValueSource = std::function<QVariant(qsizetype row, int column)>;
+    static void save(const QString &path, const QList<Column> &columns, qsizetype rowCount, const RowSource &rowAt,
+                     const ValueSource &valueAt = {});
+
+    // A text as a spreadsheet program reads it from a .csv or .txt without running it: with a
+    // leading "'" when it begins as a formula does.
+    static QString guardedText(const QString &text);
 
     // The file contents of the text formats, UTF-8.
     static QByteArray toTxt(const QStringList &header, const QList<QStringList> &rows);

@@ -5,160 +5,501 @@
 #include "platform/sheet/SheetError.h"
 
 #include <QFile>
+#include <QHash>
+#include <QStringDecoder>
 #include <QtEndian>
 
-#include <freexl.h>
+#include <cstring>
 
 namespace qwn {
 
 namespace {
 
-// The sheet names (in the order of their records) and the active tab of the workbook globals.
-struct WorkbookGlobals
-{
-    QStringList sheets;
-    int activeTab = 0;
+// The records this reader takes; every other one is passed over.
+enum Record : quint16 {
+    Bof = 0x0809,
+    Eof = 0x000A,
+    Continue = 0x003C,
+    CodePage = 0x0042,
+    DateMode = 0x0022,
+    FilePass = 0x002F,
+    Format = 0x041E,
+    Xf = 0x00E0,
+    BoundSheet = 0x0085,
+    Window1 = 0x003D,
+    Sst = 0x00FC,
+    LabelSst = 0x00FD,
+    Label = 0x0204,
+    RString = 0x00D6,
+    Number = 0x0203,
+    Rk = 0x027E,
+    MulRk = 0x00BD,
+    BoolErr = 0x0205,
+    Formula = 0x0006,
+    String = 0x0207,
 };
 
-WorkbookGlobals readGlobals(const QByteArray &stream)
+struct Damaged
 {
-    WorkbookGlobals globals;
-    bool biff8 = true;
-    qint64 pos = 0;
-    while (pos + 4 <= stream.size()) {
-        const quint16 type = qFromLittleEndian<quint16>(stream.constData() + pos);
-        const quint16 length = qFromLittleEndian<quint16>(stream.constData() + pos + 2);
-        const char *data = stream.constData() + pos + 4;
-        if (pos + 4 + length > stream.size())
-            break;
-        if (type == 0x0809 && length >= 2) { // BOF: which BIFF version
-            biff8 = qFromLittleEndian<quint16>(data) >= 0x0600;
-        } else if (type == 0x003D && length >= 12) { // WINDOW1
-            globals.activeTab = qFromLittleEndian<quint16>(data + 10);
-        } else if (type == 0x0085 && length >= 7) { // BOUNDSHEET
-            const int count = static_cast<unsigned char>(data[6]);
-            if (biff8 && length >= 8) {
-                const bool wide = data[7] & 1;
-                const qint64 bytes = wide ? 2 * count : count;
-                if (8 + bytes <= length) {
-                    globals.sheets.append(wide ? QString::fromUtf16(reinterpret_cast<const char16_t *>(data + 8), count)
-                                               : QString::fromLatin1(data + 8, count));
-                }
-            } else if (7 + count <= length) {
-                globals.sheets.append(QString::fromLocal8Bit(data + 7, count));
+    QString detail;
+};
+
+// The bytes of one record, or of a record and the CONTINUE records after it, read front to back.
+// Every read checks that the bytes are there; a short record throws Damaged.
+class RecordData
+{
+public:
+    explicit RecordData(QList<QByteArrayView> parts) : m_parts(std::move(parts)) {}
+
+    bool atEnd()
+    {
+        skipEmptyParts();
+        return m_part >= m_parts.size();
+    }
+
+    quint8 u8()
+    {
+        skipEmptyParts();
+        if (m_part >= m_parts.size())
+            throw Damaged{QStringLiteral("record too short")};
+        return static_cast<quint8>(m_parts.at(m_part).at(m_pos++));
+    }
+    quint16 u16() { return quint16(u8() | (u8() << 8)); }
+    quint32 u32() { return quint32(u16()) | (quint32(u16()) << 16); }
+    double f64()
+    {
+        quint64 bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits |= quint64(u8()) << (8 * i);
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    void skip(qint64 count)
+    {
+        while (count > 0) {
+            skipEmptyParts();
+            if (m_part >= m_parts.size())
+                throw Damaged{QStringLiteral("record too short")};
+            const qint64 step = std::min<qint64>(count, m_parts.at(m_part).size() - m_pos);
+            m_pos += step;
+            count -= step;
+        }
+    }
+
+    // A string of BIFF8 (a length, option flags, then the characters, rich-text runs and phonetic
+    // data as the flags say). Characters split over a CONTINUE record go on after a new option
+    // byte that says whether they are one or two bytes wide.
+    QString unicodeString(bool shortLength = false)
+    {
+        const int length = shortLength ? u8() : u16();
+        const quint8 flags = u8();
+        bool wide = flags & 0x01;
+        const int runs = (flags & 0x08) ? u16() : 0;
+        const qint64 phonetic = (flags & 0x04) ? u32() : 0;
+        QString text;
+        int remaining = length;
+        while (remaining > 0) {
+            if (m_part < m_parts.size() && m_pos == m_parts.at(m_part).size()) {
+                ++m_part;
+                m_pos = 0;
+                wide = u8() & 0x01;
             }
-        } else if (type == 0x000A) { // EOF of the globals
+            if (m_part >= m_parts.size())
+                throw Damaged{QStringLiteral("string beyond its record")};
+            const QByteArrayView part = m_parts.at(m_part);
+            const int available = int(std::min<qint64>(remaining, (part.size() - m_pos) / (wide ? 2 : 1)));
+            if (available == 0)
+                throw Damaged{QStringLiteral("string character split")};
+            const char *at = part.constData() + m_pos;
+            if (wide) {
+                for (int i = 0; i < available; ++i)
+                    text += QChar(qFromLittleEndian<quint16>(at + 2 * i));
+            } else {
+                text += QString::fromLatin1(at, available); // the high bytes of the characters are 0
+            }
+            m_pos += available * (wide ? 2 : 1);
+            remaining -= available;
+        }
+        skip(qint64(runs) * 4 + phonetic);
+        return text;
+    }
+
+    // A string of BIFF5: a length and bytes in the workbook's code page.
+    QByteArray byteString(bool shortLength = false)
+    {
+        const int length = shortLength ? u8() : u16();
+        QByteArray bytes;
+        bytes.reserve(length);
+        for (int i = 0; i < length; ++i)
+            bytes.append(char(u8()));
+        return bytes;
+    }
+
+private:
+    void skipEmptyParts()
+    {
+        while (m_part < m_parts.size() && m_pos >= m_parts.at(m_part).size()) {
+            ++m_part;
+            m_pos = 0;
+        }
+    }
+
+    QList<QByteArrayView> m_parts;
+    qsizetype m_part = 0;
+    qsizetype m_pos = 0;
+};
+
+// The records of the workbook stream from an offset on, one at a time.
+class Records
+{
+public:
+    Records(const QByteArray &stream, qint64 offset) : m_stream(stream), m_pos(offset) {}
+
+    struct Item
+    {
+        quint16 type = 0;
+        QByteArrayView data;
+    };
+
+    // The next record; nothing at the end of the stream. A record longer than the stream left
+    // means a damaged file.
+    std::optional<Item> next()
+    {
+        if (m_pos + 4 > m_stream.size())
+            return std::nullopt;
+        const quint16 type = qFromLittleEndian<quint16>(m_stream.constData() + m_pos);
+        const quint16 length = qFromLittleEndian<quint16>(m_stream.constData() + m_pos + 2);
+        if (m_pos + 4 + length > m_stream.size())
+            throw Damaged{QStringLiteral("record 0x%1 beyond the stream").arg(type, 4, 16, QLatin1Char('0'))};
+        Item item{type, QByteArrayView(m_stream.constData() + m_pos + 4, length)};
+        m_pos += 4 + length;
+        return item;
+    }
+
+    // The record and the CONTINUE records that follow it.
+    RecordData continued(const Item &item)
+    {
+        QList<QByteArrayView> parts{item.data};
+        while (m_pos + 4 <= m_stream.size() && qFromLittleEndian<quint16>(m_stream.constData() + m_pos) == Continue)
+            parts.append(next()->data);
+        return RecordData(parts);
+    }
+
+private:
+    const QByteArray &m_stream;
+    qint64 m_pos;
+};
+
+struct SheetEntry
+{
+    QString name;
+    qint64 offset = 0;
+    bool worksheet = true;
+};
+
+// What the workbook's globals say that the cells need.
+struct Globals
+{
+    bool biff8 = true;
+    bool from1904 = false;
+    QStringDecoder codePage{QStringDecoder::Latin1};
+    QHash<int, QString> formats;
+    QList<int> xfFormats; // the number format of each cell format, by index
+    QList<SheetEntry> sheets;
+    int activeTab = 0;
+    QStringList strings;
+    bool encrypted = false;
+
+    QString decode(const QByteArray &bytes)
+    {
+        codePage.resetState();
+        return codePage.isValid() ? QString(codePage.decode(bytes)) : QString::fromLatin1(bytes);
+    }
+    QString string(RecordData &data, bool shortLength = false)
+    {
+        return biff8 ? data.unicodeString(shortLength) : decode(data.byteString(shortLength));
+    }
+};
+
+QStringDecoder decoderOf(int codePage)
+{
+    static const QHash<int, const char *> names{{936, "GB18030"},     {950, "Big5"},          {932, "Shift_JIS"},
+                                                {949, "windows-949"}, {1250, "windows-1250"}, {1251, "windows-1251"},
+                                                {1252, "windows-1252"}, {1253, "windows-1253"}, {1254, "windows-1254"},
+                                                {10000, "macintosh"}};
+    if (const char *name = names.value(codePage))
+        return QStringDecoder(name);
+    return QStringDecoder(QStringDecoder::Latin1);
+}
+
+Globals readGlobals(const QByteArray &stream)
+{
+    Globals globals;
+    Records records(stream, 0);
+    const std::optional<Records::Item> bof = records.next();
+    if (!bof || bof->type != Bof || bof->data.size() < 4)
+        throw Damaged{QStringLiteral("no workbook header")};
+    const quint16 version = qFromLittleEndian<quint16>(bof->data.constData());
+    if (version != 0x0600 && version != 0x0500)
+        throw Damaged{QStringLiteral("BIFF version 0x%1").arg(version, 4, 16, QLatin1Char('0'))};
+    globals.biff8 = version == 0x0600;
+
+    while (const std::optional<Records::Item> record = records.next()) {
+        if (record->type == Eof)
+            break;
+        RecordData data({record->data});
+        switch (record->type) {
+        case FilePass:
+            globals.encrypted = true;
+            return globals;
+        case CodePage:
+            globals.codePage = decoderOf(data.u16());
+            break;
+        case DateMode:
+            globals.from1904 = data.u16() == 1;
+            break;
+        case Format: {
+            const int id = data.u16();
+            globals.formats.insert(id, globals.string(data, !globals.biff8));
             break;
         }
-        pos += 4 + length;
+        case Xf:
+            data.skip(2);
+            globals.xfFormats.append(data.u16());
+            break;
+        case BoundSheet: {
+            SheetEntry sheet;
+            sheet.offset = data.u32();
+            data.skip(1);
+            sheet.worksheet = data.u8() == 0;
+            sheet.name = globals.string(data, true);
+            globals.sheets.append(sheet);
+            break;
+        }
+        case Window1:
+            data.skip(10);
+            globals.activeTab = data.u16();
+            break;
+        case Sst: {
+            RecordData all = records.continued(*record);
+            all.skip(4);
+            const quint32 unique = all.u32();
+            for (quint32 i = 0; i < unique && !all.atEnd(); ++i)
+                globals.strings.append(all.unicodeString());
+            break;
+        }
+        default:
+            break;
+        }
     }
     return globals;
 }
 
-QString freexlError(int code)
+// A number cell: a date when its cell format shows one, else its digits.
+QString numberText(double value, int xf, const Globals &globals, const QString &path)
 {
-    return QStringLiteral("FreeXL error %1").arg(code);
+    const int format = globals.xfFormats.value(xf, 0);
+    const auto custom = globals.formats.constFind(format);
+    const std::optional<CellText::DateKind> kind =
+        CellText::dateKindOf(format, custom != globals.formats.cend() ? *custom : QString());
+    if (!kind)
+        return CellText::number(value);
+    if (const std::optional<QString> date = CellText::date(value, *kind, globals.from1904))
+        return *date;
+    throw SheetError(QStringLiteral("表格中的日期超出范围: %1").arg(CellText::fileName(path)),
+                     QStringLiteral("date serial %1").arg(value));
+}
+
+double rkValue(quint32 rk)
+{
+    double value = 0;
+    if (rk & 0x02) {
+        value = static_cast<qint32>(rk) >> 2;
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100 : value;
+}
+
+QString errorText(quint8 code)
+{
+    switch (code) {
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    default:
+        return QStringLiteral("#N/A");
+    }
+}
+
+QString booleanText(quint8 value)
+{
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
+// The cells of the worksheet whose records begin at offset, as they are stored. Records of
+// substreams inside the sheet (an embedded chart) are passed over.
+QList<QStringList> readSheet(const QByteArray &stream, qint64 offset, Globals &globals, const QString &path)
+{
+    Records records(stream, offset);
+    const std::optional<Records::Item> bof = records.next();
+    if (!bof || bof->type != Bof)
+        throw Damaged{QStringLiteral("no sheet header at %1").arg(offset)};
+    CellRows rows(path);
+    int depth = 1;
+    int formulaRow = -1; // the cell whose text the next STRING record holds
+    int formulaColumn = -1;
+    while (const std::optional<Records::Item> record = records.next()) {
+        if (record->type == Bof) {
+            ++depth;
+            continue;
+        }
+        if (record->type == Eof) {
+            if (--depth == 0)
+                break;
+            continue;
+        }
+        if (depth > 1)
+            continue;
+        RecordData data({record->data});
+        const auto cell = [&](int row, int column, const QString &text) {
+            if (!text.isEmpty())
+                rows.set(row, column, text);
+        };
+        switch (record->type) {
+        case LabelSst: {
+            const int row = data.u16();
+            const int column = data.u16();
+            data.skip(2);
+            const quint32 index = data.u32();
+            if (index >= quint32(globals.strings.size()))
+                throw Damaged{QStringLiteral("shared string %1 out of range").arg(index)};
+            cell(row, column, globals.strings.at(int(index)));
+            break;
+        }
+        case Label:
+        case RString: {
+            RecordData all = records.continued(*record);
+            const int row = all.u16();
+            const int column = all.u16();
+            all.skip(2);
+            cell(row, column, globals.string(all));
+            break;
+        }
+        case Number: {
+            const int row = data.u16();
+            const int column = data.u16();
+            const int xf = data.u16();
+            cell(row, column, numberText(data.f64(), xf, globals, path));
+            break;
+        }
+        case Rk: {
+            const int row = data.u16();
+            const int column = data.u16();
+            const int xf = data.u16();
+            cell(row, column, numberText(rkValue(data.u32()), xf, globals, path));
+            break;
+        }
+        case MulRk: {
+            const int row = data.u16();
+            const int first = data.u16();
+            const qsizetype count = (record->data.size() - 6) / 6;
+            for (qsizetype i = 0; i < count; ++i) {
+                const int xf = data.u16();
+                cell(row, first + int(i), numberText(rkValue(data.u32()), xf, globals, path));
+            }
+            break;
+        }
+        case BoolErr: {
+            const int row = data.u16();
+            const int column = data.u16();
+            data.skip(2);
+            const quint8 value = data.u8();
+            cell(row, column, data.u8() ? errorText(value) : booleanText(value));
+            break;
+        }
+        case Formula: {
+            const int row = data.u16();
+            const int column = data.u16();
+            const int xf = data.u16();
+            if (record->data.size() < 14)
+                throw Damaged{QStringLiteral("formula record too short")};
+            const char *result = record->data.constData() + 6;
+            formulaRow = -1;
+            if (qFromLittleEndian<quint16>(result + 6) != 0xFFFF) {
+                cell(row, column, numberText(data.f64(), xf, globals, path));
+            } else if (result[0] == 0) {
+                formulaRow = row;
+                formulaColumn = column;
+            } else if (result[0] == 1) {
+                cell(row, column, booleanText(quint8(result[2])));
+            } else if (result[0] == 2) {
+                cell(row, column, errorText(quint8(result[2])));
+            }
+            break;
+        }
+        case String:
+            if (formulaRow >= 0) {
+                RecordData all = records.continued(*record);
+                cell(formulaRow, formulaColumn, globals.string(all));
+                formulaRow = -1;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return rows.take();
 }
 
 } // namespace
 
-QString XlsReader::activeSheetName(const QString &path)
+QList<QStringList> XlsReader::read(const QString &path, SheetChoice choice)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const CompoundFile container(file.readAll());
-    std::optional<QByteArray> stream = container.stream(QStringLiteral("Workbook"));
-    if (!stream)
-        stream = container.stream(QStringLiteral("Book"));
-    if (!stream)
-        return QString();
-    const WorkbookGlobals globals = readGlobals(*stream);
-    if (globals.activeTab < 0 || globals.activeTab >= globals.sheets.size())
-        return QString();
-    return globals.sheets.at(globals.activeTab);
+    return parse(CellText::readFile(path), path, choice);
 }
 
-QList<QStringList> XlsReader::read(const QString &path, SheetChoice choice)
+QList<QStringList> XlsReader::parse(const QByteArray &file, const QString &path, SheetChoice choice)
 {
     const auto damaged = [&](const QString &detail) {
         return SheetError(QStringLiteral("文件已损坏或不是 Excel 文件: %1").arg(CellText::fileName(path)), detail);
     };
-
-    const void *handle = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    const int opened = freexl_open(name.constData(), &handle);
-    // FreeXL wants its handle closed even after a failed open.
-    const std::unique_ptr<const void, void (*)(const void *)> guard(handle, [](const void *h) {
-        if (h)
-            freexl_close(h);
-    });
-    if (opened != FREEXL_OK)
-        throw damaged(freexlError(opened));
-
-    unsigned int password = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED)
-        throw SheetError(QStringLiteral("文件设有密码，无法读取: %1").arg(CellText::fileName(path)));
-
-    unsigned int sheetCount = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK || sheetCount == 0)
-        throw damaged(QStringLiteral("no worksheet"));
-
-    unsigned short index = 0;
-    if (choice == SheetChoice::Active) {
-        const QString active = activeSheetName(path);
-        for (unsigned short i = 0; i < sheetCount && !active.isEmpty(); ++i) {
-            const char *sheetName = nullptr;
-            if (freexl_get_worksheet_name(handle, i, &sheetName) == FREEXL_OK && sheetName
-                && QString::fromUtf8(sheetName) == active) {
+    const CompoundFile container(file);
+    std::optional<QByteArray> stream = container.stream(QStringLiteral("Workbook"));
+    if (!stream)
+        stream = container.stream(QStringLiteral("Book"));
+    if (!stream)
+        throw damaged(QStringLiteral("no workbook stream"));
+    try {
+        Globals globals = readGlobals(*stream);
+        if (globals.encrypted)
+            throw SheetError(QStringLiteral("文件设有密码，无法读取: %1").arg(CellText::fileName(path)));
+        qsizetype index = -1;
+        if (choice == SheetChoice::Active && globals.activeTab >= 0 && globals.activeTab < globals.sheets.size()
+            && globals.sheets.at(globals.activeTab).worksheet) {
+            index = globals.activeTab;
+        }
+        for (qsizetype i = 0; i < globals.sheets.size() && index < 0; ++i) {
+            if (globals.sheets.at(i).worksheet)
                 index = i;
-                break;
-            }
         }
+        if (index < 0)
+            throw damaged(QStringLiteral("no worksheet"));
+        return readSheet(*stream, globals.sheets.at(index).offset, globals, path);
+    } catch (const Damaged &e) {
+        throw damaged(e.detail);
     }
-    int rc = freexl_select_active_worksheet(handle, index);
-    if (rc != FREEXL_OK)
-        throw damaged(freexlError(rc));
-    unsigned int lastRow = 0;
-    unsigned short lastColumn = 0;
-    rc = freexl_worksheet_dimensions(handle, &lastRow, &lastColumn);
-    if (rc != FREEXL_OK)
-        throw damaged(freexlError(rc));
-
-    // FreeXL gives the count of rows and columns, not the last index, whatever its header says.
-    // Each row keeps only up to its last non-empty cell: the recorded dimensions may be far
-    // larger than the data.
-    QList<QStringList> rows;
-    for (unsigned int r = 0; r < lastRow; ++r) {
-        QStringList cells;
-        for (unsigned short c = 0; c < lastColumn; ++c) {
-            FreeXL_CellValue cell;
-            rc = freexl_get_cell_value(handle, r, c, &cell);
-            if (rc != FREEXL_OK)
-                throw damaged(freexlError(rc));
-            switch (cell.type) {
-            case FREEXL_CELL_INT:
-                cells.append(QString::number(cell.value.int_value));
-                break;
-            case FREEXL_CELL_DOUBLE:
-                cells.append(CellText::number(cell.value.double_value));
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                cells.append(QString::fromUtf8(cell.value.text_value));
-                break;
-            default:
-                cells.append(QString());
-            }
-        }
-        while (!cells.isEmpty() && cells.constLast().isEmpty())
-            cells.removeLast();
-        rows.append(cells);
-    }
-    return rows;
 }
 
 } // namespace qwn

@@ -2,19 +2,22 @@
 
 #include "platform/sheet/SheetReader.h"
 
+#include <QByteArray>
+
 namespace qwn {
 
-// Reads a sheet of an old binary workbook (.xls) through FreeXL. FreeXL does not say which sheet
-// was active, so that is taken from the workbook's own window record.
+// Reads a sheet of an old binary workbook (.xls: BIFF5 or BIFF8 records in a compound file).
+// The records are visited as the file stores them: a sheet that declares more cells than it
+// holds costs only the cells it holds, and every length and index is checked against the bytes
+// there are, so a damaged or hostile file is refused with a message.
 class XlsReader
 {
 public:
     // Rows as the sheet holds them (not yet padded). Throws SheetError.
     static QList<QStringList> read(const QString &path, SheetChoice choice);
 
-    // The name of the active sheet as the workbook stream records it; empty when the file does
-    // not say or cannot be read that far.
-    static QString activeSheetName(const QString &path);
+    // The same for the bytes of a file; path only names the file in messages.
+    static QList<QStringList> parse(const QByteArray &file, const QString &path, SheetChoice choice);
 };
 
 } // namespace qwn

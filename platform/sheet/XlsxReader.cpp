@@ -155,57 +155,6 @@ QStringList readSharedStrings(const QByteArray &data, const Context &ctx)
 
 using DateKind = CellText::DateKind;
 
-std::optional<DateKind> builtInDateFormat(int id)
-{
-    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) || (id >= 50 && id <= 58))
-        return DateKind::Date;
-    if ((id >= 18 && id <= 21) || id == 32 || id == 33 || (id >= 45 && id <= 47))
-        return DateKind::Time;
-    if (id == 22)
-        return DateKind::DateTime;
-    return std::nullopt;
-}
-
-// A number format code shows a date or time when, outside quotes, escapes and bracketed
-// colours or conditions, it uses the letters of date or time parts.
-std::optional<DateKind> customDateFormat(const QString &code)
-{
-    QString bare;
-    bool quoted = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code.at(i);
-        if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-        } else if (quoted) {
-            continue;
-        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
-            ++i;
-        } else if (c == QLatin1Char('[')) {
-            const qsizetype end = code.indexOf(QLatin1Char(']'), i);
-            const QString inside = code.mid(i + 1, end < 0 ? -1 : end - i - 1).toLower();
-            if (inside == QLatin1String("h") || inside == QLatin1String("hh") || inside == QLatin1String("m")
-                || inside == QLatin1String("mm") || inside == QLatin1String("s") || inside == QLatin1String("ss"))
-                bare += inside; // elapsed time
-            i = end < 0 ? code.size() : end;
-        } else if (c == QLatin1Char(';')) {
-            break; // the positive section decides
-        } else {
-            bare += c.toLower();
-        }
-    }
-    if (bare.contains(QLatin1String("general")))
-        return std::nullopt;
-    const bool date = bare.contains(QLatin1Char('y')) || bare.contains(QLatin1Char('d'));
-    const bool time = bare.contains(QLatin1Char('h')) || bare.contains(QLatin1Char('s'));
-    if (date && time)
-        return DateKind::DateTime;
-    if (date || (bare.contains(QLatin1Char('m')) && !time))
-        return DateKind::Date;
-    if (time)
-        return DateKind::Time;
-    return std::nullopt;
-}
-
 // For each cell style index, the kind of date its number format shows, if any.
 QList<std::optional<DateKind>> readDateStyles(const QByteArray &data, const Context &ctx)
 {
@@ -234,7 +183,7 @@ QList<std::optional<DateKind>> readDateStyles(const QByteArray &data, const Cont
     kinds.reserve(styleFormats.size());
     for (const int id : styleFormats) {
         const auto custom = customFormats.constFind(id);
-        kinds.append(custom != customFormats.cend() ? customDateFormat(*custom) : builtInDateFormat(id));
+        kinds.append(CellText::dateKindOf(id, custom != customFormats.cend() ? *custom : QString()));
     }
     return kinds;
 }
@@ -284,20 +233,24 @@ QString cellText(const QString &type, const QString &value, const QString &inlin
         return unescapeText(value);
     if (type == QLatin1String("e") || type == QLatin1String("d"))
         return value;
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (!ok)
-        return value;
-    if (style >= 0 && style < sheet.dateStyles.size() && sheet.dateStyles.at(style))
-        return CellText::date(number, *sheet.dateStyles.at(style), sheet.from1904);
-    return CellText::number(number);
+    if (style >= 0 && style < sheet.dateStyles.size() && sheet.dateStyles.at(style)) {
+        bool ok = false;
+        const double serial = value.toDouble(&ok);
+        if (!ok)
+            return value;
+        if (const std::optional<QString> date = CellText::date(serial, *sheet.dateStyles.at(style), sheet.from1904))
+            return *date;
+        throw SheetError(QStringLiteral("表格中的日期超出范围: %1").arg(CellText::fileName(ctx.path)),
+                         QStringLiteral("date serial %1").arg(value));
+    }
+    // The digits as the file holds them: a card number stays every digit of it.
+    return CellText::numberText(value).value_or(value);
 }
 
 QList<QStringList> readSheet(const QByteArray &data, const QString &part, const SheetContext &sheet,
                              const Context &ctx)
 {
-    QList<QStringList> rows;
-    qint64 allocated = 0;
+    CellRows rows(ctx.path);
     int row = -1;
     int column = -1;
     QXmlStreamReader xml(data);
@@ -345,24 +298,12 @@ QList<QStringList> readSheet(const QByteArray &data, const QString &part, const 
             }
             checkXml(xml, part, ctx);
             const QString text = cellText(type, value, inlineText, style, sheet, ctx);
-            if (text.isEmpty())
-                continue;
-            if (rows.size() <= row) {
-                allocated += row + 1 - rows.size();
-                rows.resize(row + 1);
-            }
-            QStringList &cells = rows[row];
-            if (cells.size() <= column) {
-                allocated += column + 1 - cells.size();
-                if (allocated > CellText::MaxCells)
-                    throw SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(ctx.path)));
-                cells.resize(column + 1);
-            }
-            cells[column] = text;
+            if (!text.isEmpty())
+                rows.set(row, column, text);
         }
     }
     checkXml(xml, part, ctx);
-    return rows;
+    return rows.take();
 }
 
 } // namespace

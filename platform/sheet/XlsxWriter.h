@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QMap>
 #include <QString>
 
@@ -16,11 +17,15 @@ public:
     explicit XlsxWriter(const QString &sheetName = QString());
 
     void setText(int row, int column, const QString &text);
-    void setNumber(int row, int column, double value);
+    // A number cell shown in a number format of the sheet ("0.00", "#,##0"); empty: General.
+    void setNumber(int row, int column, double value, const QString &format = QString());
+    // A date cell (the sheet's day number) shown in a date format of the sheet ("yyyy-mm-dd");
+    // empty: the date, with the time of day when the moment has one.
+    void setDateTime(int row, int column, const QDateTime &moment, const QString &format = QString());
 
     // Font size in points of every cell; 0 keeps the workbook's default.
     void setFontSize(double points);
-    // Cells in the sheet's text number format, so that typed digits stay texts.
+    // Text cells in the sheet's text number format, so that digits typed over them stay texts.
     void setTextFormat(bool on);
 
     // Width of a column in characters of the default font.
@@ -36,10 +41,13 @@ public:
 private:
     struct Cell
     {
-        QString text;
+        enum class Kind { Text, Number, DateTime };
+        Kind kind = Kind::Text;
+        QString text;   // the text, or the number format of a number or date
         double number = 0;
-        bool isNumber = false;
+        QDateTime moment;
     };
+    static QString shownText(const Cell &cell);
 
     QString m_sheetName;
     std::map<std::pair<int, int>, Cell> m_cells;

@@ -9,8 +9,6 @@
 
 namespace qwn {
 
-// No part of a sheet we read comes near this; a larger entry is a damaged or hostile file.
-static constexpr quint64 MaxEntrySize = 512u * 1024u * 1024u;
 
 ZipArchive::ZipArchive(const QString &path)
     : m_path(path)
@@ -41,13 +39,19 @@ std::optional<QByteArray> ZipArchive::entry(const QString &name) const
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         throw damaged(QStringLiteral("no entry header"));
-    if (info.uncompressed_size > MaxEntrySize)
-        throw damaged(QStringLiteral("entry too large"));
+    // The parts read so far and this one together stay below the limit, whatever the headers
+    // claim: the count is kept while inflating.
+    const auto tooLarge = [&] {
+        return SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(m_path)),
+                          QStringLiteral("%1: more than %2 bytes uncompressed").arg(name).arg(CellText::MaxBytes));
+    };
+    if (info.uncompressed_size > quint64(CellText::MaxBytes) - m_read)
+        throw tooLarge();
     if (unzOpenCurrentFile(zip) != UNZ_OK)
         throw damaged(QStringLiteral("cannot open the entry"));
 
     QByteArray data;
-    data.reserve(static_cast<qsizetype>(info.uncompressed_size));
+    data.reserve(static_cast<qsizetype>(std::min<quint64>(info.uncompressed_size, 16u << 20))); // the header may lie
     char buffer[65536];
     for (;;) {
         const int n = unzReadCurrentFile(zip, buffer, sizeof buffer);
@@ -57,9 +61,10 @@ std::optional<QByteArray> ZipArchive::entry(const QString &name) const
         }
         if (n == 0)
             break;
-        if (static_cast<quint64>(data.size()) + static_cast<quint64>(n) > MaxEntrySize) {
+        m_read += static_cast<quint64>(n);
+        if (m_read > quint64(CellText::MaxBytes)) {
             unzCloseCurrentFile(zip);
-            throw damaged(QStringLiteral("entry too large"));
+            throw tooLarge();
         }
         data.append(buffer, n);
     }

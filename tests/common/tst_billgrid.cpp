@@ -2,6 +2,7 @@
 #include "common/widgets/TVexaStringGrid.h"
 #include "platform/sheet/SheetReader.h"
 #include "platform/sheet/TableExport.h"
+#include "tests/sheet/SheetConsumers.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/widgets/KeyTyping.h"
@@ -21,13 +22,16 @@ namespace {
 
 using Editor = BillGridColumn::Editor;
 
-// A small bill grid: number and name open the picker, a pick list, a read-only column, a plain
-// one and a hidden key, in 5 lines.
+// A small bill grid: number and name open the picker, a pick list, a read-only money column, a
+// plain quantity and a hidden key, in 5 lines.
 QList<BillGridColumn> columns()
 {
-    return {{QStringLiteral("编号"), 60, Editor::Ellipsis}, {QStringLiteral("商品名"), 100, Editor::Ellipsis},
-            {QStringLiteral("产地"), 40, Editor::PickList}, {QStringLiteral("金额"), 80, Editor::ReadOnly},
-            {QStringLiteral("进货量"), 60, Editor::Plain},  {QStringLiteral("ID"), -1, Editor::ReadOnly}};
+    return {{QStringLiteral("编号"), 60, Editor::Ellipsis},
+            {QStringLiteral("商品名"), 100, Editor::Ellipsis},
+            {QStringLiteral("产地"), 40, Editor::PickList},
+            BillGridColumn{QStringLiteral("金额"), 80, Editor::ReadOnly}.money(),
+            BillGridColumn{QStringLiteral("进货量"), 60, Editor::Plain}.number(),
+            {QStringLiteral("ID"), -1, Editor::ReadOnly}};
 }
 
 void fillLine(TVexaStringGrid &grid, int row, const QString &tag)
@@ -208,6 +212,34 @@ private Q_SLOTS:
         QCOMPARE(line(other, 3).mid(0, 5), line(grid, 3).mid(0, 5));
         QCOMPARE(line(other, 2), QStringList(6, QString()));
         QCOMPARE(other.cell(6, 1), QString());
+    }
+
+    // Amounts and quantities go into the sheet as numbers a spreadsheet program can count with,
+    // codes as texts; what does not read as a number stays its text.
+    void exportedNumbersAreNumbers()
+    {
+        ScriptedAnswerer answers;
+        TVexaStringGrid grid(columns(), 4);
+        const QStringList lines[] = {{QStringLiteral("0012"), QStringLiteral("阿莫西林"), QString(), QStringLiteral("12.5000"), QStringLiteral("3")},
+                                     {QStringLiteral("6901"), QStringLiteral("维C"), QString(), QStringLiteral("待定"), QStringLiteral("0.5")}};
+        for (int row = 1; row <= 2; ++row)
+            for (int column = 1; column <= 5; ++column)
+                grid.setCell(column, row, lines[row - 1].at(column - 1));
+        const QString file = m_home->path() + QStringLiteral("typed.xlsx");
+        answerNextFileDialog(file);
+        QVERIFY(ExportGridToExcel(grid, QString(), 1, 1, 0, 0));
+        QCOMPARE(SheetReader::read(file).value(1).mid(1, 5),
+                 (QStringList{QStringLiteral("0012"), QStringLiteral("阿莫西林"), QString(), QStringLiteral("12.5"), QStringLiteral("3")}));
+        const std::optional<QMap<QString, test::ConsumerCell>> cells = test::openpyxlCells(file);
+        if (!cells)
+            QSKIP("openpyxl is not installed (Debian package python3-openpyxl)");
+        const auto cell = [&](const char *reference) { return test::consumerCell(*cells, QString::fromLatin1(reference)); };
+        QCOMPARE(cell("B2"), QStringLiteral("s|@|0012"));
+        QCOMPARE(cell("E2"), QStringLiteral("n|0.00|12.5"));
+        QCOMPARE(cell("F2"), QStringLiteral("n|General|3"));
+        QCOMPARE(cell("E3"), QStringLiteral("s|@|待定"));
+        QCOMPARE(cell("F3"), QStringLiteral("n|General|0.5"));
+        QCOMPARE(cell("E1"), QStringLiteral("s|@|金额"));
     }
 
     void refusedSheetsLeaveTheGrid_data()

@@ -3,6 +3,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "platform/sheet/SheetReader.h"
 #include "platform/sheet/ZipArchive.h"
+#include "tests/sheet/SheetConsumers.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void layout();
     void fontSizeTen();
     void followsTheFilter();
+    void typedCells();
     void unwritableFile();
 
 private:
@@ -110,6 +112,36 @@ void TestExportDataSet::followsTheFilter()
     QCOMPARE(sheet.size(), 5);
     QCOMPARE(sheet.at(3).first(), QStringLiteral("5"));
     QCOMPARE(sheet.at(4).first(), QStringLiteral("6"));
+}
+
+// Numbers and dates go in as such, texts as texts whatever digits they hold, as a spreadsheet
+// program reads them.
+void TestExportDataSet::typedCells()
+{
+    test::ScriptedAnswerer messages;
+    ResultSet rs;
+    rs.columns = {{QStringLiteral("Code"), QStringLiteral("varchar(20)")}, {QStringLiteral("Card"), QStringLiteral("varchar(30)")},
+                  {QStringLiteral("Amount"), QStringLiteral("float")},   {QStringLiteral("Lines"), QStringLiteral("int")},
+                  {QStringLiteral("Day"), QStringLiteral("datetime")},   {QStringLiteral("Total"), QString()}};
+    rs << QVariant(QStringLiteral("0012")) << QVariant(QStringLiteral("6228480012345678")) << QVariant(1234.5) << QVariant(qint64(3))
+       << QVariant(QStringLiteral("2024-03-05 08:30:00")) << QVariant(99.9);
+    ClientDataSet ds;
+    ds.setData(rs);
+    const QString path = m_dir.filePath(QStringLiteral("typed.xlsx"));
+    QVERIFY(exportDataSetToExcel(&ds, path, QStringLiteral("Title")));
+    QCOMPARE(SheetReader::read(path).value(3),
+             (QStringList{QStringLiteral("0012"), QStringLiteral("6228480012345678"), QStringLiteral("1234.5"), QStringLiteral("3"),
+                          QStringLiteral("2024-03-05 08:30:00"), QStringLiteral("99.9")}));
+    const std::optional<QMap<QString, test::ConsumerCell>> cells = test::openpyxlCells(path);
+    if (!cells)
+        QSKIP("openpyxl is not installed (Debian package python3-openpyxl)");
+    QStringList read;
+    for (const char *reference : {"A4", "B4", "C4", "D4", "E4", "F4"}) {
+        const test::ConsumerCell c = cells->value(QString::fromLatin1(reference));
+        read << c.type + QLatin1Char('|') + c.value;
+    }
+    QCOMPARE(read, (QStringList{QStringLiteral("s|0012"), QStringLiteral("s|6228480012345678"), QStringLiteral("n|1234.5"),
+                                QStringLiteral("n|3"), QStringLiteral("d|2024-03-05 08:30:00"), QStringLiteral("n|99.9")}));
 }
 
 void TestExportDataSet::unwritableFile()

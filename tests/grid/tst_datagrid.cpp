@@ -1,4 +1,5 @@
 #include "data/ClientDataSet.h"
+#include "data/FieldValue.h"
 #include "platform/grid/DataGrid.h"
 #include "data/DataSetModel.h"
 #include "platform/grid/DisplayFormat.h"
@@ -9,6 +10,7 @@
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "platform/sheet/SheetReader.h"
+#include "tests/sheet/SheetConsumers.h"
 #include "tests/support/TestAppPath.h"
 
 #include <QFileDialog>
@@ -100,6 +102,7 @@ private Q_SLOTS:
     void cellsShowTheColumnsSetUp();
     void saveRowsReadBack_data();
     void saveRowsReadBack();
+    void xlsxOpensTyped();
     void saveDialogAddsTheTypesExtension_data();
     void saveDialogAddsTheTypesExtension();
     void unwritableFileIsReported();
@@ -212,7 +215,18 @@ void TestDataGrid::saveRowsReadBack()
         rows.append(shown.at(row));
 
     const auto format = TableExport::formatOf(path);
-    if (format == TableExport::Format::Xlsx || format == TableExport::Format::Csv) {
+    if (format == TableExport::Format::Csv) {
+        QCOMPARE(SheetReader::read(path), QList<QStringList>{header} + rows);
+        return;
+    }
+    if (format == TableExport::Format::Xlsx) {
+        // The sheet holds the prices as numbers (shown with two decimals there): they read back
+        // as their digits.
+        for (QStringList &row : rows) {
+            double price = 0;
+            if (!row[1].isEmpty() && FieldValue::parseNumber(row[1], &price))
+                row[1] = QString::number(price);
+        }
         QCOMPARE(SheetReader::read(path), QList<QStringList>{header} + rows);
         return;
     }
@@ -225,6 +239,31 @@ void TestDataGrid::saveRowsReadBack()
         QCOMPARE(bytes, TableExport::toHtml(header, rows));
     else
         QCOMPARE(bytes, TableExport::toRtf(header, rows));
+}
+
+// A spreadsheet program reads the saved sheet with numbers and dates it can count with, in the
+// grid's formats, and texts as texts; LibreOffice sums the price column to the grid's footer.
+void TestDataGrid::xlsxOpensTyped()
+{
+    const QString path = m_dir.filePath(QStringLiteral("drugs.xlsx"));
+    QVERIFY(m_grid->saveRows(path));
+    const std::optional<QMap<QString, test::ConsumerCell>> cells = test::openpyxlCells(path);
+    if (!cells)
+        QSKIP("openpyxl is not installed (Debian package python3-openpyxl)");
+    const auto cell = [&](const char *reference) { return test::consumerCell(*cells, QString::fromLatin1(reference)); };
+    QCOMPARE(cell("A2"), QStringLiteral("s|@|阿司匹林肠溶片"));
+    QCOMPARE(cell("B2"), QStringLiteral("n|0.00|12.5"));
+    QCOMPARE(cell("B4"), QStringLiteral("n|0.00|7.25"));
+    QCOMPARE(cell("B5"), QStringLiteral("||")); // no price: an empty cell
+    QCOMPARE(cell("C2"), QStringLiteral("d|yyyy-mm-dd|2025-01-31 00:00:00"));
+    QCOMPARE(cell("C4"), QStringLiteral("d|yyyy-mm-dd|2026-03-01 08:00:00"));
+    QCOMPARE(cell("D2"), QStringLiteral("s|@|it's, ok"));
+
+    QVERIFY(test::addFormula(path, QStringLiteral("B8"), QStringLiteral("=SUM(B2:B6)")));
+    const std::optional<QStringList> computed = test::libreOfficeRows(path);
+    if (!computed)
+        QSKIP("LibreOffice is not installed: the sum is not checked in a spreadsheet program");
+    QCOMPARE(computed->value(7).section(QLatin1Char(','), 1, 1), m_grid->footerText(0, 1)); // "22.85"
 }
 
 void TestDataGrid::saveDialogAddsTheTypesExtension_data()
@@ -647,9 +686,7 @@ void TestDataGrid::printedPages()
     QProcess pdftotext;
     pdftotext.start(QStringLiteral(PDFTOTEXT), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     QVERIFY(pdftotext.waitForFinished());
-    // Text taken out of a PDF names some ideographs by the radicals that share their glyphs;
-    // NFKC brings the Kangxi radicals back (the texts below avoid the few others).
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     QVERIFY2(pages.size() >= 2, qPrintable(text));
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -689,7 +726,7 @@ void TestDataGrid::printedRowsFitTheirTexts()
     QProcess pdftotext;
     pdftotext.start(QStringLiteral(PDFTOTEXT), {path, QStringLiteral("-")});
     QVERIFY(pdftotext.waitForFinished());
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(lines.contains(QStringLiteral("取消销售")) && lines.contains(QStringLiteral("地址")), qPrintable(text));
     QString joined = text;

@@ -1,3 +1,4 @@
+#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "gsp/RegulatorExportSql.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include <sys/stat.h>
 
 using namespace qwn;
 using namespace Qt::StringLiterals;
@@ -65,6 +68,10 @@ private Q_SLOTS:
     void tableFailureLeavesEveryTable();
     void conditionsRestrictAsAWhole();
     void generateAsksForTheFileLast();
+    void xmlCarriedText_data();
+    void xmlCarriedText();
+    void badCharactersAreDroppedNotFatal_data();
+    void badCharactersAreDroppedNotFatal();
 
 private:
     void run(const QString &sql)
@@ -332,8 +339,76 @@ void TestRegulatorExport::generateAsksForTheFileLast()
     QString error;
     QCOMPARE(file.generate(u"QY001"_s, kMay, broken, [&] { asked = true; return target; }, &error), RegulatorFile::Result::Failed);
     QVERIFY(!asked);
-    QVERIFY(!error.isEmpty());
+    QVERIFY2(error.startsWith(u"读取txsjl数据失败："_s), qPrintable(error)); // the kind and the cause
     QVERIFY(!QFile::exists(target));
+
+    // A new file gets the permissions the user's files get, not those of a private work file.
+    QCOMPARE(file.generate(u"QY001"_s, kMay, {}, [&] { return target; }), RegulatorFile::Result::Saved);
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat written{};
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &written), 0);
+    QCOMPARE(written.st_mode & 0777, 0666 & ~mask);
+}
+
+void TestRegulatorExport::xmlCarriedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("carried");
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("plain") << u"阿莫西林 0.25g"_s << u"阿莫西林 0.25g"_s << false;
+    QTest::newRow("tab and line breaks stay") << u"甲\t乙\r\n丙"_s << u"甲\t乙\r\n丙"_s << false;
+    QTest::newRow("control characters") << u"王\x01医\x1b生\x7f"_s << u"王医生\x7f"_s << true;
+    QTest::newRow("nul") << u"a"_s + QChar(0) + u"b"_s << u"ab"_s << true;
+    QTest::newRow("a character beyond 16 bits stays") << u"𠀀号"_s << u"𠀀号"_s << false;
+    QTest::newRow("unpaired surrogates") << QString(QChar(0xD840)) + u"甲"_s + QChar(0xDC00) << u"甲"_s << true;
+    QTest::newRow("noncharacters") << u"甲"_s + QChar(0xFFFE) + QChar(0xFFFF) << u"甲"_s << true;
+}
+
+void TestRegulatorExport::xmlCarriedText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, carried);
+    QFETCH(bool, dropped);
+    bool wasDropped = !dropped;
+    QCOMPARE(qwn::xmlCarriedText(text, &wasDropped), carried);
+    QCOMPARE(wasDropped, dropped);
+}
+
+void TestRegulatorExport::badCharactersAreDroppedNotFatal_data()
+{
+    QTest::addColumn<QString>("doctor");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("a control character") << u"王\x01医生"_s << u"王医生"_s;
+    QTest::newRow("form feed and escape") << u"王\x0c医\x1b生"_s << u"王医生"_s;
+}
+
+// A text that XML cannot carry loses those characters and the file is written: it parses, the
+// window learns how many records were cleaned and the program's log names each.
+void TestRegulatorExport::badCharactersAreDroppedNotFatal()
+{
+    QFETCH(QString, doctor);
+    QFETCH(QString, written);
+    fillOneOfEach();
+    run(u"update Salecf set doctor="_s + sqlTextLiteral(doctor));
+    const QString sale = rows(u"select AutoIndex from SaleDetail"_s).value(0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"txsjl ID=%1 含有XML不能容纳的字符"_s.arg(sale)));
+    QTemporaryDir folder;
+    const QString target = folder.filePath(u"ZTCClient.xml"_s);
+    int cleaned = -1;
+    QString error;
+    QCOMPARE(RegulatorFile(m_shop->connection()).generate(u"QY001"_s, kMay, {}, [&] { return target; }, &error, &cleaned),
+             RegulatorFile::Result::Saved);
+    QCOMPARE(cleaned, 1);
+    QXmlStreamReader xml(test::readFile(target));
+    QStringList doctors;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"Xs_cfys"_s)
+            doctors << xml.readElementText();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(doctors, QStringList{written});
 }
 
 QTEST_GUILESS_MAIN(TestRegulatorExport)

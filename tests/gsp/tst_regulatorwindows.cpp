@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -194,9 +195,18 @@ void TestRegulatorWindows::generationsAreLogged()
     QVERIFY(window.generateFile());
     QVERIFY(QString::fromUtf8(test::readFile(file)).startsWith(u"<Data"_s));
     QCOMPARE(m_messages->texts().last(), u"数据文件生成成功！"_s);
+    // A name that XML cannot carry as it is: the file is written without the character, and the
+    // window says how many records lost one.
+    run(u"insert into DrugInfo (DrugName,isSy,lrrq) values ('阿莫\x01西林',1,'%1')"_s.arg(QDate::currentDate().toString(u"yyyy-MM-dd"_s)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"tspzl id=\\d+ 含有XML不能容纳的字符"_s));
+    test::answerNextFileDialog(file);
+    QVERIFY(window.generateFile());
+    QCOMPARE(m_messages->texts().last(),
+             u"数据文件生成成功！\n其中 1 条记录含有XML不能容纳的字符，已删除这些字符（程序日志列出了这些记录）。"_s);
+    QVERIFY(QString::fromUtf8(test::readFile(file)).contains(u"<sp_tym>阿莫西林</sp_tym>"_s));
     QVERIFY(window.generateTables());
     QCOMPARE(m_messages->texts().last(), u"数据生成成功！"_s);
-    QCOMPARE(rows(u"select count(*), min(substr(sj_ksrq,1,10)) from sjscrq"_s), QStringList{u"2|2007-11-26"_s});
+    QCOMPARE(rows(u"select count(*), min(substr(sj_ksrq,1,10)) from sjscrq"_s), QStringList{u"3|2007-11-26"_s});
 
     // A condition that is not SQL fails the run, which is not logged.
     window.memo(u"cfxs_set"_s)->setPlainText(u"no_such_column=1"_s);
@@ -204,8 +214,8 @@ void TestRegulatorWindows::generationsAreLogged()
     QCOMPARE(m_messages->texts().last(), u"生成数据失败！"_s);
     test::answerNextFileDialog(file);
     QVERIFY(!window.generateFile());
-    QCOMPARE(m_messages->texts().last(), u"生成数据文件失败！"_s);
-    QCOMPARE(rows(u"select count(*) from sjscrq"_s), QStringList{u"2"_s});
+    QVERIFY2(m_messages->texts().last().startsWith(u"生成数据文件失败！\n读取txsjl数据失败："_s), qPrintable(m_messages->texts().last()));
+    QCOMPARE(rows(u"select count(*) from sjscrq"_s), QStringList{u"3"_s});
 }
 
 void TestRegulatorWindows::onlyAnAdministratorClearsTheLog()

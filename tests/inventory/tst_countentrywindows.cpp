@@ -12,6 +12,7 @@
 #include "platform/sheet/SheetReader.h"
 #include "platform/report/Report.h"
 #include "tests/report/ReportTestSupport.h"
+#include "tests/sheet/SheetConsumers.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/widgets/Controls.h"
@@ -404,6 +405,17 @@ void TestCountEntryWindows::plainFormExportsToASpreadsheet()
     QCOMPARE(rows.at(0).first(), QStringLiteral("序号"));
     QCOMPARE(rows.at(0).last(), QStringLiteral("标志"));
     QCOMPARE(rows.at(1).at(2), QStringLiteral("D1"));
+    // The quantities are numbers a spreadsheet program counts with, in the grid's format; the
+    // codes stay texts.
+    const std::optional<QMap<QString, test::ConsumerCell>> cells = test::openpyxlCells(opened.first().toLocalFile());
+    if (!cells)
+        QSKIP("openpyxl is not installed (Debian package python3-openpyxl)");
+    const int book = int(rows.at(0).indexOf(QStringLiteral("库存数量")));
+    QVERIFY(book >= 0);
+    const QString bookCell = QString(QChar(u'A' + book)) + QStringLiteral("2");
+    QCOMPARE(cells->value(bookCell).type, QStringLiteral("n"));
+    QCOMPARE(cells->value(bookCell).format, QStringLiteral("0.00"));
+    QCOMPARE(cells->value(QStringLiteral("C2")).type, QStringLiteral("s"));
 }
 
 void TestCountEntryWindows::countSheetPrintsTheBookQuantityForTheShopman_data()

@@ -284,9 +284,8 @@ private Q_SLOTS:
         QProcess pdftotext;
         pdftotext.start(QStringLiteral(PDFTOTEXT), {QStringLiteral("-layout"), path, QStringLiteral("-")});
         QVERIFY(pdftotext.waitForFinished());
-        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-        // pdftotext gives 页 as its radical form, so the page text is matched around it.
-        QVERIFY2(text.contains(QStringLiteral("药品资料(")) && text.contains(QStringLiteral(":1)")), qPrintable(text));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("药品资料(页:1)")), qPrintable(text));
     }
 
     // The batch button shows exactly while the box holds the code (blanks around ignored, case

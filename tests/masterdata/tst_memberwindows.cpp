@@ -181,7 +181,7 @@ QString pdfText(const QString &path)
     QProcess pdftotext;
     pdftotext.start(QStringLiteral(PDFTOTEXT), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     pdftotext.waitForFinished();
-    return QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 } // namespace

@@ -31,19 +31,7 @@ static QString run(const char *program, const QStringList &arguments)
 
 QString pdfText(const QString &path)
 {
-    // The CJK fonts share glyphs between characters and radicals, and the PDF's text map names
-    // the radical ("⼤" for "大", "⻚" for "页"). The simplified radicals, and "⼾" (which would
-    // normalise to the traditional "戶"), are mapped here; the other Kangxi radicals normalise.
-    static const QString radicals = QStringLiteral("⼾⺰⻅⻈⻉⻋⻐⻓⻔⻙⻚⻛⻜⻠⻢⻥⻦⻧⻨⻩⻪⻬⻮⻰⻳");
-    static const QString characters = QStringLiteral("户纟见讠贝车钅长门韦页风飞饣马鱼鸟卤麦黄黾齐齿龙龟");
-    QString text = run(PDFTOTEXT_PROGRAM, {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    for (QChar &c : text) {
-        const qsizetype i = radicals.indexOf(c);
-        if (i >= 0)
-            c = characters.at(i);
-    }
-    text = text.normalized(QString::NormalizationForm_KC);
-    return text;
+    return run(PDFTOTEXT_PROGRAM, {QStringLiteral("-layout"), path, QStringLiteral("-")});
 }
 
 int pdfPageCount(const QString &path)

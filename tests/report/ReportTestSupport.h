@@ -6,8 +6,7 @@ namespace qwn::test {
 
 // Writes a template into the test installation's Reports folder (QWN6100_HOME must be set).
 void writeTemplate(const QString &name, const QString &text);
-// The text of a PDF file as pdftotext lays it out (compatibility-normalised), and its page
-// count by pdfinfo.
+// The text of a PDF file as pdftotext lays it out, and its page count by pdfinfo.
 QString pdfText(const QString &path);
 int pdfPageCount(const QString &path);
 

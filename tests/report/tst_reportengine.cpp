@@ -5,6 +5,7 @@
 #include "platform/report/UserDataSet.h"
 
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace qwn;
@@ -131,6 +132,8 @@ private Q_SLOTS:
     void dataFaultsNameTheField();
     void namedObjectTextReplaced();
     void registeredFunctionGetsNumberText();
+    void pdfTextIsWhatWasPrinted_data();
+    void pdfTextIsWhatWasPrinted();
 };
 
 void TestReportEngine::initTestCase()
@@ -399,6 +402,41 @@ void TestReportEngine::registeredFunctionGetsNumberText()
     QCOMPARE(received, (QStringList{QStringLiteral("1234.5"), QStringLiteral("0.3"), QStringLiteral("12.30"),
                                     QStringLiteral("1E15")}));
     initTestCase(); // back to the stand-in of the other cases
+}
+
+void TestReportEngine::pdfTextIsWhatWasPrinted_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("font");
+    // Ideographs whose glyphs the Chinese fonts share with radicals: alone, in a run that the text
+    // map would write as one range, in bold and in the serif face; with Latin letters and digits.
+    QTest::newRow("member list words") << QStringLiteral("客户 金额 日期 女 大写 页") << QString();
+    QTest::newRow("a run of radical glyphs") << QStringLiteral("一丨丶丿乙亅二亠人儿入八冂冖") << QString();
+    QTest::newRow("simplified forms") << QStringLiteral("户 见 贝 车 长 门 页 风 飞 马 鱼 鸟 麦 黄 齐 齿 龙 龟") << QString();
+    QTest::newRow("bold") << QStringLiteral("客户金额 大写") << QStringLiteral(", 12, bold");
+    QTest::newRow("serif") << QStringLiteral("日期 女 户口") << QStringLiteral("Noto Serif CJK SC, 12");
+    QTest::newRow("with Latin and digits") << QStringLiteral("ZH01 客户 0571-88886666 金额12.50") << QString();
+}
+
+// What a PDF of ours prints is what a reader copies and searches: the characters themselves,
+// not the radicals that share their glyphs.
+void TestReportEngine::pdfTextIsWhatWasPrinted()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, font);
+    test::TestAppPath home;
+    Report report;
+    QString layout = QStringLiteral("[report]\npaper = 200 30\nmargins = 0 0 0 0\n[band reportTitle]\nheight = 20\n"
+                                    "[text]\nrect = 0 0 200 20\ntext = %1\n").arg(text);
+    if (!font.isEmpty())
+        layout += QStringLiteral("font = %1\n").arg(font);
+    QVERIFY(report.loadFromText(layout));
+    const QString pdf = home.path() + QStringLiteral("printed.pdf");
+    const ReportResult written = report.exportPdf(pdf);
+    QVERIFY2(written, qPrintable(written.error()));
+    // pdftotext lays the blanks out as it measures them; the characters are what counts.
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    QCOMPARE(test::pdfText(pdf).remove(blanks), QString(text).remove(blanks));
 }
 
 QTEST_MAIN(TestReportEngine)

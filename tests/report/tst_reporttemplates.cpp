@@ -15,7 +15,7 @@ namespace {
 void installTemplates(const test::TestAppPath &home)
 {
     QDir().mkpath(home.path() + QStringLiteral("Reports"));
-    for (const QString &name : {QStringLiteral("权限输出.frf"), QStringLiteral("会员清单.frf")})
+    for (const QString &name : {QStringLiteral("权限输出.frf"), QStringLiteral("会员清单.frf"), QStringLiteral("电脑小票.frf")})
         QVERIFY(QFile::copy(QStringLiteral(REPORTS_SOURCE_DIR "/") + name, Report::templatePath(name)));
 }
 
@@ -28,6 +28,7 @@ class TestReportTemplates : public QObject
 private Q_SLOTS:
     void userRightsSheet();
     void memberList();
+    void receipt();
 };
 
 void TestReportTemplates::userRightsSheet()
@@ -101,7 +102,7 @@ void TestReportTemplates::memberList()
                          QStringLiteral("CountPoint"), QStringLiteral("ReMark"), QStringLiteral("Customer_ID")});
     for (int i = 1; i <= 60; ++i) {
         members.appendRow({QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("8800%1").arg(i), QStringLiteral("金卡"),
-                           QStringLiteral("会员%1").arg(i), 95, QStringLiteral("男"), QString(), QStringLiteral("滨江区江南大道%1号").arg(i),
+                           QStringLiteral("会员%1").arg(i), 95, i % 2 ? QStringLiteral("男") : QStringLiteral("女"), QString(), QStringLiteral("滨江区江南大道%1号").arg(i),
                            QStringLiteral("1380000%1").arg(i, 4, 10, QLatin1Char('0')), QString(), 0.5, 0.0, 0.0, i * 10.0, i,
                            i % 2 ? QStringLiteral("1") : QStringLiteral("0"), 95, 0, 10, QString(), i});
     }
@@ -116,14 +117,39 @@ void TestReportTemplates::memberList()
     QCOMPARE(pages, int(report.prepared().pages.size()));
     QVERIFY(pages >= 2);
 
+    // The text is the characters printed (客户, not 客⼾): it can be searched and copied.
     QString text = test::pdfText(pdf);
     QCOMPARE(text.count(QStringLiteral("客户/会员清单")), 1);
     QCOMPARE(text.count(QStringLiteral("会员卡号")), pages);
     QVERIFY(text.contains(QStringLiteral("滨江区江南大道60号")));
     text.remove(QLatin1Char(' '));
     QVERIFY(text.contains(QStringLiteral("M000188001金卡会员1男13800000001")));
+    QVERIFY(text.contains(QStringLiteral("M000288002金卡会员2女13800000002")));
     QVERIFY(text.contains(QStringLiteral("合计:60人30.000.0018300.001830"))); // 0.5 × 60, 10 × (1 + ... + 60)
     QVERIFY(text.contains(QStringLiteral("第%1页/共%1页").arg(pages)));
+}
+
+// The till's receipt prints its headings and lines as text a reader finds.
+void TestReportTemplates::receipt()
+{
+    test::TestAppPath home;
+    installTemplates(home);
+    UserDataSet bill({QStringLiteral("DrugName"), QStringLiteral("SaleAmount"), QStringLiteral("OutPrice"), QStringLiteral("SaleMoney")});
+    bill.appendRow({QStringLiteral("妇科千金片"), 2, 12.5, 25.0});
+    bill.appendRow({QStringLiteral("板蓝根颗粒"), 1, 3.0, 3.0});
+    Report report;
+    report.setDataSource(QStringLiteral("Bill"), &bill);
+    report.setVariable(QStringLiteral("收银员"), QStringLiteral("王芳"));
+    report.setVariable(QStringLiteral("付款"), QStringLiteral("30"));
+    report.setVariable(QStringLiteral("找还"), QStringLiteral("2"));
+    const ReportResult loaded = report.loadTemplate(QStringLiteral("电脑小票.frf"), Report::MissingTemplate::Fail);
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    const QString pdf = home.path() + QStringLiteral("receipt.pdf");
+    const ReportResult written = report.exportPdf(pdf);
+    QVERIFY2(written, qPrintable(written.error()));
+    const QString text = test::pdfText(pdf);
+    for (const char *printed : {"零售小票", "收银员: 王芳", "品名", "单价", "金额", "妇科千金片", "板蓝根颗粒", "合计:", "谢谢惠顾"})
+        QVERIFY2(text.contains(QString::fromUtf8(printed)), printed);
 }
 
 QTEST_MAIN(TestReportTemplates)

@@ -20,12 +20,66 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace qwn::test {
 
 // The till (or the return till) as a cashier works it, on a shop with one drug ("阿莫西林", bar code 6901, 10 in stock)
-// and two members (8001 at 90 %, 8002 disabled): opened in an MDI area, maximized.
+// and two members (8001 at 90 %, 8002 disabled): opened in an MDI area, maximized. The receipt
+// printer "lp.out" of the settings is a PrinterPort.
 inline const QString kDefaultIni = QStringLiteral("[System]\nOUT_PRNT=lp.out\nRowOut=是\nCashBox=1\nCashBoxHand=1\n"
                                                   "ComPortDevice=/nonexistent/tty\nEndPosOut1=谢谢\n");
+
+// The receipt printer's port: a pseudo terminal in raw mode, so that every byte the till sends
+// arrives as at a printer, in order and untranslated. received() gives all of them so far.
+class PrinterPort
+{
+public:
+    PrinterPort()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            qFatal("no pseudo terminal for the receipt printer");
+        fcntl(m_master, F_SETFL, O_NONBLOCK);
+        path = QString::fromLocal8Bit(ptsname(m_master));
+        // Held open, so that what the till wrote stays readable after it closed the port.
+        m_slave = ::open(ptsname(m_master), O_RDWR | O_NOCTTY);
+        termios raw{};
+        tcgetattr(m_slave, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(m_slave, TCSANOW, &raw);
+    }
+    ~PrinterPort()
+    {
+        ::close(m_slave);
+        ::close(m_master);
+    }
+    PrinterPort(const PrinterPort &) = delete;
+    PrinterPort &operator=(const PrinterPort &) = delete;
+
+    QByteArray received()
+    {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_master, buffer, sizeof buffer)) > 0;)
+            m_received.append(buffer, n);
+        return m_received;
+    }
+    void clear()
+    {
+        received();
+        m_received.clear();
+    }
+
+    QString path;
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QByteArray m_received;
+};
 
 struct Till
 {
@@ -35,7 +89,7 @@ struct Till
     {
         if (!cardReader.isEmpty())
             shop.connection().execute(QStringLiteral("CommandQry"), cardReader);
-        writeIni(ini);
+        writeIni(QString(ini).replace(QStringLiteral("OUT_PRNT=lp.out"), QStringLiteral("OUT_PRNT=") + printer.path));
         batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8);
         memberId = shop.addMember(QStringLiteral("8001"), 90);
         shop.addMember(QStringLiteral("8002"), 80, false);
@@ -72,12 +126,10 @@ struct Till
         QTest::keyClicks(box, code);
         QTest::keyClick(box, Qt::Key_Return);
     }
-    QByteArray device()
-    {
-        QFile f(appPath() + QStringLiteral("lp.out"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    // Everything sent to the receipt printer so far.
+    QByteArray device() { return printer.received(); }
 
+    PrinterPort printer;
     ScriptedAnswerer messages;
     TillFixture shop;
     int batch = 0;

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -639,7 +640,7 @@ void TestRetailWindow::aFailedCheckoutLeavesTheBillOpen()
     QCOMPARE(till.child<QLabel>("LblMoney")->text(), QStringLiteral("12.50"));
 }
 
-// The receipt device gets, in order, the drawer, the line-height command and the receipt with
+// The receipt printer gets, in order, the drawer, the ESC/POS line spacing and the receipt with
 // its feed lines, exactly as output.txt holds it.
 void TestRetailWindow::receiptReachesTheDevice()
 {
@@ -653,7 +654,7 @@ void TestRetailWindow::receiptReachesTheDevice()
     const QString bill = till.window->FBillNo();
     QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
     const QByteArray receipt = test::readFile(appPath() + QStringLiteral("output.txt"));
-    QCOMPARE(till.device(), cashDrawerKick() + QByteArray("\x1b\x03\x1e", 3) + receipt);
+    QCOMPARE(till.device(), cashDrawerKick() + QByteArray("\x1b\x33\x1e", 3) + receipt);
     QVERIFY(receipt.endsWith("\r\n \r\n \r\n"));
     QVERIFY(receipt.contains(toGb18030(QStringLiteral("单号:") + bill)));
     QVERIFY(receipt.contains(toGb18030(QStringLiteral("应付:   25.00 数量:    2.00"))));
@@ -713,12 +714,19 @@ void TestRetailWindow::voiceCompanionFollowsTheSale()
     Till till(kDefaultIni + QStringLiteral("VoicePlay=True\nWaitTime=5\n"));
     const QString log = appPath() + QStringLiteral("voice.log");
     QProcess companion;
+    // No speech service: the companion logs what it would say, and the machine's service is left alone.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + appPath() + QStringLiteral("no-speech"));
+    companion.setProcessEnvironment(environment);
     companion.start(QStringLiteral(QWN6100_VOICE_PROGRAM), {QStringLiteral("--ini"), iniFileName(), QStringLiteral("--log"), log});
     QVERIFY(companion.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(findVoiceWindow(), 10000);
+    // The messages the companion heard, without its line about the voice.
     auto logText = [&] {
         QFile f(log);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        QString text = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        static const QRegularExpression voiceLine(QStringLiteral("^\\D.*\\n"), QRegularExpression::MultilineOption);
+        return text.remove(voiceLine);
     };
     till.waitForSaleTab();
     till.scan(QStringLiteral("6901"));

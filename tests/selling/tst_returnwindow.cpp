@@ -268,7 +268,7 @@ void TestReturnWindow::reprint()
     const QString returnBill = till->window->FBillNo();
     till->messages.answer(MsgOk);
     payOutBy(*till, QStringLiteral("12.5"));
-    QFile::remove(appPath() + QStringLiteral("lp.out"));
+    till->printer.clear();
 
     till->messages.clear();
     till->messages.answer(MsgYes); // print at once

@@ -1,4 +1,7 @@
+#include "tests/sheet/SheetConsumers.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/XlsTestFile.h"
+#include "platform/sheet/CellText.h"
 #include "platform/sheet/HeadedSheet.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/SheetReader.h"
@@ -11,8 +14,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <zip.h>
+
+#include <random>
 
 using namespace qwn;
 
@@ -123,6 +129,61 @@ QMap<int, double> columnWidths(const QString &path)
     return widths;
 }
 
+// The bytes of an .xls of the rows as older spreadsheet programs write it.
+QByteArray xlsBytes(const Rows &rows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w.xls"));
+    test::writeXlsFile(path, rows);
+    return test::readFile(path);
+}
+
+// The body of the n-th record of a type in a workbook's bytes; -1 when there is none.
+qsizetype recordBody(const QByteArray &xls, quint16 type, quint16 length, int n = 0)
+{
+    char head[4];
+    qToLittleEndian(type, head);
+    qToLittleEndian(length, head + 2);
+    qsizetype at = -1;
+    for (int i = 0; i <= n; ++i) {
+        at = xls.indexOf(QByteArrayView(head, 4), at + 1);
+        if (at < 0)
+            return -1;
+    }
+    return at + 4;
+}
+
+// An .xlsx of a few hundred kilobytes whose shared strings and sheet, blanks between their
+// elements, inflate to more than a reader takes together: a zip bomb.
+QByteArray zipBomb()
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("bomb.xlsx")));
+    zipFile zip = zipOpen64(path.constData(), APPEND_STATUS_CREATE);
+    const QByteArray blanks(1 << 20, ' ');
+    const qint64 half = CellText::MaxBytes / 2 + blanks.size();
+    for (const auto &[name, data] : twoSheetPackage(xml("<worksheet><sheetData></sheetData></worksheet>"))) {
+        zipOpenNewFileInZip64(zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_BEST_SPEED, 1);
+        const bool padded = name.endsWith(QLatin1String("sharedStrings.xml")) || name.endsWith(QLatin1String("data2.xml"));
+        const qsizetype split = padded ? data.lastIndexOf("</") : data.size();
+        zipWriteInFileInZip(zip, data.constData(), unsigned(split));
+        for (qint64 written = 0; padded && written < half; written += blanks.size())
+            zipWriteInFileInZip(zip, blanks.constData(), unsigned(blanks.size()));
+        zipWriteInFileInZip(zip, data.constData() + split, unsigned(data.size() - split));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    return test::readFile(dir.filePath(QStringLiteral("bomb.xlsx")));
+}
+
+QByteArray dateSheet(const char *serial)
+{
+    const QByteArray body = QByteArray("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                                       "<row><c r=\"A1\" s=\"1\"><v>") + serial + "</v></c></row></sheetData></worksheet>";
+    return xml(body.constData());
+}
+
 } // namespace
 
 class TestSheet : public QObject
@@ -151,6 +212,13 @@ private Q_SLOTS:
     void missingHeadingNamesTheFile();
     void distinctKeys_data();
     void distinctKeys();
+    void typedCellsInEveryFormat();
+    void numbersKeepTheirDigits_data();
+    void numbersKeepTheirDigits();
+    void hostileFilesAreRefused_data();
+    void hostileFilesAreRefused();
+    void xlsCellsAsStoredNotAsDeclared();
+    void damagedXlsReadsOrIsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -470,6 +538,198 @@ void TestSheet::distinctKeys()
     QFETCH(Rows, rows);
     QFETCH(Rows, kept);
     QCOMPARE(HeadedSheet::withDistinctKeys(rows, 0), kept);
+}
+
+// Each kind of cell through every file it is written to and back: our reader, the text of the
+// text files, and openpyxl where the machine has it. One column a case, so that the consumer
+// opens one file.
+void TestSheet::typedCellsInEveryFormat()
+{
+    using Kind = TableExport::Column::Kind;
+    struct Case
+    {
+        const char *title;
+        Kind kind;
+        const char *format;
+        const char *shown;  // the grid's text
+        QVariant value;     // the field's value
+        const char *readBack; // our reader's text of the .xlsx cell
+        const char *consumer; // openpyxl's type|format|value
+        const char *textFile; // the cell in .csv and .txt
+    };
+    const QDateTime may31(QDate(2026, 5, 31), QTime(0, 0));
+    const QDateTime morning(QDate(2026, 5, 31), QTime(8, 30));
+    const QList<Case> cases{
+        {"money", Kind::Number, "0.00", "12.50", 12.5, "12.5", "n|0.00|12.5", "12.50"},
+        {"negative money", Kind::Number, "#,##0.00", "-234.20", -234.2, "-234.2", "n|#,##0.00|-234.2", "-234.20"},
+        {"quantity", Kind::Number, "", "2.5", 2.5, "2.5", "n|General|2.5", "2.5"},
+        {"date", Kind::Date, "yyyy-mm-dd", "2026-05-31", may31, "2026-05-31", "d|yyyy-mm-dd|2026-05-31 00:00:00", "2026-05-31"},
+        {"date and time", Kind::Date, "", "2026-05-31 08:30:00", morning, "2026-05-31 08:30:00",
+         "d|yyyy-mm-dd hh:mm:ss|2026-05-31 08:30:00", "2026-05-31 08:30:00"},
+        {"empty number", Kind::Number, "0.00", "", QVariant(), "", "||", ""},
+        {"code", Kind::Text, "", "0012", QVariant(), "0012", "s|@|0012", "0012"},
+        {"identity card", Kind::Text, "", "110101199003077777", QVariant(), "110101199003077777", "s|@|110101199003077777",
+         "110101199003077777"},
+        {"card number", Kind::Text, "", "6228480012345678", QVariant(), "6228480012345678", "s|@|6228480012345678", "6228480012345678"},
+        {"formula text", Kind::Text, "", "=1+1", QVariant(), "=1+1", "s|@|=1+1", "'=1+1"},
+        {"plus text", Kind::Text, "", "+86 20", QVariant(), "+86 20", "s|@|+86 20", "'+86 20"},
+        {"minus text", Kind::Text, "", "-5", QVariant(), "-5", "s|@|-5", "'-5"},
+        {"at text", Kind::Text, "", "@SUM(A1)", QVariant(), "@SUM(A1)", "s|@|@SUM(A1)", "'@SUM(A1)"},
+    };
+    QList<TableExport::Column> columns;
+    QStringList shown;
+    for (const Case &c : cases) {
+        columns.append({QString::fromLatin1(c.title), c.kind, QString::fromLatin1(c.format)});
+        shown.append(QString::fromUtf8(c.shown));
+    }
+    const auto rowAt = [&](qsizetype) { return shown; };
+    const auto valueAt = [&](qsizetype, int column) { return cases.at(column).value; };
+
+    const QString xlsx = path(QStringLiteral("typed.xlsx"));
+    TableExport::save(xlsx, columns, 1, rowAt, valueAt);
+    const QStringList readBack = SheetReader::read(xlsx).value(1);
+    for (int i = 0; i < cases.size(); ++i)
+        QVERIFY2(readBack.value(i) == QString::fromUtf8(cases.at(i).readBack), cases.at(i).title);
+
+    for (const QString &name : {QStringLiteral("typed.csv"), QStringLiteral("typed.txt")}) {
+        TableExport::save(path(name), columns, 1, rowAt, valueAt);
+        const QString separator = name.endsWith(QLatin1String("csv")) ? QStringLiteral(",") : QStringLiteral("\t");
+        const QStringList cells = QString::fromUtf8(test::readFile(path(name))).split(QStringLiteral("\r\n")).value(1).split(separator);
+        for (int i = 0; i < cases.size(); ++i)
+            QVERIFY2(cells.value(i) == QString::fromUtf8(cases.at(i).textFile), cases.at(i).title);
+    }
+    // Our own reader takes a guarded text back as it was.
+    QCOMPARE(SheetReader::read(path(QStringLiteral("typed.csv"))).value(1), shown);
+
+    const std::optional<QMap<QString, test::ConsumerCell>> cells = test::openpyxlCells(xlsx);
+    if (!cells)
+        QSKIP("openpyxl is not installed (Debian package python3-openpyxl)");
+    QVERIFY2(!cells->contains(QStringLiteral("error")), qPrintable(cells->value(QStringLiteral("error")).value));
+    for (int i = 0; i < cases.size(); ++i) {
+        const QString reference = QString(QChar(u'A' + i)) + QStringLiteral("2");
+        QVERIFY2(test::consumerCell(*cells, reference) == QString::fromUtf8(cases.at(i).consumer),
+                 qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(cases.at(i).title), test::consumerCell(*cells, reference))));
+    }
+}
+
+void TestSheet::numbersKeepTheirDigits_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("cell");
+
+    const auto sheet = [](const char *cell) {
+        const QByteArray body = QByteArray("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                           "<sheetData><row>") + cell + "</row></sheetData></worksheet>";
+        return zipBytes(twoSheetPackage(xml(body.constData())));
+    };
+    QTest::newRow("xlsx number cell") << "a.xlsx" << sheet("<c r=\"A1\"><v>6228480012345678</v></c>") << "6228480012345678";
+    QTest::newRow("xlsx text cell") << "a.xlsx" << sheet("<c r=\"A1\" t=\"inlineStr\"><is><t>6228480012345678</t></is></c>")
+                                    << "6228480012345678";
+    QTest::newRow("xlsx number of 19 digits") << "a.xlsx" << sheet("<c r=\"A1\"><v>6228480012345678901</v></c>")
+                                              << "6228480012345678901";
+    QTest::newRow("xlsx decimal") << "a.xlsx" << sheet("<c r=\"A1\"><v>1234.5600</v></c>") << "1234.56";
+    QTest::newRow("xlsx exponent") << "a.xlsx" << sheet("<c r=\"A1\"><v>1.5E+3</v></c>") << "1500";
+    QTest::newRow("xls number cell") << "a.xls" << xlsBytes({{S("6228480012345678")}}) << "6228480012345678";
+    QTest::newRow("xls number at 2^53") << "a.xls" << xlsBytes({{S("9007199254740992")}}) << "9007199254740992";
+    QTest::newRow("csv") << "a.csv" << QByteArray("6228480012345678\n") << "6228480012345678";
+}
+
+// Card numbers and other long numbers come in with every digit the file keeps.
+void TestSheet::numbersKeepTheirDigits()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, cell);
+    test::writeFile(path(name), bytes);
+    QCOMPARE(SheetReader::read(path(name), SheetChoice::Active).value(0).value(0), cell);
+}
+
+void TestSheet::hostileFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    const QString tooMuch = S("表格数据过多，无法读取");
+    const QString badDate = S("表格中的日期超出范围");
+    const QString damaged = S("文件已损坏或不是 Excel 文件");
+
+    QByteArray xlsDate = xlsBytes({{S("1e300")}});
+    const qsizetype xf = recordBody(xlsDate, 0x00E0, 20, 15); // the cells' format: a date
+    QVERIFY(xf > 0);
+    xlsDate[xf + 2] = 14;
+    QByteArray badString = xlsBytes({{S("名称")}});
+    const qsizetype label = recordBody(badString, 0x00FD, 10);
+    QVERIFY(label > 0);
+    badString[label + 6] = '\x7F';
+    QByteArray longRecord = xlsBytes({{S("名称")}, {S("12")}});
+    const qsizetype number = recordBody(longRecord, 0x0203, 14);
+    QVERIFY(number > 0);
+    longRecord[number - 1] = '\x7F'; // a length far beyond the stream
+
+    QTest::newRow("zip bomb") << "a.xlsx" << zipBomb() << tooMuch;
+    QTest::newRow("csv of line breaks") << "a.csv" << QByteArray(CellText::MaxCells + 1, '\n') << tooMuch;
+    QTest::newRow("csv too wide") << "a.csv" << QByteArray(CellText::MaxCells + 1, ',') << tooMuch;
+    QTest::newRow("xlsx date of 1e300") << "a.xlsx" << zipBytes(twoSheetPackage(dateSheet("1e300"))) << badDate;
+    QTest::newRow("xlsx date before 1900") << "a.xlsx" << zipBytes(twoSheetPackage(dateSheet("-1"))) << badDate;
+    QTest::newRow("xls date of 1e300") << "a.xls" << xlsDate << badDate;
+    QTest::newRow("xls shared string out of range") << "a.xls" << badString << damaged;
+    QTest::newRow("xls record beyond its stream") << "a.xls" << longRecord << damaged;
+}
+
+// Files made to hurt an import are refused with a message, within bounds of time and memory.
+void TestSheet::hostileFilesAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    test::writeFile(path(name), bytes);
+    try {
+        SheetReader::read(path(name));
+        QFAIL("the file was read");
+    } catch (const SheetError &e) {
+        QVERIFY2(e.message().startsWith(message), qPrintable(e.message() + QLatin1Char(' ') + e.detail()));
+    }
+}
+
+// A sheet that declares the largest size an .xls can have but holds three cells reads as the
+// three cells.
+void TestSheet::xlsCellsAsStoredNotAsDeclared()
+{
+    QByteArray xls = xlsBytes({{S("编号"), S("名称")}, {S("E1")}});
+    const qsizetype dimensions = recordBody(xls, 0x0200, 14);
+    QVERIFY(dimensions > 0);
+    qToLittleEndian<quint32>(65536, xls.data() + dimensions + 4);
+    qToLittleEndian<quint16>(256, xls.data() + dimensions + 10);
+    test::writeFile(path(QStringLiteral("wide.xls")), xls);
+    QCOMPARE(SheetReader::read(path(QStringLiteral("wide.xls"))), (Rows{{S("编号"), S("名称")}, {S("E1"), QString()}}));
+}
+
+// Cut short anywhere or with any byte changed, an .xls reads or is refused with a message; the
+// reader never reads outside what the file holds (run under AddressSanitizer to see it).
+void TestSheet::damagedXlsReadsOrIsRefused()
+{
+    const QByteArray xls = xlsBytes({{S("编号"), S("名称"), S("数量")}, {S("E1"), S("阿莫西林"), S("12.5")}, {S("E2"), S("维生素C"), S("3")}});
+    std::mt19937 random(64);
+    QList<QByteArray> variants;
+    for (qsizetype length = 512; length < xls.size(); length += 97)
+        variants.append(xls.left(length));
+    for (int i = 0; i < 400; ++i) {
+        QByteArray changed = xls;
+        const qsizetype at = qsizetype(random() % quint32(xls.size()));
+        changed[at] = char(random());
+        variants.append(changed);
+    }
+    const QString file = path(QStringLiteral("damaged.xls"));
+    for (const QByteArray &variant : variants) {
+        test::writeFile(file, variant);
+        try {
+            SheetReader::read(file);
+        } catch (const SheetError &e) {
+            QVERIFY(!e.message().isEmpty());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSheet)

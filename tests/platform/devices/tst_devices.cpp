@@ -1,13 +1,16 @@
 #include "platform/devices/CustomerDisplay.h"
 #include "platform/devices/ReceiptDevice.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/TestFiles.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTest>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,7 +23,9 @@ class TestDevices : public QObject
 private Q_SLOTS:
     void copyTextToPrintPort();
     void copyFailuresAreReported();
+    void drawerAndLineHeightBytes_data();
     void drawerAndLineHeightBytes();
+    void receiptBytesReachAPort();
     void displayPortNames();
     void displayFramesOnAPseudoTerminal();
 };
@@ -43,10 +48,13 @@ void TestDevices::copyTextToPrintPort()
     const QByteArray once = title + "\r\n  1 x 2.50\r\n\r\n\xba\xcf\xbc\xc6 2.50\r\n";
     QCOMPARE(out.readAll(), once);
     out.close();
-    // A file standing in for the printer keeps what came before: the device is appended to.
+    // A file standing in for the printer holds the last receipt, as the work file does.
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("2\n");
+    file.close();
     QVERIFY(qwn::copyTextToPrintPort(source, QStringLiteral("printer.out"), &error));
     QVERIFY(out.open(QIODevice::ReadOnly));
-    QCOMPARE(out.readAll(), once + once);
+    QCOMPARE(out.readAll(), QByteArray("2\r\n"));
 }
 
 void TestDevices::copyFailuresAreReported()
@@ -65,18 +73,63 @@ void TestDevices::copyFailuresAreReported()
     QVERIFY(error.contains(QStringLiteral("no/such/folder/lp")));
 }
 
+void TestDevices::drawerAndLineHeightBytes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QByteArray>("bytes");
+    // ESC/POS: ESC 2 the default line spacing, ESC 3 n a spacing of n motion units.
+    QTest::newRow("none") << 0 << 40 << QByteArray();
+    QTest::newRow("default spacing") << 1 << 40 << QByteArray("\x1b\x32", 2);
+    QTest::newRow("set spacing") << 2 << 40 << QByteArray("\x1b\x33\x28", 3);
+    QTest::newRow("spacing of 0") << 2 << 0 << QByteArray("\x1b\x33\x00", 3);
+    QTest::newRow("unknown mode") << 3 << 40 << QByteArray();
+}
+
 void TestDevices::drawerAndLineHeightBytes()
 {
-    test::TestAppPath home;
+    QFETCH(int, mode);
+    QFETCH(int, value);
+    QFETCH(QByteArray, bytes);
     QCOMPARE(cashDrawerKick(), QByteArray("\x1b\x70\x00\x2d\xfa", 5));
-    QCOMPARE(lineHeightCommand(0, 40), QByteArray());
-    QCOMPARE(lineHeightCommand(1, 40), QByteArray("\x1b\x02", 2));
-    QCOMPARE(lineHeightCommand(2, 40), QByteArray("\x1b\x03\x28", 3));
-    QVERIFY(writeToReceiptDevice(QStringLiteral("lp.out"), cashDrawerKick()));
-    QVERIFY(writeToReceiptDevice(QStringLiteral("lp.out"), lineHeightCommand(1, 0)));
-    QFile out(home.path() + QStringLiteral("lp.out"));
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    QCOMPARE(out.readAll(), cashDrawerKick() + lineHeightCommand(1, 0));
+    QCOMPARE(lineHeightCommand(mode, value), bytes);
+}
+
+// A port is written as it is, without positioning in it (no warnings), every byte in order.
+void TestDevices::receiptBytesReachAPort()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+    const QByteArray slave = ptsname(master);
+    const int s = ::open(slave.constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(s >= 0);
+    termios raw{};
+    tcgetattr(s, &raw);
+    cfmakeraw(&raw); // the port passes every byte as it is, as a printer's cable does
+    tcsetattr(s, TCSANOW, &raw);
+
+    test::TestAppPath home;
+    const QString source = home.path() + QStringLiteral("output.txt");
+    test::writeFile(source, "\xbb\xb6\xd3\xad\n1 x 2.50\n");
+    const QString port = QString::fromLocal8Bit(slave);
+    QString error;
+    QVERIFY2(writeToReceiptDevice(port, cashDrawerKick(), &error), qPrintable(error));
+    QVERIFY(writeToReceiptDevice(port, lineHeightCommand(2, 30), &error));
+    QVERIFY(qwn::copyTextToPrintPort(source, port, &error));
+    const QByteArray expected = cashDrawerKick() + QByteArray("\x1b\x33\x1e", 3) + "\xbb\xb6\xd3\xad\r\n1 x 2.50\r\n";
+    QByteArray received;
+    char buffer[256];
+    pollfd ready{master, POLLIN, 0};
+    while (received.size() < expected.size() && ::poll(&ready, 1, 2000) == 1) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        QVERIFY(n > 0);
+        received.append(buffer, n);
+    }
+    QCOMPARE(received, expected);
+    ::close(s);
+    ::close(master);
 }
 
 void TestDevices::displayPortNames()

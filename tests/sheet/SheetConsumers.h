@@ -1,0 +1,123 @@
+#pragma once
+
+// The programs people open our sheets with, where the test machine has them: openpyxl (Debian's
+// python3-openpyxl, which the setup script installs) and LibreOffice Calc (only when it is
+// already there). Each answers nothing when the program is missing, and the test skips.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <optional>
+
+namespace qwn::test {
+
+// A cell as openpyxl reads it: its type ("n" number, "s" text, "d" date, "f" formula), its number
+// format and its value as Python prints it.
+struct ConsumerCell
+{
+    QString type;
+    QString format;
+    QString value;
+};
+
+namespace detail {
+
+// Runs a Python script that uses openpyxl with the arguments; false when python3 or openpyxl is
+// missing or the script did not end.
+inline bool runOpenpyxl(QProcess &python, const char *body, const QStringList &arguments)
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+        return false;
+    const QString script = QStringLiteral("import sys\ntry:\n    import openpyxl\nexcept ImportError:\n    sys.exit(3)\n")
+                           + QString::fromLatin1(body);
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + arguments);
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() == 3)
+        return false;
+    return true;
+}
+
+} // namespace detail
+
+// The non-empty cells of the first sheet of an .xlsx by reference ("B3"), as openpyxl reads
+// them; nothing when python3 or openpyxl is missing.
+inline std::optional<QMap<QString, ConsumerCell>> openpyxlCells(const QString &path)
+{
+    QProcess python;
+    if (!detail::runOpenpyxl(python,
+                             "sheet = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                             "for row in sheet.iter_rows():\n"
+                             "    for c in row:\n"
+                             "        if c.value is not None:\n"
+                             "            sys.stdout.buffer.write(('%s\\t%s\\t%s\\t%s\\n' % (c.coordinate, c.data_type, c.number_format, c.value)).encode())\n",
+                             {path}))
+        return std::nullopt;
+    QMap<QString, ConsumerCell> cells;
+    for (const QString &line : QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        cells.insert(parts.value(0), {parts.value(1), parts.value(2), parts.mid(3).join(QLatin1Char('\t'))});
+    }
+    if (python.exitCode() != 0)
+        cells.insert(QStringLiteral("error"), {QString(), QString(), QString::fromUtf8(python.readAllStandardError())});
+    return cells;
+}
+
+// A cell of openpyxlCells() as "type|format|value" ("n|0.00|12.5"); "||" for an empty cell.
+inline QString consumerCell(const QMap<QString, ConsumerCell> &cells, const QString &reference)
+{
+    const ConsumerCell cell = cells.value(reference);
+    return cell.type + QLatin1Char('|') + cell.format + QLatin1Char('|') + cell.value;
+}
+
+// Puts a formula into a cell of the first sheet with openpyxl, as a user would type it; false when
+// openpyxl is missing.
+inline bool addFormula(const QString &path, const QString &cell, const QString &formula)
+{
+    QProcess python;
+    return detail::runOpenpyxl(python,
+                               "book = openpyxl.load_workbook(sys.argv[1])\n"
+                               "book.worksheets[0][sys.argv[2]] = sys.argv[3]\n"
+                               "book.save(sys.argv[1])\n",
+                               {path, cell, formula})
+           && python.exitCode() == 0;
+}
+
+// The program of LibreOffice, when the machine has it.
+inline QString libreOffice()
+{
+    for (const QString &name : {QStringLiteral("soffice"), QStringLiteral("libreoffice")}) {
+        const QString program = QStandardPaths::findExecutable(name);
+        if (!program.isEmpty())
+            return program;
+    }
+    return QString();
+}
+
+// The rows of the first sheet of a workbook as LibreOffice Calc computes and saves them as CSV
+// (UTF-8, comma separated); nothing when LibreOffice is missing or fails.
+inline std::optional<QStringList> libreOfficeRows(const QString &path)
+{
+    const QString program = libreOffice();
+    if (program.isEmpty())
+        return std::nullopt;
+    QTemporaryDir out;
+    QTemporaryDir profile; // a fresh profile, so that no running instance takes the job
+    QProcess calc;
+    calc.start(program, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"), out.path(), path});
+    if (!calc.waitForFinished(120000) || calc.exitCode() != 0)
+        return std::nullopt;
+    QFile csv(QDir(out.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".csv")));
+    if (!csv.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace qwn::test

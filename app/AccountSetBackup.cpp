@@ -39,7 +39,7 @@ void AccountSetBackup::restore(const QString &databaseName, const QString &file)
         } catch (const DataError &) {
             after = QStringLiteral("数据库未能恢复联机，请重新还原。");
         }
-        throw DataError(e.message() + QLatin1Char('\n') + after, e.statement());
+        throw DataError(e.message() + QLatin1Char('\n') + after, e.statement(), e.words());
     }
     m_connection.execute(kCommand, online);
     writeDataWorkIni(QStringLiteral("BackupDatabase"), QStringLiteral("BackUP"), offline + restore + online + use);

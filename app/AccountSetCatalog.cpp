@@ -73,7 +73,7 @@ void AccountSetCatalog::create(const NewAccountSet &set, int *failedStep)
     if (!isValidDatabaseName(d)) {
         if (failedStep)
             *failedStep = 1;
-        throw DataError(QStringLiteral("invalid database name"), d);
+        throw DataError(QStringLiteral("invalid database name"), d, DataError::Words::Engine);
     }
     auto fail = [&](int step) {
         if (failedStep)
@@ -141,7 +141,7 @@ void AccountSetCatalog::rename(int id, const QString &accountName, const QString
 void AccountSetCatalog::remove(const QString &databaseName)
 {
     if (!isValidDatabaseName(databaseName))
-        throw DataError(QStringLiteral("invalid database name"), databaseName);
+        throw DataError(QStringLiteral("invalid database name"), databaseName, DataError::Words::Engine);
     m_connection.execute(kStatements, QStringLiteral("Use Master "));
     m_connection.execute(kStatements, QStringLiteral("drop database ") + databaseName + QStringLiteral(" select 1"));
     removeCatalogRow(databaseName);

@@ -1,5 +1,6 @@
 #include "app/LoginChecks.h"
 
+#include "common/DataErrorText.h"
 #include "data/ClientDataSet.h"
 #include "platform/os/ComputerInfo.h"
 #include "data/DataError.h"
@@ -113,7 +114,7 @@ LoginChecks::Outcome LoginChecks::firstLogin(const AccountSet &set, const QStrin
         return {Result::LoggedIn, Focus::None, false};
     } catch (const DataError &e) {
         // The real error, as it happened; cleaning the log up is an administrator's separate action.
-        MessageService::error(e.message());
+        MessageService::error(dataErrorText(e));
         return {};
     }
 }
@@ -163,7 +164,7 @@ LoginChecks::Outcome LoginChecks::relogin(const QString &typedUserId, const QStr
         finishLogin(false);
         return {Result::LoggedIn, Focus::None, false};
     } catch (const DataError &e) {
-        MessageService::error(e.message());
+        MessageService::error(dataErrorText(e));
         return {};
     }
 }

@@ -1,5 +1,6 @@
 #include "app/PasswordChange.h"
 
+#include "common/DataErrorText.h"
 #include "data/DataError.h"
 #include "common/login/LoginState.h"
 #include "platform/services/MessageService.h"
@@ -54,7 +55,7 @@ PasswordChange::Outcome PasswordChange::change(const QString &typedUserId, const
         MessageService::notice(QStringLiteral("密码修改成功!"));
         return {true, Field::None};
     } catch (const DataError &e) {
-        MessageService::error(e.message());
+        MessageService::error(dataErrorText(e));
         return {};
     }
 }

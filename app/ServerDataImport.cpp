@@ -36,7 +36,7 @@ void ServerDataImport::copy(const QString &sourceDb, const QString &targetDb, co
     do {
         const Response chunk = m_source.send(Request::call(QLatin1String(TransferMethod::kExport), {sourceDb, QString::number(offset)}));
         if (chunk.outputs.size() != 3 || chunk.outputs.at(1).toByteArray().isEmpty())
-            throw DataError(QStringLiteral("the server sent no part of the account set"));
+            throw DataError(QStringLiteral("the server sent no part of the account set"), QString(), DataError::Words::Engine);
         size = chunk.outputs.at(0).toLongLong();
         const QByteArray bytes = chunk.outputs.at(1).toByteArray();
         const QStringList args = {targetDb, QLatin1String(TransferMethod::kChunkAction), QString::number(offset),

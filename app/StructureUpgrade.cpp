@@ -27,7 +27,7 @@ QString StructureUpgrade::readScript(const QString &datFile)
             throw std::runtime_error("cannot read the unscrambled copy");
         text = file.readAll();
     } catch (const std::runtime_error &e) {
-        throw DataError(QString::fromStdString(e.what()), datFile);
+        throw DataError(QString::fromStdString(e.what()), datFile, DataError::Words::Engine);
     }
     return QString::fromUtf8(text);
 }

@@ -1,4 +1,5 @@
 #include "app/TfServerSelect.h"
+#include "common/DataErrorText.h"
 #include "common/widgets/FormKit.h"
 
 #include "common/IniFile.h"
@@ -215,7 +216,7 @@ bool TfServerSelect::copyAndRestore(ServerDataImport &import)
         if (step == Step::Copy)
             MessageService::notice(QStringLiteral("数据导入失败,请查:!\n1.与服务是否正常连接\n3.请查驱动器C：空间是否足够！\n") + e.message(), this);
         else if (step == Step::EndSessions)
-            MessageService::error(e.message(), QStringLiteral("错误"), this);
+            MessageService::error(dataErrorText(e), QStringLiteral("错误"), this);
         else
             MessageService::notice(QStringLiteral("数据导入失败!"), this);
         return false;

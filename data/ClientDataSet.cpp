@@ -216,7 +216,7 @@ QString ClientDataSet::label() const
 
 void ClientDataSet::fail(const QString &message) const
 {
-    throw DataError(label() + QStringLiteral(": ") + message, m_commandText);
+    throw DataError(label() + QStringLiteral(": ") + message, m_commandText, DataError::Words::Engine);
 }
 
 void ClientDataSet::requireActive() const

@@ -11,7 +11,7 @@ auto Field::named(F &&f) const
         return f();
     } catch (const DataError &e) {
         throw DataError(m_dataSet->label() + QLatin1Char('.') + fieldName() + QStringLiteral(": ") + e.message(),
-                        m_dataSet->commandText());
+                        m_dataSet->commandText(), DataError::Words::Engine);
     }
 }
 

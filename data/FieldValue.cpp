@@ -10,7 +10,7 @@ namespace {
 
 DataError notA(const QString &what, const QVariant &value)
 {
-    return DataError(QStringLiteral("'%1' is not a valid %2").arg(value.toString(), what));
+    return DataError(QStringLiteral("'%1' is not a valid %2").arg(value.toString(), what), QString(), DataError::Words::Engine);
 }
 
 

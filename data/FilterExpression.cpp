@@ -79,7 +79,7 @@ private:
     [[noreturn]] void fail(const QString &what) const
     {
         throw DataError(QStringLiteral("the filter is not valid at position %1: %2").arg(m_token.position + 1).arg(what),
-                        m_text);
+                        m_text, DataError::Words::Engine);
     }
 
     void advance()
@@ -286,7 +286,7 @@ void bindOperand(Operand &operand, const QList<ResultColumn> &columns, const QLi
     }
     if (operand.column < 0)
         throw DataError(QStringLiteral("the filter names the field '%1', which the dataset does not have").arg(operand.name),
-                        filterText);
+                        filterText, DataError::Words::Engine);
     operand.kind = kinds.at(operand.column);
 }
 
@@ -322,7 +322,8 @@ void bindNode(Node &node, const QList<ResultColumn> &columns, const QList<FieldK
             continue;
         if (operand->type == Operand::Type::Number
             || !FieldValue::dateTimeKey(operand->literal.toString(), &operand->dateKey))
-            throw DataError(QStringLiteral("'%1' is not a valid date").arg(operand->literal.toString()), filterText);
+            throw DataError(QStringLiteral("'%1' is not a valid date").arg(operand->literal.toString()), filterText,
+                            DataError::Words::Engine);
     }
 }
 

@@ -21,7 +21,7 @@ std::shared_ptr<AppServer> InProcessTransport::sharedServer(const QString &dataF
     auto server = std::make_shared<AppServer>(key);
     QString error;
     if (!server->start(&error))
-        throw DataError(error);
+        throw DataError(error, QString(), DataError::Words::Engine);
     servers.insert(key, server);
     return server;
 }
@@ -39,7 +39,7 @@ InProcessTransport::~InProcessTransport()
 Response InProcessTransport::send(const Request &request)
 {
     if (!m_session)
-        throw DataError(QStringLiteral("the connection to the application server is closed"));
+        throw DataError(QStringLiteral("the connection to the application server is closed"), QString(), DataError::Words::Engine);
     return m_session->handle(request);
 }
 

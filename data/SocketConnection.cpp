@@ -58,10 +58,10 @@ bool SocketConnection::connected() const
 Response SocketConnection::send(const Request &request)
 {
     if (!m_transport)
-        throw DataError(QStringLiteral("the connection to the application server is not open"), request.text);
+        throw DataError(QStringLiteral("the connection to the application server is not open"), request.text, DataError::Words::Engine);
     Response response = m_transport->send(request);
     if (!response.ok)
-        throw DataError(response.error, request.text);
+        throw DataError(response.error, request.text, DataError::Words::Engine);
     return response;
 }
 
@@ -69,7 +69,7 @@ ResultSet SocketConnection::query(const QString &provider, const QString &sql)
 {
     Response response = send(Request::open(provider, sql));
     if (!response.hasRows)
-        throw DataError(QStringLiteral("the statement returns no result set"), sql);
+        throw DataError(QStringLiteral("the statement returns no result set"), sql, DataError::Words::Engine);
     return std::move(response.rows);
 }
 

@@ -40,7 +40,8 @@ TcpTransport::TcpTransport(const QString &host, quint16 port)
     if (!m_socket.waitForConnected(kConnectTimeoutMs)) {
         const QString reason = m_socket.errorString();
         m_socket.abort();
-        throw DataError(QStringLiteral("cannot connect to the application server at %1:%2: %3").arg(host).arg(port).arg(reason));
+        throw DataError(QStringLiteral("cannot connect to the application server at %1:%2: %3").arg(host).arg(port).arg(reason), QString(),
+                        DataError::Words::Engine);
     }
     m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }
@@ -68,21 +69,22 @@ Response TcpTransport::send(const Request &request)
 {
     // A lost connection is not re-opened: every later call fails.
     if (!isOpen())
-        throw DataError(QStringLiteral("the connection to the application server is lost"));
+        throw DataError(QStringLiteral("the connection to the application server is lost"), QString(), DataError::Words::Engine);
     writeExactly(frameBody(encodeRequest(request)));
     try {
         return decodeResponse(readFrame());
     } catch (const WireError &e) {
         m_broken = true;
         m_socket.abort();
-        throw DataError(QStringLiteral("the application server sent a malformed answer: %1").arg(e.message()));
+        throw DataError(QStringLiteral("the application server sent a malformed answer: %1").arg(e.message()), QString(),
+                        DataError::Words::Engine);
     }
 }
 
 void TcpTransport::fail(const QString &reason)
 {
     m_broken = true;
-    throw DataError(QStringLiteral("the connection to the application server is lost") + reason);
+    throw DataError(QStringLiteral("the connection to the application server is lost") + reason, QString(), DataError::Words::Engine);
 }
 
 // Waits until the socket can be read (in) or written (out); the call waits for the server as

@@ -557,6 +557,8 @@ bool TfrmgspUpLoad::logGeneration()
 
 bool TfrmgspUpLoad::generateFile()
 {
+    // The code may have been set in 单位信息 since the window was shown.
+    readEnterpriseCode();
     RegulatorFile file(*m_context.connection);
     RegulatorFile::Result result;
     QString error;

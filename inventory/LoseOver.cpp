@@ -120,7 +120,7 @@ QString postLoseOverBill(SocketConnection &connection, LoseOverKind kind, const 
         generalNumberText(loss ? -totalAmount : totalAmount),
         generalNumberText(loss ? -totalMoney : totalMoney),
         sqlTextLiteral(today.toString(QStringLiteral("yyyy-MM-dd"))),
-        header.cabinetId.trimmed().isEmpty() ? QStringLiteral("NULL") : sqlTextLiteral(header.cabinetId.trimmed()),
+        sqlTextLiteral(header.cabinetId.trimmed()), // a name not in the map: '', stored as 0
         sqlTextLiteral(header.handlerId.trimmed()),
         sqlTextLiteral(header.userId.trimmed()),
         sqlTextLiteral(header.remark.trimmed()),

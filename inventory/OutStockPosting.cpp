@@ -85,11 +85,11 @@ QString quantityProblem(const OutStockLine &line)
 QString priceProblem(const OutStockLine &line, const QString &illegal)
 {
     double quantity = 0, price = 0, amount = 0, taxAmount = 0;
-    if (!readCell(line, Quantity, &quantity) || !readCell(line, Price, &price) || !readCell(line, Amount, &amount)
-        || !readCell(line, TaxAmount, &taxAmount))
-        return OutStockText::rowNumber(line.row) + illegal;
-    if (price <= 0)
+    const bool priceRead = readCell(line, Price, &price);
+    if (priceRead && price <= 0)
         return OutStockText::rowNumber(line.row) + QStringLiteral("行，不允许出库单中有出库价格小于等于零，请查！");
+    if (!readCell(line, Quantity, &quantity) || !priceRead || !readCell(line, Amount, &amount) || !readCell(line, TaxAmount, &taxAmount))
+        return OutStockText::rowNumber(line.row) + illegal;
     return {};
 }
 

@@ -226,7 +226,7 @@ bool postSingleItemCount(SocketConnection &connection, const SingleItemCount &co
             d,
             generalNumberText(difference * count.inPrice),
             sqlTextLiteral(today.toString(QStringLiteral("yyyy-MM-dd"))),
-            count.cabinetId.trimmed().isEmpty() ? QStringLiteral("NULL") : sqlTextLiteral(count.cabinetId.trimmed()),
+            sqlTextLiteral(count.cabinetId.trimmed()), // a name not in the map: '', stored as 0
             sqlTextLiteral(count.userId.trimmed()),
             sqlTextLiteral(count.userId.trimmed()),
             sqlTextLiteral(QStringLiteral("库存量盘点(单品盘盈盘亏)")),

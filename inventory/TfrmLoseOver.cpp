@@ -202,12 +202,18 @@ QWidget *TfrmLoseOver::buildEntryPage()
     m_edtTotalAfter->setText(QStringLiteral("0.00"));
     m_edtTotalAfter->setAlignment(Qt::AlignRight);
     m_edtTotalAfter->setMaximumWidth(140);
+    // The number is taken when the bill is posted; it is shown then.
+    m_postedBillNo = named<QLineEdit>("EdtPostedBillNo", page);
+    m_postedBillNo->setReadOnly(true);
+    m_postedBillNo->setMaximumWidth(200);
     auto *total = new QHBoxLayout;
     total->addWidget(add);
     total->addWidget(change);
     total->addWidget(remove);
     total->addWidget(clear);
     total->addStretch();
+    total->addWidget(new QLabel(QStringLiteral("单据编号:"), page));
+    total->addWidget(m_postedBillNo);
     total->addWidget(new QLabel(QStringLiteral("合计金额:"), page));
     total->addWidget(m_edtTotalAfter);
 
@@ -453,6 +459,7 @@ void TfrmLoseOver::pickLine(bool editing)
 
 void TfrmLoseOver::showTotal()
 {
+    m_postedBillNo->clear();
     m_edtTotalAfter->setText(QString::number(m_userQuery->sum(QStringLiteral("Money")), 'f', 2));
 }
 
@@ -531,9 +538,10 @@ void TfrmLoseOver::EdtOKClick()
     if (!MessageService::confirm(QStringLiteral("确定本单据？"), QStringLiteral("信息"), MessageIcon::Warning, this))
         return;
     const LoseOverKind kind = loseOverKindOf(m_kindText);
-    const bool posted = reportDataError(this, [&] { postLoseOverBill(*m_context.connection, kind, lines, header); });
-    if (!posted)
+    QString number;
+    if (!reportDataError(this, [&] { number = postLoseOverBill(*m_context.connection, kind, lines, header); }))
         return;
+    m_postedBillNo->setText(number);
     // The next bill: the header boxes stay, the total box shows the posted total until a line is picked.
     reportDataError(this, [this, kind] {
         FCurBillID = newBillNumber(*m_context.connection, loseOverPrefix(kind), m_context.login->FUserID.trimmed());

@@ -95,6 +95,7 @@ private:
     QLineEdit *m_edtSHR;
     QLineEdit *m_edtRemark;
     QLineEdit *m_edtTotalAfter;
+    QLineEdit *m_postedBillNo; // the number the last posting took, until the next line is picked
     // statistics
     QDateTimeEdit *m_d1;
     QDateTimeEdit *m_d2;

@@ -143,7 +143,9 @@ DrugRecord DrugRecord::fromCurrentRow(ClientDataSet &list)
                 const QString text = field.asString().trimmed();
                 value = text == QLatin1String("0") || text == QLatin1String("1") ? text : QStringLiteral("-1");
             } else if (name == QLatin1String("cflb")) {
-                value = QString::number(positionOf(field, -1));
+                // No type stored, or one the list does not hold: the empty entry, saved back as 0.
+                const int position = positionOf(field, 0);
+                value = QString::number(position >= 0 && position < prescriptionTypes().size() ? position : 0);
             } else {
                 value = field.asString().trimmed();
             }

@@ -45,8 +45,8 @@ public:
 
     // The current row of a drug list as the editor is filled from it: texts trimmed except the
     // three licence numbers; prices "0" and zfbl "1" when empty; ybflag the text at its position
-    // ("非医保药品" when empty); yplb "0"/"1" kept, anything else none; cflb its integer; yhfs and
-    // gspys their number, 0 when empty.
+    // ("非医保药品" when empty); yplb "0"/"1" kept, anything else none; cflb 0 to 2 kept, anything
+    // else (NULL included) the empty entry 0; yhfs and gspys their number, 0 when empty.
     static DrugRecord fromCurrentRow(ClientDataSet &list);
 
     static const QStringList &insuranceTypes(); // 医保类型: "非医保药品", "医保药品"

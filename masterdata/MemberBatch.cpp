@@ -2,7 +2,6 @@
 
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
-#include "masterdata/MemberSaving.h"
 
 namespace qwn {
 
@@ -13,9 +12,9 @@ const QString kSettings = QStringLiteral("CommandQry");
 
 } // namespace
 
-MemberBatch::Answer MemberBatch::readCount(const QString &typed, qint64 *count)
+MemberBatch::Answer MemberBatch::readCount(const QString &typed, double *count)
 {
-    if (!MemberSaving::readWhole(typed, count))
+    if (!readNumberText(typed, count))
         return Answer::NotANumber;
     return *count > 0 ? Answer::Fine : Answer::OutOfRange;
 }
@@ -47,9 +46,9 @@ qint64 MemberBatch::recalculatePoints()
     return skipped;
 }
 
-void MemberBatch::setCount(qint64 count)
+void MemberBatch::setCount(double count)
 {
-    m_connection.execute(kSettings, QStringLiteral("update Customer set CountPoint=") + QString::number(count));
+    m_connection.execute(kSettings, QStringLiteral("update Customer set CountPoint=") + generalNumberText(count));
 }
 
 void MemberBatch::setDiscount(double rate)

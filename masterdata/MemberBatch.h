@@ -15,9 +15,8 @@ public:
 
     // What was wrong with a typed count or discount rate.
     enum class Answer { Fine, NotANumber, OutOfRange };
-    // A count is a whole number above 0: the column holds whole numbers, and a fraction would be
-    // stored cut to its whole part (0.5 as 0, which no points can be worked out with).
-    static Answer readCount(const QString &typed, qint64 *count);
+    // A count is any number above 0.
+    static Answer readCount(const QString &typed, double *count);
     // A rate above 0 and at most 100.
     static Answer readDiscount(const QString &typed, double *rate);
     static QString countMessage(Answer answer);
@@ -26,7 +25,7 @@ public:
     // Points := consumption ÷ count, rounded, for every member whose count is not 0; returns how
     // many members were left out for a count of 0 (or none). Throws DataError.
     qint64 recalculatePoints();
-    void setCount(qint64 count);
+    void setCount(double count);
     void setDiscount(double rate);
     void setAllUseable(bool useable);
 

@@ -26,8 +26,8 @@ FinderBatch FinderBatch::fromCurrentRow(ClientDataSet &result)
 
 bool StockFinderPick::expired(const QDateTime &validTime, const QDateTime &now)
 {
-    // The batch may be sold on its last day until midnight; without a date it cannot be shown
-    // to be good, so it is not sold.
+    // The batch is expired from the midnight that begins its validity date, so it is not sold on
+    // that day; without a date it cannot be shown to be good, so it is not sold either.
     return !validTime.isValid() || now > QDateTime(validTime.date(), QTime(0, 0));
 }
 

@@ -298,7 +298,7 @@ void TfrmBasicInfoCustomer::setCount()
         return;
     QString answer;
     inputBoxEx(QStringLiteral("计数值(积分=总消费 ÷计数)"), QStringLiteral("请输入计数值  :"), QString(), answer);
-    qint64 count = 0;
+    double count = 0;
     if (const MemberBatch::Answer read = MemberBatch::readCount(answer, &count); read != MemberBatch::Answer::Fine) {
         MessageService::notice(MemberBatch::countMessage(read), this);
         return;

@@ -79,7 +79,7 @@ bool reportFileError(QWidget *owner, Action &&action)
         try {
             action();
         } catch (const std::runtime_error &e) {
-            throw DataError(QString::fromLocal8Bit(e.what()));
+            throw DataError(QString::fromLocal8Bit(e.what()), QString(), DataError::Words::Engine);
         }
     });
 }

@@ -3,7 +3,6 @@
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"
 #include "masterdata/CategoryPicks.h"
-#include "masterdata/PickerDrugEditor.h"
 #include "masterdata/PickerSearch.h"
 #include "masterdata/PickerSearchBox.h"
 #include "masterdata/Tfrmseletreefl.h"
@@ -17,7 +16,6 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
-#include <QToolButton>
 
 namespace qwn {
 
@@ -26,10 +24,6 @@ TfrmDruginfoSearchCaiGou::TfrmDruginfoSearchCaiGou(const WindowContext &context,
     setObjectName(QStringLiteral("frmDruginfoSearchCaiGou"));
     setWindowTitle(QStringLiteral("药品信息"));
     resize(800, 494);
-    auto *add = named<QToolButton>("SpeedButton2", this);
-    add->setText(QStringLiteral("新增"));
-    add->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(add, &QToolButton::clicked, this, [this] { openPickerDrugEditor(m_context, this, *m_result); });
     auto *quantityLabel = new QLabel(QStringLiteral("计划进货数量"), this);
     m_quantity = named<QSpinBox>("edtincount", this);
     m_quantity->setRange(0, 99999999);
@@ -46,7 +40,7 @@ TfrmDruginfoSearchCaiGou::TfrmDruginfoSearchCaiGou(const WindowContext &context,
                  {QStringLiteral("UpperLevel"), QStringLiteral("上限"), 50},
                  {QStringLiteral("DrugUnit"), QStringLiteral("单位"), 45},
                  {QStringLiteral("instocktotal"), QStringLiteral("当前库存"), 65}},
-                {add, quantityLabel, m_quantity});
+                {quantityLabel, m_quantity});
     // A drug that was never bought shows red.
     m_grid->setRowColor([this](int row) {
         const int field = m_result->fieldIndex(QStringLiteral("instocktotal"));

@@ -449,6 +449,18 @@ CashJudgement RetailTill::judgeCash(double cash, double due, bool member, bool m
     return mayBuyOnAccount ? CashJudgement::AskOnAccount : CashJudgement::MemberShort;
 }
 
+void RetailTill::registerForCheckout(const QString &billLiteral)
+{
+    try {
+        registerReservedBillNumber(m_connection, m_billNo);
+    } catch (const DataError &e) {
+        const ResultSet paid = m_connection.query(kCommand, QStringLiteral("select count(*) from BillNumbers where BillNo=") + billLiteral);
+        if (paid.value(0, 0).toInt() == 0)
+            throw;
+        throw DataError(QStringLiteral("此单据已在其它收款台结算，不能重复结算！") + QLatin1Char('\n') + e.message(), e.statement());
+    }
+}
+
 QString RetailTill::checkout(const CheckoutInput &input)
 {
     const QString cashMessage = QStringLiteral("现金支付不是一个有效数,请重输！");
@@ -461,7 +473,7 @@ QString RetailTill::checkout(const CheckoutInput &input)
     const QString ofBill = QStringLiteral(" Where Sale_id=") + bill;
 
     TransactionScope scope(m_connection, kCommand);
-    registerReservedBillNumber(m_connection, m_billNo);
+    registerForCheckout(bill);
     QString serial;
     try {
         m_connection.execute(kCommand, QStringLiteral("Insert Into SaleTotal (sale_id,saleMoney,Discount,trueMoney,ShouMoney,ZhaoMoney,PayWay,"

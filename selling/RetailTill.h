@@ -206,7 +206,8 @@ public:
     // Posts the open bill in one transaction: its number, the cash row, the lines, the stock, the
     // split packs, the member's ledger. Returns the receipt serial ("" unless asked for). On a
     // failure nothing is written and DataError says why ("请查网络连接是否正常!" when the cash
-    // row or its serial failed).
+    // row or its serial failed; "此单据已在其它收款台结算，不能重复结算！" over the server's words when
+    // another till paid the bill first).
     virtual QString checkout(const CheckoutInput &input);
 
     // The cashier's n-th last bill of yesterday and today ("" when there are fewer than n), its
@@ -216,6 +217,10 @@ public:
     std::pair<double, double> reprintSums(const QString &billNo);
 
 protected:
+    // Registers the open bill's number inside the checkout's transaction; a number registered
+    // already means another till paid the bill (a held bill taken up at two tills).
+    void registerForCheckout(const QString &billLiteral);
+
     SocketConnection &m_connection;
     QString m_userId;
     QString m_billNo;

@@ -165,7 +165,7 @@ QString ReturnTill::checkout(const CheckoutInput &input)
     }
 
     TransactionScope scope(m_connection, kCommand);
-    registerReservedBillNumber(m_connection, m_billNo);
+    registerForCheckout(bill);
     for (const QString &statement : std::as_const(statements))
         m_connection.execute(kCommand, statement);
     scope.commit();

@@ -1,5 +1,6 @@
 #include "selling/TfrmQuitGoods.h"
 
+#include "common/DataErrorText.h"
 #include "common/IniFile.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
@@ -546,7 +547,7 @@ void TfrmQuitGoods::Button5Click()
     try {
         quantity = SalesReturn::returnQuantity(input.quantity, line->saleAmount, true);
     } catch (const DataError &e) {
-        MessageService::notice(e.message(), this);
+        MessageService::notice(dataErrorText(e), this);
         EdtReturnNum->setFocus();
         return;
     }
@@ -565,7 +566,7 @@ void TfrmQuitGoods::Button5Click()
         try {
             m_returns.returnWhole(input);
         } catch (const DataError &e) {
-            MessageService::error(e.message(), QStringLiteral("错误"), this);
+            MessageService::error(dataErrorText(e), QStringLiteral("错误"), this);
         }
     }
     clearWholeGroup();
@@ -649,7 +650,7 @@ void TfrmQuitGoods::Button7Click()
         try {
             m_returns.returnSplit({line, EdtPReturnNum->text().trimmed(), DtpPReturnTime->dateTime(), rtCasep->text()});
         } catch (const DataError &e) {
-            MessageService::error(e.message(), QStringLiteral("错误"), this);
+            MessageService::error(dataErrorText(e), QStringLiteral("错误"), this);
         }
     }
     m_filling = true;

@@ -1,5 +1,6 @@
 #include "selling/TfrmRetail2.h"
 
+#include "common/DataErrorText.h"
 #include "common/IniFile.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
@@ -1066,7 +1067,7 @@ bool TfrmRetail2::BtnDrugInfoAddClick()
     try {
         m_till.addLine(*row, EdtAmount->text(), *prices, gCurCustomer.CustomerID);
     } catch (const DataError &e) {
-        MessageService::notice(m_return ? e.message() : QStringLiteral("可能是数据结构不配，请到系统参数设置中，升级最新的数据库结构!"), this);
+        MessageService::notice(m_return ? dataErrorText(e) : QStringLiteral("可能是数据结构不配，请到系统参数设置中，升级最新的数据库结构!"), this);
         return false;
     }
     ReloadBillGrids();
@@ -1442,7 +1443,7 @@ void TfrmRetail2::EdtCheckOutClick()
     try {
         FReceiptSerial = m_till.checkout(input);
     } catch (const DataError &e) {
-        MessageService::error(e.message(), QStringLiteral("错误"), this);
+        MessageService::error(dataErrorText(e), QStringLiteral("错误"), this);
         return;
     }
     receipt.serial = FReceiptSerial;

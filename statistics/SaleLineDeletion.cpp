@@ -70,7 +70,7 @@ ResultSet lineRow(SocketConnection &connection, const QString &sql, int autoInde
 {
     const ResultSet row = connection.query(kCommand, sql + QString::number(autoIndex));
     if (row.rowCount() == 0)
-        throw DataError(QStringLiteral("the sale line %1 no longer exists").arg(autoIndex));
+        throw DataError(QStringLiteral("此销售记录已不存在（可能已在其它工作站删除），请重新查询！"));
     return row;
 }
 

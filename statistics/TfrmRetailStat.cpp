@@ -1,5 +1,6 @@
 #include "statistics/TfrmRetailStat.h"
 
+#include "common/DataErrorText.h"
 #include "common/IniFile.h"
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
@@ -1155,8 +1156,8 @@ void TfrmRetailStat::deleteSaleLine()
     bool splitCopy = false;
     try {
         splitCopy = SaleLineDeletion(*m_context.connection, m_context.login->FUserName).deleteSaleLine(autoIndex);
-    } catch (const DataError &) {
-        MessageService::notice(kDeleteFailed, this);
+    } catch (const DataError &e) {
+        MessageService::notice(dataErrorText(e, kDeleteFailed), this);
         return;
     }
     lineSearch();
@@ -1176,8 +1177,8 @@ void TfrmRetailStat::deleteSplitPackLine()
     try {
         SaleLineDeletion(*m_context.connection, m_context.login->FUserName)
             .deleteSplitPackLine(m_userQry->fieldByName(QStringLiteral("AutoIndex")).asInteger());
-    } catch (const DataError &) {
-        MessageService::notice(kDeleteFailed, this);
+    } catch (const DataError &e) {
+        MessageService::notice(dataErrorText(e, kDeleteFailed), this);
         return;
     }
     splitLineSearch();

@@ -363,7 +363,8 @@ void TffDealWith::replaceSymbols(SymbolReplacement::Columns columns)
     }
     if (MessageService::box(question, QStringLiteral("提示"), MessageButtons::OkCancel, MessageIcon::Warning, this) != MsgOk)
         return;
-    if (!checkShopOwner(kNotAdministrator))
+    // The first pass speaks of the shop owner, the other two of the system administrator.
+    if (!checkShopOwner(columns == SymbolReplacement::Columns::NameSpecMakerUnit ? kNotShopOwner : kNotAdministrator))
         return;
     if (m_oldSymbol->text().trimmed().isEmpty())
         return;

@@ -1,5 +1,6 @@
 #include "app/admin/TfrmOPerInfoEmployee.h"
 
+#include "common/DataErrorText.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FileDialogs.h"
 #include "common/widgets/FormKit.h"
@@ -316,7 +317,7 @@ void TfrmOPerInfoEmployee::importSheet()
         } catch (const SheetError &) {
             MessageService::notice(kExcelFailure, this);
         } catch (const DataError &e) {
-            MessageService::error(e.message(), QStringLiteral("错误"), this);
+            MessageService::error(dataErrorText(e), QStringLiteral("错误"), this);
         }
     }
     reportDataError(this, [this] { loadEmployeeList(); });

@@ -1,4 +1,5 @@
 #include "app/windows/ShellWindowRegistry.h"
+#include "common/DataErrorText.h"
 #include "data/DataError.h"
 #include "common/login/LoginState.h"
 #include "app/windows/MenuItemTable.h"
@@ -296,7 +297,7 @@ WindowRegistry::Result ShellWindowRegistry::open(const QString &itemKey, const W
         }
         return item->pattern == MenuCommand::Pattern::Modal ? openModal(*item, context) : openMdi(*item, context);
     } catch (const DataError &error) {
-        MessageService::error(error.message(), QStringLiteral("错误"), context.owner);
+        MessageService::error(dataErrorText(error), QStringLiteral("错误"), context.owner);
     } catch (const std::exception &error) {
         MessageService::error(QString::fromLocal8Bit(error.what()), QStringLiteral("错误"), context.owner);
     }

@@ -1,4 +1,5 @@
 #include "common/widgets/BackupFileDialog.h"
+#include "common/DataErrorText.h"
 #include "common/widgets/FileDialogs.h"
 #include "platform/services/MessageService.h"
 #include "common/widgets/FormKit.h"
@@ -34,7 +35,7 @@ QString askOnServer(QWidget *parent, SocketConnection &connection, const QString
     try {
         files = connection.backupFiles();
     } catch (const DataError &e) {
-        MessageService::error(e.message(), QStringLiteral("错误"), parent);
+        MessageService::error(dataErrorText(e), QStringLiteral("错误"), parent);
         return QString();
     }
     QDialog dialog(parent);

@@ -5,6 +5,7 @@
 // way to run an action whose data error the user is told about.
 
 #include "platform/services/MessageService.h"
+#include "common/DataErrorText.h"
 #include "data/DataError.h"
 
 #include <QAction>
@@ -127,16 +128,17 @@ void entryFields(const QList<QWidget *> &boxes, EnterKey enter = EnterKey::Moves
 // The colour of an entry field while it has the focus.
 QColor entryFieldColor();
 
-// Runs action; a data error it raises is shown as an error box (the prefix before the server's
-// message) and false returned. The one way windows report what the database refused.
+// Runs action; a data error it raises is shown as an error box and false returned: the first
+// line is the window's own (firstLine) or the system's, the engine's words under it
+// (dataErrorText). The one way windows report what the database refused.
 template <typename Action>
-bool reportDataError(QWidget *owner, Action &&action, const QString &prefix = QString())
+bool reportDataError(QWidget *owner, Action &&action, const QString &firstLine = QString())
 {
     try {
         std::forward<Action>(action)();
         return true;
     } catch (const DataError &e) {
-        MessageService::error(prefix + e.message(), QStringLiteral("错误"), owner);
+        MessageService::error(dataErrorText(e, firstLine), QStringLiteral("错误"), owner);
         return false;
     }
 }

@@ -226,9 +226,9 @@ bool DataGrid::moveCurrentRow(int step)
     if (row < 0 || row >= m_gridModel->rowCount())
         return false;
     const int column = current.isValid() ? current.column() : 0;
-    const auto command = m_multiSelect ? QItemSelectionModel::NoUpdate
-                                       : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
-    selectionModel()->setCurrentIndex(m_gridModel->index(row, column), command);
+    // The highlight goes with the cursor, as with the arrow keys: a line left behind shows its own
+    // colour again (a marked line its red).
+    selectionModel()->setCurrentIndex(m_gridModel->index(row, column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(currentIndex());
     return true;
 }

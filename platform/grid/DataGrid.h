@@ -77,7 +77,8 @@ public:
     void setTickCommit(std::function<bool(int row, int column, bool ticked)> commit);
     bool hasEditableColumns() const;
     bool isEditing() const { return state() == EditingState; }
-    // Moves the current row by step, keeping the current column; false past either end.
+    // Moves the current row by step, keeping the current column, and the selection with it; false
+    // past either end.
     bool moveCurrentRow(int step);
 
     // The first count columns stay in place when the grid scrolls sideways.

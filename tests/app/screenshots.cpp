@@ -568,10 +568,9 @@ int main(int argc, char *argv[])
         sub->close();
     }
 
-    // The small lists, manufacturers and warehouses, each over a row.
+    // The small lists (a new set's conclusions), manufacturers and warehouses, each over a row.
     for (const char *statement :
-         {"insert into Conclusion (Name,PY_Code) values ('合格','HG')",
-          "insert into ManufactureInfo (PY_Code,Manu_Name,Tel,Address) values ('BYS','白云山制药','020-1','广州')",
+         {"insert into ManufactureInfo (PY_Code,Manu_Name,Tel,Address) values ('BYS','白云山制药','020-1','广州')",
           "insert into Cabinet (Name,CType,LowTemperature,HighTemperature,LowHumidity,HighHumidity) "
           "values ('冷库一','冷库',2,8,35,75)"})
         set.connection().execute(QStringLiteral("CommandQry"), QString::fromUtf8(statement));

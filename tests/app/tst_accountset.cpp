@@ -54,6 +54,12 @@ void TestAccountSet::newSetFromTheTemplate()
     QCOMPARE(c.checkUser(QStringLiteral("741"), QStringLiteral("742")), LogonOutcome::WrongPassword);
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from UserOperation")), 0); // every module right granted
 
+    // The conclusions of acceptance and maintenance are there for the first stock-in.
+    const ResultSet conclusions = c.query(QStringLiteral("UserQry"), QStringLiteral("select Name, PY_Code from Conclusion order by F_ID"));
+    QCOMPARE(conclusions.rowCount(), 2);
+    QCOMPARE(conclusions.value(0, 0).toString() + conclusions.value(0, 1).toString(), QStringLiteral("合格HG"));
+    QCOMPARE(conclusions.value(1, 0).toString() + conclusions.value(1, 1).toString(), QStringLiteral("不合格BHG"));
+
     // The views answer on an empty set.
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from viewStock")), 0);
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from ViewDrugPart")), 0);

@@ -203,7 +203,8 @@ void TestDataMaintenanceWindow::ownerCheckRefuses_data()
     QTest::newRow("save, clerk") << "btnSave" << false << "C1" << "pw" << notOwner;
     QTest::newRow("release, empty owner flag") << "btnRelease" << false << "C2" << "pw" << notOwner;
     QTest::newRow("clear, clerk") << "btnClear" << false << "C1" << "pw" << notOwner;
-    QTest::newRow("pass one, clerk") << "btnReplace1" << true << "C1" << "pw" << notAdministrator;
+    QTest::newRow("pass one, clerk") << "btnReplace1" << true << "C1" << "pw" << notOwner;
+    QTest::newRow("pass one, empty owner flag") << "btnReplace1" << true << "C2" << "pw" << notOwner;
     QTest::newRow("pass two, empty owner flag") << "btnReplace2" << true << "C2" << "pw" << notAdministrator;
     QTest::newRow("pass three, unknown user") << "btnReplace3" << true << "X9" << "pw" << QStringLiteral("此用户不存在！");
 }

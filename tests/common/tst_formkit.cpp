@@ -15,6 +15,7 @@ class TestFormKit : public QObject
 private Q_SLOTS:
     void forcedCaseKeepsTheCursor_data();
     void forcedCaseKeepsTheCursor();
+    void dataErrorsAreToldOnce_data();
     void dataErrorsAreToldOnce();
     void entryFieldsColourAndEnter_data();
     void entryFieldsColourAndEnter();
@@ -45,18 +46,36 @@ void TestFormKit::forcedCaseKeepsTheCursor()
     QCOMPARE(edit.cursorPosition(), 2);
 }
 
+void TestFormKit::dataErrorsAreToldOnce_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("engine"); // the server's words, not the system's
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("the engine's words under the system's line")
+        << "UNIQUE constraint failed: BillNumbers.BillNo" << true << QString() << "数据库操作失败！\nUNIQUE constraint failed: BillNumbers.BillNo";
+    QTest::newRow("the window's own first line") << "no such table: X" << true << "读取失败:\n" << "读取失败:\nno such table: X";
+    QTest::newRow("the window's line without a line end") << "no such table: X" << true << "删除失败：" << "删除失败：\nno such table: X";
+    QTest::newRow("a refusal of the system's stands as it is") << "单据编号已存在，请稍后再确认！" << false << QString()
+                                                               << "单据编号已存在，请稍后再确认！";
+}
+
 void TestFormKit::dataErrorsAreToldOnce()
 {
+    QFETCH(QString, message);
+    QFETCH(bool, engine);
+    QFETCH(QString, firstLine);
+    QFETCH(QString, shown);
     test::ScriptedAnswerer answerer;
     int runs = 0;
     QVERIFY(reportDataError(nullptr, [&] { ++runs; }));
     QVERIFY(answerer.shown().isEmpty());
     QVERIFY(!reportDataError(nullptr, [&] {
         ++runs;
-        throw DataError(QStringLiteral("no such table: X"), QStringLiteral("select * from X"));
-    }, QStringLiteral("读取失败:\n")));
+        throw DataError(message, QStringLiteral("select * from X"), engine ? DataError::Words::Engine : DataError::Words::System);
+    }, firstLine));
     QCOMPARE(runs, 2);
-    QCOMPARE(answerer.texts(), QStringList{QStringLiteral("读取失败:\nno such table: X")});
+    QCOMPARE(answerer.texts(), QStringList{shown});
     QCOMPARE(answerer.last().caption(), QStringLiteral("错误"));
 }
 

@@ -84,7 +84,6 @@ void TestGspWindows::init()
         QStringLiteral("insert into Stock (Stock_ID,Drug_ID,PasselNO,InStockTotal,CabinetName) values (3,2,'P3',0,'常温库')"),
         QStringLiteral("insert into Stock (Stock_ID,Drug_ID,PasselNO,InStockTotal,CabinetName) values (4,2,'P4',7,'常温库')"),
         QStringLiteral("insert into DoWay (Name) values ('抽样')"),
-        QStringLiteral("insert into Conclusion (Name) values ('合格')"),
         QStringLiteral("insert into Cabinet (Name) values ('冷库')"),
         QStringLiteral("insert into DrugType (Name) values ('西药')")};
     for (const QString &sql : statements)

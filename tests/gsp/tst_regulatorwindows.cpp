@@ -42,6 +42,8 @@ private Q_SLOTS:
     void drugStockIsChosenByHand();
     void withdrawnMaintenanceComesBack();
     void generationsAreLogged();
+    void theFileCarriesTheCodeSetAtGeneration_data();
+    void theFileCarriesTheCodeSetAtGeneration();
     void onlyAnAdministratorClearsTheLog();
 
 private:
@@ -182,6 +184,43 @@ void TestRegulatorWindows::withdrawnMaintenanceComesBack()
     QCOMPARE(data->recordCount(), 1);
 }
 
+void TestRegulatorWindows::theFileCarriesTheCodeSetAtGeneration_data()
+{
+    QTest::addColumn<QString>("atOpening"); // the code when the window is shown; empty: none
+    QTest::addColumn<QString>("atGeneration");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("notices"); // "企业编号未设置…" shown
+    QTest::newRow("set before opening") << u"QY9"_s << u"QY9"_s << u"QY9"_s << 0;
+    QTest::newRow("set while the window is open") << QString() << u"QY7"_s << u"QY7"_s << 1;
+    QTest::newRow("changed while the window is open") << u"QY9"_s << u"QY8"_s << u"QY8"_s << 0;
+    QTest::newRow("never set") << QString() << QString() << u"0"_s << 2;
+}
+
+void TestRegulatorWindows::theFileCarriesTheCodeSetAtGeneration()
+{
+    QFETCH(QString, atOpening);
+    QFETCH(QString, atGeneration);
+    QFETCH(QString, written);
+    QFETCH(int, notices);
+    const auto setCode = [this](const QString &code) {
+        run(u"delete from FDAEnterprise"_s);
+        if (!code.isEmpty())
+            run(u"insert into FDAEnterprise (cEnterpriseCode) values ('%1')"_s.arg(code));
+    };
+    // A first-business supplier of today: one record in the file.
+    run(u"insert into SupplyerInfo (Name,isSyqy,lrrq) values ('甲公司',1,'%1')"_s.arg(QDate::currentDate().toString(u"yyyy-MM-dd"_s)));
+    setCode(atOpening);
+    TfrmgspUpLoad window(context());
+    window.show();
+    setCode(atGeneration);
+    const QString file = m_shop->home().path() + u"ZTCClient.xml"_s;
+    test::answerNextFileDialog(file);
+    QVERIFY2(window.generateFile(), qPrintable(m_messages->texts().join(u'|')));
+    QVERIFY2(QString::fromUtf8(test::readFile(file)).contains(u"<cEnterpriseCode>%1</cEnterpriseCode>"_s.arg(written)),
+             qPrintable(QString::fromUtf8(test::readFile(file)).left(200)));
+    QCOMPARE(m_messages->texts().count(u"企业编号未设置，请到《参数设置》-《单位信息》中设置"_s), notices);
+}
+
 void TestRegulatorWindows::generationsAreLogged()
 {
     TfrmgspUpLoad window(context());
@@ -212,7 +251,7 @@ void TestRegulatorWindows::generationsAreLogged()
     window.memo(u"cfxs_set"_s)->setPlainText(u"no_such_column=1"_s);
     QVERIFY(!window.generateTables());
     QCOMPARE(m_messages->texts().last(), u"生成数据失败！"_s);
-    test::answerNextFileDialog(file);
+    // The file fails before it is asked for: no answer waits for a later dialog.
     QVERIFY(!window.generateFile());
     QVERIFY2(m_messages->texts().last().startsWith(u"生成数据文件失败！\n读取txsjl数据失败："_s), qPrintable(m_messages->texts().last()));
     QCOMPARE(rows(u"select count(*) from sjscrq"_s), QStringList{u"3"_s});

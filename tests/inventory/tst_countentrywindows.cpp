@@ -174,6 +174,7 @@ void TestCountEntryWindows::typedCountsAreMarkedAndSaved()
 
     typeIntoCount(window, 0, QStringLiteral("7.5"), Qt::Key_Return);
     QCOMPARE(grid->currentRow(), 1); // Enter went on to the next line
+    QCOMPARE(grid->selectedRows(), QList<int>{1}); // and the highlight with it: the marked line shows red
     QVERIFY(window.hasMarkedLines());
     QCOMPARE(grid->gridModel()->rowColor(0), QColor(Qt::red));
     QVERIFY(!grid->gridModel()->rowColor(1).isValid());

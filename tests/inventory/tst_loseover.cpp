@@ -131,38 +131,45 @@ void TestLoseOver::posting_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QList<LoseOverLine>>("lines");
+    QTest::addColumn<QString>("cabinetId");      // the map's key of the chosen warehouse
     QTest::addColumn<QStringList>("lineRows");   // Type_Flag|Stock_ID|Amount in the order written
     QTest::addColumn<QList<double>>("stockAfter"); // batches 1, 2, 3
-    QTest::addColumn<QString>("headerRow");      // Type_Flag|bAmount|Money|emplMan|UserMan|Remark
+    QTest::addColumn<QString>("headerRow");      // Type_Flag|bAmount|Money|CaBinet_ID|emplMan|UserMan|Remark
 
-    QTest::newRow("loss of 3 of 10") << QStringLiteral("报损单") << QList<LoseOverLine>{line(1, 3, 2.5)}
+    QTest::newRow("loss of 3 of 10") << QStringLiteral("报损单") << QList<LoseOverLine>{line(1, 3, 2.5)} << QStringLiteral("1")
                                      << QStringList{QStringLiteral("-1|1|-3")} << QList<double>{7, 10, 10}
-                                     << QStringLiteral("-1|-3|-7.5|E1|741|破损");
+                                     << QStringLiteral("-1|-3|-7.5|1|E1|741|破损");
     QTest::newRow("overflow 2 x 1.5 and 5 x 2") << QStringLiteral("报溢单") << QList<LoseOverLine>{line(3, 2, 1.5), line(2, 5, 2)}
-                                                << QStringList{QStringLiteral("1|3|2"), QStringLiteral("1|2|5")} << QList<double>{10, 15, 12}
-                                                << QStringLiteral("1|7|13|E1|741|破损");
+                                                << QStringLiteral("2") << QStringList{QStringLiteral("1|3|2"), QStringLiteral("1|2|5")}
+                                                << QList<double>{10, 15, 12} << QStringLiteral("1|7|13|2|E1|741|破损");
     QTest::newRow("one batch on two lines") << QStringLiteral("报损单") << QList<LoseOverLine>{line(1, 2, 2.5), line(1, 3, 2.5)}
-                                            << QStringList{QStringLiteral("-1|1|-2"), QStringLiteral("-1|1|-3")} << QList<double>{5, 10, 10}
-                                            << QStringLiteral("-1|-5|-12.5|E1|741|破损");
+                                            << QStringLiteral("1") << QStringList{QStringLiteral("-1|1|-2"), QStringLiteral("-1|1|-3")}
+                                            << QList<double>{5, 10, 10} << QStringLiteral("-1|-5|-12.5|1|E1|741|破损");
+    // A warehouse renamed since the window was shown is no longer in the map: its key is 0.
+    QTest::newRow("a warehouse not in the map") << QStringLiteral("报损单") << QList<LoseOverLine>{line(1, 3, 2.5)} << QString()
+                                                << QStringList{QStringLiteral("-1|1|-3")} << QList<double>{7, 10, 10}
+                                                << QStringLiteral("-1|-3|-7.5|0|E1|741|破损");
 }
 
 void TestLoseOver::posting()
 {
     QFETCH(QString, kind);
     QFETCH(QList<LoseOverLine>, lines);
+    QFETCH(QString, cabinetId);
     QFETCH(QStringList, lineRows);
     QFETCH(QList<double>, stockAfter);
     QFETCH(QString, headerRow);
 
     const LoseOverKind k = loseOverKindOf(kind);
-    const QString number = postLoseOverBill(db(), k, lines, header());
+    const QString number = postLoseOverBill(db(), k, lines, header(QStringLiteral("E1"), cabinetId));
     QVERIFY(number.startsWith(loseOverPrefix(k)));
     QVERIFY(number.endsWith(QStringLiteral("71")));
     const QString literal = sqlTextLiteral(number);
     QCOMPARE(rows(QStringLiteral("select rtrim(Type_Flag), Stock_ID, Amount from StockLoseOver where BillNo=") + literal), lineRows);
     for (int i = 0; i < stockAfter.size(); ++i)
         QCOMPARE(stockOf(i + 1), stockAfter.at(i));
-    QCOMPARE(rows(QStringLiteral("select rtrim(Type_Flag), bAmount, Money, rtrim(emplMan), rtrim(UserMan), Remark from LoseOverBill where BillNo=") + literal),
+    QCOMPARE(rows(QStringLiteral("select rtrim(Type_Flag), bAmount, Money, CaBinet_ID, rtrim(emplMan), rtrim(UserMan), Remark from LoseOverBill "
+                                 "where BillNo=") + literal),
              QStringList{headerRow});
     // The bill is dated by the server's day, without a time of day.
     QCOMPARE(scalar(QStringLiteral("select BillDateTime from LoseOverBill")).toDateTime(), startOfToday());

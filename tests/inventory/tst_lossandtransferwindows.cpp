@@ -152,9 +152,18 @@ void TestLossAndTransferWindows::lossBillFromLineToPosting()
     window.SpeedButton4Click();
     QCOMPARE(child<QLineEdit>(&window, "edtSHR")->text(), m_shop->login().FUserName);
 
+    // Another till takes the number made at opening: the posting takes the next one and shows it.
+    const QString atOpening = window.FCurBillID;
+    m_shop->connection().execute(QStringLiteral("CommandQry"),
+                                 QStringLiteral("insert into BillNumbers (BillNo, IssuedTime) values ('%1', getdate())").arg(atOpening));
+    QVERIFY(child<QLineEdit>(&window, "EdtPostedBillNo")->text().isEmpty());
     m_messages->answer(MsgOk);
     window.EdtOKClick();
     QCOMPARE(m_messages->last().text(), QStringLiteral("确定本单据？"));
+    const QString posted = child<QLineEdit>(&window, "EdtPostedBillNo")->text();
+    QCOMPARE(posted, m_shop->connection().query(QStringLiteral("CommandQry"), QStringLiteral("select BillNo from LoseOverBill")).value(0, 0).toString());
+    QVERIFY(posted.startsWith(QStringLiteral("BS")));
+    QVERIFY(posted != atOpening);
     QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=1")), 7.0);
     QCOMPARE(scalar(QStringLiteral("select Money from LoseOverBill")), -7.5);
     QCOMPARE(scalar(QStringLiteral("select CaBinet_ID from LoseOverBill")), 2.0);
@@ -162,6 +171,8 @@ void TestLossAndTransferWindows::lossBillFromLineToPosting()
     QCOMPARE(window.entryLines()->recordCount(), 0);
     QCOMPARE(child<QComboBox>(&window, "edtCK")->currentText(), QStringLiteral("乙"));
     QCOMPARE(child<QLineEdit>(&window, "EdtTotalAfter")->text(), QStringLiteral("7.50"));
+    QTest::keyClick(&window, Qt::Key_F10); // the next bill's first line: its number comes with its posting
+    QVERIFY(child<QLineEdit>(&window, "EdtPostedBillNo")->text().isEmpty());
 
     // The statistics of the same window's other set-up list the bill as a loss.
     TfrmLoseOver statistics(context());

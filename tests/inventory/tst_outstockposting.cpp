@@ -161,6 +161,9 @@ void TestOutStockPosting::checks_data()
     QTest::newRow("price 0") << "price=0" << "第1行，不允许出库单中有出库价格小于等于零，请查！" << "第1行，不允许出库单中有出库价格小于等于零，请查！";
     QTest::newRow("price letter") << "price=x" << "第1行，出库单中<出库数量><出库单价>有非法字符，请查！"
                                   << "第1行，出库单中<出库数量><出库价格>有非法字符，请查！";
+    // The price is looked at before the amounts are read.
+    QTest::newRow("price 0, amount a letter") << "price=0,amount=x" << "第1行，不允许出库单中有出库价格小于等于零，请查！"
+                                              << "第1行，不允许出库单中有出库价格小于等于零，请查！";
     QTest::newRow("one batch twice above its stock") << "second=16" << "第1行商品与合计数，<库存数量不够>！,最多:20" << QString();
     QTest::newRow("no handler") << "handler" << "请选择经手人" << "请选择经手人";
 }
@@ -179,7 +182,10 @@ void TestOutStockPosting::checks()
         b.handler = QStringLiteral("  ");
     else if (change.startsWith(QLatin1String("quantity=")))
         b.lines[0].setCell(Quantity, change.mid(9));
-    else if (change.startsWith(QLatin1String("price="))) {
+    else if (change == QLatin1String("price=0,amount=x")) {
+        b.lines[0].setCell(Price, QStringLiteral("0"));
+        b.lines[0].setCell(Amount, QStringLiteral("x"));
+    } else if (change.startsWith(QLatin1String("price="))) {
         b.lines[0].setCell(Price, change.mid(6));
         OutStockLineMath::recalculate(b.lines[0]);
     } else if (change.startsWith(QLatin1String("second="))) {

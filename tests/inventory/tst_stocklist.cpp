@@ -169,13 +169,15 @@ void TestStockList::count_data()
     QTest::addColumn<double>("shown");
     QTest::addColumn<double>("saleBefore"); // sold after the list was shown
     QTest::addColumn<double>("counted");
+    QTest::addColumn<QString>("cabinetId"); // the map's key of the batch's warehouse
     QTest::addColumn<bool>("posted");
     QTest::addColumn<QString>("stock");     // quantity|mark of batch 1
-    QTest::addColumn<QStringList>("bill");  // type|amount|money|emplMan|UserMan of the PD bill
-    QTest::newRow("equal: only the mark") << 10.0 << 0.0 << 10.0 << true << QStringLiteral("10|1") << QStringList{};
-    QTest::newRow("10 to 8: a loss") << 10.0 << 0.0 << 8.0 << true << QStringLiteral("8|1") << list("-1|-2|-5|741|741");
-    QTest::newRow("10 to 12: an overflow") << 10.0 << 0.0 << 12.0 << true << QStringLiteral("12|1") << list("1|2|5|741|741");
-    QTest::newRow("a sale since the list") << 10.0 << 1.0 << 8.0 << false << QStringLiteral("9|") << QStringList{};
+    QTest::addColumn<QStringList>("bill");  // type|amount|money|CaBinet_ID|emplMan|UserMan of the PD bill
+    QTest::newRow("equal: only the mark") << 10.0 << 0.0 << 10.0 << "1" << true << QStringLiteral("10|1") << QStringList{};
+    QTest::newRow("10 to 8: a loss") << 10.0 << 0.0 << 8.0 << "1" << true << QStringLiteral("8|1") << list("-1|-2|-5|1|741|741");
+    QTest::newRow("10 to 12: an overflow") << 10.0 << 0.0 << 12.0 << "1" << true << QStringLiteral("12|1") << list("1|2|5|1|741|741");
+    QTest::newRow("a warehouse not in the map") << 10.0 << 0.0 << 8.0 << "" << true << QStringLiteral("8|1") << list("-1|-2|-5|0|741|741");
+    QTest::newRow("a sale since the list") << 10.0 << 1.0 << 8.0 << "1" << false << QStringLiteral("9|") << QStringList{};
 }
 
 void TestStockList::count()
@@ -183,16 +185,17 @@ void TestStockList::count()
     QFETCH(double, shown);
     QFETCH(double, saleBefore);
     QFETCH(double, counted);
+    QFETCH(QString, cabinetId);
     QFETCH(bool, posted);
     QFETCH(QString, stock);
     QFETCH(QStringList, bill);
     if (saleBefore > 0)
         run(QStringLiteral("update Stock set InStockTotal=InStockTotal-%1 where Stock_ID=1").arg(saleBefore));
-    SingleItemCount c{1, shown, counted, 2.5, QStringLiteral("1"), QStringLiteral("741")};
+    SingleItemCount c{1, shown, counted, 2.5, cabinetId, QStringLiteral("741")};
     QString number;
     QCOMPARE(postSingleItemCount(shop->connection(), c, &number), posted);
     QCOMPARE(rows(QStringLiteral("select InStockTotal, flag from Stock where Stock_ID=1")), QStringList{stock});
-    QCOMPARE(rows(QStringLiteral("select rtrim(Type_Flag), bAmount, Money, rtrim(emplMan), rtrim(UserMan) from LoseOverBill")), bill);
+    QCOMPARE(rows(QStringLiteral("select rtrim(Type_Flag), bAmount, Money, CaBinet_ID, rtrim(emplMan), rtrim(UserMan) from LoseOverBill")), bill);
     QCOMPARE(number.isEmpty(), bill.isEmpty());
     if (bill.isEmpty())
         return;

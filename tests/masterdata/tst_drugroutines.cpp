@@ -117,6 +117,8 @@ private Q_SLOTS:
     void storedRow_data();
     void storedRow();
     void changeKeepsEveryColumn();
+    void prescriptionTypeOutsideTheList_data();
+    void prescriptionTypeOutsideTheList();
     void changeWithoutAKey();
     void searches_data();
     void searches();
@@ -333,6 +335,37 @@ void TestDrugRoutines::changeKeepsEveryColumn()
         const QString name = QLatin1String(column.name);
         QCOMPARE(after.value(0, name).toString(), before.value(0, name).toString());
     }
+}
+
+void TestDrugRoutines::prescriptionTypeOutsideTheList_data()
+{
+    QTest::addColumn<QString>("stored"); // cflb as the row holds it
+    QTest::addColumn<QString>("loaded"); // the position in 类别's list
+    QTest::addColumn<int>("saved");
+    QTest::newRow("NULL") << QStringLiteral("NULL") << QStringLiteral("0") << 0;
+    QTest::newRow("none") << QStringLiteral("0") << QStringLiteral("0") << 0;
+    QTest::newRow("单轨制处方") << QStringLiteral("1") << QStringLiteral("1") << 1;
+    QTest::newRow("双轨制处方") << QStringLiteral("2") << QStringLiteral("2") << 2;
+    QTest::newRow("above the list") << QStringLiteral("3") << QStringLiteral("0") << 0;
+    QTest::newRow("negative") << QStringLiteral("-1") << QStringLiteral("0") << 0;
+}
+
+void TestDrugRoutines::prescriptionTypeOutsideTheList()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, loaded);
+    QFETCH(int, saved);
+    run(c(), DrugSaving::insertStatement(filledRecord(), true));
+    run(c(), QStringLiteral("update DrugInfo set cflb=") + stored);
+    ClientDataSet list(&c(), kProvider);
+    list.setCommandText(QStringLiteral("select * from DrugInfo"));
+    list.open();
+    DrugRecord record = DrugRecord::fromCurrentRow(list);
+    QCOMPARE(record.value(QStringLiteral("cflb")), loaded);
+    QVERIFY(!DrugSaving(c(), DrugInfoOptions()).save(record, DrugSaveMode::Change, StoredDrug::fromCurrentRow(list)));
+    const ResultSet row = c().query(kProvider, QStringLiteral("select cflb from DrugInfo"));
+    QVERIFY(!row.value(0, 0).isNull());
+    QCOMPARE(row.value(0, 0).toInt(), saved);
 }
 
 void TestDrugRoutines::changeWithoutAKey()

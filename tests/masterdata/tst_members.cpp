@@ -333,8 +333,8 @@ void TestMembers::countAndDiscountAnswers_data()
     QTest::newRow("abc") << QStringLiteral("abc") << countNaN << rateNaN;
     QTest::newRow("empty (a cancelled box)") << QString() << countNaN << rateNaN;
     QTest::newRow("100") << QStringLiteral(" 100 ") << QString() << QString();
-    QTest::newRow("100.5") << QStringLiteral("100.5") << countNaN << rateRange;
-    QTest::newRow("0.5") << QStringLiteral("0.5") << countNaN << QString();
+    QTest::newRow("100.5") << QStringLiteral("100.5") << QString() << rateRange;
+    QTest::newRow("0.5") << QStringLiteral("0.5") << QString() << QString();
 }
 
 void TestMembers::countAndDiscountAnswers()
@@ -342,7 +342,7 @@ void TestMembers::countAndDiscountAnswers()
     QFETCH(QString, typed);
     QFETCH(QString, countMessage);
     QFETCH(QString, discountMessage);
-    qint64 count = 0;
+    double count = 0;
     double rate = 0;
     const MemberBatch::Answer countAnswer = MemberBatch::readCount(typed, &count);
     const MemberBatch::Answer rateAnswer = MemberBatch::readDiscount(typed, &rate);

@@ -679,6 +679,8 @@ void TestMemberWindows::settingTheCount_data()
     const QString saved = QStringLiteral("计数值已变,请重新刷新记录,进行重新<计算积分>!");
     QTest::newRow("50") << QStringLiteral(" 50 ") << false << QStringList{QStringLiteral("的确要设定所有会员的计数值为:50"), saved}
                         << QStringLiteral("50,50,50");
+    QTest::newRow("2.5") << QStringLiteral("2.5") << false << QStringList{QStringLiteral("的确要设定所有会员的计数值为:2.5"), saved}
+                         << QStringLiteral("2.5,2.5,2.5");
     QTest::newRow("0") << QStringLiteral("0") << false << QStringList{QStringLiteral("计数值应大于零的数!")} << QStringLiteral("100,100,0");
     QTest::newRow("-5") << QStringLiteral("-5") << false << QStringList{QStringLiteral("计数值应大于零的数!")} << QStringLiteral("100,100,0");
     QTest::newRow("abc") << QStringLiteral("abc") << false << QStringList{QStringLiteral("输入的计数值不是一个有效的数!")}

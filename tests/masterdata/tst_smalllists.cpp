@@ -20,6 +20,12 @@ QStringList namesIn(SocketConnection &connection, const SmallListTable &table)
     return names;
 }
 
+// Empties a list: a new set holds some entries already (the conclusions 合格 and 不合格).
+void empty(SocketConnection &connection, const SmallListTable &table)
+{
+    connection.execute(QStringLiteral("UserQry"), QStringLiteral("delete from ") + table.table);
+}
+
 void moveTo(ClientDataSet &list, const SmallListTable &table, const QString &name)
 {
     QVERIFY(list.locate(table.nameField, name));
@@ -51,6 +57,8 @@ void TestSmallLists::keepsEachList()
     // Another list, which must not stop a name of this one.
     const SmallListTable other = smallListTables().at((index + 1) % smallListTables().size());
     test::AccountSetFixture set;
+    empty(set.connection(), table);
+    empty(set.connection(), other);
     ClientDataSet shared(&set.connection(), QStringLiteral("CommandQuery"));
     SmallList list(shared, set.connection(), table);
     SmallList neighbour(shared, set.connection(), other);
@@ -85,6 +93,7 @@ void TestSmallLists::keepsEachList()
 void TestSmallLists::blankInputWritesNothing()
 {
     test::AccountSetFixture set;
+    empty(set.connection(), smallListTables().at(1));
     ClientDataSet shared(&set.connection(), QStringLiteral("CommandQuery"));
     SmallList list(shared, set.connection(), smallListTables().at(1));
     list.reload();

@@ -22,7 +22,8 @@ struct SmallListWindow
 {
     SmallListWindow()
     {
-        for (const char *statement : {"insert into Conclusion (Name,PY_Code) values ('合格','HG')",
+        for (const char *statement : {"delete from Conclusion", // a new set's own, written here with a trailing blank
+                                      "insert into Conclusion (Name,PY_Code) values ('合格','HG')",
                                       "insert into Conclusion (Name,PY_Code) values ('不合格 ','BHG')",
                                       "insert into Area (Name,PY_Code) values ('北京','BJ')"})
             set.connection().execute(QStringLiteral("UserQry"), QString::fromUtf8(statement));

@@ -234,6 +234,9 @@ void TestPlanningWindows::thePlanTab()
         onNextModal([drugNo, quantity](QWidget *dialog) {
             auto *picker = qobject_cast<TfrmDruginfoSearchCaiGou *>(dialog);
             QVERIFY(picker);
+            // The plan picks among the dictionary's drugs; it adds none.
+            for (const QAbstractButton *button : picker->findChildren<QAbstractButton *>())
+                QVERIFY(!button->text().contains(QStringLiteral("新增")));
             picker->searchNow();
             QVERIFY(picker->result()->locate(QStringLiteral("DrugNo"), drugNo));
             picker->grid()->setCurrentRow(picker->result()->recNo() - 1);

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void checkout_data();
     void checkout();
     void aFailedPostingWritesNothing();
+    void aBillPaidAtAnotherTillIsNotPaidAgain();
     void holdTakeBackAndDelete();
     void dosesScaleTheLines();
     void memberRepricing();
@@ -433,6 +434,34 @@ void TestRetailTill::aFailedPostingWritesNothing()
     QCOMPARE(shop.scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(batch)), 10.0);
     QCOMPARE(shop.scalar(QStringLiteral("select count(*) from SaleTemp where HangIt=0 and Sale_ID='%1'").arg(till.billNo())), 2.0);
     QCOMPARE(shop.scalar(QStringLiteral("select count(*) from BillNumbers where BillNo='%1'").arg(till.billNo())), 0.0);
+}
+
+void TestRetailTill::aBillPaidAtAnotherTillIsNotPaidAgain()
+{
+    test::TillFixture shop;
+    const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8);
+    std::unique_ptr<SocketConnection> other = shop.set().connectAgain();
+    // One cashier at two tills takes up the same held bill at both.
+    RetailTill here(shop.connection(), kUser);
+    RetailTill there(*other, kUser);
+    here.startBill();
+    addWholeLine(shop, here, batch, QStringLiteral("2"));
+    const QString held = here.billNo();
+    here.holdBill();
+    here.takeBack(held, kUser);
+    there.takeBack(held, kUser);
+    const CheckoutInput input = inputFor(here, QStringLiteral("50"), QStringLiteral("100"), false, 0);
+    here.checkout(input);
+    try {
+        there.checkout(input);
+        QFAIL("the bill was paid twice");
+    } catch (const DataError &e) {
+        QVERIFY(e.words() == DataError::Words::System);
+        QCOMPARE(e.message().section(QLatin1Char('\n'), 0, 0), QStringLiteral("此单据已在其它收款台结算，不能重复结算！"));
+        QVERIFY(!e.message().section(QLatin1Char('\n'), 1).isEmpty()); // the server's words below
+    }
+    QCOMPARE(shop.scalar(QStringLiteral("select count(*) from SaleTotal")), 1.0);
+    QCOMPARE(shop.scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(batch)), 8.0);
 }
 
 void TestRetailTill::holdTakeBackAndDelete()

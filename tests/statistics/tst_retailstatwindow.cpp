@@ -104,6 +104,7 @@ private Q_SLOTS:
     void supplierLookUp();
     void sameDayRuleAndLineList();
     void deletingALine();
+    void aLineDeletedElsewhereIsSaidInTheSystemsWords();
     void insuranceChartAndMaskedTotals();
     void missingTemplateIsSaid();
 
@@ -303,6 +304,22 @@ void TestRetailStatWindow::deletingALine()
     const int shown = int(m_messages->shown().size());
     click(window, "btnDel");
     QCOMPARE(int(m_messages->shown().size()), shown);
+}
+
+void TestRetailStatWindow::aLineDeletedElsewhereIsSaidInTheSystemsWords()
+{
+    RetailStatWindow fixture;
+    TfrmRetailStat *window = fixture.open();
+    child<QTabWidget>(window, "PageControl1")->setCurrentIndex(1);
+    click(window, "BtnFind");
+    QCOMPARE(window->result()->recordCount(), 1);
+    fixture.set.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("delete from SaleDetail"));
+    m_messages->answer(MsgOk);
+    click(window, "btnDel");
+    QCOMPARE(m_messages->last().text(), QStringLiteral("删除失败!\n此销售记录已不存在（可能已在其它工作站删除），请重新查询！"));
+    SocketConnection &c = fixture.set.connection();
+    QCOMPARE(c.query(QStringLiteral("UserQry"), QStringLiteral("select InStockTotal from Stock")).value(0, 0).toDouble(), 100.0);
+    QCOMPARE(c.query(QStringLiteral("UserQry"), QStringLiteral("select count(*) from OperLog")).value(0, 0).toInt(), 0);
 }
 
 void TestRetailStatWindow::insuranceChartAndMaskedTotals()

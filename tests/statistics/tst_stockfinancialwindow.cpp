@@ -88,7 +88,6 @@ void TestStockFinancialWindow::init()
         u"insert into DrugType1 (CodeID,Parent_CodeID,Name) values ('0101','01','抗生素')"_s,
         u"insert into DrugKind (Name) values ('处方药')"_s,
         u"insert into Cabinet (Name) values ('冷库')"_s,
-        u"insert into Conclusion (Name) values ('合格')"_s,
         u"insert into QuYu (Name) values ('A区')"_s,
         u"insert into DrugInfo (Drug_ID,DrugNo,DrugName,DrugSpec,PY_Code,Item_Code,DrugType,DrugType1,DrugKind) "
         "values (1,'0101001','阿莫西林胶囊','0.25g','AMXLJN','6901','西药','抗生素','处方药')"_s,
@@ -145,7 +144,7 @@ void TestStockFinancialWindow::opensWithItsListsFilled()
     };
     QCOMPARE(items("cmbYHFS"), (QStringList{u"全部"_s, u"常规养护"_s, u"重点养护"_s, u"不需养护"_s}));
     QCOMPARE(items("edtcflb"), (QStringList{QString(), u"单轨制处方"_s, u"双轨制处方"_s}));
-    QCOMPARE(items("edtLast2"), (QStringList{QString(), u"合格"_s}));
+    QCOMPARE(items("edtLast2"), (QStringList{QString(), u"合格"_s, u"不合格"_s})); // the new set's conclusions
     QCOMPARE(items("CmbCabinet"), (QStringList{QString(), u"冷库"_s}));
     QCOMPARE(items("cboStr"), (QStringList{QString(), u"甲公司"_s}));
     QCOMPARE(items("cmbQuYu"), (QStringList{u"全部"_s, u"A区"_s}));

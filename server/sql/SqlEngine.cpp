@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <climits>
 #include <cstring>
 
 namespace qwn {
@@ -21,6 +23,17 @@ QString lastError(sqlite3 *db)
     const int code = sqlite3_extended_errcode(db);
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
         return QStringLiteral("the database is busy: another connection holds it; try again");
+    // The server's limits: the statement ends, the session and the others go on.
+    if ((code & 0xff) == SQLITE_TOOBIG)
+        return QStringLiteral("语句或文本超出服务器的长度限制\n%1 (a text or blob up to %2 bytes, a statement up to %3 bytes: "
+                              "[Limits] TextMegabytes and SqlMegabytes of server.ini)")
+            .arg(QString::fromUtf8(sqlite3_errmsg(db)))
+            .arg(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1))
+            .arg(sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, -1));
+    if ((code & 0xff) == SQLITE_NOMEM)
+        return QStringLiteral("服务器的数据库内存已用完，语句已停止\nout of memory: the database's memory of the server (%1 MB, "
+                              "[Limits] SqliteHeapMegabytes of server.ini) is used up")
+            .arg(sqlite3_hard_heap_limit64(-1) >> 20);
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
@@ -60,14 +73,34 @@ SqlEngine::SqlEngine() = default;
 SqlEngine::~SqlEngine()
 {
     close();
+    releaseAnswer();
 }
 
 void SqlEngine::configureProcess()
 {
-    // By default SQLite counts every allocation under one lock of the whole process, so the
-    // sessions of many workstations queue on it; nothing here reads those counts.
-    static const bool uncounted = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
-    Q_UNUSED(uncounted);
+    // SQLite counts its allocations (under one lock of the whole process) only so that the heap
+    // limit below holds: the count is what the limit is measured against.
+    static const bool counted = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 1) == SQLITE_OK; }();
+    Q_UNUSED(counted);
+}
+
+void SqlEngine::setHeapLimit(qint64 bytes)
+{
+    configureProcess();
+    // Past half of it SQLite gives back cached pages before it takes more; at the limit an
+    // allocation fails and the statement that asked for it ends with an error.
+    sqlite3_soft_heap_limit64(bytes / 2);
+    sqlite3_hard_heap_limit64(bytes);
+}
+
+void SqlEngine::applyTextLimits()
+{
+    if (!m_db)
+        return;
+    if (m_limits.textBytes > 0)
+        sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, int(qMin<qint64>(m_limits.textBytes, INT_MAX)));
+    if (m_limits.sqlBytes > 0)
+        sqlite3_limit(m_db, SQLITE_LIMIT_SQL_LENGTH, int(qMin<qint64>(m_limits.sqlBytes, INT_MAX)));
 }
 
 void SqlEngine::openFile(const QString &path, bool create, const QString &databaseName, const QString &masterPath)
@@ -88,7 +121,8 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
     m_masterPath = masterPath;
     m_masterAttached = false;
     m_schema.setDatabase(m_db);
-    SqlFunctions::registerAll(m_db, &m_databaseName);
+    SqlFunctions::registerAll(m_db, &m_databaseName, &m_stopCheck);
+    applyTextLimits();
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
@@ -111,11 +145,13 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
 int SqlEngine::authorize(void *engine, int action, const char *detail, const char *detail2, const char *database,
                          const char *)
 {
-    const auto *self = static_cast<const SqlEngine *>(engine);
+    auto *self = static_cast<SqlEngine *>(engine);
     if (!self->m_guardClient || self->m_trusted || !self->m_guarded)
         return SQLITE_OK;
-    if (checkClientAccess(self->m_access, action, detail, detail2, database) != SQLITE_OK)
+    if (checkClientAccess(self->m_access, action, detail, detail2, database, &self->m_refusal) != SQLITE_OK)
         return SQLITE_DENY;
+    if (writesUsersTables(action, detail, detail2))
+        self->m_changesUsers = true;
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_INSERT:
@@ -237,6 +273,10 @@ void SqlEngine::rollbackIfOpen()
 {
     if (inTransaction())
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_changesUsers) {
+        m_changesUsers = false;
+        usersTablesChanged();
+    }
 }
 
 // The client's transaction statements, in SQL Server's words, as SQLite runs them. A transaction
@@ -530,9 +570,41 @@ void SqlEngine::throwStepError(sqlite3_stmt *stmt, const QString &statement) con
     throw SqlError(message, statement);
 }
 
+namespace {
+
+// The memory that the answers of every session hold together, taken as they grow and given back
+// once they have been sent.
+std::atomic<qint64> g_answerBudget{0}; // 0: no cap but each answer's own
+std::atomic<qint64> g_answersHeld{0};
+
+bool takeAnswerMemory(qint64 bytes)
+{
+    const qint64 cap = g_answerBudget.load(std::memory_order_relaxed);
+    const qint64 held = g_answersHeld.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    if (cap > 0 && held > cap) {
+        g_answersHeld.fetch_sub(bytes, std::memory_order_relaxed);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void SqlEngine::setAnswerBudget(qint64 bytes)
+{
+    g_answerBudget.store(bytes, std::memory_order_relaxed);
+}
+
+void SqlEngine::releaseAnswer()
+{
+    g_answersHeld.fetch_sub(m_answerHeld, std::memory_order_relaxed);
+    m_answerHeld = 0;
+}
+
 // One row into the answer, counted at about the size it takes on the wire: an answer larger than a
-// client accepts fails here, before it fills the server's memory.
-void SqlEngine::appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows) const
+// client accepts, or than the answers of all sessions may hold together, fails here, before it
+// fills the server's memory.
+void SqlEngine::appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows)
 {
     // Each value is fetched once and read through the value interface: the column functions
     // would look the value up again for its type, its bytes and its length. The value is SQLite's
@@ -565,6 +637,15 @@ void SqlEngine::appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows) cons
     if (rows.byteSize() > m_limits.answerBytes) {
         throw SqlError(QStringLiteral("the answer exceeds the %1 MB a client accepts; ask for fewer rows or columns")
                            .arg(m_limits.answerBytes / (1024 * 1024)), QString());
+    }
+    if (rows.byteSize() > m_answerHeld) {
+        const qint64 more = qMax<qint64>(rows.byteSize() - m_answerHeld, qint64(1) << 20);
+        if (!takeAnswerMemory(more))
+            throw SqlError(QStringLiteral("服务器为查询结果留出的内存已用完，请稍后再试\nthe answers being sent hold all the "
+                                          "memory the server keeps for them (%1 MB, [Limits] AnswerMegabytes of server.ini)")
+                               .arg(g_answerBudget.load(std::memory_order_relaxed) >> 20),
+                           QString());
+        m_answerHeld += more;
     }
 }
 
@@ -601,15 +682,23 @@ void SqlEngine::bindVariables(sqlite3_stmt *stmt, const QString &statement)
 void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome &outcome, bool *outdated)
 {
     m_guardClient = true;
-    const auto unguard = qScopeGuard([this] { m_guardClient = false; });
+    const auto unguard = qScopeGuard([this] {
+        m_guardClient = false;
+        // Sessions read their rights again once a change to users and rights is committed.
+        if (m_changesUsers && !inTransaction()) {
+            m_changesUsers = false;
+            usersTablesChanged();
+        }
+    });
     const QByteArray utf8 = sql.toUtf8();
     const char *tail = utf8.constData();
     const char *end = tail + utf8.size();
     while (tail < end) {
         sqlite3_stmt *stmt = nullptr;
         const char *next = nullptr;
+        m_refusal.clear();
         if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &stmt, &next) != SQLITE_OK) {
-            const QString message = lastError(m_db);
+            const QString message = m_refusal.isEmpty() ? lastError(m_db) : m_refusal;
             // Perhaps translated for tables that have changed since.
             if (outdated && m_schema.refresh()) {
                 *outdated = true;

@@ -285,8 +285,9 @@ void like(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     if (anyNull(argc, argv))
         return sqlite3_result_null(ctx);
     // SQLite's own limit on patterns, which reaches only its built-in LIKE.
-    if (sqlite3_value_bytes(argv[0]) > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1))
-        return sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+    const int longest = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
+    if (sqlite3_value_bytes(argv[0]) > longest)
+        return resultError(ctx, QStringLiteral("LIKE 的匹配模式过长\nLIKE or GLOB pattern too complex: longer than %1 bytes").arg(longest));
     char32_t escape = 0xFFFFFFFF;
     if (argc == 3) {
         const CodePoints e = foldedCodePoints(argv[2]);

@@ -563,7 +563,9 @@ void SqlEngine::throwStepError(sqlite3_stmt *stmt, const QString &statement) con
     const int code = sqlite3_errcode(m_db);
     QString message = lastError(m_db);
     if (code == SQLITE_INTERRUPT && m_stop == Stop::TimeLimit)
-        message = QStringLiteral("statement interrupted after %1 s").arg(m_limits.statement.count() / 1000.0);
+        message = QStringLiteral("语句运行超过服务器的时间限制，已停止\nstatement interrupted after %1 s ([Limits] "
+                                 "StatementSeconds of server.ini)")
+                      .arg(m_limits.statement.count() / 1000.0);
     else if (code == SQLITE_INTERRUPT && m_stop == Stop::ClientGone)
         message = QStringLiteral("statement interrupted: the client has gone");
     sqlite3_finalize(stmt);

@@ -485,7 +485,7 @@ void TestHostileClients::functionsCannotBeTurnedAgainstTheServer_data()
 {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("outcome"); // a number: the answer; else a pattern of the error
-    const QString interrupted = QStringLiteral("statement interrupted after 2 s");
+    const QString interrupted = QStringLiteral("^语句运行超过服务器的时间限制，已停止\nstatement interrupted after 2 s");
     const QString tooLong = QStringLiteral("^语句或文本超出服务器的长度限制\n");
     QTest::newRow("many % over a long text") << QStringLiteral("select count(*) from ") + kLongText + QStringLiteral(" where x like '") + QString(40000, QLatin1Char('%')) + QStringLiteral("b'") << QStringLiteral("0");
     QTest::newRow("a short pattern over a long text") << QStringLiteral("select count(*) from ") + kLongText + QStringLiteral(" where x like '%a%a%a%b'") << QStringLiteral("0");
@@ -493,7 +493,7 @@ void TestHostileClients::functionsCannotBeTurnedAgainstTheServer_data()
     QTest::newRow("a pattern that backtracks long")
         << QStringLiteral("select count(*) from ") + kLongText + QStringLiteral(" where x like '%' + printf('%.*c', 40000, 'a') + 'b'") << interrupted;
     QTest::newRow("a pattern past its limit") << QStringLiteral("select count(*) from ") + kLongText + QStringLiteral(" where x like printf('%.*c', 50001, '%')")
-                                              << "LIKE or GLOB pattern too complex";
+                                              << QStringLiteral("^LIKE 的匹配模式过长\n");
     QTest::newRow("a search that backtracks long")
         << QStringLiteral("select charindex(printf('%.*c', 40000, 'a') + 'b', x) from ") + kLongText << interrupted;
     QTest::newRow("huge printf") << "select coalesce(length(printf('%.*c', 300000000, 'x')), 0) <= 1048576" << "1";

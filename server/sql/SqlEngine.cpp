@@ -33,7 +33,7 @@ QString lastError(sqlite3 *db)
     if ((code & 0xff) == SQLITE_NOMEM)
         return QStringLiteral("服务器的数据库内存已用完，语句已停止\nout of memory: the database's memory of the server (%1 MB, "
                               "[Limits] SqliteHeapMegabytes of server.ini) is used up")
-            .arg(sqlite3_hard_heap_limit64(-1) >> 20);
+            .arg(SqlEngine::heapLimit() >> 20);
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
@@ -76,21 +76,82 @@ SqlEngine::~SqlEngine()
     releaseAnswer();
 }
 
+namespace {
+
+// SQLite's memory, counted without a lock: SQLite's own count (and so its heap limit) takes one
+// lock of the whole process for every allocation, on which the sessions of many workstations
+// queue. The allocations go to SQLite's own allocator; one that would pass the limit fails, and
+// the statement that asked for it ends with an error.
+sqlite3_mem_methods g_sqliteAllocator;
+std::atomic<qint64> g_heapHeld{0};
+std::atomic<qint64> g_heapLimit{0}; // 0: no limit
+
+bool heapTakes(qint64 bytes)
+{
+    const qint64 limit = g_heapLimit.load(std::memory_order_relaxed);
+    if (g_heapHeld.fetch_add(bytes, std::memory_order_relaxed) + bytes <= limit || limit == 0 || bytes <= 0)
+        return true;
+    g_heapHeld.fetch_sub(bytes, std::memory_order_relaxed);
+    return false;
+}
+
+// What an allocation holds is counted as SQLite's allocator tells its size: taken ahead as the
+// size asked for, rounded as that allocator rounds it, and set right once it is made.
+void *countedMalloc(int bytes)
+{
+    const qint64 asked = g_sqliteAllocator.xRoundup(bytes);
+    if (!heapTakes(asked))
+        return nullptr;
+    void *p = g_sqliteAllocator.xMalloc(bytes);
+    g_heapHeld.fetch_add((p ? g_sqliteAllocator.xSize(p) : 0) - asked, std::memory_order_relaxed);
+    return p;
+}
+
+void countedFree(void *p)
+{
+    g_heapHeld.fetch_sub(g_sqliteAllocator.xSize(p), std::memory_order_relaxed);
+    g_sqliteAllocator.xFree(p);
+}
+
+// SQLite hands over only allocations of its own here, never a null one.
+void *countedRealloc(void *p, int bytes)
+{
+    const qint64 before = g_sqliteAllocator.xSize(p);
+    const qint64 asked = g_sqliteAllocator.xRoundup(bytes);
+    if (!heapTakes(asked - before))
+        return nullptr;
+    void *moved = g_sqliteAllocator.xRealloc(p, bytes);
+    g_heapHeld.fetch_add((moved ? g_sqliteAllocator.xSize(moved) : before) - asked, std::memory_order_relaxed);
+    return moved;
+}
+
+} // namespace
+
 void SqlEngine::configureProcess()
 {
-    // SQLite counts its allocations (under one lock of the whole process) only so that the heap
-    // limit below holds: the count is what the limit is measured against.
-    static const bool counted = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 1) == SQLITE_OK; }();
-    Q_UNUSED(counted);
+    static const bool configured = [] {
+        // Nothing here reads SQLite's own count of its memory: the count below keeps the limit.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &g_sqliteAllocator) != SQLITE_OK)
+            return false;
+        sqlite3_mem_methods counted = g_sqliteAllocator;
+        counted.xMalloc = countedMalloc;
+        counted.xFree = countedFree;
+        counted.xRealloc = countedRealloc;
+        return sqlite3_config(SQLITE_CONFIG_MALLOC, &counted) == SQLITE_OK;
+    }();
+    Q_UNUSED(configured);
 }
 
 void SqlEngine::setHeapLimit(qint64 bytes)
 {
     configureProcess();
-    // Past half of it SQLite gives back cached pages before it takes more; at the limit an
-    // allocation fails and the statement that asked for it ends with an error.
-    sqlite3_soft_heap_limit64(bytes / 2);
-    sqlite3_hard_heap_limit64(bytes);
+    g_heapLimit.store(qMax<qint64>(bytes, 0), std::memory_order_relaxed);
+}
+
+qint64 SqlEngine::heapLimit()
+{
+    return g_heapLimit.load(std::memory_order_relaxed);
 }
 
 void SqlEngine::applyTextLimits()

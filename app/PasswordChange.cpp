@@ -4,9 +4,7 @@
 #include "data/DataError.h"
 #include "common/login/LoginState.h"
 #include "platform/services/MessageService.h"
-#include "common/login/PasswordHash.h"
 #include "data/SocketConnection.h"
-#include "common/TextRoutines.h"
 
 namespace qwn {
 
@@ -38,20 +36,17 @@ PasswordChange::Outcome PasswordChange::change(const QString &typedUserId, const
         return {false, Field::NewPassword};
     }
     try {
-        const QString key = QStringLiteral(" Where UserID='") + quoteSqlText(userId) + QLatin1Char('\'');
-        // The server checks the old password; the stored hash never comes to the client.
-        const LogonOutcome old = m_connection.checkUser(userId, oldPassword);
-        if (old == LogonOutcome::NoSuchUser || old == LogonOutcome::NoAccountSet) {
-            MessageService::notice(QStringLiteral("此员工不存在，请从输！"));
-            return {};
-        }
-        if (old == LogonOutcome::WrongPassword) {
+        // The server's password routine checks the old password and stores the new one as a hash;
+        // the stored hash never comes to the client, nor may a client write it.
+        const LogonOutcome outcome = m_connection.changePassword(userId, oldPassword, newPassword);
+        if (outcome == LogonOutcome::WrongPassword) {
             MessageService::notice(QStringLiteral("旧密码输入有误，请从试!"));
             return {};
         }
-        const QString hash = PasswordHash::hash(newPassword);
-        m_connection.execute(QStringLiteral("UserQry"),
-                             QStringLiteral("Update UserInfo Set UserPSW='") + quoteSqlText(hash) + QLatin1Char('\'') + key);
+        if (outcome != LogonOutcome::LoggedOn) {
+            MessageService::notice(QStringLiteral("此员工不存在，请从输！"));
+            return {};
+        }
         MessageService::notice(QStringLiteral("密码修改成功!"));
         return {true, Field::None};
     } catch (const DataError &e) {

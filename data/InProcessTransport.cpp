@@ -40,7 +40,9 @@ Response InProcessTransport::send(const Request &request)
 {
     if (!m_session)
         throw DataError(QStringLiteral("the connection to the application server is closed"), QString(), DataError::Words::Engine);
-    return m_session->handle(request);
+    Response response = m_session->handle(request);
+    m_session->answerDelivered(); // the rows are the client's now
+    return response;
 }
 
 void InProcessTransport::close()

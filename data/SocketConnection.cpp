@@ -106,6 +106,11 @@ LogonOutcome SocketConnection::checkUser(const QString &userId, const QString &p
     return outcomeOf(send(Request::call(QLatin1String(LogonMethod::kCheckUser), {userId, password})));
 }
 
+LogonOutcome SocketConnection::changePassword(const QString &userId, const QString &oldPassword, const QString &newPassword)
+{
+    return outcomeOf(send(Request::call(QLatin1String(LogonMethod::kChangePassword), {userId, oldPassword, newPassword})));
+}
+
 bool SocketConnection::databaseLogin(const QString &userName, const QString &password)
 {
     const Response response = send(Request::call(QLatin1String(LogonMethod::kDatabaseLogin), {userName, password}));

@@ -51,6 +51,8 @@ public:
     UserLogonAnswer userLogon(const QString &userId, const QString &password, const QString &options);
     LogonOutcome checkUser(const QString &userId, const QString &password);
     bool databaseLogin(const QString &userName, const QString &password);
+    // The password routine (LogonMethod::kChangePassword): LoggedOn when the password was changed.
+    LogonOutcome changePassword(const QString &userId, const QString &oldPassword, const QString &newPassword);
 
     // The application server's methods for online-user records.
     bool allowLogon(const QString &user); // true while the user is logged in elsewhere

@@ -4,6 +4,7 @@
 #include "server/Session.h"
 #include "server/StoredProcedures.h"
 #include "server/sql/TsqlLexer.h"
+#include "wire/BackupName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -269,7 +270,21 @@ void AdminCommands::backupDatabase(const QString &name, const QString &file, con
     if (m_server.sessions().isOffline(name))
         throw SqlError(QStringLiteral("database '%1' is offline").arg(name), statement);
     try {
-        DatabaseFiles::backup(source, m_server.backupFolder().target(file));
+        const qint32 set = DatabaseFiles::ensureIdentity(source);
+        const QString target = m_server.backupFolder().target(file);
+        // A backup replaces only one of the same set; on the database login, any.
+        if (QFileInfo::exists(target) && !m_session.logon().hasDatabaseLogin()) {
+            const qint32 owner = DatabaseFiles::backupIdentity(target);
+            if (owner == 0)
+                throw SqlError(QStringLiteral("不能覆盖没有帐套标识的旧备份\n%1 was made before backups carried their account "
+                                              "set's identity; only the database login replaces it").arg(file.trimmed()),
+                               QString());
+            if (owner != set)
+                throw SqlError(QStringLiteral("不能覆盖其它帐套的备份\n%1 is a backup of another account set; only the "
+                                              "database login replaces it").arg(file.trimmed()),
+                               QString());
+        }
+        DatabaseFiles::backup(source, target);
     } catch (const SqlError &e) {
         throw SqlError(e.message(), statement);
     }
@@ -283,6 +298,20 @@ void AdminCommands::restoreDatabase(const QString &name, const QString &file, co
         backupFile = m_server.backupFolder().source(file);
     } catch (const SqlError &e) {
         throw SqlError(e.message(), statement);
+    }
+    // The template gives any set its first content; a backup goes back into its own set, and
+    // into another set only on the database login.
+    if (!isAccountSetTemplate(file) && !m_session.logon().hasDatabaseLogin()) {
+        const qint32 owner = DatabaseFiles::backupIdentity(backupFile);
+        if (owner == 0)
+            throw SqlError(QStringLiteral("这个备份没有帐套标识（以前版本的备份），还原它需要数据库登录\n%1 was made before "
+                                          "backups carried their account set's identity: whose it is cannot be told, so "
+                                          "restoring from it needs the database login").arg(file.trimmed()),
+                           statement);
+        if (owner != DatabaseFiles::identity(existingDatabaseFile(name, statement)))
+            throw SqlError(QStringLiteral("不能用其它帐套的备份还原本帐套，需要数据库登录\n%1 is a backup of another account "
+                                          "set; restoring %2 from it needs the database login").arg(file.trimmed(), name),
+                           statement);
     }
     restoreFromFile(name, backupFile, statement);
 }
@@ -304,14 +333,24 @@ void AdminCommands::restoreFromFile(const QString &name, const QString &backupFi
         throw SqlError(QStringLiteral("database '%1' is being restored or deleted; try again").arg(name), statement);
     const auto release = qScopeGuard([&] { m_server.sessions().releaseExclusive(name); });
     m_server.endSessionsOn(name, &m_session, QStringLiteral("database %1 was restored").arg(name), statement);
+    const QString set = m_server.databaseFile(name);
+    const qint32 identity = DatabaseFiles::identity(set);
+    const qint32 carried = DatabaseFiles::backupIdentity(backupFile);
     try {
         if (afterwards == FileAfterwards::UsedUp)
-            DatabaseFiles::replaceByChecked(backupFile, m_server.databaseFile(name));
+            DatabaseFiles::replaceByChecked(backupFile, set);
         else
-            DatabaseFiles::restoreChecked(backupFile, m_server.databaseFile(name));
+            DatabaseFiles::restoreChecked(backupFile, set);
+        // The set stays itself, whatever it was restored from, and one without an identity gets
+        // its own; a set copied in from another server moves here with its identity.
+        const qint32 kept = afterwards == FileAfterwards::UsedUp && carried != 0 ? carried : identity;
+        DatabaseFiles::setIdentity(set, kept);
+        if (kept == 0)
+            DatabaseFiles::ensureIdentity(set);
     } catch (const SqlError &e) {
         throw SqlError(e.message(), statement);
     }
+    usersTablesChanged();
 }
 
 void AdminCommands::createDatabase(const QString &name, const QString &statement)
@@ -325,6 +364,7 @@ void AdminCommands::createDatabase(const QString &name, const QString &statement
         throw SqlError(e.message(), statement);
     }
     m_server.sessions().forget(name);
+    usersTablesChanged(); // a set of that name is another set now
 }
 
 void AdminCommands::dropDatabase(const QString &name, const QString &statement)
@@ -345,6 +385,7 @@ void AdminCommands::dropDatabase(const QString &name, const QString &statement)
         throw SqlError(e.message(), statement);
     }
     m_server.sessions().forget(name);
+    usersTablesChanged();
 }
 
 void AdminCommands::setOnline(const QString &name, bool online, const QString &statement)
@@ -390,7 +431,8 @@ SqlEngine::Outcome AdminCommands::callProcedure(const QString &name, const QStri
     return (*procedure)(StoredProcedures::Call{m_server, m_session, args});
 }
 
-// One row for the log file, as the log clean-up reads it.
+// One row for the log file, as the log clean-up reads it; the file is named as it lies in the data
+// folder, never by the machine's path.
 SqlEngine::Outcome AdminCommands::logFiles() const
 {
     SqlEngine::Outcome outcome;
@@ -403,7 +445,8 @@ SqlEngine::Outcome AdminCommands::logFiles() const
     const qint64 pages = (QFileInfo(wal).size() + 8191) / 8192;
     const QVariantList values = {QVariant(qint64(2)),  QVariant(qint64(0)), QVariant(pages),
                                  QVariant(qint64(-1)), QVariant(qint64(10)), QVariant(qint64(0x100042)),
-                                 QVariant(qint64(0)),  QVariant(database + QStringLiteral("_log")), QVariant(wal)};
+                                 QVariant(qint64(0)),  QVariant(database + QStringLiteral("_log")),
+                                 QVariant(QFileInfo(wal).fileName())}; // relative to the data folder
     for (int c = 0; c < values.size(); ++c)
         rows.setValue(c, values.at(c));
     rows.endRow();

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstdio>
+
 namespace qwn {
 
 AppServer::AppServer(const QString &dataFolder) : m_dataFolder(QDir(dataFolder).absolutePath())
@@ -31,6 +33,8 @@ bool AppServer::start(QString *error, QString *warnings)
         return false;
     }
     m_settings = ServerSettings::load(m_dataFolder, warnings);
+    SqlEngine::setHeapLimit(m_settings.sqliteHeapMegabytes << 20);
+    SqlEngine::setAnswerBudget(m_settings.answerMegabytes << 20);
     try {
         const QString master = databaseFile(QStringLiteral("master"));
         if (!QFileInfo::exists(master))
@@ -60,6 +64,25 @@ QString AppServer::databaseFile(const QString &name) const
     Q_ASSERT(isValidDatabaseName(name));
     // Account sets are named without regard to case, as on SQL Server; files are lower case.
     return QDir(m_dataFolder).filePath(name.toLower() + QStringLiteral(".db"));
+}
+
+QString AppServer::withoutFolders(QString text) const
+{
+    // The deepest folders first: the data and backup folders usually lie inside the program's.
+    for (const QString &folder : {m_dataFolder, backupFolder().root(), QDir::cleanPath(appPath())}) {
+        if (folder.size() < 2)
+            continue;
+        text.replace(folder + QLatin1Char('/'), QString());
+        text.replace(QDir::toNativeSeparators(folder + QLatin1Char('/')), QString());
+        text.replace(folder, QStringLiteral("."));
+    }
+    return text;
+}
+
+void AppServer::log(const QString &line) const
+{
+    std::fprintf(stderr, "qwn6100-server: %s\n", qPrintable(line));
+    std::fflush(stderr);
 }
 
 BackupFolder AppServer::backupFolder() const

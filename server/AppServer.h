@@ -2,6 +2,7 @@
 
 #include "server/BackupFolder.h"
 #include "server/DataFolderLock.h"
+#include "server/LogonThrottle.h"
 #include "server/OnlineUsers.h"
 #include "server/ServerSettings.h"
 #include "server/SessionRegistry.h"
@@ -45,6 +46,13 @@ public:
     void setSizing(const SqlEngine::Sizing &sizing) { m_sizing = sizing; }
     SqlEngine::Sizing sizing() const { return m_sizing; }
 
+    // What a client is told names no folder of this machine: the data and backup folders and the
+    // program folder are left out of the text, so files are named relative to them.
+    QString withoutFolders(QString text) const;
+    // A line of the server's log (its error output).
+    void log(const QString &line) const;
+
+    LogonThrottle &logonThrottle() { return m_logonThrottle; }
     OnlineUsers &onlineUsers() { return m_onlineUsers; }
     SessionRegistry &sessions() { return m_sessions; }
     std::shared_ptr<Session> createSession();
@@ -58,6 +66,7 @@ private:
     DataFolderLock m_lock;
     ServerSettings m_settings;
     OnlineUsers m_onlineUsers;
+    LogonThrottle m_logonThrottle;
     SessionRegistry m_sessions;
     SqlEngine::Sizing m_sizing;
     std::atomic<quint64> m_nextConnection{1};

@@ -82,6 +82,18 @@ bool peerHasGone(qintptr descriptor)
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// The peer's address as wrong passwords are counted by it: an IPv4 peer reached over IPv6 counts
+// as that IPv4 address.
+QString peerAddress(const QTcpSocket &socket)
+{
+    QHostAddress address = socket.peerAddress();
+    bool isIPv4 = false;
+    const quint32 v4 = address.toIPv4Address(&isIPv4);
+    if (isIPv4)
+        address = QHostAddress(v4);
+    return address.toString();
+}
+
 QList<QByteArray> encodedAnswer(const Response &response)
 {
     try {
@@ -102,7 +114,9 @@ bool answerBuffered(QTcpSocket &socket, FrameReader &reader, Session &session, Q
     while (std::optional<QByteArray> body = reader.takeFrame()) {
         const Request request = decodeRequest(*body);
         const Response response = session.handle(request);
-        if (!writeFrame(int(socket.socketDescriptor()), encodedAnswer(response)))
+        const bool written = writeFrame(int(socket.socketDescriptor()), encodedAnswer(response));
+        session.answerDelivered();
+        if (!written)
             return false;
         idle.restart();
         // A client that names the wrong server gets its answer, then the door.
@@ -147,6 +161,7 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
     socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     std::shared_ptr<Session> session = server.createSession();
     session->setClientGoneCheck([descriptor] { return peerHasGone(descriptor); });
+    session->setPeerAddress(peerAddress(socket));
     FrameReader reader(kMaxRequestBody);
     QElapsedTimer connected;
     connected.start();

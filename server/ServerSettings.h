@@ -7,13 +7,17 @@
 namespace qwn {
 
 // The server's limits, read from server.ini in its data folder when the server starts; a missing
-// file or key keeps the default. Every limit is in whole seconds or a count.
+// file or key keeps the default. Every limit is in whole seconds, megabytes (MiB) or a count.
 struct ServerSettings
 {
     std::chrono::seconds statementLimit{120};      // [Limits] StatementSeconds: longest run of one statement
     std::chrono::seconds idleTransactionLimit{60}; // [Limits] IdleTransactionSeconds: open transaction left idle
     std::chrono::seconds helloLimit{10};           // [Limits] HelloSeconds: time to finish the hello
     int connectionsPerAddress = 64;                // [Limits] ConnectionsPerAddress: loopback is exempt
+    qint64 textMegabytes = 1;          // [Limits] TextMegabytes: longest text or blob a statement makes
+    qint64 sqlMegabytes = 16;          // [Limits] SqlMegabytes: longest SQL text of one statement
+    qint64 sqliteHeapMegabytes = 1024; // [Limits] SqliteHeapMegabytes: SQLite's memory, all sessions together
+    qint64 answerMegabytes = 1024;     // [Limits] AnswerMegabytes: answers being built or sent, all sessions together
 
     static QString fileName(const QString &dataFolder);
     // Throws nothing: a value that is not a positive whole number keeps its default and is

@@ -3,13 +3,16 @@
 #include "server/AppServer.h"
 #include "server/DatabaseLoginFile.h"
 #include "server/UserCheck.h"
+#include "server/sql/DatabaseFiles.h"
 #include "wire/Logon.h"
 #include "wire/Transfer.h"
 #include "server/sql/StatementSplitter.h"
 #include "wire/Frame.h"
 
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <new>
 
 namespace qwn {
@@ -42,15 +45,32 @@ ResultSet wireResult(SqlResult &&rows)
 
 Session::Session(AppServer &server, quint64 id) : m_server(server), m_id(id)
 {
-    m_engine.setLimits({m_server.settings().statementLimit, {}, kMaxResponseBody});
+    m_engine.setLimits(engineLimits({}));
     use(QStringLiteral("master"));
+}
+
+SqlEngine::Limits Session::engineLimits(std::function<bool()> clientGone) const
+{
+    const ServerSettings &s = m_server.settings();
+    return {s.statementLimit, std::move(clientGone), kMaxResponseBody, s.textMegabytes << 20, s.sqlMegabytes << 20};
 }
 
 void Session::setClientGoneCheck(std::function<bool()> check)
 {
     QMutexLocker lock(&m_mutex);
-    SqlEngine::Limits limits{m_server.settings().statementLimit, std::move(check), kMaxResponseBody};
-    m_engine.setLimits(std::move(limits));
+    m_engine.setLimits(engineLimits(std::move(check)));
+}
+
+void Session::setPeerAddress(const QString &address)
+{
+    QMutexLocker lock(&m_mutex);
+    m_peerAddress = address;
+}
+
+void Session::answerDelivered()
+{
+    QMutexLocker lock(&m_mutex);
+    m_engine.releaseAnswer();
 }
 
 bool Session::endIfInTransaction(const QString &reason)
@@ -176,7 +196,7 @@ Response Session::runSql(const Request &request)
         // sent as one request writes all its rows or none.
         if (!inTransactionBefore)
             m_engine.rollbackIfOpen();
-        return Response::failure(e.fullText());
+        return Response::failure(m_server.withoutFolders(e.fullText()));
     }
 }
 
@@ -207,10 +227,34 @@ void Session::use(const QString &name)
 
 void Session::allowSql(const QString &statement)
 {
-    const std::optional<ClientAccess> access = m_logon.accessTo(m_database);
+    std::optional<ClientAccess> access = m_logon.accessTo(m_database);
     if (!access)
         throw SqlError(QStringLiteral("not logged on to database '%1': log on first").arg(m_database), statement);
+    // Before a logon, the login windows' list of account sets and nothing else, so that no
+    // function or expression of a stranger's choosing runs.
+    if (access->scope == ClientAccess::Scope::CatalogueOnly && !isCatalogueQuery(statement))
+        throw SqlError(QStringLiteral("登录前只能读取帐套列表\nnot logged on to database '%1': only the list of account sets "
+                                      "is read before a logon").arg(m_database),
+                       statement);
+    if (access->scope == ClientAccess::Scope::AccountSet)
+        access->usersAndRights = userMayChangeUsers();
     m_engine.setClientAccess(*access);
+}
+
+// The right of the session's user in the set, or of an administrator whose password it gave there
+// (the structure upgrade adds missing columns to the users table). It is read from the set when
+// the session first needs it, and again only after its logon has changed or some session has
+// changed users or rights (or a set was restored).
+bool Session::userMayChangeUsers()
+{
+    const quint64 version = usersTablesVersion();
+    if (!m_usersRight.known || m_usersRight.version != version || m_usersRight.database != m_database) {
+        const QStringList users = m_logon.usersIn(m_database);
+        const bool granted = std::any_of(users.cbegin(), users.cend(),
+                                         [&](const QString &user) { return UserCheck::mayOpenUsersWindow(m_engine, user); });
+        m_usersRight = {true, version, m_database, granted};
+    }
+    return m_usersRight.granted;
 }
 
 namespace {
@@ -237,12 +281,14 @@ Response Session::callMethod(const Request &request)
             return checkUser(request.args);
         if (named(method, LogonMethod::kDatabaseLogin))
             return databaseLogin(request.args);
+        if (named(method, LogonMethod::kChangePassword))
+            return changePassword(request.args);
         if (named(method, TransferMethod::kExport))
             return exportDatabase(request.args);
         if (named(method, TransferMethod::kImport))
             return importDatabase(request);
     } catch (const SqlError &e) {
-        return Response::failure(e.fullText());
+        return Response::failure(m_server.withoutFolders(e.fullText()));
     }
     // A connection may always drop its own online records; adding one or asking about others
     // needs a logon.
@@ -262,10 +308,16 @@ Response Session::userLogon(const QStringList &args)
         response.outputs = {int(LogonOutcome::NoAccountSet)};
         return response;
     }
+    const LogonThrottle::Attempt attempt = logonAttempt(m_database + QLatin1Char('/') + argument(args, 0).trimmed());
+    if (checks.testPassword)
+        waitBeforePassword(attempt);
     UserCheck check = UserCheck::run(m_engine, m_database, argument(args, 0), argument(args, 1), checks);
+    if (check.outcome == LogonOutcome::WrongPassword)
+        m_server.logonThrottle().failed(attempt);
     response.outputs = {int(check.outcome)};
     if (check.outcome == LogonOutcome::LoggedOn) {
         m_logon.userLoggedOn(m_database, check.userId, check.administrator);
+        m_usersRight.known = false;
         response.hasRows = true;
         response.rows = std::move(check.row);
     }
@@ -281,18 +333,65 @@ Response Session::checkUser(const QStringList &args)
     }
     UserCheck::Options checks;
     checks.order = UserCheck::Order::Credentials;
+    const LogonThrottle::Attempt attempt = logonAttempt(m_database + QLatin1Char('/') + argument(args, 0).trimmed());
+    waitBeforePassword(attempt);
     const UserCheck check = UserCheck::run(m_engine, m_database, argument(args, 0), argument(args, 1), checks);
-    if (check.outcome == LogonOutcome::LoggedOn)
-        m_logon.administratorProved(m_database);
+    if (check.outcome == LogonOutcome::WrongPassword)
+        m_server.logonThrottle().failed(attempt);
+    if (check.outcome == LogonOutcome::LoggedOn) {
+        m_logon.administratorProved(m_database, check.userId);
+        m_usersRight.known = false;
+    }
     response.outputs = {int(check.outcome)};
     return response;
 }
 
+// The password routine, the one way a user changes its own row: the old password first, then
+// the new one written as a hash by the server.
+Response Session::changePassword(const QStringList &args)
+{
+    const QString userId = argument(args, 0).trimmed();
+    const std::optional<ClientAccess> access = m_logon.accessTo(m_database);
+    if (!access || access->scope == ClientAccess::Scope::CatalogueOnly)
+        throw SqlError(QStringLiteral("not logged on to database '%1': log on first").arg(m_database),
+                       QLatin1String(LogonMethod::kChangePassword));
+    Response response;
+    const LogonThrottle::Attempt attempt = logonAttempt(m_database + QLatin1Char('/') + userId);
+    waitBeforePassword(attempt);
+    const LogonOutcome outcome = UserCheck::changePassword(m_engine, userId, argument(args, 1), argument(args, 2));
+    if (outcome == LogonOutcome::WrongPassword)
+        m_server.logonThrottle().failed(attempt);
+    response.outputs = {int(outcome)};
+    return response;
+}
+
+LogonThrottle::Attempt Session::logonAttempt(const QString &user) const
+{
+    return {m_peerAddress, user};
+}
+
+// Sleeps out the wait that recent wrong passwords impose before this attempt's password is tested.
+void Session::waitBeforePassword(const LogonThrottle::Attempt &attempt)
+{
+    const LogonThrottle::Wait wait = m_server.logonThrottle().waitFor(attempt);
+    if (wait.delay.count() == 0)
+        return;
+    m_server.log(QStringLiteral("logon of %1 from %2 waits %3 ms after %4 wrong passwords within a minute")
+                     .arg(attempt.user, attempt.address.isEmpty() ? QStringLiteral("this computer") : attempt.address)
+                     .arg(wait.delay.count())
+                     .arg(wait.failures));
+    QThread::msleep(ulong(wait.delay.count()));
+}
+
 Response Session::databaseLogin(const QStringList &args)
 {
+    const LogonThrottle::Attempt attempt = logonAttempt(QStringLiteral("database login ") + argument(args, 0).trimmed());
+    waitBeforePassword(attempt);
     const bool accepted = DatabaseLoginFile::verify(m_server.dataFolder(), argument(args, 0), argument(args, 1));
     if (accepted)
         m_logon.databaseLoginProved();
+    else
+        m_server.logonThrottle().failed(attempt);
     Response response;
     response.outputs = {accepted};
     return response;
@@ -312,9 +411,16 @@ Response Session::onlineUserMethod(const Request &request)
     } else if (named(method, "DelUserLogin")) {
         users.remove(m_id, argument(args, 0));
     } else if (named(method, "BackupFiles")) {
-        // The backup dialogs list these: names relative to the server's backup folder.
-        for (const QString &name : m_server.backupFolder().files())
-            response.outputs.append(name);
+        // The backup dialogs list these: names relative to the server's backup folder, the
+        // current set's own backups (every file on the database login).
+        const BackupFolder folder = m_server.backupFolder();
+        const bool every = m_logon.hasDatabaseLogin();
+        const qint32 own = every || AppServer::isMaster(m_database) ? 0 : DatabaseFiles::identity(m_engine.filePath());
+        for (const QString &name : folder.files()) {
+            const QString path = folder.root() + QLatin1Char('/') + name;
+            if (every || (own != 0 && BackupFolder::isOurBackup(path) && DatabaseFiles::backupIdentity(path) == own))
+                response.outputs.append(name);
+        }
     } else {
         return Response::failure(QStringLiteral("unknown method %1").arg(method));
     }

@@ -2,6 +2,7 @@
 
 #include "wire/Message.h"
 #include "server/DataTransfer.h"
+#include "server/LogonThrottle.h"
 #include "server/SessionLogon.h"
 #include "server/sql/SqlEngine.h"
 
@@ -49,6 +50,10 @@ public:
 
     // How the engine tells, while a statement runs, that the client has gone.
     void setClientGoneCheck(std::function<bool()> check);
+    // Where the client connects from, which wrong passwords are counted by (none in-process).
+    void setPeerAddress(const QString &address);
+    // The last answer has been sent (or handed over in-process): its memory is free again.
+    void answerDelivered();
 
 private:
     Response hello(const Request &request);
@@ -59,6 +64,11 @@ private:
     Response userLogon(const QStringList &args);
     Response checkUser(const QStringList &args);
     Response databaseLogin(const QStringList &args);
+    Response changePassword(const QStringList &args);
+    LogonThrottle::Attempt logonAttempt(const QString &user) const;
+    void waitBeforePassword(const LogonThrottle::Attempt &attempt);
+    bool userMayChangeUsers();
+    SqlEngine::Limits engineLimits(std::function<bool()> clientGone) const;
     // The copy of an account set between servers (see wire/Transfer.h); SessionTransfer.cpp.
     Response exportDatabase(const QStringList &args);
     Response importDatabase(const Request &request);
@@ -74,6 +84,14 @@ private:
     SqlEngine m_engine;
     QString m_database;
     SessionLogon m_logon;
+    QString m_peerAddress;
+    struct UsersRight
+    {
+        bool known = false;  // false once the logon changes
+        quint64 version = 0; // usersTablesVersion() when it was read
+        QString database;
+        bool granted = false;
+    } m_usersRight;
     // A transfer's file lives as long as its transfer, at most as long as the session.
     std::unique_ptr<DatabaseExport> m_export;
     std::unique_ptr<DatabaseImport> m_import;

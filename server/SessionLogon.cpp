@@ -5,9 +5,12 @@ namespace qwn {
 void SessionLogon::userLoggedOn(const QString &database, const QString &userId, bool administrator)
 {
     // A new user logon replaces the last one, with the administration it brought.
-    if (!m_userDatabase.isEmpty() && m_userDatabase != database.toLower())
+    if (!m_userDatabase.isEmpty() && m_userDatabase != database.toLower()) {
         m_administered.remove(m_userDatabase);
+        m_provedAdministrators.remove(m_userDatabase);
+    }
     m_userDatabase = database.toLower();
+    m_provedAdministrators.remove(m_userDatabase);
     m_userId = userId;
     if (administrator)
         m_administered.insert(m_userDatabase);
@@ -15,9 +18,20 @@ void SessionLogon::userLoggedOn(const QString &database, const QString &userId, 
         m_administered.remove(m_userDatabase);
 }
 
-void SessionLogon::administratorProved(const QString &database)
+void SessionLogon::administratorProved(const QString &database, const QString &userId)
 {
     m_administered.insert(database.toLower());
+    QStringList &proved = m_provedAdministrators[database.toLower()];
+    if (!proved.contains(userId))
+        proved.append(userId);
+}
+
+QStringList SessionLogon::usersIn(const QString &database) const
+{
+    QStringList users;
+    if (!m_userDatabase.isEmpty() && m_userDatabase == database.toLower())
+        users.append(m_userId);
+    return users + m_provedAdministrators.value(database.toLower());
 }
 
 bool SessionLogon::loggedOnTo(const QString &database) const

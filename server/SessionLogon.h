@@ -2,7 +2,9 @@
 
 #include "server/sql/ClientAccess.h"
 
+#include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
@@ -16,11 +18,15 @@ class SessionLogon
 {
 public:
     void userLoggedOn(const QString &database, const QString &userId, bool administrator);
-    void administratorProved(const QString &database);
+    // A credentials dialog proved the password of that administrator of the set.
+    void administratorProved(const QString &database, const QString &userId);
     void databaseLoginProved() { m_databaseLogin = true; }
 
     bool loggedOn() const { return m_databaseLogin || !m_userDatabase.isEmpty(); }
     bool hasDatabaseLogin() const { return m_databaseLogin; }
+    // The users the session has proved in that set: its logged-on user, then the administrators
+    // whose passwords it has given there.
+    QStringList usersIn(const QString &database) const;
     // What client SQL may do while the database is current; nullopt: nothing (not logged on there).
     std::optional<ClientAccess> accessTo(const QString &database) const;
     // Backing a set up: the database login or a logon to that set.
@@ -35,6 +41,7 @@ private:
     QString m_userDatabase; // lower case; empty before a user logon
     QString m_userId;
     QSet<QString> m_administered; // lower case
+    QHash<QString, QStringList> m_provedAdministrators; // by lower-case set
     bool m_databaseLogin = false;
 };
 

@@ -35,6 +35,28 @@ QVariant firstRowValue(const SqlResult &rows, const QString &name)
     return c < 0 || rows.rowCount() == 0 ? QVariant() : rows.value(0, c);
 }
 
+// Menu rights as they are stored: plain Y/N flags when the text starts with one of them, else
+// four flags to each upper-case hexadecimal digit, the first in the high bit, any other character
+// standing for one flag of its own (as the login reads them).
+bool grantsMenuFlag(const QString &stored, int flag)
+{
+    const QString text = stored.trimmed();
+    const int wanted = flag - 1;
+    if (text.startsWith(QLatin1Char('Y')) || text.startsWith(QLatin1Char('N')))
+        return wanted < text.size() && text.at(wanted) == QLatin1Char('Y');
+    int position = 0;
+    for (const QChar c : text) {
+        const int digit = c.isDigit() && c.unicode() < 0x80 ? c.unicode() - '0'
+                        : (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ? c.unicode() - 'A' + 10
+                                                                            : -1;
+        const int width = digit < 0 ? 1 : 4;
+        if (wanted < position + width)
+            return digit < 0 ? c == QLatin1Char('Y') : (digit & (8 >> (wanted - position))) != 0;
+        position += width;
+    }
+    return false;
+}
+
 bool isClosed(SqlEngine &engine, const QString &database)
 {
     try {
@@ -75,6 +97,32 @@ UserCheck UserCheck::run(SqlEngine &engine, const QString &database, const QStri
     else
         check.outcome = PasswordHash::verify(password, stored) ? LogonOutcome::LoggedOn : LogonOutcome::WrongPassword;
     return check;
+}
+
+bool UserCheck::mayOpenUsersWindow(SqlEngine &engine, const QString &userId)
+{
+    const SqlEngine::Trusted trusted(engine);
+    try {
+        const SqlResult found =
+            engine.runStatement(QStringLiteral("Select Oper from UserInfo where UserID=") + literal(userId.trimmed())).rows;
+        return found.rowCount() > 0 && grantsMenuFlag(found.value(0, 0).toString(), kUsersWindowFlag);
+    } catch (const SqlError &) {
+        return false; // no menu rights to be read: no right
+    }
+}
+
+LogonOutcome UserCheck::changePassword(SqlEngine &engine, const QString &userId, const QString &oldPassword,
+                                       const QString &newPassword)
+{
+    Options checks;
+    checks.order = Order::Credentials;
+    const UserCheck check = run(engine, QString(), userId, oldPassword, checks);
+    if (check.outcome != LogonOutcome::LoggedOn && check.outcome != LogonOutcome::NotAdministrator)
+        return check.outcome;
+    const SqlEngine::Trusted trusted(engine);
+    engine.runStatement(QStringLiteral("Update UserInfo Set UserPsw=") + literal(PasswordHash::hash(newPassword))
+                        + QStringLiteral(" Where UserID=") + literal(check.userId));
+    return LogonOutcome::LoggedOn;
 }
 
 } // namespace qwn

@@ -31,6 +31,16 @@ struct UserCheck
 
     // Throws SqlError when UserInfo cannot be read.
     static UserCheck run(SqlEngine &engine, const QString &database, const QString &userId, const QString &password, const Options &options);
+
+    // The user, as stored in the set the engine stands in, holds the menu right that opens the
+    // users window (flag 67 of its menu rights): it may change users, rights and the system
+    // password. False when the rights cannot be read.
+    static bool mayOpenUsersWindow(SqlEngine &engine, const QString &userId);
+    static constexpr int kUsersWindowFlag = 67;
+    // The password routine: a user's new password replaces the old one, which must be right.
+    // LoggedOn when it was changed, else NoSuchUser or WrongPassword. Throws SqlError.
+    static LogonOutcome changePassword(SqlEngine &engine, const QString &userId, const QString &oldPassword,
+                                       const QString &newPassword);
 };
 
 } // namespace qwn

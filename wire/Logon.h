@@ -18,6 +18,10 @@ inline constexpr char kCheckUser[] = "CheckUser";
 // (login name, password): the database login that creates, drops, backs up and restores sets.
 // Output 0 is true when the server accepted it.
 inline constexpr char kDatabaseLogin[] = "DatabaseLogin";
+// (user ID, old password, new password): the password routine, by which a user changes its own
+// password (and nothing else of its row); the server stores the new one as a hash. Output 0 is a
+// LogonOutcome: LoggedOn when it was changed, NoSuchUser or WrongPassword when not.
+inline constexpr char kChangePassword[] = "ChangePassword";
 } // namespace LogonMethod
 
 enum class LogonOutcome : int {

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -102,6 +104,45 @@ void create(const QString &path)
     Handle db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     db.exec(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
     db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+qint32 identity(const QString &path)
+{
+    try {
+        Handle db(path, SQLITE_OPEN_READONLY);
+        return db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    } catch (const SqlError &) {
+        return 0;
+    }
+}
+
+qint32 backupIdentity(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = file.read(100);
+    return header.size() == 100 ? qFromBigEndian<qint32>(header.constData() + 60) : 0;
+}
+
+qint32 ensureIdentity(const QString &databasePath)
+{
+    Handle db(databasePath, SQLITE_OPEN_READWRITE);
+    // One step, so that two sessions giving a set its identity at once agree on it.
+    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    qint32 id = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    if (id == 0) {
+        id = qint32(QRandomGenerator::system()->bounded(1u, 0x7FFFFFFFu));
+        db.exec(QStringLiteral("PRAGMA user_version=%1").arg(id));
+    }
+    db.exec(QStringLiteral("COMMIT"));
+    return id;
+}
+
+void setIdentity(const QString &databasePath, qint32 identity)
+{
+    Handle db(databasePath, SQLITE_OPEN_READWRITE);
+    db.exec(QStringLiteral("PRAGMA user_version=%1").arg(identity));
 }
 
 void backup(const QString &databasePath, const QString &backupPath, Durability durability)

@@ -13,6 +13,18 @@ namespace DatabaseFiles {
 inline constexpr int kApplicationId = 0x51574E36;
 
 void create(const QString &path);
+
+// An account set's identity: kept inside its file (SQLite's user version), so that every backup
+// of the set carries it and a copy of a backup keeps it; 0 for a file without one (a set or
+// backup made before sets had identities, a file that cannot be read). A set gets its identity
+// with its first content (the template, whose own a restore never takes over) or at its first
+// backup; a set dropped and created again gets another.
+qint32 identity(const QString &path);
+// The identity of a backup file, read from its header (a backup is one self-contained file).
+qint32 backupIdentity(const QString &path);
+// The set's identity, given to it now when it has none.
+qint32 ensureIdentity(const QString &databasePath);
+void setIdentity(const QString &databasePath, qint32 identity);
 // Durable: a backup kept for later, on the disk when the call returns. Transient: a copy read
 // once and removed (a set in transit between servers), written without waiting for the disk.
 enum class Durability { Durable, Transient };

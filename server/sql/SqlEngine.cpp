@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <climits>
 #include <cstring>
 
 namespace qwn {
@@ -21,6 +23,17 @@ QString lastError(sqlite3 *db)
     const int code = sqlite3_extended_errcode(db);
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
         return QStringLiteral("the database is busy: another connection holds it; try again");
+    // The server's limits: the statement ends, the session and the others go on.
+    if ((code & 0xff) == SQLITE_TOOBIG)
+        return QStringLiteral("语句或文本超出服务器的长度限制\n%1 (a text or blob up to %2 bytes, a statement up to %3 bytes: "
+                              "[Limits] TextMegabytes and SqlMegabytes of server.ini)")
+            .arg(QString::fromUtf8(sqlite3_errmsg(db)))
+            .arg(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1))
+            .arg(sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, -1));
+    if ((code & 0xff) == SQLITE_NOMEM)
+        return QStringLiteral("服务器的数据库内存已用完，语句已停止\nout of memory: the database's memory of the server (%1 MB, "
+                              "[Limits] SqliteHeapMegabytes of server.ini) is used up")
+            .arg(SqlEngine::heapLimit() >> 20);
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
@@ -60,14 +73,95 @@ SqlEngine::SqlEngine() = default;
 SqlEngine::~SqlEngine()
 {
     close();
+    releaseAnswer();
 }
+
+namespace {
+
+// SQLite's memory, counted without a lock: SQLite's own count (and so its heap limit) takes one
+// lock of the whole process for every allocation, on which the sessions of many workstations
+// queue. The allocations go to SQLite's own allocator; one that would pass the limit fails, and
+// the statement that asked for it ends with an error.
+sqlite3_mem_methods g_sqliteAllocator;
+std::atomic<qint64> g_heapHeld{0};
+std::atomic<qint64> g_heapLimit{0}; // 0: no limit
+
+bool heapTakes(qint64 bytes)
+{
+    const qint64 limit = g_heapLimit.load(std::memory_order_relaxed);
+    if (g_heapHeld.fetch_add(bytes, std::memory_order_relaxed) + bytes <= limit || limit == 0 || bytes <= 0)
+        return true;
+    g_heapHeld.fetch_sub(bytes, std::memory_order_relaxed);
+    return false;
+}
+
+// What an allocation holds is counted as SQLite's allocator tells its size: taken ahead as the
+// size asked for, rounded as that allocator rounds it, and set right once it is made.
+void *countedMalloc(int bytes)
+{
+    const qint64 asked = g_sqliteAllocator.xRoundup(bytes);
+    if (!heapTakes(asked))
+        return nullptr;
+    void *p = g_sqliteAllocator.xMalloc(bytes);
+    g_heapHeld.fetch_add((p ? g_sqliteAllocator.xSize(p) : 0) - asked, std::memory_order_relaxed);
+    return p;
+}
+
+void countedFree(void *p)
+{
+    g_heapHeld.fetch_sub(g_sqliteAllocator.xSize(p), std::memory_order_relaxed);
+    g_sqliteAllocator.xFree(p);
+}
+
+// SQLite hands over only allocations of its own here, never a null one.
+void *countedRealloc(void *p, int bytes)
+{
+    const qint64 before = g_sqliteAllocator.xSize(p);
+    const qint64 asked = g_sqliteAllocator.xRoundup(bytes);
+    if (!heapTakes(asked - before))
+        return nullptr;
+    void *moved = g_sqliteAllocator.xRealloc(p, bytes);
+    g_heapHeld.fetch_add((moved ? g_sqliteAllocator.xSize(moved) : before) - asked, std::memory_order_relaxed);
+    return moved;
+}
+
+} // namespace
 
 void SqlEngine::configureProcess()
 {
-    // By default SQLite counts every allocation under one lock of the whole process, so the
-    // sessions of many workstations queue on it; nothing here reads those counts.
-    static const bool uncounted = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
-    Q_UNUSED(uncounted);
+    static const bool configured = [] {
+        // Nothing here reads SQLite's own count of its memory: the count below keeps the limit.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &g_sqliteAllocator) != SQLITE_OK)
+            return false;
+        sqlite3_mem_methods counted = g_sqliteAllocator;
+        counted.xMalloc = countedMalloc;
+        counted.xFree = countedFree;
+        counted.xRealloc = countedRealloc;
+        return sqlite3_config(SQLITE_CONFIG_MALLOC, &counted) == SQLITE_OK;
+    }();
+    Q_UNUSED(configured);
+}
+
+void SqlEngine::setHeapLimit(qint64 bytes)
+{
+    configureProcess();
+    g_heapLimit.store(qMax<qint64>(bytes, 0), std::memory_order_relaxed);
+}
+
+qint64 SqlEngine::heapLimit()
+{
+    return g_heapLimit.load(std::memory_order_relaxed);
+}
+
+void SqlEngine::applyTextLimits()
+{
+    if (!m_db)
+        return;
+    if (m_limits.textBytes > 0)
+        sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, int(qMin<qint64>(m_limits.textBytes, INT_MAX)));
+    if (m_limits.sqlBytes > 0)
+        sqlite3_limit(m_db, SQLITE_LIMIT_SQL_LENGTH, int(qMin<qint64>(m_limits.sqlBytes, INT_MAX)));
 }
 
 void SqlEngine::openFile(const QString &path, bool create, const QString &databaseName, const QString &masterPath)
@@ -88,7 +182,8 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
     m_masterPath = masterPath;
     m_masterAttached = false;
     m_schema.setDatabase(m_db);
-    SqlFunctions::registerAll(m_db, &m_databaseName);
+    SqlFunctions::registerAll(m_db, &m_databaseName, &m_stopCheck);
+    applyTextLimits();
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
@@ -111,11 +206,13 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
 int SqlEngine::authorize(void *engine, int action, const char *detail, const char *detail2, const char *database,
                          const char *)
 {
-    const auto *self = static_cast<const SqlEngine *>(engine);
+    auto *self = static_cast<SqlEngine *>(engine);
     if (!self->m_guardClient || self->m_trusted || !self->m_guarded)
         return SQLITE_OK;
-    if (checkClientAccess(self->m_access, action, detail, detail2, database) != SQLITE_OK)
+    if (checkClientAccess(self->m_access, action, detail, detail2, database, &self->m_refusal) != SQLITE_OK)
         return SQLITE_DENY;
+    if (writesUsersTables(action, detail, detail2))
+        self->m_changesUsers = true;
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_INSERT:
@@ -237,6 +334,10 @@ void SqlEngine::rollbackIfOpen()
 {
     if (inTransaction())
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_changesUsers) {
+        m_changesUsers = false;
+        usersTablesChanged();
+    }
 }
 
 // The client's transaction statements, in SQL Server's words, as SQLite runs them. A transaction
@@ -523,16 +624,50 @@ void SqlEngine::throwStepError(sqlite3_stmt *stmt, const QString &statement) con
     const int code = sqlite3_errcode(m_db);
     QString message = lastError(m_db);
     if (code == SQLITE_INTERRUPT && m_stop == Stop::TimeLimit)
-        message = QStringLiteral("statement interrupted after %1 s").arg(m_limits.statement.count() / 1000.0);
+        message = QStringLiteral("语句运行超过服务器的时间限制，已停止\nstatement interrupted after %1 s ([Limits] "
+                                 "StatementSeconds of server.ini)")
+                      .arg(m_limits.statement.count() / 1000.0);
     else if (code == SQLITE_INTERRUPT && m_stop == Stop::ClientGone)
         message = QStringLiteral("statement interrupted: the client has gone");
     sqlite3_finalize(stmt);
     throw SqlError(message, statement);
 }
 
+namespace {
+
+// The memory that the answers of every session hold together, taken as they grow and given back
+// once they have been sent.
+std::atomic<qint64> g_answerBudget{0}; // 0: no cap but each answer's own
+std::atomic<qint64> g_answersHeld{0};
+
+bool takeAnswerMemory(qint64 bytes)
+{
+    const qint64 cap = g_answerBudget.load(std::memory_order_relaxed);
+    const qint64 held = g_answersHeld.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    if (cap > 0 && held > cap) {
+        g_answersHeld.fetch_sub(bytes, std::memory_order_relaxed);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void SqlEngine::setAnswerBudget(qint64 bytes)
+{
+    g_answerBudget.store(bytes, std::memory_order_relaxed);
+}
+
+void SqlEngine::releaseAnswer()
+{
+    g_answersHeld.fetch_sub(m_answerHeld, std::memory_order_relaxed);
+    m_answerHeld = 0;
+}
+
 // One row into the answer, counted at about the size it takes on the wire: an answer larger than a
-// client accepts fails here, before it fills the server's memory.
-void SqlEngine::appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows) const
+// client accepts, or than the answers of all sessions may hold together, fails here, before it
+// fills the server's memory.
+void SqlEngine::appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows)
 {
     // Each value is fetched once and read through the value interface: the column functions
     // would look the value up again for its type, its bytes and its length. The value is SQLite's
@@ -565,6 +700,15 @@ void SqlEngine::appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows) cons
     if (rows.byteSize() > m_limits.answerBytes) {
         throw SqlError(QStringLiteral("the answer exceeds the %1 MB a client accepts; ask for fewer rows or columns")
                            .arg(m_limits.answerBytes / (1024 * 1024)), QString());
+    }
+    if (rows.byteSize() > m_answerHeld) {
+        const qint64 more = qMax<qint64>(rows.byteSize() - m_answerHeld, qint64(1) << 20);
+        if (!takeAnswerMemory(more))
+            throw SqlError(QStringLiteral("服务器为查询结果留出的内存已用完，请稍后再试\nthe answers being sent hold all the "
+                                          "memory the server keeps for them (%1 MB, [Limits] AnswerMegabytes of server.ini)")
+                               .arg(g_answerBudget.load(std::memory_order_relaxed) >> 20),
+                           QString());
+        m_answerHeld += more;
     }
 }
 
@@ -601,15 +745,23 @@ void SqlEngine::bindVariables(sqlite3_stmt *stmt, const QString &statement)
 void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome &outcome, bool *outdated)
 {
     m_guardClient = true;
-    const auto unguard = qScopeGuard([this] { m_guardClient = false; });
+    const auto unguard = qScopeGuard([this] {
+        m_guardClient = false;
+        // Sessions read their rights again once a change to users and rights is committed.
+        if (m_changesUsers && !inTransaction()) {
+            m_changesUsers = false;
+            usersTablesChanged();
+        }
+    });
     const QByteArray utf8 = sql.toUtf8();
     const char *tail = utf8.constData();
     const char *end = tail + utf8.size();
     while (tail < end) {
         sqlite3_stmt *stmt = nullptr;
         const char *next = nullptr;
+        m_refusal.clear();
         if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &stmt, &next) != SQLITE_OK) {
-            const QString message = lastError(m_db);
+            const QString message = m_refusal.isEmpty() ? lastError(m_db) : m_refusal;
             // Perhaps translated for tables that have changed since.
             if (outdated && m_schema.refresh()) {
                 *outdated = true;

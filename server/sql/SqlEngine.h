@@ -4,6 +4,7 @@
 #include "server/sql/SchemaCache.h"
 #include "server/sql/SqlResult.h"
 #include "server/sql/SqlError.h"
+#include "server/sql/SqlFunctions.h"
 #include "server/sql/TsqlTranslator.h"
 
 #include <QHash>
@@ -33,6 +34,14 @@ public:
     // Process-wide SQLite settings; holds only before SQLite's first use in the process, so every
     // open of a database file calls it first.
     static void configureProcess();
+    // The most memory SQLite may hold in this process, all connections together (0: no limit).
+    static void setHeapLimit(qint64 bytes);
+    static qint64 heapLimit();
+    // The most memory the answers of all engines of the process may hold at once (0: no limit
+    // but each answer's own). An engine holds its share from the rows it reads until
+    // releaseAnswer(), once its answer has been sent.
+    static void setAnswerBudget(qint64 bytes);
+    void releaseAnswer();
 
     // Opens (creating when asked) the database file; closes the previous one first.
     // databaseName is what Db_Name() answers (the file's base name when empty); masterPath is
@@ -91,13 +100,21 @@ public:
     };
     // What stops a client's statement before it ends by itself: a time limit (none when zero),
     // a check that the client is still there, and the largest answer the client accepts.
+    // Also the longest text or blob a statement may make and the longest SQL text it may be
+    // (SQLite's own limits; 0 keeps SQLite's default).
     struct Limits
     {
         std::chrono::milliseconds statement{0};
         std::function<bool()> clientGone;
         qint64 answerBytes = qint64(1) << 30; // what a client's frame reader accepts
+        qint64 textBytes = 0;
+        qint64 sqlBytes = 0;
     };
-    void setLimits(Limits limits) { m_limits = std::move(limits); }
+    void setLimits(Limits limits)
+    {
+        m_limits = std::move(limits);
+        applyTextLimits();
+    }
     // Off, client SQL runs as it did before the allow-list and the limits: only the benchmark that
     // weighs them turns them off.
     void setGuarded(bool guarded);
@@ -128,8 +145,9 @@ private:
     static int authorize(void *engine, int action, const char *, const char *, const char *, const char *);
     int authorizeRead(const char *table, const char *column) const;
     static int progress(void *engine);
+    void applyTextLimits();
     void loadModuleNames();
-    void appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows) const;
+    void appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows);
     [[noreturn]] void throwStepError(sqlite3_stmt *stmt, const QString &statement) const;
     void attachMaster(const QString &statement);
     void runSqlite(const QString &sql, const QString &statement, Outcome &outcome, bool *outdated = nullptr);
@@ -159,6 +177,10 @@ private:
     bool m_guarded = true;
     bool m_trusted = false;
     ClientAccess m_access;
+    QString m_refusal;          // why the authorizer refused the statement being prepared, when it says
+    bool m_changesUsers = false; // a statement wrote users or rights; told to the sessions once committed
+    SqlFunctions::StopCheck m_stopCheck{&SqlEngine::progress, this};
+    qint64 m_answerHeld = 0; // this engine's share of the answers' memory
     QSet<QByteArray> m_moduleNames; // virtual-table modules, which client SQL may not read
     Limits m_limits;
     bool m_schemaReadForCheck = false; // within the request now being read

@@ -9,7 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qwn {
 
@@ -31,6 +33,35 @@ void resultError(sqlite3_context *ctx, const QString &message)
 {
     const QByteArray utf8 = message.toUtf8();
     sqlite3_result_error(ctx, utf8.constData(), int(utf8.size()));
+}
+
+// The steps of a function that may loop long over its input: every so many it asks the
+// connection's stop check (the statement's time limit, a client that has gone), which SQLite's
+// progress handler cannot do while one call runs.
+class Steps
+{
+public:
+    explicit Steps(sqlite3_context *ctx) : m_check(static_cast<const SqlFunctions::StopCheck *>(sqlite3_user_data(ctx))) {}
+    bool stop()
+    {
+        if ((++m_count & 0xFFFF) != 0 || !m_check)
+            return false;
+        return m_check->stop(m_check->data) != 0;
+    }
+
+private:
+    const SqlFunctions::StopCheck *m_check;
+    quint32 m_count = 0;
+};
+
+// A text of n characters would pass the connection's longest text (n counts at least one byte
+// each): refused before it is built.
+bool tooLong(sqlite3_context *ctx, qint64 characters)
+{
+    if (characters <= sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1))
+        return false;
+    sqlite3_result_error_toobig(ctx);
+    return true;
 }
 
 bool anyNull(int argc, sqlite3_value **argv)
@@ -154,72 +185,109 @@ CodePoints foldedCodePoints(sqlite3_value *v)
     return out;
 }
 
-bool likeMatch(const CodePoints &p, qsizetype pi, const CodePoints &s, qsizetype si, char32_t escape)
+// One element of a LIKE pattern: % (any run of characters), _ (one character), a set [...] or
+// [^...] (its members between from and to of the pattern), or a character.
+struct LikeToken
 {
-    while (pi < p.size()) {
+    enum Kind : quint8 { Any, One, Set, Char } kind;
+    bool negate = false;
+    char32_t c = 0;
+    qsizetype from = 0, to = 0;
+};
+
+// The pattern read once into its elements; nullopt when it can match nothing (an escape
+// character at its end).
+std::optional<QVarLengthArray<LikeToken, 64>> likeTokens(const CodePoints &p, char32_t escape)
+{
+    QVarLengthArray<LikeToken, 64> tokens;
+    for (qsizetype pi = 0; pi < p.size(); ++pi) {
         const char32_t c = p[pi];
         if (c == escape) {
-            if (pi + 1 >= p.size() || si >= s.size() || s[si] != p[pi + 1])
-                return false;
-            pi += 2;
-            ++si;
-            continue;
+            if (++pi == p.size())
+                return std::nullopt;
+            tokens.append({LikeToken::Char, false, p[pi]});
+        } else if (c == U'%') {
+            if (tokens.isEmpty() || tokens.back().kind != LikeToken::Any)
+                tokens.append({LikeToken::Any});
+        } else if (c == U'_') {
+            tokens.append({LikeToken::One});
+        } else if (c == U'[' && std::find(p.begin() + pi + 1, p.end(), U']') != p.end()) {
+            const qsizetype end = std::find(p.begin() + pi + 1, p.end(), U']') - p.begin();
+            const bool negate = pi + 1 < end && p[pi + 1] == U'^';
+            tokens.append({LikeToken::Set, negate, 0, pi + 1 + (negate ? 1 : 0), end});
+            pi = end;
+        } else {
+            tokens.append({LikeToken::Char, false, c});
         }
-        if (c == U'%') {
-            while (pi < p.size() && p[pi] == U'%')
-                ++pi;
-            if (pi == p.size())
-                return true;
-            for (qsizetype k = si; k <= s.size(); ++k) {
-                if (likeMatch(p, pi, s, k, escape))
-                    return true;
-            }
-            return false;
-        }
-        if (si >= s.size())
-            return false;
-        if (c == U'_') {
-            ++pi;
-            ++si;
-            continue;
-        }
-        if (c == U'[') {
-            qsizetype end = pi + 1;
-            while (end < p.size() && p[end] != U']')
-                ++end;
-            if (end < p.size()) {
-                qsizetype k = pi + 1;
-                const bool negate = k < end && p[k] == U'^';
-                if (negate)
-                    ++k;
-                bool found = false;
-                for (; k < end; ++k) {
-                    if (k + 2 < end && p[k + 1] == U'-') {
-                        found = found || (s[si] >= p[k] && s[si] <= p[k + 2]);
-                        k += 2;
-                    } else {
-                        found = found || s[si] == p[k];
-                    }
-                }
-                if (found == negate)
-                    return false;
-                pi = end + 1;
-                ++si;
-                continue;
-            }
-        }
-        if (c != s[si])
-            return false;
-        ++pi;
-        ++si;
     }
-    return si == s.size();
+    return tokens;
+}
+
+bool likeOne(const LikeToken &token, const CodePoints &p, char32_t c)
+{
+    switch (token.kind) {
+    case LikeToken::One:
+        return true;
+    case LikeToken::Char:
+        return token.c == c;
+    case LikeToken::Set: {
+        bool found = false;
+        for (qsizetype k = token.from; k < token.to && !found; ++k) {
+            if (k + 2 < token.to && p[k + 1] == U'-') {
+                found = c >= p[k] && c <= p[k + 2];
+                k += 2;
+            } else {
+                found = c == p[k];
+            }
+        }
+        return found != token.negate;
+    }
+    case LikeToken::Any:
+        break;
+    }
+    return false;
+}
+
+// Every element but % takes exactly one character, so on a mismatch only the last % need take
+// one character more: no recursion, no memory beyond the pattern, and at most the text's length
+// times the pattern's steps. Nullopt when the stop check ended it.
+std::optional<bool> likeMatch(const CodePoints &p, const CodePoints &s, char32_t escape, Steps &steps)
+{
+    const std::optional<QVarLengthArray<LikeToken, 64>> compiled = likeTokens(p, escape);
+    if (!compiled)
+        return false;
+    const QVarLengthArray<LikeToken, 64> &tokens = *compiled;
+    qsizetype t = 0, si = 0;
+    qsizetype afterAny = -1, anyFrom = 0; // the last % seen and where its run of characters starts
+    while (si < s.size()) {
+        if (steps.stop())
+            return std::nullopt;
+        if (t < tokens.size() && tokens[t].kind == LikeToken::Any) {
+            afterAny = ++t;
+            anyFrom = si;
+        } else if (t < tokens.size() && likeOne(tokens[t], p, s[si])) {
+            ++t;
+            ++si;
+        } else if (afterAny >= 0) {
+            t = afterAny;
+            si = ++anyFrom;
+        } else {
+            return false;
+        }
+    }
+    while (t < tokens.size() && tokens[t].kind == LikeToken::Any)
+        ++t;
+    return t == tokens.size();
 }
 
 void like(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (anyNull(argc, argv))
         return sqlite3_result_null(ctx);
+    // SQLite's own limit on patterns, which reaches only its built-in LIKE.
+    const int longest = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
+    if (sqlite3_value_bytes(argv[0]) > longest)
+        return resultError(ctx, QStringLiteral("LIKE 的匹配模式过长\nLIKE or GLOB pattern too complex: longer than %1 bytes").arg(longest));
     char32_t escape = 0xFFFFFFFF;
     if (argc == 3) {
         const CodePoints e = foldedCodePoints(argv[2]);
@@ -229,7 +297,11 @@ void like(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     const CodePoints pattern = foldedCodePoints(argv[0]);
     const CodePoints value = foldedCodePoints(argv[1]);
-    sqlite3_result_int(ctx, likeMatch(pattern, 0, value, 0, escape));
+    Steps steps(ctx);
+    const std::optional<bool> matched = likeMatch(pattern, value, escape, steps);
+    if (!matched)
+        return sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
+    sqlite3_result_int(ctx, *matched);
 }
 
 // ---- numbers ---------------------------------------------------------------------------------
@@ -454,18 +526,30 @@ void lenText(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // CharIndex(find, text[, start]): the 1-based place of find in text, 0 when absent; the text
-// collation's case rule holds.
+// collation's case rule holds. At most the text's length times find's steps, and stopped with
+// the statement.
 void charIndex(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (anyNull(argc, argv))
         return sqlite3_result_null(ctx);
-    const QString find = textOf(argv[0]);
-    const QString text = textOf(argv[1]);
+    const QString find = textOf(argv[0]).toCaseFolded();
+    const QString text = textOf(argv[1]).toCaseFolded();
     const qint64 from = argc == 3 ? qMax<qint64>(1, sqlite3_value_int64(argv[2])) : 1;
     if (find.isEmpty())
         return sqlite3_result_int64(ctx, 0);
-    const qsizetype at = from > text.size() ? -1 : text.indexOf(find, from - 1, Qt::CaseInsensitive);
-    sqlite3_result_int64(ctx, at < 0 ? 0 : at + 1);
+    Steps steps(ctx);
+    for (qsizetype at = from - 1; at + find.size() <= text.size(); ++at) {
+        qsizetype k = 0;
+        for (; k < find.size() && text.at(at + k) == find.at(k); ++k) {
+            if (steps.stop())
+                return sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
+        }
+        if (k == find.size())
+            return sqlite3_result_int64(ctx, at + 1);
+        if (steps.stop())
+            return sqlite3_result_error_code(ctx, SQLITE_INTERRUPT);
+    }
+    sqlite3_result_int64(ctx, 0);
 }
 
 // Substring(text, start, length): positions before 1 count against the length.
@@ -591,6 +675,8 @@ void toText(sqlite3_context *ctx, int, sqlite3_value **argv)
         text = numberText(argv[0]);
     }
     text.truncate(length);
+    if (pad && text.size() < length && tooLong(ctx, length))
+        return;
     if (pad && text.size() < length)
         text = text.leftJustified(length, u' ');
     resultText(ctx, text);
@@ -917,11 +1003,13 @@ QStringList SqlFunctions::names()
     return out;
 }
 
-void SqlFunctions::registerAll(sqlite3 *db, const QString *databaseName)
+void SqlFunctions::registerAll(sqlite3 *db, const QString *databaseName, const StopCheck *stop)
 {
     sqlite3_create_collation(db, "TSQL", SQLITE_UTF8, const_cast<quint32 *>(TextOrder::weights()), compareTsql);
     for (const Registration &r : kFunctions) {
         void *data = r.function == dbName ? const_cast<QString *>(databaseName) : const_cast<void *>(r.userData);
+        if (r.function == like || r.function == charIndex)
+            data = const_cast<StopCheck *>(stop);
         sqlite3_create_function(db, r.name, r.arguments, SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0), data,
                                 r.function, nullptr, nullptr);
     }

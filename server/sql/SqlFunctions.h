@@ -14,8 +14,16 @@ namespace qwn {
 class SqlFunctions
 {
 public:
-    // databaseName is read whenever Db_Name() runs; it must outlive the connection.
-    static void registerAll(sqlite3 *db, const QString *databaseName);
+    // What a function that loops over its input asks now and then: nonzero ends the statement
+    // there, as SQLite's progress handler ends it between steps.
+    struct StopCheck
+    {
+        int (*stop)(void *data);
+        void *data;
+    };
+    // databaseName is read whenever Db_Name() runs, stop by the functions that loop; both must
+    // outlive the connection (stop may be null: nothing stops them but their end).
+    static void registerAll(sqlite3 *db, const QString *databaseName, const StopCheck *stop = nullptr);
     // The names of the functions registerAll adds, for the list of what client SQL may call.
     static QStringList names();
 };

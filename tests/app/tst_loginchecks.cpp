@@ -246,23 +246,26 @@ void TestLoginChecks::relogin()
 
 void TestLoginChecks::passwordChange_data()
 {
+    QTest::addColumn<QString>("loggedOn"); // the user of the connection the window works on
     QTest::addColumn<QString>("userId");
     QTest::addColumn<QString>("oldPassword");
     QTest::addColumn<QString>("newPassword");
     QTest::addColumn<QString>("confirmation");
     QTest::addColumn<QString>("message");
-    QTest::newRow("own password") << "741" << "741" << "new'1" << "new'1" << "密码修改成功!";
-    QTest::newRow("own, same as before") << "741" << "741" << "741" << "741" << "密码修改成功!";
-    QTest::newRow("another user's") << "CASH" << "cash1" << "c2" << "c2" << "密码修改成功!";
-    QTest::newRow("wrong old password") << "CASH" << "CASH1" << "c2" << "c2" << "旧密码输入有误，请从试!";
-    QTest::newRow("unknown user") << "NOBODY" << "x" << "c2" << "c2" << "此员工不存在，请从输！";
-    QTest::newRow("confirmation differs") << "741" << "741" << "a" << "b" << "确认密码和新密码不相同！";
-    QTest::newRow("no confirmation") << "741" << "741" << "a" << " " << "确认密码不能为空！";
-    QTest::newRow("no user") << "" << "741" << "a" << "a" << "员工编号不能为空！";
+    QTest::newRow("own password") << "741" << "741" << "741" << "new'1" << "new'1" << "密码修改成功!";
+    QTest::newRow("own, same as before") << "741" << "741" << "741" << "741" << "741" << "密码修改成功!";
+    QTest::newRow("a cashier's own") << "CASH" << "CASH" << "cash1" << "c2" << "c2" << "密码修改成功!";
+    QTest::newRow("another user's") << "741" << "CASH" << "cash1" << "c2" << "c2" << "密码修改成功!";
+    QTest::newRow("wrong old password") << "741" << "CASH" << "CASH1" << "c2" << "c2" << "旧密码输入有误，请从试!";
+    QTest::newRow("unknown user") << "741" << "NOBODY" << "x" << "c2" << "c2" << "此员工不存在，请从输！";
+    QTest::newRow("confirmation differs") << "741" << "741" << "741" << "a" << "b" << "确认密码和新密码不相同！";
+    QTest::newRow("no confirmation") << "741" << "741" << "741" << "a" << " " << "确认密码不能为空！";
+    QTest::newRow("no user") << "741" << "" << "741" << "a" << "a" << "员工编号不能为空！";
 }
 
 void TestLoginChecks::passwordChange()
 {
+    QFETCH(QString, loggedOn);
     QFETCH(QString, userId);
     QFETCH(QString, oldPassword);
     QFETCH(QString, newPassword);
@@ -270,8 +273,11 @@ void TestLoginChecks::passwordChange()
     QFETCH(QString, message);
     test::AccountSetFixture set;
     test::addUser(set.connection(), QStringLiteral("CASH"), QStringLiteral("收银员"), QStringLiteral("cash1"), false, {1});
+    // A cashier's connection may write no user's row: its password goes through the server.
+    const std::unique_ptr<SocketConnection> cashier = set.connectAgain();
+    QCOMPARE(cashier->userLogon(QStringLiteral("CASH"), QStringLiteral("cash1"), QString()).outcome, LogonOutcome::LoggedOn);
     test::ScriptedAnswerer answerer;
-    PasswordChange change(set.connection(), set.login());
+    PasswordChange change(loggedOn == QStringLiteral("CASH") ? *cashier : set.connection(), set.login());
     const bool changed = change.change(userId, oldPassword, newPassword, confirmation).changed;
     QCOMPARE(answerer.texts(), QStringList{message});
     QCOMPARE(changed, message == QStringLiteral("密码修改成功!"));

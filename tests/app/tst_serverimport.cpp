@@ -8,6 +8,7 @@
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "platform/os/AppPath.h"
+#include "server/sql/DatabaseFiles.h"
 #include "tests/app/TestUsers.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
@@ -246,8 +247,9 @@ void TestServerImport::makeSourceSet(int bulkMegabytes)
     creator.execute(kProvider, QStringLiteral("insert into ImportMark (Note) values ('%1')").arg(kMark));
     test::addUser(creator, QStringLiteral("900"), QStringLiteral("店员"), QStringLiteral("900"), false, {});
     creator.execute(kProvider, QStringLiteral("update UserInfo set ShopMan='' where UserID='900'"));
-    for (int i = 0; i < bulkMegabytes; ++i)
-        creator.execute(kProvider, QStringLiteral("insert into ImportMark (Note, Filler) values ('bulk', '%1')").arg(noise(1 << 20)));
+    // A megabyte as four texts: one text of a megabyte is past the server's text limit.
+    for (int i = 0; i < 4 * bulkMegabytes; ++i)
+        creator.execute(kProvider, QStringLiteral("insert into ImportMark (Note, Filler) values ('bulk', '%1')").arg(noise(1 << 18)));
 }
 
 std::unique_ptr<SocketConnection> TestServerImport::connectSource(bool databaseLogin)
@@ -319,6 +321,10 @@ void TestServerImport::wholeImport()
     QVERIFY(dialog.findChild<QRadioButton *>(QStringLiteral("rbOption0"))->isChecked());
     QCOMPARE(readIniItem(QStringLiteral("LOGON"), QStringLiteral("SelectLogon")), QStringLiteral("0"));
     QVERIFY(targetHoldsTheMark());
+    // The set moved with its identity: its backups from the other server go back into it here.
+    const qint32 moved = DatabaseFiles::identity(m_serverHome->path() + QStringLiteral("/Data/central.db"));
+    QVERIFY(moved != 0);
+    QCOMPARE(DatabaseFiles::identity(m_local->home().dataFolder() + QStringLiteral("/shop.db")), moved);
     QVERIFY_THROWS_EXCEPTION(DataError, otherSession.query(kProvider, QStringLiteral("select UserID from UserInfo")));
     QTRY_VERIFY2(transferFiles().isEmpty(), qPrintable(transferFiles().join(QLatin1Char(' '))));
     // Start-up goes on locally: once the last session here is gone, the data folder is free for

@@ -1,8 +1,13 @@
+#include "app/AccountSetCatalog.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
+#include "server/sql/DatabaseFiles.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestLogon.h"
+#include "tests/support/TestUsers.h"
+#include "common/login/PasswordHash.h"
+#include "server/sql/SqlEngine.h"
 #include "wire/Logon.h"
 #include "wire/Frame.h"
 #include "wire/Message.h"
@@ -13,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace qwn;
 
@@ -49,6 +56,16 @@ public:
         return Response::failure(QStringLiteral("no answer"));
     }
     Response sql(const QString &text) { return ask(Request::execute(QStringLiteral("UserQry"), text)); }
+    Response open(const QString &text) { return ask(Request::open(QStringLiteral("UserQry"), text)); }
+    Response call(const char *method, const QStringList &args) { return ask(Request::call(QLatin1String(method), args)); }
+    // The hello, the set and a user's logon there: a clerk with a client of its own.
+    void greetAndLogOnAs(const QString &database, const QString &userId, const QString &password)
+    {
+        greet();
+        QVERIFY(sql(QStringLiteral("Use ") + database).ok);
+        const Response logon = call(LogonMethod::kUserLogon, {userId, password, QString()});
+        QVERIFY2(logon.ok && logon.outputs.value(0).toInt() == int(LogonOutcome::LoggedOn), qPrintable(logon.error));
+    }
     void greet() { QVERIFY(ask(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId))).ok); }
     // The hello and the database login: a hostile client that knows it, the worst case.
     void greetAndLogOn()
@@ -78,6 +95,20 @@ private:
 };
 
 const QString kEndless = QStringLiteral("select (with recursive r(x) as (select 1 union all select x + 1 from r) select max(x) from r)");
+// A text of a million characters, as a statement can make it (within the text limit of 1 MB).
+const QString kLongText = QStringLiteral("(select printf('%.*c', 1000000, 'a') as x) d");
+const QString kRefusedBeforeLogon = QStringLiteral("登录前只能读取帐套列表");
+const QString kUsersRefusal = QStringLiteral("用户及权限管理");
+
+// The CPU time the process has used so far, in seconds.
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(::sysconf(_SC_CLK_TCK));
+}
 
 } // namespace
 
@@ -98,10 +129,32 @@ private Q_SLOTS:
     void frozenTransactionIsRolledBack();
     void clientGoneMidStatementReleasesItsLock();
     void pipelinedRequestsAreAllAnswered();
+    void strangerReadsTheCatalogueOnly_data();
+    void strangerReadsTheCatalogueOnly();
+    void functionsCannotBeTurnedAgainstTheServer_data();
+    void functionsCannotBeTurnedAgainstTheServer();
+    void longLikeEndsWithItsClient();
+    void answersNameNoFolderOfTheMachine_data();
+    void answersNameNoFolderOfTheMachine();
+    void onlyTheUsersWindowsRightChangesUsers_data();
+    void onlyTheUsersWindowsRightChangesUsers();
+    void usersChangeTheirOwnPasswordThroughTheRoutine();
+    void backupsBelongToTheirSet();
+    void wrongPasswordsCostTime();
 
 private:
+    // Sets from the template, ShopA (and ShopB when asked); ShopA has a clerk (CLERK, password
+    // c1) and an administrator without the users window's right (BOSS, password b1).
+    void createShops(bool withShopB = false);
+    QString storedValue(const QString &database, const QString &sql) const;
     std::unique_ptr<SocketConnection> connect(const QString &database);
     QMap<QString, QByteArray> dataChecksums() const;
+    // The server runs on and a normal client still reads SetA; once that client has gone, the
+    // data folder's files are as they were before.
+    void carriesOn(std::unique_ptr<SocketConnection> normal, const QMap<QString, QByteArray> &before);
+    // The same once the files have stopped changing: a connection that has just gone may still
+    // be folding its log into its set.
+    QMap<QString, QByteArray> settledChecksums() const;
     // The write lock of SetA is free: a transaction starts at once and is rolled back.
     bool writeLockFree(SocketConnection &c);
 
@@ -115,12 +168,15 @@ void TestHostileClients::init()
     m_home->addEmptyDatabase(QStringLiteral("SetA"));
     QFile ini(QDir(m_home->dataFolder()).filePath(QStringLiteral("server.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[Limits]\nStatementSeconds=2\nIdleTransactionSeconds=2\nHelloSeconds=1\n");
+    ini.write("[Limits]\nStatementSeconds=2\nIdleTransactionSeconds=2\nHelloSeconds=1\nSqliteHeapMegabytes=64\n"
+              "AnswerMegabytes=16\nSqlMegabytes=1\n");
     ini.close();
     m_server = std::make_unique<test::ServerProcess>();
     QString output;
     QVERIFY2(m_server->start(m_home->dataFolder(), &output), qPrintable(output));
     auto c = connect(QStringLiteral("SetA"));
+    AccountSetCatalog(*c).ensureCatalogTable();
+    c->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
     c->execute(QStringLiteral("UserQry"), QStringLiteral("create table t(x int)"));
     c->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (7)"));
     c->execute(QStringLiteral("UserQry"), QStringLiteral("backup database SetA to disk='Backup\\good.bak'"));
@@ -161,6 +217,27 @@ QMap<QString, QByteArray> TestHostileClients::dataChecksums() const
             sums.insert(file.fileName(), QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
     }
     return sums;
+}
+
+QMap<QString, QByteArray> TestHostileClients::settledChecksums() const
+{
+    QMap<QString, QByteArray> last = dataChecksums();
+    for (int i = 0; i < 25; ++i) {
+        QTest::qWait(200);
+        const QMap<QString, QByteArray> now = dataChecksums();
+        if (now == last)
+            break;
+        last = now;
+    }
+    return last;
+}
+
+void TestHostileClients::carriesOn(std::unique_ptr<SocketConnection> normal, const QMap<QString, QByteArray> &before)
+{
+    QCOMPARE(m_server->process().state(), QProcess::Running);
+    QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
+    normal.reset();
+    QCOMPARE(dataChecksums(), before);
 }
 
 bool TestHostileClients::writeLockFree(SocketConnection &c)
@@ -221,10 +298,7 @@ void TestHostileClients::refusedStatements()
         QVERIFY2(!answer.ok, qPrintable(statement));
         QVERIFY2(answer.error.contains(QRegularExpression(refusal)), qPrintable(statement + QStringLiteral(": ") + answer.error));
     }
-    QCOMPARE(m_server->process().state(), QProcess::Running);
-    QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
-    normal.reset();
-    QCOMPARE(dataChecksums(), before);
+    carriesOn(std::move(normal), before);
     QVERIFY(QFile::exists(m_home->path() + QStringLiteral("Backup/notes.txt")));
 }
 
@@ -243,9 +317,7 @@ void TestHostileClients::anonymousSessionChangesNothing()
         QVERIFY2(answer.error.contains(QRegularExpression(QStringLiteral("not logged on|needs the database login|needs a logon"))),
                  qPrintable(statement + QStringLiteral(": ") + answer.error));
     }
-    QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
-    normal.reset();
-    QCOMPARE(dataChecksums(), before);
+    carriesOn(std::move(normal), before);
     QVERIFY(!QFile::exists(m_home->path() + QStringLiteral("Backup/anon.bak")));
 }
 
@@ -284,9 +356,7 @@ void TestHostileClients::frozenTransactionIsRolledBack()
     QVERIFY(frozen.sql(QStringLiteral("insert into t values (1)")).ok);
     QVERIFY(frozen.closedWithin(8000));
     QVERIFY(writeLockFree(*normal));
-    QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
-    normal.reset();
-    QCOMPARE(dataChecksums(), before);
+    carriesOn(std::move(normal), before);
 }
 
 void TestHostileClients::clientGoneMidStatementReleasesItsLock()
@@ -314,8 +384,9 @@ void TestHostileClients::clientGoneMidStatementReleasesItsLock()
 void TestHostileClients::pipelinedRequestsAreAllAnswered()
 {
     RawClient c(m_server->port());
-    QByteArray frames = frameBody(encodeRequest(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId))));
-    for (int i = 0; i < 50; ++i)
+    c.greetAndLogOn();
+    QByteArray frames;
+    for (int i = 0; i < 51; ++i)
         frames += frameBody(encodeRequest(Request::open(QStringLiteral("UserQry"), QStringLiteral("select %1").arg(i))));
     c.socket().write(frames);
     FrameReader reader(kMaxResponseBody);
@@ -328,12 +399,381 @@ void TestHostileClients::pipelinedRequestsAreAllAnswered()
         while (std::optional<QByteArray> body = reader.takeFrame()) {
             const Response r = decodeResponse(*body);
             QVERIFY2(r.ok, qPrintable(r.error));
-            if (answers > 0)
-                QCOMPARE(r.rows.value(0, 0).toInt(), answers - 1);
+            QCOMPARE(r.rows.value(0, 0).toInt(), answers);
             ++answers;
         }
     }
     QCOMPARE(answers, 51);
+}
+
+void TestHostileClients::createShops(bool withShopB)
+{
+    m_home->installProgramFiles();
+    auto c = connect(QStringLiteral("master"));
+    AccountSetCatalog catalog(*c);
+    QStringList names{QStringLiteral("ShopA")};
+    if (withShopB)
+        names.append(QStringLiteral("ShopB"));
+    for (const QString &name : names)
+        catalog.create({name, name, QString(), QStringLiteral("2026-12-12 09:00:00"), m_home->path()});
+    c->execute(QStringLiteral("UserQry"), QStringLiteral("Use ShopA"));
+    test::addUser(*c, QStringLiteral("CLERK"), QStringLiteral("收银员"), QStringLiteral("c1"), false, {1, 2});
+    QList<int> allButUsers;
+    for (int k = 1; k <= 74; ++k) {
+        if (k != 67)
+            allButUsers.append(k);
+    }
+    test::addUser(*c, QStringLiteral("BOSS"), QStringLiteral("店长"), QStringLiteral("b1"), true, allButUsers);
+}
+
+// A value as the set's file holds it, read past the server.
+QString TestHostileClients::storedValue(const QString &database, const QString &sql) const
+{
+    SqlEngine engine;
+    const SqlEngine::Trusted trusted(engine);
+    engine.openFile(QDir(m_home->dataFolder()).filePath(database.toLower() + QStringLiteral(".db")), false);
+    const SqlEngine::Outcome row = engine.runStatement(sql);
+    return row.rows.rowCount() ? row.rows.value(0, 0).toString().trimmed() : QString();
+}
+
+// Before its logon a session reads the list of account sets as the login windows ask for it, and
+// runs nothing else: no function, no expression, no other table.
+void TestHostileClients::strangerReadsTheCatalogueOnly_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("the login window's list") << "Select * from [Master]..quorvaneDrugDB where canUse<2 order by Id" << true;
+    QTest::newRow("the management page's list") << "Select * from [Master]..quorvaneDrugDB order by Id" << true;
+    QTest::newRow("the import's list") << " Select * from [Master]..quorvaneDrugDB" << true;
+    QTest::newRow("columns and conditions") << "select ID, AccountName from quorvaneDrugDB where canUse='1' and ID >= 2 order by ID desc;" << true;
+    QTest::newRow("like with many %") << QStringLiteral("select * from quorvaneDrugDB where AccountName like '") + QString(40000, QLatin1Char('%'))
+                                             + QStringLiteral("x'") << false;
+    QTest::newRow("like over a text of its own") << "select 1 where printf('%.*c', 100000, 'a') like '%a%a%a%b'" << false;
+    QTest::newRow("huge printf") << "select printf('%.*c', 300000000, 'x')" << false;
+    QTest::newRow("a constant") << "select 1" << false;
+    QTest::newRow("the server's time") << "select GetDate() as now" << false;
+    QTest::newRow("the log files") << "select * from sysfiles" << false;
+    QTest::newRow("a function in the condition") << "select * from quorvaneDrugDB where length(AccountName) > 1" << false;
+    QTest::newRow("the catalogue joined with itself") << "select * from quorvaneDrugDB a, quorvaneDrugDB b" << false;
+    QTest::newRow("a second select") << "select ID from quorvaneDrugDB union select 1" << false;
+    QTest::newRow("a subquery") << "select * from quorvaneDrugDB where ID = (select max(ID) from quorvaneDrugDB)" << false;
+    QTest::newRow("the catalogue written") << "update quorvaneDrugDB set canUse='1'" << false;
+    QTest::newRow("an endless select") << kEndless << false;
+}
+
+void TestHostileClients::strangerReadsTheCatalogueOnly()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, runs);
+    const QMap<QString, QByteArray> before = dataChecksums();
+    auto normal = connect(QStringLiteral("SetA"));
+    RawClient stranger(m_server->port());
+    stranger.greet();
+    QVERIFY(stranger.sql(QStringLiteral("Use Master")).ok);
+    const Response answer = stranger.open(statement);
+    QVERIFY2(answer.ok == runs, qPrintable(answer.error));
+    if (!runs)
+        QVERIFY2(answer.error.startsWith(kRefusedBeforeLogon), qPrintable(answer.error));
+    QVERIFY(stranger.open(QStringLiteral("Select * from [Master]..quorvaneDrugDB where canUse<2 order by Id")).ok);
+    carriesOn(std::move(normal), before);
+}
+
+// A logged-on client's worst: each request ends (at once, or at the statement limit of 2 s, the
+// text limit of 1 MB, the statement's 1 MB, the heap limit of 64 MB, the answers' 16 MB) and the
+// session goes on.
+void TestHostileClients::functionsCannotBeTurnedAgainstTheServer_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("outcome"); // a number: the answer; else a pattern of the error
+    const QString interrupted = QStringLiteral("^语句运行超过服务器的时间限制，已停止\nstatement interrupted after 2 s");
+    const QString tooLong = QStringLiteral("^语句或文本超出服务器的长度限制\n");
+    QTest::newRow("many % over a long text") << QStringLiteral("select count(*) from ") + kLongText + QStringLiteral(" where x like '") + QString(40000, QLatin1Char('%')) + QStringLiteral("b'") << QStringLiteral("0");
+    QTest::newRow("a short pattern over a long text") << QStringLiteral("select count(*) from ") + kLongText + QStringLiteral(" where x like '%a%a%a%b'") << QStringLiteral("0");
+    QTest::newRow("a short pattern that matches") << QStringLiteral("select count(*) from ") + kLongText + QStringLiteral(" where x like '%a%a_a%[a-c]'") << QStringLiteral("1");
+    QTest::newRow("a pattern that backtracks long")
+        << QStringLiteral("select count(*) from ") + kLongText + QStringLiteral(" where x like '%' + printf('%.*c', 40000, 'a') + 'b'") << interrupted;
+    QTest::newRow("a pattern past its limit") << QStringLiteral("select count(*) from ") + kLongText + QStringLiteral(" where x like printf('%.*c', 50001, '%')")
+                                              << QStringLiteral("^LIKE 的匹配模式过长\n");
+    QTest::newRow("a search that backtracks long")
+        << QStringLiteral("select charindex(printf('%.*c', 40000, 'a') + 'b', x) from ") + kLongText << interrupted;
+    QTest::newRow("huge printf") << "select coalesce(length(printf('%.*c', 300000000, 'x')), 0) <= 1048576" << "1";
+    QTest::newRow("huge padding") << "select convert(char(300000000), 'x')" << tooLong;
+    QTest::newRow("a text grown past the limit") << QStringLiteral("select length(x + x) from ") + kLongText << tooLong;
+    QTest::newRow("a long statement") << QStringLiteral("select '") + QString(2 * 1024 * 1024, QLatin1Char('a')) + QStringLiteral("'") << tooLong;
+    QTest::newRow("a temporary table without end")
+        << "with recursive r(x) as (select 1 union all select x + 1 from r) "
+           "select count(distinct printf('%d%.*c', x, 20000, 'y')) from r" << "^服务器的数据库内存已用完";
+    QTest::newRow("an answer past the answers' memory")
+        << "with recursive r(x) as (select 1 union all select x + 1 from r where x < 100000) "
+           "select x, printf('%.*c', 500, 'y') from r" << "^服务器为查询结果留出的内存已用完";
+}
+
+void TestHostileClients::functionsCannotBeTurnedAgainstTheServer()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, outcome);
+    const QMap<QString, QByteArray> before = dataChecksums();
+    auto normal = connect(QStringLiteral("SetA"));
+    RawClient hostile(m_server->port());
+    hostile.greetAndLogOn();
+    QVERIFY(hostile.sql(QStringLiteral("Use SetA")).ok);
+    const Response answer = hostile.open(statement);
+    bool isNumber = false;
+    outcome.toInt(&isNumber);
+    if (isNumber) {
+        QVERIFY2(answer.ok, qPrintable(answer.error));
+        QCOMPARE(answer.rows.value(0, 0).toString(), outcome);
+    } else {
+        QVERIFY(!answer.ok);
+        QVERIFY2(answer.error.contains(QRegularExpression(outcome)), qPrintable(answer.error.left(400)));
+    }
+    // The session goes on, with its memory given back.
+    const Response next = hostile.open(QStringLiteral("with recursive r(x) as (select 1 union all select x + 1 from r where x < 10000) "
+                                                      "select count(*), max(length(printf('%.*c', 500, 'y'))) from r"));
+    QVERIFY2(next.ok, qPrintable(next.error));
+    QCOMPARE(next.rows.value(0, 0).toInt(), 10000);
+    carriesOn(std::move(normal), before);
+}
+
+// A client that leaves in the middle of a long LIKE takes the server's work with it: the core is
+// free again well before the statement's own limit.
+void TestHostileClients::longLikeEndsWithItsClient()
+{
+    const qint64 pid = m_server->process().processId();
+    {
+        RawClient leaving(m_server->port());
+        leaving.greetAndLogOn();
+        QVERIFY(leaving.sql(QStringLiteral("Use SetA")).ok);
+        leaving.send(Request::open(QStringLiteral("UserQry"), QStringLiteral("select count(*) from ") + kLongText + QStringLiteral(" where x like '%' + printf('%.*c', 40000, 'a') + 'b'")));
+        QTest::qWait(300);
+        leaving.socket().abort();
+    }
+    QTest::qWait(400);
+    const double from = cpuSeconds(pid);
+    QTest::qWait(800);
+    const double used = cpuSeconds(pid) - from;
+    QVERIFY2(used < 0.3, qPrintable(QString::number(used)));
+}
+
+// Nothing a client is told names a folder of the machine: files are named as they lie in the
+// data or backup folder.
+void TestHostileClients::answersNameNoFolderOfTheMachine_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("the log files") << "select * from sysfiles where fileid>1 order By fileid";
+    QTest::newRow("a restore from a file that is no backup") << "restore database SetA from disk='notes.txt'";
+    QTest::newRow("a restore from a missing file") << "restore database SetA from disk='missing.bak'";
+    QTest::newRow("a backup of a missing set") << "backup database Nowhere to disk='n.bak'";
+    QTest::newRow("a backup over a file that is no backup") << "backup database SetA to disk='notes.txt'";
+}
+
+void TestHostileClients::answersNameNoFolderOfTheMachine()
+{
+    QFETCH(QString, statement);
+    RawClient c(m_server->port());
+    c.greetAndLogOn();
+    QVERIFY(c.sql(QStringLiteral("Use SetA")).ok);
+    const Response answer = c.open(statement);
+    QString told = answer.error;
+    for (qsizetype r = 0; r < answer.rows.rowCount(); ++r) {
+        for (int k = 0; k < answer.rows.columnCount(); ++k)
+            told += QLatin1Char('|') + answer.rows.value(r, k).toString();
+    }
+    QVERIFY(!told.isEmpty());
+    QVERIFY2(!told.contains(QDir::cleanPath(m_home->path())), qPrintable(told));
+    if (answer.ok)
+        QVERIFY2(told.contains(QStringLiteral("|seta.db-wal")), qPrintable(told));
+}
+
+// Users, rights and the system password are written only by a user who may open the users window
+// (or on the database login); nothing of them changes otherwise.
+void TestHostileClients::onlyTheUsersWindowsRightChangesUsers_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("allowed");
+    const QString hash = PasswordHash::hash(QStringLiteral("mine"));
+    QTest::newRow("a clerk makes itself an administrator") << QStringLiteral("CLERK") << QStringList{QStringLiteral("update UserInfo set ShopMan='是' where UserID='CLERK'")} << false;
+    QTest::newRow("a clerk takes over 741") << "CLERK" << QStringList{QStringLiteral("update UserInfo set UserPsw='") + hash + QStringLiteral("' where UserID='741'")} << false;
+    QTest::newRow("a clerk grants itself every menu")
+        << QStringLiteral("CLERK") << QStringList{QStringLiteral("update UserInfo set Oper='FFFFFFFFFFFFFFFFFFC' where UserID='CLERK'")} << false;
+    QTest::newRow("a clerk adds an administrator")
+        << QStringLiteral("CLERK") << QStringList{QStringLiteral("insert into UserInfo (UserID, UserPsw, ShopMan, Oper) values ('EVIL', '") + hash + QStringLiteral("', '是', 'FFFFFFFFFFFFFFFFFFC')")} << false;
+    QTest::newRow("a clerk removes users") << QStringLiteral("CLERK") << QStringList{QStringLiteral("delete from UserInfo where UserID<>'CLERK'")} << false;
+    QTest::newRow("a clerk writes module rights")
+        << QStringLiteral("CLERK") << QStringList{QStringLiteral("delete from UserOperation"), QStringLiteral("insert into UserOperation (UserID, Menu_Item, Add_it) values ('CLERK', '药品采购记录', 1)")} << false;
+    QTest::newRow("a clerk sets the system password")
+        << QStringLiteral("CLERK") << QStringList{QStringLiteral("insert into SysPass (SysPassword) values ('") + hash + QStringLiteral("')"), QStringLiteral("update SysPass set SysPassword='x'")} << false;
+    QTest::newRow("a clerk replaces the users table")
+        << QStringLiteral("CLERK") << QStringList{QStringLiteral("drop table UserInfo"), QStringLiteral("alter table UserInfo rename to OldUsers"), QStringLiteral("create index ixMine on UserInfo(Tel)")} << false;
+    QTest::newRow("a clerk shadows the users table")
+        << QStringLiteral("CLERK") << QStringList{QStringLiteral("create temp table UserInfo (UserID varchar(20), UserPsw varchar(200), ShopMan varchar(4))")} << false;
+    QTest::newRow("an administrator without the users window")
+        << QStringLiteral("BOSS") << QStringList{QStringLiteral("update UserInfo set ShopMan='是' where UserID='CLERK'")} << false;
+    QTest::newRow("the users window's right") << QStringLiteral("741") << QStringList{QStringLiteral("update UserInfo set ShopMan='是' where UserID='CLERK'")} << true;
+}
+
+void TestHostileClients::onlyTheUsersWindowsRightChangesUsers()
+{
+    QFETCH(QString, user);
+    QFETCH(QStringList, statements);
+    QFETCH(bool, allowed);
+    createShops();
+    const QMap<QString, QByteArray> before = settledChecksums();
+    const QString password = user == QStringLiteral("CLERK") ? QStringLiteral("c1") : user == QStringLiteral("BOSS") ? QStringLiteral("b1") : user;
+    RawClient client(m_server->port());
+    client.greetAndLogOnAs(QStringLiteral("ShopA"), user, password);
+    for (const QString &statement : statements) {
+        const Response answer = client.sql(statement);
+        QVERIFY2(answer.ok == allowed, qPrintable(statement + QStringLiteral(": ") + answer.error));
+        if (!allowed)
+            QVERIFY2(answer.error.contains(kUsersRefusal), qPrintable(statement + QStringLiteral(": ") + answer.error));
+    }
+    QVERIFY(client.open(QStringLiteral("select count(*) from DrugUnit")).ok);
+    QCOMPARE(storedValue(QStringLiteral("ShopA"), QStringLiteral("select ShopMan from UserInfo where UserID='CLERK'")),
+             allowed ? QStringLiteral("是") : QStringLiteral("否"));
+    if (!allowed)
+        QCOMPARE(dataChecksums(), before);
+    // The right is read from the set as it stands: taken from 741, its next change is refused.
+    if (allowed) {
+        QVERIFY(client.sql(QStringLiteral("update UserInfo set Oper='0' where UserID='741'")).ok);
+        QVERIFY(!client.sql(QStringLiteral("update UserInfo set Oper='FFFFFFFFFFFFFFFFFFC' where UserID='741'")).ok);
+    }
+}
+
+// The one part of its row a user writes itself: its password, through the server's routine,
+// which wants the old one first. The stored form is the server's hash.
+void TestHostileClients::usersChangeTheirOwnPasswordThroughTheRoutine()
+{
+    createShops();
+    RawClient stranger(m_server->port());
+    stranger.greet();
+    QVERIFY(stranger.sql(QStringLiteral("Use ShopA")).ok);
+    QVERIFY(!stranger.call(LogonMethod::kChangePassword, {QStringLiteral("CLERK"), QStringLiteral("c1"), QStringLiteral("x")}).ok);
+
+    RawClient clerk(m_server->port());
+    clerk.greetAndLogOnAs(QStringLiteral("ShopA"), QStringLiteral("CLERK"), QStringLiteral("c1"));
+    const auto change = [&](const QString &user, const QString &old, const QString &fresh) {
+        const Response answer = clerk.call(LogonMethod::kChangePassword, {user, old, fresh});
+        return answer.ok ? answer.outputs.value(0).toInt() : -1;
+    };
+    QCOMPARE(change(QStringLiteral("CLERK"), QStringLiteral("wrong"), QStringLiteral("c2")), int(LogonOutcome::WrongPassword));
+    QCOMPARE(change(QStringLiteral("NOBODY"), QStringLiteral("c1"), QStringLiteral("c2")), int(LogonOutcome::NoSuchUser));
+    QCOMPARE(change(QStringLiteral("CLERK"), QStringLiteral("c1"), QStringLiteral("c2'x")), int(LogonOutcome::LoggedOn));
+    QVERIFY(PasswordHash::verify(QStringLiteral("c2'x"),
+                                 storedValue(QStringLiteral("ShopA"), QStringLiteral("select UserPsw from UserInfo where UserID='CLERK'"))));
+    QVERIFY(PasswordHash::verify(QStringLiteral("741"),
+                                 storedValue(QStringLiteral("ShopA"), QStringLiteral("select UserPsw from UserInfo where UserID='741'"))));
+    RawClient again(m_server->port());
+    again.greetAndLogOnAs(QStringLiteral("ShopA"), QStringLiteral("CLERK"), QStringLiteral("c2'x"));
+}
+
+// A backup replaces only a backup of its own set and goes back only into its own set; the
+// database login may do either across sets. The list a session sees holds its set's backups.
+void TestHostileClients::backupsBelongToTheirSet()
+{
+    createShops(true);
+    const QString backup = m_home->path() + QStringLiteral("Backup/");
+    RawClient adminA(m_server->port());
+    adminA.greetAndLogOnAs(QStringLiteral("ShopA"), QStringLiteral("741"), QStringLiteral("741"));
+    RawClient adminB(m_server->port());
+    adminB.greetAndLogOnAs(QStringLiteral("ShopB"), QStringLiteral("741"), QStringLiteral("741"));
+    QVERIFY(adminA.sql(QStringLiteral("backup database ShopA to disk='a.bak' with init")).ok);
+    QVERIFY(adminB.sql(QStringLiteral("backup database ShopB to disk='b.bak' with init")).ok);
+    adminB.socket().abort();
+    QVERIFY(adminA.sql(QStringLiteral("backup database ShopA to disk='a.bak' with init")).ok); // its own, again
+    QVERIFY(QFile::copy(backup + QStringLiteral("a.bak"), backup + QStringLiteral("copy of a.bak")));
+    QVERIFY(QFile::copy(backup + QStringLiteral("a.bak"), backup + QStringLiteral("old.bak")));
+    DatabaseFiles::setIdentity(backup + QStringLiteral("old.bak"), 0); // as made before sets had identities
+    const QMap<QString, QByteArray> before = settledChecksums();
+    const auto sum = [&](const QString &name) {
+        QFile f(backup + name);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+    };
+    const QByteArray bSum = sum(QStringLiteral("b.bak"));
+    const QByteArray oldSum = sum(QStringLiteral("old.bak"));
+
+    RawClient clerkA(m_server->port());
+    clerkA.greetAndLogOnAs(QStringLiteral("ShopA"), QStringLiteral("CLERK"), QStringLiteral("c1"));
+    for (RawClient *c : {&adminA, &clerkA}) {
+        Response answer = c->sql(QStringLiteral("backup database ShopA to disk='b.bak' with init"));
+        QVERIFY2(!answer.ok && answer.error.startsWith(QStringLiteral("不能覆盖其它帐套的备份\n")), qPrintable(answer.error));
+        answer = c->sql(QStringLiteral("backup database ShopA to disk='old.bak' with init"));
+        QVERIFY2(!answer.ok && answer.error.startsWith(QStringLiteral("不能覆盖没有帐套标识的旧备份\n")), qPrintable(answer.error));
+    }
+    QCOMPARE(sum(QStringLiteral("b.bak")), bSum);
+    QCOMPARE(sum(QStringLiteral("old.bak")), oldSum);
+    // The list: the set's own backups (copies kept within the folder included); everything on
+    // the database login.
+    const auto listed = [](RawClient &c) {
+        QStringList names;
+        for (const QVariant &v : c.call("BackupFiles", {}).outputs)
+            names << v.toString();
+        return names;
+    };
+    QCOMPARE(listed(clerkA), (QStringList{QStringLiteral("a.bak"), QStringLiteral("copy of a.bak")}));
+
+    // Restores, from master.
+    QVERIFY(adminA.sql(QStringLiteral("Use Master")).ok);
+    Response answer = adminA.sql(QStringLiteral("restore database ShopA from disk='b.bak'"));
+    QVERIFY2(!answer.ok && answer.error.startsWith(QStringLiteral("不能用其它帐套的备份还原本帐套")), qPrintable(answer.error));
+    answer = adminA.sql(QStringLiteral("restore database ShopA from disk='old.bak'"));
+    QVERIFY2(!answer.ok && answer.error.startsWith(QStringLiteral("这个备份没有帐套标识")), qPrintable(answer.error));
+    QCOMPARE(dataChecksums(), before);
+    QVERIFY2(adminA.sql(QStringLiteral("restore database ShopA from disk='copy of a.bak'")).ok, "a copy keeps its set");
+
+    RawClient login(m_server->port());
+    login.greetAndLogOn();
+    QCOMPARE(listed(login), (QStringList{QStringLiteral("a.bak"), QStringLiteral("b.bak"), QStringLiteral("copy of a.bak"),
+                                         QStringLiteral("good.bak"), QStringLiteral("notes.txt"), QStringLiteral("old.bak")}));
+    const qint32 identityA = DatabaseFiles::identity(QDir(m_home->dataFolder()).filePath(QStringLiteral("shopa.db")));
+    QVERIFY(identityA != 0);
+    QVERIFY(login.sql(QStringLiteral("restore database ShopA from disk='b.bak'")).ok);
+    QVERIFY(login.sql(QStringLiteral("restore database ShopA from disk='old.bak'")).ok);
+    QVERIFY(login.sql(QStringLiteral("backup database ShopA to disk='b.bak' with init")).ok);
+    QCOMPARE(DatabaseFiles::identity(QDir(m_home->dataFolder()).filePath(QStringLiteral("shopa.db"))), identityA);
+
+    // A set dropped and created again under its name is another set.
+    QVERIFY(login.sql(QStringLiteral("backup database ShopB to disk='b2.bak' with init")).ok);
+    auto manager = connect(QStringLiteral("master"));
+    AccountSetCatalog catalog(*manager);
+    catalog.remove(QStringLiteral("ShopB"));
+    catalog.create({QStringLiteral("ShopB"), QStringLiteral("ShopB"), QString(), QStringLiteral("2026-12-13 09:00:00"), m_home->path()});
+    RawClient newB(m_server->port());
+    newB.greetAndLogOnAs(QStringLiteral("ShopB"), QStringLiteral("741"), QStringLiteral("741"));
+    QVERIFY(newB.sql(QStringLiteral("Use Master")).ok);
+    answer = newB.sql(QStringLiteral("restore database ShopB from disk='b2.bak'"));
+    QVERIFY2(!answer.ok && answer.error.startsWith(QStringLiteral("不能用其它帐套的备份还原本帐套")), qPrintable(answer.error));
+}
+
+// Wrong passwords slow the next attempts from the same address or for the same user; the right
+// password still logs on after its wait, and the server's log tells of it.
+void TestHostileClients::wrongPasswordsCostTime()
+{
+    createShops();
+    m_server->process().readAllStandardError();
+    RawClient guesser(m_server->port());
+    guesser.greet();
+    QVERIFY(guesser.sql(QStringLiteral("Use ShopA")).ok);
+    const auto attempt = [&](const QString &user, const QString &password, qint64 *ms) {
+        QElapsedTimer timer;
+        timer.start();
+        const Response answer = guesser.call(LogonMethod::kUserLogon, {user, password, QString()});
+        *ms = timer.elapsed();
+        return answer.outputs.value(0).toInt();
+    };
+    qint64 ms = 0;
+    for (const char *user : {"741", "741", "CLERK", "741", "BOSS"})
+        QCOMPARE(attempt(QString::fromLatin1(user), QStringLiteral("guess"), &ms), int(LogonOutcome::WrongPassword));
+    QCOMPARE(attempt(QStringLiteral("CLERK"), QStringLiteral("guess"), &ms), int(LogonOutcome::WrongPassword));
+    QVERIFY2(ms >= 450, qPrintable(QString::number(ms))); // five from this address
+    QCOMPARE(attempt(QStringLiteral("741"), QStringLiteral("741"), &ms), int(LogonOutcome::LoggedOn));
+    QVERIFY2(ms >= 900, qPrintable(QString::number(ms)));
+    QString log;
+    QTRY_VERIFY2_WITH_TIMEOUT((log += QString::fromUtf8(m_server->process().readAllStandardError()))
+                                  .contains(QStringLiteral("logon of ShopA/741 from 127.0.0.1 waits 1000 ms after 6 wrong passwords "
+                                                           "within a minute")),
+                              qPrintable(log), 3000);
 }
 
 QTEST_GUILESS_MAIN(TestHostileClients)

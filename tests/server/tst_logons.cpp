@@ -111,18 +111,20 @@ void TestLogons::statements_data()
     QTest::addColumn<QString>("refusal"); // empty: allowed
 
     const QString notLoggedOn = QStringLiteral("not logged on");
+    const QString catalogueOnly = QStringLiteral("登录前只能读取帐套列表");
+    const QString usersWindow = QStringLiteral("用户及权限管理");
     const QString prohibited = QStringLiteral("UserInfo.UserPsw is prohibited");
     const QString unauthorized = QStringLiteral("not authorized");
     QTest::newRow("anonymous reads the catalogue") << "" << "Master" << "Select * from [Master]..quorvaneDrugDB where canUse<2 order by Id" << "";
-    QTest::newRow("anonymous writes the catalogue") << "" << "Master" << "update quorvaneDrugDB set canUse='1'" << unauthorized;
+    QTest::newRow("anonymous writes the catalogue") << "" << "Master" << "update quorvaneDrugDB set canUse='1'" << catalogueOnly;
     QTest::newRow("anonymous reads users") << "" << "Shop" << "select * from UserInfo" << notLoggedOn;
     QTest::newRow("anonymous drops a set") << "" << "Master" << "drop database Other" << "needs the database login";
     QTest::newRow("anonymous ends sessions") << "" << "Master" << "exec killspid 'Shop'" << "an administrator of 'Shop'";
     QTest::newRow("anonymous backs up") << "" << "Master" << "backup database Shop to disk='Backup\\x.bak'" << notLoggedOn;
-    QTest::newRow("anonymous asks the time") << "" << "Master" << "select GetDate() as now" << "";
+    QTest::newRow("anonymous asks the time") << "" << "Master" << "select GetDate() as now" << catalogueOnly;
 
     QTest::newRow("cashier lists operators") << "CASH" << "Shop" << "select UserID, UserName from UserInfo" << "";
-    QTest::newRow("cashier writes a password") << "CASH" << "Shop" << "update UserInfo set UserPsw='x' where UserID='NOBODY'" << "";
+    QTest::newRow("cashier writes a password") << "CASH" << "Shop" << "update UserInfo set UserPsw='x' where UserID='NOBODY'" << usersWindow;
     QTest::newRow("cashier backs up the own set") << "CASH" << "Shop" << "backup database Shop to disk='Backup\\cash.bak'" << "";
     QTest::newRow("all columns of users") << "CASH" << "Shop" << "select * from UserInfo" << prohibited;
     QTest::newRow("the password column") << "CASH" << "Shop" << "select UserPsw from UserInfo" << prohibited;

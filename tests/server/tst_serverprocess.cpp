@@ -6,7 +6,9 @@
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestLogon.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -40,6 +42,11 @@ void TestServerProcess::init()
     m_home = std::make_unique<test::TestAppPath>();
     m_home->addEmptyDatabase(QStringLiteral("SetA"));
     m_home->addEmptyDatabase(QStringLiteral("SetB"));
+    // One value of the large answer is a text of 3 MB, past the text limit a shop's server keeps.
+    QFile ini(QDir(m_home->dataFolder()).filePath(QStringLiteral("server.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Limits]\nTextMegabytes=4\n");
+    ini.close();
     m_server = std::make_unique<test::ServerProcess>();
     QString output;
     QVERIFY2(m_server->start(m_home->dataFolder(), &output), qPrintable(output));

@@ -3,6 +3,7 @@
 #include "data/SocketConnection.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestLogon.h"
+#include "wire/Logon.h"
 
 #include <QTest>
 
@@ -113,6 +114,9 @@ void TestSession::clientMustNameTheServer()
     QVERIFY(!transport.send(Request::hello(QStringLiteral("Other.Server"), QLatin1String(kServerClassId))).ok);
     QVERIFY(!transport.send(Request::hello(QLatin1String(kServerName), QStringLiteral("{00000000-0000-0000-0000-000000000000}"))).ok);
     QVERIFY(transport.send(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId))).ok);
+    const Response login = transport.send(Request::call(QLatin1String(LogonMethod::kDatabaseLogin),
+                                                        {test::kDatabaseLoginName, test::kDatabaseLoginPassword}));
+    QVERIFY(login.ok && login.outputs.value(0).toBool());
     QVERIFY(transport.send(Request::open(QStringLiteral("UserQry"), QStringLiteral("select 1"))).ok);
 }
 

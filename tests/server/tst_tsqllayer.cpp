@@ -360,6 +360,16 @@ void TestTsqlLayer::statements_data()
         "select count(*) from DrugInfo where DrugName like 'a%' union all "
         "select count(*) from DrugInfo where DrugName like '[ab]%'",
         "1;2;1;1;2");
+    row("like as SQL Server reads it",
+        "select case when 'Abc  ' like 'a_C' then 1 else 0 end, case when 'abc' like 'a%%%%c' then 1 else 0 end, "
+        "case when 'ac' like 'a_%c' then 1 else 0 end, case when 'a%c' like 'a!%c' escape '!' then 1 else 0 end, "
+        "case when 'abc' like 'a!%c' escape '!' then 1 else 0 end, case when 'x' like 'x!' escape '!' then 1 else 0 end, "
+        "case when 'b' like '[a-c]' then 1 else 0 end, case when 'd' like '[^a-c]' then 1 else 0 end, "
+        "case when 'b' like '[^a-c]' then 1 else 0 end, case when '[x' like '[x' then 1 else 0 end, "
+        "case when 'mississippi' like '%iss%ipp%' then 1 else 0 end, case when 'mississippi' like 'm%issip%x' then 1 else 0 end, "
+        "case when '' like '%' then 1 else 0 end, case when '' like '_' then 1 else 0 end, "
+        "case when '甘草片' like '%草_' then 1 else 0 end",
+        "1|1|0|1|0|0|1|1|0|1|1|0|1|0|1");
     row("text order ignores case", "insert into DrugInfo (DrugName) values ('asparagus') "
                                    "select DrugName from DrugInfo where Drug_ID <> 2 order by DrugName",
         "asparagus;Aspirin;Bromhexine");
@@ -512,6 +522,8 @@ void TestTsqlLayer::failures_data()
     QTest::newRow("option that would change results") << QStringLiteral("SET ANSI_NULLS OFF") << QStringLiteral("not supported");
     QTest::newRow("conversion not on the list") << QStringLiteral("select convert(image, InPrice) from Stock")
                                                 << QStringLiteral("not supported");
+    QTest::newRow("a LIKE pattern past its limit") << QStringLiteral("select count(*) from DrugInfo where DrugName like printf('%.*c', 50001, '%')")
+                                                   << QStringLiteral("pattern too complex");
 }
 
 void TestTsqlLayer::failures()

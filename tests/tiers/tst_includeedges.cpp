@@ -64,9 +64,10 @@ void TestIncludeEdges::sqlEngineNamesNoBusinessTable()
     const QString root = QStringLiteral(QWN6100_SOURCE_DIR);
     QVERIFY(IncludeEdges::businessTables(root).contains(QStringLiteral("UserInfo")));
     QStringList named = IncludeEdges::tablesNamedIn(root, QStringLiteral("server/sql"));
-    // Still named: the authorizer's guard of the password column and of the template set.
-    named.removeAll(QStringLiteral("ClientAccess.cpp: UserInfo"));
-    named.removeAll(QStringLiteral("ClientAccess.cpp: quorvaneDrugDB"));
+    // Still named: the authorizer's guard of the password column, of the users, rights and
+    // system-password tables, and of the catalogue a session reads before its logon.
+    for (const char *table : {"UserInfo", "UserOperation", "SysPass", "quorvaneDrugDB"})
+        named.removeAll(QStringLiteral("ClientAccess.cpp: ") + QLatin1String(table));
     QVERIFY2(named.isEmpty(), qPrintable(named.join(QLatin1Char('\n'))));
 }
 

@@ -148,13 +148,13 @@ void AdminCommands::requireBackup(const QString &name, const QString &statement)
 void AdminCommands::requireAdministration(const QString &name, const QString &statement) const
 {
     if (!m_session.logon().mayAdminister(name))
-        throw SqlError(QStringLiteral("needs the database login or an administrator of '%1'").arg(name), statement);
+        throw SqlError(QStringLiteral("需要数据库登录或这个帐套的管理员\nneeds the database login or an administrator of '%1'").arg(name), statement);
 }
 
 void AdminCommands::requireDatabaseLogin(const QString &statement) const
 {
     if (!m_session.logon().hasDatabaseLogin())
-        throw SqlError(QStringLiteral("needs the database login"), statement);
+        throw SqlError(QStringLiteral("需要数据库登录\nneeds the database login"), statement);
 }
 
 std::optional<SqlEngine::Outcome> AdminCommands::tryRun(const QString &statement, bool checkOnly)

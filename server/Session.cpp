@@ -229,7 +229,7 @@ void Session::allowSql(const QString &statement)
 {
     std::optional<ClientAccess> access = m_logon.accessTo(m_database);
     if (!access)
-        throw SqlError(QStringLiteral("not logged on to database '%1': log on first").arg(m_database), statement);
+        throw SqlError(QStringLiteral("尚未登录这个帐套，请先登录\nnot logged on to database '%1': log on first").arg(m_database), statement);
     // Before a logon, the login windows' list of account sets and nothing else, so that no
     // function or expression of a stranger's choosing runs.
     if (access->scope == ClientAccess::Scope::CatalogueOnly && !isCatalogueQuery(statement))
@@ -353,7 +353,7 @@ Response Session::changePassword(const QStringList &args)
     const QString userId = argument(args, 0).trimmed();
     const std::optional<ClientAccess> access = m_logon.accessTo(m_database);
     if (!access || access->scope == ClientAccess::Scope::CatalogueOnly)
-        throw SqlError(QStringLiteral("not logged on to database '%1': log on first").arg(m_database),
+        throw SqlError(QStringLiteral("尚未登录这个帐套，请先登录\nnot logged on to database '%1': log on first").arg(m_database),
                        QLatin1String(LogonMethod::kChangePassword));
     Response response;
     const LogonThrottle::Attempt attempt = logonAttempt(m_database + QLatin1Char('/') + userId);

@@ -43,7 +43,7 @@ Response Session::exportDatabase(const QStringList &args)
     const QString database = args.value(0).trimmed();
     const QString statement = QLatin1String(TransferMethod::kExport) + QLatin1Char(' ') + database;
     if (!m_logon.hasDatabaseLogin())
-        throw SqlError(QStringLiteral("needs the database login"), statement);
+        throw SqlError(QStringLiteral("需要数据库登录\nneeds the database login"), statement);
     try {
         const qint64 offset = numberArgument(args, 1, statement);
         if (offset == 0) {
@@ -72,7 +72,7 @@ Response Session::importDatabase(const Request &request)
     const QString action = request.args.value(1);
     const QString statement = QLatin1String(TransferMethod::kImport) + QLatin1Char(' ') + database + QLatin1Char(' ') + action;
     if (!m_logon.hasDatabaseLogin())
-        throw SqlError(QStringLiteral("needs the database login"), statement);
+        throw SqlError(QStringLiteral("需要数据库登录\nneeds the database login"), statement);
     try {
         if (action == QLatin1String(TransferMethod::kChunkAction))
             return importChunk(database, request);

@@ -635,7 +635,6 @@ void Statement::rewriteConvert(int name)
     const QString function = typedFunction(type, typeEnd, &extra);
     if (function.isEmpty())
         fail(QStringLiteral("conversion to %1 is not supported").arg(t.at(type).name()));
-    const int valueEnd = prev(style > 0 ? style : close);
     if (function == QLatin1StringView("qwn_text"))
         extra += QStringLiteral(", ") + (style > 0 ? render(next(style), close).trimmed() : QStringLiteral("-1"));
     t[name].replace(function);
@@ -643,7 +642,9 @@ void Statement::rewriteConvert(int name)
         t[k].remove();
     for (int k = style; style > 0 && k < close; ++k)
         t[k].remove();
-    t[valueEnd].suffix() += extra;
+    // Before the closing parenthesis, not after the value's last token: a later rewrite may still
+    // wrap the value's end (a divisor's check), and the arguments must stay outside it.
+    t[close].prefix() += extra;
 }
 
 // Cast(x AS type), as Convert(type, x).
@@ -669,7 +670,7 @@ void Statement::rewriteCast(int name)
     if (function == QLatin1StringView("qwn_text"))
         extra += QStringLiteral(", -1");
     t[name].replace(function);
-    t[prev(as)].suffix() += extra;
+    t[close].prefix() += extra; // as in Convert: outside whatever later wraps the value
     for (int k = as; k <= typeEnd; ++k)
         t[k].remove();
 }
@@ -1947,7 +1948,9 @@ QList<std::pair<int, int>> selectItems(const QList<TsqlToken> &t, int i, int lim
     int k = i + 1;
     for (; k < limit; ++k) {
         const TsqlToken &tok = t.at(k);
-        if (tok.depth < depth || (tok.depth == depth && (tok.isSymbol(u';') || isClauseWord(tok) || tok.isWord("order"_w))))
+        // AS names an item inside the list; every other clause word ends it.
+        if (tok.depth < depth
+            || (tok.depth == depth && (tok.isSymbol(u';') || (isClauseWord(tok) && !tok.isWord("as"_w)) || tok.isWord("order"_w))))
             break;
         if (tok.depth == depth && tok.isSymbol(u',')) {
             items.append({from, k});

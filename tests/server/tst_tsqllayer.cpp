@@ -264,6 +264,9 @@ void TestTsqlLayer::statements_data()
         "select sum(ybzf) as aaa from sale_yb_head where  convert(Datetime,rq)='2024-5-3' and sfr='01'", "12.5");
     row("Convert(float, datetime) is the day number", "select CONVERT(float, SaleTime) from SaleDetail where Sale_ID='XS1'",
         "45413.3854167");
+    row("Cast and Convert to text of a remainder and a quotient",
+        "select cast(Drug_ID % 3 as varchar(1)) + '/' + convert(varchar(10), Drug_ID / 2) from DrugInfo order by Drug_ID",
+        "1/0;2/1;0/1");
     row("day truncation",
         "select Sale_ID, CONVERT(DateTime, ROUND(CONVERT(float, SaleDetail.SaleTime), 0, 1)) AS SaleTime from SaleDetail order by Sale_ID",
         "XS1|2024-05-03;XS2|2024-05-03;XS3|2024-05-04");
@@ -406,6 +409,9 @@ void TestTsqlLayer::statements_data()
     row("alias = expression items",
         "select Xs_cflb=case when Drug_ID = 2 then '双轨制' else '单轨制' end, [名称] = DrugName from DrugInfo order by Drug_ID",
         "单轨制|Aspirin;双轨制|甘草片;单轨制|Bromhexine");
+    row("alias = expression after an item named with AS",
+        "select top 2 Drug_ID AS ID, Xs_cflb=case when Drug_ID = 2 then '双轨制' else '单轨制' end from DrugInfo order by Drug_ID",
+        "1|单轨制;2|双轨制");
     row("variables of one request",
         "declare @n int, @name varchar(20)\nset @n = '2'\nselect @name = DrugName from DrugInfo where Drug_ID = @n\n"
         "select @n + 1, @name + '!'",
@@ -492,6 +498,8 @@ void TestTsqlLayer::failures_data()
     QTest::newRow("division by a zero column") << QStringLiteral("select Round(Consume/CountPoint,0) from Customer")
                                                << QStringLiteral("Divide by zero");
     QTest::newRow("modulo by zero") << QStringLiteral("select 7 % (2 - 2)") << QStringLiteral("Divide by zero");
+    QTest::newRow("remainder by zero converted to text")
+        << QStringLiteral("select cast(Drug_ID % (Drug_ID - Drug_ID) as varchar(5)) from DrugInfo") << QStringLiteral("Divide by zero");
     QTest::newRow("update dividing by zero")
         << QStringLiteral("update Customer set ConsumePoint = Round(Consume/CountPoint,0)") << QStringLiteral("Divide by zero");
     QTest::newRow("no date") << QStringLiteral("insert into Stock (Stock_ID, ValidTime) values (9, '2024-13-01')")

@@ -699,8 +699,11 @@ void Statement::rewriteTop()
         }
         const int percent = next(lastOfTop);
         if (isWord(percent, "percent"_w)) {
-            if (limit != QLatin1StringView("100"))
-                m_percents.append({i, limit}); // the count of rows is known only when it runs
+            // All the rows (100 percent or more) need no count of them; a smaller share is known
+            // only when the query runs.
+            bool number = false;
+            if (!(limit.toDouble(&number) >= 100 && number))
+                m_percents.append({i, limit});
             lastOfTop = percent;
             limit.clear();
         }

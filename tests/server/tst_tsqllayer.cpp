@@ -422,6 +422,10 @@ void TestTsqlLayer::statements_data()
         "if object_id('tempdb..#pick') is null create table #pick (x int)\n"
         "select count(*) from #pick where name = 'ASPIRIN' union all select count(*) from #pick",
         "1;2");
+    row("all the rows of a correlated subquery",
+        "select DrugName from DrugInfo where Drug_ID in "
+        "(select top 100.0 percent Drug_ID from Stock where Stock.Drug_ID = DrugInfo.Drug_ID) order by Drug_ID",
+        "Aspirin;甘草片");
     row("top n percent rounds up", "select top 50 percent Drug_ID from DrugInfo order by Drug_ID desc", "3;2");
     row("top (n) of a variable",
         "declare @n int set @n = 1 select top (@n) Drug_ID from DrugInfo order by Drug_ID", "1");

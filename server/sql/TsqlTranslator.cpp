@@ -183,6 +183,7 @@ private:
     int joinedTable(int i, int depth, bool nested, QList<std::pair<int, int>> &wraps, bool &ok) const;
     int primaryTable(int i, int depth, bool &ok) const;
     void guardDivisions();
+    void rangeForPrefixes();
     void addMissingKeywords();
     void collectTables();
     void rewriteSelectInto();
@@ -868,6 +869,67 @@ void Statement::guardDivisions()
     }
 }
 
+// x LIKE 'abc%' and Upper(x) LIKE 'abc%' on a text column, in a condition: the rows lie in the
+// range of texts that begin with abc in the column's order, which an index of x can read instead
+// of every row. The LIKE stays and decides; the range only narrows. It holds for a prefix of
+// plain ASCII without wildcards, whose letters the order folds to capitals: the prefix in
+// capitals and the same with its last character one higher bound every text it begins. A
+// backquote is left out, as one higher it would be a letter that folds below it.
+void Statement::rangeForPrefixes()
+{
+    static const QLatin1StringView before[] = {"where"_w, "and"_w, "or"_w, "on"_w, "when"_w, "having"_w};
+    static const QLatin1StringView after[] = {"and"_w, "or"_w, "then"_w, "order"_w, "group"_w, "having"_w, "union"_w};
+    auto isOneOf = [&](int i, const auto &words) {
+        for (QLatin1StringView w : words) {
+            if (isWord(i, w))
+                return true;
+        }
+        return false;
+    };
+    for (int like = m_start; like < t.size(); ++like) {
+        if (!t.at(like).isWord("like"_w))
+            continue;
+        const int pattern = next(like);
+        const int following = next(pattern);
+        if (!valid(pattern) || t.at(pattern).kind != Kind::String
+            || !(following >= t.size() || isSymbol(following, u')') || isSymbol(following, u';') || isOneOf(following, after)))
+            continue;
+        // The operand: a column, qualified or not, or Upper() of one.
+        int column = prev(like);
+        int open = -1;
+        if (isSymbol(column, u')') && t.at(column).match > 0) {
+            open = t.at(column).match;
+            if (!isWord(prev(open), "upper"_w))
+                continue;
+            column = prev(column);
+        }
+        if (!valid(column) || !t.at(column).isName() || columnKind(column) != ColumnKind::Text)
+            continue;
+        int columnStart = column;
+        while (isSymbol(prev(columnStart), u'.') && valid(prev(prev(columnStart))) && t.at(prev(prev(columnStart))).isName())
+            columnStart = prev(prev(columnStart));
+        if (open >= 0 && prev(columnStart) != open)
+            continue; // Upper() of more than the column
+        const int first = open >= 0 ? prev(open) : columnStart;
+        if (!(isSymbol(prev(first), u'(') || isOneOf(prev(first), before)))
+            continue;
+        const QString prefix = unquote(t.at(pattern).text);
+        if (prefix.size() < 2 || !prefix.endsWith(u'%'))
+            continue;
+        QString low = prefix.chopped(1).toUpper();
+        bool plain = true;
+        for (QChar c : low)
+            plain = plain && c.unicode() >= 0x20 && c.unicode() < 0x7e && c != u'%' && c != u'_' && c != u'[' && c != u'`';
+        if (!plain)
+            continue;
+        QString high = low;
+        high.back() = QChar(high.back().unicode() + 1);
+        const QString name = render(columnStart, column + 1).trimmed() + QStringLiteral(" COLLATE TSQL ");
+        t[first].prefix().prepend(name + QStringLiteral(">= ") + quote(low) + QStringLiteral(" AND ") + name + QStringLiteral("< ")
+                                  + quote(high) + QStringLiteral(" AND "));
+    }
+}
+
 // DELETE t and INSERT t, without FROM and INTO.
 void Statement::addMissingKeywords()
 {
@@ -1431,6 +1493,8 @@ const Statement::Pass Statement::kPasses[] = {
     {"joined update", &Statement::rewriteJoinedUpdate},
     // reads INSERT ... VALUES / SELECT; leaves values converted to the columns' kinds
     {"insert", &Statement::rewriteInsert},
+    // reads x LIKE 'prefix%' in conditions; leaves the range of x that holds the prefix before it
+    {"prefix ranges", &Statement::rangeForPrefixes},
     // reads the recorded TOP n PERCENT queries; leaves LIMIT on a count of the query's rows
     {"top percent", &Statement::rewriteTopPercent},
 };

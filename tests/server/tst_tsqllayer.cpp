@@ -478,6 +478,31 @@ void TestTsqlLayer::statements_data()
         "select count(*), null, null from DrugInfo where Left(DrugName, 3) = 'ASP' union all "
         "select count(*), null, null from (select DrugName from DrugInfo group by Left(DrugName, 2)) g",
         "4|Aspirin|甘草片;2|NULL|NULL;4|NULL|NULL");
+    // Searches by the beginning of a code find what LIKE finds: any case, trailing blanks ignored
+    const QByteArray codes = "update DrugInfo set PY_Code = 'abc' where Drug_ID = 1 update DrugInfo set PY_Code = 'ABD ' where Drug_ID = 2 "
+                             "update DrugInfo set PY_Code = 'Ab' where Drug_ID = 3 insert into DrugInfo (DrugName, PY_Code) values ('p4', 'AZ') "
+                             "insert into DrugInfo (DrugName, PY_Code) values ('p5', 'A[Z') insert into DrugInfo (DrugName, PY_Code) values "
+                             "('p6', 'zA') insert into DrugInfo (DrugName, PY_Code) values ('p7', 'O''B b') insert into DrugInfo (DrugName, "
+                             "PY_Code) values ('p8', '阿司') insert into DrugInfo (DrugName) values ('p9') insert into DrugInfo (DrugName, "
+                             "PY_Code) values ('p10', 'a`c')\n";
+    const struct
+    {
+        const char *name;
+        const char *condition;
+        const char *drugs;
+    } prefixes[] = {
+        {"code prefix in upper case", "Upper(PY_Code) like 'AB%'", "1;2;3"},
+        {"code prefix in lower case", "PY_Code like 'ab%'", "1;2;3"},
+        {"code prefix at the end of the letters", "Upper(PY_Code) like 'Z%' or upper(PY_Code) like 'AZ%'", "4;6"},
+        {"code prefix beside a bracket", "Upper(PY_Code) like 'A[[]%'", "5"},
+        {"code prefix with a blank and a quote", "DrugInfo.PY_Code like 'o''b %'", "7"},
+        {"code prefix of Chinese", "Upper(PY_Code) like '阿%'", "8"},
+        {"code prefix among other conditions", "Drug_ID = 6 or (Drug_ID > 1 and PY_Code like 'A%') and Drug_ID < 5", "2;3;4;6"},
+        {"code prefix and a wildcard", "Upper(PY_Code) like 'A_Z%'", "5"},
+        {"code prefix with a backquote", "Upper(PY_Code) like 'A`%'", "10"},
+    };
+    for (const auto &p : prefixes)
+        row(p.name, QByteArray(codes + "select Drug_ID from DrugInfo where " + p.condition + " order by Drug_ID").constData(), p.drugs);
     row("points from consumption", "update Customer set ConsumePoint = Round(Consume/CountPoint,0) where CountPoint > 0 "
                                    "select ConsumePoint from Customer order by Customer_ID",
         "3;0");

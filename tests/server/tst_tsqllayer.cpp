@@ -500,6 +500,7 @@ void TestTsqlLayer::statements_data()
         {"code prefix among other conditions", "Drug_ID = 6 or (Drug_ID > 1 and PY_Code like 'A%') and Drug_ID < 5", "2;3;4;6"},
         {"code prefix and a wildcard", "Upper(PY_Code) like 'A_Z%'", "5"},
         {"code prefix with a backquote", "Upper(PY_Code) like 'A`%'", "10"},
+        {"code prefix negated", "PY_Code not like 'A%'", "6;7;8"},
     };
     for (const auto &p : prefixes)
         row(p.name, QByteArray(codes + "select Drug_ID from DrugInfo where " + p.condition + " order by Drug_ID").constData(), p.drugs);

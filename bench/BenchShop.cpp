@@ -1,11 +1,16 @@
 #include "bench/BenchShop.h"
 
 #include "data/SocketConnection.h"
+#include "server/sql/SqlEngine.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
+
+#include <unistd.h>
 
 namespace qwn::bench {
 
@@ -69,6 +74,98 @@ void fillCustomers(SocketConnection &c, int count)
         rows << QStringLiteral("('客户%1','K%1',100,0,0)").arg(i);
     c.execute(QStringLiteral("CommandQry"),
               QStringLiteral("insert into Customer (Name, InsureID, Discount, Consume, Receive) values ") + rows.join(QLatin1Char(',')));
+}
+
+void configureSqlite()
+{
+    SqlEngine::configureProcess();
+}
+
+sqlite3 *openRaw(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        std::fprintf(stderr, "raw: cannot open %s: %s\n", qPrintable(file), sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    const SqlEngine::Sizing sizing;
+    const QByteArray settings = QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA temp_store=MEMORY; "
+                                               "PRAGMA cache_size=-%1; PRAGMA mmap_size=%2")
+                                    .arg(sizing.cacheKiB)
+                                    .arg(sizing.mmapBytes)
+                                    .toUtf8();
+    sqlite3_busy_timeout(db, SqlEngine::kBusyTimeoutMs);
+    if (sqlite3_exec(db, settings.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    sqlite3_create_collation(db, "TSQL", SQLITE_UTF8, nullptr, tsqlCollation);
+    return db;
+}
+
+double processCpuMs(qint64 pid)
+{
+    // The process's own processor clock, which counts every thread to the nanosecond (the tick
+    // counts of /proc are ten milliseconds coarse).
+    clockid_t clock{};
+    timespec t{};
+    if (clock_getcpuclockid(pid_t(pid), &clock) != 0 || clock_gettime(clock, &t) != 0)
+        return 0;
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+Cost timedCost(const std::function<void()> &work, qint64 serverPid)
+{
+    const double serverBefore = serverPid ? processCpuMs(serverPid) : 0;
+    const double cpuBefore = threadCpuMs();
+    QElapsedTimer t;
+    t.start();
+    work();
+    Cost cost;
+    cost.wallMs = double(t.nsecsElapsed()) / 1e6;
+    cost.cpuMs = threadCpuMs() - cpuBefore + (serverPid ? processCpuMs(serverPid) - serverBefore : 0);
+    return cost;
+}
+
+Cost medianOf(int runs, const std::function<Cost(int)> &work)
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (int run = 0; run < runs; ++run) {
+        const Cost cost = work(run);
+        wall.push_back(cost.wallMs);
+        cpu.push_back(cost.cpuMs);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+}
+
+Cost medianCost(int runs, const std::function<void(int)> &work, qint64 serverPid)
+{
+    return medianOf(runs, [&](int run) { return timedCost([&] { work(run); }, serverPid); });
+}
+
+void printCosts(const char *what, const std::vector<std::pair<const char *, Cost>> &ours, Cost raw, const char *goal)
+{
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("%-40s", what);
+    for (const auto &[side, cost] : ours)
+        std::printf("  %s %.2f ms (cpu %.2f) x%.2f (cpu x%.2f)", side, cost.wallMs, cost.cpuMs, ratio(cost.wallMs, raw.wallMs),
+                    ratio(cost.cpuMs, raw.cpuMs));
+    std::printf("  | raw SQLite %.2f ms (cpu %.2f)", raw.wallMs, raw.cpuMs);
+    if (goal)
+        std::printf("  goal %s", goal);
+    std::printf("\n");
+    std::fflush(stdout);
 }
 
 } // namespace qwn::bench

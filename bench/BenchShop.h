@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace qwn {
@@ -35,18 +36,46 @@ void fillCustomers(SocketConnection &c, int count);
 // ignored (ASCII is enough here).
 int tsqlCollation(void *, int la, const void *a, int lb, const void *b);
 
+// Sets SQLite up for the whole process as the server program does (no global count of memory,
+// which would make every thread queue on one lock). Call it first in main, before anything opens
+// SQLite: later it has no effect.
+void configureSqlite();
+
+// Raw SQLite on a file, opened as the server opens its connections: WAL journal, synchronous
+// FULL, temporary data in memory, the server's page cache and memory map, no lock of its own
+// around the connection; with the engine's text order as a plain collation (ASCII is enough
+// here). A file left in another journal mode is switched to WAL.
+sqlite3 *openRaw(const QString &file);
+
+// What one piece of work cost: wall-clock time, and the processor time of the calling thread
+// plus, for work done by a server program, that program's.
+struct Cost
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// The processor time a whole process (every thread) has spent so far, in ms.
+double processCpuMs(qint64 pid);
+// The processor time the calling thread has spent so far, in ms.
+double threadCpuMs();
+
+// The medians of `runs` runs of `work` (given the run's number): wall clock and processor time
+// (the thread's, and the server program's when serverPid is not 0).
+Cost medianCost(int runs, const std::function<void(int)> &work, qint64 serverPid = 0);
+// The same for work timed by itself, such as a posting after untimed preparation: `work` returns
+// the part to measure as a Cost (see timedCost).
+Cost medianOf(int runs, const std::function<Cost(int)> &work);
+// The cost of one run of work.
+Cost timedCost(const std::function<void()> &work, qint64 serverPid = 0);
+
+// One line: each side's wall and processor time and its ratio to raw SQLite's, two decimals.
+void printCosts(const char *what, const std::vector<std::pair<const char *, Cost>> &ours, Cost raw, const char *goal = nullptr);
+
 // The median in milliseconds of `runs` runs of `work` (given the run's number).
 inline double medianMs(int runs, const std::function<void(int)> &work)
 {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer t;
-        t.start();
-        work(run);
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return medianCost(runs, work).wallMs;
 }
 
 // Raw SQLite on a copy of the account set: runs a statement to its end, reading every value, and
@@ -55,7 +84,8 @@ struct RawSqlite
 {
     sqlite3 *db = nullptr;
 
-    void run(const QString &sql)
+    // Returns the number of rows.
+    int run(const QString &sql)
     {
         sqlite3_stmt *statement = nullptr;
         const QByteArray text = sql.toUtf8();
@@ -64,14 +94,18 @@ struct RawSqlite
             std::exit(1);
         }
         int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        int rows = 0;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            ++rows;
             for (int c = 0; c < sqlite3_column_count(statement); ++c)
                 sqlite3_column_text(statement, c);
+        }
         if (rc != SQLITE_DONE) {
             std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), text.constData());
             std::exit(1);
         }
         sqlite3_finalize(statement);
+        return rows;
     }
 };
 

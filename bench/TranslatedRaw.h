@@ -24,30 +24,38 @@ struct TranslatedRaw
 
     explicit TranslatedRaw(const QString &file)
     {
-        sqlite3_open(file.toUtf8().constData(), &sqlite.db);
+        sqlite.db = openRaw(file);
         SqlFunctions::registerAll(sqlite.db, &name);
         schema = std::make_unique<SchemaCache>(sqlite.db);
         translator = std::make_unique<TsqlTranslator>(*schema);
     }
     ~TranslatedRaw() { sqlite3_close(sqlite.db); }
 
-    double median(int runs, const QString &tsql)
+    QString translated(const QString &tsql) { return translator->translate(tsql, false).sql.constLast(); }
+    // Runs every statement the engine makes of one T-SQL statement.
+    void exec(const QString &tsql)
     {
-        const QString sql = translator->translate(tsql, false).sql.constLast();
-        return medianMs(runs, [&](int) { sqlite.run(sql); });
+        for (const QString &sql : translator->translate(tsql, false).sql)
+            sqlite.run(sql);
     }
+    Cost cost(int runs, const QString &tsql)
+    {
+        const QString sql = translated(tsql);
+        return medianCost(runs, [&](int) { sqlite.run(sql); });
+    }
+    double median(int runs, const QString &tsql) { return cost(runs, tsql).wallMs; }
 };
 
 // A query through the client's connection in-process beside its translation on raw SQLite,
-// medians of `runs` runs, printed with the ratio and whether the goal is met.
+// medians of `runs` runs, printed with the ratios and whether the goal (when above 0) is met.
 inline void measureQuery(SocketConnection &c, TranslatedRaw &raw, int runs, const char *what, const QString &tsql, double goalMs)
 {
     int rows = 0;
-    const double ours = medianMs(runs, [&](int) { rows = c.query(QStringLiteral("UserQry"), tsql).rowCount(); });
-    const double bare = raw.median(runs, tsql);
-    std::printf("%-38s %6d rows  in-process %8.1f ms  raw SQLite %8.1f ms  (x%.2f)%s\n", what, rows, ours, bare,
-                bare > 0 ? ours / bare : 0, ours <= goalMs ? "  goal met" : "  GOAL MISSED");
-    std::fflush(stdout);
+    const Cost ours = medianCost(runs, [&](int) { rows = c.query(QStringLiteral("UserQry"), tsql).rowCount(); });
+    const Cost bare = raw.cost(runs, tsql);
+    const QByteArray goal = QByteArray::number(goalMs) + (ours.wallMs <= goalMs ? " ms, met" : " ms, MISSED");
+    printCosts(QStringLiteral("%1 (%2 rows)").arg(QString::fromUtf8(what)).arg(rows).toUtf8().constData(), {{"in-process", ours}}, bare,
+               goalMs > 0 ? goal.constData() : nullptr);
 }
 
 } // namespace qwn::bench

@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 #include <poll.h>
+#include <time.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -265,10 +266,20 @@ void benchGuardsOverhead(const QTemporaryDir &dir, int postings, QTextStream &ou
                .arg((double(postingNs[0]) / postingNs[1] - 1) * 100, 0, 'f', 1);
 }
 
+// The processor time the calling thread has spent so far, in ns.
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Before SQLite's first use, as the server program does it.
+    SqlEngine::configureProcess();
     const int postings = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
     QTextStream out(stdout);
     QTemporaryDir dir;
@@ -326,10 +337,16 @@ int main(int argc, char **argv)
 
     // The same posting on raw SQLite, with the same connection settings
     sqlite3 *raw = nullptr;
-    check(sqlite3_open(dir.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw), raw);
+    check(sqlite3_open_v2(dir.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw,
+                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
+          raw);
+    const SqlEngine::Sizing sizing;
     rawExec(raw, "PRAGMA journal_mode=WAL");
     rawExec(raw, "PRAGMA synchronous=FULL");
     rawExec(raw, "PRAGMA foreign_keys=ON");
+    rawExec(raw, "PRAGMA temp_store=MEMORY");
+    rawExec(raw, QStringLiteral("PRAGMA cache_size=-%1").arg(sizing.cacheKiB).toUtf8());
+    rawExec(raw, QStringLiteral("PRAGMA mmap_size=%1").arg(sizing.mmapBytes).toUtf8());
     rawExec(raw, kRawSchema);
     for (int i = 1; i <= 5; ++i)
         rawExec(raw, QStringLiteral("INSERT INTO Stock (Stock_ID, InStocktotal) VALUES (%1, 1000000)").arg(i).toUtf8());
@@ -338,12 +355,17 @@ int main(int argc, char **argv)
     // Postings alternate between the two, so that the disk's moods fall on both alike.
     qint64 layerNs = 0;
     qint64 rawNs = 0;
+    qint64 layerCpuNs = 0;
+    qint64 rawCpuNs = 0;
     QElapsedTimer timer;
     for (int p = 0; p < postings; ++p) {
+        qint64 cpu = threadCpuNs();
         timer.start();
         for (const QString &statement : postingStatements(p, true))
             engine.runStatement(statement);
         layerNs += timer.nsecsElapsed();
+        layerCpuNs += threadCpuNs() - cpu;
+        cpu = threadCpuNs();
         timer.start();
         for (const QString &statement : postingStatements(p, false)) {
             const QByteArray sql = statement.toUtf8();
@@ -353,15 +375,19 @@ int main(int argc, char **argv)
             sqlite3_finalize(stmt);
         }
         rawNs += timer.nsecsElapsed();
+        rawCpuNs += threadCpuNs() - cpu;
     }
     sqlite3_close(raw);
     const double layerMs = layerNs / 1e6;
     const double rawMs = rawNs / 1e6;
 
     out << QStringLiteral("5-line sale posting, %1 postings (synchronous=FULL, WAL)\n").arg(postings);
-    out << QStringLiteral("  through the layer: %1 ms per posting\n").arg(layerMs / postings, 0, 'f', 3);
-    out << QStringLiteral("  raw SQLite:        %1 ms per posting\n").arg(rawMs / postings, 0, 'f', 3);
-    out << QStringLiteral("  ratio layer/raw:   %1 (goal within 1.5)\n").arg(layerMs / rawMs, 0, 'f', 2);
+    out << QStringLiteral("  through the layer: %1 ms per posting, processor %2 ms\n")
+               .arg(layerMs / postings, 0, 'f', 3).arg(layerCpuNs / 1e6 / postings, 0, 'f', 3);
+    out << QStringLiteral("  raw SQLite:        %1 ms per posting, processor %2 ms\n")
+               .arg(rawMs / postings, 0, 'f', 3).arg(rawCpuNs / 1e6 / postings, 0, 'f', 3);
+    out << QStringLiteral("  ratio layer/raw:   %1, processor %2 (goal within 1.5)\n")
+               .arg(layerMs / rawMs, 0, 'f', 2).arg(double(layerCpuNs) / double(rawCpuNs), 0, 'f', 2);
 
     benchGuardsOverhead(dir, postings, out);
     return 0;

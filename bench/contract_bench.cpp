@@ -34,10 +34,9 @@ constexpr int kContracts = 20000;
 constexpr int kLinesPerContract = 10;
 const QDate kLastDay(2026, 12, 13);
 
-void report(const char *what, double inProcess, double raw)
+void report(const char *what, bench::Cost inProcess, bench::Cost raw)
 {
-    std::printf("%-44s in-process %8.2f ms  raw SQLite %8.2f ms  (x%.1f)\n", what, inProcess, raw, raw > 0 ? inProcess / raw : 0);
-    std::fflush(stdout);
+    bench::printCosts(what, {{"in-process", inProcess}}, raw);
 }
 
 QString contractNumber(int contract)
@@ -85,9 +84,9 @@ void fillContracts(SocketConnection &c)
     c.execute(p, QStringLiteral("exec sp_updatestats"));
 }
 
-double openList(SocketConnection &c, const QString &sql, int *rows)
+bench::Cost openList(SocketConnection &c, const QString &sql, int *rows)
 {
-    return bench::medianMs(g_runs, [&](int) {
+    return bench::medianCost(g_runs, [&](int) {
         ClientDataSet list(&c, QStringLiteral("UserQry"));
         list.setCommandText(sql);
         list.open();
@@ -95,9 +94,9 @@ double openList(SocketConnection &c, const QString &sql, int *rows)
     });
 }
 
-double rawRun(bench::RawSqlite &raw, const QString &sql)
+bench::Cost rawRun(bench::RawSqlite &raw, const QString &sql)
 {
-    return bench::medianMs(g_runs, [&](int) { raw.run(sql); });
+    return bench::medianCost(g_runs, [&](int) { raw.run(sql); });
 }
 
 StockInBill contractOf99Lines()
@@ -152,6 +151,7 @@ void rawStore(bench::RawSqlite &raw, const StockInBill &bill, int run)
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -166,14 +166,13 @@ int main(int argc, char *argv[])
     local.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='contracts.bak'"));
     QFile::copy(set.home().path() + QStringLiteral("Backup/contracts.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
     bench::RawSqlite raw;
-    sqlite3_open(rawFolder.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw.db);
-    sqlite3_create_collation(raw.db, "TSQL", SQLITE_UTF8, nullptr, bench::tsqlCollation);
+    raw.db = bench::openRaw(rawFolder.filePath(QStringLiteral("raw.db")));
 
     const QString rawList = QStringLiteral("select InStocktime,Oper_ID,InStock_ID,Name,round(sum(ShlvMoney),4) as ShlvMoney from viewStock_cght where ");
     const QString rawGroup = QStringLiteral(" group by InStocktime,Oper_ID,InStock_ID,Name");
     int rows = 0;
-    double ours = openList(local, ContractApproval::openContractsSql(), &rows);
-    double theirs = rawRun(raw, rawList + QStringLiteral("ispass=0 and flag=0 and cgAmount>0") + rawGroup);
+    bench::Cost ours = openList(local, ContractApproval::openContractsSql(), &rows);
+    bench::Cost theirs = rawRun(raw, rawList + QStringLiteral("ispass=0 and flag=0 and cgAmount>0") + rawGroup);
     std::printf("  (%d rows)\n", rows);
     report("approval list at show", ours, theirs);
 
@@ -195,7 +194,7 @@ int main(int argc, char *argv[])
                                             "from viewStock_cght group by AID,InStock_ID,Name,Oper_ID,passman,InStockTime,flag2) where InStockTime>='")
                              + b.from.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("' and InStockTime<='")
                              + b.to.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QLatin1Char('\'');
-    ours = bench::medianMs(g_runs, [&](int) { local.query(QStringLiteral("CommandQry"), PurchaseBillQuery::billCountSql(PurchaseBillSource::Contract, b)); });
+    ours = bench::medianCost(g_runs, [&](int) { local.query(QStringLiteral("CommandQry"), PurchaseBillQuery::billCountSql(PurchaseBillSource::Contract, b)); });
     theirs = rawRun(raw, QStringLiteral("select count(*)") + rawBills);
     report("contract query of a year, count", ours, theirs);
     ours = openList(local, PurchaseBillQuery::billListSql(PurchaseBillSource::Contract, b), &rows);
@@ -205,8 +204,8 @@ int main(int argc, char *argv[])
 
     const StockInBill bill = contractOf99Lines();
     ContractPosting posting(local, QStringLiteral("741"), QStringLiteral("管理员"));
-    ours = bench::medianMs(g_runs, [&](int) { posting.store(bill, true); });
-    theirs = bench::medianMs(g_runs, [&](int run) { rawStore(raw, bill, run); });
+    ours = bench::medianCost(g_runs, [&](int) { posting.store(bill, true); });
+    theirs = bench::medianCost(g_runs, [&](int run) { rawStore(raw, bill, run); });
     report("storing a contract of 99 lines", ours, theirs);
     sqlite3_close(raw.db);
     return 0;

@@ -10,6 +10,7 @@
 
 #include "app/admin/DataMaintenance.h"
 #include "app/admin/SymbolReplacement.h"
+#include "bench/BenchShop.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "tests/support/AccountSetFixture.h"
@@ -43,30 +44,18 @@ const QString kStatements = QStringLiteral("UserQry");
 const QString kSaleColumns = QStringLiteral("AutoIndex,Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,InPrice,OutPrice,"
                                             "Customer_ID,Oper_ID,Discount,Rt,PartStock_ID,PayCode,ywy_ID,Remarks");
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Times work over the runs; prepare runs untimed before each.
-double measure(const std::function<void()> &prepare, const std::function<void()> &work)
+bench::Cost measure(const std::function<void()> &prepare, const std::function<void()> &work)
 {
-    std::vector<double> times;
-    for (int run = 0; run < g_runs; ++run) {
+    return bench::medianOf(g_runs, [&](int) {
         prepare();
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return median(times);
+        return bench::timedCost(work);
+    });
 }
 
-void report(const char *what, double inProcess, double raw)
+void report(const char *what, bench::Cost inProcess, bench::Cost raw)
 {
-    std::printf("%-52s in-process %9.1f ms  raw SQLite %9.1f ms  (x%.1f)\n", what, inProcess, raw, raw > 0 ? inProcess / raw : 0);
-    std::fflush(stdout);
+    bench::printCosts(what, {{"in-process", inProcess}}, raw);
 }
 
 QString saleTime(int line, int lines)
@@ -120,26 +109,6 @@ void fill(SocketConnection &c)
 }
 
 // ---- raw SQLite: the statements as the engine runs them
-
-// The engine's text order: letter case and trailing blanks ignored (ASCII is enough here).
-int tsqlCollation(void *, int la, const void *a, int lb, const void *b)
-{
-    auto trimmed = [](const char *p, int n) {
-        while (n > 0 && p[n - 1] == ' ')
-            --n;
-        return n;
-    };
-    la = trimmed(static_cast<const char *>(a), la);
-    lb = trimmed(static_cast<const char *>(b), lb);
-    const int common = std::min(la, lb);
-    for (int i = 0; i < common; ++i) {
-        const int ca = std::tolower(static_cast<const unsigned char *>(a)[i]);
-        const int cb = std::tolower(static_cast<const unsigned char *>(b)[i]);
-        if (ca != cb)
-            return ca - cb;
-    }
-    return la - lb;
-}
 
 struct Raw
 {
@@ -236,6 +205,7 @@ void rawReplace(Raw &raw, const QString &from, const QString &to)
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -254,10 +224,7 @@ int main(int argc, char *argv[])
     c.execute(kStatements, QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='maintenance.bak'"));
     QFile::copy(set.home().path() + QStringLiteral("Backup/maintenance.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
     Raw raw;
-    sqlite3_open(rawFolder.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw.db);
-    sqlite3_create_collation(raw.db, "TSQL", SQLITE_UTF8, nullptr, tsqlCollation);
-    raw.run(QStringLiteral("pragma journal_mode=wal"));
-    raw.run(QStringLiteral("pragma synchronous=full"));
+    raw.db = bench::openRaw(rawFolder.filePath(QStringLiteral("raw.db")));
 
     DataMaintenance maintenance(c, QStringLiteral("店主"));
     auto emptyArchive = [&] { c.execute(kStatements, QStringLiteral("delete SaleDetail2")); };
@@ -283,13 +250,13 @@ int main(int argc, char *argv[])
     // Each run puts the symbol in and takes it out again, so every run rewrites half the drugs.
     bool forward = true;
     SymbolReplacement replacement(c);
-    const double inProcess = measure([] {}, [&] {
+    const bench::Cost inProcess = measure([] {}, [&] {
         replacement.run(SymbolReplacement::Columns::NameSpecMakerUnit, forward ? QStringLiteral("#") : QStringLiteral("@"),
                         forward ? QStringLiteral("@") : QStringLiteral("#"));
         forward = !forward;
     });
     forward = true;
-    const double rawTime = measure([] {}, [&] {
+    const bench::Cost rawTime = measure([] {}, [&] {
         rawReplace(raw, forward ? QStringLiteral("#") : QStringLiteral("@"), forward ? QStringLiteral("@") : QStringLiteral("#"));
         forward = !forward;
     });

@@ -1,9 +1,12 @@
 // Opens a stock list of 300,000 rows of 10 columns through a client dataset, on the in-process
 // server and on the server program over loopback TCP, each against the same SELECT on raw SQLite
-// in the same run; then orders and filters the opened rows. Prints times and ratios.
+// in the same run (raw SQLite opened as the server opens its connections); then orders and
+// filters the opened rows. Prints medians of wall and processor time (over TCP the server
+// program's too) and the ratios.
 //
 //   dataset_open [rows] [repetitions]
 
+#include "bench/BenchShop.h"
 #include "data/ClientDataSet.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestLogon.h"
@@ -90,10 +93,8 @@ void createDatabase(const QString &file, int rows)
 }
 
 // The same statement on SQLite's C API, reading every value of every row.
-qint64 rawSelect(const QString &file, qint64 *sink)
+qint64 rawSelect(sqlite3 *db, qint64 *sink)
 {
-    sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
     sqlite3_stmt *stmt = nullptr;
     check(sqlite3_prepare_v2(db, kSelect, -1, &stmt, nullptr), db, "prepare");
     const int columns = sqlite3_column_count(stmt);
@@ -110,7 +111,6 @@ qint64 rawSelect(const QString &file, qint64 *sink)
         ++rows;
     }
     sqlite3_finalize(stmt);
-    sqlite3_close(db);
     return rows;
 }
 
@@ -133,6 +133,7 @@ double best(int repetitions, const std::function<void()> &run, const std::functi
 
 int main(int argc, char **argv)
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 300000;
     const int repetitions = argc > 2 ? std::atoi(argv[2]) : 5;
@@ -168,18 +169,22 @@ int main(int argc, char **argv)
     remoteDs.setCommandText(QString::fromLatin1(kSelect));
 
     qint64 sink = 0;
-    // Interleaved, so that the raw baseline sees the same state of the machine.
-    const double raw = best(repetitions, [&] { rawSelect(localFile, &sink); });
-    // Opening a closed dataset; dropping the previous rows is timed apart.
-    const double viaInProcess = best(repetitions, [&] { ds.open(); }, [&] { ds.close(); });
-    const double raw2 = best(repetitions, [&] { rawSelect(localFile, &sink); });
-    const double viaTcp = best(repetitions, [&] { remoteDs.open(); }, [&] { remoteDs.close(); });
-    const double baseline = std::min(raw, raw2);
+    sqlite3 *rawDb = bench::openRaw(localFile);
+    // Opening a closed dataset; dropping the previous rows is not timed.
+    const auto opening = [&](ClientDataSet &set, qint64 serverPid) {
+        return bench::medianOf(repetitions, [&](int) {
+            set.close();
+            return bench::timedCost([&] { set.open(); }, serverPid);
+        });
+    };
+    const bench::Cost raw = bench::medianCost(repetitions, [&](int) { rawSelect(rawDb, &sink); });
+    const bench::Cost viaInProcess = opening(ds, 0);
+    const bench::Cost viaTcp = opening(remoteDs, server.process().processId());
+    sqlite3_close(rawDb);
 
-    std::printf("open %d rows x %d columns (best of %d)\n", ds.recordCount(), ds.fieldCount(), repetitions);
-    std::printf("  raw SQLite select        %8.1f ms\n", baseline);
-    std::printf("  dataset, in-process      %8.1f ms   ratio %.2f  (goal 2)\n", viaInProcess, viaInProcess / baseline);
-    std::printf("  dataset, loopback TCP    %8.1f ms   ratio %.2f  (goal 3)\n", viaTcp, viaTcp / baseline);
+    std::printf("open %d rows x %d columns (median of %d; goals 2x in-process, 3x over TCP)\n", ds.recordCount(), ds.fieldCount(),
+                repetitions);
+    bench::printCosts("  dataset", {{"in-process", viaInProcess}, {"TCP", viaTcp}}, raw);
     if (remoteDs.recordCount() != ds.recordCount())
         std::printf("  the two transports gave different row counts!\n");
     std::printf("  closing an open dataset  %8.1f ms\n", best(1, [&] { remoteDs.close(); }));

@@ -12,6 +12,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen dictionary_maintenance [runs]
 
+#include "bench/BenchShop.h"
 #include "common/GbText.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
@@ -28,7 +29,6 @@
 #include "tests/support/ScriptedAnswerer.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,30 +113,25 @@ struct Raw
     }
 };
 
-double measure(const std::function<void()> &prepare, const std::function<void()> &work)
+// Times work over the runs; prepare runs untimed before each.
+bench::Cost measure(const std::function<void()> &prepare, const std::function<void()> &work)
 {
-    std::vector<double> times;
-    for (int run = 0; run < g_runs; ++run) {
+    return bench::medianOf(g_runs, [&](int) {
         prepare();
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+        return bench::timedCost(work);
+    });
 }
 
-void report(const char *what, double inProcess, double raw)
+void report(const char *what, bench::Cost inProcess, bench::Cost raw)
 {
-    std::printf("%-40s in-process %9.1f ms  raw SQLite %9.1f ms  (x%.1f)\n", what, inProcess, raw, raw > 0 ? inProcess / raw : 0);
-    std::fflush(stdout);
+    bench::printCosts(what, {{"in-process", inProcess}}, raw);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -150,12 +145,10 @@ int main(int argc, char *argv[])
     QTemporaryDir rawFolder;
     QFile::copy(set.home().path() + QStringLiteral("Backup/dictmaint.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
     Raw raw;
-    sqlite3_open(rawFolder.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw.db);
+    raw.db = bench::openRaw(rawFolder.filePath(QStringLiteral("raw.db")));
     // The engine's functions and text order, which the tables' indexes are built with.
     const QString rawName = set.databaseName();
     SqlFunctions::registerAll(raw.db, &rawName);
-    raw.run(QStringLiteral("pragma journal_mode=wal"));
-    raw.run(QStringLiteral("pragma synchronous=full"));
 
     test::ScriptedAnswerer messages;
     LoginState login = set.login();
@@ -172,8 +165,8 @@ int main(int argc, char *argv[])
     window.findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
     window.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("plivex"));
     auto *batch = window.findChild<QPushButton *>(QStringLiteral("Button1"));
-    const double batchWindow = measure([&] { window.grid()->setCurrentRow(0); }, [&] { batch->click(); });
-    const double batchRaw = measure([] {}, [&] {
+    const bench::Cost batchWindow = measure([&] { window.grid()->setCurrentRow(0); }, [&] { batch->click(); });
+    const bench::Cost batchRaw = measure([] {}, [&] {
         // Committed 500 rows at a time, as the batch does.
         const PinyinCodeTable codes(c);
         for (int i = 1; i <= kDrugs; ++i) {
@@ -200,8 +193,8 @@ int main(int argc, char *argv[])
             first = false;
         };
     };
-    const double purge = measure(putBack([&](const QString &sql) { c.execute(kProvider, sql); }), [&] { purgeDictionary(c); });
-    const double purgeRaw = measure(putBack([&](const QString &sql) { raw.run(sql); }), [&] {
+    const bench::Cost purge = measure(putBack([&](const QString &sql) { c.execute(kProvider, sql); }), [&] { purgeDictionary(c); });
+    const bench::Cost purgeRaw = measure(putBack([&](const QString &sql) { raw.run(sql); }), [&] {
         raw.run(QStringLiteral(
             "Delete from Druginfo Where (Drug_id not in (Select Drug_id from Stockinfo Where Drug_id is not null))"
             " and (Drug_ID not in (Select Drug_id from Stock Where Drug_id is not null))"

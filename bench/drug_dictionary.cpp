@@ -6,6 +6,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen drug_dictionary [runs]
 
+#include "bench/TranslatedRaw.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/WindowContext.h"
@@ -16,7 +17,6 @@
 #include "tests/support/AccountSetFixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -38,23 +38,14 @@ namespace {
 int g_runs = 7;
 constexpr int kDrugs = 100000;
 
-double measure(const std::function<void(int)> &work)
+bench::Cost measure(const std::function<void(int)> &work)
 {
-    std::vector<double> times;
-    for (int run = 0; run < g_runs; ++run) {
-        QElapsedTimer t;
-        t.start();
-        work(run);
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::medianCost(g_runs, work);
 }
 
-void report(const char *what, double window, double raw)
+void report(const char *what, bench::Cost window, bench::Cost raw)
 {
-    std::printf("%-36s window %9.2f ms   raw SQLite %8.2f ms   (x%.1f)\n", what, window, raw, raw > 0 ? window / raw : 0);
-    std::fflush(stdout);
+    bench::printCosts(what, {{"window", window}}, raw);
 }
 
 void fill(SocketConnection &c)
@@ -80,48 +71,11 @@ void fill(SocketConnection &c)
     }
 }
 
-// The engine's text order for raw SQLite: letter case and trailing blanks ignored.
-int tsqlCollation(void *, int la, const void *a, int lb, const void *b)
-{
-    auto trimmed = [](const char *p, int n) {
-        while (n > 0 && p[n - 1] == ' ')
-            --n;
-        return n;
-    };
-    la = trimmed(static_cast<const char *>(a), la);
-    lb = trimmed(static_cast<const char *>(b), lb);
-    const int common = std::min(la, lb);
-    for (int i = 0; i < common; ++i) {
-        const int ca = std::tolower(static_cast<const unsigned char *>(a)[i]);
-        const int cb = std::tolower(static_cast<const unsigned char *>(b)[i]);
-        if (ca != cb)
-            return ca - cb;
-    }
-    return la - lb;
-}
-
-// Runs a SELECT and reads every cell as text, as a client needs it.
-int rawRows(sqlite3 *db, const char *sql)
-{
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), sql);
-        std::exit(1);
-    }
-    int rows = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < sqlite3_column_count(statement); ++c)
-            sqlite3_column_text(statement, c);
-    }
-    sqlite3_finalize(statement);
-    return rows;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -134,9 +88,9 @@ int main(int argc, char *argv[])
     c.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='dict.bak'"));
     QTemporaryDir rawFolder;
     QFile::copy(set.home().path() + QStringLiteral("Backup/dict.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
-    sqlite3 *db = nullptr;
-    sqlite3_open(rawFolder.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &db);
-    sqlite3_create_collation(db, "TSQL", SQLITE_UTF8, nullptr, tsqlCollation);
+    // The window's statements as the engine translates them, on raw SQLite.
+    bench::TranslatedRaw raw(rawFolder.filePath(QStringLiteral("raw.db")));
+    const auto rawRows = [&](const QString &tsql) { raw.sqlite.run(raw.translated(tsql)); };
 
     LoginState login = set.login();
     WorkstationSettings settings;
@@ -163,44 +117,42 @@ int main(int argc, char *argv[])
     };
 
     const char *letters[] = {"BC", "DE", "FG", "HI", "JK", "LM", "NO", "PQ", "RS"};
-    const double twoWindow = measure([&](int run) { keyRelease(QLatin1String(letters[run % 9])); });
-    const double twoRaw = measure([&](int run) {
-        rawRows(db, QStringLiteral("Select * from Druginfo Where  Upper(PY_Code) like '%1%'").arg(QLatin1String(letters[run % 9])).toUtf8());
+    const bench::Cost twoWindow = measure([&](int run) { keyRelease(QLatin1String(letters[run % 9])); });
+    const bench::Cost twoRaw = measure([&](int run) {
+        rawRows(QStringLiteral("Select * from Druginfo Where  Upper(PY_Code) like '%1%'").arg(QLatin1String(letters[run % 9])));
     });
     report("pinyin key release, two letters", twoWindow, twoRaw);
     std::printf("  (%d rows)\n", window.grid()->model()->rowCount());
 
-    const double oneWindow = measure([&](int run) { keyRelease(QString(QChar(u'B' + run % 20))); });
-    const double oneRaw = measure([&](int run) {
-        rawRows(db, QStringLiteral("Select * from Druginfo Where  Upper(PY_Code) like '%1%'").arg(QChar(u'B' + run % 20)).toUtf8());
+    const bench::Cost oneWindow = measure([&](int run) { keyRelease(QString(QChar(u'B' + run % 20))); });
+    const bench::Cost oneRaw = measure([&](int run) {
+        rawRows(QStringLiteral("Select * from Druginfo Where  Upper(PY_Code) like '%1%'").arg(QChar(u'B' + run % 20)));
     });
     report("pinyin key release, one letter", oneWindow, oneRaw);
     std::printf("  (%d rows)\n", window.grid()->model()->rowCount());
 
     const auto code = [](int run) { return QStringLiteral("690%1").arg(1000 + run * 7919 % 90000, 8, 10, QLatin1Char('0')); };
-    const double barWindow = measure([&](int run) {
+    const bench::Cost barWindow = measure([&](int run) {
         number->setText(code(run));
         window.searchNumber();
         painted();
     });
-    const double barRaw = measure([&](int run) {
-        rawRows(db, (QStringLiteral("Select * from Druginfo Where  DrugNo like '") + code(run) + QStringLiteral("%' Order by DrugNo")).toUtf8());
-        rawRows(db, (QStringLiteral("Select * from Druginfo Where  Item_Code='") + code(run) + QStringLiteral("' Order by DrugName limit 200"))
-                        .toUtf8());
+    const bench::Cost barRaw = measure([&](int run) {
+        rawRows(QStringLiteral("Select * from Druginfo Where  DrugNo like '") + code(run) + QStringLiteral("%' Order by DrugNo"));
+        rawRows(QStringLiteral("Select top 200 * from Druginfo Where  Item_Code='") + code(run) + QStringLiteral("' Order by DrugName"));
     });
     report("bar code", barWindow, barRaw);
 
-    const double allWindow = measure([&](int) {
+    const bench::Cost allWindow = measure([&](int) {
         all->click();
         painted();
     });
-    const double allRaw = measure([&](int) { rawRows(db, "Select * from Druginfo "); });
+    const bench::Cost allRaw = measure([&](int) { rawRows(QStringLiteral("Select * from Druginfo ")); });
     report("所有药品", allWindow, allRaw);
     ClientDataSet plain(&c, QStringLiteral("UserQry"));
     plain.setCommandText(QStringLiteral("Select * from Druginfo "));
-    const double allDataSet = measure([&](int) { plain.close(); plain.open(); });
+    const bench::Cost allDataSet = measure([&](int) { plain.close(); plain.open(); });
     report("  of it, the dataset's open alone", allDataSet, allRaw);
     std::printf("  (%d rows)\n", window.grid()->model()->rowCount());
-    sqlite3_close(db);
     return 0;
 }

@@ -10,10 +10,8 @@
 //   finance_bench [runs]
 
 #include "bench/BenchShop.h"
+#include "bench/TranslatedRaw.h"
 #include "data/SocketConnection.h"
-#include "server/sql/SchemaCache.h"
-#include "server/sql/SqlFunctions.h"
-#include "server/sql/TsqlTranslator.h"
 #include "statistics/MemberReceipts.h"
 #include "statistics/SupplierPayables.h"
 #include "tests/support/AccountSetFixture.h"
@@ -81,45 +79,29 @@ void fill(SocketConnection &c)
     c.execute(kProvider, QStringLiteral("exec sp_updatestats"));
 }
 
-struct Raw
-{
-    bench::RawSqlite sqlite;
-    QString name = QStringLiteral("raw");
-    std::unique_ptr<SchemaCache> schema;
-    std::unique_ptr<TsqlTranslator> translator;
+qint64 g_serverPid = 0;
 
-    explicit Raw(const QString &file)
-    {
-        sqlite3_open(file.toUtf8().constData(), &sqlite.db);
-        SqlFunctions::registerAll(sqlite.db, &name);
-        schema = std::make_unique<SchemaCache>(sqlite.db);
-        translator = std::make_unique<TsqlTranslator>(*schema);
-    }
-    ~Raw() { sqlite3_close(sqlite.db); }
-    QString translated(const QString &tsql) { return translator->translate(tsql, false).sql.constLast(); }
-};
-
-void report(const char *what, int rows, double local, double tcp, double raw, double goalMs)
+void report(const char *what, int rows, const bench::Cost (&sides)[2], bench::Cost raw, double goalMs)
 {
-    std::printf("%-40s %7d rows  in-process %8.1f ms  TCP %8.1f ms  raw SQLite %8.1f ms  (x%.2f)%s\n", what, rows, local, tcp, raw,
-                raw > 0 ? tcp / raw : 0, tcp <= goalMs ? "  goal met" : "  GOAL MISSED");
-    std::fflush(stdout);
+    const QByteArray goal = QByteArray::number(goalMs) + (sides[1].wallMs <= goalMs ? " ms over TCP, met" : " ms over TCP, MISSED");
+    bench::printCosts(QStringLiteral("%1 (%2 rows)").arg(QString::fromUtf8(what)).arg(rows).toUtf8().constData(),
+                      {{"in-process", sides[0]}, {"TCP", sides[1]}}, raw, goal.constData());
 }
 
-void measure(SocketConnection *sides[2], Raw &raw, const char *what, const QString &tsql, double goalMs)
+void measure(SocketConnection *sides[2], bench::TranslatedRaw &raw, const char *what, const QString &tsql, double goalMs)
 {
     int rows = 0;
-    double ms[2];
+    bench::Cost costs[2];
     for (int s = 0; s < 2; ++s)
-        ms[s] = bench::medianMs(g_runs, [&](int) { rows = sides[s]->query(kProvider, tsql).rowCount(); });
-    const QString sql = raw.translated(tsql);
-    report(what, rows, ms[0], ms[1], bench::medianMs(g_runs, [&](int) { raw.sqlite.run(sql); }), goalMs);
+        costs[s] = bench::medianCost(g_runs, [&](int) { rows = sides[s]->query(kProvider, tsql).rowCount(); }, s == 1 ? g_serverPid : 0);
+    report(what, rows, costs, raw.cost(g_runs, tsql), goalMs);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -140,11 +122,12 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the server program did not start: %s\n", qPrintable(output));
         return 1;
     }
+    g_serverPid = server.process().processId();
     SocketConnection tcp;
     server.connect(tcp);
     tcp.execute(kProvider, QStringLiteral("Use ") + set.databaseName());
     test::logOnDatabaseLogin(tcp);
-    Raw raw(rawFolder.filePath(QStringLiteral("raw.db")));
+    bench::TranslatedRaw raw(rawFolder.filePath(QStringLiteral("raw.db")));
     SocketConnection *sides[2] = {&local, &tcp};
 
     PayableLedgerFilter year;
@@ -158,10 +141,10 @@ int main(int argc, char *argv[])
     measure(sides, raw, "supplier list on a pinyin key", SupplierPayables::supplierListSql(0, QStringLiteral("KB"), QString()), 1000);
     measure(sides, raw, "member list on a pinyin key", MemberReceipts::searchSql(0, QStringLiteral("KB"), QString()), 1000);
 
-    double posting[2];
+    bench::Cost posting[2];
     for (int s = 0; s < 2; ++s) {
         SupplierPayables payables(*sides[s]);
-        posting[s] = bench::medianMs(g_runs, [&](int run) {
+        posting[s] = bench::medianCost(g_runs, [&](int run) {
             PayableEntry entry;
             entry.supplierId = 1 + run + 100 * s;
             entry.amount = 10;
@@ -170,9 +153,9 @@ int main(int argc, char *argv[])
             entry.opMan = QStringLiteral("管理员");
             entry.userId = QStringLiteral("741");
             payables.post(entry);
-        });
+        }, s == 1 ? g_serverPid : 0);
     }
-    const double rawPosting = bench::medianMs(g_runs, [&](int run) {
+    const bench::Cost rawPosting = bench::medianCost(g_runs, [&](int run) {
         const QString key = QString::number(2000 + run);
         raw.sqlite.run(QStringLiteral("begin"));
         raw.sqlite.run(QStringLiteral("update SupplyerInfo set Pay=Pay-10 where Supplyer_ID=") + key);
@@ -181,6 +164,6 @@ int main(int argc, char *argv[])
                                       "OpMan,Memo) values ('2025-12-31',%1,10,0,0,10,'付款','FK9','张三','管理员','')").arg(key));
         raw.sqlite.run(QStringLiteral("commit"));
     });
-    report("a payment posted", 1, posting[0], posting[1], rawPosting, 100);
+    report("a payment posted", 1, posting, rawPosting, 100);
     return 0;
 }

@@ -37,16 +37,15 @@ int g_runs = 5;
 constexpr int kInspections = 50000;
 constexpr int kSuppliers = 200;
 
-double measure(const std::function<void(int)> &work)
+bench::Cost measure(const std::function<void(int)> &work)
 {
-    return bench::medianMs(g_runs, work);
+    return bench::medianCost(g_runs, work);
 }
 
-void report(const char *what, double ours, double raw, double goal)
+void report(const char *what, bench::Cost ours, bench::Cost raw, double goal)
 {
-    std::printf("%-36s in-process %9.2f ms  raw SQLite %9.2f ms  (x%.1f)  goal %s\n", what, ours, raw, raw > 0 ? ours / raw : 0,
-                goal > 0 ? (ours < goal ? "met" : "MISSED") : "-");
-    std::fflush(stdout);
+    const QByteArray verdict = QByteArray::number(goal) + (ours.wallMs < goal ? " ms, met" : " ms, MISSED");
+    bench::printCosts(what, {{"in-process", ours}}, raw, goal > 0 ? verdict.constData() : nullptr);
 }
 
 using Raw = bench::RawSqlite;
@@ -90,6 +89,7 @@ void fillRegisters(SocketConnection &c)
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -105,8 +105,7 @@ int main(int argc, char *argv[])
     local.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='gsp.bak'"));
     QFile::copy(set.home().path() + QStringLiteral("Backup/gsp.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
     Raw raw;
-    sqlite3_open(rawFolder.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw.db);
-    sqlite3_create_collation(raw.db, "TSQL", SQLITE_UTF8, nullptr, bench::tsqlCollation);
+    raw.db = bench::openRaw(rawFolder.filePath(QStringLiteral("raw.db")));
 
     // A keystroke in the pinyin box over the acceptance list of a year.
     const auto keystroke = [](int run) {
@@ -117,31 +116,31 @@ int main(int argc, char *argv[])
         return filter;
     };
     ClientDataSet list(&local, QStringLiteral("CommandQry"));
-    const double reload = measure([&](int run) {
+    const bench::Cost reload = measure([&](int run) {
         list.close();
         list.setCommandText(DrugAcceptance::acceptanceListStatement(keystroke(run)));
         list.open();
     });
-    const double rawReload = measure([&](int run) {
+    const bench::Cost rawReload = measure([&](int run) {
         raw.run(QStringLiteral("select * from ViewStockNote where InStockTime>='2024-01-01' and InStockTime<='2024-12-31' and PY_Code like '%1%' limit 1000")
                     .arg(QChar(u'A' + run % 26)));
     });
     report("acceptance reload (top 1000)", reload, rawReload, 300);
 
     DrugAcceptance acceptance(local);
-    const double maintainAll = measure([&](int run) { acceptance.maintainAllBatches(QStringLiteral("管理员"), QDate(2026, 1, 1 + run)); });
-    const double rawMaintainAll = measure([&](int run) {
+    const bench::Cost maintainAll = measure([&](int run) { acceptance.maintainAllBatches(QStringLiteral("管理员"), QDate(2026, 1, 1 + run)); });
+    const bench::Cost rawMaintainAll = measure([&](int run) {
         raw.run(QStringLiteral("update Stock set CheckName='管理员', CheckDate='2026-01-%1', Quality='合格'").arg(1 + run, 2, 10, QLatin1Char('0')));
     });
     report("batch maintenance of every batch", maintainAll, rawMaintainAll, 0);
 
     ClientDataSet due(&local, QStringLiteral("CommandQry"));
-    const double dueList = measure([&](int run) {
+    const bench::Cost dueList = measure([&](int run) {
         due.close();
         due.setCommandText(SeasonalCheck::dueListStatement(QDate(2024, 3 + run % 9, 1)));
         due.open();
     });
-    const double rawDueList = measure([&](int run) {
+    const bench::Cost rawDueList = measure([&](int run) {
         const QDate month(2024, 3 + run % 9, 1);
         raw.run(QStringLiteral("select * from ViewStockinfo where InStockTotal>0 and DrugNameSpec not in (select DrugNameSpec from SeasonCheck "
                                "where CheckMonth='%1' or CheckMonth='%2' or CheckMonth='%3')")
@@ -151,12 +150,12 @@ int main(int argc, char *argv[])
     report("seasonal due list of a month", dueList, rawDueList, 2000);
 
     ClientDataSet table(&local, QStringLiteral("UsersQuery"));
-    const double season = measure([&](int run) {
+    const bench::Cost season = measure([&](int run) {
         table.close();
         table.setCommandText(SeasonalCheck::seasonTableStatement(QDate(2024, 1 + run % 12, 1)));
         table.open();
     });
-    const double rawSeason = measure([&](int run) {
+    const bench::Cost rawSeason = measure([&](int run) {
         const QDate start(2024, 1 + run % 12, 1);
         raw.run(QStringLiteral("select DrugNameSpec, DrugName, DrugSpec, PasselNo, ManuFacturer, Quality, CheckMonth from SeasonCheck "
                                "where CheckMonth>='%1' and CheckMonth<'%2' order by DrugNameSpec, CheckMonth, rowid")
@@ -174,13 +173,13 @@ int main(int argc, char *argv[])
         filter.from = QDate(2024, 1, 1);
         filter.to = QDate(2024, 12, 31);
         ClientDataSet ledger(&local, QStringLiteral("UserQry"));
-        const double ours = measure([&](int run) {
+        const bench::Cost ours = measure([&](int run) {
             filter.supplier = oneSupplier ? QStringLiteral("供货商%1").arg(run + 1) : QString();
             ledger.close();
             ledger.setCommandText(purchaseLedgerStatement(filter));
             ledger.open();
         });
-        const double rawTime = measure([&](int run) {
+        const bench::Cost rawTime = measure([&](int run) {
             raw.run(rawLedger + (oneSupplier ? QStringLiteral(" and Name='供货商%1'").arg(run + 1) : QString()));
         });
         report(oneSupplier ? "purchase ledger of a supplier" : "purchase ledger of a year", ours, rawTime, 1000);

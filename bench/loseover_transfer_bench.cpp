@@ -37,11 +37,9 @@ const QString kUser = QStringLiteral("741");
 const QDate kFrom(2026, 1, 1);
 const QDate kTo(2026, 12, 31);
 
-void report(const char *what, double inProcess, double tcp, double raw)
+void report(const char *what, bench::Cost inProcess, bench::Cost tcp, bench::Cost raw)
 {
-    std::printf("%-44s in-process %9.1f ms  TCP %9.1f ms  raw SQLite %9.1f ms  (x%.1f / x%.1f)\n", what, inProcess, tcp, raw,
-                raw > 0 ? inProcess / raw : 0, raw > 0 ? tcp / raw : 0);
-    std::fflush(stdout);
+    bench::printCosts(what, {{"in-process", inProcess}, {"TCP", tcp}}, raw);
 }
 
 // Bills and transfer lines dated over two years back from the end of 2026.
@@ -138,6 +136,7 @@ void rawStage(bench::RawSqlite &raw, const QString &number, int first)
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -161,77 +160,65 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the server program did not start: %s\n", qPrintable(output));
         return 1;
     }
+    const qint64 serverPid = server.process().processId();
     SocketConnection tcp;
     server.connect(tcp);
     test::logOnDatabaseLogin(tcp);
     tcp.execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + set.databaseName());
     bench::RawSqlite raw;
-    sqlite3_open(rawFolder.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw.db);
-    sqlite3_create_collation(raw.db, "TSQL", SQLITE_UTF8, nullptr, bench::tsqlCollation);
-    sqlite3_exec(raw.db, "pragma journal_mode=wal; pragma synchronous=full", nullptr, nullptr, nullptr);
+    raw.db = bench::openRaw(rawFolder.filePath(QStringLiteral("raw.db")));
 
     const QString condition = yearCondition();
     TransferQuery year{kFrom, kTo, QString(), QString(), QString()};
     SocketConnection *sides[2] = {&local, &tcp};
-    double billList[2], merged[2], transferCount[2], transferList[2], shipping[2];
+    bench::Cost billList[2], merged[2], transferCount[2], transferList[2], shipping[2];
     for (int s = 0; s < 2; ++s) {
         SocketConnection &c = *sides[s];
+        const qint64 pid = s == 1 ? serverPid : 0;
         ClientDataSet list(&c, QStringLiteral("UsersQuery"));
-        billList[s] = bench::medianMs(g_runs, [&](int) {
+        billList[s] = bench::medianCost(g_runs, [&](int) {
             list.setCommandText(loseOverBillListStatement(condition));
             list.open();
-        });
-        merged[s] = bench::medianMs(g_runs, [&](int) {
+        }, pid);
+        merged[s] = bench::medianCost(g_runs, [&](int) {
             list.setCommandText(loseOverDetailStatement(condition, QString(), true));
             list.open();
-        });
-        transferCount[s] = bench::medianMs(g_runs, [&](int) { c.query(QStringLiteral("UsersQuery"), transferBillCountStatement(year)); });
-        transferList[s] = bench::medianMs(g_runs, [&](int) {
+        }, pid);
+        transferCount[s] =
+            bench::medianCost(g_runs, [&](int) { c.query(QStringLiteral("UsersQuery"), transferBillCountStatement(year)); }, pid);
+        transferList[s] = bench::medianCost(g_runs, [&](int) {
             list.setCommandText(transferBillListStatement(year));
             list.open();
-        });
+        }, pid);
         if (list.recordCount() != kTransferListLimit)
             std::printf("the transfer list holds %d bills\n", list.recordCount());
         // Only the shipping is timed; the bill is staged before each run.
-        std::vector<double> times;
-        for (int run = 0; run < g_runs; ++run) {
+        shipping[s] = bench::medianOf(g_runs, [&](int run) {
             StockTransfer transfer(c, kUser);
             stage(transfer, 200001 + (s * g_runs + run) * 200);
-            QElapsedTimer t;
-            t.start();
-            transfer.ship();
-            times.push_back(t.nsecsElapsed() / 1e6);
-        }
-        std::sort(times.begin(), times.end());
-        shipping[s] = times[times.size() / 2];
+            return bench::timedCost([&] { transfer.ship(); }, pid);
+        });
     }
 
-    const double rawList = bench::medianMs(g_runs, [&](int) {
+    const bench::Cost rawList = bench::medianCost(g_runs, [&](int) {
         raw.run(QStringLiteral("select * from LoseOverBill where BillDateTime>='2026-01-01' and BillDateTime<='2026-12-31 23:59:59' order by BillDateTime"));
     });
-    const double rawMerged = bench::medianMs(g_runs, [&](int) {
+    const bench::Cost rawMerged = bench::medianCost(g_runs, [&](int) {
         raw.run(QStringLiteral("select DrugNo,DrugName,MedicamentType,DrugSpec,sum(Amount) as Amount,InPrice,sum(Money) as Money,Manufacturer,DrugUnit "
                                "from (") + QString::fromUtf8(kRawJoin)
                 + QStringLiteral(") AAA group by DrugNo,DrugName,MedicamentType,DrugSpec,InPrice,Manufacturer,DrugUnit"));
     });
     const QString rawBills = QStringLiteral(" from (select InStock_ID,TiaoBoDate,Oper_Man,S_Man,sum(TiaoBoMoney) as Money from StockTiaoBo where "
                                             "TiaoBoDate>='2026-01-01' and TiaoBoDate<='2026-12-31' group by InStock_ID,TiaoBoDate,Oper_Man,S_Man) D");
-    const double rawCount = bench::medianMs(g_runs, [&](int) { raw.run(QStringLiteral("select count(*)") + rawBills); });
-    const double rawTop = bench::medianMs(g_runs, [&](int) { raw.run(QStringLiteral("select *") + rawBills + QStringLiteral(" order by InStock_ID limit 10000")); });
-    double rawShipping = 0;
-    {
-        std::vector<double> times;
-        for (int run = 0; run < g_runs; ++run) {
-            const QString number = QStringLiteral("DBRAW%1").arg(run);
-            rawStage(raw, number, 270001 + run * 200);
-            QElapsedTimer t;
-            t.start();
-            rawShip(raw, number);
-            times.push_back(t.nsecsElapsed() / 1e6);
-        }
-        std::sort(times.begin(), times.end());
-        rawShipping = times[times.size() / 2];
-    }
+    const bench::Cost rawCount = bench::medianCost(g_runs, [&](int) { raw.run(QStringLiteral("select count(*)") + rawBills); });
+    const bench::Cost rawTop = bench::medianCost(g_runs, [&](int) {
+        raw.run(QStringLiteral("select *") + rawBills + QStringLiteral(" order by InStock_ID limit 10000"));
+    });
+    const bench::Cost rawShipping = bench::medianOf(g_runs, [&](int run) {
+        const QString number = QStringLiteral("DBRAW%1").arg(run);
+        rawStage(raw, number, 270001 + run * 200);
+        return bench::timedCost([&] { rawShip(raw, number); });
+    });
 
     report("loss and overflow bills of a year", billList[0], billList[1], rawList);
     report("merged loss and overflow lines of a year", merged[0], merged[1], rawMerged);

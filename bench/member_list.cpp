@@ -8,6 +8,7 @@
 //
 //   member_list [import rows] [list rows] [repetitions]
 
+#include "bench/BenchShop.h"
 #include "data/ClientDataSet.h"
 #include "masterdata/MemberImport.h"
 #include "masterdata/MemberList.h"
@@ -79,10 +80,8 @@ void check(int rc, sqlite3 *db, const char *what)
 void rawImport(const QString &file, const QList<QStringList> &rows)
 {
     QFile::remove(file);
-    sqlite3 *db = nullptr;
-    check(sqlite3_open(file.toUtf8().constData(), &db), db, "open");
+    sqlite3 *db = bench::openRaw(file);
     check(sqlite3_exec(db,
-                       "pragma journal_mode=wal; pragma synchronous=full;"
                        "create table Customer(Customer_ID integer primary key autoincrement, PY_Code varchar(20), Name varchar(100),"
                        " InsureID varchar(50), CarID varchar(50), vipname varchar(50), sex varchar(10), id varchar(30), Tel varchar(50),"
                        " Address varchar(200), Remark varchar(500), Receive float, Pay float, Credit float, DisCount float, Consume float,"
@@ -111,10 +110,8 @@ void rawImport(const QString &file, const QList<QStringList> &rows)
     sqlite3_close(db);
 }
 
-qint64 rawSelect(const QString &file, qint64 *sink)
+qint64 rawSelect(sqlite3 *db, qint64 *sink)
 {
-    sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
     sqlite3_stmt *stmt = nullptr;
     check(sqlite3_prepare_v2(db, "Select * from Customer", -1, &stmt, nullptr), db, "prepare");
     const int columns = sqlite3_column_count(stmt);
@@ -131,7 +128,6 @@ qint64 rawSelect(const QString &file, qint64 *sink)
         ++rows;
     }
     sqlite3_finalize(stmt);
-    sqlite3_close(db);
     return rows;
 }
 
@@ -143,21 +139,11 @@ double millisecondsOf(const std::function<void()> &run)
     return timer.nsecsElapsed() / 1e6;
 }
 
-double best(int repetitions, const std::function<void()> &run, const std::function<void()> &prepare = {})
-{
-    double fastest = 1e300;
-    for (int i = 0; i < repetitions; ++i) {
-        if (prepare)
-            prepare();
-        fastest = std::min(fastest, millisecondsOf(run));
-    }
-    return fastest;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     const int importRows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
     const int listRows = argc > 2 ? std::max(importRows, std::atoi(argv[2])) : 50000;
@@ -173,11 +159,10 @@ int main(int argc, char *argv[])
     QList<QStringList> rows;
     qint64 added = 0;
     const double read = millisecondsOf([&] { rows = MemberImport::read(sheet); });
-    const double insert = millisecondsOf([&] { added = MemberImport::importNew(c, rows); });
-    const double raw = best(repetitions, [&] { rawImport(work.filePath(QStringLiteral("raw.db")), rows); });
-    std::printf("import of %d rows: read %.0f ms + insert %.0f ms = %.0f ms (%lld added); raw SQLite inserts %.0f ms; "
-                "insert/raw %.2f\n",
-                importRows, read, insert, read + insert, static_cast<long long>(added), raw, insert / raw);
+    const bench::Cost insert = bench::timedCost([&] { added = MemberImport::importNew(c, rows); });
+    const bench::Cost raw = bench::medianCost(repetitions, [&](int) { rawImport(work.filePath(QStringLiteral("raw.db")), rows); });
+    std::printf("import of %d rows: read %.2f ms, then (%lld added):\n", importRows, read, static_cast<long long>(added));
+    bench::printCosts("  insert (once) beside raw SQLite's inserts", {{"in-process", insert}}, raw);
 
     // The rest of the members, then 显示所有 against the raw SELECT on the account set's file.
     if (listRows > importRows) {
@@ -190,9 +175,15 @@ int main(int argc, char *argv[])
     MemberList members(list, c);
     qint64 sink = 0;
     qint64 rawRows = 0;
-    const double showAll = best(repetitions, [&] { members.showAll(); }, [&] { list.close(); });
-    const double select = best(repetitions, [&] { rawRows = rawSelect(file, &sink); });
-    std::printf("显示所有 over %d members: %.0f ms (%d rows); raw SQLite SELECT %.0f ms (%lld rows); ratio %.2f\n", listRows, showAll,
-                list.recordCount(), select, static_cast<long long>(rawRows), showAll / select);
+    const bench::Cost showAll = bench::medianOf(repetitions, [&](int) {
+        list.close();
+        return bench::timedCost([&] { members.showAll(); });
+    });
+    sqlite3 *db = bench::openRaw(file);
+    const bench::Cost select = bench::medianCost(repetitions, [&](int) { rawRows = rawSelect(db, &sink); });
+    sqlite3_close(db);
+    std::printf("显示所有 over %d members (%d rows; raw SQLite's SELECT %lld rows):\n", listRows, list.recordCount(),
+                static_cast<long long>(rawRows));
+    bench::printCosts("  显示所有 beside raw SQLite's SELECT", {{"in-process", showAll}}, select);
     return sink == 42 ? 1 : 0;
 }

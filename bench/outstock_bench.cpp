@@ -7,6 +7,7 @@
 //   outstock_bench [runs]
 
 #include "bench/BenchShop.h"
+#include "bench/TranslatedRaw.h"
 #include "data/SocketConnection.h"
 #include "inventory/OutStockPosting.h"
 #include "inventory/OutStockRecords.h"
@@ -30,16 +31,17 @@ int g_runs = 7;
 constexpr int kLines = 99;
 constexpr int kOutLines = 200000;
 
-double measure(const std::function<void(int)> &work)
+qint64 g_serverPid = 0;
+
+// The medians of the runs of one side; over TCP the server program's processor time counts too.
+bench::Cost measure(const std::function<void(int)> &work, bool tcp = false)
 {
-    return bench::medianMs(g_runs, work);
+    return bench::medianCost(g_runs, work, tcp ? g_serverPid : 0);
 }
 
-void report(const char *what, double inProcess, double tcp, double raw)
+void report(const char *what, bench::Cost inProcess, bench::Cost tcp, bench::Cost raw)
 {
-    std::printf("%-36s in-process %8.2f ms  TCP %8.2f ms  raw SQLite %8.3f ms  (x%.0f / x%.0f)\n", what, inProcess, tcp, raw,
-                raw > 0 ? inProcess / raw : 0, raw > 0 ? tcp / raw : 0);
-    std::fflush(stdout);
+    bench::printCosts(what, {{"in-process", inProcess}, {"TCP", tcp}}, raw);
 }
 
 int batchOf(int run, int line)
@@ -135,6 +137,7 @@ QString pinyinSql(int run)
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -168,36 +171,31 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the server program did not start: %s\n", qPrintable(output));
         return 1;
     }
+    g_serverPid = server.process().processId();
     SocketConnection tcp;
     server.connect(tcp);
     tcp.execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + set.databaseName());
     test::logOnDatabaseLogin(tcp);
-    bench::RawSqlite raw;
-    sqlite3_open(rawFolder.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw.db);
-    sqlite3_create_collation(raw.db, "TSQL", SQLITE_UTF8, nullptr, bench::tsqlCollation);
+    bench::TranslatedRaw translated(rawFolder.filePath(QStringLiteral("raw.db")));
+    bench::RawSqlite &raw = translated.sqlite;
 
     SocketConnection *sides[2] = {&local, &tcp};
-    double posting[2];
-    double month[2];
-    double pinyin[2];
+    bench::Cost posting[2];
+    bench::Cost month[2];
+    bench::Cost pinyin[2];
     for (int s = 0; s < 2; ++s) {
         OutStockPosting poster(*sides[s], QStringLiteral("741"), QStringLiteral("管理员"));
-        posting[s] = measure([&](int run) { poster.post(return99(run + 100 * s)); });
-        month[s] = measure([&](int) { sides[s]->query(QStringLiteral("UserQry"), monthSql()); });
-        pinyin[s] = measure([&](int run) { sides[s]->query(QStringLiteral("UserQry"), pinyinSql(run)); });
+        posting[s] = measure([&](int run) { poster.post(return99(run + 100 * s)); }, s == 1);
+        month[s] = measure([&](int) { sides[s]->query(QStringLiteral("UserQry"), monthSql()); }, s == 1);
+        pinyin[s] = measure([&](int run) { sides[s]->query(QStringLiteral("UserQry"), pinyinSql(run)); }, s == 1);
     }
-    // The views are the engine's translation, stored in the copied file.
-    const double rawPost = measure([&](int run) { rawPosting(raw, run); });
-    const double rawMonth = measure([&](int) {
-        raw.run(QStringLiteral("select * from ViewStockOutinfoNote where StockOutDate>='2026-06-01' and StockOutDate<='2026-06-30'"));
-    });
-    const double rawPinyin = measure([&](int run) {
-        raw.run(QStringLiteral("select * from ViewStockOutinfoNote where StockOutDate>='2026-06-01' and StockOutDate<='2026-06-30' and "
-                               "upper(PY_Code) like '%1B%'").arg(QChar(u'A' + run % 26)));
-    });
+    // The records queries as the engine translates them; the posting as a SQLite developer writes it.
+    const bench::Cost rawPost = measure([&](int run) { rawPosting(raw, run); });
+    const QString rawMonthSql = translated.translated(monthSql());
+    const bench::Cost rawMonth = measure([&](int) { raw.run(rawMonthSql); });
+    const bench::Cost rawPinyin = measure([&](int run) { raw.run(translated.translated(pinyinSql(run))); });
     report("posting a 99-line purchase return", posting[0], posting[1], rawPost);
     report("records of a month", month[0], month[1], rawMonth);
     report("records on a pinyin key", pinyin[0], pinyin[1], rawPinyin);
-    sqlite3_close(raw.db);
     return 0;
 }

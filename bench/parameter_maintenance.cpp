@@ -14,7 +14,6 @@
 #include "tests/support/AccountSetFixture.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -32,30 +31,18 @@ namespace {
 int g_runs = 3;
 const QString kProvider = QStringLiteral("CommandQry");
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Times work over the runs; prepare runs untimed before each.
-double measure(const std::function<void()> &prepare, const std::function<void()> &work)
+bench::Cost measure(const std::function<void()> &prepare, const std::function<void()> &work)
 {
-    std::vector<double> times;
-    for (int run = 0; run < g_runs; ++run) {
+    return bench::medianOf(g_runs, [&](int) {
         prepare();
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return median(times);
+        return bench::timedCost(work);
+    });
 }
 
-void report(const char *what, double inProcess, double raw)
+void report(const char *what, bench::Cost inProcess, bench::Cost raw)
 {
-    std::printf("%-56s in-process %9.1f ms  raw SQLite %9.1f ms  (x%.1f)\n", what, inProcess, raw, raw > 0 ? inProcess / raw : 0);
-    std::fflush(stdout);
+    bench::printCosts(what, {{"in-process", inProcess}}, raw);
 }
 
 void rawExec(sqlite3 *db, const char *sql)
@@ -78,6 +65,7 @@ const char *const kRawRepair =
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -95,9 +83,7 @@ int main(int argc, char *argv[])
     QTemporaryDir rawFolder;
     c.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='params.bak'"));
     QFile::copy(set.home().path() + QStringLiteral("Backup/params.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
-    sqlite3 *raw = nullptr;
-    sqlite3_open(rawFolder.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw);
-    sqlite3_create_collation(raw, "TSQL", SQLITE_UTF8, nullptr, bench::tsqlCollation);
+    sqlite3 *raw = bench::openRaw(rawFolder.filePath(QStringLiteral("raw.db")));
 
     DatabaseMaintenance maintenance(c);
     const auto none = [] {};
@@ -106,7 +92,7 @@ int main(int argc, char *argv[])
 
     // The same repair one statement per drug, as it was first written, on a sample.
     constexpr int kSample = 2000;
-    const double perDrug = measure(none, [&] {
+    const bench::Cost perDrug = measure(none, [&] {
         for (int drug = 1; drug <= kSample; ++drug) {
             const QString id = QString::number(drug);
             c.execute(kProvider, QStringLiteral("update druginfo set druginfo.lastjj=B.hshj,druginfo.supplyer_id=B.supplyer_id  from  "
@@ -115,8 +101,9 @@ int main(int argc, char *argv[])
                                      + id);
         }
     });
-    std::printf("%-56s in-process %9.1f ms  (100,000 drugs: about %.0f s)\n", "price repair, one statement per drug, 2,000 drugs",
-                perDrug, perDrug * (bench::kDrugs / kSample) / 1000);
+    std::printf("%-56s in-process %9.2f ms (cpu %.2f)  (100,000 drugs: about %.0f s)\n",
+                "price repair, one statement per drug, 2,000 drugs", perDrug.wallMs, perDrug.cpuMs,
+                perDrug.wallMs * (bench::kDrugs / kSample) / 1000);
 
     const QStringList statements = DatabaseMaintenance::initialisationStatements();
     QByteArray rawInitialise = "begin;";

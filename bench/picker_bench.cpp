@@ -6,9 +6,13 @@
 // - the stock finder's first list when it is shown for a new line;
 // - a pinyin key release of the drug picker.
 //
+// Raw SQLite runs the statement the picker sent, as the engine translates it (with the engine's
+// functions); each figure is the wall clock and the thread's processor time, with ratios.
+//
 //   picker_bench [runs]
 
 #include "bench/BenchShop.h"
+#include "bench/TranslatedRaw.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/WindowContext.h"
@@ -24,7 +28,6 @@
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -46,51 +49,16 @@ int g_runs = 7;
 using bench::kBatches;
 using bench::kDrugs;
 
-double measure(const std::function<void()> &work)
+bench::Cost measure(const std::function<void()> &work)
 {
-    std::vector<double> times;
-    for (int run = 0; run < g_runs; ++run) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::medianCost(g_runs, [&](int) { work(); });
 }
 
-void report(const char *what, int rows, double picker, double raw)
+void report(const char *what, int rows, bench::Cost picker, bench::Cost raw)
 {
-    std::printf("%-48s %7d rows  picker %9.2f ms  raw SQLite %9.3f ms  (x%.1f)\n", what, rows, picker, raw, raw > 0 ? picker / raw : 0);
-    std::fflush(stdout);
+    bench::printCosts(QStringLiteral("%1 (%2 rows)").arg(QString::fromUtf8(what)).arg(rows).toUtf8().constData(), {{"picker", picker}},
+                      raw);
 }
-
-// Runs a statement and reads every cell, as a client reads a result.
-void rawRun(sqlite3 *db, const QString &sql)
-{
-    sqlite3_stmt *statement = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), text.constData());
-        std::exit(1);
-    }
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        for (int c = 0; c < sqlite3_column_count(statement); ++c)
-            sqlite3_column_text(statement, c);
-    sqlite3_finalize(statement);
-}
-
-// The stock view's rows on its base tables (the view itself calls functions of the engine that raw
-// SQLite lacks).
-QString rawStock(const QString &columns, const QString &condition, const QString &tail)
-{
-    return QStringLiteral("select ") + columns
-        + QStringLiteral(" from Stock S inner join DrugInfo D on D.Drug_ID=S.Drug_ID left join SupplyerInfo SU on "
-                         "SU.Supplyer_ID=S.Supplyer_ID where S.InStockTotal>0 ")
-        + condition + tail;
-}
-
-const QString kAllStock = QStringLiteral("S.*, D.*, SU.Name");
 
 // A key released in the picker's search box after the text before it was typed.
 void release(QLineEdit *box, const QString &text, Qt::Key key)
@@ -113,6 +81,7 @@ int shown(DataGrid *grid)
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc > 1)
@@ -126,9 +95,12 @@ int main(int argc, char *argv[])
     QTemporaryDir rawFolder;
     c.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='pickers.bak'"));
     QFile::copy(set.home().path() + QStringLiteral("Backup/pickers.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
-    sqlite3 *raw = nullptr;
-    sqlite3_open(rawFolder.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw);
-    sqlite3_create_collation(raw, "TSQL", SQLITE_UTF8, nullptr, bench::tsqlCollation);
+    bench::TranslatedRaw raw(rawFolder.filePath(QStringLiteral("raw.db")));
+    // The statement a picker's list was last opened with, on raw SQLite.
+    const auto rawOf = [&](const ClientDataSet *list) {
+        const QString sql = raw.translated(list->commandText());
+        return measure([&] { raw.sqlite.run(sql); });
+    };
 
     WorkstationSettings plain;
     WorkstationSettings anywhere;
@@ -150,34 +122,28 @@ int main(int argc, char *argv[])
         const char *name;
         TfrmStockSearch *picker;
         QString text;
-        QString pattern;
-    } pinyin[] = {{"stock picker pinyin, 1 letter", &stock, QStringLiteral("a"), QStringLiteral("A%")},
-                  {"stock picker pinyin, 3 letters", &stock, QStringLiteral("abc"), QStringLiteral("ABC%")},
-                  {"stock picker pinyin, 1 letter, prefix %", &stockAnywhere, QStringLiteral("a"), QStringLiteral("%A%")},
-                  {"stock picker pinyin, 3 letters, prefix %", &stockAnywhere, QStringLiteral("abc"), QStringLiteral("%ABC%")}};
+    } pinyin[] = {{"stock picker pinyin, 1 letter", &stock, QStringLiteral("a")},
+                  {"stock picker pinyin, 3 letters", &stock, QStringLiteral("abc")},
+                  {"stock picker pinyin, 1 letter, prefix %", &stockAnywhere, QStringLiteral("a")},
+                  {"stock picker pinyin, 3 letters, prefix %", &stockAnywhere, QStringLiteral("abc")}};
     for (const auto &p : pinyin) {
         int rows = 0;
-        const double time = measure([&] {
+        const bench::Cost time = measure([&] {
             release(p.picker->searchBox()->edit(), p.text, Qt::Key_A);
             rows = shown(p.picker->grid());
         });
-        report(p.name, rows, time, measure([&] {
-                   rawRun(raw, rawStock(kAllStock, QStringLiteral("and upper(D.PY_Code) like '") + p.pattern + QLatin1Char('\''),
-                                        QStringLiteral(" limit 200")));
-               }));
+        report(p.name, rows, time, rawOf(p.picker->result()));
     }
 
     test::writeIni(QStringLiteral("[searchF3]\nDrugInfoSearch=1\n"));
     stock.hide();
     stock.show();
     int rows = 0;
-    double time = measure([&] {
+    bench::Cost time = measure([&] {
         release(stock.searchBox()->edit(), QStringLiteral("69000012345"), Qt::Key_Return);
         rows = shown(stock.grid());
     });
-    report("stock picker bar code on Enter", rows, time, measure([&] {
-               rawRun(raw, rawStock(kAllStock, QStringLiteral("and D.Item_Code='69000012345'"), QStringLiteral(" limit 200")));
-           }));
+    report("stock picker bar code on Enter", rows, time, rawOf(stock.result()));
 
     stock.setSearchText(QString());
     auto *searchButton = stock.findChild<QToolButton *>(QStringLiteral("SpeedButton1"));
@@ -185,17 +151,13 @@ int main(int argc, char *argv[])
         searchButton->click();
         rows = shown(stock.grid());
     });
-    report("stock picker every batch (empty box)", rows, time, measure([&] {
-               rawRun(raw, rawStock(QStringLiteral("D.DrugNo,D.DrugName,D.DrugSpec,S.InStockTime,S.ValidTime,S.PasselNO,S.InStockTotal,"
-                                                   "D.Manufacturer,S.CabinetName,SU.Name,S.InPrice,D.MedicamentType,D.DrugUnit,"
-                                                   "S.Drug_ID,S.Stock_ID"),
-                                    QString(), QStringLiteral(" order by D.DrugName")));
-           }));
+    const bench::Cost rawEvery = rawOf(stock.result());
+    report("stock picker every batch (empty box)", rows, time, rawEvery);
 
     // Where the time of the large list goes: the statement through the connection alone.
     const QString everyBatch = stock.result()->commandText();
     report("  of it: the statement through the connection", rows, measure([&] { c.query(QStringLiteral("UserQry"), everyBatch); }),
-           0);
+           rawEvery);
 
     TfrmfindDrug finder(c, plain);
     StockFinderCaller caller;
@@ -206,10 +168,10 @@ int main(int argc, char *argv[])
         finder.show();
         rows = shown(finder.grid());
     });
+    const QString finderList = raw.translated(finder.result()->commandText());
     report("finder shown for a new line (first list)", rows, time, measure([&] {
-               rawRun(raw, QStringLiteral("select * from Cabinet"));
-               rawRun(raw, rawStock(kAllStock, QStringLiteral("and D.isChecked='1'"),
-                                    QStringLiteral(" order by D.DrugName, S.ValidTime limit 100")));
+               raw.sqlite.run(QStringLiteral("select * from Cabinet"));
+               raw.sqlite.run(finderList);
            }));
 
     test::writeIni(QString());
@@ -219,16 +181,11 @@ int main(int argc, char *argv[])
         release(drugs.searchBox()->edit(), QStringLiteral("abc"), Qt::Key_C);
         rows = shown(drugs.grid());
     });
-    report("drug picker pinyin, 3 letters", rows, time, measure([&] {
-               rawRun(raw, QStringLiteral("select * from DrugInfo where upper(PY_Code) like 'ABC%' limit 200"));
-           }));
+    report("drug picker pinyin, 3 letters", rows, time, rawOf(drugs.result()));
     time = measure([&] {
         release(drugs.searchBox()->edit(), QStringLiteral("a"), Qt::Key_A);
         rows = shown(drugs.grid());
     });
-    report("drug picker pinyin, 1 letter", rows, time, measure([&] {
-               rawRun(raw, QStringLiteral("select * from DrugInfo where upper(PY_Code) like 'A%' limit 200"));
-           }));
-    sqlite3_close(raw);
+    report("drug picker pinyin, 1 letter", rows, time, rawOf(drugs.result()));
     return 0;
 }

@@ -7,19 +7,17 @@
 //
 //   planning_bench [runs]
 
+#include "bench/BenchShop.h"
+#include "bench/TranslatedRaw.h"
 #include "bench/RowBatch.h"
 #include "data/SocketConnection.h"
 #include "purchasing/SalesDrivenPlan.h"
 #include "purchasing/ShortageGuide.h"
 #include "purchasing/StockLimitPlan.h"
-#include "server/sql/SchemaCache.h"
-#include "server/sql/SqlFunctions.h"
-#include "server/sql/TsqlTranslator.h"
 #include "tests/support/AccountSetFixture.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -81,89 +79,32 @@ void fill(SocketConnection &c)
     c.execute(kProvider, QStringLiteral("exec sp_updatestats"));
 }
 
-// The same statements on raw SQLite: the engine's translation, on its functions and collation.
-struct Raw
+// Every statement's translation in one transaction, as the connection runs a posting.
+void runAll(bench::TranslatedRaw &raw, const QStringList &tsql)
 {
-    sqlite3 *db = nullptr;
-    QString name = QStringLiteral("raw");
-    std::unique_ptr<SchemaCache> schema;
-    std::unique_ptr<TsqlTranslator> translator;
-
-    explicit Raw(const QString &file)
-    {
-        sqlite3_open(file.toUtf8().constData(), &db);
-        SqlFunctions::registerAll(db, &name);
-        schema = std::make_unique<SchemaCache>(db);
-        translator = std::make_unique<TsqlTranslator>(*schema);
-    }
-    ~Raw() { sqlite3_close(db); }
-
-    void run(const QByteArray &sql)
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
-            std::exit(1);
-        }
-        int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(statement); ++c)
-                sqlite3_column_text(statement, c);
-        if (rc != SQLITE_DONE) {
-            std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
-            std::exit(1);
-        }
-        sqlite3_finalize(statement);
-    }
-    // Every statement's translation in one transaction, as the connection runs a posting.
-    void runAll(const QStringList &tsql)
-    {
-        run("begin immediate");
-        for (const QString &statement : tsql)
-            for (const QString &sql : translator->translate(statement, false).sql)
-                run(sql.toUtf8());
-        run("commit");
-    }
-};
-
-double median(const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int run = 0; run < g_runs; ++run) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    raw.sqlite.run(QStringLiteral("begin immediate"));
+    for (const QString &statement : tsql)
+        raw.exec(statement);
+    raw.sqlite.run(QStringLiteral("commit"));
 }
 
-void report(const char *what, int rows, double client, double bare, double goalMs)
+void measureQuery(SocketConnection &c, bench::TranslatedRaw &raw, const char *what, const QString &tsql)
 {
-    std::printf("%-46s %7d rows  in-process %9.1f ms  raw SQLite %9.1f ms  (x%.2f)%s\n", what, rows, client, bare,
-                bare > 0 ? client / bare : 0, client <= goalMs ? "  goal met" : "  GOAL MISSED");
-    std::fflush(stdout);
+    bench::measureQuery(c, raw, g_runs, what, tsql, 2000);
 }
 
-void measureQuery(SocketConnection &c, Raw &raw, const char *what, const QString &tsql)
+void measureWork(bench::TranslatedRaw &raw, const char *what, const std::function<void()> &work, const QStringList &tsql)
 {
-    int rows = 0;
-    const double client = median([&] { rows = c.query(kProvider, tsql).rowCount(); });
-    const QByteArray sql = raw.translator->translate(tsql, false).sql.constLast().toUtf8();
-    report(what, rows, client, median([&] { raw.run(sql); }), 2000);
-}
-
-void measureWork(Raw &raw, const char *what, const std::function<void()> &work, const QStringList &tsql)
-{
-    const double client = median(work);
-    report(what, 0, client, median([&] { raw.runAll(tsql); }), 2000);
+    const bench::Cost client = bench::medianCost(g_runs, [&](int) { work(); });
+    bench::printCosts(what, {{"in-process", client}}, bench::medianCost(g_runs, [&](int) { runAll(raw, tsql); }),
+                      client.wallMs <= 2000 ? "2000 ms, met" : "2000 ms, MISSED");
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -175,7 +116,7 @@ int main(int argc, char *argv[])
     QTemporaryDir rawFolder;
     c.execute(kProvider, QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='planning.bak'"));
     QFile::copy(set.home().path() + QStringLiteral("Backup/planning.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
-    Raw raw(rawFolder.filePath(QStringLiteral("raw.db")));
+    bench::TranslatedRaw raw(rawFolder.filePath(QStringLiteral("raw.db")));
 
     StockLimitPlan limits(c);
     const QString rebuildShort =

@@ -5,10 +5,13 @@
 // - the record list with the default filters (yesterday and today) and at a pinyin key-up;
 // - the "请选择" list over the batches on hand;
 // - the bill list of the year: its count and its first 10000 bills.
+// Raw SQLite runs the same statements as the engine translates them (with the engine's
+// functions); each figure is the wall clock and the thread's processor time, with ratios.
 //
 //   purchase_records_bench [runs]
 
 #include "bench/BenchShop.h"
+#include "bench/TranslatedRaw.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "purchasing/PurchaseBillQuery.h"
@@ -32,10 +35,9 @@ constexpr int kLinesPerBill = 10;
 constexpr int kDays = 300;
 const QDate kLastDay(2026, 12, 13);
 
-void report(const char *what, double inProcess, double raw)
+void report(const char *what, bench::Cost inProcess, bench::Cost raw)
 {
-    std::printf("%-40s in-process %8.2f ms  raw SQLite %8.2f ms  (x%.1f)\n", what, inProcess, raw, raw > 0 ? inProcess / raw : 0);
-    std::fflush(stdout);
+    bench::printCosts(what, {{"in-process", inProcess}}, raw, "500 ms");
 }
 
 // Every batch gets its purchase line: a bill of ten lines, a thousand lines a day.
@@ -66,9 +68,9 @@ void fillPurchaseLines(SocketConnection &c)
     c.execute(p, QStringLiteral("exec sp_updatestats"));
 }
 
-double openList(SocketConnection &c, const QString &sql, int *rows)
+bench::Cost openList(SocketConnection &c, const QString &sql, int *rows)
 {
-    return bench::medianMs(g_runs, [&](int) {
+    return bench::medianCost(g_runs, [&](int) {
         ClientDataSet list(&c, QStringLiteral("UserQry"));
         list.setCommandText(sql);
         list.open();
@@ -76,20 +78,17 @@ double openList(SocketConnection &c, const QString &sql, int *rows)
     });
 }
 
-double rawRun(bench::RawSqlite &raw, const QString &sql)
+// The statement as the engine translates it, on raw SQLite.
+bench::Cost rawRun(bench::TranslatedRaw &raw, const QString &tsql)
 {
-    return bench::medianMs(g_runs, [&](int) { raw.run(sql); });
-}
-
-QString rawDate(const QDate &d)
-{
-    return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+    return raw.cost(g_runs, tsql);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -103,55 +102,40 @@ int main(int argc, char *argv[])
     QTemporaryDir rawFolder;
     local.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='records.bak'"));
     QFile::copy(set.home().path() + QStringLiteral("Backup/records.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
-    bench::RawSqlite raw;
-    sqlite3_open(rawFolder.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw.db);
-    sqlite3_create_collation(raw.db, "TSQL", SQLITE_UTF8, nullptr, bench::tsqlCollation);
+    bench::TranslatedRaw raw(rawFolder.filePath(QStringLiteral("raw.db")));
 
     PurchaseRecordFilter f;
     f.start = kLastDay.addDays(-1);
     f.end = kLastDay;
-    const QString rawRange = QStringLiteral(" where InStockTime>=") + rawDate(f.start) + QStringLiteral(" and InStockTime<=") + rawDate(f.end);
     int rows = 0;
 
-    double ours = openList(local, PurchaseRecordQuery::listSql(f) + PurchaseRecordQuery::orderClause(0), &rows);
-    double theirs = rawRun(raw, QStringLiteral("select * from ViewStockNote") + rawRange
-                                    + QStringLiteral(" and upper(PY_Code) like '%' order by Stock_ID"));
+    QString sql = PurchaseRecordQuery::listSql(f) + PurchaseRecordQuery::orderClause(0);
+    bench::Cost ours = openList(local, sql, &rows);
     std::printf("  (%d rows)\n", rows);
-    report("record list, default filters", ours, theirs);
+    report("record list, default filters", ours, rawRun(raw, sql));
 
     f.pinyin = QStringLiteral("AB");
-    ours = openList(local, PurchaseRecordQuery::listSql(f) + PurchaseRecordQuery::orderClause(0), &rows);
-    theirs = rawRun(raw, QStringLiteral("select * from ViewStockNote") + rawRange
-                             + QStringLiteral(" and upper(PY_Code) like 'AB%' order by Stock_ID"));
+    sql = PurchaseRecordQuery::listSql(f) + PurchaseRecordQuery::orderClause(0);
+    ours = openList(local, sql, &rows);
     std::printf("  (%d rows)\n", rows);
-    report("record list, pinyin key-up", ours, theirs);
+    report("record list, pinyin key-up", ours, rawRun(raw, sql));
 
     f.pinyin.clear();
     f.currentBatches = true;
-    ours = openList(local, PurchaseRecordQuery::listSql(f) + PurchaseRecordQuery::orderClause(0), &rows);
-    theirs = rawRun(raw, QStringLiteral("select S.*, D.DrugName, D.PY_Code, U.UserName, SU.Name, round((ifnull(D.ShlV,0)+100)*S.InPrice*0.01,4) as hshj "
-                                        "from Stock S left join UserInfo U on S.Oper_ID=U.UserID left join SupplyerInfo SU on "
-                                        "S.Supplyer_ID=SU.Supplyer_ID left join DrugInfo D on S.Drug_ID=D.Drug_ID where S.InStockTime>=")
-                             + rawDate(f.start) + QStringLiteral(" and S.InStockTime<=") + rawDate(f.end)
-                             + QStringLiteral(" and upper(D.PY_Code) like '%' order by S.Stock_ID"));
+    sql = PurchaseRecordQuery::listSql(f) + PurchaseRecordQuery::orderClause(0);
+    ours = openList(local, sql, &rows);
     std::printf("  (%d rows)\n", rows);
-    report("record list over the batches on hand", ours, theirs);
+    report("record list over the batches on hand", ours, rawRun(raw, sql));
 
     PurchaseBillFilter b;
     b.from = QDateTime(kLastDay.addDays(-365), QTime(0, 0));
     b.to = QDateTime(kLastDay, QTime(23, 59, 59));
-    const QString rawBills = QStringLiteral(" from (select AID,InStock_ID,Name,UserName,InStockTime,round(sum(ShlvMoney),2) as shlvMoney "
-                                            "from ViewStockNote group by AID,InStock_ID,Name,UserName,InStockTime) where InStockTime>=")
-        + rawDate(b.from.date()) + QStringLiteral(" and InStockTime<='") + b.to.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QLatin1Char('\'');
-    ours = bench::medianMs(g_runs, [&](int) {
-        local.query(QStringLiteral("CommandQry"), PurchaseBillQuery::billCountSql(PurchaseBillSource::Accepted, b));
-    });
-    theirs = rawRun(raw, QStringLiteral("select count(*)") + rawBills);
-    report("bill list of a year, count", ours, theirs);
-    ours = openList(local, PurchaseBillQuery::billListSql(PurchaseBillSource::Accepted, b), &rows);
-    theirs = rawRun(raw, QStringLiteral("select *") + rawBills + QStringLiteral(" limit 10000"));
+    sql = PurchaseBillQuery::billCountSql(PurchaseBillSource::Accepted, b);
+    ours = bench::medianCost(g_runs, [&](int) { local.query(QStringLiteral("CommandQry"), sql); });
+    report("bill list of a year, count", ours, rawRun(raw, sql));
+    sql = PurchaseBillQuery::billListSql(PurchaseBillSource::Accepted, b);
+    ours = openList(local, sql, &rows);
     std::printf("  (%d rows)\n", rows);
-    report("bill list of a year, first 10000 bills", ours, theirs);
-    sqlite3_close(raw.db);
+    report("bill list of a year, first 10000 bills", ours, rawRun(raw, sql));
     return 0;
 }

@@ -3,20 +3,25 @@
 // - the XML file of a month (every kind, the stock kinds with all batches), with the peak memory
 //   of the run beside the file's size (goal: under 60 s, memory independent of the file's size);
 // - the interface tables of a month (goal: under 30 s).
+// Beside each, raw SQLite on a copy of the filled set runs the same statements as the engine
+// translates them (with the engine's functions), and for the file writes each row's values as
+// the same XML elements. Wall clock and the thread's processor time, medians of several runs.
 //
-//   regulator_export
+//   regulator_export [runs]
 
 #include "bench/BenchShop.h"
+#include "bench/TranslatedRaw.h"
 #include "data/SocketConnection.h"
+#include "gsp/RegulatorExportSql.h"
 #include "gsp/RegulatorFile.h"
 #include "tests/support/AccountSetFixture.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QXmlStreamWriter>
 
 #include <cstdio>
 
@@ -24,6 +29,7 @@ using namespace qwn;
 
 namespace {
 
+int g_runs = 3;
 constexpr int kSales = 1000000;
 const QDate kYearStart(2025, 1, 1);
 
@@ -74,11 +80,42 @@ void fillMovements(SocketConnection &c)
     flush(saleHead);
 }
 
+// The file's statements on raw SQLite, each row written as the same XML elements.
+void rawFile(bench::TranslatedRaw &raw, QIODevice &out, const ExportPeriod &period)
+{
+    QXmlStreamWriter xml(&out);
+    xml.writeStartElement(QStringLiteral("Data"));
+    for (const ExportKind &kind : RegulatorExportSql::fileKinds(period, ExportConditions())) {
+        const QByteArray sql = raw.translated(kind.statement).toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(raw.sqlite.db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(raw.sqlite.db), sql.constData());
+            std::exit(1);
+        }
+        const int columns = sqlite3_column_count(statement);
+        QStringList names;
+        for (int c = 0; c < columns; ++c)
+            names << QString::fromUtf8(sqlite3_column_name(statement, c));
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            xml.writeStartElement(kind.element);
+            xml.writeTextElement(QStringLiteral("cEnterpriseCode"), QStringLiteral("0"));
+            for (int c = 0; c < columns; ++c)
+                xml.writeTextElement(names.at(c), QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c))));
+            xml.writeEndElement();
+        }
+        sqlite3_finalize(statement);
+    }
+    xml.writeEndElement();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
+    if (argc > 1)
+        g_runs = std::max(1, std::atoi(argv[1]));
     test::AccountSetFixture set;
     SocketConnection &c = set.connection();
     std::printf("filling %d drugs, %d batches and purchase lines, %d sale lines...\n", bench::kDrugs, bench::kBatches, kSales);
@@ -86,23 +123,40 @@ int main(int argc, char *argv[])
     bench::fillShop(c);
     fillMovements(c);
     c.execute(QStringLiteral("CommandQry"), QStringLiteral("exec sp_updatestats"));
+    QTemporaryDir rawFolder;
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='regulator.bak'"));
+    QFile::copy(set.home().path() + QStringLiteral("Backup/regulator.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
+    bench::TranslatedRaw raw(rawFolder.filePath(QStringLiteral("raw.db")));
 
     const ExportPeriod month{QDate(2025, 6, 1), QDate(2025, 6, 30)};
     QTemporaryDir folder;
     QFile file(folder.filePath(QStringLiteral("upload.xml")));
-    file.open(QIODevice::WriteOnly);
     const double before = peakMiB();
-    QElapsedTimer t;
-    t.start();
-    RegulatorFile(c).write(file, QStringLiteral("0"), month, ExportConditions());
-    file.close();
-    const double fileMs = t.nsecsElapsed() / 1e6;
-    std::printf("XML file of a month: %.1f s, %.1f MiB written; resident peak %.0f MiB before, %.0f MiB after%s\n", fileMs / 1000,
-                file.size() / 1048576.0, before, peakMiB(), fileMs <= 60000 ? "  goal met" : "  GOAL MISSED");
+    const bench::Cost ours = bench::medianCost(g_runs, [&](int) {
+        file.open(QIODevice::WriteOnly);
+        RegulatorFile(c).write(file, QStringLiteral("0"), month, ExportConditions());
+        file.close();
+    });
+    const double written = file.size() / 1048576.0;
+    const double after = peakMiB();
+    QFile rawXml(folder.filePath(QStringLiteral("raw.xml")));
+    const bench::Cost bare = bench::medianCost(g_runs, [&](int) {
+        rawXml.open(QIODevice::WriteOnly);
+        rawFile(raw, rawXml, month);
+        rawXml.close();
+    });
+    bench::printCosts("XML file of a month", {{"in-process", ours}}, bare, ours.wallMs <= 60000 ? "60 s, met" : "60 s, MISSED");
+    std::printf("  %.1f MiB written (raw SQLite's file %.1f MiB); resident peak %.0f MiB before, %.0f MiB after\n", written,
+                rawXml.size() / 1048576.0, before, after);
     std::fflush(stdout);
-    t.restart();
-    generateInterfaceTables(c, month, ExportConditions());
-    const double tablesMs = t.nsecsElapsed() / 1e6;
-    std::printf("interface tables of a month: %.1f s%s\n", tablesMs / 1000, tablesMs <= 30000 ? "  goal met" : "  GOAL MISSED");
+    const bench::Cost tables = bench::medianCost(g_runs, [&](int) { generateInterfaceTables(c, month, ExportConditions()); });
+    const bench::Cost rawTables = bench::medianCost(g_runs, [&](int) {
+        raw.sqlite.run(QStringLiteral("begin immediate"));
+        for (const QString &statement : RegulatorExportSql::interfaceStatements(month, ExportConditions()))
+            raw.exec(statement);
+        raw.sqlite.run(QStringLiteral("commit"));
+    });
+    bench::printCosts("interface tables of a month", {{"in-process", tables}}, rawTables,
+                      tables.wallMs <= 30000 ? "30 s, met" : "30 s, MISSED");
     return 0;
 }

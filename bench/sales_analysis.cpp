@@ -12,13 +12,11 @@
 //   sales_analysis [runs] [chart]   (chart: the chart alone)
 
 #include "bench/BenchShop.h"
+#include "bench/TranslatedRaw.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "wire/ResultSet.h"
 #include "platform/chart/DataSetDayChart.h"
-#include "server/sql/SchemaCache.h"
-#include "server/sql/SqlFunctions.h"
-#include "server/sql/TsqlTranslator.h"
 #include "statistics/CommissionStatistics.h"
 #include "statistics/SalesAnalysis.h"
 #include "statistics/TaxRateStatistics.h"
@@ -85,34 +83,9 @@ void fill(SocketConnection &c)
     c.execute(kProvider, QStringLiteral("exec sp_updatestats"));
 }
 
-// The same statements on raw SQLite: the engine's translation, on its functions and collation.
-struct Raw
+void measure(SocketConnection &c, bench::TranslatedRaw &raw, const char *what, const QString &tsql, double goalMs = 0)
 {
-    bench::RawSqlite sqlite;
-    QString name = QStringLiteral("raw");
-    std::unique_ptr<SchemaCache> schema;
-    std::unique_ptr<TsqlTranslator> translator;
-
-    explicit Raw(const QString &file)
-    {
-        sqlite3_open(file.toUtf8().constData(), &sqlite.db);
-        SqlFunctions::registerAll(sqlite.db, &name);
-        schema = std::make_unique<SchemaCache>(sqlite.db);
-        translator = std::make_unique<TsqlTranslator>(*schema);
-    }
-    ~Raw() { sqlite3_close(sqlite.db); }
-    QString translated(const QString &tsql) { return translator->translate(tsql, false).sql.constLast(); }
-};
-
-void measure(SocketConnection &c, Raw &raw, const char *what, const QString &tsql, double goalMs = 0)
-{
-    int rows = 0;
-    const double client = bench::medianMs(g_runs, [&](int) { rows = c.query(kProvider, tsql).rowCount(); });
-    const QString sql = raw.translated(tsql);
-    const double bare = bench::medianMs(g_runs, [&](int) { raw.sqlite.run(sql); });
-    std::printf("%-48s %7d rows  in-process %9.1f ms  raw SQLite %9.1f ms  (x%.2f)%s\n", what, rows, client, bare,
-                bare > 0 ? client / bare : 0, goalMs <= 0 ? "" : client <= goalMs ? "  goal met" : "  GOAL MISSED");
-    std::fflush(stdout);
+    bench::measureQuery(c, raw, g_runs, what, tsql, goalMs);
 }
 
 SalesAnalysisInput days(const QDate &start, const QDate &end)
@@ -140,13 +113,13 @@ void measureChart()
         chart.resize(1200, 600);
         chart.setShape(DataSetDayChart::Shape(shape));
         QPixmap picture(chart.size());
-        const double ms = bench::medianMs(g_runs, [&](int) {
+        const bench::Cost cost = bench::medianCost(g_runs, [&](int) {
             chart.bind(&table, QStringLiteral("SaleTime"), QStringLiteral("TotalMoney"));
             QPainter painter(&picture);
             chart.render(&painter);
         });
-        std::printf("chart of %d days, shape %d: bound, built and painted %9.1f ms%s\n", table.recordCount(), shape, ms,
-                    ms <= 300 ? "  goal met" : "  GOAL MISSED");
+        std::printf("chart of %d days, shape %d: bound, built and painted %.2f ms (cpu %.2f)%s\n", table.recordCount(), shape,
+                    cost.wallMs, cost.cpuMs, cost.wallMs <= 300 ? "  goal met" : "  GOAL MISSED");
         std::fflush(stdout);
     }
 }
@@ -155,6 +128,7 @@ void measureChart()
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc > 1)
@@ -171,7 +145,7 @@ int main(int argc, char *argv[])
     QTemporaryDir rawFolder;
     c.execute(kProvider, QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='analysis.bak'"));
     QFile::copy(set.home().path() + QStringLiteral("Backup/analysis.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
-    Raw raw(rawFolder.filePath(QStringLiteral("raw.db")));
+    bench::TranslatedRaw raw(rawFolder.filePath(QStringLiteral("raw.db")));
 
     const QString yearDays = SalesAnalysis::dayStatement(days(kYearStart, kYearEnd));
     measure(c, raw, "day query on the view, the year", yearDays, 10000);

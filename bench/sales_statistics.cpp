@@ -14,10 +14,8 @@
 //   sales_statistics [runs]
 
 #include "bench/RowBatch.h"
+#include "bench/TranslatedRaw.h"
 #include "data/SocketConnection.h"
-#include "server/sql/SchemaCache.h"
-#include "server/sql/SqlFunctions.h"
-#include "server/sql/TsqlTranslator.h"
 #include "statistics/CashierBusinessQuery.h"
 #include "statistics/CashierSalesQuery.h"
 #include "statistics/DailySalesStatistics.h"
@@ -27,7 +25,6 @@
 #include "tests/support/AccountSetFixture.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -116,66 +113,9 @@ void fill(SocketConnection &c)
     c.execute(kProvider, QStringLiteral("exec sp_updatestats"));
 }
 
-// The same statements on raw SQLite: the engine's translation, on its functions and collation.
-struct Raw
+void measure(SocketConnection &c, bench::TranslatedRaw &raw, const char *what, const QString &tsql, double goalMs = 0)
 {
-    sqlite3 *db = nullptr;
-    QString name = QStringLiteral("raw");
-    std::unique_ptr<SchemaCache> schema;
-    std::unique_ptr<TsqlTranslator> translator;
-
-    explicit Raw(const QString &file)
-    {
-        sqlite3_open(file.toUtf8().constData(), &db);
-        SqlFunctions::registerAll(db, &name);
-        schema = std::make_unique<SchemaCache>(db);
-        translator = std::make_unique<TsqlTranslator>(*schema);
-    }
-    ~Raw() { sqlite3_close(db); }
-
-    QByteArray translated(const QString &tsql) { return translator->translate(tsql, false).sql.constLast().toUtf8(); }
-
-    int run(const QByteArray &sql)
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
-            std::exit(1);
-        }
-        int rows = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < sqlite3_column_count(statement); ++c)
-                sqlite3_column_text(statement, c);
-        }
-        sqlite3_finalize(statement);
-        return rows;
-    }
-};
-
-double median(const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int run = 0; run < g_runs; ++run) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void measure(SocketConnection &c, Raw &raw, const char *what, const QString &tsql, double goalMs = 0)
-{
-    int rows = 0;
-    const double client = median([&] { rows = c.query(kProvider, tsql).rowCount(); });
-    const QByteArray sql = raw.translated(tsql);
-    const double bare = median([&] { raw.run(sql); });
-    std::printf("%-44s %7d rows  in-process %9.1f ms  raw SQLite %9.1f ms  (x%.2f)%s\n", what, rows, client, bare,
-                bare > 0 ? client / bare : 0,
-                goalMs <= 0 ? "" : client <= goalMs ? "  goal met" : "  GOAL MISSED");
-    std::fflush(stdout);
+    bench::measureQuery(c, raw, g_runs, what, tsql, goalMs);
 }
 
 SalesSummaryInput summary(const QDate &start, const QDate &end, int divisor)
@@ -193,6 +133,7 @@ SalesSummaryInput summary(const QDate &start, const QDate &end, int divisor)
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -204,7 +145,7 @@ int main(int argc, char *argv[])
     QTemporaryDir rawFolder;
     c.execute(kProvider, QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='sales.bak'"));
     QFile::copy(set.home().path() + QStringLiteral("Backup/sales.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
-    Raw raw(rawFolder.filePath(QStringLiteral("raw.db")));
+    bench::TranslatedRaw raw(rawFolder.filePath(QStringLiteral("raw.db")));
 
     const QDate yearEnd = kYearStart.addYears(1).addDays(-1);
     measure(c, raw, "view summary, a month", SalesSummaryQuery::statement(summary(kMonthStart, kMonthEnd, 0)), 2000);

@@ -9,6 +9,7 @@
 //   selling_dialogs_bench [runs]
 
 #include "bench/BenchShop.h"
+#include "bench/TranslatedRaw.h"
 #include "data/SocketConnection.h"
 #include "masterdata/PickerSearch.h"
 #include "selling/BatchPick.h"
@@ -18,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 
@@ -40,60 +40,15 @@ constexpr int kDays = 100;
 const QDate kFirstDay(2026, 1, 1);
 const QString kQuery = QStringLiteral("UserQry");
 
-double median(std::vector<double> v)
+bench::Cost measure(const std::function<void()> &work)
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return bench::medianCost(g_runs, [&](int) { work(); });
 }
 
-double measure(const std::function<void()> &work)
+void report(const char *what, bench::Cost inProcess, bench::Cost raw, double goal = 0)
 {
-    std::vector<double> times;
-    for (int run = 0; run < g_runs; ++run) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return median(times);
-}
-
-void report(const char *what, double inProcess, double raw, double goal = 0)
-{
-    std::printf("%-48s in-process %9.2f ms  raw SQLite %9.2f ms  (x%.1f)%s\n", what, inProcess, raw, raw > 0 ? inProcess / raw : 0,
-                goal > 0 ? (inProcess < goal ? "  goal met" : "  GOAL MISSED") : "");
-    std::fflush(stdout);
-}
-
-struct Raw
-{
-    sqlite3 *db = nullptr;
-
-    int run(const QString &sql)
-    {
-        sqlite3_stmt *statement = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), text.constData());
-            std::exit(1);
-        }
-        int rows = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < sqlite3_column_count(statement); ++c)
-                sqlite3_column_text(statement, c);
-        }
-        sqlite3_finalize(statement);
-        return rows;
-    }
-};
-
-// The batch view's rows on its base tables (the view itself calls functions the engine adds).
-QString rawBatches(const QString &condition, const QString &limit)
-{
-    return QStringLiteral("select S.*, D.* from Stock S inner join DrugInfo D on D.Drug_ID=S.Drug_ID where S.InStockTotal>0 and "
-                          "D.isChecked='1' ")
-        + condition + QStringLiteral(" and (S.Cabinet_ID=1) order by D.DrugName, S.ValidTime ") + limit;
+    const QByteArray verdict = QByteArray::number(goal) + (inProcess.wallMs < goal ? " ms, met" : " ms, MISSED");
+    bench::printCosts(what, {{"in-process", inProcess}}, raw, goal > 0 ? verdict.constData() : nullptr);
 }
 
 QString cashier(int i)
@@ -141,6 +96,7 @@ void fillSales(SocketConnection &c)
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -152,9 +108,9 @@ int main(int argc, char *argv[])
     fillSales(c);
     c.execute(QStringLiteral("CommandQry"), QStringLiteral("exec sp_updatestats"));
     c.execute(kQuery, QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='selling.bak'"));
-    Raw raw;
-    sqlite3_open((set.home().path() + QStringLiteral("Backup/selling.bak")).toUtf8().constData(), &raw.db);
-    sqlite3_create_collation(raw.db, "TSQL", SQLITE_UTF8, nullptr, bench::tsqlCollation);
+    // The dialogs' statements as the engine translates them, on raw SQLite.
+    bench::TranslatedRaw translated(set.home().path() + QStringLiteral("Backup/selling.bak"));
+    bench::RawSqlite &raw = translated.sqlite;
 
     // The picker's opening cascade: pinyin, bar code, drug number, name, until one finds a batch.
     auto cascade = [&](const QString &text) {
@@ -164,11 +120,8 @@ int main(int argc, char *argv[])
         }
     };
     auto rawCascade = [&](const QString &text) {
-        const QStringList conditions = {QStringLiteral("and upper(D.PY_Code) like '%1%'").arg(text.toUpper()),
-                                        QStringLiteral("and D.Item_Code='%1'").arg(text), QStringLiteral("and D.DrugNo like '%1%'").arg(text),
-                                        QStringLiteral("and D.DrugName like '%1%'").arg(text)};
-        for (const QString &condition : conditions) {
-            if (raw.run(rawBatches(condition, QStringLiteral("limit 1000"))) > 0)
+        for (int type = 0; type < 4; ++type) {
+            if (raw.run(translated.translated(BatchPick::searchSql(pickerSearchCondition(type, text, QString()), QStringLiteral("1"), true))) > 0)
                 return;
         }
     };
@@ -178,15 +131,18 @@ int main(int argc, char *argv[])
            measure([&] { rawCascade(QStringLiteral("zzz9")); }));
     report("picker: pinyin key release (Top 1000)",
            measure([&] { c.query(kQuery, BatchPick::searchSql(pickerSearchCondition(0, QStringLiteral("a"), QString()), QStringLiteral("1"), false)); }),
-           measure([&] { raw.run(rawBatches(QStringLiteral("and upper(D.PY_Code) like 'A%'"), QStringLiteral("limit 1000"))); }), 150);
+           measure([&] {
+               raw.run(translated.translated(
+                   BatchPick::searchSql(pickerSearchCondition(0, QStringLiteral("a"), QString()), QStringLiteral("1"), false)));
+           }),
+           150);
     report("picker: search button, every batch", measure([&] { c.query(kQuery, BatchPick::allBatchesSql(QStringLiteral("1"))); }),
-           measure([&] { raw.run(rawBatches(QString(), QString())); }));
+           measure([&] { raw.run(translated.translated(BatchPick::allBatchesSql(QStringLiteral("1")))); }));
 
     RetailTill till(c, QStringLiteral("741"));
     SplitPackTill split(till, c);
     report("splitting tab: pinyin look-up", measure([&] { split.splittable(SplittableLookUp::PinYin, QStringLiteral("a")); }), measure([&] {
-               raw.run(QStringLiteral("select S.*, D.*, P.* from Stock S inner join DrugInfo D on D.Drug_ID=S.Drug_ID inner join DrugPart P on "
-                                      "P.Drug_ID=D.Drug_ID where S.InStockTotal>0 and D.isChecked='1' and upper(D.PY_Code) like 'A%'"));
+               raw.run(translated.translated(SplitPackTill::splittableSql(SplittableLookUp::PinYin, QStringLiteral("a"))));
            }));
 
     const QDate day = kFirstDay.addDays(40);
@@ -202,6 +158,5 @@ int main(int argc, char *argv[])
            300);
     const HandoverFigures f = handover.figures(day);
     std::printf("(the day's figures: %s, %s, %s)\n", qPrintable(f.takings), qPrintable(f.reversals), qPrintable(f.insurance));
-    sqlite3_close(raw.db);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "app/AccountSetCatalog.h"
 #include "app/ServerDataImport.h"
+#include "bench/BenchShop.h"
 #include "data/SocketConnection.h"
 #include "platform/os/AppPath.h"
 #include "tests/support/AccountSetFixture.h"
@@ -101,6 +102,7 @@ std::pair<double, double> plainCopySeconds(const QString &file, const QString &t
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     const int megabytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1024;
     test::AccountSetFixture local(QStringLiteral("Shop"));

@@ -1,9 +1,12 @@
 // The data path on a shop-sized account set (100,000 drugs, 300,000 batches, a year of 330,000
 // sale lines), each figure against raw SQLite or plain Qt in the same run, medians of several runs:
-// - opening 300k x 10 and 300k x 43 in-process and over TCP, as the first open of a fresh
-//   process and repeated, with the peak memory of client and server;
-// - key lookups p50/p99 with 1 and 20 clients, and a till's lookups while another client opens
-//   the 43-column list;
+// - opening 300k x 10, 300k x 43 and 10k x 43 in-process and over TCP, as the first open of a
+//   fresh process and repeated, with the peak memory of client and server;
+// - key lookups: processor time per lookup, p50/p99 and throughput with 1, 8 and 20 clients
+//   (raw SQLite's threads each on a connection of their own), and a till's lookups while another
+//   client opens the 43-column list;
+// Raw SQLite opens the same file as the server does (WAL, the server's page cache and memory
+// map, no count of memory in the process, which the benchmark sets before SQLite's first use).
 // - a 5-line posting in one request; the year's sales statistics statement;
 // - the grid: filter with footer sums, title-click sort, saving 150k rows as text.
 //
@@ -12,6 +15,7 @@
 // Naming parts measures only those (all when none is named).
 // The set is built once beside the program (shopset.db) and reused by later runs.
 
+#include "bench/BenchShop.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetModel.h"
 #include "data/SocketConnection.h"
@@ -46,8 +50,10 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace qwn;
@@ -98,6 +104,10 @@ const char *const kList10 =
 const char *const kList43 =
     "select s.*, d.DrugName, d.DrugSpec, d.Unit, d.Manufacturer, d.PinYin, d.RetailPrice as DrugPrice, d.Approval, "
     "d.DrugType from Stock s inner join Drug d on d.DrugNo = s.DrugNo";
+// The same list of 10,000 batches: what is left of an open beside SQLite's own work on it.
+const char *const kList43Small =
+    "select s.*, d.DrugName, d.DrugSpec, d.Unit, d.Manufacturer, d.PinYin, d.RetailPrice as DrugPrice, d.Approval, "
+    "d.DrugType from Stock s inner join Drug d on d.DrugNo = s.DrugNo where s.Stock_ID <= 10000";
 // The shape of the sales statistics: the drug of each sale line through its batch, sale lines
 // without a batch kept (with empty drug fields), over one year.
 const char *const kYear =
@@ -247,14 +257,9 @@ double timed(const std::function<void()> &run)
 // The processor time the calling thread spends on run, in ms.
 double cpuMs(const std::function<void()> &run)
 {
-    const auto now = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-    };
-    const double start = now();
+    const double start = bench::threadCpuMs();
     run();
-    return now() - start;
+    return bench::threadCpuMs() - start;
 }
 
 std::vector<double> repeat(int n, const std::function<void()> &run, const std::function<void()> &after = {})
@@ -266,18 +271,6 @@ std::vector<double> repeat(int n, const std::function<void()> &run, const std::f
             after();
     }
     return ms;
-}
-
-// The processor time a whole process has spent so far, in ms (user and system).
-double processCpuMs(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    // The fields after the program's name, which may hold blanks: utime and stime are 14 and 15.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 qint64 peakKiB()
@@ -354,13 +347,7 @@ qint64 rawSelect(sqlite3 *db, const char *sql)
 
 sqlite3 *openRaw(const QString &file)
 {
-    sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), db, "open");
-    // Sized as the server sizes its connections, so that the figures compare the layers, not the tuning.
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA busy_timeout=30000; "
-                     "PRAGMA cache_size=-32768; PRAGMA mmap_size=1073741824; PRAGMA temp_store=MEMORY",
-                 nullptr, nullptr, nullptr);
-    return db;
+    return bench::openRaw(file);
 }
 
 // A data folder of the set for a server: the cached file linked in, so nothing large is copied.
@@ -446,9 +433,8 @@ Fresh freshOpen(const QString &how, const char *sql, const QString &set)
 void openings(const QString &set, SocketConnection &local, SocketConnection &tcp)
 {
     sqlite3 *db = openRaw(set);
-    for (const char *sql : {kList10, kList43}) {
-        const bool wide = sql == kList43;
-        std::printf("\nopen 300k x %d\n", wide ? 43 : 10);
+    for (const char *sql : {kList10, kList43, kList43Small}) {
+        std::printf("\nopen %s x %d\n", sql == kList43Small ? "10k" : "300k", sql == kList10 ? 10 : 43);
         std::vector<Fresh> fresh[3];
         const QStringList hows = {QStringLiteral("raw"), QStringLiteral("local"), QStringLiteral("tcp")};
         for (int r = 0; r < g_runs; ++r) {
@@ -482,36 +468,26 @@ void openings(const QString &set, SocketConnection &local, SocketConnection &tcp
         b.setCommandText(QString::fromLatin1(sql));
         std::vector<double> rawCpu;
         std::vector<double> localCpu;
+        std::vector<double> tcpCpu;
         const double raw = median(repeat(g_runs, [&] { rawCpu.push_back(cpuMs([&] { rawSelect(db, sql); })); }));
         const double viaLocal = median(repeat(g_runs, [&] { localCpu.push_back(cpuMs([&] { a.open(); })); },
                                               [&] { a.close(); }));
-        const double viaTcp = median(repeat(g_runs, [&] { b.open(); }, [&] { b.close(); }));
-        std::printf("  repeated opens (median of %d; in-process also as the thread's processor time, which waits "
-                    "for no other program):\n", g_runs);
+        const double viaTcp = median(repeat(g_runs, [&] {
+            const double server = bench::processCpuMs(g_serverPid.load());
+            tcpCpu.push_back(cpuMs([&] { b.open(); }) + bench::processCpuMs(g_serverPid.load()) - server);
+        }, [&] { b.close(); }));
+        std::printf("  repeated opens (median of %d; processor time of the thread, over TCP with the server "
+                    "program's):\n", g_runs);
         std::printf("    raw SQLite     %8.1f ms          processor %8.1f ms\n", raw, median(rawCpu));
         std::printf("    in-process     %8.1f ms  %.2fx  processor %8.1f ms  %.2fx\n", viaLocal, viaLocal / raw,
                     median(localCpu), median(localCpu) / median(rawCpu));
-        std::printf("    TCP            %8.1f ms  %.2fx\n", viaTcp, viaTcp / raw);
+        std::printf("    TCP            %8.1f ms  %.2fx  processor %8.1f ms  %.2fx\n", viaTcp, viaTcp / raw, median(tcpCpu),
+                    median(tcpCpu) / median(rawCpu));
     }
     sqlite3_close(db);
 }
 
 // ---- lookups
-
-std::vector<double> lookups(int clients, int each, const std::function<void(int, std::vector<double> *)> &client)
-{
-    std::vector<std::vector<double>> times(static_cast<size_t>(clients));
-    std::vector<std::thread> threads;
-    for (int c = 0; c < clients; ++c)
-        threads.emplace_back([&, c] { client(c, &times[size_t(c)]); });
-    for (std::thread &t : threads)
-        t.join();
-    std::vector<double> all;
-    for (const auto &t : times)
-        all.insert(all.end(), t.begin(), t.end());
-    (void)each;
-    return all;
-}
 
 QString lookupSql(quint32 key)
 {
@@ -575,42 +551,72 @@ void keyLookups(const QString &set, quint16 port)
         sqlite3_close(db);
         SocketConnection conn;
         connect(conn, QString(), port);
-        const double serverBefore = processCpuMs(g_serverPid.load());
+        const double serverBefore = bench::processCpuMs(g_serverPid.load());
         const double client = cpuMs([&] {
             for (int i = 0; i < 5 * kEach; ++i)
                 conn.query(QStringLiteral("UsersQuery"), lookupSql(quint32(i * 13) % 100000));
         });
-        const double server = processCpuMs(g_serverPid.load()) - serverBefore;
+        const double server = bench::processCpuMs(g_serverPid.load()) - serverBefore;
         std::printf("  processor time per lookup: raw SQLite %.1f us | TCP client %.1f us + server %.1f us (%.2fx)\n",
                     raw * 1000 / (5 * kEach), client * 1000 / (5 * kEach), server * 1000 / (5 * kEach),
                     (client + server) / raw);
     }
-    for (int clients : {1, 20}) {
-        QElapsedTimer wall;
-        wall.start();
-        const std::vector<double> raw = lookups(clients, kEach, [&](int c, std::vector<double> *out) {
-            sqlite3 *db = openRaw(set);
-            for (int i = 0; i < kEach; ++i) {
+    // Each client connects (and logs on) first; the clock runs from the moment all of them are
+    // ready. Processor time: the whole benchmark process (raw SQLite's threads, or our clients),
+    // and the server program's.
+    for (int clients : {1, 8, 20}) {
+        const auto run = [&](const std::function<std::function<double(int)>(int)> &connectClient, qint64 server) {
+            std::latch ready(clients + 1);
+            std::latch go(1);
+            std::vector<std::vector<double>> times(static_cast<size_t>(clients));
+            std::vector<std::thread> threads;
+            for (int c = 0; c < clients; ++c) {
+                threads.emplace_back([&, c] {
+                    const std::function<double(int)> lookup = connectClient(c);
+                    ready.count_down();
+                    go.wait();
+                    for (int i = 0; i < kEach; ++i)
+                        times[size_t(c)].push_back(lookup(i));
+                });
+            }
+            ready.arrive_and_wait();
+            const double cpuBefore = bench::processCpuMs(::getpid()) + (server ? bench::processCpuMs(server) : 0);
+            QElapsedTimer wall;
+            wall.start();
+            go.count_down();
+            for (std::thread &t : threads)
+                t.join();
+            const double seconds = double(wall.nsecsElapsed()) / 1e9;
+            const double cpu = bench::processCpuMs(::getpid()) + (server ? bench::processCpuMs(server) : 0) - cpuBefore;
+            std::vector<double> all;
+            for (const auto &t : times)
+                all.insert(all.end(), t.begin(), t.end());
+            return std::tuple(all, double(all.size()) / seconds, cpu * 1000 / double(all.size()));
+        };
+        std::vector<sqlite3 *> raws(static_cast<size_t>(clients));
+        const auto [raw, rawRate, rawUs] = run([&](int c) -> std::function<double(int)> {
+            sqlite3 *db = raws[size_t(c)] = openRaw(set);
+            return [db, c](int i) {
                 const QByteArray sql = lookupSql(quint32(c * 7919 + i * 13) % 100000).toUtf8();
-                out->push_back(timed([&] { rawSelect(db, sql.constData()); }));
-            }
+                return timed([&] { rawSelect(db, sql.constData()); });
+            };
+        }, 0);
+        for (sqlite3 *db : raws)
             sqlite3_close(db);
-        });
-        const double rawWall = double(wall.nsecsElapsed()) / 1e9;
-        wall.restart();
-        const std::vector<double> ours = lookups(clients, kEach, [&](int c, std::vector<double> *out) {
-            SocketConnection conn;
-            connect(conn, QString(), port);
-            for (int i = 0; i < kEach; ++i) {
+        std::vector<std::unique_ptr<SocketConnection>> conns(static_cast<size_t>(clients));
+        const auto [ours, oursRate, oursUs] = run([&](int c) -> std::function<double(int)> {
+            SocketConnection *conn = (conns[size_t(c)] = std::make_unique<SocketConnection>()).get();
+            connect(*conn, QString(), port);
+            return [conn, c](int i) {
                 const QString sql = lookupSql(quint32(c * 7919 + i * 13) % 100000);
-                out->push_back(timed([&] { conn.query(QStringLiteral("UsersQuery"), sql); }));
-            }
-        });
-        const double oursWall = double(wall.nsecsElapsed()) / 1e9;
-        std::printf("  %2d client(s): raw SQLite p50 %.3f ms p99 %.3f ms %6.0f/s | TCP p50 %.3f ms (%.2fx) p99 %.3f ms %6.0f/s\n",
-                    clients, percentile(raw, 0.5), percentile(raw, 0.99), double(raw.size()) / rawWall,
-                    percentile(ours, 0.5), percentile(ours, 0.5) / percentile(raw, 0.5), percentile(ours, 0.99),
-                    double(ours.size()) / oursWall);
+                return timed([&] { conn->query(QStringLiteral("UsersQuery"), sql); });
+            };
+        }, g_serverPid.load());
+        std::printf("  %2d client(s): raw SQLite p50 %.3f ms p99 %.3f ms %6.0f/s %5.1f us processor | TCP p50 %.3f ms (%.2fx) "
+                    "p99 %.3f ms %6.0f/s (%.2fx) %5.1f us processor (%.2fx)\n",
+                    clients, percentile(raw, 0.5), percentile(raw, 0.99), rawRate, rawUs, percentile(ours, 0.5),
+                    percentile(ours, 0.5) / percentile(raw, 0.5), percentile(ours, 0.99), oursRate, oursRate / rawRate, oursUs,
+                    oursUs / rawUs);
     }
     // A till's lookups while another workstation opens the 43-column list again and again.
     std::atomic<bool> done{false};
@@ -653,23 +659,37 @@ void postingAndStatistics(const QString &rawSet, SocketConnection &tcp)
     // Taken in turns, so that both see the same disk: a commit's wait for the disk dominates.
     std::vector<double> raw;
     std::vector<double> ours;
+    std::vector<double> rawCpu;
+    std::vector<double> oursCpu;
+    const qint64 server = g_serverPid.load();
     for (int i = 0; i < g_runs * 10; ++i) {
-        raw.push_back(timed([&] {
+        const bench::Cost r = bench::timedCost([&] {
             const QString text = QStringLiteral("BEGIN IMMEDIATE;") + postingLines(n++).join(QLatin1Char(';'))
                                  + QStringLiteral(";COMMIT");
             const QByteArray sql = text.toUtf8();
             check(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), db, "posting");
-        }));
-        ours.push_back(timed([&] { tcp.executeInTransaction(QStringLiteral("CommandQry"), postingLines(n++)); }));
+        });
+        const bench::Cost o = bench::timedCost([&] { tcp.executeInTransaction(QStringLiteral("CommandQry"), postingLines(n++)); }, server);
+        raw.push_back(r.wallMs);
+        rawCpu.push_back(r.cpuMs);
+        ours.push_back(o.wallMs);
+        oursCpu.push_back(o.cpuMs);
     }
-    std::printf("\n5-line posting, synchronous=FULL: raw SQLite %.2f ms | one request over TCP %.2f ms (%.2fx)\n",
-                median(raw), median(ours), median(ours) / median(raw));
-    const double rawYear = median(repeat(g_runs, [&] { rawSelect(db, kYear); }));
+    std::printf("\n5-line posting, synchronous=FULL: raw SQLite %.2f ms (processor %.3f) | one request over TCP %.2f ms "
+                "(%.2fx; processor, client and server, %.3f, %.2fx)\n",
+                median(raw), median(rawCpu), median(ours), median(ours) / median(raw), median(oursCpu),
+                median(oursCpu) / median(rawCpu));
+    const bench::Cost rawYear = bench::medianCost(g_runs, [&](int) { rawSelect(db, kYear); });
     ClientDataSet ds(&tcp, QStringLiteral("UsersQuery"));
     ds.setCommandText(QString::fromLatin1(kYear));
-    const double oursYear = median(repeat(g_runs, [&] { ds.open(); }, [&] { ds.close(); }));
-    std::printf("year statistics (INNER JOIN ... RIGHT OUTER JOIN SaleDetail): raw SQLite %.1f ms | TCP %.1f ms (%.2fx)\n",
-                rawYear, oursYear, oursYear / rawYear);
+    const bench::Cost oursYear = bench::medianOf(g_runs, [&](int) {
+        ds.close();
+        return bench::timedCost([&] { ds.open(); }, server);
+    });
+    std::printf("year statistics (INNER JOIN ... RIGHT OUTER JOIN SaleDetail): raw SQLite %.2f ms (processor %.2f) | TCP %.2f ms "
+                "(%.2fx; processor %.2f, %.2fx)\n",
+                rawYear.wallMs, rawYear.cpuMs, oursYear.wallMs, oursYear.wallMs / rawYear.wallMs, oursYear.cpuMs,
+                oursYear.cpuMs / rawYear.cpuMs);
     sqlite3_close(db);
 }
 
@@ -749,6 +769,9 @@ void grid(SocketConnection &local)
 
 int main(int argc, char **argv)
 {
+    // Before anything opens SQLite, as the server program does: raw SQLite's threads and the
+    // in-process server then run without the process-wide count of memory.
+    bench::configureSqlite();
     if (argc > 4 && QByteArray(argv[1]) == "--open-once") {
         QCoreApplication app(argc, argv);
         return openOnce(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4]));

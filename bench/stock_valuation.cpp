@@ -6,10 +6,13 @@
 //   hundred rows (goal: under 300 ms), the batch-free and the maintenance shapes;
 // - ticking every batch of warehouse B and generating their records (goal: under 2 s each);
 // - the record list of the month.
+// Raw SQLite runs the same statements as the engine translates them (with the engine's
+// functions); each figure is the wall clock and the thread's processor time, with ratios.
 //
 //   stock_valuation [runs]
 
 #include "bench/BenchShop.h"
+#include "bench/TranslatedRaw.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "gsp/MaintenanceRecords.h"
@@ -31,10 +34,9 @@ int g_runs = 5;
 constexpr int kRecords = 50000;
 const QString kProvider = QStringLiteral("CommandQry");
 
-void report(const char *what, double ours, double raw, const char *goal)
+void report(const char *what, bench::Cost ours, bench::Cost raw, const char *goal)
 {
-    std::printf("%-34s in-process %9.2f ms  raw SQLite %9.2f ms  (x%.2f)  goal %s\n", what, ours, raw, raw > 0 ? ours / raw : 0, goal);
-    std::fflush(stdout);
+    bench::printCosts(what, {{"in-process", ours}}, raw, goal);
 }
 
 // Warehouse B, prices and maintenance ways on the drugs, and a month of maintenance records.
@@ -60,6 +62,7 @@ void fillValuation(SocketConnection &c)
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -74,9 +77,9 @@ int main(int argc, char *argv[])
     QTemporaryDir rawFolder;
     local.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='valuation.bak'"));
     QFile::copy(set.home().path() + QStringLiteral("Backup/valuation.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
-    bench::RawSqlite raw;
-    sqlite3_open(rawFolder.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw.db);
-    sqlite3_create_collation(raw.db, "TSQL", SQLITE_UTF8, nullptr, bench::tsqlCollation);
+    bench::TranslatedRaw translated(rawFolder.filePath(QStringLiteral("raw.db")));
+    // A statement as the engine translates it, then on raw SQLite.
+    const auto rawRun = [&](const QString &tsql) { translated.sqlite.run(translated.translated(tsql)); };
 
     ClientDataSet result(&local, QStringLiteral("UserQry"));
     const auto open = [&](const QString &sql) {
@@ -87,9 +90,9 @@ int main(int argc, char *argv[])
     };
     using Shape = StockValuationQuery::Shape;
     const auto both = [&](const char *what, const std::function<QString(int)> &sql, const char *goal) {
-        const double ours = bench::medianMs(g_runs, [&](int run) { open(sql(run)); });
-        const double rawMs = bench::medianMs(g_runs, [&](int run) { raw.run(sql(run)); });
-        report(what, ours, rawMs, goal);
+        const bench::Cost ours = bench::medianCost(g_runs, [&](int run) { open(sql(run)); });
+        const bench::Cost rawCost = bench::medianCost(g_runs, [&](int run) { rawRun(sql(run)); });
+        report(what, ours, rawCost, goal);
     };
     both("normal shape, no filter", [](int) { return StockValuationQuery::statement(Shape::Normal, StockFilter()); }, "1.5x raw");
     both("normal shape, pinyin key release", [](int run) {
@@ -105,16 +108,17 @@ int main(int argc, char *argv[])
     warehouseB.cabinet = QStringLiteral("B");
     const QString lastQuery = StockRegister::statement(warehouseB);
     StockRegister stockRegister(local);
-    const double tick = bench::medianMs(g_runs, [&](int run) { stockRegister.tickAll(lastQuery, run % 2 == 0); });
-    const double rawTick = bench::medianMs(g_runs, [&](int run) {
-        raw.run(QStringLiteral("update stock set yhflag=%1 where stock_id in (select abc.stock_id from (").arg(run % 2 == 0 ? 1 : 0) + lastQuery
+    const bench::Cost tick = bench::medianCost(g_runs, [&](int run) { stockRegister.tickAll(lastQuery, run % 2 == 0); });
+    const bench::Cost rawTick = bench::medianCost(g_runs, [&](int run) {
+        rawRun(QStringLiteral("update stock set yhflag=%1 where stock_id in (select abc.stock_id from (").arg(run % 2 == 0 ? 1 : 0) + lastQuery
                 + QStringLiteral(")ABC)"));
     });
     report("tick-all over 15,000 batches", tick, rawTick, "2 s");
     stockRegister.tickAll(lastQuery, true);
-    const double generate = bench::medianMs(g_runs, [&](int) { stockRegister.generateRecords(lastQuery, QDate(2026, 12, 13), QStringLiteral("管理员")); });
-    const double rawGenerate = bench::medianMs(g_runs, [&](int) {
-        raw.run(QStringLiteral("insert into yhRecord (yhrq,stock_id,sl,wgbz,zl,yhfs,cljg,yhy) select '2026-12-13',stock_id,InstockTotal,'合格','合格',"
+    const bench::Cost generate =
+        bench::medianCost(g_runs, [&](int) { stockRegister.generateRecords(lastQuery, QDate(2026, 12, 13), QStringLiteral("管理员")); });
+    const bench::Cost rawGenerate = bench::medianCost(g_runs, [&](int) {
+        rawRun(QStringLiteral("insert into yhRecord (yhrq,stock_id,sl,wgbz,zl,yhfs,cljg,yhy) select '2026-12-13',stock_id,InstockTotal,'合格','合格',"
                                "case when yhfs=0 then '常规养护' when yhfs=1 then '重点养护' else '不需养护' end,'继续销售','管理员' from (")
                 + lastQuery + QStringLiteral(")ABC where ABC.yhflag=1"));
     });
@@ -125,13 +129,12 @@ int main(int argc, char *argv[])
     month.to = QDate(2026, 11, 30);
     const QString records = MaintenanceRecords::statement(month);
     ClientDataSet list(&local, QStringLiteral("UserQry"));
-    const double listMs = bench::medianMs(g_runs, [&](int) {
+    const bench::Cost listMs = bench::medianCost(g_runs, [&](int) {
         list.close();
         list.setCommandText(records);
         list.open();
     });
-    const double rawList = bench::medianMs(g_runs, [&](int) { raw.run(records); });
+    const bench::Cost rawList = bench::medianCost(g_runs, [&](int) { rawRun(records); });
     report("record list of a month (50,000)", listMs, rawList, "-");
-    sqlite3_close(raw.db);
     return 0;
 }

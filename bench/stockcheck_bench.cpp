@@ -9,19 +9,17 @@
 //
 //   stockcheck_bench [runs]
 
+#include "bench/BenchShop.h"
+#include "bench/TranslatedRaw.h"
 #include "data/ClientDataSet.h"
 #include "bench/RowBatch.h"
 #include "data/SocketConnection.h"
 #include "inventory/StockCheckSheet.h"
 #include "inventory/StockWarnings.h"
-#include "server/sql/SchemaCache.h"
-#include "server/sql/SqlFunctions.h"
-#include "server/sql/TsqlTranslator.h"
 #include "tests/support/AccountSetFixture.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -89,63 +87,15 @@ void fill(SocketConnection &c)
     c.execute(kProvider, QStringLiteral("exec sp_updatestats"));
 }
 
-struct Raw
+void report(const char *what, bench::Cost ours, bench::Cost raw, int rows)
 {
-    sqlite3 *db = nullptr;
-    QString name = QStringLiteral("raw");
-    std::unique_ptr<SchemaCache> schema;
-    std::unique_ptr<TsqlTranslator> translator;
-
-    explicit Raw(const QString &file)
-    {
-        sqlite3_open(file.toUtf8().constData(), &db);
-        SqlFunctions::registerAll(db, &name);
-        schema = std::make_unique<SchemaCache>(db);
-        translator = std::make_unique<TsqlTranslator>(*schema);
-    }
-    ~Raw() { sqlite3_close(db); }
-
-    void run(const QByteArray &sql)
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
-            std::exit(1);
-        }
-        int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(statement); ++c)
-                sqlite3_column_text(statement, c);
-        if (rc != SQLITE_DONE) {
-            std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), sql.constData());
-            std::exit(1);
-        }
-        sqlite3_finalize(statement);
-    }
-    void runTranslated(const QString &tsql)
-    {
-        for (const QString &sql : translator->translate(tsql, false).sql)
-            run(sql.toUtf8());
-    }
-};
-
-double median(const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int run = 0; run < g_runs; ++run) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    bench::printCosts(QStringLiteral("%1 (%2 rows)").arg(QString::fromUtf8(what)).arg(rows).toUtf8().constData(), {{"in-process", ours}}, raw,
+                      ours.wallMs <= 3000 ? "3000 ms, met" : "3000 ms, MISSED");
 }
 
-void report(const char *what, double ours, double raw, int rows)
+bench::Cost median(const std::function<void()> &work)
 {
-    std::printf("%-36s in-process %9.2f ms  raw SQLite %9.2f ms  (x%.2f)  %7d rows  goal 3000 ms\n", what, ours, raw, raw > 0 ? ours / raw : 0, rows);
-    std::fflush(stdout);
+    return bench::medianCost(g_runs, [&](int) { work(); });
 }
 
 // The procedures' statements as SQLite runs them.
@@ -181,6 +131,7 @@ QByteArray rawNoOutStock()
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -193,7 +144,7 @@ int main(int argc, char *argv[])
     QTemporaryDir rawFolder;
     local.execute(kProvider, QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='check.bak'"));
     QFile::copy(set.home().path() + QStringLiteral("Backup/check.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
-    Raw raw(rawFolder.filePath(QStringLiteral("raw.db")));
+    bench::TranslatedRaw raw(rawFolder.filePath(QStringLiteral("raw.db")));
 
     ClientDataSet list(&local, kProvider);
     const auto open = [&](const QString &sql, const QString &index) {
@@ -203,13 +154,13 @@ int main(int argc, char *argv[])
         list.open();
     };
     const auto translated = [&](const char *what, const QString &sql, const QString &index) {
-        const double ours = median([&] { open(sql, index); });
-        const double rawMs = median([&] { raw.runTranslated(sql); });
+        const bench::Cost ours = median([&] { open(sql, index); });
+        const bench::Cost rawMs = median([&] { raw.exec(sql); });
         report(what, ours, rawMs, list.recordCount());
     };
     const auto procedure = [&](const char *what, const QString &sql, const QByteArray &rawSql) {
-        const double ours = median([&] { open(sql, QString()); });
-        const double rawMs = median([&] { raw.run(rawSql); });
+        const bench::Cost ours = median([&] { open(sql, QString()); });
+        const bench::Cost rawMs = median([&] { raw.sqlite.run(QString::fromUtf8(rawSql)); });
         report(what, ours, rawMs, list.recordCount());
     };
 

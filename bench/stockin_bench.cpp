@@ -31,18 +31,18 @@ using namespace qwn;
 namespace {
 
 int g_runs = 7;
+qint64 g_serverPid = 0;
 constexpr int kLines = 99;
 
-double measure(const std::function<void(int)> &work)
+// The medians of the runs of one side; over TCP the server program's processor time counts too.
+bench::Cost measure(const std::function<void(int)> &work, bool tcp = false)
 {
-    return bench::medianMs(g_runs, work);
+    return bench::medianCost(g_runs, work, tcp ? g_serverPid : 0);
 }
 
-void report(const char *what, double inProcess, double tcp, double raw)
+void report(const char *what, bench::Cost inProcess, bench::Cost tcp, bench::Cost raw)
 {
-    std::printf("%-36s in-process %8.2f ms  TCP %8.2f ms  raw SQLite %8.3f ms  (x%.0f / x%.0f)\n", what, inProcess, tcp, raw,
-                raw > 0 ? inProcess / raw : 0, raw > 0 ? tcp / raw : 0);
-    std::fflush(stdout);
+    bench::printCosts(what, {{"in-process", inProcess}, {"TCP", tcp}}, raw);
 }
 
 using Raw = bench::RawSqlite;
@@ -128,6 +128,7 @@ QString drugByNumberSql(int drug)
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -154,28 +155,28 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the server program did not start: %s\n", qPrintable(output));
         return 1;
     }
+    g_serverPid = server.process().processId();
     SocketConnection tcp;
     server.connect(tcp);
     tcp.execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + set.databaseName());
     test::logOnDatabaseLogin(tcp);
     Raw raw;
-    sqlite3_open(rawFolder.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw.db);
-    sqlite3_create_collation(raw.db, "TSQL", SQLITE_UTF8, nullptr, bench::tsqlCollation);
+    raw.db = bench::openRaw(rawFolder.filePath(QStringLiteral("raw.db")));
 
     SocketConnection *sides[2] = {&local, &tcp};
-    double posting[2];
-    double selection[2];
+    bench::Cost posting[2];
+    bench::Cost selection[2];
     for (int s = 0; s < 2; ++s) {
         StockInPosting poster(*sides[s], QStringLiteral("741"), QStringLiteral("管理员"));
-        posting[s] = measure([&](int run) { poster.post(bill99(run + 100 * s), false); });
+        posting[s] = measure([&](int run) { poster.post(bill99(run + 100 * s), false); }, s == 1);
         selection[s] = measure([&](int run) {
             const int drug = 1 + run * 7919 % bench::kDrugs;
             sides[s]->query(QStringLiteral("UserQry"), stockFigureSql(drug));
             sides[s]->query(QStringLiteral("UserQry"), drugByNumberSql(drug));
-        });
+        }, s == 1);
     }
-    const double rawPost = measure([&](int run) { rawPosting(raw, run); });
-    const double rawSelection = measure([&](int run) {
+    const bench::Cost rawPost = measure([&](int run) { rawPosting(raw, run); });
+    const bench::Cost rawSelection = measure([&](int run) {
         const int drug = 1 + run * 7919 % bench::kDrugs;
         raw.run(stockFigureSql(drug));
         raw.run(drugByNumberSql(drug));

@@ -3,7 +3,7 @@
 // work on raw SQLite in the same run (medians of the runs):
 // - the snapshot of every warehouse (goal: under 10 s);
 // - the count grid's query of one warehouse, per batch and per drug (goal: under 1 s);
-// - 保 存 of 2,000 counted lines;
+// - 保 存 of 2,000 counted lines and 清 除 of them;
 // - the posting of a warehouse with 5,000 changed lines (goal: under 30 s over TCP);
 // - the merge of a 15,000-line temporary sheet into a warehouse.
 //
@@ -19,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -39,24 +38,17 @@ constexpr int kWarehouses = 20;
 const QString kProvider = QStringLiteral("CommandQry");
 const QString kUser = QStringLiteral("741");
 
-double measure(int runs, const std::function<void(int)> &work)
+qint64 g_serverPid = 0; // while the side over TCP is measured
+
+// The medians of the runs of one side; over TCP the server program's processor time counts too.
+bench::Cost measure(int runs, const std::function<void(int)> &work)
 {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer t;
-        t.start();
-        work(run);
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::medianCost(runs, work, g_serverPid);
 }
 
-void report(const char *what, double inProcess, double tcp, double raw)
+void report(const char *what, bench::Cost inProcess, bench::Cost tcp, bench::Cost raw)
 {
-    std::printf("%-40s in-process %9.1f ms  TCP %9.1f ms  raw SQLite %9.1f ms  (x%.1f / x%.1f)\n", what, inProcess, tcp, raw,
-                raw > 0 ? inProcess / raw : 0, raw > 0 ? tcp / raw : 0);
-    std::fflush(stdout);
+    bench::printCosts(what, {{"in-process", inProcess}, {"TCP", tcp}}, raw);
 }
 
 struct Raw
@@ -219,6 +211,7 @@ void rawTemporarySheet(Raw &raw, const QString &cabinet)
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -246,19 +239,19 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the server program did not start: %s\n", qPrintable(output));
         return 1;
     }
+    const qint64 serverPid = server.process().processId();
     SocketConnection tcp;
     server.connect(tcp);
     test::logOnDatabaseLogin(tcp);
     tcp.execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + set.databaseName());
     Raw raw;
-    sqlite3_open(rawFolder.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw.db);
-    sqlite3_create_collation(raw.db, "TSQL", SQLITE_UTF8, nullptr, bench::tsqlCollation);
-    sqlite3_exec(raw.db, "pragma journal_mode=wal; pragma synchronous=full", nullptr, nullptr, nullptr);
+    raw.db = bench::openRaw(rawFolder.filePath(QStringLiteral("raw.db")));
 
     SocketConnection *sides[2] = {&local, &tcp};
-    double snapshot[2], perBatch[2], perDrug[2], saving[2], posting[2], merging[2];
+    bench::Cost snapshot[2], perBatch[2], perDrug[2], saving[2], clearing[2], posting[2], merging[2];
     for (int s = 0; s < 2; ++s) {
         SocketConnection &c = *sides[s];
+        g_serverPid = s == 1 ? serverPid : 0;
         int record = 0;
         snapshot[s] = measure(g_runs, [&](int) {
             c.execute(kProvider, QStringLiteral("update saveStock_Rec set flag=1"));
@@ -277,7 +270,16 @@ int main(int argc, char *argv[])
             lines.setCommandText(countLinesStatement(query, record, QStringLiteral("W1")));
             lines.open();
         });
-        saving[s] = measure(g_runs, [&](int run) { saveCounts(c, CountTable::StockTake, edits(c, record, QStringLiteral("W1"), 2000, 990 + run)); });
+        // The counts are read before each run; only the save and the clear are timed.
+        QList<int> counted;
+        saving[s] = bench::medianOf(g_runs, [&](int run) {
+            const QList<CountEdit> list = edits(c, record, QStringLiteral("W1"), 2000, 990 + run);
+            counted.clear();
+            for (const CountEdit &edit : list)
+                counted << edit.autoId;
+            return bench::timedCost([&] { saveCounts(c, CountTable::StockTake, list); }, g_serverPid);
+        });
+        clearing[s] = measure(g_runs, [&](int) { clearCounts(c, CountTable::StockTake, counted); });
         const QString posted = QStringLiteral("W%1").arg(2 + s);
         c.execute(kProvider, changedCountsSql(record, posted));
         posting[s] = measure(1, [&](int) { postStockTake(c, record, posted, PostingOptions{false, 0}); });
@@ -287,29 +289,39 @@ int main(int argc, char *argv[])
         merging[s] = measure(1, [&](int) { mergeTemporarySheet(c, record, merged); });
     }
 
+    g_serverPid = 0;
     int record = 0;
-    const double rawSnap = measure(g_runs, [&](int) {
+    const bench::Cost rawSnap = measure(g_runs, [&](int) {
         raw.run(QStringLiteral("update saveStock_Rec set flag=1"));
         record = rawSnapshot(raw);
     });
-    const double rawPerBatch = measure(g_runs, [&](int) { raw.run(rawLinesQuery(false, record, QStringLiteral("W1"))); });
-    const double rawPerDrug = measure(g_runs, [&](int) { raw.run(rawLinesQuery(true, record, QStringLiteral("W1"))); });
+    const bench::Cost rawPerBatch = measure(g_runs, [&](int) { raw.run(rawLinesQuery(false, record, QStringLiteral("W1"))); });
+    const bench::Cost rawPerDrug = measure(g_runs, [&](int) { raw.run(rawLinesQuery(true, record, QStringLiteral("W1"))); });
     const int firstLine = int(raw.run(QStringLiteral("select min(AutoID) from saveStock where Rec_AutoID=%1 and CabinetName='W1'").arg(record)));
-    const double rawSave = measure(g_runs, [&](int run) {
+    const bench::Cost rawSave = measure(g_runs, [&](int run) {
         raw.run(QStringLiteral("begin immediate"));
         for (int i = 0; i < 2000; ++i)
             raw.run(QStringLiteral("update saveStock set trueAmount=%1,Remark='盘点' where AutoID=%2").arg(990 + run).arg(firstLine + i * kWarehouses));
         raw.run(QStringLiteral("commit"));
     });
+    QStringList counted;
+    for (int i = 0; i < 2000; ++i)
+        counted << QString::number(firstLine + i * kWarehouses);
+    const bench::Cost rawClear = measure(g_runs, [&](int) {
+        raw.run(QStringLiteral("begin immediate"));
+        raw.run(QStringLiteral("update saveStock set trueAmount=NULL where AutoID in (") + counted.join(QLatin1Char(',')) + QLatin1Char(')'));
+        raw.run(QStringLiteral("commit"));
+    });
     raw.run(changedCountsSql(record, QStringLiteral("W2")));
-    const double rawPost = measure(1, [&](int) { rawPosting(raw, record, QStringLiteral("W2")); });
+    const bench::Cost rawPost = measure(1, [&](int) { rawPosting(raw, record, QStringLiteral("W2")); });
     rawTemporarySheet(raw, QStringLiteral("W4"));
-    const double rawMerging = measure(1, [&](int) { rawMerge(raw, record, QStringLiteral("W4")); });
+    const bench::Cost rawMerging = measure(1, [&](int) { rawMerge(raw, record, QStringLiteral("W4")); });
 
     report("snapshot of every warehouse", snapshot[0], snapshot[1], rawSnap);
     report("查 询 of a warehouse, per batch", perBatch[0], perBatch[1], rawPerBatch);
     report("查 询 of a warehouse, per drug", perDrug[0], perDrug[1], rawPerDrug);
     report("保 存 of 2,000 counted lines", saving[0], saving[1], rawSave);
+    report("清 除 of the 2,000 lines", clearing[0], clearing[1], rawClear);
     report("posting 5,000 changed lines", posting[0], posting[1], rawPost);
     report("merge of 15,000 temporary lines", merging[0], merging[1], rawMerging);
     sqlite3_close(raw.db);

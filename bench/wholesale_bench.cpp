@@ -32,11 +32,9 @@ constexpr int kSales = 1000000;
 constexpr int kCustomers = 2000;
 constexpr int kLines = 99;
 
-void report(const char *what, double inProcess, double tcp, double raw)
+void report(const char *what, bench::Cost inProcess, bench::Cost tcp, bench::Cost raw)
 {
-    std::printf("%-44s in-process %8.2f ms  TCP %8.2f ms  raw SQLite %8.3f ms  (x%.0f / x%.0f)\n", what, inProcess, tcp, raw,
-                raw > 0 ? inProcess / raw : 0, raw > 0 ? tcp / raw : 0);
-    std::fflush(stdout);
+    bench::printCosts(what, {{"in-process", inProcess}, {"TCP", tcp}}, raw);
 }
 
 void fillCustomersAndSales(SocketConnection &c)
@@ -137,6 +135,7 @@ void rawPosting(bench::RawSqlite &raw, int run)
 
 int main(int argc, char *argv[])
 {
+    bench::configureSqlite();
     QCoreApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
@@ -160,42 +159,37 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the server program did not start: %s\n", qPrintable(output));
         return 1;
     }
+    const qint64 serverPid = server.process().processId();
     SocketConnection tcp;
     server.connect(tcp);
     tcp.execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + set.databaseName());
     test::logOnDatabaseLogin(tcp);
     bench::RawSqlite raw;
-    sqlite3_open(rawFolder.filePath(QStringLiteral("raw.db")).toUtf8().constData(), &raw.db);
-    sqlite3_create_collation(raw.db, "TSQL", SQLITE_UTF8, nullptr, bench::tsqlCollation);
+    raw.db = bench::openRaw(rawFolder.filePath(QStringLiteral("raw.db")));
 
     std::unique_ptr<WholeSaleOrder> orders[2] = {std::make_unique<WholeSaleOrder>(local, QStringLiteral("741"), QStringLiteral("管理员")),
                                                  std::make_unique<WholeSaleOrder>(tcp, QStringLiteral("741"), QStringLiteral("管理员"))};
-    double times[2];
+    bench::Cost times[2];
     for (int s = 0; s < 2; ++s)
-        times[s] = bench::medianMs(g_runs, [&](int run) { cellSelection(*orders[s], run); });
-    report("cell selection (goal under 20 ms)", times[0], times[1], bench::medianMs(g_runs, [&](int run) { rawCellSelection(raw, run); }));
+        times[s] = bench::medianCost(g_runs, [&](int run) { cellSelection(*orders[s], run); }, s == 1 ? serverPid : 0);
+    report("cell selection (goal under 20 ms)", times[0], times[1], bench::medianCost(g_runs, [&](int run) { rawCellSelection(raw, run); }));
 
     for (int s = 0; s < 2; ++s)
-        times[s] = bench::medianMs(g_runs, [&](int run) { orders[s]->defaultPrice(drugOf(run), true, customerOf(run)); });
-    report("default price of a picked batch", times[0], times[1], bench::medianMs(g_runs, [&](int run) {
+        times[s] = bench::medianCost(g_runs, [&](int run) { orders[s]->defaultPrice(drugOf(run), true, customerOf(run)); },
+                                     s == 1 ? serverPid : 0);
+    report("default price of a picked batch", times[0], times[1], bench::medianCost(g_runs, [&](int run) {
                raw.run(QStringLiteral("select OutPrice from SaleDetail where Drug_ID=%1 and Customer_ID=%2 order by AutoIndex desc limit 1")
                            .arg(drugOf(run))
                            .arg(customerOf(run)));
            }));
 
     for (int s = 0; s < 2; ++s) {
-        std::vector<double> posting;
-        for (int run = 0; run < g_runs; ++run) {
+        times[s] = bench::medianOf(g_runs, [&](int run) {
             const SaleOrder sale = orderOf(*orders[s], run + s * g_runs);
-            QElapsedTimer t;
-            t.start();
-            orders[s]->post(sale);
-            posting.push_back(t.nsecsElapsed() / 1e6);
-        }
-        std::sort(posting.begin(), posting.end());
-        times[s] = posting[posting.size() / 2];
+            return bench::timedCost([&] { orders[s]->post(sale); }, s == 1 ? serverPid : 0);
+        });
     }
-    report("posting a 99-line order (goal under 1 s)", times[0], times[1], bench::medianMs(g_runs, [&](int run) { rawPosting(raw, run); }));
+    report("posting a 99-line order (goal under 1 s)", times[0], times[1], bench::medianCost(g_runs, [&](int run) { rawPosting(raw, run); }));
     sqlite3_close(raw.db);
     return 0;
 }

@@ -178,25 +178,30 @@ void generateTemporarySheet(SocketConnection &connection, const QString &entry, 
 
 void saveCounts(SocketConnection &connection, CountTable table, const QList<CountEdit> &edits)
 {
-    TransactionScope scope(connection, kProvider);
+    QStringList statements;
+    statements.reserve(edits.size());
     for (const CountEdit &edit : edits) {
         const QString count = edit.count ? generalNumberText(*edit.count) : QStringLiteral("NULL");
-        connection.execute(kProvider, QStringLiteral("update %1 set trueAmount=%2,Remark=%3 where AutoID=%4")
-                                          .arg(tableName(table), count, quoted(edit.remark))
-                                          .arg(edit.autoId));
+        statements << QStringLiteral("update %1 set trueAmount=%2,Remark=%3 where AutoID=%4")
+                          .arg(tableName(table), count, quoted(edit.remark))
+                          .arg(edit.autoId);
     }
-    scope.commit();
+    if (!statements.isEmpty())
+        connection.executeInTransaction(kProvider, statements);
 }
 
 int clearCounts(SocketConnection &connection, CountTable table, const QList<int> &autoIds, const std::function<bool()> &stop)
 {
     TransactionScope scope(connection, kProvider);
     int cleared = 0;
-    for (int autoId : autoIds) {
-        if (stop && stop())
-            break;
-        connection.execute(kProvider, QStringLiteral("update %1 set trueAmount=NULL where AutoID=%2").arg(tableName(table)).arg(autoId));
-        ++cleared;
+    while (cleared < autoIds.size() && !(stop && stop())) {
+        const int batch = int(qMin<qsizetype>(kClearBatch, autoIds.size() - cleared));
+        QStringList ids;
+        for (int i = cleared; i < cleared + batch; ++i)
+            ids << QString::number(autoIds.at(i));
+        connection.execute(kProvider, QStringLiteral("update %1 set trueAmount=NULL where AutoID in (%2)")
+                                          .arg(tableName(table), ids.join(QLatin1Char(','))));
+        cleared += batch;
     }
     scope.commit();
     return cleared;

@@ -74,10 +74,12 @@ struct CountEdit
 // The count tables: the stock-take's lines or the temporary sheet.
 enum class CountTable { StockTake, Temporary };
 
-// Writes the edited lines in one transaction.
+// Writes the edited lines in one transaction, sent as one request.
 void saveCounts(SocketConnection &connection, CountTable table, const QList<CountEdit> &edits);
-// Empties the counts of the listed lines in one transaction; stop() is asked before each line and
-// ends the loop keeping the lines cleared so far. Returns the number of lines cleared.
+// Empties the counts of the listed lines in one transaction, kClearBatch lines to a statement;
+// stop() is asked before each batch and ends the loop keeping the lines cleared so far. Returns
+// the number of listed lines handled.
+constexpr int kClearBatch = 500;
 int clearCounts(SocketConnection &connection, CountTable table, const QList<int> &autoIds,
                 const std::function<bool()> &stop = {});
 

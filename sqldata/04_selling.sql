@@ -19,6 +19,8 @@ CREATE TABLE SaleDetail (
     Remarks               varchar(500)
 )
 GO
+-- A batch's ChangeSale is read for the rows the view gives: joined to the kinds grouped by name, it
+-- made the planner walk every drug in name order rather than an index of a narrow search.
 CREATE VIEW viewStock AS
 SELECT S.Stock_ID         AS Stock_ID,
        S.Drug_ID          AS Drug_ID,
@@ -41,7 +43,7 @@ SELECT S.Stock_ID         AS Stock_ID,
        D.isChecked        AS IsChecked,
        D.NotZk            AS NotZK,
        D.isTj             AS isTj,
-       K.ChangeSale       AS ChangeSale,
+       (SELECT Max(ChangeSale) FROM DrugKind K WHERE K.Name = D.DrugKind) AS ChangeSale,
        S.PasselNO         AS PasselNO,
        S.InStockTime      AS InStockTime,
        S.ManufacturerTime AS ManufacturerTime,
@@ -73,7 +75,6 @@ SELECT S.Stock_ID         AS Stock_ID,
 FROM Stock S
 INNER JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID
 LEFT JOIN SupplyerInfo SU ON SU.Supplyer_ID = S.Supplyer_ID
-LEFT JOIN (SELECT Name, Max(ChangeSale) AS ChangeSale FROM DrugKind GROUP BY Name) K ON K.Name = D.DrugKind
 GO
 -- Indexes of the sales lists by day and of the sales of one batch.
 CREATE INDEX IX_SaleDetail_SaleTime ON SaleDetail (SaleTime)
@@ -254,13 +255,12 @@ SELECT P.AutoIndex        AS AutoIndex,
        P.Cabinet          AS Cabinet,
        D.Manufacturer     AS Manufacturer,
        S.ValidTime        AS ValidTime,
-       K.ChangeSale       AS ChangeSale,
+       (SELECT Max(ChangeSale) FROM DrugKind K WHERE K.Name = D.DrugKind) AS ChangeSale,
        D.isChecked        AS IsChecked
 FROM PartStockInfo P
 INNER JOIN Stock S ON S.Stock_ID = P.Stock_ID
 INNER JOIN DrugInfo D ON D.Drug_ID = S.Drug_ID
 LEFT JOIN DrugPart DP ON DP.Part_ID = P.Part_ID
-LEFT JOIN (SELECT Name, Max(ChangeSale) AS ChangeSale FROM DrugKind GROUP BY Name) K ON K.Name = D.DrugKind
 WHERE P.StockAmount > 0
 GO
 CREATE VIEW ViewStockPart AS

@@ -183,6 +183,7 @@ private:
     int joinedTable(int i, int depth, bool nested, QList<std::pair<int, int>> &wraps, bool &ok) const;
     int primaryTable(int i, int depth, bool &ok) const;
     void guardDivisions();
+    void rangeForPrefixes();
     void addMissingKeywords();
     void collectTables();
     void rewriteSelectInto();
@@ -635,7 +636,6 @@ void Statement::rewriteConvert(int name)
     const QString function = typedFunction(type, typeEnd, &extra);
     if (function.isEmpty())
         fail(QStringLiteral("conversion to %1 is not supported").arg(t.at(type).name()));
-    const int valueEnd = prev(style > 0 ? style : close);
     if (function == QLatin1StringView("qwn_text"))
         extra += QStringLiteral(", ") + (style > 0 ? render(next(style), close).trimmed() : QStringLiteral("-1"));
     t[name].replace(function);
@@ -643,7 +643,9 @@ void Statement::rewriteConvert(int name)
         t[k].remove();
     for (int k = style; style > 0 && k < close; ++k)
         t[k].remove();
-    t[valueEnd].suffix() += extra;
+    // Before the closing parenthesis, not after the value's last token: a later rewrite may still
+    // wrap the value's end (a divisor's check), and the arguments must stay outside it.
+    t[close].prefix() += extra;
 }
 
 // Cast(x AS type), as Convert(type, x).
@@ -669,7 +671,7 @@ void Statement::rewriteCast(int name)
     if (function == QLatin1StringView("qwn_text"))
         extra += QStringLiteral(", -1");
     t[name].replace(function);
-    t[prev(as)].suffix() += extra;
+    t[close].prefix() += extra; // as in Convert: outside whatever later wraps the value
     for (int k = as; k <= typeEnd; ++k)
         t[k].remove();
 }
@@ -698,8 +700,11 @@ void Statement::rewriteTop()
         }
         const int percent = next(lastOfTop);
         if (isWord(percent, "percent"_w)) {
-            if (limit != QLatin1StringView("100"))
-                m_percents.append({i, limit}); // the count of rows is known only when it runs
+            // All the rows (100 percent or more) need no count of them; a smaller share is known
+            // only when the query runs.
+            bool number = false;
+            if (!(limit.toDouble(&number) >= 100 && number))
+                m_percents.append({i, limit});
             lastOfTop = percent;
             limit.clear();
         }
@@ -861,6 +866,67 @@ void Statement::guardDivisions()
         from = next(i);
         t[from].prefix().prepend(QStringLiteral("qwn_divisor("));
         t[to].suffix() += QLatin1Char(')');
+    }
+}
+
+// x LIKE 'abc%' and Upper(x) LIKE 'abc%' on a text column, in a condition: the rows lie in the
+// range of texts that begin with abc in the column's order, which an index of x can read instead
+// of every row. The LIKE stays and decides; the range only narrows. It holds for a prefix of
+// plain ASCII without wildcards, whose letters the order folds to capitals: the prefix in
+// capitals and the same with its last character one higher bound every text it begins. A
+// backquote is left out, as one higher it would be a letter that folds below it.
+void Statement::rangeForPrefixes()
+{
+    static const QLatin1StringView before[] = {"where"_w, "and"_w, "or"_w, "on"_w, "when"_w, "having"_w};
+    static const QLatin1StringView after[] = {"and"_w, "or"_w, "then"_w, "order"_w, "group"_w, "having"_w, "union"_w};
+    auto isOneOf = [&](int i, const auto &words) {
+        for (QLatin1StringView w : words) {
+            if (isWord(i, w))
+                return true;
+        }
+        return false;
+    };
+    for (int like = m_start; like < t.size(); ++like) {
+        if (!t.at(like).isWord("like"_w))
+            continue;
+        const int pattern = next(like);
+        const int following = next(pattern);
+        if (!valid(pattern) || t.at(pattern).kind != Kind::String
+            || !(following >= t.size() || isSymbol(following, u')') || isSymbol(following, u';') || isOneOf(following, after)))
+            continue;
+        // The operand: a column, qualified or not, or Upper() of one.
+        int column = prev(like);
+        int open = -1;
+        if (isSymbol(column, u')') && t.at(column).match > 0) {
+            open = t.at(column).match;
+            if (!isWord(prev(open), "upper"_w))
+                continue;
+            column = prev(column);
+        }
+        if (!valid(column) || !t.at(column).isName() || columnKind(column) != ColumnKind::Text)
+            continue;
+        int columnStart = column;
+        while (isSymbol(prev(columnStart), u'.') && valid(prev(prev(columnStart))) && t.at(prev(prev(columnStart))).isName())
+            columnStart = prev(prev(columnStart));
+        if (open >= 0 && prev(columnStart) != open)
+            continue; // Upper() of more than the column
+        const int first = open >= 0 ? prev(open) : columnStart;
+        if (!(isSymbol(prev(first), u'(') || isOneOf(prev(first), before)))
+            continue;
+        const QString prefix = unquote(t.at(pattern).text);
+        if (prefix.size() < 2 || !prefix.endsWith(u'%'))
+            continue;
+        QString low = prefix.chopped(1).toUpper();
+        bool plain = true;
+        for (QChar c : low)
+            plain = plain && c.unicode() >= 0x20 && c.unicode() < 0x7e && c != u'%' && c != u'_' && c != u'[' && c != u'`';
+        if (!plain)
+            continue;
+        QString high = low;
+        high.back() = QChar(high.back().unicode() + 1);
+        const QString name = render(columnStart, column + 1).trimmed() + QStringLiteral(" COLLATE TSQL ");
+        t[first].prefix().prepend(name + QStringLiteral(">= ") + quote(low) + QStringLiteral(" AND ") + name + QStringLiteral("< ")
+                                  + quote(high) + QStringLiteral(" AND "));
     }
 }
 
@@ -1427,6 +1493,8 @@ const Statement::Pass Statement::kPasses[] = {
     {"joined update", &Statement::rewriteJoinedUpdate},
     // reads INSERT ... VALUES / SELECT; leaves values converted to the columns' kinds
     {"insert", &Statement::rewriteInsert},
+    // reads x LIKE 'prefix%' in conditions; leaves the range of x that holds the prefix before it
+    {"prefix ranges", &Statement::rangeForPrefixes},
     // reads the recorded TOP n PERCENT queries; leaves LIMIT on a count of the query's rows
     {"top percent", &Statement::rewriteTopPercent},
 };
@@ -1947,7 +2015,9 @@ QList<std::pair<int, int>> selectItems(const QList<TsqlToken> &t, int i, int lim
     int k = i + 1;
     for (; k < limit; ++k) {
         const TsqlToken &tok = t.at(k);
-        if (tok.depth < depth || (tok.depth == depth && (tok.isSymbol(u';') || isClauseWord(tok) || tok.isWord("order"_w))))
+        // AS names an item inside the list; every other clause word ends it.
+        if (tok.depth < depth
+            || (tok.depth == depth && (tok.isSymbol(u';') || (isClauseWord(tok) && !tok.isWord("as"_w)) || tok.isWord("order"_w))))
             break;
         if (tok.depth == depth && tok.isSymbol(u',')) {
             items.append({from, k});

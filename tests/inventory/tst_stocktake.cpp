@@ -248,11 +248,18 @@ void TestStockTake::countsSaveAndClear()
     saveCounts(db(), CountTable::StockTake, {CountEdit{line, std::nullopt, QString()}});
     QVERIFY(scalar(QStringLiteral("select trueAmount from saveStock where AutoID=%1").arg(line)).isNull());
 
+    // A stop between two batches keeps the first batch cleared and the second untouched.
     run(QStringLiteral("update saveStock set trueAmount=1"));
-    const QList<int> all{line, line + 1};
+    QList<int> all{line};
+    for (int missing = 1; missing < kClearBatch; ++missing)
+        all << -missing;
+    all << line + 1;
     int asked = 0;
-    QCOMPARE(clearCounts(db(), CountTable::StockTake, all, [&] { return ++asked > 1; }), 1);
+    QCOMPARE(clearCounts(db(), CountTable::StockTake, all, [&] { return ++asked > 1; }), kClearBatch);
     QCOMPARE(scalar(QStringLiteral("select count(*) from saveStock where trueAmount is null")).toInt(), 1);
+    QVERIFY(scalar(QStringLiteral("select trueAmount from saveStock where AutoID=%1").arg(line)).isNull());
+    QCOMPARE(clearCounts(db(), CountTable::StockTake, all), all.size());
+    QCOMPARE(scalar(QStringLiteral("select count(*) from saveStock where trueAmount is null")).toInt(), 2);
 }
 
 void TestStockTake::countGrid_data()

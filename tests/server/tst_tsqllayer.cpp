@@ -264,6 +264,9 @@ void TestTsqlLayer::statements_data()
         "select sum(ybzf) as aaa from sale_yb_head where  convert(Datetime,rq)='2024-5-3' and sfr='01'", "12.5");
     row("Convert(float, datetime) is the day number", "select CONVERT(float, SaleTime) from SaleDetail where Sale_ID='XS1'",
         "45413.3854167");
+    row("Cast and Convert to text of a remainder and a quotient",
+        "select cast(Drug_ID % 3 as varchar(1)) + '/' + convert(varchar(10), Drug_ID / 2) from DrugInfo order by Drug_ID",
+        "1/0;2/1;0/1");
     row("day truncation",
         "select Sale_ID, CONVERT(DateTime, ROUND(CONVERT(float, SaleDetail.SaleTime), 0, 1)) AS SaleTime from SaleDetail order by Sale_ID",
         "XS1|2024-05-03;XS2|2024-05-03;XS3|2024-05-04");
@@ -416,6 +419,9 @@ void TestTsqlLayer::statements_data()
     row("alias = expression items",
         "select Xs_cflb=case when Drug_ID = 2 then '双轨制' else '单轨制' end, [名称] = DrugName from DrugInfo order by Drug_ID",
         "单轨制|Aspirin;双轨制|甘草片;单轨制|Bromhexine");
+    row("alias = expression after an item named with AS",
+        "select top 2 Drug_ID AS ID, Xs_cflb=case when Drug_ID = 2 then '双轨制' else '单轨制' end from DrugInfo order by Drug_ID",
+        "1|单轨制;2|双轨制");
     row("variables of one request",
         "declare @n int, @name varchar(20)\nset @n = '2'\nselect @name = DrugName from DrugInfo where Drug_ID = @n\n"
         "select @n + 1, @name + '!'",
@@ -426,6 +432,10 @@ void TestTsqlLayer::statements_data()
         "if object_id('tempdb..#pick') is null create table #pick (x int)\n"
         "select count(*) from #pick where name = 'ASPIRIN' union all select count(*) from #pick",
         "1;2");
+    row("all the rows of a correlated subquery",
+        "select DrugName from DrugInfo where Drug_ID in "
+        "(select top 100.0 percent Drug_ID from Stock where Stock.Drug_ID = DrugInfo.Drug_ID) order by Drug_ID",
+        "Aspirin;甘草片");
     row("top n percent rounds up", "select top 50 percent Drug_ID from DrugInfo order by Drug_ID desc", "3;2");
     row("top (n) of a variable",
         "declare @n int set @n = 1 select top (@n) Drug_ID from DrugInfo order by Drug_ID", "1");
@@ -478,6 +488,32 @@ void TestTsqlLayer::statements_data()
         "select count(*), null, null from DrugInfo where Left(DrugName, 3) = 'ASP' union all "
         "select count(*), null, null from (select DrugName from DrugInfo group by Left(DrugName, 2)) g",
         "4|Aspirin|甘草片;2|NULL|NULL;4|NULL|NULL");
+    // Searches by the beginning of a code find what LIKE finds: any case, trailing blanks ignored
+    const QByteArray codes = "update DrugInfo set PY_Code = 'abc' where Drug_ID = 1 update DrugInfo set PY_Code = 'ABD ' where Drug_ID = 2 "
+                             "update DrugInfo set PY_Code = 'Ab' where Drug_ID = 3 insert into DrugInfo (DrugName, PY_Code) values ('p4', 'AZ') "
+                             "insert into DrugInfo (DrugName, PY_Code) values ('p5', 'A[Z') insert into DrugInfo (DrugName, PY_Code) values "
+                             "('p6', 'zA') insert into DrugInfo (DrugName, PY_Code) values ('p7', 'O''B b') insert into DrugInfo (DrugName, "
+                             "PY_Code) values ('p8', '阿司') insert into DrugInfo (DrugName) values ('p9') insert into DrugInfo (DrugName, "
+                             "PY_Code) values ('p10', 'a`c')\n";
+    const struct
+    {
+        const char *name;
+        const char *condition;
+        const char *drugs;
+    } prefixes[] = {
+        {"code prefix in upper case", "Upper(PY_Code) like 'AB%'", "1;2;3"},
+        {"code prefix in lower case", "PY_Code like 'ab%'", "1;2;3"},
+        {"code prefix at the end of the letters", "Upper(PY_Code) like 'Z%' or upper(PY_Code) like 'AZ%'", "4;6"},
+        {"code prefix beside a bracket", "Upper(PY_Code) like 'A[[]%'", "5"},
+        {"code prefix with a blank and a quote", "DrugInfo.PY_Code like 'o''b %'", "7"},
+        {"code prefix of Chinese", "Upper(PY_Code) like '阿%'", "8"},
+        {"code prefix among other conditions", "Drug_ID = 6 or (Drug_ID > 1 and PY_Code like 'A%') and Drug_ID < 5", "2;3;4;6"},
+        {"code prefix and a wildcard", "Upper(PY_Code) like 'A_Z%'", "5"},
+        {"code prefix with a backquote", "Upper(PY_Code) like 'A`%'", "10"},
+        {"code prefix negated", "PY_Code not like 'A%'", "6;7;8"},
+    };
+    for (const auto &p : prefixes)
+        row(p.name, QByteArray(codes + "select Drug_ID from DrugInfo where " + p.condition + " order by Drug_ID").constData(), p.drugs);
     row("points from consumption", "update Customer set ConsumePoint = Round(Consume/CountPoint,0) where CountPoint > 0 "
                                    "select ConsumePoint from Customer order by Customer_ID",
         "3;0");
@@ -502,6 +538,8 @@ void TestTsqlLayer::failures_data()
     QTest::newRow("division by a zero column") << QStringLiteral("select Round(Consume/CountPoint,0) from Customer")
                                                << QStringLiteral("Divide by zero");
     QTest::newRow("modulo by zero") << QStringLiteral("select 7 % (2 - 2)") << QStringLiteral("Divide by zero");
+    QTest::newRow("remainder by zero converted to text")
+        << QStringLiteral("select cast(Drug_ID % (Drug_ID - Drug_ID) as varchar(5)) from DrugInfo") << QStringLiteral("Divide by zero");
     QTest::newRow("update dividing by zero")
         << QStringLiteral("update Customer set ConsumePoint = Round(Consume/CountPoint,0)") << QStringLiteral("Divide by zero");
     QTest::newRow("no date") << QStringLiteral("insert into Stock (Stock_ID, ValidTime) values (9, '2024-13-01')")

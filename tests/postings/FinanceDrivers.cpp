@@ -1,8 +1,9 @@
-#include "tests/postings/BillText.h"
+#include "tests/support/BillText.h"
 #include "tests/postings/PostingDrivers.h"
 
 #include "data/SocketConnection.h"
 #include "statistics/MemberReceipts.h"
+#include "statistics/SaleLineDeletion.h"
 #include "statistics/SupplierPayables.h"
 
 namespace qwn::test {
@@ -49,12 +50,25 @@ PostingOutcome memberReceipt(SocketConnection &connection, const BillText &text)
     return PostingOutcome::posted();
 }
 
+// 删除 in the sale-line list (a whole-pack line) or in the split-pack sales (a split-pack line).
+PostingOutcome saleLineDeletion(SocketConnection &connection, const BillText &text)
+{
+    SaleLineDeletion deletion(connection, kCaseUserName);
+    if (const int split = text.key(QStringLiteral("split")); split > 0) {
+        deletion.deleteSplitPackLine(split);
+        return PostingOutcome::posted();
+    }
+    return deletion.deleteSaleLine(text.key(QStringLiteral("line"))) ? PostingOutcome{QStringLiteral("copy deleted"), QString()}
+                                                                    : PostingOutcome::posted();
+}
+
 } // namespace
 
 void addFinanceDrivers(QMap<QString, PostingDriver> &drivers)
 {
     drivers.insert(QStringLiteral("supplierpayment"), &supplierPayment);
     drivers.insert(QStringLiteral("memberreceipt"), &memberReceipt);
+    drivers.insert(QStringLiteral("salelinedeletion"), &saleLineDeletion);
 }
 
 } // namespace qwn::test

@@ -1,4 +1,4 @@
-#include "tests/postings/BillText.h"
+#include "tests/support/BillText.h"
 #include "tests/postings/PostingDrivers.h"
 
 #include "common/ServerTime.h"

@@ -1,6 +1,6 @@
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
-#include "tests/postings/BillText.h"
+#include "tests/support/BillText.h"
 #include "tests/postings/PostingDrivers.h"
 #include "tests/postings/TableSnapshot.h"
 #include "tests/support/AccountSetFixture.h"

@@ -1,4 +1,4 @@
-#include "tests/postings/BillText.h"
+#include "tests/support/BillText.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -33,6 +33,12 @@ BillText BillText::parse(const QString &text)
         bill.m_fields.append({m.captured(1), m.captured(2).trimmed()});
     }
     return bill;
+}
+
+bool BillText::has(const QString &key) const
+{
+    m_read.insert(key);
+    return std::any_of(m_fields.cbegin(), m_fields.cend(), [&](const auto &field) { return field.first == key; });
 }
 
 QString BillText::text(const QString &key, const QString &fallback) const

@@ -9,10 +9,10 @@
 
 namespace qwn::test {
 
-// One posting's bill as a case writes it: "key: value" lines for the window's boxes and repeated
-// "line: Name=value | Name=value" lines for the grid rows, in order; "#" starts a comment. Every
-// key and every name a case writes must be read by the posting's driver, so a misspelt one
-// fails the case instead of being passed over.
+// A posting's bill or a query's boxes as a case writes them: "key: value" lines for the window's
+// boxes and repeated "line: Name=value | Name=value" lines for the grid rows, in order; "#"
+// starts a comment. Every key and every name a case writes must be read by its driver, so a
+// misspelt one fails the case instead of being passed over.
 class BillText
 {
 public:
@@ -21,6 +21,7 @@ public:
 
     QString error() const { return m_error; }
 
+    bool has(const QString &key) const;
     QString text(const QString &key, const QString &fallback = QString()) const;
     int key(const QString &key, int fallback = 0) const;
     bool flag(const QString &key, bool fallback = false) const; // "1", "yes"

@@ -90,6 +90,7 @@ RowsText RowsText::parse(const QString &text)
             continue;
         }
         if (!block) {
+            result.head += lines.at(n) + QLatin1Char('\n');
             const QRegularExpressionMatch m = field.match(line);
             if (!m.hasMatch() || !result.blocks.isEmpty()) {
                 result.error = QStringLiteral("line %1: neither a field, a statement nor a row of a table: %2").arg(n + 1).arg(line);
@@ -178,25 +179,30 @@ bool cellMatches(const QString &expected, const QVariant &actual, const CellCont
     return at.isValid() && at >= context.from.addSecs(-1) && at <= context.to.addSecs(1);
 }
 
-QString compareTable(SocketConnection &connection, const TableRows &expected, const CellContext &context)
+QString compareResult(const ResultSet &stored, const TableRows &expected, const CellContext &context)
 {
-    QStringList order;
-    for (int c = 1; c <= expected.columns.size(); ++c)
-        order << QString::number(c);
-    const ResultSet stored = connection.query(QStringLiteral("CommandQry"), QStringLiteral("select ") + expected.columns.join(QLatin1Char(','))
-                                                                                + QStringLiteral(" from ") + expected.table
-                                                                                + QStringLiteral(" order by ") + order.join(QLatin1Char(',')));
+    QList<int> columns;
+    for (const QString &name : expected.columns) {
+        const int column = stored.columnIndex(name);
+        if (column < 0) {
+            QStringList names;
+            for (const ResultColumn &c : stored.columns)
+                names << c.name;
+            return QStringLiteral("%1 has no column %2, only %3").arg(expected.table, name, names.join(QStringLiteral(", ")));
+        }
+        columns << column;
+    }
     QString difference;
     if (stored.rowCount() != expected.rows.size()) {
         difference = QStringLiteral("%1 holds %2 rows, the case expects %3").arg(expected.table).arg(stored.rowCount()).arg(expected.rows.size());
     } else {
         for (int r = 0; r < stored.rowCount() && difference.isEmpty(); ++r) {
-            for (int c = 0; c < expected.columns.size(); ++c) {
-                if (!cellMatches(expected.rows.at(r).at(c), stored.value(r, c), context)) {
+            for (int c = 0; c < columns.size(); ++c) {
+                if (!cellMatches(expected.rows.at(r).at(c), stored.value(r, columns.at(c)), context)) {
                     difference = QStringLiteral("%1 row %2 column %3: expected \"%4\", stored \"%5\"")
                                      .arg(expected.table)
                                      .arg(r + 1)
-                                     .arg(expected.columns.at(c), expected.rows.at(r).at(c), cellText(stored.value(r, c)));
+                                     .arg(expected.columns.at(c), expected.rows.at(r).at(c), cellText(stored.value(r, columns.at(c))));
                     break;
                 }
             }
@@ -207,11 +213,22 @@ QString compareTable(SocketConnection &connection, const TableRows &expected, co
     difference += QStringLiteral("\nstored rows of [%1] %2:").arg(expected.table, expected.columns.join(QStringLiteral(" | ")));
     for (int r = 0; r < stored.rowCount(); ++r) {
         QStringList row;
-        for (int c = 0; c < stored.columnCount(); ++c)
+        for (const int c : std::as_const(columns))
             row << cellText(stored.value(r, c));
         difference += QStringLiteral("\n") + row.join(QStringLiteral(" | "));
     }
     return difference;
+}
+
+QString compareTable(SocketConnection &connection, const TableRows &expected, const CellContext &context)
+{
+    QStringList order;
+    for (int c = 1; c <= expected.columns.size(); ++c)
+        order << QString::number(c);
+    return compareResult(connection.query(QStringLiteral("CommandQry"), QStringLiteral("select ") + expected.columns.join(QLatin1Char(','))
+                                                                             + QStringLiteral(" from ") + expected.table
+                                                                             + QStringLiteral(" order by ") + order.join(QLatin1Char(','))),
+                         expected, context);
 }
 
 } // namespace qwn::test

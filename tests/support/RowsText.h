@@ -8,6 +8,7 @@
 #include <QVariant>
 
 namespace qwn {
+class ResultSet;
 class SocketConnection;
 }
 
@@ -37,6 +38,7 @@ struct TableRows
 struct RowsText
 {
     QMap<QString, QString> fields;
+    QString head; // the lines before the first block, as they stand
     QList<TableRows> blocks;
     QString error; // empty when the text reads
 
@@ -63,6 +65,10 @@ QString cellText(const QVariant &value);
 // Whether a stored value is the expected cell. A cell that reads as a number matches a stored
 // number within a millionth of a cent; everything else compares as text, placeholders expanded.
 bool cellMatches(const QString &expected, const QVariant &actual, const CellContext &context);
+
+// Compares a query's rows, on the block's columns (found by name) and in the order the query gave
+// them, with the block's rows. Returns what differs, as compareTable does.
+QString compareResult(const ResultSet &stored, const TableRows &expected, const CellContext &context);
 
 // Compares the table's rows on the block's columns, read in the order of those columns in turn,
 // with the block's rows, which are written in that order. Returns what differs (empty when nothing does), naming table, row,

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace qwn {
 
@@ -66,8 +67,8 @@ void SqlEngine::configureProcess()
 {
     // By default SQLite counts every allocation under one lock of the whole process, so the
     // sessions of many workstations queue on it; nothing here reads those counts.
-    static const bool uncounted = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
-    Q_UNUSED(uncounted);
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
 void SqlEngine::openFile(const QString &path, bool create, const QString &databaseName, const QString &masterPath)
@@ -145,7 +146,7 @@ int SqlEngine::authorize(void *engine, int action, const char *detail, const cha
     case SQLITE_ANALYZE: // and refreshes the planner's statistics
         return SQLITE_OK;
     case SQLITE_READ:
-        return self->authorizeRead(detail, detail2);
+        return self->authorizeRead(detail);
     case SQLITE_FUNCTION:
         return detail2 && isAllowedFunction(detail2) ? SQLITE_OK : SQLITE_DENY;
     default:
@@ -162,9 +163,8 @@ void SqlEngine::setGuarded(bool guarded)
 
 // A column a client's statement reads. Tables and views are open to it; virtual tables, which
 // reach past the database (json_each aside, nothing the system needs), are not.
-int SqlEngine::authorizeRead(const char *table, const char *column) const
+int SqlEngine::authorizeRead(const char *table) const
 {
-    Q_UNUSED(column);
     if (!table)
         return SQLITE_OK;
     // Called for every column a statement reads: the name is lowered on the stack, not copied.

@@ -498,7 +498,7 @@ void openings(const QString &set, SocketConnection &local, SocketConnection &tcp
 
 // ---- lookups
 
-std::vector<double> lookups(int clients, int each, const std::function<void(int, std::vector<double> *)> &client)
+std::vector<double> lookups(int clients, const std::function<void(int, std::vector<double> *)> &client)
 {
     std::vector<std::vector<double>> times(static_cast<size_t>(clients));
     std::vector<std::thread> threads;
@@ -509,7 +509,6 @@ std::vector<double> lookups(int clients, int each, const std::function<void(int,
     std::vector<double> all;
     for (const auto &t : times)
         all.insert(all.end(), t.begin(), t.end());
-    (void)each;
     return all;
 }
 
@@ -546,11 +545,9 @@ double loopbackRoundTripMs()
     });
     std::vector<double> ms;
     char buffer[128] = {};
-    for (int i = 0; i < kRounds; ++i)
-        ms.push_back(timed([&] {
-            if (::write(client, buffer, 100) == 100)
-                (void)::read(client, buffer, sizeof buffer);
-        }));
+    bool echoed = true;
+    for (int i = 0; i < kRounds && echoed; ++i)
+        ms.push_back(timed([&] { echoed = ::write(client, buffer, 100) == 100 && ::read(client, buffer, sizeof buffer) > 0; }));
     echo.join();
     ::close(client);
     ::close(server);
@@ -588,7 +585,7 @@ void keyLookups(const QString &set, quint16 port)
     for (int clients : {1, 20}) {
         QElapsedTimer wall;
         wall.start();
-        const std::vector<double> raw = lookups(clients, kEach, [&](int c, std::vector<double> *out) {
+        const std::vector<double> raw = lookups(clients, [&](int c, std::vector<double> *out) {
             sqlite3 *db = openRaw(set);
             for (int i = 0; i < kEach; ++i) {
                 const QByteArray sql = lookupSql(quint32(c * 7919 + i * 13) % 100000).toUtf8();
@@ -598,7 +595,7 @@ void keyLookups(const QString &set, quint16 port)
         });
         const double rawWall = double(wall.nsecsElapsed()) / 1e9;
         wall.restart();
-        const std::vector<double> ours = lookups(clients, kEach, [&](int c, std::vector<double> *out) {
+        const std::vector<double> ours = lookups(clients, [&](int c, std::vector<double> *out) {
             SocketConnection conn;
             connect(conn, QString(), port);
             for (int i = 0; i < kEach; ++i) {

@@ -3,7 +3,10 @@
 
 #include "common/ServerTime.h"
 #include "data/SocketConnection.h"
+#include "purchasing/PurchaseRecordChanges.h"
 #include "purchasing/StockInPosting.h"
+
+#include "data/NumberText.h"
 
 namespace qwn::test {
 
@@ -47,11 +50,60 @@ PostingOutcome stockIn(SocketConnection &connection, const BillText &text)
     return PostingOutcome::posted(posting.post(bill, text.flag(QStringLiteral("changePrices"))));
 }
 
+double number(const QString &text)
+{
+    double value = 0;
+    readNumberText(text, &value);
+    return value;
+}
+
+// 购进记录 changes on the current row of the list: deletion, correction, price make-up.
+PostingOutcome purchaseRecord(SocketConnection &connection, const BillText &text)
+{
+    PurchaseRecord record;
+    record.stockId = text.key(QStringLiteral("stock"));
+    record.billNumber = text.text(QStringLiteral("bill"));
+    record.drugName = text.text(QStringLiteral("drugName"));
+    record.drugNo = text.text(QStringLiteral("drugNo"));
+    record.supplierId = text.key(QStringLiteral("supplier"));
+    record.quantity = number(text.text(QStringLiteral("quantity")));
+    record.price = number(text.text(QStringLiteral("price")));
+    record.taxPrice = number(text.text(QStringLiteral("hshj")));
+    record.taxRate = number(text.text(QStringLiteral("shlv")));
+    record.remark = text.text(QStringLiteral("remark"));
+    PurchaseRecordChanges changes(connection, kCaseUserId, kCaseUserName);
+    const QString action = text.text(QStringLiteral("action"));
+    if (action == QLatin1String("delete")) {
+        if (changes.deleteRecord(record) == PurchaseRecordChanges::Deletion::RefusedSold)
+            return PostingOutcome::refused(PurchaseRecordChanges::soldRefusal());
+        return PostingOutcome::posted();
+    }
+    if (action == QLatin1String("correct")) {
+        PurchaseCorrection correction;
+        correction.validTime = text.date(QStringLiteral("newValidTime"));
+        correction.passelNo = text.text(QStringLiteral("newPasselNo"));
+        correction.invoiceNo = text.text(QStringLiteral("newInvoiceNo"));
+        correction.quantity = number(text.text(QStringLiteral("newQuantity")));
+        correction.purchaseOnly = text.flag(QStringLiteral("purchaseOnly"));
+        const QStringList notices = changes.correct(record, correction);
+        return notices.isEmpty() ? PostingOutcome::posted() : PostingOutcome{QStringLiteral("posted with ") + notices.join(QLatin1Char(' ')), QString()};
+    }
+    MadeUpPrice price;
+    if (const QString refusal = madeUpPrice(text.text(QStringLiteral("newPrice")), text.flag(QStringLiteral("withTax")), record.taxRate, &price);
+        !refusal.isEmpty())
+        return PostingOutcome::refused(refusal);
+    QStringList notices;
+    if (!changes.makeUp(record, price.priceText, price.taxPrice, &notices))
+        return PostingOutcome::refused(QStringLiteral("worth nothing"));
+    return PostingOutcome::posted();
+}
+
 } // namespace
 
 void addPurchasingDrivers(QMap<QString, PostingDriver> &drivers)
 {
     drivers.insert(QStringLiteral("stockin"), &stockIn);
+    drivers.insert(QStringLiteral("purchaserecord"), &purchaseRecord);
 }
 
 } // namespace qwn::test

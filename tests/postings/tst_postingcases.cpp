@@ -7,7 +7,6 @@
 #include "tests/support/RowsText.h"
 #include "tests/support/TestLogon.h"
 
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QTest>
 

@@ -81,7 +81,7 @@ void TestAccountSetRoutines::logRowsHaveOneShape()
     SocketConnection &c = m_set->connection();
     writeOperationLog(c, QStringLiteral(" 系统管理员 "), QStringLiteral("登入系统!"));
     writeOperationLog(c, QStringLiteral("系统管理员"), QStringLiteral("数据备份成功:a.bak"), LogWeight::Heavy, QStringLiteral("UsersQuery"));
-    const ResultSet rows = c.query(QStringLiteral("UserQry"), QStringLiteral("select ADate, UserName, Memo from OperLog order by Memo"));
+    const ResultSet rows = c.query(QStringLiteral("UserQry"), QStringLiteral("select ADate, UserName, Memo from OperLog order by AutoIndex"));
     QCOMPARE(rows.rowCount(), 2);
     for (int r = 0; r < 2; ++r) {
         QCOMPARE(rows.value(r, QStringLiteral("UserName")).toString(), QStringLiteral("系统管理员"));
@@ -90,8 +90,8 @@ void TestAccountSetRoutines::logRowsHaveOneShape()
         QVERIFY2(QDateTime::fromString(memo.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid(), qPrintable(memo));
         QVERIFY(QDateTime::fromString(rows.value(r, QStringLiteral("ADate")).toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid());
     }
-    QVERIFY(rows.value(0, QStringLiteral("Memo")).toString().endsWith(QStringLiteral("★★★数据备份成功:a.bak")));
-    QVERIFY(rows.value(1, QStringLiteral("Memo")).toString().endsWith(QStringLiteral("登入系统!")));
+    QVERIFY(rows.value(0, QStringLiteral("Memo")).toString().endsWith(QStringLiteral("登入系统!")));
+    QVERIFY(rows.value(1, QStringLiteral("Memo")).toString().endsWith(QStringLiteral("★★★数据备份成功:a.bak")));
 }
 
 void TestAccountSetRoutines::moduleRights_data()

@@ -168,10 +168,11 @@ void TestPostingCases::postings()
     context.bill = outcome.bill;
 
     QStringList problems;
-    if (const QStringList unread = bill.unread(); !unread.isEmpty())
-        problems << QStringLiteral("bill.txt names what the driver never reads: ") + unread.join(QStringLiteral(", "));
+    // A posting that stopped early leaves the rest of its bill unread: the outcome says why.
     if (const QString difference = outcomeDifference(after.fields.value(QStringLiteral("result")), outcome, context); !difference.isEmpty())
         problems << difference;
+    else if (const QStringList unread = bill.unread(); !unread.isEmpty())
+        problems << QStringLiteral("bill.txt names what the driver never reads: ") + unread.join(QStringLiteral(", "));
     TableSnapshot written = snapshot;
     written.take(connection, tables);
     // A case that left every table and identity as the shop had them needs no restore.

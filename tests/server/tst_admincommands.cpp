@@ -110,7 +110,11 @@ void TestAdminCommands::restoreEndsTheOtherSessionsItself()
     run(*writer, QStringLiteral("insert into t values (3)"));
     QCOMPARE(count(*reader), 2);
 
-    run(*admin, QStringLiteral("restore database Shop from disk='Backup\\before.bak'"));
+    try {
+        run(*admin, QStringLiteral("restore database Shop from disk='Backup\\before.bak'"));
+    } catch (const DataError &e) {
+        QFAIL(qPrintable(QStringLiteral("the restore failed: ") + e.message()));
+    }
     for (SocketConnection *ended : {writer.get(), reader.get()}) {
         try {
             count(*ended);

@@ -274,6 +274,9 @@ void TestTsqlLayer::statements_data()
         "2024-05-03|3");
     row("Round with a third argument cuts", "select Round(2.567, 2, 1), Round(2.565, 2), round(-2.5, 0), round(2.675, 2), round(15, -1)",
         "2.56|2.57|-3|2.68|20");
+    // Products that should end in a half lie a few units of the last place below it in binary.
+    row("Round takes the half of the decimal value up", "select round(1.005, 2), round(-1.005, 2), round(20 - 9.605, 2)",
+        "1.01|-1.01|10.4");
     row("DateDiff counts boundaries",
         "select DateDiff(day, '2024-5-3 23:59', '2024-5-4 00:01'), DATEDIFF(Month, '2024-1-31', '2024-2-1'), "
         "datediff(month, '2024-2-1', '2024-2-29'), DateDiff(day, '2024-5-4', '2024-5-3')",

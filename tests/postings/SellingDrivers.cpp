@@ -83,11 +83,18 @@ PostingOutcome till(RetailTill &till, SocketConnection &connection, const BillTe
         till.repriceForCustomer(customer != 0, customer, billDiscount);
 
     const BillTotals totals = RetailTill::totals(till.billLines());
-    const double before = number(text.text(QStringLiteral("totalBefore")));
-    const double due = number(text.text(QStringLiteral("totalAfter")));
     // The panel shows each total to the cent: the written one may differ by half a cent at most.
-    if (std::abs(totals.totalBefore - before) > 0.0050001 || std::abs(totals.totalAfter - due) > 0.0050001)
-        return {QStringLiteral("totals %1 / %2").arg(totals.totalBefore, 0, 'f', 4).arg(totals.totalAfter, 0, 'f', 4), QString()};
+    // The special-price and ordinary totals are checked where the case writes them out.
+    const std::pair<QString, double> shown[] = {{QStringLiteral("totalBefore"), totals.totalBefore},
+                                                {QStringLiteral("totalAfter"), totals.totalAfter},
+                                                {QStringLiteral("specialTotal"), totals.specialTotal},
+                                                {QStringLiteral("ordinaryTotal"), totals.ordinaryTotal}};
+    for (const auto &[key, value] : shown) {
+        const QString written = text.text(key);
+        const bool optional = key.endsWith(QLatin1String("Total"));
+        if (!(optional && written.isEmpty()) && std::abs(value - number(written)) > 0.0050001)
+            return {QStringLiteral("%1 %2").arg(key).arg(value, 0, 'f', 4), QString()};
+    }
 
     CheckoutInput input;
     input.totalBefore = text.text(QStringLiteral("totalBefore"));
@@ -100,7 +107,7 @@ PostingOutcome till(RetailTill &till, SocketConnection &connection, const BillTe
     input.member = customer != 0;
     input.customerId = customer;
     input.recordSplitSales = text.flag(QStringLiteral("recordSplitSales"), true);
-    switch (RetailTill::judgeCash(number(input.cash), due, input.member, text.flag(QStringLiteral("mayBuyOnAccount")))) {
+    switch (RetailTill::judgeCash(number(input.cash), number(input.totalAfter), input.member, text.flag(QStringLiteral("mayBuyOnAccount")))) {
     case CashJudgement::WalkInShort:
         return PostingOutcome::refused(QStringLiteral("普通会员，付款金额不足，不能结帐！"));
     case CashJudgement::MemberShort:

@@ -257,7 +257,11 @@ void TestServerProcess::limitsAsAClientMeetsThem()
     frozen->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (100)"));
     QTest::qWait(2500);
     timer.restart();
-    cashier->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (1)"));
+    try {
+        cashier->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (1)"));
+    } catch (const DataError &e) {
+        QFAIL(qPrintable(QStringLiteral("the idle transaction still holds the set: ") + e.message()));
+    }
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(sum(*cashier), 8);
     QVERIFY_THROWS_EXCEPTION(DataError, frozen->query(QStringLiteral("UserQry"), QStringLiteral("select 1")));

@@ -428,6 +428,8 @@ void TestTsqlLayer::statements_data()
         "select Right('abcd', 2), Len('ab  '), CharIndex('C', 'abcabc'), CharIndex('c', 'abcabc', 4), Substring('abcdef', 0, 3), "
         "LTrim('  a'), RTrim('a  ') + '|', Replace('a-b-c', '-', ''), Len(''), Right(NULL, 2)",
         "cd|2|3|6|ab|a|a||abc|0|NULL");
+    row("CharIndex from either end of the text", "select CharIndex('c', 'abc', 3), CharIndex('a', 'abc', 0), CharIndex('c', 'abc', 4), CharIndex('', 'abc')",
+        "3|1|0|0");
     row("texts compared with numbers of functions",
         "select count(*) from DrugInfo where Convert(int, Drug_ID) = '2' and Len(DrugName) >= '3' and '3' = CharIndex('片', DrugName)", "1");
     row("conversions",

@@ -111,7 +111,7 @@ int main(int argc, char *argv[])
     };
     const auto keyRelease = [&](const QString &text) {
         pinyin->setText(text);
-        QKeyEvent release(QEvent::KeyRelease, text.isEmpty() ? Qt::Key_A : text.back().unicode(), Qt::NoModifier, text.right(1));
+        QKeyEvent release(QEvent::KeyRelease, text.isEmpty() ? int(Qt::Key_A) : int(text.back().unicode()), Qt::NoModifier, text.right(1));
         QApplication::sendEvent(pinyin, &release);
         painted();
     };

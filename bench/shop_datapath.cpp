@@ -522,11 +522,9 @@ double loopbackRoundTripMs()
     });
     std::vector<double> ms;
     char buffer[128] = {};
-    for (int i = 0; i < kRounds; ++i)
-        ms.push_back(timed([&] {
-            if (::write(client, buffer, 100) == 100)
-                (void)::read(client, buffer, sizeof buffer);
-        }));
+    bool echoed = true;
+    for (int i = 0; i < kRounds && echoed; ++i)
+        ms.push_back(timed([&] { echoed = ::write(client, buffer, 100) == 100 && ::read(client, buffer, sizeof buffer) > 0; }));
     echo.join();
     ::close(client);
     ::close(server);

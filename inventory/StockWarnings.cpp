@@ -13,7 +13,7 @@ QString dateText(const QDate &date)
 
 QString perDrugStock(bool withRate)
 {
-    const QString rate = withRate ? QStringLiteral(",shlv") : QString();
+    const QLatin1String rate(withRate ? ",shlv" : "");
     return QStringLiteral("SELECT * FROM (SELECT DrugNo,Drug_ID, DrugName, DrugUnit, SUM(InstockTotal) AS InstockTotal,MedicamentType,"
                           "LowLevel, DrugSpec, Manufacturer")
            + rate + QStringLiteral(" FROM (select * from viewStock where DisUse=0)ViewStock GROUP BY DrugNo,Drug_ID, LowLevel, DrugName, DrugSpec, "

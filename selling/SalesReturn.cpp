@@ -271,10 +271,12 @@ void SalesReturn::returnWhole(const WholeReturnInput &input)
                   .join(QLatin1Char(','))
             + QLatin1Char(')');
     if (line.customerId != 0) {
+        // The ledger row of a return is negative, as the return till writes it, so the member's
+        // consumption list and a deletion of the line count it as money going back.
         const QString customer = QString::number(line.customerId);
         statements << QStringLiteral("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,Sale_ID) "
                                      "Values(getdate(),")
-                          + QStringList{customer, num(money), num(line.discount), num(money), QStringLiteral("'R'"), returnOp, bill}.join(QLatin1Char(','))
+                          + QStringList{customer, num(-money), num(line.discount), num(money), QStringLiteral("'R'"), returnOp, bill}.join(QLatin1Char(','))
                           + QLatin1Char(')')
                    << QStringLiteral("Update Customer Set Consume=Consume-") + num(money) + QStringLiteral("   Where Customer_ID=") + customer;
     }

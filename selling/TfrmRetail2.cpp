@@ -69,7 +69,7 @@ QString s_lastCardPrefix;
 
 QString money(double value)
 {
-    return QString::number(value, 'f', 2);
+    return centsText(value);
 }
 
 std::optional<double> boxNumber(const QLineEdit *box)

@@ -242,7 +242,7 @@ int SqlEngine::authorize(void *engine, int action, const char *detail, const cha
     case SQLITE_ANALYZE: // and refreshes the planner's statistics
         return SQLITE_OK;
     case SQLITE_READ:
-        return self->authorizeRead(detail, detail2);
+        return self->authorizeRead(detail);
     case SQLITE_FUNCTION:
         return detail2 && isAllowedFunction(detail2) ? SQLITE_OK : SQLITE_DENY;
     default:
@@ -259,9 +259,8 @@ void SqlEngine::setGuarded(bool guarded)
 
 // A column a client's statement reads. Tables and views are open to it; virtual tables, which
 // reach past the database (json_each aside, nothing the system needs), are not.
-int SqlEngine::authorizeRead(const char *table, const char *column) const
+int SqlEngine::authorizeRead(const char *table) const
 {
-    Q_UNUSED(column);
     if (!table)
         return SQLITE_OK;
     // Called for every column a statement reads: the name is lowered on the stack, not copied.

@@ -143,7 +143,7 @@ private:
     bool isMaster() const;
     QString transactionCommand(const QString &text) const;
     static int authorize(void *engine, int action, const char *, const char *, const char *, const char *);
-    int authorizeRead(const char *table, const char *column) const;
+    int authorizeRead(const char *table) const;
     static int progress(void *engine);
     void applyTextLimits();
     void loadModuleNames();

@@ -16,6 +16,15 @@ Q_DECLARE_METATYPE(qwn::SymbolReplacement::Columns)
 
 namespace {
 
+// A choice of the two plain kinds that come ticked or not, every other kind left out.
+PurgeChoice plainKinds(bool redundant, bool seasonChecks = false)
+{
+    PurgeChoice choice;
+    choice.redundant = redundant;
+    choice.seasonChecks = seasonChecks;
+    return choice;
+}
+
 const QString kStatements = QStringLiteral("UserQry");
 const QDate kFirst(2024, 5, 1);
 const QDate kLast(2024, 5, 3);
@@ -178,13 +187,13 @@ void TestDataMaintenance::plainKindsEmptyTheirTables()
     QCOMPARE(count(c, QStringLiteral("select count(*) from SeasonCheck")), 1);
     QCOMPARE(count(c, QStringLiteral("select count(*) from Customer")), 1);
 
-    choice = PurgeChoice{false, true};
+    choice = plainKinds(false, true);
     choice.resetMembers = true;
     maintenance.purge(choice);
     QCOMPARE(count(c, QStringLiteral("select count(*) from SeasonCheck")), 0);
     QCOMPARE(column(c, QStringLiteral("select Receive+Pay+Consume+ConsumePoint from Customer")), QStringList{QStringLiteral("0")});
 
-    choice = PurgeChoice{false};
+    choice = plainKinds(false);
     choice.clearMembers = true;
     maintenance.purge(choice);
     QCOMPARE(count(c, QStringLiteral("select count(*) from Customer")), 0);
@@ -196,15 +205,15 @@ void TestDataMaintenance::conditionText_data()
     QTest::addColumn<QString>("condition");
     PurgeChoice choice;
     QTest::newRow("as opened") << choice << QStringLiteral("冗余|");
-    choice = PurgeChoice{false};
+    choice = plainKinds(false);
     QTest::newRow("nothing ticked") << choice << QString();
-    choice = PurgeChoice{true, true};
+    choice = plainKinds(true, true);
     choice.tidyStock = true;
     choice.clearMembers = true;
     choice.resetMembers = true;
     QTest::newRow("every plain kind") << choice << QStringLiteral("冗余|,季检|,整理库存|,清除会员|,初始化会员");
     // Ranged kinds stand before the tidying, whatever the order of the boxes.
-    choice = PurgeChoice{false};
+    choice = plainKinds(false);
     choice.tidyStock = true;
     choice.priceChanges = DayRange{QDate(2024, 6, 1), QDate(2024, 6, 30)};
     choice.outStock = kRange;

@@ -36,9 +36,9 @@ namespace {
 
 using Result = LoginChecks::Result;
 
-LoginChecks::AccountSet testShop(const QString &canUse = QStringLiteral("1"))
+LoginChecks::AccountSet testShop(const QString &canUse = QStringLiteral("1"), const QString &database = QStringLiteral("TestShop"))
 {
-    return {QStringLiteral("TestShop"), QStringLiteral("测试帐套"), canUse};
+    return {database, QStringLiteral("测试帐套"), canUse};
 }
 
 LoginState freshState()
@@ -73,24 +73,28 @@ void TestLoginChecks::firstLogin_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<int>("result");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message"); // its first line
     QTest::addColumn<int>("attempts");
+    QTest::addColumn<QString>("database");
 
     const QList<int> none;
     const QString question = QStringLiteral("本帐套被禁用(封帐)，仅供系统管理员查帐用 !确实要登录？");
-    QTest::newRow("administrator") << "1" << "741" << "741" << none << int(Result::LoggedIn) << QString() << 1;
-    QTest::newRow("typed in lower case with blanks") << "1" << " cash " << " cash1 " << none << int(Result::LoggedIn) << QString() << 1;
-    QTest::newRow("wrong password") << "1" << "741" << "742" << none << int(Result::Refused) << "密码错误，请重新输入!" << 1;
-    QTest::newRow("password letter case counts") << "1" << "CASH" << "CASH1" << none << int(Result::Refused) << "密码错误，请重新输入!" << 1;
-    QTest::newRow("unknown user") << "1" << "NOBODY" << "741" << none << int(Result::Refused) << "此用户不存在，请重新输入!" << 0;
-    QTest::newRow("user ID with a quote") << "1" << "A'B" << "x" << none << int(Result::Refused) << "此用户不存在，请重新输入!" << 0;
-    QTest::newRow("password with a quote") << "1" << "QUOTE" << "it's" << none << int(Result::LoggedIn) << QString() << 1;
-    QTest::newRow("empty user") << "1" << "  " << "741" << none << int(Result::Refused) << "用户名称不能为空 !" << 0;
-    QTest::newRow("empty password") << "1" << "741" << " " << none << int(Result::Refused) << "密码不能为空 !" << 0;
-    QTest::newRow("closed set, administrator") << "0" << "741" << "741" << QList<int>{MsgYes} << int(Result::LoggedIn) << question << 1;
-    QTest::newRow("closed set, administrator declines") << "0" << "741" << "741" << QList<int>{MsgNo} << int(Result::Refused) << question << 0;
+    QTest::newRow("administrator") << "1" << "741" << "741" << none << int(Result::LoggedIn) << QString() << 1 << "TestShop";
+    QTest::newRow("typed in lower case with blanks") << "1" << " cash " << " cash1 " << none << int(Result::LoggedIn) << QString() << 1 << "TestShop";
+    QTest::newRow("wrong password") << "1" << "741" << "742" << none << int(Result::Refused) << "密码错误，请重新输入!" << 1 << "TestShop";
+    QTest::newRow("password letter case counts") << "1" << "CASH" << "CASH1" << none << int(Result::Refused) << "密码错误，请重新输入!" << 1 << "TestShop";
+    QTest::newRow("unknown user") << "1" << "NOBODY" << "741" << none << int(Result::Refused) << "此用户不存在，请重新输入!" << 0 << "TestShop";
+    QTest::newRow("user ID with a quote") << "1" << "A'B" << "x" << none << int(Result::Refused) << "此用户不存在，请重新输入!" << 0 << "TestShop";
+    QTest::newRow("password with a quote") << "1" << "QUOTE" << "it's" << none << int(Result::LoggedIn) << QString() << 1 << "TestShop";
+    QTest::newRow("empty user") << "1" << "  " << "741" << none << int(Result::Refused) << "用户名称不能为空 !" << 0 << "TestShop";
+    QTest::newRow("empty password") << "1" << "741" << " " << none << int(Result::Refused) << "密码不能为空 !" << 0 << "TestShop";
+    QTest::newRow("closed set, administrator") << "0" << "741" << "741" << QList<int>{MsgYes} << int(Result::LoggedIn) << question << 1 << "TestShop";
+    QTest::newRow("closed set, administrator declines") << "0" << "741" << "741" << QList<int>{MsgNo} << int(Result::Refused) << question << 0 << "TestShop";
     QTest::newRow("closed set, cashier") << "0" << "CASH" << "cash1" << QList<int>{MsgYes} << int(Result::Refused)
-                                         << "对不起，你不是管理员，不能登录被标志为《封用》帐套！" << 0;
+                                         << "对不起，你不是管理员，不能登录被标志为《封用》帐套！" << 0 << "TestShop";
+    QTest::newRow("no set chosen") << "1" << "741" << "741" << none << int(Result::Refused) << "请先指定一个帐套名称 !" << 0 << "";
+    QTest::newRow("set missing on the server") << "1" << "741" << "741" << none << int(Result::Refused)
+                                               << "Gone数据库不存在或是SQL SERVER 没有启动 ! " << 0 << "Gone";
 }
 
 void TestLoginChecks::firstLogin()
@@ -102,6 +106,7 @@ void TestLoginChecks::firstLogin()
     QFETCH(int, result);
     QFETCH(QString, message);
     QFETCH(int, attempts);
+    QFETCH(QString, database);
 
     test::AccountSetFixture set;
     test::addUser(set.connection(), QStringLiteral("CASH"), QStringLiteral("收银员"), QStringLiteral("cash1"), false, {1});
@@ -113,14 +118,14 @@ void TestLoginChecks::firstLogin()
     LoginState state = freshState();
     LoginChecks checks(set.connection(), state);
     checks.beginDialog(QStringLiteral("操作员:未登入"), QString());
-    const LoginChecks::Outcome outcome = checks.firstLogin(testShop(canUse), userId, password);
+    const LoginChecks::Outcome outcome = checks.firstLogin(testShop(canUse, database), userId, password);
 
     QCOMPARE(int(outcome.result), result);
     QCOMPARE(checks.attempts(), attempts);
     if (message.isEmpty())
         QVERIFY2(answerer.shown().isEmpty(), qPrintable(answerer.texts().join(QLatin1Char('|'))));
     else
-        QCOMPARE(answerer.last().text(), message);
+        QCOMPARE(answerer.last().text().section(QLatin1Char('\n'), 0, 0), message);
     QCOMPARE(state.FLoggedIn, result == int(Result::LoggedIn) ? 1 : 0);
     if (canUse == QStringLiteral("0") && answers == QList<int>{MsgYes})
         QCOMPARE(answerer.shown().constFirst().caption(), QStringLiteral("提示"));

@@ -81,7 +81,7 @@ void TestAccountSetRoutines::logRowsHaveOneShape()
     SocketConnection &c = m_set->connection();
     writeOperationLog(c, QStringLiteral(" 系统管理员 "), QStringLiteral("登入系统!"));
     writeOperationLog(c, QStringLiteral("系统管理员"), QStringLiteral("数据备份成功:a.bak"), LogWeight::Heavy, QStringLiteral("UsersQuery"));
-    const ResultSet rows = c.query(QStringLiteral("UserQry"), QStringLiteral("select ADate, UserName, Memo from OperLog order by Memo"));
+    const ResultSet rows = c.query(QStringLiteral("UserQry"), QStringLiteral("select ADate, UserName, Memo from OperLog order by AutoIndex"));
     QCOMPARE(rows.rowCount(), 2);
     for (int r = 0; r < 2; ++r) {
         QCOMPARE(rows.value(r, QStringLiteral("UserName")).toString(), QStringLiteral("系统管理员"));
@@ -90,30 +90,43 @@ void TestAccountSetRoutines::logRowsHaveOneShape()
         QVERIFY2(QDateTime::fromString(memo.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid(), qPrintable(memo));
         QVERIFY(QDateTime::fromString(rows.value(r, QStringLiteral("ADate")).toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid());
     }
-    QVERIFY(rows.value(0, QStringLiteral("Memo")).toString().endsWith(QStringLiteral("★★★数据备份成功:a.bak")));
-    QVERIFY(rows.value(1, QStringLiteral("Memo")).toString().endsWith(QStringLiteral("登入系统!")));
+    QVERIFY(rows.value(0, QStringLiteral("Memo")).toString().endsWith(QStringLiteral("登入系统!")));
+    QVERIFY(rows.value(1, QStringLiteral("Memo")).toString().endsWith(QStringLiteral("★★★数据备份成功:a.bak")));
 }
 
 void TestAccountSetRoutines::moduleRights_data()
 {
-    QTest::addColumn<QString>("module");
+    // The user's row for the module: Add_it, delete_it, config_it, print_it, exp_it and content;
+    // no flags, no row. Each right granted alone shows which column gives which word.
+    QTest::addColumn<QString>("flags");
+    QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no row grants everything") << QStringLiteral("药品信息") << QStringLiteral("ADD,DELETE,CONFIG,PRINT,EXP,");
-    QTest::newRow("some rights and withheld names") << QStringLiteral("库存查询") << QStringLiteral("ADD,PRINT,进价,成本金额");
-    QTest::newRow("nothing granted") << QStringLiteral("会员管理") << QString();
+    QTest::newRow("no row grants everything") << QString() << QString() << QStringLiteral("ADD,DELETE,CONFIG,PRINT,EXP,");
+    QTest::newRow("adding alone") << QStringLiteral("1,0,0,0,0") << QString() << QStringLiteral("ADD,");
+    QTest::newRow("deleting alone") << QStringLiteral("0,1,0,0,0") << QString() << QStringLiteral("DELETE,");
+    QTest::newRow("setting up alone") << QStringLiteral("0,0,1,0,0") << QString() << QStringLiteral("CONFIG,");
+    QTest::newRow("printing alone") << QStringLiteral("0,0,0,1,0") << QString() << QStringLiteral("PRINT,");
+    QTest::newRow("exporting alone") << QStringLiteral("0,0,0,0,1") << QString() << QStringLiteral("EXP,");
+    QTest::newRow("some rights and withheld names") << QStringLiteral("1,0,0,1,0") << QStringLiteral(" 进价,成本金额 ")
+                                                    << QStringLiteral("ADD,PRINT,进价,成本金额");
+    QTest::newRow("nothing granted") << QStringLiteral("0,0,0,0,0") << QString() << QString();
 }
 
 void TestAccountSetRoutines::moduleRights()
 {
-    QFETCH(QString, module);
+    QFETCH(QString, flags);
+    QFETCH(QString, content);
     QFETCH(QString, expected);
     SocketConnection &c = m_set->connection();
+    const QString insert = QStringLiteral("insert into UserOperation (UserID, Menu_Item, Add_it, delete_it, config_it, print_it, exp_it, content) values ");
     c.execute(QStringLiteral("UserQry"), QStringLiteral("delete from UserOperation"));
-    c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into UserOperation (UserID, Menu_Item, Add_it, delete_it, config_it, print_it, exp_it, content)"
-                                                        " values ('C01', '库存查询', 1, 0, 0, 1, 0, ' 进价,成本金额 ')"));
-    c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into UserOperation (UserID, Menu_Item, Add_it, delete_it, config_it, print_it, exp_it, content)"
-                                                        " values ('C01', '会员管理', 0, 0, 0, 0, 0, null)"));
-    QCOMPARE(getFormRights(c, QStringLiteral("C01"), module), expected);
+    // Another user's row of the module and the user's row of another module never count.
+    c.execute(QStringLiteral("UserQry"), insert + QStringLiteral("('C02', '库存查询', 0, 0, 0, 0, 1, '零售价')"));
+    c.execute(QStringLiteral("UserQry"), insert + QStringLiteral("('C01', '会员管理', 0, 0, 1, 0, 0, '积分')"));
+    if (!flags.isEmpty())
+        c.execute(QStringLiteral("UserQry"), insert + QStringLiteral("('C01', '库存查询', %1, %2)")
+                                                          .arg(flags, content.isNull() ? QStringLiteral("null") : QLatin1Char('\'') + content + QLatin1Char('\'')));
+    QCOMPARE(getFormRights(c, QStringLiteral("C01"), QStringLiteral("库存查询")), expected);
 }
 
 QTEST_GUILESS_MAIN(TestAccountSetRoutines)

@@ -10,6 +10,8 @@ class TestAmountInWords : public QObject
 private Q_SLOTS:
     void words_data();
     void words();
+    void everyUnit_data();
+    void everyUnit();
 };
 
 void TestAmountInWords::words_data()
@@ -53,6 +55,44 @@ void TestAmountInWords::words_data()
 }
 
 void TestAmountInWords::words()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(rmbAmountInWords(text), expected);
+}
+
+// Each unit word alone, from 分 to 仟万亿, and each next to zeros on both sides.
+void TestAmountInWords::everyUnit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fen") << "0.01" << QStringLiteral("壹分");
+    QTest::newRow("jiao") << "0.1" << QStringLiteral("壹角");
+    QTest::newRow("yuan") << "1" << QStringLiteral("壹元整");
+    QTest::newRow("shi") << "10" << QStringLiteral("壹拾元整");
+    QTest::newRow("bai") << "100" << QStringLiteral("壹佰元整");
+    QTest::newRow("qian") << "1000" << QStringLiteral("壹仟元整");
+    QTest::newRow("wan") << "10000" << QStringLiteral("壹万元整");
+    QTest::newRow("shi wan") << "100000" << QStringLiteral("壹拾万元整");
+    QTest::newRow("bai wan") << "1000000" << QStringLiteral("壹佰万元整");
+    QTest::newRow("qian wan") << "10000000" << QStringLiteral("壹仟万元整");
+    QTest::newRow("yi") << "100000000" << QStringLiteral("壹亿元整");
+    QTest::newRow("shi yi") << "1000000000" << QStringLiteral("壹拾亿元整");
+    QTest::newRow("bai yi") << "10000000000" << QStringLiteral("壹佰亿元整");
+    QTest::newRow("qian yi") << "100000000000" << QStringLiteral("壹仟亿元整");
+    QTest::newRow("wan yi") << "1000000000000" << QStringLiteral("壹万亿元整");
+    QTest::newRow("shi wan yi") << "10000000000000" << QStringLiteral("壹拾万亿元整");
+    QTest::newRow("bai wan yi") << "100000000000000" << QStringLiteral("壹佰万亿元整");
+    QTest::newRow("qian wan yi") << "1000000000000000" << QStringLiteral("壹仟万亿元整");
+    QTest::newRow("every digit word") << "98765432.1" << QStringLiteral("玖仟捌佰柒拾陆万伍仟肆佰叁拾贰元壹角");
+    QTest::newRow("zero between yi and wan") << "100010000" << QStringLiteral("壹亿零壹万元整");
+    QTest::newRow("zero after wan") << "10001" << QStringLiteral("壹万零壹元整");
+    QTest::newRow("jiao zero fen") << "0.50" << QStringLiteral("伍角");
+    QTest::newRow("yuan zero jiao, fen") << "3.05" << QStringLiteral("叁元零伍分");
+    QTest::newRow("shi yuan jiao fen") << "10.11" << QStringLiteral("壹拾元壹角壹分");
+}
+
+void TestAmountInWords::everyUnit()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);

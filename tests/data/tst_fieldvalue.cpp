@@ -15,6 +15,8 @@ class TestFieldValue : public QObject
 private Q_SLOTS:
     void generalNumberText_data();
     void generalNumberText();
+    void centsText_data();
+    void centsText();
     void readNumberText_data();
     void readNumberText();
     void reading_data();
@@ -62,6 +64,17 @@ void TestFieldValue::generalNumberText_data()
     QTest::newRow("1.23E17") << 1.23e17 << QStringLiteral("1.23E17");
     QTest::newRow("small with digits") << 1.5e-7 << QStringLiteral("1.5E-7");
     QTest::newRow("not a number") << std::nan("") << QStringLiteral("NAN");
+    QTest::newRow("infinity") << HUGE_VAL << QStringLiteral("INF");
+    QTest::newRow("negative infinity") << -HUGE_VAL << QStringLiteral("-INF");
+    QTest::newRow("negative 1E15") << -1e15 << QStringLiteral("-1E15");
+    QTest::newRow("negative large with digits") << -2.5e16 << QStringLiteral("-2.5E16");
+    QTest::newRow("negative 0.0001 stays fixed") << -0.0001 << QStringLiteral("-0.0001");
+    QTest::newRow("negative small takes the exponent") << -0.000015 << QStringLiteral("-1.5E-5");
+    QTest::newRow("14 digits, whole") << 12345678901234.0 << QStringLiteral("12345678901234");
+    QTest::newRow("fraction below one") << 0.125 << QStringLiteral("0.125");
+    QTest::newRow("15 digits with a fraction") << 1234567.12345678 << QStringLiteral("1234567.12345678");
+    QTest::newRow("16th digit rounds the 15th") << 0.12345678901234567 << QStringLiteral("0.123456789012346");
+    QTest::newRow("cents of a sum") << 10.1 + 20.2 << QStringLiteral("30.3");
 }
 
 void TestFieldValue::generalNumberText()
@@ -69,6 +82,31 @@ void TestFieldValue::generalNumberText()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(qwn::generalNumberText(value), text);
+}
+
+// The half cents as a cashier rounds them: up, whatever the binary value makes of them.
+void TestFieldValue::centsText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 100.0 << QStringLiteral("100.00");
+    QTest::newRow("exact half cent (1.125)") << 12.5 * 0.1 * 90 * 0.01 << QStringLiteral("1.13");
+    QTest::newRow("half cent below in binary (7.925)") << 15.85 * 1 * 50 * 0.01 << QStringLiteral("7.93");
+    QTest::newRow("2.675") << 2.675 << QStringLiteral("2.68");
+    QTest::newRow("1.005") << 1.005 << QStringLiteral("1.01");
+    QTest::newRow("just below a half cent") << 1.12499 << QStringLiteral("1.12");
+    QTest::newRow("negative half cent") << -1.125 << QStringLiteral("-1.13");
+    QTest::newRow("sum with float noise") << 0.1 + 0.2 << QStringLiteral("0.30");
+    QTest::newRow("less than half a cent") << 0.004 << QStringLiteral("0.00");
+    QTest::newRow("less than half a cent, negative") << -0.004 << QStringLiteral("0.00");
+    QTest::newRow("large") << 123456789.005 << QStringLiteral("123456789.01");
+}
+
+void TestFieldValue::centsText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(qwn::centsText(value), text);
 }
 
 void TestFieldValue::readNumberText_data()

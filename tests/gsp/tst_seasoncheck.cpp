@@ -16,11 +16,6 @@ namespace {
 
 const QString kProvider = QStringLiteral("CommandQry");
 
-QString dayText(const QDate &day)
-{
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 } // namespace
 
 // The seasonal quality check's rotation over the account set, and its quarterly table as the

@@ -303,7 +303,7 @@ void TestLoseOver::statisticsFilters()
 void TestLoseOver::detailFollowsTheCurrentPriceAndMerges()
 {
     const QString a = postLoseOverBill(db(), LoseOverKind::Loss, {line(1, 2, 2.5), line(3, 1, 1.5)}, header());
-    const QString b = postLoseOverBill(db(), LoseOverKind::Loss, {line(1, 3, 2.5)}, header(QStringLiteral("E2")));
+    postLoseOverBill(db(), LoseOverKind::Loss, {line(1, 3, 2.5)}, header(QStringLiteral("E2")));
     // The statistics price the lines at the batch's price of today.
     run(QStringLiteral("update Stock set InPrice=3 where Stock_ID=1"));
     LoseOverFilter filter;
@@ -321,7 +321,6 @@ void TestLoseOver::detailFollowsTheCurrentPriceAndMerges()
                           QStringLiteral("维生素C|-1|张三|系统管理员")}));
     QCOMPARE(rows(QStringLiteral("select BillNo, Amount, Money from (") + loseOverBillLinesStatement(a) + QStringLiteral(") L order by Stock_ID")),
              (QStringList{a + QStringLiteral("|-2|-6"), a + QStringLiteral("|-1|-1.5")}));
-    Q_UNUSED(b);
 }
 
 QTEST_GUILESS_MAIN(TestLoseOver)

@@ -104,7 +104,7 @@ std::unique_ptr<TfrmChangePrice> TestStockListWindows::openWindow(int mode)
     auto window = std::make_unique<TfrmChangePrice>(context());
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
-        qWarning("not exposed");
+        qFatal("the window was not exposed");
     return window;
 }
 

@@ -80,7 +80,7 @@ struct DrugWindow
         area.show();
         area.activateWindow();
         if (!QTest::qWaitForWindowActive(&area))
-            qWarning("the window did not become active");
+            qFatal("the window did not become active");
         context.mdiArea = &area;
         context.owner = &area;
         context.login = &login;
@@ -148,7 +148,7 @@ std::shared_ptr<bool> onDialog(std::function<void(QWidget *)> action)
         });
         QApplication::setActiveWindow(dialog);
         if (!QTest::qWaitForWindowActive(dialog))
-            qWarning("the dialog did not become active");
+            qFatal("the dialog did not become active");
         action(dialog);
     });
     return ran;

@@ -453,7 +453,7 @@ void TestMembers::importSheets_data()
     QTest::addColumn<qint64>("added"); // -1: refused, nothing written
     QTest::addColumn<QStringList>("stored"); // card|name|useable|points of the members afterwards
     const QStringList existing = {QStringLiteral("7001|老会员|1|7")};
-    for (const QString kind : {QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")}) {
+    for (const QString &kind : {QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")}) {
         const auto row = [&](const char *name) { return (kind + QLatin1Char(' ') + QLatin1String(name)).toUtf8(); };
         QTest::newRow(row("one row")) << kind << QList<QStringList>{kHeadings, sheetRow(QStringLiteral("8001"), QStringLiteral("张三"))}
                                       << qint64(1) << existing + QStringList{QStringLiteral("8001|张三|1|3")};

@@ -76,7 +76,7 @@ struct MemberWindows
         area.show();
         area.activateWindow();
         if (!QTest::qWaitForWindowActive(&area))
-            qWarning("the window did not become active");
+            qFatal("the window did not become active");
         context.mdiArea = &area;
         context.owner = &area;
         context.login = &login;
@@ -144,7 +144,7 @@ void onDialog(std::function<void(QWidget *)> action)
         });
         QApplication::setActiveWindow(dialog);
         if (!QTest::qWaitForWindowActive(dialog))
-            qWarning("the dialog did not become active");
+            qFatal("the dialog did not become active");
         action(dialog);
     });
 }

@@ -64,7 +64,7 @@ struct SupplierWindow
         area.show();
         area.activateWindow();
         if (!QTest::qWaitForWindowActive(&area))
-            qWarning("the window did not become active");
+            qFatal("the window did not become active");
         context.mdiArea = &area;
         context.owner = &area;
         context.login = &login;
@@ -127,7 +127,7 @@ void onEditor(std::function<void(QWidget *)> action)
         });
         QApplication::setActiveWindow(editor);
         if (!QTest::qWaitForWindowActive(editor))
-            qWarning("the editor did not become active");
+            qFatal("the editor did not become active");
         action(editor);
     });
 }

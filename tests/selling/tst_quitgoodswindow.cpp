@@ -76,7 +76,8 @@ struct Window
         window->resize(1200, 760);
         window->show();
         window->activateWindow();
-        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window.get());
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qFatal("the window did not become active");
         return window.get();
     }
     template <typename T = QLineEdit>

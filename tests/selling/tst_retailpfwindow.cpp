@@ -97,7 +97,8 @@ std::unique_ptr<TfrmRetailpf> TestRetailpfWindow::openWindow()
     window->resize(1280, 800);
     window->show();
     window->activateWindow();
-    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window.get());
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qFatal("the window did not become active");
     return window;
 }
 

@@ -59,6 +59,8 @@ private Q_SLOTS:
     void keys();
     void checkoutByKeys_data();
     void checkoutByKeys();
+    void dueAndChangeAsShownAndPosted_data();
+    void dueAndChangeAsShownAndPosted();
     void memberCard_data();
     void memberCard();
     void screenLockRefusesAWrongPassword();
@@ -216,18 +218,22 @@ void TestRetailWindow::keys()
 void TestRetailWindow::checkoutByKeys_data()
 {
     QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("change"); // as the box shows it while the cash is typed
     QTest::addColumn<int>("confirm");
     QTest::addColumn<bool>("posted");
     QTest::addColumn<QStringList>("messages");
 
-    QTest::newRow("exact cash") << "12.5" << int(MsgOk) << true << QStringList{QStringLiteral("确定收银吗？")};
-    QTest::newRow("cancelled") << "20" << int(MsgCancel) << false << QStringList{QStringLiteral("确定收银吗？")};
-    QTest::newRow("short") << "12.49" << -1 << false << QStringList{QStringLiteral("普通会员，付款金额不足，不能结帐！")};
+    QTest::newRow("exact cash") << "12.5" << "0" << int(MsgOk) << true << QStringList{QStringLiteral("确定收银吗？")};
+    QTest::newRow("cancelled") << "20" << "7.5" << int(MsgCancel) << false << QStringList{QStringLiteral("确定收银吗？")};
+    // The change is the cash less the amount due, unformatted, to 15 digits.
+    QTest::newRow("short") << "12.49" << "-0.00999999999999979" << -1 << false
+                           << QStringList{QStringLiteral("普通会员，付款金额不足，不能结帐！")};
 }
 
 void TestRetailWindow::checkoutByKeys()
 {
     QFETCH(QString, cash);
+    QFETCH(QString, change);
     QFETCH(int, confirm);
     QFETCH(bool, posted);
     QFETCH(QStringList, messages);
@@ -240,7 +246,7 @@ void TestRetailWindow::checkoutByKeys()
     QLineEdit *cashBox = till.child("EdtXianjin");
     QVERIFY(cashBox->hasFocus());
     QTest::keyClicks(cashBox, cash);
-    QCOMPARE(till.child("EdtZhaohuai")->text().toDouble(), cash.toDouble() - 12.5);
+    QCOMPARE(till.child("EdtZhaohuai")->text(), change);
     till.messages.clear();
     if (confirm >= 0)
         till.messages.answer(confirm);
@@ -260,6 +266,66 @@ void TestRetailWindow::checkoutByKeys()
     } else {
         QCOMPARE(till.window->FBillNo(), bill);
     }
+}
+
+// The amount due and the change as the cash panel shows them and the checkout posts them, for a
+// walk-in customer and for the member 8001 (90 %) at 12.50 a pack, worked out by hand: the due
+// rounds half a cent up.
+void TestRetailWindow::dueAndChangeAsShownAndPosted_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("before"); // 折前金额
+    QTest::addColumn<QString>("due");    // 折后金额
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("walk-in, exact cash") << "" << "1" << "12.5" << "12.50" << "12.50" << "0";
+    QTest::newRow("walk-in, change") << "" << "1" << "20" << "12.50" << "12.50" << "7.5";
+    QTest::newRow("walk-in, part of a pack") << "" << "0.3" << "5" << "3.75" << "3.75" << "1.25";
+    QTest::newRow("member, one pack") << "8001" << "1" << "20" << "12.50" << "11.25" << "8.75";
+    QTest::newRow("member, three packs") << "8001" << "3" << "40" << "37.50" << "33.75" << "6.25";
+    QTest::newRow("member, half a cent rounds up") << "8001" << "0.1" << "2" << "1.25" << "1.13" << "0.87";
+}
+
+void TestRetailWindow::dueAndChangeAsShownAndPosted()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, quantity);
+    QFETCH(QString, cash);
+    QFETCH(QString, before);
+    QFETCH(QString, due);
+    QFETCH(QString, change);
+    Till till(kDefaultIni + QStringLiteral("ScanAddIt=否\nckHand=1\n"));
+    till.waitForSaleTab();
+    if (!card.isEmpty()) {
+        QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F7);
+        QTest::keyClicks(till.child("Edit6"), card);
+        QTest::keyClick(till.child("Edit6"), Qt::Key_Return);
+    }
+    till.scan(QStringLiteral("6901"));
+    QLineEdit *amount = till.child("EdtAmount");
+    QVERIFY(amount->hasFocus());
+    amount->selectAll();
+    QTest::keyClicks(amount, quantity);
+    QTest::keyClick(amount, Qt::Key_Return);
+    QCOMPARE(till.billLines(), 1);
+    const QString bill = till.window->FBillNo();
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
+    QTest::keyClicks(till.child("EdtXianjin"), cash);
+    QCOMPARE(till.child("EdtTotalBefore")->text(), before);
+    QCOMPARE(till.child("EdtTotalAfter")->text(), due);
+    QCOMPARE(till.child("EdtZhaohuai")->text(), change);
+    till.messages.answer(MsgOk);
+    QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
+    const ResultSet posted = till.shop.connection().query(
+        QStringLiteral("UserQry"), QStringLiteral("select saleMoney, trueMoney, ShouMoney, ZhaoMoney from SaleTotal where sale_id='%1'").arg(bill));
+    QCOMPARE(posted.rowCount(), 1);
+    // The cash row takes the texts as shown.
+    QCOMPARE(posted.value(0, 0).toDouble(), before.toDouble());
+    QCOMPARE(posted.value(0, 1).toDouble(), due.toDouble());
+    QCOMPARE(posted.value(0, 2).toDouble(), cash.toDouble());
+    QCOMPARE(posted.value(0, 3).toDouble(), change.toDouble());
 }
 
 void TestRetailWindow::memberCard_data()

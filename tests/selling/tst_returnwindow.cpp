@@ -45,7 +45,8 @@ test::Till *openReturnTill(const QString &ini = test::kDefaultIni, const std::fu
     auto *till = new test::Till(ini, QStringLiteral("'A','AB'"), QString(), adjustLogin, {}, true);
     // The other pages are hidden from the start; the page timer gives the bar-code box the cursor.
     till->waitForSaleTab();
-    QTest::qWaitFor([till] { return till->child("EdtItemNO")->hasFocus(); });
+    if (!QTest::qWaitFor([till] { return till->child("EdtItemNO")->hasFocus(); }))
+        qFatal("the bar-code box never got the cursor");
     return till;
 }
 

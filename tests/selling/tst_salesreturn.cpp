@@ -135,7 +135,7 @@ void TestSalesReturn::wholePackReturns()
     const double refund = SalesReturn::refund(walkIn ? 100 : 90, -returned, 12.5);
     QCOMPARE(shop.scalar(QStringLiteral("select count(*) from CustomerDetail where ActionMemo='R'")), walkIn ? 0.0 : 1.0);
     if (!walkIn)
-        QCOMPARE(shop.scalar(QStringLiteral("select TotalMoney from CustomerDetail where ActionMemo='R' and Sale_ID='%1'").arg(returnBill)), refund);
+        QCOMPARE(shop.scalar(QStringLiteral("select TotalMoney from CustomerDetail where ActionMemo='R' and Sale_ID='%1'").arg(returnBill)), -refund);
     QCOMPARE(shop.scalar(QStringLiteral("select RtMoney from DrugRT")), refund);
     QCOMPARE(shop.scalar(QStringLiteral("select RtAmount from DrugRT")), -returned);
     if (scenario == SplitInSaleLines) {

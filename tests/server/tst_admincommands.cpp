@@ -16,6 +16,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void backupChangeRestore();
+    void restoreEndsTheOtherSessionsItself();
     void restoreRefusesStrangersFiles_data();
     void restoreRefusesStrangersFiles();
     void backupFolderHoldsTheBackups();
@@ -94,6 +95,41 @@ void TestAdminCommands::backupChangeRestore()
     run(*a, QStringLiteral(" RESTORE DATABASE Shop FROM DISK ='Backup\\AutoBackup.bak' with file=1,replace,  MOVE 'DrugDB_data' TO 'C:\\p\\Data\\Shop_DrugDB_data.mdf', MOVE 'DrugDB_Log' TO 'C:\\p\\Data\\Shop_DrugDB_log.ldf'"));
     run(*a, QStringLiteral("Use Shop"));
     QCOMPARE(count(*a), 1);
+}
+
+// No killspid first: the restore itself ends the set's other sessions, an open transaction of one
+// of them included, and each learns why at its next statement.
+void TestAdminCommands::restoreEndsTheOtherSessionsItself()
+{
+    auto admin = connect();
+    run(*admin, QStringLiteral("backup database Shop to disk='Backup\\before.bak'"));
+    auto writer = connect(QStringLiteral("Shop"));
+    auto reader = connect(QStringLiteral("Shop"));
+    run(*writer, QStringLiteral("insert into t values (2)"));
+    run(*writer, QStringLiteral("BEGIN TRAN"));
+    run(*writer, QStringLiteral("insert into t values (3)"));
+    QCOMPARE(count(*reader), 2);
+
+    try {
+        run(*admin, QStringLiteral("restore database Shop from disk='Backup\\before.bak'"));
+    } catch (const DataError &e) {
+        QFAIL(qPrintable(QStringLiteral("the restore failed: ") + e.message()));
+    }
+    for (SocketConnection *ended : {writer.get(), reader.get()}) {
+        try {
+            count(*ended);
+            QFAIL("a session on the restored set went on");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("database Shop was restored")), qPrintable(e.message()));
+        }
+    }
+    // The set is the backup's: neither the committed row after it nor the open transaction's.
+    auto after = connect(QStringLiteral("Shop"));
+    QCOMPARE(count(*after), 1);
+    run(*after, QStringLiteral("BEGIN TRAN"));
+    run(*after, QStringLiteral("insert into t values (4)"));
+    run(*after, QStringLiteral("COMMIT"));
+    QCOMPARE(count(*after), 2);
 }
 
 void TestAdminCommands::restoreRefusesStrangersFiles_data()

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void userLogonOutcomes();
     void onlineRecordsNeedALogon();
     void credentialsCheckTestsThePasswordFirst();
+    void onlyShopManYesIsAnAdministrator_data();
+    void onlyShopManYesIsAnAdministrator();
     void databaseLoginIsTheDataFoldersOwn();
     void everySetSaltsItsAdministratorAfresh();
 
@@ -94,6 +96,9 @@ void TestLogons::initTestCase()
     run(*manager, QStringLiteral("Use Shop"));
     run(*manager, QStringLiteral("insert into UserInfo (UserID, UserName, UserPsw, ShopMan) values ('CASH', '收银员', '")
                       + PasswordHash::hash(QStringLiteral("cash1")) + QStringLiteral("', '否')"));
+    for (const auto &[id, shopMan] : {std::pair{"BLANK", "''"}, std::pair{"UNSET", "NULL"}, std::pair{"SPACED", "' 是 '"}})
+        run(*manager, QStringLiteral("insert into UserInfo (UserID, UserName, UserPsw, ShopMan) values ('%1', '店员', '%2', %3)")
+                          .arg(QString::fromUtf8(id), PasswordHash::hash(QStringLiteral("pw")), QString::fromUtf8(shopMan)));
     run(*manager, QStringLiteral("update [Master]..quorvaneDrugDB set canUse='0' where DatabaseName='Shop'"));
 }
 
@@ -239,6 +244,30 @@ void TestLogons::credentialsCheckTestsThePasswordFirst()
     run(*c, QStringLiteral("Use Master"));
     run(*c, QStringLiteral("exec killspid 'Shop'"));
     run(*c, QStringLiteral("Use Shop"));
+}
+
+// The credentials check of the windows' privileged actions: "是" alone, blanks around it aside,
+// makes an administrator; an empty or missing flag does not.
+void TestLogons::onlyShopManYesIsAnAdministrator_data()
+{
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("是") << "741" << "741" << int(LogonOutcome::LoggedOn);
+    QTest::newRow("是 with blanks") << "SPACED" << "pw" << int(LogonOutcome::LoggedOn);
+    QTest::newRow("否") << "CASH" << "cash1" << int(LogonOutcome::NotAdministrator);
+    QTest::newRow("empty") << "BLANK" << "pw" << int(LogonOutcome::NotAdministrator);
+    QTest::newRow("missing") << "UNSET" << "pw" << int(LogonOutcome::NotAdministrator);
+    QTest::newRow("empty, wrong password") << "BLANK" << "px" << int(LogonOutcome::WrongPassword);
+}
+
+void TestLogons::onlyShopManYesIsAnAdministrator()
+{
+    QFETCH(QString, userId);
+    QFETCH(QString, password);
+    QFETCH(int, outcome);
+    auto c = logOn(QStringLiteral("Shop"), QStringLiteral("CASH"), QStringLiteral("cash1"));
+    QCOMPARE(int(c->checkUser(userId, password)), outcome);
 }
 
 void TestLogons::databaseLoginIsTheDataFoldersOwn()

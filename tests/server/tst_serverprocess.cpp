@@ -4,6 +4,7 @@
 #include "tests/support/ServerProcess.h"
 #include "data/SocketConnection.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestLogon.h"
 
 #include <QDir>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void brokenFrames();
     void secondServerOnTheFolderRefuses();
     void missingServerFailsQuickly();
+    void limitsAsAClientMeetsThem();
 
 private:
     std::unique_ptr<SocketConnection> connect();
@@ -223,6 +225,51 @@ void TestServerProcess::missingServerFailsQuickly()
     QVERIFY_THROWS_EXCEPTION(DataError, c.open());
     QVERIFY(timer.elapsed() < 5000);
     QVERIFY_THROWS_EXCEPTION(DataError, c.execute(QStringLiteral("UserQry"), QStringLiteral("select 1")));
+}
+
+// The server's limits as the windows' client meets them, with short settings: a statement that
+// runs too long is interrupted with a message and the session goes on; a transaction left idle is
+// rolled back and its connection ended, so another workstation writes at once.
+void TestServerProcess::limitsAsAClientMeetsThem()
+{
+    m_server.reset();
+    test::writeFile(QDir(m_home->dataFolder()).filePath(QStringLiteral("server.ini")),
+                    "[Limits]\nStatementSeconds=1\nIdleTransactionSeconds=1\n");
+    m_server = std::make_unique<test::ServerProcess>();
+    QString output;
+    QVERIFY2(m_server->start(m_home->dataFolder(), &output), qPrintable(output));
+    const auto sum = [](SocketConnection &c) { return c.query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(); };
+    auto cashier = connect();
+    cashier->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
+    cashier->execute(QStringLiteral("UserQry"), QStringLiteral("create table t(x int)"));
+    cashier->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (7)"));
+
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        cashier->query(QStringLiteral("UserQry"),
+                       QStringLiteral("select (with recursive r(x) as (select 1 union all select x + 1 from r) select max(x) from r)"));
+        QFAIL("the endless statement ran on");
+    } catch (const DataError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("statement interrupted after 1 s")), qPrintable(e.message()));
+    }
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(sum(*cashier), 7);
+
+    auto frozen = connect();
+    frozen->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
+    frozen->execute(QStringLiteral("UserQry"), QStringLiteral("BEGIN TRAN"));
+    frozen->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (100)"));
+    QTest::qWait(2500);
+    timer.restart();
+    try {
+        cashier->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (1)"));
+    } catch (const DataError &e) {
+        QFAIL(qPrintable(QStringLiteral("the idle transaction still holds the set: ") + e.message()));
+    }
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(sum(*cashier), 8);
+    QVERIFY_THROWS_EXCEPTION(DataError, frozen->query(QStringLiteral("UserQry"), QStringLiteral("select 1")));
 }
 
 QTEST_GUILESS_MAIN(TestServerProcess)

@@ -277,6 +277,9 @@ void TestTsqlLayer::statements_data()
         "2024-05-03|3");
     row("Round with a third argument cuts", "select Round(2.567, 2, 1), Round(2.565, 2), round(-2.5, 0), round(2.675, 2), round(15, -1)",
         "2.56|2.57|-3|2.68|20");
+    // Products that should end in a half lie a few units of the last place below it in binary.
+    row("Round takes the half of the decimal value up", "select round(1.005, 2), round(-1.005, 2), round(20 - 9.605, 2)",
+        "1.01|-1.01|10.4");
     row("DateDiff counts boundaries",
         "select DateDiff(day, '2024-5-3 23:59', '2024-5-4 00:01'), DATEDIFF(Month, '2024-1-31', '2024-2-1'), "
         "datediff(month, '2024-2-1', '2024-2-29'), DateDiff(day, '2024-5-4', '2024-5-3')",
@@ -445,6 +448,8 @@ void TestTsqlLayer::statements_data()
         "select Right('abcd', 2), Len('ab  '), CharIndex('C', 'abcabc'), CharIndex('c', 'abcabc', 4), Substring('abcdef', 0, 3), "
         "LTrim('  a'), RTrim('a  ') + '|', Replace('a-b-c', '-', ''), Len(''), Right(NULL, 2)",
         "cd|2|3|6|ab|a|a||abc|0|NULL");
+    row("CharIndex from either end of the text", "select CharIndex('c', 'abc', 3), CharIndex('a', 'abc', 0), CharIndex('c', 'abc', 4), CharIndex('', 'abc')",
+        "3|1|0|0");
     row("texts compared with numbers of functions",
         "select count(*) from DrugInfo where Convert(int, Drug_ID) = '2' and Len(DrugName) >= '3' and '3' = CharIndex('片', DrugName)", "1");
     row("conversions",

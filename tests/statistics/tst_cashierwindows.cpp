@@ -280,13 +280,17 @@ void TestCashierWindows::splitPackTitleButtonsRequery()
     child<QTabWidget>(window, "PageControl1")->setCurrentIndex(3);
     auto *grid = child<DataGrid>(window, "DBGrid4");
     const int amount = grid->columnOfField(QStringLiteral("SaleAmount"));
+    const auto amounts = [window] {
+        QList<double> column;
+        ClientDataSet *lines = window->result();
+        for (int row = 0; row < lines->recordCount(); ++row)
+            column << lines->value(row, lines->fieldIndex(QStringLiteral("SaleAmount"))).toDouble();
+        return column;
+    };
     Q_EMIT grid->horizontalHeader()->sectionClicked(amount);
-    QVERIFY(window->result()->commandText().endsWith(QStringLiteral(" order by SaleAmount")));
-    QCOMPARE(window->result()->fieldByName(QStringLiteral("SaleAmount")).asFloat(), 1.0);
+    QCOMPARE(amounts(), (QList<double>{1, 3, 7}));
     Q_EMIT grid->horizontalHeader()->sectionClicked(amount);
-    QVERIFY(window->result()->commandText().endsWith(QStringLiteral(" order by SaleAmount Desc")));
-    QCOMPARE(window->result()->recordCount(), 3);
-    QCOMPARE(window->result()->fieldByName(QStringLiteral("SaleAmount")).asFloat(), 7.0);
+    QCOMPARE(amounts(), (QList<double>{7, 3, 1}));
     QVERIFY(m_messages->shown().isEmpty());
 }
 

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those that are missing.
 set -euo pipefail
 packages=(
-  cmake g++ ninja-build ccache pkg-config
+  cmake g++ ninja-build ccache pkg-config lld
   qt6-base-dev qt6-charts-dev qt6-serialport-dev qt6-5compat-dev libgl-dev
   libsqlite3-dev libxlsxwriter-dev libminizip-dev
   fonts-noto-cjk poppler-utils xvfb

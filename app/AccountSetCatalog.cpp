@@ -86,6 +86,7 @@ void AccountSetCatalog::create(const NewAccountSet &set, int *failedStep)
                 dropUnfinishedDatabase(d);
             removeCatalogRow(d);
         } catch (const DataError &) {
+            // The failure that follows is the one reported; what is left 删除帐套 removes.
         }
     };
     try {

@@ -56,6 +56,7 @@ ExitBackup::Result ExitBackup::backupAndLog(SocketConnection &connection, const 
     try {
         writeOperationLog(connection, userName, result.ok ? QStringLiteral("备份退出系统!") : QStringLiteral("备份失败退出系统!"));
     } catch (const DataError &) {
+        // The exit goes on: a log line that cannot be written keeps no user in.
     }
     return result;
 }
@@ -65,6 +66,7 @@ void ExitBackup::logDirectExit(SocketConnection &connection, const QString &user
     try {
         writeOperationLog(connection, userName, QStringLiteral("直接退出系统!"));
     } catch (const DataError &) {
+        // The exit goes on: a log line that cannot be written keeps no user in.
     }
 }
 

@@ -216,6 +216,7 @@ void TfrmShopingInTable::categoryChanged()
         if (subs.rowCount() > 0)
             resetTo(m_type1, trimmedNames(subs));
     } catch (const DataError &) {
+        // The box stays as it was: the sub-categories only narrow the query.
     }
 }
 

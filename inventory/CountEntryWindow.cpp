@@ -510,10 +510,11 @@ void CountEntryWindow::openLines(const QString &statement)
 
 void CountEntryWindow::reopenLines()
 {
-    // The stored values replace the window's copy and its marks; a failure leaves the grid closed.
+    // The stored values replace the window's copy and its marks.
     try {
         m_lines->open();
     } catch (const DataError &) {
+        // A failure leaves the grid closed.
     }
 }
 

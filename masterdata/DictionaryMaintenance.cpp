@@ -79,6 +79,7 @@ void regeneratePinyinCodes(ClientDataSet &list, SocketConnection &connection, co
             try {
                 scope.commit();
             } catch (const DataError &) {
+                // The refused statement's error, rethrown below, is the one that counts.
             }
             throw;
         }

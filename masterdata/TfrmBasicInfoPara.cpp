@@ -820,10 +820,10 @@ void TfrmBasicInfoPara::showTables()
         unit.fields[i] = m_unitFields[i]->text();
     unit.enterpriseCode = m_enterpriseCode->text();
     AccountOptions o = shownOptions();
-    // What the tables could not give keeps what the boxes held; the failure is not reported.
     try {
         m_tables.load(unit, o);
     } catch (const DataError &) {
+        // What the tables could not give keeps what the boxes held; the failure is not reported.
     }
     for (size_t i = 0; i < m_unitFields.size(); ++i)
         m_unitFields[i]->setText(unit.fields[i]);

@@ -739,6 +739,7 @@ void TfrmDrugInfo::btnPrintClick()
         purgeDictionary(*m_context.connection);
         purged = true;
     } catch (const DataError &) {
+        // Reported below as 数据处理出错.
     }
     MessageService::notice(purged ? QStringLiteral("数据处理完毕!") : QStringLiteral("数据处理出错!"), this);
 }

@@ -287,6 +287,7 @@ void StockInPosting::bookContractProgress(const StockInBill &bill)
         try {
             m_connection.execute(kCommand, sql);
         } catch (const DataError &) {
+            // Passed over: contract progress does not stop the bill.
         }
     };
     if (bill.contractNo.trimmed().isEmpty() && !bill.contractLineMode)

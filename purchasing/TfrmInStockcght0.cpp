@@ -239,10 +239,10 @@ void TfrmInStockcght0::showLines()
     if (number.isEmpty())
         return;
     m_lines->setCommandText(ContractApproval::linesSql(number));
-    // A list that cannot be read stays closed; the user moves on to another contract.
     try {
         m_lines->open();
     } catch (const DataError &) {
+        // A list that cannot be read stays closed; the user moves on to another contract.
     }
 }
 

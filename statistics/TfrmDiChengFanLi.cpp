@@ -275,6 +275,7 @@ void TfrmDiChengFanLi::search()
     try {
         toggleSortByField(m_userQry, QStringLiteral("DrugName"));
     } catch (const DataError &) {
+        // Nothing to order yet: the search below opens the list in its own order.
     }
     WaitWindowScope wait(QStringLiteral("正在统计中......"));
     CommissionInput input;

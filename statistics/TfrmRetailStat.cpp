@@ -1004,6 +1004,7 @@ void TfrmRetailStat::summarySearch()
         try {
             toggleSortByField(m_userQry, QStringLiteral("DrugName"));
         } catch (const DataError &) {
+            // The figures are the same in the order they came.
         }
     }
     setSummaryColumns(input);

@@ -361,7 +361,6 @@ void TfrmRetailStatFX::dayQuery()
     input.divisor = divisor();
     input.writeOff = m_writeOff->currentIndex();
     input.invoiceNo = m_context.login->FUserInvoiceNo;
-    // The day table and its chart stay as a failure leaves them, without a message.
     try {
         const QString memberName = input.memberClass == kAll ? QString() : input.memberClass;
         input.customerNumber = Rules::customerNumber(*m_context.connection, kProvider, input.card, memberName);
@@ -369,6 +368,7 @@ void TfrmRetailStatFX::dayQuery()
         m_userQry->setCommandText(SalesAnalysis::dayStatement(input));
         m_userQry->open();
     } catch (const DataError &) {
+        // The day table and its chart stay as a failure leaves them, without a message.
     }
     drawChart();
 }

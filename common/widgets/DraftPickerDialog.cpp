@@ -118,6 +118,7 @@ void DraftPickerDialog::showLines()
         try {
             m_lines->open();
         } catch (const DataError &) {
+            // Such a list's lines stay empty; the bill can still be picked.
         }
         return;
     }

@@ -149,6 +149,7 @@ QVariant GridModel::exportValue(int row, int column) const
             return FieldValue::toFloat(value);
         }
     } catch (const DataError &) {
+        // No number or date: the cell's text below stands for it.
     }
     return text(row, column); // a value that is no number or date stays the cell's text
 }

@@ -216,6 +216,7 @@ void restoreChecked(const QString &backupPath, const QString &databasePath)
     try {
         to.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     } catch (const SqlError &) {
+        // Another handle keeps the log: the copy goes through it.
     }
     copyPages(from, to, QStringLiteral("the restore"));
     to.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -244,6 +245,7 @@ void replaceByChecked(const QString &backupPath, const QString &databasePath)
         Handle set(databasePath, SQLITE_OPEN_READWRITE);
         single = set.scalar(QStringLiteral("PRAGMA journal_mode=DELETE")).compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
     } catch (const SqlError &) {
+        // Held by another handle: not single, so the set is copied page by page below.
     }
     const QFileInfo set(databasePath);
     if (!single || QFileInfo::exists(databasePath + QStringLiteral("-wal")) || QFileInfo::exists(databasePath + QStringLiteral("-journal"))

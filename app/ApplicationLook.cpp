@@ -1,6 +1,6 @@
 #include "app/ApplicationLook.h"
 
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 
 #include <QApplication>
 #include <QIcon>

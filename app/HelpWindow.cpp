@@ -1,6 +1,6 @@
 #include "app/HelpWindow.h"
 
-#include "platform/os/ShellOpen.h"
+#include "os/ShellOpen.h"
 
 #include <QIcon>
 #include <QTextBrowser>

@@ -2,7 +2,7 @@
 
 #include "common/DataErrorText.h"
 #include "data/ClientDataSet.h"
-#include "platform/os/ComputerInfo.h"
+#include "os/ComputerInfo.h"
 #include "data/DataError.h"
 #include "common/IniFile.h"
 #include "common/login/LoginState.h"

@@ -4,7 +4,7 @@
 #include "app/ShellWindows.h"
 
 #include "app/AppInfo.h"
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "common/CredentialCheck.h"
 #include "data/DataError.h"
 #include "app/DatabaseMaintenance.h"
@@ -20,7 +20,7 @@
 #include "common/widgets/MdiChildren.h"
 #include "platform/services/MessageService.h"
 #include "common/ServerTime.h"
-#include "platform/os/ShellOpen.h"
+#include "os/ShellOpen.h"
 #include "common/widgets/TAboutBox.h"
 #include "common/widgets/TfrmConfiginfo.h"
 #include "app/TfrmChangePass.h"

@@ -2,7 +2,7 @@
 #include "common/widgets/FormKit.h"
 
 #include "app/AccountSetCatalog.h"
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "data/DataError.h"
 #include "app/DatabaseLogin.h"
 #include "platform/services/MessageService.h"

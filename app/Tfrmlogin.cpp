@@ -3,7 +3,7 @@
 #include "common/widgets/FormKit.h"
 
 #include "platform/services/MessageService.h"
-#include "platform/os/PowerOff.h"
+#include "os/PowerOff.h"
 #include "app/TfrmMain.h"
 #include "app/UpgradeAction.h"
 

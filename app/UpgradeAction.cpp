@@ -1,6 +1,6 @@
 #include "app/UpgradeAction.h"
 
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "common/CredentialCheck.h"
 #include "data/DataError.h"
 #include "platform/services/MessageService.h"

@@ -9,7 +9,7 @@
 #include "app/ServerDataImport.h"
 #include "bench/BenchShop.h"
 #include "data/SocketConnection.h"
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestLogon.h"

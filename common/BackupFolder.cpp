@@ -1,6 +1,6 @@
 #include "common/BackupFolder.h"
 
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "wire/BackupName.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "common/IniFile.h"
 
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "common/GbText.h"
 #include "platform/services/SettingsReader.h"
 #include "platform/services/MessageService.h"

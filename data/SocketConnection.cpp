@@ -1,5 +1,5 @@
 #include "data/SocketConnection.h"
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "data/DataError.h"
 #include "data/InProcessTransport.h"
 #include "data/TcpTransport.h"

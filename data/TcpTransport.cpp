@@ -1,6 +1,6 @@
 #include "data/TcpTransport.h"
 #include "data/DataError.h"
-#include "platform/os/LargePages.h"
+#include "os/LargePages.h"
 
 #include <QtEndian>
 

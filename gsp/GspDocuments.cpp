@@ -3,7 +3,7 @@
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "common/IniFile.h"
 #include "common/widgets/FileDialogs.h"
 #include "common/widgets/FormKit.h"
-#include "platform/os/ShellOpen.h"
+#include "os/ShellOpen.h"
 #include "platform/services/MessageService.h"
 
 #include <QFileInfo>

@@ -13,7 +13,7 @@
 #include "platform/grid/GridColors.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPrinter.h"
-#include "platform/os/ShellOpen.h"
+#include "os/ShellOpen.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
 #include "platform/sheet/SheetError.h"

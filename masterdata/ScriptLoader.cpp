@@ -1,6 +1,6 @@
 #include "masterdata/ScriptLoader.h"
 
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "sqldata/ScriptFile.h"
 
 #include <QFile>

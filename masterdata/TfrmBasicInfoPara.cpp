@@ -11,7 +11,7 @@
 #include "masterdata/DatabaseMaintenance.h"
 #include "masterdata/SqlScriptRunner.h"
 #include "platform/grid/GridColors.h"
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDesigner.h"
 #include "sqldata/ScriptFile.h"

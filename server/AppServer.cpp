@@ -1,5 +1,5 @@
 #include "server/AppServer.h"
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "server/DatabaseLoginFile.h"
 #include "server/Session.h"
 #include "server/sql/DatabaseFiles.h"

@@ -1,6 +1,6 @@
 // qwn6100-server: the application server as a program of its own, for workstations that connect
 // over the network.
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "server/AppServer.h"
 #include "server/TcpServer.h"
 

@@ -5,7 +5,7 @@
 #include "common/widgets/FormKit.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 
 #include <QDialog>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "common/widgets/FileDialogs.h"
 #include "common/widgets/TVexaStringGrid.h"
 #include "data/FieldValue.h"
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "platform/services/MessageService.h"
 #include "platform/sheet/SheetError.h"
 #include "platform/sheet/SheetReader.h"

@@ -4,7 +4,7 @@
 #include "common/widgets/FileDialogs.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmWaitForm.h"
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 
 #include <QAbstractButton>
 #include <QAction>

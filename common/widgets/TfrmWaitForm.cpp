@@ -1,6 +1,6 @@
 #include "common/widgets/TfrmWaitForm.h"
 
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/devices/ReceiptDevice.h"
 
-#include "platform/os/PrintPort.h"
+#include "os/PrintPort.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPrinter.h"
-#include "platform/os/PdfTextMap.h"
+#include "os/PdfTextMap.h"
 
 #include <QFileDialog>
 #include <QPrintDialog>

@@ -3,7 +3,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPreviewDialog.h"
-#include "platform/os/PdfTextMap.h"
+#include "os/PdfTextMap.h"
 #include "platform/services/MessageService.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "platform/report/Report.h"
 
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "platform/report/ReportBuilder.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportPreview.h"

@@ -1,6 +1,6 @@
 #include "platform/report/ReportBuilder.h"
 
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "platform/report/ReportValue.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "platform/report/ReportPainter.h"
 
-#include "platform/os/PdfTextMap.h"
+#include "os/PdfTextMap.h"
 
 #include <QPageLayout>
 #include <QPageSize>

@@ -1,6 +1,6 @@
 #include "server/sql/SqlResult.h"
 #include "server/sql/SqlError.h"
-#include "platform/os/LargePages.h"
+#include "os/LargePages.h"
 
 #include <QtEndian>
 

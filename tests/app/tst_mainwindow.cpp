@@ -7,7 +7,7 @@
 #include "tests/app/TestUsers.h"
 #include "app/MainMenuStyle.h"
 #include "common/widgets/MdiChildren.h"
-#include "platform/os/ShellOpen.h"
+#include "os/ShellOpen.h"
 #include "app/AccountSetCatalog.h"
 #include "app/TfrmMain.h"
 #include "app/HelpWindow.h"

@@ -7,7 +7,7 @@
 #include "common/IniFile.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "server/sql/DatabaseFiles.h"
 #include "tests/app/TestUsers.h"
 #include "tests/support/AccountSetFixture.h"

@@ -1,4 +1,4 @@
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "common/GbText.h"
 #include "common/IniFile.h"
 #include "tests/support/ScriptedAnswerer.h"

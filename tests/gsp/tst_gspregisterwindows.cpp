@@ -8,7 +8,7 @@
 #include "gsp/TfrmShopingInTable.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPrinter.h"
-#include "platform/os/ShellOpen.h"
+#include "os/ShellOpen.h"
 #include "tests/gsp/RegisterSnapshot.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/AccountSetFixture.h"

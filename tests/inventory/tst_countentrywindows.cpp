@@ -8,7 +8,7 @@
 #include "inventory/Tfrmpd_inputtable2_temp.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
-#include "platform/os/ShellOpen.h"
+#include "os/ShellOpen.h"
 #include "platform/sheet/SheetReader.h"
 #include "platform/report/Report.h"
 #include "tests/report/ReportTestSupport.h"

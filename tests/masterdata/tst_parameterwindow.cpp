@@ -8,7 +8,7 @@
 #include "common/widgets/TfrmWaitForm.h"
 #include "common/widgets/WindowModes.h"
 #include "masterdata/TfrmBasicInfoPara.h"
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/ScriptedAnswerer.h"

@@ -3,7 +3,7 @@
 #include "common/CredentialCheck.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/WindowContext.h"
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "selling/TfrmRetail2.h"
 #include "selling/TfrmReturnRetail2.h"
 #include "tests/selling/TillFixture.h"

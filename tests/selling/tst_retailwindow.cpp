@@ -5,7 +5,7 @@
 #include "platform/devices/VoiceCompanion.h"
 #include "common/IniFile.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
 #include "data/ClientDataSet.h"

@@ -1,6 +1,6 @@
 #include "common/GbText.h"
 #include "platform/devices/ReceiptDevice.h"
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 #include "selling/TfrmReturnRetail2.h"
 #include "tests/selling/TillFixture.h"
 #include "tests/selling/TillWindow.h"

@@ -18,7 +18,7 @@ struct Folder
     const char *tier;
 };
 constexpr Folder kFolders[] = {
-    {"platform/os", "os"},
+    {"os", "os"},
     {"platform/devices", "devices"},
     {"textorder", "textorder"},
     {"server/sql", "sql"},

@@ -24,7 +24,7 @@ void TestIncludeEdges::rule_data()
                                                                  << "common/login/PasswordHash.h" << true;
     QTest::newRow("server uses no other login code") << "server/UserCheck.cpp" << "common/login/LoginState.h" << false;
     QTest::newRow("same tier") << "data/ClientDataSet.cpp" << "data/Field.h" << true;
-    QTest::newRow("downward, transitively") << "app/TfrmMain.cpp" << "platform/os/AppPath.h" << true;
+    QTest::newRow("downward, transitively") << "app/TfrmMain.cpp" << "os/AppPath.h" << true;
     QTest::newRow("grid reads no shared routine") << "platform/grid/GridColors.cpp" << "common/IniFile.h" << false;
     QTest::newRow("grid uses the message service") << "platform/grid/DataGrid.cpp"
                                                     << "platform/services/MessageService.h" << true;
@@ -36,7 +36,7 @@ void TestIncludeEdges::rule_data()
     QTest::newRow("the server stays private to the data layer") << "common/OperationLog.cpp"
                                                                 << "server/AppServer.h" << false;
     QTest::newRow("upward: server to data") << "server/Session.cpp" << "data/ClientDataSet.h" << false;
-    QTest::newRow("operating system uses none") << "platform/os/AppPath.cpp" << "wire/Frame.h" << false;
+    QTest::newRow("operating system uses none") << "os/AppPath.cpp" << "wire/Frame.h" << false;
     QTest::newRow("later subsystem uses an earlier one") << "selling/Checkout.cpp" << "masterdata/Goods.h" << true;
     QTest::newRow("earlier subsystem never a later one") << "purchasing/Order.cpp" << "selling/Checkout.h" << false;
     QTest::newRow("no subsystem uses the shell") << "gsp/Records.cpp" << "app/TfrmMain.h" << false;

@@ -1,4 +1,4 @@
-#include "platform/os/PowerOff.h"
+#include "os/PowerOff.h"
 
 #include <QProcess>
 

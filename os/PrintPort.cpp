@@ -1,6 +1,6 @@
-#include "platform/os/PrintPort.h"
+#include "os/PrintPort.h"
 
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 
 #include <QDir>
 #include <QRegularExpression>

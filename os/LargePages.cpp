@@ -1,4 +1,4 @@
-#include "platform/os/LargePages.h"
+#include "os/LargePages.h"
 
 #include <cstdint>
 

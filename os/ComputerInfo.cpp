@@ -1,4 +1,4 @@
-#include "platform/os/ComputerInfo.h"
+#include "os/ComputerInfo.h"
 
 #include <QNetworkInterface>
 #include <QSysInfo>

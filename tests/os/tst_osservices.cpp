@@ -1,6 +1,6 @@
-#include "platform/os/ComputerInfo.h"
-#include "platform/os/PrintPort.h"
-#include "platform/os/SingleInstance.h"
+#include "os/ComputerInfo.h"
+#include "os/PrintPort.h"
+#include "os/SingleInstance.h"
 #include "tests/support/TestAppPath.h"
 
 #include <QTest>

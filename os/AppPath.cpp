@@ -1,4 +1,4 @@
-#include "platform/os/AppPath.h"
+#include "os/AppPath.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/os/ShellOpen.h"
+#include "os/ShellOpen.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/os/PdfTextMap.h"
+#include "os/PdfTextMap.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "platform/os/SingleInstance.h"
+#include "os/SingleInstance.h"
 
 #include <QCryptographicHash>
 #include <QDir>

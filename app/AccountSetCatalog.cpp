@@ -1,5 +1,5 @@
 #include "app/AccountSetCatalog.h"
-#include "common/login/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 #include "data/DataError.h"
 #include "common/IniFile.h"
 #include "data/SocketConnection.h"

@@ -1,7 +1,7 @@
 #include "app/DatabaseMaintenance.h"
 #include "data/DataError.h"
 #include "common/OperationLog.h"
-#include "common/login/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 #include "common/ServerTime.h"
 #include "data/SocketConnection.h"
 #include "common/TextRoutines.h"

@@ -4,7 +4,7 @@
 //
 //   logon_cost [repetitions]
 
-#include "common/login/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 #include "data/SocketConnection.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ServerProcess.h"

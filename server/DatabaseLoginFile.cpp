@@ -1,5 +1,5 @@
 #include "server/DatabaseLoginFile.h"
-#include "common/login/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "server/UserCheck.h"
-#include "common/login/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 #include "server/sql/SqlEngine.h"
 
 namespace qwn {

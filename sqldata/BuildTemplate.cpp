@@ -2,7 +2,7 @@
 // template account set every new account set is restored from, and the scrambled structure
 // upgrade script.
 #include "data/DataError.h"
-#include "common/login/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 #include "sqldata/ScriptFile.h"
 #include "data/SocketConnection.h"
 

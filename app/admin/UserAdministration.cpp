@@ -5,7 +5,7 @@
 #include "common/TextRoutines.h"
 #include "common/WorkstationCodes.h"
 #include "common/login/LoginState.h"
-#include "common/login/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 #include "common/login/RightsCodec.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"

@@ -1,6 +1,6 @@
 #include "tests/support/AccountSetFixture.h"
 #include "data/DataError.h"
-#include "common/login/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 #include "app/StructureUpgrade.h"
 
 #include <QTest>

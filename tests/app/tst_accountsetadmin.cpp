@@ -6,7 +6,7 @@
 #include "app/DatabaseLogin.h"
 #include "app/DatabaseMaintenance.h"
 #include "common/IniFile.h"
-#include "common/login/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 
 #include <QDir>
 #include <QFile>

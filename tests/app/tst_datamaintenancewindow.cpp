@@ -5,7 +5,7 @@
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
-#include "common/login/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 #include "common/widgets/WindowContext.h"
 #include "common/widgets/WindowModes.h"
 #include "data/SocketConnection.h"

@@ -2,7 +2,7 @@
 #include "common/CredentialCheck.h"
 #include "common/ModuleRights.h"
 #include "common/OperationLog.h"
-#include "common/login/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 #include "common/ServerTime.h"
 
 #include <QTest>

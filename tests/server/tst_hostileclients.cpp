@@ -6,7 +6,7 @@
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestLogon.h"
 #include "tests/support/TestUsers.h"
-#include "common/login/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 #include "server/sql/SqlEngine.h"
 #include "wire/Logon.h"
 #include "wire/Frame.h"

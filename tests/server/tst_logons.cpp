@@ -1,7 +1,7 @@
 // Logons against the real server program over TCP: what a session may do before and after it
 // logged on, and that no statement of a client reads a stored password.
 #include "app/AccountSetCatalog.h"
-#include "common/login/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"

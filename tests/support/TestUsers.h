@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/TextRoutines.h"
-#include "common/login/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 #include "common/login/RightsCodec.h"
 #include "data/SocketConnection.h"
 

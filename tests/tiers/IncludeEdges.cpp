@@ -31,7 +31,7 @@ constexpr Folder kFolders[] = {
     {"platform/chart", "chart"},
     {"platform/report", "report"},
     {"common/login", "login"},
-    {"common/login/PasswordHash", "passwordhash"}, // one library: the server's logon checks and the login share it
+    {"passwordhash", "passwordhash"},
     {"common/widgets", "commonwidgets"},
     {"common", "common"},
     {"sqldata", "scripts"},

@@ -21,7 +21,7 @@ void TestIncludeEdges::rule_data()
     QTest::addColumn<QString>("header");
     QTest::addColumn<bool>("allowed");
     QTest::newRow("server checks passwords with the shared hash") << "server/UserCheck.cpp"
-                                                                 << "common/login/PasswordHash.h" << true;
+                                                                 << "passwordhash/PasswordHash.h" << true;
     QTest::newRow("server uses no other login code") << "server/UserCheck.cpp" << "common/login/LoginState.h" << false;
     QTest::newRow("same tier") << "data/ClientDataSet.cpp" << "data/Field.h" << true;
     QTest::newRow("downward, transitively") << "app/TfrmMain.cpp" << "os/AppPath.h" << true;

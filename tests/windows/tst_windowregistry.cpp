@@ -4,7 +4,7 @@
 #include "common/login/LoginState.h"
 #include "tests/support/widgets/CredentialsAnswerer.h"
 #include "tests/support/widgets/ModalDriver.h"
-#include "common/login/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/WindowSnapshot.h"

@@ -1,4 +1,4 @@
-#include "common/login/PasswordHash.h"
+#include "passwordhash/PasswordHash.h"
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>

@@ -147,9 +147,7 @@ QString IncludeEdges::tierOf(const QString &path)
 {
     QString best, tier;
     for (const Folder &folder : kFolders) {
-        const QString name = QString::fromLatin1(folder.path);
-        // A folder, or one file pair of a library that stands alone in a folder.
-        const QString prefix = path.startsWith(name + QLatin1Char('.')) ? name + QLatin1Char('.') : name + QLatin1Char('/');
+        const QString prefix = QString::fromLatin1(folder.path) + QLatin1Char('/');
         if (path.startsWith(prefix) && prefix.size() > best.size()) {
             best = prefix;
             tier = QString::fromLatin1(folder.tier);

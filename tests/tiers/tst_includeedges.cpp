@@ -37,6 +37,10 @@ void TestIncludeEdges::rule_data()
                                                                 << "server/AppServer.h" << false;
     QTest::newRow("upward: server to data") << "server/Session.cpp" << "data/ClientDataSet.h" << false;
     QTest::newRow("operating system uses none") << "os/AppPath.cpp" << "wire/Frame.h" << false;
+    QTest::newRow("operating system uses no platform service") << "os/AppPath.cpp"
+                                                             << "platform/services/MessageService.h" << false;
+    QTest::newRow("the password hash uses no login code") << "passwordhash/PasswordHash.cpp"
+                                                         << "common/login/LoginState.h" << false;
     QTest::newRow("later subsystem uses an earlier one") << "selling/Checkout.cpp" << "masterdata/Goods.h" << true;
     QTest::newRow("earlier subsystem never a later one") << "purchasing/Order.cpp" << "selling/Checkout.h" << false;
     QTest::newRow("no subsystem uses the shell") << "gsp/Records.cpp" << "app/TfrmMain.h" << false;

@@ -15,8 +15,6 @@ namespace qwn {
 
 void registerInventoryWindows(WindowRegistry &registry)
 {
-    // A finished window registers here, and its stand-in row leaves the shell's window table in
-    // the same change.
     registry.registerWindow(QStringLiteral("TfrmSelect_CK"), QStringLiteral("frmSelect_CK"),
                             [](const WindowContext &context) -> QWidget * { return new TfrmSelect_CK(context); });
     registry.registerWindow(QStringLiteral("Tfrmpd_inputtable2_temp"), QStringLiteral("frmpd_inputtable2_temp"),

@@ -235,9 +235,6 @@ QList<MenuCommand> buildTable()
     MenuCommand board = plain(QStringLiteral("公告板"), 0, "TfrmGongGao");
     board.reloadWhenOpen = true;
     items << board;
-    items << modal(QStringLiteral("修改密码"), 0, "TfrmChangePass");
-    items << modal(QStringLiteral("选择数据库服务器"), 0, "TfrmSelectIPAddress");
-    items << modal(QStringLiteral("关于(&A)..."), 0, "TAboutBox");
     return items;
 }
 

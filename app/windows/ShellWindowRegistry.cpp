@@ -5,12 +5,9 @@
 #include "app/windows/MenuItemTable.h"
 #include "platform/services/MessageService.h"
 #include "common/ModuleRights.h"
-#include "app/windows/PlaceholderDialog.h"
-#include "app/windows/PlaceholderWindow.h"
 #include "common/login/RightsCodec.h"
 #include "common/widgets/TfrmConfiginfo.h"
 #include "common/widgets/WindowModes.h"
-#include "app/windows/WindowTable.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -230,10 +227,8 @@ void ShellWindowRegistry::registerWindow(const QString &className, const QString
 
 QString ShellWindowRegistry::componentNameOf(const QString &className) const
 {
-    if (const auto it = m_registered.constFind(className); it != m_registered.constEnd())
-        return it->componentName;
-    const WindowDescription *description = windowDescription(className);
-    return description ? description->componentName : QString();
+    const auto it = m_registered.constFind(className);
+    return it != m_registered.constEnd() ? it->componentName : QString();
 }
 
 QWidget *ShellWindowRegistry::findWindow(const QString &componentName) const
@@ -306,22 +301,12 @@ WindowRegistry::Result ShellWindowRegistry::open(const QString &itemKey, const W
 
 QWidget *ShellWindowRegistry::create(const MenuCommand &item, const WindowContext &context)
 {
-    if (const auto it = m_registered.constFind(item.className); it != m_registered.constEnd()) {
-        WindowContext own = context;
-        own.windows = this;
-        return it->factory(own);
-    }
-    const WindowDescription *description = windowDescription(item.className);
-    if (!description)
+    const auto it = m_registered.constFind(item.className);
+    if (it == m_registered.constEnd())
         return nullptr;
-    if (!description->modal)
-        return new PlaceholderWindow(*description);
-    auto *dialog = new PlaceholderDialog(*description, context.owner);
-    if (item.reloginAfterHandover && context.login) {
-        LoginState *login = context.login;
-        QObject::connect(dialog, &QDialog::accepted, dialog, [login] { login->FReloginAfterHandover = true; });
-    }
-    return dialog;
+    WindowContext own = context;
+    own.windows = this;
+    return it->factory(own);
 }
 
 WindowRegistry::Result ShellWindowRegistry::openMdi(const MenuCommand &item, const WindowContext &context)

@@ -34,8 +34,6 @@ public:
     // The context that windows opened through openWindow() receive, and that open() without one uses.
     void setContext(const WindowContext &context) { m_context = context; }
 
-    // Windows whose class is not registered open as stand-ins that carry the component name,
-    // caption and named controls of their class.
     void registerWindow(const QString &className, const QString &componentName, Factory factory) override;
     QWidget *findWindow(const QString &componentName) const override;
     Result openWindow(const QString &componentName, const QString &mode = QString()) override;

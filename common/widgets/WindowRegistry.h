@@ -32,8 +32,8 @@ public:
 
     virtual ~WindowRegistry() = default;
 
-    // A finished window class: the class name of its menu commands, the component name it is
-    // found by while open, and how to make it. Its stand-in is no longer used.
+    // A window class: the class name of its menu commands, the component name it is found by
+    // while open, and how to make it.
     virtual void registerWindow(const QString &className, const QString &componentName, Factory factory) = 0;
 
     // The open window with the component name (without regard to case), or nullptr.

@@ -2,7 +2,6 @@
 #include "app/TfrmMain.h"
 #include "app/windows/MenuItemTable.h"
 #include "app/windows/ShellWindowRegistry.h"
-#include "app/windows/WindowTable.h"
 #include "tests/support/TestAppPath.h"
 
 #include <QMenu>
@@ -11,15 +10,15 @@
 
 using namespace qwn;
 
-// The main menu, the menu commands with their right flags, and the window table are three tables
-// keyed by captions and class names; these tests keep them in step.
+// The main menu, the menu commands with their right flags, and the registered windows are three
+// tables keyed by captions and class names; these tests keep them in step.
 class TestWindowTables : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void menuItemsAndCommandsAgree();
     void commandFlagsAreTheirItemsFlags();
-    void finishedWindowsLeaveTheStandInTable();
+    void everyCommandOpensARegisteredWindow();
 };
 
 namespace {
@@ -98,16 +97,14 @@ void TestWindowTables::commandFlagsAreTheirItemsFlags()
     }
 }
 
-void TestWindowTables::finishedWindowsLeaveTheStandInTable()
+void TestWindowTables::everyCommandOpensARegisteredWindow()
 {
     ShellWindowRegistry registry;
     registerAllWindows(registry);
-    const QStringList finished = registry.registeredClasses();
-    QVERIFY(finished.contains(QStringLiteral("TfrmOperLog")));
-    for (const QString &className : finished)
-        QVERIFY2(!windowDescription(className), qPrintable(className + QStringLiteral(" is finished but still has a stand-in row")));
+    const QStringList registered = registry.registeredClasses();
+    QVERIFY(registered.contains(QStringLiteral("TfrmOperLog")));
     for (const MenuCommand &command : menuItemTable()) {
-        QVERIFY2(finished.contains(command.className) || windowDescription(command.className),
+        QVERIFY2(registered.contains(command.className),
                  qPrintable(command.key + QStringLiteral(": no window for ") + command.className));
     }
 }

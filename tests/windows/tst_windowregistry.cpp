@@ -7,8 +7,6 @@
 #include "passwordhash/PasswordHash.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/widgets/WindowSnapshot.h"
-#include "common/widgets/TAboutBox.h"
 #include "common/widgets/WindowModes.h"
 #include "app/ShellWindows.h"
 #include "app/admin/TfrmGongGao.h"
@@ -248,9 +246,6 @@ const ItemRow kItemRows[] = {
     {"数据维护", "ffDealWith", "", "", true},
     {"系统参数设置", "frmBasicInfoPara", "", "", false},
     {"公告板", "frmGongGao", "", "", false},
-    {"修改密码", "frmChangePass", "", "", true},
-    {"选择数据库服务器", "frmSelectIPAddress", "", "", true},
-    {"关于(&A)...", "AboutBox", "", "", true},
 };
 
 void flushDeletes()
@@ -286,9 +281,8 @@ private Q_SLOTS:
     void handoverRunsTheRelogin_data();
     void handoverRunsTheRelogin();
     void openBoardReloadsItsNotices();
-    void factoryReplacesTheStandIn();
+    void modalWindowOpensOverItsOwner();
     void windowThatFailsIsReported();
-    void standInsSayWhatTheyAre();
 
 private:
     std::unique_ptr<test::AccountSetFixture> m_set;
@@ -746,19 +740,18 @@ void TestWindowRegistry::openBoardReloadsItsNotices()
     QVERIFY(subject->text().isEmpty());
 }
 
-void TestWindowRegistry::factoryReplacesTheStandIn()
+void TestWindowRegistry::modalWindowOpensOverItsOwner()
 {
     Shell shell(*m_set);
     QWidget *owner = nullptr;
-    shell.registry.registerWindow(QStringLiteral("TAboutBox"), QStringLiteral("AboutBox"), [](const WindowContext &context) -> QWidget * {
-        return new TAboutBox(context.owner);
-    });
+    QString name;
     test::onNextModal([&](QWidget *dialog) {
-        QVERIFY(qobject_cast<TAboutBox *>(dialog));
+        name = dialog->objectName();
         owner = dialog->parentWidget();
         static_cast<QDialog *>(dialog)->reject();
     });
-    QCOMPARE(shell.registry.open(QStringLiteral("关于(&A)..."), shell.context), Result::ShownModal);
+    QCOMPARE(shell.registry.open(QStringLiteral("数据维护"), shell.context), Result::ShownModal);
+    QCOMPARE(name, QStringLiteral("ffDealWith"));
     QCOMPARE(owner, &shell.area);
 }
 
@@ -773,34 +766,6 @@ void TestWindowRegistry::windowThatFailsIsReported()
     QVERIFY(shell.area.subWindowList().isEmpty());
     // The main window goes on: another command still opens its window.
     QCOMPARE(shell.registry.open(QStringLiteral("药品销售查询"), shell.context), Result::Created);
-}
-
-void TestWindowRegistry::standInsSayWhatTheyAre()
-{
-    Shell shell(*m_set);
-    // Every business window is built; the stand-ins left are dialogs of the shell. One says what
-    // it is: its caption large, the notice, no tab bar, a size that shows it, and a close button
-    // that works; the whole stand-in as text.
-    QString caption;
-    bool noticeShown = false;
-    bool pagesShown = false;
-    QSize size;
-    QString snapshot;
-    test::onNextModal([&](QWidget *dialog) {
-        caption = dialog->findChild<QLabel *>(QStringLiteral("standInCaption"))->text();
-        noticeShown = dialog->findChild<QLabel *>(QStringLiteral("standInNotice"))->isVisible();
-        const auto *pages = dialog->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
-        pagesShown = pages && pages->isVisible();
-        size = dialog->size();
-        snapshot = test::windowSnapshot(dialog);
-        dialog->findChild<QPushButton *>(QStringLiteral("standInClose"))->click();
-    });
-    QCOMPARE(shell.registry.open(QStringLiteral("关于(&A)..."), shell.context), Result::ShownModal);
-    QCOMPARE(caption, QStringLiteral("关于"));
-    QVERIFY(noticeShown);
-    QVERIFY(!pagesShown);
-    QVERIFY2(size.width() >= 480 && size.height() >= 300, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
-    test::compareWithGolden(snapshot, QStringLiteral("tests/windows/golden/standin_about.txt"));
 }
 
 QTEST_MAIN(TestWindowRegistry)

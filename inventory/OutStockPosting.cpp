@@ -1,6 +1,7 @@
 #include "inventory/OutStockPosting.h"
 
 #include "common/BillNumber.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -21,11 +22,6 @@ namespace {
 const QString kCommand = QStringLiteral("CommandQry");
 constexpr int kNumberAttempts = 5;
 
-QString lit(const QString &text)
-{
-    return sqlTextLiteral(text.trimmed());
-}
-
 bool readCell(const OutStockLine &line, int column, double *value)
 {
     return readNumberText(line.cell(column), value);
@@ -39,9 +35,9 @@ double cellValue(const OutStockLine &line, int column)
 }
 
 // A number cell as it goes into SQL: read, then written in the general number form.
-QString num(const OutStockLine &line, int column)
+QString cellNumberLiteral(const OutStockLine &line, int column)
 {
-    return generalNumberText(cellValue(line, column));
+    return numberLiteral(cellValue(line, column));
 }
 
 bool isKey(const QString &text, int *key = nullptr)
@@ -56,11 +52,6 @@ bool isKey(const QString &text, int *key = nullptr)
 QString keyOrNull(int key)
 {
     return key > 0 ? QString::number(key) : QStringLiteral("NULL");
-}
-
-QString dateLiteral(const QDate &date)
-{
-    return sqlTextLiteral(date.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 // A date cell of the batch: NULL when it is empty or no date, since an empty text is no date.
@@ -115,18 +106,6 @@ QString lineChecks(const OutStockBill &bill, const QString &illegal)
 bool emptyBill(const OutStockBill &bill)
 {
     return bill.totalQuantity.trimmed() == QLatin1String("0") || bill.lines.isEmpty();
-}
-
-QString text(const ResultSet &rows, int row, const char *column)
-{
-    return rows.value(row, QString::fromUtf8(column)).toString().trimmed();
-}
-
-QString dateText(const ResultSet &rows, int row, const char *column)
-{
-    const QVariant value = rows.value(row, QString::fromUtf8(column));
-    const QDateTime time = value.toDateTime();
-    return time.isValid() ? time.date().toString(QStringLiteral("yyyy-MM-dd")) : value.toString().trimmed();
 }
 
 } // namespace
@@ -251,12 +230,12 @@ void OutStockPosting::stageReturnLine(const OutStockBill &bill, const OutStockLi
     const QString zero = QStringLiteral("'0'");
     const QStringList values = {
         sqlTextLiteral(number), line.cell(DrugId), sqlTextLiteral(QString::number(bill.receiverId)), dateLiteral(bill.date),
-        cellDateLiteral(line, ManufacturerTime), lit(line.cell(PasselNo)), cellDateLiteral(line, ValidTime),
-        sqlTextLiteral(generalNumberText(-cellValue(line, Quantity))), sqlTextLiteral(num(line, Price)),
-        sqlTextLiteral(generalNumberText(-cellValue(line, Amount))), zero, sqlTextLiteral(invoiceNo), sqlTextLiteral(num(line, Retail)),
-        zero, zero, zero, zero, lit(line.cell(Cabinet)), QStringLiteral("' '"), sqlTextLiteral(num(line, Trade)),
-        sqlTextLiteral(num(line, Member)), keyOrNull(bill.warehouseId), sqlTextLiteral(m_userId), lit(line.cell(ProducingArea)), zero, zero,
-        sqlTextLiteral(num(line, TaxRate)),
+        cellDateLiteral(line, ManufacturerTime), trimmedTextLiteral(line.cell(PasselNo)), cellDateLiteral(line, ValidTime),
+        sqlTextLiteral(generalNumberText(-cellValue(line, Quantity))), sqlTextLiteral(cellNumberLiteral(line, Price)),
+        sqlTextLiteral(generalNumberText(-cellValue(line, Amount))), zero, sqlTextLiteral(invoiceNo), sqlTextLiteral(cellNumberLiteral(line, Retail)),
+        zero, zero, zero, zero, trimmedTextLiteral(line.cell(Cabinet)), QStringLiteral("' '"), sqlTextLiteral(cellNumberLiteral(line, Trade)),
+        sqlTextLiteral(cellNumberLiteral(line, Member)), keyOrNull(bill.warehouseId), sqlTextLiteral(m_userId), trimmedTextLiteral(line.cell(ProducingArea)), zero, zero,
+        sqlTextLiteral(cellNumberLiteral(line, TaxRate)),
     };
     m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoTemp (InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,"
                                                   "ValidTime,InStocktotal,InPrice,InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,Retail2,"
@@ -275,7 +254,7 @@ void OutStockPosting::bookPayable(const OutStockBill &bill, const QString &numbe
     const ResultSet balance = m_connection.query(kCommand, QStringLiteral("Select Pay from SupplyerInfo where Supplyer_ID=") + supplier);
     const QString needPay = balance.rowCount() == 0 ? QStringLiteral("0") : generalNumberText(balance.value(0, 0).toDouble());
     const QStringList values = {dateLiteral(bill.date), supplier, total, needPay, QStringLiteral("0"), total,
-                                sqlTextLiteral(QStringLiteral("采购退货")), sqlTextLiteral(number), lit(bill.handler), lit(m_userName), lit(bill.memo)};
+                                sqlTextLiteral(QStringLiteral("采购退货")), sqlTextLiteral(number), trimmedTextLiteral(bill.handler), trimmedTextLiteral(m_userName), trimmedTextLiteral(bill.memo)};
     m_connection.execute(kCommand, QStringLiteral("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,PayMan,"
                                                   "OpMan,Memo) Values(")
                                        + values.join(QLatin1Char(',')) + QLatin1Char(')'));
@@ -290,12 +269,12 @@ QString OutStockPosting::post(const OutStockBill &bill)
     double taxedTotal = 0;
     for (const OutStockLine &line : bill.lines) {
         const QString stockId = QString::number(line.cell(StockId).toInt());
-        const QString quantity = num(line, Quantity);
+        const QString quantity = cellNumberLiteral(line, Quantity);
         taxedTotal += cellValue(line, TaxAmount);
         m_connection.execute(kCommand, QStringLiteral("insert into StockOutInfo (OutStock_ID,Stock_ID,StockOutDate,StockOutAmount,StockOutPrice,"
                                                       "StockOutType,Oper_ID,Actionmemo,Supplyer_ID) Values(")
-                                           + QStringList{billLiteral, stockId, date, sqlTextLiteral(quantity), sqlTextLiteral(num(line, Price)),
-                                                         lit(bill.outType), sqlTextLiteral(m_userId), lit(line.cell(Reason)),
+                                           + QStringList{billLiteral, stockId, date, sqlTextLiteral(quantity), sqlTextLiteral(cellNumberLiteral(line, Price)),
+                                                         trimmedTextLiteral(bill.outType), sqlTextLiteral(m_userId), trimmedTextLiteral(line.cell(Reason)),
                                                          keyOrNull(bill.receiverId)}
                                                  .join(QLatin1Char(','))
                                            + QLatin1Char(')'));
@@ -324,7 +303,7 @@ QString OutStockPosting::post(const OutStockBill &bill)
         bookPayable(bill, number, taxedTotal);
     }
     if (!bill.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete OutstockCaoGao where OutStock_ID=") + lit(bill.loadedDraft));
+        m_connection.execute(kCommand, QStringLiteral("delete OutstockCaoGao where OutStock_ID=") + trimmedTextLiteral(bill.loadedDraft));
     scope.commit();
     return number;
 }
@@ -336,11 +315,11 @@ QString OutStockPosting::saveDraft(const OutStockBill &bill)
     const QString number = reserveBillNumber(m_connection, prefix(bill.purchaseReturn), m_userId);
     TransactionScope scope(m_connection, kCommand);
     if (!bill.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete OutstockCaoGao where OutStock_ID=") + lit(bill.loadedDraft));
+        m_connection.execute(kCommand, QStringLiteral("delete OutstockCaoGao where OutStock_ID=") + trimmedTextLiteral(bill.loadedDraft));
     for (const OutStockLine &line : bill.lines) {
         const QStringList values = {sqlTextLiteral(number), QString::number(line.cell(StockId).toInt()), QString::number(line.cell(DrugId).toInt()),
-                                    dateLiteral(bill.date), lit(bill.outType), lit(bill.receiver), num(line, Quantity),
-                                    sqlTextLiteral(num(line, Price)), lit(line.cell(Reason)), lit(bill.memo), lit(m_userName)};
+                                    dateLiteral(bill.date), trimmedTextLiteral(bill.outType), trimmedTextLiteral(bill.receiver), cellNumberLiteral(line, Quantity),
+                                    sqlTextLiteral(cellNumberLiteral(line, Price)), trimmedTextLiteral(line.cell(Reason)), trimmedTextLiteral(bill.memo), trimmedTextLiteral(m_userName)};
         m_connection.execute(kCommand, QStringLiteral("insert into OutStockCaoGao (OutStock_ID,Stock_ID,Drug_ID,OutStockTime,OutType,SupplyerName,"
                                                       "OutAmount,OutPrice,Actionmemo,Remark,OpMan) Values(")
                                            + values.join(QLatin1Char(',')) + QLatin1Char(')'));
@@ -351,7 +330,7 @@ QString OutStockPosting::saveDraft(const OutStockBill &bill)
 
 LoadedOutStock OutStockPosting::loadDraft(const QString &number, int maxLines)
 {
-    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewOutStockCaoGao where OutStock_ID=") + lit(number));
+    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewOutStockCaoGao where OutStock_ID=") + trimmedTextLiteral(number));
     LoadedOutStock draft;
     draft.found = rows.rowCount() > 0;
     if (!draft.found)
@@ -361,8 +340,8 @@ LoadedOutStock OutStockPosting::loadDraft(const QString &number, int maxLines)
         return draft;
     }
     draft.date = rows.value(0, QStringLiteral("OutStockTime")).toDateTime().date();
-    draft.receiver = text(rows, 0, "SupplyerName");
-    draft.memo = QStringLiteral("【录单人：") + text(rows, 0, "OpMan") + QStringLiteral("】") + text(rows, 0, "Remark");
+    draft.receiver = resultText(rows, 0, "SupplyerName");
+    draft.memo = QStringLiteral("【录单人：") + resultText(rows, 0, "OpMan") + QStringLiteral("】") + resultText(rows, 0, "Remark");
     for (int r = 0; r < rows.rowCount(); ++r) {
         OutStockLine line;
         line.row = r + 1;
@@ -371,9 +350,9 @@ LoadedOutStock OutStockPosting::loadDraft(const QString &number, int maxLines)
             {PassNo, "PassNo"}, {PasselNo, "PasselNO"}, {Cabinet, "CabinetName"}, {TaxRate, "Shlv"}, {Retail, "RetailMoney"},
             {Trade, "TradePrice"}, {Member, "TradePrice2"}, {Reason, "Actionmemo"}, {DrugId, "Drug_ID"}, {StockId, "Stock_ID"}};
         for (const auto &[column, name] : copied)
-            line.setCell(column, text(rows, r, name));
-        line.setCell(ManufacturerTime, dateText(rows, r, "ManufacturerTime"));
-        line.setCell(ValidTime, dateText(rows, r, "ValidTime"));
+            line.setCell(column, resultText(rows, r, name));
+        line.setCell(ManufacturerTime, resultDayText(rows, r, "ManufacturerTime"));
+        line.setCell(ValidTime, resultDayText(rows, r, "ValidTime"));
         line.setCell(Quantity, generalNumberText(rows.value(r, QStringLiteral("OutAmount")).toDouble()));
         line.setCell(Price, generalNumberText(rows.value(r, QStringLiteral("Outprice")).toDouble()));
         line.setCell(StockFigure, generalNumberText(rows.value(r, QStringLiteral("InStockTotal")).toDouble()));

@@ -1,6 +1,7 @@
 #include "purchasing/ContractPosting.h"
 
 #include "common/BillNumber.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -21,11 +22,6 @@ using namespace StockInColumn;
 const QString kCommand = QStringLiteral("CommandQry");
 constexpr int kNumberAttempts = 5;
 
-QString lit(const QString &text)
-{
-    return sqlTextLiteral(text.trimmed());
-}
-
 double cellNumber(const StockInLine &line, int column)
 {
     double value = 0;
@@ -34,9 +30,9 @@ double cellNumber(const StockInLine &line, int column)
 }
 
 // A number cell as SQL: read and written in the general number form; an empty cell is 0.
-QString num(const StockInLine &line, int column)
+QString cellNumberLiteral(const StockInLine &line, int column)
 {
-    return generalNumberText(cellNumber(line, column));
+    return numberLiteral(cellNumber(line, column));
 }
 
 QString keyOrNull(int key)
@@ -123,22 +119,17 @@ StockInCheck checkLines(StockInBill &bill, const QString &emptyText, const LineT
 QStringList lineValues(const StockInBill &bill, const StockInLine &line, const QString &number, const QString &userName)
 {
     return {sqlTextLiteral(number), QString::number(drugKey(line)), keyOrNull(bill.supplierId),
-            sqlTextLiteral(bill.date.toString(QStringLiteral("yyyy-MM-dd"))), dateOrNull(line.cell(ManufacturerTime)),
-            lit(line.cell(PasselNo)), dateOrNull(line.cell(ValidTime)), num(line, Quantity), num(line, Price), num(line, Amount),
-            QStringLiteral("'0'"), QStringLiteral("'0'"), num(line, Retail), QStringLiteral("0"), QStringLiteral("0"),
-            QStringLiteral("0"), QStringLiteral("0"), lit(line.cell(Cabinet)), lit(line.cell(Quality)), num(line, Trade),
-            num(line, Member), keyOrNull(bill.warehouseId), sqlTextLiteral(userName), lit(line.cell(ProducingArea)),
-            QStringLiteral("0"), QStringLiteral("0"), num(line, TaxRate)};
+            dateLiteral(bill.date), dateOrNull(line.cell(ManufacturerTime)),
+            trimmedTextLiteral(line.cell(PasselNo)), dateOrNull(line.cell(ValidTime)), cellNumberLiteral(line, Quantity), cellNumberLiteral(line, Price), cellNumberLiteral(line, Amount),
+            QStringLiteral("'0'"), QStringLiteral("'0'"), cellNumberLiteral(line, Retail), QStringLiteral("0"), QStringLiteral("0"),
+            QStringLiteral("0"), QStringLiteral("0"), trimmedTextLiteral(line.cell(Cabinet)), trimmedTextLiteral(line.cell(Quality)), cellNumberLiteral(line, Trade),
+            cellNumberLiteral(line, Member), keyOrNull(bill.warehouseId), sqlTextLiteral(userName), trimmedTextLiteral(line.cell(ProducingArea)),
+            QStringLiteral("0"), QStringLiteral("0"), cellNumberLiteral(line, TaxRate)};
 }
 
 const QString kLineColumns = QStringLiteral("InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,InStocktotal,InPrice,"
                                             "InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,Retail2,Retail3,Retail4,CabinetName,Quality,"
                                             "TradePrice,TradePrice2,Cabinet_ID,Oper_ID,ProducingArea,DeDuctMoney,ReturnMoney,Shlv");
-
-QString text(const ResultSet &rows, int row, const char *column)
-{
-    return rows.value(row, QString::fromUtf8(column)).toString().trimmed();
-}
 
 } // namespace
 
@@ -184,15 +175,15 @@ QString ContractPosting::allocateNumber()
 void ContractPosting::updateSalePrices(const StockInBill &bill)
 {
     for (const StockInLine &line : bill.lines)
-        m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=") + num(line, Retail) + QStringLiteral(",TradePrice=")
-                                           + num(line, Trade) + QStringLiteral(",TradePrice2=") + num(line, Member)
+        m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=") + cellNumberLiteral(line, Retail) + QStringLiteral(",TradePrice=")
+                                           + cellNumberLiteral(line, Trade) + QStringLiteral(",TradePrice2=") + cellNumberLiteral(line, Member)
                                            + QStringLiteral(" where Drug_ID=") + QString::number(drugKey(line)));
 }
 
 void ContractPosting::stageLines(const StockInBill &bill, const QList<StockInLine> &lines, const QString &number)
 {
     for (const StockInLine &line : lines) {
-        const QStringList values = lineValues(bill, line, number, m_userName) << num(line, ContractColumn::SaleAmount);
+        const QStringList values = lineValues(bill, line, number, m_userName) << cellNumberLiteral(line, ContractColumn::SaleAmount);
         try {
             m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoTemp_cght (") + kLineColumns + QStringLiteral(",saleAmount) Values(")
                                                + values.join(QLatin1Char(',')) + QLatin1Char(')'));
@@ -226,7 +217,7 @@ QString ContractPosting::store(const StockInBill &bill, bool changeSalePrices)
     copyStagedLines(number);
     m_connection.execute(kCommand, QStringLiteral("insert into A_Instock_ID_ht (InStock_ID) values (") + sqlTextLiteral(number) + QLatin1Char(')'));
     if (!bill.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao_cght where InStock_ID=") + lit(bill.loadedDraft));
+        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao_cght where InStock_ID=") + trimmedTextLiteral(bill.loadedDraft));
     scope.commit();
     return number;
 }
@@ -236,9 +227,9 @@ QString ContractPosting::saveDraft(const StockInBill &bill)
     const QString number = reserveBillNumber(m_connection, prefix(), m_userId);
     TransactionScope scope(m_connection, kCommand);
     if (!bill.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao_cght where InStock_ID=") + lit(bill.loadedDraft));
+        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao_cght where InStock_ID=") + trimmedTextLiteral(bill.loadedDraft));
     for (const StockInLine &line : bill.lines) {
-        const QStringList values = lineValues(bill, line, number, m_userName) << lit(bill.supplier) << lit(bill.memo);
+        const QStringList values = lineValues(bill, line, number, m_userName) << trimmedTextLiteral(bill.supplier) << trimmedTextLiteral(bill.memo);
         m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoCaoGao_cght (") + kLineColumns
                                            + QStringLiteral(",SupplyerName,remark) Values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
     }
@@ -249,11 +240,11 @@ QString ContractPosting::saveDraft(const StockInBill &bill)
 LoadedBill ContractPosting::loadDraft(const QString &number, int maxLines)
 {
     const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewInStockCaoGao_cght where InStock_ID=")
-                                                                             + lit(number) + QStringLiteral(" order by Stock_id"));
+                                                                             + trimmedTextLiteral(number) + QStringLiteral(" order by Stock_id"));
     LoadedBill bill = loadedBillFromRows(rows, maxLines, "InStockTotal", nullptr);
     if (bill.found && !bill.tooMany) {
-        bill.supplier = text(rows, 0, "Name");
-        bill.memo += text(rows, 0, "Remark");
+        bill.supplier = resultText(rows, 0, "Name");
+        bill.memo += resultText(rows, 0, "Remark");
     }
     return bill;
 }
@@ -274,7 +265,7 @@ LoadedBill ContractPosting::loadPlan(int maxLines)
             {Quantity, "Need"}, {TaxRate, "Shlv"}, {Retail, "RetailMoney"}, {Trade, "TradePrice"}, {Member, "TradePrice2"},
             {DrugId, "Drug_ID"}, {ContractColumn::SaleAmount, "SaleAmount"}};
         for (const auto &[column, name] : copied)
-            line.setCell(column, text(rows, r, name));
+            line.setCell(column, resultText(rows, r, name));
         for (int column : {Price, Amount, TaxPrice, TaxAmount})
             line.setCell(column, QStringLiteral("0"));
         bill.lines << line;
@@ -285,12 +276,12 @@ LoadedBill ContractPosting::loadPlan(int maxLines)
 ReplayedContract ContractPosting::loadContract(const QString &number, int maxLines)
 {
     const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewStock_cght where InStock_ID=")
-                                                                             + lit(number) + QStringLiteral(" order by Stock_ID"));
+                                                                             + trimmedTextLiteral(number) + QStringLiteral(" order by Stock_ID"));
     ReplayedContract contract;
     contract.bill = loadedBillFromRows(rows, maxLines, "cgAmount", "SaleAmount");
     if (!contract.bill.found || contract.bill.tooMany)
         return contract;
-    contract.bill.supplier = text(rows, 0, "Name");
+    contract.bill.supplier = resultText(rows, 0, "Name");
     for (int r = 0; r < rows.rowCount(); ++r) {
         // The line's amount is that of the quantity still to receive, the quantity shown.
         StockInLine &line = contract.bill.lines[r];
@@ -305,7 +296,7 @@ ReplayedContract ContractPosting::loadContract(const QString &number, int maxLin
 
 void ContractPosting::resave(const QString &number, const StockInBill &bill, const QHash<int, ContractLineRef> &lineOfRow, bool changeSalePrices)
 {
-    const QString contract = lit(number);
+    const QString contract = trimmedTextLiteral(number);
     TransactionScope scope(m_connection, kCommand);
     discardStaging(number);
     if (changeSalePrices)
@@ -337,10 +328,10 @@ void ContractPosting::resave(const QString &number, const StockInBill &bill, con
                                                + generalNumberText(price) + QStringLiteral(",InStockMoney=") + generalNumberText(total * price)
                                                + QStringLiteral(",ManufacturerTime=") + dateOrNull(line.cell(ManufacturerTime))
                                                + QStringLiteral(",ValidTime=") + dateOrNull(line.cell(ValidTime)) + QStringLiteral(",PasselNO=")
-                                               + lit(line.cell(PasselNo)) + QStringLiteral(",CabinetName=") + lit(line.cell(Cabinet))
-                                               + QStringLiteral(",Quality=") + lit(line.cell(Quality)) + QStringLiteral(",ProducingArea=")
-                                               + lit(line.cell(ProducingArea)) + QStringLiteral(",saleAmount=")
-                                               + num(line, ContractColumn::SaleAmount)
+                                               + trimmedTextLiteral(line.cell(PasselNo)) + QStringLiteral(",CabinetName=") + trimmedTextLiteral(line.cell(Cabinet))
+                                               + QStringLiteral(",Quality=") + trimmedTextLiteral(line.cell(Quality)) + QStringLiteral(",ProducingArea=")
+                                               + trimmedTextLiteral(line.cell(ProducingArea)) + QStringLiteral(",saleAmount=")
+                                               + cellNumberLiteral(line, ContractColumn::SaleAmount)
                                                + QStringLiteral(",flag=case when finishAmount>=") + generalNumberText(total)
                                                + QStringLiteral(" then 1 else 0 end where Stock_id=") + key);
         } else if (it.value() > 0) {
@@ -353,7 +344,7 @@ void ContractPosting::resave(const QString &number, const StockInBill &bill, con
     stageLines(bill, added, number);
     copyStagedLines(number);
     m_connection.execute(kCommand, QStringLiteral("update Stock_cght set Supplyer_ID=") + keyOrNull(bill.supplierId) + QStringLiteral(",InStockTime=")
-                                       + sqlTextLiteral(bill.date.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(",Cabinet_ID=")
+                                       + dateLiteral(bill.date) + QStringLiteral(",Cabinet_ID=")
                                        + keyOrNull(bill.warehouseId) + QStringLiteral(",oper_ID=") + sqlTextLiteral(m_userName)
                                        + QStringLiteral(",ispass=0,passman='',flag2=0 where inStock_ID=") + contract);
     m_connection.execute(kCommand, QStringLiteral("update Stock_cght set flag2=1 where inStock_ID=") + contract

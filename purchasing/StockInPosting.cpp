@@ -2,6 +2,7 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -19,13 +20,8 @@ const QString kCommand = QStringLiteral("CommandQry");
 const QString kAccepted = QStringLiteral("合格");
 constexpr int kNumberAttempts = 5;
 
-QString lit(const QString &text)
-{
-    return sqlTextLiteral(text.trimmed());
-}
-
 // A date cell after normalisation: NULL when empty, since an empty text is no date.
-QString dateLiteral(const QString &normalised)
+QString dateOrNull(const QString &normalised)
 {
     return normalised.isEmpty() ? QStringLiteral("NULL") : sqlTextLiteral(normalised);
 }
@@ -42,11 +38,11 @@ bool readCell(const StockInLine &line, int column, double *value)
 
 // A number cell as it goes into SQL: read, then written in the general number form. An empty
 // optional cell (tax rate) is 0.
-QString num(const StockInLine &line, int column)
+QString quotedCellNumber(const StockInLine &line, int column)
 {
     double value = 0;
     readCell(line, column, &value);
-    return sqlTextLiteral(generalNumberText(value));
+    return sqlTextLiteral(numberLiteral(value));
 }
 
 bool isKey(const QString &text, int *key)
@@ -136,18 +132,6 @@ QString firstLineProblem(QList<StockInLine> &lines, Check check)
     return {};
 }
 
-QString text(const ResultSet &rows, int row, const char *column)
-{
-    return rows.value(row, QString::fromUtf8(column)).toString().trimmed();
-}
-
-QString dateText(const ResultSet &rows, int row, const char *column)
-{
-    const QVariant value = rows.value(row, QString::fromUtf8(column));
-    const QDateTime time = value.toDateTime();
-    return time.isValid() ? time.date().toString(QStringLiteral("yyyy-MM-dd")) : value.toString().trimmed();
-}
-
 } // namespace
 
 LoadedBill loadedBillFromRows(const ResultSet &rows, int maxLines, const char *quantityColumn, const char *column22Field)
@@ -170,19 +154,19 @@ LoadedBill loadedBillFromRows(const ResultSet &rows, int maxLines, const char *q
             {TaxRate, "Shlv"}, {Retail, "RetailMoney"}, {Trade, "TradePrice"}, {Member, "TradePrice2"}, {Quality, "Quality"},
             {Cabinet, "CabinetName"}, {DrugId, "Drug_ID"}};
         for (const auto &[column, name] : copied)
-            line.setCell(column, text(rows, r, name));
+            line.setCell(column, resultText(rows, r, name));
         if (column22Field)
-            line.setCell(ContractLineId, text(rows, r, column22Field));
-        line.setCell(ManufacturerTime, dateText(rows, r, "ManufacturerTime"));
-        line.setCell(ValidTime, dateText(rows, r, "ValidTime"));
+            line.setCell(ContractLineId, resultText(rows, r, column22Field));
+        line.setCell(ManufacturerTime, resultDayText(rows, r, "ManufacturerTime"));
+        line.setCell(ValidTime, resultDayText(rows, r, "ValidTime"));
         const double factor = rows.value(r, QStringLiteral("Shlv")).toDouble() * 0.01 + 1;
         line.setCell(TaxPrice, QString::number(factor * rows.value(r, QStringLiteral("Inprice")).toDouble(), 'f', 4));
         line.setCell(TaxAmount, QString::number(factor * rows.value(r, QStringLiteral("InStockMoney")).toDouble(), 'f', 4));
         bill.lines << line;
     }
-    bill.warehouse = text(rows, 0, "CabinetName");
+    bill.warehouse = resultText(rows, 0, "CabinetName");
     bill.date = rows.value(0, QStringLiteral("InStockTime")).toDateTime().date();
-    bill.memo = QStringLiteral("【录单人：") + text(rows, 0, "Oper_ID") + QStringLiteral("】");
+    bill.memo = QStringLiteral("【录单人：") + resultText(rows, 0, "Oper_ID") + QStringLiteral("】");
     return bill;
 }
 
@@ -263,14 +247,14 @@ QString StockInPosting::stagingInsert(const StockInBill &bill, const StockInLine
 {
     using namespace StockInColumn;
     const QString lineCabinet = line.cell(Cabinet).isEmpty() ? bill.warehouse.trimmed() : line.cell(Cabinet);
-    const QString taxRate = line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : num(line, TaxRate);
+    const QString taxRate = line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : quotedCellNumber(line, TaxRate);
     const QStringList values = {
         sqlTextLiteral(number), line.cell(DrugId), QString::number(bill.supplierId),
-        sqlTextLiteral(bill.date.toString(QStringLiteral("yyyy-MM-dd"))), dateLiteral(line.cell(ManufacturerTime)),
-        lit(line.cell(PasselNo)), dateLiteral(line.cell(ValidTime)), num(line, Quantity), num(line, Price), num(line, Amount),
-        QStringLiteral("'0'"), sqlTextLiteral(invoiceNo), num(line, Retail), QStringLiteral("'0'"), QStringLiteral("'0'"),
-        QStringLiteral("'0'"), QStringLiteral("'0'"), sqlTextLiteral(lineCabinet), lit(line.cell(Quality)), num(line, Trade),
-        num(line, Member), QString::number(bill.warehouseId), sqlTextLiteral(m_userId), lit(line.cell(ProducingArea)),
+        dateLiteral(bill.date), dateOrNull(line.cell(ManufacturerTime)),
+        trimmedTextLiteral(line.cell(PasselNo)), dateOrNull(line.cell(ValidTime)), quotedCellNumber(line, Quantity), quotedCellNumber(line, Price), quotedCellNumber(line, Amount),
+        QStringLiteral("'0'"), sqlTextLiteral(invoiceNo), quotedCellNumber(line, Retail), QStringLiteral("'0'"), QStringLiteral("'0'"),
+        QStringLiteral("'0'"), QStringLiteral("'0'"), sqlTextLiteral(lineCabinet), trimmedTextLiteral(line.cell(Quality)), quotedCellNumber(line, Trade),
+        quotedCellNumber(line, Member), QString::number(bill.warehouseId), sqlTextLiteral(m_userId), trimmedTextLiteral(line.cell(ProducingArea)),
         QStringLiteral("'0'"), QStringLiteral("'0'"), taxRate,
     };
     return QStringLiteral("Insert into StockinfoTemp (InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,"
@@ -303,7 +287,7 @@ void StockInPosting::bookContractProgress(const StockInBill &bill)
                + QStringLiteral(" and finishAmount>=InstockTotal"));
     }
     if (!bill.contractNo.trimmed().isEmpty()) {
-        const QString contract = lit(bill.contractNo);
+        const QString contract = trimmedTextLiteral(bill.contractNo);
         tryRun(QStringLiteral("update Stock_cght set flag2=1  where Instock_ID=") + contract
                + QStringLiteral(" and (select count(flag) as aaa from stock_cght where  Instock_ID=") + contract + QStringLiteral(" and flag=0)=0"));
     }
@@ -324,9 +308,9 @@ void StockInPosting::bookPayable(const StockInBill &bill, const QString &number,
                                                         : generalNumberText(balance.value(0, 0).toDouble() + sums.value(r, 2).toDouble());
         m_connection.execute(kCommand, QStringLiteral("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,"
                                                       "PayMan,OpMan,Memo) Values(")
-                                           + QStringList{sqlTextLiteral(today.toString(QStringLiteral("yyyy-MM-dd"))), supplier, amount, needPay, amount,
+                                           + QStringList{dateLiteral(today), supplier, amount, needPay, amount,
                                                          QStringLiteral("0"), sqlTextLiteral(QStringLiteral("采购入库")), sqlTextLiteral(number),
-                                                         lit(bill.handler), sqlTextLiteral(m_userName), lit(bill.memo)}
+                                                         trimmedTextLiteral(bill.handler), sqlTextLiteral(m_userName), trimmedTextLiteral(bill.memo)}
                                                  .join(QLatin1Char(','))
                                            + QLatin1Char(')'));
         m_connection.execute(kCommand, QStringLiteral("Update Supplyerinfo Set pay=Pay+") + amount + QStringLiteral(" Where Supplyer_ID=") + supplier);
@@ -349,9 +333,9 @@ QString StockInPosting::post(const StockInBill &bill, bool changeSalePrices)
                                        }()) + QStringLiteral(",supplyer_id=") + supplier
                                            + QStringLiteral(" where Drug_ID=") + line.cell(StockInColumn::DrugId));
         if (changeSalePrices)
-            m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=") + num(line, StockInColumn::Retail)
-                                               + QStringLiteral(",TradePrice=") + num(line, StockInColumn::Trade) + QStringLiteral(",TradePrice2=")
-                                               + num(line, StockInColumn::Member) + QStringLiteral(" where Drug_ID=")
+            m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=") + quotedCellNumber(line, StockInColumn::Retail)
+                                               + QStringLiteral(",TradePrice=") + quotedCellNumber(line, StockInColumn::Trade) + QStringLiteral(",TradePrice2=")
+                                               + quotedCellNumber(line, StockInColumn::Member) + QStringLiteral(" where Drug_ID=")
                                                + line.cell(StockInColumn::DrugId));
     }
 
@@ -388,7 +372,7 @@ QString StockInPosting::post(const StockInBill &bill, bool changeSalePrices)
     }
     m_connection.execute(kCommand, QStringLiteral("Delete from StockInfoTemp Where InStock_id=") + billLiteral);
     if (!bill.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao where InStock_ID=") + lit(bill.loadedDraft));
+        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao where InStock_ID=") + trimmedTextLiteral(bill.loadedDraft));
     scope.commit();
     return number;
 }
@@ -399,19 +383,19 @@ QString StockInPosting::saveDraft(const StockInBill &bill)
     const QString number = reserveBillNumber(m_connection, prefix(bill.purchase), m_userId);
     TransactionScope scope(m_connection, kCommand);
     if (!bill.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao where InStock_ID=") + lit(bill.loadedDraft));
+        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao where InStock_ID=") + trimmedTextLiteral(bill.loadedDraft));
     for (const StockInLine &line : bill.lines) {
         int contractLine = 0;
         const bool hasContractLine = isKey(line.cell(ContractLineId), &contractLine);
         const QStringList values = {
             sqlTextLiteral(number), line.cell(DrugId), keyText(bill.supplierId),
-            sqlTextLiteral(bill.date.toString(QStringLiteral("yyyy-MM-dd"))), dateLiteral(line.cell(ManufacturerTime)),
-            lit(line.cell(PasselNo)), dateLiteral(line.cell(ValidTime)), num(line, Quantity), num(line, Price), num(line, Amount),
-            QStringLiteral("'0'"), QStringLiteral("'0'"), num(line, Retail), QStringLiteral("'0'"), QStringLiteral("'0'"),
-            QStringLiteral("'0'"), QStringLiteral("'0'"), lit(line.cell(Cabinet)), lit(line.cell(Quality)), num(line, Trade),
-            num(line, Member), keyText(bill.warehouseId), sqlTextLiteral(m_userName), lit(line.cell(ProducingArea)),
-            QStringLiteral("'0'"), QStringLiteral("'0'"), line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : num(line, TaxRate),
-            lit(bill.supplier), lit(bill.memo), lit(bill.contractNo), hasContractLine ? QString::number(contractLine) : QStringLiteral("NULL"),
+            dateLiteral(bill.date), dateOrNull(line.cell(ManufacturerTime)),
+            trimmedTextLiteral(line.cell(PasselNo)), dateOrNull(line.cell(ValidTime)), quotedCellNumber(line, Quantity), quotedCellNumber(line, Price), quotedCellNumber(line, Amount),
+            QStringLiteral("'0'"), QStringLiteral("'0'"), quotedCellNumber(line, Retail), QStringLiteral("'0'"), QStringLiteral("'0'"),
+            QStringLiteral("'0'"), QStringLiteral("'0'"), trimmedTextLiteral(line.cell(Cabinet)), trimmedTextLiteral(line.cell(Quality)), quotedCellNumber(line, Trade),
+            quotedCellNumber(line, Member), keyText(bill.warehouseId), sqlTextLiteral(m_userName), trimmedTextLiteral(line.cell(ProducingArea)),
+            QStringLiteral("'0'"), QStringLiteral("'0'"), line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : quotedCellNumber(line, TaxRate),
+            trimmedTextLiteral(bill.supplier), trimmedTextLiteral(bill.memo), trimmedTextLiteral(bill.contractNo), hasContractLine ? QString::number(contractLine) : QStringLiteral("NULL"),
         };
         m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoCaoGao (InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,"
                                                       "PasselNO,ValidTime,InStocktotal,InPrice,InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,"
@@ -426,12 +410,12 @@ QString StockInPosting::saveDraft(const StockInBill &bill)
 LoadedBill StockInPosting::loadDraft(const QString &number, int maxLines)
 {
     const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewInStockCaoGao where InStock_ID=")
-                                                                             + lit(number) + QStringLiteral(" order by Stock_id"));
+                                                                             + trimmedTextLiteral(number) + QStringLiteral(" order by Stock_id"));
     LoadedBill bill = loadedBillFromRows(rows, maxLines, "InStockTotal", "ht_Stock_ID");
     if (bill.found && !bill.tooMany) {
-        bill.contractNo = text(rows, 0, "htbh");
-        bill.supplier = text(rows, 0, "SupplyerName");
-        bill.memo += text(rows, 0, "Remark");
+        bill.contractNo = resultText(rows, 0, "htbh");
+        bill.supplier = resultText(rows, 0, "SupplyerName");
+        bill.memo += resultText(rows, 0, "Remark");
     }
     return bill;
 }
@@ -439,12 +423,12 @@ LoadedBill StockInPosting::loadDraft(const QString &number, int maxLines)
 LoadedBill StockInPosting::loadContractLines(const QString &contractNo, int maxLines)
 {
     const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewStock_cght where InStock_ID=")
-                                                                             + lit(contractNo)
+                                                                             + trimmedTextLiteral(contractNo)
                                                                              + QStringLiteral(" and flag=0 and cgAmount>0  order by Stock_id"));
     LoadedBill bill = loadedBillFromRows(rows, maxLines, "cgAmount", "Stock_ID");
     if (bill.found && !bill.tooMany) {
-        bill.contractNo = text(rows, 0, "InStock_ID");
-        bill.supplier = text(rows, 0, "Name");
+        bill.contractNo = resultText(rows, 0, "InStock_ID");
+        bill.supplier = resultText(rows, 0, "Name");
     }
     return bill;
 }

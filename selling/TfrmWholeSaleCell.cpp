@@ -2,6 +2,7 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -565,9 +566,7 @@ void TfrmWholeSaleCell::pickCustomer()
         // The first search: pinyin codes containing the text, else card numbers and then names
         // starting with it; the search type shown is the one that found rows.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString patterns[] = {QStringLiteral("'%") + quoteSqlText(typed) + QStringLiteral("%'"),
-                                    QLatin1Char('\'') + quoteSqlText(typed) + QStringLiteral("%'"),
-                                    QLatin1Char('\'') + quoteSqlText(typed) + QStringLiteral("%'")};
+        const QString patterns[] = {likeContainsLiteral(typed), likeStartLiteral(typed), likeStartLiteral(typed)};
         const QString fields[] = {QStringLiteral("Py_Code"), QStringLiteral("InsureID"), QStringLiteral("name")};
         for (int item = 0; item < 3; ++item) {
             list.runSql(list.baseSql() + QStringLiteral(" where ") + fields[item] + QStringLiteral(" like ") + patterns[item]);

@@ -2,6 +2,7 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -21,11 +22,6 @@ const QString kCommand = QStringLiteral("CommandQry");
 const QString kQuery = QStringLiteral("UserQry");
 constexpr int kNumberAttempts = 5;
 
-QString lit(const QString &text)
-{
-    return sqlTextLiteral(text.trimmed());
-}
-
 bool readCell(const SaleOrderLine &line, int column, double *value)
 {
     return readNumberText(line.cell(column), value);
@@ -39,9 +35,9 @@ double cellValue(const SaleOrderLine &line, int column)
 }
 
 // A cell as it goes into SQL: read, then written in the general number form.
-QString num(const SaleOrderLine &line, int column)
+QString cellNumberLiteral(const SaleOrderLine &line, int column)
 {
-    return generalNumberText(cellValue(line, column));
+    return numberLiteral(cellValue(line, column));
 }
 
 bool isKey(const QString &text, int *key = nullptr)
@@ -58,23 +54,11 @@ QString fourPlaces(double value)
     return QString::number(value, 'f', 4);
 }
 
-QString text(const ResultSet &rows, int row, const QString &column)
-{
-    return rows.value(row, column).toString().trimmed();
-}
-
-QString dateText(const ResultSet &rows, int row, const QString &column)
-{
-    const QVariant value = rows.value(row, column);
-    const QDateTime time = value.toDateTime();
-    return time.isValid() ? time.date().toString(QStringLiteral("yyyy-MM-dd")) : value.toString().trimmed();
-}
-
 QStringList names(const ResultSet &rows, const QString &column)
 {
     QStringList list;
     for (int r = 0; r < rows.rowCount(); ++r)
-        list << text(rows, r, column);
+        list << resultText(rows, r, column);
     return list;
 }
 
@@ -178,13 +162,13 @@ QList<QPair<QString, QString>> WholeSaleOrder::salesmen()
     const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select UserName,UserID from employee"));
     QList<QPair<QString, QString>> list;
     for (int r = 0; r < rows.rowCount(); ++r)
-        list.append({text(rows, r, QStringLiteral("UserName")), text(rows, r, QStringLiteral("UserID"))});
+        list.append({resultText(rows, r, QStringLiteral("UserName")), resultText(rows, r, QStringLiteral("UserID"))});
     return list;
 }
 
 int WholeSaleOrder::customerKey(const QString &name)
 {
-    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select Customer_ID from Customer where Name=") + lit(name));
+    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select Customer_ID from Customer where Name=") + trimmedTextLiteral(name));
     return rows.rowCount() ? rows.value(0, 0).toInt() : 0;
 }
 
@@ -219,12 +203,12 @@ QString WholeSaleOrder::drugStock(int drugId)
 
 bool WholeSaleOrder::batchWithNumber(const QString &number)
 {
-    return m_connection.query(kQuery, QStringLiteral("select top 1 Stock_ID from ViewStock where DrugNo=") + lit(number)).rowCount() > 0;
+    return m_connection.query(kQuery, QStringLiteral("select top 1 Stock_ID from ViewStock where DrugNo=") + trimmedTextLiteral(number)).rowCount() > 0;
 }
 
 bool WholeSaleOrder::batchWithName(const QString &name)
 {
-    return m_connection.query(kQuery, QStringLiteral("select top 1 Stock_ID from ViewStock where DrugName=") + lit(name)).rowCount() > 0;
+    return m_connection.query(kQuery, QStringLiteral("select top 1 Stock_ID from ViewStock where DrugName=") + trimmedTextLiteral(name)).rowCount() > 0;
 }
 
 QString WholeSaleOrder::fillFromBatch(SaleOrderLine &line, int stockId, double price, const QDateTime &now, bool *filled)
@@ -233,7 +217,7 @@ QString WholeSaleOrder::fillFromBatch(SaleOrderLine &line, int stockId, double p
     const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from ViewStock where Stock_id=%1").arg(stockId));
     if (rows.rowCount() == 0)
         return {};
-    if (text(rows, 0, QStringLiteral("IsChecked")) != QLatin1String("1"))
+    if (resultText(rows, 0, QStringLiteral("IsChecked")) != QLatin1String("1"))
         return QStringLiteral("此药品还没有进行首营审批操作，只有进行了首营审批操作的药品才能零售。");
     const QDateTime valid = rows.value(0, QStringLiteral("ValidTime")).toDateTime();
     if (!valid.isValid() || valid < now)
@@ -243,11 +227,11 @@ QString WholeSaleOrder::fillFromBatch(SaleOrderLine &line, int stockId, double p
         {ProducingArea, "ProducingArea"}, {PassNo, "PassNo"}, {PasselNo, "PasselNo"}, {Cabinet, "CabinetName"},
         {DrugId, "Drug_ID"},      {StockId, "Stock_ID"},  {InPrice, "InPrice"}};
     for (const auto &[column, name] : copied)
-        line.setCell(column, text(rows, 0, QString::fromUtf8(name)));
-    line.setCell(ManufacturerTime, dateText(rows, 0, QStringLiteral("ManufacturerTime")));
-    line.setCell(ValidTime, dateText(rows, 0, QStringLiteral("ValidTime")));
+        line.setCell(column, resultText(rows, 0, QString::fromUtf8(name)));
+    line.setCell(ManufacturerTime, resultDayText(rows, 0, QStringLiteral("ManufacturerTime")));
+    line.setCell(ValidTime, resultDayText(rows, 0, QStringLiteral("ValidTime")));
     line.setCell(Quantity, QStringLiteral("1"));
-    const QString rate = text(rows, 0, QStringLiteral("Shlv"));
+    const QString rate = resultText(rows, 0, QStringLiteral("Shlv"));
     line.setCell(TaxRate, rate.isEmpty() ? QStringLiteral("0") : rate);
     line.setCell(StockFigure, QString::number(rows.value(0, QStringLiteral("InStockTotal")).toDouble(), 'f', 2));
     if (price != 0) {
@@ -268,7 +252,7 @@ DrugReferencePrices WholeSaleOrder::referencePrices(int drugId)
 {
     const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from  DrugInfo where Drug_ID=%1").arg(drugId));
     const auto price = [&](const char *column) {
-        const QString value = rows.rowCount() ? text(rows, 0, QString::fromUtf8(column)) : QString();
+        const QString value = rows.rowCount() ? resultText(rows, 0, QString::fromUtf8(column)) : QString();
         return value.isEmpty() ? QStringLiteral("0") : value;
     };
     return {price("RetailMoney"), price("TradePrice2"), price("TradePrice"), price("DeDuctMoney"), price("ReturnMoney"),
@@ -390,33 +374,33 @@ QString WholeSaleOrder::post(const SaleOrder &order)
         throw DataError(WholeSaleText::orderExists());
     const QString numberLiteral = sqlTextLiteral(number);
     if (!order.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete OutStockCaoGao where OutStock_ID=") + lit(order.loadedDraft));
+        m_connection.execute(kCommand, QStringLiteral("delete OutStockCaoGao where OutStock_ID=") + trimmedTextLiteral(order.loadedDraft));
     const QString timeLiteral = sqlTextLiteral(saleTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     for (const SaleOrderLine &line : order.lines) {
         const QStringList values = {numberLiteral,
                                     timeLiteral,
                                     QString::number(line.cell(StockId).toInt()),
                                     QString::number(line.cell(DrugId).toInt()),
-                                    lit(line.cell(DrugName)),
-                                    sqlTextLiteral(num(line, Quantity)),
+                                    trimmedTextLiteral(line.cell(DrugName)),
+                                    sqlTextLiteral(cellNumberLiteral(line, Quantity)),
                                     QStringLiteral("'8'"),
-                                    sqlTextLiteral(num(line, InPrice)),
-                                    sqlTextLiteral(num(line, Price)),
+                                    sqlTextLiteral(cellNumberLiteral(line, InPrice)),
+                                    sqlTextLiteral(cellNumberLiteral(line, Price)),
                                     sqlTextLiteral(customer),
                                     sqlTextLiteral(m_userId),
                                     QStringLiteral("'100'"),
-                                    lit(order.salesmanId),
-                                    lit(line.cell(Remark))};
+                                    trimmedTextLiteral(order.salesmanId),
+                                    trimmedTextLiteral(line.cell(Remark))};
         m_connection.execute(kCommand, QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,"
                                                       "Inprice,OutPrice,CusTomer_id,Oper_ID,DisCount,ywy_ID,Remarks) Values(")
                                            + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-        m_connection.execute(kCommand, QStringLiteral("Update Stock set InStocktotal=InStocktotal-") + num(line, Quantity)
+        m_connection.execute(kCommand, QStringLiteral("Update Stock set InStocktotal=InStocktotal-") + cellNumberLiteral(line, Quantity)
                                            + QStringLiteral(" where Stock_id=") + QString::number(line.cell(StockId).toInt()));
     }
     m_connection.execute(kCommand, QStringLiteral("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,"
                                                   "Sale_ID) Values(")
-                                       + QStringList{sqlTextLiteral(order.date.toString(QStringLiteral("yyyy-MM-dd"))), customer,
-                                                     generalNumberText(total), QStringLiteral("100"), generalNumberText(cash), lit(order.memo),
+                                       + QStringList{dateLiteral(order.date), customer,
+                                                     generalNumberText(total), QStringLiteral("100"), generalNumberText(cash), trimmedTextLiteral(order.memo),
                                                      sqlTextLiteral(m_userId), numberLiteral}
                                              .join(QLatin1Char(','))
                                        + QLatin1Char(')'));
@@ -434,19 +418,19 @@ QString WholeSaleOrder::saveDraft(const SaleOrder &order)
     const QString number = reserveBillNumber(m_connection, prefix(), m_userId);
     TransactionScope scope(m_connection, kCommand);
     if (!order.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete OutStockCaoGao where OutStock_ID=") + lit(order.loadedDraft));
+        m_connection.execute(kCommand, QStringLiteral("delete OutStockCaoGao where OutStock_ID=") + trimmedTextLiteral(order.loadedDraft));
     for (const SaleOrderLine &line : order.lines) {
         const QStringList values = {sqlTextLiteral(number),
                                     QString::number(line.cell(StockId).toInt()),
                                     QString::number(line.cell(DrugId).toInt()),
-                                    sqlTextLiteral(order.date.toString(QStringLiteral("yyyy-MM-dd"))),
-                                    lit(order.customer),
-                                    num(line, Quantity),
-                                    sqlTextLiteral(num(line, Price)),
-                                    lit(line.cell(Remark)),
-                                    lit(order.memo),
-                                    lit(m_userName),
-                                    sqlTextLiteral(num(line, InPrice))};
+                                    dateLiteral(order.date),
+                                    trimmedTextLiteral(order.customer),
+                                    cellNumberLiteral(line, Quantity),
+                                    sqlTextLiteral(cellNumberLiteral(line, Price)),
+                                    trimmedTextLiteral(line.cell(Remark)),
+                                    trimmedTextLiteral(order.memo),
+                                    trimmedTextLiteral(m_userName),
+                                    sqlTextLiteral(cellNumberLiteral(line, InPrice))};
         m_connection.execute(kCommand, QStringLiteral("insert into OutStockCaoGao (OutStock_ID,Stock_ID,Drug_ID,OutStockTime,SupplyerName,OutAmount,"
                                                       "OutPrice,Actionmemo,Remark,OpMan,Inprice) Values(")
                                            + values.join(QLatin1Char(',')) + QLatin1Char(')'));
@@ -457,7 +441,7 @@ QString WholeSaleOrder::saveDraft(const SaleOrder &order)
 
 LoadedSaleOrder WholeSaleOrder::loadDraft(const QString &number, int maxLines)
 {
-    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from viewOutStockCaoGao where OutStock_ID=") + lit(number));
+    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from viewOutStockCaoGao where OutStock_ID=") + trimmedTextLiteral(number));
     LoadedSaleOrder order;
     order.found = rows.rowCount() > 0;
     if (!order.found)
@@ -467,9 +451,9 @@ LoadedSaleOrder WholeSaleOrder::loadDraft(const QString &number, int maxLines)
         return order;
     }
     order.date = rows.value(0, QStringLiteral("OutStockTime")).toDateTime().date();
-    order.customer = text(rows, 0, QStringLiteral("SupplyerName"));
+    order.customer = resultText(rows, 0, QStringLiteral("SupplyerName"));
     order.customerId = order.customer.isEmpty() ? 0 : customerKey(order.customer);
-    order.memo = QStringLiteral("【录单人：") + text(rows, 0, QStringLiteral("OpMan")) + QStringLiteral("】") + text(rows, 0, QStringLiteral("Remark"));
+    order.memo = QStringLiteral("【录单人：") + resultText(rows, 0, QStringLiteral("OpMan")) + QStringLiteral("】") + resultText(rows, 0, QStringLiteral("Remark"));
     for (int r = 0; r < rows.rowCount(); ++r) {
         SaleOrderLine line;
         line.row = r + 1;
@@ -479,9 +463,9 @@ LoadedSaleOrder WholeSaleOrder::loadDraft(const QString &number, int maxLines)
             {Quantity, "OutAmount"},  {Price, "Outprice"},          {TaxRate, "Shlv"},         {StockFigure, "InStockTotal"},
             {Remark, "Actionmemo"},   {DrugId, "Drug_ID"},          {StockId, "Stock_ID"},     {InPrice, "InPrice"}};
         for (const auto &[column, name] : copied)
-            line.setCell(column, text(rows, r, QString::fromUtf8(name)));
-        line.setCell(ManufacturerTime, dateText(rows, r, QStringLiteral("ManufacturerTime")));
-        line.setCell(ValidTime, dateText(rows, r, QStringLiteral("ValidTime")));
+            line.setCell(column, resultText(rows, r, QString::fromUtf8(name)));
+        line.setCell(ManufacturerTime, resultDayText(rows, r, QStringLiteral("ManufacturerTime")));
+        line.setCell(ValidTime, resultDayText(rows, r, QStringLiteral("ValidTime")));
         const double quantity = rows.value(r, QStringLiteral("OutAmount")).toDouble();
         const double price = rows.value(r, QStringLiteral("Outprice")).toDouble();
         const double factor = rows.value(r, QStringLiteral("Shlv")).toDouble() * 0.01 + 1;

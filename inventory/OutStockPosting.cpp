@@ -20,34 +20,7 @@ using namespace OutStockColumn;
 namespace {
 
 const QString kCommand = QStringLiteral("CommandQry");
-constexpr int kNumberAttempts = 5;
-
-bool readCell(const OutStockLine &line, int column, double *value)
-{
-    return readNumberText(line.cell(column), value);
-}
-
-double cellValue(const OutStockLine &line, int column)
-{
-    double value = 0;
-    readCell(line, column, &value);
-    return value;
-}
-
-// A number cell as it goes into SQL: read, then written in the general number form.
-QString cellNumberLiteral(const OutStockLine &line, int column)
-{
-    return numberLiteral(cellValue(line, column));
-}
-
-bool isKey(const QString &text, int *key = nullptr)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (key)
-        *key = ok ? value : 0;
-    return ok && value > 0;
-}
+const QString kDeleteDraft = QStringLiteral("delete OutstockCaoGao where OutStock_ID=");
 
 QString keyOrNull(int key)
 {
@@ -64,7 +37,7 @@ QString cellDateLiteral(const OutStockLine &line, int column)
 QString quantityProblem(const OutStockLine &line)
 {
     double quantity = 0;
-    if (!readCell(line, Quantity, &quantity))
+    if (!line.readNumber(Quantity, &quantity))
         return OutStockText::rowNumber(line.row) + QStringLiteral("行，出库单中出库数量有非法字符，请查！");
     if (quantity <= 0)
         return OutStockText::rowNumber(line.row) + QStringLiteral("行，出库单中有出库数量小于等零的记录，请删除！");
@@ -76,22 +49,11 @@ QString quantityProblem(const OutStockLine &line)
 QString priceProblem(const OutStockLine &line, const QString &illegal)
 {
     double quantity = 0, price = 0, amount = 0, taxAmount = 0;
-    const bool priceRead = readCell(line, Price, &price);
+    const bool priceRead = line.readNumber(Price, &price);
     if (priceRead && price <= 0)
         return OutStockText::rowNumber(line.row) + QStringLiteral("行，不允许出库单中有出库价格小于等于零，请查！");
-    if (!readCell(line, Quantity, &quantity) || !priceRead || !readCell(line, Amount, &amount) || !readCell(line, TaxAmount, &taxAmount))
+    if (!line.readNumber(Quantity, &quantity) || !priceRead || !line.readNumber(Amount, &amount) || !line.readNumber(TaxAmount, &taxAmount))
         return OutStockText::rowNumber(line.row) + illegal;
-    return {};
-}
-
-template<typename Check>
-QString firstLineProblem(const QList<OutStockLine> &lines, Check check)
-{
-    for (const OutStockLine &line : lines) {
-        const QString problem = check(line);
-        if (!problem.isEmpty())
-            return problem;
-    }
     return {};
 }
 
@@ -125,9 +87,9 @@ QString OutStockLineMath::amountText(double value)
 void OutStockLineMath::recalculate(OutStockLine &line)
 {
     double quantity = 0, price = 0, rate = 0;
-    const bool hasQuantity = readCell(line, Quantity, &quantity);
-    const bool hasPrice = readCell(line, Price, &price);
-    const bool hasRate = line.cell(TaxRate).isEmpty() || readCell(line, TaxRate, &rate);
+    const bool hasQuantity = line.readNumber(Quantity, &quantity);
+    const bool hasPrice = line.readNumber(Price, &price);
+    const bool hasRate = line.cell(TaxRate).isEmpty() || line.readNumber(TaxRate, &rate);
     if (hasQuantity && hasPrice)
         line.setCell(Amount, amountText(quantity * price));
     if (!hasPrice || !hasRate)
@@ -138,22 +100,10 @@ void OutStockLineMath::recalculate(OutStockLine &line)
         line.setCell(TaxAmount, amountText(quantity * taxPrice));
 }
 
-std::optional<double> OutStockLineMath::columnTotal(const QList<OutStockLine> &lines, int column)
-{
-    double sum = 0;
-    for (const OutStockLine &line : lines) {
-        double value = 0;
-        if (!readCell(line, column, &value))
-            return std::nullopt;
-        sum += value;
-    }
-    return sum;
-}
-
 // ---- posting ----
 
 OutStockPosting::OutStockPosting(SocketConnection &connection, QString userId, QString userName)
-    : m_connection(connection), m_userId(std::move(userId)), m_userName(std::move(userName))
+    : BillPosting(connection, std::move(userId), std::move(userName))
 {
 }
 
@@ -170,13 +120,13 @@ OutStockCheck OutStockPosting::checkPosting(const OutStockBill &bill)
     QHash<int, double> wanted;
     for (const OutStockLine &line : bill.lines) {
         int stockId = 0;
-        if (isKey(line.cell(StockId), &stockId) && isKey(line.cell(DrugId)))
-            wanted[stockId] += cellValue(line, Quantity);
+        if (line.holdsKey(StockId, &stockId) && line.holdsKey(DrugId))
+            wanted[stockId] += line.number(Quantity);
     }
     for (const OutStockLine &line : bill.lines) {
         int stockId = 0;
         double held = 0;
-        if (isKey(line.cell(StockId), &stockId) && isKey(line.cell(DrugId))) {
+        if (line.holdsKey(StockId, &stockId) && line.holdsKey(DrugId)) {
             const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select Instocktotal from stock where stock_id=")
                                                                                       + QString::number(stockId));
             held = rows.rowCount() == 0 ? 0 : rows.value(0, 0).toDouble();
@@ -200,7 +150,7 @@ OutStockCheck OutStockPosting::checkDraft(const OutStockBill &bill)
     if (const QString problem = lineChecks(bill, QStringLiteral("行，出库单中<出库数量><出库价格>有非法字符，请查！")); !problem.isEmpty())
         return OutStockCheck::refuse(problem);
     for (const OutStockLine &line : bill.lines)
-        if (!isKey(line.cell(StockId)) || !isKey(line.cell(DrugId)))
+        if (!line.holdsKey(StockId) || !line.holdsKey(DrugId))
             return OutStockCheck::refuse(OutStockText::rowNumber(line.row) + QStringLiteral("行商品与合计数，<库存数量不够>！,最多:0"));
     if (bill.handler.trimmed().isEmpty())
         return OutStockCheck::refuse(QStringLiteral("请选择经手人"), OutStockFocus::Handler);
@@ -209,20 +159,8 @@ OutStockCheck OutStockPosting::checkDraft(const OutStockBill &bill)
 
 QString OutStockPosting::allocateNumber(bool purchaseReturn)
 {
-    // The allocator registers the number with this transaction; a number that older bills left in
-    // StockOutInfo without registering it is passed over too.
-    for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
-        QString number;
-        try {
-            number = allocateBillNumber(m_connection, prefix(purchaseReturn), m_userId);
-        } catch (const DataError &) {
-            break;
-        }
-        const ResultSet used = m_connection.query(kCommand, QStringLiteral("select OutStock_ID from StockOutInfo Where OutStock_id=") + sqlTextLiteral(number));
-        if (used.rowCount() == 0)
-            return number;
-    }
-    throw DataError(QStringLiteral("出库单已存在，请单击【出库】重试，若还出现本提示，则请暂进存入草稿，过一会重试！"));
+    return allocatePostingNumber(prefix(purchaseReturn), QStringLiteral("select OutStock_ID from StockOutInfo Where OutStock_id="),
+                                 QStringLiteral("出库单已存在，请单击【出库】重试，若还出现本提示，则请暂进存入草稿，过一会重试！"));
 }
 
 void OutStockPosting::stageReturnLine(const OutStockBill &bill, const OutStockLine &line, const QString &number, const QString &invoiceNo)
@@ -231,17 +169,13 @@ void OutStockPosting::stageReturnLine(const OutStockBill &bill, const OutStockLi
     const QStringList values = {
         sqlTextLiteral(number), line.cell(DrugId), sqlTextLiteral(QString::number(bill.receiverId)), dateLiteral(bill.date),
         cellDateLiteral(line, ManufacturerTime), trimmedTextLiteral(line.cell(PasselNo)), cellDateLiteral(line, ValidTime),
-        sqlTextLiteral(generalNumberText(-cellValue(line, Quantity))), sqlTextLiteral(cellNumberLiteral(line, Price)),
-        sqlTextLiteral(generalNumberText(-cellValue(line, Amount))), zero, sqlTextLiteral(invoiceNo), sqlTextLiteral(cellNumberLiteral(line, Retail)),
-        zero, zero, zero, zero, trimmedTextLiteral(line.cell(Cabinet)), QStringLiteral("' '"), sqlTextLiteral(cellNumberLiteral(line, Trade)),
-        sqlTextLiteral(cellNumberLiteral(line, Member)), keyOrNull(bill.warehouseId), sqlTextLiteral(m_userId), trimmedTextLiteral(line.cell(ProducingArea)), zero, zero,
-        sqlTextLiteral(cellNumberLiteral(line, TaxRate)),
+        sqlTextLiteral(generalNumberText(-line.number(Quantity))), sqlTextLiteral(line.numberText(Price)),
+        sqlTextLiteral(generalNumberText(-line.number(Amount))), zero, sqlTextLiteral(invoiceNo), sqlTextLiteral(line.numberText(Retail)),
+        zero, zero, zero, zero, trimmedTextLiteral(line.cell(Cabinet)), QStringLiteral("' '"), sqlTextLiteral(line.numberText(Trade)),
+        sqlTextLiteral(line.numberText(Member)), keyOrNull(bill.warehouseId), sqlTextLiteral(m_userId), trimmedTextLiteral(line.cell(ProducingArea)), zero, zero,
+        sqlTextLiteral(line.numberText(TaxRate)),
     };
-    m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoTemp (InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,"
-                                                  "ValidTime,InStocktotal,InPrice,InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,Retail2,"
-                                                  "Retail3,Retail4,CabinetName,Quality,TradePrice,TradePrice2,Cabinet_ID,Oper_ID,ProducingArea,"
-                                                  "DeDuctMoney,ReturnMoney,Shlv) Values(")
-                                       + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+    stageLine(values);
 }
 
 void OutStockPosting::bookPayable(const OutStockBill &bill, const QString &number, double taxedTotal)
@@ -269,11 +203,11 @@ QString OutStockPosting::post(const OutStockBill &bill)
     double taxedTotal = 0;
     for (const OutStockLine &line : bill.lines) {
         const QString stockId = QString::number(line.cell(StockId).toInt());
-        const QString quantity = cellNumberLiteral(line, Quantity);
-        taxedTotal += cellValue(line, TaxAmount);
+        const QString quantity = line.numberText(Quantity);
+        taxedTotal += line.number(TaxAmount);
         m_connection.execute(kCommand, QStringLiteral("insert into StockOutInfo (OutStock_ID,Stock_ID,StockOutDate,StockOutAmount,StockOutPrice,"
                                                       "StockOutType,Oper_ID,Actionmemo,Supplyer_ID) Values(")
-                                           + QStringList{billLiteral, stockId, date, sqlTextLiteral(quantity), sqlTextLiteral(cellNumberLiteral(line, Price)),
+                                           + QStringList{billLiteral, stockId, date, sqlTextLiteral(quantity), sqlTextLiteral(line.numberText(Price)),
                                                          trimmedTextLiteral(bill.outType), sqlTextLiteral(m_userId), trimmedTextLiteral(line.cell(Reason)),
                                                          keyOrNull(bill.receiverId)}
                                                  .join(QLatin1Char(','))
@@ -284,11 +218,7 @@ QString OutStockPosting::post(const OutStockBill &bill)
                                                + QStringLiteral(" where Stock_id=") + stockId);
     }
     if (bill.purchaseReturn) {
-        const ResultSet invoice = m_connection.query(kCommand, QStringLiteral("select InvoiceNo from supplyerinfo where supplyer_id=")
-                                                                   + QString::number(bill.receiverId));
-        QString invoiceNo = invoice.rowCount() == 0 ? QString() : invoice.value(0, 0).toString().trimmed();
-        if (invoiceNo.isEmpty() || invoiceNo == QLatin1String("-1"))
-            invoiceNo = QStringLiteral("0");
+        const QString invoiceNo = supplierInvoiceNo(bill.receiverId);
         for (const OutStockLine &line : bill.lines)
             stageReturnLine(bill, line, number, invoiceNo);
         // One negative purchase line per returned line, keyed by its staging row; the staging
@@ -296,14 +226,12 @@ QString OutStockPosting::post(const OutStockBill &bill)
         const QString columns = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,InStockTotal,"
                                                "Inprice,InStockMoney,InStockNO,InVoiceNo,RetailMoney,CabinetName,Quality,TradePrice,TradePrice2,"
                                                "Oper_ID,ProducingArea");
-        m_connection.execute(kCommand, QStringLiteral("insert into Stockinfo (") + columns + QStringLiteral(") Select ") + columns
-                                           + QStringLiteral(" from StockInfoTemp Where InStock_ID=") + billLiteral);
-        m_connection.execute(kCommand, QStringLiteral("Delete from StockInfoTemp Where InStock_ID=") + billLiteral);
+        copyStaged(QStringLiteral("Stockinfo"), columns, QStringLiteral(" Where InStock_ID=") + billLiteral);
+        dropStaged(number);
         m_connection.execute(kCommand, QStringLiteral("insert into A_Instock_ID (InStock_ID) values (") + billLiteral + QLatin1Char(')'));
         bookPayable(bill, number, taxedTotal);
     }
-    if (!bill.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete OutstockCaoGao where OutStock_ID=") + trimmedTextLiteral(bill.loadedDraft));
+    dropLoadedDraft(kDeleteDraft, bill.loadedDraft);
     scope.commit();
     return number;
 }
@@ -312,33 +240,25 @@ QString OutStockPosting::post(const OutStockBill &bill)
 
 QString OutStockPosting::saveDraft(const OutStockBill &bill)
 {
-    const QString number = reserveBillNumber(m_connection, prefix(bill.purchaseReturn), m_userId);
-    TransactionScope scope(m_connection, kCommand);
-    if (!bill.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete OutstockCaoGao where OutStock_ID=") + trimmedTextLiteral(bill.loadedDraft));
-    for (const OutStockLine &line : bill.lines) {
-        const QStringList values = {sqlTextLiteral(number), QString::number(line.cell(StockId).toInt()), QString::number(line.cell(DrugId).toInt()),
-                                    dateLiteral(bill.date), trimmedTextLiteral(bill.outType), trimmedTextLiteral(bill.receiver), cellNumberLiteral(line, Quantity),
-                                    sqlTextLiteral(cellNumberLiteral(line, Price)), trimmedTextLiteral(line.cell(Reason)), trimmedTextLiteral(bill.memo), trimmedTextLiteral(m_userName)};
-        m_connection.execute(kCommand, QStringLiteral("insert into OutStockCaoGao (OutStock_ID,Stock_ID,Drug_ID,OutStockTime,OutType,SupplyerName,"
-                                                      "OutAmount,OutPrice,Actionmemo,Remark,OpMan) Values(")
-                                           + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-    }
-    scope.commit();
-    return number;
+    return saveDraftLines(prefix(bill.purchaseReturn), kDeleteDraft, bill.loadedDraft, [&](const QString &number) {
+        for (const OutStockLine &line : bill.lines) {
+            const QStringList values = {sqlTextLiteral(number), QString::number(line.cell(StockId).toInt()), QString::number(line.cell(DrugId).toInt()),
+                                        dateLiteral(bill.date), trimmedTextLiteral(bill.outType), trimmedTextLiteral(bill.receiver),
+                                        line.numberText(Quantity), sqlTextLiteral(line.numberText(Price)), trimmedTextLiteral(line.cell(Reason)),
+                                        trimmedTextLiteral(bill.memo), trimmedTextLiteral(m_userName)};
+            m_connection.execute(kCommand, QStringLiteral("insert into OutStockCaoGao (OutStock_ID,Stock_ID,Drug_ID,OutStockTime,OutType,SupplyerName,"
+                                                          "OutAmount,OutPrice,Actionmemo,Remark,OpMan) Values(")
+                                               + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+        }
+    });
 }
 
 LoadedOutStock OutStockPosting::loadDraft(const QString &number, int maxLines)
 {
     const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewOutStockCaoGao where OutStock_ID=") + trimmedTextLiteral(number));
     LoadedOutStock draft;
-    draft.found = rows.rowCount() > 0;
-    if (!draft.found)
+    if (!admitRows(draft, rows.rowCount(), maxLines))
         return draft;
-    if (rows.rowCount() > maxLines) {
-        draft.tooMany = true;
-        return draft;
-    }
     draft.date = rows.value(0, QStringLiteral("OutStockTime")).toDateTime().date();
     draft.receiver = resultText(rows, 0, "SupplyerName");
     draft.memo = QStringLiteral("【录单人：") + resultText(rows, 0, "OpMan") + QStringLiteral("】") + resultText(rows, 0, "Remark");

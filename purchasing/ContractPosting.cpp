@@ -20,20 +20,7 @@ namespace {
 using namespace StockInColumn;
 
 const QString kCommand = QStringLiteral("CommandQry");
-constexpr int kNumberAttempts = 5;
-
-double cellNumber(const StockInLine &line, int column)
-{
-    double value = 0;
-    readNumberText(line.cell(column), &value);
-    return value;
-}
-
-// A number cell as SQL: read and written in the general number form; an empty cell is 0.
-QString cellNumberLiteral(const StockInLine &line, int column)
-{
-    return numberLiteral(cellNumber(line, column));
-}
+const QString kDeleteDraft = QStringLiteral("delete stockInfoCaoGao_cght where InStock_ID=");
 
 QString keyOrNull(int key)
 {
@@ -120,11 +107,11 @@ QStringList lineValues(const StockInBill &bill, const StockInLine &line, const Q
 {
     return {sqlTextLiteral(number), QString::number(drugKey(line)), keyOrNull(bill.supplierId),
             dateLiteral(bill.date), dateOrNull(line.cell(ManufacturerTime)),
-            trimmedTextLiteral(line.cell(PasselNo)), dateOrNull(line.cell(ValidTime)), cellNumberLiteral(line, Quantity), cellNumberLiteral(line, Price), cellNumberLiteral(line, Amount),
-            QStringLiteral("'0'"), QStringLiteral("'0'"), cellNumberLiteral(line, Retail), QStringLiteral("0"), QStringLiteral("0"),
-            QStringLiteral("0"), QStringLiteral("0"), trimmedTextLiteral(line.cell(Cabinet)), trimmedTextLiteral(line.cell(Quality)), cellNumberLiteral(line, Trade),
-            cellNumberLiteral(line, Member), keyOrNull(bill.warehouseId), sqlTextLiteral(userName), trimmedTextLiteral(line.cell(ProducingArea)),
-            QStringLiteral("0"), QStringLiteral("0"), cellNumberLiteral(line, TaxRate)};
+            trimmedTextLiteral(line.cell(PasselNo)), dateOrNull(line.cell(ValidTime)), line.numberText(Quantity), line.numberText(Price), line.numberText(Amount),
+            QStringLiteral("'0'"), QStringLiteral("'0'"), line.numberText(Retail), QStringLiteral("0"), QStringLiteral("0"),
+            QStringLiteral("0"), QStringLiteral("0"), trimmedTextLiteral(line.cell(Cabinet)), trimmedTextLiteral(line.cell(Quality)), line.numberText(Trade),
+            line.numberText(Member), keyOrNull(bill.warehouseId), sqlTextLiteral(userName), trimmedTextLiteral(line.cell(ProducingArea)),
+            QStringLiteral("0"), QStringLiteral("0"), line.numberText(TaxRate)};
 }
 
 const QString kLineColumns = QStringLiteral("InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,InStocktotal,InPrice,"
@@ -134,7 +121,7 @@ const QString kLineColumns = QStringLiteral("InStock_ID,Drug_ID,Supplyer_ID,InSt
 } // namespace
 
 ContractPosting::ContractPosting(SocketConnection &connection, QString userId, QString userName)
-    : m_connection(connection), m_userId(std::move(userId)), m_userName(std::move(userName))
+    : BillPosting(connection, std::move(userId), std::move(userName))
 {
 }
 
@@ -155,35 +142,22 @@ StockInCheck ContractPosting::checkDraft(StockInBill &bill)
 
 QString ContractPosting::allocateNumber()
 {
-    // The allocator registers the number with this transaction; a number that older contracts
-    // left in Stock_cght without registering it is passed over too.
-    for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
-        QString number;
-        try {
-            number = allocateBillNumber(m_connection, prefix(), m_userId);
-        } catch (const DataError &) {
-            break;
-        }
-        const ResultSet used =
-            m_connection.query(kCommand, QStringLiteral("select InStock_ID from Stock_cght Where InStock_id=") + sqlTextLiteral(number));
-        if (used.rowCount() == 0)
-            return number;
-    }
-    throw DataError(QStringLiteral("合同单已存在，请单击【保存】重试，若还出现本提示，则请暂进存入草稿，过一会重试！"));
+    return allocatePostingNumber(prefix(), QStringLiteral("select InStock_ID from Stock_cght Where InStock_id="),
+                                 QStringLiteral("合同单已存在，请单击【保存】重试，若还出现本提示，则请暂进存入草稿，过一会重试！"));
 }
 
 void ContractPosting::updateSalePrices(const StockInBill &bill)
 {
     for (const StockInLine &line : bill.lines)
-        m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=") + cellNumberLiteral(line, Retail) + QStringLiteral(",TradePrice=")
-                                           + cellNumberLiteral(line, Trade) + QStringLiteral(",TradePrice2=") + cellNumberLiteral(line, Member)
+        m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=") + line.numberText(Retail) + QStringLiteral(",TradePrice=")
+                                           + line.numberText(Trade) + QStringLiteral(",TradePrice2=") + line.numberText(Member)
                                            + QStringLiteral(" where Drug_ID=") + QString::number(drugKey(line)));
 }
 
 void ContractPosting::stageLines(const StockInBill &bill, const QList<StockInLine> &lines, const QString &number)
 {
     for (const StockInLine &line : lines) {
-        const QStringList values = lineValues(bill, line, number, m_userName) << cellNumberLiteral(line, ContractColumn::SaleAmount);
+        const QStringList values = lineValues(bill, line, number, m_userName) << line.numberText(ContractColumn::SaleAmount);
         try {
             m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoTemp_cght (") + kLineColumns + QStringLiteral(",saleAmount) Values(")
                                                + values.join(QLatin1Char(',')) + QLatin1Char(')'));
@@ -216,25 +190,20 @@ QString ContractPosting::store(const StockInBill &bill, bool changeSalePrices)
     stageLines(bill, bill.lines, number);
     copyStagedLines(number);
     m_connection.execute(kCommand, QStringLiteral("insert into A_Instock_ID_ht (InStock_ID) values (") + sqlTextLiteral(number) + QLatin1Char(')'));
-    if (!bill.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao_cght where InStock_ID=") + trimmedTextLiteral(bill.loadedDraft));
+    dropLoadedDraft(kDeleteDraft, bill.loadedDraft);
     scope.commit();
     return number;
 }
 
 QString ContractPosting::saveDraft(const StockInBill &bill)
 {
-    const QString number = reserveBillNumber(m_connection, prefix(), m_userId);
-    TransactionScope scope(m_connection, kCommand);
-    if (!bill.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao_cght where InStock_ID=") + trimmedTextLiteral(bill.loadedDraft));
-    for (const StockInLine &line : bill.lines) {
-        const QStringList values = lineValues(bill, line, number, m_userName) << trimmedTextLiteral(bill.supplier) << trimmedTextLiteral(bill.memo);
-        m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoCaoGao_cght (") + kLineColumns
-                                           + QStringLiteral(",SupplyerName,remark) Values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-    }
-    scope.commit();
-    return number;
+    return saveDraftLines(prefix(), kDeleteDraft, bill.loadedDraft, [&](const QString &number) {
+        for (const StockInLine &line : bill.lines) {
+            const QStringList values = lineValues(bill, line, number, m_userName) << trimmedTextLiteral(bill.supplier) << trimmedTextLiteral(bill.memo);
+            m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoCaoGao_cght (") + kLineColumns
+                                               + QStringLiteral(",SupplyerName,remark) Values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+        }
+    });
 }
 
 LoadedBill ContractPosting::loadDraft(const QString &number, int maxLines)
@@ -253,9 +222,7 @@ LoadedBill ContractPosting::loadPlan(int maxLines)
 {
     const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewjhCaiGou  order by DrugName,DrugSpec"));
     LoadedBill bill;
-    bill.found = rows.rowCount() > 0;
-    bill.tooMany = rows.rowCount() > maxLines;
-    if (!bill.found || bill.tooMany)
+    if (!admitRows(bill, rows.rowCount(), maxLines))
         return bill;
     for (int r = 0; r < rows.rowCount(); ++r) {
         StockInLine line;
@@ -322,8 +289,8 @@ void ContractPosting::resave(const QString &number, const StockInBill &bill, con
         const QString key = QString::number(it.key());
         if (kept.contains(it.key())) {
             const StockInLine &line = kept[it.key()];
-            const double total = it.value() + cellNumber(line, Quantity);
-            const double price = cellNumber(line, Price);
+            const double total = it.value() + line.number(Quantity);
+            const double price = line.number(Price);
             m_connection.execute(kCommand, QStringLiteral("update Stock_cght set InStockTotal=") + generalNumberText(total) + QStringLiteral(",Inprice=")
                                                + generalNumberText(price) + QStringLiteral(",InStockMoney=") + generalNumberText(total * price)
                                                + QStringLiteral(",ManufacturerTime=") + dateOrNull(line.cell(ManufacturerTime))
@@ -331,7 +298,7 @@ void ContractPosting::resave(const QString &number, const StockInBill &bill, con
                                                + trimmedTextLiteral(line.cell(PasselNo)) + QStringLiteral(",CabinetName=") + trimmedTextLiteral(line.cell(Cabinet))
                                                + QStringLiteral(",Quality=") + trimmedTextLiteral(line.cell(Quality)) + QStringLiteral(",ProducingArea=")
                                                + trimmedTextLiteral(line.cell(ProducingArea)) + QStringLiteral(",saleAmount=")
-                                               + cellNumberLiteral(line, ContractColumn::SaleAmount)
+                                               + line.numberText(ContractColumn::SaleAmount)
                                                + QStringLiteral(",flag=case when finishAmount>=") + generalNumberText(total)
                                                + QStringLiteral(" then 1 else 0 end where Stock_id=") + key);
         } else if (it.value() > 0) {

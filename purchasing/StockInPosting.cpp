@@ -17,8 +17,8 @@ namespace qwn {
 namespace {
 
 const QString kCommand = QStringLiteral("CommandQry");
+const QString kDeleteDraft = QStringLiteral("delete stockInfoCaoGao where InStock_ID=");
 const QString kAccepted = QStringLiteral("合格");
-constexpr int kNumberAttempts = 5;
 
 // A date cell after normalisation: NULL when empty, since an empty text is no date.
 QString dateOrNull(const QString &normalised)
@@ -31,27 +31,11 @@ QDate normalisedDate(const QString &normalised)
     return QDate::fromString(normalised, QStringLiteral("yyyy-M-d"));
 }
 
-bool readCell(const StockInLine &line, int column, double *value)
-{
-    return readNumberText(line.cell(column), value);
-}
-
 // A number cell as it goes into SQL: read, then written in the general number form. An empty
 // optional cell (tax rate) is 0.
 QString quotedCellNumber(const StockInLine &line, int column)
 {
-    double value = 0;
-    readCell(line, column, &value);
-    return sqlTextLiteral(numberLiteral(value));
-}
-
-bool isKey(const QString &text, int *key)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (ok && key)
-        *key = value;
-    return ok && value > 0;
+    return sqlTextLiteral(line.numberText(column));
 }
 
 QString keyText(int key)
@@ -63,10 +47,10 @@ QString keyText(int key)
 QString quantityProblem(const StockInLine &line)
 {
     const QString row = StockInText::rowPrefix(line.row);
-    if (!isKey(line.cell(StockInColumn::DrugId), nullptr))
+    if (!line.holdsKey(StockInColumn::DrugId))
         return row + QStringLiteral("入库单中的药品不在药品字典中，请查！");
     double quantity = 0;
-    if (!readCell(line, StockInColumn::Quantity, &quantity))
+    if (!line.readNumber(StockInColumn::Quantity, &quantity))
         return row + QStringLiteral("入库单中进货量有非法字符，请查！");
     if (quantity <= 0)
         return row + QStringLiteral("入库单中有进货量小于等零的记录，请删除！");
@@ -80,16 +64,16 @@ QString priceProblem(const StockInLine &line, bool retailAlways)
     const QString row = StockInText::rowPrefix(line.row);
     double price = 0, retail = 0, trade = 0, member = 0, amount = 0, taxPrice = 0, taxRate = 0;
     const QString illegal = row + QStringLiteral("入库单中<进货单价><零售价><批发价><会员价>有非法字符，请查！");
-    if (!readCell(line, StockInColumn::Price, &price) || !readCell(line, StockInColumn::Retail, &retail))
+    if (!line.readNumber(StockInColumn::Price, &price) || !line.readNumber(StockInColumn::Retail, &retail))
         return illegal;
     if (retail <= 0 && (retailAlways || price != 0))
         return row + QStringLiteral("不允许入库单中有零售价小于等于零，请查！");
-    if (!readCell(line, StockInColumn::Trade, &trade) || !readCell(line, StockInColumn::Member, &member)
-        || !readCell(line, StockInColumn::Amount, &amount))
+    if (!line.readNumber(StockInColumn::Trade, &trade) || !line.readNumber(StockInColumn::Member, &member)
+        || !line.readNumber(StockInColumn::Amount, &amount))
         return illegal;
-    if (!line.cell(StockInColumn::TaxRate).isEmpty() && !readCell(line, StockInColumn::TaxRate, &taxRate))
+    if (!line.cell(StockInColumn::TaxRate).isEmpty() && !line.readNumber(StockInColumn::TaxRate, &taxRate))
         return row + QStringLiteral("入库单中<税率>有非法字符，请查！");
-    if (!readCell(line, StockInColumn::TaxPrice, &taxPrice))
+    if (!line.readNumber(StockInColumn::TaxPrice, &taxPrice))
         return row + QStringLiteral("入库单中<含税单价>有非法字符，请查！");
     return {};
 }
@@ -121,29 +105,13 @@ QString rejectedEntry(const StockInLine &line)
            + line.cell(StockInColumn::Manufacturer) + QStringLiteral("【数量：") + line.cell(StockInColumn::Quantity) + QStringLiteral("】\r");
 }
 
-template<typename Check>
-QString firstLineProblem(QList<StockInLine> &lines, Check check)
-{
-    for (StockInLine &line : lines) {
-        const QString problem = check(line);
-        if (!problem.isEmpty())
-            return problem;
-    }
-    return {};
-}
-
 } // namespace
 
 LoadedBill loadedBillFromRows(const ResultSet &rows, int maxLines, const char *quantityColumn, const char *column22Field)
 {
     LoadedBill bill;
-    bill.found = rows.rowCount() > 0;
-    if (!bill.found)
+    if (!admitRows(bill, rows.rowCount(), maxLines))
         return bill;
-    if (rows.rowCount() > maxLines) {
-        bill.tooMany = true;
-        return bill;
-    }
     using namespace StockInColumn;
     for (int r = 0; r < rows.rowCount(); ++r) {
         StockInLine line;
@@ -176,7 +144,7 @@ QString StockInText::rowPrefix(int row)
 }
 
 StockInPosting::StockInPosting(SocketConnection &connection, QString userId, QString userName)
-    : m_connection(connection), m_userId(std::move(userId)), m_userName(std::move(userName))
+    : BillPosting(connection, std::move(userId), std::move(userName))
 {
 }
 
@@ -226,29 +194,17 @@ StockInCheck StockInPosting::checkDraft(StockInBill &bill)
 
 QString StockInPosting::allocateNumber(bool purchase)
 {
-    // The allocator registers the number with this transaction; a number that older bills left in
-    // StockInfo without registering it is passed over too.
-    for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
-        QString number;
-        try {
-            number = allocateBillNumber(m_connection, prefix(purchase), m_userId);
-        } catch (const DataError &) {
-            break;
-        }
-        const ResultSet used = m_connection.query(kCommand, QStringLiteral("select InStock_ID from StockInfo Where InStock_id=") + sqlTextLiteral(number));
-        if (used.rowCount() == 0)
-            return number;
-    }
-    throw DataError(QStringLiteral("入库单已存在，请单击【入库】重试，若还出现本提示，则请暂进存入草稿，过一会重试！"));
+    return allocatePostingNumber(prefix(purchase), QStringLiteral("select InStock_ID from StockInfo Where InStock_id="),
+                                 QStringLiteral("入库单已存在，请单击【入库】重试，若还出现本提示，则请暂进存入草稿，过一会重试！"));
 }
 
-QString StockInPosting::stagingInsert(const StockInBill &bill, const StockInLine &line, const QString &number,
-                                      const QString &invoiceNo) const
+QStringList StockInPosting::stagingValues(const StockInBill &bill, const StockInLine &line, const QString &number,
+                                          const QString &invoiceNo) const
 {
     using namespace StockInColumn;
     const QString lineCabinet = line.cell(Cabinet).isEmpty() ? bill.warehouse.trimmed() : line.cell(Cabinet);
     const QString taxRate = line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : quotedCellNumber(line, TaxRate);
-    const QStringList values = {
+    return {
         sqlTextLiteral(number), line.cell(DrugId), QString::number(bill.supplierId),
         dateLiteral(bill.date), dateOrNull(line.cell(ManufacturerTime)),
         trimmedTextLiteral(line.cell(PasselNo)), dateOrNull(line.cell(ValidTime)), quotedCellNumber(line, Quantity), quotedCellNumber(line, Price), quotedCellNumber(line, Amount),
@@ -257,10 +213,6 @@ QString StockInPosting::stagingInsert(const StockInBill &bill, const StockInLine
         quotedCellNumber(line, Member), QString::number(bill.warehouseId), sqlTextLiteral(m_userId), trimmedTextLiteral(line.cell(ProducingArea)),
         QStringLiteral("'0'"), QStringLiteral("'0'"), taxRate,
     };
-    return QStringLiteral("Insert into StockinfoTemp (InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,"
-                          "InStocktotal,InPrice,InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,Retail2,Retail3,Retail4,CabinetName,"
-                          "Quality,TradePrice,TradePrice2,Cabinet_ID,Oper_ID,ProducingArea,DeDuctMoney,ReturnMoney,Shlv) Values(")
-           + values.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 void StockInPosting::bookContractProgress(const StockInBill &bill)
@@ -277,10 +229,10 @@ void StockInPosting::bookContractProgress(const StockInBill &bill)
         return;
     for (const StockInLine &line : bill.lines) {
         int lineKey = 0;
-        if (!isKey(line.cell(StockInColumn::ContractLineId), &lineKey))
+        if (!line.holdsKey(StockInColumn::ContractLineId, &lineKey))
             continue;
         double quantity = 0;
-        readCell(line, StockInColumn::Quantity, &quantity);
+        line.readNumber(StockInColumn::Quantity, &quantity);
         tryRun(QStringLiteral("update Stock_cght set finishAmount=finishAmount+ ") + generalNumberText(quantity)
                + QStringLiteral(" where stock_id=") + QString::number(lineKey));
         tryRun(QStringLiteral("update Stock_cght set flag=1  where stock_ID=") + QString::number(lineKey)
@@ -328,7 +280,7 @@ QString StockInPosting::post(const StockInBill &bill, bool changeSalePrices)
     for (const StockInLine &line : bill.lines) {
         m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set lastjj=") + generalNumberText([&] {
                                            double v = 0;
-                                           readCell(line, StockInColumn::TaxPrice, &v);
+                                           line.readNumber(StockInColumn::TaxPrice, &v);
                                            return v;
                                        }()) + QStringLiteral(",supplyer_id=") + supplier
                                            + QStringLiteral(" where Drug_ID=") + line.cell(StockInColumn::DrugId));
@@ -339,13 +291,10 @@ QString StockInPosting::post(const StockInBill &bill, bool changeSalePrices)
                                                + line.cell(StockInColumn::DrugId));
     }
 
-    const ResultSet invoice = m_connection.query(kCommand, QStringLiteral("select InvoiceNo from supplyerinfo where supplyer_id=") + supplier);
-    QString invoiceNo = invoice.rowCount() == 0 ? QString() : invoice.value(0, 0).toString().trimmed();
-    if (invoiceNo.isEmpty() || invoiceNo == QLatin1String("-1"))
-        invoiceNo = QStringLiteral("0");
+    const QString invoiceNo = supplierInvoiceNo(bill.supplierId);
     for (const StockInLine &line : bill.lines) {
         try {
-            m_connection.execute(kCommand, stagingInsert(bill, line, number, invoiceNo));
+            stageLine(stagingValues(bill, line, number, invoiceNo));
         } catch (const DataError &error) {
             throw DataError(StockInText::rowPrefix(line.row) + QStringLiteral("入库单中<生产日期><有效期>越界，请查！"), error.statement());
         }
@@ -358,21 +307,16 @@ QString StockInPosting::post(const StockInBill &bill, bool changeSalePrices)
     const QString infoColumns = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,"
                                                "InStockTotal,Inprice,InStockMoney,InStockNO,InVoiceNo,RetailMoney,CabinetName,Quality,TradePrice,"
                                                "TradePrice2,Oper_ID,ProducingArea");
-    const auto copy = [&](const QString &table, const QString &columns, const QString &condition) {
-        m_connection.execute(kCommand, QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns + QStringLiteral(") select ")
-                                           + columns + QStringLiteral(" from StockInfoTemp") + condition);
-    };
-    copy(QStringLiteral("Stockinfo"), infoColumns, accepted);
-    copy(QStringLiteral("Stock"), stockColumns, accepted);
-    copy(QStringLiteral("Stockinfo_js"), stockColumns,
+    copyStaged(QStringLiteral("Stockinfo"), infoColumns, accepted);
+    copyStaged(QStringLiteral("Stock"), stockColumns, accepted);
+    copyStaged(QStringLiteral("Stockinfo_js"), stockColumns,
          QStringLiteral(" Where InStock_ID=") + billLiteral + QStringLiteral(" and Quality<>") + sqlTextLiteral(kAccepted));
     if (bill.purchase) {
         bookPayable(bill, number, today);
         m_connection.execute(kCommand, QStringLiteral("insert into A_Instock_ID (InStock_ID) values (") + billLiteral + QLatin1Char(')'));
     }
-    m_connection.execute(kCommand, QStringLiteral("Delete from StockInfoTemp Where InStock_id=") + billLiteral);
-    if (!bill.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao where InStock_ID=") + trimmedTextLiteral(bill.loadedDraft));
+    dropStaged(number);
+    dropLoadedDraft(kDeleteDraft, bill.loadedDraft);
     scope.commit();
     return number;
 }
@@ -380,31 +324,27 @@ QString StockInPosting::post(const StockInBill &bill, bool changeSalePrices)
 QString StockInPosting::saveDraft(const StockInBill &bill)
 {
     using namespace StockInColumn;
-    const QString number = reserveBillNumber(m_connection, prefix(bill.purchase), m_userId);
-    TransactionScope scope(m_connection, kCommand);
-    if (!bill.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao where InStock_ID=") + trimmedTextLiteral(bill.loadedDraft));
-    for (const StockInLine &line : bill.lines) {
-        int contractLine = 0;
-        const bool hasContractLine = isKey(line.cell(ContractLineId), &contractLine);
-        const QStringList values = {
-            sqlTextLiteral(number), line.cell(DrugId), keyText(bill.supplierId),
-            dateLiteral(bill.date), dateOrNull(line.cell(ManufacturerTime)),
-            trimmedTextLiteral(line.cell(PasselNo)), dateOrNull(line.cell(ValidTime)), quotedCellNumber(line, Quantity), quotedCellNumber(line, Price), quotedCellNumber(line, Amount),
-            QStringLiteral("'0'"), QStringLiteral("'0'"), quotedCellNumber(line, Retail), QStringLiteral("'0'"), QStringLiteral("'0'"),
-            QStringLiteral("'0'"), QStringLiteral("'0'"), trimmedTextLiteral(line.cell(Cabinet)), trimmedTextLiteral(line.cell(Quality)), quotedCellNumber(line, Trade),
-            quotedCellNumber(line, Member), keyText(bill.warehouseId), sqlTextLiteral(m_userName), trimmedTextLiteral(line.cell(ProducingArea)),
-            QStringLiteral("'0'"), QStringLiteral("'0'"), line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : quotedCellNumber(line, TaxRate),
-            trimmedTextLiteral(bill.supplier), trimmedTextLiteral(bill.memo), trimmedTextLiteral(bill.contractNo), hasContractLine ? QString::number(contractLine) : QStringLiteral("NULL"),
-        };
-        m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoCaoGao (InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,"
-                                                      "PasselNO,ValidTime,InStocktotal,InPrice,InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,"
-                                                      "Retail2,Retail3,Retail4,CabinetName,Quality,TradePrice,TradePrice2,Cabinet_ID,Oper_ID,"
-                                                      "ProducingArea,DeDuctMoney,ReturnMoney,Shlv,SupplyerName,remark,htbh,ht_stock_ID) Values(")
-                                           + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-    }
-    scope.commit();
-    return number;
+    return saveDraftLines(prefix(bill.purchase), kDeleteDraft, bill.loadedDraft, [&](const QString &number) {
+        for (const StockInLine &line : bill.lines) {
+            int contractLine = 0;
+            const bool hasContractLine = line.holdsKey(ContractLineId, &contractLine);
+            const QStringList values = {
+                sqlTextLiteral(number), line.cell(DrugId), keyText(bill.supplierId),
+                dateLiteral(bill.date), dateOrNull(line.cell(ManufacturerTime)),
+                trimmedTextLiteral(line.cell(PasselNo)), dateOrNull(line.cell(ValidTime)), quotedCellNumber(line, Quantity), quotedCellNumber(line, Price), quotedCellNumber(line, Amount),
+                QStringLiteral("'0'"), QStringLiteral("'0'"), quotedCellNumber(line, Retail), QStringLiteral("'0'"), QStringLiteral("'0'"),
+                QStringLiteral("'0'"), QStringLiteral("'0'"), trimmedTextLiteral(line.cell(Cabinet)), trimmedTextLiteral(line.cell(Quality)), quotedCellNumber(line, Trade),
+                quotedCellNumber(line, Member), keyText(bill.warehouseId), sqlTextLiteral(m_userName), trimmedTextLiteral(line.cell(ProducingArea)),
+                QStringLiteral("'0'"), QStringLiteral("'0'"), line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : quotedCellNumber(line, TaxRate),
+                trimmedTextLiteral(bill.supplier), trimmedTextLiteral(bill.memo), trimmedTextLiteral(bill.contractNo), hasContractLine ? QString::number(contractLine) : QStringLiteral("NULL"),
+            };
+            m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoCaoGao (InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,"
+                                                          "PasselNO,ValidTime,InStocktotal,InPrice,InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,"
+                                                          "Retail2,Retail3,Retail4,CabinetName,Quality,TradePrice,TradePrice2,Cabinet_ID,Oper_ID,"
+                                                          "ProducingArea,DeDuctMoney,ReturnMoney,Shlv,SupplyerName,remark,htbh,ht_stock_ID) Values(")
+                                               + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+        }
+    });
 }
 
 LoadedBill StockInPosting::loadDraft(const QString &number, int maxLines)

@@ -1,6 +1,7 @@
 #include "gsp/DrugAcceptance.h"
 
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
@@ -14,16 +15,11 @@ namespace {
 const QString kProvider = QStringLiteral("CommandQry");
 const QString kAll = QStringLiteral("全部");
 
-QString quoted(const QString &text)
-{
-    return sqlTextLiteral(text.trimmed());
-}
-
 QString startsWith(const QString &column, const QString &typed)
 {
     const QString text = typed.trimmed();
     return text.isEmpty() ? QString()
-                          : QStringLiteral(" and ") + column + QStringLiteral(" like '") + quoteSqlText(text) + QStringLiteral("%'");
+                          : QStringLiteral(" and ") + column + QStringLiteral(" like ") + likeStartLiteral(text);
 }
 
 QString conclusionCondition(ConclusionFilter filter)
@@ -44,7 +40,7 @@ QString conclusionCondition(ConclusionFilter filter)
 QString chosenName(const QString &column, const QString &chosen)
 {
     const QString text = chosen.trimmed();
-    return text == kAll ? QString() : QStringLiteral(" and ") + column + QLatin1Char('=') + quoted(text);
+    return text == kAll ? QString() : QStringLiteral(" and ") + column + QLatin1Char('=') + trimmedTextLiteral(text);
 }
 
 // The server's time for each line, read before the transaction so that none is asked inside it.
@@ -76,21 +72,21 @@ QString DrugAcceptance::maintenanceListStatement(const MaintenanceFilter &filter
         sql += QStringLiteral(" and DrugNation='") + (filter.imported == ImportFilter::Imported ? QLatin1Char('1') : QLatin1Char('0'))
              + QLatin1Char('\'');
     if (!filter.cabinet.trimmed().isEmpty())
-        sql += QStringLiteral(" and CabinetName=") + quoted(filter.cabinet);
+        sql += QStringLiteral(" and CabinetName=") + trimmedTextLiteral(filter.cabinet);
     return sql;
 }
 
 void DrugAcceptance::accept(const QList<qint64> &stockIds, const AcceptanceEntry &entry)
 {
     checkEach(QStringLiteral("Stockinfo"), stockIds, entry.acceptor,
-              QStringLiteral(",Quality=") + quoted(entry.conclusion) + QStringLiteral(",DoWay=") + quoted(entry.method)
-                  + QStringLiteral(",Ys_zczhm=") + quoted(entry.certificate) + QStringLiteral(",Ys_jybgs=") + quoted(entry.report));
+              QStringLiteral(",Quality=") + trimmedTextLiteral(entry.conclusion) + QStringLiteral(",DoWay=") + trimmedTextLiteral(entry.method)
+                  + QStringLiteral(",Ys_zczhm=") + trimmedTextLiteral(entry.certificate) + QStringLiteral(",Ys_jybgs=") + trimmedTextLiteral(entry.report));
 }
 
 void DrugAcceptance::maintain(const QList<qint64> &stockIds, const MaintenanceEntry &entry)
 {
     checkEach(QStringLiteral("Stock"), stockIds, entry.maintainer,
-              QStringLiteral(",Quality=") + quoted(entry.conclusion) + QStringLiteral(",DoWay=") + quoted(entry.method));
+              QStringLiteral(",Quality=") + trimmedTextLiteral(entry.conclusion) + QStringLiteral(",DoWay=") + trimmedTextLiteral(entry.method));
 }
 
 void DrugAcceptance::checkEach(const QString &table, const QList<qint64> &stockIds, const QString &checker, const QString &fields)
@@ -98,7 +94,7 @@ void DrugAcceptance::checkEach(const QString &table, const QList<qint64> &stockI
     const QList<QString> stamps = stampsFor(m_connection, stockIds.size());
     TransactionScope transaction(m_connection);
     for (qsizetype i = 0; i < stockIds.size(); ++i) {
-        m_connection.execute(kProvider, QStringLiteral("Update ") + table + QStringLiteral(" Set CheckName=") + quoted(checker)
+        m_connection.execute(kProvider, QStringLiteral("Update ") + table + QStringLiteral(" Set CheckName=") + trimmedTextLiteral(checker)
                                             + QStringLiteral(",CheckDate='") + stamps[i] + QLatin1Char('\'') + fields
                                             + QStringLiteral(" Where Stock_ID=") + QString::number(stockIds[i]));
     }
@@ -107,13 +103,13 @@ void DrugAcceptance::checkEach(const QString &table, const QList<qint64> &stockI
 
 qint64 DrugAcceptance::acceptAllUnaccepted(const QString &userName)
 {
-    return m_connection.execute(kProvider, QStringLiteral("Update Stockinfo Set CheckName=") + quoted(userName)
+    return m_connection.execute(kProvider, QStringLiteral("Update Stockinfo Set CheckName=") + trimmedTextLiteral(userName)
                                                + QStringLiteral(",CheckDate=InstockTime,Quality='合格' Where checkDate is Null"));
 }
 
 qint64 DrugAcceptance::maintainAllBatches(const QString &userName, const QDate &today)
 {
-    return m_connection.execute(kProvider, QStringLiteral("Update Stock Set CheckName=") + quoted(userName) + QStringLiteral(",CheckDate='")
+    return m_connection.execute(kProvider, QStringLiteral("Update Stock Set CheckName=") + trimmedTextLiteral(userName) + QStringLiteral(",CheckDate='")
                                                + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("',Quality='合格'"));
 }
 

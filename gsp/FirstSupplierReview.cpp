@@ -1,5 +1,6 @@
 #include "gsp/FirstSupplierReview.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 
@@ -8,11 +9,6 @@ namespace qwn {
 namespace {
 
 const QString kProvider = QStringLiteral("CommandQry");
-
-QString dateLiteral(const QDate &date)
-{
-    return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
-}
 
 } // namespace
 
@@ -34,8 +30,8 @@ QString FirstSupplierReview::queryStatement(const QString &supplier, const QStri
 {
     // Typed prefixes are matched as they stand: a "%" or "_" the user types keeps its LIKE meaning,
     // as it does in every search box of the system.
-    return QStringLiteral("Select * from FirstServerCompetency Where Supperly like ") + sqlTextLiteral(supplier.trimmed() + QLatin1Char('%'))
-         + QStringLiteral(" and DrugKind like ") + sqlTextLiteral(kind.trimmed() + QLatin1Char('%'));
+    return QStringLiteral("Select * from FirstServerCompetency Where Supperly like ") + likeStartLiteral(supplier.trimmed())
+         + QStringLiteral(" and DrugKind like ") + likeStartLiteral(kind.trimmed());
 }
 
 void FirstSupplierReview::add(const SupplierReview &review)

@@ -57,7 +57,7 @@ QString MaintenanceRecords::statement(const MaintenanceRecordFilter &filter)
     return QStringLiteral("SELECT ") + trimmed.join(QLatin1Char(',')) + QStringLiteral("  FROM viewYHRecord") + list.text();
 }
 
-QString MaintenanceRecords::dateText(const QString &typed)
+QString MaintenanceRecords::typedDayText(const QString &typed)
 {
     const QString normal = normalizeDateText(typed.trimmed());
     const QDate day = QDate::fromString(normal, QStringLiteral("yyyy-M-d"));
@@ -66,7 +66,7 @@ QString MaintenanceRecords::dateText(const QString &typed)
 
 void MaintenanceRecords::correct(qint64 autoId, const MaintenanceRecordFields &fields)
 {
-    const QString day = dateText(fields.date);
+    const QString day = typedDayText(fields.date);
     if (day.isEmpty())
         throw DataError(QStringLiteral("'") + fields.date.trimmed() + QStringLiteral("' 不是有效的日期"));
     const auto value = [](const QString &text) { return sqlTextLiteral(text.trimmed()); };

@@ -42,7 +42,7 @@ public:
     static QString statement(const MaintenanceRecordFilter &filter);
     // A date as a correction takes it: yyyy-MM-dd (also with one-digit month and day, or eight
     // digits); empty when it is no date.
-    static QString dateText(const QString &typed);
+    static QString typedDayText(const QString &typed);
 
     // Writes all seven fields of the record; throws DataError, also for a date that is none.
     void correct(qint64 autoId, const MaintenanceRecordFields &fields);

@@ -1,5 +1,6 @@
 #include "gsp/RegulatorExportSql.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 
 #include <utility>
@@ -10,16 +11,11 @@ namespace {
 
 using Columns = QList<std::pair<const char *, const char *>>; // element, source
 
-QString dayText(const QDate &day)
-{
-    return QLatin1Char('\'') + day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
-}
-
 // " where column>='first day' and column<'day after the last'".
 QString periodOn(const QString &column, const ExportPeriod &period)
 {
-    return QStringLiteral(" where ") + column + QStringLiteral(">=") + dayText(period.from) + QStringLiteral(" and ") + column
-         + QLatin1Char('<') + dayText(period.to.addDays(1));
+    return QStringLiteral(" where ") + column + QStringLiteral(">=") + dateLiteral(period.from) + QStringLiteral(" and ") + column
+         + QLatin1Char('<') + dateLiteral(period.to.addDays(1));
 }
 
 // A stored condition always in parentheses, so that alternatives never widen what comes before.

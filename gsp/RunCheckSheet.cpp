@@ -1,5 +1,6 @@
 #include "gsp/RunCheckSheet.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
@@ -9,11 +10,6 @@ namespace qwn {
 namespace {
 
 const QString kProvider = QStringLiteral("CommandQry");
-
-QString quoted(const QString &text)
-{
-    return sqlTextLiteral(text.trimmed());
-}
 
 QString monthCondition(const QString &key)
 {
@@ -74,13 +70,13 @@ void RunCheckSheet::save(const QString &key, const Rows &rows)
         if (!stored) {
             m_connection.execute(kProvider, QStringLiteral("insert into RunCheckNote (ADate,ID,ItemName,UserName,RunThing,CheckTable) Values (")
                                                 + sqlTextLiteral(key) + QLatin1Char(',') + QString::number(r) + QLatin1Char(',')
-                                                + quoted(row.itemName) + QLatin1Char(',') + quoted(row.userName) + QLatin1Char(',')
-                                                + quoted(row.runThing) + QLatin1Char(',') + quoted(row.checkTable) + QLatin1Char(')'));
+                                                + trimmedTextLiteral(row.itemName) + QLatin1Char(',') + trimmedTextLiteral(row.userName) + QLatin1Char(',')
+                                                + trimmedTextLiteral(row.runThing) + QLatin1Char(',') + trimmedTextLiteral(row.checkTable) + QLatin1Char(')'));
         } else {
-            m_connection.execute(kProvider, QStringLiteral("Update RuncheckNote Set ItemName=") + quoted(row.itemName)
-                                                + QStringLiteral(",UserName=") + quoted(row.userName)
-                                                + QStringLiteral(",RunThing=") + quoted(row.runThing)
-                                                + QStringLiteral(",CheckTable=") + quoted(row.checkTable)
+            m_connection.execute(kProvider, QStringLiteral("Update RuncheckNote Set ItemName=") + trimmedTextLiteral(row.itemName)
+                                                + QStringLiteral(",UserName=") + trimmedTextLiteral(row.userName)
+                                                + QStringLiteral(",RunThing=") + trimmedTextLiteral(row.runThing)
+                                                + QStringLiteral(",CheckTable=") + trimmedTextLiteral(row.checkTable)
                                                 + monthCondition(key) + QStringLiteral(" and ID=") + QString::number(r));
         }
     }

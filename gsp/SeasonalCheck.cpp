@@ -1,5 +1,6 @@
 #include "gsp/SeasonalCheck.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
@@ -7,11 +8,6 @@
 namespace qwn {
 
 namespace {
-
-QString dayText(const QDate &day)
-{
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 QString rotationCondition(const QDate &firstDay)
 {

@@ -1,5 +1,6 @@
 #include "gsp/TemperatureLog.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
@@ -9,16 +10,6 @@ namespace qwn {
 namespace {
 
 const QString kProvider = QStringLiteral("CommandQry");
-
-QString dayText(const QDate &day)
-{
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString quoted(const QString &text)
-{
-    return sqlTextLiteral(text.trimmed());
-}
 
 QString cell(const ResultSet &rows, const char *column)
 {
@@ -40,7 +31,7 @@ QString readingCell(const ResultSet &rows, const char *column)
 
 WarehouseRanges TemperatureLog::ranges(const QString &cabinet)
 {
-    const ResultSet rows = m_connection.query(kProvider, QStringLiteral("Select * from Cabinet Where Name=") + quoted(cabinet));
+    const ResultSet rows = m_connection.query(kProvider, QStringLiteral("Select * from Cabinet Where Name=") + trimmedTextLiteral(cabinet));
     WarehouseRanges ranges;
     if (rows.rowCount() == 0)
         return ranges;
@@ -53,7 +44,7 @@ WarehouseRanges TemperatureLog::ranges(const QString &cabinet)
 std::optional<StoredRoomTexts> TemperatureLog::roomDay(const QDate &day, const QString &cabinet)
 {
     const ResultSet rows = m_connection.query(kProvider, QStringLiteral("Select * from RoomTemperature Where ADate='") + dayText(day)
-                                                             + QStringLiteral("' and Cabinet=") + quoted(cabinet));
+                                                             + QStringLiteral("' and Cabinet=") + trimmedTextLiteral(cabinet));
     if (rows.rowCount() == 0)
         return std::nullopt;
     StoredRoomTexts texts;
@@ -87,32 +78,32 @@ void TemperatureLog::saveRoom(const RoomRecord &record, bool exists)
     const auto number = [&record](RoomRecord::Reading reading) { return generalNumberText(record.readings[size_t(reading)]); };
     QString sql;
     if (exists) {
-        sql = QStringLiteral("Update RoomTemperature set Cabinet=") + quoted(record.cabinet)
+        sql = QStringLiteral("Update RoomTemperature set Cabinet=") + trimmedTextLiteral(record.cabinet)
             + QStringLiteral(",AmTemperature=") + number(RoomRecord::AmTemperature)
             + QStringLiteral(",AmHumidity=") + number(RoomRecord::AmHumidity)
-            + QStringLiteral(",AmStep=") + quoted(record.amStep)
+            + QStringLiteral(",AmStep=") + trimmedTextLiteral(record.amStep)
             + QStringLiteral(",AmStepTemperature=") + number(RoomRecord::AmStepTemperature)
             + QStringLiteral(",AmStepHumidity=") + number(RoomRecord::AmStepHumidity)
-            + QStringLiteral(",AMUserName=") + quoted(record.amUserName)
+            + QStringLiteral(",AMUserName=") + trimmedTextLiteral(record.amUserName)
             + QStringLiteral(",PmTemperature=") + number(RoomRecord::PmTemperature)
             + QStringLiteral(",PmHumidity=") + number(RoomRecord::PmHumidity)
-            + QStringLiteral(",PMStep=") + quoted(record.pmStep)
+            + QStringLiteral(",PMStep=") + trimmedTextLiteral(record.pmStep)
             + QStringLiteral(",PmStepTemperature=") + number(RoomRecord::PmStepTemperature)
             + QStringLiteral(",PmStepHumidity=") + number(RoomRecord::PmStepHumidity)
-            + QStringLiteral(",PMUserName=") + quoted(record.pmUserName)
-            + QStringLiteral(" where ADate='") + dayText(record.day) + QStringLiteral("' and Cabinet=") + quoted(record.cabinet);
+            + QStringLiteral(",PMUserName=") + trimmedTextLiteral(record.pmUserName)
+            + QStringLiteral(" where ADate='") + dayText(record.day) + QStringLiteral("' and Cabinet=") + trimmedTextLiteral(record.cabinet);
     } else {
         sql = QStringLiteral("insert into RoomTemperature (ADate,Cabinet,AmTemperature,AmHumidity,AmStep,AmStepTemperature,"
                              "AmStepHumidity,AMUserName,PmTemperature,PmHumidity,PMStep,PmStepTemperature,PmStepHumidity,PMUserName) Values('")
-            + dayText(record.day) + QStringLiteral("',") + quoted(record.cabinet)
+            + dayText(record.day) + QStringLiteral("',") + trimmedTextLiteral(record.cabinet)
             + QLatin1Char(',') + number(RoomRecord::AmTemperature) + QLatin1Char(',') + number(RoomRecord::AmHumidity)
-            + QLatin1Char(',') + quoted(record.amStep)
+            + QLatin1Char(',') + trimmedTextLiteral(record.amStep)
             + QLatin1Char(',') + number(RoomRecord::AmStepTemperature) + QLatin1Char(',') + number(RoomRecord::AmStepHumidity)
-            + QLatin1Char(',') + quoted(record.amUserName)
+            + QLatin1Char(',') + trimmedTextLiteral(record.amUserName)
             + QLatin1Char(',') + number(RoomRecord::PmTemperature) + QLatin1Char(',') + number(RoomRecord::PmHumidity)
-            + QLatin1Char(',') + quoted(record.pmStep)
+            + QLatin1Char(',') + trimmedTextLiteral(record.pmStep)
             + QLatin1Char(',') + number(RoomRecord::PmStepTemperature) + QLatin1Char(',') + number(RoomRecord::PmStepHumidity)
-            + QLatin1Char(',') + quoted(record.pmUserName) + QLatin1Char(')');
+            + QLatin1Char(',') + trimmedTextLiteral(record.pmUserName) + QLatin1Char(')');
     }
     m_connection.execute(kProvider, sql);
 }
@@ -128,8 +119,8 @@ void TemperatureLog::saveOutdoor(const OutdoorRecord &record, bool exists)
             + QStringLiteral(",PMHumidity=") + number(OutdoorRecord::PmHumidity)
             + QStringLiteral(",HighTemperature=") + number(OutdoorRecord::HighTemperature)
             + QStringLiteral(",LowTemperature=") + number(OutdoorRecord::LowTemperature)
-            + QStringLiteral(",Memo=") + quoted(record.memo)
-            + QStringLiteral(",UserName=") + quoted(record.userName)
+            + QStringLiteral(",Memo=") + trimmedTextLiteral(record.memo)
+            + QStringLiteral(",UserName=") + trimmedTextLiteral(record.userName)
             + QStringLiteral(" Where Adate='") + dayText(record.day) + QLatin1Char('\'');
     } else {
         sql = QStringLiteral("insert into OutDoorsTemperature (ADate,AMTemperature,AMHumidity,"
@@ -137,7 +128,7 @@ void TemperatureLog::saveOutdoor(const OutdoorRecord &record, bool exists)
             + dayText(record.day) + QLatin1Char('\'');
         for (int reading = 0; reading < OutdoorRecord::ReadingCount; ++reading)
             sql += QLatin1Char(',') + generalNumberText(record.readings[size_t(reading)]);
-        sql += QLatin1Char(',') + quoted(record.memo) + QLatin1Char(',') + quoted(record.userName) + QLatin1Char(')');
+        sql += QLatin1Char(',') + trimmedTextLiteral(record.memo) + QLatin1Char(',') + trimmedTextLiteral(record.userName) + QLatin1Char(')');
     }
     m_connection.execute(kProvider, sql);
 }
@@ -145,7 +136,7 @@ void TemperatureLog::saveOutdoor(const OutdoorRecord &record, bool exists)
 QString TemperatureLog::roomMonthStatement(const QDate &firstDay, const QString &cabinet)
 {
     return QStringLiteral("Select * from RoomTemperature where Adate>='") + dayText(firstDay) + QStringLiteral("' and ADate<'")
-         + dayText(firstDay.addMonths(1)) + QStringLiteral("' and Cabinet=") + quoted(cabinet);
+         + dayText(firstDay.addMonths(1)) + QStringLiteral("' and Cabinet=") + trimmedTextLiteral(cabinet);
 }
 
 QString TemperatureLog::outdoorMonthStatement(const QDate &firstDay)

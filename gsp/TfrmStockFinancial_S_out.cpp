@@ -120,7 +120,7 @@ bool TfrmStockFinancial_S_out::correctCell(int row, int column, const QString &t
         const QVariant value = m_result->value(row, m_result->fieldIndex(QLatin1String(name)));
         return value.isNull() ? QString() : value.toString();
     };
-    const QString day = MaintenanceRecords::dateText(cell("yhrq").left(10));
+    const QString day = MaintenanceRecords::typedDayText(cell("yhrq").left(10));
     if (day.isEmpty()) {
         MessageService::error(QStringLiteral("'") + text + QStringLiteral("' 不是有效的日期"), QStringLiteral("错误"), this);
         return false;

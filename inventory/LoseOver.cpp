@@ -2,6 +2,7 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
@@ -119,7 +120,7 @@ QString postLoseOverBill(SocketConnection &connection, LoseOverKind kind, const 
         flag,
         generalNumberText(loss ? -totalAmount : totalAmount),
         generalNumberText(loss ? -totalMoney : totalMoney),
-        sqlTextLiteral(today.toString(QStringLiteral("yyyy-MM-dd"))),
+        dateLiteral(today),
         sqlTextLiteral(header.cabinetId.trimmed()), // a name not in the map: '', stored as 0
         sqlTextLiteral(header.handlerId.trimmed()),
         sqlTextLiteral(header.userId.trimmed()),
@@ -166,7 +167,7 @@ QString loseOverDetailStatement(const QString &condition, const QString &drugNam
 {
     QString inner = QStringLiteral("select * from (") + lineJoin() + QStringLiteral(") DERIVEDTBL ") + condition;
     if (!drugName.isEmpty())
-        inner += QStringLiteral(" and DrugName like") + sqlTextLiteral(drugName + QLatin1Char('%'));
+        inner += QStringLiteral(" and DrugName like") + likeStartLiteral(drugName);
     if (merged)
         return QStringLiteral("select DrugNo,DrugName,MedicamentType,DrugSpec,sum(Amount) as Amount,InPrice,sum(Money) as Money,Manufacturer,DrugUnit  from (")
                + inner + QStringLiteral(")AAA Group by  DrugNo,DrugName,MedicamentType,DrugSpec,InPrice,Manufacturer,DrugUnit");

@@ -1,5 +1,6 @@
 #include "inventory/OutStockLookups.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "wire/ResultSet.h"
@@ -14,21 +15,9 @@ namespace {
 
 const QString kQuery = QStringLiteral("UserQry");
 
-QString text(const ResultSet &rows, const char *column)
-{
-    return rows.value(0, QString::fromUtf8(column)).toString().trimmed();
-}
-
 QString orZero(const QString &value)
 {
     return value.isEmpty() ? QStringLiteral("0") : value;
-}
-
-QString dateText(const ResultSet &rows, const char *column)
-{
-    const QVariant value = rows.value(0, QString::fromUtf8(column));
-    const QDateTime time = value.toDateTime();
-    return time.isValid() ? time.date().toString(QStringLiteral("yyyy-MM-dd")) : value.toString().trimmed();
 }
 
 } // namespace
@@ -65,12 +54,12 @@ bool OutStockLookups::fillFromBatch(OutStockLine &line, int stockId)
                                                    {PasselNo, "PasselNo"},   {Cabinet, "CabinetName"}, {DrugId, "Drug_ID"},
                                                    {StockId, "Stock_ID"}};
     for (const auto &[column, name] : copied)
-        line.setCell(column, text(rows, name));
-    line.setCell(ManufacturerTime, dateText(rows, "ManufacturerTime"));
-    line.setCell(ValidTime, dateText(rows, "ValidTime"));
+        line.setCell(column, resultText(rows, 0, name));
+    line.setCell(ManufacturerTime, resultDayText(rows, 0, "ManufacturerTime"));
+    line.setCell(ValidTime, resultDayText(rows, 0, "ValidTime"));
     for (const auto &[column, name] : {std::pair<int, const char *>{TaxRate, "Shlv"}, {Retail, "RetailMoney"}, {Trade, "TradePrice"},
                                        {Member, "TradePrice2"}})
-        line.setCell(column, orZero(text(rows, name)));
+        line.setCell(column, orZero(resultText(rows, 0, name)));
     const double quantity = rows.value(0, QStringLiteral("InStockTotal")).toDouble();
     line.setCell(Quantity, QString::number(quantity, 'f', 4));
     line.setCell(StockFigure, QString::number(quantity, 'f', 2));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/BillPosting.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -8,8 +10,6 @@
 #include <optional>
 
 namespace qwn {
-
-class SocketConnection;
 
 // The out-stock bill grid's columns (0 holds the row numbers).
 namespace OutStockColumn {
@@ -20,15 +20,10 @@ enum : int {
 };
 }
 
-// One line of the bill: the texts of grid columns 1 to 23 (index 0 unused) and the grid row it
-// stands on, which every message names.
-struct OutStockLine
+// One line of the bill: grid columns 1 to 23.
+struct OutStockLine : BillLine
 {
-    int row = 0;
-    QStringList cells = QStringList(OutStockColumn::Count);
-
-    QString cell(int column) const { return cells.value(column).trimmed(); }
-    void setCell(int column, const QString &text) { cells[column] = text; }
+    OutStockLine() : BillLine(OutStockColumn::Count) {}
 };
 
 // What the window hands the posting and the draft saving.
@@ -49,10 +44,8 @@ struct OutStockBill
 };
 
 // A saved draft as the window puts it back.
-struct LoadedOutStock
+struct LoadedOutStock : LoadedLines
 {
-    bool found = false;
-    bool tooMany = false; // "草稿中的记录数已超本单，不能加载！"
     QDate date;
     QString receiver;
     QString memo; // "【录单人：" + OpMan + "】" + Remark
@@ -61,32 +54,20 @@ struct LoadedOutStock
 
 enum class OutStockFocus { None, Receiver, Handler };
 
-struct OutStockCheck
-{
-    bool ok = true;
-    QString message;
-    OutStockFocus focus = OutStockFocus::None;
-
-    static OutStockCheck refuse(const QString &message, OutStockFocus focus = OutStockFocus::None)
-    {
-        return OutStockCheck{false, message, focus};
-    }
-};
+using OutStockCheck = BillCheck<OutStockFocus>;
 
 // What the grid computes on a line as the user types, without widgets.
 namespace OutStockLineMath {
 // After a key in 出库数量 or 出库单价: amount, tax-inclusive price and amount, each only when
 // its operands read as numbers ("0.0000").
 void recalculate(OutStockLine &line);
-// The sum of a column over the lines; nullopt when a cell is not a number.
-std::optional<double> columnTotal(const QList<OutStockLine> &lines, int column);
 QString amountText(double value); // "0.0000"
 } // namespace OutStockLineMath
 
 // The other out-stock bill and the purchase return without widgets: checks, posting, drafts.
 // Typed texts reach SQL only as quoted literals, numbers are read and written back in the
 // general number form, keys are integers before a statement uses them.
-class OutStockPosting
+class OutStockPosting : public BillPosting
 {
 public:
     OutStockPosting(SocketConnection &connection, QString userId, QString userName);
@@ -114,10 +95,6 @@ private:
     QString allocateNumber(bool purchaseReturn);
     void stageReturnLine(const OutStockBill &bill, const OutStockLine &line, const QString &number, const QString &invoiceNo);
     void bookPayable(const OutStockBill &bill, const QString &number, double taxedTotal);
-
-    SocketConnection &m_connection;
-    QString m_userId;
-    QString m_userName;
 };
 
 namespace OutStockText {

@@ -1,5 +1,6 @@
 #include "inventory/OutStockRecords.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 
 namespace qwn {
@@ -8,12 +9,12 @@ QString outStockRecordsSql(const OutStockRecordFilter &filter)
 {
     const QString all = QStringLiteral("全部");
     QString sql = QStringLiteral("Select * from ViewStockOutinfoNote Where StockOutDate>=")
-                  + sqlTextLiteral(filter.start.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" and StockOutDate<=")
-                  + sqlTextLiteral(filter.end.toString(QStringLiteral("yyyy-MM-dd")));
+                  + dateLiteral(filter.start) + QStringLiteral(" and StockOutDate<=")
+                  + dateLiteral(filter.end);
     const auto add = [&sql](const QString &condition) { sql += QStringLiteral(" and ") + condition; };
-    const auto like = [](const QString &text) { return sqlTextLiteral(text.trimmed() + QLatin1Char('%')); };
+    const auto like = [](const QString &text) { return likeStartLiteral(text.trimmed()); };
     if (!filter.pinyin.trimmed().isEmpty())
-        add(QStringLiteral("Upper(PY_Code) like ") + sqlTextLiteral(filter.likePrefix + filter.pinyin.trimmed() + QLatin1Char('%')));
+        add(QStringLiteral("Upper(PY_Code) like ") + likeStartLiteral(filter.pinyin.trimmed(), filter.likePrefix));
     if (!filter.drugName.trimmed().isEmpty())
         add(QStringLiteral("DrugName like ") + like(filter.drugName));
     if (filter.drugType.trimmed() != all)

@@ -1,5 +1,6 @@
 #include "inventory/StockCheckSheet.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
@@ -61,7 +62,7 @@ QString body(const StockCheckSheet::Query &query, bool withDifferences)
         sql += QStringLiteral(" and ") + kBook + QStringLiteral(">=0 ");
     else if (!query.fromSnapshot())
         sql += QStringLiteral("  and  (") + kBook + QStringLiteral(">0 or ((DATEDIFF(Day, stock.InStockTime,")
-               + sqlTextLiteral(query.today.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(")<") + QString::number(query.zeroDays)
+               + dateLiteral(query.today) + QStringLiteral(")<") + QString::number(query.zeroDays)
                + QStringLiteral(")  and ") + kBook + QStringLiteral("=0 ) )");
     if (!query.invoiceNo.trimmed().isEmpty())
         sql += QStringLiteral(" and Stock.InVoiceNo<>") + sqlTextLiteral(query.invoiceNo.trimmed());
@@ -72,13 +73,13 @@ QString body(const StockCheckSheet::Query &query, bool withDifferences)
         first = false;
     };
     if (!query.pinyin.trimmed().isEmpty())
-        where(QStringLiteral("Upper(DrugInfo.PY_Code) like") + sqlTextLiteral(query.likePrefix + query.pinyin.trimmed() + QLatin1Char('%')));
+        where(QStringLiteral("Upper(DrugInfo.PY_Code) like") + likeStartLiteral(query.pinyin.trimmed(), query.likePrefix));
     if (!query.itemCode.trimmed().isEmpty())
         where(QStringLiteral("Item_Code=") + sqlTextLiteral(query.itemCode.trimmed()));
     if (!query.drugName.trimmed().isEmpty())
-        where(QStringLiteral("DrugName like") + sqlTextLiteral(query.drugName.trimmed() + QLatin1Char('%')));
+        where(QStringLiteral("DrugName like") + likeStartLiteral(query.drugName.trimmed()));
     if (!query.drugNo.trimmed().isEmpty())
-        where(QStringLiteral("DrugNo like") + sqlTextLiteral(query.drugNo.trimmed() + QLatin1Char('%')));
+        where(QStringLiteral("DrugNo like") + likeStartLiteral(query.drugNo.trimmed()));
     if (chosen(query.drugType))
         where(QStringLiteral("DrugType=") + sqlTextLiteral(query.drugType.trimmed()));
     if (chosen(query.drugType1))

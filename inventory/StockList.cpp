@@ -2,6 +2,7 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
@@ -62,16 +63,16 @@ QString stockListSearchStatement(const StockListSearch &search)
     sql += search.withEmptyStock ? QStringLiteral(" from viewStock  Where InStockTotal>=0 and ") : QStringLiteral(" from viewStock  Where InStockTotal>0 and ");
     switch (search.type) {
     case StockListSearchType::PinYin:
-        sql += QStringLiteral("Upper(PY_Code) like ") + sqlTextLiteral(search.likePrefix.trimmed() + text.toUpper() + QLatin1Char('%'));
+        sql += QStringLiteral("Upper(PY_Code) like ") + likeStartLiteral(text.toUpper(), search.likePrefix.trimmed());
         break;
     case StockListSearchType::BarCode:
         sql += QStringLiteral("Item_Code = ") + sqlTextLiteral(text);
         break;
     case StockListSearchType::DrugNo:
-        sql += QStringLiteral("DrugNo like ") + sqlTextLiteral(text + QLatin1Char('%'));
+        sql += QStringLiteral("DrugNo like ") + likeStartLiteral(text);
         break;
     case StockListSearchType::DrugName:
-        sql += QStringLiteral("DrugName like ") + sqlTextLiteral(text + QLatin1Char('%'));
+        sql += QStringLiteral("DrugName like ") + likeStartLiteral(text);
         break;
     }
     if (!search.invoiceCode.trimmed().isEmpty())
@@ -132,8 +133,8 @@ QString stockPanelStatement(const StockPanelQuery &query)
     if (keyOk)
         sql += QStringLiteral(" and Supplyer_ID=") + QString::number(supplier);
     if (query.purchaseDays)
-        sql += QStringLiteral(" and (InStocktime>=") + sqlTextLiteral(query.purchaseFrom.toString(QStringLiteral("yyyy-MM-dd")))
-               + QStringLiteral(" and InStocktime<=") + sqlTextLiteral(query.purchaseTo.toString(QStringLiteral("yyyy-MM-dd"))) + QLatin1Char(')');
+        sql += QStringLiteral(" and (InStocktime>=") + dateLiteral(query.purchaseFrom)
+               + QStringLiteral(" and InStocktime<=") + dateLiteral(query.purchaseTo) + QLatin1Char(')');
     if (query.merged)
         sql += QStringLiteral(" Group by DrugNo,DrugName,DrugSpec,hshj,RetailMoney,TradePrice,TradePrice2,Manufacturer,istj,Drug_ID ");
     return sql;
@@ -149,20 +150,20 @@ QString changeLogStatement(const ChangeLogFilter &filter)
         "dbo.ChangePriceLog.TradePriceAfter, dbo.ChangePriceLog.TradePrice2Before,dbo.ChangePriceLog.TradePrice2After FROM dbo.DrugInfo "
         "INNER JOIN dbo.Stock ON dbo.DrugInfo.Drug_ID = dbo.Stock.Drug_ID RIGHT OUTER JOIN dbo.ChangePriceLog ON dbo.Stock.Stock_ID = "
         "dbo.ChangePriceLog.Stock_ID where ChangeDate>=");
-    sql += sqlTextLiteral(filter.from.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" and ChangeDate<=")
-           + sqlTextLiteral(filter.to.toString(QStringLiteral("yyyy-MM-dd")));
+    sql += dateLiteral(filter.from) + QStringLiteral(" and ChangeDate<=")
+           + dateLiteral(filter.to);
     if (!filter.barCode.trimmed().isEmpty())
         sql += QStringLiteral(" and Item_Code=") + sqlTextLiteral(filter.barCode.trimmed());
     if (!filter.drugNo.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugNo like ") + sqlTextLiteral(filter.drugNo.trimmed() + QLatin1Char('%'));
+        sql += QStringLiteral(" and DrugNo like ") + likeStartLiteral(filter.drugNo.trimmed());
     if (!filter.cabinet.trimmed().isEmpty() && filter.cabinet != all)
         sql += QStringLiteral(" and CabinetName=") + sqlTextLiteral(filter.cabinet.trimmed());
     if (!filter.operatorId.trimmed().isEmpty() && filter.operatorId != all)
         sql += QStringLiteral(" and ChangePriceLog.Oper_ID=") + sqlTextLiteral(filter.operatorId.trimmed());
     if (!filter.drugName.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugName like") + sqlTextLiteral(filter.drugName.trimmed() + QLatin1Char('%'));
+        sql += QStringLiteral(" and DrugName like") + likeStartLiteral(filter.drugName.trimmed());
     if (!filter.pinyin.trimmed().isEmpty())
-        sql += QStringLiteral(" and Upper(PY_Code) like ") + sqlTextLiteral(filter.likePrefix.trimmed() + filter.pinyin.trimmed().toUpper() + QLatin1Char('%'));
+        sql += QStringLiteral(" and Upper(PY_Code) like ") + likeStartLiteral(filter.pinyin.trimmed().toUpper(), filter.likePrefix.trimmed());
     if (filter.retailChanged)
         sql += QStringLiteral(" and PriceBefore<>PriceAfter ");
     if (filter.tradeChanged)
@@ -225,7 +226,7 @@ bool postSingleItemCount(SocketConnection &connection, const SingleItemCount &co
             sqlTextLiteral(type),
             d,
             generalNumberText(difference * count.inPrice),
-            sqlTextLiteral(today.toString(QStringLiteral("yyyy-MM-dd"))),
+            dateLiteral(today),
             sqlTextLiteral(count.cabinetId.trimmed()), // a name not in the map: '', stored as 0
             sqlTextLiteral(count.userId.trimmed()),
             sqlTextLiteral(count.userId.trimmed()),
@@ -264,9 +265,9 @@ std::optional<QString> numberField(const QString &text)
     return generalNumberText(value);
 }
 
-QString dateLiteral(const QDate &date)
+QString dateOrNull(const QDate &date)
 {
-    return date.isValid() ? sqlTextLiteral(date.toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("NULL");
+    return date.isValid() ? dateLiteral(date) : QStringLiteral("NULL");
 }
 
 } // namespace
@@ -312,7 +313,7 @@ void saveBatchEdit(SocketConnection &connection, const BatchEdit &edit)
     const QDate today = serverNow(connection).date();
     TransactionScope scope(connection, kProvider);
     const QStringList log = {
-        sqlTextLiteral(today.toString(QStringLiteral("yyyy-MM-dd"))),
+        dateLiteral(today),
         sqlTextLiteral(stockId),
         generalNumberText(edit.retailBefore),
         n(edit.retail),
@@ -331,16 +332,16 @@ void saveBatchEdit(SocketConnection &connection, const BatchEdit &edit)
     QString info = QStringLiteral("Update StockInfo Set  RetailMoney=") + n(edit.retail) + QStringLiteral(",TradePrice=") + n(edit.trade)
                    + QStringLiteral(",TradePrice2=") + n(edit.member);
     if (edit.editInPrice)
-        info += QStringLiteral(",InStocktime=") + dateLiteral(edit.inStockTime);
+        info += QStringLiteral(",InStocktime=") + dateOrNull(edit.inStockTime);
     info += QStringLiteral(",InVoiceNo=") + sqlTextLiteral(edit.invoice.trimmed()) + QStringLiteral(",PasselNo=") + sqlTextLiteral(edit.passelNo.trimmed())
-            + QStringLiteral(",ValidTime=") + dateLiteral(edit.validTime);
+            + QStringLiteral(",ValidTime=") + dateOrNull(edit.validTime);
     if (edit.changeCase == 1)
         info += QStringLiteral(",CabinetName=") + sqlTextLiteral(edit.cabinetName.trimmed());
     connection.execute(kProvider, info + QStringLiteral(" Where Stock_id=") + stockId);
     QString stock = QStringLiteral("Update Stock Set  InVoiceNo=") + sqlTextLiteral(edit.invoice.trimmed()) + QStringLiteral(",PasselNo=")
-                    + sqlTextLiteral(edit.passelNo.trimmed()) + QStringLiteral(",ValidTime=") + dateLiteral(edit.validTime);
+                    + sqlTextLiteral(edit.passelNo.trimmed()) + QStringLiteral(",ValidTime=") + dateOrNull(edit.validTime);
     if (edit.editInPrice)
-        stock += QStringLiteral(",InPrice=") + n(edit.inPrice) + QStringLiteral(",InStocktime=") + dateLiteral(edit.inStockTime);
+        stock += QStringLiteral(",InPrice=") + n(edit.inPrice) + QStringLiteral(",InStocktime=") + dateOrNull(edit.inStockTime);
     stock += QStringLiteral(",ReturnMoney=") + n(edit.rebate);
     connection.execute(kProvider, stock + QStringLiteral(" Where Stock_id=") + stockId);
     connection.execute(kProvider, QStringLiteral("Update DrugInfo Set RetailMoney=") + n(edit.retail) + QStringLiteral(",TradePrice=") + n(edit.trade)

@@ -1,6 +1,7 @@
 #include "inventory/StockTake.h"
 
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
@@ -15,16 +16,6 @@ namespace qwn {
 namespace {
 
 const QString kProvider = QStringLiteral("CommandQry");
-
-QString text(const ResultSet &rows, int row, const char *column)
-{
-    return rows.value(row, QString::fromLatin1(column)).toString().trimmed();
-}
-
-QString quoted(const QString &value)
-{
-    return QLatin1Char('\'') + quoteSqlText(value) + QLatin1Char('\'');
-}
 
 QString tableName(CountTable table)
 {
@@ -43,7 +34,7 @@ QString snapshotInsert(const QString &table, const QString &stamp, const QString
                                  "where instockTotal>=0 and ValidTime>'%5'")
                       .arg(table, stamp, passel, stampValues, validFrom);
     if (!allCabinets)
-        sql += QStringLiteral(" and CabinetName=") + quoted(cabinet);
+        sql += QStringLiteral(" and CabinetName=") + sqlTextLiteral(cabinet);
     sql += QStringLiteral(" Group by Drug_ID,") + passel + QStringLiteral("CabinetName,Cabinet_ID,InvoiceNo");
     return sql;
 }
@@ -91,7 +82,7 @@ QStringList stockTakeCabinets(SocketConnection &connection, bool withAll)
     if (withAll)
         list << allCabinetsText();
     for (int r = 0; r < rows.rowCount(); ++r) {
-        const QString name = text(rows, r, "CabinetName");
+        const QString name = resultText(rows, r, "CabinetName");
         list << (name.isEmpty() ? unknownCabinetText() : name);
     }
     return list;
@@ -112,17 +103,17 @@ std::optional<StockTakeRecord> findOpenStockTake(SocketConnection &connection, c
     ResultSet rows = connection.query(kProvider, QStringLiteral("select * from saveStock_Rec where flag=0"));
     if (rows.rowCount() == 0)
         return std::nullopt;
-    if (text(rows, 0, "CabinetName") != allCabinetsText()) {
+    if (resultText(rows, 0, "CabinetName") != allCabinetsText()) {
         rows = connection.query(kProvider, QStringLiteral("select * from saveStock_Rec where flag=0 and CabinetName=") +
-                                               quoted(entry));
+                                               sqlTextLiteral(entry));
         if (rows.rowCount() == 0)
             return std::nullopt;
     }
     StockTakeRecord record;
     record.autoId = rows.value(0, QStringLiteral("AutoID")).toInt();
-    record.userId = text(rows, 0, "UserID");
-    record.saveDate = text(rows, 0, "saveDate");
-    record.cabinetName = text(rows, 0, "CabinetName");
+    record.userId = resultText(rows, 0, "UserID");
+    record.saveDate = resultText(rows, 0, "saveDate");
+    record.cabinetName = resultText(rows, 0, "CabinetName");
     return record;
 }
 
@@ -135,7 +126,7 @@ std::optional<StockTakeRefusal> snapshotRefusal(SocketConnection &connection, co
     if (anyRow(connection, QStringLiteral("select * from saveStock_Rec where flag=0 and CabinetName='所有仓库'")))
         return StockTakeRefusal{QStringLiteral("当前有<所有库存>正在盘点中,不能再进行盘点操作!"),
                                 QStringLiteral("提示:对所有仓库都要进行自动盘点!")};
-    if (anyRow(connection, QStringLiteral("select * from saveStock_Rec where flag=0 and CabinetName=") + quoted(entry)))
+    if (anyRow(connection, QStringLiteral("select * from saveStock_Rec where flag=0 and CabinetName=") + sqlTextLiteral(entry)))
         return StockTakeRefusal{QStringLiteral("当前本仓库正在盘点中,不能再进行盘点操作!"), QStringLiteral("提示!")};
     return std::nullopt;
 }
@@ -152,9 +143,9 @@ int takeSnapshot(SocketConnection &connection, const QString &entry, const QStri
     const QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
     TransactionScope scope(connection, kProvider);
     connection.execute(kProvider, QStringLiteral("insert into saveStock_Rec (UserID,saveDate,Remark,flag,CabinetName) Values(%1,'%2','%3',0,%4)")
-                                      .arg(quoted(userId), date, now.time().toString(QStringLiteral("hh:mm:ss")), quoted(entry)));
+                                      .arg(sqlTextLiteral(userId), date, now.time().toString(QStringLiteral("hh:mm:ss")), sqlTextLiteral(entry)));
     const int recordId = connection.query(kProvider, QStringLiteral("select SCOPE_IDENTITY() as id")).value(0, 0).toInt();
-    const QString stampValues = QStringLiteral("%1,%2,'%3',0,").arg(recordId).arg(quoted(userId), date);
+    const QString stampValues = QStringLiteral("%1,%2,'%3',0,").arg(recordId).arg(sqlTextLiteral(userId), date);
     connection.execute(kProvider, snapshotInsert(QStringLiteral("saveStock"), QStringLiteral("Rec_AutoID,UserID,save_Date,flag,"),
                                                  stampValues, entry, entry == allCabinetsText(), noBatch,
                                                  snapshotValidFrom(now.date())));
@@ -170,7 +161,7 @@ void generateTemporarySheet(SocketConnection &connection, const QString &entry, 
     TransactionScope scope(connection, kProvider);
     if (all)
         connection.execute(kProvider, QStringLiteral("Truncate Table saveStock_temp"));
-    const QString stampValues = QStringLiteral("0,%1,'%2',0,").arg(quoted(userId), date);
+    const QString stampValues = QStringLiteral("0,%1,'%2',0,").arg(sqlTextLiteral(userId), date);
     connection.execute(kProvider, snapshotInsert(QStringLiteral("saveStock_temp"), QStringLiteral("Rec_AutoID,UserID,save_Date,flag,"),
                                                  stampValues, entry, all, noBatch, snapshotValidFrom(now.date())));
     scope.commit();
@@ -183,7 +174,7 @@ void saveCounts(SocketConnection &connection, CountTable table, const QList<Coun
     for (const CountEdit &edit : edits) {
         const QString count = edit.count ? generalNumberText(*edit.count) : QStringLiteral("NULL");
         statements << QStringLiteral("update %1 set trueAmount=%2,Remark=%3 where AutoID=%4")
-                          .arg(tableName(table), count, quoted(edit.remark))
+                          .arg(tableName(table), count, sqlTextLiteral(edit.remark))
                           .arg(edit.autoId);
     }
     if (!statements.isEmpty())
@@ -225,21 +216,21 @@ namespace {
 void backUpOnce(SocketConnection &connection, int recordId, const QString &entry)
 {
     const ResultSet record = connection.query(kProvider, QStringLiteral("select * from saveStock_Rec where AutoID=%1").arg(recordId));
-    if (record.rowCount() == 0 || backedUpCabinets(text(record, 0, "Remark")).contains(entry))
+    if (record.rowCount() == 0 || backedUpCabinets(resultText(record, 0, "Remark")).contains(entry))
         return;
     connection.execute(kProvider, QStringLiteral("update stock set instocktotal_tmp=instocktotal,instocktotal_rec=%1 where CabinetName=%2")
                                       .arg(recordId)
-                                      .arg(quoted(cabinetValue(entry))));
+                                      .arg(sqlTextLiteral(cabinetValue(entry))));
     connection.execute(kProvider, QStringLiteral("update saveStock_Rec set remark=remark+%1 where AutoID=%2")
-                                      .arg(quoted(entry + QLatin1Char(',')))
+                                      .arg(sqlTextLiteral(entry + QLatin1Char(',')))
                                       .arg(recordId));
 }
 
 // Puts the group's whole current quantity, changed by the counted difference, on one batch.
 void postLine(SocketConnection &connection, const ResultSet &lines, int row, const QString &cabinet, const PostingOptions &options)
 {
-    const QString group = QStringLiteral(" Drug_ID=%1 and CabinetName=%2").arg(lines.value(row, QStringLiteral("Drug_ID")).toInt()).arg(quoted(cabinet)) +
-                          (options.noBatch ? QString() : QStringLiteral(" and PasselNO=") + quoted(text(lines, row, "PasselNO")));
+    const QString group = QStringLiteral(" Drug_ID=%1 and CabinetName=%2").arg(lines.value(row, QStringLiteral("Drug_ID")).toInt()).arg(sqlTextLiteral(cabinet)) +
+                          (options.noBatch ? QString() : QStringLiteral(" and PasselNO=") + sqlTextLiteral(resultText(lines, row, "PasselNO")));
     const ResultSet total = connection.query(
         kProvider, QStringLiteral("select sum(Round(instocktotal,2)) as c_count from Stock where") + group);
     const double current = total.rowCount() > 0 ? total.value(0, 0).toDouble() : 0;
@@ -262,7 +253,7 @@ void postStockTake(SocketConnection &connection, int recordId, const QString &en
                    const std::function<void(int, int)> &progress)
 {
     const QString cabinet = cabinetValue(entry);
-    const QString lineOfWarehouse = QStringLiteral(" and Rec_AutoID=%1 and CabinetName=%2").arg(recordId).arg(quoted(cabinet));
+    const QString lineOfWarehouse = QStringLiteral(" and Rec_AutoID=%1 and CabinetName=%2").arg(recordId).arg(sqlTextLiteral(cabinet));
     TransactionScope scope(connection, kProvider);
     const ResultSet lines = connection.query(kProvider, QStringLiteral("select AutoID,Drug_ID,PasselNO,InStockTotal,trueAmount from saveStock "
                                                                        "where flag=0") + lineOfWarehouse + QStringLiteral(" order by AutoID"));
@@ -278,7 +269,7 @@ void postStockTake(SocketConnection &connection, int recordId, const QString &en
     }
     connection.execute(kProvider, QStringLiteral("update saveStock set flag=2 where Instocktotal=trueAmount") + lineOfWarehouse);
     connection.execute(kProvider, QStringLiteral("update saveStock set trueAmount=InstockTotal,flag=2 where (trueAmount is Null) and CabinetName=") +
-                                      quoted(cabinet));
+                                      sqlTextLiteral(cabinet));
     if (!anyRow(connection, QStringLiteral("select top 1 * from saveStock where (trueAmount is null) and Rec_AutoID=%1").arg(recordId)))
         connection.execute(kProvider, QStringLiteral("update saveStock_Rec set flag=1 where  AutoID=%1").arg(recordId));
     scope.commit();
@@ -287,9 +278,9 @@ void postStockTake(SocketConnection &connection, int recordId, const QString &en
 bool restoreStockTake(SocketConnection &connection, int recordId, const QString &entry, bool recount)
 {
     const ResultSet record = connection.query(kProvider, QStringLiteral("select * from saveStock_Rec where AutoID=%1").arg(recordId));
-    if (record.rowCount() == 0 || !backedUpCabinets(text(record, 0, "Remark")).contains(entry))
+    if (record.rowCount() == 0 || !backedUpCabinets(resultText(record, 0, "Remark")).contains(entry))
         return false;
-    const QString cabinet = quoted(cabinetValue(entry));
+    const QString cabinet = sqlTextLiteral(cabinetValue(entry));
     TransactionScope scope(connection, kProvider);
     connection.execute(kProvider, QStringLiteral("update stock set instocktotal=instocktotal_tmp where CabinetName=%1 and instocktotal_rec=%2")
                                       .arg(cabinet)
@@ -314,7 +305,7 @@ void mergeTemporarySheet(SocketConnection &connection, int recordId, const QStri
     // The record's number is compared as a sum ("+0"): the index on record and warehouse would
     // otherwise walk all the warehouse's lines for every temporary line, where pairing the lines
     // by drug takes a moment (15,000 lines: under a second instead of a minute).
-    const QString cabinet = quoted(cabinetValue(entry));
+    const QString cabinet = sqlTextLiteral(cabinetValue(entry));
     const QString stockTake = QStringLiteral(" B.Rec_AutoID+0=%1 and B.CabinetName=%2").arg(recordId).arg(cabinet);
     TransactionScope scope(connection, kProvider);
     connection.execute(kProvider, QStringLiteral("delete savestock_temp where TrueAmount is Null "));
@@ -357,7 +348,7 @@ QStringList searchParts(const CountQuery &query)
     }
     const auto filter = [&](const char *column, const QString &value) {
         if (!value.isEmpty() && value != QStringLiteral("全部"))
-            parts << QString::fromLatin1(column) + QLatin1Char('=') + quoted(value);
+            parts << QString::fromLatin1(column) + QLatin1Char('=') + sqlTextLiteral(value);
     };
     filter("DrugType", query.drugType);
     filter("DrugType1", query.drugType1);
@@ -408,7 +399,7 @@ QString withCondition(const QString &select, const QStringList &parts)
 
 QString stockTakeParts(int recordId, const QString &entry)
 {
-    return QStringLiteral("CabinetName=") + quoted(cabinetValue(entry)) + QStringLiteral(" and Rec_AutoID=%1 and flag=0").arg(recordId);
+    return QStringLiteral("CabinetName=") + sqlTextLiteral(cabinetValue(entry)) + QStringLiteral(" and Rec_AutoID=%1 and flag=0").arg(recordId);
 }
 
 } // namespace
@@ -434,7 +425,7 @@ QString temporaryLinesStatement(const CountQuery &query)
 QString drugLinesStatement(CountTable table, bool ignoreBatch, const QString &drugNo, int recordId, const QString &entry,
                            bool noZeroStock)
 {
-    QStringList parts{QStringLiteral("DrugNo=") + quoted(drugNo)};
+    QStringList parts{QStringLiteral("DrugNo=") + sqlTextLiteral(drugNo)};
     parts << (table == CountTable::StockTake ? stockTakeParts(recordId, entry) : QStringLiteral("flag=0"));
     if (noZeroStock)
         parts << QStringLiteral("instocktotal>0");
@@ -456,7 +447,7 @@ QStringList names(const ResultSet &rows)
 {
     QStringList list;
     for (int r = 0; r < rows.rowCount(); ++r)
-        list << text(rows, r, "Name");
+        list << resultText(rows, r, "Name");
     return list;
 }
 
@@ -467,14 +458,14 @@ QList<QPair<QString, QString>> drugTypeList(SocketConnection &connection)
     const ResultSet rows = connection.query(kProvider, QStringLiteral("Select * from DrugType"));
     QList<QPair<QString, QString>> list;
     for (int r = 0; r < rows.rowCount(); ++r)
-        list.append({text(rows, r, "Name"), text(rows, r, "CodeID")});
+        list.append({resultText(rows, r, "Name"), resultText(rows, r, "CodeID")});
     return list;
 }
 
 QStringList drugSubTypeList(SocketConnection &connection, const QString &typeCode)
 {
     // Codes are texts such as "01"; compared as numbers they would match nothing.
-    return names(connection.query(kProvider, QStringLiteral("Select * from DrugType1 Where Parent_CodeID=") + quoted(typeCode)));
+    return names(connection.query(kProvider, QStringLiteral("Select * from DrugType1 Where Parent_CodeID=") + sqlTextLiteral(typeCode)));
 }
 
 QStringList drugKindList(SocketConnection &connection)
@@ -499,7 +490,7 @@ void emptyTemporarySheet(SocketConnection &connection)
 
 void renameTemporaryCabinet(SocketConnection &connection, const QString &name)
 {
-    connection.execute(kProvider, QStringLiteral("update savestock_temp set CabinetName=") + quoted(name));
+    connection.execute(kProvider, QStringLiteral("update savestock_temp set CabinetName=") + sqlTextLiteral(name));
 }
 
 } // namespace qwn

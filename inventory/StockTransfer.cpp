@@ -2,6 +2,7 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -33,11 +34,6 @@ QString listConditions(const QString &invoiceCode, const QString &sendingCabinet
     return sql;
 }
 
-QString dateText(const QDate &date)
-{
-    return sqlTextLiteral(date.toString(QStringLiteral("yyyy-MM-dd")));
-}
-
 // The optional conditions of the query tab, in their order.
 QString queryConditions(const TransferQuery &query)
 {
@@ -53,7 +49,7 @@ QString queryConditions(const TransferQuery &query)
 
 QString dateRange(const TransferQuery &query)
 {
-    return QStringLiteral(" where TiaoBoDate>=") + dateText(query.from) + QStringLiteral(" and TiaoBoDate<=") + dateText(query.to);
+    return QStringLiteral(" where TiaoBoDate>=") + dateLiteral(query.from) + QStringLiteral(" and TiaoBoDate<=") + dateLiteral(query.to);
 }
 
 // The bills of the query: one row per number, ship date, operator and handler. The conditions
@@ -116,16 +112,16 @@ QString transferSearchStatement(TransferSearch type, const QString &text, const 
     QString sql = stockWithStock();
     switch (type) {
     case TransferSearch::PinYin:
-        sql += QStringLiteral(" and Upper(PY_Code) like ") + sqlTextLiteral(likePrefix.trimmed() + typed.toUpper() + QLatin1Char('%'));
+        sql += QStringLiteral(" and Upper(PY_Code) like ") + likeStartLiteral(typed.toUpper(), likePrefix.trimmed());
         break;
     case TransferSearch::BarCode:
         sql += QStringLiteral(" and Item_Code = ") + sqlTextLiteral(typed);
         break;
     case TransferSearch::DrugNo:
-        sql += QStringLiteral(" and DrugNo like ") + sqlTextLiteral(typed + QLatin1Char('%'));
+        sql += QStringLiteral(" and DrugNo like ") + likeStartLiteral(typed);
         break;
     case TransferSearch::DrugName:
-        sql += QStringLiteral(" and DrugName like ") + sqlTextLiteral(typed + QLatin1Char('%'));
+        sql += QStringLiteral(" and DrugName like ") + likeStartLiteral(typed);
         break;
     }
     return sql + listConditions(invoiceCode, sendingCabinet);
@@ -254,7 +250,7 @@ bool StockTransfer::ship()
     m_connection.execute(kProvider, QStringLiteral("insert into Stock (") + columns + QStringLiteral(") Select ") + columns
                                         + QStringLiteral(" from StockInfoTemp Where InStock_ID=") + n);
     m_connection.execute(kProvider, QStringLiteral("Delete from StockInfoTemp Where InStock_id=") + n);
-    m_connection.execute(kProvider, QStringLiteral("Update StockTiaoBo set TiaoBoDate=") + dateText(now.date()) + QStringLiteral(",TiaoBoTime=")
+    m_connection.execute(kProvider, QStringLiteral("Update StockTiaoBo set TiaoBoDate=") + dateLiteral(now.date()) + QStringLiteral(",TiaoBoTime=")
                                         + sqlTextLiteral(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) + QStringLiteral(" Where InStock_id=") + n);
     registerReservedBillNumber(m_connection, m_number);
     scope.commit();
@@ -305,8 +301,8 @@ QString transferBillLinesStatement(const QString &number)
 
 QString transferDrugLinesStatement(const QString &drugName, const QDate &from, const QDate &to)
 {
-    return QStringLiteral("select * from StockTiaoBo  where DrugName like") + sqlTextLiteral(drugName + QLatin1Char('%'))
-           + QStringLiteral(" and TiaoBoDate>=") + dateText(from) + QStringLiteral(" and TiaoBoDate<=") + dateText(to);
+    return QStringLiteral("select * from StockTiaoBo  where DrugName like") + likeStartLiteral(drugName)
+           + QStringLiteral(" and TiaoBoDate>=") + dateLiteral(from) + QStringLiteral(" and TiaoBoDate<=") + dateLiteral(to);
 }
 
 QString transferCountText(int total, int listed)

@@ -1,15 +1,11 @@
 #include "inventory/StockWarnings.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 
 namespace qwn {
 
 namespace {
-
-QString dateText(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 QString perDrugStock(bool withRate)
 {
@@ -39,7 +35,7 @@ QString StockWarnings::lowStockSql(int customLevel, const QString &drugNo)
 {
     QString sql = perDrugStock(false) + threshold(customLevel);
     if (!drugNo.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugNO like") + sqlTextLiteral(drugNo.trimmed() + QLatin1Char('%'));
+        sql += QStringLiteral(" and DrugNO like") + likeStartLiteral(drugNo.trimmed());
     return sql + QStringLiteral(" order by DrugName");
 }
 
@@ -56,16 +52,16 @@ QString StockWarnings::purchaseCheckSql(int customLevel)
 
 QString StockWarnings::overStockSql(int days, const QDate &today)
 {
-    return QStringLiteral("Exec NoOutStockinfo ") + QString::number(days) + QLatin1Char(',') + sqlTextLiteral(dateText(today));
+    return QStringLiteral("Exec NoOutStockinfo ") + QString::number(days) + QLatin1Char(',') + dateLiteral(today);
 }
 
 QString StockWarnings::nearExpirySql(const ExpiryFilter &filter)
 {
     const QString period = filter.byDays
-                               ? QStringLiteral("DateDiff(day,") + sqlTextLiteral(dateText(filter.today)) + QStringLiteral(",ValidTime)<")
+                               ? QStringLiteral("DateDiff(day,") + dateLiteral(filter.today) + QStringLiteral(",ValidTime)<")
                                      + QString::number(filter.days)
-                               : QStringLiteral("ValidTime>=") + sqlTextLiteral(dateText(filter.from)) + QStringLiteral(" and ValidTime<=")
-                                     + sqlTextLiteral(dateText(filter.to));
+                               : QStringLiteral("ValidTime>=") + dateLiteral(filter.from) + QStringLiteral(" and ValidTime<=")
+                                     + dateLiteral(filter.to);
     QString select;
     QString grouping;
     if (!filter.ignoreWarehouse && !filter.ignoreOther) {
@@ -90,7 +86,7 @@ QString StockWarnings::nearExpirySql(const ExpiryFilter &filter)
     if (chosen(filter.drugKind))
         sql += QStringLiteral(" and DrugKind=") + sqlTextLiteral(filter.drugKind.trimmed());
     if (!filter.drugNo.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugNO like") + sqlTextLiteral(filter.drugNo.trimmed() + QLatin1Char('%'));
+        sql += QStringLiteral(" and DrugNO like") + likeStartLiteral(filter.drugNo.trimmed());
     return sql + grouping;
 }
 

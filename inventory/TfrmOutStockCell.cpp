@@ -226,7 +226,7 @@ void TfrmOutStockCell::refreshSuppliers()
 
 void TfrmOutStockCell::updateTotals()
 {
-    showTotals(billLines(), {{Quantity, m_totalQuantity}, {Amount, m_totalMoney}, {TaxAmount, m_totalTaxMoney}}, OutStockLineMath::columnTotal);
+    showTotals(billLines(), {{Quantity, m_totalQuantity}, {Amount, m_totalMoney}, {TaxAmount, m_totalTaxMoney}});
 }
 
 void TfrmOutStockCell::selectCell(int column, int row)
@@ -379,20 +379,16 @@ void TfrmOutStockCell::loadDraft()
         // bill: posting must not take that draft away with it.
         m_grid->clearLines();
         m_loadedDraft.clear();
-        LoadedOutStock loaded;
-        if (reportDataError(this, [&] { loaded = m_posting.loadDraft(m_billNumber, m_context.login->gBillMaxRowLess1); })) {
-            if (loaded.tooMany) {
-                MessageService::information(QStringLiteral("草稿中的记录数已超本单，不能加载！"), QStringLiteral("提示"), this);
-            } else if (loaded.found) {
-                if (loaded.date.isValid())
-                    m_date->setDate(loaded.date);
-                m_supplier->setText(loaded.receiver);
-                m_memo->setText(loaded.memo);
-                for (const OutStockLine &line : std::as_const(loaded.lines))
-                    putLine(line);
-                m_loadedDraft = m_billNumber;
-            }
-        }
+        takeLoaded<LoadedOutStock>([&] { return m_posting.loadDraft(m_billNumber, m_context.login->gBillMaxRowLess1); },
+                                   [&](const LoadedOutStock &loaded) {
+                                       if (loaded.date.isValid())
+                                           m_date->setDate(loaded.date);
+                                       m_supplier->setText(loaded.receiver);
+                                       m_memo->setText(loaded.memo);
+                                       for (const OutStockLine &line : loaded.lines)
+                                           putLine(line);
+                                       m_loadedDraft = m_billNumber;
+                                   });
         afterPicker();
     }
     makeBillNumber();
@@ -413,17 +409,6 @@ void TfrmOutStockCell::printBill()
 }
 
 // ---- keys, supplier box ----
-
-void TfrmOutStockCell::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_F4: clearAfterQuestion(); return;
-    case Qt::Key_F5: postBill(); return;
-    case Qt::Key_F7: saveDraft(); return;
-    case Qt::Key_F8: loadDraft(); return;
-    default: TMDIChild::keyPressEvent(event);
-    }
-}
 
 void TfrmOutStockCell::pickSupplier()
 {

@@ -34,9 +34,9 @@ public:
     // How a prepared bill list is shown: the modal preview, unless a test looks at it.
     std::function<void(Report &)> showReport;
 
-    void postBill();                // 出  库(F5)
+    void postBill() override;       // 出  库(F5)
     bool saveDraft() override;      // 存入草稿(F7); true when the bill was saved
-    void loadDraft();               // 提取草稿(F8)
+    void loadDraft() override;      // 提取草稿(F8)
     void printBill();               // 补打印, and after a posting with the print box ticked
     void openLinePicker() override; // 修  改, double click, the "..." of columns 1 and 2
 
@@ -47,7 +47,6 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void loadLists() override;
     void firstShow() override { makeBillNumber(); }
 

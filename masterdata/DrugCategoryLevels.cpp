@@ -1,5 +1,6 @@
 #include "masterdata/DrugCategoryLevels.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
@@ -11,16 +12,6 @@ namespace {
 
 const QString kQuery = QStringLiteral("UserQry");
 const QString kCommand = QStringLiteral("CommandQry");
-
-QString q(const QString &text)
-{
-    return quoteSqlText(text.trimmed());
-}
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('\'') + q(text) + QLatin1Char('\'');
-}
 
 QString nameMissing(int level)
 {
@@ -59,14 +50,14 @@ QString DrugCategoryLevels::rowKey(int level) const
 QString DrugCategoryLevels::levelTwoStatement(bool ordered) const
 {
     if (!ordered)
-        return QStringLiteral("Select * from DrugType1 Where Parent_CodeID=") + quoted(currentCode(1));
-    return QStringLiteral("select * from DrugType1 where parent_CodeID=") + quoted(currentCode(1)) + QStringLiteral(" order by CodeID");
+        return QStringLiteral("Select * from DrugType1 Where Parent_CodeID=") + trimmedTextLiteral(currentCode(1));
+    return QStringLiteral("select * from DrugType1 where parent_CodeID=") + trimmedTextLiteral(currentCode(1)) + QStringLiteral(" order by CodeID");
 }
 
 QString DrugCategoryLevels::levelThreeStatement() const
 {
-    return QStringLiteral("select * from DrugType2 where son_CodeID=") + quoted(currentCode(2)) + QStringLiteral(" and parent_CodeID=")
-           + quoted(currentCode(1)) + QStringLiteral(" order by CodeID");
+    return QStringLiteral("select * from DrugType2 where son_CodeID=") + trimmedTextLiteral(currentCode(2)) + QStringLiteral(" and parent_CodeID=")
+           + trimmedTextLiteral(currentCode(1)) + QStringLiteral(" order by CodeID");
 }
 
 void DrugCategoryLevels::openLevel(int level, const QString &statement)
@@ -130,16 +121,16 @@ void DrugCategoryLevels::insert(int level, const QString &code, const QString &n
 {
     QString statement;
     if (level == 1) {
-        statement = QStringLiteral("insert into DrugType (Name,CodeID) Values (") + quoted(name) + QLatin1Char(',') + quoted(code)
+        statement = QStringLiteral("insert into DrugType (Name,CodeID) Values (") + trimmedTextLiteral(name) + QLatin1Char(',') + trimmedTextLiteral(code)
                     + QLatin1Char(')');
     } else if (level == 2) {
-        statement = QStringLiteral("insert into DrugType1 (CodeID,Parent,Name,parent_CodeID) Values (") + quoted(code)
-                    + QLatin1Char(',') + rowKey(1) + QLatin1Char(',') + quoted(name) + QLatin1Char(',') + quoted(currentCode(1))
+        statement = QStringLiteral("insert into DrugType1 (CodeID,Parent,Name,parent_CodeID) Values (") + trimmedTextLiteral(code)
+                    + QLatin1Char(',') + rowKey(1) + QLatin1Char(',') + trimmedTextLiteral(name) + QLatin1Char(',') + trimmedTextLiteral(currentCode(1))
                     + QLatin1Char(')');
     } else {
-        statement = QStringLiteral("insert into DrugType2 (CodeID,parent_CodeID,Son_CodeID,Parent,Name) Values (") + quoted(code)
-                    + QLatin1Char(',') + quoted(currentCode(1)) + QLatin1Char(',') + quoted(currentCode(2)) + QLatin1Char(',')
-                    + rowKey(2) + QLatin1Char(',') + quoted(name) + QLatin1Char(')');
+        statement = QStringLiteral("insert into DrugType2 (CodeID,parent_CodeID,Son_CodeID,Parent,Name) Values (") + trimmedTextLiteral(code)
+                    + QLatin1Char(',') + trimmedTextLiteral(currentCode(1)) + QLatin1Char(',') + trimmedTextLiteral(currentCode(2)) + QLatin1Char(',')
+                    + rowKey(2) + QLatin1Char(',') + trimmedTextLiteral(name) + QLatin1Char(')');
     }
     m_connection.execute(kCommand, statement);
 }
@@ -156,13 +147,13 @@ EditOutcome DrugCategoryLevels::add(int level, const QString &code, const QStrin
     // Names are unique within their parent; codes are the user's to keep apart.
     QString duplicate;
     if (level == 1)
-        duplicate = QStringLiteral("Select * from DrugType Where Name=") + quoted(name);
+        duplicate = QStringLiteral("Select * from DrugType Where Name=") + trimmedTextLiteral(name);
     else if (level == 2)
-        duplicate = QStringLiteral("Select * from DrugType1 Where Name=") + quoted(name) + QStringLiteral(" and parent_CodeID=")
-                    + quoted(currentCode(1));
+        duplicate = QStringLiteral("Select * from DrugType1 Where Name=") + trimmedTextLiteral(name) + QStringLiteral(" and parent_CodeID=")
+                    + trimmedTextLiteral(currentCode(1));
     else
-        duplicate = QStringLiteral("Select * from DrugType2 Where Name=") + quoted(name) + QStringLiteral(" and son_CodeID=")
-                    + quoted(currentCode(2)) + QStringLiteral(" and parent_CodeID=") + quoted(currentCode(1));
+        duplicate = QStringLiteral("Select * from DrugType2 Where Name=") + trimmedTextLiteral(name) + QStringLiteral(" and son_CodeID=")
+                    + trimmedTextLiteral(currentCode(2)) + QStringLiteral(" and parent_CodeID=") + trimmedTextLiteral(currentCode(1));
     if (exists(duplicate))
         return EditOutcome::duplicate(name.trimmed());
     insert(level, code, name);
@@ -179,23 +170,23 @@ QStringList DrugCategoryLevels::changeStatements(int level, const QString &code,
 {
     const QString oldCode = currentCode(level);
     if (level == 1) {
-        QStringList statements{QStringLiteral("Update DrugType Set  CodeID=") + quoted(code) + QStringLiteral(",Name=")
-                               + quoted(name) + QStringLiteral(" Where Type_ID=") + rowKey(1)};
-        const ResultSet below = m_connection.query(kQuery, QStringLiteral("select * from Drugtype1 where parent_CodeID=") + quoted(oldCode));
+        QStringList statements{QStringLiteral("Update DrugType Set  CodeID=") + trimmedTextLiteral(code) + QStringLiteral(",Name=")
+                               + trimmedTextLiteral(name) + QStringLiteral(" Where Type_ID=") + rowKey(1)};
+        const ResultSet below = m_connection.query(kQuery, QStringLiteral("select * from Drugtype1 where parent_CodeID=") + trimmedTextLiteral(oldCode));
         for (int row = 0; row < below.rowCount(); ++row)
-            statements << QStringLiteral("update DrugType2 set parent_CodeID=") + quoted(code) + QStringLiteral(" where parent_CodeID=")
-                              + quoted(oldCode) + QStringLiteral(" and son_CodeID=")
-                              + quoted(below.value(row, QStringLiteral("CodeID")).toString());
-        statements << QStringLiteral("update DrugType1 set parent_CodeID=") + quoted(code) + QStringLiteral(" where parent_CodeID=")
-                          + quoted(oldCode);
+            statements << QStringLiteral("update DrugType2 set parent_CodeID=") + trimmedTextLiteral(code) + QStringLiteral(" where parent_CodeID=")
+                              + trimmedTextLiteral(oldCode) + QStringLiteral(" and son_CodeID=")
+                              + trimmedTextLiteral(below.value(row, QStringLiteral("CodeID")).toString());
+        statements << QStringLiteral("update DrugType1 set parent_CodeID=") + trimmedTextLiteral(code) + QStringLiteral(" where parent_CodeID=")
+                          + trimmedTextLiteral(oldCode);
         return statements;
     }
     const QString table = level == 2 ? QStringLiteral("DrugType1") : QStringLiteral("DrugType2");
-    QStringList statements{QStringLiteral("Update ") + table + QStringLiteral(" Set Name=") + quoted(name) + QStringLiteral(",CodeID=")
-                           + quoted(code) + QStringLiteral(" Where Type_ID=") + rowKey(level)};
+    QStringList statements{QStringLiteral("Update ") + table + QStringLiteral(" Set Name=") + trimmedTextLiteral(name) + QStringLiteral(",CodeID=")
+                           + trimmedTextLiteral(code) + QStringLiteral(" Where Type_ID=") + rowKey(level)};
     if (level == 2)
-        statements << QStringLiteral("update DrugType2 set son_CodeID=") + quoted(code) + QStringLiteral(" where son_CodeID=")
-                          + quoted(oldCode) + QStringLiteral(" and parent_CodeID=") + quoted(currentCode(1));
+        statements << QStringLiteral("update DrugType2 set son_CodeID=") + trimmedTextLiteral(code) + QStringLiteral(" where son_CodeID=")
+                          + trimmedTextLiteral(oldCode) + QStringLiteral(" and parent_CodeID=") + trimmedTextLiteral(currentCode(1));
     return statements;
 }
 
@@ -216,11 +207,11 @@ EditOutcome DrugCategoryLevels::remove(int level)
 {
     if (!hasRows(level))
         return EditOutcome::nothing();
-    if (level == 1 && exists(QStringLiteral("select * from DrugType1 where parent_CodeID=") + quoted(currentCode(1))))
+    if (level == 1 && exists(QStringLiteral("select * from DrugType1 where parent_CodeID=") + trimmedTextLiteral(currentCode(1))))
         return EditOutcome::refused(QStringLiteral("此父类下有子类，不能删除；只有删除其下所有内容，才能删除本项！"));
     if (level == 2
-        && exists(QStringLiteral("select * from DrugType2 where son_CodeID=") + quoted(currentCode(2))
-                  + QStringLiteral(" and parent_CodeID=") + quoted(currentCode(1))))
+        && exists(QStringLiteral("select * from DrugType2 where son_CodeID=") + trimmedTextLiteral(currentCode(2))
+                  + QStringLiteral(" and parent_CodeID=") + trimmedTextLiteral(currentCode(1))))
         return EditOutcome::refused(QStringLiteral("此子类下有孙类，不能删除；只有删除其下所有内容，才能删除本项！"));
     static const QString tables[] = {QStringLiteral("DrugType"), QStringLiteral("DrugType1"), QStringLiteral("DrugType2")};
     m_connection.execute(kCommand, QStringLiteral("Delete from ") + tables[level - 1] + QStringLiteral(" Where Type_ID=") + rowKey(level));

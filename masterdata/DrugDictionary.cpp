@@ -1,5 +1,6 @@
 #include "masterdata/DrugDictionary.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
@@ -26,11 +27,6 @@ QString searchHead(DrugApproval approval, const QString &allHead)
     return allHead;
 }
 
-QString dateText(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 // Adds one condition: "where" + first when the clause is still empty, else "and" + next.
 void addCondition(QString &filter, const QString &first, const QString &next)
 {
@@ -43,7 +39,7 @@ QString DrugListConditions::filter() const
 {
     QString clause;
     if (byEntryDate)
-        clause = QStringLiteral(" Where lrrq>='") + dateText(from) + QStringLiteral("' and lrrq<='") + dateText(to) + QLatin1Char('\'');
+        clause = QStringLiteral(" Where lrrq>='") + dayText(from) + QStringLiteral("' and lrrq<='") + dayText(to) + QLatin1Char('\'');
     if (insured == Insured::Yes)
         addCondition(clause, QStringLiteral("ybflag=1"), QStringLiteral("ybflag=1"));
     else if (insured == Insured::No)
@@ -123,12 +119,12 @@ QString DrugDictionary::conditionsStatement(DrugApproval approval, const QString
 
 QString DrugDictionary::categoryStatement(const QString &typeCode)
 {
-    return QStringLiteral("select * from DrugInfo where typeID like '") + quoteSqlText(typeCode) + QStringLiteral("%'");
+    return QStringLiteral("select * from DrugInfo where typeID like ") + likeStartLiteral(typeCode);
 }
 
 QString DrugDictionary::nodeStatement(const QString &autoCode)
 {
-    return QStringLiteral("select * from druginfo where DrugNo like '") + quoteSqlText(autoCode) + QStringLiteral("%'");
+    return QStringLiteral("select * from druginfo where DrugNo like ") + likeStartLiteral(autoCode);
 }
 
 void DrugDictionary::load(const QString &sql)

@@ -1,5 +1,6 @@
 #include "masterdata/DrugPartUnits.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
@@ -9,11 +10,6 @@ namespace qwn {
 namespace {
 
 const QString kProvider = QStringLiteral("UserQry");
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('\'') + quoteSqlText(text.trimmed()) + QLatin1Char('\'');
-}
 
 // The amount as the statement writes it, or none when it is no number above zero: the selling
 // side divides a pack by it.
@@ -35,15 +31,15 @@ QString DrugPartUnits::searchStatement(Search search, const QString &typed)
     const QString head = QStringLiteral("Select top 200 * from Druginfo Where IsChecked<>'0' and ");
     switch (search) {
     case Search::Pinyin:
-        return head + QStringLiteral("Upper(PY_Code) like '") + quoteSqlText(text.toUpper()) + QStringLiteral("%'");
+        return head + QStringLiteral("Upper(PY_Code) like ") + likeStartLiteral(text.toUpper());
     case Search::Number:
-        return head + QStringLiteral("DrugNo=") + quoted(text);
+        return head + QStringLiteral("DrugNo=") + trimmedTextLiteral(text);
     case Search::BarCode:
-        return head + QStringLiteral("Item_Code=") + quoted(text);
+        return head + QStringLiteral("Item_Code=") + trimmedTextLiteral(text);
     case Search::Name:
         break;
     }
-    return head + QStringLiteral("DrugName like '") + quoteSqlText(text) + QStringLiteral("%'");
+    return head + QStringLiteral("DrugName like ") + likeStartLiteral(text);
 }
 
 QString DrugPartUnits::unitsStatement()
@@ -59,8 +55,8 @@ DrugPartRefusal DrugPartUnits::add(std::optional<qint64> drugId, const DrugPartU
     if (!drugId)
         return DrugPartRefusal::NoDrug;
     m_connection.execute(kProvider, QStringLiteral("Insert into DrugPart (PartName,Drug_ID,PartSpec,PartAmount,PartUnit) Values(")
-                                         + quoted(unit.name) + QLatin1Char(',') + QString::number(*drugId) + QLatin1Char(',')
-                                         + quoted(unit.packing) + QLatin1Char(',') + *amount + QLatin1Char(',') + quoted(unit.unit)
+                                         + trimmedTextLiteral(unit.name) + QLatin1Char(',') + QString::number(*drugId) + QLatin1Char(',')
+                                         + trimmedTextLiteral(unit.packing) + QLatin1Char(',') + *amount + QLatin1Char(',') + trimmedTextLiteral(unit.unit)
                                          + QLatin1Char(')'));
     return DrugPartRefusal::None;
 }
@@ -70,9 +66,9 @@ DrugPartRefusal DrugPartUnits::change(qint64 partId, const DrugPartUnit &unit)
     const std::optional<QString> amount = amountText(unit.amount);
     if (!amount)
         return DrugPartRefusal::AmountNotPositive;
-    m_connection.execute(kProvider, QStringLiteral("Update DrugPart Set PartName=") + quoted(unit.name)
-                                         + QStringLiteral(",PartUnit=") + quoted(unit.unit) + QStringLiteral(",PartSpec=")
-                                         + quoted(unit.packing) + QStringLiteral(",PartAmount=") + *amount
+    m_connection.execute(kProvider, QStringLiteral("Update DrugPart Set PartName=") + trimmedTextLiteral(unit.name)
+                                         + QStringLiteral(",PartUnit=") + trimmedTextLiteral(unit.unit) + QStringLiteral(",PartSpec=")
+                                         + trimmedTextLiteral(unit.packing) + QStringLiteral(",PartAmount=") + *amount
                                          + QStringLiteral(" Where Part_ID=") + QString::number(partId));
     return DrugPartRefusal::None;
 }

@@ -1,6 +1,7 @@
 #include "masterdata/DrugSaving.h"
 
 #include "common/GbText.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"
@@ -26,11 +27,6 @@ bool isWholeNumber(const QString &text, qint64 *value = nullptr)
     return ok;
 }
 
-QString quoted(const QString &text)
-{
-    return QLatin1Char('\'') + quoteSqlText(text) + QLatin1Char('\'');
-}
-
 QString bit(const QString &flag)
 {
     return flag == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
@@ -42,20 +38,20 @@ QString sqlValue(const DrugRecord &record, const DrugColumn &column)
     const QString value = record.value(QLatin1String(column.name));
     switch (column.kind) {
     case DrugValueKind::Text:
-        return quoted(value.trimmed());
+        return sqlTextLiteral(value.trimmed());
     case DrugValueKind::Number: {
         double number = 0;
         readNumberText(value, &number); // checked before any statement is made
         return generalNumberText(number);
     }
     case DrugValueKind::TextFlag:
-        return quoted(bit(value));
+        return sqlTextLiteral(bit(value));
     case DrugValueKind::Bit:
         return bit(value);
     case DrugValueKind::QuotedDigit:
         if (qstrcmp(column.name, "ybflag") == 0)
-            return quoted(QString::number(DrugSaving::insuranceTypeOf(value)));
-        return quoted(QString::number(qMax<qint64>(0, value.toLongLong())));
+            return sqlTextLiteral(QString::number(DrugSaving::insuranceTypeOf(value)));
+        return sqlTextLiteral(QString::number(qMax<qint64>(0, value.toLongLong())));
     case DrugValueKind::Integer: {
         qint64 number = 0;
         isWholeNumber(value, &number);
@@ -63,7 +59,7 @@ QString sqlValue(const DrugRecord &record, const DrugColumn &column)
     }
     case DrugValueKind::Date: {
         const QDate date = QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd"));
-        return quoted(date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+        return sqlTextLiteral(date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString());
     }
     case DrugValueKind::Approval:
         break;
@@ -211,9 +207,9 @@ QString DrugSaving::updateStatement(const DrugRecord &record, const StoredDrug &
     if (isWholeNumber(stored.drugId, &id)) {
         where = QStringLiteral(" Where Drug_ID=") + QString::number(id);
     } else {
-        where = QStringLiteral(" Where DrugName=") + quoted(stored.name) + QStringLiteral(" and DrugSpec=") + quoted(stored.packing)
-                + QStringLiteral(" and Manufacturer=") + quoted(stored.manufacturer) + QStringLiteral(" and DrugNo=")
-                + quoted(stored.drugNo);
+        where = QStringLiteral(" Where DrugName=") + sqlTextLiteral(stored.name) + QStringLiteral(" and DrugSpec=") + sqlTextLiteral(stored.packing)
+                + QStringLiteral(" and Manufacturer=") + sqlTextLiteral(stored.manufacturer) + QStringLiteral(" and DrugNo=")
+                + sqlTextLiteral(stored.drugNo);
     }
     return QStringLiteral("Update  DrugInfo Set ") + assignments.join(QLatin1Char(',')) + where;
 }

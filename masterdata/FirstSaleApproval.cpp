@@ -2,6 +2,7 @@
 
 #include "common/CredentialCheck.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
@@ -11,16 +12,6 @@ namespace qwn {
 namespace {
 
 const QString kProvider = QStringLiteral("UserQry");
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('\'') + quoteSqlText(text.trimmed()) + QLatin1Char('\'');
-}
-
-QString dateText(const QDate &date)
-{
-    return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
-}
 
 } // namespace
 
@@ -61,12 +52,12 @@ QString FirstSaleApproval::allRecordsStatement()
 QString FirstSaleApproval::historyStatement(const QDate &from, const QDate &to, const QString &approverName,
                                        const QString &drugType)
 {
-    QString sql = QStringLiteral("Select * from DrugCheck Where (CheckTime>=") + dateText(from)
-                  + QStringLiteral(" and CheckTime<=") + dateText(to) + QLatin1Char(')');
+    QString sql = QStringLiteral("Select * from DrugCheck Where (CheckTime>=") + dateLiteral(from)
+                  + QStringLiteral(" and CheckTime<=") + dateLiteral(to) + QLatin1Char(')');
     if (!approverName.trimmed().isEmpty())
-        sql += QStringLiteral(" and Oper_Id=") + quoted(approverName);
+        sql += QStringLiteral(" and Oper_Id=") + trimmedTextLiteral(approverName);
     if (!drugType.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugType=") + quoted(drugType);
+        sql += QStringLiteral(" and DrugType=") + trimmedTextLiteral(drugType);
     return sql;
 }
 
@@ -87,10 +78,10 @@ ApprovalRefusal FirstSaleApproval::approve(std::optional<qint64> drugId, const A
     case CredentialResult::Ok:
         break;
     }
-    QStringList values{dateText(serverNow(m_connection).date())};
+    QStringList values{dateLiteral(serverNow(m_connection).date())};
     for (const QString &column : ApprovalTexts::columns())
-        values << quoted(texts.text(column));
-    values << quoted(approverName);
+        values << trimmedTextLiteral(texts.text(column));
+    values << trimmedTextLiteral(approverName);
     TransactionScope transaction(m_connection, kProvider);
     m_connection.execute(kProvider, QStringLiteral("insert into DrugCheck (CheckTime,") + ApprovalTexts::columns().join(QLatin1Char(','))
                                          + QStringLiteral(",Oper_ID) Values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
@@ -101,9 +92,9 @@ ApprovalRefusal FirstSaleApproval::approve(std::optional<qint64> drugId, const A
 
 void FirstSaleApproval::change(qint64 autoIndex, const ApprovalTexts &texts)
 {
-    QStringList assignments{QStringLiteral("CheckTime=") + dateText(serverNow(m_connection).date())};
+    QStringList assignments{QStringLiteral("CheckTime=") + dateLiteral(serverNow(m_connection).date())};
     for (const QString &column : ApprovalTexts::columns())
-        assignments << column + QLatin1Char('=') + quoted(texts.text(column));
+        assignments << column + QLatin1Char('=') + trimmedTextLiteral(texts.text(column));
     m_connection.execute(kProvider, QStringLiteral("Update DrugCheck Set ") + assignments.join(QLatin1Char(','))
                                          + QStringLiteral(" Where AutoIndex=") + QString::number(autoIndex));
 }

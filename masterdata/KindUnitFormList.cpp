@@ -1,5 +1,6 @@
 #include "masterdata/KindUnitFormList.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
@@ -28,11 +29,6 @@ TableNames namesOf(KindUnitFormList::Table table)
         break;
     }
     return {QStringLiteral("MedicamentType"), QStringLiteral("MedicamentType_ID")};
-}
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('\'') + quoteSqlText(text.trimmed()) + QLatin1Char('\'');
 }
 
 } // namespace
@@ -67,15 +63,15 @@ EditOutcome KindUnitFormList::add(Table table, const QString &name, const QStrin
         return EditOutcome::nothing();
     const TableNames names = namesOf(table);
     if (m_connection.query(QStringLiteral("UserQry"), QStringLiteral("Select * from ") + names.table + QStringLiteral(" Where Name=")
-                                                          + quoted(name))
+                                                          + trimmedTextLiteral(name))
             .rowCount()
         > 0)
         return EditOutcome::duplicate(name.trimmed());
     QString statement = QStringLiteral("insert into ") + names.table;
     if (table == Table::Kind)
-        statement += QStringLiteral(" (Name,ChangeSale) Values (") + quoted(name) + QLatin1Char(',') + quoted(changeSale) + QLatin1Char(')');
+        statement += QStringLiteral(" (Name,ChangeSale) Values (") + trimmedTextLiteral(name) + QLatin1Char(',') + trimmedTextLiteral(changeSale) + QLatin1Char(')');
     else
-        statement += QStringLiteral(" (Name) Values (") + quoted(name) + QLatin1Char(')');
+        statement += QStringLiteral(" (Name) Values (") + trimmedTextLiteral(name) + QLatin1Char(')');
     m_connection.execute(kCommand, statement);
     return EditOutcome::done();
 }
@@ -85,9 +81,9 @@ EditOutcome KindUnitFormList::change(Table table, const QString &name, const QSt
     if (!hasRows() || name.trimmed().isEmpty())
         return EditOutcome::nothing();
     const TableNames names = namesOf(table);
-    QString statement = QStringLiteral("Update ") + names.table + QStringLiteral(" Set Name=") + quoted(name);
+    QString statement = QStringLiteral("Update ") + names.table + QStringLiteral(" Set Name=") + trimmedTextLiteral(name);
     if (table == Table::Kind)
-        statement += QStringLiteral(",ChangeSale=") + quoted(changeSale);
+        statement += QStringLiteral(",ChangeSale=") + trimmedTextLiteral(changeSale);
     statement += QStringLiteral(" Where ") + names.key + QLatin1Char('=')
                  + QString::number(m_list.fieldByName(names.key).asInteger());
     m_connection.execute(kCommand, statement);

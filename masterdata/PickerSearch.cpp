@@ -1,6 +1,7 @@
 #include "masterdata/PickerSearch.h"
 
 #include "common/IniFile.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 
 namespace qwn {
@@ -74,12 +75,11 @@ QString pickerSearchCondition(int type, const QString &text, const QString &like
     case SearchBarCode:
         return QStringLiteral("Item_Code='") + quoteSqlText(text) + QLatin1Char('\'');
     case SearchDrugNo:
-        return QStringLiteral("DrugNo like '") + quoteSqlText(text) + QStringLiteral("%'");
+        return QStringLiteral("DrugNo like ") + likeStartLiteral(text);
     case SearchDrugName:
-        return QStringLiteral("DrugName like '") + quoteSqlText(text) + QStringLiteral("%'");
+        return QStringLiteral("DrugName like ") + likeStartLiteral(text);
     default:
-        return QStringLiteral("Upper(PY_Code) like '") + quoteSqlText(likePrefix.trimmed() + text.trimmed().toUpper())
-            + QStringLiteral("%'");
+        return QStringLiteral("Upper(PY_Code) like ") + likeStartLiteral(text.trimmed().toUpper(), likePrefix.trimmed());
     }
 }
 
@@ -116,8 +116,7 @@ QString finderSearch(int type, const QString &condition, const QString &warehous
 
 QString finderByName(const QString &name)
 {
-    return QStringLiteral("Select * from viewStock Where InStockTotal>0 and IsChecked='1' and DrugName like '") + quoteSqlText(name)
-        + QStringLiteral("%'") + kOrderFinder;
+    return QStringLiteral("Select * from viewStock Where InStockTotal>0 and IsChecked='1' and DrugName like ") + likeStartLiteral(name) + kOrderFinder;
 }
 
 QString finderFirstList(bool editLine, double pickAmount, int pickStockId)

@@ -1,5 +1,6 @@
 #include "masterdata/SettingsTables.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "data/ClientDataSet.h"
@@ -18,11 +19,6 @@ const std::array<const char *, 7> kUnitColumns = {"ParaContent", "dwqc", "tel", 
 QString bit(bool value)
 {
     return value ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-QString number(double value)
-{
-    return generalNumberText(value);
 }
 
 } // namespace
@@ -111,8 +107,8 @@ void SettingsTables::saveOptions(const AccountOptions &o, LoginState &login)
 {
     const QString method = o.stockTakeMethod == 1 ? QStringLiteral("1") : QStringLiteral("0");
     const QString rule = sqlTextLiteral(o.levelRule);
-    const QString rows = number(o.billMaxRow);
-    const QString delay = number(o.cardDelay);
+    const QString rows = numberLiteral(o.billMaxRow);
+    const QString delay = numberLiteral(o.cardDelay);
     const QString prefix = sqlTextLiteral(o.cardPrefix);
     {
         TransactionScope transaction(m_connection, kProvider);

@@ -2,6 +2,7 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "data/DataError.h"
@@ -27,26 +28,16 @@ QString balanceText(const QString &typed)
     return generalNumberText(value);
 }
 
-QString quoted(const QString &text)
-{
-    return QLatin1Char('\'') + quoteSqlText(text.trimmed()) + QLatin1Char('\'');
-}
-
-QString dateText(const QDate &date)
-{
-    return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
-}
-
 // The value of a column as the insert writes it: balances unquoted.
 QString insertValue(const SupplierRecord &record, const SupplierRecord::Column &column)
 {
     switch (column.kind) {
     case SupplierRecord::Kind::Text:
-        return quoted(record.text(column.name));
+        return trimmedTextLiteral(record.text(column.name));
     case SupplierRecord::Kind::Balance:
         return balanceText(record.text(column.name));
     case SupplierRecord::Kind::Date:
-        return dateText(record.date(column.name));
+        return dateLiteral(record.date(column.name));
     case SupplierRecord::Kind::Flag:
         break;
     }
@@ -105,10 +96,10 @@ QString SupplierSaving::updateStatement(const SupplierRecord &record, const Stor
     }
     assignments << QStringLiteral("isSyqy=") + (record.isSyqy ? QLatin1Char('1') : QLatin1Char('0'))
                 << QStringLiteral("DisUse=") + (record.disUse ? QLatin1Char('1') : QLatin1Char('0'))
-                << QStringLiteral("SL_Department=") + quoted(record.text("SL_Department"));
+                << QStringLiteral("SL_Department=") + trimmedTextLiteral(record.text("SL_Department"));
     const QString where = stored.id ? QString(QStringLiteral(" Where Supplyer_ID=") + QString::number(*stored.id))
-                                    : QString(QStringLiteral(" Where Name=") + quoted(stored.name) + QStringLiteral(" and Address=")
-                                              + quoted(stored.address));
+                                    : QString(QStringLiteral(" Where Name=") + trimmedTextLiteral(stored.name) + QStringLiteral(" and Address=")
+                                              + trimmedTextLiteral(stored.address));
     return QStringLiteral("Update SupplyerInfo Set  ") + assignments.join(QLatin1Char(',')) + where;
 }
 
@@ -131,7 +122,7 @@ SupplierRefusal SupplierSaving::check(const SupplierRecord &record)
 bool SupplierSaving::nameTaken(const QString &name, std::optional<qint64> exceptId)
 {
     // The row being changed is no rival of itself: a change of letter case only is saved.
-    QString sql = QStringLiteral("select Supplyer_ID from SupplyerInfo where Name=") + quoted(name);
+    QString sql = QStringLiteral("select Supplyer_ID from SupplyerInfo where Name=") + trimmedTextLiteral(name);
     if (exceptId)
         sql += QStringLiteral(" and Supplyer_ID<>") + QString::number(*exceptId);
     return m_connection.query(kProvider, sql).rowCount() > 0;
@@ -153,17 +144,17 @@ QString SupplierSaving::ledgerStatement(qint64 supplierId, const QString &pay, L
     const QString amount = balanceText(pay);
     return QStringLiteral("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,"
                           "PayMan,OpMan,Memo) Values(")
-           + QStringList{dateText(now.date()),
+           + QStringList{dateLiteral(now.date()),
                          QString::number(supplierId),
                          amount,
                          amount,
                          QStringLiteral("0"),
                          QStringLiteral("0"),
-                         quoted(opening ? QStringLiteral("建帐") : QStringLiteral("更改帐款")),
-                         quoted(billNumber(QStringLiteral("ZK"), now, m_login.FUserID)),
-                         quoted(m_login.FUserName),
-                         quoted(m_login.FUserName),
-                         quoted(opening ? QStringLiteral("供货商建帐") : QStringLiteral("供货商更改帐款"))}
+                         trimmedTextLiteral(opening ? QStringLiteral("建帐") : QStringLiteral("更改帐款")),
+                         trimmedTextLiteral(billNumber(QStringLiteral("ZK"), now, m_login.FUserID)),
+                         trimmedTextLiteral(m_login.FUserName),
+                         trimmedTextLiteral(m_login.FUserName),
+                         trimmedTextLiteral(opening ? QStringLiteral("供货商建帐") : QStringLiteral("供货商更改帐款"))}
                  .join(QLatin1Char(','))
            + QLatin1Char(')');
 }

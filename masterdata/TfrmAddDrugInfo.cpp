@@ -2,6 +2,7 @@
 
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -135,11 +136,6 @@ void fillList(QComboBox *box, const ResultSet &rows, int column)
     box->clear();
     for (int row = 0; row < rows.rowCount(); ++row)
         box->addItem(rows.value(row, column).toString().trimmed());
-}
-
-QString dateText(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace
@@ -459,7 +455,7 @@ DrugRecord TfrmAddDrugInfo::record() const
         } else if (auto *combo = qobject_cast<QComboBox *>(box)) {
             value = combo->isEditable() ? combo->currentText() : QString::number(combo->currentIndex());
         } else if (auto *date = qobject_cast<QDateEdit *>(box)) {
-            value = dateText(date->date());
+            value = dayText(date->date());
         } else if (auto *tick = qobject_cast<QCheckBox *>(box)) {
             value = tick->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
         }

@@ -1,5 +1,6 @@
 #include "purchasing/ContractApproval.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 
@@ -32,8 +33,8 @@ QString openContractsSql()
 QString contractsSql(Mode mode, const QDate &from, const QDate &to, const QString &supplier)
 {
     return QStringLiteral("select InStocktime,Oper_ID,InStock_ID,Name,Round(sum(ShlvMoney),4) as ShlvMoney from viewStock_cght where  instocktime>=")
-           + sqlTextLiteral(from.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" and instocktime<=")
-           + sqlTextLiteral(to.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(" and ispass=") + passed(mode) + kOpen
+           + dateLiteral(from) + QStringLiteral(" and instocktime<=")
+           + dateLiteral(to) + QStringLiteral(" and ispass=") + passed(mode) + kOpen
            + supplierCondition(supplier) + kGroup;
 }
 

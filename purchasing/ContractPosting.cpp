@@ -1,6 +1,7 @@
 #include "purchasing/ContractPosting.h"
 
 #include "common/BillNumber.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -19,25 +20,7 @@ namespace {
 using namespace StockInColumn;
 
 const QString kCommand = QStringLiteral("CommandQry");
-constexpr int kNumberAttempts = 5;
-
-QString lit(const QString &text)
-{
-    return sqlTextLiteral(text.trimmed());
-}
-
-double cellNumber(const StockInLine &line, int column)
-{
-    double value = 0;
-    readNumberText(line.cell(column), &value);
-    return value;
-}
-
-// A number cell as SQL: read and written in the general number form; an empty cell is 0.
-QString num(const StockInLine &line, int column)
-{
-    return generalNumberText(cellNumber(line, column));
-}
+const QString kDeleteDraft = QStringLiteral("delete stockInfoCaoGao_cght where InStock_ID=");
 
 QString keyOrNull(int key)
 {
@@ -123,27 +106,22 @@ StockInCheck checkLines(StockInBill &bill, const QString &emptyText, const LineT
 QStringList lineValues(const StockInBill &bill, const StockInLine &line, const QString &number, const QString &userName)
 {
     return {sqlTextLiteral(number), QString::number(drugKey(line)), keyOrNull(bill.supplierId),
-            sqlTextLiteral(bill.date.toString(QStringLiteral("yyyy-MM-dd"))), dateOrNull(line.cell(ManufacturerTime)),
-            lit(line.cell(PasselNo)), dateOrNull(line.cell(ValidTime)), num(line, Quantity), num(line, Price), num(line, Amount),
-            QStringLiteral("'0'"), QStringLiteral("'0'"), num(line, Retail), QStringLiteral("0"), QStringLiteral("0"),
-            QStringLiteral("0"), QStringLiteral("0"), lit(line.cell(Cabinet)), lit(line.cell(Quality)), num(line, Trade),
-            num(line, Member), keyOrNull(bill.warehouseId), sqlTextLiteral(userName), lit(line.cell(ProducingArea)),
-            QStringLiteral("0"), QStringLiteral("0"), num(line, TaxRate)};
+            dateLiteral(bill.date), dateOrNull(line.cell(ManufacturerTime)),
+            trimmedTextLiteral(line.cell(PasselNo)), dateOrNull(line.cell(ValidTime)), line.numberText(Quantity), line.numberText(Price), line.numberText(Amount),
+            QStringLiteral("'0'"), QStringLiteral("'0'"), line.numberText(Retail), QStringLiteral("0"), QStringLiteral("0"),
+            QStringLiteral("0"), QStringLiteral("0"), trimmedTextLiteral(line.cell(Cabinet)), trimmedTextLiteral(line.cell(Quality)), line.numberText(Trade),
+            line.numberText(Member), keyOrNull(bill.warehouseId), sqlTextLiteral(userName), trimmedTextLiteral(line.cell(ProducingArea)),
+            QStringLiteral("0"), QStringLiteral("0"), line.numberText(TaxRate)};
 }
 
 const QString kLineColumns = QStringLiteral("InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,InStocktotal,InPrice,"
                                             "InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,Retail2,Retail3,Retail4,CabinetName,Quality,"
                                             "TradePrice,TradePrice2,Cabinet_ID,Oper_ID,ProducingArea,DeDuctMoney,ReturnMoney,Shlv");
 
-QString text(const ResultSet &rows, int row, const char *column)
-{
-    return rows.value(row, QString::fromUtf8(column)).toString().trimmed();
-}
-
 } // namespace
 
 ContractPosting::ContractPosting(SocketConnection &connection, QString userId, QString userName)
-    : m_connection(connection), m_userId(std::move(userId)), m_userName(std::move(userName))
+    : BillPosting(connection, std::move(userId), std::move(userName))
 {
 }
 
@@ -164,35 +142,22 @@ StockInCheck ContractPosting::checkDraft(StockInBill &bill)
 
 QString ContractPosting::allocateNumber()
 {
-    // The allocator registers the number with this transaction; a number that older contracts
-    // left in Stock_cght without registering it is passed over too.
-    for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
-        QString number;
-        try {
-            number = allocateBillNumber(m_connection, prefix(), m_userId);
-        } catch (const DataError &) {
-            break;
-        }
-        const ResultSet used =
-            m_connection.query(kCommand, QStringLiteral("select InStock_ID from Stock_cght Where InStock_id=") + sqlTextLiteral(number));
-        if (used.rowCount() == 0)
-            return number;
-    }
-    throw DataError(QStringLiteral("合同单已存在，请单击【保存】重试，若还出现本提示，则请暂进存入草稿，过一会重试！"));
+    return allocatePostingNumber(prefix(), QStringLiteral("select InStock_ID from Stock_cght Where InStock_id="),
+                                 QStringLiteral("合同单已存在，请单击【保存】重试，若还出现本提示，则请暂进存入草稿，过一会重试！"));
 }
 
 void ContractPosting::updateSalePrices(const StockInBill &bill)
 {
     for (const StockInLine &line : bill.lines)
-        m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=") + num(line, Retail) + QStringLiteral(",TradePrice=")
-                                           + num(line, Trade) + QStringLiteral(",TradePrice2=") + num(line, Member)
+        m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=") + line.numberText(Retail) + QStringLiteral(",TradePrice=")
+                                           + line.numberText(Trade) + QStringLiteral(",TradePrice2=") + line.numberText(Member)
                                            + QStringLiteral(" where Drug_ID=") + QString::number(drugKey(line)));
 }
 
 void ContractPosting::stageLines(const StockInBill &bill, const QList<StockInLine> &lines, const QString &number)
 {
     for (const StockInLine &line : lines) {
-        const QStringList values = lineValues(bill, line, number, m_userName) << num(line, ContractColumn::SaleAmount);
+        const QStringList values = lineValues(bill, line, number, m_userName) << line.numberText(ContractColumn::SaleAmount);
         try {
             m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoTemp_cght (") + kLineColumns + QStringLiteral(",saleAmount) Values(")
                                                + values.join(QLatin1Char(',')) + QLatin1Char(')'));
@@ -225,35 +190,30 @@ QString ContractPosting::store(const StockInBill &bill, bool changeSalePrices)
     stageLines(bill, bill.lines, number);
     copyStagedLines(number);
     m_connection.execute(kCommand, QStringLiteral("insert into A_Instock_ID_ht (InStock_ID) values (") + sqlTextLiteral(number) + QLatin1Char(')'));
-    if (!bill.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao_cght where InStock_ID=") + lit(bill.loadedDraft));
+    dropLoadedDraft(kDeleteDraft, bill.loadedDraft);
     scope.commit();
     return number;
 }
 
 QString ContractPosting::saveDraft(const StockInBill &bill)
 {
-    const QString number = reserveBillNumber(m_connection, prefix(), m_userId);
-    TransactionScope scope(m_connection, kCommand);
-    if (!bill.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao_cght where InStock_ID=") + lit(bill.loadedDraft));
-    for (const StockInLine &line : bill.lines) {
-        const QStringList values = lineValues(bill, line, number, m_userName) << lit(bill.supplier) << lit(bill.memo);
-        m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoCaoGao_cght (") + kLineColumns
-                                           + QStringLiteral(",SupplyerName,remark) Values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-    }
-    scope.commit();
-    return number;
+    return saveDraftLines(prefix(), kDeleteDraft, bill.loadedDraft, [&](const QString &number) {
+        for (const StockInLine &line : bill.lines) {
+            const QStringList values = lineValues(bill, line, number, m_userName) << trimmedTextLiteral(bill.supplier) << trimmedTextLiteral(bill.memo);
+            m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoCaoGao_cght (") + kLineColumns
+                                               + QStringLiteral(",SupplyerName,remark) Values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+        }
+    });
 }
 
 LoadedBill ContractPosting::loadDraft(const QString &number, int maxLines)
 {
     const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewInStockCaoGao_cght where InStock_ID=")
-                                                                             + lit(number) + QStringLiteral(" order by Stock_id"));
+                                                                             + trimmedTextLiteral(number) + QStringLiteral(" order by Stock_id"));
     LoadedBill bill = loadedBillFromRows(rows, maxLines, "InStockTotal", nullptr);
     if (bill.found && !bill.tooMany) {
-        bill.supplier = text(rows, 0, "Name");
-        bill.memo += text(rows, 0, "Remark");
+        bill.supplier = resultText(rows, 0, "Name");
+        bill.memo += resultText(rows, 0, "Remark");
     }
     return bill;
 }
@@ -262,9 +222,7 @@ LoadedBill ContractPosting::loadPlan(int maxLines)
 {
     const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewjhCaiGou  order by DrugName,DrugSpec"));
     LoadedBill bill;
-    bill.found = rows.rowCount() > 0;
-    bill.tooMany = rows.rowCount() > maxLines;
-    if (!bill.found || bill.tooMany)
+    if (!admitRows(bill, rows.rowCount(), maxLines))
         return bill;
     for (int r = 0; r < rows.rowCount(); ++r) {
         StockInLine line;
@@ -274,7 +232,7 @@ LoadedBill ContractPosting::loadPlan(int maxLines)
             {Quantity, "Need"}, {TaxRate, "Shlv"}, {Retail, "RetailMoney"}, {Trade, "TradePrice"}, {Member, "TradePrice2"},
             {DrugId, "Drug_ID"}, {ContractColumn::SaleAmount, "SaleAmount"}};
         for (const auto &[column, name] : copied)
-            line.setCell(column, text(rows, r, name));
+            line.setCell(column, resultText(rows, r, name));
         for (int column : {Price, Amount, TaxPrice, TaxAmount})
             line.setCell(column, QStringLiteral("0"));
         bill.lines << line;
@@ -285,12 +243,12 @@ LoadedBill ContractPosting::loadPlan(int maxLines)
 ReplayedContract ContractPosting::loadContract(const QString &number, int maxLines)
 {
     const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewStock_cght where InStock_ID=")
-                                                                             + lit(number) + QStringLiteral(" order by Stock_ID"));
+                                                                             + trimmedTextLiteral(number) + QStringLiteral(" order by Stock_ID"));
     ReplayedContract contract;
     contract.bill = loadedBillFromRows(rows, maxLines, "cgAmount", "SaleAmount");
     if (!contract.bill.found || contract.bill.tooMany)
         return contract;
-    contract.bill.supplier = text(rows, 0, "Name");
+    contract.bill.supplier = resultText(rows, 0, "Name");
     for (int r = 0; r < rows.rowCount(); ++r) {
         // The line's amount is that of the quantity still to receive, the quantity shown.
         StockInLine &line = contract.bill.lines[r];
@@ -305,7 +263,7 @@ ReplayedContract ContractPosting::loadContract(const QString &number, int maxLin
 
 void ContractPosting::resave(const QString &number, const StockInBill &bill, const QHash<int, ContractLineRef> &lineOfRow, bool changeSalePrices)
 {
-    const QString contract = lit(number);
+    const QString contract = trimmedTextLiteral(number);
     TransactionScope scope(m_connection, kCommand);
     discardStaging(number);
     if (changeSalePrices)
@@ -331,16 +289,16 @@ void ContractPosting::resave(const QString &number, const StockInBill &bill, con
         const QString key = QString::number(it.key());
         if (kept.contains(it.key())) {
             const StockInLine &line = kept[it.key()];
-            const double total = it.value() + cellNumber(line, Quantity);
-            const double price = cellNumber(line, Price);
+            const double total = it.value() + line.number(Quantity);
+            const double price = line.number(Price);
             m_connection.execute(kCommand, QStringLiteral("update Stock_cght set InStockTotal=") + generalNumberText(total) + QStringLiteral(",Inprice=")
                                                + generalNumberText(price) + QStringLiteral(",InStockMoney=") + generalNumberText(total * price)
                                                + QStringLiteral(",ManufacturerTime=") + dateOrNull(line.cell(ManufacturerTime))
                                                + QStringLiteral(",ValidTime=") + dateOrNull(line.cell(ValidTime)) + QStringLiteral(",PasselNO=")
-                                               + lit(line.cell(PasselNo)) + QStringLiteral(",CabinetName=") + lit(line.cell(Cabinet))
-                                               + QStringLiteral(",Quality=") + lit(line.cell(Quality)) + QStringLiteral(",ProducingArea=")
-                                               + lit(line.cell(ProducingArea)) + QStringLiteral(",saleAmount=")
-                                               + num(line, ContractColumn::SaleAmount)
+                                               + trimmedTextLiteral(line.cell(PasselNo)) + QStringLiteral(",CabinetName=") + trimmedTextLiteral(line.cell(Cabinet))
+                                               + QStringLiteral(",Quality=") + trimmedTextLiteral(line.cell(Quality)) + QStringLiteral(",ProducingArea=")
+                                               + trimmedTextLiteral(line.cell(ProducingArea)) + QStringLiteral(",saleAmount=")
+                                               + line.numberText(ContractColumn::SaleAmount)
                                                + QStringLiteral(",flag=case when finishAmount>=") + generalNumberText(total)
                                                + QStringLiteral(" then 1 else 0 end where Stock_id=") + key);
         } else if (it.value() > 0) {
@@ -353,7 +311,7 @@ void ContractPosting::resave(const QString &number, const StockInBill &bill, con
     stageLines(bill, added, number);
     copyStagedLines(number);
     m_connection.execute(kCommand, QStringLiteral("update Stock_cght set Supplyer_ID=") + keyOrNull(bill.supplierId) + QStringLiteral(",InStockTime=")
-                                       + sqlTextLiteral(bill.date.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(",Cabinet_ID=")
+                                       + dateLiteral(bill.date) + QStringLiteral(",Cabinet_ID=")
                                        + keyOrNull(bill.warehouseId) + QStringLiteral(",oper_ID=") + sqlTextLiteral(m_userName)
                                        + QStringLiteral(",ispass=0,passman='',flag2=0 where inStock_ID=") + contract);
     m_connection.execute(kCommand, QStringLiteral("update Stock_cght set flag2=1 where inStock_ID=") + contract

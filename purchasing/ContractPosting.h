@@ -35,7 +35,7 @@ struct ReplayedContract
 // written back in the general number form, every key is an integer before a statement uses it.
 // Each writing action is one transaction: a failure leaves nothing of it and throws DataError
 // with the message to show.
-class ContractPosting
+class ContractPosting : public BillPosting
 {
 public:
     ContractPosting(SocketConnection &connection, QString userId, QString userName);
@@ -77,10 +77,6 @@ private:
     void updateSalePrices(const StockInBill &bill);
     void stageLines(const StockInBill &bill, const QList<StockInLine> &lines, const QString &number);
     void copyStagedLines(const QString &number);
-
-    SocketConnection &m_connection;
-    QString m_userId;
-    QString m_userName;
 };
 
 } // namespace qwn

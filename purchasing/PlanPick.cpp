@@ -1,5 +1,6 @@
 #include "purchasing/PlanPick.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ QString firstDrugsSql()
 
 QString categorySql(const QString &classCode)
 {
-    return QStringLiteral("Select * from viewDrugCaiGou Where DrugNo like '") + quoteSqlText(classCode.trimmed()) + QStringLiteral("%'");
+    return QStringLiteral("Select * from viewDrugCaiGou Where DrugNo like ") + likeStartLiteral(classCode.trimmed());
 }
 
 int suggestedQuantity(double upperLevel, double stock)

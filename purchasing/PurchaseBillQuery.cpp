@@ -1,6 +1,7 @@
 #include "purchasing/PurchaseBillQuery.h"
 
 #include "common/OperationLog.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
@@ -99,13 +100,13 @@ QString statisticsSql(PurchaseBillSource source, const PurchaseStatisticsFilter 
     QString sql = (f.byTaxRate ? QStringLiteral("Select shlv,Name,") : QStringLiteral("Select InStocktime,Name,"))
         + QStringLiteral("sum(InStocktotal) as InStocktotal,sum(ShlvMoney) as InStockMoney,sum(InPrice*InStocktotal) as InStockMoney2 ")
         + view;
-    sql += QStringLiteral("  where InStockTime>=") + sqlTextLiteral(f.start.toString(QStringLiteral("yyyy-MM-dd")))
-        + QStringLiteral(" and InStockTime<=") + sqlTextLiteral(f.end.toString(QStringLiteral("yyyy-MM-dd")));
-    sql += QStringLiteral(" and Upper(PY_Code) like ") + sqlTextLiteral(f.likePrefix.trimmed() + f.pinyin.trimmed().toUpper() + QLatin1Char('%'));
+    sql += QStringLiteral("  where InStockTime>=") + dateLiteral(f.start)
+        + QStringLiteral(" and InStockTime<=") + dateLiteral(f.end);
+    sql += QStringLiteral(" and Upper(PY_Code) like ") + likeStartLiteral(f.pinyin.trimmed().toUpper(), f.likePrefix.trimmed());
     if (!f.drugName.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugName like ") + sqlTextLiteral(f.drugName.trimmed() + QLatin1Char('%'));
+        sql += QStringLiteral(" and DrugName like ") + likeStartLiteral(f.drugName.trimmed());
     if (!f.drugNo.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugNo like ") + sqlTextLiteral(f.drugNo.trimmed() + QLatin1Char('%'));
+        sql += QStringLiteral(" and DrugNo like ") + likeStartLiteral(f.drugNo.trimmed());
     const QString supplier = f.supplier.trimmed();
     if (!supplier.isEmpty() && supplier != kAll)
         sql += QStringLiteral(" and Name=") + sqlTextLiteral(supplier);

@@ -244,7 +244,7 @@ PurchaseListInput PurchaseBillWindow::keptListInput(ClientDataSet &lines) const
 
 void PurchaseBillWindow::updateTotals()
 {
-    showTotals(billLines(), {{Quantity, m_totalQuantity}, {Amount, m_totalMoney}, {TaxAmount, m_totalTaxMoney}}, StockInLineMath::columnTotal);
+    showTotals(billLines(), {{Quantity, m_totalQuantity}, {Amount, m_totalMoney}, {TaxAmount, m_totalTaxMoney}});
 }
 
 void PurchaseBillWindow::selectCell(int column, int row)

@@ -3,6 +3,7 @@
 #include "common/BillNumber.h"
 #include "common/OperationLog.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
@@ -20,11 +21,6 @@ namespace {
 
 const QString kCommand = QStringLiteral("CommandQry");
 
-QString num(double value)
-{
-    return generalNumberText(value);
-}
-
 bool worthNothing(double amount)
 {
     return std::abs(amount) < 1e-9;
@@ -33,11 +29,6 @@ bool worthNothing(double amount)
 bool isPurchase(const PurchaseRecord &record)
 {
     return PurchaseRecordQuery::kindOf(record.billNumber) == PurchaseLineKind::Purchase;
-}
-
-QString dateText(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace
@@ -95,14 +86,14 @@ void PurchaseRecordChanges::book(const PurchaseRecord &record, double amount, co
     const double needPay = known ? (lowers ? before - size : before + size) : 0;
     m_connection.execute(kCommand, QStringLiteral("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,"
                                                   "Pay_Items,PayMan,OpMan,Memo) values (")
-                                       + sqlTextLiteral(dateText(serverNow(m_connection).date())) + QLatin1Char(',') + supplier
-                                       + QLatin1Char(',') + num(amount) + QLatin1Char(',') + num(needPay) + QLatin1Char(',')
-                                       + num(lowers ? 0 : size) + QLatin1Char(',') + num(lowers ? size : 0) + QLatin1Char(',')
+                                       + dateLiteral(serverNow(m_connection).date()) + QLatin1Char(',') + supplier
+                                       + QLatin1Char(',') + numberLiteral(amount) + QLatin1Char(',') + numberLiteral(needPay) + QLatin1Char(',')
+                                       + numberLiteral(lowers ? 0 : size) + QLatin1Char(',') + numberLiteral(lowers ? size : 0) + QLatin1Char(',')
                                        + sqlTextLiteral(payType) + QLatin1Char(',') + sqlTextLiteral(tb) + QLatin1Char(',')
                                        + sqlTextLiteral(m_userName) + QLatin1Char(',') + sqlTextLiteral(m_userName) + QLatin1Char(',')
                                        + sqlTextLiteral(memo) + QLatin1Char(')'));
     m_connection.execute(kCommand, (lowers ? QStringLiteral("Update Supplyerinfo Set pay=Pay-") : QStringLiteral("Update Supplyerinfo Set pay=Pay+"))
-                                       + num(size) + QStringLiteral(" Where Supplyer_ID=") + supplier);
+                                       + numberLiteral(size) + QStringLiteral(" Where Supplyer_ID=") + supplier);
 }
 
 bool PurchaseRecordChanges::hasPostedSales(int stockId)
@@ -121,7 +112,7 @@ PurchaseRecordChanges::Deletion PurchaseRecordChanges::deleteRecord(const Purcha
         return Deletion::RefusedSold;
     const double amount = record.taxPrice * record.quantity;
     if (isPurchase(record) && amount > 0)
-        book(record, amount, QStringLiteral("采购记录删除"), QStringLiteral("采购数量-原数量:") + num(record.quantity));
+        book(record, amount, QStringLiteral("采购记录删除"), QStringLiteral("采购数量-原数量:") + numberLiteral(record.quantity));
     const QString s = QString::number(record.stockId);
     m_connection.execute(kCommand, QStringLiteral("delete StockOutinfo Where Stock_ID='") + s + QLatin1Char('\''));
     for (const char *table : {"Stockinfotemp", "Stockinfo", "Stock", "PartStockInfo", "PartSaleDetail", "SaleTemp", "SaleDetail"})
@@ -142,10 +133,10 @@ QStringList PurchaseRecordChanges::correct(const PurchaseRecord &record, const P
     if (!worthNothing(after - before)) {
         if (isPurchase(record))
             book(record, (before - after) * record.taxPrice, QStringLiteral("采购数量更改"),
-                 QStringLiteral("采购数量-原数量:") + num(before));
+                 QStringLiteral("采购数量-原数量:") + numberLiteral(before));
         try {
             m_connection.execute(kCommand, QStringLiteral("update StockInfo set Remark=")
-                                               + sqlTextLiteral(record.remark.trimmed() + QStringLiteral("/原数量:") + num(before))
+                                               + sqlTextLiteral(record.remark.trimmed() + QStringLiteral("/原数量:") + numberLiteral(before))
                                                + QStringLiteral(" where Stock_ID=") + s);
         } catch (const DataError &) {
             notices << QStringLiteral("调整次数溢出！");
@@ -153,17 +144,17 @@ QStringList PurchaseRecordChanges::correct(const PurchaseRecord &record, const P
     }
     const QString batch = QStringLiteral(",PasselNO=") + sqlTextLiteral(c.passelNo.trimmed()) + QStringLiteral(",InVoiceNo=")
         + sqlTextLiteral(c.invoiceNo.trimmed());
-    const QString valid = sqlTextLiteral(dateText(c.validTime));
+    const QString valid = dateLiteral(c.validTime);
     m_connection.execute(kCommand, QStringLiteral("Update Stockinfo Set ValidTime=") + valid + batch + QStringLiteral(",InStockTotal=")
-                                       + sqlTextLiteral(num(after)) + QStringLiteral(" Where Stock_ID=") + s);
+                                       + sqlTextLiteral(numberLiteral(after)) + QStringLiteral(" Where Stock_ID=") + s);
     m_connection.execute(kCommand, QStringLiteral("Update StockInfo set Change_InStocktotal=IsNull(Change_InStocktotal,0)+")
-                                       + num(after - before) + QStringLiteral(" where Stock_id=") + s);
+                                       + numberLiteral(after - before) + QStringLiteral(" where Stock_id=") + s);
     m_connection.execute(kCommand, QStringLiteral("Update Stock Set ValidTime=") + valid + batch + QStringLiteral(" Where Stock_ID=") + s);
     // What was sold or moved out of the batch stays out: the batch gains or loses the difference.
     if (!c.purchaseOnly)
-        m_connection.execute(kCommand, QStringLiteral("Update Stock set InStockTotal=InStockTotal+") + num(after - before)
+        m_connection.execute(kCommand, QStringLiteral("Update Stock set InStockTotal=InStockTotal+") + numberLiteral(after - before)
                                            + QStringLiteral(" Where Stock_ID=") + s);
-    const QString memo = recordLabel(record) + QStringLiteral("前：") + num(before) + QStringLiteral(",后:") + num(after)
+    const QString memo = recordLabel(record) + QStringLiteral("前：") + numberLiteral(before) + QStringLiteral(",后:") + numberLiteral(after)
         + (c.purchaseOnly ? QStringLiteral(",仅购进记录") : QStringLiteral(",包括所有库存记录"));
     writeOperationLog(m_connection, m_userName, QStringLiteral("更改了购进记录信息：") + memo, LogWeight::Medium, kCommand);
     if (record.supplierId <= 0 && !c.typedSupplier.trimmed().isEmpty()) {
@@ -187,10 +178,10 @@ bool PurchaseRecordChanges::makeUp(const PurchaseRecord &record, const QString &
     const QString s = QString::number(record.stockId);
     TransactionScope scope(m_connection, kCommand);
     if (isPurchase(record))
-        book(record, amount, QStringLiteral("采购退补"), QStringLiteral("采购退补-原进价:") + num(record.price));
+        book(record, amount, QStringLiteral("采购退补"), QStringLiteral("采购退补-原进价:") + numberLiteral(record.price));
     try {
         m_connection.execute(kCommand, QStringLiteral("update StockInfo set Inprice=") + priceText + QStringLiteral(",Remark=")
-                                           + sqlTextLiteral(record.remark.trimmed() + QStringLiteral("/原价:") + num(record.price))
+                                           + sqlTextLiteral(record.remark.trimmed() + QStringLiteral("/原价:") + numberLiteral(record.price))
                                            + QStringLiteral(" where Stock_ID=") + s);
     } catch (const DataError &) {
         if (notices)
@@ -215,7 +206,7 @@ QString madeUpPrice(const QString &typed, bool withTax, double taxRate, MadeUpPr
         result->price = result->priceText.toDouble();
         result->taxPrice = value;
     } else {
-        result->priceText = num(value);
+        result->priceText = numberLiteral(value);
         result->price = value;
         result->taxPrice = value * factor;
     }

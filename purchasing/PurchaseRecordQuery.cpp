@@ -1,5 +1,6 @@
 #include "purchasing/PurchaseRecordQuery.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 
 namespace qwn::PurchaseRecordQuery {
@@ -26,16 +27,6 @@ const QString kCurrentBatches = QStringLiteral(
     " FROM Stock LEFT OUTER JOIN UserInfo ON Stock.Oper_ID = UserInfo.UserID LEFT OUTER JOIN"
     " SupplyerInfo ON Stock.Supplyer_ID = SupplyerInfo.Supplyer_ID LEFT OUTER JOIN"
     " DrugInfo ON Stock.Drug_ID = DrugInfo.Drug_ID) abc");
-
-QString literal(const QString &text)
-{
-    return sqlTextLiteral(text);
-}
-
-QString dateText(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 } // namespace
 
@@ -92,36 +83,36 @@ QColor colourOf(PurchaseLineKind kind)
 QString listSql(const PurchaseRecordFilter &f)
 {
     QString sql = f.currentBatches ? kCurrentBatches : QStringLiteral("Select * from ViewStockNote as abc ");
-    sql += QStringLiteral("  where InStockTime>=") + literal(dateText(f.start)) + QStringLiteral(" and InStockTime<=")
-        + literal(dateText(f.end));
-    sql += QStringLiteral(" and Upper(PY_Code) like ") + literal(f.likePrefix.trimmed() + f.pinyin.trimmed().toUpper() + QLatin1Char('%'));
+    sql += QStringLiteral("  where InStockTime>=") + dateLiteral(f.start) + QStringLiteral(" and InStockTime<=")
+        + dateLiteral(f.end);
+    sql += QStringLiteral(" and Upper(PY_Code) like ") + likeStartLiteral(f.pinyin.trimmed().toUpper(), f.likePrefix.trimmed());
     if (!f.drugName.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugName like ") + literal(f.drugName.trimmed() + QLatin1Char('%'));
+        sql += QStringLiteral(" and DrugName like ") + likeStartLiteral(f.drugName.trimmed());
     if (!f.drugNo.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugNo like ") + literal(f.drugNo.trimmed() + QLatin1Char('%'));
+        sql += QStringLiteral(" and DrugNo like ") + likeStartLiteral(f.drugNo.trimmed());
     if (!f.supplier.trimmed().isEmpty())
-        sql += QStringLiteral(" and Name=") + literal(f.supplier.trimmed());
+        sql += QStringLiteral(" and Name=") + sqlTextLiteral(f.supplier.trimmed());
     if (f.drugType != kAll)
-        sql += QStringLiteral(" and DrugType=") + literal(f.drugType);
+        sql += QStringLiteral(" and DrugType=") + sqlTextLiteral(f.drugType);
     if (f.drugKind != kAll)
-        sql += QStringLiteral(" and DrugKind=") + literal(f.drugKind);
+        sql += QStringLiteral(" and DrugKind=") + sqlTextLiteral(f.drugKind);
     if (f.nation == 1 || f.nation == 2)
-        sql += QStringLiteral(" and DrugNation=") + literal(f.nation == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+        sql += QStringLiteral(" and DrugNation=") + sqlTextLiteral(f.nation == 1 ? QStringLiteral("1") : QStringLiteral("0"));
     if (!f.freeCondition.trimmed().isEmpty())
         sql += QStringLiteral(" and ") + f.freeCondition;
     if (!f.hiddenInvoice.isEmpty())
-        sql += QStringLiteral(" and InVoiceNo<>") + literal(f.hiddenInvoice);
+        sql += QStringLiteral(" and InVoiceNo<>") + sqlTextLiteral(f.hiddenInvoice);
     const QString cabinet = f.cabinet.trimmed();
     if (!cabinet.isEmpty() && cabinet != kAll)
-        sql += QStringLiteral(" and CabinetName=") + literal(cabinet);
+        sql += QStringLiteral(" and CabinetName=") + sqlTextLiteral(cabinet);
     if (!f.operatorId.trimmed().isEmpty())
-        sql += QStringLiteral(" and Oper_ID=") + literal(f.operatorId.trimmed());
+        sql += QStringLiteral(" and Oper_ID=") + sqlTextLiteral(f.operatorId.trimmed());
     static const QStringList kindPatterns{QString(), QStringLiteral("CR%"), QStringLiteral("CT%"), QStringLiteral("TB%"),
                                           QStringLiteral("QR%")};
     if (f.kind >= 1 && f.kind <= 4)
-        sql += QStringLiteral(" and InStock_ID like ") + literal(kindPatterns.at(f.kind));
+        sql += QStringLiteral(" and InStock_ID like ") + sqlTextLiteral(kindPatterns.at(f.kind));
     if (f.gspType > 0)
-        sql += QStringLiteral(" and gspys=") + literal(QString::number(f.gspType - 1));
+        sql += QStringLiteral(" and gspys=") + sqlTextLiteral(QString::number(f.gspType - 1));
     return sql;
 }
 

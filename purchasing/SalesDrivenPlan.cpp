@@ -1,5 +1,6 @@
 #include "purchasing/SalesDrivenPlan.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
@@ -11,11 +12,6 @@ namespace {
 
 const QString kCommand = QStringLiteral("CommandQry");
 const QString kAll = QStringLiteral("全部");
-
-QString dateText(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 void addBoxCondition(QString &filter, const QString &column, const QString &value)
 {
@@ -47,7 +43,7 @@ QString SalesDrivenPlan::salesBase(const QDate &from, const QDate &to, bool perW
                          "dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code, ISNULL(SaleDetail.saleAmount, 0) AS SaleAmount,  "
                          "SaleDetail.Drug_ID, dbo.RetailInGoods.InputCount FROM     (SELECT "
                          "SUM(SaleAmount) AS saleAmount, Drug_ID    FROM dbo.SaleDetail    WHERE saletime > '")
-        + dateText(from) + QStringLiteral("' and saletime<'") + dateText(to.addDays(1))
+        + dayText(from) + QStringLiteral("' and saletime<'") + dayText(to.addDays(1))
         + QStringLiteral("'    GROUP BY Drug_ID) SaleDetail LEFT OUTER JOIN dbo.RetailInGoods ON dbo.RetailInGoods.Drug_ID = "
                          "SaleDetail.Drug_ID LEFT OUTER JOIN "
                          "dbo.DrugInfo ON SaleDetail.Drug_ID = dbo.DrugInfo.Drug_ID )AAA LEFT OUTER JOIN")

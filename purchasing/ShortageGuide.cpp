@@ -1,5 +1,6 @@
 #include "purchasing/ShortageGuide.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 
 namespace qwn {
@@ -20,7 +21,7 @@ public:
     {
         const QString text = value.trimmed();
         if (!text.isEmpty())
-            add(column + QStringLiteral(" like '") + quoteSqlText(text) + QStringLiteral("%'"));
+            add(column + QStringLiteral(" like ") + likeStartLiteral(text));
     }
     void addBox(const QString &column, const QString &value)
     {
@@ -32,7 +33,7 @@ public:
     {
         const QString text = value.trimmed();
         if (!text.isEmpty())
-            add(QStringLiteral("Upper(PY_Code) like '") + quoteSqlText(likePrefix.trimmed() + text.toUpper()) + QStringLiteral("%'"));
+            add(QStringLiteral("Upper(PY_Code) like ") + likeStartLiteral(text.toUpper(), likePrefix.trimmed()));
     }
     QString text() const { return m_text; }
 

@@ -92,16 +92,4 @@ void applyPickedPrice(StockInLine &line, double price)
     line.setCell(TaxAmount, amountText(price * quantity * factor));
 }
 
-std::optional<double> columnTotal(const QList<StockInLine> &lines, int column)
-{
-    double total = 0;
-    for (const StockInLine &line : lines) {
-        double value = 0;
-        if (!readNumberText(line.cells.value(column), &value))
-            return std::nullopt;
-        total += value;
-    }
-    return total;
-}
-
 } // namespace qwn::StockInLineMath

@@ -22,10 +22,6 @@ void fillDates(StockInLine &line, int column, const QString &shelfLife);
 // the line's quantity and rate, or "0" when p is 0.
 void applyPickedPrice(StockInLine &line, double price);
 
-// The sum of a column over the lines; nullopt when a cell does not read as a number (the total
-// then keeps its previous text).
-std::optional<double> columnTotal(const QList<StockInLine> &lines, int column);
-
 // Number formats of the computed cells.
 QString amountText(double value); // "0.0000"
 QString priceText(double value);  // "0.00000000"

@@ -1,5 +1,6 @@
 #include "purchasing/StockInLookups.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "purchasing/StockInLineMath.h"
@@ -14,29 +15,17 @@ namespace {
 
 const QString kQuery = QStringLiteral("UserQry");
 
-QString text(const ResultSet &rows, int row, const char *column)
-{
-    return rows.value(row, QString::fromUtf8(column)).toString().trimmed();
-}
-
 // A price cell left empty in the dictionary reads as 0 on the line.
 QString orZero(const QString &value)
 {
     return value.isEmpty() ? QStringLiteral("0") : value;
 }
 
-QString dateText(const ResultSet &rows, int row, const char *column)
-{
-    const QVariant value = rows.value(row, QString::fromUtf8(column));
-    const QDateTime time = value.toDateTime();
-    return time.isValid() ? time.date().toString(QStringLiteral("yyyy-MM-dd")) : value.toString().trimmed();
-}
-
 QList<QPair<QString, int>> namesAndKeys(const ResultSet &rows, const char *name, const char *key)
 {
     QList<QPair<QString, int>> list;
     for (int r = 0; r < rows.rowCount(); ++r)
-        list.append({text(rows, r, name), rows.value(r, QString::fromUtf8(key)).toInt()});
+        list.append({resultText(rows, r, name), rows.value(r, QString::fromUtf8(key)).toInt()});
     return list;
 }
 
@@ -57,7 +46,7 @@ QStringList StockInLookups::areas()
     const ResultSet rows = m_connection.query(kQuery, QStringLiteral("Select * from Area"));
     QStringList names;
     for (int r = 0; r < rows.rowCount(); ++r)
-        names << text(rows, r, "Name");
+        names << resultText(rows, r, "Name");
     return names;
 }
 
@@ -66,7 +55,7 @@ QStringList StockInLookups::employees()
     const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select UserName from employee"));
     QStringList names;
     for (int r = 0; r < rows.rowCount(); ++r)
-        names << text(rows, r, "UserName");
+        names << resultText(rows, r, "UserName");
     return names;
 }
 
@@ -88,7 +77,7 @@ StockInLookups::FoundDrug StockInLookups::drugWhere(const QString &condition)
     const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from druginfo where ") + condition);
     if (rows.rowCount() == 0)
         return {};
-    return {rows.value(0, QStringLiteral("Drug_ID")).toInt(), text(rows, 0, "ValidTime")};
+    return {rows.value(0, QStringLiteral("Drug_ID")).toInt(), resultText(rows, 0, "ValidTime")};
 }
 
 StockInLookups::FoundDrug StockInLookups::drugByNumber(const QString &number)
@@ -114,10 +103,10 @@ bool StockInLookups::fillFromDrug(StockInLine &line, int drugId, const QString &
     const std::pair<int, const char *> copied[] = {{DrugNo, "DrugNO"}, {DrugName, "DrugName"}, {Packing, "DrugSpec"},
                                                    {Manufacturer, "Manufacturer"}, {PassNo, "PassNo"}};
     for (const auto &[column, name] : copied)
-        line.setCell(column, text(drug, 0, name));
+        line.setCell(column, resultText(drug, 0, name));
     const std::pair<int, const char *> prices[] = {{TaxRate, "Shlv"}, {Retail, "RetailMoney"}, {Trade, "TradePrice"}, {Member, "TradePrice2"}};
     for (const auto &[column, name] : prices)
-        line.setCell(column, orZero(text(drug, 0, name)));
+        line.setCell(column, orZero(resultText(drug, 0, name)));
     line.setCell(Quantity, QStringLiteral("1"));
     line.setCell(Quality, QStringLiteral("合格"));
     line.setCell(Cabinet, warehouse.trimmed());
@@ -125,7 +114,7 @@ bool StockInLookups::fillFromDrug(StockInLine &line, int drugId, const QString &
     line.setCell(ContractLineId, QString());
     StockInLineMath::applyPickedPrice(line, price);
     if (shelfLife)
-        *shelfLife = text(drug, 0, "ValidTime");
+        *shelfLife = resultText(drug, 0, "ValidTime");
     return true;
 }
 
@@ -139,18 +128,18 @@ bool StockInLookups::fillFromContractLine(StockInLine &line, int stockId, const 
         {DrugNo, "DrugNO"}, {DrugName, "DrugName"}, {Packing, "DrugSpec"}, {Manufacturer, "Manufacturer"}, {ProducingArea, "ProducingArea"},
         {PassNo, "PassNo"}, {PasselNo, "PasselNo"}, {Quantity, "cgAmount"}, {DrugId, "Drug_ID"}, {ContractLineId, "stock_ID"}};
     for (const auto &[column, name] : copied)
-        line.setCell(column, text(rows, 0, name));
-    line.setCell(ManufacturerTime, dateText(rows, 0, "ManufacturerTime"));
-    line.setCell(ValidTime, dateText(rows, 0, "ValidTime"));
+        line.setCell(column, resultText(rows, 0, name));
+    line.setCell(ManufacturerTime, resultDayText(rows, 0, "ManufacturerTime"));
+    line.setCell(ValidTime, resultDayText(rows, 0, "ValidTime"));
     const std::pair<int, const char *> prices[] = {{TaxRate, "Shlv"}, {Retail, "RetailMoney"}, {Trade, "TradePrice"}, {Member, "TradePrice2"}};
     for (const auto &[column, name] : prices)
-        line.setCell(column, orZero(text(rows, 0, name)));
+        line.setCell(column, orZero(resultText(rows, 0, name)));
     line.setCell(Quality, QStringLiteral("合格"));
-    const QString cabinet = text(rows, 0, "CabinetName");
+    const QString cabinet = resultText(rows, 0, "CabinetName");
     line.setCell(Cabinet, cabinet.isEmpty() ? warehouse.trimmed() : cabinet);
     StockInLineMath::applyPickedPrice(line, rows.value(0, QStringLiteral("Inprice")).toDouble());
     if (contractNo)
-        *contractNo = text(rows, 0, "Instock_ID");
+        *contractNo = resultText(rows, 0, "Instock_ID");
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -16,16 +17,11 @@ namespace qwn {
 namespace {
 
 const QString kCommand = QStringLiteral("CommandQry");
+const QString kDeleteDraft = QStringLiteral("delete stockInfoCaoGao where InStock_ID=");
 const QString kAccepted = QStringLiteral("合格");
-constexpr int kNumberAttempts = 5;
-
-QString lit(const QString &text)
-{
-    return sqlTextLiteral(text.trimmed());
-}
 
 // A date cell after normalisation: NULL when empty, since an empty text is no date.
-QString dateLiteral(const QString &normalised)
+QString dateOrNull(const QString &normalised)
 {
     return normalised.isEmpty() ? QStringLiteral("NULL") : sqlTextLiteral(normalised);
 }
@@ -35,27 +31,11 @@ QDate normalisedDate(const QString &normalised)
     return QDate::fromString(normalised, QStringLiteral("yyyy-M-d"));
 }
 
-bool readCell(const StockInLine &line, int column, double *value)
-{
-    return readNumberText(line.cell(column), value);
-}
-
 // A number cell as it goes into SQL: read, then written in the general number form. An empty
 // optional cell (tax rate) is 0.
-QString num(const StockInLine &line, int column)
+QString quotedCellNumber(const StockInLine &line, int column)
 {
-    double value = 0;
-    readCell(line, column, &value);
-    return sqlTextLiteral(generalNumberText(value));
-}
-
-bool isKey(const QString &text, int *key)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (ok && key)
-        *key = value;
-    return ok && value > 0;
+    return sqlTextLiteral(line.numberText(column));
 }
 
 QString keyText(int key)
@@ -67,10 +47,10 @@ QString keyText(int key)
 QString quantityProblem(const StockInLine &line)
 {
     const QString row = StockInText::rowPrefix(line.row);
-    if (!isKey(line.cell(StockInColumn::DrugId), nullptr))
+    if (!line.holdsKey(StockInColumn::DrugId))
         return row + QStringLiteral("入库单中的药品不在药品字典中，请查！");
     double quantity = 0;
-    if (!readCell(line, StockInColumn::Quantity, &quantity))
+    if (!line.readNumber(StockInColumn::Quantity, &quantity))
         return row + QStringLiteral("入库单中进货量有非法字符，请查！");
     if (quantity <= 0)
         return row + QStringLiteral("入库单中有进货量小于等零的记录，请删除！");
@@ -84,16 +64,16 @@ QString priceProblem(const StockInLine &line, bool retailAlways)
     const QString row = StockInText::rowPrefix(line.row);
     double price = 0, retail = 0, trade = 0, member = 0, amount = 0, taxPrice = 0, taxRate = 0;
     const QString illegal = row + QStringLiteral("入库单中<进货单价><零售价><批发价><会员价>有非法字符，请查！");
-    if (!readCell(line, StockInColumn::Price, &price) || !readCell(line, StockInColumn::Retail, &retail))
+    if (!line.readNumber(StockInColumn::Price, &price) || !line.readNumber(StockInColumn::Retail, &retail))
         return illegal;
     if (retail <= 0 && (retailAlways || price != 0))
         return row + QStringLiteral("不允许入库单中有零售价小于等于零，请查！");
-    if (!readCell(line, StockInColumn::Trade, &trade) || !readCell(line, StockInColumn::Member, &member)
-        || !readCell(line, StockInColumn::Amount, &amount))
+    if (!line.readNumber(StockInColumn::Trade, &trade) || !line.readNumber(StockInColumn::Member, &member)
+        || !line.readNumber(StockInColumn::Amount, &amount))
         return illegal;
-    if (!line.cell(StockInColumn::TaxRate).isEmpty() && !readCell(line, StockInColumn::TaxRate, &taxRate))
+    if (!line.cell(StockInColumn::TaxRate).isEmpty() && !line.readNumber(StockInColumn::TaxRate, &taxRate))
         return row + QStringLiteral("入库单中<税率>有非法字符，请查！");
-    if (!readCell(line, StockInColumn::TaxPrice, &taxPrice))
+    if (!line.readNumber(StockInColumn::TaxPrice, &taxPrice))
         return row + QStringLiteral("入库单中<含税单价>有非法字符，请查！");
     return {};
 }
@@ -125,41 +105,13 @@ QString rejectedEntry(const StockInLine &line)
            + line.cell(StockInColumn::Manufacturer) + QStringLiteral("【数量：") + line.cell(StockInColumn::Quantity) + QStringLiteral("】\r");
 }
 
-template<typename Check>
-QString firstLineProblem(QList<StockInLine> &lines, Check check)
-{
-    for (StockInLine &line : lines) {
-        const QString problem = check(line);
-        if (!problem.isEmpty())
-            return problem;
-    }
-    return {};
-}
-
-QString text(const ResultSet &rows, int row, const char *column)
-{
-    return rows.value(row, QString::fromUtf8(column)).toString().trimmed();
-}
-
-QString dateText(const ResultSet &rows, int row, const char *column)
-{
-    const QVariant value = rows.value(row, QString::fromUtf8(column));
-    const QDateTime time = value.toDateTime();
-    return time.isValid() ? time.date().toString(QStringLiteral("yyyy-MM-dd")) : value.toString().trimmed();
-}
-
 } // namespace
 
 LoadedBill loadedBillFromRows(const ResultSet &rows, int maxLines, const char *quantityColumn, const char *column22Field)
 {
     LoadedBill bill;
-    bill.found = rows.rowCount() > 0;
-    if (!bill.found)
+    if (!admitRows(bill, rows.rowCount(), maxLines))
         return bill;
-    if (rows.rowCount() > maxLines) {
-        bill.tooMany = true;
-        return bill;
-    }
     using namespace StockInColumn;
     for (int r = 0; r < rows.rowCount(); ++r) {
         StockInLine line;
@@ -170,19 +122,19 @@ LoadedBill loadedBillFromRows(const ResultSet &rows, int maxLines, const char *q
             {TaxRate, "Shlv"}, {Retail, "RetailMoney"}, {Trade, "TradePrice"}, {Member, "TradePrice2"}, {Quality, "Quality"},
             {Cabinet, "CabinetName"}, {DrugId, "Drug_ID"}};
         for (const auto &[column, name] : copied)
-            line.setCell(column, text(rows, r, name));
+            line.setCell(column, resultText(rows, r, name));
         if (column22Field)
-            line.setCell(ContractLineId, text(rows, r, column22Field));
-        line.setCell(ManufacturerTime, dateText(rows, r, "ManufacturerTime"));
-        line.setCell(ValidTime, dateText(rows, r, "ValidTime"));
+            line.setCell(ContractLineId, resultText(rows, r, column22Field));
+        line.setCell(ManufacturerTime, resultDayText(rows, r, "ManufacturerTime"));
+        line.setCell(ValidTime, resultDayText(rows, r, "ValidTime"));
         const double factor = rows.value(r, QStringLiteral("Shlv")).toDouble() * 0.01 + 1;
         line.setCell(TaxPrice, QString::number(factor * rows.value(r, QStringLiteral("Inprice")).toDouble(), 'f', 4));
         line.setCell(TaxAmount, QString::number(factor * rows.value(r, QStringLiteral("InStockMoney")).toDouble(), 'f', 4));
         bill.lines << line;
     }
-    bill.warehouse = text(rows, 0, "CabinetName");
+    bill.warehouse = resultText(rows, 0, "CabinetName");
     bill.date = rows.value(0, QStringLiteral("InStockTime")).toDateTime().date();
-    bill.memo = QStringLiteral("【录单人：") + text(rows, 0, "Oper_ID") + QStringLiteral("】");
+    bill.memo = QStringLiteral("【录单人：") + resultText(rows, 0, "Oper_ID") + QStringLiteral("】");
     return bill;
 }
 
@@ -192,7 +144,7 @@ QString StockInText::rowPrefix(int row)
 }
 
 StockInPosting::StockInPosting(SocketConnection &connection, QString userId, QString userName)
-    : m_connection(connection), m_userId(std::move(userId)), m_userName(std::move(userName))
+    : BillPosting(connection, std::move(userId), std::move(userName))
 {
 }
 
@@ -242,41 +194,25 @@ StockInCheck StockInPosting::checkDraft(StockInBill &bill)
 
 QString StockInPosting::allocateNumber(bool purchase)
 {
-    // The allocator registers the number with this transaction; a number that older bills left in
-    // StockInfo without registering it is passed over too.
-    for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
-        QString number;
-        try {
-            number = allocateBillNumber(m_connection, prefix(purchase), m_userId);
-        } catch (const DataError &) {
-            break;
-        }
-        const ResultSet used = m_connection.query(kCommand, QStringLiteral("select InStock_ID from StockInfo Where InStock_id=") + sqlTextLiteral(number));
-        if (used.rowCount() == 0)
-            return number;
-    }
-    throw DataError(QStringLiteral("入库单已存在，请单击【入库】重试，若还出现本提示，则请暂进存入草稿，过一会重试！"));
+    return allocatePostingNumber(prefix(purchase), QStringLiteral("select InStock_ID from StockInfo Where InStock_id="),
+                                 QStringLiteral("入库单已存在，请单击【入库】重试，若还出现本提示，则请暂进存入草稿，过一会重试！"));
 }
 
-QString StockInPosting::stagingInsert(const StockInBill &bill, const StockInLine &line, const QString &number,
-                                      const QString &invoiceNo) const
+QStringList StockInPosting::stagingValues(const StockInBill &bill, const StockInLine &line, const QString &number,
+                                          const QString &invoiceNo) const
 {
     using namespace StockInColumn;
     const QString lineCabinet = line.cell(Cabinet).isEmpty() ? bill.warehouse.trimmed() : line.cell(Cabinet);
-    const QString taxRate = line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : num(line, TaxRate);
-    const QStringList values = {
+    const QString taxRate = line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : quotedCellNumber(line, TaxRate);
+    return {
         sqlTextLiteral(number), line.cell(DrugId), QString::number(bill.supplierId),
-        sqlTextLiteral(bill.date.toString(QStringLiteral("yyyy-MM-dd"))), dateLiteral(line.cell(ManufacturerTime)),
-        lit(line.cell(PasselNo)), dateLiteral(line.cell(ValidTime)), num(line, Quantity), num(line, Price), num(line, Amount),
-        QStringLiteral("'0'"), sqlTextLiteral(invoiceNo), num(line, Retail), QStringLiteral("'0'"), QStringLiteral("'0'"),
-        QStringLiteral("'0'"), QStringLiteral("'0'"), sqlTextLiteral(lineCabinet), lit(line.cell(Quality)), num(line, Trade),
-        num(line, Member), QString::number(bill.warehouseId), sqlTextLiteral(m_userId), lit(line.cell(ProducingArea)),
+        dateLiteral(bill.date), dateOrNull(line.cell(ManufacturerTime)),
+        trimmedTextLiteral(line.cell(PasselNo)), dateOrNull(line.cell(ValidTime)), quotedCellNumber(line, Quantity), quotedCellNumber(line, Price), quotedCellNumber(line, Amount),
+        QStringLiteral("'0'"), sqlTextLiteral(invoiceNo), quotedCellNumber(line, Retail), QStringLiteral("'0'"), QStringLiteral("'0'"),
+        QStringLiteral("'0'"), QStringLiteral("'0'"), sqlTextLiteral(lineCabinet), trimmedTextLiteral(line.cell(Quality)), quotedCellNumber(line, Trade),
+        quotedCellNumber(line, Member), QString::number(bill.warehouseId), sqlTextLiteral(m_userId), trimmedTextLiteral(line.cell(ProducingArea)),
         QStringLiteral("'0'"), QStringLiteral("'0'"), taxRate,
     };
-    return QStringLiteral("Insert into StockinfoTemp (InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,"
-                          "InStocktotal,InPrice,InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,Retail2,Retail3,Retail4,CabinetName,"
-                          "Quality,TradePrice,TradePrice2,Cabinet_ID,Oper_ID,ProducingArea,DeDuctMoney,ReturnMoney,Shlv) Values(")
-           + values.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 void StockInPosting::bookContractProgress(const StockInBill &bill)
@@ -294,17 +230,17 @@ void StockInPosting::bookContractProgress(const StockInBill &bill)
         return;
     for (const StockInLine &line : bill.lines) {
         int lineKey = 0;
-        if (!isKey(line.cell(StockInColumn::ContractLineId), &lineKey))
+        if (!line.holdsKey(StockInColumn::ContractLineId, &lineKey))
             continue;
         double quantity = 0;
-        readCell(line, StockInColumn::Quantity, &quantity);
+        line.readNumber(StockInColumn::Quantity, &quantity);
         tryRun(QStringLiteral("update Stock_cght set finishAmount=finishAmount+ ") + generalNumberText(quantity)
                + QStringLiteral(" where stock_id=") + QString::number(lineKey));
         tryRun(QStringLiteral("update Stock_cght set flag=1  where stock_ID=") + QString::number(lineKey)
                + QStringLiteral(" and finishAmount>=InstockTotal"));
     }
     if (!bill.contractNo.trimmed().isEmpty()) {
-        const QString contract = lit(bill.contractNo);
+        const QString contract = trimmedTextLiteral(bill.contractNo);
         tryRun(QStringLiteral("update Stock_cght set flag2=1  where Instock_ID=") + contract
                + QStringLiteral(" and (select count(flag) as aaa from stock_cght where  Instock_ID=") + contract + QStringLiteral(" and flag=0)=0"));
     }
@@ -325,9 +261,9 @@ void StockInPosting::bookPayable(const StockInBill &bill, const QString &number,
                                                         : generalNumberText(balance.value(0, 0).toDouble() + sums.value(r, 2).toDouble());
         m_connection.execute(kCommand, QStringLiteral("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,"
                                                       "PayMan,OpMan,Memo) Values(")
-                                           + QStringList{sqlTextLiteral(today.toString(QStringLiteral("yyyy-MM-dd"))), supplier, amount, needPay, amount,
+                                           + QStringList{dateLiteral(today), supplier, amount, needPay, amount,
                                                          QStringLiteral("0"), sqlTextLiteral(QStringLiteral("采购入库")), sqlTextLiteral(number),
-                                                         lit(bill.handler), sqlTextLiteral(m_userName), lit(bill.memo)}
+                                                         trimmedTextLiteral(bill.handler), sqlTextLiteral(m_userName), trimmedTextLiteral(bill.memo)}
                                                  .join(QLatin1Char(','))
                                            + QLatin1Char(')'));
         m_connection.execute(kCommand, QStringLiteral("Update Supplyerinfo Set pay=Pay+") + amount + QStringLiteral(" Where Supplyer_ID=") + supplier);
@@ -345,24 +281,21 @@ QString StockInPosting::post(const StockInBill &bill, bool changeSalePrices)
     for (const StockInLine &line : bill.lines) {
         m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set lastjj=") + generalNumberText([&] {
                                            double v = 0;
-                                           readCell(line, StockInColumn::TaxPrice, &v);
+                                           line.readNumber(StockInColumn::TaxPrice, &v);
                                            return v;
                                        }()) + QStringLiteral(",supplyer_id=") + supplier
                                            + QStringLiteral(" where Drug_ID=") + line.cell(StockInColumn::DrugId));
         if (changeSalePrices)
-            m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=") + num(line, StockInColumn::Retail)
-                                               + QStringLiteral(",TradePrice=") + num(line, StockInColumn::Trade) + QStringLiteral(",TradePrice2=")
-                                               + num(line, StockInColumn::Member) + QStringLiteral(" where Drug_ID=")
+            m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=") + quotedCellNumber(line, StockInColumn::Retail)
+                                               + QStringLiteral(",TradePrice=") + quotedCellNumber(line, StockInColumn::Trade) + QStringLiteral(",TradePrice2=")
+                                               + quotedCellNumber(line, StockInColumn::Member) + QStringLiteral(" where Drug_ID=")
                                                + line.cell(StockInColumn::DrugId));
     }
 
-    const ResultSet invoice = m_connection.query(kCommand, QStringLiteral("select InvoiceNo from supplyerinfo where supplyer_id=") + supplier);
-    QString invoiceNo = invoice.rowCount() == 0 ? QString() : invoice.value(0, 0).toString().trimmed();
-    if (invoiceNo.isEmpty() || invoiceNo == QLatin1String("-1"))
-        invoiceNo = QStringLiteral("0");
+    const QString invoiceNo = supplierInvoiceNo(bill.supplierId);
     for (const StockInLine &line : bill.lines) {
         try {
-            m_connection.execute(kCommand, stagingInsert(bill, line, number, invoiceNo));
+            stageLine(stagingValues(bill, line, number, invoiceNo));
         } catch (const DataError &error) {
             throw DataError(StockInText::rowPrefix(line.row) + QStringLiteral("入库单中<生产日期><有效期>越界，请查！"), error.statement());
         }
@@ -375,21 +308,16 @@ QString StockInPosting::post(const StockInBill &bill, bool changeSalePrices)
     const QString infoColumns = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,"
                                                "InStockTotal,Inprice,InStockMoney,InStockNO,InVoiceNo,RetailMoney,CabinetName,Quality,TradePrice,"
                                                "TradePrice2,Oper_ID,ProducingArea");
-    const auto copy = [&](const QString &table, const QString &columns, const QString &condition) {
-        m_connection.execute(kCommand, QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns + QStringLiteral(") select ")
-                                           + columns + QStringLiteral(" from StockInfoTemp") + condition);
-    };
-    copy(QStringLiteral("Stockinfo"), infoColumns, accepted);
-    copy(QStringLiteral("Stock"), stockColumns, accepted);
-    copy(QStringLiteral("Stockinfo_js"), stockColumns,
+    copyStaged(QStringLiteral("Stockinfo"), infoColumns, accepted);
+    copyStaged(QStringLiteral("Stock"), stockColumns, accepted);
+    copyStaged(QStringLiteral("Stockinfo_js"), stockColumns,
          QStringLiteral(" Where InStock_ID=") + billLiteral + QStringLiteral(" and Quality<>") + sqlTextLiteral(kAccepted));
     if (bill.purchase) {
         bookPayable(bill, number, today);
         m_connection.execute(kCommand, QStringLiteral("insert into A_Instock_ID (InStock_ID) values (") + billLiteral + QLatin1Char(')'));
     }
-    m_connection.execute(kCommand, QStringLiteral("Delete from StockInfoTemp Where InStock_id=") + billLiteral);
-    if (!bill.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao where InStock_ID=") + lit(bill.loadedDraft));
+    dropStaged(number);
+    dropLoadedDraft(kDeleteDraft, bill.loadedDraft);
     scope.commit();
     return number;
 }
@@ -397,42 +325,38 @@ QString StockInPosting::post(const StockInBill &bill, bool changeSalePrices)
 QString StockInPosting::saveDraft(const StockInBill &bill)
 {
     using namespace StockInColumn;
-    const QString number = reserveBillNumber(m_connection, prefix(bill.purchase), m_userId);
-    TransactionScope scope(m_connection, kCommand);
-    if (!bill.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete stockInfoCaoGao where InStock_ID=") + lit(bill.loadedDraft));
-    for (const StockInLine &line : bill.lines) {
-        int contractLine = 0;
-        const bool hasContractLine = isKey(line.cell(ContractLineId), &contractLine);
-        const QStringList values = {
-            sqlTextLiteral(number), line.cell(DrugId), keyText(bill.supplierId),
-            sqlTextLiteral(bill.date.toString(QStringLiteral("yyyy-MM-dd"))), dateLiteral(line.cell(ManufacturerTime)),
-            lit(line.cell(PasselNo)), dateLiteral(line.cell(ValidTime)), num(line, Quantity), num(line, Price), num(line, Amount),
-            QStringLiteral("'0'"), QStringLiteral("'0'"), num(line, Retail), QStringLiteral("'0'"), QStringLiteral("'0'"),
-            QStringLiteral("'0'"), QStringLiteral("'0'"), lit(line.cell(Cabinet)), lit(line.cell(Quality)), num(line, Trade),
-            num(line, Member), keyText(bill.warehouseId), sqlTextLiteral(m_userName), lit(line.cell(ProducingArea)),
-            QStringLiteral("'0'"), QStringLiteral("'0'"), line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : num(line, TaxRate),
-            lit(bill.supplier), lit(bill.memo), lit(bill.contractNo), hasContractLine ? QString::number(contractLine) : QStringLiteral("NULL"),
-        };
-        m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoCaoGao (InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,"
-                                                      "PasselNO,ValidTime,InStocktotal,InPrice,InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,"
-                                                      "Retail2,Retail3,Retail4,CabinetName,Quality,TradePrice,TradePrice2,Cabinet_ID,Oper_ID,"
-                                                      "ProducingArea,DeDuctMoney,ReturnMoney,Shlv,SupplyerName,remark,htbh,ht_stock_ID) Values(")
-                                           + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-    }
-    scope.commit();
-    return number;
+    return saveDraftLines(prefix(bill.purchase), kDeleteDraft, bill.loadedDraft, [&](const QString &number) {
+        for (const StockInLine &line : bill.lines) {
+            int contractLine = 0;
+            const bool hasContractLine = line.holdsKey(ContractLineId, &contractLine);
+            const QStringList values = {
+                sqlTextLiteral(number), line.cell(DrugId), keyText(bill.supplierId),
+                dateLiteral(bill.date), dateOrNull(line.cell(ManufacturerTime)),
+                trimmedTextLiteral(line.cell(PasselNo)), dateOrNull(line.cell(ValidTime)), quotedCellNumber(line, Quantity), quotedCellNumber(line, Price), quotedCellNumber(line, Amount),
+                QStringLiteral("'0'"), QStringLiteral("'0'"), quotedCellNumber(line, Retail), QStringLiteral("'0'"), QStringLiteral("'0'"),
+                QStringLiteral("'0'"), QStringLiteral("'0'"), trimmedTextLiteral(line.cell(Cabinet)), trimmedTextLiteral(line.cell(Quality)), quotedCellNumber(line, Trade),
+                quotedCellNumber(line, Member), keyText(bill.warehouseId), sqlTextLiteral(m_userName), trimmedTextLiteral(line.cell(ProducingArea)),
+                QStringLiteral("'0'"), QStringLiteral("'0'"), line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : quotedCellNumber(line, TaxRate),
+                trimmedTextLiteral(bill.supplier), trimmedTextLiteral(bill.memo), trimmedTextLiteral(bill.contractNo), hasContractLine ? QString::number(contractLine) : QStringLiteral("NULL"),
+            };
+            m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoCaoGao (InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,"
+                                                          "PasselNO,ValidTime,InStocktotal,InPrice,InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,"
+                                                          "Retail2,Retail3,Retail4,CabinetName,Quality,TradePrice,TradePrice2,Cabinet_ID,Oper_ID,"
+                                                          "ProducingArea,DeDuctMoney,ReturnMoney,Shlv,SupplyerName,remark,htbh,ht_stock_ID) Values(")
+                                               + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+        }
+    });
 }
 
 LoadedBill StockInPosting::loadDraft(const QString &number, int maxLines)
 {
     const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewInStockCaoGao where InStock_ID=")
-                                                                             + lit(number) + QStringLiteral(" order by Stock_id"));
+                                                                             + trimmedTextLiteral(number) + QStringLiteral(" order by Stock_id"));
     LoadedBill bill = loadedBillFromRows(rows, maxLines, "InStockTotal", "ht_Stock_ID");
     if (bill.found && !bill.tooMany) {
-        bill.contractNo = text(rows, 0, "htbh");
-        bill.supplier = text(rows, 0, "SupplyerName");
-        bill.memo += text(rows, 0, "Remark");
+        bill.contractNo = resultText(rows, 0, "htbh");
+        bill.supplier = resultText(rows, 0, "SupplyerName");
+        bill.memo += resultText(rows, 0, "Remark");
     }
     return bill;
 }
@@ -440,12 +364,12 @@ LoadedBill StockInPosting::loadDraft(const QString &number, int maxLines)
 LoadedBill StockInPosting::loadContractLines(const QString &contractNo, int maxLines)
 {
     const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewStock_cght where InStock_ID=")
-                                                                             + lit(contractNo)
+                                                                             + trimmedTextLiteral(contractNo)
                                                                              + QStringLiteral(" and flag=0 and cgAmount>0  order by Stock_id"));
     LoadedBill bill = loadedBillFromRows(rows, maxLines, "cgAmount", "Stock_ID");
     if (bill.found && !bill.tooMany) {
-        bill.contractNo = text(rows, 0, "InStock_ID");
-        bill.supplier = text(rows, 0, "Name");
+        bill.contractNo = resultText(rows, 0, "InStock_ID");
+        bill.supplier = resultText(rows, 0, "Name");
     }
     return bill;
 }

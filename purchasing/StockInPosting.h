@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/BillPosting.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -9,7 +11,6 @@
 namespace qwn {
 
 class ResultSet;
-class SocketConnection;
 
 // The bill grid's columns as the stock-in reads and writes them.
 namespace StockInColumn {
@@ -21,15 +22,10 @@ enum : int {
 };
 }
 
-// One line of the bill: the texts of grid columns 1 to 22 (index 0 unused) and the grid row it
-// stands on, which every message names.
-struct StockInLine
+// One line of the bill: grid columns 1 to 22.
+struct StockInLine : BillLine
 {
-    int row = 0;
-    QStringList cells = QStringList(StockInColumn::Count);
-
-    QString cell(int column) const { return cells.value(column).trimmed(); }
-    void setCell(int column, const QString &text) { cells[column] = text; }
+    StockInLine() : BillLine(StockInColumn::Count) {}
 };
 
 // What the window hands the posting and the draft saving: the header boxes, the keys the window
@@ -53,10 +49,8 @@ struct StockInBill
 
 // A saved draft or a contract's open lines as the window loads them into the bill: the header
 // boxes it fills and the grid lines (columns 1 to 22).
-struct LoadedBill
+struct LoadedBill : LoadedLines
 {
-    bool found = false;   // no row: nothing changes
-    bool tooMany = false; // more lines than the grid holds: "草稿中的记录数已超本单，不能加载！"
     QString contractNo;
     QString warehouse;
     QDate date;
@@ -73,16 +67,13 @@ LoadedBill loadedBillFromRows(const ResultSet &rows, int maxLines, const char *q
 // Which header box a refused check sends the focus to.
 enum class StockInFocus { None, Warehouse, Supplier, Handler };
 
-struct StockInCheck
+struct StockInCheck : BillCheck<StockInFocus>
 {
-    bool ok = true;
-    QString message;
-    StockInFocus focus = StockInFocus::None;
     QString rejectedList; // the lines not "合格", one per line, for the question before posting
 
     static StockInCheck refuse(const QString &message, StockInFocus focus = StockInFocus::None)
     {
-        return StockInCheck{false, message, focus, QString()};
+        return StockInCheck{BillCheck::refuse(message, focus), QString()};
     }
 };
 
@@ -90,7 +81,7 @@ struct StockInCheck
 // asks its questions, the tests drive these directly. Every typed text goes into SQL through
 // sqlTextLiteral, every number is read and written back in the general number form, every key
 // is an integer before a statement uses it.
-class StockInPosting
+class StockInPosting : public BillPosting
 {
 public:
     StockInPosting(SocketConnection &connection, QString userId, QString userName);
@@ -122,15 +113,11 @@ public:
     LoadedBill loadContractLines(const QString &contractNo, int maxLines);
 
 private:
-    QString stagingInsert(const StockInBill &bill, const StockInLine &line, const QString &number,
-                          const QString &invoiceNo) const;
+    QStringList stagingValues(const StockInBill &bill, const StockInLine &line, const QString &number,
+                              const QString &invoiceNo) const;
     void bookContractProgress(const StockInBill &bill);
     void bookPayable(const StockInBill &bill, const QString &number, const QDate &today);
     QString allocateNumber(bool purchase);
-
-    SocketConnection &m_connection;
-    QString m_userId;
-    QString m_userName;
 };
 
 // The texts of the line checks, shared by the posting, the draft saving and their tests.

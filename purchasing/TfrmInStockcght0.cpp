@@ -2,6 +2,7 @@
 
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -43,11 +44,6 @@ struct BusyCursor
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-QString dateText(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 } // namespace
 
@@ -283,7 +279,7 @@ void TfrmInStockcght0::printFormat(int format)
     Report report;
     report.setDataSource(QStringLiteral("DBLines"), &source);
     report.setVariable(QStringLiteral("单号"), selected("InStock_ID"));
-    report.setVariable(QStringLiteral("录单日期"), dateText(m_contracts->value(qMax(0, m_contractGrid->currentRow()),
+    report.setVariable(QStringLiteral("录单日期"), dayText(m_contracts->value(qMax(0, m_contractGrid->currentRow()),
                                                                             m_contracts->fieldIndex(QStringLiteral("InStocktime"))).toDateTime().date()));
     report.setVariable(QStringLiteral("title"), selected("Name"));
     report.setVariable(QStringLiteral("单位名称"), QString(QStringLiteral("【") + m_context.login->gCompanyName + QStringLiteral("】")));
@@ -299,7 +295,7 @@ void TfrmInStockcght0::previewGrid(DataGrid *grid)
     m_printer->setPageHeader(QString(), m_context.login->gCompanyName + QStringLiteral("【") + selected("Name") + QStringLiteral("】\n单号：")
                                             + selected("InStock_ID"));
     const QString recorded = m_contracts->active() && !m_contracts->isEmpty()
-                                 ? dateText(m_contracts->value(qMax(0, m_contractGrid->currentRow()), m_contracts->fieldIndex(QStringLiteral("InStocktime")))
+                                 ? dayText(m_contracts->value(qMax(0, m_contractGrid->currentRow()), m_contracts->fieldIndex(QStringLiteral("InStocktime")))
                                                 .toDateTime().date())
                                  : QString();
     m_printer->setBeforeGridText(QStringLiteral("录单日期:") + recorded + QStringLiteral("    打印时间:")

@@ -262,15 +262,11 @@ void TfrmStockCell::loadDraft()
                                    MessageIcon::Question, this)
                    == MsgYes)) {
         m_grid->clearLines();
-        LoadedBill loaded;
-        if (reportDataError(this, [&] { loaded = m_posting.loadDraft(picker.number(), m_context.login->gBillMaxRowLess1); })) {
-            if (loaded.tooMany)
-                MessageService::information(QStringLiteral("草稿中的记录数已超本单，不能加载！"), QStringLiteral("提示"), this);
-            else if (loaded.found) {
-                putLoadedBill(loaded);
-                m_loadedDraft = picker.number();
-            }
-        }
+        takeLoaded<LoadedBill>([&] { return m_posting.loadDraft(picker.number(), m_context.login->gBillMaxRowLess1); },
+                               [&](const LoadedBill &loaded) {
+                                   putLoadedBill(loaded);
+                                   m_loadedDraft = picker.number();
+                               });
     }
     if (picker.chosen())
         afterPicker();
@@ -285,13 +281,8 @@ void TfrmStockCell::loadContract()
         m_grid->clearLines();
         // The grid no longer holds a draft's lines: that draft stays saved.
         m_loadedDraft.clear();
-        LoadedBill loaded;
-        if (reportDataError(this, [&] { loaded = m_posting.loadContractLines(chooser.number(), m_context.login->gBillMaxRowLess1); })) {
-            if (loaded.tooMany)
-                MessageService::information(QStringLiteral("草稿中的记录数已超本单，不能加载！"), QStringLiteral("提示"), this);
-            else if (loaded.found)
-                putLoadedBill(loaded);
-        }
+        takeLoaded<LoadedBill>([&] { return m_posting.loadContractLines(chooser.number(), m_context.login->gBillMaxRowLess1); },
+                               [&](const LoadedBill &loaded) { putLoadedBill(loaded); });
         afterPicker();
     }
     makeBillNumber();

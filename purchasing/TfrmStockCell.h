@@ -41,11 +41,11 @@ public:
     // How a prepared purchase list is shown: the modal preview, unless a test looks at it.
     std::function<void(Report &)> showReport;
 
-    void postBill();        // 入  库(F5)
+    void postBill() override; // 入  库(F5)
     void clearBill();       // 清  除(F4), after its question
     void loadContract();    // 选择合同(F6)
     bool saveDraft() override; // 存入草稿(F7); true when the bill was saved
-    void loadDraft();       // 提取草稿(F8)
+    void loadDraft() override; // 提取草稿(F8)
     void printBill() override; // 补打印, and after a posting with the print box ticked
     void toggleContractMode();
 

@@ -133,15 +133,11 @@ void TfrmStockCell_cght::loadDraft()
     if (picker.chosen()) {
         m_grid->clearLines();
         m_loadedDraft.clear();
-        LoadedBill loaded;
-        if (reportDataError(this, [&] { loaded = m_posting.loadDraft(picker.number(), m_context.login->gBillMaxRowLess1); })) {
-            if (loaded.tooMany)
-                MessageService::information(QStringLiteral("草稿中的记录数已超本单，不能加载！"), QStringLiteral("提示"), this);
-            else if (loaded.found) {
-                putLoaded(loaded);
-                m_loadedDraft = picker.number();
-            }
-        }
+        takeLoaded<LoadedBill>([&] { return m_posting.loadDraft(picker.number(), m_context.login->gBillMaxRowLess1); },
+                               [&](const LoadedBill &loaded) {
+                                   putLoaded(loaded);
+                                   m_loadedDraft = picker.number();
+                               });
         updateTotals();
         afterPicker();
     }
@@ -196,10 +192,6 @@ void TfrmStockCell_cght::discardStaging()
 void TfrmStockCell_cght::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_F4: clearAfterQuestion(); return;
-    case Qt::Key_F5: store(); return;
-    case Qt::Key_F7: saveDraft(); return;
-    case Qt::Key_F8: loadDraft(); return;
     case Qt::Key_F9: loadPlan(); return;
     default: PurchaseBillWindow::keyPressEvent(event);
     }

@@ -28,8 +28,9 @@ public:
     std::function<void(Report &)> showReport;
 
     virtual void store();    // 保 存(F5)
+    void postBill() override { store(); }
     bool saveDraft() override; // 存入草稿(F7); true when the contract was saved
-    void loadDraft();        // 提取草稿(F8)
+    void loadDraft() override; // 提取草稿(F8)
     void loadPlan();         // 采购计划(F9)
     void printBill() override; // 补打印, and after a storing with the print box ticked
 

@@ -115,9 +115,7 @@ void TfrmStockCell_cght_zx::store()
 void TfrmStockCell_cght_zx::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_F4: clearAfterQuestion(); return;
-    case Qt::Key_F5: store(); return;
-    case Qt::Key_F7: case Qt::Key_F8: case Qt::Key_F9: return;
+    case Qt::Key_F7: case Qt::Key_F8: case Qt::Key_F9: return; // the replay keeps no draft and takes no plan
     default: PurchaseBillWindow::keyPressEvent(event);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
@@ -112,11 +113,6 @@ QHBoxLayout *withButton(QLineEdit *box, QToolButton *button)
     row->addWidget(box, 1);
     row->addWidget(button);
     return row;
-}
-
-QString dateText(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 void setTextColour(QWidget *widget, const QColor &colour)
@@ -668,7 +664,7 @@ void TfrmStockNote::openReconciliation()
     batch.drugName = record.drugName;
     batch.stockId = record.stockId;
     batch.passelNo = record.passelNo;
-    batch.validTime = dateText(record.validTime);
+    batch.validTime = dayText(record.validTime);
     batch.drugId = int(m_list->fieldByName(QStringLiteral("Drug_ID")).asInteger());
     auto *dialog = new Tfusetryit(*m_context.connection, batch, this);
     dialog->exec();
@@ -769,7 +765,7 @@ void TfrmStockNote::printAcceptance()
     printTemplate(QStringLiteral("药品质量验收记录.frf"),
                   {{QStringLiteral("isShopMan"), m_context.login->FIsAdmin},
                    {QStringLiteral("单位名称"), unit},
-                   {QStringLiteral("时间段"), QString(dateText(m_start->date()) + QStringLiteral("至") + dateText(m_end->date()))},
+                   {QStringLiteral("时间段"), QString(dayText(m_start->date()) + QStringLiteral("至") + dayText(m_end->date()))},
                    {QStringLiteral("合格"), findChild<QComboBox *>(QStringLiteral("edtLast"))->currentText().trimmed()}});
 }
 

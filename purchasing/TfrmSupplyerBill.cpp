@@ -2,6 +2,7 @@
 
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
@@ -71,11 +72,6 @@ QDateEdit *datePicker(const char *name, QWidget *parent)
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return picker;
-}
-
-QString dateText(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 bool isEnter(QEvent *event)
@@ -552,7 +548,7 @@ void TfrmSupplyerBill::printBill()
         m_headerLeft = pick("〖入库清单〗", "〖拒收清单〗", "〖采购合同清单〗") + QStringLiteral("\n供货单位:")
             + m_bills->fieldByName(QStringLiteral("Name")).asString() + QStringLiteral("\n制 单 人:")
             + m_bills->fieldByName(makerColumn).asString();
-        m_headerRight = pick("入库时间:", "入库时间:", "录单时间:") + dateText(m_bills->fieldByName(QStringLiteral("InStockTime")).asDateTime().date())
+        m_headerRight = pick("入库时间:", "入库时间:", "录单时间:") + dayText(m_bills->fieldByName(QStringLiteral("InStockTime")).asDateTime().date())
             + QStringLiteral("\n单据编号:") + number + QStringLiteral("\n(页:&[Page])");
         m_printer->setAfterGridText(QStringLiteral("打印日期:%[Today]"));
         m_lineGrid->setFocus();
@@ -582,7 +578,7 @@ void TfrmSupplyerBill::previewGrid(DataGrid *grid)
     QString centre;
     if (grid == m_billGrid) {
         centre = company + pick("【采购清单-单据统计报表】", "【拒收清单-单据统计报表】", "【采购合同-单据统计报表】")
-            + QLatin1Char('\n') + dateText(m_from->date()) + QStringLiteral("至") + dateText(m_to->date());
+            + QLatin1Char('\n') + dayText(m_from->date()) + QStringLiteral("至") + dayText(m_to->date());
     } else if (grid == m_lineGrid) {
         QString supplier, number;
         if (m_lines->active() && !m_lines->isEmpty()) {
@@ -593,14 +589,14 @@ void TfrmSupplyerBill::previewGrid(DataGrid *grid)
             + QStringLiteral("供货商:") + supplier + QStringLiteral(" 单据号:") + number;
     } else {
         centre = company + pick("【采购统计输出】", "【拒收统计输出】", "【采购合同统计输出】") + QLatin1Char('\n')
-            + dateText(findChild<QDateEdit *>(QStringLiteral("DtpStartTime"))->date()) + QStringLiteral("至")
-            + dateText(findChild<QDateEdit *>(QStringLiteral("DtpEndTime"))->date())
+            + dayText(findChild<QDateEdit *>(QStringLiteral("DtpStartTime"))->date()) + QStringLiteral("至")
+            + dayText(findChild<QDateEdit *>(QStringLiteral("DtpEndTime"))->date())
             + (m_source == PurchaseBillSource::Accepted ? PurchaseBillQuery::directionLabel(direction()) : QString());
     }
     m_printer->setPageHeader(m_headerLeft, centre, m_headerRight);
     QDate today = QDate::currentDate();
     reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
-    m_printer->setBeforeGridText(QStringLiteral("打印时间:") + dateText(today));
+    m_printer->setBeforeGridText(QStringLiteral("打印时间:") + dayText(today));
     showGridPreview(grid);
 }
 

@@ -1,5 +1,6 @@
 #include "selling/CashierHandover.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -13,7 +14,7 @@ namespace {
 
 QString dayLiteral(const QDate &day)
 {
-    return sqlTextLiteral(day.toString(QStringLiteral("yyyy-MM-dd")));
+    return dateLiteral(day);
 }
 
 QString salesSumSql(const QDate &day, const QString &userId, const char *sign)

@@ -1,6 +1,7 @@
 #include "selling/PrescriptionRegister.h"
 
 #include "common/GbText.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
@@ -11,36 +12,26 @@ namespace {
 
 constexpr int kContentBytes = 240;
 
-QString text(const ResultSet &rows, int row, const char *column)
-{
-    return rows.value(row, QLatin1String(column)).toString().trimmed();
-}
-
-QString lit(const QString &value)
-{
-    return sqlTextLiteral(value.trimmed());
-}
-
 } // namespace
 
 Prescription Prescription::fromRow(const ResultSet &rows, int row)
 {
     Prescription p;
-    p.saleId = text(rows, row, "sale_id");
-    p.cfId = text(rows, row, "cf_id");
-    p.cfDate = text(rows, row, "cf_date").left(10);
-    p.cfSource = text(rows, row, "cf_source");
-    p.doctor = text(rows, row, "doctor");
-    p.examineMan = text(rows, row, "examineman");
-    p.examineResult = text(rows, row, "examineresult");
-    p.sickMan = text(rows, row, "sickMan");
-    p.sex = text(rows, row, "sex");
-    p.age = text(rows, row, "age");
-    p.tel = text(rows, row, "tel");
-    p.content = text(rows, row, "content");
-    p.recheckMan = text(rows, row, "Recheckman");
-    p.makeMan = text(rows, row, "makeman");
-    p.cfContent = text(rows, row, "cf_content");
+    p.saleId = resultText(rows, row, "sale_id");
+    p.cfId = resultText(rows, row, "cf_id");
+    p.cfDate = resultText(rows, row, "cf_date").left(10);
+    p.cfSource = resultText(rows, row, "cf_source");
+    p.doctor = resultText(rows, row, "doctor");
+    p.examineMan = resultText(rows, row, "examineman");
+    p.examineResult = resultText(rows, row, "examineresult");
+    p.sickMan = resultText(rows, row, "sickMan");
+    p.sex = resultText(rows, row, "sex");
+    p.age = resultText(rows, row, "age");
+    p.tel = resultText(rows, row, "tel");
+    p.content = resultText(rows, row, "content");
+    p.recheckMan = resultText(rows, row, "Recheckman");
+    p.makeMan = resultText(rows, row, "makeman");
+    p.cfContent = resultText(rows, row, "cf_content");
     return p;
 }
 
@@ -53,7 +44,7 @@ QStringList PrescriptionRegister::staffNames()
     const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("Select * from employee"));
     QStringList names;
     for (int row = 0; row < rows.rowCount(); ++row)
-        names << text(rows, row, "UserName");
+        names << resultText(rows, row, "UserName");
     return names;
 }
 
@@ -68,7 +59,7 @@ std::optional<Prescription> PrescriptionRegister::load(const QString &saleId)
 
 bool PrescriptionRegister::numberTaken(const QString &cfId)
 {
-    return m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from salecf where cf_id=") + lit(cfId)).rowCount() > 0;
+    return m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from salecf where cf_id=") + trimmedTextLiteral(cfId)).rowCount() > 0;
 }
 
 PrescriptionRegister::SaveOutcome PrescriptionRegister::save(const Prescription &p, const std::optional<QString> &oldNumber,
@@ -83,19 +74,19 @@ PrescriptionRegister::SaveOutcome PrescriptionRegister::save(const Prescription 
     const QString time = sqlTextLiteral(sqlDateTimeText(now));
     QString sql;
     if (oldNumber) {
-        sql = QStringLiteral("update salecf set saletime=") + time + QStringLiteral(",cf_id=") + lit(number) + QStringLiteral(",cf_Date=")
-            + lit(p.cfDate) + QStringLiteral(",cf_Source=") + lit(p.cfSource) + QStringLiteral(",Doctor=") + lit(p.doctor)
-            + QStringLiteral(",ExamineMan=") + lit(p.examineMan) + QStringLiteral(",ExamineResult=") + lit(p.examineResult)
-            + QStringLiteral(",SickMan=") + lit(p.sickMan) + QStringLiteral(",Sex=") + lit(p.sex) + QStringLiteral(",Age=") + lit(p.age)
-            + QStringLiteral(",Tel=") + lit(p.tel) + QStringLiteral(",Content=") + lit(p.content) + QStringLiteral(",RecheckMan=")
-            + lit(p.recheckMan) + QStringLiteral(",MakeMan=") + lit(p.makeMan) + QStringLiteral(",cf_content=") + lit(p.cfContent)
-            + QStringLiteral(" where sale_id=") + lit(p.saleId);
+        sql = QStringLiteral("update salecf set saletime=") + time + QStringLiteral(",cf_id=") + trimmedTextLiteral(number) + QStringLiteral(",cf_Date=")
+            + trimmedTextLiteral(p.cfDate) + QStringLiteral(",cf_Source=") + trimmedTextLiteral(p.cfSource) + QStringLiteral(",Doctor=") + trimmedTextLiteral(p.doctor)
+            + QStringLiteral(",ExamineMan=") + trimmedTextLiteral(p.examineMan) + QStringLiteral(",ExamineResult=") + trimmedTextLiteral(p.examineResult)
+            + QStringLiteral(",SickMan=") + trimmedTextLiteral(p.sickMan) + QStringLiteral(",Sex=") + trimmedTextLiteral(p.sex) + QStringLiteral(",Age=") + trimmedTextLiteral(p.age)
+            + QStringLiteral(",Tel=") + trimmedTextLiteral(p.tel) + QStringLiteral(",Content=") + trimmedTextLiteral(p.content) + QStringLiteral(",RecheckMan=")
+            + trimmedTextLiteral(p.recheckMan) + QStringLiteral(",MakeMan=") + trimmedTextLiteral(p.makeMan) + QStringLiteral(",cf_content=") + trimmedTextLiteral(p.cfContent)
+            + QStringLiteral(" where sale_id=") + trimmedTextLiteral(p.saleId);
     } else {
         sql = QStringLiteral("insert into salecf (sale_id,saletime,cf_id,cf_date,cf_source,doctor,examineman,examineresult,sickMan,sex,age,"
                              "tel,content,Recheckman,makeman,cf_content) values (")
-            + QStringList{lit(p.saleId), time, lit(number), lit(p.cfDate), lit(p.cfSource), lit(p.doctor), lit(p.examineMan),
-                          lit(p.examineResult), lit(p.sickMan), lit(p.sex), lit(p.age), lit(p.tel), lit(p.content), lit(p.recheckMan),
-                          lit(p.makeMan), lit(p.cfContent)}
+            + QStringList{trimmedTextLiteral(p.saleId), time, trimmedTextLiteral(number), trimmedTextLiteral(p.cfDate), trimmedTextLiteral(p.cfSource), trimmedTextLiteral(p.doctor), trimmedTextLiteral(p.examineMan),
+                          trimmedTextLiteral(p.examineResult), trimmedTextLiteral(p.sickMan), trimmedTextLiteral(p.sex), trimmedTextLiteral(p.age), trimmedTextLiteral(p.tel), trimmedTextLiteral(p.content), trimmedTextLiteral(p.recheckMan),
+                          trimmedTextLiteral(p.makeMan), trimmedTextLiteral(p.cfContent)}
                   .join(QLatin1Char(','))
             + QLatin1Char(')');
     }
@@ -105,7 +96,7 @@ PrescriptionRegister::SaveOutcome PrescriptionRegister::save(const Prescription 
 
 void PrescriptionRegister::remove(const QString &saleId)
 {
-    m_connection.execute(QStringLiteral("CommandQry"), QStringLiteral("delete Salecf where Sale_ID=") + lit(saleId));
+    m_connection.execute(QStringLiteral("CommandQry"), QStringLiteral("delete Salecf where Sale_ID=") + trimmedTextLiteral(saleId));
 }
 
 QString PrescriptionRegister::proposedNumber(const QString &billNo)
@@ -117,8 +108,8 @@ QString PrescriptionRegister::contentOfBill(const ResultSet &lines)
 {
     QString content;
     for (int row = 0; row < lines.rowCount(); ++row) {
-        content += text(lines, row, "DrugName") + QLatin1Char('/') + text(lines, row, "DrugSpec") + QLatin1Char('/')
-            + text(lines, row, "PasselNo") + QLatin1Char('/') + text(lines, row, "Manufacturer") + QLatin1Char('/')
+        content += resultText(lines, row, "DrugName") + QLatin1Char('/') + resultText(lines, row, "DrugSpec") + QLatin1Char('/')
+            + resultText(lines, row, "PasselNo") + QLatin1Char('/') + resultText(lines, row, "Manufacturer") + QLatin1Char('/')
             + generalNumberText(lines.value(row, QStringLiteral("SaleAmount")).toDouble()) + QLatin1Char(';');
     }
     // Cut once at the end: cutting after every line would let a short cut keep part of its own

@@ -1,6 +1,7 @@
 #include "selling/ReturnTill.h"
 
 #include "common/BillNumber.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -16,11 +17,6 @@ namespace {
 
 const QString kQuery = QStringLiteral("UserQry");
 const QString kCommand = QStringLiteral("CommandQry");
-
-QString num(double value)
-{
-    return generalNumberText(value);
-}
 
 } // namespace
 
@@ -45,7 +41,7 @@ QString ReturnTill::lookUpSql(StockLookUp kind, const QString &typed, const QStr
     case StockLookUp::PinYin:
         sql = QStringLiteral("Select top 200 * from viewStock Where ") + valid
             + QStringLiteral(" and InStockTotal>=0 and IsChecked='1' and Upper(PY_Code) like ")
-            + sqlTextLiteral(likePrefix.trimmed() + t.toUpper() + QLatin1Char('%'));
+            + likeStartLiteral(t.toUpper(), likePrefix.trimmed());
         break;
     case StockLookUp::BarCode:
         sql = QStringLiteral("Select * from viewStock Where ") + valid + QStringLiteral(" and InStockTotal>=0 and IsChecked='1' and Item_Code=")
@@ -58,7 +54,7 @@ QString ReturnTill::lookUpSql(StockLookUp kind, const QString &typed, const QStr
         break;
     case StockLookUp::DrugName:
         sql = QStringLiteral("Select * from viewStock Where ") + valid + QStringLiteral(" and  InStockTotal>=0 and IsChecked='1' and DrugName like ")
-            + sqlTextLiteral(t + QLatin1Char('%'));
+            + likeStartLiteral(t);
         break;
     }
     if (cabinetFilter != QLatin1String("0") && !cabinetFilter.isEmpty())
@@ -105,15 +101,15 @@ void ReturnTill::addLine(const StockRow &row, const QString &quantity, const Lin
         QString::number(row.drugId),
         sqlTextLiteral(row.manufacturer),
         sqlTextLiteral(row.drugSpec),
-        num(*amount),
-        num(row.inPrice),
-        num(prices.outPrice),
+        numberLiteral(*amount),
+        numberLiteral(row.inPrice),
+        numberLiteral(prices.outPrice),
         QString::number(customerId),
         sqlTextLiteral(m_userId.trimmed()),
         sqlTextLiteral(row.drugName),
-        num(prices.discount),
-        num(prices.outPrice2),
-        num(prices.outPriceTemp),
+        numberLiteral(prices.discount),
+        numberLiteral(prices.outPrice2),
+        numberLiteral(prices.outPriceTemp),
         QStringLiteral("'8'"),
     };
     m_connection.execute(kCommand,
@@ -154,13 +150,13 @@ QString ReturnTill::checkout(const CheckoutInput &input)
         const QString customer = QString::number(input.customerId);
         statements << QStringLiteral("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,Sale_ID) "
                                      "Values(getdate(),")
-                          + QStringList{customer, num(-*due), num(*discount), num(*cash), QStringLiteral("'a'"), sqlTextLiteral(m_userId), bill}
+                          + QStringList{customer, numberLiteral(-*due), numberLiteral(*discount), numberLiteral(*cash), QStringLiteral("'a'"), sqlTextLiteral(m_userId), bill}
                                 .join(QLatin1Char(','))
                           + QLatin1Char(')')
-                   << QStringLiteral("Update Customer Set Consume=Consume-") + num(*due) + QStringLiteral("   Where Customer_ID=") + customer;
+                   << QStringLiteral("Update Customer Set Consume=Consume-") + numberLiteral(*due) + QStringLiteral("   Where Customer_ID=") + customer;
         // Both amounts are the panel's two-decimal texts; their difference is kept to cents.
         if (*cash < *due)
-            statements << QStringLiteral("Update Customer Set Receive=Receive-") + num(std::round((*due - *cash) * 100) / 100)
+            statements << QStringLiteral("Update Customer Set Receive=Receive-") + numberLiteral(std::round((*due - *cash) * 100) / 100)
                               + QStringLiteral("   Where Customer_ID=") + customer;
     }
 

@@ -2,6 +2,7 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -20,29 +21,14 @@ const QString kQuery = QStringLiteral("UserQry");
 const QString kCommand = QStringLiteral("CommandQry");
 const QString kReturnedMeanwhile = QStringLiteral("此销售记录已经退货，不能重复退货！");
 
-QString text(const ResultSet &rows, int row, const char *column)
-{
-    return rows.value(row, QLatin1String(column)).toString().trimmed();
-}
-
-double number(const ResultSet &rows, int row, const char *column)
-{
-    return rows.value(row, QLatin1String(column)).toDouble();
-}
-
 int key(const ResultSet &rows, int row, const char *column)
 {
     return rows.value(row, QLatin1String(column)).toInt();
 }
 
-QString num(double value)
-{
-    return generalNumberText(value);
-}
-
 QString day(const QDate &date)
 {
-    return sqlTextLiteral(date.toString(QStringLiteral("yyyy-MM-dd")));
+    return dateLiteral(date);
 }
 
 QString dateTime(const QDateTime &value)
@@ -67,26 +53,26 @@ SoldLine SoldLine::fromResult(const ResultSet &rows, int row)
 {
     SoldLine l;
     l.autoIndex = key(rows, row, "AutoIndex");
-    l.saleId = text(rows, row, "Sale_id");
+    l.saleId = resultText(rows, row, "Sale_id");
     l.saleTime = dateTimeFromServerValue(rows.value(row, QStringLiteral("ST")));
     l.stockId = key(rows, row, "Stock_Id");
     l.partStockId = key(rows, row, "PartStock_ID");
     l.drugId = key(rows, row, "Drug_ID");
-    l.drugName = text(rows, row, "DrugName");
-    l.drugSpec = text(rows, row, "DrugSpec");
-    l.saleAmount = number(rows, row, "SaleAmount");
-    l.inPrice = number(rows, row, "InPrice");
-    l.outPrice = number(rows, row, "OutPrice");
-    l.discount = number(rows, row, "Discount");
+    l.drugName = resultText(rows, row, "DrugName");
+    l.drugSpec = resultText(rows, row, "DrugSpec");
+    l.saleAmount = resultNumber(rows, row, "SaleAmount");
+    l.inPrice = resultNumber(rows, row, "InPrice");
+    l.outPrice = resultNumber(rows, row, "OutPrice");
+    l.discount = resultNumber(rows, row, "Discount");
     l.customerId = key(rows, row, "Customer_ID");
-    l.customerName = text(rows, row, "CustomerName");
-    l.saleOnce = text(rows, row, "SaleOnce");
-    l.producingArea = text(rows, row, "ProducingArea");
-    l.manufacturer = text(rows, row, "Manufacturer");
-    l.passNo = text(rows, row, "PassNo");
-    l.passelNo = text(rows, row, "PasselNo");
+    l.customerName = resultText(rows, row, "CustomerName");
+    l.saleOnce = resultText(rows, row, "SaleOnce");
+    l.producingArea = resultText(rows, row, "ProducingArea");
+    l.manufacturer = resultText(rows, row, "Manufacturer");
+    l.passNo = resultText(rows, row, "PassNo");
+    l.passelNo = resultText(rows, row, "PasselNo");
     l.validTime = rows.value(row, QStringLiteral("ValidTime"));
-    l.cashierName = text(rows, row, "UserName");
+    l.cashierName = resultText(rows, row, "UserName");
     return l;
 }
 
@@ -97,13 +83,13 @@ SoldPart SoldPart::fromResult(const ResultSet &rows, int row)
     p.saleTime = dateTimeFromServerValue(rows.value(row, QStringLiteral("SaleTime")));
     p.stockId = key(rows, row, "Stock_ID");
     p.partId = key(rows, row, "Part_ID");
-    p.drugName = text(rows, row, "DrugName");
-    p.partName = text(rows, row, "PartName");
-    p.partSpec = text(rows, row, "PartSpec");
-    p.saleAmount = number(rows, row, "SaleAmount");
-    p.inPrice = number(rows, row, "InPrice");
-    p.outPrice = number(rows, row, "OutPrice");
-    p.discount = number(rows, row, "Discount");
+    p.drugName = resultText(rows, row, "DrugName");
+    p.partName = resultText(rows, row, "PartName");
+    p.partSpec = resultText(rows, row, "PartSpec");
+    p.saleAmount = resultNumber(rows, row, "SaleAmount");
+    p.inPrice = resultNumber(rows, row, "InPrice");
+    p.outPrice = resultNumber(rows, row, "OutPrice");
+    p.discount = resultNumber(rows, row, "Discount");
     p.customerId = key(rows, row, "Customer_ID");
     return p;
 }
@@ -128,14 +114,14 @@ QString SalesReturn::searchSql(SaleSearch type, const QString &typed, const QDat
         + day(to.addDays(1)) + QStringLiteral(" and SaleAmount>0");
     switch (type) {
     case SaleSearch::PinYin:
-        return sql + QStringLiteral(" and Upper(PY_Code) like ") + sqlTextLiteral(likePrefix.trimmed() + t.toUpper() + QLatin1Char('%'))
+        return sql + QStringLiteral(" and Upper(PY_Code) like ") + likeStartLiteral(t.toUpper(), likePrefix.trimmed())
             + QStringLiteral(" and (Rt is Null or Rt=0)");
     case SaleSearch::BarCode:
         return sql + QStringLiteral(" and Item_Code=") + sqlTextLiteral(t) + QStringLiteral(" and (Rt is Null or Rt=0)");
     case SaleSearch::DrugNo:
-        return sql + QStringLiteral(" and DrugNo like ") + sqlTextLiteral(t + QLatin1Char('%')) + QStringLiteral(" and (Rt is Null or Rt=0)");
+        return sql + QStringLiteral(" and DrugNo like ") + likeStartLiteral(t) + QStringLiteral(" and (Rt is Null or Rt=0)");
     case SaleSearch::DrugName:
-        return sql + QStringLiteral(" and Upper(DrugName) like ") + sqlTextLiteral(t + QLatin1Char('%'))
+        return sql + QStringLiteral(" and Upper(DrugName) like ") + likeStartLiteral(t)
             + QStringLiteral(" and (Rt is Null or Rt=0)");
     case SaleSearch::BillNo:
         // Bill numbers compare without regard to case, so the index by bill number serves both.
@@ -164,7 +150,7 @@ QString SalesReturn::splitListSql(const QDate &date, const QString &pinyin, cons
     if (!drugNo.trimmed().isEmpty())
         condition = QStringLiteral(" and DrugNo=") + sqlTextLiteral(drugNo.trimmed());
     else if (!pinyin.trimmed().isEmpty())
-        condition = QStringLiteral(" and Upper(PY_Code) like ") + sqlTextLiteral(pinyin.trimmed().toUpper() + QLatin1Char('%'));
+        condition = QStringLiteral(" and Upper(PY_Code) like ") + likeStartLiteral(pinyin.trimmed().toUpper());
     return QStringLiteral("Select * from ViewPartSaleDetail Where SaleAmount>0 and SaleTime>=")
         + sqlTextLiteral(date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")) + QStringLiteral(" and SaleTime<=")
         + sqlTextLiteral(date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")) + condition
@@ -182,11 +168,11 @@ QString SalesReturn::recordQuerySql(const ReturnRecordQuery &q)
     if (chosen(q.operatorName))
         sql += QStringLiteral(" and UserName=") + sqlTextLiteral(q.operatorName.trimmed());
     if (!q.reason.trimmed().isEmpty())
-        sql += QStringLiteral(" and RTCase like") + sqlTextLiteral(q.reason.trimmed() + QLatin1Char('%'));
+        sql += QStringLiteral(" and RTCase like") + likeStartLiteral(q.reason.trimmed());
     if (!q.customer.trimmed().isEmpty())
         sql += QStringLiteral(" and CustomerName=") + sqlTextLiteral(q.customer.trimmed());
     if (!q.drugName.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugName like ") + sqlTextLiteral(q.drugName.trimmed() + QLatin1Char('%'));
+        sql += QStringLiteral(" and DrugName like ") + likeStartLiteral(q.drugName.trimmed());
     return sql + QStringLiteral(" order by RTDate");
 }
 
@@ -247,10 +233,10 @@ void SalesReturn::returnWhole(const WholeReturnInput &input)
         throw DataError(kReturnedMeanwhile);
     QStringList statements;
     if (line.partStockId > 0)
-        statements << QStringLiteral("Update PartStockinfo set StockAmount=StockAmount+") + num(quantity) + QStringLiteral(" Where AutoIndex=")
+        statements << QStringLiteral("Update PartStockinfo set StockAmount=StockAmount+") + numberLiteral(quantity) + QStringLiteral(" Where AutoIndex=")
                           + QString::number(line.partStockId);
     else
-        statements << QStringLiteral("Update Stock set InStocktotal=InStocktotal+") + num(quantity) + QStringLiteral(" Where Stock_id=")
+        statements << QStringLiteral("Update Stock set InStocktotal=InStocktotal+") + numberLiteral(quantity) + QStringLiteral(" Where Stock_id=")
                           + QString::number(line.stockId);
     statements << QStringLiteral("Insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,InPrice,OutPrice,Customer_ID,"
                                  "Oper_ID,Discount,Rt,SaleOnce,PartStock_ID) Values (")
@@ -259,12 +245,12 @@ void SalesReturn::returnWhole(const WholeReturnInput &input)
                           QString::number(line.stockId),
                           QString::number(line.drugId),
                           sqlTextLiteral(line.drugName),
-                          num(-quantity),
-                          num(line.inPrice),
-                          num(line.outPrice),
+                          numberLiteral(-quantity),
+                          numberLiteral(line.inPrice),
+                          numberLiteral(line.outPrice),
                           QString::number(line.customerId),
                           returnOp,
-                          num(line.discount),
+                          numberLiteral(line.discount),
                           QStringLiteral("1"),
                           QStringLiteral("'8'"),
                           optionalKey(line.partStockId)}
@@ -276,9 +262,9 @@ void SalesReturn::returnWhole(const WholeReturnInput &input)
         const QString customer = QString::number(line.customerId);
         statements << QStringLiteral("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,Sale_ID) "
                                      "Values(getdate(),")
-                          + QStringList{customer, num(-money), num(line.discount), num(money), QStringLiteral("'R'"), returnOp, bill}.join(QLatin1Char(','))
+                          + QStringList{customer, numberLiteral(-money), numberLiteral(line.discount), numberLiteral(money), QStringLiteral("'R'"), returnOp, bill}.join(QLatin1Char(','))
                           + QLatin1Char(')')
-                   << QStringLiteral("Update Customer Set Consume=Consume-") + num(money) + QStringLiteral("   Where Customer_ID=") + customer;
+                   << QStringLiteral("Update Customer Set Consume=Consume-") + numberLiteral(money) + QStringLiteral("   Where Customer_ID=") + customer;
     }
     if (line.partStockId > 0)
         statements << QStringLiteral("Insert into PartSaleDetail (Sale_ID,SaleTime,Stock_ID,Part_ID,DrugName,SaleAmount,InPrice,OutPrice,"
@@ -288,12 +274,12 @@ void SalesReturn::returnWhole(const WholeReturnInput &input)
                               QString::number(line.stockId),
                               QString::number(line.partStockId),
                               sqlTextLiteral(line.drugName),
-                              num(-quantity),
-                              num(line.inPrice),
-                              num(line.outPrice),
+                              numberLiteral(-quantity),
+                              numberLiteral(line.inPrice),
+                              numberLiteral(line.outPrice),
                               QString::number(line.customerId),
                               returnOp,
-                              num(line.discount),
+                              numberLiteral(line.discount),
                               QStringLiteral("'8'")}
                       .join(QLatin1Char(','))
                 + QLatin1Char(')');
@@ -305,9 +291,9 @@ void SalesReturn::returnWhole(const WholeReturnInput &input)
                           dateTime(line.saleTime),
                           sqlTextLiteral(line.drugName),
                           sqlTextLiteral(line.drugSpec),
-                          num(quantity),
-                          num(line.outPrice),
-                          num(money),
+                          numberLiteral(quantity),
+                          numberLiteral(line.outPrice),
+                          numberLiteral(money),
                           sqlTextLiteral(m_userName.trimmed()),
                           sqlTextLiteral(input.reason.trimmed()),
                           sqlTextLiteral(line.cashierName),
@@ -335,7 +321,7 @@ void SalesReturn::returnSplit(const SplitReturnInput &input)
     if (marked == 0)
         throw DataError(kReturnedMeanwhile);
     const QStringList statements = {
-        QStringLiteral("Update PartStockinfo set StockAmount=StockAmount+") + num(quantity) + QStringLiteral(" Where AutoIndex=")
+        QStringLiteral("Update PartStockinfo set StockAmount=StockAmount+") + numberLiteral(quantity) + QStringLiteral(" Where AutoIndex=")
             + QString::number(line.partId),
         QStringLiteral("Insert into PartSaleDetail (Sale_ID,SaleTime,Stock_ID,Part_ID,DrugName,SaleAmount,InPrice,OutPrice,Customer_ID,Oper_ID,"
                        "Discount,SaleOnce,Rt) Values (")
@@ -344,12 +330,12 @@ void SalesReturn::returnSplit(const SplitReturnInput &input)
                           QString::number(line.stockId),
                           QString::number(line.partId),
                           sqlTextLiteral(line.drugName),
-                          num(-quantity),
-                          num(line.inPrice),
-                          num(line.outPrice),
+                          numberLiteral(-quantity),
+                          numberLiteral(line.inPrice),
+                          numberLiteral(line.outPrice),
                           QString::number(line.customerId),
                           sqlTextLiteral(m_userId.trimmed()),
-                          num(line.discount),
+                          numberLiteral(line.discount),
                           QStringLiteral("'8'"),
                           QStringLiteral("1")}
                   .join(QLatin1Char(','))
@@ -357,7 +343,7 @@ void SalesReturn::returnSplit(const SplitReturnInput &input)
         // The returned line's own sale time, so the record names the sale it undoes.
         QStringLiteral("Insert Into DrugRT (RTDate,SaleDate,DrugName,DrugSpec,RtAmount,OutPrice,RtMoney,UserName,rtCase) Values (")
             + QStringList{dateTime(input.returnTime), dateTime(line.saleTime), sqlTextLiteral(line.partName), sqlTextLiteral(line.partSpec),
-                          num(quantity), num(line.outPrice), num(money), sqlTextLiteral(m_userName.trimmed()), sqlTextLiteral(input.reason.trimmed())}
+                          numberLiteral(quantity), numberLiteral(line.outPrice), numberLiteral(money), sqlTextLiteral(m_userName.trimmed()), sqlTextLiteral(input.reason.trimmed())}
                   .join(QLatin1Char(','))
             + QLatin1Char(')'),
     };

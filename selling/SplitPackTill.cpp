@@ -2,6 +2,7 @@
 
 #include "common/GbText.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -18,24 +19,9 @@ const QString kQuery = QStringLiteral("UserQry");
 const QString kCommand = QStringLiteral("CommandQry");
 constexpr double kAmountTolerance = 0.000000001;
 
-QString text(const ResultSet &rows, int row, const char *column)
-{
-    return rows.value(row, QLatin1String(column)).toString().trimmed();
-}
-
-double number(const ResultSet &rows, int row, const char *column)
-{
-    return rows.value(row, QLatin1String(column)).toDouble();
-}
-
 int key(const ResultSet &rows, int row, const char *column)
 {
     return rows.value(row, QLatin1String(column)).toInt();
-}
-
-QString lit(const QString &value)
-{
-    return sqlTextLiteral(value);
 }
 
 } // namespace
@@ -46,17 +32,17 @@ PoolRow PoolRow::fromResult(const ResultSet &rows, int row)
     p.autoIndex = key(rows, row, "AutoIndex");
     p.stockId = key(rows, row, "Stock_ID");
     p.partId = key(rows, row, "Part_ID");
-    p.pyCode = text(rows, row, "PY_Code");
-    p.drugNo = text(rows, row, "DrugNo");
-    p.partName = text(rows, row, "PartName");
-    p.partSpec = text(rows, row, "PartSpec");
-    p.passelNo = text(rows, row, "PasselNO");
-    p.manufacturer = text(rows, row, "Manufacturer");
-    p.changeSale = text(rows, row, "ChangeSale");
+    p.pyCode = resultText(rows, row, "PY_Code");
+    p.drugNo = resultText(rows, row, "DrugNo");
+    p.partName = resultText(rows, row, "PartName");
+    p.partSpec = resultText(rows, row, "PartSpec");
+    p.passelNo = resultText(rows, row, "PasselNO");
+    p.manufacturer = resultText(rows, row, "Manufacturer");
+    p.changeSale = resultText(rows, row, "ChangeSale");
     p.validTime = dateTimeFromServerValue(rows.value(row, QStringLiteral("ValidTime")));
-    p.outPrice = number(rows, row, "OutPrice");
-    p.stockAmount = number(rows, row, "StockAmount");
-    p.inPrince = number(rows, row, "inprince");
+    p.outPrice = resultNumber(rows, row, "OutPrice");
+    p.stockAmount = resultNumber(rows, row, "StockAmount");
+    p.inPrince = resultNumber(rows, row, "inprince");
     return p;
 }
 
@@ -65,18 +51,18 @@ SplittableBatch SplittableBatch::fromResult(const ResultSet &rows, int row)
     SplittableBatch b;
     b.stockId = key(rows, row, "Stock_Id");
     b.partId = key(rows, row, "Part_Id");
-    b.pyCode = text(rows, row, "PY_Code");
-    b.drugName = text(rows, row, "DrugName");
-    b.drugSpec = text(rows, row, "DrugSpec");
-    b.drugUnit = text(rows, row, "DrugUnit");
-    b.partName = text(rows, row, "PartName");
-    b.partSpec = text(rows, row, "PartSpec");
-    b.partUnit = text(rows, row, "PartUnit");
-    b.inStockTotal = number(rows, row, "InStockTotal");
-    b.retailMoney = number(rows, row, "RetailMoney");
-    b.inPrice = number(rows, row, "Inprice");
-    b.partAmount = number(rows, row, "PartAmount");
-    b.partInPrice = number(rows, row, "PartInPrice");
+    b.pyCode = resultText(rows, row, "PY_Code");
+    b.drugName = resultText(rows, row, "DrugName");
+    b.drugSpec = resultText(rows, row, "DrugSpec");
+    b.drugUnit = resultText(rows, row, "DrugUnit");
+    b.partName = resultText(rows, row, "PartName");
+    b.partSpec = resultText(rows, row, "PartSpec");
+    b.partUnit = resultText(rows, row, "PartUnit");
+    b.inStockTotal = resultNumber(rows, row, "InStockTotal");
+    b.retailMoney = resultNumber(rows, row, "RetailMoney");
+    b.inPrice = resultNumber(rows, row, "Inprice");
+    b.partAmount = resultNumber(rows, row, "PartAmount");
+    b.partInPrice = resultNumber(rows, row, "PartInPrice");
     b.validTime = dateTimeFromServerValue(rows.value(row, QStringLiteral("ValidTime")));
     return b;
 }
@@ -91,13 +77,13 @@ QString SplitPackTill::lookUpSql(PoolLookUp kind, const QString &typed)
     const QString head = QStringLiteral("Select * from viewPartOutinfo Where StockAmount>0 and IsChecked='1' and ");
     switch (kind) {
     case PoolLookUp::BarCode:
-        return head + QStringLiteral(" Item_Code=") + lit(t) + QStringLiteral(" Order by PY_Code");
+        return head + QStringLiteral(" Item_Code=") + sqlTextLiteral(t) + QStringLiteral(" Order by PY_Code");
     case PoolLookUp::DrugNo:
-        return head + QStringLiteral(" DrugNo=") + lit(t) + QStringLiteral(" Order by DrugNo");
+        return head + QStringLiteral(" DrugNo=") + sqlTextLiteral(t) + QStringLiteral(" Order by DrugNo");
     case PoolLookUp::PinYin:
-        return head + QStringLiteral(" Upper(PY_Code) like ") + lit(t.toUpper() + QLatin1Char('%')) + QStringLiteral(" Order by PY_Code");
+        return head + QStringLiteral(" Upper(PY_Code) like ") + likeStartLiteral(t.toUpper()) + QStringLiteral(" Order by PY_Code");
     case PoolLookUp::PartName:
-        return head + QStringLiteral(" PartName like ") + lit(t + QLatin1Char('%')) + QStringLiteral(" Order by PY_Code");
+        return head + QStringLiteral(" PartName like ") + likeStartLiteral(t) + QStringLiteral(" Order by PY_Code");
     }
     return QString();
 }
@@ -120,7 +106,7 @@ ResultSet SplitPackTill::pools()
 double SplitPackTill::unitsOnBill(int poolId)
 {
     const ResultSet sum = m_connection.query(kQuery, QStringLiteral("select sum(SaleAmount) from SaleTemp where Sale_ID=")
-                                                         + lit(m_till.billNo()) + QStringLiteral(" and Part_ID=")
+                                                         + sqlTextLiteral(m_till.billNo()) + QStringLiteral(" and Part_ID=")
                                                          + QString::number(poolId));
     return sum.rowCount() ? sum.value(0, 0).toDouble() : 0.0;
 }
@@ -168,25 +154,25 @@ void SplitPackTill::addLine(const PoolRow &pool, const QString &quantity, const 
     const QString priceText = generalNumberText(*unitPrice);
     // The line's name carries the split unit: name.packing.maker (the maker cut to 75 characters).
     const QString name = pool.partName + QLatin1Char('.') + pool.partSpec + QLatin1Char('.') + pool.manufacturer.left(75);
-    const QStringList values = {lit(m_till.billNo()),
-                                lit(sqlDateTimeText(serverNow(m_connection))),
-                                lit(QString::number(pool.stockId)),
-                                lit(QString::number(pool.partId)),
-                                lit(QString::number(pool.autoIndex)),
-                                lit(pool.manufacturer),
-                                lit(pool.partSpec),
-                                lit(generalNumberText(*amount)),
-                                lit(generalNumberText(pool.inPrince)),
-                                lit(priceText),
-                                lit(QString::number(customerId)),
-                                lit(m_till.userId()),
-                                lit(name),
-                                lit(QStringLiteral("100")),
-                                lit(priceText),
-                                lit(priceText),
-                                lit(QStringLiteral("8")),
-                                lit(pool.passelNo),
-                                lit(QStringLiteral("0"))};
+    const QStringList values = {sqlTextLiteral(m_till.billNo()),
+                                sqlTextLiteral(sqlDateTimeText(serverNow(m_connection))),
+                                sqlTextLiteral(QString::number(pool.stockId)),
+                                sqlTextLiteral(QString::number(pool.partId)),
+                                sqlTextLiteral(QString::number(pool.autoIndex)),
+                                sqlTextLiteral(pool.manufacturer),
+                                sqlTextLiteral(pool.partSpec),
+                                sqlTextLiteral(generalNumberText(*amount)),
+                                sqlTextLiteral(generalNumberText(pool.inPrince)),
+                                sqlTextLiteral(priceText),
+                                sqlTextLiteral(QString::number(customerId)),
+                                sqlTextLiteral(m_till.userId()),
+                                sqlTextLiteral(name),
+                                sqlTextLiteral(QStringLiteral("100")),
+                                sqlTextLiteral(priceText),
+                                sqlTextLiteral(priceText),
+                                sqlTextLiteral(QStringLiteral("8")),
+                                sqlTextLiteral(pool.passelNo),
+                                sqlTextLiteral(QStringLiteral("0"))};
     m_connection.execute(kCommand, QStringLiteral("Insert into saleTemp (sale_ID,SaleTime,Stock_id,PartStock_ID,Part_ID,Manufacturer,DrugSpec,"
                                                   "SaleAmount,Inprice,OutPrice,CusTomer_ID,Oper_ID,DrugName,Discount,OutPrice2,"
                                                   "OutPriceTemp,SaleOnce,PasselNo,HangIt) Values(")
@@ -198,8 +184,8 @@ QString SplitPackTill::splittableSql(SplittableLookUp kind, const QString &typed
     const QString t = typed.trimmed();
     const QString head = QStringLiteral("Select * from ViewStockPart Where InStockTotal>0 and IsChecked='1' and ");
     if (kind == SplittableLookUp::PinYin)
-        return head + QStringLiteral("Upper(PY_Code) like ") + lit(t.toUpper() + QLatin1Char('%'));
-    return head + QStringLiteral("DrugNo like ") + lit(t + QLatin1Char('%'));
+        return head + QStringLiteral("Upper(PY_Code) like ") + likeStartLiteral(t.toUpper());
+    return head + QStringLiteral("DrugNo like ") + likeStartLiteral(t);
 }
 
 ResultSet SplitPackTill::splittable(SplittableLookUp kind, const QString &typed)
@@ -224,7 +210,7 @@ void SplitPackTill::split(const SplittableBatch &batch, const QString &packs, co
                                                   "Values(")
                                        + QStringList{QString::number(batch.stockId), QString::number(batch.partId),
                                                      generalNumberText(batch.inPrice), generalNumberText(*price),
-                                                     QString::number(wholePacks), QString::number(units), lit(cabinet)}
+                                                     QString::number(wholePacks), QString::number(units), sqlTextLiteral(cabinet)}
                                              .join(QLatin1Char(','))
                                        + QLatin1Char(')'));
     m_connection.execute(kCommand, QStringLiteral("Update Stock set InStocktotal=InStocktotal-") + QString::number(wholePacks)

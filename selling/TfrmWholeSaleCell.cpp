@@ -2,6 +2,7 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -223,7 +224,7 @@ void TfrmWholeSaleCell::loadLists()
 
 void TfrmWholeSaleCell::updateTotals()
 {
-    showTotals(orderLines(), {{Quantity, m_totalQuantity}, {Amount, m_totalMoney}}, WholeSaleOrder::columnTotal);
+    showTotals(orderLines(), {{Quantity, m_totalQuantity}, {Amount, m_totalMoney}});
 }
 
 bool TfrmWholeSaleCell::customerNamed() const
@@ -460,23 +461,18 @@ void TfrmWholeSaleCell::loadDraft()
         // The grid no longer holds the lines of a draft loaded before: that draft stays saved.
         m_loadedDraft.clear();
         const QString number = m_billNumber.trimmed();
-        LoadedSaleOrder loaded;
-        if (reportDataError(this, [&] { loaded = m_order.loadDraft(number); })) {
-            if (loaded.tooMany) {
-                MessageService::information(QStringLiteral("草稿中的记录数已超本单，不能加载！"), QStringLiteral("提示"), this);
-            } else if (loaded.found) {
-                if (loaded.date.isValid())
-                    m_date->setDate(loaded.date);
-                m_customer->setText(loaded.customer);
-                m_customerId = loaded.customerId;
-                m_checkedCustomer = loaded.customer;
-                setCustomerHint();
-                m_memo->setText(loaded.memo);
-                for (const SaleOrderLine &line : loaded.lines)
-                    putLine(line);
-                m_loadedDraft = number;
-            }
-        }
+        takeLoaded<LoadedSaleOrder>([&] { return m_order.loadDraft(number); }, [&](const LoadedSaleOrder &loaded) {
+            if (loaded.date.isValid())
+                m_date->setDate(loaded.date);
+            m_customer->setText(loaded.customer);
+            m_customerId = loaded.customerId;
+            m_checkedCustomer = loaded.customer;
+            setCustomerHint();
+            m_memo->setText(loaded.memo);
+            for (const SaleOrderLine &line : loaded.lines)
+                putLine(line);
+            m_loadedDraft = number;
+        });
         afterPicker();
     }
     makeBillNumber();
@@ -510,17 +506,6 @@ void TfrmWholeSaleCell::printOrder()
 }
 
 // ---- keys, customer, cash ----
-
-void TfrmWholeSaleCell::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_F4: clearAfterQuestion(); return;
-    case Qt::Key_F5: postOrder(); return;
-    case Qt::Key_F7: saveDraft(); return;
-    case Qt::Key_F8: loadDraft(); return;
-    default: TMDIChild::keyPressEvent(event);
-    }
-}
 
 bool TfrmWholeSaleCell::eventFilter(QObject *watched, QEvent *event)
 {
@@ -565,9 +550,7 @@ void TfrmWholeSaleCell::pickCustomer()
         // The first search: pinyin codes containing the text, else card numbers and then names
         // starting with it; the search type shown is the one that found rows.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString patterns[] = {QStringLiteral("'%") + quoteSqlText(typed) + QStringLiteral("%'"),
-                                    QLatin1Char('\'') + quoteSqlText(typed) + QStringLiteral("%'"),
-                                    QLatin1Char('\'') + quoteSqlText(typed) + QStringLiteral("%'")};
+        const QString patterns[] = {likeContainsLiteral(typed), likeStartLiteral(typed), likeStartLiteral(typed)};
         const QString fields[] = {QStringLiteral("Py_Code"), QStringLiteral("InsureID"), QStringLiteral("name")};
         for (int item = 0; item < 3; ++item) {
             list.runSql(list.baseSql() + QStringLiteral(" where ") + fields[item] + QStringLiteral(" like ") + patterns[item]);

@@ -36,8 +36,9 @@ public:
     std::function<void(Report &)> showReport;
 
     void postOrder();               // 开 单(F5)
+    void postBill() override { postOrder(); }
     bool saveDraft() override;      // 存入草稿(F7); true when the order was saved
-    void loadDraft();               // 提取草稿(F8)
+    void loadDraft() override;      // 提取草稿(F8)
     void printOrder();              // 补打印单据, and after a posting with the print box ticked
     void openLinePicker() override; // 修  改, double click, the "..." of columns 1, 2 and 12
     void pickCustomer();            // the customer box's "...", double click and Enter
@@ -48,7 +49,6 @@ public:
     void setDraftChosen(bool chosen) override { m_draftChosen = chosen; }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void loadLists() override;
     void firstShow() override { makeBillNumber(); }

@@ -2,6 +2,7 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -18,63 +19,20 @@ namespace {
 using namespace WholeSaleColumn;
 
 const QString kCommand = QStringLiteral("CommandQry");
+const QString kDeleteDraft = QStringLiteral("delete OutStockCaoGao where OutStock_ID=");
+const QString kUsedQuery = QStringLiteral("select top 1 Sale_ID from SaleDetail where Sale_ID=");
 const QString kQuery = QStringLiteral("UserQry");
-constexpr int kNumberAttempts = 5;
-
-QString lit(const QString &text)
-{
-    return sqlTextLiteral(text.trimmed());
-}
-
-bool readCell(const SaleOrderLine &line, int column, double *value)
-{
-    return readNumberText(line.cell(column), value);
-}
-
-double cellValue(const SaleOrderLine &line, int column)
-{
-    double value = 0;
-    readCell(line, column, &value);
-    return value;
-}
-
-// A cell as it goes into SQL: read, then written in the general number form.
-QString num(const SaleOrderLine &line, int column)
-{
-    return generalNumberText(cellValue(line, column));
-}
-
-bool isKey(const QString &text, int *key = nullptr)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (key)
-        *key = ok ? value : 0;
-    return ok && value > 0;
-}
 
 QString fourPlaces(double value)
 {
     return QString::number(value, 'f', 4);
 }
 
-QString text(const ResultSet &rows, int row, const QString &column)
-{
-    return rows.value(row, column).toString().trimmed();
-}
-
-QString dateText(const ResultSet &rows, int row, const QString &column)
-{
-    const QVariant value = rows.value(row, column);
-    const QDateTime time = value.toDateTime();
-    return time.isValid() ? time.date().toString(QStringLiteral("yyyy-MM-dd")) : value.toString().trimmed();
-}
-
 QStringList names(const ResultSet &rows, const QString &column)
 {
     QStringList list;
     for (int r = 0; r < rows.rowCount(); ++r)
-        list << text(rows, r, column);
+        list << resultText(rows, r, column);
     return list;
 }
 
@@ -82,10 +40,10 @@ QStringList names(const ResultSet &rows, const QString &column)
 QString quantityProblem(const SaleOrderLine &line)
 {
     const QString row = WholeSaleText::rowPrefix(line.row);
-    if (!isKey(line.cell(DrugId)) || !isKey(line.cell(StockId)))
+    if (!line.holdsKey(DrugId) || !line.holdsKey(StockId))
         return row + QStringLiteral("销售单中的药品批次有误，请重新选择！");
     double quantity = 0;
-    if (!readCell(line, Quantity, &quantity))
+    if (!line.readNumber(Quantity, &quantity))
         return row + QStringLiteral("销售单中数量有非法字符，请查！");
     if (quantity <= 0)
         return row + QStringLiteral("销售单中有数量小于等零的记录，请删除！");
@@ -100,30 +58,19 @@ QString priceProblem(const SaleOrderLine &line, bool posting)
     const QString illegal = row + (posting ? QStringLiteral("销售单中<数量><单价>有非法字符，请查！")
                                            : QStringLiteral("销售单中<数量><价格>有非法字符，请查！"));
     double quantity = 0, price = 0, amount = 0, stock = 0, inPrice = 0;
-    if (!readCell(line, Quantity, &quantity) || !readCell(line, Price, &price))
+    if (!line.readNumber(Quantity, &quantity) || !line.readNumber(Price, &price))
         return illegal;
     if (price <= 0)
         return row + QStringLiteral("不允许销售单中有价格小于等于零，请查！");
-    if (!readCell(line, Amount, &amount) || (!line.cell(InPrice).isEmpty() && !readCell(line, InPrice, &inPrice)))
+    if (!line.readNumber(Amount, &amount) || (!line.cell(InPrice).isEmpty() && !line.readNumber(InPrice, &inPrice)))
         return illegal;
     if (!posting)
         return {};
-    if (!readCell(line, StockFigure, &stock))
+    if (!line.readNumber(StockFigure, &stock))
         return illegal;
     if (quantity > stock)
         return row + QStringLiteral("销售数量已超出本批实际数，出现负库存！") + QLatin1Char('\r') + QStringLiteral("本批实际数：")
                + line.cell(StockFigure);
-    return {};
-}
-
-template<typename Check>
-QString firstLineProblem(const QList<SaleOrderLine> &lines, Check check)
-{
-    for (const SaleOrderLine &line : lines) {
-        const QString problem = check(line);
-        if (!problem.isEmpty())
-            return problem;
-    }
     return {};
 }
 
@@ -152,7 +99,7 @@ QString WholeSaleText::orderExists()
 }
 
 WholeSaleOrder::WholeSaleOrder(SocketConnection &connection, QString userId, QString userName)
-    : m_connection(connection), m_userId(std::move(userId)), m_userName(std::move(userName))
+    : BillPosting(connection, std::move(userId), std::move(userName))
 {
 }
 
@@ -178,13 +125,13 @@ QList<QPair<QString, QString>> WholeSaleOrder::salesmen()
     const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select UserName,UserID from employee"));
     QList<QPair<QString, QString>> list;
     for (int r = 0; r < rows.rowCount(); ++r)
-        list.append({text(rows, r, QStringLiteral("UserName")), text(rows, r, QStringLiteral("UserID"))});
+        list.append({resultText(rows, r, QStringLiteral("UserName")), resultText(rows, r, QStringLiteral("UserID"))});
     return list;
 }
 
 int WholeSaleOrder::customerKey(const QString &name)
 {
-    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select Customer_ID from Customer where Name=") + lit(name));
+    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select Customer_ID from Customer where Name=") + trimmedTextLiteral(name));
     return rows.rowCount() ? rows.value(0, 0).toInt() : 0;
 }
 
@@ -219,12 +166,12 @@ QString WholeSaleOrder::drugStock(int drugId)
 
 bool WholeSaleOrder::batchWithNumber(const QString &number)
 {
-    return m_connection.query(kQuery, QStringLiteral("select top 1 Stock_ID from ViewStock where DrugNo=") + lit(number)).rowCount() > 0;
+    return m_connection.query(kQuery, QStringLiteral("select top 1 Stock_ID from ViewStock where DrugNo=") + trimmedTextLiteral(number)).rowCount() > 0;
 }
 
 bool WholeSaleOrder::batchWithName(const QString &name)
 {
-    return m_connection.query(kQuery, QStringLiteral("select top 1 Stock_ID from ViewStock where DrugName=") + lit(name)).rowCount() > 0;
+    return m_connection.query(kQuery, QStringLiteral("select top 1 Stock_ID from ViewStock where DrugName=") + trimmedTextLiteral(name)).rowCount() > 0;
 }
 
 QString WholeSaleOrder::fillFromBatch(SaleOrderLine &line, int stockId, double price, const QDateTime &now, bool *filled)
@@ -233,7 +180,7 @@ QString WholeSaleOrder::fillFromBatch(SaleOrderLine &line, int stockId, double p
     const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from ViewStock where Stock_id=%1").arg(stockId));
     if (rows.rowCount() == 0)
         return {};
-    if (text(rows, 0, QStringLiteral("IsChecked")) != QLatin1String("1"))
+    if (resultText(rows, 0, QStringLiteral("IsChecked")) != QLatin1String("1"))
         return QStringLiteral("此药品还没有进行首营审批操作，只有进行了首营审批操作的药品才能零售。");
     const QDateTime valid = rows.value(0, QStringLiteral("ValidTime")).toDateTime();
     if (!valid.isValid() || valid < now)
@@ -243,15 +190,15 @@ QString WholeSaleOrder::fillFromBatch(SaleOrderLine &line, int stockId, double p
         {ProducingArea, "ProducingArea"}, {PassNo, "PassNo"}, {PasselNo, "PasselNo"}, {Cabinet, "CabinetName"},
         {DrugId, "Drug_ID"},      {StockId, "Stock_ID"},  {InPrice, "InPrice"}};
     for (const auto &[column, name] : copied)
-        line.setCell(column, text(rows, 0, QString::fromUtf8(name)));
-    line.setCell(ManufacturerTime, dateText(rows, 0, QStringLiteral("ManufacturerTime")));
-    line.setCell(ValidTime, dateText(rows, 0, QStringLiteral("ValidTime")));
+        line.setCell(column, resultText(rows, 0, QString::fromUtf8(name)));
+    line.setCell(ManufacturerTime, resultDayText(rows, 0, QStringLiteral("ManufacturerTime")));
+    line.setCell(ValidTime, resultDayText(rows, 0, QStringLiteral("ValidTime")));
     line.setCell(Quantity, QStringLiteral("1"));
-    const QString rate = text(rows, 0, QStringLiteral("Shlv"));
+    const QString rate = resultText(rows, 0, QStringLiteral("Shlv"));
     line.setCell(TaxRate, rate.isEmpty() ? QStringLiteral("0") : rate);
     line.setCell(StockFigure, QString::number(rows.value(0, QStringLiteral("InStockTotal")).toDouble(), 'f', 2));
     if (price != 0) {
-        const double factor = cellValue(line, TaxRate) * 0.01 + 1;
+        const double factor = line.number(TaxRate) * 0.01 + 1;
         line.setCell(Price, fourPlaces(price));
         line.setCell(Amount, fourPlaces(price));
         line.setCell(TaxPrice, fourPlaces(price * factor));
@@ -268,7 +215,7 @@ DrugReferencePrices WholeSaleOrder::referencePrices(int drugId)
 {
     const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from  DrugInfo where Drug_ID=%1").arg(drugId));
     const auto price = [&](const char *column) {
-        const QString value = rows.rowCount() ? text(rows, 0, QString::fromUtf8(column)) : QString();
+        const QString value = rows.rowCount() ? resultText(rows, 0, QString::fromUtf8(column)) : QString();
         return value.isEmpty() ? QStringLiteral("0") : value;
     };
     return {price("RetailMoney"), price("TradePrice2"), price("TradePrice"), price("DeDuctMoney"), price("ReturnMoney"),
@@ -288,28 +235,16 @@ void WholeSaleOrder::recalculate(SaleOrderLine &line, int column)
         return;
     const QString &other = column == Quantity ? line.cells[Price] : line.cells[Quantity];
     double quantity = 0, price = 0, rate = 0;
-    const bool numbers = readCell(line, Quantity, &quantity) && readCell(line, Price, &price);
-    const bool withRate = numbers && readCell(line, TaxRate, &rate);
+    const bool numbers = line.readNumber(Quantity, &quantity) && line.readNumber(Price, &price);
+    const bool withRate = numbers && line.readNumber(TaxRate, &rate);
     // Steps a and b need the other cell, step c the typed one; a step that cannot read its
     // numbers leaves its cell as it stands.
     if (!other.trimmed().isEmpty() && numbers)
         line.setCell(Amount, fourPlaces(quantity * price));
     if (!other.trimmed().isEmpty() && withRate)
         line.setCell(TaxAmount, fourPlaces(quantity * price * (rate * 0.01 + 1)));
-    if (!line.cell(column).isEmpty() && readCell(line, Price, &price) && readCell(line, TaxRate, &rate))
+    if (!line.cell(column).isEmpty() && line.readNumber(Price, &price) && line.readNumber(TaxRate, &rate))
         line.setCell(TaxPrice, fourPlaces(price * (rate * 0.01 + 1)));
-}
-
-std::optional<double> WholeSaleOrder::columnTotal(const QList<SaleOrderLine> &lines, int column)
-{
-    double sum = 0;
-    for (const SaleOrderLine &line : lines) {
-        double value = 0;
-        if (!readNumberText(line.cells.value(column), &value))
-            return std::nullopt;
-        sum += value;
-    }
-    return sum;
 }
 
 CashCheck WholeSaleOrder::checkCash(const QString &totalMoney, const QString &cash, bool allowHang)
@@ -351,24 +286,12 @@ QString WholeSaleOrder::typedOrderNumber(const SaleOrder &order)
 
 bool WholeSaleOrder::numberUsed(const QString &number)
 {
-    return m_connection.query(kCommand, QStringLiteral("select top 1 Sale_ID from SaleDetail where Sale_ID=") + sqlTextLiteral(number)).rowCount() > 0;
+    return numberTaken(kUsedQuery, number);
 }
 
 QString WholeSaleOrder::allocateNumber()
 {
-    // The allocator registers the number with this transaction; a number that a typed order or
-    // an older posting left in SaleDetail without registering it is passed over too.
-    for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
-        QString number;
-        try {
-            number = allocateBillNumber(m_connection, prefix(), m_userId);
-        } catch (const DataError &) {
-            break;
-        }
-        if (!numberUsed(number))
-            return number;
-    }
-    throw DataError(WholeSaleText::orderExists());
+    return allocatePostingNumber(prefix(), kUsedQuery, WholeSaleText::orderExists());
 }
 
 // ---- posting and drafts ----
@@ -379,7 +302,7 @@ QString WholeSaleOrder::post(const SaleOrder &order)
     const QString customer = QString::number(order.customerId);
     double total = 0, cash = 0;
     for (const SaleOrderLine &line : order.lines)
-        total += cellValue(line, Amount);
+        total += line.number(Amount);
     readNumberText(order.cash, &cash);
 
     TransactionScope scope(m_connection, kCommand);
@@ -389,34 +312,33 @@ QString WholeSaleOrder::post(const SaleOrder &order)
     else if (numberUsed(number))
         throw DataError(WholeSaleText::orderExists());
     const QString numberLiteral = sqlTextLiteral(number);
-    if (!order.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete OutStockCaoGao where OutStock_ID=") + lit(order.loadedDraft));
+    dropLoadedDraft(kDeleteDraft, order.loadedDraft);
     const QString timeLiteral = sqlTextLiteral(saleTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     for (const SaleOrderLine &line : order.lines) {
         const QStringList values = {numberLiteral,
                                     timeLiteral,
                                     QString::number(line.cell(StockId).toInt()),
                                     QString::number(line.cell(DrugId).toInt()),
-                                    lit(line.cell(DrugName)),
-                                    sqlTextLiteral(num(line, Quantity)),
+                                    trimmedTextLiteral(line.cell(DrugName)),
+                                    sqlTextLiteral(line.numberText(Quantity)),
                                     QStringLiteral("'8'"),
-                                    sqlTextLiteral(num(line, InPrice)),
-                                    sqlTextLiteral(num(line, Price)),
+                                    sqlTextLiteral(line.numberText(InPrice)),
+                                    sqlTextLiteral(line.numberText(Price)),
                                     sqlTextLiteral(customer),
                                     sqlTextLiteral(m_userId),
                                     QStringLiteral("'100'"),
-                                    lit(order.salesmanId),
-                                    lit(line.cell(Remark))};
+                                    trimmedTextLiteral(order.salesmanId),
+                                    trimmedTextLiteral(line.cell(Remark))};
         m_connection.execute(kCommand, QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,"
                                                       "Inprice,OutPrice,CusTomer_id,Oper_ID,DisCount,ywy_ID,Remarks) Values(")
                                            + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-        m_connection.execute(kCommand, QStringLiteral("Update Stock set InStocktotal=InStocktotal-") + num(line, Quantity)
+        m_connection.execute(kCommand, QStringLiteral("Update Stock set InStocktotal=InStocktotal-") + line.numberText(Quantity)
                                            + QStringLiteral(" where Stock_id=") + QString::number(line.cell(StockId).toInt()));
     }
     m_connection.execute(kCommand, QStringLiteral("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,"
                                                   "Sale_ID) Values(")
-                                       + QStringList{sqlTextLiteral(order.date.toString(QStringLiteral("yyyy-MM-dd"))), customer,
-                                                     generalNumberText(total), QStringLiteral("100"), generalNumberText(cash), lit(order.memo),
+                                       + QStringList{dateLiteral(order.date), customer,
+                                                     generalNumberText(total), QStringLiteral("100"), generalNumberText(cash), trimmedTextLiteral(order.memo),
                                                      sqlTextLiteral(m_userId), numberLiteral}
                                              .join(QLatin1Char(','))
                                        + QLatin1Char(')'));
@@ -431,45 +353,36 @@ QString WholeSaleOrder::post(const SaleOrder &order)
 
 QString WholeSaleOrder::saveDraft(const SaleOrder &order)
 {
-    const QString number = reserveBillNumber(m_connection, prefix(), m_userId);
-    TransactionScope scope(m_connection, kCommand);
-    if (!order.loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, QStringLiteral("delete OutStockCaoGao where OutStock_ID=") + lit(order.loadedDraft));
-    for (const SaleOrderLine &line : order.lines) {
-        const QStringList values = {sqlTextLiteral(number),
-                                    QString::number(line.cell(StockId).toInt()),
-                                    QString::number(line.cell(DrugId).toInt()),
-                                    sqlTextLiteral(order.date.toString(QStringLiteral("yyyy-MM-dd"))),
-                                    lit(order.customer),
-                                    num(line, Quantity),
-                                    sqlTextLiteral(num(line, Price)),
-                                    lit(line.cell(Remark)),
-                                    lit(order.memo),
-                                    lit(m_userName),
-                                    sqlTextLiteral(num(line, InPrice))};
-        m_connection.execute(kCommand, QStringLiteral("insert into OutStockCaoGao (OutStock_ID,Stock_ID,Drug_ID,OutStockTime,SupplyerName,OutAmount,"
-                                                      "OutPrice,Actionmemo,Remark,OpMan,Inprice) Values(")
-                                           + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-    }
-    scope.commit();
-    return number;
+    return saveDraftLines(prefix(), kDeleteDraft, order.loadedDraft, [&](const QString &number) {
+        for (const SaleOrderLine &line : order.lines) {
+            const QStringList values = {sqlTextLiteral(number),
+                                        QString::number(line.cell(StockId).toInt()),
+                                        QString::number(line.cell(DrugId).toInt()),
+                                        dateLiteral(order.date),
+                                        trimmedTextLiteral(order.customer),
+                                        line.numberText(Quantity),
+                                        sqlTextLiteral(line.numberText(Price)),
+                                        trimmedTextLiteral(line.cell(Remark)),
+                                        trimmedTextLiteral(order.memo),
+                                        trimmedTextLiteral(m_userName),
+                                        sqlTextLiteral(line.numberText(InPrice))};
+            m_connection.execute(kCommand, QStringLiteral("insert into OutStockCaoGao (OutStock_ID,Stock_ID,Drug_ID,OutStockTime,SupplyerName,"
+                                                          "OutAmount,OutPrice,Actionmemo,Remark,OpMan,Inprice) Values(")
+                                               + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+        }
+    });
 }
 
 LoadedSaleOrder WholeSaleOrder::loadDraft(const QString &number, int maxLines)
 {
-    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from viewOutStockCaoGao where OutStock_ID=") + lit(number));
+    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from viewOutStockCaoGao where OutStock_ID=") + trimmedTextLiteral(number));
     LoadedSaleOrder order;
-    order.found = rows.rowCount() > 0;
-    if (!order.found)
+    if (!admitRows(order, rows.rowCount(), maxLines))
         return order;
-    if (rows.rowCount() > maxLines) {
-        order.tooMany = true;
-        return order;
-    }
     order.date = rows.value(0, QStringLiteral("OutStockTime")).toDateTime().date();
-    order.customer = text(rows, 0, QStringLiteral("SupplyerName"));
+    order.customer = resultText(rows, 0, QStringLiteral("SupplyerName"));
     order.customerId = order.customer.isEmpty() ? 0 : customerKey(order.customer);
-    order.memo = QStringLiteral("【录单人：") + text(rows, 0, QStringLiteral("OpMan")) + QStringLiteral("】") + text(rows, 0, QStringLiteral("Remark"));
+    order.memo = QStringLiteral("【录单人：") + resultText(rows, 0, QStringLiteral("OpMan")) + QStringLiteral("】") + resultText(rows, 0, QStringLiteral("Remark"));
     for (int r = 0; r < rows.rowCount(); ++r) {
         SaleOrderLine line;
         line.row = r + 1;
@@ -479,9 +392,9 @@ LoadedSaleOrder WholeSaleOrder::loadDraft(const QString &number, int maxLines)
             {Quantity, "OutAmount"},  {Price, "Outprice"},          {TaxRate, "Shlv"},         {StockFigure, "InStockTotal"},
             {Remark, "Actionmemo"},   {DrugId, "Drug_ID"},          {StockId, "Stock_ID"},     {InPrice, "InPrice"}};
         for (const auto &[column, name] : copied)
-            line.setCell(column, text(rows, r, QString::fromUtf8(name)));
-        line.setCell(ManufacturerTime, dateText(rows, r, QStringLiteral("ManufacturerTime")));
-        line.setCell(ValidTime, dateText(rows, r, QStringLiteral("ValidTime")));
+            line.setCell(column, resultText(rows, r, QString::fromUtf8(name)));
+        line.setCell(ManufacturerTime, resultDayText(rows, r, QStringLiteral("ManufacturerTime")));
+        line.setCell(ValidTime, resultDayText(rows, r, QStringLiteral("ValidTime")));
         const double quantity = rows.value(r, QStringLiteral("OutAmount")).toDouble();
         const double price = rows.value(r, QStringLiteral("Outprice")).toDouble();
         const double factor = rows.value(r, QStringLiteral("Shlv")).toDouble() * 0.01 + 1;

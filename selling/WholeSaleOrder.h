@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/BillPosting.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -11,8 +13,6 @@
 
 namespace qwn {
 
-class SocketConnection;
-
 // The wholesale order's grid columns.
 namespace WholeSaleColumn {
 enum : int {
@@ -22,15 +22,10 @@ enum : int {
 };
 }
 
-// One line of the order: the texts of grid columns 1 to 21 (index 0 unused) and the grid row it
-// stands on, which every message names.
-struct SaleOrderLine
+// One line of the order: grid columns 1 to 21.
+struct SaleOrderLine : BillLine
 {
-    int row = 0;
-    QStringList cells = QStringList(WholeSaleColumn::Count);
-
-    QString cell(int column) const { return cells.value(column).trimmed(); }
-    void setCell(int column, const QString &text) { cells[column] = text; }
+    SaleOrderLine() : BillLine(WholeSaleColumn::Count) {}
 };
 
 // What the window hands the posting and the draft saving.
@@ -51,10 +46,8 @@ struct SaleOrder
 };
 
 // A saved draft as the window loads it.
-struct LoadedSaleOrder
+struct LoadedSaleOrder : LoadedLines
 {
-    bool found = false;
-    bool tooMany = false; // "草稿中的记录数已超本单，不能加载！"
     QDate date;
     QString customer;
     int customerId = 0;   // the key of the stored name, 0 when no customer has it
@@ -64,17 +57,7 @@ struct LoadedSaleOrder
 
 enum class SaleOrderFocus { None, Customer, Salesman, Cash };
 
-struct SaleOrderCheck
-{
-    bool ok = true;
-    QString message;
-    SaleOrderFocus focus = SaleOrderFocus::None;
-
-    static SaleOrderCheck refuse(const QString &message, SaleOrderFocus focus = SaleOrderFocus::None)
-    {
-        return SaleOrderCheck{false, message, focus};
-    }
-};
+using SaleOrderCheck = BillCheck<SaleOrderFocus>;
 
 // How the cash received meets the order's total.
 struct CashCheck
@@ -92,7 +75,7 @@ struct DrugReferencePrices
 // The wholesale sales order without widgets: its look-ups, line arithmetic, checks, posting and
 // drafts. Every typed text goes into SQL through sqlTextLiteral, every number is read and written
 // back in the general number form, every key is an integer before a statement uses it.
-class WholeSaleOrder
+class WholeSaleOrder : public BillPosting
 {
 public:
     WholeSaleOrder(SocketConnection &connection, QString userId, QString userName);
@@ -132,8 +115,6 @@ public:
     // The recalculation after a key in column 11 or 12: each step on its own, a step whose
     // numbers do not read leaves its cell.
     static void recalculate(SaleOrderLine &line, int column);
-    // The sum of a column over the lines; nullopt when a cell does not read as a number.
-    static std::optional<double> columnTotal(const QList<SaleOrderLine> &lines, int column);
     static CashCheck checkCash(const QString &totalMoney, const QString &cash, bool allowHang);
 
     // ---- checks, posting, drafts ----
@@ -156,10 +137,6 @@ public:
 
 private:
     QString allocateNumber();
-
-    SocketConnection &m_connection;
-    QString m_userId;
-    QString m_userName;
 };
 
 namespace WholeSaleText {

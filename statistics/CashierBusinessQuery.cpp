@@ -1,5 +1,6 @@
 #include "statistics/CashierBusinessQuery.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 
 namespace qwn {
@@ -8,16 +9,11 @@ namespace {
 
 using Rules = SalesStatisticsRules;
 
-QString dayText(const QDate &day)
-{
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 // The view's sale day runs from the start date to the end date, both included.
 QString postedPeriod(const CashierBusinessInput &input)
 {
     return QStringLiteral(" from viewSaleRetail Where SaleTime>='") + dayText(input.start) + QStringLiteral("' and SaleTime<=")
-           + sqlTextLiteral(dayText(input.end));
+           + dateLiteral(input.end);
 }
 
 } // namespace
@@ -56,7 +52,7 @@ QString CashierBusinessQuery::billsStatement(const CashierBusinessInput &input)
 QString CashierBusinessQuery::abandonedStatement(const CashierBusinessInput &input)
 {
     return QStringLiteral("Select * from ViewSaleTemp Where SaleTime>='") + dayText(input.start)
-           + QStringLiteral("' and SaleTime<") + sqlTextLiteral(dayText(input.end.addDays(1)))
+           + QStringLiteral("' and SaleTime<") + dateLiteral(input.end.addDays(1))
            + Rules::startsWithCondition(QStringLiteral("DrugName"), input.drugName)
            + Rules::equalsCondition(QStringLiteral("Oper_ID"), input.oper) + memberConditions(input);
 }

@@ -1,5 +1,6 @@
 #include "statistics/CashierSalesQuery.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 
 #include <QRegularExpression>
@@ -48,7 +49,7 @@ QString requeryConditions(const SplitPackInput &input)
     QString text;
     const QString pinyin = input.pinyin.trimmed();
     if (!pinyin.isEmpty())
-        text += QStringLiteral(" and Upper(PY_Code) like '") + quoteSqlText(pinyin.toUpper()) + QStringLiteral("%'");
+        text += QStringLiteral(" and Upper(PY_Code) like ") + likeStartLiteral(pinyin.toUpper());
     return text + Rules::equalsCondition(QStringLiteral("DrugName"), input.drugName)
            + categoryConditions(input.category, input.category2, input.kind);
 }

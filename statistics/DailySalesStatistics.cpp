@@ -1,5 +1,6 @@
 #include "statistics/DailySalesStatistics.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "statistics/SalesStatisticsRules.h"
@@ -10,11 +11,6 @@ namespace qwn {
 namespace {
 
 using Rules = SalesStatisticsRules;
-
-QString dayText(const QDate &day)
-{
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 bool chosen(const QString &cashier)
 {

@@ -1,5 +1,6 @@
 #include "statistics/MemberConsumption.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 
 namespace qwn {
@@ -23,9 +24,9 @@ QString MemberConsumption::searchStatement(int type, const QString &typed, const
         return {};
     switch (type) {
     case ByCard:
-        return QStringLiteral("Select * from Customer  Where InsureID like '") + quoteSqlText(text) + QStringLiteral("%'");
+        return QStringLiteral("Select * from Customer  Where InsureID like ") + likeStartLiteral(text);
     case ByName:
-        return QStringLiteral("Select * from Customer  Where Name like '") + quoteSqlText(text) + QStringLiteral("%'");
+        return QStringLiteral("Select * from Customer  Where Name like ") + likeStartLiteral(text);
     default:
         return QStringLiteral("Select * from Customer  Where Upper(PY_Code) like '") + quoteSqlText(likePrefix.trimmed())
                + quoteSqlText(text) + QStringLiteral("%' Order by PY_Code");

@@ -1,6 +1,7 @@
 #include "statistics/MemberReceipts.h"
 
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
@@ -11,11 +12,6 @@ namespace qwn {
 namespace {
 
 const QString kCommand = QStringLiteral("CommandQry");
-
-QString dateText(const QDate &date)
-{
-    return sqlTextLiteral(date.toString(QStringLiteral("yyyy-MM-dd")));
-}
 
 } // namespace
 
@@ -29,12 +25,12 @@ QString MemberReceipts::searchSql(int searchType, const QString &text, const QSt
     const QString typed = text.trimmed();
     switch (searchType) {
     case 1:
-        return QStringLiteral("Select * from Customer  Where InsureID like ") + sqlTextLiteral(typed + QLatin1Char('%'));
+        return QStringLiteral("Select * from Customer  Where InsureID like ") + likeStartLiteral(typed);
     case 2:
-        return QStringLiteral("Select * from Customer  Where Name like ") + sqlTextLiteral(typed + QLatin1Char('%'));
+        return QStringLiteral("Select * from Customer  Where Name like ") + likeStartLiteral(typed);
     default:
         return QStringLiteral("Select * from Customer  Where Upper(PY_Code) like ")
-            + sqlTextLiteral(likePrefix.trimmed() + typed.toUpper() + QLatin1Char('%')) + QStringLiteral(" Order by PY_Code");
+            + likeStartLiteral(typed.toUpper(), likePrefix.trimmed()) + QStringLiteral(" Order by PY_Code");
     }
 }
 
@@ -45,8 +41,8 @@ QString MemberReceipts::receiptsOfMemberSql(int customerId)
 
 QString MemberReceipts::receiptsSql(const QDate &from, const QDate &to)
 {
-    return QStringLiteral("select * from CustomerReceiveRec where ReceiveDate>=") + dateText(from) + QStringLiteral(" and ReceiveDate<=")
-        + dateText(to);
+    return QStringLiteral("select * from CustomerReceiveRec where ReceiveDate>=") + dateLiteral(from) + QStringLiteral(" and ReceiveDate<=")
+        + dateLiteral(to);
 }
 
 MemberReceipts::Amount MemberReceipts::checkAmount(const QString &typed, double *value)
@@ -66,7 +62,7 @@ void MemberReceipts::receive(int customerId, const QString &cardNo, double amoun
     m_connection.execute(kCommand, QStringLiteral("Update Customer Set Receive=Receive-") + generalNumberText(amount)
                                        + QStringLiteral(" Where Customer_ID=") + QString::number(customerId));
     m_connection.execute(kCommand, QStringLiteral("Insert into CustomerReceiveRec (ReceiveDate,InsureID,Customer_ID,ReceiveMoney,UserName) values (")
-                                       + dateText(today) + QLatin1Char(',') + sqlTextLiteral(cardNo.trimmed()) + QLatin1Char(',')
+                                       + dateLiteral(today) + QLatin1Char(',') + sqlTextLiteral(cardNo.trimmed()) + QLatin1Char(',')
                                        + sqlTextLiteral(QString::number(customerId)) + QLatin1Char(',') + generalNumberText(amount)
                                        + QLatin1Char(',') + sqlTextLiteral(userName.trimmed()) + QLatin1Char(')'));
     transaction.commit();

@@ -1,16 +1,12 @@
 #include "statistics/PrescriptionStatistics.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 
 namespace qwn {
 
 namespace {
-
-QString dayText(const QDate &day)
-{
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 } // namespace
 
@@ -22,7 +18,7 @@ QString PrescriptionStatistics::listStatement(bool byDate, const QDate &first, c
                + QLatin1Char('\'');
     const QString number = numberPrefix.trimmed();
     if (!number.isEmpty())
-        sql += QStringLiteral(" and cf_id like '") + quoteSqlText(number) + QStringLiteral("%'");
+        sql += QStringLiteral(" and cf_id like ") + likeStartLiteral(number);
     return sql;
 }
 

@@ -1,6 +1,7 @@
 #include "statistics/SaleLineDeletion.h"
 
 #include "common/OperationLog.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -18,11 +19,6 @@ namespace qwn {
 namespace {
 
 const QString kCommand = QStringLiteral("CommandQry");
-
-QString num(double value)
-{
-    return generalNumberText(value);
-}
 
 double cents(double value)
 {
@@ -86,7 +82,7 @@ bool SaleLineDeletion::deleteSaleLine(int autoIndex)
     const Line line = lineFrom(row);
     m_connection.execute(kCommand, QStringLiteral("delete saleDetail Where AutoIndex=") + QString::number(autoIndex));
     if (!splitCopy) {
-        m_connection.execute(kCommand, QStringLiteral("update Stock set InStockTotal=InStockTotal+") + num(line.amount)
+        m_connection.execute(kCommand, QStringLiteral("update Stock set InStockTotal=InStockTotal+") + numberLiteral(line.amount)
                                            + QStringLiteral(" Where Stock_ID=") + QString::number(line.pool));
         reverseBill(line);
     }
@@ -106,7 +102,7 @@ void SaleLineDeletion::deleteSplitPackLine(int autoIndex)
                                   autoIndex);
     const Line line = lineFrom(row);
     m_connection.execute(kCommand, QStringLiteral("delete PartSaleDetail Where AutoIndex=") + QString::number(autoIndex));
-    m_connection.execute(kCommand, QStringLiteral("update PartStockInfo set StockAmount=StockAmount+") + num(line.amount)
+    m_connection.execute(kCommand, QStringLiteral("update PartStockInfo set StockAmount=StockAmount+") + numberLiteral(line.amount)
                                        + QStringLiteral(" Where AutoIndex=") + QString::number(line.pool));
     reverseBill(line);
     writeOperationLog(m_connection, m_userName, QStringLiteral("删除了销售记录拆零明细(拆零药)：") + line.drugName, LogWeight::Light,
@@ -125,18 +121,18 @@ void SaleLineDeletion::reverseBill(const Line &line)
         const double due = total.value(0, 0).toDouble();
         const double paid = total.value(0, 1).toDouble();
         unpaidDrop = cents(std::max(0.0, due - paid) - std::max(0.0, due - line.after - paid));
-        m_connection.execute(kCommand, QStringLiteral("update SaleTotal set saleMoney=saleMoney-") + num(line.before)
-                                           + QStringLiteral(",trueMoney=trueMoney-") + num(line.after)
-                                           + QStringLiteral(",ZhaoMoney=ZhaoMoney+") + num(line.after)
+        m_connection.execute(kCommand, QStringLiteral("update SaleTotal set saleMoney=saleMoney-") + numberLiteral(line.before)
+                                           + QStringLiteral(",trueMoney=trueMoney-") + numberLiteral(line.after)
+                                           + QStringLiteral(",ZhaoMoney=ZhaoMoney+") + numberLiteral(line.after)
                                            + QStringLiteral(" where sale_id=") + bill);
     }
     if (line.customer <= 0)
         return;
     const QString customer = QString::number(line.customer);
-    m_connection.execute(kCommand, QStringLiteral("update CustomerDetail set TotalMoney=TotalMoney-") + num(line.after)
+    m_connection.execute(kCommand, QStringLiteral("update CustomerDetail set TotalMoney=TotalMoney-") + numberLiteral(line.after)
                                        + QStringLiteral(" where Sale_ID=") + bill + QStringLiteral(" and Customer_ID=") + customer);
-    m_connection.execute(kCommand, QStringLiteral("update Customer set Consume=Consume-") + num(line.after)
-                                       + QStringLiteral(",Receive=Receive-") + num(unpaidDrop)
+    m_connection.execute(kCommand, QStringLiteral("update Customer set Consume=Consume-") + numberLiteral(line.after)
+                                       + QStringLiteral(",Receive=Receive-") + numberLiteral(unpaidDrop)
                                        + QStringLiteral(" where Customer_ID=") + customer);
 }
 

@@ -1,5 +1,6 @@
 #include "statistics/SalesAnalysis.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 
 namespace qwn {
@@ -10,14 +11,9 @@ using Rules = SalesStatisticsRules;
 
 const QString kAll = QStringLiteral("全部");
 
-QString dayText(const QDate &day)
-{
-    return sqlTextLiteral(day.toString(QStringLiteral("yyyy-MM-dd")));
-}
-
 QString period(const QString &column, const QDate &start, const QDate &end)
 {
-    return QStringLiteral(" Where (%1>=%2 and %1<=%3)").arg(column, dayText(start), dayText(end));
+    return QStringLiteral(" Where (%1>=%2 and %1<=%3)").arg(column, dateLiteral(start), dateLiteral(end));
 }
 
 // The sale lines with their batch's drug and supplier, cut to the day, for one supplier's or

@@ -1,5 +1,6 @@
 #include "statistics/SalesStatisticsRules.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "wire/ResultSet.h"
@@ -9,11 +10,6 @@ namespace qwn {
 namespace {
 
 const QString kAll = QStringLiteral("全部");
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('\'') + quoteSqlText(text) + QLatin1Char('\'');
-}
 
 } // namespace
 
@@ -54,7 +50,7 @@ QString SalesStatisticsRules::hiddenInvoiceCondition(const QString &userInvoiceN
 {
     if (userInvoiceNo.isEmpty())
         return {};
-    return QStringLiteral(" and %1InVoiceNo<>").arg(alias) + quoted(userInvoiceNo);
+    return QStringLiteral(" and %1InVoiceNo<>").arg(alias) + sqlTextLiteral(userInvoiceNo);
 }
 
 int SalesStatisticsRules::divisor(int limMax)
@@ -136,13 +132,13 @@ int SalesStatisticsRules::customerNumber(SocketConnection &connection, const QSt
     int number = kNoCustomer;
     if (!card.trimmed().isEmpty()) {
         const ResultSet r = connection.query(provider, QStringLiteral("Select Customer_ID,InsureID from Customer where InsureID=")
-                                                           + quoted(card.trimmed()));
+                                                           + sqlTextLiteral(card.trimmed()));
         if (r.rowCount() > 0)
             number = r.value(0, 0).toInt();
     }
     if (!name.trimmed().isEmpty()) {
         const ResultSet r = connection.query(provider, QStringLiteral("Select Customer_ID,Name from Customer where Name=")
-                                                           + quoted(name.trimmed()));
+                                                           + sqlTextLiteral(name.trimmed()));
         if (r.rowCount() > 0)
             number = r.value(0, 0).toInt();
     }
@@ -185,7 +181,7 @@ QString SalesStatisticsRules::equalsCondition(const QString &column, const QStri
     const QString value = text.trimmed();
     if (value.isEmpty() || value == kAll)
         return {};
-    return QStringLiteral(" and %1%2=").arg(alias, column) + quoted(value);
+    return QStringLiteral(" and %1%2=").arg(alias, column) + sqlTextLiteral(value);
 }
 
 QString SalesStatisticsRules::numberCondition(const QString &column, const QString &number, const QString &alias)
@@ -222,7 +218,7 @@ QStringList SalesStatisticsRules::secondLevelCategories(SocketConnection &connec
 {
     // The codes are texts such as "01": compared as a number they would match nothing.
     const ResultSet r = connection.query(provider, QStringLiteral("Select Name from DrugType1 Where Parent_CodeID=")
-                                                       + quoted(firstLevelCode));
+                                                       + sqlTextLiteral(firstLevelCode));
     QStringList names{kAll};
     for (int row = 0; row < r.rowCount(); ++row)
         names << r.value(row, 0).toString();

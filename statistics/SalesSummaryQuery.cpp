@@ -1,5 +1,6 @@
 #include "statistics/SalesSummaryQuery.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 
 namespace qwn {
@@ -174,7 +175,7 @@ QString SalesSummaryQuery::baseTableStatement(const SalesSummaryInput &input)
     if (input.nameKind == SalesSummaryInput::NameKind::Supplier)
         sql += QStringLiteral(" and Supplyer_ID=") + sqlTextLiteral(input.supplierId);
     else
-        sql += QStringLiteral(" and Manufacturer like '%") + quoteSqlText(input.name.trimmed()) + QStringLiteral("%'");
+        sql += QStringLiteral(" and Manufacturer like ") + likeContainsLiteral(input.name.trimmed());
     sql += Rules::writeOffCondition(input.writeOff, Rules::FormA) + Rules::hiddenInvoiceCondition(input.userInvoiceNo);
     if (input.inPriceAboveZero)
         sql += QStringLiteral(" and InPrice>0");

@@ -1,5 +1,6 @@
 #include "statistics/StockValuationQuery.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "statistics/SalesStatisticsRules.h"
 
@@ -10,11 +11,6 @@ namespace {
 using Rules = SalesStatisticsRules;
 
 const QString kAnd = QStringLiteral(" and ");
-
-QString dayText(const QDate &day)
-{
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 QString dateRangeCondition(const StockFilter &filter)
 {
@@ -61,7 +57,7 @@ QString nameCondition(const StockFilter &filter)
     if (name.isEmpty())
         return {};
     if (filter.nameKind == StockFilter::NameKind::Maker)
-        return QStringLiteral(" and Manufacturer like '%") + quoteSqlText(name) + QStringLiteral("%'");
+        return QStringLiteral(" and Manufacturer like ") + likeContainsLiteral(name);
     return QStringLiteral(" and Supplyer_ID=") + sqlTextLiteral(filter.supplierId);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/BillNumber.h"
 #include "common/Pinyin.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -23,7 +24,7 @@ QString ledgerRow(const PayableEntry &entry, const QString &billNo, double pay, 
 {
     return QStringLiteral("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,PayMan,OpMan,Memo) "
                           "Values(")
-        + sqlTextLiteral(entry.payDate.toString(QStringLiteral("yyyy-MM-dd"))) + QLatin1Char(',') + QString::number(entry.supplierId)
+        + dateLiteral(entry.payDate) + QLatin1Char(',') + QString::number(entry.supplierId)
         + QLatin1Char(',') + generalNumberText(pay) + QLatin1Char(',') + generalNumberText(needPay) + QLatin1Char(',')
         + generalNumberText(incPay) + QLatin1Char(',') + generalNumberText(decPay) + QLatin1Char(',') + sqlTextLiteral(type)
         + QLatin1Char(',') + sqlTextLiteral(billNo) + QLatin1Char(',') + sqlTextLiteral(entry.payMan.trimmed()) + QLatin1Char(',')
@@ -70,8 +71,8 @@ QString SupplierPayables::supplierListSql(int searchType, const QString &text, c
     if (typed.isEmpty())
         return sql;
     if (searchType == 0)
-        return sql + QStringLiteral(" Where Upper(PY_Code) like ") + sqlTextLiteral(likePrefix.trimmed() + typed + QLatin1Char('%'));
-    return sql + QStringLiteral(" Where Name like ") + sqlTextLiteral(QLatin1Char('%') + typed + QLatin1Char('%'));
+        return sql + QStringLiteral(" Where Upper(PY_Code) like ") + likeStartLiteral(typed, likePrefix.trimmed());
+    return sql + QStringLiteral(" Where Name like ") + likeContainsLiteral(typed);
 }
 
 QString SupplierPayables::post(const PayableEntry &entry)
@@ -109,13 +110,13 @@ QString SupplierPayables::ledgerSql(const PayableLedgerFilter &filter)
     Conditions conditions;
     const QString pinyin = filter.pinyin.trimmed();
     if (!pinyin.isEmpty())
-        conditions.add(QStringLiteral("Upper(PY_Code) like") + sqlTextLiteral(filter.likePrefix.trimmed() + pinyin.toUpper() + QLatin1Char('%')));
+        conditions.add(QStringLiteral("Upper(PY_Code) like") + likeStartLiteral(pinyin.toUpper(), filter.likePrefix.trimmed()));
     if (filter.byDate)
-        conditions.add(QStringLiteral("PayTime>=") + sqlTextLiteral(filter.from.toString(QStringLiteral("yyyy-MM-dd")))
-                       + QStringLiteral(" And PayTime<=") + sqlTextLiteral(filter.to.toString(QStringLiteral("yyyy-MM-dd"))));
+        conditions.add(QStringLiteral("PayTime>=") + dateLiteral(filter.from)
+                       + QStringLiteral(" And PayTime<=") + dateLiteral(filter.to));
     const QString supplier = filter.supplier.trimmed();
     if (!supplier.isEmpty())
-        conditions.add(QStringLiteral("Name like ") + sqlTextLiteral(QLatin1Char('%') + supplier + QLatin1Char('%')));
+        conditions.add(QStringLiteral("Name like ") + likeContainsLiteral(supplier));
     conditions.addChoice(QStringLiteral("PayMan"), filter.payMan);
     conditions.addChoice(QStringLiteral("OpMan"), filter.opMan);
     if (filter.payType.trimmed() == QStringLiteral("采购退补"))

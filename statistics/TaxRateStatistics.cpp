@@ -1,5 +1,6 @@
 #include "statistics/TaxRateStatistics.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 
 namespace qwn {
@@ -11,7 +12,7 @@ using Rules = SalesStatisticsRules;
 QString period(const QString &column, const QDate &start, const QDate &end)
 {
     return QStringLiteral(" Where (%1>=%2 and %1<=%3)")
-        .arg(column, sqlTextLiteral(start.toString(QStringLiteral("yyyy-MM-dd"))), sqlTextLiteral(end.toString(QStringLiteral("yyyy-MM-dd"))));
+        .arg(column, dateLiteral(start), dateLiteral(end));
 }
 
 // A box left on 全部 adds nothing; an empty category box (no category defined) still compares,

@@ -1,5 +1,6 @@
 #include "statistics/TfrmshlvOut.h"
 
+#include "common/SqlValue.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmWaitForm.h"
@@ -40,11 +41,6 @@ const QString kCounting = QStringLiteral("正在统计,请等候......");
 QComboBox *combo(const char *name, QWidget *parent, const QStringList &items = {})
 {
     return filterBox(name, parent, 8, items);
-}
-
-QString dayText(const QDate &day)
-{
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/admin/DataMaintenance.h"
 
 #include "common/OperationLog.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
@@ -10,11 +11,6 @@ namespace qwn {
 namespace {
 
 const QString kStatements = QStringLiteral("UserQry");
-
-QString dayText(const QDate &day)
-{
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 // "first至last", as the log rows name a period.
 QString periodText(const DayRange &range)

@@ -1,5 +1,6 @@
 #include "app/admin/NoticeBoard.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
@@ -15,11 +16,6 @@ const QString kProvider = QStringLiteral("CommandQuery");
 } // namespace
 
 NoticeBoard::NoticeBoard(ClientDataSet &list, SocketConnection &connection) : m_list(list), m_connection(connection) {}
-
-QString NoticeBoard::dateText(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 void NoticeBoard::load()
 {
@@ -85,7 +81,7 @@ bool NoticeBoard::add(const QString &subject, const QDate &date, const QString &
         return false;
     m_connection.execute(kProvider, QStringLiteral("insert into GongGao (zhuti,rq,content) Values (")
                                         + sqlTextLiteral(subject.trimmed()) + QLatin1Char(',')
-                                        + sqlTextLiteral(dateText(date)) + QLatin1Char(',')
+                                        + dateLiteral(date) + QLatin1Char(',')
                                         + sqlTextLiteral(content.trimmed()) + QLatin1Char(')'));
     return true;
 }
@@ -95,8 +91,8 @@ bool NoticeBoard::change(const QString &subject, const QDate &date, const QStrin
     if (subject.trimmed().isEmpty() || !hasRows())
         return false;
     QString sql = QStringLiteral("Update GongGao Set zhuti=") + sqlTextLiteral(subject.trimmed()) + QLatin1Char(',');
-    if (dateText(date) != dateText(currentDate()))
-        sql += QStringLiteral("rq=") + sqlTextLiteral(dateText(date)) + QLatin1Char(',');
+    if (dayText(date) != dayText(currentDate()))
+        sql += QStringLiteral("rq=") + dateLiteral(date) + QLatin1Char(',');
     sql += QStringLiteral("content=") + sqlTextLiteral(content.trimmed()) + QStringLiteral(" Where AID=")
            + QString::number(currentNumber());
     m_connection.execute(kProvider, sql);

@@ -15,8 +15,6 @@ class NoticeBoard
 public:
     NoticeBoard(ClientDataSet &list, SocketConnection &connection);
 
-    static QString dateText(const QDate &date);
-
     // Reopens the list with every notice, in the order the database keeps them.
     void load();
     bool hasRows() const;

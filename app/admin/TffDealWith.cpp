@@ -1,6 +1,7 @@
 #include "app/admin/TffDealWith.h"
 
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmConfiginfo.h"
@@ -32,11 +33,6 @@ QPlainTextEdit *readOnlyMemo(const char *name, const QStringList &lines, QWidget
     auto *memo = named<QPlainTextEdit>(name, parent, lines.join(QLatin1Char('\n')));
     memo->setReadOnly(true);
     return memo;
-}
-
-QString dayText(const QDate &day)
-{
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace

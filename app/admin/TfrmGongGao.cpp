@@ -1,6 +1,7 @@
 #include "app/admin/TfrmGongGao.h"
 
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"
@@ -107,7 +108,7 @@ void TfrmGongGao::LoadNotices()
     clearTexts();
     m_board.load();
     const QDate serverDay = serverNow(*m_context.connection).date();
-    m_grid->printer()->setBeforeGridText(QStringLiteral("打印时间:") + NoticeBoard::dateText(serverDay));
+    m_grid->printer()->setBeforeGridText(QStringLiteral("打印时间:") + dayText(serverDay));
     const int row = m_board.firstRowOf(serverDay);
     m_grid->setCurrentRow(row >= 0 ? row : 0);
 }

@@ -2,6 +2,7 @@
 
 #include "app/LoginRights.h"
 #include "common/QuotedNameList.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "common/WorkstationCodes.h"
 #include "common/login/LoginState.h"
@@ -21,11 +22,6 @@ const QString kCommand = QStringLiteral("CommandQry");
 const QString kYes = QStringLiteral("是");
 const QString kNo = QStringLiteral("否");
 
-QString quoted(const QString &text)
-{
-    return QLatin1Char('\'') + quoteSqlText(text.trimmed()) + QLatin1Char('\'');
-}
-
 QString yesNo(bool on)
 {
     return on ? kYes : kNo;
@@ -44,7 +40,7 @@ bool isOne(const QVariant &value)
 
 QString userKey(const QString &userId)
 {
-    return QStringLiteral("UserID=") + quoted(userId);
+    return QStringLiteral("UserID=") + trimmedTextLiteral(userId);
 }
 
 } // namespace
@@ -167,7 +163,7 @@ void UserAdministration::saveModuleRights(const QString &userId, const ModuleRig
     const QList<UserModule> &modules = userModules();
     for (qsizetype m = 0; m < modules.size(); ++m) {
         const ModuleRightsRow &row = rights.at(m);
-        const QString key = QStringLiteral(" where ") + userKey(userId) + QStringLiteral(" and Menu_Item=") + quoted(modules.at(m).name);
+        const QString key = QStringLiteral(" where ") + userKey(userId) + QStringLiteral(" and Menu_Item=") + trimmedTextLiteral(modules.at(m).name);
         const ResultSet found = m_connection.query(kCommand, QStringLiteral("select count(*) as aaa from UserOperation") + key);
         QStringList values;
         for (int right = 0; right < kModuleRightCount; ++right)
@@ -177,12 +173,12 @@ void UserAdministration::saveModuleRights(const QString &userId, const ModuleRig
             for (int right = 0; right < kModuleRightCount; ++right)
                 sets.append(QLatin1String(columns[right]) + QLatin1Char('=') + values.at(right));
             m_connection.execute(kCommand, QStringLiteral("update UserOperation set ") + sets.join(QLatin1Char(','))
-                                               + QStringLiteral(",content=") + quoted(row.withheld) + key);
+                                               + QStringLiteral(",content=") + trimmedTextLiteral(row.withheld) + key);
         } else {
             m_connection.execute(kCommand,
                                  QStringLiteral("insert into userOperation (UserID,Menu_Item,Add_it,delete_it,config_it,print_it,exp_it,content) values (")
-                                     + quoted(userId) + QLatin1Char(',') + quoted(modules.at(m).name) + QLatin1Char(',')
-                                     + values.join(QLatin1Char(',')) + QLatin1Char(',') + quoted(row.withheld) + QLatin1Char(')'));
+                                     + trimmedTextLiteral(userId) + QLatin1Char(',') + trimmedTextLiteral(modules.at(m).name) + QLatin1Char(',')
+                                     + values.join(QLatin1Char(',')) + QLatin1Char(',') + trimmedTextLiteral(row.withheld) + QLatin1Char(')'));
         }
     }
 }
@@ -199,7 +195,7 @@ bool UserAdministration::userIdTaken(const QString &userId)
 int UserAdministration::administratorCount()
 {
     const ResultSet found =
-        m_connection.query(kCommand, QStringLiteral("select count(*) as aaa from UserInfo where ShopMan=") + quoted(kYes));
+        m_connection.query(kCommand, QStringLiteral("select count(*) as aaa from UserInfo where ShopMan=") + trimmedTextLiteral(kYes));
     return found.value(0, 0).toInt();
 }
 
@@ -268,14 +264,14 @@ QString UserAdministration::insertStatement(const UserRecord &user) const
 {
     QString columns = QStringLiteral("UserID,UserName,UserPsw,UserSex,Diploma,Birthday,WorkTime,Tech,Tel,Address,Incumbency,Shopman,"
                                      "WholeSale,Oper,MemberSale,Allow_Hang,StoreHouseSale,StoreHouseAllowSale,InvoiceNo,");
-    QStringList values{quoted(user.userId),     quoted(user.userName), quoted(PasswordHash::hash(newUserPassword())),
-                       quoted(user.sex),        quoted(user.diploma),  quoted(user.birthday),
-                       quoted(user.workTime),   quoted(user.tech),     quoted(user.tel),
-                       quoted(user.address),    quoted(yesNo(user.mayChangeSalePrice)),
-                       quoted(yesNo(user.administrator)), quoted(yesNo(user.wholesalePrice)),
-                       quoted(packMenuRights(user.menuFlags)), quoted(yesNo(user.memberPrice)),
-                       oneZero(user.allowHang), quoted(joinQuotedNames(user.queryWarehouses)),
-                       quoted(joinQuotedNames(user.saleWarehouses)), quoted(user.invoiceNo)};
+    QStringList values{trimmedTextLiteral(user.userId),     trimmedTextLiteral(user.userName), trimmedTextLiteral(PasswordHash::hash(newUserPassword())),
+                       trimmedTextLiteral(user.sex),        trimmedTextLiteral(user.diploma),  trimmedTextLiteral(user.birthday),
+                       trimmedTextLiteral(user.workTime),   trimmedTextLiteral(user.tech),     trimmedTextLiteral(user.tel),
+                       trimmedTextLiteral(user.address),    trimmedTextLiteral(yesNo(user.mayChangeSalePrice)),
+                       trimmedTextLiteral(yesNo(user.administrator)), trimmedTextLiteral(yesNo(user.wholesalePrice)),
+                       trimmedTextLiteral(packMenuRights(user.menuFlags)), trimmedTextLiteral(yesNo(user.memberPrice)),
+                       oneZero(user.allowHang), trimmedTextLiteral(joinQuotedNames(user.queryWarehouses)),
+                       trimmedTextLiteral(joinQuotedNames(user.saleWarehouses)), trimmedTextLiteral(user.invoiceNo)};
     if (m_hasEditInPrice) {
         columns.prepend(QStringLiteral("EditInPrice,"));
         values.prepend(oneZero(user.editInPrice));
@@ -292,25 +288,25 @@ QString UserAdministration::insertStatement(const UserRecord &user) const
 
 QString UserAdministration::updateStatement(const UserRecord &user, qint64 key) const
 {
-    QStringList sets{QStringLiteral("UserId=") + quoted(user.userId),
-                     QStringLiteral("UserName=") + quoted(user.userName),
-                     QStringLiteral("UserSex=") + quoted(user.sex),
-                     QStringLiteral("Diploma=") + quoted(user.diploma),
-                     QStringLiteral("Birthday=") + quoted(user.birthday),
-                     QStringLiteral("WorkTime=") + quoted(user.workTime),
-                     QStringLiteral("Tech=") + quoted(user.tech),
-                     QStringLiteral("Tel=") + quoted(user.tel),
-                     QStringLiteral("Address=") + quoted(user.address),
-                     QStringLiteral("InVoiceNo=") + quoted(user.invoiceNo),
-                     QStringLiteral("Incumbency=") + quoted(yesNo(user.mayChangeSalePrice)),
-                     QStringLiteral("ShopMan=") + quoted(yesNo(user.administrator)),
-                     QStringLiteral("WholeSale=") + quoted(yesNo(user.wholesalePrice)),
-                     QStringLiteral("MemberSale=") + quoted(yesNo(user.memberPrice)),
+    QStringList sets{QStringLiteral("UserId=") + trimmedTextLiteral(user.userId),
+                     QStringLiteral("UserName=") + trimmedTextLiteral(user.userName),
+                     QStringLiteral("UserSex=") + trimmedTextLiteral(user.sex),
+                     QStringLiteral("Diploma=") + trimmedTextLiteral(user.diploma),
+                     QStringLiteral("Birthday=") + trimmedTextLiteral(user.birthday),
+                     QStringLiteral("WorkTime=") + trimmedTextLiteral(user.workTime),
+                     QStringLiteral("Tech=") + trimmedTextLiteral(user.tech),
+                     QStringLiteral("Tel=") + trimmedTextLiteral(user.tel),
+                     QStringLiteral("Address=") + trimmedTextLiteral(user.address),
+                     QStringLiteral("InVoiceNo=") + trimmedTextLiteral(user.invoiceNo),
+                     QStringLiteral("Incumbency=") + trimmedTextLiteral(yesNo(user.mayChangeSalePrice)),
+                     QStringLiteral("ShopMan=") + trimmedTextLiteral(yesNo(user.administrator)),
+                     QStringLiteral("WholeSale=") + trimmedTextLiteral(yesNo(user.wholesalePrice)),
+                     QStringLiteral("MemberSale=") + trimmedTextLiteral(yesNo(user.memberPrice)),
                      QStringLiteral("Allow_Hang=") + oneZero(user.allowHang),
                      QStringLiteral("enDiscount=") + oneZero(user.allowDiscount),
-                     QStringLiteral("StoreHouseSale=") + quoted(joinQuotedNames(user.queryWarehouses)),
-                     QStringLiteral("StoreHouseAllowSale=") + quoted(joinQuotedNames(user.saleWarehouses)),
-                     QStringLiteral("Oper=") + quoted(packMenuRights(user.menuFlags))};
+                     QStringLiteral("StoreHouseSale=") + trimmedTextLiteral(joinQuotedNames(user.queryWarehouses)),
+                     QStringLiteral("StoreHouseAllowSale=") + trimmedTextLiteral(joinQuotedNames(user.saleWarehouses)),
+                     QStringLiteral("Oper=") + trimmedTextLiteral(packMenuRights(user.menuFlags))};
     if (m_hasDivisor)
         sets.append(QStringLiteral("limMax=") + QString::number(user.divisor));
     if (m_hasEditInPrice)
@@ -361,7 +357,7 @@ bool UserAdministration::setSystemPassword(const QString &typed)
     const QString password = typed.trimmed();
     if (password.isEmpty())
         return false;
-    const QString hash = quoted(PasswordHash::hash(password));
+    const QString hash = trimmedTextLiteral(PasswordHash::hash(password));
     const ResultSet count = m_connection.query(kCommand, QStringLiteral("select Count(*) as aaa from SysPass"));
     if (count.value(0, 0).toInt() > 0)
         m_connection.execute(kCommand, QStringLiteral("Update  SysPass set SysPassword=") + hash);

@@ -252,6 +252,28 @@ bool BillGridWindow::openPrintLines(ClientDataSet &lines, const QString &emptyTe
     return true;
 }
 
+void BillGridWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F4: clearAfterQuestion(); return;
+    case Qt::Key_F5: postBill(); return;
+    case Qt::Key_F7: saveDraft(); return;
+    case Qt::Key_F8: loadDraft(); return;
+    default: TMDIChild::keyPressEvent(event);
+    }
+}
+
+bool BillGridWindow::admitLoaded(const std::function<void()> &load, const LoadedLines &loaded)
+{
+    if (!reportDataError(this, load))
+        return false;
+    if (loaded.tooMany) {
+        MessageService::information(QStringLiteral("草稿中的记录数已超本单，不能加载！"), QStringLiteral("提示"), this);
+        return false;
+    }
+    return loaded.found;
+}
+
 void BillGridWindow::afterPicker()
 {
     m_grid->setFocus();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BillLine.h"
 #include "common/widgets/TMDIChild.h"
 #include "common/widgets/TVexaStringGrid.h"
 #include "common/widgets/WindowContext.h"
@@ -53,6 +54,10 @@ public:
     void deleteLine();
     // Saves the bill as a draft; true when it was saved. Closing a bill with lines offers it.
     virtual bool saveDraft() = 0;
+    // F5: posts (or stores) the bill after its checks and questions.
+    virtual void postBill() = 0;
+    // F8: takes a saved draft's lines into the bill.
+    virtual void loadDraft() = 0;
 
 protected:
     explicit BillGridWindow(const WindowContext &context);
@@ -125,6 +130,18 @@ protected:
     // Opens a posted bill's lines for its print under the wait cursor; false, after saying
     // emptyText when it holds no row.
     bool openPrintLines(ClientDataSet &lines, const QString &emptyText);
+    // Reads a draft's or a contract's lines with load and hands them to put when rows were found
+    // that fit the grid; more lines than the grid holds are refused with "草稿中的记录数已超本单，
+    // 不能加载！", a refusal of the database is shown. True when put ran.
+    template <class Loaded, class Load, class Put>
+    bool takeLoaded(Load load, Put put)
+    {
+        Loaded loaded;
+        if (!admitLoaded([&] { loaded = load(); }, loaded))
+            return false;
+        put(loaded);
+        return true;
+    }
     // After lines were taken into the grid from a draft or a contract: the focus in the first
     // line, moved on from 编号 as Tab does.
     void afterPicker();
@@ -169,16 +186,18 @@ protected:
     }
     // Each field shows the total of its column over lines; a field whose column holds a text
     // that is not a number keeps what it showed.
-    template <class Line, class Total>
-    static void showTotals(const QList<Line> &lines, std::initializer_list<std::pair<int, QLineEdit *>> fields, Total columnTotal)
+    template <class Line>
+    static void showTotals(const QList<Line> &lines, std::initializer_list<std::pair<int, QLineEdit *>> fields)
     {
         for (const auto &[column, field] : fields)
-            if (const std::optional<double> sum = columnTotal(lines, column))
+            if (const std::optional<double> sum = billColumnTotal(lines, column))
                 field->setText(generalNumberText(*sum));
     }
 
     void firstShown() override;
     void closeEvent(QCloseEvent *event) override;
+    // The bill keys: F4 clears after the question, F5 posts, F7 saves a draft, F8 loads one.
+    void keyPressEvent(QKeyEvent *event) override;
 
     WindowContext m_context;
     TVexaStringGrid *m_grid = nullptr;
@@ -189,6 +208,7 @@ protected:
     bool m_inPicker = false;
 
 private:
+    bool admitLoaded(const std::function<void()> &load, const LoadedLines &loaded);
 };
 
 } // namespace qwn

@@ -209,8 +209,8 @@ void TestStockRegister::correctionWritesAllSevenFields()
 void TestStockRegister::correctionRefusesANonDate()
 {
     addRecords();
-    QCOMPARE(MaintenanceRecords::dateText(u"20261205"_s), u"2026-12-05"_s);
-    QCOMPARE(MaintenanceRecords::dateText(u"2026-02-30"_s), QString());
+    QCOMPARE(MaintenanceRecords::typedDayText(u"20261205"_s), u"2026-12-05"_s);
+    QCOMPARE(MaintenanceRecords::typedDayText(u"2026-02-30"_s), QString());
     QVERIFY_THROWS_EXCEPTION(DataError, m_records->correct(1, {u"明天"_s, u"合格"_s, u"合格"_s, u"常规养护"_s, u"继续销售"_s, u"x"_s, {}}));
     QCOMPARE(rows(u"select count(*) from yhRecord where yhy='x'"_s), QStringList{u"0"_s});
 }

@@ -316,7 +316,7 @@ void TestOutStockPosting::recalculation()
     OutStockLineMath::recalculate(l);
     QCOMPARE((QStringList{l.cell(Amount), l.cell(TaxPrice), l.cell(TaxAmount)}).join(QLatin1Char('|')), computed);
     QList<OutStockLine> lines{l, l};
-    QCOMPARE(OutStockLineMath::columnTotal(lines, Amount).has_value(), !computed.startsWith(QLatin1String("old")));
+    QCOMPARE(billColumnTotal(lines, Amount).has_value(), !computed.startsWith(QLatin1String("old")));
 }
 
 void TestOutStockPosting::recordFilters_data()

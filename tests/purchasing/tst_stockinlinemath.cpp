@@ -125,9 +125,9 @@ void TestStockInLineMath::pickedPrice()
 void TestStockInLineMath::totals()
 {
     QList<StockInLine> lines = {lineOf(QStringLiteral("2"), {}, {}, {}), lineOf(QStringLiteral("0.1"), {}, {}, {}), lineOf(QStringLiteral("0.2"), {}, {}, {})};
-    QCOMPARE(StockInLineMath::columnTotal(lines, Quantity).value_or(-1), 2.3);
+    QCOMPARE(billColumnTotal(lines, Quantity).value_or(-1), 2.3);
     lines[1].setCell(Quantity, QStringLiteral("x"));
-    QVERIFY(!StockInLineMath::columnTotal(lines, Quantity));
+    QVERIFY(!billColumnTotal(lines, Quantity));
 }
 
 QTEST_GUILESS_MAIN(TestStockInLineMath)

@@ -99,8 +99,8 @@ SaleOrder TestWholeSaleOrder::orderOf(const QList<SaleOrderLine> &lines, const Q
     order.cash = cash;
     order.lines = lines;
     // A cell that does not read leaves the window's total as it stood: here, not "0".
-    order.totalQuantity = generalNumberText(WholeSaleOrder::columnTotal(lines, Quantity).value_or(1));
-    order.totalMoney = generalNumberText(WholeSaleOrder::columnTotal(lines, Amount).value_or(1));
+    order.totalQuantity = generalNumberText(billColumnTotal(lines, Quantity).value_or(1));
+    order.totalMoney = generalNumberText(billColumnTotal(lines, Amount).value_or(1));
     return order;
 }
 

@@ -1,13 +1,12 @@
 #include "selling/ReturnTill.h"
 
 #include "common/BillNumber.h"
+#include "common/Money.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
-#include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 
-#include <cmath>
 #include <utility>
 
 namespace qwn {
@@ -19,7 +18,7 @@ const QString kCommand = QStringLiteral("CommandQry");
 
 QString num(double value)
 {
-    return generalNumberText(value);
+    return money::sqlText(value);
 }
 
 } // namespace
@@ -158,9 +157,8 @@ QString ReturnTill::checkout(const CheckoutInput &input)
                                 .join(QLatin1Char(','))
                           + QLatin1Char(')')
                    << QStringLiteral("Update Customer Set Consume=Consume-") + num(*due) + QStringLiteral("   Where Customer_ID=") + customer;
-        // Both amounts are the panel's two-decimal texts; their difference is kept to cents.
         if (*cash < *due)
-            statements << QStringLiteral("Update Customer Set Receive=Receive-") + num(std::round((*due - *cash) * 100) / 100)
+            statements << QStringLiteral("Update Customer Set Receive=Receive-") + num(money::onAccount(*cash, *due))
                               + QStringLiteral("   Where Customer_ID=") + customer;
     }
 

@@ -2,6 +2,7 @@
 
 #include "common/DataErrorText.h"
 #include "common/IniFile.h"
+#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
@@ -52,7 +53,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace qwn {
 
@@ -66,11 +66,6 @@ constexpr int kFallbackRowColour = 15399915;
 // settings of its own and works with these (none yet: reader off, no prefix).
 bool s_lastCardReaderOn = false;
 QString s_lastCardPrefix;
-
-QString money(double value)
-{
-    return centsText(value);
-}
 
 std::optional<double> boxNumber(const QLineEdit *box)
 {
@@ -1088,8 +1083,8 @@ void TfrmRetail2::RecalcBillTotals()
 {
     m_totals = RetailTill::totals(m_bill->data());
     if (PageControl1->currentIndex() == 1) {
-        sumCount2->setText(money(m_totals.itemCount));
-        LbMoney->setText(money(m_totals.totalAfter));
+        sumCount2->setText(money::text(m_totals.itemCount));
+        LbMoney->setText(money::text(m_totals.totalAfter));
         display(CustomerDisplay::kAmountDue, LbMoney->text());
         return;
     }
@@ -1098,12 +1093,12 @@ void TfrmRetail2::RecalcBillTotals()
         sumCount->setText(QStringLiteral("0.00"));
         return;
     }
-    sumCount->setText(money(m_totals.itemCount));
-    EdtTotalBefore->setText(money(m_totals.totalBefore));
-    EdtTotalAfter->setText(money(m_totals.totalAfter));
-    EdtZhaohuai->setText(money(boxNumber(EdtXianjin).value_or(0) - EdtTotalAfter->text().toDouble()));
-    edtTj->setText(money(m_totals.specialTotal));
-    edtFTj->setText(money(m_totals.ordinaryTotal));
+    sumCount->setText(money::text(m_totals.itemCount));
+    EdtTotalBefore->setText(money::text(m_totals.totalBefore));
+    EdtTotalAfter->setText(money::text(m_totals.totalAfter));
+    EdtZhaohuai->setText(money::text(RetailTill::change(boxNumber(EdtXianjin).value_or(0), amountDue())));
+    edtTj->setText(money::text(m_totals.specialTotal));
+    edtFTj->setText(money::text(m_totals.ordinaryTotal));
     display(CustomerDisplay::kAmountDue, EdtTotalAfter->text());
     LblMoney->setText(EdtTotalAfter->text());
 }
@@ -1322,6 +1317,11 @@ void TfrmRetail2::SpeedButton7Click()
 
 // ---- cash and checkout -------------------------------------------------------------------
 
+double TfrmRetail2::amountDue() const
+{
+    return EdtTotalAfter->text().toDouble();
+}
+
 void TfrmRetail2::showCashPanel()
 {
     PanelCash->show();
@@ -1339,7 +1339,7 @@ void TfrmRetail2::cashKeyReleased()
 {
     const std::optional<double> cash = boxNumber(EdtXianjin);
     if (cash)
-        EdtZhaohuai->setText(generalNumberText(*cash - EdtTotalAfter->text().toDouble()));
+        EdtZhaohuai->setText(generalNumberText(*cash - amountDue()));
 }
 
 bool TfrmRetail2::leaveCash()
@@ -1351,7 +1351,7 @@ bool TfrmRetail2::leaveCash()
         EdtXianjin->selectAll();
         return false;
     }
-    EdtZhaohuai->setText(generalNumberText(*cash - EdtTotalAfter->text().toDouble()));
+    EdtZhaohuai->setText(generalNumberText(*cash - amountDue()));
     display(CustomerDisplay::kChange, EdtZhaohuai->text());
     return true;
 }
@@ -1388,7 +1388,7 @@ void TfrmRetail2::EdtCheckOutClick()
         return;
     }
     const bool member = !(CbxCustomer->currentText() == kWalkIn || CbxCustomer->currentText().isEmpty());
-    const double due = EdtTotalAfter->text().toDouble();
+    const double due = amountDue();
     switch (RetailTill::judgeCash(*cash, due, member, m_context.login->FAllowHang == 1)) {
     case CashJudgement::WalkInShort:
         MessageService::notice(QStringLiteral("普通会员，付款金额不足，不能结帐！"), this);
@@ -1399,7 +1399,7 @@ void TfrmRetail2::EdtCheckOutClick()
         EdtXianjin->setFocus();
         return;
     case CashJudgement::AskOnAccount:
-        if (MessageService::box(QStringLiteral("确定本次挂账:") + generalNumberText(std::round((due - *cash) * 100) / 100) + QStringLiteral("?"),
+        if (MessageService::box(QStringLiteral("确定本次挂账:") + generalNumberText(money::onAccount(*cash, due)) + QStringLiteral("?"),
                                 QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Question, this)
             != MsgOk)
             return;
@@ -1423,7 +1423,6 @@ void TfrmRetail2::EdtCheckOutClick()
     input.discount = EdtDiscount->text();
     input.totalAfter = EdtTotalAfter->text();
     input.cash = EdtXianjin->text();
-    input.change = EdtZhaohuai->text();
     input.payWayIndex = qMax(0, edtPayWay->currentIndex());
     if (edtPayWay->currentText() != kNoPayWay) {
         for (const QString &entry : std::as_const(FPayWayList)) {

@@ -126,6 +126,8 @@ private:
     void moveBillLine(int delta);
     std::optional<StockRow> currentStockRow() const;
     bool stockColumnShown() const;
+    // The amount due as the cash panel shows it.
+    double amountDue() const;
     void showCashPanel();
     void hideCashPanel();
     void cashKeyReleased();

@@ -1,6 +1,7 @@
 #include "selling/WholeSaleOrder.h"
 
 #include "common/BillNumber.h"
+#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
@@ -55,7 +56,7 @@ bool isKey(const QString &text, int *key = nullptr)
 
 QString fourPlaces(double value)
 {
-    return QString::number(value, 'f', 4);
+    return money::lineText(value);
 }
 
 QString text(const ResultSet &rows, int row, const QString &column)

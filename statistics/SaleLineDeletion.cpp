@@ -1,9 +1,9 @@
 #include "statistics/SaleLineDeletion.h"
 
+#include "common/Money.h"
 #include "common/OperationLog.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
-#include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 #include "wire/ResultSet.h"
@@ -11,7 +11,6 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <cmath>
 
 namespace qwn {
 
@@ -21,12 +20,7 @@ const QString kCommand = QStringLiteral("CommandQry");
 
 QString num(double value)
 {
-    return generalNumberText(value);
-}
-
-double cents(double value)
-{
-    return std::round(value * 100) / 100;
+    return money::sqlText(value);
 }
 
 } // namespace
@@ -54,7 +48,7 @@ SaleLineDeletion::Line SaleLineDeletion::lineFrom(const ResultSet &row)
     const double price = row.value(0, 5).toDouble();
     const double discount = row.value(0, 6).isNull() ? 100.0 : row.value(0, 6).toDouble();
     line.before = price * line.amount;
-    line.after = cents(price * line.amount * discount / 100);
+    line.after = money::cents(price * line.amount * discount / 100);
     return line;
 }
 
@@ -124,7 +118,7 @@ void SaleLineDeletion::reverseBill(const Line &line)
     if (total.rowCount() > 0) {
         const double due = total.value(0, 0).toDouble();
         const double paid = total.value(0, 1).toDouble();
-        unpaidDrop = cents(std::max(0.0, due - paid) - std::max(0.0, due - line.after - paid));
+        unpaidDrop = money::cents(std::max(0.0, due - paid) - std::max(0.0, due - line.after - paid));
         m_connection.execute(kCommand, QStringLiteral("update SaleTotal set saleMoney=saleMoney-") + num(line.before)
                                            + QStringLiteral(",trueMoney=trueMoney-") + num(line.after)
                                            + QStringLiteral(",ZhaoMoney=ZhaoMoney+") + num(line.after)

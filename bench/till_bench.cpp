@@ -233,8 +233,8 @@ int main(int argc, char *argv[])
                 till.addLine(StockRow::fromResult(rows, 0), QStringLiteral("1"), LinePrices{12.5, 10, 12.5, 100}, 0);
             }
             CheckoutInput input{QStringLiteral("250.00"), QStringLiteral("100"), QStringLiteral("250.00"), QStringLiteral("250"),
-                                QStringLiteral("0"),      0,                     QStringLiteral("1"),      false,
-                                0,                        true,                  true};
+                                0,                        QStringLiteral("1"),   false,                    0,
+                                true,                     true};
             return bench::timedCost([&] { till.checkout(input); }, s == 1 ? g_serverPid : 0);
         });
     }
@@ -281,8 +281,8 @@ int main(int argc, char *argv[])
                 till.addLine(StockRow::fromResult(rows, 0), QStringLiteral("1"), LinePrices{12.5, 10, 12.5, 100}, 0);
             }
             CheckoutInput input{QStringLiteral("250.00"), QStringLiteral("100"), QStringLiteral("250.00"), QStringLiteral("250"),
-                                QStringLiteral("0"),      0,                     QString(),                false,
-                                0,                        false,                 true};
+                                0,                        QString(),             false,                    0,
+                                false,                    true};
             return bench::timedCost([&] { till.checkout(input); }, s == 1 ? g_serverPid : 0);
         });
     }

@@ -102,15 +102,6 @@ QString generalNumberText(double value)
     return QString::fromLatin1(text);
 }
 
-QString centsText(double value)
-{
-    double scaled = value * 100;
-    // A product or sum that should end in a half cent lies a few units of the last place beside it.
-    scaled += std::copysign(std::abs(scaled) * 1e-13, scaled);
-    const double cents = std::round(scaled);
-    return QString::number(cents == 0 ? 0.0 : cents / 100, 'f', 2);
-}
-
 bool readNumberText(QStringView text, double *value)
 {
     const QStringView trimmed = text.trimmed();

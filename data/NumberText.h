@@ -10,10 +10,6 @@ namespace qwn {
 // ("1E20", "1.5E-7").
 QString generalNumberText(double value);
 
-// An amount as the windows show it to the cent ("0.00"): a half cent rounds away from zero on
-// the decimal value the user sees, so 1.125 and 7.925 (7.92499... in binary) give 1.13 and 7.93.
-QString centsText(double value);
-
 // Reads a number typed into a box, the one rule for every number box: blanks around it are
 // ignored; then an optional sign, digits with at most one decimal point (".5" and "5." count),
 // and an optional exponent ("1e3", "2.5E-2"). Thousands separators, letters, "inf", "nan",

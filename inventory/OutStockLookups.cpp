@@ -1,5 +1,6 @@
 #include "inventory/OutStockLookups.h"
 
+#include "common/Money.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
@@ -69,7 +70,7 @@ bool OutStockLookups::fillFromBatch(OutStockLine &line, int stockId)
         return true;
     }
     const double factor = line.cell(TaxRate).toDouble() * 0.01 + 1;
-    line.setCell(Price, QString::number(price, 'f', 8));
+    line.setCell(Price, money::finePriceText(price));
     line.setCell(Amount, OutStockLineMath::amountText(quantity * price));
     line.setCell(TaxPrice, OutStockLineMath::amountText(factor * price));
     line.setCell(TaxAmount, OutStockLineMath::amountText(quantity * price * factor));

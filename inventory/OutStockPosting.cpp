@@ -1,6 +1,7 @@
 #include "inventory/OutStockPosting.h"
 
 #include "common/BillNumber.h"
+#include "common/Money.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
@@ -81,7 +82,7 @@ QString OutStockText::rowNumber(int row)
 
 QString OutStockLineMath::amountText(double value)
 {
-    return QString::number(value, 'f', 4);
+    return money::lineText(value);
 }
 
 void OutStockLineMath::recalculate(OutStockLine &line)

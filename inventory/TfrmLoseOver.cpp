@@ -2,6 +2,7 @@
 
 #include "common/BillNumber.h"
 #include "common/IniFile.h"
+#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
@@ -460,7 +461,7 @@ void TfrmLoseOver::pickLine(bool editing)
 void TfrmLoseOver::showTotal()
 {
     m_postedBillNo->clear();
-    m_edtTotalAfter->setText(QString::number(m_userQuery->sum(QStringLiteral("Money")), 'f', 2));
+    m_edtTotalAfter->setText(money::text(m_userQuery->sum(QStringLiteral("Money"))));
 }
 
 void TfrmLoseOver::edtDeleteClick()

@@ -1,5 +1,6 @@
 #include "inventory/TfrmSupplyerBillOutDisp.h"
 
+#include "common/Money.h"
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"
 #include "inventory/OutStockListPrint.h"
@@ -149,7 +150,7 @@ void TfrmSupplyerBillOutDisp::openBill(const OutStockBillHeader &header)
 
 QString TfrmSupplyerBillOutDisp::sumText(const char *field) const
 {
-    return QString::number(m_lines->sum(QString::fromUtf8(field)), 'f', 2);
+    return money::text(m_lines->sum(QString::fromUtf8(field)));
 }
 
 void TfrmSupplyerBillOutDisp::print()

@@ -1,6 +1,7 @@
 #include "purchasing/ContractPosting.h"
 
 #include "common/BillNumber.h"
+#include "common/Money.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
@@ -255,7 +256,7 @@ ReplayedContract ContractPosting::loadContract(const QString &number, int maxLin
         const double amount = rows.value(r, QStringLiteral("cgAmount")).toDouble() * rows.value(r, QStringLiteral("Inprice")).toDouble();
         const double factor = rows.value(r, QStringLiteral("Shlv")).toDouble() * 0.01 + 1;
         line.setCell(Amount, generalNumberText(amount));
-        line.setCell(TaxAmount, QString::number(factor * amount, 'f', 4));
+        line.setCell(TaxAmount, money::lineText(factor * amount));
         contract.lineOfRow.insert(line.row, {rows.value(r, QStringLiteral("Stock_ID")).toInt(), rows.value(r, QStringLiteral("Drug_ID")).toInt()});
     }
     return contract;

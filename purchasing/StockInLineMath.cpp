@@ -1,5 +1,6 @@
 #include "purchasing/StockInLineMath.h"
 
+#include "common/Money.h"
 #include "common/TextRoutines.h"
 #include "data/NumberText.h"
 
@@ -23,12 +24,12 @@ QDate dateOf(const QString &typed)
 
 QString amountText(double value)
 {
-    return QString::number(value, 'f', 4);
+    return money::lineText(value);
 }
 
 QString priceText(double value)
 {
-    return QString::number(value, 'f', 8);
+    return money::finePriceText(value);
 }
 
 void recalculate(StockInLine &line, int column)

@@ -1,6 +1,7 @@
 #include "purchasing/StockInPosting.h"
 
 #include "common/BillNumber.h"
+#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
@@ -128,8 +129,8 @@ LoadedBill loadedBillFromRows(const ResultSet &rows, int maxLines, const char *q
         line.setCell(ManufacturerTime, resultDayText(rows, r, "ManufacturerTime"));
         line.setCell(ValidTime, resultDayText(rows, r, "ValidTime"));
         const double factor = rows.value(r, QStringLiteral("Shlv")).toDouble() * 0.01 + 1;
-        line.setCell(TaxPrice, QString::number(factor * rows.value(r, QStringLiteral("Inprice")).toDouble(), 'f', 4));
-        line.setCell(TaxAmount, QString::number(factor * rows.value(r, QStringLiteral("InStockMoney")).toDouble(), 'f', 4));
+        line.setCell(TaxPrice, money::lineText(factor * rows.value(r, QStringLiteral("Inprice")).toDouble()));
+        line.setCell(TaxAmount, money::lineText(factor * rows.value(r, QStringLiteral("InStockMoney")).toDouble()));
         bill.lines << line;
     }
     bill.warehouse = resultText(rows, 0, "CabinetName");

@@ -1,6 +1,7 @@
 #include "purchasing/TfrmSupplyerBill.h"
 
 #include "common/ModuleRights.h"
+#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
@@ -559,8 +560,8 @@ void TfrmSupplyerBill::printBill()
     input.lines = m_lines;
     input.titleWord = rejected() ? QStringLiteral("拒收清单") : contract() ? QStringLiteral("采购合同清单") : PurchaseBillQuery::printTitleWord(number);
     input.makerColumn = makerColumn;
-    input.total = QString::number(m_lines->sum(QStringLiteral("ShlvMoney")), 'f', 2);
-    input.totalNoTax = QString::number(m_lines->sum(QStringLiteral("InstockMoney")), 'f', 2);
+    input.total = money::text(m_lines->sum(QStringLiteral("ShlvMoney")));
+    input.totalNoTax = money::text(m_lines->sum(QStringLiteral("InstockMoney")));
     input.companyName = m_context.login->gCompanyName;
     input.isShopman = m_context.login->FIsAdmin;
     input.maxRow = m_context.settings ? m_context.settings->gNoteOutMaxRow : 7;

@@ -1,5 +1,6 @@
 #include "purchasing/TfrmSupplyerBillDisp.h"
 
+#include "common/Money.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -173,8 +174,8 @@ void TfrmSupplyerBillDisp::print()
     PurchaseListInput input;
     input.lines = m_lines;
     input.titleWord = PurchaseBillQuery::displayPrintTitleWord(m_number->text());
-    input.total = QString::number(m_lines->sum(QStringLiteral("shlvMoney")), 'f', 2);
-    input.totalNoTax = QString::number(m_lines->sum(QStringLiteral("FactMoney")), 'f', 2);
+    input.total = money::text(m_lines->sum(QStringLiteral("shlvMoney")));
+    input.totalNoTax = money::text(m_lines->sum(QStringLiteral("FactMoney")));
     input.companyName = m_login.gCompanyName;
     input.isShopman = m_login.FIsAdmin;
     input.maxRow = m_settings ? m_settings->gNoteOutMaxRow : 7;

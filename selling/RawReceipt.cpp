@@ -1,6 +1,7 @@
 #include "selling/RawReceipt.h"
 
 #include "common/GbText.h"
+#include "common/Money.h"
 #include "data/NumberText.h"
 
 #include <QFile>
@@ -36,11 +37,6 @@ QString left(const QString &text, int width)
     return used >= width ? text : text + QString(width - used, QLatin1Char(' '));
 }
 
-QString fixed(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
-}
-
 QString rule(char c)
 {
     return QString(kColumns, QLatin1Char(c));
@@ -56,7 +52,7 @@ QString heading(bool passelNoManu, bool member)
 void appendBodyLine(QStringList &out, const ReceiptLine &line, bool passelNoManu, int decimals, const QString &sign = QString())
 {
     out << (passelNoManu ? line.drugName + QLatin1Char(' ') + line.drugSpec : line.drugName);
-    out << right(sign + fixed(line.amount, 2), 13) + right(fixed(line.price, decimals), 9) + right(sign + fixed(line.money, decimals), 9);
+    out << right(sign + money::fixedText(line.amount, 2), 13) + right(money::fixedText(line.price, decimals), 9) + right(sign + money::fixedText(line.money, decimals), 9);
     if (passelNoManu)
         out << leftGbBytes(line.passelNo, 31) + QLatin1Char('/') + line.manufacturer;
 }
@@ -101,24 +97,24 @@ QStringList rawReceiptLines(const RawReceipt &r, int *memberPoints)
     if (herbal) {
         const int doses = qMax(1, r.doses);
         out << QStringLiteral("中药:");
-        out << fixed(number(r.totalBefore) / doses, 3) + QLatin1Char('*') + QString::number(doses) + QStringLiteral("(贴)=") + r.totalBefore;
+        out << money::fixedText(number(r.totalBefore) / doses, 3) + QLatin1Char('*') + QString::number(doses) + QStringLiteral("(贴)=") + r.totalBefore;
     } else {
         for (const ReceiptLine &line : r.lines)
             appendBodyLine(out, line, r.passelNoManu, decimals, sign);
     }
     out << rule('-');
     QString total = QStringLiteral("合计:") + right(r.totalBefore, 8);
-    const double saved = std::round((r.ordinaryAmount - r.discountedAmount) * 100) / 100;
+    const double saved = money::cents(r.ordinaryAmount - r.discountedAmount);
     if (saved != 0)
-        total += QStringLiteral(" 已优惠:") + right(fixed(saved, 2), 6);
+        total += QStringLiteral(" 已优惠:") + right(money::text(saved), 6);
     out << total;
     out << r.dueLabel + right(r.totalAfter, 8) + QStringLiteral(" 数量:")
             + (herbal ? QString::number(qMax(1, r.doses)) + QStringLiteral("(贴)") : right(sign + r.itemCount, 8));
-    out << r.cashLabel + right(fixed(number(r.cash), 2), 8) + QStringLiteral(" 找还:") + right(fixed(number(r.change), 2), 8);
+    out << r.cashLabel + right(money::text(number(r.cash)), 8) + QStringLiteral(" 找还:") + right(money::text(number(r.change)), 8);
     if (r.specialTotalsApply && r.printTotals) {
         out << rule('-');
-        out << QStringLiteral("#特价:") + right(fixed(number(r.specialTotal), 2), 8) + QStringLiteral(" 非特价:")
-                + right(fixed(number(r.ordinaryTotal), 2), 8);
+        out << QStringLiteral("#特价:") + right(money::text(number(r.specialTotal)), 8) + QStringLiteral(" 非特价:")
+                + right(money::text(number(r.ordinaryTotal)), 8);
     }
     out << rule('=') << QStringLiteral("地址:") + r.companyAddress << QStringLiteral("电话:") + r.companyTel;
     if (r.printMemberInfo && r.member) {
@@ -128,7 +124,7 @@ QStringList rawReceiptLines(const RawReceipt &r, int *memberPoints)
         if (memberPoints)
             *memberPoints = total;
         out << rule('=') << QStringLiteral("会员卡号:") + r.cardText
-            << QStringLiteral("本次积分:") + right(QString::number(points), 5) + QStringLiteral(" 累计积分:") + right(fixed(total, 2), 8);
+            << QStringLiteral("本次积分:") + right(QString::number(points), 5) + QStringLiteral(" 累计积分:") + right(money::fixedText(total, 2), 8);
     }
     appendFooters(out, r.footers, r.feedLines);
     return out;
@@ -151,7 +147,7 @@ QStringList rawReprintLines(const RawReprint &r)
         out << QStringLiteral("中药:");
         if (r.nth == 1) {
             const int doses = qMax(1, r.lastDoses);
-            out << fixed(r.amount / doses, 3) + QLatin1Char('*') + QString::number(doses) + QStringLiteral("(贴)=") + amount;
+            out << money::fixedText(r.amount / doses, 3) + QLatin1Char('*') + QString::number(doses) + QStringLiteral("(贴)=") + amount;
         } else {
             out << amount + QStringLiteral("*1(贴)=") + amount;
         }
@@ -160,9 +156,9 @@ QStringList rawReprintLines(const RawReprint &r)
             appendBodyLine(out, line, r.passelNoManu, decimals);
     }
     out << rule('-');
-    out << QStringLiteral("合计:") + right(fixed(r.amount, 2), 8);
+    out << QStringLiteral("合计:") + right(money::text(r.amount), 8);
     out << QStringLiteral("数量:")
-            + (r.herbal ? (r.nth == 1 ? QString::number(qMax(1, r.lastDoses)) : QStringLiteral(" 1")) : right(fixed(r.quantity, 2), 8));
+            + (r.herbal ? (r.nth == 1 ? QString::number(qMax(1, r.lastDoses)) : QStringLiteral(" 1")) : right(money::fixedText(r.quantity, 2), 8));
     out << QStringLiteral("备注:金额为折扣后的金额") << rule('=') << QStringLiteral("地址:") + r.companyAddress
         << QStringLiteral("电话:") + r.companyTel;
     appendFooters(out, r.footers, r.feedLines);

@@ -1,6 +1,7 @@
 #include "selling/RetailTill.h"
 
 #include "common/BillNumber.h"
+#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
@@ -8,7 +9,6 @@
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 
-#include <cmath>
 #include <utility>
 
 namespace qwn {
@@ -45,7 +45,7 @@ bool flag(const ResultSet &rows, int row, const char *column)
 
 QString num(double value)
 {
-    return generalNumberText(value);
+    return money::sqlText(value);
 }
 
 // A typed number that must be one; the message names what is wrong.
@@ -345,7 +345,7 @@ BillTotals RetailTill::totals(const ResultSet &lines)
     for (int row = 0; row < lines.rowCount(); ++row) {
         const double amount = lines.value(row, amountColumn).toDouble();
         const double price = lines.value(row, priceColumn).toDouble();
-        const double after = price * amount * qRound(lines.value(row, discountColumn).toDouble()) * 0.01;
+        const double after = money::discounted(price * amount, qRound(lines.value(row, discountColumn).toDouble()));
         t.itemCount += amount;
         t.totalBefore += amount * price;
         t.totalAfter += after;
@@ -449,6 +449,11 @@ CashJudgement RetailTill::judgeCash(double cash, double due, bool member, bool m
     return mayBuyOnAccount ? CashJudgement::AskOnAccount : CashJudgement::MemberShort;
 }
 
+double RetailTill::change(double cash, double due)
+{
+    return money::change(cash, due);
+}
+
 void RetailTill::registerForCheckout(const QString &billLiteral)
 {
     try {
@@ -468,7 +473,7 @@ QString RetailTill::checkout(const CheckoutInput &input)
     const double discount = requireNumber(input.discount, cashMessage);
     const double due = requireNumber(input.totalAfter, cashMessage);
     const double cash = requireNumber(input.cash, cashMessage);
-    const double change = requireNumber(input.change, cashMessage);
+    const double change = RetailTill::change(cash, due);
     const QString bill = sqlTextLiteral(m_billNo);
     const QString ofBill = QStringLiteral(" Where Sale_id=") + bill;
 
@@ -521,9 +526,8 @@ QString RetailTill::checkout(const CheckoutInput &input)
                                 .join(QLatin1Char(','))
                           + QLatin1Char(')')
                    << QStringLiteral("Update Customer Set Consume=Consume+") + num(due) + QStringLiteral("   Where Customer_ID=") + customer;
-        // Both amounts are the panel's two-decimal texts; their difference is kept to cents.
         if (cash < due)
-            statements << QStringLiteral("Update Customer Set Receive=Receive+") + num(std::round((due - cash) * 100) / 100) + QStringLiteral("   Where Customer_ID=")
+            statements << QStringLiteral("Update Customer Set Receive=Receive+") + num(money::onAccount(cash, due)) + QStringLiteral("   Where Customer_ID=")
                               + customer;
     }
     for (const QString &statement : std::as_const(statements))

@@ -113,13 +113,13 @@ enum class CashJudgement {
 };
 
 // What the checkout posts: the texts of the cash panel as shown, the pay way and the customer.
+// The change is not among them: the till works it out from the cash and the amount due.
 struct CheckoutInput
 {
     QString totalBefore;
     QString discount;
     QString totalAfter;
     QString cash;
-    QString change;
     int payWayIndex = 0;
     QString payCode;          // empty: no pay ways set up ("未设置")
     bool member = false;      // a member is chosen (customer box not "普通客户" or a card typed)
@@ -202,6 +202,9 @@ public:
     ResultSet memberByCard(const QString &card);
 
     static CashJudgement judgeCash(double cash, double due, bool member, bool mayBuyOnAccount);
+    // What goes back to the customer, to the cent: the figure the cash panel shows and the
+    // checkout writes. Negative when a member leaves the rest on account.
+    static double change(double cash, double due);
 
     // Posts the open bill in one transaction: its number, the cash row, the lines, the stock, the
     // split packs, the member's ledger. Returns the receipt serial ("" unless asked for). On a

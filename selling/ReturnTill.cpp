@@ -1,14 +1,13 @@
 #include "selling/ReturnTill.h"
 
 #include "common/BillNumber.h"
+#include "common/Money.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
-#include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 
-#include <cmath>
 #include <utility>
 
 namespace qwn {
@@ -153,10 +152,9 @@ QString ReturnTill::checkout(const CheckoutInput &input)
                           + QStringList{customer, numberLiteral(-*due), numberLiteral(*discount), numberLiteral(*cash), QStringLiteral("'a'"), sqlTextLiteral(m_userId), bill}
                                 .join(QLatin1Char(','))
                           + QLatin1Char(')')
-                   << QStringLiteral("Update Customer Set Consume=Consume-") + numberLiteral(*due) + QStringLiteral("   Where Customer_ID=") + customer;
-        // Both amounts are the panel's two-decimal texts; their difference is kept to cents.
+                   << QStringLiteral("Update Customer Set Consume=Consume-") + money::sqlText(*due) + QStringLiteral("   Where Customer_ID=") + customer;
         if (*cash < *due)
-            statements << QStringLiteral("Update Customer Set Receive=Receive-") + numberLiteral(std::round((*due - *cash) * 100) / 100)
+            statements << QStringLiteral("Update Customer Set Receive=Receive-") + money::sqlText(money::onAccount(*cash, *due))
                               + QStringLiteral("   Where Customer_ID=") + customer;
     }
 

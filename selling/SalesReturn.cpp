@@ -1,11 +1,11 @@
 #include "selling/SalesReturn.h"
 
 #include "common/BillNumber.h"
+#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
-#include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 #include "selling/RetailTill.h"
@@ -200,7 +200,7 @@ double SalesReturn::returnQuantity(const QString &typed, double saleAmount, bool
 
 double SalesReturn::refund(double discount, double quantity, double price)
 {
-    return std::round(discount * quantity * price * 0.01 * 100) / 100;
+    return money::cents(discount * quantity * price * 0.01);
 }
 
 QString SalesReturn::refuseWhole(const WholeReturnInput &input)

@@ -2,6 +2,7 @@
 
 #include "common/DataErrorText.h"
 #include "common/IniFile.h"
+#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
@@ -71,11 +72,6 @@ QComboBox *editableList(const char *name, QWidget *parent)
     auto *box = named<QComboBox>(name, parent);
     box->setEditable(true);
     return box;
-}
-
-QString money(double value)
-{
-    return QString::number(value, 'f', 2);
 }
 
 // Label and control pairs in rows of a grid layout.
@@ -524,7 +520,7 @@ bool TfrmQuitGoods::returnQuantityLeft()
         EdtReturnNum->setText(generalNumberText(line->saleAmount));
         return false;
     }
-    EdtReturnMoney->setText(money(SalesReturn::refund(line->discount, *quantity, EdtOutPrice->text().toDouble())));
+    EdtReturnMoney->setText(money::text(SalesReturn::refund(line->discount, *quantity, EdtOutPrice->text().toDouble())));
     return true;
 }
 
@@ -551,7 +547,7 @@ void TfrmQuitGoods::Button5Click()
         EdtReturnNum->setFocus();
         return;
     }
-    const QString refund = money(SalesReturn::refund(line->discount, quantity, line->outPrice));
+    const QString refund = money::text(SalesReturn::refund(line->discount, quantity, line->outPrice));
     EdtReturnMoney->setText(refund);
     const bool confirmed = MessageService::box(QStringLiteral("确定退掉[ '") + line->drugName + QStringLiteral("'") + QStringLiteral(" ]货吗？")
                                                    + QStringLiteral("\r退货数量：") + input.quantity + QStringLiteral("\r退还金额：") + refund,
@@ -630,7 +626,7 @@ bool TfrmQuitGoods::splitQuantityLeft()
         return true;
     const ResultSet rows = m_parts->data();
     const SoldPart line = SoldPart::fromResult(rows, qBound(0, DBGrid4->currentRow(), rows.rowCount() - 1));
-    EdtPReturnMoney->setText(money(SalesReturn::refund(line.discount, *quantity, EdtPOutPrice->text().toDouble())));
+    EdtPReturnMoney->setText(money::text(SalesReturn::refund(line.discount, *quantity, EdtPOutPrice->text().toDouble())));
     return true;
 }
 

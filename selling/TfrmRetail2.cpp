@@ -2,6 +2,7 @@
 
 #include "common/DataErrorText.h"
 #include "common/IniFile.h"
+#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
@@ -27,6 +28,7 @@
 #include "selling/TfrmChuFang.h"
 #include "selling/TfrmGuadan.h"
 #include "selling/Tfrmshopingsele.h"
+#include "selling/TillCashPanel.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -52,7 +54,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace qwn {
 
@@ -66,11 +67,6 @@ constexpr int kFallbackRowColour = 15399915;
 // settings of its own and works with these (none yet: reader off, no prefix).
 bool s_lastCardReaderOn = false;
 QString s_lastCardPrefix;
-
-QString money(double value)
-{
-    return centsText(value);
-}
 
 std::optional<double> boxNumber(const QLineEdit *box)
 {
@@ -102,14 +98,6 @@ void maskWithStars(QLineEdit *box)
 }
 
 } // namespace
-
-QLineEdit *TfrmRetail2::entryBox(const char *name, QWidget *parent, const QString &text, bool readOnly)
-{
-    auto *box = named<QLineEdit>(name, parent, text);
-    box->setReadOnly(readOnly);
-    box->setStyleSheet(QStringLiteral("QLineEdit:focus { background: aqua; }"));
-    return box;
-}
 
 QLabel *TfrmRetail2::totalLabel(const char *name, QWidget *parent, const QString &colour)
 {
@@ -160,37 +148,7 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, TillKind kind, QWidget *p
     m_splittable = new ClientDataSet(this);
     m_pools = new ClientDataSet(this);
 
-    // Creation step 1: timers off.
-    Timer1 = named<QTimer>("Timer1", this);
-    Timer1->setInterval(100);
-    Timer2 = named<QTimer>("Timer2", this);
-    Timer2->setInterval(100);
-    Timer_CarWay = named<QTimer>("Timer_CarWay", this);
-    Timer_CarWay->setInterval(100);
-    PleaseWaitTimer = named<QTimer>("PleaseWaitTimer", this);
-    PleaseWaitTimer->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        Timer1->stop();
-        // The tab timer only brings the sale tab back (from the lock tab): no tab change runs.
-        {
-            const QSignalBlocker quiet(PageControl1);
-            PageControl1->setCurrentIndex(0);
-        }
-        ReloadBillGrids();
-        EdtItemNO->setFocus();
-    });
-    connect(Timer2, &QTimer::timeout, this, [this] {
-        const bool show = !m_stock->isEmpty() && !PanelCash->isVisible();
-        if (show && !PanelStock->isVisible()) {
-            PanelStock->setFixedHeight(int(0.45 * height()));
-            PanelStock->show();
-        } else if (!show) {
-            PanelStock->hide();
-        }
-    });
-    connect(Timer_CarWay, &QTimer::timeout, this, &TfrmRetail2::cardTimerTick);
-    connect(PleaseWaitTimer, &QTimer::timeout, this, &TfrmRetail2::idleTick);
-
+    buildTimers();
     readCreateSettings();
     PageControl1 = named<QTabWidget>("PageControl1", this);
     QWidget *salePage = addPage(PageControl1, "TabSheet1", m_return ? QStringLiteral("药品零售退货") : QStringLiteral("药品零售"));
@@ -225,13 +183,47 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, TillKind kind, QWidget *p
         EdtPY_Code->hide();
         m_pyLabel->hide();
     }
-    m_tjRow->setVisible(m_context.login->FBillPrintTotals && !m_return);
+    PanelCash->specialRows()->setVisible(m_context.login->FBillPrintTotals && !m_return);
     Timer2->start();
 
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmRetail2::PageControl1Change);
     m_built = true;
+}
+
+// Creation step 1: the timers, off.
+void TfrmRetail2::buildTimers()
+{
+    Timer1 = named<QTimer>("Timer1", this);
+    Timer1->setInterval(100);
+    Timer2 = named<QTimer>("Timer2", this);
+    Timer2->setInterval(100);
+    Timer_CarWay = named<QTimer>("Timer_CarWay", this);
+    Timer_CarWay->setInterval(100);
+    PleaseWaitTimer = named<QTimer>("PleaseWaitTimer", this);
+    PleaseWaitTimer->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        Timer1->stop();
+        // The tab timer only brings the sale tab back (from the lock tab): no tab change runs.
+        {
+            const QSignalBlocker quiet(PageControl1);
+            PageControl1->setCurrentIndex(0);
+        }
+        ReloadBillGrids();
+        EdtItemNO->setFocus();
+    });
+    connect(Timer2, &QTimer::timeout, this, [this] {
+        const bool show = !m_stock->isEmpty() && !PanelCash->isVisible();
+        if (show && !PanelStock->isVisible()) {
+            PanelStock->setFixedHeight(int(0.45 * height()));
+            PanelStock->show();
+        } else if (!show) {
+            PanelStock->hide();
+        }
+    });
+    connect(Timer_CarWay, &QTimer::timeout, this, &TfrmRetail2::cardTimerTick);
+    connect(PleaseWaitTimer, &QTimer::timeout, this, &TfrmRetail2::idleTick);
 }
 
 TfrmRetail2::~TfrmRetail2() = default;
@@ -275,38 +267,7 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
 {
     auto *top = new QHBoxLayout;
     top->addWidget(buildEntryGroup(), 3);
-
-    auto *member = named<QGroupBox>("GroupBoxMember", page, QStringLiteral("会员"));
-    auto *memberLayout = new QGridLayout(member);
-    CbxCustomer = named<QComboBox>("CbxCustomer", member);
-    Edit6 = named<QLineEdit>("Edit6", member);
-    memberLayout->addWidget(new QLabel(QStringLiteral("会员"), member), 0, 0);
-    memberLayout->addWidget(CbxCustomer, 0, 1);
-    memberLayout->addWidget(new QLabel(QStringLiteral("会员号F7"), member), 1, 0);
-    memberLayout->addWidget(Edit6, 1, 1);
-    connect(CbxCustomer, &QComboBox::currentTextChanged, this, [this] {
-        if (!m_closing)
-            CbxCustomer->setToolTip(CbxCustomer->currentText().trimmed());
-    });
-
-    auto *displays = new QGridLayout;
-    sumCount = totalLabel("sumCount", page, QStringLiteral("blue"));
-    LblMoney = totalLabel("LblMoney", page, QStringLiteral("red"));
-    lFU = totalLabel("lFU", page, QStringLiteral("green"));
-    lZHAO = totalLabel("lZHAO", page, QStringLiteral("fuchsia"));
-    // Two rows of two, so the entry area stays low and the lists keep their height.
-    displays->addWidget(new QLabel(QStringLiteral("数量:"), page), 0, 0);
-    displays->addWidget(sumCount, 0, 1);
-    displays->addWidget(new QLabel(QStringLiteral("合计："), page), 0, 2);
-    displays->addWidget(LblMoney, 0, 3);
-    displays->addWidget(new QLabel(QStringLiteral("付:"), page), 1, 0);
-    displays->addWidget(lFU, 1, 1);
-    displays->addWidget(new QLabel(QStringLiteral("找:"), page), 1, 2);
-    displays->addWidget(lZHAO, 1, 3);
-    auto *right = new QVBoxLayout;
-    right->addWidget(member);
-    right->addLayout(displays);
-    top->addLayout(right, 1);
+    top->addLayout(buildMemberAndTotals(page), 1);
     top->setAlignment(Qt::AlignTop);
 
     PanelStock = named<QWidget>("PanelStock", page);
@@ -371,6 +332,44 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
     layout->addLayout(middle, 1);
     layout->addWidget(buildButtonBar());
     buildSettingsMenu();
+    buildSaleKeys();
+    buildEnterKeys();
+}
+
+// The member box and the large totals beside the entry boxes.
+QLayout *TfrmRetail2::buildMemberAndTotals(QWidget *page)
+{
+    auto *member = named<QGroupBox>("GroupBoxMember", page, QStringLiteral("会员"));
+    auto *memberLayout = new QGridLayout(member);
+    CbxCustomer = named<QComboBox>("CbxCustomer", member);
+    Edit6 = named<QLineEdit>("Edit6", member);
+    memberLayout->addWidget(new QLabel(QStringLiteral("会员"), member), 0, 0);
+    memberLayout->addWidget(CbxCustomer, 0, 1);
+    memberLayout->addWidget(new QLabel(QStringLiteral("会员号F7"), member), 1, 0);
+    memberLayout->addWidget(Edit6, 1, 1);
+    connect(CbxCustomer, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_closing)
+            CbxCustomer->setToolTip(CbxCustomer->currentText().trimmed());
+    });
+
+    auto *displays = new QGridLayout;
+    sumCount = totalLabel("sumCount", page, QStringLiteral("blue"));
+    LblMoney = totalLabel("LblMoney", page, QStringLiteral("red"));
+    lFU = totalLabel("lFU", page, QStringLiteral("green"));
+    lZHAO = totalLabel("lZHAO", page, QStringLiteral("fuchsia"));
+    // Two rows of two, so the entry area stays low and the lists keep their height.
+    displays->addWidget(new QLabel(QStringLiteral("数量:"), page), 0, 0);
+    displays->addWidget(sumCount, 0, 1);
+    displays->addWidget(new QLabel(QStringLiteral("合计："), page), 0, 2);
+    displays->addWidget(LblMoney, 0, 3);
+    displays->addWidget(new QLabel(QStringLiteral("付:"), page), 1, 0);
+    displays->addWidget(lFU, 1, 1);
+    displays->addWidget(new QLabel(QStringLiteral("找:"), page), 1, 2);
+    displays->addWidget(lZHAO, 1, 3);
+    auto *right = new QVBoxLayout;
+    right->addWidget(member);
+    right->addLayout(displays);
+    return right;
 }
 
 QWidget *TfrmRetail2::buildEntryGroup()
@@ -378,7 +377,7 @@ QWidget *TfrmRetail2::buildEntryGroup()
     auto *group = named<QGroupBox>("GroupBox1", this, QStringLiteral("按 [    ] 键开始添药"));
     group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *grid = new QGridLayout(group);
-    auto edit = [group](const char *name, const QString &text = QString()) { return entryBox(name, group, text); };
+    auto edit = [group](const char *name, const QString &text = QString()) { return tillEntryBox(name, group, text); };
     EdtItemNO = edit("EdtItemNO");
     QAction *pick = EdtItemNO->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition);
     connect(pick, &QAction::triggered, this, &TfrmRetail2::barCodeEntered);
@@ -438,60 +437,19 @@ QWidget *TfrmRetail2::buildEntryGroup()
 
 QWidget *TfrmRetail2::buildCashPanel()
 {
-    PanelCash = named<QGroupBox>("PanelCash", this);
-    auto *grid = new QGridLayout(PanelCash);
-    auto *title = new QLabel(QStringLiteral(" 收银"), PanelCash);
-    auto *close = namedButton(QStringLiteral("□"), "SpeedButtonCloseCash", PanelCash);
-    connect(close, &QPushButton::clicked, this, [this] {
+    PanelCash = new TillCashPanel(m_return, this);
+    connect(PanelCash, &TillCashPanel::closeClicked, this, [this] {
         hideCashPanel();
         EdtItemNO->setFocus();
     });
-    auto box = [this](const char *name, bool readOnly, const QString &text = QStringLiteral("0.00")) {
-        auto *edit = named<QLineEdit>(name, PanelCash, text);
-        edit->setReadOnly(readOnly);
-        return edit;
-    };
-    EdtDiscount = box("EdtDiscount", true, QStringLiteral("100"));
-    EdtTotalBefore = box("EdtTotalBefore", true);
-    EdtTotalAfter = box("EdtTotalAfter", true);
-    EdtXianjin = entryBox("EdtXianjin", PanelCash, QStringLiteral("0"));
-    // Digits, ".", "-" and Backspace only.
-    EdtXianjin->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), EdtXianjin));
-    EdtZhaohuai = box("EdtZhaohuai", true);
-    edtPayWay = named<QComboBox>("edtPayWay", PanelCash);
-    connect(edtPayWay, &QComboBox::activated, this, [this] {
-        EdtXianjin->setFocus();
-        EdtXianjin->selectAll();
-    });
+    EdtDiscount = PanelCash->discount();
+    EdtTotalBefore = PanelCash->totalBefore();
+    EdtTotalAfter = PanelCash->totalAfter();
+    EdtXianjin = PanelCash->cash();
+    EdtZhaohuai = PanelCash->change();
+    edtPayWay = PanelCash->payWay();
     connect(EdtXianjin, &QLineEdit::textChanged, this, [this](const QString &text) { display(CustomerDisplay::kCash, text); });
-    edtTj = box("edtTj", true);
-    edtFTj = box("edtFTj", true);
-    int row = 0;
-    grid->addWidget(title, row, 0);
-    grid->addWidget(close, row++, 1, Qt::AlignRight);
-    auto add = [&](const QString &label, QWidget *w) {
-        auto *caption = new QLabel(label, PanelCash);
-        grid->addWidget(caption, row, 0);
-        grid->addWidget(w, row++, 1);
-        return caption;
-    };
-    add(m_return ? QStringLiteral("折扣率") : QStringLiteral("折 扣 率"), EdtDiscount);
-    add(QStringLiteral("折前金额"), EdtTotalBefore);
-    add(QStringLiteral("折后金额"), EdtTotalAfter);
-    add(m_return ? QStringLiteral("付款") : QStringLiteral("收取现金"), EdtXianjin);
-    add(m_return ? QStringLiteral("找零") : QStringLiteral("找    还"), EdtZhaohuai);
-    m_saleOnly << add(QStringLiteral("付款方式"), edtPayWay) << edtPayWay;
-    m_tjRow = new QWidget(PanelCash);
-    auto *tj = new QGridLayout(m_tjRow);
-    tj->setContentsMargins(0, 0, 0, 0);
-    tj->addWidget(new QLabel(QStringLiteral("其中特价"), m_tjRow), 0, 0);
-    tj->addWidget(edtTj, 0, 1);
-    tj->addWidget(new QLabel(QStringLiteral("非特价"), m_tjRow), 1, 0);
-    tj->addWidget(edtFTj, 1, 1);
-    grid->addWidget(m_tjRow, row++, 0, 1, 2);
-    grid->setRowStretch(row, 1);
-    PanelCash->setFixedWidth(260);
-    PanelCash->hide();
+    m_saleOnly << PanelCash->saleOnly();
     return PanelCash;
 }
 
@@ -505,61 +463,70 @@ QWidget *TfrmRetail2::buildButtonBar()
     auto *switches = new QHBoxLayout;
     rows->addLayout(actions);
     rows->addLayout(switches);
-    QHBoxLayout *row = actions;
-    auto button = [bar, &row](const QString &text, const char *name) {
-        auto *b = namedButton(text, name, bar);
-        b->setFocusPolicy(Qt::NoFocus);
-        row->addWidget(b);
-        return b;
+    const auto sale = [this](const char *text, const char *returnText) { return QString::fromUtf8(m_return ? returnText : text); };
+    const BarButton actionButtons[] = {
+        {"EdtCheckOut", sale("收银F8", "付款F8"), BarButton::Plain, [this] { EdtCheckOutClick(); }},
+        {"BtnDruginfoDel", sale("退药(-)", "减药(-)"), BarButton::Plain, [this] { BtnDruginfoDelClick(); }},
+        {"BtnDrugInfoAdd", QStringLiteral("添药(+)"), BarButton::Plain, [this] { addCheckedLine(); }},
+        {"Button5", QStringLiteral("放弃(*)"), BarButton::SaleOnly, [this] { Button5Click(); }},
+        // The return till holds no bills.
+        {"SpeedButton5", QStringLiteral("挂单(F10)"), BarButton::OffAtReturn, [this] { SpeedButton5Click(); }},
+        {"SpeedButton6", QStringLiteral("取单(F11)"), BarButton::OffAtReturn, [this] { SpeedButton6Click(); }},
+        {"SpeedButton7", QStringLiteral("交班(F12)"), BarButton::Plain, [this] { SpeedButton7Click(); }},
+        {"SpeedButtonReprint", sale("补打小票(&B)", "补打小票"), BarButton::Plain, {}},
+        {"SpeedButtonSettings", sale("设 置(&S)", "设 置"), BarButton::Plain, {}},
+        {"SpeedButton11", QStringLiteral("处方登记(&F)"), BarButton::SaleOnly, [this] { SpeedButton11Click(); }},
     };
-    connect(button(m_return ? QStringLiteral("付款F8") : QStringLiteral("收银F8"), "EdtCheckOut"), &QPushButton::clicked, this,
-            &TfrmRetail2::EdtCheckOutClick);
-    connect(button(m_return ? QStringLiteral("减药(-)") : QStringLiteral("退药(-)"), "BtnDruginfoDel"), &QPushButton::clicked, this,
-            &TfrmRetail2::BtnDruginfoDelClick);
-    BtnAdd = button(QStringLiteral("添药(+)"), "BtnDrugInfoAdd");
-    BtnAdd->setFocusPolicy(Qt::StrongFocus);
-    connect(BtnAdd, &QPushButton::clicked, this, &TfrmRetail2::addCheckedLine);
-    QPushButton *abandon = button(QStringLiteral("放弃(*)"), "Button5");
-    connect(abandon, &QPushButton::clicked, this, &TfrmRetail2::Button5Click);
-    QPushButton *hold = button(QStringLiteral("挂单(F10)"), "SpeedButton5");
-    connect(hold, &QPushButton::clicked, this, &TfrmRetail2::SpeedButton5Click);
-    QPushButton *takeBack = button(QStringLiteral("取单(F11)"), "SpeedButton6");
-    connect(takeBack, &QPushButton::clicked, this, &TfrmRetail2::SpeedButton6Click);
-    // The return till holds no bills and abandons none.
-    hold->setEnabled(!m_return);
-    takeBack->setEnabled(!m_return);
-    m_saleOnly << abandon;
-    connect(button(QStringLiteral("交班(F12)"), "SpeedButton7"), &QPushButton::clicked, this, &TfrmRetail2::SpeedButton7Click);
-    QPushButton *reprintButton = button(m_return ? QStringLiteral("补打小票") : QStringLiteral("补打小票(&B)"), "SpeedButtonReprint");
-    m_reprintMenu = new QMenu(reprintButton);
-    m_reprintMenu->setObjectName(QStringLiteral("PopupMenuReprint"));
-    for (int n = 1; n <= 9; ++n) {
-        QAction *item = m_reprintMenu->addAction(QStringLiteral("前%1").arg(n));
-        item->setObjectName(QStringLiteral("N1%1").arg(n));
-        connect(item, &QAction::triggered, this, [this, n] { reprint(n); });
-    }
-    QAction *designReprint = m_reprintMenu->addAction(QStringLiteral("自定义"));
-    designReprint->setObjectName(QStringLiteral("N1Design"));
-    designReprint->setEnabled(false);
-    designReprint->setVisible(!m_return);
-    connect(designReprint, &QAction::triggered, this, [this] { openReceiptTemplate(QStringLiteral("电脑小票-补打印.frf"), true, true); });
-    reprintButton->setMenu(m_reprintMenu);
-    QPushButton *settingsButton = button(m_return ? QStringLiteral("设 置") : QStringLiteral("设 置(&S)"), "SpeedButtonSettings");
-    m_settingsMenu = new QMenu(settingsButton);
-    m_settingsMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    settingsButton->setMenu(m_settingsMenu);
-    BtnPrescription = button(QStringLiteral("处方登记(&F)"), "SpeedButton11");
-    connect(BtnPrescription, &QPushButton::clicked, this, &TfrmRetail2::SpeedButton11Click);
+    for (const BarButton &entry : actionButtons)
+        addBarButton(bar, actions, entry);
     actions->addStretch();
-    row = switches;
-    QPushButton *doses = button(QStringLiteral("帖(&X)"), "SpeedButton12");
-    connect(doses, &QPushButton::clicked, this, &TfrmRetail2::SpeedButton12Click);
-    m_saleOnly << BtnPrescription << doses;
-    BtnDrawer = button(QStringLiteral("F5"), "SpeedButtonDrawer");
-    connect(BtnDrawer, &QPushButton::clicked, this, [this] {
-        if (m_cashBoxHand == QLatin1String("1"))
-            kickDrawer();
-    });
+    const BarButton switchButtons[] = {
+        {"SpeedButton12", QStringLiteral("帖(&X)"), BarButton::SaleOnly, [this] { SpeedButton12Click(); }},
+        {"SpeedButtonDrawer", QStringLiteral("F5"), BarButton::Plain, [this] {
+             if (m_cashBoxHand == QLatin1String("1"))
+                 kickDrawer();
+         }},
+    };
+    for (const BarButton &entry : switchButtons)
+        addBarButton(bar, switches, entry);
+    addBarSwitches(bar, switches);
+    const BarButton lastButtons[] = {
+        {"SpeedButtonHerbal", QStringLiteral("&Z"), BarButton::SaleOnly, [this] {
+             m_herbal = !m_herbal;
+             m_herbalLabel->setVisible(m_herbal);
+         }},
+        {"SpeedButtonSplit", QStringLiteral("&A"), BarButton::SaleOnly, [this] { PageControl1->setCurrentIndex(1); }},
+    };
+    for (const BarButton &entry : lastButtons)
+        addBarButton(bar, switches, entry);
+    switches->addStretch();
+    addBarButton(bar, switches, {"SpeedButtonClose", QString(), BarButton::Plain, [this] { close(); }});
+
+    BtnAdd = bar->findChild<QPushButton *>(QStringLiteral("BtnDrugInfoAdd"));
+    BtnAdd->setFocusPolicy(Qt::StrongFocus);
+    BtnPrescription = bar->findChild<QPushButton *>(QStringLiteral("SpeedButton11"));
+    BtnDrawer = bar->findChild<QPushButton *>(QStringLiteral("SpeedButtonDrawer"));
+    buildBarMenus(bar);
+    applyBarSettings();
+    return bar;
+}
+
+QPushButton *TfrmRetail2::addBarButton(QWidget *bar, QHBoxLayout *row, const BarButton &entry)
+{
+    auto *button = namedButton(entry.text, entry.name, bar);
+    button->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(button);
+    if (entry.click)
+        connect(button, &QPushButton::clicked, this, entry.click);
+    if (entry.shape == BarButton::SaleOnly)
+        m_saleOnly << button;
+    else if (entry.shape == BarButton::OffAtReturn)
+        button->setEnabled(!m_return);
+    return button;
+}
+
+void TfrmRetail2::addBarSwitches(QWidget *bar, QHBoxLayout *row)
+{
     row->addWidget(new QLabel(QStringLiteral("当前销售仓:"), bar));
     CurStoreHouseSale = named<QComboBox>("CurStoreHouseSale", bar);
     CurStoreHouseSale->setFocusPolicy(Qt::NoFocus);
@@ -577,6 +544,39 @@ QWidget *TfrmRetail2::buildButtonBar()
         box->setFocusPolicy(Qt::NoFocus);
         row->addWidget(box);
     }
+    m_herbalLabel = named<QLabel>("LabelHerbal", bar, QStringLiteral("中\n药\n格\n式\n打\n印\n输\n出"));
+    m_herbalLabel->setStyleSheet(QStringLiteral("color: red;"));
+    row->addWidget(m_herbalLabel);
+    m_saleOnly << Pos_Out_ShouDing << m_herbalLabel;
+
+    // The switches store themselves at once.
+    for (QCheckBox *print : {CheckBox1, CheckBox2})
+        connect(print, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "AutoPrint", on ? QStringLiteral("True") : QStringLiteral("False")); });
+    connect(ckPasselNoManu, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "PasselNoManu", on ? QStringLiteral("是") : QStringLiteral("否")); });
+    connect(Pos_Out_ShouDing, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "Pos_Out_ShouDing", on ? QStringLiteral("是") : QStringLiteral("否")); });
+}
+
+void TfrmRetail2::buildBarMenus(QWidget *bar)
+{
+    auto *reprintButton = bar->findChild<QPushButton *>(QStringLiteral("SpeedButtonReprint"));
+    m_reprintMenu = new QMenu(reprintButton);
+    m_reprintMenu->setObjectName(QStringLiteral("PopupMenuReprint"));
+    for (int n = 1; n <= 9; ++n) {
+        QAction *item = m_reprintMenu->addAction(QStringLiteral("前%1").arg(n));
+        item->setObjectName(QStringLiteral("N1%1").arg(n));
+        connect(item, &QAction::triggered, this, [this, n] { reprint(n); });
+    }
+    m_designReprint = m_reprintMenu->addAction(QStringLiteral("自定义"));
+    m_designReprint->setObjectName(QStringLiteral("N1Design"));
+    m_designReprint->setEnabled(false);
+    m_designReprint->setVisible(!m_return);
+    connect(m_designReprint, &QAction::triggered, this, [this] { openReceiptTemplate(QStringLiteral("电脑小票-补打印.frf"), true, true); });
+    reprintButton->setMenu(m_reprintMenu);
+    auto *settingsButton = bar->findChild<QPushButton *>(QStringLiteral("SpeedButtonSettings"));
+    m_settingsMenu = new QMenu(settingsButton);
+    m_settingsMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    settingsButton->setMenu(m_settingsMenu);
+
     m_printMenu = new QMenu(CheckBox1);
     m_printMenu->setObjectName(QStringLiteral("PopupMenuPrint"));
     CheckBox1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -589,28 +589,11 @@ QWidget *TfrmRetail2::buildButtonBar()
             [this] { openReceiptTemplate(QStringLiteral("电脑小票.frf"), true); });
     connect(namedAction(design, QStringLiteral("会员"), "NDesignMember"), &QAction::triggered, this,
             [this] { openReceiptTemplate(QStringLiteral("电脑小票-会员.frf"), true); });
+}
 
-    m_herbalLabel = named<QLabel>("LabelHerbal", bar, QStringLiteral("中\n药\n格\n式\n打\n印\n输\n出"));
-    m_herbalLabel->setStyleSheet(QStringLiteral("color: red;"));
-    row->addWidget(m_herbalLabel);
-    QPushButton *herbal = button(QStringLiteral("&Z"), "SpeedButtonHerbal");
-    connect(herbal, &QPushButton::clicked, this, [this] {
-        m_herbal = !m_herbal;
-        m_herbalLabel->setVisible(m_herbal);
-    });
-    QPushButton *toSplit = button(QStringLiteral("&A"), "SpeedButtonSplit");
-    connect(toSplit, &QPushButton::clicked, this, [this] { PageControl1->setCurrentIndex(1); });
-    m_saleOnly << Pos_Out_ShouDing << m_herbalLabel << herbal << toSplit;
-    row->addStretch();
-    connect(button(QString(), "SpeedButtonClose"), &QPushButton::clicked, this, &QWidget::close);
-
-    // The switches store themselves at once.
-    for (QCheckBox *print : {CheckBox1, CheckBox2})
-        connect(print, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "AutoPrint", on ? QStringLiteral("True") : QStringLiteral("False")); });
-    connect(ckPasselNoManu, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "PasselNoManu", on ? QStringLiteral("是") : QStringLiteral("否")); });
-    connect(Pos_Out_ShouDing, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "Pos_Out_ShouDing", on ? QStringLiteral("是") : QStringLiteral("否")); });
-
-    // Settings that shape the lists and switches.
+// Settings that shape the lists and switches.
+void TfrmRetail2::applyBarSettings()
+{
     const bool autoPrint = ini("System", "AutoPrint") != QLatin1String("False");
     for (QCheckBox *print : {CheckBox1, CheckBox2}) {
         print->setChecked(autoPrint);
@@ -624,7 +607,7 @@ QWidget *TfrmRetail2::buildButtonBar()
     m_herbal = Pos_Out_ShouDing->isChecked() && !m_return;
     m_herbalLabel->setVisible(m_herbal);
     m_printMenu->setEnabled(!m_rowOut);
-    designReprint->setEnabled(!m_rowOut);
+    m_designReprint->setEnabled(!m_rowOut);
     auto rowColour = [this](const char *selector, const char *prefix) {
         const std::optional<int> index = wholeNumber(ini("system", selector));
         std::optional<int> colour;
@@ -639,7 +622,6 @@ QWidget *TfrmRetail2::buildButtonBar()
         grid->setAlternateRowColor(rowColour("setGC", "setGC"));
     if (ini("system", "RetailInstockTotalVisible") == QLatin1String("0"))
         DBGridStock->setColumnVisible(5, false);
-    return bar;
 }
 
 void TfrmRetail2::buildSettingsMenu()
@@ -1088,8 +1070,8 @@ void TfrmRetail2::RecalcBillTotals()
 {
     m_totals = RetailTill::totals(m_bill->data());
     if (PageControl1->currentIndex() == 1) {
-        sumCount2->setText(money(m_totals.itemCount));
-        LbMoney->setText(money(m_totals.totalAfter));
+        sumCount2->setText(money::text(m_totals.itemCount));
+        LbMoney->setText(money::text(m_totals.totalAfter));
         display(CustomerDisplay::kAmountDue, LbMoney->text());
         return;
     }
@@ -1098,12 +1080,8 @@ void TfrmRetail2::RecalcBillTotals()
         sumCount->setText(QStringLiteral("0.00"));
         return;
     }
-    sumCount->setText(money(m_totals.itemCount));
-    EdtTotalBefore->setText(money(m_totals.totalBefore));
-    EdtTotalAfter->setText(money(m_totals.totalAfter));
-    EdtZhaohuai->setText(money(boxNumber(EdtXianjin).value_or(0) - EdtTotalAfter->text().toDouble()));
-    edtTj->setText(money(m_totals.specialTotal));
-    edtFTj->setText(money(m_totals.ordinaryTotal));
+    sumCount->setText(money::text(m_totals.itemCount));
+    PanelCash->showTotals(m_totals);
     display(CustomerDisplay::kAmountDue, EdtTotalAfter->text());
     LblMoney->setText(EdtTotalAfter->text());
 }
@@ -1133,8 +1111,7 @@ void TfrmRetail2::ReloadBillGrids()
 
 void TfrmRetail2::ResetTotalsDisplay()
 {
-    for (QLineEdit *box : {EdtTotalBefore, EdtTotalAfter, EdtZhaohuai, edtTj, edtFTj})
-        box->setText(QStringLiteral("0.00"));
+    PanelCash->clearTotals();
     for (QLabel *label : {sumCount, LblMoney, sumCount2, LbMoney})
         label->setText(QStringLiteral("0.00"));
 }
@@ -1337,21 +1314,20 @@ void TfrmRetail2::hideCashPanel()
 
 void TfrmRetail2::cashKeyReleased()
 {
-    const std::optional<double> cash = boxNumber(EdtXianjin);
-    if (cash)
-        EdtZhaohuai->setText(generalNumberText(*cash - EdtTotalAfter->text().toDouble()));
+    if (const std::optional<double> cash = PanelCash->typedCash())
+        PanelCash->showChangeFor(*cash);
 }
 
 bool TfrmRetail2::leaveCash()
 {
-    const std::optional<double> cash = boxNumber(EdtXianjin);
+    const std::optional<double> cash = PanelCash->typedCash();
     if (!cash) {
         MessageService::notice(QStringLiteral("现金支付不是一个有效数,请重输！"), this);
         EdtXianjin->setFocus();
         EdtXianjin->selectAll();
         return false;
     }
-    EdtZhaohuai->setText(generalNumberText(*cash - EdtTotalAfter->text().toDouble()));
+    PanelCash->showChangeFor(*cash);
     display(CustomerDisplay::kChange, EdtZhaohuai->text());
     return true;
 }
@@ -1377,36 +1353,18 @@ void TfrmRetail2::EdtCheckOutClick()
     }
     if (!PanelCash->isVisible()) {
         showCashPanel();
-        if (boxNumber(EdtXianjin).value_or(0) == 0)
+        if (PanelCash->typedCash().value_or(0) == 0)
             return;
     } else {
         EdtXianjin->setFocus();
     }
-    const std::optional<double> cash = boxNumber(EdtXianjin);
+    const std::optional<double> cash = PanelCash->typedCash();
     if (!cash) {
         leaveCash();
         return;
     }
-    const bool member = !(CbxCustomer->currentText() == kWalkIn || CbxCustomer->currentText().isEmpty());
-    const double due = EdtTotalAfter->text().toDouble();
-    switch (RetailTill::judgeCash(*cash, due, member, m_context.login->FAllowHang == 1)) {
-    case CashJudgement::WalkInShort:
-        MessageService::notice(QStringLiteral("普通会员，付款金额不足，不能结帐！"), this);
-        EdtXianjin->setFocus();
+    if (!cashAccepted(*cash))
         return;
-    case CashJudgement::MemberShort:
-        MessageService::notice(QStringLiteral("付款金额不足，不能结帐！"), this);
-        EdtXianjin->setFocus();
-        return;
-    case CashJudgement::AskOnAccount:
-        if (MessageService::box(QStringLiteral("确定本次挂账:") + generalNumberText(std::round((due - *cash) * 100) / 100) + QStringLiteral("?"),
-                                QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Question, this)
-            != MsgOk)
-            return;
-        break;
-    case CashJudgement::Enough:
-        break;
-    }
     if (MessageService::box(m_return ? QStringLiteral("确定付款吗？") : QStringLiteral("确定收银吗？"), QStringLiteral("信息"),
                             MessageButtons::OkCancel, MessageIcon::Question, this)
         != MsgOk) {
@@ -1418,30 +1376,9 @@ void TfrmRetail2::EdtCheckOutClick()
 
     // The receipt shows the bill as it stands on the screen now; the serial comes from the posting.
     RawReceipt receipt = composeReceipt();
-    CheckoutInput input;
-    input.totalBefore = EdtTotalBefore->text();
-    input.discount = EdtDiscount->text();
-    input.totalAfter = EdtTotalAfter->text();
-    input.cash = EdtXianjin->text();
-    input.change = EdtZhaohuai->text();
-    input.payWayIndex = qMax(0, edtPayWay->currentIndex());
-    if (edtPayWay->currentText() != kNoPayWay) {
-        for (const QString &entry : std::as_const(FPayWayList)) {
-            if (entry.section(QLatin1Char('='), 0, 0) == edtPayWay->currentText()) {
-                input.payCode = entry.section(QLatin1Char('='), 1);
-                break;
-            }
-        }
-    }
-    // The member's ledger row and balances belong to the member applied to the bill; a card typed
-    // but never confirmed names nobody and books nothing.
-    input.member = gCurCustomer.CustomerID != 0;
-    input.customerId = gCurCustomer.CustomerID;
-    input.readSerial = m_context.login->FBillAddSerial && !m_return;
-    input.recordSplitSales = m_context.login->FRecordSplitSales;
     FReceiptSerial.clear();
     try {
-        FReceiptSerial = m_till.checkout(input);
+        FReceiptSerial = m_till.checkout(checkoutInput());
     } catch (const DataError &e) {
         MessageService::error(dataErrorText(e), QStringLiteral("错误"), this);
         return;
@@ -1461,6 +1398,54 @@ void TfrmRetail2::EdtCheckOutClick()
     if (CheckBox1->isChecked())
         printReceipt(receipt);
     finishCheckout(true);
+}
+
+bool TfrmRetail2::cashAccepted(double cash)
+{
+    const bool member = !(CbxCustomer->currentText() == kWalkIn || CbxCustomer->currentText().isEmpty());
+    const double due = PanelCash->amountDue();
+    switch (RetailTill::judgeCash(cash, due, member, m_context.login->FAllowHang == 1)) {
+    case CashJudgement::WalkInShort:
+        MessageService::notice(QStringLiteral("普通会员，付款金额不足，不能结帐！"), this);
+        EdtXianjin->setFocus();
+        return false;
+    case CashJudgement::MemberShort:
+        MessageService::notice(QStringLiteral("付款金额不足，不能结帐！"), this);
+        EdtXianjin->setFocus();
+        return false;
+    case CashJudgement::AskOnAccount:
+        return MessageService::box(QStringLiteral("确定本次挂账:") + generalNumberText(money::onAccount(cash, due)) + QStringLiteral("?"),
+                                   QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Question, this)
+            == MsgOk;
+    case CashJudgement::Enough:
+        break;
+    }
+    return true;
+}
+
+CheckoutInput TfrmRetail2::checkoutInput() const
+{
+    CheckoutInput input;
+    input.totalBefore = EdtTotalBefore->text();
+    input.discount = EdtDiscount->text();
+    input.totalAfter = EdtTotalAfter->text();
+    input.cash = EdtXianjin->text();
+    input.payWayIndex = qMax(0, edtPayWay->currentIndex());
+    if (edtPayWay->currentText() != kNoPayWay) {
+        for (const QString &entry : std::as_const(FPayWayList)) {
+            if (entry.section(QLatin1Char('='), 0, 0) == edtPayWay->currentText()) {
+                input.payCode = entry.section(QLatin1Char('='), 1);
+                break;
+            }
+        }
+    }
+    // The member's ledger row and balances belong to the member applied to the bill; a card typed
+    // but never confirmed names nobody and books nothing.
+    input.member = gCurCustomer.CustomerID != 0;
+    input.customerId = gCurCustomer.CustomerID;
+    input.readSerial = m_context.login->FBillAddSerial && !m_return;
+    input.recordSplitSales = m_context.login->FRecordSplitSales;
+    return input;
 }
 
 void TfrmRetail2::finishCheckout(bool posted)
@@ -1628,7 +1613,7 @@ bool TfrmRetail2::CbxCustomerChange()
         return false;
     }
     EdtDiscount->setText(generalNumberText(gCurCustomer.Discount));
-    const bool member = CbxCustomer->currentText() != kWalkIn;
+    const bool member = !walkInChosen();
     if (!m_bill->isEmpty())
         reportDataError(this, [&] { m_till.repriceForCustomer(member, gCurCustomer.CustomerID, EdtDiscount->text()); });
     reportDataError(this, [this] { m_bill->setData(m_till.billLines()); });
@@ -1638,6 +1623,11 @@ bool TfrmRetail2::CbxCustomerChange()
     EdtItemNO->setFocus();
     EdtItemNO->selectAll();
     return true;
+}
+
+bool TfrmRetail2::walkInChosen() const
+{
+    return CbxCustomer->currentText() == kWalkIn;
 }
 
 // ---- devices -----------------------------------------------------------------------------
@@ -1672,215 +1662,6 @@ void TfrmRetail2::idleTick()
         m_idleCounter = 0;
         voice(int(VoiceMessage::PleaseWait));
     }
-}
-
-RawReceipt TfrmRetail2::composeReceipt()
-{
-    const LoginState &login = *m_context.login;
-    RawReceipt r;
-    if (m_return) {
-        r.titleWord = QStringLiteral("零售退货单");
-        r.dueLabel = QStringLiteral("应退:");
-        r.cashLabel = QStringLiteral("实退:");
-        r.herbalApplies = false;
-        r.specialTotalsApply = false;
-        r.serialApplies = false;
-        r.negated = true;
-    }
-    r.companyName = login.FCompanyName;
-    r.companyAddress = login.FCompanyAddress;
-    r.companyTel = login.FCompanyTel;
-    r.userId = login.FUserID.trimmed();
-    r.billNo = m_till.billNo();
-    reportDataError(this, [&] { r.serverTime = serverNow(*m_context.connection); });
-    r.member = CbxCustomer->currentText() != kWalkIn;
-    r.cardText = Edit6->text();
-    r.herbal = m_herbal;
-    r.doses = FDoses;
-    r.passelNoManu = ini("System", "PasselNoManu") == QStringLiteral("是");
-    r.priceDecimals = FPriceDecimals;
-    const ResultSet lines = m_bill->data();
-    for (int row = 0; row < lines.rowCount(); ++row) {
-        ReceiptLine line;
-        line.drugName = lines.value(row, QStringLiteral("DrugName")).toString().trimmed();
-        line.drugSpec = lines.value(row, QStringLiteral("DrugSpec")).toString().trimmed();
-        line.passelNo = lines.value(row, QStringLiteral("PasselNo")).toString().trimmed();
-        line.manufacturer = lines.value(row, QStringLiteral("Manufacturer")).toString().trimmed();
-        line.amount = lines.value(row, QStringLiteral("SaleAmount")).toDouble();
-        line.price = lines.value(row, QStringLiteral("OutPrice")).toDouble();
-        line.money = line.amount * line.price;
-        r.lines << line;
-        r.ordinaryAmount += lines.value(row, QStringLiteral("GeneralUserMoney")).toDouble();
-        r.discountedAmount += lines.value(row, QStringLiteral("FactMoeny")).toDouble();
-    }
-    r.totalBefore = EdtTotalBefore->text();
-    r.totalAfter = EdtTotalAfter->text();
-    r.cash = EdtXianjin->text();
-    r.change = EdtZhaohuai->text();
-    r.itemCount = sumCount->text();
-    r.printTotals = login.FBillPrintTotals;
-    r.specialTotal = edtTj->text();
-    r.ordinaryTotal = edtFTj->text();
-    r.printMemberInfo = m_printMemberInfo;
-    r.memberCountPoint = FMemberCountPoint;
-    r.memberConsume = FMemberConsume;
-    r.footers = m_footers;
-    r.feedLines = m_feedLines;
-    return r;
-}
-
-void TfrmRetail2::printReceipt(const RawReceipt &receipt)
-{
-    if (m_rowOut) {
-        writeToReceiptDevice(m_receiptDevice, lineHeightCommand(FRowHeightMode, FRowHeightValue));
-        if (FRowHeightMode == 1 || FRowHeightMode == 2)
-            QThread::msleep(10);
-        const QString work = appPath() + QStringLiteral("output.txt");
-        if (writeReceiptFile(work, rawReceiptLines(receipt, &FMemberPoints)))
-            copyTextToPrintPort(work, m_receiptDevice);
-    } else {
-        const bool member = receipt.member || !receipt.cardText.isEmpty();
-        const QString name = member && Report::templateExists(QStringLiteral("电脑小票-会员.frf")) ? QStringLiteral("电脑小票-会员.frf")
-                                                                                                : QStringLiteral("电脑小票.frf");
-        Report report;
-        DataSetReportSource source(*m_bill);
-        report.setDataSource(QStringLiteral("Bill"), &source);
-        const QString returned = m_return ? QStringLiteral("[退货]") : QString();
-        report.setVariable(QStringLiteral("付款"), QString(receipt.cash + returned));
-        report.setVariable(QStringLiteral("找还"), receipt.change);
-        report.setVariable(QStringLiteral("收银员"), receipt.userId);
-        report.setVariable(QStringLiteral("会员"), QString(receipt.cardText + (m_return ? QStringLiteral("(退货)") : QString())));
-        if (report.loadTemplate(name, Report::MissingTemplate::KeepLayout).ok())
-            report.printDirect();
-    }
-    if (!Pos_Out_ShouDing->isChecked()) {
-        m_herbal = false;
-        m_herbalLabel->hide();
-    }
-}
-
-namespace {
-
-// A receipt template open in the designer keeps its own copy of the lines it shows.
-struct ReceiptTemplateSession : QObject
-{
-    explicit ReceiptTemplateSession(const ResultSet &lines) : source(data)
-    {
-        data.setData(lines);
-        report.setDataSource(QStringLiteral("Bill"), &source);
-    }
-    ClientDataSet data;
-    DataSetReportSource source;
-    Report report;
-};
-
-} // namespace
-
-void TfrmRetail2::openReceiptTemplate(const QString &name, bool design, bool reprintTemplate)
-{
-    auto session = std::make_unique<ReceiptTemplateSession>(reprintTemplate ? ResultSet() : m_bill->data());
-    Report &report = session->report;
-    if (reprintTemplate) {
-        reportDataError(this, [&] {
-            report.setVariable(QStringLiteral("时间"), serverNow(*m_context.connection).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-        });
-    } else {
-        report.setVariable(QStringLiteral("付款"), QString(EdtXianjin->text() + (m_return ? QStringLiteral("[退货]") : QString())));
-        report.setVariable(QStringLiteral("找还"), EdtZhaohuai->text());
-        report.setVariable(QStringLiteral("会员"), QString(Edit6->text() + (m_return ? QStringLiteral("(退货)") : QString())));
-    }
-    report.setVariable(QStringLiteral("收银员"), m_context.login->FUserID);
-    report.loadTemplate(name, Report::MissingTemplate::KeepLayout);
-    if (!design) {
-        report.previewModal(this);
-        return;
-    }
-    auto *designer = new ReportDesigner(&report, Report::templatePath(name));
-    session.release()->setParent(designer);
-    designer->setAttribute(Qt::WA_DeleteOnClose);
-    designer->setWindowTitle(name);
-    designer->show();
-}
-
-void TfrmRetail2::reprint(int n)
-{
-    const int answer = MessageService::box(QStringLiteral("直接打印点击【是】,要预览打印点击【否】!"), QStringLiteral("提示"),
-                                           MessageButtons::YesNo, MessageIcon::Question, this);
-    const bool print = answer == MsgYes;
-    reportDataError(this, [&] {
-        std::optional<WaitWindowScope> wait(std::in_place, QStringLiteral("请稍等,正在查询数据......"));
-        const QString bill = m_till.nthLastBill(n, QDate::currentDate());
-        if (bill.isEmpty()) {
-            wait.reset();
-            MessageService::notice(QStringLiteral("对不起!今天无此销售单"), this);
-            return;
-        }
-        const bool withBatch = ini("System", "PasselNoManu") == QStringLiteral("是");
-        const ResultSet lines = m_till.reprintLines(bill, withBatch);
-        if (m_rowOut) {
-            writeToReceiptDevice(m_receiptDevice, lineHeightCommand(FRowHeightMode, FRowHeightValue));
-            const auto [quantity, amount] = m_till.reprintSums(bill);
-            // The return till's raw receipt has the return's layout: it reprints returns only.
-            if (m_return && quantity > 0) {
-                wait.reset();
-                MessageService::notice(QStringLiteral("此单非退货数据,请重新选择!"), this);
-                return;
-            }
-            const LoginState &login = *m_context.login;
-            RawReprint p;
-            if (m_return)
-                p.titleWord = QStringLiteral("零售退货单");
-            p.companyName = login.FCompanyName;
-            p.companyAddress = login.FCompanyAddress;
-            p.companyTel = login.FCompanyTel;
-            p.userId = login.FUserID;
-            p.billNo = bill;
-            p.serverTime = serverNow(*m_context.connection);
-            p.member = CbxCustomer->currentText() != kWalkIn;
-            p.herbal = m_herbal && !m_return;
-            p.nth = n;
-            p.lastDoses = FLastDoses;
-            p.passelNoManu = withBatch;
-            p.priceDecimals = FPriceDecimals;
-            for (int row = 0; row < lines.rowCount(); ++row)
-                p.lines << ReceiptLine{lines.value(row, QStringLiteral("DrugName")).toString().trimmed(),
-                                       lines.value(row, QStringLiteral("DrugSpec")).toString().trimmed(),
-                                       lines.value(row, QStringLiteral("PasselNo")).toString().trimmed(),
-                                       lines.value(row, QStringLiteral("Manufacturer")).toString().trimmed(),
-                                       lines.value(row, QStringLiteral("SaleAmount")).toDouble(),
-                                       lines.value(row, QStringLiteral("OutPrice")).toDouble(),
-                                       lines.value(row, QStringLiteral("SaleMoney")).toDouble()};
-            p.quantity = quantity;
-            p.amount = amount;
-            p.footers = m_footers;
-            p.feedLines = m_feedLines;
-            const QString work = appPath() + QStringLiteral("output.txt");
-            writeReceiptFile(work, rawReprintLines(p));
-            if (print) {
-                copyTextToPrintPort(work, m_receiptDevice);
-                if (!Pos_Out_ShouDing->isChecked()) {
-                    m_herbal = false;
-                    m_herbalLabel->hide();
-                }
-            } else {
-                shellOpen(QUrl::fromLocalFile(work));
-            }
-        } else if (Report::templateExists(QStringLiteral("电脑小票-补打印.frf"))) {
-            ClientDataSet data;
-            data.setData(lines);
-            Report report;
-            DataSetReportSource source(data);
-            report.setDataSource(QStringLiteral("Bill"), &source);
-            report.setVariable(QStringLiteral("时间"), lines.value(0, QStringLiteral("saletime")));
-            report.setVariable(QStringLiteral("收银员"), QString(m_context.login->FUserID.trimmed() + (m_return ? QStringLiteral("(退货)") : QString())));
-            if (report.loadTemplate(QStringLiteral("电脑小票-补打印.frf"), Report::MissingTemplate::KeepLayout).ok()) {
-                if (print)
-                    report.printDirect();
-                else
-                    report.previewModal(this);
-            }
-        }
-    });
 }
 
 // ---- keys --------------------------------------------------------------------------------
@@ -1942,212 +1723,6 @@ bool TfrmRetail2::eventFilter(QObject *watched, QEvent *event)
     else if ((watched == EdtOutPrice || watched == edtTradePrice || watched == edtTradePrice2) && event->type() == QEvent::FocusOut)
         checkPriceOnLeaving(static_cast<QLineEdit *>(watched), static_cast<QFocusEvent *>(event)->reason());
     return TMDIChild::eventFilter(watched, event);
-}
-
-bool TfrmRetail2::handleSaleKeyPress(QWidget *focus, QKeyEvent *event)
-{
-    const int key = event->key();
-    const bool keypad = event->modifiers() & Qt::KeypadModifier;
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (key == Qt::Key_F5) {
-        if (m_cashBoxHand == QLatin1String("1"))
-            kickDrawer();
-        return true;
-    }
-    if (focus == EdtXianjin && enter) {
-        const bool keep = m_displayAfterCheckout;
-        lFU->setText(keep ? EdtXianjin->text() : QStringLiteral("0.00"));
-        lZHAO->setText(keep ? EdtZhaohuai->text() : QStringLiteral("0.00"));
-        if (leaveCash())
-            EdtCheckOutClick();
-        return true;
-    }
-    if (focus == Edit6 && (key == Qt::Key_Control || enter)) {
-        cardKey(event);
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        m_pendingResetKey = QStringLiteral("esc");
-        return true;
-    }
-    if (PanelCash->isVisible())
-        return false;
-    auto select = [](QLineEdit *box) {
-        box->setFocus();
-        box->selectAll();
-    };
-    switch (key) {
-    case Qt::Key_Shift:
-        if (TakeStockRow() == 0)
-            BtnAdd->setFocus();
-        return false;
-    case Qt::Key_Plus:
-        if (!keypad)
-            break;
-        addCheckedLine();
-        EdtItemNO->setFocus();
-        m_pendingResetKey = QStringLiteral("+");
-        return true;
-    case Qt::Key_Minus:
-        if (!keypad)
-            break;
-        BtnDruginfoDelClick();
-        m_pendingResetKey = QStringLiteral("-");
-        return true;
-    case Qt::Key_Asterisk:
-        if (!keypad || m_return)
-            break;
-        Button5Click();
-        m_pendingResetKey = QStringLiteral("*");
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        const int delta = key == Qt::Key_Up ? -1 : 1;
-        bool moved = false;
-        if (!m_stock->isEmpty() && focus != DBGridStock && !DBGridStock->isAncestorOf(focus)) {
-            moveStockRow(delta);
-            moved = true;
-        }
-        if (!m_bill->isEmpty() && focus != DBGridBill && !DBGridBill->isAncestorOf(focus)) {
-            moveBillLine(delta);
-            moved = true;
-        }
-        if (moved)
-            return true;
-        break;
-    }
-    case Qt::Key_F3:
-        EdtItemNO->clear();
-        EdtItemNO->setFocus();
-        return true;
-    case Qt::Key_F4:
-        if (m_selectType != 2)
-            select(EdtPY_Code);
-        return true;
-    case Qt::Key_F6:
-        select(EdtAmount);
-        return true;
-    case Qt::Key_F7:
-        select(Edit6);
-        return true;
-    case Qt::Key_F8:
-        showCashPanel();
-        return true;
-    case Qt::Key_F9:
-        select(EdtOutPrice);
-        return true;
-    case Qt::Key_F10:
-        if (!m_return)
-            SpeedButton5Click();
-        return true;
-    case Qt::Key_F11:
-        if (!m_return)
-            SpeedButton6Click();
-        return true;
-    case Qt::Key_F12:
-        SpeedButton7Click();
-        return true;
-    default:
-        break;
-    }
-    if (!enter)
-        return false;
-    if (focus == DBGridStock || DBGridStock->isAncestorOf(focus)) {
-        if (addCheckedLine())
-            EdtItemNO->setFocus();
-        return true;
-    }
-    if (focus == EdtItemNO) {
-        barCodeEntered();
-        return true;
-    }
-    if (focus == EdtPY_Code) {
-        if (TakeStockRow() == 0) {
-            if (m_manualEnter) {
-                select(EdtAmount);
-            } else {
-                addCheckedLine();
-            }
-        }
-        return true;
-    }
-    if (focus == EdtDrugName) {
-        if (!EdtDrugName->text().trimmed().isEmpty()) {
-            lookUp(StockLookUp::DrugName, EdtDrugName->text());
-            TakeStockRow();
-        }
-        return true;
-    }
-    if (focus == EdtAmount) {
-        if (m_manualEnter && EdtOutPrice->isReadOnly()) {
-            addCheckedLine();
-        } else if (m_manualEnter) {
-            select(EdtOutPrice);
-        } else {
-            BtnAdd->setFocus();
-        }
-        return true;
-    }
-    if (focus == EdtOutPrice) {
-        if (edtZK->isEnabled())
-            select(edtZK);
-        else
-            addCheckedLine();
-        return true;
-    }
-    if (focus == edtZK || focus == BtnAdd) {
-        addCheckedLine();
-        return true;
-    }
-    return false;
-}
-
-void TfrmRetail2::handleSaleKeyRelease(QWidget *focus, QKeyEvent *event)
-{
-    const int key = event->key();
-    if (focus == EdtXianjin && m_pendingResetKey.isEmpty()) {
-        cashKeyReleased();
-        return;
-    }
-    if (!m_pendingResetKey.isEmpty()) {
-        const bool escape = m_pendingResetKey == QLatin1String("esc");
-        m_pendingResetKey.clear();
-        EdtPY_Code->clear();
-        EdtItemNO->clear();
-        EdtDrugName->clear();
-        EdtAmount->setText(QStringLiteral("1"));
-        EdtOutPrice->setText(QStringLiteral("0"));
-        QString zk = edtZK->text();
-        zk.remove(QLatin1Char('*')).remove(QLatin1Char('+')).remove(QLatin1Char('-'));
-        edtZK->setText(zk.isEmpty() ? QStringLiteral("100") : zk);
-        EdtItemNO->setFocus();
-        if (escape) {
-            hideCashPanel();
-            m_stock->setData(ResultSet());
-            m_emptyStock->hide();
-            PanelStock->hide();
-        }
-        return;
-    }
-    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
-    if (focus == EdtItemNO && m_codeFirst && !EdtItemNO->text().isEmpty()) {
-        const QChar first = EdtItemNO->text().at(0);
-        if ((first >= QLatin1Char('A') && first <= QLatin1Char('Z')) || (first >= QLatin1Char('a') && first <= QLatin1Char('z'))) {
-            EdtPY_Code->setText(EdtItemNO->text());
-            EdtItemNO->clear();
-            EdtPY_Code->setFocus();
-            EdtPY_Code->setCursorPosition(EdtPY_Code->text().size());
-            lookUp(StockLookUp::PinYin, EdtPY_Code->text());
-        }
-        return;
-    }
-    if (focus == EdtPY_Code && !arrow && key != Qt::Key_Return && key != Qt::Key_Enter && !EdtPY_Code->text().trimmed().isEmpty()) {
-        lookUp(StockLookUp::PinYin, EdtPY_Code->text());
-        return;
-    }
-    const bool paging = arrow || key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
-    if ((focus == DBGridStock || DBGridStock->isAncestorOf(focus)) && !m_stock->isEmpty() && !paging)
-        TakeStockRow();
 }
 
 // ---- closing -----------------------------------------------------------------------------

@@ -7,16 +7,21 @@
 #include "selling/SplitPackTill.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -28,6 +33,7 @@ namespace qwn {
 class ClientDataSet;
 class CustomerDisplay;
 class DataGrid;
+class TillCashPanel;
 class TPasswordDlg;
 
 // The current customer of one till (each window holds its own).
@@ -74,18 +80,33 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Building. The pieces all the till's tabs are made of: an entry box that turns aqua while it
-    // has the focus, a large total, the notice that a look-up found nothing (hidden until then) and
+    // Building. The pieces all the till's tabs are made of (besides the entry box of the cash
+    // panel's file): a large total, the notice that a look-up found nothing (hidden until then) and
     // a list of rows without multiple selection, sorted by its titles only where asked.
-    static QLineEdit *entryBox(const char *name, QWidget *parent, const QString &text = QString(), bool readOnly = false);
     static QLabel *totalLabel(const char *name, QWidget *parent, const QString &colour);
     static QLabel *emptyListLabel(const char *name, QWidget *parent);
     static DataGrid *listGrid(const char *name, QWidget *parent, ClientDataSet *rows, bool titleSort = false);
+    void buildTimers();
     void buildSaleTab(QWidget *page);
+    QLayout *buildMemberAndTotals(QWidget *page);
     void buildLockTab(QWidget *page);
     QWidget *buildEntryGroup();
     QWidget *buildCashPanel();
+    // A button of the button bar: its name, text, what it does (nothing: it opens a menu) and
+    // how the return till treats it.
+    struct BarButton
+    {
+        enum Shape { Plain, SaleOnly, OffAtReturn };
+        const char *name;
+        QString text;
+        Shape shape;
+        std::function<void()> click;
+    };
     QWidget *buildButtonBar();
+    QPushButton *addBarButton(QWidget *bar, QHBoxLayout *row, const BarButton &entry);
+    void addBarSwitches(QWidget *bar, QHBoxLayout *row);
+    void buildBarMenus(QWidget *bar);
+    void applyBarSettings();
     void buildSettingsMenu();
     void readCreateSettings();
     bool setUpWarehouses();
@@ -112,6 +133,10 @@ private:
     void SpeedButton1Click();
     void SpeedButton7Click();
     void EdtCheckOutClick();
+    // The cash against the amount due: false after a refusal or a question answered no.
+    bool cashAccepted(double cash);
+    // The checkout's input from the cash panel and the customer.
+    CheckoutInput checkoutInput() const;
     void finishCheckout(bool posted);
     void askAmount();
     bool askPriceWhenZero();
@@ -159,6 +184,8 @@ private:
     QColor warnColour(const ClientDataSet *rows, int row) const;
 
     // Member card.
+    // Whether the customer box names the walk-in customer.
+    bool walkInChosen() const;
     void cardEntered();
     void cardKey(QKeyEvent *event);
     void cardTimerTick();
@@ -167,7 +194,7 @@ private:
     void refuseCard(const QString &message);
     void setWalkIn();
 
-    // Devices and receipts.
+    // Devices and receipts (the receipts in TfrmRetail2Receipts.cpp).
     void display(char kind, const QString &value);
     void kickDrawer();
     void voice(int message);
@@ -184,8 +211,34 @@ private:
     QString ini(const char *section, const char *key) const;
     void storeIni(const char *section, const char *key, const QString &value);
 
+    // The sale tab's keys (TfrmRetail2Keys.cpp). A key of the table does its action wherever the
+    // focus is; its action says whether the key is used up.
+    struct SaleKey
+    {
+        enum Shape {
+            Plain,            // not while the cash panel is shown
+            OverCashPanel,    // also while the cash panel is shown
+            KeypadOnly,       // the numeric keypad's key only
+            KeypadOnlyAtSale, // the same, and not at the return till
+        };
+        int key;
+        Shape shape;
+        std::function<bool(QWidget *focus)> action;
+    };
+    // What Enter does in a box (or list) of the sale tab.
+    struct EnterKey
+    {
+        QWidget *box;
+        std::function<void()> action;
+    };
+    void buildSaleKeys();
+    void buildEnterKeys();
+    // Moves the stock list and the bill's lines, those without the focus; false when none moved.
+    bool moveListsBy(int delta, QWidget *focus);
     bool handleSaleKeyPress(QWidget *focus, QKeyEvent *event);
     void handleSaleKeyRelease(QWidget *focus, QKeyEvent *event);
+    QList<SaleKey> m_saleKeys;
+    QList<EnterKey> m_enterKeys;
 
     // Hides what the return till does not have and renames what it calls otherwise.
     void shapeAsReturnTill();
@@ -273,16 +326,13 @@ private:
     ClientDataSet *m_stock;
     ClientDataSet *m_bill;
     QLabel *m_emptyStock;
-    QWidget *PanelCash;
+    TillCashPanel *PanelCash;
     QLineEdit *EdtDiscount;
     QLineEdit *EdtTotalBefore;
     QLineEdit *EdtTotalAfter;
     QLineEdit *EdtXianjin;
     QLineEdit *EdtZhaohuai;
     QComboBox *edtPayWay;
-    QLineEdit *edtTj;
-    QLineEdit *edtFTj;
-    QWidget *m_tjRow;
     QLabel *sumCount;
     QLabel *LblMoney;
     QLabel *lFU;
@@ -298,6 +348,7 @@ private:
     QMenu *m_settingsMenu;
     QMenu *m_reprintMenu;
     QMenu *m_printMenu;
+    QAction *m_designReprint;
     QTimer *Timer1;
     QTimer *Timer2;
     QTimer *Timer_CarWay;

@@ -13,6 +13,7 @@
 #include "platform/devices/CustomerDisplay.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/services/MessageService.h"
+#include "selling/TillCashPanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,14 +56,14 @@ void TfrmRetail2::buildSplitSaleTab(QWidget *page)
 {
     auto *group = named<QGroupBox>("GroupBoxPart", page);
     auto *grid = new QGridLayout(group);
-    EdtitemNO1 = entryBox("EdtitemNO1", group);
-    EdtPPY_Code = entryBox("EdtPPY_Code", group);
-    EdtPartName = entryBox("EdtPartName", group, QString(), true);
-    EdtPartAmounts = entryBox("EdtPartAmounts", group, QStringLiteral("1"));
-    EdtPartOutPrice = entryBox("EdtPartOutPrice", group, QStringLiteral("0"));
-    EdtPartSpec = entryBox("EdtPartSpec", group, QString(), true);
+    EdtitemNO1 = tillEntryBox("EdtitemNO1", group);
+    EdtPPY_Code = tillEntryBox("EdtPPY_Code", group);
+    EdtPartName = tillEntryBox("EdtPartName", group, QString(), true);
+    EdtPartAmounts = tillEntryBox("EdtPartAmounts", group, QStringLiteral("1"));
+    EdtPartOutPrice = tillEntryBox("EdtPartOutPrice", group, QStringLiteral("0"));
+    EdtPartSpec = tillEntryBox("EdtPartSpec", group, QString(), true);
     // Split lines never take a discount: the box shows it and cannot be changed.
-    EdtPartZK = entryBox("EdtPartZK", group, QStringLiteral("100"), true);
+    EdtPartZK = tillEntryBox("EdtPartZK", group, QStringLiteral("100"), true);
     EdtPartZK->setEnabled(false);
     const QList<std::pair<QString, QWidget *>> boxes = {
         {QStringLiteral("条 型 码"), EdtitemNO1}, {QStringLiteral("药品代码"), EdtPPY_Code},    {QStringLiteral("拆零品名"), EdtPartName},
@@ -138,8 +139,8 @@ void TfrmRetail2::buildSplitSaleTab(QWidget *page)
 
 void TfrmRetail2::buildSplittingTab(QWidget *page)
 {
-    EdtCPY_Code = entryBox("EdtCPY_Code", page);
-    edtcDrugNo = entryBox("edtcDrugNo", page);
+    EdtCPY_Code = tillEntryBox("EdtCPY_Code", page);
+    edtcDrugNo = tillEntryBox("edtcDrugNo", page);
     auto *search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("药品代码"), page));
     search->addWidget(EdtCPY_Code);
@@ -149,20 +150,20 @@ void TfrmRetail2::buildSplittingTab(QWidget *page)
 
     auto *group = named<QGroupBox>("GroupBoxSplit", page);
     auto *grid = new QGridLayout(group);
-    EdtCDrugName = entryBox("EdtCDrugName", group, QString(), true);
-    EdtCDrugSpec = entryBox("EdtCDrugSpec", group, QString(), true);
-    EdtCDrugUnit = entryBox("EdtCDrugUnit", group, QString(), true);
-    EdtCRetailMoney = entryBox("EdtCRetailMoney", group, QStringLiteral("0"), true);
-    EdtCDrugAmount = entryBox("EdtCDrugAmount", group, QStringLiteral("0"));
-    EdtCPartName = entryBox("EdtCPartName", group, QString(), true);
-    EdtCPartSpec = entryBox("EdtCPartSpec", group, QString(), true);
-    EdtCPartUnit = entryBox("EdtCPartUnit", group, QString(), true);
-    EdtCPartAmount = entryBox("EdtCPartAmount", group, QStringLiteral("0"), true);
-    EdtCPartPrice = entryBox("EdtCPartPrice", group, QStringLiteral("0"));
+    EdtCDrugName = tillEntryBox("EdtCDrugName", group, QString(), true);
+    EdtCDrugSpec = tillEntryBox("EdtCDrugSpec", group, QString(), true);
+    EdtCDrugUnit = tillEntryBox("EdtCDrugUnit", group, QString(), true);
+    EdtCRetailMoney = tillEntryBox("EdtCRetailMoney", group, QStringLiteral("0"), true);
+    EdtCDrugAmount = tillEntryBox("EdtCDrugAmount", group, QStringLiteral("0"));
+    EdtCPartName = tillEntryBox("EdtCPartName", group, QString(), true);
+    EdtCPartSpec = tillEntryBox("EdtCPartSpec", group, QString(), true);
+    EdtCPartUnit = tillEntryBox("EdtCPartUnit", group, QString(), true);
+    EdtCPartAmount = tillEntryBox("EdtCPartAmount", group, QStringLiteral("0"), true);
+    EdtCPartPrice = tillEntryBox("EdtCPartPrice", group, QStringLiteral("0"));
     CmbCabinet = named<QComboBox>("CmbCabinet", group);
     // The batch's purchase price and units per pack travel with the chosen batch, unseen.
-    EdtCInPrice = entryBox("EdtCInPrice", group, QStringLiteral("0"), true);
-    EdtCPartPerPack = entryBox("EdtCPartPerPack", group, QStringLiteral("0"), true);
+    EdtCInPrice = tillEntryBox("EdtCInPrice", group, QStringLiteral("0"), true);
+    EdtCPartPerPack = tillEntryBox("EdtCPartPerPack", group, QStringLiteral("0"), true);
     EdtCInPrice->hide();
     EdtCPartPerPack->hide();
     const QList<std::pair<QString, QWidget *>> boxes = {

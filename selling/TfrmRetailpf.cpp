@@ -1,6 +1,7 @@
 #include "selling/TfrmRetailpf.h"
 
 #include "common/IniFile.h"
+#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
@@ -499,10 +500,7 @@ void TfrmRetailpf::refreshLines(int current)
 
 void TfrmRetailpf::recomputeDue()
 {
-    double due = 0;
-    for (const CashSaleLine &line : std::as_const(m_lines))
-        due += line.money;
-    m_due->setText(QString::number(due, 'f', 2));
+    m_due->setText(money::text(WholesaleCashSale::due(m_lines)));
     sendToDisplay(CustomerDisplay::kAmountDue, m_due->text());
 }
 
@@ -667,9 +665,6 @@ void TfrmRetailpf::printCheckoutRecord(const QString &bill)
     if (!reportDataError(this, [&] { rows = m_context.connection->query(kQuery, WholesaleCashSale::recordSql(bill)); }) || rows.rowCount() == 0)
         return;
     const int perPage = m_rowsPerPage->value();
-    double total = 0;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        total += rows.value(r, QStringLiteral("OutPrice")).toDouble() * rows.value(r, QStringLiteral("SaleAmount")).toDouble();
     // The last page is filled with empty rows for the report alone.
     ClientDataSet data;
     data.setData(withEmptyRows(rows, WholesaleCashSale::fillerRows(rows.rowCount(), perPage)));
@@ -682,7 +677,7 @@ void TfrmRetailpf::printCheckoutRecord(const QString &bill)
     report.setVariable(QStringLiteral("年"), today.year());
     report.setVariable(QStringLiteral("月"), today.month());
     report.setVariable(QStringLiteral("日"), today.day());
-    report.setVariable(QStringLiteral("总金额"), QString::number(total, 'f', 2));
+    report.setVariable(QStringLiteral("总金额"), money::text(WholesaleCashSale::recordTotal(rows)));
     report.setVariable(QStringLiteral("总张数"), WholesaleCashSale::pages(data.recordCount(), perPage));
     report.setVariable(QStringLiteral("setmaxrow"), perPage);
     const std::pair<const char *, QWidget *> boxes[] = {{"仓库", m_warehouse}, {"商品类别", m_category}, {"发货仓库", m_sendWarehouse},
@@ -811,7 +806,7 @@ void TfrmRetailpf::printRecord()
     report.setVariable(QStringLiteral("年"), today.year());
     report.setVariable(QStringLiteral("月"), today.month());
     report.setVariable(QStringLiteral("日"), today.day());
-    report.setVariable(QStringLiteral("总金额"), QString::number(m_billLines->sum(QStringLiteral("tmoney")), 'f', 2));
+    report.setVariable(QStringLiteral("总金额"), money::text(m_billLines->sum(QStringLiteral("tmoney"))));
     report.setVariable(QStringLiteral("总张数"), WholesaleCashSale::pages(m_billLines->recordCount(), perPage));
     report.setVariable(QStringLiteral("setmaxrow"), perPage);
     report.setVariable(QStringLiteral("仓库"), m_warehouse->currentText().trimmed());

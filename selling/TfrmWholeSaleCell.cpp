@@ -1,6 +1,7 @@
 #include "selling/TfrmWholeSaleCell.h"
 
 #include "common/BillNumber.h"
+#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
@@ -525,7 +526,7 @@ void TfrmWholeSaleCell::cashEdited()
 {
     double cash = 0, total = 0;
     if (readNumberText(m_cash->text(), &cash) && readNumberText(m_totalMoney->text(), &total))
-        m_change->setText(QString::number(cash - total, 'f', 2));
+        m_change->setText(money::text(money::change(cash, total)));
 }
 
 bool TfrmWholeSaleCell::cashLeft()

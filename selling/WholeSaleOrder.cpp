@@ -1,6 +1,7 @@
 #include "selling/WholeSaleOrder.h"
 
 #include "common/BillNumber.h"
+#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
@@ -25,7 +26,7 @@ const QString kQuery = QStringLiteral("UserQry");
 
 QString fourPlaces(double value)
 {
-    return QString::number(value, 'f', 4);
+    return money::lineText(value);
 }
 
 QStringList names(const ResultSet &rows, const QString &column)

@@ -109,6 +109,22 @@ QString WholesaleCashSale::recordSql(const QString &billNumber)
            + sqlTextLiteral(billNumber.trimmed()) + QStringLiteral(" ORDER BY dbo.DrugInfo.DrugName DESC");
 }
 
+double WholesaleCashSale::due(const QList<CashSaleLine> &lines)
+{
+    double due = 0;
+    for (const CashSaleLine &line : lines)
+        due += line.money;
+    return due;
+}
+
+double WholesaleCashSale::recordTotal(const ResultSet &rows)
+{
+    double total = 0;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        total += rows.value(r, QStringLiteral("OutPrice")).toDouble() * rows.value(r, QStringLiteral("SaleAmount")).toDouble();
+    return total;
+}
+
 int WholesaleCashSale::pages(int lines, int rowsPerPage)
 {
     const int rows = std::max(1, rowsPerPage);

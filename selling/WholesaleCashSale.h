@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wire/ResultSet.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -47,6 +49,9 @@ public:
     static QString walkInCustomer() { return QStringLiteral("普通客户"); }
     static bool isWalkIn(const QString &customerName);
 
+    // The amount due of the lines (their amounts added, not rounded).
+    static double due(const QList<CashSaleLine> &lines);
+
     // Checks 1 and 2 and the on-account question of 3.
     static CashSaleCheck checkCheckout(const QList<CashSaleLine> &lines, double due, const QString &cash, const QString &customerName);
 
@@ -57,6 +62,8 @@ public:
 
     // The goods-accompanying record of a posted bill as the report gets it.
     static QString recordSql(const QString &billNumber);
+    // The total of that record: each row's price times its quantity, added.
+    static double recordTotal(const ResultSet &rows);
     // Pages of rowsPerPage rows for lines rows (at least 1 row a page).
     static int pages(int lines, int rowsPerPage);
     // Empty rows that fill the last page.

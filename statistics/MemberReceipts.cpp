@@ -1,9 +1,9 @@
 #include "statistics/MemberReceipts.h"
 
+#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
-#include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 
@@ -47,9 +47,10 @@ QString MemberReceipts::receiptsSql(const QDate &from, const QDate &to)
 
 MemberReceipts::Amount MemberReceipts::checkAmount(const QString &typed, double *value)
 {
-    double amount = 0;
-    if (!readNumberText(typed, &amount))
+    const std::optional<double> read = money::read(typed);
+    if (!read)
         return Amount::NotANumber;
+    const double amount = *read;
     if (value)
         *value = amount;
     return amount > 0 ? Amount::Valid : Amount::NotPositive;
@@ -59,11 +60,11 @@ void MemberReceipts::receive(int customerId, const QString &cardNo, double amoun
 {
     const QDate today = serverNow(m_connection).date();
     TransactionScope transaction(m_connection);
-    m_connection.execute(kCommand, QStringLiteral("Update Customer Set Receive=Receive-") + generalNumberText(amount)
+    m_connection.execute(kCommand, QStringLiteral("Update Customer Set Receive=Receive-") + money::sqlText(amount)
                                        + QStringLiteral(" Where Customer_ID=") + QString::number(customerId));
     m_connection.execute(kCommand, QStringLiteral("Insert into CustomerReceiveRec (ReceiveDate,InsureID,Customer_ID,ReceiveMoney,UserName) values (")
                                        + dateLiteral(today) + QLatin1Char(',') + sqlTextLiteral(cardNo.trimmed()) + QLatin1Char(',')
-                                       + sqlTextLiteral(QString::number(customerId)) + QLatin1Char(',') + generalNumberText(amount)
+                                       + sqlTextLiteral(QString::number(customerId)) + QLatin1Char(',') + money::sqlText(amount)
                                        + QLatin1Char(',') + sqlTextLiteral(userName.trimmed()) + QLatin1Char(')'));
     transaction.commit();
 }

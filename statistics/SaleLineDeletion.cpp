@@ -1,10 +1,10 @@
 #include "statistics/SaleLineDeletion.h"
 
+#include "common/Money.h"
 #include "common/OperationLog.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
-#include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 #include "wire/ResultSet.h"
@@ -12,18 +12,12 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <cmath>
 
 namespace qwn {
 
 namespace {
 
 const QString kCommand = QStringLiteral("CommandQry");
-
-double cents(double value)
-{
-    return std::round(value * 100) / 100;
-}
 
 } // namespace
 
@@ -50,7 +44,7 @@ SaleLineDeletion::Line SaleLineDeletion::lineFrom(const ResultSet &row)
     const double price = row.value(0, 5).toDouble();
     const double discount = row.value(0, 6).isNull() ? 100.0 : row.value(0, 6).toDouble();
     line.before = price * line.amount;
-    line.after = cents(price * line.amount * discount / 100);
+    line.after = money::cents(price * line.amount * discount / 100);
     return line;
 }
 
@@ -120,10 +114,10 @@ void SaleLineDeletion::reverseBill(const Line &line)
     if (total.rowCount() > 0) {
         const double due = total.value(0, 0).toDouble();
         const double paid = total.value(0, 1).toDouble();
-        unpaidDrop = cents(std::max(0.0, due - paid) - std::max(0.0, due - line.after - paid));
-        m_connection.execute(kCommand, QStringLiteral("update SaleTotal set saleMoney=saleMoney-") + numberLiteral(line.before)
-                                           + QStringLiteral(",trueMoney=trueMoney-") + numberLiteral(line.after)
-                                           + QStringLiteral(",ZhaoMoney=ZhaoMoney+") + numberLiteral(line.after)
+        unpaidDrop = money::cents(std::max(0.0, due - paid) - std::max(0.0, due - line.after - paid));
+        m_connection.execute(kCommand, QStringLiteral("update SaleTotal set saleMoney=saleMoney-") + money::sqlText(line.before)
+                                           + QStringLiteral(",trueMoney=trueMoney-") + money::sqlText(line.after)
+                                           + QStringLiteral(",ZhaoMoney=ZhaoMoney+") + money::sqlText(line.after)
                                            + QStringLiteral(" where sale_id=") + bill);
     }
     if (line.customer <= 0)

@@ -1,11 +1,11 @@
 #include "statistics/SupplierPayables.h"
 
 #include "common/BillNumber.h"
+#include "common/Money.h"
 #include "common/Pinyin.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
-#include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 #include "wire/ResultSet.h"
@@ -25,8 +25,8 @@ QString ledgerRow(const PayableEntry &entry, const QString &billNo, double pay, 
     return QStringLiteral("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,PayMan,OpMan,Memo) "
                           "Values(")
         + dateLiteral(entry.payDate) + QLatin1Char(',') + QString::number(entry.supplierId)
-        + QLatin1Char(',') + generalNumberText(pay) + QLatin1Char(',') + generalNumberText(needPay) + QLatin1Char(',')
-        + generalNumberText(incPay) + QLatin1Char(',') + generalNumberText(decPay) + QLatin1Char(',') + sqlTextLiteral(type)
+        + QLatin1Char(',') + money::sqlText(pay) + QLatin1Char(',') + money::sqlText(needPay) + QLatin1Char(',')
+        + money::sqlText(incPay) + QLatin1Char(',') + money::sqlText(decPay) + QLatin1Char(',') + sqlTextLiteral(type)
         + QLatin1Char(',') + sqlTextLiteral(billNo) + QLatin1Char(',') + sqlTextLiteral(entry.payMan.trimmed()) + QLatin1Char(',')
         + sqlTextLiteral(entry.opMan.trimmed()) + QLatin1Char(',') + sqlTextLiteral(memo) + QLatin1Char(')');
 }
@@ -54,9 +54,10 @@ private:
 
 SupplierPayables::Amount SupplierPayables::checkAmount(int mode, const QString &typed, double *value)
 {
-    double amount = 0;
-    if (!readNumberText(typed, &amount))
+    const std::optional<double> read = money::read(typed);
+    if (!read)
         return Amount::NotANumber;
+    const double amount = *read;
     if (value)
         *value = amount;
     if (amount < 0 && mode != 2)
@@ -85,7 +86,7 @@ QString SupplierPayables::post(const PayableEntry &entry)
     TransactionScope transaction(m_connection);
     const QString billNo = allocateBillNumber(m_connection, QStringLiteral("FK"), entry.userId);
     if (m_connection.execute(kCommand, QStringLiteral("Update Supplyerinfo Set pay=Pay") + (raises ? QStringLiteral("+") : QStringLiteral("-"))
-                                           + generalNumberText(std::abs(amount)) + QStringLiteral(" Where Supplyer_ID=") + key)
+                                           + money::sqlText(std::abs(amount)) + QStringLiteral(" Where Supplyer_ID=") + key)
         != 1)
         throw DataError(QStringLiteral("供货商不存在！"));
     const double balance = m_connection.query(kCommand, QStringLiteral("select IsNull(Pay,0) from SupplyerInfo where Supplyer_ID=") + key)
@@ -152,7 +153,7 @@ bool SupplierPayables::recreateSupplier(int autoIndex, const QString &name)
     try {
         m_connection.execute(kCommand, QStringLiteral("insert into supplyerinfo (supplyer_id,name,py_code,Receive,Pay) Values (")
                                            + QString::number(key) + QLatin1Char(',') + sqlTextLiteral(trimmed) + QLatin1Char(',')
-                                           + sqlTextLiteral(pinyinInitials(trimmed)) + QStringLiteral(",0,") + generalNumberText(needPay)
+                                           + sqlTextLiteral(pinyinInitials(trimmed)) + QStringLiteral(",0,") + money::sqlText(needPay)
                                            + QLatin1Char(')'));
     } catch (const DataError &) {
         // Later inserts of the session give their own keys again.

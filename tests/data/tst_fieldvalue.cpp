@@ -15,8 +15,6 @@ class TestFieldValue : public QObject
 private Q_SLOTS:
     void generalNumberText_data();
     void generalNumberText();
-    void centsText_data();
-    void centsText();
     void readNumberText_data();
     void readNumberText();
     void reading_data();
@@ -82,31 +80,6 @@ void TestFieldValue::generalNumberText()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(qwn::generalNumberText(value), text);
-}
-
-// The half cents as a cashier rounds them: up, whatever the binary value makes of them.
-void TestFieldValue::centsText_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("whole") << 100.0 << QStringLiteral("100.00");
-    QTest::newRow("exact half cent (1.125)") << 12.5 * 0.1 * 90 * 0.01 << QStringLiteral("1.13");
-    QTest::newRow("half cent below in binary (7.925)") << 15.85 * 1 * 50 * 0.01 << QStringLiteral("7.93");
-    QTest::newRow("2.675") << 2.675 << QStringLiteral("2.68");
-    QTest::newRow("1.005") << 1.005 << QStringLiteral("1.01");
-    QTest::newRow("just below a half cent") << 1.12499 << QStringLiteral("1.12");
-    QTest::newRow("negative half cent") << -1.125 << QStringLiteral("-1.13");
-    QTest::newRow("sum with float noise") << 0.1 + 0.2 << QStringLiteral("0.30");
-    QTest::newRow("less than half a cent") << 0.004 << QStringLiteral("0.00");
-    QTest::newRow("less than half a cent, negative") << -0.004 << QStringLiteral("0.00");
-    QTest::newRow("large") << 123456789.005 << QStringLiteral("123456789.01");
-}
-
-void TestFieldValue::centsText()
-{
-    QFETCH(double, value);
-    QFETCH(QString, text);
-    QCOMPARE(qwn::centsText(value), text);
 }
 
 void TestFieldValue::readNumberText_data()

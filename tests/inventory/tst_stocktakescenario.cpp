@@ -105,7 +105,6 @@ void TestStockTakeScenario::stockInSaleCountAndPosting()
     till.addLine(row, QStringLiteral("3"), *RetailTill::linePrices(price), 0);
     CheckoutInput pay;
     pay.totalBefore = pay.totalAfter = pay.cash = QStringLiteral("24.00");
-    pay.change = QStringLiteral("0.00");
     pay.discount = QStringLiteral("100");
     till.checkout(pay);
     QCOMPARE(scalar(tcp, QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(batchB1)), 7.0);

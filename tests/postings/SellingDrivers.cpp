@@ -1,6 +1,7 @@
 #include "tests/support/BillText.h"
 #include "tests/postings/PostingDrivers.h"
 
+#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -101,12 +102,15 @@ PostingOutcome till(RetailTill &till, SocketConnection &connection, const BillTe
     input.discount = billDiscount;
     input.totalAfter = text.text(QStringLiteral("totalAfter"));
     input.cash = text.text(QStringLiteral("cash"));
-    input.change = text.text(QStringLiteral("change"));
     input.payWayIndex = text.key(QStringLiteral("payWay"));
     input.payCode = text.text(QStringLiteral("payCode"));
     input.member = customer != 0;
     input.customerId = customer;
     input.recordSplitSales = text.flag(QStringLiteral("recordSplitSales"), true);
+    // The change is the till's own figure: the panel shows it as the case writes it out.
+    if (const QString change = money::text(RetailTill::change(number(input.cash), number(input.totalAfter)));
+        change != text.text(QStringLiteral("change")))
+        return {QStringLiteral("change ") + change, QString()};
     switch (RetailTill::judgeCash(number(input.cash), number(input.totalAfter), input.member, text.flag(QStringLiteral("mayBuyOnAccount")))) {
     case CashJudgement::WalkInShort:
         return PostingOutcome::refused(QStringLiteral("普通会员，付款金额不足，不能结帐！"));

@@ -63,7 +63,7 @@ struct Window
         const double discount = customerId ? 90 : 100;
         till.addLine(shop.stockRow(batch), QString::number(quantity), LinePrices{12.5, 12.5, 12.5, discount}, customerId);
         const QString due = QString::number(12.5 * quantity * discount / 100, 'f', 2);
-        till.checkout(CheckoutInput{due, QString::number(discount), due, due, QStringLiteral("0"), 0, QString(), customerId != 0, customerId,
+        till.checkout(CheckoutInput{due, QString::number(discount), due, due, 0, QString(), customerId != 0, customerId,
                                     false, true});
         if (insurance)
             shop.connection().execute(QStringLiteral("CommandQry"),

@@ -213,7 +213,7 @@ void TestRawReceipt::reprintFindsTheCashiersBills()
         const StockRow row = shop.stockRow(batch);
         till.addLine(row, QStringLiteral("2"), LinePrices{12.5, 12.5, 12.5, 90}, 0);
         CheckoutInput input{QStringLiteral("25.00"), QStringLiteral("100"), QStringLiteral("22.50"), QStringLiteral("22.50"),
-                            QStringLiteral("0"), 0, QString(), false, 0, false, true};
+                            0, QString(), false, 0, false, true};
         till.checkout(input);
         bills << till.billNo();
         shop.connection().execute(QStringLiteral("CommandQry"),

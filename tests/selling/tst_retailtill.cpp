@@ -26,6 +26,8 @@ private Q_SLOTS:
     void lookUpsQuoteTheTypedText();
     void checkout_data();
     void checkout();
+    void theChangeIsTheTillsOwn_data();
+    void theChangeIsTheTillsOwn();
     void aFailedPostingWritesNothing();
     void aBillPaidAtAnotherTillIsNotPaidAgain();
     void holdTakeBackAndDelete();
@@ -87,7 +89,6 @@ CheckoutInput inputFor(RetailTill &till, const QString &cash, const QString &dis
     input.totalAfter = money(totals.totalAfter);
     input.discount = discount;
     input.cash = cash;
-    input.change = money(cash.toDouble() - input.totalAfter.toDouble());
     input.payWayIndex = 1;
     input.payCode = payCode;
     input.member = member;
@@ -412,6 +413,41 @@ void TestRetailTill::checkout()
         QCOMPARE(shop.scalar(QStringLiteral("select min(SaleAmount) from SaleDetail")), -3.0);
     if (scenario == HeldBillUntouched)
         QCOMPARE(shop.scalar(QStringLiteral("select SaleAmount from SaleTemp where Sale_ID='%1' and HangIt=1").arg(heldBill)), 1.0);
+}
+
+// The cash row's change is worked out from the cash and the amount due, to the cent, whatever a
+// box of the window held.
+void TestRetailTill::theChangeIsTheTillsOwn_data()
+{
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<bool>("member");
+    QTest::addColumn<double>("change");
+    // Two at 12.50: 25.00, or 22.50 for the member at 90 %.
+    QTest::newRow("paid over") << QStringLiteral("30") << false << 5.0;
+    QTest::newRow("paid exactly") << QStringLiteral("25.00") << false << 0.0;
+    QTest::newRow("cash typed finer than a cent") << QStringLiteral("25.004") << false << 0.0;
+    QTest::newRow("member paid over") << QStringLiteral("50") << true << 27.5;
+    QTest::newRow("member short, the rest on account") << QStringLiteral("20") << true << -2.5;
+}
+
+void TestRetailTill::theChangeIsTheTillsOwn()
+{
+    QFETCH(QString, cash);
+    QFETCH(bool, member);
+    QFETCH(double, change);
+
+    test::TillFixture shop;
+    const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8);
+    const int memberId = shop.addMember(QStringLiteral("8001"), 90);
+    RetailTill till(shop.connection(), kUser);
+    till.startBill();
+    addWholeLine(shop, till, batch, QStringLiteral("2"));
+    if (member)
+        till.repriceForCustomer(true, memberId, QStringLiteral("90"));
+    const QString bill = till.billNo();
+    till.checkout(inputFor(till, cash, member ? QStringLiteral("90") : QStringLiteral("100"), member, member ? memberId : 0));
+    QCOMPARE(shop.scalar(QStringLiteral("select ZhaoMoney from SaleTotal where sale_id='%1'").arg(bill)), change);
+    QCOMPARE(shop.scalar(QStringLiteral("select Receive from Customer where Customer_ID=%1").arg(memberId)), change < 0 ? -change : 0.0);
 }
 
 void TestRetailTill::aFailedPostingWritesNothing()

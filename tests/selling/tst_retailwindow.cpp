@@ -749,7 +749,7 @@ void TestRetailWindow::reprint()
         other.startBill();
         other.addLine(till.shop.stockRow(till.batch), QString::number(i + 1), LinePrices{12.5, 12.5, 12.5, 100}, 0);
         other.checkout(CheckoutInput{QString::number(12.5 * (i + 1), 'f', 2), QStringLiteral("100"), QString::number(12.5 * (i + 1), 'f', 2),
-                                     QStringLiteral("50"), QStringLiteral("0"), 0, QString(), false, 0, false, true});
+                                     QStringLiteral("50"), 0, QString(), false, 0, false, true});
         till.shop.connection().execute(QStringLiteral("CommandQry"),
                                        QStringLiteral("update SaleDetail set SaleTime=dateadd(minute,%1,SaleTime) where Sale_ID='%2'")
                                            .arg(i)

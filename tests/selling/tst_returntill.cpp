@@ -55,7 +55,6 @@ CheckoutInput inputFor(ReturnTill &till, const QString &cash, const QString &dis
     input.totalAfter = money(totals.totalAfter);
     input.discount = discount;
     input.cash = cash;
-    input.change = money(cash.toDouble() - input.totalAfter.toDouble());
     input.member = customerId != 0;
     input.customerId = customerId;
     return input;
@@ -278,7 +277,7 @@ void TestReturnTill::saleBillsAreToldApart()
     sale.startBill();
     sale.addLine(shop.stockRow(batch), QStringLiteral("1"), LinePrices{12.5, 12.5, 12.5, 100}, 0);
     CheckoutInput paid{QStringLiteral("12.50"), QStringLiteral("100"), QStringLiteral("12.50"), QStringLiteral("12.50"),
-                       QStringLiteral("0"), 0, QString(), false, 0, false, true};
+                       0, QString(), false, 0, false, true};
     sale.checkout(paid);
     ReturnTill till(shop.connection(), kUser);
     till.startBill();

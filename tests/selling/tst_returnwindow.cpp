@@ -262,7 +262,7 @@ void TestReturnWindow::reprint()
     sale.startBill();
     sale.addLine(till->shop.stockRow(till->batch), QStringLiteral("1"), LinePrices{12.5, 12.5, 12.5, 100}, 0);
     sale.checkout(CheckoutInput{QStringLiteral("12.50"), QStringLiteral("100"), QStringLiteral("12.50"), QStringLiteral("20"),
-                                QStringLiteral("7.5"), 0, QString(), false, 0, false, true});
+                                0, QString(), false, 0, false, true});
     till->shop.connection().execute(QStringLiteral("CommandQry"),
                                     QStringLiteral("update SaleDetail set SaleTime=dateadd(minute,-5,SaleTime) where Sale_ID='%1'").arg(sale.billNo()));
     till->scan(QStringLiteral("6901"));

@@ -36,7 +36,7 @@ QString sell(test::TillFixture &shop, int stockId, double quantity, int customer
     till.startBill();
     till.addLine(shop.stockRow(stockId), QString::number(quantity), LinePrices{12.5, 12.5, 12.5, discount}, customerId);
     const QString due = QString::number(12.5 * quantity * discount / 100, 'f', 2);
-    till.checkout(CheckoutInput{due, QString::number(discount), due, due, QStringLiteral("0"), 0, QString(), customerId != 0, customerId,
+    till.checkout(CheckoutInput{due, QString::number(discount), due, due, 0, QString(), customerId != 0, customerId,
                                 false, true});
     return till.billNo();
 }

@@ -65,7 +65,6 @@ CheckoutInput memberPays(const QString &due, int member)
     pay.totalBefore = due;
     pay.totalAfter = due;
     pay.cash = due;
-    pay.change = QStringLiteral("0.00");
     pay.discount = QStringLiteral("90");
     pay.member = true;
     pay.customerId = member;

@@ -237,7 +237,6 @@ void TestSplitPack::billWithBothKindsPaidOnce()
     input.discount = member ? QStringLiteral("90") : QStringLiteral("100");
     input.totalAfter = generalNumberText(due);
     input.cash = input.totalAfter;
-    input.change = QStringLiteral("0");
     input.member = member;
     input.customerId = memberId;
     input.recordSplitSales = recordSplitSales;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace qwn {
+
+// Amounts are doubles, as the database stores them. This is the one place that rounds them to
+// cents, writes them for the screen and for SQL, reads them from a box, and works out change and
+// discounts, so every till, bill, statistic and print gives the same figure for the same sale.
+namespace money {
+
+// Rounded to the cent, a half cent away from zero on the decimal value the user sees: 1.125 and
+// 7.925 (7.92499... in binary) give 1.13 and 7.93, -1.125 gives -1.13. Never -0.
+double cents(double value);
+
+// The amount to the cent as the windows and prints show it ("0.00").
+QString text(double value);
+// A bill line's amount and price as its grid keeps them: four decimals ("0.0000"), and a unit
+// price kept finer, to eight.
+QString lineText(double value);
+QString finePriceText(double value);
+// Fixed decimals without the cent rule, for the odd column that shows one (a herbal dose price).
+QString fixedText(double value, int decimals);
+
+// The amount as a number in SQL text: the general number form ("5.8", "-1.3", "64.2").
+QString sqlText(double value);
+
+// A typed amount: the one rule of every number box (blanks around ignored, no separators, no
+// letters); nullopt when the text is no number.
+std::optional<double> read(const QString &typed);
+
+// What goes back to the customer: cash less the amount due, to the cent. Negative when the cash
+// falls short (the rest goes on account).
+double change(double cash, double due);
+// What a member leaves on account when the cash falls short of the amount due, to the cent
+// (0 when it does not).
+double onAccount(double cash, double due);
+
+// An amount after a discount given in percent (90 = 10 % off), not rounded: the tills add the
+// lines first and round the sum.
+double discounted(double amount, double percent);
+
+} // namespace money
+
+} // namespace qwn

@@ -1,0 +1,113 @@
+#include "selling/TillCashPanel.h"
+
+#include "common/Money.h"
+#include "common/widgets/FormKit.h"
+#include "data/NumberText.h"
+#include "selling/RetailTill.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace qwn {
+
+QLineEdit *tillEntryBox(const char *name, QWidget *parent, const QString &text, bool readOnly)
+{
+    auto *box = named<QLineEdit>(name, parent, text);
+    box->setReadOnly(readOnly);
+    box->setStyleSheet(QStringLiteral("QLineEdit:focus { background: aqua; }"));
+    return box;
+}
+
+TillCashPanel::TillCashPanel(bool returnTill, QWidget *parent) : QGroupBox(parent)
+{
+    setObjectName(QStringLiteral("PanelCash"));
+    auto *grid = new QGridLayout(this);
+    auto *title = new QLabel(QStringLiteral(" 收银"), this);
+    auto *close = namedButton(QStringLiteral("□"), "SpeedButtonCloseCash", this);
+    connect(close, &QPushButton::clicked, this, &TillCashPanel::closeClicked);
+    m_discount = figure("EdtDiscount", QStringLiteral("100"));
+    m_totalBefore = figure("EdtTotalBefore");
+    m_totalAfter = figure("EdtTotalAfter");
+    m_cash = tillEntryBox("EdtXianjin", this, QStringLiteral("0"));
+    // Digits, ".", "-" and Backspace only.
+    m_cash->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), m_cash));
+    m_change = figure("EdtZhaohuai");
+    m_payWay = named<QComboBox>("edtPayWay", this);
+    connect(m_payWay, &QComboBox::activated, this, [this] {
+        m_cash->setFocus();
+        m_cash->selectAll();
+    });
+    m_specialTotal = figure("edtTj");
+    m_ordinaryTotal = figure("edtFTj");
+    int row = 0;
+    grid->addWidget(title, row, 0);
+    grid->addWidget(close, row++, 1, Qt::AlignRight);
+    auto add = [&](const QString &label, QWidget *w) {
+        auto *caption = new QLabel(label, this);
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(w, row++, 1);
+        return caption;
+    };
+    add(returnTill ? QStringLiteral("折扣率") : QStringLiteral("折 扣 率"), m_discount);
+    add(QStringLiteral("折前金额"), m_totalBefore);
+    add(QStringLiteral("折后金额"), m_totalAfter);
+    add(returnTill ? QStringLiteral("付款") : QStringLiteral("收取现金"), m_cash);
+    add(returnTill ? QStringLiteral("找零") : QStringLiteral("找    还"), m_change);
+    m_saleOnly << add(QStringLiteral("付款方式"), m_payWay) << m_payWay;
+    m_specialRows = new QWidget(this);
+    auto *special = new QGridLayout(m_specialRows);
+    special->setContentsMargins(0, 0, 0, 0);
+    special->addWidget(new QLabel(QStringLiteral("其中特价"), m_specialRows), 0, 0);
+    special->addWidget(m_specialTotal, 0, 1);
+    special->addWidget(new QLabel(QStringLiteral("非特价"), m_specialRows), 1, 0);
+    special->addWidget(m_ordinaryTotal, 1, 1);
+    grid->addWidget(m_specialRows, row++, 0, 1, 2);
+    grid->setRowStretch(row, 1);
+    setFixedWidth(260);
+    hide();
+}
+
+QLineEdit *TillCashPanel::figure(const char *name, const QString &text)
+{
+    auto *edit = named<QLineEdit>(name, this, text);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+double TillCashPanel::amountDue() const
+{
+    return m_totalAfter->text().toDouble();
+}
+
+std::optional<double> TillCashPanel::typedCash() const
+{
+    return money::read(m_cash->text());
+}
+
+void TillCashPanel::showTotals(const BillTotals &totals)
+{
+    m_totalBefore->setText(money::text(totals.totalBefore));
+    m_totalAfter->setText(money::text(totals.totalAfter));
+    m_change->setText(money::text(RetailTill::change(typedCash().value_or(0), amountDue())));
+    m_specialTotal->setText(money::text(totals.specialTotal));
+    m_ordinaryTotal->setText(money::text(totals.ordinaryTotal));
+}
+
+void TillCashPanel::showChangeFor(double cash)
+{
+    // While the cash is typed the box follows each key with the plain difference; the checkout
+    // writes the till's change, to the cent.
+    m_change->setText(generalNumberText(cash - amountDue()));
+}
+
+void TillCashPanel::clearTotals()
+{
+    for (QLineEdit *box : {m_totalBefore, m_totalAfter, m_change, m_specialTotal, m_ordinaryTotal})
+        box->setText(QStringLiteral("0.00"));
+}
+
+} // namespace qwn

@@ -1,0 +1,126 @@
+#include "common/Money.h"
+
+#include <QTest>
+
+using namespace qwn;
+
+// The amounts a cashier sees and the ledger keeps: rounding at the half cent, change, the amount
+// left on account, a discounted member price.
+class TestMoney : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void text_data();
+    void text();
+    void change_data();
+    void change();
+    void discountedLine_data();
+    void discountedLine();
+    void read_data();
+    void read();
+};
+
+// The half cents as a cashier rounds them: away from zero, whatever the binary value makes of them.
+void TestMoney::text_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("whole") << 100.0 << QStringLiteral("100.00") << QStringLiteral("100");
+    QTest::newRow("exact half cent (1.125)") << 12.5 * 0.1 * 90 * 0.01 << QStringLiteral("1.13") << QStringLiteral("1.13");
+    QTest::newRow("half cent below in binary (7.925)") << 15.85 * 1 * 50 * 0.01 << QStringLiteral("7.93") << QStringLiteral("7.93");
+    QTest::newRow("2.675") << 2.675 << QStringLiteral("2.68") << QStringLiteral("2.68");
+    QTest::newRow("1.005") << 1.005 << QStringLiteral("1.01") << QStringLiteral("1.01");
+    QTest::newRow("just below a half cent") << 1.12499 << QStringLiteral("1.12") << QStringLiteral("1.12");
+    QTest::newRow("negative half cent") << -1.125 << QStringLiteral("-1.13") << QStringLiteral("-1.13");
+    QTest::newRow("negative, half cent below in binary (-2.675)") << -2.675 << QStringLiteral("-2.68") << QStringLiteral("-2.68");
+    QTest::newRow("sum with float noise") << 0.1 + 0.2 << QStringLiteral("0.30") << QStringLiteral("0.3");
+    QTest::newRow("less than half a cent") << 0.004 << QStringLiteral("0.00") << QStringLiteral("0");
+    QTest::newRow("less than half a cent, negative") << -0.004 << QStringLiteral("0.00") << QStringLiteral("0");
+    QTest::newRow("large") << 123456789.005 << QStringLiteral("123456789.01") << QStringLiteral("123456789.01");
+}
+
+void TestMoney::text()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QFETCH(QString, sql);
+    QCOMPARE(money::text(value), text);
+    QCOMPARE(money::sqlText(money::cents(value)), sql);
+}
+
+void TestMoney::change_data()
+{
+    QTest::addColumn<double>("cash");
+    QTest::addColumn<double>("due");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("onAccount");
+    QTest::newRow("paid over (70 - 64.20)") << 70.0 << 64.2 << QStringLiteral("5.8") << QStringLiteral("0");
+    QTest::newRow("paid exactly") << 64.2 << 64.2 << QStringLiteral("0") << QStringLiteral("0");
+    QTest::newRow("short, on account (50 - 51.30)") << 50.0 << 51.3 << QStringLiteral("-1.3") << QStringLiteral("1.3");
+    QTest::newRow("nothing paid") << 0.0 << 7.93 << QStringLiteral("-7.93") << QStringLiteral("7.93");
+    QTest::newRow("float noise in the difference (0.3 - 0.1)") << 0.3 << 0.1 << QStringLiteral("0.2") << QStringLiteral("0");
+    QTest::newRow("cash typed finer than a cent") << 10.005 << 7.93 << QStringLiteral("2.08") << QStringLiteral("0");
+    QTest::newRow("refund: the due is negative") << 0.0 << -12.5 << QStringLiteral("12.5") << QStringLiteral("0");
+}
+
+void TestMoney::change()
+{
+    QFETCH(double, cash);
+    QFETCH(double, due);
+    QFETCH(QString, change);
+    QFETCH(QString, onAccount);
+    QCOMPARE(money::sqlText(money::change(cash, due)), change);
+    QCOMPARE(money::sqlText(money::onAccount(cash, due)), onAccount);
+}
+
+// A line at a member price with the bill's discount, rounded only as the bill's sum.
+void TestMoney::discountedLine_data()
+{
+    QTest::addColumn<double>("memberPrice");
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<double>("percent");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("19.00 x 2 at 90 %") << 19.0 << 2.0 << 90.0 << QStringLiteral("34.20");
+    QTest::newRow("half cent exact (12.50 x 0.1 at 90 %)") << 12.5 << 0.1 << 90.0 << QStringLiteral("1.13");
+    QTest::newRow("half cent below in binary (15.85 at 50 %)") << 15.85 << 1.0 << 50.0 << QStringLiteral("7.93");
+    QTest::newRow("7.05 at 90 % (6.345)") << 7.05 << 1.0 << 90.0 << QStringLiteral("6.35");
+    QTest::newRow("returned line, negative quantity") << 7.05 << -1.0 << 90.0 << QStringLiteral("-6.35");
+    QTest::newRow("no discount") << 10.0 << 3.0 << 100.0 << QStringLiteral("30.00");
+}
+
+void TestMoney::discountedLine()
+{
+    QFETCH(double, memberPrice);
+    QFETCH(double, quantity);
+    QFETCH(double, percent);
+    QFETCH(QString, text);
+    QCOMPARE(money::text(money::discounted(memberPrice * quantity, percent)), text);
+}
+
+void TestMoney::read_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<double>("value");
+    QTest::newRow("cash with blanks") << QStringLiteral(" 70 ") << true << 70.0;
+    QTest::newRow("cents") << QStringLiteral("64.20") << true << 64.2;
+    QTest::newRow("negative") << QStringLiteral("-1.30") << true << -1.3;
+    QTest::newRow("empty box") << QString() << false << 0.0;
+    QTest::newRow("thousands separator") << QStringLiteral("1,000") << false << 0.0;
+    QTest::newRow("currency sign") << QStringLiteral("¥5") << false << 0.0;
+}
+
+void TestMoney::read()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(double, value);
+    const std::optional<double> read = money::read(typed);
+    QCOMPARE(read.has_value(), accepted);
+    if (accepted)
+        QCOMPARE(*read, value);
+}
+
+QTEST_GUILESS_MAIN(TestMoney)
+#include "tst_money.moc"

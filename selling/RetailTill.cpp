@@ -3,6 +3,7 @@
 #include "common/BillNumber.h"
 #include "common/Money.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -26,26 +27,11 @@ const QString kViewStockColumns = QStringLiteral(
 // A small tolerance for quantities compared against stock: fractions typed as decimals.
 constexpr double kAmountTolerance = 0.000000001;
 
-QString text(const ResultSet &rows, int row, const char *column)
-{
-    return rows.value(row, QLatin1String(column)).toString().trimmed();
-}
-
-double number(const ResultSet &rows, int row, const char *column)
-{
-    return rows.value(row, QLatin1String(column)).toDouble();
-}
-
 bool flag(const ResultSet &rows, int row, const char *column)
 {
     const QVariant v = rows.value(row, QLatin1String(column));
     const QString t = v.toString().trimmed();
     return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t.toDouble() != 0;
-}
-
-QString num(double value)
-{
-    return money::sqlText(value);
 }
 
 // A typed number that must be one; the message names what is wrong.
@@ -88,21 +74,21 @@ StockRow StockRow::fromResult(const ResultSet &rows, int row)
     StockRow r;
     r.stockId = rows.value(row, QStringLiteral("Stock_ID")).toInt();
     r.drugId = rows.value(row, QStringLiteral("Drug_ID")).toInt();
-    r.drugName = text(rows, row, "DrugName");
-    r.drugNo = text(rows, row, "DrugNo");
-    r.drugSpec = text(rows, row, "DrugSpec");
-    r.drugUnit = text(rows, row, "DrugUnit");
-    r.manufacturer = text(rows, row, "Manufacturer");
-    r.passelNo = text(rows, row, "PasselNo");
-    r.cabinetName = text(rows, row, "CabinetName");
-    r.pyCode = text(rows, row, "Py_Code");
-    r.changeSale = text(rows, row, "ChangeSale");
+    r.drugName = resultText(rows, row, "DrugName");
+    r.drugNo = resultText(rows, row, "DrugNo");
+    r.drugSpec = resultText(rows, row, "DrugSpec");
+    r.drugUnit = resultText(rows, row, "DrugUnit");
+    r.manufacturer = resultText(rows, row, "Manufacturer");
+    r.passelNo = resultText(rows, row, "PasselNo");
+    r.cabinetName = resultText(rows, row, "CabinetName");
+    r.pyCode = resultText(rows, row, "Py_Code");
+    r.changeSale = resultText(rows, row, "ChangeSale");
     r.validTime = dateTimeFromServerValue(rows.value(row, QStringLiteral("ValidTime")));
-    r.inStockTotal = number(rows, row, "InstockTotal");
-    r.retailMoney = number(rows, row, "RetailMoney");
-    r.tradePrice = number(rows, row, "TradePrice");
-    r.tradePrice2 = number(rows, row, "TradePrice2");
-    r.inPrice = number(rows, row, "Inprice");
+    r.inStockTotal = resultNumber(rows, row, "InstockTotal");
+    r.retailMoney = resultNumber(rows, row, "RetailMoney");
+    r.tradePrice = resultNumber(rows, row, "TradePrice");
+    r.tradePrice2 = resultNumber(rows, row, "TradePrice2");
+    r.inPrice = resultNumber(rows, row, "Inprice");
     r.notZk = flag(rows, row, "NotZK");
     r.isTj = flag(rows, row, "isTj");
     return r;
@@ -189,7 +175,7 @@ SaleWarehouses RetailTill::saleWarehouses(const ResultSet &cabinets, const QStri
     result.entries.append({saleList, -100});
     QStringList ids;
     for (int row = 0; row < cabinets.rowCount(); ++row) {
-        const QString name = text(cabinets, row, "Name");
+        const QString name = resultText(cabinets, row, "Name");
         if (!warehouseInList(name, saleList))
             continue;
         const int id = cabinets.value(row, QStringLiteral("Cabinet_ID")).toInt();
@@ -235,8 +221,8 @@ AmountCheck RetailTill::checkSaleAmount(const StockRow &row, const QString &quan
     if (onBill + *amount - kAmountTolerance > row.inStockTotal) {
         const double rest = row.inStockTotal - onBill;
         if (stockColumnShown) {
-            check.message = QStringLiteral("这批药品最多只有") + num(rest);
-            check.quantity = rest > 0 ? num(rest) : QStringLiteral("1");
+            check.message = QStringLiteral("这批药品最多只有") + generalNumberText(rest);
+            check.quantity = rest > 0 ? generalNumberText(rest) : QStringLiteral("1");
         } else {
             check.message = QStringLiteral("这批药品已不足销售!");
         }
@@ -250,7 +236,7 @@ AmountCheck RetailTill::checkPickedAmount(const StockRow &picked, const QString 
 {
     AmountCheck check = checkSaleAmount(picked, quantity, true);
     if (!check.ok && check.message.startsWith(QStringLiteral("这批药品最多只有"))) {
-        check.message = QStringLiteral("本批次药品最多只有") + num(picked.inStockTotal - wholePackQuantityOnBill(picked.stockId))
+        check.message = QStringLiteral("本批次药品最多只有") + generalNumberText(picked.inStockTotal - wholePackQuantityOnBill(picked.stockId))
             + QStringLiteral("，或请选择其它批次！");
     }
     return check;
@@ -304,15 +290,15 @@ void RetailTill::addLine(const StockRow &row, const QString &quantity, const Lin
         QString::number(row.drugId),
         sqlTextLiteral(row.manufacturer),
         sqlTextLiteral(row.drugSpec),
-        num(amount),
-        num(row.inPrice),
-        num(prices.outPrice),
+        numberLiteral(amount),
+        numberLiteral(row.inPrice),
+        numberLiteral(prices.outPrice),
         QString::number(customerId),
         sqlTextLiteral(m_userId),
         sqlTextLiteral(name),
-        num(prices.discount),
-        num(prices.outPrice2),
-        num(prices.outPriceTemp),
+        numberLiteral(prices.discount),
+        numberLiteral(prices.outPrice2),
+        numberLiteral(prices.outPriceTemp),
         QStringLiteral("'8'"),
         sqlTextLiteral(row.passelNo),
         QStringLiteral("0"),
@@ -416,8 +402,8 @@ QString RetailTill::setDoses(int currentDoses, int doses)
                                " where T.Sale_id=")
                     + sqlTextLiteral(m_billNo) + QStringLiteral(" and T.HangIt=0 and T.Part_ID is null order by T.Temp_ID"));
     for (int row = 0; row < lines.rowCount(); ++row) {
-        if (number(lines, row, "SaleAmount") > number(lines, row, "InStocktotal"))
-            return text(lines, row, "DrugName");
+        if (resultNumber(lines, row, "SaleAmount") > resultNumber(lines, row, "InStocktotal"))
+            return resultText(lines, row, "DrugName");
     }
     return QString();
 }
@@ -431,7 +417,7 @@ void RetailTill::repriceForCustomer(bool member, int customerId, const QString &
         {member ? QString(QStringLiteral("Update SaleTemp Set OutPrice=OutPrice2,Customer_ID=") + QString::number(customerId)
                           + QStringLiteral(" Where Sale_ID=") + bill)
                 : QString(QStringLiteral("Update SaleTemp Set OutPrice=OutPriceTemp,Customer_ID=0 Where Sale_ID=") + bill),
-         QString(QStringLiteral("Update SaleTemp Set  DisCount=") + num(discount) + QStringLiteral(" Where Sale_ID=") + bill
+         QString(QStringLiteral("Update SaleTemp Set  DisCount=") + numberLiteral(discount) + QStringLiteral(" Where Sale_ID=") + bill
                  + QStringLiteral(" and NotZK=0 "))});
 }
 
@@ -483,7 +469,7 @@ QString RetailTill::checkout(const CheckoutInput &input)
     try {
         m_connection.execute(kCommand, QStringLiteral("Insert Into SaleTotal (sale_id,saleMoney,Discount,trueMoney,ShouMoney,ZhaoMoney,PayWay,"
                                                       "SaleTime,userID) values (")
-                                           + QStringList{bill, num(before), num(discount), num(due), num(cash), num(change),
+                                           + QStringList{bill, money::sqlText(before), numberLiteral(discount), money::sqlText(due), money::sqlText(cash), money::sqlText(change),
                                                          sqlTextLiteral(QString::number(input.payWayIndex)), QStringLiteral("getdate()"),
                                                          sqlTextLiteral(m_userId)}
                                                  .join(QLatin1Char(','))
@@ -522,12 +508,12 @@ QString RetailTill::checkout(const CheckoutInput &input)
         const QString customer = QString::number(input.customerId);
         statements << QStringLiteral("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,Sale_ID) "
                                      "Values(getdate(),")
-                          + QStringList{customer, num(due), num(discount), num(cash), QStringLiteral("'a'"), sqlTextLiteral(m_userId), bill}
+                          + QStringList{customer, money::sqlText(due), numberLiteral(discount), money::sqlText(cash), QStringLiteral("'a'"), sqlTextLiteral(m_userId), bill}
                                 .join(QLatin1Char(','))
                           + QLatin1Char(')')
-                   << QStringLiteral("Update Customer Set Consume=Consume+") + num(due) + QStringLiteral("   Where Customer_ID=") + customer;
+                   << QStringLiteral("Update Customer Set Consume=Consume+") + money::sqlText(due) + QStringLiteral("   Where Customer_ID=") + customer;
         if (cash < due)
-            statements << QStringLiteral("Update Customer Set Receive=Receive+") + num(money::onAccount(cash, due)) + QStringLiteral("   Where Customer_ID=")
+            statements << QStringLiteral("Update Customer Set Receive=Receive+") + money::sqlText(money::onAccount(cash, due)) + QStringLiteral("   Where Customer_ID=")
                               + customer;
     }
     for (const QString &statement : std::as_const(statements))

@@ -149,7 +149,7 @@ QString ReturnTill::checkout(const CheckoutInput &input)
         const QString customer = QString::number(input.customerId);
         statements << QStringLiteral("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,Sale_ID) "
                                      "Values(getdate(),")
-                          + QStringList{customer, numberLiteral(-*due), numberLiteral(*discount), numberLiteral(*cash), QStringLiteral("'a'"), sqlTextLiteral(m_userId), bill}
+                          + QStringList{customer, money::sqlText(-*due), numberLiteral(*discount), money::sqlText(*cash), QStringLiteral("'a'"), sqlTextLiteral(m_userId), bill}
                                 .join(QLatin1Char(','))
                           + QLatin1Char(')')
                    << QStringLiteral("Update Customer Set Consume=Consume-") + money::sqlText(*due) + QStringLiteral("   Where Customer_ID=") + customer;

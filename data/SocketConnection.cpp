@@ -1,5 +1,6 @@
 #include "data/SocketConnection.h"
 #include "os/AppPath.h"
+#include "os/LargePages.h"
 #include "data/DataError.h"
 #include "data/InProcessTransport.h"
 #include "data/TcpTransport.h"
@@ -29,6 +30,7 @@ void SocketConnection::setServer(const QString &host, quint16 port)
 void SocketConnection::open()
 {
     close();
+    keepFreedBlocksForReuse(); // a list opened again reuses the memory of the one it replaces
     if (m_local)
         m_transport = std::make_unique<InProcessTransport>(m_dataFolder.isEmpty() ? appPath() + QStringLiteral("Data")
                                                                                    : m_dataFolder);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #if defined(__linux__)
+#include <malloc.h>
 #include <sys/mman.h>
 #endif
 
@@ -18,6 +19,16 @@ constexpr std::ptrdiff_t kBlockOverhead = 4096;
 constexpr int kCollapse = 25;
 #endif
 } // namespace
+
+void keepFreedBlocksForReuse()
+{
+#if defined(__GLIBC__)
+    static const bool kept = [] {
+        return mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024) == 1 && mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024) == 1;
+    }();
+    (void)kept;
+#endif
+}
 
 std::ptrdiff_t largePageRoom(std::ptrdiff_t needed)
 {

@@ -16,4 +16,12 @@ void adviseLargePages(void *buffer, std::ptrdiff_t size);
 // anywhere else begins with up to a huge page's worth of small pages, each faulted in alone.
 std::ptrdiff_t largePageRoom(std::ptrdiff_t needed);
 
+// Keeps the blocks of a result in the process once freed, for the next result to reuse: by
+// default the C library gives every block from 128 KiB on back to the kernel when it is freed (and
+// raises that size only as it sees such blocks go), so each list opened again is faulted in anew,
+// page by page, and each block given back costs every processor a flush of its address cache.
+// Blocks from 32 MiB on are still mapped on their own and given back at once; freed space above
+// 128 MiB at the top of a heap is still returned. Once per process; later calls do nothing.
+void keepFreedBlocksForReuse();
+
 } // namespace qwn

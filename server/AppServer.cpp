@@ -1,5 +1,6 @@
 #include "server/AppServer.h"
 #include "os/AppPath.h"
+#include "os/LargePages.h"
 #include "server/DatabaseLoginFile.h"
 #include "server/Session.h"
 #include "server/sql/DatabaseFiles.h"
@@ -22,6 +23,7 @@ AppServer::~AppServer() = default;
 
 bool AppServer::start(QString *error, QString *warnings)
 {
+    keepFreedBlocksForReuse(); // the answers' buffers, freed once sent, serve the next answers
     if (!QDir().mkpath(m_dataFolder)) {
         *error = QStringLiteral("cannot create the data folder %1").arg(m_dataFolder);
         return false;

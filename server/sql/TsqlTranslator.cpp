@@ -83,9 +83,10 @@ struct TableRef
 class Statement
 {
 public:
-    Statement(const QString &text, SchemaCache &schema, bool currentIsMaster, bool checking)
-        : m_text(text), m_schema(schema), m_currentIsMaster(currentIsMaster), m_checking(checking),
-          t(TsqlLexer::tokenize(m_text))
+    // The tokens are the statement's own, read once with its request; the rewrites go to a copy.
+    Statement(const TsqlStatement &statement, SchemaCache &schema, bool currentIsMaster, bool checking)
+        : m_text(statement.text()), m_schema(schema), m_currentIsMaster(currentIsMaster), m_checking(checking),
+          t(statement.tokens())
     {
     }
 
@@ -2092,6 +2093,11 @@ void Statement::collateOrdering()
 } // namespace
 
 TsqlTranslator::Result TsqlTranslator::translate(const QString &statement, bool currentIsMaster, bool checking)
+{
+    return translate(TsqlStatement(statement), currentIsMaster, checking);
+}
+
+TsqlTranslator::Result TsqlTranslator::translate(const TsqlStatement &statement, bool currentIsMaster, bool checking)
 {
     Statement work(statement, m_schema, currentIsMaster, checking);
     return work.translate();

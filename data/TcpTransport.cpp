@@ -5,7 +5,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -17,21 +16,6 @@ namespace {
 // An answer from this size on is read into a block of whole huge pages.
 constexpr quint32 kLargeBody = 1024 * 1024;
 
-// How long the client looks for an answer's start before it sleeps. A look-up's answer comes
-// back within this time, and a thread put to sleep for it costs the round trip a wake-up that is
-// as long as the server's whole work on the look-up; longer answers are waited for as before.
-constexpr auto kEagerWait = std::chrono::microseconds(100);
-
-bool readableWithin(int fd, std::chrono::microseconds span)
-{
-    const auto until = std::chrono::steady_clock::now() + span;
-    pollfd p{fd, POLLIN, 0};
-    do {
-        if (::poll(&p, 1, 0) != 0)
-            return true; // the answer, or an error that the read reports
-    } while (std::chrono::steady_clock::now() < until);
-    return false;
-}
 } // namespace
 
 TcpTransport::TcpTransport(const QString &host, quint16 port)
@@ -142,7 +126,9 @@ void TcpTransport::readExactly(char *target, qint64 size, bool waitFirst)
     if (m_socket.bytesAvailable() > 0)
         done = std::max<qint64>(0, m_socket.read(target, size));
     const int fd = int(m_socket.socketDescriptor());
-    bool wait = waitFirst && done < size && !readableWithin(fd, kEagerWait);
+    // The thread sleeps in the kernel until the answer comes: looking for it in a loop would take
+    // processor time from the server that is making it, on a machine as busy as a shop's.
+    bool wait = waitFirst && done < size;
     while (done < size) {
         if (wait)
             waitFor(POLLIN);

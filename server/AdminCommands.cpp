@@ -3,7 +3,6 @@
 #include "server/sql/DatabaseFiles.h"
 #include "server/Session.h"
 #include "server/StoredProcedures.h"
-#include "server/sql/TsqlLexer.h"
 #include "wire/BackupName.h"
 
 #include <QDir>
@@ -86,7 +85,7 @@ namespace {
 class Words
 {
 public:
-    explicit Words(const QString &statement) : m_tokens(TsqlLexer::tokenize(statement))
+    explicit Words(const TsqlStatement &statement) : m_tokens(statement.tokens())
     {
         for (qsizetype i = 0; i < m_tokens.size(); ++i) {
             if (!m_tokens.at(i).isSpace())
@@ -157,9 +156,10 @@ void AdminCommands::requireDatabaseLogin(const QString &statement) const
         throw SqlError(QStringLiteral("需要数据库登录\nneeds the database login"), statement);
 }
 
-std::optional<SqlEngine::Outcome> AdminCommands::tryRun(const QString &statement, bool checkOnly)
+std::optional<SqlEngine::Outcome> AdminCommands::tryRun(const TsqlStatement &tokens, bool checkOnly)
 {
-    const Words w(statement);
+    const QString &statement = tokens.text();
+    const Words w(tokens);
     for (int i = 0; i < w.size(); ++i) {
         if (w.at(i).isWord(QLatin1StringView("xp_cmdshell")))
             throw SqlError(QStringLiteral("operating-system commands are not run by this server"), statement);
@@ -236,7 +236,7 @@ std::optional<SqlEngine::Outcome> AdminCommands::tryRun(const QString &statement
             {
                 if (checkOnly)
                     return SqlEngine::Outcome();
-                m_session.allowSql(statement);
+                m_session.allowSql(tokens);
                 return logFiles();
             }
             break;
@@ -258,7 +258,7 @@ std::optional<SqlEngine::Outcome> AdminCommands::tryRun(const QString &statement
             procedureArguments(arguments, statement);
             return SqlEngine::Outcome();
         }
-        return callProcedure(procedure, arguments, statement);
+        return callProcedure(procedure, arguments, tokens);
     }
     return std::nullopt;
 }
@@ -409,8 +409,9 @@ void AdminCommands::setOnline(const QString &name, bool online, const QString &s
     }
 }
 
-SqlEngine::Outcome AdminCommands::callProcedure(const QString &name, const QString &arguments, const QString &statement)
+SqlEngine::Outcome AdminCommands::callProcedure(const QString &name, const QString &arguments, const TsqlStatement &tokens)
 {
+    const QString &statement = tokens.text();
     // Switches of SQL Server's own log handling: here the log is checkpointed and truncated.
     if (name.compare(QLatin1String("sp_dboption"), Qt::CaseInsensitive) == 0) {
         const QVariantList args = procedureArguments(arguments, statement);
@@ -427,7 +428,7 @@ SqlEngine::Outcome AdminCommands::callProcedure(const QString &name, const QStri
     if (name.compare(QLatin1String("killspid"), Qt::CaseInsensitive) == 0)
         requireAdministration(checkedName(args.value(0).toString(), statement), statement);
     else
-        m_session.allowSql(statement);
+        m_session.allowSql(tokens);
     return (*procedure)(StoredProcedures::Call{m_server, m_session, args});
 }
 

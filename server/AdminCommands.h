@@ -23,7 +23,7 @@ public:
     // Runs one statement when it is such a command; nullopt when it is for the database. The
     // command is recognised from the statement's tokens, never from words inside its literals or
     // names. checkOnly: only recognised and checked (a malformed command throws), not run.
-    std::optional<SqlEngine::Outcome> tryRun(const QString &statement, bool checkOnly = false);
+    std::optional<SqlEngine::Outcome> tryRun(const TsqlStatement &statement, bool checkOnly = false);
     // The restore of a set from a file the server chose itself, with the checks of the command:
     // the right to administer the set, an intact backup of ours, the set's other sessions ended.
     // A file that is used up (a set copied in from another server) becomes the set itself.
@@ -37,7 +37,7 @@ private:
     void createDatabase(const QString &name, const QString &statement);
     void dropDatabase(const QString &name, const QString &statement);
     void setOnline(const QString &name, bool online, const QString &statement);
-    SqlEngine::Outcome callProcedure(const QString &name, const QString &arguments, const QString &statement);
+    SqlEngine::Outcome callProcedure(const QString &name, const QString &arguments, const TsqlStatement &statement);
     SqlEngine::Outcome logFiles() const;
     QString checkedName(const QString &written, const QString &statement) const;
     QString existingDatabaseFile(const QString &name, const QString &statement) const;

@@ -158,27 +158,27 @@ Response Session::runSql(const Request &request)
         // of it runs. Then statement by statement: administrative commands are the server's
         // own, the rest is the database's; the rows are those of the last statement that
         // returned rows.
-        const QStringList statements = splitStatements(request.text);
+        const QList<TsqlStatement> statements = splitRequest(request.text);
         m_engine.beginRequest();
         // A lone statement is read when it runs: nothing runs before it that a failure to read
         // it would have to stop, and a till's lookup is not worth translating and preparing twice.
         // Nor is a posting that is one whole transaction of the database's statements: a failure
         // anywhere in it rolls back all it has done (below).
         if (statements.size() > 1) {
-            QStringList forDatabase;
+            QList<TsqlStatement> forDatabase;
             bool commands = false;
-            for (const QString &statement : statements) {
+            for (const TsqlStatement &statement : statements) {
                 if (admin.tryRun(statement, true))
                     commands = true;
                 else
                     forDatabase.append(statement);
             }
             if (m_engine.isOpen() && (commands || !m_engine.wholeTransaction(statements))) {
-                for (const QString &statement : std::as_const(forDatabase))
+                for (const TsqlStatement &statement : std::as_const(forDatabase))
                     m_engine.check(statement);
             }
         }
-        for (const QString &statement : statements) {
+        for (const TsqlStatement &statement : statements) {
             std::optional<SqlEngine::Outcome> done = admin.tryRun(statement);
             if (!done)
                 allowSql(statement);
@@ -225,14 +225,15 @@ void Session::use(const QString &name)
     m_database = current;
 }
 
-void Session::allowSql(const QString &statement)
+void Session::allowSql(const TsqlStatement &tokens)
 {
+    const QString &statement = tokens.text();
     std::optional<ClientAccess> access = m_logon.accessTo(m_database);
     if (!access)
         throw SqlError(QStringLiteral("尚未登录这个帐套，请先登录\nnot logged on to database '%1': log on first").arg(m_database), statement);
     // Before a logon, the login windows' list of account sets and nothing else, so that no
     // function or expression of a stranger's choosing runs.
-    if (access->scope == ClientAccess::Scope::CatalogueOnly && !isCatalogueQuery(statement))
+    if (access->scope == ClientAccess::Scope::CatalogueOnly && !isCatalogueQuery(tokens))
         throw SqlError(QStringLiteral("登录前只能读取帐套列表\nnot logged on to database '%1': only the list of account sets "
                                       "is read before a logon").arg(m_database),
                        statement);

@@ -38,7 +38,7 @@ public:
     const SessionLogon &logon() const { return m_logon; }
     // Throws SqlError naming the statement unless client SQL may run in the current database;
     // sets what it may touch there.
-    void allowSql(const QString &statement);
+    void allowSql(const TsqlStatement &statement);
 
     // Called from another session's thread (a restore, killspid, offline): rolls back and closes
     // this session's connection; every later request fails with the reason. False when the

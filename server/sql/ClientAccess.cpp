@@ -1,5 +1,5 @@
 #include "server/sql/ClientAccess.h"
-#include "server/sql/TsqlLexer.h"
+#include "server/sql/TsqlStatement.h"
 
 #include <sqlite3.h>
 
@@ -122,9 +122,9 @@ namespace {
 class CatalogueQuery
 {
 public:
-    explicit CatalogueQuery(const QString &statement)
+    explicit CatalogueQuery(const TsqlStatement &statement)
     {
-        for (const TsqlToken &t : TsqlLexer::tokenize(statement)) {
+        for (const TsqlToken &t : statement.tokens()) {
             if (!t.isSpace())
                 m_tokens.append(t);
         }
@@ -232,7 +232,7 @@ private:
 
 } // namespace
 
-bool isCatalogueQuery(const QString &statement)
+bool isCatalogueQuery(const TsqlStatement &statement)
 {
     return CatalogueQuery(statement).valid();
 }

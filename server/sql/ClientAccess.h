@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/sql/TsqlStatement.h"
+
 #include <QString>
 
 namespace qwn {
@@ -36,6 +38,6 @@ void usersTablesChanged();
 
 // The login windows' select of the account-set catalogue, as they send it before anyone has
 // logged on: its columns or *, conditions that compare a column with a constant, an order.
-bool isCatalogueQuery(const QString &statement);
+bool isCatalogueQuery(const TsqlStatement &statement);
 
 } // namespace qwn

@@ -371,11 +371,11 @@ SqlEngine::Outcome SqlEngine::run(const QString &text)
     if (!m_db)
         throw SqlError(QStringLiteral("no database is open"), text);
     beginRequest();
-    const QStringList statements = splitStatements(text);
-    for (const QString &statement : statements)
+    const QList<TsqlStatement> statements = splitRequest(text);
+    for (const TsqlStatement &statement : statements)
         check(statement);
     Outcome outcome;
-    for (const QString &statement : statements)
+    for (const TsqlStatement &statement : statements)
         outcome.add(runStatement(statement));
     return outcome;
 }
@@ -389,8 +389,9 @@ void SqlEngine::beginRequest()
 // SQL Server reads a whole batch before it runs any of it: a statement it cannot read stops the
 // batch before its first statement. Names are resolved only when a statement runs (an earlier
 // statement may create the table), so only what cannot be translated or parsed fails here.
-void SqlEngine::check(const QString &tsqlStatement)
+void SqlEngine::check(const TsqlStatement &statement)
 {
+    const QString &tsqlStatement = statement.text();
     if (!m_db)
         throw SqlError(QStringLiteral("no database is open"), tsqlStatement);
     if (transactionCommand(tsqlStatement) != tsqlStatement)
@@ -400,7 +401,7 @@ void SqlEngine::check(const QString &tsqlStatement)
     if (!m_schemaReadForCheck)
         m_schema.refresh();
     m_schemaReadForCheck = true;
-    const TsqlTranslator::Result translated = m_translator.translate(tsqlStatement, isMaster(), true);
+    const TsqlTranslator::Result translated = m_translator.translate(statement, isMaster(), true);
     for (const QString &sql : translated.sql) {
         const QByteArray utf8 = sql.toUtf8();
         sqlite3_stmt *stmt = nullptr;
@@ -416,14 +417,14 @@ void SqlEngine::check(const QString &tsqlStatement)
     }
 }
 
-bool SqlEngine::wholeTransaction(const QStringList &tsqlStatements) const
+bool SqlEngine::wholeTransaction(const QList<TsqlStatement> &tsqlStatements) const
 {
     if (inTransaction() || tsqlStatements.size() < 2
-        || transactionCommand(tsqlStatements.first()) != QLatin1StringView("BEGIN IMMEDIATE")
-        || transactionCommand(tsqlStatements.last()) != QLatin1StringView("COMMIT"))
+        || transactionCommand(tsqlStatements.first().text()) != QLatin1StringView("BEGIN IMMEDIATE")
+        || transactionCommand(tsqlStatements.last().text()) != QLatin1StringView("COMMIT"))
         return false;
     for (qsizetype i = 1; i + 1 < tsqlStatements.size(); ++i) {
-        if (transactionCommand(tsqlStatements.at(i)) != tsqlStatements.at(i))
+        if (transactionCommand(tsqlStatements.at(i).text()) != tsqlStatements.at(i).text())
             return false;
     }
     return true;
@@ -431,6 +432,12 @@ bool SqlEngine::wholeTransaction(const QStringList &tsqlStatements) const
 
 SqlEngine::Outcome SqlEngine::runStatement(const QString &tsqlStatement)
 {
+    return runStatement(TsqlStatement(tsqlStatement));
+}
+
+SqlEngine::Outcome SqlEngine::runStatement(const TsqlStatement &statement)
+{
+    const QString &tsqlStatement = statement.text();
     if (!m_db)
         throw SqlError(QStringLiteral("no database is open"), tsqlStatement);
     Outcome outcome;
@@ -450,23 +457,23 @@ SqlEngine::Outcome SqlEngine::runStatement(const QString &tsqlStatement)
         m_schema.refresh();
     TsqlTranslator::Result translated;
     try {
-        translated = m_translator.translate(tsqlStatement, isMaster());
+        translated = m_translator.translate(statement, isMaster());
     } catch (const SqlError &) {
         if (!checkLater || !m_schema.refresh())
             throw;
         checkLater = false;
-        translated = m_translator.translate(tsqlStatement, isMaster());
+        translated = m_translator.translate(statement, isMaster());
     }
     const bool lone = translated.sql.size() == 1 && translated.assignTo.isEmpty() && translated.intoTable.isEmpty();
     if (checkLater && (!lone || translated.needsMaster)) {
         checkLater = false;
         if (m_schema.refresh())
-            translated = m_translator.translate(tsqlStatement, isMaster());
+            translated = m_translator.translate(statement, isMaster());
     }
     if (translated.needsMaster && !m_masterAttached) {
         // Master's tables must be known while the statement is translated.
         attachMaster(tsqlStatement);
-        translated = m_translator.translate(tsqlStatement, isMaster());
+        translated = m_translator.translate(statement, isMaster());
     }
     for (const auto &[name, type] : translated.declared)
         m_variables.insert(name, Variable{type, QVariant()});
@@ -476,7 +483,7 @@ SqlEngine::Outcome SqlEngine::runStatement(const QString &tsqlStatement)
         if (!outdated)
             return outcome;
         outcome = Outcome();
-        translated = m_translator.translate(tsqlStatement, isMaster());
+        translated = m_translator.translate(statement, isMaster());
         if (translated.sql.size() == 1 && translated.assignTo.isEmpty() && translated.intoTable.isEmpty()) {
             runSqlite(translated.sql.first(), tsqlStatement, outcome);
             return outcome;

@@ -68,19 +68,20 @@ public:
             }
         }
     };
-    // Runs one request: every statement of the text in order (splitStatements), after all of
+    // Runs one request: every statement of the text in order (splitRequest), after all of
     // them were checked; throws SqlError naming the one that failed. The rows are those of the
     // last statement that returned rows.
     Outcome run(const QString &text);
     // A new request: its variables start undeclared.
     void beginRequest();
     // Throws SqlError when the statement cannot be translated or read, without running it.
-    void check(const QString &tsqlStatement);
+    void check(const TsqlStatement &statement);
     // No transaction is open, and the statements open one first and commit it last with no other
     // transaction command between: a failure anywhere in them can leave nothing behind.
-    bool wholeTransaction(const QStringList &tsqlStatements) const;
+    bool wholeTransaction(const QList<TsqlStatement> &tsqlStatements) const;
     // Translates one T-SQL statement and runs it; the SQLite statements it becomes either all
     // take effect or none does.
+    Outcome runStatement(const TsqlStatement &statement);
     Outcome runStatement(const QString &tsqlStatement);
 
     // What the client's statements may touch from now on (the session's logon).

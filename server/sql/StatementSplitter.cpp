@@ -124,18 +124,55 @@ const TsqlToken *following(const QList<TsqlToken> &tokens, int i)
     return nullptr;
 }
 
+// The statement of tokens [begin, end), trimmed as a text would be, its tokens moved onto its own
+// text: they are what reading that text alone would give, since a statement starts where no
+// parenthesis is open and trimming removes only blanks.
+void appendStatement(const QString &text, const QList<TsqlToken> &tokens, int begin, int end, QList<TsqlStatement> &out)
+{
+    if (begin >= end)
+        return;
+    const QChar *base = text.constData();
+    qsizetype from = tokens.at(begin).text.data() - base;
+    qsizetype to = tokens.at(end - 1).text.data() + tokens.at(end - 1).text.size() - base;
+    while (from < to && text.at(from).isSpace())
+        ++from;
+    while (to > from && text.at(to - 1).isSpace())
+        --to;
+    if (from == to)
+        return;
+    auto startOf = [&](int i) { return tokens.at(i).text.data() - base; };
+    while (startOf(begin) + tokens.at(begin).text.size() <= from)
+        ++begin;
+    while (startOf(end - 1) >= to)
+        --end;
+    if (from == 0 && to == text.size() && begin == 0 && end == tokens.size()) {
+        out.append(TsqlStatement(text, tokens)); // the whole text: shared, not copied
+        return;
+    }
+    const QString own = (from == 0 && to == text.size()) ? text : text.mid(from, to - from);
+    QList<TsqlToken> part;
+    part.reserve(end - begin);
+    for (int i = begin; i < end; ++i) {
+        TsqlToken token = tokens.at(i);
+        const qsizetype start = startOf(i);
+        token.text = QStringView(own.constData() + (start - from), qMin(token.text.size(), to - start));
+        if (token.match >= 0)
+            token.match = (token.match >= begin && token.match < end) ? token.match - begin : -1;
+        part.append(std::move(token));
+    }
+    out.append(TsqlStatement(own, std::move(part)));
+}
+
 } // namespace
 
-QStringList splitStatements(const QString &text)
+TsqlStatement::TsqlStatement(const QString &text) : m_text(text), m_tokens(TsqlLexer::tokenize(m_text)) {}
+
+QList<TsqlStatement> splitRequest(const QString &text)
 {
     const QList<TsqlToken> tokens = TsqlLexer::tokenize(text);
-    QStringList statements;
+    QList<TsqlStatement> statements;
     int begin = 0;
-    auto emit = [&](int end) {
-        const QString statement = TsqlLexer::render(tokens, begin, end).trimmed();
-        if (!statement.isEmpty())
-            statements.append(statement);
-    };
+    auto emit = [&](int end) { appendStatement(text, tokens, begin, end, statements); };
     StatementState state;
     const TsqlToken *previous = nullptr; // last token that is not blank
     bool empty = true;                   // no token of the current statement yet
@@ -170,6 +207,14 @@ QStringList splitStatements(const QString &text)
     }
     emit(int(tokens.size()));
     return statements;
+}
+
+QStringList splitStatements(const QString &text)
+{
+    QStringList texts;
+    for (const TsqlStatement &statement : splitRequest(text))
+        texts.append(statement.text());
+    return texts;
 }
 
 } // namespace qwn

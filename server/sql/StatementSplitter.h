@@ -1,5 +1,8 @@
 #pragma once
 
+#include "server/sql/TsqlStatement.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +15,8 @@ namespace qwn {
 // "IF EXISTS (...) DROP TABLE x", "update t set ...", "create index if not exists ...",
 // "with recursive r as (...) select ...". Literals, bracketed names and comments
 // never split.
+QList<TsqlStatement> splitRequest(const QString &text);
+// The same statements as texts only.
 QStringList splitStatements(const QString &text);
 
 } // namespace qwn

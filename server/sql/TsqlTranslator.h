@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/sql/SchemaCache.h"
+#include "server/sql/TsqlStatement.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,7 @@ public:
     // Throws SqlError for a statement it cannot translate and, unless checking (the request is
     // looked over before it runs, when the tables may still change), for a value SQL Server would
     // refuse to convert.
+    Result translate(const TsqlStatement &statement, bool currentIsMaster, bool checking = false);
     Result translate(const QString &statement, bool currentIsMaster, bool checking = false);
 
 private:

@@ -1,5 +1,6 @@
 #include "server/sql/SqlEngine.h"
 #include "server/sql/StatementSplitter.h"
+#include "server/sql/TsqlLexer.h"
 #include "server/sql/SqlFunctions.h"
 #include "sqldata/ScriptFile.h"
 #include "textorder/TextOrder.h"
@@ -175,6 +176,11 @@ void TestTsqlLayer::splitStatements_data()
         {QStringLiteral("with recursive r(n) as (select 1 union all select n + 1 from r where n < 3) select n from r"),
          QStringLiteral("select 2")});
     row("only blanks", "  \n ; ", {});
+    row("parentheses paired within each statement", "select (1) ; select (2), ((3))  ",
+        {QStringLiteral("select (1)"), QStringLiteral("select (2), ((3))")});
+    row("unpaired parentheses", "select 1) select (2", {QStringLiteral("select 1)"), QStringLiteral("select (2")});
+    row("blanks at the end of a comment", "select 1 -- note  \t", {QStringLiteral("select 1 -- note")});
+    row("blanks at the end of an open literal", "select 'open  ", {QStringLiteral("select 'open")});
 }
 
 void TestTsqlLayer::splitStatements()
@@ -182,6 +188,21 @@ void TestTsqlLayer::splitStatements()
     QFETCH(QString, text);
     QFETCH(QStringList, statements);
     QCOMPARE(qwn::splitStatements(text), statements);
+    // The tokens a statement carries from the split are those its text alone gives: the
+    // translator and the access checks read them instead of the text.
+    for (const qwn::TsqlStatement &statement : qwn::splitRequest(text)) {
+        const QList<qwn::TsqlToken> alone = qwn::TsqlLexer::tokenize(statement.text());
+        QCOMPARE(statement.tokens().size(), alone.size());
+        const QChar *begin = statement.text().constData();
+        for (qsizetype i = 0; i < alone.size(); ++i) {
+            const qwn::TsqlToken &t = statement.tokens().at(i);
+            QCOMPARE(int(t.kind), int(alone.at(i).kind));
+            QCOMPARE(t.text, alone.at(i).text);
+            QCOMPARE(t.text.data() - begin, alone.at(i).text.data() - begin);
+            QCOMPARE(t.depth, alone.at(i).depth);
+            QCOMPARE(t.match, alone.at(i).match);
+        }
+    }
 }
 
 void TestTsqlLayer::statements_data()

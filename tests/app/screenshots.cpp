@@ -498,11 +498,11 @@ int main(int argc, char *argv[])
         return 0;
     }
     main.findChild<QToolBar *>(QStringLiteral("ToolBar1"))->grab().save(g_folder + QStringLiteral("/3a-toolbar.png"));
-    // Business windows open maximised: a stand-in over the operation log.
+    // Business windows open maximised: the drug dictionary over the operation log.
     main.menuItem(QStringLiteral("查看日志"))->trigger();
     shoot(QStringLiteral("3b-TfrmOperLog"));
     main.menuItem(QStringLiteral("药品字典管理"))->trigger();
-    shoot(QStringLiteral("3c-stand-in"));
+    shoot(QStringLiteral("3c-TfrmDrugInfo-over-log"));
     main.menuItem(QStringLiteral("层叠排列(&C)"))->trigger();
     shoot(QStringLiteral("3d-cascaded"));
     for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())

@@ -1,5 +1,6 @@
 #include "common/Money.h"
 
+#include "common/SqlValue.h"
 #include "data/NumberText.h"
 
 #include <cmath>
@@ -37,7 +38,7 @@ QString fixedText(double value, int decimals)
 
 QString sqlText(double value)
 {
-    return generalNumberText(value);
+    return numberLiteral(value);
 }
 
 std::optional<double> read(const QString &typed)

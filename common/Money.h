@@ -24,7 +24,7 @@ QString finePriceText(double value);
 // Fixed decimals without the cent rule, for the odd column that shows one (a herbal dose price).
 QString fixedText(double value, int decimals);
 
-// The amount as a number in SQL text: the general number form ("5.8", "-1.3", "64.2").
+// The amount as a number in SQL text: the SQL-value module's number literal ("5.8", "-1.3", "64.2").
 QString sqlText(double value);
 
 // A typed amount: the one rule of every number box (blanks around ignored, no separators, no

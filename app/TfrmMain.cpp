@@ -1,5 +1,6 @@
-#include "common/widgets/FormKit.h"
 #include "app/TfrmMain.h"
+
+#include "common/widgets/FormKit.h"
 #include "platform/grid/GridColors.h"
 #include "app/ShellWindows.h"
 

@@ -1,3 +1,5 @@
+#include "server/sql/TsqlTranslator.h"
+
 #include "server/sql/TsqlStatementWork.h"
 
 #include <cmath>

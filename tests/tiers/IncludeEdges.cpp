@@ -187,6 +187,34 @@ QStringList IncludeEdges::violations(const QString &projectRoot)
     return found;
 }
 
+QStringList IncludeEdges::ownHeaderFirst(const QString &projectRoot)
+{
+    static const QRegularExpression firstLine(QStringLiteral(R"re(^\s*#\s*(?:include\s*[<"]([^>"]+)[>"]|pragma\s+(\w+)))re"),
+                                              QRegularExpression::MultilineOption);
+    QStringList found;
+    const QString root = QFileInfo(projectRoot).absoluteFilePath() + QLatin1Char('/');
+    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next().mid(root.size());
+        if (tierOf(path).isEmpty())
+            continue;
+        QFile file(root + path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue; // listed a moment ago; a file gone since has nothing left to check
+        const QRegularExpressionMatch first = firstLine.match(QString::fromUtf8(file.readAll()));
+        if (isHeader(path)) {
+            if (first.captured(2) != QLatin1String("once"))
+                found.append(path + QStringLiteral(": does not start with #pragma once"));
+            continue;
+        }
+        const QString own = path.chopped(4) + QStringLiteral(".h");
+        if (QFileInfo::exists(root + own) && first.captured(1) != own)
+            found.append(path + QStringLiteral(": first include is not ") + own);
+    }
+    found.sort();
+    return found;
+}
+
 QStringList IncludeEdges::businessTables(const QString &projectRoot)
 {
     static const QRegularExpression create(QStringLiteral(R"re(create\s+table\s+(?:dbo\.)?\[?(\w+))re"),

@@ -22,6 +22,11 @@ public:
     // from the project root.
     static QStringList violations(const QString &projectRoot);
 
+    // The sources of the tiers whose first include is not their own header, and the headers
+    // that do not start with #pragma once; as "file: what is wrong". A source that includes its own
+    // header first proves, in the library's build, that the header compiles on its own.
+    static QStringList ownHeaderFirst(const QString &projectRoot);
+
     // The tables that the schema scripts create (sqldata/*.sql).
     static QStringList businessTables(const QString &projectRoot);
     // The business tables that a string literal in a source file of the folder names, as

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void rule_data();
     void rule();
     void projectKeepsItsTiers();
+    void sourcesIncludeTheirOwnHeaderFirst();
     void sqlEngineNamesNoBusinessTable();
 };
 
@@ -60,6 +61,13 @@ void TestIncludeEdges::projectKeepsItsTiers()
 {
     const QStringList violations = IncludeEdges::violations(QStringLiteral(QWN6100_SOURCE_DIR));
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
+// What lets the libraries' build stand in for a compile of each header on its own.
+void TestIncludeEdges::sourcesIncludeTheirOwnHeaderFirst()
+{
+    const QStringList found = IncludeEdges::ownHeaderFirst(QStringLiteral(QWN6100_SOURCE_DIR));
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 
 // The engine serves every account set alike; what a table means belongs to its subsystem.

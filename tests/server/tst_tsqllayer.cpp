@@ -20,6 +20,8 @@ class TestTsqlLayer : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void keywords_data();
+    void keywords();
     void splitStatements_data();
     void splitStatements();
     void statements_data();
@@ -135,6 +137,41 @@ QString TestTsqlLayer::text(const SqlResult &rows)
 QString TestTsqlLayer::query(const QString &tsql)
 {
     return text(m_engine->run(tsql).rows);
+}
+
+// A token is a keyword exactly when Qt's comparison without regard to case says so, whatever
+// shortcut decides the common cases.
+void TestTsqlLayer::keywords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("same");
+    auto row = [](const char *name, const QString &text, const char *word, bool same) {
+        QTest::newRow(name) << text << QString::fromLatin1(word) << same;
+    };
+    row("same letters", QStringLiteral("select"), "select", true);
+    row("other case", QStringLiteral("SeLeCT"), "select", true);
+    row("word in capitals", QStringLiteral("from"), "FROM", true);
+    row("longer", QStringLiteral("selects"), "select", false);
+    row("shorter", QStringLiteral("selec"), "select", false);
+    row("same length, other first letter", QStringLiteral("delete"), "select", false);
+    row("same first letter, other rest", QStringLiteral("setter"), "select", false);
+    row("first letter next to a capital", QStringLiteral("@elect"), "select", false);
+    row("empty", QString(), "", true);
+    row("long s folds to s", QStringLiteral(u"ſelect"), "select", true);
+    row("Kelvin sign folds to k", QStringLiteral(u"Kill"), "kill", true);
+    row("letter outside ASCII that folds elsewhere", QStringLiteral(u"énd"), "end", false);
+}
+
+void TestTsqlLayer::keywords()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, word);
+    QFETCH(bool, same);
+    const QByteArray latin1 = word.toLatin1();
+    const QLatin1StringView keyword(latin1.constData(), latin1.size());
+    QCOMPARE(QStringView(text).compare(keyword, Qt::CaseInsensitive) == 0, same);
+    QCOMPARE(qwn::isKeyword(text, keyword), same);
 }
 
 void TestTsqlLayer::splitStatements_data()

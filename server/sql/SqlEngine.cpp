@@ -718,6 +718,23 @@ void SqlEngine::appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows)
     }
 }
 
+// A column's name or declared type (none: an empty text) as a text, the same one as the last
+// answer's where SQLite gives the same bytes.
+const QString &SqlEngine::columnText(size_t slot, const char *utf8)
+{
+    static const QString none;
+    if (!utf8)
+        return none;
+    if (slot >= m_columnTexts.size())
+        m_columnTexts.resize(slot + 1);
+    ColumnText &known = m_columnTexts[slot];
+    if (known.utf8.isNull() || std::strcmp(known.utf8.constData(), utf8) != 0) {
+        known.utf8 = QByteArray(utf8);
+        known.text = QString::fromUtf8(known.utf8);
+    }
+    return known.text;
+}
+
 // @name in a statement is a parameter of SQLite: the request's variable of that name.
 void SqlEngine::bindVariables(sqlite3_stmt *stmt, const QString &statement)
 {
@@ -781,10 +798,9 @@ void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome 
         bindVariables(stmt, statement);
         const int columns = sqlite3_column_count(stmt);
         SqlResult rows;
-        for (int c = 0; c < columns; ++c) {
-            const char *decl = sqlite3_column_decltype(stmt, c);
-            rows.addColumn(QString::fromUtf8(sqlite3_column_name(stmt, c)), decl ? QString::fromUtf8(decl) : QString());
-        }
+        for (int c = 0; c < columns; ++c)
+            rows.addColumn(columnText(2 * size_t(c), sqlite3_column_name(stmt, c)),
+                           columnText(2 * size_t(c) + 1, sqlite3_column_decltype(stmt, c)));
         const qint64 changesBefore = sqlite3_total_changes64(m_db);
         const bool readOnly = sqlite3_stmt_readonly(stmt);
         const auto stopIfOutdated = [&] {

@@ -798,6 +798,7 @@ void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome 
         bindVariables(stmt, statement);
         const int columns = sqlite3_column_count(stmt);
         SqlResult rows;
+        rows.reserveColumns(columns);
         for (int c = 0; c < columns; ++c)
             rows.addColumn(columnText(2 * size_t(c), sqlite3_column_name(stmt, c)),
                            columnText(2 * size_t(c) + 1, sqlite3_column_decltype(stmt, c)));

@@ -66,6 +66,12 @@ void SqlResult::addColumn(const QString &name, const QString &declaredType)
     m_cursors.emplace_back();
 }
 
+void SqlResult::reserveColumns(int count)
+{
+    m_columns.reserve(size_t(count));
+    m_cursors.reserve(size_t(count));
+}
+
 // Type and slot buffers are sized to the capacity and written in place; the row count says
 // how much of them holds values.
 void SqlResult::grow()

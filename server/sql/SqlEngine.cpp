@@ -718,13 +718,13 @@ void SqlEngine::appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows)
     }
 }
 
-// A column's name or declared type (none: an empty text) as a text, the same one as the last
-// answer's where SQLite gives the same bytes.
-const QString &SqlEngine::columnText(size_t slot, const char *utf8)
+// A column's name or declared type (none: a null text) as a text, sharing the last answer's
+// where SQLite gives the same bytes. A copy, not a reference into the list: the next call may
+// grow the list.
+QString SqlEngine::columnText(size_t slot, const char *utf8)
 {
-    static const QString none;
     if (!utf8)
-        return none;
+        return QString();
     if (slot >= m_columnTexts.size())
         m_columnTexts.resize(slot + 1);
     ColumnText &known = m_columnTexts[slot];

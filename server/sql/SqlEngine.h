@@ -150,7 +150,7 @@ private:
     void applyTextLimits();
     void loadModuleNames();
     void appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows);
-    const QString &columnText(size_t slot, const char *utf8);
+    QString columnText(size_t slot, const char *utf8);
     [[noreturn]] void throwStepError(sqlite3_stmt *stmt, const QString &statement) const;
     void attachMaster(const QString &statement);
     void runSqlite(const QString &sql, const QString &statement, Outcome &outcome, bool *outdated = nullptr);

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void failedStatementLeavesNothing();
     void errorNamesTheFailingStatement();
     void declaredTypesAndAffinity();
+    void columnsOfAnswersInTurn();
     void identities();
     void masterTablesFromAnAccountSet();
     void requestIsCheckedBeforeItRuns();
@@ -686,6 +687,31 @@ void TestTsqlLayer::declaredTypesAndAffinity()
     QCOMPARE(query(QStringLiteral("select typeof(m), typeof(d), typeof(n), typeof(f), typeof(b), m/3 from Types")),
              QStringLiteral("real|real|real|real|integer|0.666666666667"));
     QCOMPARE(query(QStringLiteral("select count(*) from Types where c = 'A' and v = 'A   ' and x = 'A'")), QStringLiteral("1"));
+}
+
+// Answers one after another on one connection, each with its own column names and declared types,
+// whatever the answers before it named.
+void TestTsqlLayer::columnsOfAnswersInTurn()
+{
+    const struct
+    {
+        const char *sql;
+        const char *columns; // name:declared type, ...
+    } answers[] = {
+        {"select 1 as a, 2 as b", "a:,b:"},
+        {"select 1 as c, 2 as b, 3 as d", "c:,b:,d:"},
+        {"select DrugName, Drug_ID, DrugUnit from DrugInfo", "DrugName:varchar(50),Drug_ID:INTEGER,DrugUnit:nvarchar(10)"},
+        {"select DrugName, 1 as Drug_ID from DrugInfo", "DrugName:varchar(50),Drug_ID:"},
+        {"select 1 as DrugName", "DrugName:"},
+        {"select 1 as a", "a:"},
+    };
+    for (const auto &answer : answers) {
+        const SqlResult rs = m_engine->run(QString::fromLatin1(answer.sql)).rows;
+        QStringList columns;
+        for (int c = 0; c < rs.columnCount(); ++c)
+            columns.append(rs.column(c).name + QLatin1Char(':') + rs.column(c).declaredType);
+        QCOMPARE(columns.join(QLatin1Char(',')), QString::fromLatin1(answer.columns));
+    }
 }
 
 void TestTsqlLayer::identities()

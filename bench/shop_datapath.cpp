@@ -495,8 +495,15 @@ QString lookupSql(quint32 key)
 }
 
 // What any answer over loopback TCP costs at least: a small message to another thread and back,
-// with plain blocking sockets.
-double loopbackRoundTripMs()
+// with plain blocking sockets. The processor time is both threads' (the sender's system calls
+// also carry the kernel's delivery to the other end), per round trip.
+struct RoundTrip
+{
+    double p50Ms;
+    double cpuUs;
+};
+
+RoundTrip loopbackRoundTrip()
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -513,30 +520,36 @@ double loopbackRoundTripMs()
     ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     constexpr int kRounds = 2000;
-    std::thread echo([server] {
-        char buffer[128];
-        for (int i = 0; i < kRounds; ++i) {
-            if (::read(server, buffer, sizeof buffer) <= 0 || ::write(server, buffer, 100) != 100)
-                return;
-        }
+    double echoCpu = 0;
+    std::thread echo([server, &echoCpu] {
+        echoCpu = cpuMs([server] {
+            char buffer[128];
+            for (int i = 0; i < kRounds; ++i) {
+                if (::read(server, buffer, sizeof buffer) <= 0 || ::write(server, buffer, 100) != 100)
+                    return;
+            }
+        });
     });
     std::vector<double> ms;
     char buffer[128] = {};
     bool echoed = true;
-    for (int i = 0; i < kRounds && echoed; ++i)
-        ms.push_back(timed([&] { echoed = ::write(client, buffer, 100) == 100 && ::read(client, buffer, sizeof buffer) > 0; }));
+    const double clientCpu = cpuMs([&] {
+        for (int i = 0; i < kRounds && echoed; ++i)
+            ms.push_back(timed([&] { echoed = ::write(client, buffer, 100) == 100 && ::read(client, buffer, sizeof buffer) > 0; }));
+    });
     echo.join();
     ::close(client);
     ::close(server);
     ::close(listener);
-    return median(ms);
+    return {median(ms), (clientCpu + echoCpu) * 1000 / double(ms.size())};
 }
 
 void keyLookups(const QString &set, quint16 port)
 {
     std::printf("\nkey lookups (select * from Drug where DrugNo = '...')\n");
-    std::printf("  the floor: a 100-byte message to another thread and back over loopback TCP, p50 %.3f ms\n",
-                loopbackRoundTripMs());
+    const RoundTrip floor = loopbackRoundTrip();
+    std::printf("  the floor: a 100-byte message to another thread and back over loopback TCP, p50 %.3f ms, "
+                "processor %.1f us (both threads)\n", floor.p50Ms, floor.cpuUs);
     constexpr int kEach = 1000;
     {
         // Processor time per lookup, which a busy machine does not stretch as it does the wall
@@ -555,9 +568,12 @@ void keyLookups(const QString &set, quint16 port)
                 conn.query(QStringLiteral("UsersQuery"), lookupSql(quint32(i * 13) % 100000));
         });
         const double server = bench::processCpuMs(g_serverPid.load()) - serverBefore;
-        std::printf("  processor time per lookup: raw SQLite %.1f us | TCP client %.1f us + server %.1f us (%.2fx)\n",
-                    raw * 1000 / (5 * kEach), client * 1000 / (5 * kEach), server * 1000 / (5 * kEach),
-                    (client + server) / raw);
+        const double rawUs = raw * 1000 / (5 * kEach);
+        const double oursUs = (client + server) * 1000 / (5 * kEach);
+        std::printf("  processor time per lookup: raw SQLite %.1f us | TCP client %.1f us + server %.1f us (%.2fx); "
+                    "above raw and a round trip's %.1f us: %.1f us\n",
+                    rawUs, client * 1000 / (5 * kEach), server * 1000 / (5 * kEach), oursUs / rawUs, floor.cpuUs,
+                    oursUs - rawUs - floor.cpuUs);
     }
     // Each client connects (and logs on) first; the clock runs from the moment all of them are
     // ready. Processor time: the whole benchmark process (raw SQLite's threads, or our clients),
@@ -611,10 +627,10 @@ void keyLookups(const QString &set, quint16 port)
             };
         }, g_serverPid.load());
         std::printf("  %2d client(s): raw SQLite p50 %.3f ms p99 %.3f ms %6.0f/s %5.1f us processor | TCP p50 %.3f ms (%.2fx) "
-                    "p99 %.3f ms %6.0f/s (%.2fx) %5.1f us processor (%.2fx)\n",
+                    "p99 %.3f ms %6.0f/s (%.2fx) %5.1f us processor (%.2fx) | round trip + 1.5x raw p50 %.3f ms\n",
                     clients, percentile(raw, 0.5), percentile(raw, 0.99), rawRate, rawUs, percentile(ours, 0.5),
                     percentile(ours, 0.5) / percentile(raw, 0.5), percentile(ours, 0.99), oursRate, oursRate / rawRate, oursUs,
-                    oursUs / rawUs);
+                    oursUs / rawUs, floor.p50Ms + 1.5 * percentile(raw, 0.5));
     }
     // A till's lookups while another workstation opens the 43-column list again and again.
     std::atomic<bool> done{false};

@@ -32,8 +32,11 @@ bool isProvider(const QString &name)
 ResultSet wireResult(SqlResult &&rows)
 {
     ResultSet result;
+    std::vector<SqlResult::Column> columns = rows.takeColumns();
     std::vector<ValueColumn> cells;
-    for (SqlResult::Column &c : rows.takeColumns()) {
+    result.columns.reserve(qsizetype(columns.size()));
+    cells.reserve(columns.size());
+    for (SqlResult::Column &c : columns) {
         result.columns.append({c.name, c.declaredType});
         cells.push_back(ValueColumn::fromEngineBuffers(std::move(c.types), std::move(c.slots), std::move(c.bytes)));
     }

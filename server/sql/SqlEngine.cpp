@@ -718,6 +718,23 @@ void SqlEngine::appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows)
     }
 }
 
+// A column's name or declared type (none: a null text) as a text, sharing the last answer's
+// where SQLite gives the same bytes. A copy, not a reference into the list: the next call may
+// grow the list.
+QString SqlEngine::columnText(size_t slot, const char *utf8)
+{
+    if (!utf8)
+        return QString();
+    if (slot >= m_columnTexts.size())
+        m_columnTexts.resize(slot + 1);
+    ColumnText &known = m_columnTexts[slot];
+    if (known.utf8.isNull() || std::strcmp(known.utf8.constData(), utf8) != 0) {
+        known.utf8 = QByteArray(utf8);
+        known.text = QString::fromUtf8(known.utf8);
+    }
+    return known.text;
+}
+
 // @name in a statement is a parameter of SQLite: the request's variable of that name.
 void SqlEngine::bindVariables(sqlite3_stmt *stmt, const QString &statement)
 {
@@ -781,10 +798,10 @@ void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome 
         bindVariables(stmt, statement);
         const int columns = sqlite3_column_count(stmt);
         SqlResult rows;
-        for (int c = 0; c < columns; ++c) {
-            const char *decl = sqlite3_column_decltype(stmt, c);
-            rows.addColumn(QString::fromUtf8(sqlite3_column_name(stmt, c)), decl ? QString::fromUtf8(decl) : QString());
-        }
+        rows.reserveColumns(columns);
+        for (int c = 0; c < columns; ++c)
+            rows.addColumn(columnText(2 * size_t(c), sqlite3_column_name(stmt, c)),
+                           columnText(2 * size_t(c) + 1, sqlite3_column_decltype(stmt, c)));
         const qint64 changesBefore = sqlite3_total_changes64(m_db);
         const bool readOnly = sqlite3_stmt_readonly(stmt);
         const auto stopIfOutdated = [&] {

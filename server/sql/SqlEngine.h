@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -149,6 +150,7 @@ private:
     void applyTextLimits();
     void loadModuleNames();
     void appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows);
+    QString columnText(size_t slot, const char *utf8);
     [[noreturn]] void throwStepError(sqlite3_stmt *stmt, const QString &statement) const;
     void attachMaster(const QString &statement);
     void runSqlite(const QString &sql, const QString &statement, Outcome &outcome, bool *outdated = nullptr);
@@ -183,6 +185,15 @@ private:
     SqlFunctions::StopCheck m_stopCheck{&SqlEngine::progress, this};
     qint64 m_answerHeld = 0; // this engine's share of the answers' memory
     QSet<QByteArray> m_moduleNames; // virtual-table modules, which client SQL may not read
+    // The names and declared types of the last columns answered (two slots a column), as SQLite
+    // gave them and as texts: a till asks the same shape of statement again and again, and its
+    // answers share these texts instead of converting and allocating them anew.
+    struct ColumnText
+    {
+        QByteArray utf8;
+        QString text;
+    };
+    std::vector<ColumnText> m_columnTexts;
     Limits m_limits;
     bool m_schemaReadForCheck = false; // within the request now being read
     // Set while a client's statement runs; the progress handler ends the statement past it.

@@ -44,6 +44,17 @@ void reserveLarge(QByteArray &buffer, qsizetype needed)
 }
 constexpr quint64 kLengthMask = 0xFFFFFFFFull;
 
+// A buffer cut to its values gives its spare room back once that room is worth a call to the
+// allocator: a small answer (a till's lookup) would pay a reallocation per buffer for a few bytes.
+constexpr qsizetype kSpareKept = 4096;
+
+void trimTo(QByteArray &buffer, qsizetype size)
+{
+    buffer.resize(size);
+    if (buffer.capacity() - size >= kSpareKept)
+        buffer.squeeze();
+}
+
 } // namespace
 
 void SqlResult::addColumn(const QString &name, const QString &declaredType)
@@ -53,6 +64,12 @@ void SqlResult::addColumn(const QString &name, const QString &declaredType)
     c.declaredType = declaredType;
     m_columns.push_back(std::move(c));
     m_cursors.emplace_back();
+}
+
+void SqlResult::reserveColumns(int count)
+{
+    m_columns.reserve(size_t(count));
+    m_cursors.reserve(size_t(count));
 }
 
 // Type and slot buffers are sized to the capacity and written in place; the row count says
@@ -122,12 +139,9 @@ std::vector<SqlResult::Column> SqlResult::takeColumns()
 {
     for (size_t i = 0; i < m_columns.size(); ++i) {
         Column &c = m_columns[i];
-        c.types.resize(m_rows);
-        c.slots.resize(m_rows * 8);
-        c.bytes.resize(m_cursors[i].bytesUsed);
-        c.types.squeeze();
-        c.slots.squeeze();
-        c.bytes.squeeze();
+        trimTo(c.types, m_rows);
+        trimTo(c.slots, m_rows * 8);
+        trimTo(c.bytes, m_cursors[i].bytesUsed);
     }
     m_rows = m_capacity = m_textBytes = 0;
     m_cursors.clear();

@@ -32,6 +32,7 @@ public:
     };
 
     void addColumn(const QString &name, const QString &declaredType);
+    void reserveColumns(int count);
     int columnCount() const { return int(m_columns.size()); }
     qsizetype rowCount() const { return m_rows; }
     const Column &column(int c) const { return m_columns.at(size_t(c)); }

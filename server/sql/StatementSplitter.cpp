@@ -19,7 +19,7 @@ bool isStartKeyword(const TsqlToken &t)
     if (t.kind != TsqlToken::Kind::Word)
         return false;
     for (QLatin1StringView w : words) {
-        if (t.text.compare(w, Qt::CaseInsensitive) == 0)
+        if (isKeyword(t.text, w))
             return true;
     }
     return false;
@@ -58,7 +58,7 @@ struct StatementState
         hasQuery = false;
         sawAs = false;
     }
-    bool headIs(QLatin1StringView word) const { return head.compare(word, Qt::CaseInsensitive) == 0; }
+    bool headIs(QLatin1StringView word) const { return isKeyword(head, word); }
 
     // Whether keyword t, at depth 0, continues the statement rather than starting the next one.
     bool continues(const TsqlToken &t, const TsqlToken *previous, const TsqlToken *following)

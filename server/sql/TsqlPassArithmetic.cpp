@@ -18,7 +18,7 @@ bool isOperatorWord(const TsqlToken &tok)
     if (tok.kind != Kind::Word)
         return false;
     for (QLatin1StringView w : words) {
-        if (tok.text.compare(w, Qt::CaseInsensitive) == 0)
+        if (isKeyword(tok.text, w))
             return true;
     }
     return false;

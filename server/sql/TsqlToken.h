@@ -6,6 +6,26 @@
 
 namespace qwn {
 
+// Whether text is the keyword word, without regard to case, as QStringView::compare() decides it.
+// A statement's tokens are compared with many keywords on every request, and nearly all of them
+// differ in length or in their first letter: those are told apart here without the full
+// comparison, which folds the case of every character. (A character outside ASCII may fold to an
+// ASCII letter, so only an ASCII first letter is judged here.)
+inline bool isKeyword(QStringView text, QLatin1StringView word)
+{
+    if (text.size() != word.size())
+        return false;
+    if (text.isEmpty())
+        return true;
+    const char16_t first = text.front().unicode();
+    if (first < 0x80) {
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+        if (lower(first) != lower(word.front().unicode()))
+            return false;
+    }
+    return text.compare(word, Qt::CaseInsensitive) == 0;
+}
+
 struct TsqlRewrite : QSharedData
 {
     QString replacement;
@@ -43,7 +63,7 @@ struct TsqlToken
 
     bool isWord(QLatin1StringView word) const
     {
-        return kind == Kind::Word && text.compare(word, Qt::CaseInsensitive) == 0;
+        return kind == Kind::Word && isKeyword(text, word);
     }
     bool isSymbol(char16_t c) const { return kind == Kind::Symbol && text.size() == 1 && text.front() == c; }
     bool isSpace() const { return kind == Kind::Space; }

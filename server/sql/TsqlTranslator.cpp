@@ -19,7 +19,7 @@ bool isClauseWord(const TsqlToken &t)
     if (t.kind != Kind::Word)
         return false;
     for (QLatin1StringView w : words) {
-        if (t.text.compare(w, Qt::CaseInsensitive) == 0)
+        if (isKeyword(t.text, w))
             return true;
     }
     return false;

@@ -20,6 +20,8 @@ class TestTsqlLayer : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void keywords_data();
+    void keywords();
     void splitStatements_data();
     void splitStatements();
     void statements_data();
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void failedStatementLeavesNothing();
     void errorNamesTheFailingStatement();
     void declaredTypesAndAffinity();
+    void columnsOfAnswersInTurn();
     void identities();
     void masterTablesFromAnAccountSet();
     void requestIsCheckedBeforeItRuns();
@@ -135,6 +138,41 @@ QString TestTsqlLayer::text(const SqlResult &rows)
 QString TestTsqlLayer::query(const QString &tsql)
 {
     return text(m_engine->run(tsql).rows);
+}
+
+// A token is a keyword exactly when Qt's comparison without regard to case says so, whatever
+// shortcut decides the common cases.
+void TestTsqlLayer::keywords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("same");
+    auto row = [](const char *name, const QString &text, const char *word, bool same) {
+        QTest::newRow(name) << text << QString::fromLatin1(word) << same;
+    };
+    row("same letters", QStringLiteral("select"), "select", true);
+    row("other case", QStringLiteral("SeLeCT"), "select", true);
+    row("word in capitals", QStringLiteral("from"), "FROM", true);
+    row("longer", QStringLiteral("selects"), "select", false);
+    row("shorter", QStringLiteral("selec"), "select", false);
+    row("same length, other first letter", QStringLiteral("delete"), "select", false);
+    row("same first letter, other rest", QStringLiteral("setter"), "select", false);
+    row("first letter next to a capital", QStringLiteral("@elect"), "select", false);
+    row("empty", QString(), "", true);
+    row("long s folds to s", QStringLiteral(u"ſelect"), "select", true);
+    row("Kelvin sign folds to k", QStringLiteral(u"Kill"), "kill", true);
+    row("letter outside ASCII that folds elsewhere", QStringLiteral(u"énd"), "end", false);
+}
+
+void TestTsqlLayer::keywords()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, word);
+    QFETCH(bool, same);
+    const QByteArray latin1 = word.toLatin1();
+    const QLatin1StringView keyword(latin1.constData(), latin1.size());
+    QCOMPARE(QStringView(text).compare(keyword, Qt::CaseInsensitive) == 0, same);
+    QCOMPARE(qwn::isKeyword(text, keyword), same);
 }
 
 void TestTsqlLayer::splitStatements_data()
@@ -649,6 +687,31 @@ void TestTsqlLayer::declaredTypesAndAffinity()
     QCOMPARE(query(QStringLiteral("select typeof(m), typeof(d), typeof(n), typeof(f), typeof(b), m/3 from Types")),
              QStringLiteral("real|real|real|real|integer|0.666666666667"));
     QCOMPARE(query(QStringLiteral("select count(*) from Types where c = 'A' and v = 'A   ' and x = 'A'")), QStringLiteral("1"));
+}
+
+// Answers one after another on one connection, each with its own column names and declared types,
+// whatever the answers before it named.
+void TestTsqlLayer::columnsOfAnswersInTurn()
+{
+    const struct
+    {
+        const char *sql;
+        const char *columns; // name:declared type, ...
+    } answers[] = {
+        {"select 1 as a, 2 as b", "a:,b:"},
+        {"select 1 as c, 2 as b, 3 as d", "c:,b:,d:"},
+        {"select DrugName, Drug_ID, DrugUnit from DrugInfo", "DrugName:varchar(50),Drug_ID:INTEGER,DrugUnit:nvarchar(10)"},
+        {"select DrugName, 1 as Drug_ID from DrugInfo", "DrugName:varchar(50),Drug_ID:"},
+        {"select 1 as DrugName", "DrugName:"},
+        {"select 1 as a", "a:"},
+    };
+    for (const auto &answer : answers) {
+        const SqlResult rs = m_engine->run(QString::fromLatin1(answer.sql)).rows;
+        QStringList columns;
+        for (int c = 0; c < rs.columnCount(); ++c)
+            columns.append(rs.column(c).name + QLatin1Char(':') + rs.column(c).declaredType);
+        QCOMPARE(columns.join(QLatin1Char(',')), QString::fromLatin1(answer.columns));
+    }
 }
 
 void TestTsqlLayer::identities()

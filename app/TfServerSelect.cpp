@@ -26,6 +26,7 @@
 
 namespace qwn {
 
+// Long but flat: the controls are made and laid out in the order they stand on the screen.
 TfServerSelect::TfServerSelect(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fServerSelect"));

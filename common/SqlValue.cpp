@@ -32,6 +32,21 @@ QString dateTimeLiteral(const QDateTime &moment)
     return sqlTextLiteral(sqlDateTimeText(moment));
 }
 
+QString dateLiteralOrNull(const QString &day)
+{
+    return day.isEmpty() ? QStringLiteral("NULL") : sqlTextLiteral(day);
+}
+
+QString dateLiteralOrNull(const QDate &day)
+{
+    return day.isValid() ? dateLiteral(day) : QStringLiteral("NULL");
+}
+
+QString keyOrNull(int key)
+{
+    return key > 0 ? QString::number(key) : QStringLiteral("NULL");
+}
+
 QString numberLiteral(double value)
 {
     return generalNumberText(value);

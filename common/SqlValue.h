@@ -24,6 +24,15 @@ QString dateLiteral(const QDate &day);
 // A moment as an SQL literal: 'yyyy-MM-dd hh:mm:ss', or the day alone at exactly midnight.
 QString dateTimeLiteral(const QDateTime &moment);
 
+// A day already written as text (a typed date after normalisation) as an SQL literal; NULL when
+// the text is empty, since an empty text is no date.
+QString dateLiteralOrNull(const QString &day);
+// A day as an SQL literal; NULL when it is no valid date.
+QString dateLiteralOrNull(const QDate &day);
+
+// A key as it is written into SQL text: the number, or NULL when there is none (0 or below).
+QString keyOrNull(int key);
+
 // A number as it is written into SQL text, unquoted: the general number form ("12.5", "0.3").
 QString numberLiteral(double value);
 

@@ -25,8 +25,8 @@ QString SeasonalCheck::dueListStatement(const QDate &firstDay)
 
 QString SeasonalCheck::dueListStatement(const QDate &firstDay, const QString &pinyinCode)
 {
-    return QStringLiteral("Select * from viewStockinfo Where InStockTotal>0 and Upper(PY_Code) like '")
-         + quoteSqlText(pinyinCode.trimmed().toUpper()) + QStringLiteral("%' ") + rotationCondition(firstDay);
+    return QStringLiteral("Select * from viewStockinfo Where InStockTotal>0 and Upper(PY_Code) like ")
+         + likeStartLiteral(pinyinCode.trimmed().toUpper()) + QStringLiteral(" ") + rotationCondition(firstDay);
 }
 
 QString SeasonalCheck::inspectedStatement(const QDate &firstDay)

@@ -23,16 +23,10 @@ namespace {
 const QString kCommand = QStringLiteral("CommandQry");
 const QString kDeleteDraft = QStringLiteral("delete OutstockCaoGao where OutStock_ID=");
 
-QString keyOrNull(int key)
-{
-    return key > 0 ? QString::number(key) : QStringLiteral("NULL");
-}
-
 // A date cell of the batch: NULL when it is empty or no date, since an empty text is no date.
 QString cellDateLiteral(const OutStockLine &line, int column)
 {
-    const QString normalised = normalizeDateText(line.cell(column));
-    return normalised.isEmpty() ? QStringLiteral("NULL") : sqlTextLiteral(normalised);
+    return dateLiteralOrNull(normalizeDateText(line.cell(column)));
 }
 
 QString quantityProblem(const OutStockLine &line)
@@ -128,8 +122,8 @@ OutStockCheck OutStockPosting::checkPosting(const OutStockBill &bill)
         int stockId = 0;
         double held = 0;
         if (line.holdsKey(StockId, &stockId) && line.holdsKey(DrugId)) {
-            const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select Instocktotal from stock where stock_id=")
-                                                                                      + QString::number(stockId));
+            const ResultSet rows = m_connection.query(
+                QStringLiteral("UserQry"), QStringLiteral("select Instocktotal from stock where stock_id=") + QString::number(stockId));
             held = rows.rowCount() == 0 ? 0 : rows.value(0, 0).toDouble();
             if (rows.rowCount() > 0 && wanted.value(stockId) <= held)
                 continue;
@@ -168,12 +162,32 @@ void OutStockPosting::stageReturnLine(const OutStockBill &bill, const OutStockLi
 {
     const QString zero = QStringLiteral("'0'");
     const QStringList values = {
-        sqlTextLiteral(number), line.cell(DrugId), sqlTextLiteral(QString::number(bill.receiverId)), dateLiteral(bill.date),
-        cellDateLiteral(line, ManufacturerTime), trimmedTextLiteral(line.cell(PasselNo)), cellDateLiteral(line, ValidTime),
-        sqlTextLiteral(generalNumberText(-line.number(Quantity))), sqlTextLiteral(line.numberText(Price)),
-        sqlTextLiteral(generalNumberText(-line.number(Amount))), zero, sqlTextLiteral(invoiceNo), sqlTextLiteral(line.numberText(Retail)),
-        zero, zero, zero, zero, trimmedTextLiteral(line.cell(Cabinet)), QStringLiteral("' '"), sqlTextLiteral(line.numberText(Trade)),
-        sqlTextLiteral(line.numberText(Member)), keyOrNull(bill.warehouseId), sqlTextLiteral(m_userId), trimmedTextLiteral(line.cell(ProducingArea)), zero, zero,
+        sqlTextLiteral(number),
+        line.cell(DrugId),
+        sqlTextLiteral(QString::number(bill.receiverId)),
+        dateLiteral(bill.date),
+        cellDateLiteral(line, ManufacturerTime),
+        trimmedTextLiteral(line.cell(PasselNo)),
+        cellDateLiteral(line, ValidTime),
+        sqlTextLiteral(generalNumberText(-line.number(Quantity))),
+        sqlTextLiteral(line.numberText(Price)),
+        sqlTextLiteral(generalNumberText(-line.number(Amount))),
+        zero,
+        sqlTextLiteral(invoiceNo),
+        sqlTextLiteral(line.numberText(Retail)),
+        zero,
+        zero,
+        zero,
+        zero,
+        trimmedTextLiteral(line.cell(Cabinet)),
+        QStringLiteral("' '"),
+        sqlTextLiteral(line.numberText(Trade)),
+        sqlTextLiteral(line.numberText(Member)),
+        keyOrNull(bill.warehouseId),
+        sqlTextLiteral(m_userId),
+        trimmedTextLiteral(line.cell(ProducingArea)),
+        zero,
+        zero,
         sqlTextLiteral(line.numberText(TaxRate)),
     };
     stageLine(values);
@@ -185,14 +199,25 @@ void OutStockPosting::bookPayable(const OutStockBill &bill, const QString &numbe
     // NeedPay is the stored balance whatever another workstation booked meanwhile.
     const QString supplier = QString::number(bill.receiverId);
     const QString total = generalNumberText(taxedTotal);
-    m_connection.execute(kCommand, QStringLiteral("Update Supplyerinfo Set pay=Pay-") + total + QStringLiteral(" Where Supplyer_ID=") + supplier);
+    m_connection.execute(kCommand,
+                         QStringLiteral("Update Supplyerinfo Set pay=Pay-") + total + QStringLiteral(" Where Supplyer_ID=") + supplier);
     const ResultSet balance = m_connection.query(kCommand, QStringLiteral("Select Pay from SupplyerInfo where Supplyer_ID=") + supplier);
     const QString needPay = balance.rowCount() == 0 ? QStringLiteral("0") : generalNumberText(balance.value(0, 0).toDouble());
-    const QStringList values = {dateLiteral(bill.date), supplier, total, needPay, QStringLiteral("0"), total,
-                                sqlTextLiteral(QStringLiteral("采购退货")), sqlTextLiteral(number), trimmedTextLiteral(bill.handler), trimmedTextLiteral(m_userName), trimmedTextLiteral(bill.memo)};
-    m_connection.execute(kCommand, QStringLiteral("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,PayMan,"
-                                                  "OpMan,Memo) Values(")
-                                       + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+    const QStringList values = {dateLiteral(bill.date),
+                                supplier,
+                                total,
+                                needPay,
+                                QStringLiteral("0"),
+                                total,
+                                sqlTextLiteral(QStringLiteral("采购退货")),
+                                sqlTextLiteral(number),
+                                trimmedTextLiteral(bill.handler),
+                                trimmedTextLiteral(m_userName),
+                                trimmedTextLiteral(bill.memo)};
+    m_connection.execute(
+        kCommand, QStringLiteral("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,PayMan,"
+                                 "OpMan,Memo) Values(")
+                      + values.join(QLatin1Char(',')) + QLatin1Char(')'));
 }
 
 QString OutStockPosting::post(const OutStockBill &bill)
@@ -206,17 +231,19 @@ QString OutStockPosting::post(const OutStockBill &bill)
         const QString stockId = QString::number(line.cell(StockId).toInt());
         const QString quantity = line.numberText(Quantity);
         taxedTotal += line.number(TaxAmount);
-        m_connection.execute(kCommand, QStringLiteral("insert into StockOutInfo (OutStock_ID,Stock_ID,StockOutDate,StockOutAmount,StockOutPrice,"
-                                                      "StockOutType,Oper_ID,Actionmemo,Supplyer_ID) Values(")
-                                           + QStringList{billLiteral, stockId, date, sqlTextLiteral(quantity), sqlTextLiteral(line.numberText(Price)),
-                                                         trimmedTextLiteral(bill.outType), sqlTextLiteral(m_userId), trimmedTextLiteral(line.cell(Reason)),
-                                                         keyOrNull(bill.receiverId)}
-                                                 .join(QLatin1Char(','))
-                                           + QLatin1Char(')'));
-        m_connection.execute(kCommand, QStringLiteral("Update Stock set InStocktotal=InStocktotal-") + quantity + QStringLiteral(" where Stock_id=") + stockId);
+        m_connection.execute(kCommand,
+                             QStringLiteral("insert into StockOutInfo (OutStock_ID,Stock_ID,StockOutDate,StockOutAmount,StockOutPrice,"
+                                            "StockOutType,Oper_ID,Actionmemo,Supplyer_ID) Values(")
+                                 + QStringList{billLiteral, stockId, date, sqlTextLiteral(quantity),
+                                                sqlTextLiteral(line.numberText(Price)), trimmedTextLiteral(bill.outType),
+                                                sqlTextLiteral(m_userId), trimmedTextLiteral(line.cell(Reason)), keyOrNull(bill.receiverId)}
+                                       .join(QLatin1Char(','))
+                                 + QLatin1Char(')'));
+        m_connection.execute(kCommand, QStringLiteral("Update Stock set InStocktotal=InStocktotal-") + quantity
+                                           + QStringLiteral(" where Stock_id=") + stockId);
         if (bill.purchaseReturn)
-            m_connection.execute(kCommand, QStringLiteral("Update StockInfo set Change_InStocktotal=IsNull(Change_InStocktotal,0)-") + quantity
-                                               + QStringLiteral(" where Stock_id=") + stockId);
+            m_connection.execute(kCommand, QStringLiteral("Update StockInfo set Change_InStocktotal=IsNull(Change_InStocktotal,0)-")
+                                               + quantity + QStringLiteral(" where Stock_id=") + stockId);
     }
     if (bill.purchaseReturn) {
         const QString invoiceNo = supplierInvoiceNo(bill.receiverId);
@@ -224,9 +251,10 @@ QString OutStockPosting::post(const OutStockBill &bill)
             stageReturnLine(bill, line, number, invoiceNo);
         // One negative purchase line per returned line, keyed by its staging row; the staging
         // rows go once they are copied, their keys are never handed out again.
-        const QString columns = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,InStockTotal,"
-                                               "Inprice,InStockMoney,InStockNO,InVoiceNo,RetailMoney,CabinetName,Quality,TradePrice,TradePrice2,"
-                                               "Oper_ID,ProducingArea");
+        const QString columns
+            = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,InStockTotal,"
+                             "Inprice,InStockMoney,InStockNO,InVoiceNo,RetailMoney,CabinetName,Quality,TradePrice,TradePrice2,"
+                             "Oper_ID,ProducingArea");
         copyStaged(QStringLiteral("Stockinfo"), columns, QStringLiteral(" Where InStock_ID=") + billLiteral);
         dropStaged(number);
         m_connection.execute(kCommand, QStringLiteral("insert into A_Instock_ID (InStock_ID) values (") + billLiteral + QLatin1Char(')'));
@@ -243,20 +271,29 @@ QString OutStockPosting::saveDraft(const OutStockBill &bill)
 {
     return saveDraftLines(prefix(bill.purchaseReturn), kDeleteDraft, bill.loadedDraft, [&](const QString &number) {
         for (const OutStockLine &line : bill.lines) {
-            const QStringList values = {sqlTextLiteral(number), QString::number(line.cell(StockId).toInt()), QString::number(line.cell(DrugId).toInt()),
-                                        dateLiteral(bill.date), trimmedTextLiteral(bill.outType), trimmedTextLiteral(bill.receiver),
-                                        line.numberText(Quantity), sqlTextLiteral(line.numberText(Price)), trimmedTextLiteral(line.cell(Reason)),
-                                        trimmedTextLiteral(bill.memo), trimmedTextLiteral(m_userName)};
-            m_connection.execute(kCommand, QStringLiteral("insert into OutStockCaoGao (OutStock_ID,Stock_ID,Drug_ID,OutStockTime,OutType,SupplyerName,"
-                                                          "OutAmount,OutPrice,Actionmemo,Remark,OpMan) Values(")
-                                               + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+            const QStringList values = {sqlTextLiteral(number),
+                                        QString::number(line.cell(StockId).toInt()),
+                                        QString::number(line.cell(DrugId).toInt()),
+                                        dateLiteral(bill.date),
+                                        trimmedTextLiteral(bill.outType),
+                                        trimmedTextLiteral(bill.receiver),
+                                        line.numberText(Quantity),
+                                        sqlTextLiteral(line.numberText(Price)),
+                                        trimmedTextLiteral(line.cell(Reason)),
+                                        trimmedTextLiteral(bill.memo),
+                                        trimmedTextLiteral(m_userName)};
+            m_connection.execute(
+                kCommand, QStringLiteral("insert into OutStockCaoGao (OutStock_ID,Stock_ID,Drug_ID,OutStockTime,OutType,SupplyerName,"
+                                         "OutAmount,OutPrice,Actionmemo,Remark,OpMan) Values(")
+                              + values.join(QLatin1Char(',')) + QLatin1Char(')'));
         }
     });
 }
 
 LoadedOutStock OutStockPosting::loadDraft(const QString &number, int maxLines)
 {
-    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewOutStockCaoGao where OutStock_ID=") + trimmedTextLiteral(number));
+    const ResultSet rows = m_connection.query(
+        QStringLiteral("UserQry"), QStringLiteral("select * from viewOutStockCaoGao where OutStock_ID=") + trimmedTextLiteral(number));
     LoadedOutStock draft;
     if (!admitRows(draft, rows.rowCount(), maxLines))
         return draft;
@@ -266,10 +303,21 @@ LoadedOutStock OutStockPosting::loadDraft(const QString &number, int maxLines)
     for (int r = 0; r < rows.rowCount(); ++r) {
         OutStockLine line;
         line.row = r + 1;
-        const std::pair<int, const char *> copied[] = {
-            {DrugNo, "DrugNo"}, {DrugName, "DrugName"}, {Packing, "DrugSpec"}, {Manufacturer, "Manufacturer"}, {ProducingArea, "ProducingArea"},
-            {PassNo, "PassNo"}, {PasselNo, "PasselNO"}, {Cabinet, "CabinetName"}, {TaxRate, "Shlv"}, {Retail, "RetailMoney"},
-            {Trade, "TradePrice"}, {Member, "TradePrice2"}, {Reason, "Actionmemo"}, {DrugId, "Drug_ID"}, {StockId, "Stock_ID"}};
+        const std::pair<int, const char *> copied[] = {{DrugNo, "DrugNo"},
+                                                       {DrugName, "DrugName"},
+                                                       {Packing, "DrugSpec"},
+                                                       {Manufacturer, "Manufacturer"},
+                                                       {ProducingArea, "ProducingArea"},
+                                                       {PassNo, "PassNo"},
+                                                       {PasselNo, "PasselNO"},
+                                                       {Cabinet, "CabinetName"},
+                                                       {TaxRate, "Shlv"},
+                                                       {Retail, "RetailMoney"},
+                                                       {Trade, "TradePrice"},
+                                                       {Member, "TradePrice2"},
+                                                       {Reason, "Actionmemo"},
+                                                       {DrugId, "Drug_ID"},
+                                                       {StockId, "Stock_ID"}};
         for (const auto &[column, name] : copied)
             line.setCell(column, resultText(rows, r, name));
         line.setCell(ManufacturerTime, resultDayText(rows, r, "ManufacturerTime"));

@@ -18,7 +18,8 @@ const QString kProvider = QStringLiteral("CommandQry");
 
 QString mergedColumns()
 {
-    return QStringLiteral("DrugNo,DrugName,DrugSpec,InPrice,RetailMoney,TradePrice,TradePrice2,Manufacturer,istj,Drug_ID,(RetailMoney-InPrice) as Retail1");
+    return QStringLiteral(
+        "DrugNo,DrugName,DrugSpec,InPrice,RetailMoney,TradePrice,TradePrice2,Manufacturer,istj,Drug_ID,(RetailMoney-InPrice) as Retail1");
 }
 
 QString mergedGrouping()
@@ -28,7 +29,8 @@ QString mergedGrouping()
 
 std::optional<double> storedQuantity(SocketConnection &connection, int stockId)
 {
-    const ResultSet rows = connection.query(kProvider, QStringLiteral("select InstockTotal from Stock where Stock_id=") + QString::number(stockId));
+    const ResultSet rows
+        = connection.query(kProvider, QStringLiteral("select InstockTotal from Stock where Stock_id=") + QString::number(stockId));
     if (rows.rowCount() == 0)
         return std::nullopt;
     return rows.value(0, 0).toDouble();
@@ -60,7 +62,8 @@ QString stockListSearchStatement(const StockListSearch &search)
     if (search.withEmptyStock)
         sql += QStringLiteral("top 1000 ");
     sql += search.merged ? mergedColumns() : QStringLiteral("Drug_ID,Stock_ID,Item_Code,") + stockListColumns();
-    sql += search.withEmptyStock ? QStringLiteral(" from viewStock  Where InStockTotal>=0 and ") : QStringLiteral(" from viewStock  Where InStockTotal>0 and ");
+    sql += search.withEmptyStock ? QStringLiteral(" from viewStock  Where InStockTotal>=0 and ")
+                                 : QStringLiteral(" from viewStock  Where InStockTotal>0 and ");
     switch (search.type) {
     case StockListSearchType::PinYin:
         sql += QStringLiteral("Upper(PY_Code) like ") + likeStartLiteral(text.toUpper(), search.likePrefix.trimmed());
@@ -88,7 +91,8 @@ QString stockListSearchStatement(const StockListSearch &search)
 QString stockListAllStatement(const StockListSearch &search)
 {
     QString sql = search.merged ? QStringLiteral("Select ") + mergedColumns() + QStringLiteral(" from viewStock  Where InStockTotal>0 ")
-                                : QStringLiteral("Select Drug_ID,Stock_ID,Item_Code,") + stockListColumns() + QStringLiteral(" from viewStock  Where InStockTotal>0 ");
+                                : QStringLiteral("Select Drug_ID,Stock_ID,Item_Code,") + stockListColumns()
+                                      + QStringLiteral(" from viewStock  Where InStockTotal>0 ");
     if (!search.invoiceCode.trimmed().isEmpty())
         sql += QStringLiteral(" and InVoiceNo<>") + sqlTextLiteral(search.invoiceCode.trimmed());
     double bound = 0;
@@ -110,18 +114,19 @@ std::optional<QString> stockPanelRefusal(const StockPanelQuery &query)
 
 QString stockPanelStatement(const StockPanelQuery &query)
 {
-    QString sql = query.merged
-                      ? QStringLiteral("Select DrugNo,DrugName,DrugSpec,hshj,RetailMoney,TradePrice,TradePrice2,Manufacturer,"
-                                       "Round((RetailMoney-hshj)/RetailMoney*100,2) as MLL,istj,Drug_ID,Round((RetailMoney-hshj),2) as Retail1,"
-                                       "Round((RetailMoney-hshj)/hshj,4) as Retail2,sum(InstockTotal) as InstockTotal from viewStock "
-                                       "  Where InStockTotal>0 and inprice>0 ")
-                      : QStringLiteral("Select * from viewStock  Where InStockTotal>0 ");
+    QString sql = query.merged ? QStringLiteral(
+                      "Select DrugNo,DrugName,DrugSpec,hshj,RetailMoney,TradePrice,TradePrice2,Manufacturer,"
+                      "Round((RetailMoney-hshj)/RetailMoney*100,2) as MLL,istj,Drug_ID,Round((RetailMoney-hshj),2) as Retail1,"
+                      "Round((RetailMoney-hshj)/hshj,4) as Retail2,sum(InstockTotal) as InstockTotal from viewStock "
+                      "  Where InStockTotal>0 and inprice>0 ")
+                               : QStringLiteral("Select * from viewStock  Where InStockTotal>0 ");
     if (!query.invoiceCode.trimmed().isEmpty())
         sql += QStringLiteral(" and InVoiceNo<>") + sqlTextLiteral(query.invoiceCode.trimmed());
     double from = 0;
     double to = 0;
     if (query.profitBound && readNumberText(query.profitFrom, &from) && readNumberText(query.profitTo, &to))
-        sql += QStringLiteral(" and RetailMoney-hshj>=") + generalNumberText(from) + QStringLiteral(" and RetailMoney-hshj<=") + generalNumberText(to);
+        sql += QStringLiteral(" and RetailMoney-hshj>=") + generalNumberText(from) + QStringLiteral(" and RetailMoney-hshj<=")
+               + generalNumberText(to);
     if (!query.shelfNumber.trimmed().isEmpty())
         sql += QStringLiteral(" and ShelfNumber=") + sqlTextLiteral(query.shelfNumber.trimmed());
     if (query.deductOrReturn == 1)
@@ -144,8 +149,10 @@ QString changeLogStatement(const ChangeLogFilter &filter)
 {
     const QString all = QStringLiteral("全部");
     QString sql = QStringLiteral(
-        "SELECT dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, dbo.ChangePriceLog.PriceBefore, dbo.ChangePriceLog.PriceAfter,"
-        "dbo.ChangePriceLog.ChangeCase,dbo.ChangePriceLog.Remark, dbo.Stock.CabinetName, dbo.Stock.PasselNO, dbo.ChangePriceLog.ChangeDate, "
+        "SELECT dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, dbo.ChangePriceLog.PriceBefore, "
+        "dbo.ChangePriceLog.PriceAfter,"
+        "dbo.ChangePriceLog.ChangeCase,dbo.ChangePriceLog.Remark, dbo.Stock.CabinetName, dbo.Stock.PasselNO, dbo.ChangePriceLog.ChangeDate,"
+        " "
         "dbo.ChangePriceLog.Oper_ID, dbo.DrugInfo.PY_Code, dbo.DrugInfo.DrugNo, dbo.DrugInfo.Item_Code,dbo.ChangePriceLog.TradePriceBefore,"
         "dbo.ChangePriceLog.TradePriceAfter, dbo.ChangePriceLog.TradePrice2Before,dbo.ChangePriceLog.TradePrice2After FROM dbo.DrugInfo "
         "INNER JOIN dbo.Stock ON dbo.DrugInfo.Drug_ID = dbo.Stock.Drug_ID RIGHT OUTER JOIN dbo.ChangePriceLog ON dbo.Stock.Stock_ID = "
@@ -163,7 +170,8 @@ QString changeLogStatement(const ChangeLogFilter &filter)
     if (!filter.drugName.trimmed().isEmpty())
         sql += QStringLiteral(" and DrugName like") + likeStartLiteral(filter.drugName.trimmed());
     if (!filter.pinyin.trimmed().isEmpty())
-        sql += QStringLiteral(" and Upper(PY_Code) like ") + likeStartLiteral(filter.pinyin.trimmed().toUpper(), filter.likePrefix.trimmed());
+        sql += QStringLiteral(" and Upper(PY_Code) like ")
+               + likeStartLiteral(filter.pinyin.trimmed().toUpper(), filter.likePrefix.trimmed());
     if (filter.retailChanged)
         sql += QStringLiteral(" and PriceBefore<>PriceAfter ");
     if (filter.tradeChanged)
@@ -171,13 +179,15 @@ QString changeLogStatement(const ChangeLogFilter &filter)
     if (filter.memberChanged)
         sql += QStringLiteral(" and TradePrice2Before<>TradePrice2After ");
     if (filter.anyPriceChanged)
-        sql += QStringLiteral(" and (PriceBefore<>PriceAfter or TradePriceBefore<>TradePriceAfter or TradePrice2Before<>TradePrice2After) ");
+        sql += QStringLiteral(
+            " and (PriceBefore<>PriceAfter or TradePriceBefore<>TradePriceAfter or TradePrice2Before<>TradePrice2After) ");
     return sql + QStringLiteral(" order by ChangeDate");
 }
 
 QString specialPriceStatement(int drugId, bool special)
 {
-    return (special ? QStringLiteral("update druginfo set istj=1 where Drug_ID=") : QStringLiteral("update druginfo set istj=0 where Drug_ID="))
+    return (special ? QStringLiteral("update druginfo set istj=1 where Drug_ID=")
+                    : QStringLiteral("update druginfo set istj=0 where Drug_ID="))
            + QString::number(drugId);
 }
 
@@ -218,9 +228,9 @@ bool postSingleItemCount(SocketConnection &connection, const SingleItemCount &co
         const QString number = allocateBillNumber(connection, QStringLiteral("PD"), count.userId.trimmed());
         const QString type = difference >= 0 ? QStringLiteral("1") : QStringLiteral("-1");
         const QString d = generalNumberText(difference);
-        connection.execute(kProvider, QStringLiteral("insert into StockLoseOver (BillNo,Type_Flag,Stock_ID,Amount) Values (") + sqlTextLiteral(number)
-                                          + QLatin1Char(',') + sqlTextLiteral(type) + QLatin1Char(',') + sqlTextLiteral(stockId) + QLatin1Char(',')
-                                          + sqlTextLiteral(d) + QLatin1Char(')'));
+        connection.execute(kProvider, QStringLiteral("insert into StockLoseOver (BillNo,Type_Flag,Stock_ID,Amount) Values (")
+                                          + sqlTextLiteral(number) + QLatin1Char(',') + sqlTextLiteral(type) + QLatin1Char(',')
+                                          + sqlTextLiteral(stockId) + QLatin1Char(',') + sqlTextLiteral(d) + QLatin1Char(')'));
         const QStringList values = {
             sqlTextLiteral(number),
             sqlTextLiteral(type),
@@ -232,8 +242,11 @@ bool postSingleItemCount(SocketConnection &connection, const SingleItemCount &co
             sqlTextLiteral(count.userId.trimmed()),
             sqlTextLiteral(QStringLiteral("库存量盘点(单品盘盈盘亏)")),
         };
-        connection.execute(kProvider, QStringLiteral("Insert Into LoseOverBill  (BillNo,Type_Flag,bAmount,Money,BillDateTime,CaBinet_ID,emplMan,UserMan,Remark) Values (")
-                                          + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+        connection.execute(
+            kProvider,
+            QStringLiteral(
+                "Insert Into LoseOverBill  (BillNo,Type_Flag,bAmount,Money,BillDateTime,CaBinet_ID,emplMan,UserMan,Remark) Values (")
+                + values.join(QLatin1Char(',')) + QLatin1Char(')'));
         connection.execute(kProvider, QStringLiteral("update Stock set flag=1,InStockTotal=") + generalNumberText(count.counted)
                                           + QStringLiteral(" where Stock_ID=") + stockId);
         if (billNumber)
@@ -265,11 +278,6 @@ std::optional<QString> numberField(const QString &text)
     return generalNumberText(value);
 }
 
-QString dateOrNull(const QDate &date)
-{
-    return date.isValid() ? dateLiteral(date) : QStringLiteral("NULL");
-}
-
 } // namespace
 
 std::optional<QString> batchEditRefusal(const BatchEdit &edit)
@@ -296,13 +304,15 @@ QString batchEditRemark(const BatchEdit &edit)
     double after = 0;
     const bool sameStock = readNumberText(edit.stockBefore, &before) && readNumberText(edit.stockAmount, &after) && before == after;
     if (!sameStock && edit.stockBefore.trimmed() != edit.stockAmount.trimmed())
-        remark += QStringLiteral("库存：前") + edit.stockBefore.trimmed() + QStringLiteral(",后") + edit.stockAmount.trimmed() + QLatin1Char(';');
+        remark += QStringLiteral("库存：前") + edit.stockBefore.trimmed() + QStringLiteral(",后") + edit.stockAmount.trimmed()
+                  + QLatin1Char(';');
     if (edit.passelBefore.trimmed() != edit.passelNo.trimmed())
         remark += QStringLiteral("批号：前") + edit.passelBefore.trimmed() + QStringLiteral(",后") + edit.passelNo.trimmed() + QLatin1Char(';');
     if (edit.validBefore != edit.validTime)
         remark += QStringLiteral("效期：前") + dateText(edit.validBefore) + QStringLiteral(",后") + dateText(edit.validTime) + QLatin1Char(';');
     if (edit.inStockBefore != edit.inStockTime)
-        remark += QStringLiteral("购日：前") + dateText(edit.inStockBefore) + QStringLiteral(",后") + dateText(edit.inStockTime) + QLatin1Char(';');
+        remark += QStringLiteral("购日：前") + dateText(edit.inStockBefore) + QStringLiteral(",后") + dateText(edit.inStockTime)
+                  + QLatin1Char(';');
     return remark;
 }
 
@@ -326,30 +336,31 @@ void saveBatchEdit(SocketConnection &connection, const BatchEdit &edit)
         QString::number(edit.changeCase),
         sqlTextLiteral(batchEditRemark(edit)),
     };
-    connection.execute(kProvider, QStringLiteral("insert into ChangePriceLog (ChangeDate,Stock_ID,PriceBefore,PriceAfter,TradePriceBefore,TradePriceAfter,"
-                                                 "TradePrice2Before,TradePrice2After,StockAmount,Oper_ID,ChangeCase,Remark) Values(")
-                                      + log.join(QLatin1Char(',')) + QLatin1Char(')'));
+    connection.execute(
+        kProvider, QStringLiteral("insert into ChangePriceLog (ChangeDate,Stock_ID,PriceBefore,PriceAfter,TradePriceBefore,TradePriceAfter,"
+                                  "TradePrice2Before,TradePrice2After,StockAmount,Oper_ID,ChangeCase,Remark) Values(")
+                       + log.join(QLatin1Char(',')) + QLatin1Char(')'));
     QString info = QStringLiteral("Update StockInfo Set  RetailMoney=") + n(edit.retail) + QStringLiteral(",TradePrice=") + n(edit.trade)
                    + QStringLiteral(",TradePrice2=") + n(edit.member);
     if (edit.editInPrice)
-        info += QStringLiteral(",InStocktime=") + dateOrNull(edit.inStockTime);
-    info += QStringLiteral(",InVoiceNo=") + sqlTextLiteral(edit.invoice.trimmed()) + QStringLiteral(",PasselNo=") + sqlTextLiteral(edit.passelNo.trimmed())
-            + QStringLiteral(",ValidTime=") + dateOrNull(edit.validTime);
+        info += QStringLiteral(",InStocktime=") + dateLiteralOrNull(edit.inStockTime);
+    info += QStringLiteral(",InVoiceNo=") + sqlTextLiteral(edit.invoice.trimmed()) + QStringLiteral(",PasselNo=")
+            + sqlTextLiteral(edit.passelNo.trimmed()) + QStringLiteral(",ValidTime=") + dateLiteralOrNull(edit.validTime);
     if (edit.changeCase == 1)
         info += QStringLiteral(",CabinetName=") + sqlTextLiteral(edit.cabinetName.trimmed());
     connection.execute(kProvider, info + QStringLiteral(" Where Stock_id=") + stockId);
     QString stock = QStringLiteral("Update Stock Set  InVoiceNo=") + sqlTextLiteral(edit.invoice.trimmed()) + QStringLiteral(",PasselNo=")
-                    + sqlTextLiteral(edit.passelNo.trimmed()) + QStringLiteral(",ValidTime=") + dateOrNull(edit.validTime);
+                    + sqlTextLiteral(edit.passelNo.trimmed()) + QStringLiteral(",ValidTime=") + dateLiteralOrNull(edit.validTime);
     if (edit.editInPrice)
-        stock += QStringLiteral(",InPrice=") + n(edit.inPrice) + QStringLiteral(",InStocktime=") + dateOrNull(edit.inStockTime);
+        stock += QStringLiteral(",InPrice=") + n(edit.inPrice) + QStringLiteral(",InStocktime=") + dateLiteralOrNull(edit.inStockTime);
     stock += QStringLiteral(",ReturnMoney=") + n(edit.rebate);
     connection.execute(kProvider, stock + QStringLiteral(" Where Stock_id=") + stockId);
-    connection.execute(kProvider, QStringLiteral("Update DrugInfo Set RetailMoney=") + n(edit.retail) + QStringLiteral(",TradePrice=") + n(edit.trade)
-                                      + QStringLiteral(",TradePrice2=") + n(edit.member) + QStringLiteral(",Retail1=") + n(edit.retail1)
-                                      + QStringLiteral(",Retail2=") + n(edit.retail2) + QStringLiteral(",Retail3=") + n(edit.retail3)
-                                      + QStringLiteral(",Retail4=") + n(edit.retail4) + QStringLiteral(",DeDuctMoney=") + n(edit.deduct)
-                                      + QStringLiteral(",ReturnMoney=") + n(edit.rebate) + QStringLiteral(",shlv=") + n(edit.taxRate)
-                                      + QStringLiteral(" Where Drug_id=") + QString::number(edit.drugId));
+    connection.execute(kProvider, QStringLiteral("Update DrugInfo Set RetailMoney=") + n(edit.retail) + QStringLiteral(",TradePrice=")
+                                      + n(edit.trade) + QStringLiteral(",TradePrice2=") + n(edit.member) + QStringLiteral(",Retail1=")
+                                      + n(edit.retail1) + QStringLiteral(",Retail2=") + n(edit.retail2) + QStringLiteral(",Retail3=")
+                                      + n(edit.retail3) + QStringLiteral(",Retail4=") + n(edit.retail4) + QStringLiteral(",DeDuctMoney=")
+                                      + n(edit.deduct) + QStringLiteral(",ReturnMoney=") + n(edit.rebate) + QStringLiteral(",shlv=")
+                                      + n(edit.taxRate) + QStringLiteral(" Where Drug_id=") + QString::number(edit.drugId));
     scope.commit();
 }
 

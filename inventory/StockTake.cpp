@@ -142,8 +142,9 @@ int takeSnapshot(SocketConnection &connection, const QString &entry, const QStri
     const QDateTime now = serverNow(connection);
     const QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
     TransactionScope scope(connection, kProvider);
-    connection.execute(kProvider, QStringLiteral("insert into saveStock_Rec (UserID,saveDate,Remark,flag,CabinetName) Values(%1,'%2','%3',0,%4)")
-                                      .arg(sqlTextLiteral(userId), date, now.time().toString(QStringLiteral("hh:mm:ss")), sqlTextLiteral(entry)));
+    connection.execute(kProvider,
+                       QStringLiteral("insert into saveStock_Rec (UserID,saveDate,Remark,flag,CabinetName) Values(%1,'%2','%3',0,%4)")
+                           .arg(sqlTextLiteral(userId), date, now.time().toString(QStringLiteral("hh:mm:ss")), sqlTextLiteral(entry)));
     const int recordId = connection.query(kProvider, QStringLiteral("select SCOPE_IDENTITY() as id")).value(0, 0).toInt();
     const QString stampValues = QStringLiteral("%1,%2,'%3',0,").arg(recordId).arg(sqlTextLiteral(userId), date);
     connection.execute(kProvider, snapshotInsert(QStringLiteral("saveStock"), QStringLiteral("Rec_AutoID,UserID,save_Date,flag,"),
@@ -229,8 +230,11 @@ void backUpOnce(SocketConnection &connection, int recordId, const QString &entry
 // Puts the group's whole current quantity, changed by the counted difference, on one batch.
 void postLine(SocketConnection &connection, const ResultSet &lines, int row, const QString &cabinet, const PostingOptions &options)
 {
-    const QString group = QStringLiteral(" Drug_ID=%1 and CabinetName=%2").arg(lines.value(row, QStringLiteral("Drug_ID")).toInt()).arg(sqlTextLiteral(cabinet)) +
-                          (options.noBatch ? QString() : QStringLiteral(" and PasselNO=") + sqlTextLiteral(resultText(lines, row, "PasselNO")));
+    const QString group
+        = QStringLiteral(" Drug_ID=%1 and CabinetName=%2")
+              .arg(lines.value(row, QStringLiteral("Drug_ID")).toInt())
+              .arg(sqlTextLiteral(cabinet))
+          + (options.noBatch ? QString() : QStringLiteral(" and PasselNO=") + sqlTextLiteral(resultText(lines, row, "PasselNO")));
     const ResultSet total = connection.query(
         kProvider, QStringLiteral("select sum(Round(instocktotal,2)) as c_count from Stock where") + group);
     const double current = total.rowCount() > 0 ? total.value(0, 0).toDouble() : 0;
@@ -244,7 +248,8 @@ void postLine(SocketConnection &connection, const ResultSet &lines, int row, con
         connection.execute(kProvider, QStringLiteral("update stock set InstockTotal=%1 where Stock_ID=%2")
                                           .arg(generalNumberText(current + difference))
                                           .arg(batches.value(0, 0).toInt()));
-    connection.execute(kProvider, QStringLiteral("update saveStock set flag=2 where AutoID=%1").arg(lines.value(row, QStringLiteral("AutoID")).toInt()));
+    connection.execute(
+        kProvider, QStringLiteral("update saveStock set flag=2 where AutoID=%1").arg(lines.value(row, QStringLiteral("AutoID")).toInt()));
 }
 
 } // namespace
@@ -255,8 +260,10 @@ void postStockTake(SocketConnection &connection, int recordId, const QString &en
     const QString cabinet = cabinetValue(entry);
     const QString lineOfWarehouse = QStringLiteral(" and Rec_AutoID=%1 and CabinetName=%2").arg(recordId).arg(sqlTextLiteral(cabinet));
     TransactionScope scope(connection, kProvider);
-    const ResultSet lines = connection.query(kProvider, QStringLiteral("select AutoID,Drug_ID,PasselNO,InStockTotal,trueAmount from saveStock "
-                                                                       "where flag=0") + lineOfWarehouse + QStringLiteral(" order by AutoID"));
+    const ResultSet lines
+        = connection.query(kProvider, QStringLiteral("select AutoID,Drug_ID,PasselNO,InStockTotal,trueAmount from saveStock "
+                                                     "where flag=0")
+                                          + lineOfWarehouse + QStringLiteral(" order by AutoID"));
     backUpOnce(connection, recordId, entry);
     const int count = lines.rowCount();
     const int countColumn = lines.columnIndex(QStringLiteral("trueAmount"));
@@ -268,8 +275,9 @@ void postStockTake(SocketConnection &connection, int recordId, const QString &en
             progress(row + 1, count);
     }
     connection.execute(kProvider, QStringLiteral("update saveStock set flag=2 where Instocktotal=trueAmount") + lineOfWarehouse);
-    connection.execute(kProvider, QStringLiteral("update saveStock set trueAmount=InstockTotal,flag=2 where (trueAmount is Null) and CabinetName=") +
-                                      sqlTextLiteral(cabinet));
+    connection.execute(kProvider,
+                       QStringLiteral("update saveStock set trueAmount=InstockTotal,flag=2 where (trueAmount is Null) and CabinetName=")
+                           + sqlTextLiteral(cabinet));
     if (!anyRow(connection, QStringLiteral("select top 1 * from saveStock where (trueAmount is null) and Rec_AutoID=%1").arg(recordId)))
         connection.execute(kProvider, QStringLiteral("update saveStock_Rec set flag=1 where  AutoID=%1").arg(recordId));
     scope.commit();
@@ -282,12 +290,14 @@ bool restoreStockTake(SocketConnection &connection, int recordId, const QString 
         return false;
     const QString cabinet = sqlTextLiteral(cabinetValue(entry));
     TransactionScope scope(connection, kProvider);
-    connection.execute(kProvider, QStringLiteral("update stock set instocktotal=instocktotal_tmp where CabinetName=%1 and instocktotal_rec=%2")
-                                      .arg(cabinet)
-                                      .arg(recordId));
+    connection.execute(kProvider,
+                       QStringLiteral("update stock set instocktotal=instocktotal_tmp where CabinetName=%1 and instocktotal_rec=%2")
+                           .arg(cabinet)
+                           .arg(recordId));
     if (recount) {
         connection.execute(kProvider, QStringLiteral("update saveStock_Rec set flag=0 where AutoID=%1").arg(recordId));
-        connection.execute(kProvider, QStringLiteral("update saveStock set flag=0 where Rec_AutoID=%1 and CabinetName=%2").arg(recordId).arg(cabinet));
+        connection.execute(kProvider,
+                           QStringLiteral("update saveStock set flag=0 where Rec_AutoID=%1 and CabinetName=%2").arg(recordId).arg(cabinet));
     }
     scope.commit();
     return true;
@@ -309,17 +319,20 @@ void mergeTemporarySheet(SocketConnection &connection, int recordId, const QStri
     const QString stockTake = QStringLiteral(" B.Rec_AutoID+0=%1 and B.CabinetName=%2").arg(recordId).arg(cabinet);
     TransactionScope scope(connection, kProvider);
     connection.execute(kProvider, QStringLiteral("delete savestock_temp where TrueAmount is Null "));
-    connection.execute(kProvider, QStringLiteral("update savestock_temp set savestock_temp.trueAmount=savestock_temp.trueAmount+B.trueAmount "
-                                                 "from saveStock as B where") + stockTake +
-                                      QStringLiteral(" and B.TrueAmount is not null and savestock_temp.TrueAmount is not null") +
-                                      sameGroup(QStringLiteral("savestock_temp"), QStringLiteral("B")));
-    connection.execute(kProvider, QStringLiteral("update savestock set savestock.trueAmount=B.trueAmount from saveStock_temp as B "
-                                                 "where B.TrueAmount is not null and savestock.Rec_AutoID+0=%1 and savestock.CabinetName=%2")
-                                          .arg(recordId)
-                                          .arg(cabinet) +
-                                      sameGroup(QStringLiteral("savestock"), QStringLiteral("B")));
-    connection.execute(kProvider, QStringLiteral("delete savestock_temp from saveStock as B where savestock_temp.TrueAmount is not null and") +
-                                      stockTake + sameGroup(QStringLiteral("savestock_temp"), QStringLiteral("B")));
+    connection.execute(kProvider,
+                       QStringLiteral("update savestock_temp set savestock_temp.trueAmount=savestock_temp.trueAmount+B.trueAmount "
+                                      "from saveStock as B where")
+                           + stockTake + QStringLiteral(" and B.TrueAmount is not null and savestock_temp.TrueAmount is not null")
+                           + sameGroup(QStringLiteral("savestock_temp"), QStringLiteral("B")));
+    connection.execute(kProvider,
+                       QStringLiteral("update savestock set savestock.trueAmount=B.trueAmount from saveStock_temp as B "
+                                      "where B.TrueAmount is not null and savestock.Rec_AutoID+0=%1 and savestock.CabinetName=%2")
+                               .arg(recordId)
+                               .arg(cabinet)
+                           + sameGroup(QStringLiteral("savestock"), QStringLiteral("B")));
+    connection.execute(kProvider,
+                       QStringLiteral("delete savestock_temp from saveStock as B where savestock_temp.TrueAmount is not null and")
+                           + stockTake + sameGroup(QStringLiteral("savestock_temp"), QStringLiteral("B")));
     scope.commit();
 }
 
@@ -329,20 +342,20 @@ namespace {
 QStringList searchParts(const CountQuery &query)
 {
     QStringList parts;
-    const QString typed = quoteSqlText(query.searchText.trimmed());
+    const QString typed = query.searchText.trimmed();
     if (!typed.isEmpty()) {
         switch (query.searchType) {
         case CountSearch::PinYin:
-            parts << QStringLiteral("Upper(PY_Code) like '") + quoteSqlText(query.likePrefix.trimmed()) + typed.toUpper() + QStringLiteral("%'");
+            parts << QStringLiteral("Upper(PY_Code) like ") + likeStartLiteral(typed.toUpper(), query.likePrefix.trimmed());
             break;
         case CountSearch::BarCode:
-            parts << QStringLiteral("Item_Code = '") + typed + QLatin1Char('\'');
+            parts << QStringLiteral("Item_Code = ") + sqlTextLiteral(typed);
             break;
         case CountSearch::DrugNo:
-            parts << QStringLiteral("DrugNo like '") + typed + QStringLiteral("%'");
+            parts << QStringLiteral("DrugNo like ") + likeStartLiteral(typed);
             break;
         case CountSearch::DrugName:
-            parts << QStringLiteral("DrugName like '") + typed + QStringLiteral("%'");
+            parts << QStringLiteral("DrugName like ") + likeStartLiteral(typed);
             break;
         }
     }
@@ -363,33 +376,42 @@ QString linesSelect(CountTable table, bool ignoreBatch)
 {
     if (table == CountTable::StockTake) {
         return ignoreBatch
-                   ? QStringLiteral("SELECT saveStock.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
-                                    "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit,"
-                                    "saveStock.CabinetName, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code,saveStock.InStocktotal,saveStock.Rec_AutoID,"
-                                    "saveStock.flag  FROM (select flag,CabinetName,Rec_AutoID,Drug_ID,sum(InStocktotal) as InStocktotal from SaveStock "
-                                    "group by flag,CabinetName,Rec_AutoID,Drug_ID ) saveStock LEFT OUTER JOIN dbo.DrugInfo ON saveStock.Drug_ID = "
-                                    "dbo.DrugInfo.Drug_ID")
-                   : QStringLiteral("SELECT dbo.saveStock.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
-                                    "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit, "
-                                    "dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code, dbo.saveStock.CabinetName,dbo.saveStock.flag, dbo.saveStock.Cabinet_ID, "
-                                    "dbo.saveStock.trueAmount, dbo.saveStock.InStocktotal, dbo.saveStock.PasselNO, dbo.saveStock.AutoID, "
-                                    "dbo.saveStock.Rec_AutoID,dbo.saveStock.Remark FROM dbo.saveStock LEFT OUTER JOIN dbo.DrugInfo ON "
-                                    "dbo.saveStock.Drug_ID = dbo.DrugInfo.Drug_ID");
+                   ? QStringLiteral(
+                       "SELECT saveStock.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, "
+                       "dbo.DrugInfo.Manufacturer, "
+                       "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, "
+                       "dbo.DrugInfo.DrugUnit,"
+                       "saveStock.CabinetName, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code,saveStock.InStocktotal,saveStock.Rec_AutoID,"
+                       "saveStock.flag  FROM (select flag,CabinetName,Rec_AutoID,Drug_ID,sum(InStocktotal) as InStocktotal from SaveStock "
+                       "group by flag,CabinetName,Rec_AutoID,Drug_ID ) saveStock LEFT OUTER JOIN dbo.DrugInfo ON saveStock.Drug_ID = "
+                       "dbo.DrugInfo.Drug_ID")
+                   : QStringLiteral(
+                       "SELECT dbo.saveStock.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, "
+                       "dbo.DrugInfo.Manufacturer, "
+                       "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, "
+                       "dbo.DrugInfo.DrugUnit, "
+                       "dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code, dbo.saveStock.CabinetName,dbo.saveStock.flag, "
+                       "dbo.saveStock.Cabinet_ID, "
+                       "dbo.saveStock.trueAmount, dbo.saveStock.InStocktotal, dbo.saveStock.PasselNO, dbo.saveStock.AutoID, "
+                       "dbo.saveStock.Rec_AutoID,dbo.saveStock.Remark FROM dbo.saveStock LEFT OUTER JOIN dbo.DrugInfo ON "
+                       "dbo.saveStock.Drug_ID = dbo.DrugInfo.Drug_ID");
     }
-    return ignoreBatch
-               ? QStringLiteral("SELECT saveStock_temp.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
-                                "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit,"
-                                "saveStock_temp.CabinetName, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code,saveStock_temp.InStocktotal,"
-                                "saveStock_temp.Rec_AutoID,saveStock_temp.flag,saveStock_temp.save_date  FROM (select flag,CabinetName,Rec_AutoID,"
-                                "Drug_ID,sum(InStocktotal) as InStocktotal,max(save_date) as save_date from saveStock_temp group by flag,CabinetName,"
-                                "Rec_AutoID,Drug_ID ) saveStock_temp LEFT OUTER JOIN dbo.DrugInfo ON saveStock_temp.Drug_ID = dbo.DrugInfo.Drug_ID")
-               : QStringLiteral("SELECT dbo.saveStock_temp.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, "
-                                "dbo.DrugInfo.Manufacturer, dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, "
-                                "dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code, "
-                                "dbo.saveStock_temp.CabinetName,dbo.saveStock_temp.flag, dbo.saveStock_temp.Cabinet_ID, "
-                                "dbo.saveStock_temp.trueAmount, dbo.saveStock_temp.InStocktotal, dbo.saveStock_temp.PasselNO, "
-                                "dbo.saveStock_temp.AutoID, dbo.saveStock_temp.Rec_AutoID,dbo.saveStock_temp.Remark,saveStock_temp.save_date  "
-                                "FROM dbo.saveStock_temp LEFT OUTER JOIN dbo.DrugInfo ON dbo.saveStock_temp.Drug_ID = dbo.DrugInfo.Drug_ID ");
+    return ignoreBatch ? QStringLiteral(
+               "SELECT saveStock_temp.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, "
+               "dbo.DrugInfo.Manufacturer, "
+               "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit,"
+               "saveStock_temp.CabinetName, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code,saveStock_temp.InStocktotal,"
+               "saveStock_temp.Rec_AutoID,saveStock_temp.flag,saveStock_temp.save_date  FROM (select flag,CabinetName,Rec_AutoID,"
+               "Drug_ID,sum(InStocktotal) as InStocktotal,max(save_date) as save_date from saveStock_temp group by flag,CabinetName,"
+               "Rec_AutoID,Drug_ID ) saveStock_temp LEFT OUTER JOIN dbo.DrugInfo ON saveStock_temp.Drug_ID = dbo.DrugInfo.Drug_ID")
+                       : QStringLiteral(
+                           "SELECT dbo.saveStock_temp.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, "
+                           "dbo.DrugInfo.Manufacturer, dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, "
+                           "dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code, "
+                           "dbo.saveStock_temp.CabinetName,dbo.saveStock_temp.flag, dbo.saveStock_temp.Cabinet_ID, "
+                           "dbo.saveStock_temp.trueAmount, dbo.saveStock_temp.InStocktotal, dbo.saveStock_temp.PasselNO, "
+                           "dbo.saveStock_temp.AutoID, dbo.saveStock_temp.Rec_AutoID,dbo.saveStock_temp.Remark,saveStock_temp.save_date  "
+                           "FROM dbo.saveStock_temp LEFT OUTER JOIN dbo.DrugInfo ON dbo.saveStock_temp.Drug_ID = dbo.DrugInfo.Drug_ID ");
 }
 
 QString withCondition(const QString &select, const QStringList &parts)
@@ -399,7 +421,8 @@ QString withCondition(const QString &select, const QStringList &parts)
 
 QString stockTakeParts(int recordId, const QString &entry)
 {
-    return QStringLiteral("CabinetName=") + sqlTextLiteral(cabinetValue(entry)) + QStringLiteral(" and Rec_AutoID=%1 and flag=0").arg(recordId);
+    return QStringLiteral("CabinetName=") + sqlTextLiteral(cabinetValue(entry))
+           + QStringLiteral(" and Rec_AutoID=%1 and flag=0").arg(recordId);
 }
 
 } // namespace

@@ -179,6 +179,7 @@ int TfrmChangePrice::mode() const
     return m_context.modes ? m_context.modes->FChangePriceMode : 0;
 }
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 QWidget *TfrmChangePrice::buildListPage()
 {
     auto *page = named<QWidget>("TabSheet1", this);
@@ -424,7 +425,8 @@ QWidget *TfrmChangePrice::buildLogPage()
 void TfrmChangePrice::loadCabinetMap()
 {
     m_cabinetMap.clear();
-    const ResultSet cabinets = m_context.connection->query(QStringLiteral("UsersQuery"), QStringLiteral("Select Cabinet_ID, Name from Cabinet"));
+    const ResultSet cabinets
+        = m_context.connection->query(QStringLiteral("UsersQuery"), QStringLiteral("Select Cabinet_ID, Name from Cabinet"));
     for (int r = 0; r < cabinets.rowCount(); ++r)
         m_cabinetMap.insert(cabinets.value(r, 1).toString().trimmed(), cabinets.value(r, 0).toString().trimmed());
 }
@@ -454,7 +456,8 @@ void TfrmChangePrice::leaveSupplier()
         return;
     bool known = true;
     reportDataError(this, [&] {
-        known = m_context.connection->query(QStringLiteral("UsersQuery"), QStringLiteral("select * from SupplyerInfo where Name=") + sqlTextLiteral(name))
+        known = m_context.connection
+                    ->query(QStringLiteral("UsersQuery"), QStringLiteral("select * from SupplyerInfo where Name=") + sqlTextLiteral(name))
                     .rowCount()
                 > 0;
     });
@@ -469,7 +472,8 @@ void TfrmChangePrice::showEvent(QShowEvent *event)
     TMDIChild::showEvent(event);
     if (event->spontaneous())
         return;
-    m_searchType = StockListSearchType(qBound(0, readIniItem(QStringLiteral("searchF3"), QStringLiteral("ChangePrice")).trimmed().toInt(), 3));
+    m_searchType
+        = StockListSearchType(qBound(0, readIniItem(QStringLiteral("searchF3"), QStringLiteral("ChangePrice")).trimmed().toInt(), 3));
     showSearchType();
     applyMode();
     refillActivationBoxes();
@@ -668,7 +672,8 @@ void TfrmChangePrice::chooseCategory()
     // The category's merged list leaves the special-price flag out of its groups.
     QString sql = stockListSearchStatement(s);
     if (s.merged)
-        sql.replace(QStringLiteral("Manufacturer,istj,"), QStringLiteral("Manufacturer,")).replace(QStringLiteral("Manufacturer,istj"), QStringLiteral("Manufacturer"));
+        sql.replace(QStringLiteral("Manufacturer,istj,"), QStringLiteral("Manufacturer,"))
+            .replace(QStringLiteral("Manufacturer,istj"), QStringLiteral("Manufacturer"));
     reportDataError(this, [&] { openList(sql); });
 }
 
@@ -745,9 +750,13 @@ void TfrmChangePrice::countCurrent()
         return;
     }
     const double d = count.counted - count.shown;
-    if (d > 0 && !MessageService::question(QStringLiteral("盘盈数量为：") + generalNumberText(d) + QStringLiteral(",确定报溢？"), QStringLiteral("盘盈"), this))
+    if (d > 0
+        && !MessageService::question(QStringLiteral("盘盈数量为：") + generalNumberText(d) + QStringLiteral(",确定报溢？"),
+                                     QStringLiteral("盘盈"), this))
         return;
-    if (d < 0 && !MessageService::question(QStringLiteral("盘亏数量为：") + generalNumberText(-d) + QStringLiteral(",确定报损？"), QStringLiteral("盘亏"), this))
+    if (d < 0
+        && !MessageService::question(QStringLiteral("盘亏数量为：") + generalNumberText(-d) + QStringLiteral(",确定报损？"),
+                                     QStringLiteral("盘亏"), this))
         return;
     bool posted = false;
     if (!reportDataError(this, [&] { posted = postSingleItemCount(*m_context.connection, count, &m_lastCountBill); }))
@@ -788,7 +797,8 @@ void TfrmChangePrice::setSpecialPrice(bool special)
     if (!m_userQry->active() || m_userQry->isEmpty() || m_userQry->fieldIndex(QStringLiteral("Drug_ID")) < 0)
         return;
     const int drugId = int(m_userQry->fieldByName(QStringLiteral("Drug_ID")).asInteger());
-    if (!reportDataError(this, [&] { m_context.connection->execute(QStringLiteral("CommandQry"), specialPriceStatement(drugId, special)); }))
+    if (!reportDataError(this,
+                         [&] { m_context.connection->execute(QStringLiteral("CommandQry"), specialPriceStatement(drugId, special)); }))
         return;
     // The window's copy shows the flag at once; other rows of the drug after the next search.
     reportDataError(this, [&] {
@@ -854,8 +864,8 @@ bool TfrmChangePrice::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        const bool ignored = key == Qt::Key_Escape || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right
-                             || key == Qt::Key_F3;
+        const bool ignored = key == Qt::Key_Escape || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left
+                             || key == Qt::Key_Right || key == Qt::Key_F3;
         if (watched == m_edtPY_Code && !ignored)
             search(enter);
         if (watched == m_edtItemNO2 && enter) {

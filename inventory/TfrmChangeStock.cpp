@@ -145,6 +145,7 @@ TfrmChangeStock::TfrmChangeStock(const WindowContext &context, QWidget *parent) 
 
 TfrmChangeStock::~TfrmChangeStock() = default;
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 QWidget *TfrmChangeStock::buildTransferPage()
 {
     auto *page = named<QWidget>("TabSheet1", this);
@@ -271,6 +272,7 @@ QWidget *TfrmChangeStock::buildTransferPage()
     return page;
 }
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 QWidget *TfrmChangeStock::buildQueryPage()
 {
     auto *page = named<QWidget>("TabSheet2", this);
@@ -332,7 +334,8 @@ QWidget *TfrmChangeStock::buildQueryPage()
         {QStringLiteral("TiaoBoDate"), QStringLiteral("调拔日期"), 90, QStringLiteral("yyyy-mm-dd")},
         {QStringLiteral("Oper_Man"), QStringLiteral("操作人"), 90},
         {QStringLiteral("S_Man"), QStringLiteral("经手人"), 90},
-        GridColumn(QStringLiteral("Money"), QStringLiteral("金额"), 90, QStringLiteral("0.00")).withFooter(GridFooter::sum(QStringLiteral("0.00"))),
+        GridColumn(QStringLiteral("Money"), QStringLiteral("金额"), 90, QStringLiteral("0.00"))
+            .withFooter(GridFooter::sum(QStringLiteral("0.00"))),
     });
     m_dbGridEh2 = makeGrid("DBGridEh2", page, m_cQry);
     m_dbGridEh2->setColumns({
@@ -342,7 +345,8 @@ QWidget *TfrmChangeStock::buildQueryPage()
         {QStringLiteral("PasselNO"), QStringLiteral("批号"), 80},
         GridColumn(QStringLiteral("TiaoBototal"), QStringLiteral("数量"), 60).withFooter(GridFooter::sum()),
         {QStringLiteral("InPrice"), QStringLiteral("单价"), 60},
-        GridColumn(QStringLiteral("TiaoBoMoney"), QStringLiteral("金额"), 80, QStringLiteral("0.00")).withFooter(GridFooter::sum(QStringLiteral("0.00"))),
+        GridColumn(QStringLiteral("TiaoBoMoney"), QStringLiteral("金额"), 80, QStringLiteral("0.00"))
+            .withFooter(GridFooter::sum(QStringLiteral("0.00"))),
         {QStringLiteral("fCabinetName"), QStringLiteral("发货仓"), 80},
         {QStringLiteral("SCabinetName"), QStringLiteral("收货仓"), 80},
         {QStringLiteral("TiaoBotime"), QStringLiteral("时间"), 70, QStringLiteral("hh:nn:ss")},
@@ -730,7 +734,8 @@ void TfrmChangeStock::setQueryLineVariables(Report &report) const
 {
     ClientDataSet *ds = m_cQry;
     const bool row = ds->active() && !ds->isEmpty();
-    const auto text = [ds, row](const char *field) { return row ? ds->fieldByName(QString::fromLatin1(field)).asString().trimmed() : QString(); };
+    const auto text
+        = [ds, row](const char *field) { return row ? ds->fieldByName(QString::fromLatin1(field)).asString().trimmed() : QString(); };
     const QDateTime date = row ? ds->fieldByName(QStringLiteral("TiaoBoDate")).asDateTime() : QDateTime();
     const QDateTime time = row ? ds->fieldByName(QStringLiteral("TiaoBoTime")).asDateTime() : QDateTime();
     report.setVariable(QStringLiteral("调拔时间"), QString(date.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')

@@ -129,6 +129,7 @@ TfrmLoseOver::TfrmLoseOver(const WindowContext &context, QWidget *parent)
 
 TfrmLoseOver::~TfrmLoseOver() = default;
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 QWidget *TfrmLoseOver::buildEntryPage()
 {
     auto *page = named<QWidget>("TabSheet1", this);
@@ -226,6 +227,7 @@ QWidget *TfrmLoseOver::buildEntryPage()
     return page;
 }
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 QWidget *TfrmLoseOver::buildStatisticsPage()
 {
     auto *page = named<QWidget>("TabSheet2", this);
@@ -300,7 +302,8 @@ QWidget *TfrmLoseOver::buildStatisticsPage()
         GridColumn(QStringLiteral("BillDateTime"), QStringLiteral("日期"), 90, QStringLiteral("yyyy-mm-dd")),
         GridColumn(QStringLiteral("Type_Flag"), QStringLiteral("报损溢"), 60).withText(typeText),
         GridColumn(QStringLiteral("bAmount"), QStringLiteral("数量"), 70).withFooter(GridFooter::sum()),
-        GridColumn(QStringLiteral("Money"), QStringLiteral("金额"), 90, QStringLiteral("0.00")).withFooter(GridFooter::sum(QStringLiteral("0.00"))),
+        GridColumn(QStringLiteral("Money"), QStringLiteral("金额"), 90, QStringLiteral("0.00"))
+            .withFooter(GridFooter::sum(QStringLiteral("0.00"))),
         GridColumn(QStringLiteral("Remark"), QStringLiteral("备注"), 200),
     });
     m_dbGridEh2 = statisticsGrid("DBGridEh2", page);
@@ -314,7 +317,8 @@ QWidget *TfrmLoseOver::buildStatisticsPage()
         GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 90),
         GridColumn(QStringLiteral("Amount"), QStringLiteral("数量"), 60).withFooter(GridFooter::sum()),
         GridColumn(QStringLiteral("InPrice"), QStringLiteral("单价"), 70),
-        GridColumn(QStringLiteral("Money"), QStringLiteral("金额"), 80, QStringLiteral("0.00")).withFooter(GridFooter::sum(QStringLiteral("0.00"))),
+        GridColumn(QStringLiteral("Money"), QStringLiteral("金额"), 80, QStringLiteral("0.00"))
+            .withFooter(GridFooter::sum(QStringLiteral("0.00"))),
         GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂商"), 150),
         GridColumn(QStringLiteral("DrugUnit"), QStringLiteral("单位"), 45),
         GridColumn(QStringLiteral("PasselNO"), QStringLiteral("批号"), 90),
@@ -348,7 +352,8 @@ void TfrmLoseOver::showEvent(QShowEvent *event)
     FCurBillID.clear();
     if (m_kindText == kLossBill || m_kindText == kOverflowBill)
         reportDataError(this, [this] {
-            FCurBillID = newBillNumber(*m_context.connection, loseOverPrefix(loseOverKindOf(m_kindText)), m_context.login->FUserID.trimmed());
+            FCurBillID
+                = newBillNumber(*m_context.connection, loseOverPrefix(loseOverKindOf(m_kindText)), m_context.login->FUserID.trimmed());
         });
     if (entryPageActive())
         reportDataError(this, [this] { openEntryLines(); });

@@ -1,6 +1,5 @@
 #include "inventory/TfrmOutStockCell.h"
 
-#include "common/BillNumber.h"
 #include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -64,12 +63,10 @@ bool isKey(const QString &text, int *key = nullptr)
     return ok && value > 0;
 }
 
-const QString kZero = QStringLiteral("0");
-
 } // namespace
 
 TfrmOutStockCell::TfrmOutStockCell(const WindowContext &context)
-    : BillGridWindow(context), m_posting(*context.connection, context.login->FUserID, context.login->FUserName)
+    : OutStockDraftBillWindow(context, 1), m_posting(*context.connection, context.login->FUserID, context.login->FUserName)
 {
     setObjectName(QStringLiteral("frmOutStockCell"));
     setWindowTitle(QStringLiteral("药品出库管理"));
@@ -90,7 +87,8 @@ QWidget *TfrmOutStockCell::buildHeader()
     auto *header = named<QWidget>("Panel1", this);
     m_title = makeTitle(header, QStringLiteral("其它出库单"));
     makeDateBox("DTPInStockTime", header);
-    const PartnerBox receiver = makePartnerBox("CbxSupplyer", "CbxSupplyerBtn", header, [this] { pickSupplier(); }, [this] { leaveSupplier(); });
+    const PartnerBox receiver = makePartnerBox(
+        "CbxSupplyer", "CbxSupplyerBtn", header, [this] { pickSupplier(); }, [this] { leaveSupplier(); });
     m_supplier = receiver.box;
     m_warehouse = named<QComboBox>("CbxCabinetName", header);
     m_memo = named<QLineEdit>("edtPayMemo", header);
@@ -167,8 +165,9 @@ QWidget *TfrmOutStockCell::buildFooter()
     auto *layout = new QVBoxLayout(footer);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->addLayout(totals);
-    layout->addLayout(buttonRow({lineButtons[0], lineButtons[1], lineButtons[2], lineButtons[3], post, saveDraftButton, loadDraftButton, m_printBox},
-                                RowAlign::Spread));
+    layout->addLayout(
+        buttonRow({lineButtons[0], lineButtons[1], lineButtons[2], lineButtons[3], post, saveDraftButton, loadDraftButton, m_printBox},
+                  RowAlign::Spread));
     return footer;
 }
 
@@ -182,11 +181,9 @@ QString TfrmOutStockCell::draftOwnerTitle() const
     return m_title->text();
 }
 
-void TfrmOutStockCell::makeBillNumber()
+QString TfrmOutStockCell::numberPrefix() const
 {
-    reportDataError(this, [this] {
-        m_billNumber = newBillNumber(*m_context.connection, OutStockPosting::prefix(isPurchaseReturn()), m_context.login->FUserID);
-    });
+    return OutStockPosting::prefix(isPurchaseReturn());
 }
 
 void TfrmOutStockCell::loadLists()
@@ -275,12 +272,8 @@ void TfrmOutStockCell::enterInGrid(int column, int row)
 void TfrmOutStockCell::openLinePicker()
 {
     const int row = m_grid->currentGridRow();
-    if (row < 1 || m_inPicker)
+    if (!pickStockBatch(row))
         return;
-    m_inPicker = true;
-    TfrmStockSearch picker(m_context, this);
-    picker.setSearchText(m_grid->searchText());
-    picker.exec();
     OutStockLine line = lineAt(row);
     bool filled = false;
     if (gPickedStockID != 0)
@@ -316,20 +309,17 @@ OutStockBill TfrmOutStockCell::gatherBill() const
 
 void TfrmOutStockCell::refuse(const OutStockCheck &check)
 {
-    MessageService::information(check.message, QStringLiteral("提示"), this);
+    QWidget *box = nullptr;
     if (check.focus == OutStockFocus::Receiver)
-        m_supplier->setFocus();
+        box = m_supplier;
     else if (check.focus == OutStockFocus::Handler)
-        m_handler->setFocus();
+        box = m_handler;
+    showRefusal(check.message, box);
 }
 
-// The bill no longer comes from a draft: one cleared away stays saved.
 void TfrmOutStockCell::emptyBill()
 {
-    m_grid->clearLines();
-    for (QLineEdit *field : {m_stockTotal, m_totalQuantity, m_totalMoney, m_totalTaxMoney})
-        field->setText(kZero);
-    m_loadedDraft.clear();
+    emptyLines({m_stockTotal, m_totalQuantity, m_totalMoney, m_totalTaxMoney});
 }
 
 void TfrmOutStockCell::postBill()
@@ -361,37 +351,21 @@ bool TfrmOutStockCell::saveDraft()
     if (keyIn(m_suppliers, m_supplier->text()) == 0)
         refreshSuppliers();
     const OutStockBill bill = gatherBill();
-    const OutStockCheck check = OutStockPosting::checkDraft(bill);
-    if (!check.ok) {
-        refuse(check);
-        return false;
-    }
-    return storeDraft(QStringLiteral("确定将这批药品存入草稿吗？"), [&] { return m_posting.saveDraft(bill); }, m_billNumber);
+    return storeCheckedDraft(OutStockPosting::checkDraft(bill), [this](const OutStockCheck &check) { refuse(check); },
+                             QStringLiteral("确定将这批药品存入草稿吗？"), [&] { return m_posting.saveDraft(bill); });
 }
 
-void TfrmOutStockCell::loadDraft()
+bool TfrmOutStockCell::takeDraft(const QString &number)
 {
-    TfrmOutStockCaoGao picker(m_context, this, this);
-    picker.FOwnerKind = 1;
-    picker.exec();
-    if (m_draftChosen) {
-        // Whatever comes of the new draft, the lines of the one loaded before are gone from the
-        // bill: posting must not take that draft away with it.
-        m_grid->clearLines();
-        m_loadedDraft.clear();
-        takeLoaded<LoadedOutStock>([&] { return m_posting.loadDraft(m_billNumber, m_context.login->gBillMaxRowLess1); },
-                                   [&](const LoadedOutStock &loaded) {
-                                       if (loaded.date.isValid())
-                                           m_date->setDate(loaded.date);
-                                       m_supplier->setText(loaded.receiver);
-                                       m_memo->setText(loaded.memo);
-                                       for (const OutStockLine &line : loaded.lines)
-                                           putLine(line);
-                                       m_loadedDraft = m_billNumber;
-                                   });
-        afterPicker();
-    }
-    makeBillNumber();
+    return takeLoaded<LoadedOutStock>([&] { return m_posting.loadDraft(number, m_context.login->gBillMaxRowLess1); },
+                                      [&](const LoadedOutStock &loaded) {
+                                          if (loaded.date.isValid())
+                                              m_date->setDate(loaded.date);
+                                          m_supplier->setText(loaded.receiver);
+                                          m_memo->setText(loaded.memo);
+                                          for (const OutStockLine &line : loaded.lines)
+                                              putLine(line);
+                                      });
 }
 
 void TfrmOutStockCell::printBill()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "common/widgets/BillGridWindow.h"
 #include "inventory/OutStockPosting.h"
-#include "selling/TfrmOutStockCaoGao.h"
+#include "selling/OutStockDraftBillWindow.h"
 
 #include <QList>
 #include <QPair>
@@ -20,7 +19,7 @@ class Report;
 // CT) entered on the bill grid from stock batches, parked as drafts and posted. The menu chooses
 // the kind by the text of lTitle. The statements live in OutStockPosting and OutStockLookups;
 // this window gathers the bill, asks the questions and shows the outcome.
-class TfrmOutStockCell : public BillGridWindow, public OutStockDraftOwner
+class TfrmOutStockCell : public OutStockDraftBillWindow
 {
     Q_OBJECT
 
@@ -28,33 +27,28 @@ public:
     explicit TfrmOutStockCell(const WindowContext &context);
 
     bool isPurchaseReturn() const;
-    // The current bill number; after a posting the posted one, which 补打印 prints.
-    QString billNumber() const { return m_billNumber; }
 
     // How a prepared bill list is shown: the modal preview, unless a test looks at it.
     std::function<void(Report &)> showReport;
 
     void postBill() override;       // 出  库(F5)
     bool saveDraft() override;      // 存入草稿(F7); true when the bill was saved
-    void loadDraft() override;      // 提取草稿(F8)
     void printBill();               // 补打印, and after a posting with the print box ticked
     void openLinePicker() override; // 修  改, double click, the "..." of columns 1 and 2
 
-    // The draft list's answers.
+    // The title tells the draft list whether purchase returns are listed.
     QString draftOwnerTitle() const override;
-    void setDraftBillID(const QString &number) override { m_billNumber = number; }
-    void setDraftChosen(bool chosen) override { m_draftChosen = chosen; }
 
 protected:
     bool event(QEvent *event) override;
     void loadLists() override;
-    void firstShow() override { makeBillNumber(); }
+    QString numberPrefix() const override;
+    bool takeDraft(const QString &number) override;
 
 private:
     QWidget *buildHeader();
     QWidget *buildFooter();
     void refreshSuppliers();
-    void makeBillNumber();
 
     void selectCell(int column, int row) override;
     void cellEdited(int column, int row) override;
@@ -84,11 +78,8 @@ private:
 
     QList<QPair<QString, int>> m_suppliers;
     QList<QPair<QString, int>> m_warehouses;
-    QString m_billNumber;
-    QString m_loadedDraft; // the draft the lines came from; it goes when the bill is posted or saved
     QString m_postedTotalTaxed;
     QString m_postedTotal;
-    bool m_draftChosen = false;
 };
 
 } // namespace qwn

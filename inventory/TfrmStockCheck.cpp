@@ -183,8 +183,10 @@ TfrmStockCheck::TfrmStockCheck(const WindowContext &context) : m_context(context
         setWholeDays(on);
         m_periodPrint->setEnabled(false);
     });
-    connect(m_t1, &QTimeEdit::editingFinished, this, [this] { writeIniItem(kSection, kStartKey, m_t1->time().toString(QStringLiteral("HH:mm:ss"))); });
-    connect(m_t2, &QTimeEdit::editingFinished, this, [this] { writeIniItem(kSection, kEndKey, m_t2->time().toString(QStringLiteral("HH:mm:ss"))); });
+    connect(m_t1, &QTimeEdit::editingFinished, this,
+            [this] { writeIniItem(kSection, kStartKey, m_t1->time().toString(QStringLiteral("HH:mm:ss"))); });
+    connect(m_t2, &QTimeEdit::editingFinished, this,
+            [this] { writeIniItem(kSection, kEndKey, m_t2->time().toString(QStringLiteral("HH:mm:ss"))); });
     tabChanged(0);
 }
 
@@ -215,6 +217,7 @@ QWidget *TfrmStockCheck::buildOptionBar()
     return bar;
 }
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 QWidget *TfrmStockCheck::buildSheetPage()
 {
     auto *page = named<QWidget>("TabSheet1", this);
@@ -454,7 +457,8 @@ void TfrmStockCheck::fillNames()
         }
     } else {
         reportDataError(this, [&] {
-            const ResultSet rows = m_context.connection->query(kQuery, QStringLiteral("select Manu_Name from ManufactureInfo order by PY_Code"));
+            const ResultSet rows
+                = m_context.connection->query(kQuery, QStringLiteral("select Manu_Name from ManufactureInfo order by PY_Code"));
             for (int r = 0; r < rows.rowCount(); ++r)
                 names << rows.value(r, 0).toString().trimmed();
         });
@@ -626,8 +630,8 @@ void TfrmStockCheck::printDifferences()
         print(report, m_sheet, QStringLiteral("ClientDataSet1"), name);
         return;
     }
-    m_sheetGrid->printer()->setPageHeader(m_context.login->gCompanyName + QStringLiteral("盘点盈亏输出") + QStringLiteral("(页:&[Page])"), QString(),
-                                          QStringLiteral("%[Today]"));
+    m_sheetGrid->printer()->setPageHeader(m_context.login->gCompanyName + QStringLiteral("盘点盈亏输出") + QStringLiteral("(页:&[Page])"),
+                                          QString(), QStringLiteral("%[Today]"));
     showGridPreview(m_sheetGrid);
 }
 

@@ -44,17 +44,19 @@ QString DrugListConditions::filter() const
         addCondition(clause, QStringLiteral("ybflag=1"), QStringLiteral("ybflag=1"));
     else if (insured == Insured::No)
         addCondition(clause, QStringLiteral("(ybflag=0 or ybflag is null)"), QStringLiteral("(ybflag=0 or ybflag is null)"));
-    if (const QString text = quoteSqlText(name.trimmed()); !text.isEmpty())
-        addCondition(clause, QStringLiteral("DrugName like '%") + text + QStringLiteral("%'"),
-                     QStringLiteral("DrugName like '%") + text + QStringLiteral("%'"));
+    if (const QString text = name.trimmed(); !text.isEmpty())
+        addCondition(clause, QStringLiteral("DrugName like ") + likeContainsLiteral(text),
+                     QStringLiteral("DrugName like ") + likeContainsLiteral(text));
     if (const QString text = quoteSqlText(kind.trimmed()); !text.isEmpty())
-        addCondition(clause, QStringLiteral("DrugKind='") + text + QLatin1Char('\''), QStringLiteral("DrugKind='") + text + QLatin1Char('\''));
+        addCondition(clause, QStringLiteral("DrugKind='") + text + QLatin1Char('\''),
+                     QStringLiteral("DrugKind='") + text + QLatin1Char('\''));
     if (usage != Usage::All) {
         const QString term = usage == Usage::Disabled ? QStringLiteral("DisUse=1") : QStringLiteral("DisUse=0");
         addCondition(clause, term, term);
     }
-    if (const QString text = quoteSqlText(passNo.trimmed()); !text.isEmpty())
-        addCondition(clause, QStringLiteral("PassNo like'") + text + QStringLiteral("%'"), QStringLiteral("PassNo like'") + text + QStringLiteral("%'"));
+    if (const QString text = passNo.trimmed(); !text.isEmpty())
+        addCondition(clause, QStringLiteral("PassNo like") + likeStartLiteral(text),
+                     QStringLiteral("PassNo like") + likeStartLiteral(text));
     if (const QString text = quoteSqlText(zone.trimmed()); !text.isEmpty())
         addCondition(clause, QStringLiteral("QuYu='") + text + QLatin1Char('\''), QStringLiteral("QuYu='") + text + QLatin1Char('\''));
     if (special != SpecialPrice::Any) {
@@ -84,8 +86,8 @@ QString DrugDictionary::allStatement()
 
 QString DrugDictionary::numberStatement(DrugApproval approval, const QString &text)
 {
-    return searchHead(approval, QStringLiteral("Select * from Druginfo Where  ")) + QStringLiteral("DrugNo like '")
-           + quoteSqlText(text.trimmed()) + QStringLiteral("%'Order by DrugNo");
+    return searchHead(approval, QStringLiteral("Select * from Druginfo Where  ")) + QStringLiteral("DrugNo like ")
+           + likeStartLiteral(text.trimmed()) + QStringLiteral("Order by DrugNo");
 }
 
 QString DrugDictionary::barCodeStatement(DrugApproval approval, const QString &text)
@@ -97,14 +99,14 @@ QString DrugDictionary::barCodeStatement(DrugApproval approval, const QString &t
 
 QString DrugDictionary::nameStatement(DrugApproval approval, const QString &text)
 {
-    return searchHead(approval, QStringLiteral("Select * from DrugInfo Where  ")) + QStringLiteral("DrugName like '")
-           + quoteSqlText(text.trimmed()) + QStringLiteral("%'Order by DrugName");
+    return searchHead(approval, QStringLiteral("Select * from DrugInfo Where  ")) + QStringLiteral("DrugName like ")
+           + likeStartLiteral(text.trimmed()) + QStringLiteral("Order by DrugName");
 }
 
 QString DrugDictionary::pinyinStatement(DrugApproval approval, const QString &likePrefix, const QString &text)
 {
-    return searchHead(approval, QStringLiteral("Select * from Druginfo Where  ")) + QStringLiteral("Upper(PY_Code) like '")
-           + quoteSqlText(likePrefix.trimmed()) + quoteSqlText(text.trimmed().toUpper()) + QStringLiteral("%'");
+    return searchHead(approval, QStringLiteral("Select * from Druginfo Where  ")) + QStringLiteral("Upper(PY_Code) like ")
+           + likeStartLiteral(text.trimmed().toUpper(), likePrefix.trimmed());
 }
 
 QString DrugDictionary::conditionsStatement(DrugApproval approval, const QString &filter)

@@ -35,8 +35,8 @@ QString FirstSaleApproval::waitingStatement(const QString &codePrefix)
     const QString code = codePrefix.trimmed();
     if (code.isEmpty())
         return QStringLiteral("Select top 200 * from Druginfo Where IsChecked='0' Order by PY_Code");
-    return QStringLiteral("Select Top 200 * from Druginfo Where IsChecked='0' and Upper(PY_Code) like '")
-           + quoteSqlText(code.toUpper()) + QStringLiteral("%' Order by PY_Code");
+    return QStringLiteral("Select Top 200 * from Druginfo Where IsChecked='0' and Upper(PY_Code) like ")
+           + likeStartLiteral(code.toUpper()) + QStringLiteral(" Order by PY_Code");
 }
 
 QString FirstSaleApproval::recordsStatement()

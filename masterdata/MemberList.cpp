@@ -1,5 +1,6 @@
 #include "masterdata/MemberList.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
@@ -42,8 +43,8 @@ QString MemberList::searchStatement(MemberSearch search, const QString &likePref
     if (text.isEmpty())
         return QString();
     const auto prefixed = [&](const char *column, const QString &pattern, const char *order) -> QString {
-        return QStringLiteral("Select * from Customer Where  ") + QLatin1String(column) + QStringLiteral(" like '")
-               + quoteSqlText(pattern) + QStringLiteral("%'Order by ") + QLatin1String(order);
+        return QStringLiteral("Select * from Customer Where  ") + QLatin1String(column) + QStringLiteral(" like ")
+               + likeStartLiteral(pattern) + QStringLiteral("Order by ") + QLatin1String(order);
     };
     switch (search) {
     case MemberSearch::PinyinCode:

@@ -1,5 +1,6 @@
 #include "masterdata/SupplierList.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
@@ -18,8 +19,8 @@ QString SupplierList::searchStatement(const QString &likePrefix, const QString &
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return QString();
-    return QStringLiteral("Select * from SupplyerInfo Where  Upper(PY_Code) like '") + quoteSqlText(likePrefix.trimmed())
-           + quoteSqlText(text.toUpper()) + QStringLiteral("%'Order by Name");
+    return QStringLiteral("Select * from SupplyerInfo Where  Upper(PY_Code) like ")
+           + likeStartLiteral(text.toUpper(), likePrefix.trimmed()) + QStringLiteral("Order by Name");
 }
 
 QString SupplierList::allStatement()

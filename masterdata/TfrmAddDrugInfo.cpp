@@ -271,15 +271,15 @@ void TfrmAddDrugInfo::buildInsurancePage(QWidget *page, QGridLayout *grid)
     m_catalogueGrid->setMinimumHeight(180);
     grid->addWidget(m_catalogueGrid, row + 1, 0, 1, 4);
     connect(m_ybName, &QLineEdit::textChanged, this, [this](const QString &typed) {
-        const QString text = quoteSqlText(typed.trimmed());
+        const QString text = typed.trimmed();
         if (!text.isEmpty())
-            searchCatalogue(QStringLiteral("select ypdm,zwm,ypcd,zffl  from sys_yb_ypml where zwm like '%") + text
-                            + QStringLiteral("%' or ypcd like '%") + text + QStringLiteral("%'"));
+            searchCatalogue(QStringLiteral("select ypdm,zwm,ypcd,zffl  from sys_yb_ypml where zwm like ") + likeContainsLiteral(text)
+                            + QStringLiteral(" or ypcd like ") + likeContainsLiteral(text));
     });
     connect(m_ybPinyin, &QLineEdit::textChanged, this, [this](const QString &typed) {
-        const QString text = quoteSqlText(typed.trimmed());
+        const QString text = typed.trimmed();
         if (!text.isEmpty())
-            searchCatalogue(QStringLiteral("select ypdm,zwm,ypcd,zffl  from sys_yb_ypml where PYJM like '%") + text + QStringLiteral("%'"));
+            searchCatalogue(QStringLiteral("select ypdm,zwm,ypcd,zffl  from sys_yb_ypml where PYJM like ") + likeContainsLiteral(text));
     });
     connect(m_catalogueGrid, &DataGrid::doubleClicked, this, &TfrmAddDrugInfo::takeCatalogueRow);
     connect(take, &QPushButton::clicked, this, &TfrmAddDrugInfo::takeCatalogueRow);

@@ -116,6 +116,7 @@ TfrmBasicInfoPara::TfrmBasicInfoPara(const WindowContext &context, QWidget *pare
 
 // ---- 系统设置 ----
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 QWidget *TfrmBasicInfoPara::buildSystemTab()
 {
     auto *page = named<QWidget>("TabSheet1", m_pages);

@@ -23,16 +23,6 @@ using namespace StockInColumn;
 const QString kCommand = QStringLiteral("CommandQry");
 const QString kDeleteDraft = QStringLiteral("delete stockInfoCaoGao_cght where InStock_ID=");
 
-QString keyOrNull(int key)
-{
-    return key > 0 ? QString::number(key) : QStringLiteral("NULL");
-}
-
-QString dateOrNull(const QString &normalised)
-{
-    return normalised.isEmpty() ? QStringLiteral("NULL") : sqlTextLiteral(normalised);
-}
-
 int drugKey(const StockInLine &line)
 {
     bool ok = false;
@@ -106,18 +96,39 @@ StockInCheck checkLines(StockInBill &bill, const QString &emptyText, const LineT
 // The values of columns 1 to 27 of the staging and draft tables, in their order.
 QStringList lineValues(const StockInBill &bill, const StockInLine &line, const QString &number, const QString &userName)
 {
-    return {sqlTextLiteral(number), QString::number(drugKey(line)), keyOrNull(bill.supplierId),
-            dateLiteral(bill.date), dateOrNull(line.cell(ManufacturerTime)),
-            trimmedTextLiteral(line.cell(PasselNo)), dateOrNull(line.cell(ValidTime)), line.numberText(Quantity), line.numberText(Price), line.numberText(Amount),
-            QStringLiteral("'0'"), QStringLiteral("'0'"), line.numberText(Retail), QStringLiteral("0"), QStringLiteral("0"),
-            QStringLiteral("0"), QStringLiteral("0"), trimmedTextLiteral(line.cell(Cabinet)), trimmedTextLiteral(line.cell(Quality)), line.numberText(Trade),
-            line.numberText(Member), keyOrNull(bill.warehouseId), sqlTextLiteral(userName), trimmedTextLiteral(line.cell(ProducingArea)),
-            QStringLiteral("0"), QStringLiteral("0"), line.numberText(TaxRate)};
+    return {sqlTextLiteral(number),
+            QString::number(drugKey(line)),
+            keyOrNull(bill.supplierId),
+            dateLiteral(bill.date),
+            dateLiteralOrNull(line.cell(ManufacturerTime)),
+            trimmedTextLiteral(line.cell(PasselNo)),
+            dateLiteralOrNull(line.cell(ValidTime)),
+            line.numberText(Quantity),
+            line.numberText(Price),
+            line.numberText(Amount),
+            QStringLiteral("'0'"),
+            QStringLiteral("'0'"),
+            line.numberText(Retail),
+            QStringLiteral("0"),
+            QStringLiteral("0"),
+            QStringLiteral("0"),
+            QStringLiteral("0"),
+            trimmedTextLiteral(line.cell(Cabinet)),
+            trimmedTextLiteral(line.cell(Quality)),
+            line.numberText(Trade),
+            line.numberText(Member),
+            keyOrNull(bill.warehouseId),
+            sqlTextLiteral(userName),
+            trimmedTextLiteral(line.cell(ProducingArea)),
+            QStringLiteral("0"),
+            QStringLiteral("0"),
+            line.numberText(TaxRate)};
 }
 
-const QString kLineColumns = QStringLiteral("InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,InStocktotal,InPrice,"
-                                            "InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,Retail2,Retail3,Retail4,CabinetName,Quality,"
-                                            "TradePrice,TradePrice2,Cabinet_ID,Oper_ID,ProducingArea,DeDuctMoney,ReturnMoney,Shlv");
+const QString kLineColumns
+    = QStringLiteral("InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,InStocktotal,InPrice,"
+                     "InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,Retail2,Retail3,Retail4,CabinetName,Quality,"
+                     "TradePrice,TradePrice2,Cabinet_ID,Oper_ID,ProducingArea,DeDuctMoney,ReturnMoney,Shlv");
 
 } // namespace
 
@@ -150,9 +161,9 @@ QString ContractPosting::allocateNumber()
 void ContractPosting::updateSalePrices(const StockInBill &bill)
 {
     for (const StockInLine &line : bill.lines)
-        m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=") + line.numberText(Retail) + QStringLiteral(",TradePrice=")
-                                           + line.numberText(Trade) + QStringLiteral(",TradePrice2=") + line.numberText(Member)
-                                           + QStringLiteral(" where Drug_ID=") + QString::number(drugKey(line)));
+        m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=") + line.numberText(Retail)
+                                           + QStringLiteral(",TradePrice=") + line.numberText(Trade) + QStringLiteral(",TradePrice2=")
+                                           + line.numberText(Member) + QStringLiteral(" where Drug_ID=") + QString::number(drugKey(line)));
 }
 
 void ContractPosting::stageLines(const StockInBill &bill, const QList<StockInLine> &lines, const QString &number)
@@ -160,8 +171,8 @@ void ContractPosting::stageLines(const StockInBill &bill, const QList<StockInLin
     for (const StockInLine &line : lines) {
         const QStringList values = lineValues(bill, line, number, m_userName) << line.numberText(ContractColumn::SaleAmount);
         try {
-            m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoTemp_cght (") + kLineColumns + QStringLiteral(",saleAmount) Values(")
-                                               + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+            m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoTemp_cght (") + kLineColumns
+                                               + QStringLiteral(",saleAmount) Values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
         } catch (const DataError &error) {
             throw DataError(StockInText::rowPrefix(line.row) + QStringLiteral("采购合同单中<生产日期><有效期>越界，请查！"), error.statement());
         }
@@ -170,8 +181,9 @@ void ContractPosting::stageLines(const StockInBill &bill, const QList<StockInLin
 
 void ContractPosting::copyStagedLines(const QString &number)
 {
-    const QString columns = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,InStockTotal,Inprice,"
-                                           "InStockMoney,InStockNO,InVoiceNo,CabinetName,Quality,Cabinet_ID,ProducingArea,oper_ID,saleAmount");
+    const QString columns
+        = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,InStockTotal,Inprice,"
+                         "InStockMoney,InStockNO,InVoiceNo,CabinetName,Quality,Cabinet_ID,ProducingArea,oper_ID,saleAmount");
     m_connection.execute(kCommand, QStringLiteral("insert into Stock_cght (") + columns + QStringLiteral(") Select ") + columns
                                        + QStringLiteral(" from StockInfoTemp_cght Where InStock_ID=") + sqlTextLiteral(number));
     discardStaging(number);
@@ -190,7 +202,8 @@ QString ContractPosting::store(const StockInBill &bill, bool changeSalePrices)
         updateSalePrices(bill);
     stageLines(bill, bill.lines, number);
     copyStagedLines(number);
-    m_connection.execute(kCommand, QStringLiteral("insert into A_Instock_ID_ht (InStock_ID) values (") + sqlTextLiteral(number) + QLatin1Char(')'));
+    m_connection.execute(kCommand,
+                         QStringLiteral("insert into A_Instock_ID_ht (InStock_ID) values (") + sqlTextLiteral(number) + QLatin1Char(')'));
     dropLoadedDraft(kDeleteDraft, bill.loadedDraft);
     scope.commit();
     return number;
@@ -200,17 +213,20 @@ QString ContractPosting::saveDraft(const StockInBill &bill)
 {
     return saveDraftLines(prefix(), kDeleteDraft, bill.loadedDraft, [&](const QString &number) {
         for (const StockInLine &line : bill.lines) {
-            const QStringList values = lineValues(bill, line, number, m_userName) << trimmedTextLiteral(bill.supplier) << trimmedTextLiteral(bill.memo);
+            const QStringList values = lineValues(bill, line, number, m_userName)
+                                       << trimmedTextLiteral(bill.supplier) << trimmedTextLiteral(bill.memo);
             m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoCaoGao_cght (") + kLineColumns
-                                               + QStringLiteral(",SupplyerName,remark) Values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+                                               + QStringLiteral(",SupplyerName,remark) Values(") + values.join(QLatin1Char(','))
+                                               + QLatin1Char(')'));
         }
     });
 }
 
 LoadedBill ContractPosting::loadDraft(const QString &number, int maxLines)
 {
-    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewInStockCaoGao_cght where InStock_ID=")
-                                                                             + trimmedTextLiteral(number) + QStringLiteral(" order by Stock_id"));
+    const ResultSet rows
+        = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewInStockCaoGao_cght where InStock_ID=")
+                                                            + trimmedTextLiteral(number) + QStringLiteral(" order by Stock_id"));
     LoadedBill bill = loadedBillFromRows(rows, maxLines, "InStockTotal", nullptr);
     if (bill.found && !bill.tooMany) {
         bill.supplier = resultText(rows, 0, "Name");
@@ -221,7 +237,8 @@ LoadedBill ContractPosting::loadDraft(const QString &number, int maxLines)
 
 LoadedBill ContractPosting::loadPlan(int maxLines)
 {
-    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewjhCaiGou  order by DrugName,DrugSpec"));
+    const ResultSet rows
+        = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewjhCaiGou  order by DrugName,DrugSpec"));
     LoadedBill bill;
     if (!admitRows(bill, rows.rowCount(), maxLines))
         return bill;
@@ -243,8 +260,9 @@ LoadedBill ContractPosting::loadPlan(int maxLines)
 
 ReplayedContract ContractPosting::loadContract(const QString &number, int maxLines)
 {
-    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewStock_cght where InStock_ID=")
-                                                                             + trimmedTextLiteral(number) + QStringLiteral(" order by Stock_ID"));
+    const ResultSet rows
+        = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewStock_cght where InStock_ID=")
+                                                            + trimmedTextLiteral(number) + QStringLiteral(" order by Stock_ID"));
     ReplayedContract contract;
     contract.bill = loadedBillFromRows(rows, maxLines, "cgAmount", "SaleAmount");
     if (!contract.bill.found || contract.bill.tooMany)
@@ -257,12 +275,14 @@ ReplayedContract ContractPosting::loadContract(const QString &number, int maxLin
         const double factor = rows.value(r, QStringLiteral("Shlv")).toDouble() * 0.01 + 1;
         line.setCell(Amount, generalNumberText(amount));
         line.setCell(TaxAmount, money::lineText(factor * amount));
-        contract.lineOfRow.insert(line.row, {rows.value(r, QStringLiteral("Stock_ID")).toInt(), rows.value(r, QStringLiteral("Drug_ID")).toInt()});
+        contract.lineOfRow.insert(line.row,
+                                  {rows.value(r, QStringLiteral("Stock_ID")).toInt(), rows.value(r, QStringLiteral("Drug_ID")).toInt()});
     }
     return contract;
 }
 
-void ContractPosting::resave(const QString &number, const StockInBill &bill, const QHash<int, ContractLineRef> &lineOfRow, bool changeSalePrices)
+void ContractPosting::resave(const QString &number, const StockInBill &bill, const QHash<int, ContractLineRef> &lineOfRow,
+                             bool changeSalePrices)
 {
     const QString contract = trimmedTextLiteral(number);
     TransactionScope scope(m_connection, kCommand);
@@ -270,7 +290,8 @@ void ContractPosting::resave(const QString &number, const StockInBill &bill, con
     if (changeSalePrices)
         updateSalePrices(bill);
 
-    const ResultSet stored = m_connection.query(kCommand, QStringLiteral("select Stock_id, Drug_ID, finishAmount from Stock_cght where inStock_ID=") + contract);
+    const ResultSet stored = m_connection.query(
+        kCommand, QStringLiteral("select Stock_id, Drug_ID, finishAmount from Stock_cght where inStock_ID=") + contract);
     QHash<int, double> received;
     QHash<int, int> drugOf;
     for (int r = 0; r < stored.rowCount(); ++r) {
@@ -292,27 +313,30 @@ void ContractPosting::resave(const QString &number, const StockInBill &bill, con
             const StockInLine &line = kept[it.key()];
             const double total = it.value() + line.number(Quantity);
             const double price = line.number(Price);
-            m_connection.execute(kCommand, QStringLiteral("update Stock_cght set InStockTotal=") + generalNumberText(total) + QStringLiteral(",Inprice=")
-                                               + generalNumberText(price) + QStringLiteral(",InStockMoney=") + generalNumberText(total * price)
-                                               + QStringLiteral(",ManufacturerTime=") + dateOrNull(line.cell(ManufacturerTime))
-                                               + QStringLiteral(",ValidTime=") + dateOrNull(line.cell(ValidTime)) + QStringLiteral(",PasselNO=")
-                                               + trimmedTextLiteral(line.cell(PasselNo)) + QStringLiteral(",CabinetName=") + trimmedTextLiteral(line.cell(Cabinet))
-                                               + QStringLiteral(",Quality=") + trimmedTextLiteral(line.cell(Quality)) + QStringLiteral(",ProducingArea=")
-                                               + trimmedTextLiteral(line.cell(ProducingArea)) + QStringLiteral(",saleAmount=")
-                                               + line.numberText(ContractColumn::SaleAmount)
-                                               + QStringLiteral(",flag=case when finishAmount>=") + generalNumberText(total)
-                                               + QStringLiteral(" then 1 else 0 end where Stock_id=") + key);
+            m_connection.execute(
+                kCommand, QStringLiteral("update Stock_cght set InStockTotal=") + generalNumberText(total) + QStringLiteral(",Inprice=")
+                              + generalNumberText(price) + QStringLiteral(",InStockMoney=") + generalNumberText(total * price)
+                              + QStringLiteral(",ManufacturerTime=") + dateLiteralOrNull(line.cell(ManufacturerTime))
+                              + QStringLiteral(",ValidTime=") + dateLiteralOrNull(line.cell(ValidTime)) + QStringLiteral(",PasselNO=")
+                              + trimmedTextLiteral(line.cell(PasselNo)) + QStringLiteral(",CabinetName=")
+                              + trimmedTextLiteral(line.cell(Cabinet)) + QStringLiteral(",Quality=")
+                              + trimmedTextLiteral(line.cell(Quality)) + QStringLiteral(",ProducingArea=")
+                              + trimmedTextLiteral(line.cell(ProducingArea)) + QStringLiteral(",saleAmount=")
+                              + line.numberText(ContractColumn::SaleAmount) + QStringLiteral(",flag=case when finishAmount>=")
+                              + generalNumberText(total) + QStringLiteral(" then 1 else 0 end where Stock_id=") + key);
         } else if (it.value() > 0) {
-            m_connection.execute(kCommand, QStringLiteral("update Stock_cght set InStockTotal=finishAmount,InStockMoney=finishAmount*Inprice,flag=1 "
-                                                          "where Stock_id=") + key);
+            m_connection.execute(kCommand,
+                                 QStringLiteral("update Stock_cght set InStockTotal=finishAmount,InStockMoney=finishAmount*Inprice,flag=1 "
+                                                "where Stock_id=")
+                                     + key);
         } else {
             m_connection.execute(kCommand, QStringLiteral("delete from Stock_cght where Stock_id=") + key);
         }
     }
     stageLines(bill, added, number);
     copyStagedLines(number);
-    m_connection.execute(kCommand, QStringLiteral("update Stock_cght set Supplyer_ID=") + keyOrNull(bill.supplierId) + QStringLiteral(",InStockTime=")
-                                       + dateLiteral(bill.date) + QStringLiteral(",Cabinet_ID=")
+    m_connection.execute(kCommand, QStringLiteral("update Stock_cght set Supplyer_ID=") + keyOrNull(bill.supplierId)
+                                       + QStringLiteral(",InStockTime=") + dateLiteral(bill.date) + QStringLiteral(",Cabinet_ID=")
                                        + keyOrNull(bill.warehouseId) + QStringLiteral(",oper_ID=") + sqlTextLiteral(m_userName)
                                        + QStringLiteral(",ispass=0,passman='',flag2=0 where inStock_ID=") + contract);
     m_connection.execute(kCommand, QStringLiteral("update Stock_cght set flag2=1 where inStock_ID=") + contract

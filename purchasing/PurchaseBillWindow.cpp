@@ -89,7 +89,8 @@ QWidget *PurchaseBillWindow::buildHeader()
     auto *header = named<QWidget>("Panel1", this);
     m_title = makeTitle(header, m_shape.title);
     makeDateBox("DateTimePicker1", header);
-    const PartnerBox supplier = makePartnerBox("EdtSupplyer", "SpeedButton1", header, [this] { pickSupplier(); }, [this] { leaveSupplier(); });
+    const PartnerBox supplier = makePartnerBox(
+        "EdtSupplyer", "SpeedButton1", header, [this] { pickSupplier(); }, [this] { leaveSupplier(); });
     m_supplier = supplier.box;
     m_warehouse = named<QComboBox>("CmbCabinet", header);
     m_memo = named<QLineEdit>("EdtMemo", header);
@@ -152,7 +153,8 @@ QWidget *PurchaseBillWindow::buildFooter()
     totals->addStretch();
 
     m_sharedButtons = makeLineButtons(m_footer, "BtnModify", "BtnDelete", "BtnClear");
-    makePrintBox("CheckBox1", m_footer, m_shape.printBoxText, "PopupMenu2", QStringLiteral("补打印"), m_shape.printerKey, [this] { printBill(); });
+    makePrintBox("CheckBox1", m_footer, m_shape.printBoxText, "PopupMenu2", QStringLiteral("补打印"), m_shape.printerKey,
+                 [this] { printBill(); });
 
     m_footerLayout = new QVBoxLayout(m_footer);
     m_footerLayout->setContentsMargins(0, 4, 0, 4);
@@ -353,20 +355,19 @@ void PurchaseBillWindow::gatherInto(StockInBill &bill) const
 
 void PurchaseBillWindow::refuse(const StockInCheck &check)
 {
-    MessageService::information(check.message, QStringLiteral("提示"), this);
+    QWidget *box = nullptr;
     switch (check.focus) {
-    case StockInFocus::Warehouse: m_warehouse->setFocus(); break;
-    case StockInFocus::Supplier: m_supplier->setFocus(); break;
-    case StockInFocus::Handler: m_handler->setFocus(); break;
+    case StockInFocus::Warehouse: box = m_warehouse; break;
+    case StockInFocus::Supplier: box = m_supplier; break;
+    case StockInFocus::Handler: box = m_handler; break;
     case StockInFocus::None: break;
     }
+    showRefusal(check.message, box);
 }
 
 void PurchaseBillWindow::emptyBill()
 {
-    m_grid->clearLines();
-    for (QLineEdit *field : {m_stockFigure, m_totalQuantity, m_totalMoney, m_totalTaxMoney})
-        field->setText(QStringLiteral("0"));
+    emptyLines({m_stockFigure, m_totalQuantity, m_totalMoney, m_totalTaxMoney});
 }
 
 void PurchaseBillWindow::putLoaded(const LoadedBill &loaded)

@@ -21,12 +21,6 @@ const QString kCommand = QStringLiteral("CommandQry");
 const QString kDeleteDraft = QStringLiteral("delete stockInfoCaoGao where InStock_ID=");
 const QString kAccepted = QStringLiteral("合格");
 
-// A date cell after normalisation: NULL when empty, since an empty text is no date.
-QString dateOrNull(const QString &normalised)
-{
-    return normalised.isEmpty() ? QStringLiteral("NULL") : sqlTextLiteral(normalised);
-}
-
 QDate normalisedDate(const QString &normalised)
 {
     return QDate::fromString(normalised, QStringLiteral("yyyy-M-d"));
@@ -37,11 +31,6 @@ QDate normalisedDate(const QString &normalised)
 QString quotedCellNumber(const StockInLine &line, int column)
 {
     return sqlTextLiteral(line.numberText(column));
-}
-
-QString keyText(int key)
-{
-    return key > 0 ? QString::number(key) : QStringLiteral("NULL");
 }
 
 // Check 4: the quantity must be a number above 0.
@@ -117,11 +106,23 @@ LoadedBill loadedBillFromRows(const ResultSet &rows, int maxLines, const char *q
     for (int r = 0; r < rows.rowCount(); ++r) {
         StockInLine line;
         line.row = r + 1;
-        const std::pair<int, const char *> copied[] = {
-            {DrugNo, "DrugNo"}, {DrugName, "DrugName"}, {Packing, "DrugSpec"}, {Manufacturer, "Manufacturer"}, {ProducingArea, "ProducingArea"},
-            {PassNo, "PassNo"}, {PasselNo, "PasselNO"}, {Quantity, quantityColumn}, {Price, "Inprice"}, {Amount, "InStockMoney"},
-            {TaxRate, "Shlv"}, {Retail, "RetailMoney"}, {Trade, "TradePrice"}, {Member, "TradePrice2"}, {Quality, "Quality"},
-            {Cabinet, "CabinetName"}, {DrugId, "Drug_ID"}};
+        const std::pair<int, const char *> copied[] = {{DrugNo, "DrugNo"},
+                                                       {DrugName, "DrugName"},
+                                                       {Packing, "DrugSpec"},
+                                                       {Manufacturer, "Manufacturer"},
+                                                       {ProducingArea, "ProducingArea"},
+                                                       {PassNo, "PassNo"},
+                                                       {PasselNo, "PasselNO"},
+                                                       {Quantity, quantityColumn},
+                                                       {Price, "Inprice"},
+                                                       {Amount, "InStockMoney"},
+                                                       {TaxRate, "Shlv"},
+                                                       {Retail, "RetailMoney"},
+                                                       {Trade, "TradePrice"},
+                                                       {Member, "TradePrice2"},
+                                                       {Quality, "Quality"},
+                                                       {Cabinet, "CabinetName"},
+                                                       {DrugId, "Drug_ID"}};
         for (const auto &[column, name] : copied)
             line.setCell(column, resultText(rows, r, name));
         if (column22Field)
@@ -206,13 +207,33 @@ QStringList StockInPosting::stagingValues(const StockInBill &bill, const StockIn
     const QString lineCabinet = line.cell(Cabinet).isEmpty() ? bill.warehouse.trimmed() : line.cell(Cabinet);
     const QString taxRate = line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : quotedCellNumber(line, TaxRate);
     return {
-        sqlTextLiteral(number), line.cell(DrugId), QString::number(bill.supplierId),
-        dateLiteral(bill.date), dateOrNull(line.cell(ManufacturerTime)),
-        trimmedTextLiteral(line.cell(PasselNo)), dateOrNull(line.cell(ValidTime)), quotedCellNumber(line, Quantity), quotedCellNumber(line, Price), quotedCellNumber(line, Amount),
-        QStringLiteral("'0'"), sqlTextLiteral(invoiceNo), quotedCellNumber(line, Retail), QStringLiteral("'0'"), QStringLiteral("'0'"),
-        QStringLiteral("'0'"), QStringLiteral("'0'"), sqlTextLiteral(lineCabinet), trimmedTextLiteral(line.cell(Quality)), quotedCellNumber(line, Trade),
-        quotedCellNumber(line, Member), QString::number(bill.warehouseId), sqlTextLiteral(m_userId), trimmedTextLiteral(line.cell(ProducingArea)),
-        QStringLiteral("'0'"), QStringLiteral("'0'"), taxRate,
+        sqlTextLiteral(number),
+        line.cell(DrugId),
+        QString::number(bill.supplierId),
+        dateLiteral(bill.date),
+        dateLiteralOrNull(line.cell(ManufacturerTime)),
+        trimmedTextLiteral(line.cell(PasselNo)),
+        dateLiteralOrNull(line.cell(ValidTime)),
+        quotedCellNumber(line, Quantity),
+        quotedCellNumber(line, Price),
+        quotedCellNumber(line, Amount),
+        QStringLiteral("'0'"),
+        sqlTextLiteral(invoiceNo),
+        quotedCellNumber(line, Retail),
+        QStringLiteral("'0'"),
+        QStringLiteral("'0'"),
+        QStringLiteral("'0'"),
+        QStringLiteral("'0'"),
+        sqlTextLiteral(lineCabinet),
+        trimmedTextLiteral(line.cell(Quality)),
+        quotedCellNumber(line, Trade),
+        quotedCellNumber(line, Member),
+        QString::number(bill.warehouseId),
+        sqlTextLiteral(m_userId),
+        trimmedTextLiteral(line.cell(ProducingArea)),
+        QStringLiteral("'0'"),
+        QStringLiteral("'0'"),
+        taxRate,
     };
 }
 
@@ -243,7 +264,8 @@ void StockInPosting::bookContractProgress(const StockInBill &bill)
     if (!bill.contractNo.trimmed().isEmpty()) {
         const QString contract = trimmedTextLiteral(bill.contractNo);
         tryRun(QStringLiteral("update Stock_cght set flag2=1  where Instock_ID=") + contract
-               + QStringLiteral(" and (select count(flag) as aaa from stock_cght where  Instock_ID=") + contract + QStringLiteral(" and flag=0)=0"));
+               + QStringLiteral(" and (select count(flag) as aaa from stock_cght where  Instock_ID=") + contract
+               + QStringLiteral(" and flag=0)=0"));
     }
 }
 
@@ -251,23 +273,28 @@ void StockInPosting::bookPayable(const StockInBill &bill, const QString &number,
 {
     // Only accepted lines are owed to the supplier: rejected goods go back on the rejected-goods bill.
     const ResultSet sums = m_connection.query(
-        kCommand, QStringLiteral("select inStock_ID,Supplyer_ID,Sum(InStockMoney*(shlv+100)*0.01) as InStockMoney from StockInfoTemp Where InStock_id=")
-                      + sqlTextLiteral(number) + QStringLiteral(" and Quality=") + sqlTextLiteral(kAccepted)
-                      + QStringLiteral(" Group by inStock_ID,Supplyer_ID"));
+        kCommand,
+        QStringLiteral(
+            "select inStock_ID,Supplyer_ID,Sum(InStockMoney*(shlv+100)*0.01) as InStockMoney from StockInfoTemp Where InStock_id=")
+            + sqlTextLiteral(number) + QStringLiteral(" and Quality=") + sqlTextLiteral(kAccepted)
+            + QStringLiteral(" Group by inStock_ID,Supplyer_ID"));
     for (int r = 0; r < sums.rowCount(); ++r) {
         const QString amount = generalNumberText(sums.value(r, 2).toDouble());
         const QString supplier = QString::number(sums.value(r, 1).toInt());
-        const ResultSet balance = m_connection.query(kCommand, QStringLiteral("Select Pay from SupplyerInfo where Supplyer_ID=") + supplier);
+        const ResultSet balance
+            = m_connection.query(kCommand, QStringLiteral("Select Pay from SupplyerInfo where Supplyer_ID=") + supplier);
         const QString needPay = balance.rowCount() == 0 ? QStringLiteral("0")
                                                         : generalNumberText(balance.value(0, 0).toDouble() + sums.value(r, 2).toDouble());
-        m_connection.execute(kCommand, QStringLiteral("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,"
-                                                      "PayMan,OpMan,Memo) Values(")
-                                           + QStringList{dateLiteral(today), supplier, amount, needPay, amount,
-                                                         QStringLiteral("0"), sqlTextLiteral(QStringLiteral("采购入库")), sqlTextLiteral(number),
-                                                         trimmedTextLiteral(bill.handler), sqlTextLiteral(m_userName), trimmedTextLiteral(bill.memo)}
-                                                 .join(QLatin1Char(','))
-                                           + QLatin1Char(')'));
-        m_connection.execute(kCommand, QStringLiteral("Update Supplyerinfo Set pay=Pay+") + amount + QStringLiteral(" Where Supplyer_ID=") + supplier);
+        m_connection.execute(kCommand,
+                             QStringLiteral("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,"
+                                            "PayMan,OpMan,Memo) Values(")
+                                 + QStringList{dateLiteral(today), supplier, amount, needPay, amount, QStringLiteral("0"),
+                                                sqlTextLiteral(QStringLiteral("采购入库")), sqlTextLiteral(number),
+                                                trimmedTextLiteral(bill.handler), sqlTextLiteral(m_userName), trimmedTextLiteral(bill.memo)}
+                                       .join(QLatin1Char(','))
+                                 + QLatin1Char(')'));
+        m_connection.execute(kCommand, QStringLiteral("Update Supplyerinfo Set pay=Pay+") + amount + QStringLiteral(" Where Supplyer_ID=")
+                                           + supplier);
     }
 }
 
@@ -287,8 +314,9 @@ QString StockInPosting::post(const StockInBill &bill, bool changeSalePrices)
                                        }()) + QStringLiteral(",supplyer_id=") + supplier
                                            + QStringLiteral(" where Drug_ID=") + line.cell(StockInColumn::DrugId));
         if (changeSalePrices)
-            m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=") + quotedCellNumber(line, StockInColumn::Retail)
-                                               + QStringLiteral(",TradePrice=") + quotedCellNumber(line, StockInColumn::Trade) + QStringLiteral(",TradePrice2=")
+            m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=")
+                                               + quotedCellNumber(line, StockInColumn::Retail) + QStringLiteral(",TradePrice=")
+                                               + quotedCellNumber(line, StockInColumn::Trade) + QStringLiteral(",TradePrice2=")
                                                + quotedCellNumber(line, StockInColumn::Member) + QStringLiteral(" where Drug_ID=")
                                                + line.cell(StockInColumn::DrugId));
     }
@@ -303,12 +331,15 @@ QString StockInPosting::post(const StockInBill &bill, bool changeSalePrices)
     }
 
     bookContractProgress(bill);
-    const QString accepted = QStringLiteral(" Where InStock_ID=") + billLiteral + QStringLiteral(" and Quality=") + sqlTextLiteral(kAccepted);
-    const QString stockColumns = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,"
-                                                "InStockTotal,Inprice,InStockMoney,InStockNO,InVoiceNo,CabinetName,Quality,Cabinet_ID,ProducingArea");
-    const QString infoColumns = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,"
-                                               "InStockTotal,Inprice,InStockMoney,InStockNO,InVoiceNo,RetailMoney,CabinetName,Quality,TradePrice,"
-                                               "TradePrice2,Oper_ID,ProducingArea");
+    const QString accepted
+        = QStringLiteral(" Where InStock_ID=") + billLiteral + QStringLiteral(" and Quality=") + sqlTextLiteral(kAccepted);
+    const QString stockColumns
+        = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,"
+                         "InStockTotal,Inprice,InStockMoney,InStockNO,InVoiceNo,CabinetName,Quality,Cabinet_ID,ProducingArea");
+    const QString infoColumns
+        = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,"
+                         "InStockTotal,Inprice,InStockMoney,InStockNO,InVoiceNo,RetailMoney,CabinetName,Quality,TradePrice,"
+                         "TradePrice2,Oper_ID,ProducingArea");
     copyStaged(QStringLiteral("Stockinfo"), infoColumns, accepted);
     copyStaged(QStringLiteral("Stock"), stockColumns, accepted);
     copyStaged(QStringLiteral("Stockinfo_js"), stockColumns,
@@ -331,28 +362,53 @@ QString StockInPosting::saveDraft(const StockInBill &bill)
             int contractLine = 0;
             const bool hasContractLine = line.holdsKey(ContractLineId, &contractLine);
             const QStringList values = {
-                sqlTextLiteral(number), line.cell(DrugId), keyText(bill.supplierId),
-                dateLiteral(bill.date), dateOrNull(line.cell(ManufacturerTime)),
-                trimmedTextLiteral(line.cell(PasselNo)), dateOrNull(line.cell(ValidTime)), quotedCellNumber(line, Quantity), quotedCellNumber(line, Price), quotedCellNumber(line, Amount),
-                QStringLiteral("'0'"), QStringLiteral("'0'"), quotedCellNumber(line, Retail), QStringLiteral("'0'"), QStringLiteral("'0'"),
-                QStringLiteral("'0'"), QStringLiteral("'0'"), trimmedTextLiteral(line.cell(Cabinet)), trimmedTextLiteral(line.cell(Quality)), quotedCellNumber(line, Trade),
-                quotedCellNumber(line, Member), keyText(bill.warehouseId), sqlTextLiteral(m_userName), trimmedTextLiteral(line.cell(ProducingArea)),
-                QStringLiteral("'0'"), QStringLiteral("'0'"), line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : quotedCellNumber(line, TaxRate),
-                trimmedTextLiteral(bill.supplier), trimmedTextLiteral(bill.memo), trimmedTextLiteral(bill.contractNo), hasContractLine ? QString::number(contractLine) : QStringLiteral("NULL"),
+                sqlTextLiteral(number),
+                line.cell(DrugId),
+                keyOrNull(bill.supplierId),
+                dateLiteral(bill.date),
+                dateLiteralOrNull(line.cell(ManufacturerTime)),
+                trimmedTextLiteral(line.cell(PasselNo)),
+                dateLiteralOrNull(line.cell(ValidTime)),
+                quotedCellNumber(line, Quantity),
+                quotedCellNumber(line, Price),
+                quotedCellNumber(line, Amount),
+                QStringLiteral("'0'"),
+                QStringLiteral("'0'"),
+                quotedCellNumber(line, Retail),
+                QStringLiteral("'0'"),
+                QStringLiteral("'0'"),
+                QStringLiteral("'0'"),
+                QStringLiteral("'0'"),
+                trimmedTextLiteral(line.cell(Cabinet)),
+                trimmedTextLiteral(line.cell(Quality)),
+                quotedCellNumber(line, Trade),
+                quotedCellNumber(line, Member),
+                keyOrNull(bill.warehouseId),
+                sqlTextLiteral(m_userName),
+                trimmedTextLiteral(line.cell(ProducingArea)),
+                QStringLiteral("'0'"),
+                QStringLiteral("'0'"),
+                line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : quotedCellNumber(line, TaxRate),
+                trimmedTextLiteral(bill.supplier),
+                trimmedTextLiteral(bill.memo),
+                trimmedTextLiteral(bill.contractNo),
+                hasContractLine ? QString::number(contractLine) : QStringLiteral("NULL"),
             };
-            m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoCaoGao (InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,"
-                                                          "PasselNO,ValidTime,InStocktotal,InPrice,InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,"
-                                                          "Retail2,Retail3,Retail4,CabinetName,Quality,TradePrice,TradePrice2,Cabinet_ID,Oper_ID,"
-                                                          "ProducingArea,DeDuctMoney,ReturnMoney,Shlv,SupplyerName,remark,htbh,ht_stock_ID) Values(")
-                                               + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+            m_connection.execute(
+                kCommand, QStringLiteral("Insert into StockinfoCaoGao (InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,"
+                                         "PasselNO,ValidTime,InStocktotal,InPrice,InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,"
+                                         "Retail2,Retail3,Retail4,CabinetName,Quality,TradePrice,TradePrice2,Cabinet_ID,Oper_ID,"
+                                         "ProducingArea,DeDuctMoney,ReturnMoney,Shlv,SupplyerName,remark,htbh,ht_stock_ID) Values(")
+                              + values.join(QLatin1Char(',')) + QLatin1Char(')'));
         }
     });
 }
 
 LoadedBill StockInPosting::loadDraft(const QString &number, int maxLines)
 {
-    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewInStockCaoGao where InStock_ID=")
-                                                                             + trimmedTextLiteral(number) + QStringLiteral(" order by Stock_id"));
+    const ResultSet rows
+        = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewInStockCaoGao where InStock_ID=")
+                                                            + trimmedTextLiteral(number) + QStringLiteral(" order by Stock_id"));
     LoadedBill bill = loadedBillFromRows(rows, maxLines, "InStockTotal", "ht_Stock_ID");
     if (bill.found && !bill.tooMany) {
         bill.contractNo = resultText(rows, 0, "htbh");
@@ -364,9 +420,9 @@ LoadedBill StockInPosting::loadDraft(const QString &number, int maxLines)
 
 LoadedBill StockInPosting::loadContractLines(const QString &contractNo, int maxLines)
 {
-    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewStock_cght where InStock_ID=")
-                                                                             + trimmedTextLiteral(contractNo)
-                                                                             + QStringLiteral(" and flag=0 and cgAmount>0  order by Stock_id"));
+    const ResultSet rows = m_connection.query(
+        QStringLiteral("UserQry"), QStringLiteral("select * from viewStock_cght where InStock_ID=") + trimmedTextLiteral(contractNo)
+                                       + QStringLiteral(" and flag=0 and cgAmount>0  order by Stock_id"));
     LoadedBill bill = loadedBillFromRows(rows, maxLines, "cgAmount", "Stock_ID");
     if (bill.found && !bill.tooMany) {
         bill.contractNo = resultText(rows, 0, "InStock_ID");

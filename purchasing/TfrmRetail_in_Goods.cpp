@@ -63,6 +63,7 @@ QDateEdit *datePicker(const char *name, QWidget *parent)
 
 } // namespace
 
+// Long but flat: the controls are made and laid out in the order they stand on the screen.
 TfrmRetail_in_Goods::TfrmRetail_in_Goods(const WindowContext &context, QWidget *parent)
     : TMDIChild(parent), m_context(context), m_plan(*context.connection)
 {

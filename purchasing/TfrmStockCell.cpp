@@ -1,6 +1,5 @@
 #include "purchasing/TfrmStockCell.h"
 
-#include "common/BillNumber.h"
 #include "common/IniFile.h"
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
@@ -128,9 +127,7 @@ bool TfrmStockCell::isPurchase() const
 
 void TfrmStockCell::makeBillNumber()
 {
-    reportDataError(this, [this] {
-        m_billNumber = newBillNumber(*m_context.connection, StockInPosting::prefix(isPurchase()), m_context.login->FUserID);
-    });
+    takeNewBillNumber(StockInPosting::prefix(isPurchase()));
 }
 
 void TfrmStockCell::firstShow()
@@ -149,7 +146,8 @@ bool TfrmStockCell::fillLineFromPicker(StockInLine &line)
     bool filled = false;
     if (gPickedDrugID != 0)
         reportDataError(this, [&] {
-            filled = StockInLookups(*m_context.connection).fillFromContractLine(line, gPickedContractLineID, m_warehouse->currentText(), &contractNo);
+            filled = StockInLookups(*m_context.connection)
+                         .fillFromContractLine(line, gPickedContractLineID, m_warehouse->currentText(), &contractNo);
         });
     if (filled) {
         m_lastShelfLife.clear();
@@ -201,7 +199,6 @@ void TfrmStockCell::emptyBill()
 {
     PurchaseBillWindow::emptyBill();
     m_contractNo->clear();
-    m_loadedDraft.clear();
 }
 
 void TfrmStockCell::postBill()
@@ -324,7 +321,8 @@ void TfrmStockCell::discardStaging()
 {
     // Staging rows under this number are left only by postings of older versions.
     reportDataError(this, [this] {
-        m_context.connection->execute(QStringLiteral("CommandQry"), QStringLiteral("Delete from StockInfoTemp Where InStock_id=") + sqlTextLiteral(m_billNumber));
+        m_context.connection->execute(QStringLiteral("CommandQry"),
+                                      QStringLiteral("Delete from StockInfoTemp Where InStock_id=") + sqlTextLiteral(m_billNumber));
     });
 }
 

@@ -34,9 +34,8 @@ public:
     explicit TfrmStockCell(const WindowContext &context);
 
     bool isPurchase() const;
-    // The bill number: made at show, at each posting attempt and draft saving, after each draft
-    // or contract picker; the posted number after a posting (补打印 prints it).
-    QString billNumber() const { return m_billNumber; }
+    // The bill number (billNumber()) is made at show, at each posting attempt and draft saving,
+    // after each draft or contract picker.
 
     // How a prepared purchase list is shown: the modal preview, unless a test looks at it.
     std::function<void(Report &)> showReport;
@@ -67,8 +66,6 @@ private:
     QLineEdit *m_contractNo;
     QLabel *m_contractMode;
     QWidget *m_contractEllipse;
-    QString m_billNumber;
-    QString m_loadedDraft; // the draft the bill came from; it goes when the bill is posted or saved
 };
 
 } // namespace qwn

@@ -1,6 +1,5 @@
 #include "purchasing/TfrmStockCell_cght.h"
 
-#include "common/BillNumber.h"
 #include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -57,15 +56,10 @@ TfrmStockCell_cght::TfrmStockCell_cght(const WindowContext &context, bool replay
     connect(save, &QPushButton::clicked, this, &TfrmStockCell_cght::store);
 }
 
-void TfrmStockCell_cght::makeBillNumber(const QString &prefix)
-{
-    reportDataError(this, [&] { m_billNumber = newBillNumber(*m_context.connection, prefix, m_context.login->FUserID); });
-}
-
 void TfrmStockCell_cght::firstShow()
 {
     // Nothing is ever stored under this number: storing, drafts and loading make an "HT" one.
-    makeBillNumber(QStringLiteral("QR"));
+    takeNewBillNumber(QStringLiteral("QR"));
 }
 
 bool TfrmStockCell_cght::fillLineFromPicker(StockInLine &line)
@@ -85,12 +79,6 @@ StockInBill TfrmStockCell_cght::gatherBill() const
     return bill;
 }
 
-void TfrmStockCell_cght::emptyBill()
-{
-    PurchaseBillWindow::emptyBill();
-    m_loadedDraft.clear();
-}
-
 void TfrmStockCell_cght::store()
 {
     findNewSupplier();
@@ -98,7 +86,7 @@ void TfrmStockCell_cght::store()
     const StockInCheck check = ContractPosting::checkStoring(bill);
     if (refused(check))
         return;
-    makeBillNumber(ContractPosting::prefix());
+    takeNewBillNumber(ContractPosting::prefix());
     updateTotals();
     QString number;
     if (!confirmed(QStringLiteral("确定将这批药品存入采购合同？按此确定后将不能对录入数据进行修改，请仔细核对？"))
@@ -122,7 +110,7 @@ bool TfrmStockCell_cght::saveDraft()
     const StockInCheck check = ContractPosting::checkDraft(bill);
     if (refused(check))
         return false;
-    makeBillNumber(ContractPosting::prefix());
+    takeNewBillNumber(ContractPosting::prefix());
     return storeDraft(QStringLiteral("确定将这批药品存入草稿吗？"), [&] { return m_posting.saveDraft(bill); }, m_billNumber);
 }
 
@@ -141,7 +129,7 @@ void TfrmStockCell_cght::loadDraft()
         updateTotals();
         afterPicker();
     }
-    makeBillNumber(ContractPosting::prefix());
+    takeNewBillNumber(ContractPosting::prefix());
 }
 
 void TfrmStockCell_cght::loadPlan()
@@ -166,7 +154,7 @@ void TfrmStockCell_cght::loadPlan()
         putLine(line);
     updateTotals();
     afterPicker();
-    makeBillNumber(ContractPosting::prefix());
+    takeNewBillNumber(ContractPosting::prefix());
 }
 
 void TfrmStockCell_cght::printBill()

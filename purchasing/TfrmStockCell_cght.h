@@ -19,10 +19,8 @@ class TfrmStockCell_cght : public PurchaseBillWindow
 public:
     explicit TfrmStockCell_cght(const WindowContext &context);
 
-    // The window's number: provisional "QR" when shown, a new "HT" number at each storing attempt
-    // and draft saving, after the draft picker and the plan; the stored number after a storing
-    // (补打印 prints it).
-    QString billNumber() const { return m_billNumber; }
+    // The window's number (billNumber()): provisional "QR" when shown, a new "HT" number at each
+    // storing attempt and draft saving, after the draft picker and the plan.
 
     // How a prepared purchase list is shown: the modal preview, unless a test looks at it.
     std::function<void(Report &)> showReport;
@@ -41,18 +39,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool fillLineFromPicker(StockInLine &line) override;
     void discardStaging() override;
-    void emptyBill() override;
     void firstShow() override;
 
     StockInBill gatherBill() const;
-    void makeBillNumber(const QString &prefix);
     // After a storing or re-saving: the grid emptied, the totals kept for the print, the print or
     // the notice.
     void afterStoring(const QString &number);
 
     ContractPosting m_posting;
-    QString m_billNumber;
-    QString m_loadedDraft; // the draft the contract came from; it goes when stored or saved again
 };
 
 } // namespace qwn

@@ -172,6 +172,7 @@ TfrmStockNote::TfrmStockNote(const WindowContext &context, QWidget *parent)
 
 TfrmStockNote::~TfrmStockNote() = default;
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 QWidget *TfrmStockNote::buildFilters()
 {
     auto *panel = named<QWidget>("Panel1", this);
@@ -682,9 +683,10 @@ void TfrmStockNote::checkSupplierName()
         return;
     bool known = true;
     reportDataError(this, [&] {
-        known = m_context.connection->query(QStringLiteral("CommandQry"), QStringLiteral("select * from SupplyerInfo where Name=") + sqlTextLiteral(name))
+        known = m_context.connection
+                    ->query(QStringLiteral("CommandQry"), QStringLiteral("select * from SupplyerInfo where Name=") + sqlTextLiteral(name))
                     .rowCount()
-            > 0;
+                > 0;
     });
     if (!known)
         m_supplier->clear();
@@ -740,15 +742,16 @@ void TfrmStockNote::printSummary()
     if (!m_list->isEmpty())
         maker = m_list->fieldByName(QStringLiteral("UserName")).asString().trimmed();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QHash<QString, QVariant> variables = {{QStringLiteral("总计金额"), total},
-                                                {QStringLiteral("总计金额2"), retail},
-                                                {QStringLiteral("isShopMan"), m_context.login->FIsAdmin},
-                                                {QStringLiteral("标题"), QString(m_context.login->gCompanyName + QStringLiteral("药品购进记录汇总表"))},
-                                                {QStringLiteral("制单人"), maker},
-                                                {QStringLiteral("复核人"), QString()},
-                                                {QStringLiteral("收款人"), QString()},
-                                                {QStringLiteral("收货人"), QString()},
-                                                {QStringLiteral("结算方式"), QString()}};
+    const QHash<QString, QVariant> variables
+        = {{QStringLiteral("总计金额"), total},
+           {QStringLiteral("总计金额2"), retail},
+           {QStringLiteral("isShopMan"), m_context.login->FIsAdmin},
+           {QStringLiteral("标题"), QString(m_context.login->gCompanyName + QStringLiteral("药品购进记录汇总表"))},
+           {QStringLiteral("制单人"), maker},
+           {QStringLiteral("复核人"), QString()},
+           {QStringLiteral("收款人"), QString()},
+           {QStringLiteral("收货人"), QString()},
+           {QStringLiteral("结算方式"), QString()}};
     QApplication::restoreOverrideCursor();
     printTemplate(QStringLiteral("药品购进记录汇总.frf"), variables);
 }

@@ -171,6 +171,7 @@ QLineEdit *TfrmSupplyerBill::supplierBox(const char *name, QWidget *parent, QLay
     return box;
 }
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 QWidget *TfrmSupplyerBill::buildBillTab()
 {
     auto *page = named<QWidget>("TabSheet1", this);
@@ -232,14 +233,16 @@ QWidget *TfrmSupplyerBill::buildBillTab()
 
     const bool multi = m_source == PurchaseBillSource::Accepted;
     m_billGrid = makeGrid("DBGridEh1", page, multi);
-    QList<GridColumn> billColumns = {column(QStringLiteral("AID"), QStringLiteral("序号"), 50),
-                                     column(QStringLiteral("InStock_ID"), QStringLiteral("单据编号"), 150),
-                                     column(QStringLiteral("Name"), pick("供应商", "供货单位", "供货单位"), 150),
-                                     column(QStringLiteral("InStockTime"), pick("入库日期", "入库拒收日期", "录单日期"), 80, "yyyy-mm-dd"),
-                                     summed(QStringLiteral("shlvMoney"), QStringLiteral("含税金额"), 80),
-                                     column(contract() ? QStringLiteral("oper_id") : QStringLiteral("UserName"), QStringLiteral("制单人"), 70)};
+    QList<GridColumn> billColumns
+        = {column(QStringLiteral("AID"), QStringLiteral("序号"), 50),
+           column(QStringLiteral("InStock_ID"), QStringLiteral("单据编号"), 150),
+           column(QStringLiteral("Name"), pick("供应商", "供货单位", "供货单位"), 150),
+           column(QStringLiteral("InStockTime"), pick("入库日期", "入库拒收日期", "录单日期"), 80, "yyyy-mm-dd"),
+           summed(QStringLiteral("shlvMoney"), QStringLiteral("含税金额"), 80),
+           column(contract() ? QStringLiteral("oper_id") : QStringLiteral("UserName"), QStringLiteral("制单人"), 70)};
     if (contract())
-        billColumns << column(QStringLiteral("flag2"), QStringLiteral("F"), 20).hidden() << column(QStringLiteral("passman"), QStringLiteral("审核人"), 70);
+        billColumns << column(QStringLiteral("flag2"), QStringLiteral("F"), 20).hidden()
+                    << column(QStringLiteral("passman"), QStringLiteral("审核人"), 70);
     m_billGrid->setColumns(billColumns);
     m_billGrid->setDataSet(m_bills);
     // Returns are red; so are contracts not yet executed.
@@ -268,7 +271,8 @@ QWidget *TfrmSupplyerBill::buildBillTab()
                                      column(QStringLiteral("Change_InStocktotal"), QStringLiteral("变更数量"), 60)};
     if (contract()) {
         lineColumns.removeAt(lineColumns.size() - 1);
-        lineColumns << column(QStringLiteral("cgAmount"), QStringLiteral("未完成数量"), 70) << column(QStringLiteral("flag"), QStringLiteral("F"), 20).hidden();
+        lineColumns << column(QStringLiteral("cgAmount"), QStringLiteral("未完成数量"), 70)
+                    << column(QStringLiteral("flag"), QStringLiteral("F"), 20).hidden();
     } else {
         lineColumns.removeAt(7);
     }
@@ -307,6 +311,7 @@ QWidget *TfrmSupplyerBill::buildBillTab()
     return page;
 }
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 QWidget *TfrmSupplyerBill::buildStatisticsTab()
 {
     auto *page = named<QWidget>("TabSheet2", this);
@@ -528,7 +533,8 @@ void TfrmSupplyerBill::openDisplay()
     display->resize(798, display->height());
     const QString number = m_bills->fieldByName(QStringLiteral("InStock_ID")).asString().trimmed();
     TfrmSupplyerBillDisp::Bill bill = TfrmSupplyerBillDisp::fromBillQuery(
-        number, m_bills->fieldByName(QStringLiteral("InStockTime")).asDateTime().date(), m_bills->fieldByName(QStringLiteral("Name")).asString(),
+        number, m_bills->fieldByName(QStringLiteral("InStockTime")).asDateTime().date(),
+        m_bills->fieldByName(QStringLiteral("Name")).asString(),
         m_bills->fieldByName(contract() ? QStringLiteral("Oper_ID") : QStringLiteral("UserName")).asString());
     if (contract()) {
         bill.title = QStringLiteral("采购合同");
@@ -558,7 +564,9 @@ void TfrmSupplyerBill::printBill()
     }
     PurchaseListInput input;
     input.lines = m_lines;
-    input.titleWord = rejected() ? QStringLiteral("拒收清单") : contract() ? QStringLiteral("采购合同清单") : PurchaseBillQuery::printTitleWord(number);
+    input.titleWord = rejected()   ? QStringLiteral("拒收清单")
+                      : contract() ? QStringLiteral("采购合同清单")
+                                   : PurchaseBillQuery::printTitleWord(number);
     input.makerColumn = makerColumn;
     input.total = money::text(m_lines->sum(QStringLiteral("ShlvMoney")));
     input.totalNoTax = money::text(m_lines->sum(QStringLiteral("InstockMoney")));
@@ -716,9 +724,10 @@ void TfrmSupplyerBill::checkSupplierName(QLineEdit *box)
         return;
     bool known = true;
     reportDataError(this, [&] {
-        known = m_context.connection->query(QStringLiteral("CommandQry"), QStringLiteral("select * from SupplyerInfo where Name=") + sqlTextLiteral(name))
+        known = m_context.connection
+                    ->query(QStringLiteral("CommandQry"), QStringLiteral("select * from SupplyerInfo where Name=") + sqlTextLiteral(name))
                     .rowCount()
-            > 0;
+                > 0;
     });
     if (!known)
         box->clear();

@@ -36,6 +36,7 @@ QLineEdit *readOnlyBox(const char *name, QWidget *parent)
 
 } // namespace
 
+// Long but flat: the controls are made and laid out in the order they stand on the screen.
 TfrmSupplyerBillDisp::TfrmSupplyerBillDisp(SocketConnection &connection, const LoginState &login, const WorkstationSettings *settings,
                                            QWidget *owner)
     : QDialog(owner), m_connection(connection), m_login(login), m_settings(settings),

@@ -36,11 +36,6 @@ QString dateTime(const QDateTime &value)
     return value.isValid() ? sqlTextLiteral(value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) : QStringLiteral("NULL");
 }
 
-QString optionalKey(int value)
-{
-    return value > 0 ? QString::number(value) : QStringLiteral("NULL");
-}
-
 bool chosen(const QString &filter)
 {
     const QString t = filter.trimmed();
@@ -159,7 +154,8 @@ QString SalesReturn::splitListSql(const QDate &date, const QString &pinyin, cons
 
 QString SalesReturn::recordQuerySql(const ReturnRecordQuery &q)
 {
-    QString sql = QStringLiteral("Select * from DrugRT Where RTDate>=") + dateTime(q.from) + QStringLiteral(" and RTDate<=") + dateTime(q.to);
+    QString sql
+        = QStringLiteral("Select * from DrugRT Where RTDate>=") + dateTime(q.from) + QStringLiteral(" and RTDate<=") + dateTime(q.to);
     // Whole days of sales: the last day's sales after midnight belong to it.
     if (q.bySaleDate)
         sql += QStringLiteral(" and SaleDate>=") + day(q.saleFrom) + QStringLiteral(" and SaleDate<") + day(q.saleTo.addDays(1));
@@ -212,6 +208,7 @@ QString SalesReturn::refuseWhole(const WholeReturnInput &input)
     return QString();
 }
 
+// Long: the statements of one transaction in the order they run, each after the check it depends on.
 void SalesReturn::returnWhole(const WholeReturnInput &input)
 {
     const SoldLine &line = input.line;
@@ -225,46 +222,56 @@ void SalesReturn::returnWhole(const WholeReturnInput &input)
     TransactionScope scope(m_connection, kCommand);
     // The mark comes first and only while the line is still returnable: of two workstations
     // returning one line, the second changes no row and writes nothing.
-    const qint64 marked = m_connection.execute(kCommand, QStringLiteral("Update SaleDetail set rt=")
-                                                             + (isWholeReturn(quantity, line.saleAmount) ? QStringLiteral("2") : QStringLiteral("3"))
-                                                             + QStringLiteral(" Where AutoIndex=") + QString::number(line.autoIndex)
-                                                             + QStringLiteral(" and (Rt is Null or Rt=0)"));
+    const qint64 marked = m_connection.execute(
+        kCommand,
+        QStringLiteral("Update SaleDetail set rt=") + (isWholeReturn(quantity, line.saleAmount) ? QStringLiteral("2") : QStringLiteral("3"))
+            + QStringLiteral(" Where AutoIndex=") + QString::number(line.autoIndex) + QStringLiteral(" and (Rt is Null or Rt=0)"));
     if (marked == 0)
         throw DataError(kReturnedMeanwhile);
     QStringList statements;
     if (line.partStockId > 0)
-        statements << QStringLiteral("Update PartStockinfo set StockAmount=StockAmount+") + numberLiteral(quantity) + QStringLiteral(" Where AutoIndex=")
-                          + QString::number(line.partStockId);
+        statements << QStringLiteral("Update PartStockinfo set StockAmount=StockAmount+") + numberLiteral(quantity)
+                          + QStringLiteral(" Where AutoIndex=") + QString::number(line.partStockId);
     else
-        statements << QStringLiteral("Update Stock set InStocktotal=InStocktotal+") + numberLiteral(quantity) + QStringLiteral(" Where Stock_id=")
-                          + QString::number(line.stockId);
-    statements << QStringLiteral("Insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,InPrice,OutPrice,Customer_ID,"
-                                 "Oper_ID,Discount,Rt,SaleOnce,PartStock_ID) Values (")
-            + QStringList{bill,
-                          QStringLiteral("getdate()"),
-                          QString::number(line.stockId),
-                          QString::number(line.drugId),
-                          sqlTextLiteral(line.drugName),
-                          numberLiteral(-quantity),
-                          numberLiteral(line.inPrice),
-                          numberLiteral(line.outPrice),
-                          QString::number(line.customerId),
-                          returnOp,
-                          numberLiteral(line.discount),
-                          QStringLiteral("1"),
-                          QStringLiteral("'8'"),
-                          optionalKey(line.partStockId)}
-                  .join(QLatin1Char(','))
-            + QLatin1Char(')');
+        statements << QStringLiteral("Update Stock set InStocktotal=InStocktotal+") + numberLiteral(quantity)
+                          + QStringLiteral(" Where Stock_id=") + QString::number(line.stockId);
+    statements << QStringLiteral(
+                      "Insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,InPrice,OutPrice,Customer_ID,"
+                      "Oper_ID,Discount,Rt,SaleOnce,PartStock_ID) Values (")
+                      + QStringList{bill,
+                                     QStringLiteral("getdate()"),
+                                     QString::number(line.stockId),
+                                     QString::number(line.drugId),
+                                     sqlTextLiteral(line.drugName),
+                                     numberLiteral(-quantity),
+                                     numberLiteral(line.inPrice),
+                                     numberLiteral(line.outPrice),
+                                     QString::number(line.customerId),
+                                     returnOp,
+                                     numberLiteral(line.discount),
+                                     QStringLiteral("1"),
+                                     QStringLiteral("'8'"),
+                                     keyOrNull(line.partStockId)}
+                            .join(QLatin1Char(','))
+                      + QLatin1Char(')');
     if (line.customerId != 0) {
         // The ledger row of a return is negative, as the return till writes it, so the member's
         // consumption list and a deletion of the line count it as money going back.
         const QString customer = QString::number(line.customerId);
-        statements << QStringLiteral("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,Sale_ID) "
-                                     "Values(getdate(),")
-                          + QStringList{customer, numberLiteral(-money), numberLiteral(line.discount), numberLiteral(money), QStringLiteral("'R'"), returnOp, bill}.join(QLatin1Char(','))
+        statements << QStringLiteral(
+                          "Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,Sale_ID) "
+                          "Values(getdate(),")
+                          + QStringList{customer,
+                                         numberLiteral(-money),
+                                         numberLiteral(line.discount),
+                                         numberLiteral(money),
+                                         QStringLiteral("'R'"),
+                                         returnOp,
+                                         bill}
+                                .join(QLatin1Char(','))
                           + QLatin1Char(')')
-                   << QStringLiteral("Update Customer Set Consume=Consume-") + numberLiteral(money) + QStringLiteral("   Where Customer_ID=") + customer;
+                   << QStringLiteral("Update Customer Set Consume=Consume-") + numberLiteral(money)
+                          + QStringLiteral("   Where Customer_ID=") + customer;
     }
     if (line.partStockId > 0)
         statements << QStringLiteral("Insert into PartSaleDetail (Sale_ID,SaleTime,Stock_ID,Part_ID,DrugName,SaleAmount,InPrice,OutPrice,"
@@ -285,25 +292,26 @@ void SalesReturn::returnWhole(const WholeReturnInput &input)
                 + QLatin1Char(')');
     statements << QStringLiteral("Delete SaleDetail Where SaleAmount=0 and Sale_ID=") + bill;
     const QString validTime = line.validTime.isNull() ? QStringLiteral("NULL") : dateTime(dateTimeFromServerValue(line.validTime));
-    statements << QStringLiteral("Insert Into DrugRT (RTDate,SaleDate,DrugName,DrugSpec,RtAmount,OutPrice,RtMoney,UserName,rtCase,OpUserName,"
-                                 "ProducingArea,CustomerName,PassNo,PasselNo,ValidTime) Values (")
-            + QStringList{QStringLiteral("getdate()"),
-                          dateTime(line.saleTime),
-                          sqlTextLiteral(line.drugName),
-                          sqlTextLiteral(line.drugSpec),
-                          numberLiteral(quantity),
-                          numberLiteral(line.outPrice),
-                          numberLiteral(money),
-                          sqlTextLiteral(m_userName.trimmed()),
-                          sqlTextLiteral(input.reason.trimmed()),
-                          sqlTextLiteral(line.cashierName),
-                          sqlTextLiteral(line.producingArea.isEmpty() ? line.manufacturer : line.producingArea),
-                          sqlTextLiteral(line.customerName),
-                          sqlTextLiteral(line.passNo),
-                          sqlTextLiteral(line.passelNo),
-                          validTime}
-                  .join(QLatin1Char(','))
-            + QLatin1Char(')');
+    statements << QStringLiteral(
+                      "Insert Into DrugRT (RTDate,SaleDate,DrugName,DrugSpec,RtAmount,OutPrice,RtMoney,UserName,rtCase,OpUserName,"
+                      "ProducingArea,CustomerName,PassNo,PasselNo,ValidTime) Values (")
+                      + QStringList{QStringLiteral("getdate()"),
+                                     dateTime(line.saleTime),
+                                     sqlTextLiteral(line.drugName),
+                                     sqlTextLiteral(line.drugSpec),
+                                     numberLiteral(quantity),
+                                     numberLiteral(line.outPrice),
+                                     numberLiteral(money),
+                                     sqlTextLiteral(m_userName.trimmed()),
+                                     sqlTextLiteral(input.reason.trimmed()),
+                                     sqlTextLiteral(line.cashierName),
+                                     sqlTextLiteral(line.producingArea.isEmpty() ? line.manufacturer : line.producingArea),
+                                     sqlTextLiteral(line.customerName),
+                                     sqlTextLiteral(line.passNo),
+                                     sqlTextLiteral(line.passelNo),
+                                     validTime}
+                            .join(QLatin1Char(','))
+                      + QLatin1Char(')');
     for (const QString &statement : std::as_const(statements))
         m_connection.execute(kCommand, statement);
     scope.commit();
@@ -316,34 +324,28 @@ void SalesReturn::returnSplit(const SplitReturnInput &input)
     const double money = refund(line.discount, quantity, line.outPrice);
 
     TransactionScope scope(m_connection, kCommand);
-    const qint64 marked = m_connection.execute(kCommand, QStringLiteral("Update PartSaleDetail set Rt=2 Where AutoIndex=")
-                                                             + QString::number(line.autoIndex) + QStringLiteral(" and (Rt is Null or Rt=0)"));
+    const qint64 marked
+        = m_connection.execute(kCommand, QStringLiteral("Update PartSaleDetail set Rt=2 Where AutoIndex=") + QString::number(line.autoIndex)
+                                             + QStringLiteral(" and (Rt is Null or Rt=0)"));
     if (marked == 0)
         throw DataError(kReturnedMeanwhile);
     const QStringList statements = {
         QStringLiteral("Update PartStockinfo set StockAmount=StockAmount+") + numberLiteral(quantity) + QStringLiteral(" Where AutoIndex=")
             + QString::number(line.partId),
-        QStringLiteral("Insert into PartSaleDetail (Sale_ID,SaleTime,Stock_ID,Part_ID,DrugName,SaleAmount,InPrice,OutPrice,Customer_ID,Oper_ID,"
-                       "Discount,SaleOnce,Rt) Values (")
-            + QStringList{QStringLiteral("'TL000'"),
-                          QStringLiteral("getdate()"),
-                          QString::number(line.stockId),
-                          QString::number(line.partId),
-                          sqlTextLiteral(line.drugName),
-                          numberLiteral(-quantity),
-                          numberLiteral(line.inPrice),
-                          numberLiteral(line.outPrice),
-                          QString::number(line.customerId),
-                          sqlTextLiteral(m_userId.trimmed()),
-                          numberLiteral(line.discount),
-                          QStringLiteral("'8'"),
-                          QStringLiteral("1")}
+        QStringLiteral(
+            "Insert into PartSaleDetail (Sale_ID,SaleTime,Stock_ID,Part_ID,DrugName,SaleAmount,InPrice,OutPrice,Customer_ID,Oper_ID,"
+            "Discount,SaleOnce,Rt) Values (")
+            + QStringList{QStringLiteral("'TL000'"), QStringLiteral("getdate()"), QString::number(line.stockId),
+                           QString::number(line.partId), sqlTextLiteral(line.drugName), numberLiteral(-quantity),
+                           numberLiteral(line.inPrice), numberLiteral(line.outPrice), QString::number(line.customerId),
+                           sqlTextLiteral(m_userId.trimmed()), numberLiteral(line.discount), QStringLiteral("'8'"), QStringLiteral("1")}
                   .join(QLatin1Char(','))
             + QLatin1Char(')'),
         // The returned line's own sale time, so the record names the sale it undoes.
         QStringLiteral("Insert Into DrugRT (RTDate,SaleDate,DrugName,DrugSpec,RtAmount,OutPrice,RtMoney,UserName,rtCase) Values (")
-            + QStringList{dateTime(input.returnTime), dateTime(line.saleTime), sqlTextLiteral(line.partName), sqlTextLiteral(line.partSpec),
-                          numberLiteral(quantity), numberLiteral(line.outPrice), numberLiteral(money), sqlTextLiteral(m_userName.trimmed()), sqlTextLiteral(input.reason.trimmed())}
+            + QStringList{dateTime(input.returnTime), dateTime(line.saleTime), sqlTextLiteral(line.partName),
+                           sqlTextLiteral(line.partSpec), numberLiteral(quantity), numberLiteral(line.outPrice), numberLiteral(money),
+                           sqlTextLiteral(m_userName.trimmed()), sqlTextLiteral(input.reason.trimmed())}
                   .join(QLatin1Char(','))
             + QLatin1Char(')'),
     };

@@ -110,6 +110,7 @@ TfrmQuitGoods::TfrmQuitGoods(const WindowContext &context, QWidget *parent)
     });
 }
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 void TfrmQuitGoods::buildWholePage(QWidget *page)
 {
     auto *search = new QGridLayout;
@@ -136,16 +137,26 @@ void TfrmQuitGoods::buildWholePage(QWidget *page)
     DBGrid2->setDataSet(m_sales);
     DBGrid2->setMultiSelect(false);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid2->setColumns({GridColumn(QStringLiteral("AutoIndex"), QStringLiteral("流水号"), 60), GridColumn(QStringLiteral("Sale_id"), QStringLiteral("单据号"), 175),
-                         GridColumn(QStringLiteral("st"), QStringLiteral("销售时间"), 150), GridColumn(QStringLiteral("CustomerName"), QStringLiteral("客户名称"), 90),
-                         GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 80), GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 150),
-                         GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 90), GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 150),
-                         GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("销售数量"), 60), GridColumn(QStringLiteral("DrugUnit"), QStringLiteral("单位"), 40),
-                         GridColumn(QStringLiteral("OutPrice"), QStringLiteral("零售价"), 60), GridColumn(QStringLiteral("Discount"), QStringLiteral("拆扣率"), 50),
-                         GridColumn(QStringLiteral("TotalMoney"), QStringLiteral("金额"), 70), GridColumn(QStringLiteral("UserName"), QStringLiteral("收银员"), 70),
-                         GridColumn(QStringLiteral("CabinetName"), QStringLiteral("仓库"), 60), GridColumn(QStringLiteral("DrugType"), QStringLiteral("类型"), 60),
-                         GridColumn(QStringLiteral("DrugKind"), QStringLiteral("种类"), 60), GridColumn(QStringLiteral("MedicamentType"), QStringLiteral("剂型"), 60),
-                         GridColumn(QStringLiteral("ProducingArea"), QStringLiteral("产地"), 80), GridColumn(QStringLiteral("Name"), QStringLiteral("供应商"), 120)});
+    DBGrid2->setColumns({GridColumn(QStringLiteral("AutoIndex"), QStringLiteral("流水号"), 60),
+                         GridColumn(QStringLiteral("Sale_id"), QStringLiteral("单据号"), 175),
+                         GridColumn(QStringLiteral("st"), QStringLiteral("销售时间"), 150),
+                         GridColumn(QStringLiteral("CustomerName"), QStringLiteral("客户名称"), 90),
+                         GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 80),
+                         GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 150),
+                         GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 90),
+                         GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 150),
+                         GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("销售数量"), 60),
+                         GridColumn(QStringLiteral("DrugUnit"), QStringLiteral("单位"), 40),
+                         GridColumn(QStringLiteral("OutPrice"), QStringLiteral("零售价"), 60),
+                         GridColumn(QStringLiteral("Discount"), QStringLiteral("拆扣率"), 50),
+                         GridColumn(QStringLiteral("TotalMoney"), QStringLiteral("金额"), 70),
+                         GridColumn(QStringLiteral("UserName"), QStringLiteral("收银员"), 70),
+                         GridColumn(QStringLiteral("CabinetName"), QStringLiteral("仓库"), 60),
+                         GridColumn(QStringLiteral("DrugType"), QStringLiteral("类型"), 60),
+                         GridColumn(QStringLiteral("DrugKind"), QStringLiteral("种类"), 60),
+                         GridColumn(QStringLiteral("MedicamentType"), QStringLiteral("剂型"), 60),
+                         GridColumn(QStringLiteral("ProducingArea"), QStringLiteral("产地"), 80),
+                         GridColumn(QStringLiteral("Name"), QStringLiteral("供应商"), 120)});
     // Sales of the insurance program cannot be returned here; they stand out in red.
     DBGrid2->setRowColor([this](int row) {
         const int column = m_sales->fieldIndex(QStringLiteral("SaleOnce"));
@@ -247,13 +258,20 @@ void TfrmQuitGoods::buildSplitPage(QWidget *page)
     DBGrid4->setDataSet(m_parts);
     DBGrid4->setMultiSelect(false);
     DBGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid4->setColumns({GridColumn(QStringLiteral("SaleTime"), QStringLiteral("销售时间"), 150), GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 80),
-                         GridColumn(QStringLiteral("PartName"), QStringLiteral("通用名"), 150), GridColumn(QStringLiteral("PartSpec"), QStringLiteral("规格"), 90),
-                         GridColumn(QStringLiteral("DrugType"), QStringLiteral("类型"), 60), GridColumn(QStringLiteral("DrugKind"), QStringLiteral("种类"), 60),
-                         GridColumn(QStringLiteral("MedicamentType"), QStringLiteral("剂型"), 60), GridColumn(QStringLiteral("PartUnit"), QStringLiteral("单位"), 40),
-                         GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("销售数量"), 60), GridColumn(QStringLiteral("OutPrice"), QStringLiteral("零售价"), 60),
-                         GridColumn(QStringLiteral("Discount"), QStringLiteral("拆扣率"), 50), GridColumn(QStringLiteral("Money"), QStringLiteral("金额"), 70),
-                         GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 150), GridColumn(QStringLiteral("Oper_ID"), QStringLiteral("操作员代码"), 70)});
+    DBGrid4->setColumns({GridColumn(QStringLiteral("SaleTime"), QStringLiteral("销售时间"), 150),
+                         GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 80),
+                         GridColumn(QStringLiteral("PartName"), QStringLiteral("通用名"), 150),
+                         GridColumn(QStringLiteral("PartSpec"), QStringLiteral("规格"), 90),
+                         GridColumn(QStringLiteral("DrugType"), QStringLiteral("类型"), 60),
+                         GridColumn(QStringLiteral("DrugKind"), QStringLiteral("种类"), 60),
+                         GridColumn(QStringLiteral("MedicamentType"), QStringLiteral("剂型"), 60),
+                         GridColumn(QStringLiteral("PartUnit"), QStringLiteral("单位"), 40),
+                         GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("销售数量"), 60),
+                         GridColumn(QStringLiteral("OutPrice"), QStringLiteral("零售价"), 60),
+                         GridColumn(QStringLiteral("Discount"), QStringLiteral("拆扣率"), 50),
+                         GridColumn(QStringLiteral("Money"), QStringLiteral("金额"), 70),
+                         GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 150),
+                         GridColumn(QStringLiteral("Oper_ID"), QStringLiteral("操作员代码"), 70)});
     DBGrid4->viewport()->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(page);
@@ -261,6 +279,7 @@ void TfrmQuitGoods::buildSplitPage(QWidget *page)
     layout->addWidget(DBGrid4, 1);
 }
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 void TfrmQuitGoods::buildQueryPage(QWidget *page)
 {
     auto *filters = new QGridLayout;
@@ -336,16 +355,22 @@ void TfrmQuitGoods::buildQueryPage(QWidget *page)
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSaveItem(DataGrid::SaveItem::SaveSelectionAs);
     DBGrid1->setExportFileName(QStringLiteral("Drugfile1"));
-    DBGrid1->setColumns({GridColumn(QStringLiteral("RTDate"), QStringLiteral("退货时间"), 150).withFooter(GridFooter::fixed(QStringLiteral("合计"))),
-                         GridColumn(QStringLiteral("SaleDate"), QStringLiteral("销售时间"), 150), GridColumn(QStringLiteral("CustomerName"), QStringLiteral("客户名称"), 90),
-                         GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 150), GridColumn(QStringLiteral("ProducingArea"), QStringLiteral("产地"), 100),
-                         GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 90), GridColumn(QStringLiteral("PasselNo"), QStringLiteral("批号"), 80),
-                         GridColumn(QStringLiteral("RtAmount"), QStringLiteral("退货数量"), 60).withFooter(GridFooter::sum()),
-                         GridColumn(QStringLiteral("OutPrice"), QStringLiteral("单价"), 60),
-                         GridColumn(QStringLiteral("RtMoney"), QStringLiteral("金额"), 70).withFooter(GridFooter::sum()),
-                         GridColumn(QStringLiteral("UserName"), QStringLiteral("操作"), 70), GridColumn(QStringLiteral("OPUserName"), QStringLiteral("原收银员"), 70),
-                         GridColumn(QStringLiteral("RTCase"), QStringLiteral("退货原因"), 100), GridColumn(QStringLiteral("PassNo"), QStringLiteral("批准文号"), 100),
-                         GridColumn(QStringLiteral("ValidTime"), QStringLiteral("有效期"), 90)});
+    DBGrid1->setColumns(
+        {GridColumn(QStringLiteral("RTDate"), QStringLiteral("退货时间"), 150).withFooter(GridFooter::fixed(QStringLiteral("合计"))),
+         GridColumn(QStringLiteral("SaleDate"), QStringLiteral("销售时间"), 150),
+         GridColumn(QStringLiteral("CustomerName"), QStringLiteral("客户名称"), 90),
+         GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 150),
+         GridColumn(QStringLiteral("ProducingArea"), QStringLiteral("产地"), 100),
+         GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 90),
+         GridColumn(QStringLiteral("PasselNo"), QStringLiteral("批号"), 80),
+         GridColumn(QStringLiteral("RtAmount"), QStringLiteral("退货数量"), 60).withFooter(GridFooter::sum()),
+         GridColumn(QStringLiteral("OutPrice"), QStringLiteral("单价"), 60),
+         GridColumn(QStringLiteral("RtMoney"), QStringLiteral("金额"), 70).withFooter(GridFooter::sum()),
+         GridColumn(QStringLiteral("UserName"), QStringLiteral("操作"), 70),
+         GridColumn(QStringLiteral("OPUserName"), QStringLiteral("原收银员"), 70),
+         GridColumn(QStringLiteral("RTCase"), QStringLiteral("退货原因"), 100),
+         GridColumn(QStringLiteral("PassNo"), QStringLiteral("批准文号"), 100),
+         GridColumn(QStringLiteral("ValidTime"), QStringLiteral("有效期"), 90)});
 
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(filters);

@@ -52,6 +52,7 @@ std::optional<int> wholeUnits(double value)
 
 } // namespace
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 void TfrmRetail2::buildSplitSaleTab(QWidget *page)
 {
     auto *group = named<QGroupBox>("GroupBoxPart", page);
@@ -556,7 +557,8 @@ void TfrmRetail2::Button1Click()
         return;
     if (!checkPacks() || !checkPartPrice())
         return;
-    if (!reportDataError(this, [this] { m_split.split(*m_chosenBatch, EdtCDrugAmount->text(), EdtCPartPrice->text(), CmbCabinet->currentText()); }))
+    if (!reportDataError(
+            this, [this] { m_split.split(*m_chosenBatch, EdtCDrugAmount->text(), EdtCPartPrice->text(), CmbCabinet->currentText()); }))
         return;
     ReloadBillGrids();
     clearSplittingBoxes();

@@ -140,6 +140,7 @@ TfrmRetailpf::~TfrmRetailpf()
     qApp->removeEventFilter(this);
 }
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 QWidget *TfrmRetailpf::buildCashPage()
 {
     auto *page = new QWidget(this);
@@ -218,16 +219,17 @@ QWidget *TfrmRetailpf::buildCashPage()
     m_lineGrid = named<DataGrid>("DBGrid2", page);
     m_lineGrid->setDataSet(m_lineData);
     colourGrid(m_lineGrid, m_context.settings);
-    m_lineGrid->setColumns({{QStringLiteral("No"), QStringLiteral("序号"), 40},
-                            GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 160).withFooter(GridFooter::fixed(QStringLiteral("合计"))),
-                            {QStringLiteral("DrugSpec"), QStringLiteral("规格"), 100},
-                            GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("数量"), 70).withFooter(GridFooter::sum(QStringLiteral("0.00"))),
-                            {QStringLiteral("OutPrice"), QStringLiteral("单价"), 70},
-                            GridColumn(QStringLiteral("SaleMoney"), QStringLiteral("金额"), 80).withFooter(GridFooter::sum(QStringLiteral("0.00"))),
-                            {QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 180},
-                            GridColumn(QStringLiteral("Stock_ID"), QStringLiteral("Stock_ID")).hidden(),
-                            GridColumn(QStringLiteral("InPrice"), QStringLiteral("InPrice")).hidden(),
-                            GridColumn(QStringLiteral("Drug_ID"), QStringLiteral("Drug_ID")).hidden()});
+    m_lineGrid->setColumns(
+        {{QStringLiteral("No"), QStringLiteral("序号"), 40},
+         GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 160).withFooter(GridFooter::fixed(QStringLiteral("合计"))),
+         {QStringLiteral("DrugSpec"), QStringLiteral("规格"), 100},
+         GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("数量"), 70).withFooter(GridFooter::sum(QStringLiteral("0.00"))),
+         {QStringLiteral("OutPrice"), QStringLiteral("单价"), 70},
+         GridColumn(QStringLiteral("SaleMoney"), QStringLiteral("金额"), 80).withFooter(GridFooter::sum(QStringLiteral("0.00"))),
+         {QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 180},
+         GridColumn(QStringLiteral("Stock_ID"), QStringLiteral("Stock_ID")).hidden(),
+         GridColumn(QStringLiteral("InPrice"), QStringLiteral("InPrice")).hidden(),
+         GridColumn(QStringLiteral("Drug_ID"), QStringLiteral("Drug_ID")).hidden()});
     m_lineGrid->setFrozenColumns(1);
     connect(m_lineGrid, &QAbstractItemView::doubleClicked, this, [this] {
         if (!m_lines.isEmpty())
@@ -309,6 +311,7 @@ QWidget *TfrmRetailpf::buildCashPage()
     return page;
 }
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 QWidget *TfrmRetailpf::buildQueryPage()
 {
     auto *page = new QWidget(this);
@@ -375,17 +378,18 @@ QWidget *TfrmRetailpf::buildQueryPage()
     m_billLineGrid = named<DataGrid>("DBGridEh2", page);
     m_billLineGrid->setDataSet(m_billLines);
     colourGrid(m_billLineGrid, m_context.settings);
-    m_billLineGrid->setColumns({GridColumn(QStringLiteral("DrugName"), QStringLiteral("品 名"), 140).withFooter(GridFooter::fixed(QStringLiteral("合计"))),
-                                {QStringLiteral("MedicamentType"), QStringLiteral("剂 型"), 50},
-                                {QStringLiteral("DrugSpec"), QStringLiteral("规格"), 90},
-                                {QStringLiteral("Manufacturer"), QStringLiteral("生产厂商"), 140},
-                                {QStringLiteral("DrugUnit"), QStringLiteral("单位"), 40},
-                                {QStringLiteral("PasselNO"), QStringLiteral("批号"), 80},
-                                GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("数量"), 60).withFooter(GridFooter::sum()),
-                                {QStringLiteral("OutPrice"), QStringLiteral("供应价"), 60},
-                                GridColumn(QStringLiteral("tMoney"), QStringLiteral("金额"), 70).withFooter(GridFooter::sum()),
-                                {QStringLiteral("UserName"), QStringLiteral("操作"), 60},
-                                {QStringLiteral("SaleTime"), QStringLiteral("销售时间"), 130, QStringLiteral("yyyy-mm-dd hh:nn:ss")}});
+    m_billLineGrid->setColumns(
+        {GridColumn(QStringLiteral("DrugName"), QStringLiteral("品 名"), 140).withFooter(GridFooter::fixed(QStringLiteral("合计"))),
+         {QStringLiteral("MedicamentType"), QStringLiteral("剂 型"), 50},
+         {QStringLiteral("DrugSpec"), QStringLiteral("规格"), 90},
+         {QStringLiteral("Manufacturer"), QStringLiteral("生产厂商"), 140},
+         {QStringLiteral("DrugUnit"), QStringLiteral("单位"), 40},
+         {QStringLiteral("PasselNO"), QStringLiteral("批号"), 80},
+         GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("数量"), 60).withFooter(GridFooter::sum()),
+         {QStringLiteral("OutPrice"), QStringLiteral("供应价"), 60},
+         GridColumn(QStringLiteral("tMoney"), QStringLiteral("金额"), 70).withFooter(GridFooter::sum()),
+         {QStringLiteral("UserName"), QStringLiteral("操作"), 60},
+         {QStringLiteral("SaleTime"), QStringLiteral("销售时间"), 130, QStringLiteral("yyyy-mm-dd hh:nn:ss")}});
     m_billLineGrid->setFrozenColumns(1);
     connect(m_bills, &ClientDataSet::reset, this, [this] {
         if (m_billGrid->selectionModel())
@@ -485,7 +489,8 @@ void TfrmRetailpf::loadLists()
 void TfrmRetailpf::refreshLines(int current)
 {
     ResultSet rows;
-    for (const char *name : {"No", "DrugName", "DrugSpec", "SaleAmount", "OutPrice", "SaleMoney", "Manufacturer", "Stock_ID", "InPrice", "Drug_ID"})
+    for (const char *name :
+         {"No", "DrugName", "DrugSpec", "SaleAmount", "OutPrice", "SaleMoney", "Manufacturer", "Stock_ID", "InPrice", "Drug_ID"})
         rows.columns.append({QString::fromUtf8(name), QString()});
     // The columns exist also when the list is empty.
     rows.setColumnData(std::vector<ValueColumn>(size_t(rows.columns.size())));
@@ -500,7 +505,7 @@ void TfrmRetailpf::refreshLines(int current)
 
 void TfrmRetailpf::recomputeDue()
 {
-    m_due->setText(money::text(WholesaleCashSale::due(m_lines)));
+    m_due->setText(money::text(WholesaleCashSale::amountDue(m_lines)));
     sendToDisplay(CustomerDisplay::kAmountDue, m_due->text());
 }
 
@@ -597,8 +602,7 @@ void TfrmRetailpf::checkout()
 {
     if (!mayWholesale())
         return;
-    const double due = numberOf(m_due->text());
-    const CashSaleCheck check = WholesaleCashSale::checkCheckout(m_lines, due, m_cash->text(), m_customer->text());
+    const CashSaleCheck check = WholesaleCashSale::checkCheckout(m_lines, m_cash->text(), m_customer->text());
     if (check.outcome == CashSaleCheck::Refused) {
         MessageService::information(check.message, QStringLiteral("提示"), this);
         if (check.focusCash)
@@ -614,7 +618,7 @@ void TfrmRetailpf::checkout()
     bool ok = false;
     const int customerKey = m_card->toolTip().trimmed().toInt(&ok);
     try {
-        m_sale.post(bill, m_lines, ok ? customerKey : 0, due, numberOf(m_cash->text()));
+        m_sale.post(bill, m_lines, ok ? customerKey : 0, numberOf(m_cash->text()));
     } catch (const DataError &error) {
         MessageService::box(error.message(), QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Warning, this);
         return;
@@ -662,7 +666,8 @@ void TfrmRetailpf::printWideReceipt()
 void TfrmRetailpf::printCheckoutRecord(const QString &bill)
 {
     ResultSet rows;
-    if (!reportDataError(this, [&] { rows = m_context.connection->query(kQuery, WholesaleCashSale::recordSql(bill)); }) || rows.rowCount() == 0)
+    if (!reportDataError(this, [&] { rows = m_context.connection->query(kQuery, WholesaleCashSale::recordSql(bill)); })
+        || rows.rowCount() == 0)
         return;
     const int perPage = m_rowsPerPage->value();
     // The last page is filled with empty rows for the report alone.
@@ -684,7 +689,8 @@ void TfrmRetailpf::printCheckoutRecord(const QString &bill)
                                                         {"发货", m_sender},    {"出库复核", m_checker},  {"收款人", m_payee}};
     for (const auto &[name, box] : boxes) {
         const auto *combo = qobject_cast<QComboBox *>(box);
-        report.setVariable(QString::fromUtf8(name), combo ? combo->currentText().trimmed() : static_cast<QLineEdit *>(box)->text().trimmed());
+        report.setVariable(QString::fromUtf8(name),
+                           combo ? combo->currentText().trimmed() : static_cast<QLineEdit *>(box)->text().trimmed());
     }
     const QString name = m_formBox->isChecked() ? QStringLiteral("药品出库随货记录-票据.frf") : QStringLiteral("药品出库随货记录.frf");
     const ReportResult loaded = report.loadTemplate(name, Report::MissingTemplate::KeepLayout);
@@ -722,7 +728,9 @@ void TfrmRetailpf::pickQueryCustomer()
         const BusyCursor busy;
         bool exact = false;
         reportDataError(this, [&] {
-            exact = m_context.connection->query(kQuery, QStringLiteral("select * from  Customer where name=") + sqlTextLiteral(typed)).rowCount() > 0;
+            exact = m_context.connection->query(kQuery, QStringLiteral("select * from  Customer where name=") + sqlTextLiteral(typed))
+                        .rowCount()
+                    > 0;
         });
         const QString patterns[] = {QStringLiteral("'%") + quoteSqlText(typed) + QStringLiteral("%'"),
                                     QLatin1Char('\'') + quoteSqlText(typed) + QStringLiteral("%'"),
@@ -788,7 +796,8 @@ void TfrmRetailpf::showBillLines()
     const QString bill = m_bills->text(row, m_bills->fieldIndex(QStringLiteral("Sale_ID")));
     const BusyCursor busy;
     m_billLines->close();
-    m_billLines->setCommandText(WholesaleCashSale::billLinesSql(bill, WholesaleCashSale::WriteOffs(std::max(0, m_writeOffs->currentIndex()))));
+    m_billLines->setCommandText(
+        WholesaleCashSale::billLinesSql(bill, WholesaleCashSale::WriteOffs(std::max(0, m_writeOffs->currentIndex()))));
     reportDataError(this, [this] { m_billLines->open(); });
 }
 
@@ -838,8 +847,9 @@ void TfrmRetailpf::printSalesList()
     report.setVariable(QStringLiteral("setmaxrow"), perPage);
     report.setVariable(QStringLiteral("销售清单"), QString(company + QStringLiteral("销货清单")));
     report.setVariable(QStringLiteral("购货单位"), m_billLines->text(row, m_billLines->fieldIndex(QStringLiteral("Name"))).trimmed());
-    report.setVariable(QStringLiteral("年月日"), QString(QString::number(sold.date().year()) + QStringLiteral("年") + QString::number(sold.date().month())
-                                                           + QStringLiteral("月") + QString::number(sold.date().day()) + QStringLiteral("日")));
+    report.setVariable(QStringLiteral("年月日"),
+                       QString(QString::number(sold.date().year()) + QStringLiteral("年") + QString::number(sold.date().month())
+                               + QStringLiteral("月") + QString::number(sold.date().day()) + QStringLiteral("日")));
     report.setVariable(QStringLiteral("销货单位名称"), company);
     report.setVariable(QStringLiteral("总张数"), WholesaleCashSale::pages(m_billLines->recordCount(), perPage));
     const ReportResult loaded = report.loadTemplate(QStringLiteral("销售清单.frf"), Report::MissingTemplate::KeepLayout);
@@ -904,9 +914,10 @@ bool TfrmRetailpf::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == m_customer || watched == m_queryCustomer) {
-        const bool open = event->type() == QEvent::MouseButtonDblClick
-                          || (event->type() == QEvent::KeyPress
-                              && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter));
+        const bool open
+            = event->type() == QEvent::MouseButtonDblClick
+              || (event->type() == QEvent::KeyPress
+                  && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter));
         if (open) {
             watched == m_customer ? pickCustomer() : pickQueryCustomer();
             return true;
@@ -935,7 +946,8 @@ bool TfrmRetailpf::eventFilter(QObject *watched, QEvent *event)
 void TfrmRetailpf::closeEvent(QCloseEvent *event)
 {
     if (!m_lines.isEmpty()
-        && MessageService::box(QStringLiteral("销售列表中有数据,确实要退出？"), QStringLiteral("警告"), MessageButtons::OkCancel, MessageIcon::Warning, this)
+        && MessageService::box(QStringLiteral("销售列表中有数据,确实要退出？"), QStringLiteral("警告"), MessageButtons::OkCancel,
+                               MessageIcon::Warning, this)
                != MsgOk) {
         event->ignore();
         return;

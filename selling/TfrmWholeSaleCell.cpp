@@ -1,6 +1,5 @@
 #include "selling/TfrmWholeSaleCell.h"
 
-#include "common/BillNumber.h"
 #include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
@@ -77,7 +76,7 @@ int keyOf(const QString &text)
 } // namespace
 
 TfrmWholeSaleCell::TfrmWholeSaleCell(const WindowContext &context)
-    : BillGridWindow(context), m_order(*context.connection, context.login->FUserID, context.login->FUserName)
+    : OutStockDraftBillWindow(context, 2), m_order(*context.connection, context.login->FUserID, context.login->FUserName)
 {
     setObjectName(QStringLiteral("frmWholeSaleCell"));
     setWindowTitle(QStringLiteral("销售开单"));
@@ -109,7 +108,8 @@ QWidget *TfrmWholeSaleCell::buildHeader()
 {
     auto *header = named<QWidget>("Panel1", this);
     makeDateBox("DTPInStockTime", header);
-    const PartnerBox customer = makePartnerBox("CbxCustomer2", "SpeedButton1", header, [this] { pickCustomer(); }, [this] { leaveCustomer(); });
+    const PartnerBox customer = makePartnerBox(
+        "CbxCustomer2", "SpeedButton1", header, [this] { pickCustomer(); }, [this] { leaveCustomer(); });
     m_customer = customer.box;
     m_warehouse = named<QComboBox>("CbxCabinetName", header);
     m_memo = named<QLineEdit>("edtPayMemo", header);
@@ -191,14 +191,10 @@ QWidget *TfrmWholeSaleCell::buildFooter()
     auto *layout = new QVBoxLayout(footer);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->addLayout(figures);
-    layout->addLayout(buttonRow({m_printBox, lineButtons[0], lineButtons[1], lineButtons[2], lineButtons[3], post, saveDraftButton, loadDraftButton},
-                                RowAlign::Spread));
+    layout->addLayout(
+        buttonRow({m_printBox, lineButtons[0], lineButtons[1], lineButtons[2], lineButtons[3], post, saveDraftButton, loadDraftButton},
+                  RowAlign::Spread));
     return footer;
-}
-
-void TfrmWholeSaleCell::makeBillNumber()
-{
-    reportDataError(this, [this] { m_billNumber = newBillNumber(*m_context.connection, WholeSaleOrder::prefix(), m_context.login->FUserID); });
 }
 
 void TfrmWholeSaleCell::loadLists()
@@ -292,14 +288,8 @@ void TfrmWholeSaleCell::openLinePicker()
 void TfrmWholeSaleCell::pickBatch()
 {
     int row = m_grid->currentGridRow();
-    if (row < 1 || m_inPicker)
+    if (!pickStockBatch(row))
         return;
-    m_inPicker = true;
-    {
-        TfrmStockSearch picker(m_context, this);
-        picker.setSearchText(m_grid->searchText());
-        picker.exec();
-    }
     const int stockId = gPickedStockID;
     const int drugId = gPickedDrugID;
     if (stockId == 0) {
@@ -381,21 +371,21 @@ SaleOrder TfrmWholeSaleCell::gatherOrder() const
 
 void TfrmWholeSaleCell::refuse(const SaleOrderCheck &check)
 {
-    MessageService::information(check.message, QStringLiteral("提示"), this);
+    QWidget *box = nullptr;
     switch (check.focus) {
-    case SaleOrderFocus::Customer: m_customer->setFocus(); break;
-    case SaleOrderFocus::Salesman: m_salesman->setFocus(); break;
-    case SaleOrderFocus::Cash: m_cash->setFocus(); m_cash->selectAll(); break;
+    case SaleOrderFocus::Customer: box = m_customer; break;
+    case SaleOrderFocus::Salesman: box = m_salesman; break;
+    case SaleOrderFocus::Cash: box = m_cash; break;
     case SaleOrderFocus::None: break;
     }
+    showRefusal(check.message, box);
+    if (check.focus == SaleOrderFocus::Cash)
+        m_cash->selectAll();
 }
 
 void TfrmWholeSaleCell::emptyBill()
 {
-    m_grid->clearLines();
-    for (QLineEdit *field : {m_drugStock, m_totalQuantity, m_totalMoney, m_cash})
-        field->setText(QStringLiteral("0"));
-    m_loadedDraft.clear();
+    emptyLines({m_drugStock, m_totalQuantity, m_totalMoney, m_cash});
 }
 
 void TfrmWholeSaleCell::postOrder()
@@ -442,41 +432,23 @@ bool TfrmWholeSaleCell::saveDraft()
 {
     updateTotals();
     const SaleOrder order = gatherOrder();
-    const SaleOrderCheck check = WholeSaleOrder::checkDraft(order);
-    if (!check.ok) {
-        refuse(check);
-        return false;
-    }
-    return storeDraft(QStringLiteral("确定将这批商品存入草稿吗？"), [&] { return m_order.saveDraft(order); }, m_billNumber);
+    return storeCheckedDraft(WholeSaleOrder::checkDraft(order), [this](const SaleOrderCheck &check) { refuse(check); },
+                             QStringLiteral("确定将这批商品存入草稿吗？"), [&] { return m_order.saveDraft(order); });
 }
 
-void TfrmWholeSaleCell::loadDraft()
+bool TfrmWholeSaleCell::takeDraft(const QString &number)
 {
-    {
-        TfrmOutStockCaoGao picker(m_context, this, this);
-        picker.FOwnerKind = 2;
-        picker.exec();
-    }
-    if (m_draftChosen) {
-        m_grid->clearLines();
-        // The grid no longer holds the lines of a draft loaded before: that draft stays saved.
-        m_loadedDraft.clear();
-        const QString number = m_billNumber.trimmed();
-        takeLoaded<LoadedSaleOrder>([&] { return m_order.loadDraft(number); }, [&](const LoadedSaleOrder &loaded) {
-            if (loaded.date.isValid())
-                m_date->setDate(loaded.date);
-            m_customer->setText(loaded.customer);
-            m_customerId = loaded.customerId;
-            m_checkedCustomer = loaded.customer;
-            setCustomerHint();
-            m_memo->setText(loaded.memo);
-            for (const SaleOrderLine &line : loaded.lines)
-                putLine(line);
-            m_loadedDraft = number;
-        });
-        afterPicker();
-    }
-    makeBillNumber();
+    return takeLoaded<LoadedSaleOrder>([&] { return m_order.loadDraft(number); }, [&](const LoadedSaleOrder &loaded) {
+        if (loaded.date.isValid())
+            m_date->setDate(loaded.date);
+        m_customer->setText(loaded.customer);
+        m_customerId = loaded.customerId;
+        m_checkedCustomer = loaded.customer;
+        setCustomerHint();
+        m_memo->setText(loaded.memo);
+        for (const SaleOrderLine &line : loaded.lines)
+            putLine(line);
+    });
 }
 
 void TfrmWholeSaleCell::printOrder()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "common/widgets/BillGridWindow.h"
-#include "selling/TfrmOutStockCaoGao.h"
+#include "selling/OutStockDraftBillWindow.h"
 #include "selling/WholeSaleOrder.h"
 
 #include <QList>
@@ -19,16 +18,13 @@ class Report;
 // the sales lines with the customer's ledger, kept as drafts in the out-stock draft table, and
 // printed. The statements live in WholeSaleOrder; this window gathers the order, asks the
 // questions and shows the outcome.
-class TfrmWholeSaleCell : public BillGridWindow, public OutStockDraftOwner
+class TfrmWholeSaleCell : public OutStockDraftBillWindow
 {
     Q_OBJECT
 
 public:
     explicit TfrmWholeSaleCell(const WindowContext &context);
 
-    // FDraftBillID: made at show, at each posting, draft saving and draft take-up; the posted
-    // number after a posting (补打印单据 prints it).
-    QString billNumber() const { return m_billNumber; }
     // The customer key the order posts with.
     int customerId() const { return m_customerId; }
 
@@ -38,25 +34,19 @@ public:
     void postOrder();               // 开 单(F5)
     void postBill() override { postOrder(); }
     bool saveDraft() override;      // 存入草稿(F7); true when the order was saved
-    void loadDraft() override;      // 提取草稿(F8)
     void printOrder();              // 补打印单据, and after a posting with the print box ticked
     void openLinePicker() override; // 修  改, double click, the "..." of columns 1, 2 and 12
     void pickCustomer();            // the customer box's "...", double click and Enter
 
-    // OutStockDraftOwner
-    QString draftOwnerTitle() const override { return QString(); }
-    void setDraftBillID(const QString &number) override { m_billNumber = number; }
-    void setDraftChosen(bool chosen) override { m_draftChosen = chosen; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void loadLists() override;
-    void firstShow() override { makeBillNumber(); }
+    QString numberPrefix() const override { return WholeSaleOrder::prefix(); }
+    bool takeDraft(const QString &number) override;
 
 private:
     QWidget *buildHeader();
     QWidget *buildFooter();
-    void makeBillNumber();
 
     // The grid's steps.
     void selectCell(int column, int row) override;
@@ -94,9 +84,6 @@ private:
     QLineEdit *m_change;
 
     QList<QPair<QString, QString>> m_salesmen; // FSalesmanIDs: UserName = UserID
-    QString m_billNumber;
-    bool m_draftChosen = false;
-    QString m_loadedDraft;     // the draft the order came from; it goes when the order is posted or saved
     int m_customerId = 0;      // this window's own current customer
     QString m_checkedCustomer; // the name the key was last looked up for
     QString m_printTotalCount; // FPrintTotalCount, FPrintTotalMoney

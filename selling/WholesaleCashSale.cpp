@@ -1,6 +1,7 @@
 #include "selling/WholesaleCashSale.h"
 
 #include "common/BillNumber.h"
+#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/TextRoutines.h"
 #include "data/NumberText.h"
@@ -40,7 +41,8 @@ bool WholesaleCashSale::isWalkIn(const QString &customerName)
     return name.isEmpty() || name == walkInCustomer();
 }
 
-CashSaleCheck WholesaleCashSale::checkCheckout(const QList<CashSaleLine> &lines, double due, const QString &cash, const QString &customerName)
+CashSaleCheck WholesaleCashSale::checkCheckout(const QList<CashSaleLine> &lines, double due, const QString &cash,
+                                               const QString &customerName)
 {
     if (lines.isEmpty())
         return {CashSaleCheck::Refused, QStringLiteral("销售列表为空，不能进行结帐操作！"), false};
@@ -74,20 +76,23 @@ void WholesaleCashSale::post(const QString &billNumber, const QList<CashSaleLine
                                     sqlTextLiteral(m_userId.trimmed()),
                                     QStringLiteral("'100'"),
                                     QStringLiteral("'8'")};
-        m_connection.execute(kCommand, QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,Inprice,OutPrice,"
-                                                      "CusTomer_id,Oper_ID,DisCount,SaleOnce) Values (")
-                                           + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+        m_connection.execute(
+            kCommand, QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,Inprice,OutPrice,"
+                                     "CusTomer_id,Oper_ID,DisCount,SaleOnce) Values (")
+                          + values.join(QLatin1Char(',')) + QLatin1Char(')'));
     }
-    m_connection.execute(kCommand, QStringLiteral("Update Stock set InStocktotal=InStocktotal-Sale.AllSaleAmount from (Select Stock_id,SUM(SaleAmount) "
-                                                  "as AllSaleAmount from SaleDetail where SaleDetail.Sale_id=")
-                                       + bill + QStringLiteral(" GROUP BY Stock_id) as Sale where Stock.Stock_id=Sale.Stock_id"));
+    m_connection.execute(
+        kCommand, QStringLiteral("Update Stock set InStocktotal=InStocktotal-Sale.AllSaleAmount from (Select Stock_id,SUM(SaleAmount) "
+                                 "as AllSaleAmount from SaleDetail where SaleDetail.Sale_id=")
+                      + bill + QStringLiteral(" GROUP BY Stock_id) as Sale where Stock.Stock_id=Sale.Stock_id"));
     if (customerKey > 0) {
-        m_connection.execute(kCommand, QStringLiteral("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,"
-                                                      "Sale_ID) Values(")
-                                           + QStringList{sqlTextLiteral(today), customer, generalNumberText(due), QStringLiteral("100"),
-                                                         generalNumberText(cash), QStringLiteral("'a'"), sqlTextLiteral(m_userId.trimmed()), bill}
-                                                 .join(QLatin1Char(','))
-                                           + QLatin1Char(')'));
+        m_connection.execute(kCommand,
+                             QStringLiteral("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,"
+                                            "Sale_ID) Values(")
+                                 + QStringList{sqlTextLiteral(today), customer, generalNumberText(due), QStringLiteral("100"),
+                                                generalNumberText(cash), QStringLiteral("'a'"), sqlTextLiteral(m_userId.trimmed()), bill}
+                                       .join(QLatin1Char(','))
+                                 + QLatin1Char(')'));
         m_connection.execute(kCommand, QStringLiteral("Update Customer Set Consume=Consume+") + generalNumberText(due)
                                            + QStringLiteral("   Where Customer_ID=") + customer);
         if (due > cash)
@@ -99,13 +104,14 @@ void WholesaleCashSale::post(const QString &billNumber, const QList<CashSaleLine
 
 QString WholesaleCashSale::recordSql(const QString &billNumber)
 {
-    return QStringLiteral("SELECT dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
-                          "dbo.DrugInfo.MedicamentType, dbo.DrugInfo.DrugUnit, dbo.Stock.Quality, dbo.Stock.ValidTime, dbo.DrugInfo.RetailMoney, "
-                          "dbo.DrugInfo.TradePrice, dbo.SaleDetail.Sale_ID, dbo.SaleDetail.OutPrice, dbo.SaleDetail.SaleAmount, dbo.Stock.PasselNO, "
-                          "dbo.Stock.CabinetName, dbo.SaleDetail.SaleTime, dbo.Customer.Name, dbo.UserInfo.UserName FROM dbo.SaleDetail LEFT OUTER "
-                          "JOIN dbo.DrugInfo ON dbo.SaleDetail.Drug_ID = dbo.DrugInfo.Drug_ID LEFT OUTER JOIN dbo.Stock ON dbo.SaleDetail.Stock_ID = "
-                          "dbo.Stock.Stock_ID LEFT OUTER JOIN dbo.UserInfo ON dbo.SaleDetail.Oper_ID = dbo.UserInfo.UserID LEFT OUTER JOIN "
-                          "dbo.Customer ON dbo.SaleDetail.Customer_ID = dbo.Customer.Customer_ID where dbo.SaleDetail.Sale_ID=")
+    return QStringLiteral(
+               "SELECT dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
+               "dbo.DrugInfo.MedicamentType, dbo.DrugInfo.DrugUnit, dbo.Stock.Quality, dbo.Stock.ValidTime, dbo.DrugInfo.RetailMoney, "
+               "dbo.DrugInfo.TradePrice, dbo.SaleDetail.Sale_ID, dbo.SaleDetail.OutPrice, dbo.SaleDetail.SaleAmount, dbo.Stock.PasselNO, "
+               "dbo.Stock.CabinetName, dbo.SaleDetail.SaleTime, dbo.Customer.Name, dbo.UserInfo.UserName FROM dbo.SaleDetail LEFT OUTER "
+               "JOIN dbo.DrugInfo ON dbo.SaleDetail.Drug_ID = dbo.DrugInfo.Drug_ID LEFT OUTER JOIN dbo.Stock ON dbo.SaleDetail.Stock_ID = "
+               "dbo.Stock.Stock_ID LEFT OUTER JOIN dbo.UserInfo ON dbo.SaleDetail.Oper_ID = dbo.UserInfo.UserID LEFT OUTER JOIN "
+               "dbo.Customer ON dbo.SaleDetail.Customer_ID = dbo.Customer.Customer_ID where dbo.SaleDetail.Sale_ID=")
            + sqlTextLiteral(billNumber.trimmed()) + QStringLiteral(" ORDER BY dbo.DrugInfo.DrugName DESC");
 }
 
@@ -115,6 +121,11 @@ double WholesaleCashSale::due(const QList<CashSaleLine> &lines)
     for (const CashSaleLine &line : lines)
         due += line.money;
     return due;
+}
+
+double WholesaleCashSale::amountDue(const QList<CashSaleLine> &lines)
+{
+    return money::cents(due(lines));
 }
 
 double WholesaleCashSale::recordTotal(const ResultSet &rows)
@@ -140,12 +151,14 @@ int WholesaleCashSale::fillerRows(int lines, int rowsPerPage)
 QString WholesaleCashSale::billCondition(const QueryInput &input)
 {
     const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-    QString condition =
-        QStringLiteral(" from(SELECT dbo.SaleDetail.Sale_ID, dbo.Customer.Name,dbo.Customer.InsureID, dbo.SaleDetail.SaleTime,dbo.SaleDetail.SaleOnce "
-                       "FROM dbo.SaleDetail LEFT OUTER JOIN dbo.Customer ON dbo.SaleDetail.Customer_ID = dbo.Customer.Customer_ID GROUP BY "
-                       "dbo.SaleDetail.Sale_ID, dbo.Customer.Name,dbo.Customer.InsureID, dbo.SaleDetail.SaleTime,dbo.SaleDetail.SaleOnce ) "
-                       "DERIVEDTBL where SaleTime>=")
-        + sqlTextLiteral(input.from.toString(format)) + QStringLiteral(" and SaleTime<=") + sqlTextLiteral(input.to.toString(format));
+    QString condition
+        = QStringLiteral(
+              " from(SELECT dbo.SaleDetail.Sale_ID, dbo.Customer.Name,dbo.Customer.InsureID, dbo.SaleDetail.SaleTime,"
+              "dbo.SaleDetail.SaleOnce "
+              "FROM dbo.SaleDetail LEFT OUTER JOIN dbo.Customer ON dbo.SaleDetail.Customer_ID = dbo.Customer.Customer_ID GROUP BY "
+              "dbo.SaleDetail.Sale_ID, dbo.Customer.Name,dbo.Customer.InsureID, dbo.SaleDetail.SaleTime,dbo.SaleDetail.SaleOnce ) "
+              "DERIVEDTBL where SaleTime>=")
+          + sqlTextLiteral(input.from.toString(format)) + QStringLiteral(" and SaleTime<=") + sqlTextLiteral(input.to.toString(format));
     if (!isWalkIn(input.customer))
         condition += QStringLiteral(" and Name=") + sqlTextLiteral(input.customer.trimmed());
     if (!input.billNo.trimmed().isEmpty())
@@ -169,16 +182,19 @@ QString WholesaleCashSale::billListSql(const QueryInput &input)
 
 QString WholesaleCashSale::billLinesSql(const QString &billNo, WriteOffs writeOffs)
 {
-    QString sql = QStringLiteral(
-        "select * from(SELECT dbo.DrugInfo.DrugNo, dbo.SaleDetail.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
-        "dbo.DrugInfo.MedicamentType, dbo.DrugInfo.DrugUnit, dbo.Stock.Quality, dbo.Stock.ValidTime, dbo.DrugInfo.RetailMoney, "
-        "dbo.DrugInfo.TradePrice, dbo.SaleDetail.Sale_ID, dbo.SaleDetail.OutPrice, dbo.SaleDetail.SaleAmount, dbo.Stock.PasselNO, "
-        "dbo.Stock.CabinetName, dbo.SaleDetail.SaleTime,dbo.SaleDetail.RT, dbo.Customer.Name, dbo.UserInfo.UserName,"
-        "Round(dbo.SaleDetail.SaleAmount*dbo.SaleDetail.OutPrice*dbo.SaleDetail.Discount/100,2) as tmoney FROM dbo.SaleDetail INNER JOIN "
-        "dbo.Stock ON dbo.SaleDetail.Stock_ID = dbo.Stock.Stock_ID LEFT OUTER JOIN dbo.DrugInfo ON dbo.SaleDetail.Drug_ID = dbo.DrugInfo.Drug_ID "
-        "LEFT OUTER JOIN dbo.UserInfo ON dbo.SaleDetail.Oper_ID = dbo.UserInfo.UserID LEFT OUTER JOIN dbo.Customer ON "
-        "dbo.SaleDetail.Customer_ID = dbo.Customer.Customer_ID) DERIVEDTBL where Sale_ID=")
-        + sqlTextLiteral(billNo.trimmed());
+    QString sql
+        = QStringLiteral(
+              "select * from(SELECT dbo.DrugInfo.DrugNo, dbo.SaleDetail.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
+              "dbo.DrugInfo.MedicamentType, dbo.DrugInfo.DrugUnit, dbo.Stock.Quality, dbo.Stock.ValidTime, dbo.DrugInfo.RetailMoney, "
+              "dbo.DrugInfo.TradePrice, dbo.SaleDetail.Sale_ID, dbo.SaleDetail.OutPrice, dbo.SaleDetail.SaleAmount, dbo.Stock.PasselNO, "
+              "dbo.Stock.CabinetName, dbo.SaleDetail.SaleTime,dbo.SaleDetail.RT, dbo.Customer.Name, dbo.UserInfo.UserName,"
+              "Round(dbo.SaleDetail.SaleAmount*dbo.SaleDetail.OutPrice*dbo.SaleDetail.Discount/100,2) as tmoney FROM dbo.SaleDetail INNER "
+              "JOIN "
+              "dbo.Stock ON dbo.SaleDetail.Stock_ID = dbo.Stock.Stock_ID LEFT OUTER JOIN dbo.DrugInfo ON dbo.SaleDetail.Drug_ID = "
+              "dbo.DrugInfo.Drug_ID "
+              "LEFT OUTER JOIN dbo.UserInfo ON dbo.SaleDetail.Oper_ID = dbo.UserInfo.UserID LEFT OUTER JOIN dbo.Customer ON "
+              "dbo.SaleDetail.Customer_ID = dbo.Customer.Customer_ID) DERIVEDTBL where Sale_ID=")
+          + sqlTextLiteral(billNo.trimmed());
     if (writeOffs == WriteOffs::Excluded)
         sql += QStringLiteral(" and (RT is Null or RT=0)");
     else if (writeOffs == WriteOffs::Only)

@@ -51,14 +51,27 @@ public:
 
     // The amount due of the lines (their amounts added, not rounded).
     static double due(const QList<CashSaleLine> &lines);
+    // The amount due to the cent: what the window shows, and what a checkout of the lines is
+    // checked and posted with.
+    static double amountDue(const QList<CashSaleLine> &lines);
 
     // Checks 1 and 2 and the on-account question of 3.
     static CashSaleCheck checkCheckout(const QList<CashSaleLine> &lines, double due, const QString &cash, const QString &customerName);
+    // The same against the lines' own amount due.
+    static CashSaleCheck checkCheckout(const QList<CashSaleLine> &lines, const QString &cash, const QString &customerName)
+    {
+        return checkCheckout(lines, amountDue(lines), cash, customerName);
+    }
 
     // Posts the lines under billNumber in one transaction: the sales lines dated with the server's
     // date, the stock of each batch, and for a chosen customer (key above 0) the ledger row, the
     // consumption and, when the cash falls short, the receivable. Throws DataError.
     void post(const QString &billNumber, const QList<CashSaleLine> &lines, int customerKey, double due, double cash);
+    // The same with the lines' own amount due.
+    void post(const QString &billNumber, const QList<CashSaleLine> &lines, int customerKey, double cash)
+    {
+        post(billNumber, lines, customerKey, amountDue(lines), cash);
+    }
 
     // The goods-accompanying record of a posted bill as the report gets it.
     static QString recordSql(const QString &billNumber);

@@ -28,8 +28,8 @@ QString MemberConsumption::searchStatement(int type, const QString &typed, const
     case ByName:
         return QStringLiteral("Select * from Customer  Where Name like ") + likeStartLiteral(text);
     default:
-        return QStringLiteral("Select * from Customer  Where Upper(PY_Code) like '") + quoteSqlText(likePrefix.trimmed())
-               + quoteSqlText(text) + QStringLiteral("%' Order by PY_Code");
+        return QStringLiteral("Select * from Customer  Where Upper(PY_Code) like ") + likeStartLiteral(text, likePrefix.trimmed())
+               + QStringLiteral(" Order by PY_Code");
     }
 }
 

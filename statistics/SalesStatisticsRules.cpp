@@ -164,8 +164,7 @@ QString SalesStatisticsRules::pinyinCondition(const QString &likePrefix, const Q
     const QString text = code.trimmed();
     if (text.isEmpty())
         return {};
-    return QStringLiteral(" and Upper(%1PY_Code) like '").arg(alias) + quoteSqlText(likePrefix.trimmed())
-           + quoteSqlText(text.toUpper()) + QStringLiteral("%'");
+    return QStringLiteral(" and Upper(%1PY_Code) like ").arg(alias) + likeStartLiteral(text.toUpper(), likePrefix.trimmed());
 }
 
 QString SalesStatisticsRules::startsWithCondition(const QString &column, const QString &text, const QString &alias)
@@ -173,7 +172,7 @@ QString SalesStatisticsRules::startsWithCondition(const QString &column, const Q
     const QString value = text.trimmed();
     if (value.isEmpty() || value == kAll)
         return {};
-    return QStringLiteral(" and %1%2 like '").arg(alias, column) + quoteSqlText(value) + QStringLiteral("%'");
+    return QStringLiteral(" and %1%2 like ").arg(alias, column) + likeStartLiteral(value);
 }
 
 QString SalesStatisticsRules::equalsCondition(const QString &column, const QString &text, const QString &alias)

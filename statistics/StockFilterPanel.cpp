@@ -50,6 +50,7 @@ QWidget *closeBeside(QWidget *parent, std::initializer_list<QWidget *> widgets)
 
 } // namespace
 
+// Long but flat: the controls are made and laid out in the order they stand on the screen.
 StockFilterPanel::StockFilterPanel(const WindowContext &context, Options options, QWidget *parent)
     : QWidget(parent),
       m_context(context),

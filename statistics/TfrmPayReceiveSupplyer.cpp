@@ -167,6 +167,7 @@ QWidget *TfrmPayReceiveSupplyer::buildEntryTab()
     return page;
 }
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 QWidget *TfrmPayReceiveSupplyer::buildLedgerTab()
 {
     auto *page = named<QWidget>("TabSheet2", this);
@@ -211,8 +212,8 @@ QWidget *TfrmPayReceiveSupplyer::buildLedgerTab()
                               column("Pay_Items", "单据号", 150), column("Pay_Type", "单据类型", 80),
                               column("IncPay", "应付增加", 150, "0.00").withCurrencyDigits().withFooter(GridFooter::sum()),
                               column("DecPay", "应付减少", 150, "0.00").withCurrencyDigits().withFooter(GridFooter::sum()),
-                              column("NeedPay", "应付余款", 150, "0.00").withCurrencyDigits(), column("OpMan", "制单人", 70), column("PayMan", "经手人", 70),
-                              column("Memo", "备注", 200)});
+                              column("NeedPay", "应付余款", 150, "0.00").withCurrencyDigits(), column("OpMan", "制单人", 70),
+                              column("PayMan", "经手人", 70), column("Memo", "备注", 200)});
     m_ledgerGrid->setRowColor([this](int row) {
         const QString type = m_ledger->text(row, m_ledger->fieldIndex(QStringLiteral("Pay_Type"))).trimmed();
         QColor colour;

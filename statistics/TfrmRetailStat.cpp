@@ -426,7 +426,8 @@ QWidget *TfrmRetailStat::buildSummaryTab()
     rows.add(QString(), beside({m_cboSele, m_cboStr}), 1);
     rows.add(QStringLiteral("条形码"), named<QLineEdit>("EdtItemNO", page));
     rows.add(QStringLiteral("会员卡号"), named<QLineEdit>("edtInSureID", page));
-    rows.add(QStringLiteral("方式"), combo("seleDeDuctOrReturn", page, {QStringLiteral("选择方式"), QStringLiteral("提成药品"), QStringLiteral("返利药品")}));
+    rows.add(QStringLiteral("方式"),
+             combo("seleDeDuctOrReturn", page, {QStringLiteral("选择方式"), QStringLiteral("提成药品"), QStringLiteral("返利药品")}));
     if (cashierOnly()) {
         rows.add(QStringLiteral("客户名称"), customerComboBox(page, "CbxCustomer2", "CustomerLookUp", "SpeedButton3"));
         rows.add(QStringLiteral("付款方式"), combo("edtPayWay1", page, {kAll}));
@@ -473,6 +474,7 @@ QWidget *TfrmRetailStat::buildSummaryTab()
     return page;
 }
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 QWidget *TfrmRetailStat::buildLineTab()
 {
     auto *page = named<QWidget>("TabSheet2", this);
@@ -715,8 +717,8 @@ QWidget *TfrmRetailStat::buildOrdinaryTab()
     m_ptChart->setMinimumHeight(260);
     m_ptGrid = makeGrid("DBGridEh3", page);
     m_ptGrid->setDataSet(m_ptQry);
-    m_ptGrid->setColumns({column("SaleTime", "日期", 100), column("UserName", "收银员", 100),
-                          summed("SaleAmount", "销售数量", 100, ""), summed("zje", "总金额", 100), GridColumn(QString(), QStringLiteral("备注"), 200)});
+    m_ptGrid->setColumns({column("SaleTime", "日期", 100), column("UserName", "收银员", 100), summed("SaleAmount", "销售数量", 100, ""),
+                          summed("zje", "总金额", 100), GridColumn(QString(), QStringLiteral("备注"), 200)});
     m_ptChart->bind(m_ptQry, QStringLiteral("SaleTime"), QStringLiteral("zje"));
     auto *split = new QSplitter(Qt::Vertical, page);
     split->addWidget(m_ptChart);
@@ -867,8 +869,8 @@ void TfrmRetailStat::firstShown()
         m_cboStr->setEnabled(!divided);
 
         m_categories.refill(c, m_categoryBoxes);
-        fillKinds(c, {control<QComboBox>(this, "CbxDrugkind"), control<QComboBox>(this, "CmbDrugkind"), control<QComboBox>(this, "CmbPartKind"),
-                      control<QComboBox>(this, "CmbPKind")});
+        fillKinds(c, {control<QComboBox>(this, "CbxDrugkind"), control<QComboBox>(this, "CmbDrugkind"),
+                      control<QComboBox>(this, "CmbPartKind"), control<QComboBox>(this, "CmbPKind")});
     });
     tabChanged(m_pages->currentIndex());
     m_requeryAscending = false;
@@ -1193,8 +1195,10 @@ void TfrmRetailStat::printTemplate(const QString &name, ClientDataSet *data, con
         return;
     }
     previewReport(this, name, data,
-                  data == m_ybQry ? QStringLiteral("ybQry") : data == m_ptQry ? QStringLiteral("ptQry") : QStringLiteral("UserQry"), variables,
-                  IfMissing::Fail);
+                  data == m_ybQry   ? QStringLiteral("ybQry")
+                  : data == m_ptQry ? QStringLiteral("ptQry")
+                                    : QStringLiteral("UserQry"),
+                  variables, IfMissing::Fail);
 }
 
 void TfrmRetailStat::printSummary()
@@ -1308,7 +1312,8 @@ void TfrmRetailStat::supplierOrMakerChanged()
     if (m_cboSele->currentIndex() == 1) {
         QStringList names{QString(), kAll};
         reportDataError(this, [&] {
-            const ResultSet makers = m_context.connection->query(QStringLiteral("UsersQuery"), QStringLiteral("Select * from ManufactureInfo"));
+            const ResultSet makers
+                = m_context.connection->query(QStringLiteral("UsersQuery"), QStringLiteral("Select * from ManufactureInfo"));
             const int column = makers.columnIndex(QStringLiteral("manu_Name"));
             for (int row = 0; row < makers.rowCount(); ++row)
                 names << makers.value(row, column).toString();

@@ -104,6 +104,7 @@ DataGrid *TfrmRetailStatSYYTJ::makeGrid(const char *name, QWidget *parent, Clien
     return grid;
 }
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 QWidget *TfrmRetailStatSYYTJ::buildBusinessTab()
 {
     auto *page = named<QWidget>("TabSheet2", this);

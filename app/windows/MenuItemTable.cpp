@@ -51,6 +51,7 @@ MenuCommand withRights(MenuCommand item, const QString &module, const QString &w
     return item;
 }
 
+// Long but flat: one row per menu item, in the menu's own order, so that the table reads as the menu.
 QList<MenuCommand> buildTable()
 {
     const QString tab1 = QStringLiteral("TabSheet1");

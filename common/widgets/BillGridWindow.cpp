@@ -1,5 +1,6 @@
 #include "common/widgets/BillGridWindow.h"
 
+#include "common/BillNumber.h"
 #include "common/IniFile.h"
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
@@ -38,8 +39,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const bool enter = event->type() == QEvent::KeyPress
-                           && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
+        const bool enter
+            = event->type() == QEvent::KeyPress
+              && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
         if (event->type() == QEvent::MouseButtonDblClick || enter) {
             m_pick();
             return true;
@@ -236,6 +238,26 @@ bool BillGridWindow::storeDraft(const QString &question, const std::function<QSt
     emptyBill();
     MessageService::information(QStringLiteral("本单据已存入草稿！"), QStringLiteral("提示"), this);
     return true;
+}
+
+void BillGridWindow::showRefusal(const QString &message, QWidget *box)
+{
+    MessageService::information(message, QStringLiteral("提示"), this);
+    if (box)
+        box->setFocus();
+}
+
+void BillGridWindow::takeNewBillNumber(const QString &prefix)
+{
+    reportDataError(this, [&] { m_billNumber = newBillNumber(*m_context.connection, prefix, m_context.login->FUserID); });
+}
+
+void BillGridWindow::emptyLines(std::initializer_list<QLineEdit *> figures)
+{
+    m_grid->clearLines();
+    for (QLineEdit *figure : figures)
+        figure->setText(QStringLiteral("0"));
+    m_loadedDraft.clear();
 }
 
 bool BillGridWindow::openPrintLines(ClientDataSet &lines, const QString &emptyText)

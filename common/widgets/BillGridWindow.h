@@ -47,6 +47,8 @@ class BillGridWindow : public TMDIChild
 
 public:
     TVexaStringGrid *grid() const { return m_grid; }
+    // The bill's current number; after a posting the posted one, which the reprint prints.
+    QString billNumber() const { return m_billNumber; }
 
     // 修  改, double click, the "..." of the picker columns.
     virtual void openLinePicker() = 0;
@@ -127,6 +129,23 @@ protected:
     // A draft after question: save's number into billNumber, the lines gone and "本单据已存入草稿！";
     // false when the user or the database refused.
     bool storeDraft(const QString &question, const std::function<QString()> &save, QString &billNumber);
+    // The same after a check: a check that did not pass goes to refuse, and nothing is saved.
+    template <class Check, class Refuse>
+    bool storeCheckedDraft(const Check &check, Refuse refuse, const QString &question, const std::function<QString()> &save)
+    {
+        if (!check.ok) {
+            refuse(check);
+            return false;
+        }
+        return storeDraft(question, save, m_billNumber);
+    }
+    // A check's refusal: its message under "提示", then the focus in box (none when null).
+    void showRefusal(const QString &message, QWidget *box);
+    // A new number with prefix into m_billNumber; a refusal of the database is shown.
+    void takeNewBillNumber(const QString &prefix);
+    // Empties the grid and the figures ("0"); the bill no longer comes from a draft, and one
+    // cleared away stays saved.
+    void emptyLines(std::initializer_list<QLineEdit *> figures);
     // Opens a posted bill's lines for its print under the wait cursor; false, after saying
     // emptyText when it holds no row.
     bool openPrintLines(ClientDataSet &lines, const QString &emptyText);
@@ -206,6 +225,10 @@ protected:
     QCheckBox *m_printBox = nullptr;
     QAction *m_reprint = nullptr;
     bool m_inPicker = false;
+    // The bill's number (after a posting the posted one, which the reprint prints) and the draft
+    // its lines came from, which goes when the bill is posted or saved again.
+    QString m_billNumber;
+    QString m_loadedDraft;
 
 private:
     bool admitLoaded(const std::function<void()> &load, const LoadedLines &loaded);

@@ -5,7 +5,7 @@
 #include "data/DataError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/services/MessageService.h"
-#include "common/TextRoutines.h"
+#include "common/SqlValue.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -200,8 +200,8 @@ void TfrmForm01::search()
     const int item = m_comboBox1->currentIndex();
     if (item >= 0 && item <= 2) {
         // The typed text is a value between quotes, never SQL of its own.
-        m_currentSql = m_baseSql + QStringLiteral(" where ") + *fields[item] + QStringLiteral(" like '%")
-            + quoteSqlText(m_edit1->text().trimmed()) + QStringLiteral("%'");
+        m_currentSql = m_baseSql + QStringLiteral(" where ") + *fields[item] + QStringLiteral(" like ")
+            + likeContainsLiteral(m_edit1->text().trimmed());
     }
     open(m_currentSql);
 }

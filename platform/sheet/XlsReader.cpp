@@ -348,6 +348,7 @@ QString booleanText(quint8 value)
     return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
 }
 
+// Long: one loop over the record stream with a case per record kind; split, the kinds would lose their one switch.
 // The cells of the worksheet whose records begin at offset, as they are stored. Records of
 // substreams inside the sheet (an embedded chart) are passed over.
 QList<QStringList> readSheet(const QByteArray &stream, qint64 offset, Globals &globals, const QString &path)

@@ -79,6 +79,7 @@ void XlsxWriter::fitColumns()
         m_widths[it.key()] = std::min(255.0, it.value() * scale + 1.5);
 }
 
+// Long: the package's parts are written one after the other, in the order the format lists them.
 void XlsxWriter::save(const QString &path) const
 {
     const auto failed = [&](const QString &detail) {

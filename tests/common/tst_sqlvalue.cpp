@@ -32,6 +32,15 @@ void TestSqlValue::written_data()
                                        << QStringLiteral("'2024-05-03 10:20:07'");
     QTest::newRow("date-time literal: midnight is the day") << dateTimeLiteral(QDateTime(QDate(2024, 5, 3), QTime(0, 0)))
                                                             << QStringLiteral("'2024-05-03'");
+    // A missing date or key is NULL, never '' or 0, which the columns would keep as a value.
+    QTest::newRow("date text or null") << dateLiteralOrNull(QStringLiteral("2024-5-3")) << QStringLiteral("'2024-5-3'");
+    QTest::newRow("date text or null: empty") << dateLiteralOrNull(QString()) << QStringLiteral("NULL");
+    QTest::newRow("date text or null: a quote doubled") << dateLiteralOrNull(QStringLiteral("2024'")) << QStringLiteral("'2024'''");
+    QTest::newRow("date or null") << dateLiteralOrNull(QDate(2024, 5, 3)) << QStringLiteral("'2024-05-03'");
+    QTest::newRow("date or null: no date") << dateLiteralOrNull(QDate()) << QStringLiteral("NULL");
+    QTest::newRow("key or null") << keyOrNull(17) << QStringLiteral("17");
+    QTest::newRow("key or null: none") << keyOrNull(0) << QStringLiteral("NULL");
+    QTest::newRow("key or null: negative") << keyOrNull(-3) << QStringLiteral("NULL");
     QTest::newRow("number: whole") << numberLiteral(25) << QStringLiteral("25");
     QTest::newRow("number: no binary tail") << numberLiteral(0.1 + 0.2) << QStringLiteral("0.3");
     QTest::newRow("number: negative") << numberLiteral(-12.5) << QStringLiteral("-12.5");

@@ -1,3 +1,4 @@
+#include "common/Money.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "selling/WholesaleCashSale.h"
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void checks();
     void checkout_data();
     void checkout();
+    void theShownAmountDueIsCharged_data();
+    void theShownAmountDueIsCharged();
     void aFailedCheckoutPostsNothing();
     void recordPages_data();
     void recordPages();
@@ -142,6 +145,34 @@ void TestWholesaleCashSale::checkout()
     QCOMPARE(scalar(QStringLiteral("select count(*) from CustomerDetail")), customer ? 1.0 : 0.0);
 }
 
+// The customer pays what the window shows: the lines' amounts added and rounded to the cent, not
+// the unrounded sum a tenth of a cent above it.
+void TestWholesaleCashSale::theShownAmountDueIsCharged_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<double>("consumed");
+    QTest::newRow("a tenth of a cent above the shown amount") << 5.002 << QStringLiteral("10.00") << int(CashSaleCheck::Ok) << 10.0;
+    QTest::newRow("a half cent rounds up") << 5.0025 << QStringLiteral("10.01") << int(CashSaleCheck::Ok) << 10.01;
+    QTest::newRow("a cent short of the shown amount") << 5.0025 << QStringLiteral("10.00") << int(CashSaleCheck::AskOnAccount)
+                                                      << 10.01;
+}
+
+void TestWholesaleCashSale::theShownAmountDueIsCharged()
+{
+    QFETCH(double, price);
+    QFETCH(QString, cash);
+    QFETCH(int, outcome);
+    QFETCH(double, consumed);
+    const QList<CashSaleLine> lines{lineOf(m_batch, 2, price)};
+    QCOMPARE(money::text(WholesaleCashSale::amountDue(lines)), money::text(consumed));
+    QCOMPARE(int(WholesaleCashSale::checkCheckout(lines, cash, QStringLiteral("会员A")).outcome), outcome);
+    const int customer = m_shop->addMember(QStringLiteral("X"), 100);
+    m_sale->post(m_sale->newBillNumber(), lines, customer, cash.toDouble());
+    QCOMPARE(scalar(QStringLiteral("select Consume from Customer where Customer_ID=%1").arg(customer)), consumed);
+}
+
 void TestWholesaleCashSale::aFailedCheckoutPostsNothing()
 {
     const int customer = m_shop->addMember(QStringLiteral("K02"), 100);
@@ -199,7 +230,8 @@ void TestWholesaleCashSale::queryConditions_data()
     QTest::newRow("insured") << int(WholesaleCashSale::Insurance::Insured) << QString() << QString() << QStringList{QStringLiteral("B2")};
     QTest::newRow("not insured") << int(WholesaleCashSale::Insurance::NotInsured) << QString() << QString()
                                  << QStringList{QStringLiteral("B1"), QStringLiteral("B3")};
-    QTest::newRow("a customer") << int(WholesaleCashSale::Insurance::All) << QStringLiteral("会员K9") << QString() << QStringList{QStringLiteral("B3")};
+    QTest::newRow("a customer") << int(WholesaleCashSale::Insurance::All) << QStringLiteral("会员K9") << QString()
+                                << QStringList{QStringLiteral("B3")};
     QTest::newRow("a quoted bill number") << int(WholesaleCashSale::Insurance::All) << QString() << QStringLiteral("B1' or '1'='1")
                                           << QStringList{};
 }
@@ -244,8 +276,8 @@ void TestWholesaleCashSale::writeOffFilters()
                        "('B1', '2026-03-10', %1, %2, -1, 5, 100, 1), ('B1', '2026-03-10', 999, %2, 1, 5, 100, 0)")
             .arg(m_batch)
             .arg(m_shop->drugOf(m_batch)));
-    const ResultSet rows = m_shop->connection().query(QStringLiteral("UserQry"),
-                                                      WholesaleCashSale::billLinesSql(QStringLiteral("B1"), WholesaleCashSale::WriteOffs(filter)));
+    const ResultSet rows = m_shop->connection().query(
+        QStringLiteral("UserQry"), WholesaleCashSale::billLinesSql(QStringLiteral("B1"), WholesaleCashSale::WriteOffs(filter)));
     QCOMPARE(rows.rowCount(), lines); // the line of a batch that is gone is never listed
 }
 

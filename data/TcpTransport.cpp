@@ -42,6 +42,7 @@ bool TcpTransport::isOpen() const
 
 void TcpTransport::close()
 {
+    m_largeBody = QByteArray();
     if (m_socket.state() != QAbstractSocket::UnconnectedState) {
         m_socket.disconnectFromHost();
         if (m_socket.state() != QAbstractSocket::UnconnectedState)
@@ -107,12 +108,38 @@ QByteArray TcpTransport::readFrame()
     readExactly(header, kFrameHeaderSize, true);
     const quint32 length = checkedBodyLength(header, kMaxResponseBody);
     QByteArray body;
-    if (length >= kLargeBody)
-        body.reserve(largePageRoom(length));
-    body.resize(qsizetype(length));
-    adviseLargePages(body.data(), body.size());
-    readExactly(body.data(), length, false);
+    char *target = nullptr;
+    if (length >= kLargeBody) {
+        target = largeBody(body, length);
+    } else {
+        m_largeBody = QByteArray(); // kept only for the answer right after it
+        body.resize(qsizetype(length));
+        target = body.data();
+    }
+    readExactly(target, length, false);
     return body;
+}
+
+// The block of the last large answer when no result holds it any more and it fits this answer
+// without being far larger; otherwise a new block, given back once its results are gone. Returns
+// where the body is to be written: the block is shared with m_largeBody, so writing through the
+// body itself would copy it.
+char *TcpTransport::largeBody(QByteArray &body, quint32 length)
+{
+    const bool reusable = m_largeBody.isDetached() && m_largeBody.capacity() >= qsizetype(length)
+        && m_largeBody.capacity() / 2 <= qsizetype(length);
+    if (reusable) {
+        body = std::move(m_largeBody);
+        body.resize(qsizetype(length));
+    } else {
+        m_largeBody = QByteArray();
+        body.reserve(largePageRoom(length));
+        body.resize(qsizetype(length));
+        adviseLargePages(body.data(), body.size());
+    }
+    char *target = body.data();
+    m_largeBody = body;
+    return target;
 }
 
 // What the socket object has buffered comes first; the rest is read from the descriptor straight

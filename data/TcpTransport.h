@@ -23,6 +23,7 @@ public:
 
 private:
     QByteArray readFrame();
+    char *largeBody(QByteArray &body, quint32 length);
     void readExactly(char *target, qint64 size, bool waitFirst);
     void writeExactly(const QByteArray &bytes);
     void waitFor(short events);
@@ -30,6 +31,10 @@ private:
 
     QTcpSocket m_socket;
     bool m_broken = false;
+    // The body of the last large answer, also while a result reads its values from it: once no
+    // result holds it any more, the next answer is read into the same memory instead of memory
+    // taken from the system again, which the kernel would first have to clear page by page.
+    QByteArray m_largeBody;
 };
 
 } // namespace qwn

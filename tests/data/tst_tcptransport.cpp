@@ -21,6 +21,8 @@ class TestTcpTransport : public QObject
 private Q_SLOTS:
     void badAnswers_data();
     void badAnswers();
+    void largeAnswersInARow_data();
+    void largeAnswersInARow();
 };
 
 namespace {
@@ -32,6 +34,29 @@ QByteArray header(const char *magic, quint16 version, quint32 length)
     qToBigEndian<quint16>(version, rest);
     qToBigEndian<quint32>(length, rest + 2);
     return h + QByteArray(rest, 6);
+}
+
+// An answer of `rows` texts that name their answer, so that one answer's values read where
+// another's were written show.
+Response textAnswer(int rows, QChar tag)
+{
+    Response r;
+    r.hasRows = true;
+    r.rows.columns.append({QStringLiteral("Line"), QString()});
+    for (int i = 0; i < rows; ++i)
+        r.rows << QStringLiteral("%1 line %2").arg(tag).arg(i, 6, 10, QLatin1Char('0'));
+    return r;
+}
+
+bool holdsAnswer(const ResultSet &rows, int count, QChar tag)
+{
+    if (rows.rowCount() != count)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (rows.value(i, 0).toString() != QStringLiteral("%1 line %2").arg(tag).arg(i, 6, 10, QLatin1Char('0')))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -77,6 +102,61 @@ void TestTcpTransport::badAnswers()
         QVERIFY(response.ok);
     } catch (const DataError &e) {
         QVERIFY2(!error.isEmpty() && e.message().contains(error), qPrintable(e.message()));
+    }
+    server.join();
+}
+
+// Answers of megabytes one after another, the earlier results kept or dropped: each result reads
+// its own values, also while a later answer is read into memory an earlier one used.
+void TestTcpTransport::largeAnswersInARow_data()
+{
+    QTest::addColumn<QList<int>>("rows"); // of each answer in turn
+    QTest::addColumn<bool>("keepEarlier"); // every result is still held when the next answer comes
+    QTest::newRow("the same size, each dropped before the next") << QList<int>{100000, 100000, 100000} << false;
+    QTest::newRow("the same size, each still held") << QList<int>{100000, 100000, 100000} << true;
+    QTest::newRow("larger, then smaller, dropped") << QList<int>{150000, 100000, 120000, 40000} << false;
+    QTest::newRow("larger, then smaller, held") << QList<int>{150000, 100000, 120000, 40000} << true;
+    QTest::newRow("a small answer between") << QList<int>{100000, 3, 100000} << false;
+}
+
+void TestTcpTransport::largeAnswersInARow()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(bool, keepEarlier);
+    const QString tags = QStringLiteral("ABCDEFGH");
+    std::promise<quint16> port;
+    std::thread server([&] {
+        QTcpServer listener;
+        listener.listen(QHostAddress::LocalHost, 0);
+        port.set_value(listener.serverPort());
+        if (!listener.waitForNewConnection(5000))
+            return;
+        QTcpSocket *socket = listener.nextPendingConnection();
+        FrameReader reader(kMaxRequestBody);
+        for (int i = 0; i < rows.size(); ++i) {
+            while (!reader.takeFrame()) {
+                if (!socket->waitForReadyRead(5000))
+                    return;
+                reader.append(socket->readAll());
+            }
+            socket->write(frameBody(encodeResponse(textAnswer(rows.at(i), tags.at(i)))));
+            socket->waitForBytesWritten(5000);
+        }
+        socket->disconnectFromHost();
+        if (socket->state() != QAbstractSocket::UnconnectedState)
+            socket->waitForDisconnected(5000);
+    });
+    {
+        TcpTransport transport(QStringLiteral("127.0.0.1"), port.get_future().get());
+        std::vector<ResultSet> held;
+        for (int i = 0; i < rows.size(); ++i) {
+            ResultSet result = transport.send(Request::open(QStringLiteral("UsersQuery"), QStringLiteral("select"))).rows;
+            QVERIFY2(holdsAnswer(result, rows.at(i), tags.at(i)), qPrintable(QStringLiteral("answer %1").arg(i)));
+            if (keepEarlier)
+                held.push_back(std::move(result));
+        }
+        for (size_t i = 0; i < held.size(); ++i)
+            QVERIFY2(holdsAnswer(held[i], rows.at(int(i)), tags.at(int(i))), qPrintable(QStringLiteral("kept answer %1").arg(i)));
     }
     server.join();
 }

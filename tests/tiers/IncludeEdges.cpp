@@ -167,15 +167,28 @@ bool IncludeEdges::allowed(const QString &file, const QString &header)
     return publicReach(from).contains(to) || (!isHeader(file) && reachesPrivately(from, to));
 }
 
+namespace {
+
+// The project's headers and sources that belong to a tier, as paths from the root (ending in '/').
+QStringList tierFiles(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next().mid(root.size());
+        if (!IncludeEdges::tierOf(path).isEmpty())
+            files.append(path);
+    }
+    return files;
+}
+
+} // namespace
+
 QStringList IncludeEdges::violations(const QString &projectRoot)
 {
     QStringList found;
     const QString root = QFileInfo(projectRoot).absoluteFilePath() + QLatin1Char('/');
-    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next().mid(root.size());
-        if (tierOf(path).isEmpty())
-            continue;
+    for (const QString &path : tierFiles(root)) {
         for (const QString &header : includesOf(root + path)) {
             if (!QFileInfo::exists(root + header))
                 found.append(path + QStringLiteral(": ") + header + QStringLiteral(" (no such file from the root)"));
@@ -193,11 +206,7 @@ QStringList IncludeEdges::ownHeaderFirst(const QString &projectRoot)
                                               QRegularExpression::MultilineOption);
     QStringList found;
     const QString root = QFileInfo(projectRoot).absoluteFilePath() + QLatin1Char('/');
-    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next().mid(root.size());
-        if (tierOf(path).isEmpty())
-            continue;
+    for (const QString &path : tierFiles(root)) {
         QFile file(root + path);
         if (!file.open(QIODevice::ReadOnly))
             continue; // listed a moment ago; a file gone since has nothing left to check

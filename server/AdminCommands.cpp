@@ -156,6 +156,8 @@ void AdminCommands::requireDatabaseLogin(const QString &statement) const
         throw SqlError(QStringLiteral("需要数据库登录\nneeds the database login"), statement);
 }
 
+// Long but flat: one branch per administrative command, each checking its own form and right,
+// so that every command the server runs outside the engine is read in one place.
 std::optional<SqlEngine::Outcome> AdminCommands::tryRun(const TsqlStatement &tokens, bool checkOnly)
 {
     const QString &statement = tokens.text();

@@ -389,6 +389,7 @@ QLineEdit *TfrmRetailStat::customerBox(QWidget *parent, const char *name)
     return box;
 }
 
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
 QWidget *TfrmRetailStat::buildSummaryTab()
 {
     auto *page = named<QWidget>("TabSheet1", this);

@@ -3,6 +3,7 @@
 #include "common/IniFile.h"
 #include "common/Money.h"
 #include "common/ServerTime.h"
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
@@ -732,9 +733,7 @@ void TfrmRetailpf::pickQueryCustomer()
                         .rowCount()
                     > 0;
         });
-        const QString patterns[] = {QStringLiteral("'%") + quoteSqlText(typed) + QStringLiteral("%'"),
-                                    QLatin1Char('\'') + quoteSqlText(typed) + QStringLiteral("%'"),
-                                    QLatin1Char('\'') + quoteSqlText(typed) + QStringLiteral("%'")};
+        const QString patterns[] = {likeContainsLiteral(typed), likeStartLiteral(typed), likeStartLiteral(typed)};
         const QString fields[] = {QStringLiteral("Py_Code"), QStringLiteral("InsureID"), QStringLiteral("name")};
         for (int item = 0; item < 3; ++item) {
             list.runSql(list.baseSql() + QStringLiteral(" where ") + fields[item] + QStringLiteral(" like ") + patterns[item]);

@@ -1,5 +1,6 @@
 #include "statistics/CustomerPick.h"
 
+#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "common/widgets/TfrmForm01.h"
 #include "data/ClientDataSet.h"
@@ -14,9 +15,7 @@ QString pickCustomer(SocketConnection &connection, const QString &typed, QWidget
     const QString text = typed.trimmed();
     if (!text.isEmpty()) {
         pick.setSearchText(text);
-        const QString patterns[] = {QStringLiteral("'%") + quoteSqlText(text) + QStringLiteral("%'"),
-                                    QLatin1Char('\'') + quoteSqlText(text) + QStringLiteral("%'"),
-                                    QLatin1Char('\'') + quoteSqlText(text) + QStringLiteral("%'")};
+        const QString patterns[] = {likeContainsLiteral(text), likeStartLiteral(text), likeStartLiteral(text)};
         const QString fields[] = {QStringLiteral("Py_Code"), QStringLiteral("InsureID"), QStringLiteral("name")};
         for (int item = 0; item < 3; ++item) {
             pick.runSql(pick.baseSql() + QStringLiteral(" where ") + fields[item] + QStringLiteral(" like ") + patterns[item]);

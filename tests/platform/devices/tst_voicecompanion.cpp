@@ -126,7 +126,8 @@ void TestVoiceCompanion::companionLogsWhatItSays()
     const QStringList expected{QStringLiteral("2224 请付款95.50元"), QStringLiteral("2225 收您100元，找您4.5元，谢谢惠顾"),
                                QStringLiteral("2228 请稍候")};
     QTRY_COMPARE_WITH_TIMEOUT(companion.messageLines(), expected, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(companion.voiceLines().size(), 1, 10000);
+    // The speech service takes its time to find that no engine is there, most on a busy machine.
+    QTRY_COMPARE_WITH_TIMEOUT(companion.voiceLines().size(), 1, 30000);
     QVERIFY2(companion.voiceLines().first().startsWith(QStringLiteral("没有可用的语音引擎，不朗读")),
              qPrintable(companion.voiceLines().first()));
     QVERIFY(closeVoiceCompanion(companion.name));

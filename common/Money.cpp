@@ -26,6 +26,11 @@ QString lineText(double value)
     return fixedText(value, 4);
 }
 
+double lineSum(double value)
+{
+    return std::round(value * 10000.0) / 10000.0;
+}
+
 QString finePriceText(double value)
 {
     return fixedText(value, 8);

@@ -20,6 +20,9 @@ QString text(double value);
 // A bill line's amount and price as its grid keeps them: four decimals ("0.0000"), and a unit
 // price kept finer, to eight.
 QString lineText(double value);
+// A sum of bill lines kept to the four decimals of their grid, as the loss and overflow bill keeps
+// its totals (the binary value rounded, without the cent rule's nudge).
+double lineSum(double value);
 QString finePriceText(double value);
 // Fixed decimals without the cent rule, for the odd column that shows one (a herbal dose price).
 QString fixedText(double value, int decimals);

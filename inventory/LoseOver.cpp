@@ -1,6 +1,7 @@
 #include "inventory/LoseOver.h"
 
 #include "common/BillNumber.h"
+#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
@@ -8,19 +9,11 @@
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 
-#include <cmath>
-
 namespace qwn {
 
 namespace {
 
 const QString kProvider = QStringLiteral("CommandQry");
-
-// The sums of the entry grid, kept to four decimals as the bill's totals.
-double fourDecimals(double value)
-{
-    return std::round(value * 10000.0) / 10000.0;
-}
 
 // The line join of the statistics: every line with its bill, batch and drug, and with the
 // warehouse and the two people where they are known.
@@ -81,7 +74,7 @@ double loseOverTotalAmount(const QList<LoseOverLine> &lines)
     double sum = 0;
     for (const LoseOverLine &line : lines)
         sum += line.amount;
-    return fourDecimals(sum);
+    return money::lineSum(sum);
 }
 
 double loseOverTotalMoney(const QList<LoseOverLine> &lines)
@@ -89,7 +82,7 @@ double loseOverTotalMoney(const QList<LoseOverLine> &lines)
     double sum = 0;
     for (const LoseOverLine &line : lines)
         sum += line.money;
-    return fourDecimals(sum);
+    return money::lineSum(sum);
 }
 
 QString postLoseOverBill(SocketConnection &connection, LoseOverKind kind, const QList<LoseOverLine> &lines,

@@ -800,7 +800,8 @@ void TfrmRetailStat::timeOptionClicked(bool on)
         control<QTimeEdit>(this, name)->setEnabled(!on);
 }
 
-// The lists are read once the window shows; their errors are the user's to see.
+// The lists are read once the window shows; their errors are the user's to see. Long but flat:
+// one list after the other, in the order of the pages that show them.
 void TfrmRetailStat::firstShown()
 {
     readLists([this](SocketConnection &c) {

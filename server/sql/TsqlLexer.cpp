@@ -16,6 +16,7 @@ bool isNamePart(QChar c)
 
 } // namespace
 
+// Long: one pass over the text with a case per kind of token, so that a character is read once.
 QList<TsqlToken> TsqlLexer::tokenize(const QString &text)
 {
     QList<TsqlToken> tokens;

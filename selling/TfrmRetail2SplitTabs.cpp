@@ -2,6 +2,7 @@
 // opens packs of a batch into a pool of units.
 #include "selling/TfrmRetail2.h"
 
+#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -515,7 +516,7 @@ void TfrmRetail2::takeSplittableBatch()
     EdtCDrugName->setText(batch.drugName);
     EdtCDrugUnit->setText(batch.drugUnit);
     EdtCPartSpec->setText(batch.partSpec);
-    EdtCPartPrice->setText(QString::number(batch.partInPrice, 'f', 2));
+    EdtCPartPrice->setText(money::fixedText(batch.partInPrice, 2));
     EdtCDrugSpec->setText(batch.drugSpec);
     EdtCRetailMoney->setText(generalNumberText(batch.retailMoney));
     EdtCPartUnit->setText(batch.partUnit);

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void change();
     void discountedLine_data();
     void discountedLine();
+    void lineSum_data();
+    void lineSum();
     void read_data();
     void read();
 };
@@ -96,6 +98,23 @@ void TestMoney::discountedLine()
     QFETCH(double, percent);
     QFETCH(QString, text);
     QCOMPARE(money::text(money::discounted(memberPrice * quantity, percent)), text);
+}
+
+// A loss and overflow bill keeps its sums to the four decimals of its lines, by the binary value.
+void TestMoney::lineSum_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("kept to four decimals") << 1.23456 << QStringLiteral("1.2346");
+    QTest::newRow("float noise dropped") << 0.1 + 0.2 << QStringLiteral("0.3");
+    QTest::newRow("negative") << -12.34567 << QStringLiteral("-12.3457");
+}
+
+void TestMoney::lineSum()
+{
+    QFETCH(double, value);
+    QFETCH(QString, sum);
+    QCOMPARE(QString::number(money::lineSum(value), 'g', 15), sum);
 }
 
 void TestMoney::read_data()

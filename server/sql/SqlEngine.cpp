@@ -80,19 +80,69 @@ namespace {
 
 // SQLite's memory, counted without a lock: SQLite's own count (and so its heap limit) takes one
 // lock of the whole process for every allocation, on which the sessions of many workstations
-// queue. The allocations go to SQLite's own allocator; one that would pass the limit fails, and
-// the statement that asked for it ends with an error.
+// queue. Nor does every allocation touch the shared count: a statement's prepare makes hundreds
+// of small allocations, and sessions on different cores adding to one counter pass its cache
+// line between them on each (eight sessions' lookups ran at a quarter of their speed). Each
+// thread takes bytes from the shared count in slices and hands out its allocations from its
+// slice; what it frees goes back to its slice, and a slice grown past two slices' worth gives
+// the rest back. The count so runs ahead of what is allocated by at most two slices a thread.
+// The allocations go to SQLite's own allocator; one that would pass the limit fails, and the
+// statement that asked for it ends with an error.
 sqlite3_mem_methods g_sqliteAllocator;
 std::atomic<qint64> g_heapHeld{0};
 std::atomic<qint64> g_heapLimit{0}; // 0: no limit
+constexpr qint64 kSlice = 64 * 1024;
 
-bool heapTakes(qint64 bytes)
+// Bytes this thread has counted in g_heapHeld and not yet handed out.
+thread_local qint64 t_slice = 0;
+
+// A thread that ends gives its slice back, or every session that came and went would leave
+// its slice counted as held.
+struct SliceReturn
+{
+    ~SliceReturn()
+    {
+        g_heapHeld.fetch_sub(t_slice, std::memory_order_relaxed);
+        t_slice = 0;
+    }
+};
+thread_local SliceReturn t_sliceReturn;
+
+bool counted(qint64 bytes)
 {
     const qint64 limit = g_heapLimit.load(std::memory_order_relaxed);
     if (g_heapHeld.fetch_add(bytes, std::memory_order_relaxed) + bytes <= limit || limit == 0 || bytes <= 0)
         return true;
     g_heapHeld.fetch_sub(bytes, std::memory_order_relaxed);
     return false;
+}
+
+// Takes bytes (negative: gives them back) from this thread's slice, refilling it from the shared
+// count when it runs short; near the limit it asks for no more than it needs. A correction after
+// the fact (overLimit true) is counted even past the limit, as the bytes are already allocated.
+bool heapTakes(qint64 bytes, bool overLimit = false)
+{
+    if (bytes <= t_slice) {
+        t_slice -= bytes;
+        if (t_slice > 2 * kSlice) {
+            g_heapHeld.fetch_sub(t_slice - kSlice, std::memory_order_relaxed);
+            t_slice = kSlice;
+        }
+        return true;
+    }
+    static_cast<void>(&t_sliceReturn); // the first refill of a thread sets up its return
+    const qint64 missing = bytes - t_slice;
+    if (counted(missing + kSlice)) {
+        t_slice = kSlice;
+        return true;
+    }
+    if (!counted(missing)) {
+        if (!overLimit)
+            return false;
+        g_heapHeld.fetch_add(missing, std::memory_order_relaxed);
+    }
+    t_slice = 0;
+    return true;
 }
 
 // What an allocation holds is counted as SQLite's allocator tells its size: taken ahead as the
@@ -103,13 +153,13 @@ void *countedMalloc(int bytes)
     if (!heapTakes(asked))
         return nullptr;
     void *p = g_sqliteAllocator.xMalloc(bytes);
-    g_heapHeld.fetch_add((p ? g_sqliteAllocator.xSize(p) : 0) - asked, std::memory_order_relaxed);
+    heapTakes((p ? g_sqliteAllocator.xSize(p) : 0) - asked, true);
     return p;
 }
 
 void countedFree(void *p)
 {
-    g_heapHeld.fetch_sub(g_sqliteAllocator.xSize(p), std::memory_order_relaxed);
+    heapTakes(-qint64(g_sqliteAllocator.xSize(p)));
     g_sqliteAllocator.xFree(p);
 }
 
@@ -121,7 +171,7 @@ void *countedRealloc(void *p, int bytes)
     if (!heapTakes(asked - before))
         return nullptr;
     void *moved = g_sqliteAllocator.xRealloc(p, bytes);
-    g_heapHeld.fetch_add((moved ? g_sqliteAllocator.xSize(moved) : before) - asked, std::memory_order_relaxed);
+    heapTakes((moved ? g_sqliteAllocator.xSize(moved) : before) - asked, true);
     return moved;
 }
 

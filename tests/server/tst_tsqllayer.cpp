@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+#include <vector>
+
 using namespace qwn;
 
 // The T-SQL layer against real databases: every statement of a row runs through SqlEngine on a
@@ -43,6 +46,7 @@ private Q_SLOTS:
     void schemaChangedByAnotherSession();
     void largeResultKeepsEveryValue();
     void answerPastTheClientsLimitStops();
+    void memoryOfEndedSessionsIsGivenBack();
 
 private:
     static QString text(const SqlResult &rows);
@@ -928,6 +932,39 @@ void TestTsqlLayer::answerPastTheClientsLimitStops()
     } catch (const SqlError &e) {
         QVERIFY2(e.message().contains(QStringLiteral("exceeds")), qPrintable(e.message()));
     }
+}
+
+// SQLite's memory is counted against the server's limit by each session's thread in slices: a
+// thread that ends (a session that closed) gives its slice back, or sessions coming and going
+// would use up the limit with memory nobody holds. The limit itself still stops a statement.
+void TestTsqlLayer::memoryOfEndedSessionsIsGivenBack()
+{
+    SqlEngine::setHeapLimit(64 << 20);
+    const auto unlimited = qScopeGuard([] { SqlEngine::setHeapLimit(0); });
+    const QString path = m_dir->filePath(QStringLiteral("SetA.db"));
+    for (int round = 0; round < 25; ++round) {
+        std::vector<std::thread> sessions;
+        for (int i = 0; i < 16; ++i) {
+            sessions.emplace_back([&path] {
+                SqlEngine session;
+                session.openFile(path, false, QStringLiteral("SetA"));
+                session.run(QStringLiteral("select count(*) from DrugInfo a, DrugInfo b order by 1"));
+            });
+        }
+        for (std::thread &session : sessions)
+            session.join();
+    }
+    // About 40 MB in a temporary b-tree of distinct texts, inside the limit.
+    const QString distinct = QStringLiteral("with recursive r(x) as (select 1 union all select x + 1 from r where x < %1) "
+                                            "select count(distinct printf('%d%.*c', x, 1000, 'y')) from r");
+    QCOMPARE(query(distinct.arg(10000)), QStringLiteral("10000"));
+    try {
+        m_engine->run(distinct.arg(30000));
+        QFAIL("a statement past the memory limit came back");
+    } catch (const SqlError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("out of memory")), qPrintable(e.message()));
+    }
+    QCOMPARE(query(distinct.arg(10000)), QStringLiteral("10000"));
 }
 
 QTEST_GUILESS_MAIN(TestTsqlLayer)

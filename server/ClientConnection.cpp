@@ -12,8 +12,10 @@
 #include <climits>
 #include <new>
 #include <vector>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/uio.h>
 
 namespace qwn {
@@ -52,7 +54,7 @@ bool writeFrame(int descriptor, const QList<QByteArray> &parts, quint16 version 
         msghdr message{};
         message.msg_iov = pieces.data() + first;
         message.msg_iovlen = std::min(pieces.size() - first, size_t(IOV_MAX));
-        const ssize_t written = ::sendmsg(descriptor, &message, MSG_NOSIGNAL);
+        const ssize_t written = ::sendmsg(descriptor, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -167,20 +169,20 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
     connected.start();
     QElapsedTimer idle = connected;
     // Requests are read from the descriptor itself: the socket object would ask the kernel how
-    // much has arrived before every read and copy it through a buffer of its own.
+    // much has arrived before every read and copy it through a buffer of its own. The thread
+    // sleeps in the read until a request comes, waking every 250 ms to look at its limits and at
+    // the server stopping: a wait for the descriptor before each read would be one more system
+    // call per request. Answers are written without waiting (writeFrame waits with a limit).
     const int fd = int(descriptor);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const timeval wake{0, 250 * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wake, sizeof wake);
     const std::unique_ptr<char[]> incoming(new char[kReadAhead]);
     while (!stopping->load()) {
         if (overstayed(server.settings(), *session, connected, idle)) {
             socket.abort();
             return;
         }
-        pollfd ready{fd, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, 250);
-        if (polled == 0 || (polled < 0 && errno == EINTR))
-            continue;
-        if (polled < 0)
-            return;
         const ssize_t n = ::recv(fd, incoming.get(), kReadAhead, 0);
         if (n == 0)
             return; // the client has gone

@@ -15,6 +15,8 @@ namespace qwn {
 namespace {
 // An answer from this size on is read into a block of whole huge pages.
 constexpr quint32 kLargeBody = 1024 * 1024;
+// What the first read of an answer takes at most: its header and a small answer whole.
+constexpr int kStartBytes = 16 * 1024;
 
 } // namespace
 
@@ -43,6 +45,7 @@ bool TcpTransport::isOpen() const
 void TcpTransport::close()
 {
     m_largeBody = QByteArray();
+    m_ahead = QByteArray();
     if (m_socket.state() != QAbstractSocket::UnconnectedState) {
         m_socket.disconnectFromHost();
         if (m_socket.state() != QAbstractSocket::UnconnectedState)
@@ -101,12 +104,14 @@ void TcpTransport::writeExactly(const QByteArray &bytes)
 }
 
 // Reads one frame straight into a body of its announced size: a whole result set can be large,
-// and growing a buffer as bytes arrive copies it several times over.
+// and growing a buffer as bytes arrive copies it several times over. The frame's header is read
+// together with as much of the body as has come, so a small answer (a key lookup's) takes one
+// read.
 QByteArray TcpTransport::readFrame()
 {
-    char header[kFrameHeaderSize];
-    readExactly(header, kFrameHeaderSize, true);
-    const quint32 length = checkedBodyLength(header, kMaxResponseBody);
+    char start[kStartBytes];
+    const qint64 got = readSome(start, kFrameHeaderSize, sizeof start, true);
+    const quint32 length = checkedBodyLength(start, kMaxResponseBody);
     QByteArray body;
     char *target = nullptr;
     if (length >= kLargeBody) {
@@ -116,7 +121,12 @@ QByteArray TcpTransport::readFrame()
         body.resize(qsizetype(length));
         target = body.data();
     }
-    readExactly(target, length, false);
+    const qint64 came = std::min<qint64>(got - kFrameHeaderSize, length);
+    std::memcpy(target, start + kFrameHeaderSize, size_t(came));
+    // Bytes past the frame are the next one's start; the server sends one answer a request, so
+    // this is only for safety.
+    m_ahead.append(start + kFrameHeaderSize + came, got - kFrameHeaderSize - came);
+    readSome(target + came, length - came, length - came, false);
     return body;
 }
 
@@ -142,24 +152,29 @@ char *TcpTransport::largeBody(QByteArray &body, quint32 length)
     return target;
 }
 
-// What the socket object has buffered comes first; the rest is read from the descriptor straight
-// into the target. A large result would otherwise pass through the socket's own buffer, each
-// part allocated, faulted in and copied once more on its way. waitFirst: the bytes are probably
-// still on their way (an answer's start), so a read that would find nothing is spared; the rest
-// of an answer has usually arrived with its start, so it is read before any wait.
-void TcpTransport::readExactly(char *target, qint64 size, bool waitFirst)
+// Reads at least `least` and at most `most` bytes into target, and returns how many. What the
+// socket object or the last frame's read has left comes first; the rest is read from the
+// descriptor straight into the target. A large result would otherwise pass through the socket's
+// own buffer, each part allocated, faulted in and copied once more on its way. waitFirst: the
+// bytes are probably still on their way (an answer's start), so a read that would find nothing is
+// spared; the rest of an answer has usually arrived with its start, so it is read before any wait.
+qint64 TcpTransport::readSome(char *target, qint64 least, qint64 most, bool waitFirst)
 {
-    qint64 done = 0;
-    if (m_socket.bytesAvailable() > 0)
-        done = std::max<qint64>(0, m_socket.read(target, size));
+    qint64 done = std::min<qint64>(m_ahead.size(), most);
+    if (done > 0) {
+        std::memcpy(target, m_ahead.constData(), size_t(done));
+        m_ahead.remove(0, done);
+    }
+    if (done < most && m_socket.bytesAvailable() > 0)
+        done += std::max<qint64>(0, m_socket.read(target + done, most - done));
     const int fd = int(m_socket.socketDescriptor());
     // The thread sleeps in the kernel until the answer comes: looking for it in a loop would take
     // processor time from the server that is making it, on a machine as busy as a shop's.
-    bool wait = waitFirst && done < size;
-    while (done < size) {
+    bool wait = waitFirst && done < least;
+    while (done < least) {
         if (wait)
             waitFor(POLLIN);
-        const ssize_t n = ::recv(fd, target + done, size_t(size - done), 0);
+        const ssize_t n = ::recv(fd, target + done, size_t(most - done), 0);
         wait = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
         if (n > 0)
             done += n;
@@ -168,6 +183,7 @@ void TcpTransport::readExactly(char *target, qint64 size, bool waitFirst)
         else if (!wait && errno != EINTR)
             fail(QStringLiteral(": %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
+    return done;
 }
 
 } // namespace qwn

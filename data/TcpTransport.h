@@ -24,7 +24,7 @@ public:
 private:
     QByteArray readFrame();
     char *largeBody(QByteArray &body, quint32 length);
-    void readExactly(char *target, qint64 size, bool waitFirst);
+    qint64 readSome(char *target, qint64 least, qint64 most, bool waitFirst);
     void writeExactly(const QByteArray &bytes);
     void waitFor(short events);
     [[noreturn]] void fail(const QString &reason);
@@ -35,6 +35,8 @@ private:
     // result holds it any more, the next answer is read into the same memory instead of memory
     // taken from the system again, which the kernel would first have to clear page by page.
     QByteArray m_largeBody;
+    // Bytes read past the end of the last frame.
+    QByteArray m_ahead;
 };
 
 } // namespace qwn

@@ -4,6 +4,7 @@
 #include "data/TcpTransport.h"
 
 #include <QTcpServer>
+#include <QThread>
 #include <QTcpSocket>
 #include <QtEndian>
 #include <QTest>
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void badAnswers();
     void largeAnswersInARow_data();
     void largeAnswersInARow();
+    void answersInPieces_data();
+    void answersInPieces();
 };
 
 namespace {
@@ -159,6 +162,67 @@ void TestTcpTransport::largeAnswersInARow()
             QVERIFY2(holdsAnswer(held[i], rows.at(int(i)), tags.at(int(i))), qPrintable(QStringLiteral("kept answer %1").arg(i)));
     }
     server.join();
+}
+
+// An answer's header is read together with what has come of its body: answers that arrive in
+// pieces, cut in the header, past the first read or in the next answer's header, and a next
+// answer that came with the last one, each read whole and in turn.
+void TestTcpTransport::answersInPieces_data()
+{
+    QTest::addColumn<QList<int>>("cuts"); // where the two answers' bytes are cut into writes
+    const int first = int(frameBody(encodeResponse(textAnswer(3, QLatin1Char('A')))).size());
+    QTest::newRow("both in one write") << QList<int>{};
+    QTest::newRow("the header alone first") << QList<int>{kFrameHeaderSize};
+    QTest::newRow("the header cut") << QList<int>{3};
+    QTest::newRow("the next header cut") << QList<int>{first + 5};
+    QTest::newRow("the next answer alone") << QList<int>{first};
+    QTest::newRow("the next body past the first read") << QList<int>{first + 20000, first + 40000};
+}
+
+void TestTcpTransport::answersInPieces()
+{
+    QFETCH(QList<int>, cuts);
+    std::promise<quint16> port;
+    std::thread server([&] {
+        QTcpServer listener;
+        listener.listen(QHostAddress::LocalHost, 0);
+        port.set_value(listener.serverPort());
+        if (!listener.waitForNewConnection(5000))
+            return;
+        QTcpSocket *socket = listener.nextPendingConnection();
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        FrameReader reader(kMaxRequestBody);
+        while (!reader.takeFrame() && socket->waitForReadyRead(5000))
+            reader.append(socket->readAll());
+        const QByteArray both = frameBody(encodeResponse(textAnswer(3, QLatin1Char('A'))))
+            + frameBody(encodeResponse(textAnswer(2000, QLatin1Char('B'))));
+        int from = 0;
+        for (const int cut : cuts + QList<int>{int(both.size())}) {
+            socket->write(both.mid(from, cut - from));
+            socket->waitForBytesWritten(5000);
+            QThread::msleep(30); // each piece arrives on its own
+            from = cut;
+        }
+        socket->waitForReadyRead(5000); // the second request
+        socket->disconnectFromHost();
+        if (socket->state() != QAbstractSocket::UnconnectedState)
+            socket->waitForDisconnected(5000);
+    });
+    bool first = false;
+    bool second = false;
+    QString error;
+    try {
+        TcpTransport transport(QStringLiteral("127.0.0.1"), port.get_future().get());
+        const Request request = Request::open(QStringLiteral("UsersQuery"), QStringLiteral("select"));
+        first = holdsAnswer(transport.send(request).rows, 3, QLatin1Char('A'));
+        second = holdsAnswer(transport.send(request).rows, 2000, QLatin1Char('B'));
+    } catch (const DataError &e) {
+        error = e.message();
+    }
+    server.join();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(first);
+    QVERIFY(second);
 }
 
 QTEST_GUILESS_MAIN(TestTcpTransport)

@@ -62,6 +62,33 @@ bool holdsAnswer(const ResultSet &rows, int count, QChar tag)
     return true;
 }
 
+// The stand-in server's end of the one connection the transport under test opens; null when
+// none came.
+QTcpSocket *acceptOne(QTcpServer &listener, std::promise<quint16> &port)
+{
+    listener.listen(QHostAddress::LocalHost, 0);
+    port.set_value(listener.serverPort());
+    return listener.waitForNewConnection(5000) ? listener.nextPendingConnection() : nullptr;
+}
+
+// Reads the client's next request; false when none came.
+bool readRequest(QTcpSocket &socket, FrameReader &reader)
+{
+    while (!reader.takeFrame()) {
+        if (!socket.waitForReadyRead(5000))
+            return false;
+        reader.append(socket.readAll());
+    }
+    return true;
+}
+
+void hangUp(QTcpSocket &socket)
+{
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        socket.waitForDisconnected(5000);
+}
+
 } // namespace
 
 void TestTcpTransport::badAnswers_data()
@@ -84,19 +111,14 @@ void TestTcpTransport::badAnswers()
     std::promise<quint16> port;
     std::thread server([&answer, &port] {
         QTcpServer listener;
-        listener.listen(QHostAddress::LocalHost, 0);
-        port.set_value(listener.serverPort());
-        if (!listener.waitForNewConnection(5000))
+        QTcpSocket *socket = acceptOne(listener, port);
+        if (!socket)
             return;
-        QTcpSocket *socket = listener.nextPendingConnection();
         FrameReader reader(kMaxRequestBody);
-        while (!reader.takeFrame() && socket->waitForReadyRead(5000))
-            reader.append(socket->readAll());
+        readRequest(*socket, reader);
         socket->write(answer);
         socket->waitForBytesWritten(5000);
-        socket->disconnectFromHost();
-        if (socket->state() != QAbstractSocket::UnconnectedState)
-            socket->waitForDisconnected(5000);
+        hangUp(*socket);
     });
     try {
         TcpTransport transport(QStringLiteral("127.0.0.1"), port.get_future().get());
@@ -130,24 +152,17 @@ void TestTcpTransport::largeAnswersInARow()
     std::promise<quint16> port;
     std::thread server([&] {
         QTcpServer listener;
-        listener.listen(QHostAddress::LocalHost, 0);
-        port.set_value(listener.serverPort());
-        if (!listener.waitForNewConnection(5000))
+        QTcpSocket *socket = acceptOne(listener, port);
+        if (!socket)
             return;
-        QTcpSocket *socket = listener.nextPendingConnection();
         FrameReader reader(kMaxRequestBody);
         for (int i = 0; i < rows.size(); ++i) {
-            while (!reader.takeFrame()) {
-                if (!socket->waitForReadyRead(5000))
-                    return;
-                reader.append(socket->readAll());
-            }
+            if (!readRequest(*socket, reader))
+                return;
             socket->write(frameBody(encodeResponse(textAnswer(rows.at(i), tags.at(i)))));
             socket->waitForBytesWritten(5000);
         }
-        socket->disconnectFromHost();
-        if (socket->state() != QAbstractSocket::UnconnectedState)
-            socket->waitForDisconnected(5000);
+        hangUp(*socket);
     });
     {
         TcpTransport transport(QStringLiteral("127.0.0.1"), port.get_future().get());
@@ -185,15 +200,12 @@ void TestTcpTransport::answersInPieces()
     std::promise<quint16> port;
     std::thread server([&] {
         QTcpServer listener;
-        listener.listen(QHostAddress::LocalHost, 0);
-        port.set_value(listener.serverPort());
-        if (!listener.waitForNewConnection(5000))
+        QTcpSocket *socket = acceptOne(listener, port);
+        if (!socket)
             return;
-        QTcpSocket *socket = listener.nextPendingConnection();
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         FrameReader reader(kMaxRequestBody);
-        while (!reader.takeFrame() && socket->waitForReadyRead(5000))
-            reader.append(socket->readAll());
+        readRequest(*socket, reader);
         const QByteArray both = frameBody(encodeResponse(textAnswer(3, QLatin1Char('A'))))
             + frameBody(encodeResponse(textAnswer(2000, QLatin1Char('B'))));
         int from = 0;
@@ -203,10 +215,8 @@ void TestTcpTransport::answersInPieces()
             QThread::msleep(30); // each piece arrives on its own
             from = cut;
         }
-        socket->waitForReadyRead(5000); // the second request
-        socket->disconnectFromHost();
-        if (socket->state() != QAbstractSocket::UnconnectedState)
-            socket->waitForDisconnected(5000);
+        readRequest(*socket, reader); // the second request
+        hangUp(*socket);
     });
     bool first = false;
     bool second = false;

@@ -21,8 +21,13 @@ constexpr qsizetype kFirstCapacity = 8;
 const qsizetype kLargeRoom = largePageRoom(38 * 1024 * 1024); // 40 MiB of mapping
 constexpr qsizetype kLargeFrom = 1024 * 1024;
 // Past this many rows the type and slot buffers grow by this many rows at a time instead of
-// doubling: a buffer's end is written when it is sized, and each page up to there is kept.
+// by kGrowth: a buffer's end is written when it is sized, and each page up to there is kept.
 constexpr qsizetype kStepRows = 64 * 1024;
+// Below that, a buffer grows eightfold, not twofold: every column grows at once, so each one's
+// old buffer is freed where none of the new, larger ones fits. Doubling leaves as much behind as
+// the answer holds, eightfold about a seventh, and the larger room costs nothing until it is
+// written. A list of 10,000 rows of 43 columns held about three times its size with doubling.
+constexpr qsizetype kGrowth = 8;
 
 // A buffer past its first 64 KiB is given its whole first megabyte at once: doubling it would
 // copy it again and again, each time into pages never touched before.
@@ -76,7 +81,7 @@ void SqlResult::reserveColumns(int count)
 // how much of them holds values.
 void SqlResult::grow()
 {
-    m_capacity = m_capacity == 0 ? kFirstCapacity : m_capacity < kStepRows ? 2 * m_capacity : m_capacity + kStepRows;
+    m_capacity = m_capacity == 0 ? kFirstCapacity : m_capacity < kStepRows ? std::min(kGrowth * m_capacity, kStepRows) : m_capacity + kStepRows;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         Column &c = m_columns[i];
         reserveLarge(c.types, m_capacity);
@@ -93,7 +98,7 @@ void SqlResult::growBytes(int column, qsizetype needed)
 {
     QByteArray &store = m_columns[size_t(column)].bytes;
     Cursor &c = m_cursors[size_t(column)];
-    const qsizetype room = std::max({needed, std::min(2 * c.bytesRoom, c.bytesRoom + 8 * kStepRows), qsizetype(128)});
+    const qsizetype room = std::max({needed, std::min(kGrowth * c.bytesRoom, c.bytesRoom + 8 * kStepRows), qsizetype(128)});
     reserveLarge(store, room);
     store.resize(room);
     c.bytes = store.data();

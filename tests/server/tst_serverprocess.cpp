@@ -1,4 +1,6 @@
 #include "data/DataError.h"
+#include "server/AppServer.h"
+#include "server/TcpServer.h"
 #include "wire/Frame.h"
 #include "wire/Message.h"
 #include "tests/support/ServerProcess.h"
@@ -13,6 +15,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace qwn;
 
@@ -32,6 +38,7 @@ private Q_SLOTS:
     void secondServerOnTheFolderRefuses();
     void missingServerFailsQuickly();
     void limitsAsAClientMeetsThem();
+    void stoppingLetsIdleSessionsGo();
 
 private:
     std::unique_ptr<SocketConnection> connect();
@@ -270,6 +277,43 @@ void TestServerProcess::limitsAsAClientMeetsThem()
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(sum(*cashier), 8);
     QVERIFY_THROWS_EXCEPTION(DataError, frozen->query(QStringLiteral("UserQry"), QStringLiteral("select 1")));
+}
+
+// A server that stops lets go of its sessions while their clients sit idle: each session's
+// thread, asleep until its client's next request, wakes to see the server stopping. A greeted
+// client that sends nothing more is never closed for it, so without the wake-up the stop would
+// wait for the clients to leave.
+void TestServerProcess::stoppingLetsIdleSessionsGo()
+{
+    test::TestAppPath home;
+    AppServer server(home.dataFolder());
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    TcpServer tcp(server);
+    QVERIFY2(tcp.start(QHostAddress::LocalHost, 0, &error), qPrintable(error));
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    // Each client is answered once, so that its session is surely asleep in the next read.
+    for (int i = 0; i < 3; ++i) {
+        clients.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket &client = *clients.back();
+        client.connectToHost(QHostAddress::LocalHost, tcp.serverPort());
+        QVERIFY(tcp.waitForNewConnection(5000));
+        QVERIFY(client.waitForConnected(5000));
+        client.write(frameBody(encodeRequest(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)))));
+        QVERIFY(client.waitForReadyRead(5000));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A session that never wakes would hold stop() for good; the watchdog fails the test instead.
+    std::atomic<bool> stopped{false};
+    std::thread watchdog([&stopped] {
+        for (int i = 0; i < 50 && !stopped; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!stopped)
+            qFatal("the server did not stop within 5 s: a session's thread still waits for its idle client");
+    });
+    tcp.stop();
+    stopped = true;
+    watchdog.join();
 }
 
 QTEST_GUILESS_MAIN(TestServerProcess)

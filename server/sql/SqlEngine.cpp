@@ -108,10 +108,11 @@ struct SliceReturn
 };
 thread_local SliceReturn t_sliceReturn;
 
-bool counted(qint64 bytes)
+// Adds bytes to the shared count unless that would pass the limit; overLimit: added anyway.
+bool counted(qint64 bytes, bool overLimit)
 {
     const qint64 limit = g_heapLimit.load(std::memory_order_relaxed);
-    if (g_heapHeld.fetch_add(bytes, std::memory_order_relaxed) + bytes <= limit || limit == 0 || bytes <= 0)
+    if (g_heapHeld.fetch_add(bytes, std::memory_order_relaxed) + bytes <= limit || limit == 0 || overLimit)
         return true;
     g_heapHeld.fetch_sub(bytes, std::memory_order_relaxed);
     return false;
@@ -132,15 +133,12 @@ bool heapTakes(qint64 bytes, bool overLimit = false)
     }
     static_cast<void>(&t_sliceReturn); // the first refill of a thread sets up its return
     const qint64 missing = bytes - t_slice;
-    if (counted(missing + kSlice)) {
+    if (counted(missing + kSlice, false)) {
         t_slice = kSlice;
         return true;
     }
-    if (!counted(missing)) {
-        if (!overLimit)
-            return false;
-        g_heapHeld.fetch_add(missing, std::memory_order_relaxed);
-    }
+    if (!counted(missing, overLimit))
+        return false;
     t_slice = 0;
     return true;
 }

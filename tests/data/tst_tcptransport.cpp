@@ -9,6 +9,7 @@
 #include <QtEndian>
 #include <QTest>
 
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -62,15 +63,6 @@ bool holdsAnswer(const ResultSet &rows, int count, QChar tag)
     return true;
 }
 
-// The stand-in server's end of the one connection the transport under test opens; null when
-// none came.
-QTcpSocket *acceptOne(QTcpServer &listener, std::promise<quint16> &port)
-{
-    listener.listen(QHostAddress::LocalHost, 0);
-    port.set_value(listener.serverPort());
-    return listener.waitForNewConnection(5000) ? listener.nextPendingConnection() : nullptr;
-}
-
 // Reads the client's next request; false when none came.
 bool readRequest(QTcpSocket &socket, FrameReader &reader)
 {
@@ -82,11 +74,25 @@ bool readRequest(QTcpSocket &socket, FrameReader &reader)
     return true;
 }
 
-void hangUp(QTcpSocket &socket)
+// A stand-in server on a free loopback port, in a thread of its own: it takes the one connection
+// the transport under test opens, hands it to serve with a reader of the client's requests, and
+// hangs up once serve is done (serve returns false when the client stopped asking early).
+std::thread standIn(std::promise<quint16> &port, std::function<bool(QTcpSocket &, FrameReader &)> serve)
 {
-    socket.disconnectFromHost();
-    if (socket.state() != QAbstractSocket::UnconnectedState)
-        socket.waitForDisconnected(5000);
+    return std::thread([&port, serve = std::move(serve)] {
+        QTcpServer listener;
+        listener.listen(QHostAddress::LocalHost, 0);
+        port.set_value(listener.serverPort());
+        if (!listener.waitForNewConnection(5000))
+            return;
+        QTcpSocket &socket = *listener.nextPendingConnection();
+        FrameReader reader(kMaxRequestBody);
+        if (!serve(socket, reader))
+            return;
+        socket.disconnectFromHost();
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            socket.waitForDisconnected(5000);
+    });
 }
 
 } // namespace
@@ -109,16 +115,11 @@ void TestTcpTransport::badAnswers()
     QFETCH(QByteArray, answer);
     QFETCH(QString, error);
     std::promise<quint16> port;
-    std::thread server([&answer, &port] {
-        QTcpServer listener;
-        QTcpSocket *socket = acceptOne(listener, port);
-        if (!socket)
-            return;
-        FrameReader reader(kMaxRequestBody);
-        readRequest(*socket, reader);
-        socket->write(answer);
-        socket->waitForBytesWritten(5000);
-        hangUp(*socket);
+    std::thread server = standIn(port, [&answer](QTcpSocket &socket, FrameReader &reader) {
+        readRequest(socket, reader);
+        socket.write(answer);
+        socket.waitForBytesWritten(5000);
+        return true;
     });
     try {
         TcpTransport transport(QStringLiteral("127.0.0.1"), port.get_future().get());
@@ -150,19 +151,14 @@ void TestTcpTransport::largeAnswersInARow()
     QFETCH(bool, keepEarlier);
     const QString tags = QStringLiteral("ABCDEFGH");
     std::promise<quint16> port;
-    std::thread server([&] {
-        QTcpServer listener;
-        QTcpSocket *socket = acceptOne(listener, port);
-        if (!socket)
-            return;
-        FrameReader reader(kMaxRequestBody);
+    std::thread server = standIn(port, [&](QTcpSocket &socket, FrameReader &reader) {
         for (int i = 0; i < rows.size(); ++i) {
-            if (!readRequest(*socket, reader))
-                return;
-            socket->write(frameBody(encodeResponse(textAnswer(rows.at(i), tags.at(i)))));
-            socket->waitForBytesWritten(5000);
+            if (!readRequest(socket, reader))
+                return false;
+            socket.write(frameBody(encodeResponse(textAnswer(rows.at(i), tags.at(i)))));
+            socket.waitForBytesWritten(5000);
         }
-        hangUp(*socket);
+        return true;
     });
     {
         TcpTransport transport(QStringLiteral("127.0.0.1"), port.get_future().get());
@@ -198,25 +194,20 @@ void TestTcpTransport::answersInPieces()
 {
     QFETCH(QList<int>, cuts);
     std::promise<quint16> port;
-    std::thread server([&] {
-        QTcpServer listener;
-        QTcpSocket *socket = acceptOne(listener, port);
-        if (!socket)
-            return;
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        FrameReader reader(kMaxRequestBody);
-        readRequest(*socket, reader);
+    std::thread server = standIn(port, [&cuts](QTcpSocket &socket, FrameReader &reader) {
+        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        readRequest(socket, reader);
         const QByteArray both = frameBody(encodeResponse(textAnswer(3, QLatin1Char('A'))))
             + frameBody(encodeResponse(textAnswer(2000, QLatin1Char('B'))));
         int from = 0;
         for (const int cut : cuts + QList<int>{int(both.size())}) {
-            socket->write(both.mid(from, cut - from));
-            socket->waitForBytesWritten(5000);
+            socket.write(both.mid(from, cut - from));
+            socket.waitForBytesWritten(5000);
             QThread::msleep(30); // each piece arrives on its own
             from = cut;
         }
-        readRequest(*socket, reader); // the second request
-        hangUp(*socket);
+        readRequest(socket, reader); // the second request
+        return true;
     });
     bool first = false;
     bool second = false;

@@ -33,19 +33,34 @@ constexpr qsizetype kGrowth = 8;
 // copy it again and again, each time into pages never touched before.
 constexpr qsizetype kMediumFrom = 64 * 1024;
 
-// The large block is advised before the values so far are copied into it: reallocating in place
-// would fault the copy's pages in one small page at a time.
-void reserveLarge(QByteArray &buffer, qsizetype needed)
+// The room a buffer is given when it must hold `needed` bytes.
+qsizetype roomFor(qsizetype needed)
 {
-    if (needed > kMediumFrom && needed <= kLargeFrom && buffer.capacity() < kLargeFrom) {
-        buffer.reserve(kLargeFrom);
-    } else if (needed > kLargeFrom && buffer.capacity() < kLargeRoom) {
-        QByteArray large;
-        large.reserve(needed > kLargeRoom ? largePageRoom(needed) : kLargeRoom);
-        adviseLargePages(large.data(), large.capacity());
-        large.append(buffer);
-        buffer.swap(large);
+    if (needed <= kMediumFrom)
+        return needed;
+    if (needed <= kLargeFrom)
+        return kLargeFrom;
+    return needed > kLargeRoom ? largePageRoom(needed) : kLargeRoom;
+}
+
+// Makes a buffer `size` bytes long, keeping its first `used` bytes. Until it has its large
+// room, a buffer that must grow is given a new block of exactly its room, and only the used
+// bytes are copied: the C library's realloc copies the old block's whole capacity, values or
+// not, and so writes pages of the new block that no value has reached yet. The large block is
+// advised before the bytes are copied into it, or they would be faulted in one small page at a
+// time. A large buffer that grows further is mapped on its own and moved by the kernel.
+void growTo(QByteArray &buffer, qsizetype used, qsizetype size)
+{
+    if (size > buffer.capacity() && buffer.capacity() < kLargeRoom) {
+        QByteArray fresh;
+        fresh.reserve(roomFor(size));
+        if (size > kLargeFrom)
+            adviseLargePages(fresh.data(), fresh.capacity());
+        if (used > 0)
+            std::memcpy(fresh.data(), buffer.constData(), size_t(used));
+        buffer.swap(fresh);
     }
+    buffer.resize(size);
 }
 constexpr quint64 kLengthMask = 0xFFFFFFFFull;
 
@@ -84,10 +99,8 @@ void SqlResult::grow()
     m_capacity = m_capacity == 0 ? kFirstCapacity : m_capacity < kStepRows ? std::min(kGrowth * m_capacity, kStepRows) : m_capacity + kStepRows;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         Column &c = m_columns[i];
-        reserveLarge(c.types, m_capacity);
-        reserveLarge(c.slots, m_capacity * 8);
-        c.types.resize(m_capacity);
-        c.slots.resize(m_capacity * 8);
+        growTo(c.types, m_rows, m_capacity);
+        growTo(c.slots, m_rows * 8, m_capacity * 8);
         m_cursors[i].types = c.types.data();
         m_cursors[i].slots = c.slots.data();
     }
@@ -99,8 +112,7 @@ void SqlResult::growBytes(int column, qsizetype needed)
     QByteArray &store = m_columns[size_t(column)].bytes;
     Cursor &c = m_cursors[size_t(column)];
     const qsizetype room = std::max({needed, std::min(kGrowth * c.bytesRoom, c.bytesRoom + 8 * kStepRows), qsizetype(128)});
-    reserveLarge(store, room);
-    store.resize(room);
+    growTo(store, c.bytesUsed, room);
     c.bytes = store.data();
     c.bytesRoom = room;
 }

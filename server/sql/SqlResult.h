@@ -15,7 +15,7 @@ namespace qwn {
 // value one type byte (SQLite's type codes: 1 integer, 2 float, 3 text, 4 blob, 5 null) and one
 // little-endian 8-byte slot (the integer, the float's bits, or a text's offset in the column's
 // byte store in the high 32 bits and its length in the low 32), texts as UTF-8 bytes one after
-// another. The buffers grow by doubling a reserved capacity, never value by value, and whoever
+// another. The buffers grow a reserved capacity at a time, never value by value, and whoever
 // takes the result can hand them on as they are.
 class SqlResult
 {

@@ -129,6 +129,7 @@ private Q_SLOTS:
     void frozenTransactionIsRolledBack();
     void clientGoneMidStatementReleasesItsLock();
     void pipelinedRequestsAreAllAnswered();
+    void clientThatStopsReadingIsGivenUp();
     void strangerReadsTheCatalogueOnly_data();
     void strangerReadsTheCatalogueOnly();
     void functionsCannotBeTurnedAgainstTheServer_data();
@@ -404,6 +405,32 @@ void TestHostileClients::pipelinedRequestsAreAllAnswered()
         }
     }
     QCOMPARE(answers, 51);
+}
+
+// A client that asks for answers and stops reading them is given up once an answer has waited
+// its 30 s to go out: its session ends and the transaction it held is rolled back, instead of
+// the session's thread waiting on it for good with the set's write lock held.
+void TestHostileClients::clientThatStopsReadingIsGivenUp()
+{
+    auto normal = connect(QStringLiteral("SetA"));
+    RawClient deaf(m_server->port());
+    deaf.greetAndLogOn();
+    QVERIFY(deaf.sql(QStringLiteral("Use SetA")).ok);
+    QVERIFY(deaf.sql(QStringLiteral("BEGIN TRAN")).ok);
+    QVERIFY(deaf.sql(QStringLiteral("insert into t values (1)")).ok);
+    deaf.socket().setReadBufferSize(64 * 1024); // the client's own socket stops taking bytes too
+    QByteArray asks; // answers of a megabyte each, far more than both sides' socket buffers hold
+    for (int i = 0; i < 40; ++i)
+        asks += frameBody(encodeRequest(Request::open(QStringLiteral("UserQry"), QStringLiteral("select x from ") + kLongText)));
+    deaf.socket().write(asks);
+    QVERIFY(deaf.socket().waitForBytesWritten(3000));
+    QElapsedTimer waited;
+    waited.start();
+    bool freed = false;
+    while (!freed && waited.elapsed() < 45000)
+        freed = writeLockFree(*normal);
+    QVERIFY2(freed, "the session of a client that reads nothing still holds its transaction");
+    QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
 }
 
 void TestHostileClients::createShops(bool withShopB)

@@ -174,9 +174,12 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
     // the server stopping: a wait for the descriptor before each read would be one more system
     // call per request. Answers are written without waiting (writeFrame waits with a limit).
     const int fd = int(descriptor);
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const timeval wake{0, 250 * 1000};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wake, sizeof wake);
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0
+        || ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wake, sizeof wake) != 0) {
+        socket.abort(); // a read that never wakes could not look at the limits or the stop
+        return;
+    }
     const std::unique_ptr<char[]> incoming(new char[kReadAhead]);
     while (!stopping->load()) {
         if (overstayed(server.settings(), *session, connected, idle)) {

@@ -75,6 +75,14 @@ public:
                                                  {test::kDatabaseLoginName, test::kDatabaseLoginPassword}));
         QVERIFY(login.ok && !login.outputs.isEmpty() && login.outputs.at(0).toBool());
     }
+    // Logged on in SetA with a transaction left open on a row it inserted: the set's write lock held.
+    void holdWriteLock()
+    {
+        greetAndLogOn();
+        QVERIFY(sql(QStringLiteral("Use SetA")).ok);
+        QVERIFY(sql(QStringLiteral("BEGIN TRAN")).ok);
+        QVERIFY(sql(QStringLiteral("insert into t values (1)")).ok);
+    }
     // True once the server has closed the connection.
     bool closedWithin(int ms)
     {
@@ -351,10 +359,7 @@ void TestHostileClients::frozenTransactionIsRolledBack()
     const QMap<QString, QByteArray> before = dataChecksums();
     auto normal = connect(QStringLiteral("SetA"));
     RawClient frozen(m_server->port());
-    frozen.greetAndLogOn();
-    QVERIFY(frozen.sql(QStringLiteral("Use SetA")).ok);
-    QVERIFY(frozen.sql(QStringLiteral("BEGIN TRAN")).ok);
-    QVERIFY(frozen.sql(QStringLiteral("insert into t values (1)")).ok);
+    frozen.holdWriteLock();
     QVERIFY(frozen.closedWithin(8000));
     QVERIFY(writeLockFree(*normal));
     carriesOn(std::move(normal), before);
@@ -365,10 +370,7 @@ void TestHostileClients::clientGoneMidStatementReleasesItsLock()
     auto normal = connect(QStringLiteral("SetA"));
     {
         RawClient leaving(m_server->port());
-        leaving.greetAndLogOn();
-        QVERIFY(leaving.sql(QStringLiteral("Use SetA")).ok);
-        QVERIFY(leaving.sql(QStringLiteral("BEGIN TRAN")).ok);
-        QVERIFY(leaving.sql(QStringLiteral("insert into t values (1)")).ok);
+        leaving.holdWriteLock();
         leaving.send(Request::execute(QStringLiteral("UserQry"), kEndless));
         QTest::qWait(200);
         leaving.socket().abort();
@@ -414,10 +416,7 @@ void TestHostileClients::clientThatStopsReadingIsGivenUp()
 {
     auto normal = connect(QStringLiteral("SetA"));
     RawClient deaf(m_server->port());
-    deaf.greetAndLogOn();
-    QVERIFY(deaf.sql(QStringLiteral("Use SetA")).ok);
-    QVERIFY(deaf.sql(QStringLiteral("BEGIN TRAN")).ok);
-    QVERIFY(deaf.sql(QStringLiteral("insert into t values (1)")).ok);
+    deaf.holdWriteLock();
     deaf.socket().setReadBufferSize(64 * 1024); // the client's own socket stops taking bytes too
     QByteArray asks; // answers of a megabyte each, far more than both sides' socket buffers hold
     for (int i = 0; i < 40; ++i)

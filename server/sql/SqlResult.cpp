@@ -21,7 +21,7 @@ constexpr qsizetype kFirstCapacity = 8;
 const qsizetype kLargeRoom = largePageRoom(38 * 1024 * 1024); // 40 MiB of mapping
 constexpr qsizetype kLargeFrom = 1024 * 1024;
 // Past this many rows the type and slot buffers grow by this many rows at a time instead of
-// by kGrowth: a buffer's end is written when it is sized, and each page up to there is kept.
+// by kGrowth: a buffer's end is written when it is sized, and the page there is kept.
 constexpr qsizetype kStepRows = 64 * 1024;
 // Below that, a buffer grows eightfold, not twofold: every column grows at once, so each one's
 // old buffer is freed where none of the new, larger ones fits. Doubling leaves as much behind as

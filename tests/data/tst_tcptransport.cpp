@@ -4,8 +4,8 @@
 #include "data/TcpTransport.h"
 
 #include <QTcpServer>
-#include <QThread>
 #include <QTcpSocket>
+#include <QThread>
 #include <QtEndian>
 #include <QTest>
 

@@ -3,8 +3,9 @@
 // - opening 300k x 10, 300k x 43 and 10k x 43 in-process and over TCP, as the first open of a
 //   fresh process and repeated, with the peak memory of client and server;
 // - key lookups: processor time per lookup, p50/p99 and throughput with 1, 8 and 20 clients
-//   (raw SQLite's threads each on a connection of their own), and a till's lookups while another
-//   client opens the 43-column list;
+//   (raw SQLite's threads each on a connection of their own; raw SQLite behind a bare socket, the
+//   best any server over TCP can do here), and a till's lookups while another client opens the
+//   43-column list;
 // Raw SQLite opens the same file as the server does (WAL, the server's page cache and memory
 // map, no count of memory in the process, which the benchmark sets before SQLite's first use).
 // - a 5-line posting in one request; the year's sales statistics statement;
@@ -48,10 +49,12 @@
 #include <csignal>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -544,6 +547,112 @@ RoundTrip loopbackRoundTrip()
     return {median(ms), (clientCpu + echoCpu) * 1000 / double(ms.size())};
 }
 
+// Raw SQLite behind the least a server can be: a thread per connection that reads a statement,
+// runs it and writes the row's texts back, over plain blocking loopback sockets. What raw's own
+// lookup plus a round trip comes to when both run together; no server over TCP does better here.
+class BareServer
+{
+public:
+    explicit BareServer(const QString &set) : m_set(set)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        ::listen(m_listener, 64);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
+        m_address = address;
+    }
+    ~BareServer()
+    {
+        for (const int fd : m_clients)
+            ::shutdown(fd, SHUT_RDWR);
+        for (std::thread &t : m_threads)
+            t.join();
+        for (const int fd : m_clients)
+            ::close(fd);
+        ::close(m_listener);
+    }
+    // A connected client's socket; its session thread serves it until the socket closes.
+    int connectClient()
+    {
+        const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::connect(client, reinterpret_cast<const sockaddr *>(&m_address), sizeof m_address);
+        const int served = ::accept(m_listener, nullptr, nullptr);
+        const int one = 1;
+        ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        ::setsockopt(served, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        const std::lock_guard lock(m_mutex);
+        m_clients.push_back(client);
+        m_threads.emplace_back([this, served] { serve(served); });
+        return client;
+    }
+    // One statement there and its row back: a length-prefixed message each way.
+    static bool ask(int fd, const QByteArray &sql, QByteArray &answer)
+    {
+        QByteArray message(4 + sql.size(), Qt::Uninitialized);
+        const quint32 size = quint32(sql.size());
+        std::memcpy(message.data(), &size, 4);
+        std::memcpy(message.data() + 4, sql.constData(), size_t(sql.size()));
+        return ::write(fd, message.constData(), size_t(message.size())) == message.size() && receive(fd, answer);
+    }
+
+private:
+    static bool readFully(int fd, char *into, size_t size)
+    {
+        while (size > 0) {
+            const ssize_t got = ::read(fd, into, size);
+            if (got <= 0)
+                return false;
+            into += got;
+            size -= size_t(got);
+        }
+        return true;
+    }
+    static bool receive(int fd, QByteArray &message)
+    {
+        quint32 size = 0;
+        if (!readFully(fd, reinterpret_cast<char *>(&size), 4))
+            return false;
+        message.resize(qsizetype(size));
+        return readFully(fd, message.data(), size);
+    }
+    void serve(int fd)
+    {
+        sqlite3 *db = openRaw(m_set);
+        QByteArray sql;
+        QByteArray row;
+        while (receive(fd, sql)) {
+            row.resize(4);
+            sqlite3_stmt *stmt = nullptr;
+            check(sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr), db, sql.constData());
+            const int columns = sqlite3_column_count(stmt);
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                for (int c = 0; c < columns; ++c) {
+                    row.append(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+                    row.append('\t');
+                }
+            }
+            sqlite3_finalize(stmt);
+            const quint32 size = quint32(row.size() - 4);
+            std::memcpy(row.data(), &size, 4);
+            if (::write(fd, row.constData(), size_t(row.size())) != row.size())
+                break;
+        }
+        sqlite3_close(db);
+        ::close(fd);
+    }
+
+    QString m_set;
+    int m_listener = -1;
+    sockaddr_in m_address{};
+    std::mutex m_mutex;
+    std::vector<int> m_clients;
+    std::vector<std::thread> m_threads;
+};
+
 void keyLookups(const QString &set, quint16 port)
 {
     std::printf("\nkey lookups (select * from Drug where DrugNo = '...')\n");
@@ -560,6 +669,16 @@ void keyLookups(const QString &set, quint16 port)
                 rawSelect(db, lookupSql(quint32(i * 13) % 100000).toUtf8().constData());
         });
         sqlite3_close(db);
+        double bare = 0;
+        {
+            BareServer served(set);
+            const int fd = served.connectClient();
+            QByteArray answer;
+            const double before = bench::processCpuMs(::getpid());
+            for (int i = 0; i < 5 * kEach; ++i)
+                BareServer::ask(fd, lookupSql(quint32(i * 13) % 100000).toUtf8(), answer);
+            bare = bench::processCpuMs(::getpid()) - before;
+        }
         SocketConnection conn;
         connect(conn, QString(), port);
         const double serverBefore = bench::processCpuMs(g_serverPid.load());
@@ -570,10 +689,11 @@ void keyLookups(const QString &set, quint16 port)
         const double server = bench::processCpuMs(g_serverPid.load()) - serverBefore;
         const double rawUs = raw * 1000 / (5 * kEach);
         const double oursUs = (client + server) * 1000 / (5 * kEach);
-        std::printf("  processor time per lookup: raw SQLite %.1f us | TCP client %.1f us + server %.1f us (%.2fx); "
-                    "above raw and a round trip's %.1f us: %.1f us\n",
-                    rawUs, client * 1000 / (5 * kEach), server * 1000 / (5 * kEach), oursUs / rawUs, floor.cpuUs,
-                    oursUs - rawUs - floor.cpuUs);
+        const double bareUs = bare * 1000 / (5 * kEach);
+        std::printf("  processor time per lookup: raw SQLite %.1f us | raw behind a bare socket %.1f us (%.2fx) | "
+                    "TCP client %.1f us + server %.1f us (%.2fx); above raw and a round trip's %.1f us: %.1f us\n",
+                    rawUs, bareUs, bareUs / rawUs, client * 1000 / (5 * kEach), server * 1000 / (5 * kEach),
+                    oursUs / rawUs, floor.cpuUs, oursUs - rawUs - floor.cpuUs);
     }
     // Each client connects (and logs on) first; the clock runs from the moment all of them are
     // ready. Processor time: the whole benchmark process (raw SQLite's threads, or our clients),
@@ -617,6 +737,17 @@ void keyLookups(const QString &set, quint16 port)
         }, 0);
         for (sqlite3 *db : raws)
             sqlite3_close(db);
+        const auto [bare, bareRate, bareUs] = [&] {
+            BareServer served(set);
+            return run([&](int c) -> std::function<double(int)> {
+                const int fd = served.connectClient();
+                return [fd, c](int i) {
+                    const QByteArray sql = lookupSql(quint32(c * 7919 + i * 13) % 100000).toUtf8();
+                    QByteArray answer;
+                    return timed([&] { BareServer::ask(fd, sql, answer); });
+                };
+            }, 0);
+        }();
         std::vector<std::unique_ptr<SocketConnection>> conns(static_cast<size_t>(clients));
         const auto [ours, oursRate, oursUs] = run([&](int c) -> std::function<double(int)> {
             SocketConnection *conn = (conns[size_t(c)] = std::make_unique<SocketConnection>()).get();
@@ -631,6 +762,9 @@ void keyLookups(const QString &set, quint16 port)
                     clients, percentile(raw, 0.5), percentile(raw, 0.99), rawRate, rawUs, percentile(ours, 0.5),
                     percentile(ours, 0.5) / percentile(raw, 0.5), percentile(ours, 0.99), oursRate, oursRate / rawRate, oursUs,
                     oursUs / rawUs, floor.p50Ms + 1.5 * percentile(raw, 0.5));
+        std::printf("                raw behind a bare socket p50 %.3f ms p99 %.3f ms %6.0f/s (%.2fx raw) %5.1f us "
+                    "processor (%.2fx)\n",
+                    percentile(bare, 0.5), percentile(bare, 0.99), bareRate, bareRate / rawRate, bareUs, bareUs / rawUs);
     }
     // A till's lookups while another workstation opens the 43-column list again and again.
     std::atomic<bool> done{false};

@@ -3,9 +3,9 @@
 // - opening 300k x 10, 300k x 43 and 10k x 43 in-process and over TCP, as the first open of a
 //   fresh process and repeated, with the peak memory of client and server;
 // - key lookups: processor time per lookup, p50/p99 and throughput with 1, 8 and 20 clients
-//   (raw SQLite's threads each on a connection of their own; raw SQLite behind a bare socket, the
-//   best any server over TCP can do here), and a till's lookups while another client opens the
-//   43-column list;
+//   (raw SQLite's threads each on a connection of their own; raw SQLite behind a bare socket in a
+//   program of its own, the best any server over TCP can do here), and a till's lookups while
+//   another client opens the 43-column list;
 // Raw SQLite opens the same file as the server does (WAL, the server's page cache and memory
 // map, no count of memory in the process, which the benchmark sets before SQLite's first use).
 // - a 5-line posting in one request; the year's sales statistics statement;
@@ -547,49 +547,114 @@ RoundTrip loopbackRoundTrip()
     return {median(ms), (clientCpu + echoCpu) * 1000 / double(ms.size())};
 }
 
-// Raw SQLite behind the least a server can be: a thread per connection that reads a statement,
-// runs it and writes the row's texts back, over plain blocking loopback sockets. What raw's own
-// lookup plus a round trip comes to when both run together; no server over TCP does better here.
-class BareServer
+// Raw SQLite behind the least a server can be: a program of its own, as the server is, with a
+// thread per connection that reads a statement, runs it and writes the row's texts back over
+// plain blocking loopback sockets. What raw's own lookup plus a round trip comes to when both run
+// together, switching between two programs as a till and the server do; no server over TCP does
+// better here. A length-prefixed message each way.
+namespace bare {
+
+bool readFully(int fd, char *into, size_t size)
+{
+    while (size > 0) {
+        const ssize_t got = ::read(fd, into, size);
+        if (got <= 0)
+            return false;
+        into += got;
+        size -= size_t(got);
+    }
+    return true;
+}
+
+bool receive(int fd, QByteArray &message)
+{
+    quint32 size = 0;
+    if (!readFully(fd, reinterpret_cast<char *>(&size), 4))
+        return false;
+    message.resize(qsizetype(size));
+    return readFully(fd, message.data(), size);
+}
+
+void serve(int fd, const QString &set)
+{
+    sqlite3 *db = openRaw(set);
+    QByteArray sql;
+    QByteArray row;
+    while (receive(fd, sql)) {
+        row.resize(4);
+        sqlite3_stmt *stmt = nullptr;
+        check(sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr), db, sql.constData());
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                row.append(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+                row.append('\t');
+            }
+        }
+        sqlite3_finalize(stmt);
+        const quint32 size = quint32(row.size() - 4);
+        std::memcpy(row.data(), &size, 4);
+        if (::write(fd, row.constData(), size_t(row.size())) != row.size())
+            break;
+    }
+    sqlite3_close(db);
+    ::close(fd);
+}
+
+// The child program: prints its port, then serves each connection until the benchmark ends it.
+int run(const QString &set)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(listener, 64) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return 1;
+    std::printf("%d\n", int(ntohs(address.sin_port)));
+    std::fflush(stdout);
+    for (;;) {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0)
+            return 1;
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        std::thread([fd, set] { serve(fd, set); }).detach();
+    }
+}
+
+// The benchmark's side: the child program and the clients' sockets.
+class Peer
 {
 public:
-    explicit BareServer(const QString &set) : m_set(set)
+    explicit Peer(const QString &set)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        ::listen(m_listener, 64);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
-        m_address = address;
+        m_child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare-server"), set});
+        m_child.waitForReadyRead(30000);
+        m_address.sin_family = AF_INET;
+        m_address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_address.sin_port = htons(quint16(m_child.readLine().trimmed().toUInt()));
     }
-    ~BareServer()
+    ~Peer()
     {
-        for (const int fd : m_clients)
-            ::shutdown(fd, SHUT_RDWR);
-        for (std::thread &t : m_threads)
-            t.join();
         for (const int fd : m_clients)
             ::close(fd);
-        ::close(m_listener);
+        m_child.kill();
+        m_child.waitForFinished();
     }
-    // A connected client's socket; its session thread serves it until the socket closes.
+    qint64 pid() const { return m_child.processId(); }
     int connectClient()
     {
-        const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-        ::connect(client, reinterpret_cast<const sockaddr *>(&m_address), sizeof m_address);
-        const int served = ::accept(m_listener, nullptr, nullptr);
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::connect(fd, reinterpret_cast<const sockaddr *>(&m_address), sizeof m_address);
         const int one = 1;
-        ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        ::setsockopt(served, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         const std::lock_guard lock(m_mutex);
-        m_clients.push_back(client);
-        m_threads.emplace_back([this, served] { serve(served); });
-        return client;
+        m_clients.push_back(fd);
+        return fd;
     }
-    // One statement there and its row back: a length-prefixed message each way.
+    // One statement there and its row back.
     static bool ask(int fd, const QByteArray &sql, QByteArray &answer)
     {
         QByteArray message(4 + sql.size(), Qt::Uninitialized);
@@ -600,58 +665,13 @@ public:
     }
 
 private:
-    static bool readFully(int fd, char *into, size_t size)
-    {
-        while (size > 0) {
-            const ssize_t got = ::read(fd, into, size);
-            if (got <= 0)
-                return false;
-            into += got;
-            size -= size_t(got);
-        }
-        return true;
-    }
-    static bool receive(int fd, QByteArray &message)
-    {
-        quint32 size = 0;
-        if (!readFully(fd, reinterpret_cast<char *>(&size), 4))
-            return false;
-        message.resize(qsizetype(size));
-        return readFully(fd, message.data(), size);
-    }
-    void serve(int fd)
-    {
-        sqlite3 *db = openRaw(m_set);
-        QByteArray sql;
-        QByteArray row;
-        while (receive(fd, sql)) {
-            row.resize(4);
-            sqlite3_stmt *stmt = nullptr;
-            check(sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr), db, sql.constData());
-            const int columns = sqlite3_column_count(stmt);
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                for (int c = 0; c < columns; ++c) {
-                    row.append(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
-                    row.append('\t');
-                }
-            }
-            sqlite3_finalize(stmt);
-            const quint32 size = quint32(row.size() - 4);
-            std::memcpy(row.data(), &size, 4);
-            if (::write(fd, row.constData(), size_t(row.size())) != row.size())
-                break;
-        }
-        sqlite3_close(db);
-        ::close(fd);
-    }
-
-    QString m_set;
-    int m_listener = -1;
+    QProcess m_child;
     sockaddr_in m_address{};
     std::mutex m_mutex;
     std::vector<int> m_clients;
-    std::vector<std::thread> m_threads;
 };
+
+} // namespace bare
 
 void keyLookups(const QString &set, quint16 port)
 {
@@ -671,13 +691,15 @@ void keyLookups(const QString &set, quint16 port)
         sqlite3_close(db);
         double bare = 0;
         {
-            BareServer served(set);
+            bare::Peer served(set);
             const int fd = served.connectClient();
             QByteArray answer;
-            const double before = bench::processCpuMs(::getpid());
-            for (int i = 0; i < 5 * kEach; ++i)
-                BareServer::ask(fd, lookupSql(quint32(i * 13) % 100000).toUtf8(), answer);
-            bare = bench::processCpuMs(::getpid()) - before;
+            const double before = bench::processCpuMs(served.pid());
+            bare = cpuMs([&] {
+                for (int i = 0; i < 5 * kEach; ++i)
+                    bare::Peer::ask(fd, lookupSql(quint32(i * 13) % 100000).toUtf8(), answer);
+            });
+            bare += bench::processCpuMs(served.pid()) - before;
         }
         SocketConnection conn;
         connect(conn, QString(), port);
@@ -738,15 +760,15 @@ void keyLookups(const QString &set, quint16 port)
         for (sqlite3 *db : raws)
             sqlite3_close(db);
         const auto [bare, bareRate, bareUs] = [&] {
-            BareServer served(set);
+            bare::Peer served(set);
             return run([&](int c) -> std::function<double(int)> {
                 const int fd = served.connectClient();
                 return [fd, c](int i) {
                     const QByteArray sql = lookupSql(quint32(c * 7919 + i * 13) % 100000).toUtf8();
                     QByteArray answer;
-                    return timed([&] { BareServer::ask(fd, sql, answer); });
+                    return timed([&] { bare::Peer::ask(fd, sql, answer); });
                 };
-            }, 0);
+            }, served.pid());
         }();
         std::vector<std::unique_ptr<SocketConnection>> conns(static_cast<size_t>(clients));
         const auto [ours, oursRate, oursUs] = run([&](int c) -> std::function<double(int)> {
@@ -920,6 +942,8 @@ int main(int argc, char **argv)
     // Before anything opens SQLite, as the server program does: raw SQLite's threads and the
     // in-process server then run without the process-wide count of memory.
     bench::configureSqlite();
+    if (argc > 2 && QByteArray(argv[1]) == "--bare-server")
+        return bare::run(QString::fromUtf8(argv[2]));
     if (argc > 4 && QByteArray(argv[1]) == "--open-once") {
         QCoreApplication app(argc, argv);
         return openOnce(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4]));

@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <chrono>
 #include <cstdio>
@@ -68,14 +69,18 @@ int g_runs = 5;
 // the server would otherwise outlive the benchmark, holding its port and its copy of the set.
 std::atomic<qint64> g_serverPid{0};
 
+[[noreturn]] void fail(const char *what, const char *why)
+{
+    std::fprintf(stderr, "%s: %s\n", what, why);
+    if (const qint64 pid = g_serverPid.load())
+        ::kill(pid_t(pid), SIGKILL);
+    std::exit(1);
+}
+
 void check(int rc, sqlite3 *db, const char *what)
 {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        if (const qint64 pid = g_serverPid.load())
-            ::kill(pid_t(pid), SIGKILL);
-        std::exit(1);
-    }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        fail(what, sqlite3_errmsg(db));
 }
 
 // ---- the account set
@@ -601,9 +606,16 @@ void serve(int fd, const QString &set)
     ::close(fd);
 }
 
-// The child program: prints its port, then serves each connection until the benchmark ends it.
+// The child program: prints its port, then serves each connection until the benchmark ends it
+// or leaves without ending it (its end of the pipe to the child closes).
 int run(const QString &set)
 {
+    std::thread([] {
+        char c;
+        while (::read(STDIN_FILENO, &c, 1) > 0) {
+        }
+        std::_Exit(0);
+    }).detach();
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -635,6 +647,8 @@ public:
         m_address.sin_family = AF_INET;
         m_address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         m_address.sin_port = htons(quint16(m_child.readLine().trimmed().toUInt()));
+        if (m_address.sin_port == 0)
+            fail("raw SQLite behind a bare socket", "the program did not start");
     }
     ~Peer()
     {
@@ -647,7 +661,8 @@ public:
     int connectClient()
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        ::connect(fd, reinterpret_cast<const sockaddr *>(&m_address), sizeof m_address);
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&m_address), sizeof m_address) != 0)
+            fail("raw SQLite behind a bare socket", std::strerror(errno));
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         const std::lock_guard lock(m_mutex);
@@ -655,13 +670,14 @@ public:
         return fd;
     }
     // One statement there and its row back.
-    static bool ask(int fd, const QByteArray &sql, QByteArray &answer)
+    static void ask(int fd, const QByteArray &sql, QByteArray &answer)
     {
         QByteArray message(4 + sql.size(), Qt::Uninitialized);
         const quint32 size = quint32(sql.size());
         std::memcpy(message.data(), &size, 4);
         std::memcpy(message.data() + 4, sql.constData(), size_t(sql.size()));
-        return ::write(fd, message.constData(), size_t(message.size())) == message.size() && receive(fd, answer);
+        if (::write(fd, message.constData(), size_t(message.size())) != message.size() || !receive(fd, answer))
+            fail("raw SQLite behind a bare socket", "a lookup got no answer");
     }
 
 private:

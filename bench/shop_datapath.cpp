@@ -705,17 +705,17 @@ void keyLookups(const QString &set, quint16 port)
                 rawSelect(db, lookupSql(quint32(i * 13) % 100000).toUtf8().constData());
         });
         sqlite3_close(db);
-        double bare = 0;
+        double bareCpu = 0;
         {
             bare::Peer served(set);
             const int fd = served.connectClient();
             QByteArray answer;
             const double before = bench::processCpuMs(served.pid());
-            bare = cpuMs([&] {
+            bareCpu = cpuMs([&] {
                 for (int i = 0; i < 5 * kEach; ++i)
                     bare::Peer::ask(fd, lookupSql(quint32(i * 13) % 100000).toUtf8(), answer);
             });
-            bare += bench::processCpuMs(served.pid()) - before;
+            bareCpu += bench::processCpuMs(served.pid()) - before;
         }
         SocketConnection conn;
         connect(conn, QString(), port);
@@ -727,7 +727,7 @@ void keyLookups(const QString &set, quint16 port)
         const double server = bench::processCpuMs(g_serverPid.load()) - serverBefore;
         const double rawUs = raw * 1000 / (5 * kEach);
         const double oursUs = (client + server) * 1000 / (5 * kEach);
-        const double bareUs = bare * 1000 / (5 * kEach);
+        const double bareUs = bareCpu * 1000 / (5 * kEach);
         std::printf("  processor time per lookup: raw SQLite %.1f us | raw behind a bare socket %.1f us (%.2fx) | "
                     "TCP client %.1f us + server %.1f us (%.2fx); above raw and a round trip's %.1f us: %.1f us\n",
                     rawUs, bareUs, bareUs / rawUs, client * 1000 / (5 * kEach), server * 1000 / (5 * kEach),
@@ -775,7 +775,7 @@ void keyLookups(const QString &set, quint16 port)
         }, 0);
         for (sqlite3 *db : raws)
             sqlite3_close(db);
-        const auto [bare, bareRate, bareUs] = [&] {
+        const auto [bareTimes, bareRate, bareUs] = [&] {
             bare::Peer served(set);
             return run([&](int c) -> std::function<double(int)> {
                 const int fd = served.connectClient();
@@ -802,7 +802,7 @@ void keyLookups(const QString &set, quint16 port)
                     oursUs / rawUs, floor.p50Ms + 1.5 * percentile(raw, 0.5));
         std::printf("                raw behind a bare socket p50 %.3f ms p99 %.3f ms %6.0f/s (%.2fx raw) %5.1f us "
                     "processor (%.2fx)\n",
-                    percentile(bare, 0.5), percentile(bare, 0.99), bareRate, bareRate / rawRate, bareUs, bareUs / rawUs);
+                    percentile(bareTimes, 0.5), percentile(bareTimes, 0.99), bareRate, bareRate / rawRate, bareUs, bareUs / rawUs);
     }
     // A till's lookups while another workstation opens the 43-column list again and again.
     std::atomic<bool> done{false};

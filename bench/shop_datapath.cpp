@@ -42,6 +42,7 @@
 #include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -511,22 +512,52 @@ struct RoundTrip
     double cpuUs;
 };
 
-RoundTrip loopbackRoundTrip()
+// Small messages go out at once, as the client's and the server's do.
+void sendAtOnce(int fd)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+// A socket listening on a free loopback port, and in address where to connect to it; -1 when
+// none could be opened.
+int listenOnLoopback(sockaddr_in &address)
+{
+    address = {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    ::listen(listener, 1);
-    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
-    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-    ::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (listener >= 0 && ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && ::listen(listener, 64) == 0 && ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        return listener;
+    if (listener >= 0)
+        ::close(listener);
+    return -1;
+}
+
+// A socket connected to address; -1 when the connection failed.
+int connectTo(const sockaddr_in &address)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
+        sendAtOnce(fd);
+        return fd;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+RoundTrip loopbackRoundTrip()
+{
+    sockaddr_in address;
+    const int listener = listenOnLoopback(address);
+    const int client = connectTo(address);
+    if (listener < 0 || client < 0)
+        fail("the loopback round trip", std::strerror(errno));
     const int server = ::accept(listener, nullptr, nullptr);
-    const int one = 1;
-    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sendAtOnce(server);
     constexpr int kRounds = 2000;
     double echoCpu = 0;
     std::thread echo([server, &echoCpu] {
@@ -571,13 +602,33 @@ bool readFully(int fd, char *into, size_t size)
     return true;
 }
 
+// The message's length and the message in one write.
+bool sendMessage(int fd, const QByteArray &message)
+{
+    quint32 size = quint32(message.size());
+    iovec parts[2] = {{&size, 4}, {const_cast<char *>(message.constData()), size_t(message.size())}};
+    return ::writev(fd, parts, 2) == 4 + message.size();
+}
+
+// The length and, for a lookup's, the whole message in one read: each side sends one message and
+// waits for the other's, so nothing comes after it.
 bool receive(int fd, QByteArray &message)
 {
+    char start[4096];
+    size_t got = 0;
+    while (got < 4) {
+        const ssize_t n = ::read(fd, start + got, sizeof start - got);
+        if (n <= 0)
+            return false;
+        got += size_t(n);
+    }
     quint32 size = 0;
-    if (!readFully(fd, reinterpret_cast<char *>(&size), 4))
+    std::memcpy(&size, start, 4);
+    if (got - 4 > size)
         return false;
     message.resize(qsizetype(size));
-    return readFully(fd, message.data(), size);
+    std::memcpy(message.data(), start + 4, got - 4);
+    return readFully(fd, message.data() + got - 4, size - (got - 4));
 }
 
 void serve(int fd, const QString &set)
@@ -586,7 +637,7 @@ void serve(int fd, const QString &set)
     QByteArray sql;
     QByteArray row;
     while (receive(fd, sql)) {
-        row.resize(4);
+        row.clear();
         sqlite3_stmt *stmt = nullptr;
         check(sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr), db, sql.constData());
         const int columns = sqlite3_column_count(stmt);
@@ -597,9 +648,7 @@ void serve(int fd, const QString &set)
             }
         }
         sqlite3_finalize(stmt);
-        const quint32 size = quint32(row.size() - 4);
-        std::memcpy(row.data(), &size, 4);
-        if (::write(fd, row.constData(), size_t(row.size())) != row.size())
+        if (!sendMessage(fd, row))
             break;
     }
     sqlite3_close(db);
@@ -616,13 +665,9 @@ int run(const QString &set)
         }
         std::_Exit(0);
     }).detach();
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(listener, 64) != 0
-        || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+    sockaddr_in address;
+    const int listener = listenOnLoopback(address);
+    if (listener < 0)
         return 1;
     std::printf("%d\n", int(ntohs(address.sin_port)));
     std::fflush(stdout);
@@ -630,8 +675,7 @@ int run(const QString &set)
         const int fd = ::accept(listener, nullptr, nullptr);
         if (fd < 0)
             return 1;
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sendAtOnce(fd);
         std::thread([fd, set] { serve(fd, set); }).detach();
     }
 }
@@ -660,11 +704,9 @@ public:
     qint64 pid() const { return m_child.processId(); }
     int connectClient()
     {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (::connect(fd, reinterpret_cast<const sockaddr *>(&m_address), sizeof m_address) != 0)
+        const int fd = connectTo(m_address);
+        if (fd < 0)
             fail("raw SQLite behind a bare socket", std::strerror(errno));
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         const std::lock_guard lock(m_mutex);
         m_clients.push_back(fd);
         return fd;
@@ -672,11 +714,7 @@ public:
     // One statement there and its row back.
     static void ask(int fd, const QByteArray &sql, QByteArray &answer)
     {
-        QByteArray message(4 + sql.size(), Qt::Uninitialized);
-        const quint32 size = quint32(sql.size());
-        std::memcpy(message.data(), &size, 4);
-        std::memcpy(message.data() + 4, sql.constData(), size_t(sql.size()));
-        if (::write(fd, message.constData(), size_t(message.size())) != message.size() || !receive(fd, answer))
+        if (!sendMessage(fd, sql) || !receive(fd, answer))
             fail("raw SQLite behind a bare socket", "a lookup got no answer");
     }
 
@@ -696,6 +734,8 @@ void keyLookups(const QString &set, quint16 port)
     std::printf("  the floor: a 100-byte message to another thread and back over loopback TCP, p50 %.3f ms, "
                 "processor %.1f us (both threads)\n", floor.p50Ms, floor.cpuUs);
     constexpr int kEach = 1000;
+    // One program for all of them: the sessions of earlier clients sleep in their reads meanwhile.
+    bare::Peer served(set);
     {
         // Processor time per lookup, which a busy machine does not stretch as it does the wall
         // clock: raw SQLite's thread against our client's thread and the whole server program.
@@ -705,18 +745,14 @@ void keyLookups(const QString &set, quint16 port)
                 rawSelect(db, lookupSql(quint32(i * 13) % 100000).toUtf8().constData());
         });
         sqlite3_close(db);
-        double bareCpu = 0;
-        {
-            bare::Peer served(set);
-            const int fd = served.connectClient();
-            QByteArray answer;
-            const double before = bench::processCpuMs(served.pid());
-            bareCpu = cpuMs([&] {
-                for (int i = 0; i < 5 * kEach; ++i)
-                    bare::Peer::ask(fd, lookupSql(quint32(i * 13) % 100000).toUtf8(), answer);
-            });
-            bareCpu += bench::processCpuMs(served.pid()) - before;
-        }
+        const int fd = served.connectClient();
+        QByteArray answer;
+        const double bareBefore = bench::processCpuMs(served.pid());
+        double bareCpu = cpuMs([&] {
+            for (int i = 0; i < 5 * kEach; ++i)
+                bare::Peer::ask(fd, lookupSql(quint32(i * 13) % 100000).toUtf8(), answer);
+        });
+        bareCpu += bench::processCpuMs(served.pid()) - bareBefore;
         SocketConnection conn;
         connect(conn, QString(), port);
         const double serverBefore = bench::processCpuMs(g_serverPid.load());
@@ -775,17 +811,14 @@ void keyLookups(const QString &set, quint16 port)
         }, 0);
         for (sqlite3 *db : raws)
             sqlite3_close(db);
-        const auto [bareTimes, bareRate, bareUs] = [&] {
-            bare::Peer served(set);
-            return run([&](int c) -> std::function<double(int)> {
-                const int fd = served.connectClient();
-                return [fd, c](int i) {
-                    const QByteArray sql = lookupSql(quint32(c * 7919 + i * 13) % 100000).toUtf8();
-                    QByteArray answer;
-                    return timed([&] { bare::Peer::ask(fd, sql, answer); });
-                };
-            }, served.pid());
-        }();
+        const auto [bareTimes, bareRate, bareUs] = run([&](int c) -> std::function<double(int)> {
+            const int fd = served.connectClient();
+            return [fd, c](int i) {
+                const QByteArray sql = lookupSql(quint32(c * 7919 + i * 13) % 100000).toUtf8();
+                QByteArray answer;
+                return timed([&] { bare::Peer::ask(fd, sql, answer); });
+            };
+        }, served.pid());
         std::vector<std::unique_ptr<SocketConnection>> conns(static_cast<size_t>(clients));
         const auto [ours, oursRate, oursUs] = run([&](int c) -> std::function<double(int)> {
             SocketConnection *conn = (conns[size_t(c)] = std::make_unique<SocketConnection>()).get();

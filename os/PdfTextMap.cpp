@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+#include <QTextCodec>
 #include <QtEndian>
 
 #include <algorithm>
@@ -18,11 +19,42 @@ namespace qwn {
 
 namespace {
 
-// The characters a glyph may wrongly map back to: the radicals and strokes below the
-// ideographs, which Chinese fonts draw with the glyphs of ideographs.
-bool isRadical(char16_t c)
+// The characters of GB2312, the character set of the shops' own texts, decoded from its code table.
+const QSet<char16_t> &gb2312Characters()
 {
-    return c >= 0x2E80 && c < 0x3400 && !(c >= 0x3000 && c < 0x3040);
+    static const QSet<char16_t> characters = [] {
+        QSet<char16_t> set;
+        QTextCodec *codec = QTextCodec::codecForName("GB2312");
+        for (int row = 0xA1; codec && row <= 0xF7; ++row) {
+            for (int cell = 0xA1; cell <= 0xFE; ++cell) {
+                const char code[2] = {char(row), char(cell)};
+                QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
+                const QString text = codec->toUnicode(code, 2, &state);
+                if (state.invalidChars == 0 && text.size() == 1 && !text.at(0).isNull())
+                    set.insert(text.at(0).unicode());
+            }
+        }
+        return set;
+    }();
+    return characters;
+}
+
+// Which of the characters a font draws with one glyph that glyph stands for, the lowest rank
+// first: a character of GB2312 (all its ideographs, its fullwidth forms and punctuation), then an
+// ideograph of the main block, of the first extension, a compatibility ideograph, and last
+// anything else (the radicals and strokes the Chinese fonts draw with the glyphs of ideographs,
+// the variant punctuation). Among equals the first in code order, as Qt chooses.
+int sharingRank(char16_t c)
+{
+    if (c < 0x80 || gb2312Characters().contains(c))
+        return 0;
+    if (c >= 0x4E00 && c <= 0x9FFF)
+        return 1;
+    if (c >= 0x3400 && c <= 0x4DBF)
+        return 2;
+    if (c >= 0xF900 && c <= 0xFAFF)
+        return 3;
+    return 4;
 }
 
 // ---- the fonts -------------------------------------------------------------------------------
@@ -78,9 +110,9 @@ std::optional<QRawFont> installedFont(const QString &name)
     return std::nullopt;
 }
 
-// For each radical the font draws with the glyph of an ideograph, that ideograph (the first in
-// code order). Computed once per font.
-QHash<char16_t, char16_t> ideographsOf(const QString &fontName)
+// For each character that the font draws with a glyph it shares with a character of lower rank
+// (see sharingRank), that character. Computed once per font.
+QHash<char16_t, char16_t> preferredOf(const QString &fontName)
 {
     static QMutex lock;
     static QHash<QString, QHash<char16_t, char16_t>> known;
@@ -89,32 +121,32 @@ QHash<char16_t, char16_t> ideographsOf(const QString &fontName)
     if (found != known.cend())
         return *found;
 
-    QHash<char16_t, char16_t> ideographs;
+    QHash<char16_t, char16_t> preferred;
     if (const std::optional<QRawFont> font = installedFont(fontName)) {
-        const auto glyphsOf = [&](char16_t first, char16_t end) {
-            QList<QChar> chars;
-            for (char16_t c = first; c < end; ++c)
-                chars.append(QChar(c));
-            QList<quint32> glyphs(chars.size());
-            int count = int(glyphs.size());
-            font->glyphIndexesForChars(chars.constData(), int(chars.size()), glyphs.data(), &count);
-            return glyphs;
-        };
-        const QList<quint32> radicalGlyphs = glyphsOf(0x2E80, 0x3400);
-        QHash<quint32, char16_t> radicalOfGlyph;
-        for (qsizetype i = 0; i < radicalGlyphs.size(); ++i) {
-            if (radicalGlyphs.at(i) != 0 && isRadical(char16_t(0x2E80 + i)))
-                radicalOfGlyph.insert(radicalGlyphs.at(i), char16_t(0x2E80 + i));
+        QList<QChar> chars;
+        for (char32_t c = 0x20; c <= 0xFFFD; ++c) {
+            if (c < 0xD800 || c > 0xDFFF)
+                chars.append(QChar(char16_t(c)));
         }
-        const QList<quint32> ideographGlyphs = glyphsOf(0x3400, 0xA000);
-        for (qsizetype i = 0; i < ideographGlyphs.size(); ++i) {
-            const auto radical = radicalOfGlyph.constFind(ideographGlyphs.at(i));
-            if (radical != radicalOfGlyph.cend() && !ideographs.contains(*radical))
-                ideographs.insert(*radical, char16_t(0x3400 + i));
+        QList<quint32> glyphs(chars.size());
+        int count = int(glyphs.size());
+        font->glyphIndexesForChars(chars.constData(), int(chars.size()), glyphs.data(), &count);
+        QHash<quint32, char16_t> best; // each glyph's character of best rank, the first in code order among equals
+        for (qsizetype i = 0; i < chars.size(); ++i) {
+            const char16_t c = chars.at(i).unicode();
+            const auto held = best.constFind(glyphs.at(i));
+            if (glyphs.at(i) != 0 && (held == best.cend() || sharingRank(c) < sharingRank(*held)))
+                best.insert(glyphs.at(i), c);
+        }
+        for (qsizetype i = 0; i < chars.size(); ++i) {
+            const char16_t c = chars.at(i).unicode();
+            const char16_t chosen = best.value(glyphs.at(i), c);
+            if (glyphs.at(i) != 0 && chosen != c)
+                preferred.insert(c, chosen);
         }
     }
-    known.insert(fontName, ideographs);
-    return ideographs;
+    known.insert(fontName, preferred);
+    return preferred;
 }
 
 // ---- the file's layout -----------------------------------------------------------------------
@@ -274,15 +306,15 @@ std::optional<QByteArray> mendedMapObject(const QByteArray &object, const QStrin
     if (!map)
         return std::nullopt;
     bool changed = false;
-    QHash<char16_t, char16_t> ideographs;
+    std::optional<QHash<char16_t, char16_t>> preferred;
     for (QString &text : *map) {
-        if (text.size() != 1 || !isRadical(text.at(0).unicode()))
+        if (text.size() != 1 || sharingRank(text.at(0).unicode()) == 0)
             continue;
-        if (ideographs.isEmpty())
-            ideographs = ideographsOf(fontName);
-        const auto ideograph = ideographs.constFind(text.at(0).unicode());
-        if (ideograph != ideographs.cend()) {
-            text = QChar(*ideograph);
+        if (!preferred)
+            preferred = preferredOf(fontName);
+        const auto better = preferred->constFind(text.at(0).unicode());
+        if (better != preferred->cend()) {
+            text = QChar(*better);
             changed = true;
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPreviewDialog.h"
 #include "os/PdfTextMap.h"
+#include "os/PrintFont.h"
 #include "platform/services/MessageService.h"
 
 #include <QBuffer>
@@ -57,6 +58,7 @@ public:
         m_width = pageWidth / m_scale;
         m_height = device->height() / m_scale;
         m_body = grid->font();
+        m_body.setFamilies(PrintFont::families());
         m_body.setPixelSize(kBodyPixels);
         m_bold = m_body;
         m_bold.setBold(true);

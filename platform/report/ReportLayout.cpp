@@ -1,13 +1,13 @@
 #include "platform/report/ReportLayout.h"
 
+#include "os/PrintFont.h"
+
 namespace qwn {
 
 QFont defaultReportFont()
 {
-    // Latin letters and digits from DejaVu Sans: with the CJK font alone, a PDF's text map loses
-    // the digits that follow letters ("ZH01" reads back as "ZH"). Chinese falls back to Noto.
     QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")});
+    font.setFamilies(PrintFont::families());
     font.setPointSizeF(9);
     return font;
 }

@@ -8,6 +8,7 @@
 #include "platform/grid/GridPrinter.h"
 #include "common/IniFile.h"
 #include "tests/support/widgets/ModalDriver.h"
+#include "tests/support/PrintedCharacters.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "platform/sheet/SheetReader.h"
 #include "tests/sheet/SheetConsumers.h"
@@ -124,6 +125,7 @@ private Q_SLOTS:
     void printedRowsFitTheirTexts_data();
     void printedRowsFitTheirTexts();
     void pdfToAnUnwritablePlace();
+    void printedCharactersReadBack();
 
 private:
     std::unique_ptr<test::TestAppPath> m_home;
@@ -740,6 +742,35 @@ void TestDataGrid::pdfToAnUnwritablePlace()
     QVERIFY(!m_grid->printer()->savePdf(m_grid.get(), path));
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("文件无法保存: ") + path});
     QVERIFY(!QFile::exists(path));
+}
+
+// Every ideograph of GB2312 and every character of the report templates reads back from a grid's
+// PDF as itself: in the rows' regular face and in the bold face of the titles and footers.
+void TestDataGrid::printedCharactersReadBack()
+{
+    const QString printed = test::gb2312Ideographs() + test::templateCharacters();
+    QStringList lines;
+    for (qsizetype at = 0; at < printed.size(); at += 30)
+        lines.append(printed.mid(at, 30));
+    ResultSet rs;
+    rs.columns = {{QStringLiteral("Text"), QStringLiteral("varchar(60)")}};
+    GridColumn column(QStringLiteral("Text"), QStringLiteral("字"), 420);
+    for (const QString &line : lines) {
+        rs << QVariant(line);
+        column = column.withFooter(GridFooter::fixed(line));
+    }
+    m_dataSet->setData(rs);
+    m_grid->setColumns({column});
+    const QString path = m_dir.filePath(QStringLiteral("characters.pdf"));
+    QVERIFY(m_grid->printer()->savePdf(m_grid.get(), path));
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral(PDFTOTEXT), {path, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished());
+    QStringList read = QString::fromUtf8(pdftotext.readAllStandardOutput()).remove(QLatin1Char('\f')).split(QLatin1Char('\n'));
+    read.removeAll(QStringLiteral("字")); // the title, on every page
+    const QString difference = test::firstDifference(read.join(QString()), lines.join(QString()) + lines.join(QString()));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_MAIN(TestDataGrid)

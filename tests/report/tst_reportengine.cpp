@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportFunctionRegistry.h"
 #include "tests/report/ReportTestSupport.h"
+#include "tests/support/PrintedCharacters.h"
 #include "tests/support/TestAppPath.h"
 #include "platform/report/UserDataSet.h"
 
@@ -416,6 +417,17 @@ void TestReportEngine::pdfTextIsWhatWasPrinted_data()
     QTest::newRow("bold") << QStringLiteral("客户金额 大写") << QStringLiteral(", 12, bold");
     QTest::newRow("serif") << QStringLiteral("日期 女 户口") << QStringLiteral("Noto Serif CJK SC, 12");
     QTest::newRow("with Latin and digits") << QStringLiteral("ZH01 客户 0571-88886666 金额12.50") << QString();
+    // Ideographs whose glyphs the fonts share with a variant of the first extension block.
+    QTest::newRow("shared with a variant") << QStringLiteral("胶囊 食 鬼 尢 幺 阿胶") << QString();
+    // Every ideograph of GB2312 and every character of the templates, in each font and style.
+    const QString gb2312 = test::gb2312Ideographs();
+    QCOMPARE(gb2312.size(), 6763);
+    const QString templates = test::templateCharacters();
+    for (const QString &font : {QStringLiteral(", 6"), QStringLiteral(", 6, bold"), QStringLiteral("Noto Serif CJK SC, 6"),
+                                QStringLiteral("Noto Serif CJK SC, 6, bold")}) {
+        QTest::addRow("GB2312 in \"%s\"", qPrintable(font)) << gb2312 << font;
+        QTest::addRow("templates in \"%s\"", qPrintable(font)) << templates << font;
+    }
 }
 
 // What a PDF of ours prints is what a reader copies and searches: the characters themselves,
@@ -426,17 +438,16 @@ void TestReportEngine::pdfTextIsWhatWasPrinted()
     QFETCH(QString, font);
     test::TestAppPath home;
     Report report;
-    QString layout = QStringLiteral("[report]\npaper = 200 30\nmargins = 0 0 0 0\n[band reportTitle]\nheight = 20\n"
-                                    "[text]\nrect = 0 0 200 20\ntext = %1\n").arg(text);
+    QString layout = QStringLiteral("[report]\npaper = 200 290\nmargins = 0 0 0 0\n[band reportTitle]\nheight = 290\n"
+                                    "[text]\nrect = 0 0 200 290\ntext = %1\n").arg(text);
     if (!font.isEmpty())
         layout += QStringLiteral("font = %1\n").arg(font);
     QVERIFY(report.loadFromText(layout));
     const QString pdf = home.path() + QStringLiteral("printed.pdf");
     const ReportResult written = report.exportPdf(pdf);
     QVERIFY2(written, qPrintable(written.error()));
-    // pdftotext lays the blanks out as it measures them; the characters are what counts.
-    static const QRegularExpression blanks(QStringLiteral("\\s"));
-    QCOMPARE(test::pdfText(pdf).remove(blanks), QString(text).remove(blanks));
+    const QString difference = test::firstDifference(test::pdfText(pdf), text);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_MAIN(TestReportEngine)

@@ -239,8 +239,13 @@ void StatementWork::convertComparedLiterals()
 // plain ASCII without wildcards, whose letters the order folds to capitals: the prefix in
 // capitals and the same with its last character one higher bound every text it begins. A
 // backquote is left out, as one higher it would be a letter that folds below it.
+// Each bound is said to hold for few rows (likelihood), so that the planner reads the range
+// through the column's index whatever statistics the set holds: without statistics of the table
+// (a new or upgraded set) it took a range for a 64th of the rows, and rather read a whole index
+// in the order the statement asks for than sort what the range gives.
 void StatementWork::rangeForPrefixes()
 {
+    static const QString kNarrow = QStringLiteral(", 0.05) AND ");
     static const QLatin1StringView before[] = {"where"_w, "and"_w, "or"_w, "on"_w, "when"_w, "having"_w};
     static const QLatin1StringView after[] = {"and"_w, "or"_w, "then"_w, "order"_w, "group"_w, "having"_w, "union"_w};
     auto isOneOf = [&](int i, const auto &words) {
@@ -289,8 +294,8 @@ void StatementWork::rangeForPrefixes()
         QString high = low;
         high.back() = QChar(high.back().unicode() + 1);
         const QString name = render(columnStart, column + 1).trimmed() + QStringLiteral(" COLLATE TSQL ");
-        t[first].prefix().prepend(name + QStringLiteral(">= ") + quote(low) + QStringLiteral(" AND ") + name + QStringLiteral("< ")
-                                  + quote(high) + QStringLiteral(" AND "));
+        t[first].prefix().prepend(QStringLiteral("likelihood(") + name + QStringLiteral(">= ") + quote(low) + kNarrow
+                                  + QStringLiteral("likelihood(") + name + QStringLiteral("< ") + quote(high) + kNarrow);
     }
 }
 

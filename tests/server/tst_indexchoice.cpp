@@ -1,0 +1,128 @@
+#include "server/sql/SchemaCache.h"
+#include "server/sql/SqlFunctions.h"
+#include "server/sql/TsqlTranslator.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+using namespace qwn;
+
+// The prefix searches of the till and the lists read their rows through the index of the
+// searched column, whatever the planner's statistics of the account set say: none for the
+// table (a new or upgraded set), those of a set analyzed while small and then filled, or
+// statistics that call the column's values all alike.
+class TestIndexChoice : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void prefixSearchesUseTheirIndex_data();
+    void prefixSearchesUseTheirIndex();
+
+private:
+    // The plan SQLite makes of the engine's translation of a statement, its steps joined by " | ".
+    QString plan(const QString &tsql);
+
+    QTemporaryDir m_dir;
+    QString m_file;
+};
+
+void TestIndexChoice::initTestCase()
+{
+    m_file = m_dir.filePath(QStringLiteral("set.db"));
+    QVERIFY(QFile::copy(QStringLiteral(QWN6100_TEMPLATE_FILE), m_file));
+    QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TestIndexChoice::prefixSearchesUseTheirIndex_data()
+{
+    QTest::addColumn<QString>("statistics");
+    QTest::addColumn<QString>("tsql");
+    QTest::addColumn<QString>("index");
+
+    // What sqlite_stat1 says of the drugs and batches; empty: nothing of them, as in a new set.
+    const QString none;
+    const QString smallThenFilled = QStringLiteral("('DrugInfo','IX_DrugInfo_PY_Code','10 1'),('DrugInfo','IX_DrugInfo_DrugName','10 1'),"
+                                                   "('Stock','IX_Stock_Drug_ID','10 10')");
+    const QString codesAlike = QStringLiteral("('DrugInfo','IX_DrugInfo_PY_Code','100000 100000'),('DrugInfo','IX_DrugInfo_DrugName','100000 1'),"
+                                              "('Stock','IX_Stock_Drug_ID','300000 3')");
+    const QString tillColumns = QStringLiteral("Stock_ID,Drug_ID,DrugName,DrugNo,DrugSpec,ValidTime,InStockTotal,RetailMoney");
+    const struct
+    {
+        const char *name;
+        QString tsql;
+        const char *index;
+    } searches[] = {
+        {"till, one letter", QStringLiteral("Select %1 from viewStock Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code) like 'A%' "
+                                            "Order by DrugName,ValidTime").arg(tillColumns), "IX_DrugInfo_PY_Code"},
+        {"till, three letters, in a warehouse",
+         QStringLiteral("Select %1 from viewStock Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code) like 'ABC%' and ( Cabinet_ID=1) "
+                        "Order by DrugName,ValidTime").arg(tillColumns), "IX_DrugInfo_PY_Code"},
+        {"till, drug name", QStringLiteral("Select %1 from viewStock Where InStockTotal>0 and IsChecked='1' and DrugName like 'AMX%' "
+                                           "Order by DrugName,ValidTime").arg(tillColumns), "IX_DrugInfo_DrugName"},
+        {"drug dictionary, pinyin", QStringLiteral("Select * from Druginfo Where  Upper(PY_Code) like 'BC%' Order by DrugName"),
+         "IX_DrugInfo_PY_Code"},
+    };
+    const struct
+    {
+        const char *name;
+        QString rows;
+    } sets[] = {{"new set", none}, {"analyzed small, then filled", smallThenFilled}, {"codes all alike", codesAlike}};
+    for (const auto &set : sets) {
+        for (const auto &search : searches)
+            QTest::addRow("%s: %s", set.name, search.name) << set.rows << search.tsql << QString::fromLatin1(search.index);
+    }
+}
+
+void TestIndexChoice::prefixSearchesUseTheirIndex()
+{
+    QFETCH(QString, statistics);
+    QFETCH(QString, tsql);
+    QFETCH(QString, index);
+    {
+        // The statistics are read when a connection opens, so they are written by one of their own.
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(m_file.toUtf8().constData(), &db), SQLITE_OK);
+        QString sql = QStringLiteral("delete from sqlite_stat1 where tbl in ('DrugInfo','Stock');");
+        if (!statistics.isEmpty())
+            sql += QStringLiteral("insert into sqlite_stat1 (tbl, idx, stat) values ") + statistics;
+        const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        QVERIFY2(rc == SQLITE_OK, qPrintable(error));
+    }
+    const QString steps = plan(tsql);
+    // A search of the index by the range, not a scan of it in some order.
+    QVERIFY2(steps.contains(QStringLiteral(" USING INDEX ") + index + QStringLiteral(" (")), qPrintable(steps));
+}
+
+QString TestIndexChoice::plan(const QString &tsql)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(m_file.toUtf8().constData(), &db) != SQLITE_OK)
+        return QStringLiteral("cannot open the set");
+    const QString name = QStringLiteral("set");
+    SqlFunctions::registerAll(db, &name);
+    QStringList steps;
+    {
+        SchemaCache schema(db);
+        TsqlTranslator translator(schema);
+        const QByteArray sql = "EXPLAIN QUERY PLAN " + translator.translate(tsql, false).sql.constLast().toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+            steps << QString::fromUtf8(sqlite3_errmsg(db));
+        while (statement && sqlite3_step(statement) == SQLITE_ROW)
+            steps << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 3)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return steps.join(QStringLiteral(" | "));
+}
+
+QTEST_GUILESS_MAIN(TestIndexChoice)
+#include "tst_indexchoice.moc"

@@ -1,0 +1,360 @@
+// The cashier's and the manager's wait in the real windows, offscreen, over TCP to the server
+// program, on the shop of the benchmarks (100,000 drugs, 300,000 batches) with a year of
+// 1,000,000 sale lines:
+// - the till's pinyin box: a key that makes one letter and the key that makes the third;
+// - 显示全部 in the stock list (every batch with stock, 43 columns);
+// - 所有药品 in the drug dictionary (every drug, 64 columns);
+// - 查  询 of a month (June) in the sales query window.
+// Each from the key or click to the first screen of the list painted and to the whole list
+// painted, beside raw SQLite on a copy of the same file running the engine's translation of the
+// window's statement: the time to as many rows as that first screen showed and to the last row.
+// Medians of several runs, ratios to raw SQLite's whole-list time.
+//
+//   QT_QPA_PLATFORM=offscreen window_lists [runs]
+
+#include "bench/BenchShop.h"
+#include "bench/RowBatch.h"
+#include "bench/TranslatedRaw.h"
+#include "common/WorkstationSettings.h"
+#include "common/login/LoginState.h"
+#include "common/widgets/WindowContext.h"
+#include "common/widgets/WindowModes.h"
+#include "data/ClientDataSet.h"
+#include "data/SocketConnection.h"
+#include "inventory/StockList.h"
+#include "inventory/TfrmChangePrice.h"
+#include "masterdata/DrugDictionary.h"
+#include "masterdata/TfrmDrugInfo.h"
+#include "platform/grid/DataGrid.h"
+#include "selling/RetailTill.h"
+#include "selling/TfrmRetail2.h"
+#include "statistics/TfrmRetailStat.h"
+#include "tests/support/AccountSetFixture.h"
+#include "tests/support/ScriptedAnswerer.h"
+#include "tests/support/ServerProcess.h"
+#include "tests/support/TestLogon.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace qwn;
+
+namespace {
+
+int g_runs = 5;
+constexpr int kSaleLines = 1000000;
+const QDate kYearStart(2025, 1, 1);
+
+// Sale line i is sold at its share of the year, from batch i (so a month's lines are of distinct
+// drugs, and a month's summary has about as many rows as the month has lines).
+void fillSales(SocketConnection &c)
+{
+    bench::RowBatch inserts(c, QStringLiteral("CommandQry"));
+    const QString head = QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,InPrice,"
+                                        "OutPrice,Customer_ID,Oper_ID,Discount,Rt,PayCode) values ");
+    for (int i = 0; i < kSaleLines; ++i) {
+        const int stock = i % bench::kBatches + 1;
+        const int drug = (stock - 1) % bench::kDrugs + 1;
+        const QString time = QDateTime(kYearStart, QTime(0, 0))
+                                 .addSecs(qint64(i) * 365 * 86400 / kSaleLines)
+                                 .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        inserts.add(head, QStringLiteral("('LS%1','%2',%3,%4,'药品%4',%5,'8',5,12.5,0,'741',100,0,'1')")
+                              .arg(i / 3)
+                              .arg(time)
+                              .arg(stock)
+                              .arg(drug)
+                              .arg(1 + i % 4));
+    }
+    inserts.flush(head);
+}
+
+// Watches one window's paints: when the grid's rows were painted first and when the whole list
+// was. A paint counts when it has finished, that is after the window's update request that drew
+// it has been handled.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget *window, DataGrid *grid) : m_window(window), m_grid(grid)
+    {
+        window->installEventFilter(this);
+        grid->viewport()->installEventFilter(this);
+    }
+
+    struct Times
+    {
+        double firstMs = -1;
+        int firstRows = 0;
+        double wholeMs = -1;
+    };
+
+    // Sends the user's action and runs the event loop until the grid shows `rows` rows painted.
+    Times measure(const std::function<void()> &action, int rows)
+    {
+        m_times = Times();
+        m_expected = rows;
+        m_timer.start();
+        action();
+        QEventLoop loop;
+        while (m_times.wholeMs < 0 && m_timer.elapsed() < 120000)
+            loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (m_times.wholeMs < 0)
+            std::fprintf(stderr, "the list did not reach %d rows (it shows %d)\n", rows, m_grid->model()->rowCount());
+        return m_times;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_grid->viewport() && event->type() == QEvent::Paint) {
+            m_viewportPainted = true;
+            return false;
+        }
+        if (watched != m_window || event->type() != QEvent::UpdateRequest || m_inside || !m_timer.isValid())
+            return false;
+        m_inside = true;
+        m_viewportPainted = false;
+        static_cast<QObject *>(m_window)->event(event);
+        m_inside = false;
+        const int shown = m_grid->model()->rowCount();
+        if (m_viewportPainted && shown > 0 && m_times.wholeMs < 0) {
+            const double now = double(m_timer.nsecsElapsed()) / 1e6;
+            if (m_times.firstMs < 0) {
+                m_times.firstMs = now;
+                m_times.firstRows = std::min(shown, visibleRows());
+            }
+            if (shown == m_expected)
+                m_times.wholeMs = now;
+        }
+        return true;
+    }
+
+private:
+    int visibleRows() const
+    {
+        const int height = m_grid->viewport()->height();
+        const int row = std::max(1, m_grid->rowHeight(0));
+        return std::max(1, height / row + 1);
+    }
+
+    QWidget *m_window;
+    DataGrid *m_grid;
+    QElapsedTimer m_timer;
+    Times m_times;
+    int m_expected = 0;
+    bool m_inside = false;
+    bool m_viewportPainted = false;
+};
+
+struct RawTimes
+{
+    double firstMs = 0;
+    double wholeMs = 0;
+    int rows = 0;
+};
+
+// Raw SQLite on the statement: the time to its `firstRows`-th row and to its end, every value read.
+RawTimes rawRun(sqlite3 *db, const QString &sql, int firstRows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), text.constData());
+        std::exit(1);
+    }
+    RawTimes times;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(statement); ++c)
+            sqlite3_column_text(statement, c);
+        if (++times.rows == firstRows)
+            times.firstMs = double(timer.nsecsElapsed()) / 1e6;
+    }
+    if (rc != SQLITE_DONE) {
+        std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), text.constData());
+        std::exit(1);
+    }
+    sqlite3_finalize(statement);
+    times.wholeMs = double(timer.nsecsElapsed()) / 1e6;
+    if (times.rows < firstRows)
+        times.firstMs = times.wholeMs;
+    return times;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// One action measured `g_runs` times in the window and on raw SQLite, alternating, then printed.
+void measure(const char *what, PaintWatch &watch, const std::function<void()> &prepare, const std::function<void()> &action,
+             const std::function<QString()> &statement, bench::TranslatedRaw &raw)
+{
+    std::vector<double> first, whole, rawFirst, rawWhole;
+    int firstRows = 0;
+    int rows = 0;
+    for (int run = 0; run < g_runs; ++run) {
+        const RawTimes r = rawRun(raw.sqlite.db, raw.translated(statement()), std::max(1, firstRows));
+        rows = r.rows;
+        if (prepare)
+            prepare();
+        const PaintWatch::Times t = watch.measure(action, rows);
+        firstRows = std::max(firstRows, t.firstRows);
+        first.push_back(t.firstMs);
+        whole.push_back(t.wholeMs);
+        rawFirst.push_back(r.firstMs);
+        rawWhole.push_back(r.wholeMs);
+    }
+    const double rawAll = median(rawWhole);
+    std::printf("%-30s %7d rows  first screen %8.1f ms  whole %8.1f ms (x%.2f)  | raw SQLite first %d rows %7.1f ms, whole %8.1f ms\n",
+                what, rows, median(first), median(whole), rawAll > 0 ? median(whole) / rawAll : 0.0, firstRows, median(rawFirst), rawAll);
+    std::fflush(stdout);
+}
+
+template <typename T>
+T *child(QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QLatin1String(name));
+    if (!found) {
+        std::fprintf(stderr, "no control %s\n", name);
+        std::exit(1);
+    }
+    return found;
+}
+
+void showWindow(QWidget *window)
+{
+    window->resize(1280, 800);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowExposed(window))
+        std::fprintf(stderr, "a window was not exposed\n");
+    QApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    bench::configureSqlite();
+    QApplication app(argc, argv);
+    if (argc > 1)
+        g_runs = std::max(1, std::atoi(argv[1]));
+    test::AccountSetFixture set;
+    SocketConnection &local = set.connection();
+    std::printf("filling %d drugs, %d batches and %d sale lines...\n", bench::kDrugs, bench::kBatches, kSaleLines);
+    std::fflush(stdout);
+    bench::fillShop(local);
+    fillSales(local);
+    local.execute(QStringLiteral("CommandQry"), QStringLiteral("exec sp_updatestats"));
+
+    // The same set behind the server program, and a copy for raw SQLite.
+    QTemporaryDir remote;
+    QTemporaryDir rawFolder;
+    local.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='lists.bak'"));
+    const QString backup = set.home().path() + QStringLiteral("Backup/lists.bak");
+    QFile::copy(backup, remote.filePath(set.databaseName().toLower() + QStringLiteral(".db")));
+    QFile::copy(backup, rawFolder.filePath(QStringLiteral("raw.db")));
+    test::ServerProcess server;
+    QString output;
+    if (!server.start(remote.path(), &output)) {
+        std::fprintf(stderr, "the server program did not start: %s\n", qPrintable(output));
+        return 1;
+    }
+    SocketConnection tcp;
+    server.connect(tcp);
+    tcp.execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + set.databaseName());
+    test::logOnDatabaseLogin(tcp);
+    bench::TranslatedRaw raw(rawFolder.filePath(QStringLiteral("raw.db")));
+
+    test::ScriptedAnswerer messages;
+    LoginState login = set.login();
+    login.FSaleWarehouses = QStringLiteral("'A'");
+    login.FUserMenuRights = QString(74, QLatin1Char('Y'));
+    WorkstationSettings settings;
+    WindowModes modes;
+    WindowContext context;
+    context.login = &login;
+    context.connection = &tcp;
+    context.settings = &settings;
+    context.modes = &modes;
+    std::printf("over TCP, medians of %d runs; the ratio is the whole list's to raw SQLite's whole statement\n", g_runs);
+
+    {
+        TfrmRetail2 till(context);
+        showWindow(&till);
+        auto *pinyin = child<QLineEdit>(&till, "EdtPY_Code");
+        PaintWatch watch(&till, child<DataGrid>(&till, "DBGridStock"));
+        const auto key = [&](const QString &before, char letter) {
+            return std::pair{std::function<void()>([&, before] {
+                                 pinyin->setFocus();
+                                 pinyin->setText(before);
+                                 QApplication::processEvents(); // the till takes its keys from the focused box
+                             }),
+                             std::function<void()>([&, letter] { QTest::keyClick(pinyin, letter); })};
+        };
+        const auto [oneBefore, oneKey] = key(QString(), 'a');
+        measure("till, pinyin 1 letter", watch, oneBefore, oneKey,
+                [] { return RetailTill::lookUpSql(StockLookUp::PinYin, QStringLiteral("a"), QStringLiteral("0")); }, raw);
+        const auto [threeBefore, threeKey] = key(QStringLiteral("ab"), 'c');
+        measure("till, pinyin 3 letters", watch, threeBefore, threeKey,
+                [] { return RetailTill::lookUpSql(StockLookUp::PinYin, QStringLiteral("abc"), QStringLiteral("0")); }, raw);
+    }
+    {
+        modes.FChangePriceMode = 0;
+        TfrmChangePrice stock(context);
+        showWindow(&stock);
+        DataGrid *grid = child<DataGrid>(&stock, "DBGrid1");
+        PaintWatch watch(&stock, grid);
+        auto *all = child<QPushButton>(&stock, "Button3");
+        StockListSearch search;
+        search.invoiceCode = login.FUserInvoiceNo;
+        measure("stock list, 显示全部", watch, {}, [&] { all->click(); }, [&] { return stockListAllStatement(search); }, raw);
+    }
+    {
+        TfrmDrugInfo dictionary(context);
+        showWindow(&dictionary);
+        PaintWatch watch(&dictionary, dictionary.grid());
+        auto *all = child<QPushButton>(&dictionary, "BitBtn2");
+        measure("drug dictionary, 所有药品", watch, {}, [&] { all->click(); },
+                [] { return DrugDictionary::allStatement(); }, raw);
+    }
+    {
+        TfrmRetailStat sales(context);
+        showWindow(&sales);
+        child<QDateEdit>(&sales, "DTP1StartTime")->setDate(QDate(2025, 6, 1));
+        child<QDateEdit>(&sales, "Dtp1EndTime")->setDate(QDate(2025, 6, 30));
+        DataGrid *grid = child<DataGrid>(&sales, "DBGridEh1");
+        PaintWatch watch(&sales, grid);
+        auto *search = child<QPushButton>(&sales, "BtnTotalSearch");
+        // The statement of the first run, which the raw runs repeat.
+        QString statement;
+        measure("sales query, 查  询 of June", watch, {}, [&] { search->click(); },
+                [&] {
+                    if (statement.isEmpty()) {
+                        search->click();
+                        statement = grid->dataSet()->commandText();
+                    }
+                    return statement;
+                },
+                raw);
+    }
+    return 0;
+}

@@ -61,6 +61,11 @@ std::optional<double> specialPrice(const QString &typed, bool *bad)
 
 } // namespace
 
+bool expiredAt(const QDateTime &validTime, const QDateTime &now)
+{
+    return validTime.isValid() && now > QDateTime(validTime.date(), QTime(0, 0));
+}
+
 std::optional<double> typedNumber(const QString &text)
 {
     double value = 0;
@@ -197,7 +202,7 @@ double RetailTill::wholePackQuantityOnBill(int stockId)
 
 QString RetailTill::refuseStockRow(const StockRow &row, const QDateTime &now)
 {
-    if (row.validTime.isValid() && now > row.validTime)
+    if (expiredAt(row.validTime, now))
         return QStringLiteral("此药品已经过期不能被销售！");
     if (row.inStockTotal <= wholePackQuantityOnBill(row.stockId))
         return QStringLiteral("此药品已经无药可卖了！");

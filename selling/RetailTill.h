@@ -232,4 +232,8 @@ protected:
 // A typed number as every number box reads it (readNumberText); nullopt when it is none.
 std::optional<double> typedNumber(const QString &text);
 
+// Whether a batch valid until validTime is expired at now: from the midnight that begins its
+// validity date, whatever time of day the date carries. A batch without a date is not refused.
+bool expiredAt(const QDateTime &validTime, const QDateTime &now);
+
 } // namespace qwn

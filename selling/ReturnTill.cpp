@@ -69,7 +69,7 @@ ResultSet ReturnTill::lookUp(StockLookUp kind, const QString &typed, const QStri
 
 QString ReturnTill::refuseStockRow(const StockRow &row, const QDateTime &now)
 {
-    if (row.validTime.isValid() && now > row.validTime)
+    if (expiredAt(row.validTime, now))
         return QStringLiteral("此药品已经过期不能作销售退货处理！");
     return QString();
 }

@@ -113,7 +113,7 @@ double SplitPackTill::unitsOnBill(int poolId)
 
 QString SplitPackTill::refusePool(const PoolRow &pool, const QDateTime &now)
 {
-    if (pool.validTime.isValid() && now > pool.validTime)
+    if (expiredAt(pool.validTime, now))
         return QStringLiteral("此药品已经过期不能被销售！");
     if (pool.stockAmount <= unitsOnBill(pool.autoIndex))
         return QStringLiteral("此药品已经无药可卖了！");

@@ -88,7 +88,7 @@ void Tfrmshopingsele::confirm()
     const StockRow row = StockRow::fromResult(m_result->data(), current);
     QDateTime now = FCreatedAt;
     reportDataError(this, [&] { now = serverNow(*m_context.connection); });
-    if (row.validTime.isValid() && now > row.validTime) {
+    if (expiredAt(row.validTime, now)) {
         MessageService::notice(QStringLiteral("此药品已经过期不能被销售！"), this);
         return;
     }

@@ -9,6 +9,7 @@
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
+#include "selling/RetailTill.h"
 #include "wire/ResultSet.h"
 
 #include <utility>
@@ -184,7 +185,7 @@ QString WholeSaleOrder::fillFromBatch(SaleOrderLine &line, int stockId, double p
     if (resultText(rows, 0, QStringLiteral("IsChecked")) != QLatin1String("1"))
         return QStringLiteral("此药品还没有进行首营审批操作，只有进行了首营审批操作的药品才能零售。");
     const QDateTime valid = rows.value(0, QStringLiteral("ValidTime")).toDateTime();
-    if (!valid.isValid() || valid < now)
+    if (!valid.isValid() || expiredAt(valid, now))
         return QStringLiteral("此药品已经过期不能被销售！");
     const std::pair<int, const char *> copied[] = {
         {DrugNo, "DrugNo"},       {DrugName, "DrugName"}, {Packing, "DrugSpec"}, {Manufacturer, "Manufacturer"},

@@ -82,29 +82,32 @@ QStringList TestDrugAcceptance::column(const QString &sql)
 void TestDrugAcceptance::acceptanceList_data()
 {
     QTest::addColumn<int>("fromDaysBack");
+    QTest::addColumn<int>("toDaysBack");
     QTest::addColumn<QString>("pinyin");
     QTest::addColumn<QString>("drugNo");
     QTest::addColumn<int>("conclusion");
     QTest::addColumn<QStringList>("ids");
     const int all = int(ConclusionFilter::All);
-    QTest::newRow("today") << 0 << u""_s << u""_s << all << QStringList{u"1"_s, u"3"_s, u"4"_s};
-    QTest::newRow("since yesterday") << 1 << u""_s << u""_s << all << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s};
-    QTest::newRow("pinyin, any case") << 0 << u" amx "_s << u""_s << all << QStringList{u"1"_s, u"3"_s};
-    QTest::newRow("number prefix") << 1 << u""_s << u"0201"_s << all << QStringList{u"2"_s, u"4"_s};
-    QTest::newRow("合格") << 1 << u""_s << u""_s << int(ConclusionFilter::Passed) << QStringList{u"1"_s};
-    QTest::newRow("不合格") << 1 << u""_s << u""_s << int(ConclusionFilter::Failed) << QStringList{u"2"_s};
-    QTest::newRow("不详: the empty conclusion, not none") << 1 << u""_s << u""_s << int(ConclusionFilter::Unknown) << QStringList{u"3"_s};
-    QTest::newRow("a quote typed") << 1 << u"A'"_s << u""_s << all << QStringList();
+    QTest::newRow("today") << 0 << 0 << u""_s << u""_s << all << QStringList{u"1"_s, u"3"_s, u"4"_s};
+    QTest::newRow("yesterday only: not the day after") << 1 << 1 << u""_s << u""_s << all << QStringList{u"2"_s};
+    QTest::newRow("since yesterday") << 1 << 0 << u""_s << u""_s << all << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s};
+    QTest::newRow("pinyin, any case") << 0 << 0 << u" amx "_s << u""_s << all << QStringList{u"1"_s, u"3"_s};
+    QTest::newRow("number prefix") << 1 << 0 << u""_s << u"0201"_s << all << QStringList{u"2"_s, u"4"_s};
+    QTest::newRow("合格") << 1 << 0 << u""_s << u""_s << int(ConclusionFilter::Passed) << QStringList{u"1"_s};
+    QTest::newRow("不合格") << 1 << 0 << u""_s << u""_s << int(ConclusionFilter::Failed) << QStringList{u"2"_s};
+    QTest::newRow("不详: the empty conclusion, not none") << 1 << 0 << u""_s << u""_s << int(ConclusionFilter::Unknown) << QStringList{u"3"_s};
+    QTest::newRow("a quote typed") << 1 << 0 << u"A'"_s << u""_s << all << QStringList();
 }
 
 void TestDrugAcceptance::acceptanceList()
 {
     QFETCH(int, fromDaysBack);
+    QFETCH(int, toDaysBack);
     QFETCH(QString, pinyin);
     QFETCH(QString, drugNo);
     QFETCH(int, conclusion);
     QFETCH(QStringList, ids);
-    AcceptanceFilter filter{m_today.addDays(-fromDaysBack), m_today, pinyin, drugNo, ConclusionFilter(conclusion)};
+    AcceptanceFilter filter{m_today.addDays(-fromDaysBack), m_today.addDays(-toDaysBack), pinyin, drugNo, ConclusionFilter(conclusion)};
     const QString sql = DrugAcceptance::acceptanceListStatement(filter);
     QVERIFY(sql.startsWith(QStringLiteral("Select top 1000 * from viewStockNote Where InStockTime>='")));
     QCOMPARE(column(QStringLiteral("select Stock_ID from (") + sql + QStringLiteral(") L order by Stock_ID")), ids);

@@ -208,9 +208,9 @@ void TestRegulatorExport::periodBounds_data()
 {
     QTest::addColumn<QString>("accepted");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("10:00 the day before the start") << u"2026-04-30 10:00:00"_s << false;
+    QTest::newRow("the last second before the start day") << u"2026-04-30 23:59:59"_s << false;
     QTest::newRow("00:00 on the start day") << u"2026-05-01 00:00:00"_s << true;
-    QTest::newRow("23:59 on the end day") << u"2026-05-31 23:59:00"_s << true;
+    QTest::newRow("the last second of the end day") << u"2026-05-31 23:59:59"_s << true;
     QTest::newRow("the day after") << u"2026-06-01 00:00:00"_s << false;
 }
 

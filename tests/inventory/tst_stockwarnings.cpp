@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace qwn;
 
 // The stock warnings' statements and the procedure of the overstock check on a small shop: the
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void purchaseCheckListsEachCheapestSupplier();
     void nearExpiry_data();
     void nearExpiry();
+    void nearExpiryAtItsEdges_data();
+    void nearExpiryAtItsEdges();
 
 private:
     int drug(const QString &number, double lowLevel, int disUse = 0);
@@ -227,6 +231,38 @@ void TestStockWarnings::nearExpiry()
     filter.from = m_today.addDays(-1);
     filter.to = m_today.addDays(20);
     QCOMPARE(int(m_set->connection().query(QStringLiteral("UserQry"), StockWarnings::nearExpirySql(filter)).rowCount()), count);
+}
+
+// The edges of both periods: within 30 days lists a batch with 29 days left and not one with 30;
+// a range of dates lists the batches on its first and its last day and none beside them.
+void TestStockWarnings::nearExpiryAtItsEdges_data()
+{
+    QTest::addColumn<bool>("byDays");
+    QTest::addColumn<QList<int>>("listed"); // days from today to the validity date
+    QTest::newRow("within 30 days") << true << QList<int>{-1, 0, 4, 5, 12, 13, 28, 29};
+    QTest::newRow("from 5 to 12 days on") << false << QList<int>{5, 12};
+}
+
+void TestStockWarnings::nearExpiryAtItsEdges()
+{
+    QFETCH(bool, byDays);
+    QFETCH(QList<int>, listed);
+    const int d = drug(QStringLiteral("0001"), 0);
+    const QList<int> offsets{-1, 0, 4, 5, 12, 13, 28, 29, 30, 31};
+    for (int i = 0; i < offsets.size(); ++i)
+        batch(i + 1, d, 5, 100, QStringLiteral("药房"), 2, 1, offsets.at(i));
+    StockWarnings::ExpiryFilter filter;
+    filter.today = m_today;
+    filter.byDays = byDays;
+    filter.days = 30;
+    filter.from = m_today.addDays(5);
+    filter.to = m_today.addDays(12);
+    const ResultSet rows = m_set->connection().query(QStringLiteral("UserQry"), StockWarnings::nearExpirySql(filter));
+    QList<int> found;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        found << offsets.at(rows.value(r, QStringLiteral("Stock_ID")).toInt() - 1);
+    std::sort(found.begin(), found.end());
+    QCOMPARE(found, listed);
 }
 
 QTEST_GUILESS_MAIN(TestStockWarnings)

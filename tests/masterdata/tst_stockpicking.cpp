@@ -5,6 +5,8 @@
 #include "tests/masterdata/StockPickerFixture.h"
 #include "tests/support/TestFiles.h"
 
+#include <QDate>
+#include <QSet>
 #include <QTest>
 
 using namespace qwn;
@@ -38,6 +40,8 @@ private Q_SLOTS:
     void returnPickedBatch_data();
     void returnPickedBatch();
     void expiryIsMidnightOfTheValidityDate();
+    void finderListsFirstExpiringFirst_data();
+    void finderListsFirstExpiringFirst();
 
 private:
     std::unique_ptr<test::StockPickerFixture> m_shop;
@@ -198,6 +202,48 @@ void TestStockPicking::expiryIsMidnightOfTheValidityDate()
     QVERIFY(StockFinderPick::expired(validity.addSecs(23 * 3600), validity.addSecs(3600))); // a time in the date counts from midnight
     QVERIFY(!StockFinderPick::expired(validity, validity.addDays(-1)));
     QVERIFY(StockFinderPick::expired(QDateTime(), validity)); // no validity date
+}
+
+// The finder lists a drug's batches first-expiring first, so that the usual first pick ships the
+// oldest stock. The drug "排序片" (bar code 6960) has four batches stored latest first, two of
+// them sharing a date one day after the first and one day before the last.
+void TestStockPicking::finderListsFirstExpiringFirst_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("first list of a new line") << PickerSql::finderFirstList(false, 0, 0);
+    QTest::newRow("first list of a changed line without amount") << PickerSql::finderFirstList(true, 0, 1);
+    QTest::newRow("pinyin") << PickerSql::finderSearch(0, condition(0, "pxp"), QStringLiteral("全部"));
+    QTest::newRow("bar code") << PickerSql::finderSearch(1, condition(1, "6960"), QStringLiteral("全部"));
+    QTest::newRow("drug number") << PickerSql::finderSearch(2, condition(2, "0901"), QStringLiteral("全部"));
+    QTest::newRow("generic name") << PickerSql::finderSearch(3, condition(3, "排序"), QStringLiteral("全部"));
+    QTest::newRow("name button") << PickerSql::finderByName(QStringLiteral("排序"));
+}
+
+void TestStockPicking::finderListsFirstExpiringFirst()
+{
+    QFETCH(QString, sql);
+    SocketConnection &c = m_shop->connection();
+    const auto run = [&c](const QString &statement) { c.execute(QStringLiteral("CommandQry"), statement); };
+    run(QStringLiteral("insert into DrugInfo (Drug_ID, DrugNo, PY_Code, DrugName, Item_Code, isChecked, DisUse, RetailMoney) "
+                       "values (9, '0901', 'PXP', '排序片', '6960', '1', 0, 10)"));
+    const QList<int> days{31, 30, 30, 29}; // batches 91 to 94
+    for (int i = 0; i < days.size(); ++i)
+        run(QStringLiteral("insert into Stock (Stock_ID, Drug_ID, PasselNO, ValidTime, InStockTotal, InPrice, CabinetName, Cabinet_ID) "
+                           "values (%1, 9, 'Q%1', '%2', 5, 5, 'A', 1)")
+                .arg(91 + i)
+                .arg(QDate::currentDate().addDays(days.at(i)).toString(QStringLiteral("yyyy-MM-dd"))));
+    const ResultSet rows = c.query(QStringLiteral("UserQry"), sql);
+    run(QStringLiteral("delete Stock where Drug_ID=9"));
+    run(QStringLiteral("delete DrugInfo where Drug_ID=9"));
+    QList<int> order;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (rows.value(r, QStringLiteral("Drug_ID")).toInt() == 9)
+            order << rows.value(r, QStringLiteral("Stock_ID")).toInt();
+    }
+    QCOMPARE(order.size(), 4);
+    QCOMPARE(order.first(), 94);
+    QCOMPARE(QSet<int>(order.begin() + 1, order.begin() + 3), (QSet<int>{92, 93}));
+    QCOMPARE(order.last(), 91);
 }
 
 QTEST_GUILESS_MAIN(TestStockPicking)

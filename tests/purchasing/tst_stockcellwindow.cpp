@@ -55,6 +55,10 @@ private Q_SLOTS:
     void functionKeysAnywhere();
     void postingAndItsPrint_data();
     void postingAndItsPrint();
+    void keysOfTheChosenNames_data();
+    void keysOfTheChosenNames();
+    void rightsLockTheirControls_data();
+    void rightsLockTheirControls();
     void aRefusedCheckNamesTheLine();
     void draftSavedLoadedAndPosted();
     void closingQuestion_data();
@@ -336,6 +340,100 @@ void TestStockCellWindow::postingAndItsPrint()
     QVERIFY2(text.contains(purchase ? number + QLatin1Char('-') + aid : number), qPrintable(text));
     QVERIFY(text.contains(purchase ? QStringLiteral("采购清单") : QStringLiteral("其它入库清单")));
     QVERIFY(text.contains(QStringLiteral("34.6"))); // the tax-inclusive total kept at posting
+}
+
+// The batches and the supplier's ledger keep the keys of the warehouse and the supplier the boxes
+// show. Keys and positions differ: a warehouse and a supplier were deleted between the others.
+void TestStockCellWindow::keysOfTheChosenNames_data()
+{
+    QTest::addColumn<QString>("warehouse");
+    QTest::addColumn<QString>("supplier");
+    QTest::newRow("first warehouse, first supplier") << QStringLiteral("药房") << QStringLiteral("康达医药");
+    QTest::newRow("second warehouse, second supplier") << QStringLiteral("仓库二") << QStringLiteral("华源医药");
+    QTest::newRow("third warehouse") << QStringLiteral("仓库三") << QStringLiteral("康达医药");
+}
+
+void TestStockCellWindow::keysOfTheChosenNames()
+{
+    QFETCH(QString, warehouse);
+    QFETCH(QString, supplier);
+    for (const char *name : {"作废仓", "仓库二", "仓库三"})
+        run(QStringLiteral("insert into Cabinet (Name) values ('%1')").arg(QString::fromUtf8(name)));
+    for (const char *name : {"作废商", "华源医药"})
+        run(QStringLiteral("insert into SupplyerInfo (Name, Pay) values ('%1', 0)").arg(QString::fromUtf8(name)));
+    run(QStringLiteral("delete Cabinet where Name='作废仓'"));
+    run(QStringLiteral("delete SupplyerInfo where Name='作废商'"));
+    auto window = openWindow();
+    auto *warehouses = child<QComboBox>(window.get(), "CmbCabinet");
+    warehouses->setCurrentIndex(warehouses->findText(warehouse));
+    QCOMPARE(warehouses->currentText(), warehouse);
+    child<QLineEdit>(window.get(), "EdtSupplyer")->setText(supplier);
+    fillLine(*window, 1, QStringLiteral("0001"));
+    fillLine(*window, 2, QStringLiteral("0002"));
+    m_messages->answer(MsgOk);
+    QTest::keyClick(window->grid(), Qt::Key_F5);
+    const QString of = QStringLiteral(" where InStock_ID=") + sqlTextLiteral(window->billNumber());
+    const int warehouseKey = int(scalar(QStringLiteral("select Cabinet_ID from Cabinet where Name=") + sqlTextLiteral(warehouse)));
+    const int supplierKey = int(scalar(QStringLiteral("select Supplyer_ID from SupplyerInfo where Name=") + sqlTextLiteral(supplier)));
+    QCOMPARE(int(scalar(QStringLiteral("select count(*) from Stock") + of)), 2);
+    QCOMPARE(int(scalar(QStringLiteral("select count(*) from Stock") + of + QStringLiteral(" and Cabinet_ID=%1 and Supplyer_ID=%2 and CabinetName=")
+                                                                                  .arg(warehouseKey)
+                                                                                  .arg(supplierKey)
+                        + sqlTextLiteral(warehouse))),
+             2);
+    QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfo") + of + QStringLiteral(" and Supplyer_ID=%1").arg(supplierKey))), 2);
+    QCOMPARE(int(scalar(QStringLiteral("select Supplyer_ID from SupplyerDetail where Pay_Items=") + sqlTextLiteral(window->billNumber()))),
+             supplierKey);
+}
+
+// The price right opens the three sale-price columns; the print right the print box and the
+// reprint; a column name among the user's withheld names hides that column. Each with and without.
+void TestStockCellWindow::rightsLockTheirControls_data()
+{
+    QTest::addColumn<bool>("priceRight");
+    QTest::addColumn<bool>("printRight");
+    QTest::addColumn<QString>("withheld");
+    QTest::newRow("every right") << true << true << QString();
+    QTest::newRow("no price right") << false << true << QString();
+    QTest::newRow("no print right") << true << false << QString();
+    QTest::newRow("purchase price withheld") << true << true << QStringLiteral("单价");
+}
+
+void TestStockCellWindow::rightsLockTheirControls()
+{
+    QFETCH(bool, priceRight);
+    QFETCH(bool, printRight);
+    QFETCH(QString, withheld);
+    writeIni(QString());
+    m_set->login().FInStockChangePrice = priceRight ? 1 : 0;
+    run(QStringLiteral("insert into UserOperation (UserID,Menu_Item,Add_it,delete_it,config_it,print_it,exp_it,content) "
+                       "values ('%1','采购入库',1,1,1,%2,1,%3)")
+            .arg(m_set->login().FUserID)
+            .arg(printRight ? 1 : 0)
+            .arg(sqlTextLiteral(withheld)));
+    auto window = openWindow();
+    TVexaStringGrid *grid = window->grid();
+    for (int column : {16, 17, 18})
+        QCOMPARE(grid->isReadOnlyColumn(column), !priceRight);
+    QVERIFY(!grid->isReadOnlyColumn(10) && !grid->isReadOnlyColumn(11)); // quantity and price stay open
+    auto *printBox = child<QCheckBox>(window.get(), "CheckBox1");
+    QCOMPARE(printBox->isEnabled(), printRight);
+    QCOMPARE(printBox->isChecked(), printRight);
+    int reprints = 0;
+    for (QAction *action : window->findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("补打印")) {
+            QCOMPARE(action->isEnabled(), printRight);
+            ++reprints;
+        }
+    }
+    QCOMPARE(reprints, 1);
+    int purchasePrice = 0;
+    for (int column = 1; column < grid->gridColumnCount(); ++column) {
+        if (grid->cell(column, 0) == QStringLiteral("单价"))
+            purchasePrice = column;
+    }
+    QVERIFY(purchasePrice > 0);
+    QCOMPARE(grid->isGridColumnHidden(purchasePrice), withheld == QStringLiteral("单价"));
 }
 
 void TestStockCellWindow::aRefusedCheckNamesTheLine()

@@ -1,10 +1,17 @@
 #include "common/BillNumber.h"
 #include "data/DataError.h"
+#include "masterdata/PickerSearch.h"
+#include "selling/BatchPick.h"
 #include "selling/RetailTill.h"
+#include "selling/ReturnTill.h"
+#include "selling/SplitPackTill.h"
 #include "tests/selling/TillFixture.h"
 
 #include <QSet>
+#include <QStringList>
 #include <QTest>
+
+#include <memory>
 
 using namespace qwn;
 
@@ -14,9 +21,15 @@ class TestRetailTill : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase() { m_shop.reset(); }
     void reservedNumbersAreNeverHandedOutTwice();
     void takingABatch_data();
     void takingABatch();
+    void expiredFromMidnightOfTheValidityDate_data();
+    void expiredFromMidnightOfTheValidityDate();
+    void firstExpiringBatchComesFirst_data();
+    void firstExpiringBatchComesFirst();
     void quantityAgainstTheRest_data();
     void quantityAgainstTheRest();
     void warehousesNameByName_data();
@@ -33,6 +46,12 @@ private Q_SLOTS:
     void holdTakeBackAndDelete();
     void dosesScaleTheLines();
     void memberRepricing();
+
+private:
+    // A shop shared by the cases that only read: a drug "排序片" (bar code 6950) whose batches
+    // were stored latest-expiring first.
+    std::unique_ptr<test::TillFixture> m_shop;
+    int m_latest = 0, m_tiedA = 0, m_tiedB = 0, m_first = 0;
 };
 
 namespace {
@@ -99,6 +118,16 @@ CheckoutInput inputFor(RetailTill &till, const QString &cash, const QString &dis
 
 } // namespace
 
+void TestRetailTill::initTestCase()
+{
+    m_shop = std::make_unique<test::TillFixture>();
+    m_latest = m_shop->addBatch(QStringLiteral("排序片"), QStringLiteral("6950"), 5, 10, 5, 31);
+    const int drug = m_shop->drugOf(m_latest);
+    m_tiedA = m_shop->addBatchOf(drug, 5, 30, 2);
+    m_tiedB = m_shop->addBatchOf(drug, 5, 30);
+    m_first = m_shop->addBatchOf(drug, 5, 29, 2);
+}
+
 void TestRetailTill::reservedNumbersAreNeverHandedOutTwice()
 {
     test::TillFixture shop;
@@ -152,6 +181,100 @@ void TestRetailTill::takingABatch()
     if (splitOnBill > 0)
         addSplitLine(shop, till, batch, shop.addOpenPack(batch, 10, 1.5), splitOnBill, 1.5);
     QCOMPARE(till.refuseStockRow(shop.stockRow(batch), shop.serverNow()), message);
+}
+
+// Every way the tills take a batch refuses it from the midnight that begins its validity date,
+// whatever time of day the date carries, and sells it to the last second of the day before.
+void TestRetailTill::expiredFromMidnightOfTheValidityDate_data()
+{
+    QTest::addColumn<QString>("till");
+    QTest::addColumn<QString>("validTime");
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<bool>("refused");
+    const struct
+    {
+        const char *name, *validTime, *now;
+        bool refused;
+    } edges[] = {
+        {"last second of the day before", "2026-05-03 00:00:00", "2026-05-02 23:59:59", false},
+        {"midnight of the validity date", "2026-05-03 00:00:00", "2026-05-03 00:00:00", false},
+        {"a second into the validity date", "2026-05-03 00:00:00", "2026-05-03 00:00:01", true},
+        {"the validity date carrying a later time", "2026-05-03 18:00:00", "2026-05-03 09:00:00", true},
+        {"the day after", "2026-05-03 00:00:00", "2026-05-04 00:00:00", true},
+    };
+    for (const char *till : {"sale", "return", "split pack"}) {
+        for (const auto &edge : edges)
+            QTest::addRow("%s: %s", till, edge.name) << QString::fromLatin1(till) << QString::fromLatin1(edge.validTime)
+                                                     << QString::fromLatin1(edge.now) << edge.refused;
+    }
+}
+
+void TestRetailTill::expiredFromMidnightOfTheValidityDate()
+{
+    QFETCH(QString, till);
+    QFETCH(QString, validTime);
+    QFETCH(QString, now);
+    QFETCH(bool, refused);
+    test::TillFixture &shop = *m_shop;
+    const QDateTime valid = QDateTime::fromString(validTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime at = QDateTime::fromString(now, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    StockRow row;
+    row.stockId = 999;
+    row.validTime = valid;
+    row.inStockTotal = 5;
+    QString message;
+    if (till == QLatin1String("sale")) {
+        message = RetailTill(shop.connection(), kUser).refuseStockRow(row, at);
+    } else if (till == QLatin1String("return")) {
+        message = ReturnTill(shop.connection(), kUser).refuseStockRow(row, at);
+    } else {
+        RetailTill owner(shop.connection(), kUser);
+        PoolRow pool;
+        pool.autoIndex = 999;
+        pool.validTime = valid;
+        pool.stockAmount = 5;
+        message = SplitPackTill(owner, shop.connection()).refusePool(pool, at);
+    }
+    QCOMPARE(message.contains(QStringLiteral("过期")), refused);
+}
+
+// The look-ups and the batch picker list a drug's batches first-expiring first, so that the
+// batch a scan takes (the first row) is the one that expires soonest. The batches are stored
+// latest first, and two of them share a date, one day after the first and one before the last.
+void TestRetailTill::firstExpiringBatchComesFirst_data()
+{
+    QTest::addColumn<int>("statement");
+    const char *names[] = {"till: bar code", "till: pinyin", "till: name", "till: drug number from the left", "till: two warehouses",
+                           "return till: bar code", "batch picker: search", "batch picker: every batch"};
+    int i = 0;
+    for (const char *name : names)
+        QTest::newRow(name) << i++;
+}
+
+void TestRetailTill::firstExpiringBatchComesFirst()
+{
+    QFETCH(int, statement);
+    test::TillFixture &shop = *m_shop;
+    const StockRow row = shop.stockRow(m_first);
+    const QString bothWarehouses = QStringLiteral("1 or Cabinet_id=2");
+    const QString sql = QStringList{
+        RetailTill::lookUpSql(StockLookUp::BarCode, QStringLiteral("6950"), QStringLiteral("0")),
+        RetailTill::lookUpSql(StockLookUp::PinYin, row.pyCode, QStringLiteral("0")),
+        RetailTill::lookUpSql(StockLookUp::DrugName, QStringLiteral("排序"), QStringLiteral("0")),
+        RetailTill::lookUpSql(StockLookUp::DrugNo, row.drugNo.left(3), QStringLiteral("0"), QString(), DrugNoMatch::Left),
+        RetailTill::lookUpSql(StockLookUp::BarCode, QStringLiteral("6950"), bothWarehouses),
+        ReturnTill::lookUpSql(StockLookUp::BarCode, QStringLiteral("6950"), QStringLiteral("0"), QString(), QDate::currentDate()),
+        BatchPick::searchSql(pickerSearchCondition(1, QStringLiteral("6950"), QString()), QStringLiteral("0"), true),
+        BatchPick::allBatchesSql(bothWarehouses),
+    }.at(statement);
+    const ResultSet rows = shop.connection().query(QStringLiteral("UserQry"), sql);
+    QList<int> order;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        order << StockRow::fromResult(rows, r).stockId;
+    QCOMPARE(order.size(), 4);
+    QCOMPARE(order.first(), m_first);
+    QCOMPARE(QSet<int>(order.begin() + 1, order.begin() + 3), (QSet<int>{m_tiedA, m_tiedB}));
+    QCOMPARE(order.last(), m_latest);
 }
 
 void TestRetailTill::quantityAgainstTheRest_data()

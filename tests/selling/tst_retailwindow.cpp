@@ -91,6 +91,10 @@ private Q_SLOTS:
     void batchPickerRefusesAnExpiredBatch();
     void entryThroughThePicker_data();
     void entryThroughThePicker();
+    void payWayStoredAsPositionAndCode_data();
+    void payWayStoredAsPositionAndCode();
+    void rightsLockTheirControls_data();
+    void rightsLockTheirControls();
 };
 
 using test::kDefaultIni;
@@ -1141,6 +1145,106 @@ void TestRetailWindow::entryThroughThePicker()
                  double(till.batch));
         QCOMPARE(till.shop.scalar(QStringLiteral("select Inprice from SaleTemp where Sale_ID='%1'").arg(till.window->FBillNo())), 8.0);
     }
+}
+
+
+// The cash row keeps the position of the pay way in the box, every line of the bill the code of
+// the pay way chosen: the statistics split the day's takings by that code. The codes are not the
+// positions, nor one above them (a pay way was deleted between them).
+void TestRetailWindow::payWayStoredAsPositionAndCode_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("payName");
+    QTest::newRow("现金") << 0 << QStringLiteral("现金");
+    QTest::newRow("刷卡") << 1 << QStringLiteral("刷卡");
+    QTest::newRow("医保卡") << 2 << QStringLiteral("医保卡");
+}
+
+void TestRetailWindow::payWayStoredAsPositionAndCode()
+{
+    QFETCH(int, position);
+    QFETCH(QString, payName);
+    Till till(kDefaultIni, QStringLiteral("'A','AB'"), QString(), {}, [](test::TillFixture &shop) {
+        shop.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("delete PayWay"));
+        for (const char *name : {"作废一", "现金", "作废二", "刷卡", "医保卡"})
+            shop.connection().execute(QStringLiteral("CommandQry"),
+                                      QStringLiteral("insert into PayWay (PayName) values ('%1')").arg(QString::fromUtf8(name)));
+        shop.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("delete PayWay where PayName like '作废%'"));
+        shop.addBatch(QStringLiteral("维生素C片"), QStringLiteral("6902"), 20, 3, 1);
+    });
+    till.waitForSaleTab();
+    till.scan(QStringLiteral("6901"));
+    till.scan(QStringLiteral("6902"));
+    QCOMPARE(till.billLines(), 2);
+    const QString bill = till.window->FBillNo();
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
+    auto *payWay = till.child<QComboBox>("edtPayWay");
+    QCOMPARE(payWay->itemText(position), payName);
+    payWay->setCurrentIndex(position);
+    QTest::keyClicks(till.child("EdtXianjin"), QStringLiteral("50"));
+    till.messages.answer(MsgOk);
+    QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
+    const QString code = QString::number(int(till.shop.scalar(QStringLiteral("select PayCode from PayWay where PayName='%1'").arg(payName))));
+    QVERIFY(code.toInt() != position && code.toInt() != position + 1);
+    const ResultSet total = till.shop.connection().query(QStringLiteral("UserQry"),
+                                                          QStringLiteral("select PayWay from SaleTotal where sale_id='%1'").arg(bill));
+    QCOMPARE(total.rowCount(), 1);
+    QCOMPARE(total.value(0, 0).toString().trimmed(), QString::number(position));
+    const ResultSet lines = till.shop.connection().query(QStringLiteral("UserQry"),
+                                                          QStringLiteral("select PayCode from SaleDetail where Sale_ID='%1'").arg(bill));
+    QCOMPARE(lines.rowCount(), 2);
+    for (int row = 0; row < lines.rowCount(); ++row)
+        QCOMPARE(lines.value(row, 0).toString().trimmed(), code);
+}
+
+// Each price right against the controls it locks, masks or enables, in the till and the return
+// till: every case grants one right (or none), so a control tied to the wrong right shows too.
+void TestRetailWindow::rightsLockTheirControls_data()
+{
+    QTest::addColumn<bool>("returnTill");
+    QTest::addColumn<QString>("right");
+    for (bool returnTill : {false, true}) {
+        for (const char *right : {"none", "change price", "wholesale price", "member price", "discount"})
+            QTest::addRow("%s, %s", returnTill ? "return till" : "till", right) << returnTill << QString::fromLatin1(right);
+    }
+}
+
+void TestRetailWindow::rightsLockTheirControls()
+{
+    QFETCH(bool, returnTill);
+    QFETCH(QString, right);
+    const bool changePrice = right == QLatin1String("change price");
+    const bool wholesale = right == QLatin1String("wholesale price");
+    const bool member = right == QLatin1String("member price");
+    const bool discount = right == QLatin1String("discount");
+    Till till(kDefaultIni + QStringLiteral("ScanAddIt=否\nckHand=1\n"), QStringLiteral("'A','AB'"), QString(),
+              [&](LoginState &login) {
+                  login.FMayChangeSalePrice = changePrice;
+                  login.FAllowWholesalePrice = wholesale;
+                  login.FAllowMemberPrice = member;
+                  login.FAllowDiscount = discount ? QStringLiteral("1") : QStringLiteral("0");
+              },
+              {}, returnTill);
+    till.waitForSaleTab();
+    QTRY_VERIFY(till.child("EdtItemNO")->hasFocus());
+    // A batch whose drug kind does not free the price: the right alone decides.
+    till.scan(QStringLiteral("6901"));
+    QVERIFY(till.child("EdtAmount")->hasFocus());
+    QCOMPARE(till.child("EdtOutPrice")->isReadOnly(), !changePrice);
+    QCOMPARE(till.child("edtTradePrice")->isReadOnly(), !changePrice);
+    QCOMPARE(till.child("edtTradePrice2")->isReadOnly(), !changePrice);
+    if (!returnTill)
+        QCOMPARE(till.child("EdtPartOutPrice")->isReadOnly(), !changePrice);
+    QCOMPARE(till.child<QCheckBox>("checkTrade")->isEnabled(), wholesale);
+    QCOMPARE(till.child<QCheckBox>("checkTrade2")->isEnabled(), member);
+    QCOMPARE(till.child("edtTradePrice")->echoMode() == QLineEdit::Password, !wholesale);
+    QCOMPARE(till.child("edtTradePrice2")->echoMode() == QLineEdit::Password, !member);
+    QCOMPARE(till.child("edtZK")->isEnabled(), discount && !returnTill);
+    // Ticking a price switch opens its box only with its right.
+    till.child<QCheckBox>("checkTrade")->click();
+    QCOMPARE(till.child("edtTradePrice")->isEnabled(), wholesale);
+    till.child<QCheckBox>("checkTrade2")->click();
+    QCOMPARE(till.child("edtTradePrice2")->isEnabled(), member);
 }
 
 QTEST_MAIN(TestRetailWindow)

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 using namespace qwn;
 using namespace qwn::test;
@@ -37,9 +38,12 @@ private Q_SLOTS:
     void cleanupTestCase();
     void figures_data();
     void figures();
+    void periodEdges_data();
+    void periodEdges();
 
 private:
     std::unique_ptr<AccountSetFixture> m_set;
+    std::unique_ptr<AccountSetFixture> m_edges; // the shop with periodedges.txt added
 };
 
 namespace {
@@ -233,6 +237,7 @@ void TestStatisticsFigures::initTestCase()
 
 void TestStatisticsFigures::cleanupTestCase()
 {
+    m_edges.reset();
     m_set.reset();
 }
 
@@ -279,6 +284,69 @@ void TestStatisticsFigures::figures()
         }
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n')) + QStringLiteral("\nthe statement: ") + statement));
+}
+
+// Every dated query over 2024-06-01 to 2024-06-03 takes the rows of its first moment and of the
+// last second of its last day, and none of the second before or the moment after
+// (periodedges.txt): the column named sums to 110.
+void TestStatisticsFigures::periodEdges_data()
+{
+    QTest::addColumn<QString>("boxes");
+    QTest::addColumn<QString>("column");
+    const struct
+    {
+        const char *query, *column, *boxes;
+    } cases[] = {
+        {"summary", "SaleAmount", ""},
+        {"salelines", "SaleAmount", ""},
+        {"splitsummary", "SaleAmount", ""},
+        {"splitlines", "SaleAmount", ""},
+        {"insurance", "zje", "cashier: 全部"},
+        {"salestotal", "totalMoney", "cashier: 741"},
+        {"ordinary", "zje", ""},
+        {"cashiersummary", "SaleAmount", "oper: 741"},
+        {"cashierlines", "SaleAmount", "oper: 741"},
+        {"bills", "TotalMoney", ""},
+        {"analysisdays", "SaleAmount", ""},
+        {"analysiscategories", "SaleAmount", ""},
+        {"commission", "SaleAmount", ""},
+        {"taxpurchases", "InstockTotal", ""},
+        {"taxsales", "SaleAmount", ""},
+        {"prescriptions", "cf_id", ""},
+        {"payables", "IncPay", ""},
+        {"receipts", "ReceiveMoney", ""},
+    };
+    for (const auto &c : cases) {
+        QString boxes = QStringLiteral("query: %1\nfrom: 2024-06-01\nto: 2024-06-03\n").arg(QString::fromLatin1(c.query));
+        if (*c.boxes)
+            boxes += QString::fromUtf8(c.boxes) + QLatin1Char('\n');
+        QTest::newRow(c.query) << boxes << QString::fromLatin1(c.column);
+    }
+}
+
+void TestStatisticsFigures::periodEdges()
+{
+    QFETCH(QString, boxes);
+    QFETCH(QString, column);
+    if (!m_edges) {
+        m_edges = std::make_unique<AccountSetFixture>(QStringLiteral("EdgeShop"));
+        for (const QString &file : {QDir(kFigures).filePath(QStringLiteral("shop.txt")),
+                                    QStringLiteral(QWN6100_SOURCE_DIR "/tests/statistics/periodedges.txt")}) {
+            const RowsText rows = RowsText::read(file);
+            QVERIFY2(rows.error.isEmpty(), qPrintable(rows.error));
+            insertRows(m_edges->connection(), rows);
+        }
+    }
+    const BillText b = BillText::parse(boxes);
+    const QString statement = queries().value(b.text(QStringLiteral("query")))(m_edges->connection(), b);
+    const ResultSet rows = m_edges->connection().query(QStringLiteral("UserQry"), statement);
+    QVERIFY2(b.unread().isEmpty(), qPrintable(b.unread().join(QStringLiteral(", "))));
+    const int index = rows.columnIndex(column);
+    QVERIFY2(index >= 0, qPrintable(statement));
+    double sum = 0;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        sum += rows.value(r, index).toDouble();
+    QVERIFY2(qFuzzyCompare(sum, 110.0), qPrintable(QStringLiteral("%1 sums to %2; the statement: %3").arg(column).arg(sum).arg(statement)));
 }
 
 QTEST_GUILESS_MAIN(TestStatisticsFigures)

@@ -64,8 +64,18 @@ public:
             throw Damaged{QStringLiteral("record too short")};
         return static_cast<quint8>(m_parts.at(m_part).at(m_pos++));
     }
-    quint16 u16() { return quint16(u8() | (u8() << 8)); }
-    quint32 u32() { return quint32(u16()) | (quint32(u16()) << 16); }
+    // Little-endian fields, their bytes read one statement after the other: the operands of one
+    // expression may be evaluated in either order.
+    quint16 u16()
+    {
+        const quint16 low = u8();
+        return quint16(low | (quint16(u8()) << 8));
+    }
+    quint32 u32()
+    {
+        const quint32 low = u16();
+        return low | (quint32(u16()) << 16);
+    }
     double f64()
     {
         quint64 bits = 0;

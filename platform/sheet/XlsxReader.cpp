@@ -2,12 +2,15 @@
 
 #include "platform/sheet/CellText.h"
 #include "platform/sheet/SheetError.h"
+#include "platform/sheet/XmlScanner.h"
 #include "platform/sheet/ZipArchive.h"
 
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
+
+#include <stdexcept>
+#include <vector>
 
 namespace qwn {
 
@@ -29,22 +32,6 @@ QByteArray needPart(const ZipArchive &zip, const QString &name, const Context &c
     if (!data)
         throw ctx.damaged(QStringLiteral("missing part %1").arg(name));
     return *data;
-}
-
-void checkXml(const QXmlStreamReader &xml, const QString &part, const Context &ctx)
-{
-    if (xml.hasError())
-        throw ctx.damaged(QStringLiteral("%1: %2 at line %3").arg(part, xml.errorString()).arg(xml.lineNumber()));
-}
-
-// A relationship id attribute ("r:id"), whatever prefix the producer bound its namespace to.
-QString relationshipId(const QXmlStreamAttributes &attributes)
-{
-    for (const QXmlStreamAttribute &a : attributes) {
-        if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
-            return a.value().toString();
-    }
-    return QString();
 }
 
 // Part names inside the package: relative to the folder of the part that refers to them, or
@@ -79,16 +66,11 @@ struct Relationship
 QHash<QString, Relationship> readRelationships(const QByteArray &data, const QString &part, const Context &ctx)
 {
     QHash<QString, Relationship> rels;
-    QXmlStreamReader xml(data);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
-            const QXmlStreamAttributes a = xml.attributes();
-            rels.insert(a.value(QLatin1String("Id")).toString(),
-                        {a.value(QLatin1String("Type")).toString(), a.value(QLatin1String("Target")).toString()});
-        }
+    XmlScanner xml(data, ctx.path, part);
+    while (xml.next() != XmlScanner::Token::EndDocument) {
+        if (xml.isStartElement() && xml.name() == "Relationship")
+            rels.insert(xml.attribute("Id"), {xml.attribute("Type"), xml.attribute("Target")});
     }
-    checkXml(xml, part, ctx);
     return rels;
 }
 
@@ -113,18 +95,17 @@ QString unescapeText(QString text)
 
 // The text of a rich or plain string item (<si> or <is>): its <t> elements, phonetic runs left
 // out. The reader stands on the item's start element and ends on its end element.
-QString readStringItem(QXmlStreamReader &xml)
+QString readStringItem(XmlScanner &xml)
 {
     QString text;
     int phonetic = 0;
     int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        xml.readNext();
+    while (depth > 0 && xml.next() != XmlScanner::Token::EndDocument) {
         if (xml.isStartElement()) {
-            if (xml.name() == QLatin1String("rPh")) {
+            if (xml.name() == "rPh") {
                 ++phonetic;
                 ++depth;
-            } else if (xml.name() == QLatin1String("t")) {
+            } else if (xml.name() == "t") {
                 const QString t = xml.readElementText();
                 if (phonetic == 0)
                     text += t;
@@ -132,7 +113,7 @@ QString readStringItem(QXmlStreamReader &xml)
                 ++depth;
             }
         } else if (xml.isEndElement()) {
-            if (xml.name() == QLatin1String("rPh"))
+            if (xml.name() == "rPh")
                 --phonetic;
             --depth;
         }
@@ -140,44 +121,68 @@ QString readStringItem(QXmlStreamReader &xml)
     return unescapeText(text);
 }
 
-QStringList readSharedStrings(const QByteArray &data, const Context &ctx)
+// The shared strings of a workbook, held as one text and where each string ends: a part of a
+// few million empty strings costs a few bytes per string, not a string's worth each.
+class SharedStrings
 {
-    QStringList strings;
-    QXmlStreamReader xml(data);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("si"))
-            strings.append(readStringItem(xml));
+public:
+    void append(const QString &text)
+    {
+        if (m_ends.size() >= std::size_t(CellText::MaxCells))
+            throw std::length_error("too many shared strings");
+        m_text += text;
+        m_ends.push_back(m_text.size());
     }
-    checkXml(xml, QStringLiteral("sharedStrings"), ctx);
+    qsizetype size() const { return qsizetype(m_ends.size()); }
+    QString at(qsizetype index) const
+    {
+        const qsizetype start = index == 0 ? 0 : m_ends[std::size_t(index - 1)];
+        return m_text.mid(start, m_ends[std::size_t(index)] - start);
+    }
+
+private:
+    QString m_text;
+    std::vector<qsizetype> m_ends;
+};
+
+SharedStrings readSharedStrings(const QByteArray &data, const QString &part, const Context &ctx)
+{
+    SharedStrings strings;
+    XmlScanner xml(data, ctx.path, part);
+    try {
+        while (xml.next() != XmlScanner::Token::EndDocument) {
+            if (xml.isStartElement() && xml.name() == "si")
+                strings.append(readStringItem(xml));
+        }
+    } catch (const std::length_error &) {
+        throw SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(ctx.path)),
+                         QStringLiteral("%1: more than %2 strings").arg(part).arg(CellText::MaxCells));
+    }
     return strings;
 }
 
 using DateKind = CellText::DateKind;
 
 // For each cell style index, the kind of date its number format shows, if any.
-QList<std::optional<DateKind>> readDateStyles(const QByteArray &data, const Context &ctx)
+QList<std::optional<DateKind>> readDateStyles(const QByteArray &data, const QString &part, const Context &ctx)
 {
     QHash<int, QString> customFormats;
     QList<int> styleFormats;
-    QXmlStreamReader xml(data);
+    XmlScanner xml(data, ctx.path, part);
     bool inCellXfs = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
+    while (xml.next() != XmlScanner::Token::EndDocument) {
         if (xml.isStartElement()) {
-            if (xml.name() == QLatin1String("numFmt")) {
-                customFormats.insert(xml.attributes().value(QLatin1String("numFmtId")).toInt(),
-                                     xml.attributes().value(QLatin1String("formatCode")).toString());
-            } else if (xml.name() == QLatin1String("cellXfs")) {
+            if (xml.name() == "numFmt") {
+                customFormats.insert(xml.attribute("numFmtId").toInt(), xml.attribute("formatCode"));
+            } else if (xml.name() == "cellXfs") {
                 inCellXfs = true;
-            } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
-                styleFormats.append(xml.attributes().value(QLatin1String("numFmtId")).toInt());
+            } else if (inCellXfs && xml.name() == "xf") {
+                styleFormats.append(xml.attribute("numFmtId").toInt());
             }
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
+        } else if (xml.isEndElement() && xml.name() == "cellXfs") {
             inCellXfs = false;
         }
     }
-    checkXml(xml, QStringLiteral("styles"), ctx);
 
     QList<std::optional<DateKind>> kinds;
     kinds.reserve(styleFormats.size());
@@ -210,7 +215,7 @@ bool parseReference(QStringView ref, int &row, int &column)
 
 struct SheetContext
 {
-    QStringList sharedStrings;
+    SharedStrings sharedStrings;
     QList<std::optional<DateKind>> dateStyles;
     bool from1904 = false;
 };
@@ -253,23 +258,21 @@ QList<QStringList> readSheet(const QByteArray &data, const QString &part, const 
     CellRows rows(ctx.path);
     int row = -1;
     int column = -1;
-    QXmlStreamReader xml(data);
-    while (!xml.atEnd()) {
-        xml.readNext();
+    XmlScanner xml(data, ctx.path, part);
+    while (xml.next() != XmlScanner::Token::EndDocument) {
         if (!xml.isStartElement())
             continue;
-        if (xml.name() == QLatin1String("row")) {
+        if (xml.name() == "row") {
             bool ok = false;
-            const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
+            const int r = xml.attribute("r").toInt(&ok);
             if (ok && (r < 1 || r > 1048576))
                 throw ctx.damaged(QStringLiteral("%1: row %2 out of range").arg(part).arg(r));
             row = ok ? r - 1 : row + 1;
             column = -1;
-        } else if (xml.name() == QLatin1String("c")) {
+        } else if (xml.name() == "c") {
             if (row < 0)
                 row = 0; // a cell outside any row element
-            const QXmlStreamAttributes a = xml.attributes();
-            const QString ref = a.value(QLatin1String("r")).toString();
+            const QString ref = xml.attribute("r");
             int cellRow = row;
             int cellColumn = column + 1;
             if (!ref.isEmpty() && !parseReference(ref, cellRow, cellColumn))
@@ -278,31 +281,26 @@ QList<QStringList> readSheet(const QByteArray &data, const QString &part, const 
                 throw ctx.damaged(QStringLiteral("%1: too many cells in row %2").arg(part).arg(row + 1));
             row = cellRow;
             column = cellColumn;
-            const QString type = a.value(QLatin1String("t")).toString();
-            const int style = a.hasAttribute(QLatin1String("s")) ? a.value(QLatin1String("s")).toInt() : -1;
+            const QString type = xml.attribute("t");
+            const int style = xml.hasAttribute("s") ? xml.attribute("s").toInt() : -1;
 
             QString value;
             QString inlineText;
-            while (!xml.atEnd()) {
-                xml.readNext();
-                if (xml.isEndElement() && xml.name() == QLatin1String("c"))
-                    break;
+            while (xml.next() != XmlScanner::Token::EndElement || xml.name() != "c") {
                 if (!xml.isStartElement())
                     continue;
-                if (xml.name() == QLatin1String("v"))
+                if (xml.name() == "v")
                     value = xml.readElementText();
-                else if (xml.name() == QLatin1String("is"))
+                else if (xml.name() == "is")
                     inlineText = readStringItem(xml);
                 else
                     xml.skipCurrentElement();
             }
-            checkXml(xml, part, ctx);
             const QString text = cellText(type, value, inlineText, style, sheet, ctx);
             if (!text.isEmpty())
                 rows.set(row, column, text);
         }
     }
-    checkXml(xml, part, ctx);
     return rows.take();
 }
 
@@ -335,23 +333,21 @@ QList<QStringList> XlsxReader::read(const QString &path, SheetChoice choice)
     bool sawView = false;
     SheetContext sheet;
     {
-        QXmlStreamReader xml(needPart(zip, workbookPart, ctx));
-        while (!xml.atEnd()) {
-            xml.readNext();
+        const QByteArray workbook = needPart(zip, workbookPart, ctx);
+        XmlScanner xml(workbook, path, workbookPart);
+        while (xml.next() != XmlScanner::Token::EndDocument) {
             if (!xml.isStartElement())
                 continue;
-            const QXmlStreamAttributes a = xml.attributes();
-            if (xml.name() == QLatin1String("sheet")) {
-                sheets.append({a.value(QLatin1String("name")).toString(), relationshipId(a)});
-            } else if (xml.name() == QLatin1String("workbookView") && !sawView) {
+            if (xml.name() == "sheet") {
+                sheets.append({xml.attribute("name"), xml.attribute("id", true)});
+            } else if (xml.name() == "workbookView" && !sawView) {
                 sawView = true;
-                activeTab = a.value(QLatin1String("activeTab")).toInt();
-            } else if (xml.name() == QLatin1String("workbookPr")) {
-                const auto v = a.value(QLatin1String("date1904"));
+                activeTab = xml.attribute("activeTab").toInt();
+            } else if (xml.name() == "workbookPr") {
+                const QString v = xml.attribute("date1904");
                 sheet.from1904 = v == QLatin1String("1") || v == QLatin1String("true");
             }
         }
-        checkXml(xml, workbookPart, ctx);
     }
     if (sheets.isEmpty())
         throw ctx.damaged(QStringLiteral("the workbook names no sheet"));
@@ -367,9 +363,9 @@ QList<QStringList> XlsxReader::read(const QString &path, SheetChoice choice)
     for (const Relationship &r : rels) {
         const QString part = resolvePart(folderOf(workbookPart), r.target);
         if (r.type.endsWith(QLatin1String("/sharedStrings")))
-            sheet.sharedStrings = readSharedStrings(needPart(zip, part, ctx), ctx);
+            sheet.sharedStrings = readSharedStrings(needPart(zip, part, ctx), part, ctx);
         else if (r.type.endsWith(QLatin1String("/styles")))
-            sheet.dateStyles = readDateStyles(needPart(zip, part, ctx), ctx);
+            sheet.dateStyles = readDateStyles(needPart(zip, part, ctx), part, ctx);
     }
     return readSheet(needPart(zip, sheetPart, ctx), sheetPart, sheet, ctx);
 }

@@ -4,6 +4,7 @@
 #include "platform/sheet/SheetError.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -77,6 +78,18 @@ void XlsxWriter::fitColumns()
     const double scale = m_fontSize > 0 ? m_fontSize / 11.0 : 1.0;
     for (auto it = widest.cbegin(); it != widest.cend(); ++it)
         m_widths[it.key()] = std::min(255.0, it.value() * scale + 1.5);
+}
+
+// The format writes characters that XML cannot hold as "_xHHHH_" (the library does that for
+// control characters), so a text that holds such a sequence itself has its "_" written as
+// "_x005F_": "_x000D_" stays those seven characters when read back.
+QString XlsxWriter::escapedText(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    static const QRegularExpression sequence(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    QString escaped = text;
+    return escaped.replace(sequence, QStringLiteral("_x005F_"));
 }
 
 // Long: the package's parts are written one after the other, in the order the format lists them.
@@ -161,7 +174,7 @@ void XlsxWriter::save(const QString &path) const
         }
         case Cell::Kind::Text:
             if (!cell.text.isEmpty()) {
-                const QByteArray text = cell.text.toUtf8();
+                const QByteArray text = escapedText(cell.text).toUtf8();
                 check(worksheet_write_string(sheet, row, column, text.constData(), formatFor(textFormat)));
             }
             break;

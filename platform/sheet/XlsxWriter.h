@@ -48,6 +48,7 @@ private:
         QDateTime moment;
     };
     static QString shownText(const Cell &cell);
+    static QString escapedText(const QString &text);
 
     QString m_sheetName;
     std::map<std::pair<int, int>, Cell> m_cells;

@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -88,6 +90,29 @@ inline bool addFormula(const QString &path, const QString &cell, const QString &
            && python.exitCode() == 0;
 }
 
+// Writes a workbook with openpyxl: the rows into the first sheet, texts as texts, cells of the
+// form "=n:12.5" as numbers and "=d:2024-06-01" as dates; false when openpyxl is missing.
+inline bool openpyxlWrite(const QString &path, const QList<QStringList> &rows)
+{
+    QStringList lines;
+    for (const QStringList &row : rows)
+        lines << row.join(QChar(0x1F));
+    QProcess python;
+    return detail::runOpenpyxl(python,
+                               "import datetime\n"
+                               "book = openpyxl.Workbook()\n"
+                               "sheet = book.active\n"
+                               "for r, line in enumerate(sys.argv[2].split('\\x1e')):\n"
+                               "    for c, v in enumerate(line.split('\\x1f')):\n"
+                               "        if v.startswith('=n:'): v = float(v[3:])\n"
+                               "        elif v.startswith('=d:'): v = datetime.datetime.strptime(v[3:], '%Y-%m-%d').date()\n"
+                               "        elif v == '': continue\n"
+                               "        sheet.cell(row=r + 1, column=c + 1, value=v)\n"
+                               "book.save(sys.argv[1])\n",
+                               {path, lines.join(QChar(0x1E))})
+           && python.exitCode() == 0;
+}
+
 // The program of LibreOffice, when the machine has it.
 inline QString libreOffice()
 {
@@ -118,6 +143,24 @@ inline std::optional<QStringList> libreOfficeRows(const QString &path)
     if (!csv.open(QIODevice::ReadOnly))
         return std::nullopt;
     return QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The workbook saved again by LibreOffice Calc in a format of its filter names ("xlsx", "xls");
+// the new file's path, nothing when LibreOffice is missing or fails.
+inline std::optional<QString> libreOfficeSaved(const QString &path, const QString &format, const QString &outFolder)
+{
+    const QString program = libreOffice();
+    if (program.isEmpty())
+        return std::nullopt;
+    QTemporaryDir profile;
+    QProcess calc;
+    calc.start(program, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"),
+                         outFolder, path});
+    const QString saved = QDir(outFolder).filePath(QFileInfo(path).completeBaseName() + QLatin1Char('.') + format);
+    if (!calc.waitForFinished(120000) || calc.exitCode() != 0 || !QFile::exists(saved))
+        return std::nullopt;
+    return saved;
 }
 
 } // namespace qwn::test

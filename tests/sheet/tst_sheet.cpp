@@ -177,6 +177,37 @@ QByteArray zipBomb()
     return test::readFile(dir.filePath(QStringLiteral("bomb.xlsx")));
 }
 
+// The two-sheet package with one part made of a head, a piece repeated, and a tail: the shapes
+// of hostile parts, a few hundred kilobytes zipped however large they inflate.
+QByteArray repeatingPart(const QString &partName, const QByteArray &head, const QByteArray &piece, qint64 count,
+                         const QByteArray &tail)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("r.xlsx")));
+    zipFile zip = zipOpen64(path.constData(), APPEND_STATUS_CREATE);
+    QByteArray pieces;
+    const qint64 perWrite = std::max<qint64>(1, (1 << 20) / std::max<qsizetype>(1, piece.size()));
+    for (qint64 i = 0; i < std::min(count, perWrite); ++i)
+        pieces += piece;
+    for (const auto &[name, data] : twoSheetPackage(memberSheet())) {
+        zipOpenNewFileInZip64(zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_BEST_SPEED, 1);
+        if (name != partName) {
+            zipWriteInFileInZip(zip, data.constData(), unsigned(data.size()));
+        } else {
+            zipWriteInFileInZip(zip, head.constData(), unsigned(head.size()));
+            for (qint64 written = 0; written < count; written += perWrite) {
+                const qint64 n = std::min(perWrite, count - written);
+                zipWriteInFileInZip(zip, pieces.constData(), unsigned(n * piece.size()));
+            }
+            zipWriteInFileInZip(zip, tail.constData(), unsigned(tail.size()));
+        }
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    return test::readFile(dir.filePath(QStringLiteral("r.xlsx")));
+}
+
 QByteArray dateSheet(const char *serial)
 {
     const QByteArray body = QByteArray("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
@@ -193,8 +224,11 @@ private Q_SLOTS:
     void init();
 
     void xlsxWrittenAndReadBack();
+    void textsRoundTrip_data();
+    void textsRoundTrip();
     void xlsxOfOtherProducers_data();
     void xlsxOfOtherProducers();
+    void workbooksOfOtherPrograms();
     void xlsFixture_data();
     void xlsFixture();
     void csvRead_data();
@@ -273,6 +307,26 @@ void TestSheet::xlsxWrittenAndReadBack()
     QVERIFY(ZipArchive(file).entry(QStringLiteral("xl/workbook.xml")).value_or(QByteArray()).contains(QByteArray("name=\"生产企业\"")));
 }
 
+void TestSheet::textsRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("escape sequence as text") << S("_x000D_");
+    QTest::newRow("escaped underscore as text") << S("a_x005F_b_x0041_");
+    QTest::newRow("control characters") << S("1\r\n2\t3\x01");
+    QTest::newRow("near misses") << S("_x41_ _x00G1_ _x0041 x0041_");
+}
+
+// Whatever a text holds, the sheet gives it back as it was written.
+void TestSheet::textsRoundTrip()
+{
+    QFETCH(QString, text);
+    XlsxWriter sheet;
+    sheet.setText(0, 0, text);
+    const QString file = path(QStringLiteral("texts.xlsx"));
+    sheet.save(file);
+    QCOMPARE(SheetReader::read(file), (Rows{{text}}));
+}
+
 void TestSheet::xlsxOfOtherProducers_data()
 {
     QTest::addColumn<int>("choice");
@@ -293,6 +347,29 @@ void TestSheet::xlsxOfOtherProducers()
     const QString file = path(QStringLiteral("members.xlsx"));
     test::writeFile(file, zipBytes(twoSheetPackage(memberSheet())));
     QCOMPARE(SheetReader::read(file, SheetChoice(choice)), expected);
+}
+
+// Workbooks as openpyxl writes them and as LibreOffice Calc saves them again read cell for cell.
+void TestSheet::workbooksOfOtherPrograms()
+{
+    const Rows written{{S("会员卡号"), S("客户名称"), S("折扣率"), S("生日"), S("备注")},
+                       {S("6228480012345678"), S("张三"), S("=n:95"), S("=d:1980-01-31"), S("与 A&B <c>")},
+                       {S("0012"), S("李四"), S("=n:87.5"), QString(), S("两行\n文字")}};
+    const Rows expected{{S("会员卡号"), S("客户名称"), S("折扣率"), S("生日"), S("备注")},
+                        {S("6228480012345678"), S("张三"), S("95"), S("1980-01-31"), S("与 A&B <c>")},
+                        {S("0012"), S("李四"), S("87.5"), QString(), S("两行\n文字")}};
+    const QString file = path(QStringLiteral("openpyxl.xlsx"));
+    if (!test::openpyxlWrite(file, written))
+        QSKIP("openpyxl is not installed (Debian package python3-openpyxl)");
+    QCOMPARE(SheetReader::read(file), expected);
+    for (const QString &format : {QStringLiteral("xlsx"), QStringLiteral("xls")}) {
+        const QString folder = path(format);
+        QVERIFY(QDir().mkpath(folder));
+        const std::optional<QString> saved = test::libreOfficeSaved(file, format, folder);
+        if (!saved)
+            QSKIP("LibreOffice is not installed");
+        QCOMPARE(SheetReader::read(*saved), expected);
+    }
 }
 
 void TestSheet::xlsFixture_data()
@@ -669,6 +746,31 @@ void TestSheet::hostileFilesAreRefused_data()
     longRecord[number - 1] = '\x7F'; // a length far beyond the stream
 
     QTest::newRow("zip bomb") << "a.xlsx" << zipBomb() << tooMuch;
+
+    // The XML of a package: each shape of part that once cost minutes or gigabytes.
+    const QString strings = QStringLiteral("xl/sharedStrings.xml");
+    const QString sheet = QStringLiteral("xl/worksheets/data2.xml");
+    const QByteArray sheetHead = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    const QByteArray sheetTail = "</sheetData></worksheet>";
+    const QString entity = S("文件中含有文档类型或实体声明");
+    QTest::newRow("entity expanded 100,000 times")
+        << "a.xlsx"
+        << repeatingPart(strings, "<!DOCTYPE sst [<!ENTITY a \"" + QByteArray(4000, 'x') + "\">]><sst><si><t>", "&a;", 100000,
+                         "</t></si></sst>")
+        << entity;
+    QTest::newRow("entity never declared")
+        << "a.xlsx" << repeatingPart(strings, "<sst><si><t>", "&a;", 1, "</t></si></sst>") << entity;
+    QTest::newRow("100,000 attributes on one cell")
+        << "a.xlsx" << repeatingPart(sheet, sheetHead + "<row><c", " a=\"1\"", 100000, "/></row>" + sheetTail)
+        << S("文件中的元素属性过多");
+    QTest::newRow("ten million unclosed elements")
+        << "a.xlsx" << repeatingPart(sheet, sheetHead, "<a>", 10000000, sheetTail) << S("文件中的元素嵌套过深");
+    QTest::newRow("25 million empty shared strings")
+        << "a.xlsx" << repeatingPart(strings, "<sst>", "<si/>", 25000000, "</sst>") << tooMuch;
+    QTest::newRow("one text of 50 megabytes")
+        << "a.xlsx" << repeatingPart(strings, "<sst><si><t>", "x", 50 << 20, "</t></si></sst>") << tooMuch;
+    QTest::newRow("shared strings of 50 megabytes")
+        << "a.xlsx" << repeatingPart(strings, "<sst>", "<si><t>" + QByteArray(1000, 'x') + "</t></si>", 50000, "</sst>") << tooMuch;
     QTest::newRow("csv of line breaks") << "a.csv" << QByteArray(CellText::MaxCells + 1, '\n') << tooMuch;
     QTest::newRow("csv too wide") << "a.csv" << QByteArray(CellText::MaxCells + 1, ',') << tooMuch;
     QTest::newRow("xlsx date of 1e300") << "a.xlsx" << zipBytes(twoSheetPackage(dateSheet("1e300"))) << badDate;

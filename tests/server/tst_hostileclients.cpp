@@ -4,6 +4,7 @@
 #include "server/sql/DatabaseFiles.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestLogon.h"
 #include "tests/support/TestUsers.h"
 #include "passwordhash/PasswordHash.h"
@@ -152,6 +153,7 @@ private Q_SLOTS:
     void wrongPasswordsCostTime();
 
 private:
+    void startServer(const QMap<QByteArray, QByteArray> &replaced = {});
     // Sets from the template, ShopA (and ShopB when asked); ShopA has a clerk (CLERK, password
     // c1) and an administrator without the users window's right (BOSS, password b1).
     void createShops(bool withShopB = false);
@@ -175,14 +177,7 @@ void TestHostileClients::init()
 {
     m_home = std::make_unique<test::TestAppPath>();
     m_home->addEmptyDatabase(QStringLiteral("SetA"));
-    QFile ini(QDir(m_home->dataFolder()).filePath(QStringLiteral("server.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[Limits]\nStatementSeconds=2\nIdleTransactionSeconds=2\nHelloSeconds=1\nSqliteHeapMegabytes=64\n"
-              "AnswerMegabytes=16\nSqlMegabytes=1\n");
-    ini.close();
-    m_server = std::make_unique<test::ServerProcess>();
-    QString output;
-    QVERIFY2(m_server->start(m_home->dataFolder(), &output), qPrintable(output));
+    startServer();
     auto c = connect(QStringLiteral("SetA"));
     AccountSetCatalog(*c).ensureCatalogTable();
     c->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
@@ -194,6 +189,22 @@ void TestHostileClients::init()
     QFile notOurs(m_home->path() + QStringLiteral("Backup/notes.txt"));
     QVERIFY(notOurs.open(QIODevice::WriteOnly));
     notOurs.write("the shop's own notes");
+}
+
+// The server with the test's short limits, some of them replaced.
+void TestHostileClients::startServer(const QMap<QByteArray, QByteArray> &replaced)
+{
+    m_server.reset();
+    QMap<QByteArray, QByteArray> limits{{"StatementSeconds", "2"}, {"IdleTransactionSeconds", "2"}, {"HelloSeconds", "1"},
+                                        {"SqliteHeapMegabytes", "64"}, {"AnswerMegabytes", "16"}, {"SqlMegabytes", "1"}};
+    limits.insert(replaced);
+    QByteArray ini = "[Limits]\n";
+    for (auto it = limits.cbegin(); it != limits.cend(); ++it)
+        ini += it.key() + '=' + it.value() + '\n';
+    test::writeFile(QDir(m_home->dataFolder()).filePath(QStringLiteral("server.ini")), ini);
+    m_server = std::make_unique<test::ServerProcess>();
+    QString output;
+    QVERIFY2(m_server->start(m_home->dataFolder(), &output), qPrintable(output));
 }
 
 void TestHostileClients::cleanup()
@@ -365,8 +376,11 @@ void TestHostileClients::frozenTransactionIsRolledBack()
     carriesOn(std::move(normal), before);
 }
 
+// The statement runs under a limit of an hour: only its client's going can end it before the
+// other client's wait for the lock (5 s) is over.
 void TestHostileClients::clientGoneMidStatementReleasesItsLock()
 {
+    startServer({{"StatementSeconds", "3600"}});
     auto normal = connect(QStringLiteral("SetA"));
     {
         RawClient leaving(m_server->port());
@@ -375,11 +389,7 @@ void TestHostileClients::clientGoneMidStatementReleasesItsLock()
         QTest::qWait(200);
         leaving.socket().abort();
     }
-    // Well inside the statement's own limit of 2 s plus the busy wait of 5 s.
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(writeLockFree(*normal));
-    QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
 }
 
@@ -506,7 +516,8 @@ void TestHostileClients::strangerReadsTheCatalogueOnly()
 
 // A logged-on client's worst: each request ends (at once, or at the statement limit of 2 s, the
 // text limit of 1 MB, the statement's 1 MB, the heap limit of 64 MB, the answers' 16 MB) and the
-// session goes on.
+// session goes on. A case that ends at another limit than the statement's, or not at all, runs
+// under a statement limit of an hour, so that a slow machine cannot end it at the wrong one.
 void TestHostileClients::functionsCannotBeTurnedAgainstTheServer_data()
 {
     QTest::addColumn<QString>("statement");
@@ -538,6 +549,8 @@ void TestHostileClients::functionsCannotBeTurnedAgainstTheServer()
 {
     QFETCH(QString, statement);
     QFETCH(QString, outcome);
+    if (!outcome.contains(QStringLiteral("statement interrupted")))
+        startServer({{"StatementSeconds", "3600"}});
     const QMap<QString, QByteArray> before = dataChecksums();
     auto normal = connect(QStringLiteral("SetA"));
     RawClient hostile(m_server->port());
@@ -565,6 +578,7 @@ void TestHostileClients::functionsCannotBeTurnedAgainstTheServer()
 // free again well before the statement's own limit.
 void TestHostileClients::longLikeEndsWithItsClient()
 {
+    startServer({{"StatementSeconds", "3600"}});
     const qint64 pid = m_server->process().processId();
     {
         RawClient leaving(m_server->port());

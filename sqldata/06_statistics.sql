@@ -18,6 +18,9 @@ CREATE INDEX IX_SupplyerDetail_PayTime ON SupplyerDetail (PayTime)
 GO
 -- Every stock batch with its drug, warehouse and supplier, valued: Cost at the purchase price,
 -- Moeny (so spelled) at the retail price, Gain their difference; an empty tax rate counts as 0.
+-- The retail price, commission and rebate are the batch's own where it carries them (a batch a
+-- transfer split off does) and its drug's where it does not (a stock-in writes them to the
+-- drug and the stock-in record, not to the batch).
 -- A batch without invoice code has the empty code, so a user's hidden-invoice condition keeps it.
 -- The stock valuation and the stock register read it.
 CREATE VIEW ViewStockTotal_OK AS
@@ -31,7 +34,7 @@ SELECT S.Stock_ID         AS stock_id,
        S.InPrice          AS InPrice,
        IsNull(D.ShlV, 0)  AS shlv,
        Round(S.InPrice * (100 + IsNull(D.ShlV, 0)) * 0.01, 4) AS hshj,
-       S.RetailMoney      AS RetailMoney,
+       IsNull(NullIf(S.RetailMoney, 0), D.RetailMoney) AS RetailMoney,
        S.InStockTime      AS InStocktime,
        S.ManufacturerTime AS ManufacturerTime,
        D.DrugKind         AS DrugKind,
@@ -39,8 +42,8 @@ SELECT S.Stock_ID         AS stock_id,
        D.DrugUnit         AS DrugUnit,
        S.ValidTime        AS ValidTime,
        S.InStockTotal * S.InPrice AS Cost,
-       S.InStockTotal * S.RetailMoney AS Moeny,
-       S.InStockTotal * S.RetailMoney - S.InStockTotal * S.InPrice AS Gain,
+       S.InStockTotal * IsNull(NullIf(S.RetailMoney, 0), D.RetailMoney) AS Moeny,
+       S.InStockTotal * IsNull(NullIf(S.RetailMoney, 0), D.RetailMoney) - S.InStockTotal * S.InPrice AS Gain,
        S.Quality          AS Quality,
        D.DrugType         AS DrugType,
        D.DrugType1        AS DrugType1,
@@ -53,8 +56,8 @@ SELECT S.Stock_ID         AS stock_id,
        D.zfbl             AS zfbl,
        D.PY_Code          AS PY_Code,
        D.Item_Code        AS Item_Code,
-       S.DeDuctMoney      AS DeDuctMoney,
-       S.ReturnMoney      AS ReturnMoney,
+       IsNull(NullIf(S.DeDuctMoney, 0), D.DeDuctMoney) AS DeDuctMoney,
+       IsNull(NullIf(S.ReturnMoney, 0), D.ReturnMoney) AS ReturnMoney,
        D.DrugNation       AS DrugNation,
        D.QuYu             AS QuYu,
        IsNull(S.InVoiceNo, '') AS InVoiceNo,

@@ -12,7 +12,8 @@ CREATE TABLE SeasonCheck (
 )
 GO
 -- The stock batches with their drug, warehouse, supplier and last maintenance, one row per batch:
--- what the maintenance list shows and filters on.
+-- what the maintenance list shows and filters on. The retail price is the batch's own where it
+-- carries one, else its drug's, as the stock valuation takes it.
 CREATE VIEW viewConserve AS
 SELECT S.Stock_ID         AS Stock_ID,
        D.DrugName         AS DrugName,
@@ -34,7 +35,7 @@ SELECT S.Stock_ID         AS Stock_ID,
        S.InStockTotal     AS InStockTotal,
        S.InPrice          AS InPrice,
        S.InStockMoney     AS InStockMoney,
-       S.RetailMoney      AS RetailMoney,
+       IsNull(NullIf(S.RetailMoney, 0), D.RetailMoney) AS RetailMoney,
        S.CabinetName      AS CabinetName,
        SU.Name            AS Name,
        S.Quality          AS Quality,

@@ -107,10 +107,10 @@ QString CashierSalesQuery::supplierSummary(const SalesSummaryInput &input)
                               " / 100 - SaleDetail.InPrice * SaleDetail.SaleAmount, 2) AS gain,");
         break;
     case SalesSummaryInput::Mode::Commission:
-        gain = QStringLiteral(" ROUND(ISNULL(Stock.DeDuctMoney,0)*SaleDetail.SaleAmount, 2) AS gain,");
+        gain = QStringLiteral(" ROUND(ISNULL(%1,0)*SaleDetail.SaleAmount, 2) AS gain,").arg(Rules::batchValue(QStringLiteral("DeDuctMoney")));
         break;
     case SalesSummaryInput::Mode::Rebate:
-        gain = QStringLiteral(" ROUND(ISNULL(Stock.ReturnMoney,0)*SaleDetail.SaleAmount, 2) AS gain,");
+        gain = QStringLiteral(" ROUND(ISNULL(%1,0)*SaleDetail.SaleAmount, 2) AS gain,").arg(Rules::batchValue(QStringLiteral("ReturnMoney")));
         break;
     }
     const QString none;

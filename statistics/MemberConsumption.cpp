@@ -2,6 +2,7 @@
 
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
+#include "statistics/SalesStatisticsRules.h"
 
 namespace qwn {
 
@@ -53,8 +54,10 @@ QString MemberConsumption::linesStatement(const QString &saleId)
 {
     return QStringLiteral(
                "select * from(SELECT dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer,"
-               " dbo.DrugInfo.MedicamentType, dbo.DrugInfo.DrugUnit, dbo.Stock.Quality, dbo.Stock.ValidTime, dbo.Stock.RetailMoney,"
-               " dbo.Stock.TradePrice, dbo.SaleDetail.Sale_ID, dbo.SaleDetail.OutPrice, dbo.SaleDetail.SaleAmount, dbo.Stock.PasselNO,"
+               " dbo.DrugInfo.MedicamentType, dbo.DrugInfo.DrugUnit, dbo.Stock.Quality, dbo.Stock.ValidTime, ")
+           + SalesStatisticsRules::batchValue(QStringLiteral("RetailMoney")) + QStringLiteral(" AS RetailMoney, ")
+           + SalesStatisticsRules::batchValue(QStringLiteral("TradePrice")) + QStringLiteral(" AS TradePrice,"
+               " dbo.SaleDetail.Sale_ID, dbo.SaleDetail.OutPrice, dbo.SaleDetail.SaleAmount, dbo.Stock.PasselNO,"
                " dbo.Stock.CabinetName, dbo.SaleDetail.SaleTime,dbo.SaleDetail.RT, dbo.Customer.Name, dbo.UserInfo.UserName,"
                "Round(dbo.SaleDetail.SaleAmount*dbo.SaleDetail.OutPrice*dbo.SaleDetail.Discount/100,2) as tmoney"
                " FROM dbo.DrugInfo INNER JOIN dbo.Stock ON dbo.DrugInfo.Drug_ID = dbo.Stock.Drug_ID"

@@ -67,6 +67,11 @@ QString SalesStatisticsRules::marginExpression(const QString &alias)
     return QStringLiteral("Round(SUM(%1gain2)/(SUM(%1TotalMoney)+0.000001)*100,2)").arg(alias);
 }
 
+QString SalesStatisticsRules::batchValue(const QString &column)
+{
+    return QStringLiteral("ISNULL(NULLIF(Stock.%1,0),DrugInfo.%1)").arg(column);
+}
+
 QString SalesStatisticsRules::measureList(int divisor, const QStringList &moneyMeasures, bool withMargin,
                                           const QString &alias)
 {

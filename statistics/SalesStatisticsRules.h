@@ -67,6 +67,10 @@ public:
     // Under a divisor only lines of at least one unit after division are counted.
     static QString divisorRowCondition(int divisor, const QString &alias = QStringLiteral("A."));
     static QString marginExpression(const QString &alias = QStringLiteral("A."));
+    // A price-like value of a sold batch (RetailMoney, TradePrice, DeDuctMoney, ReturnMoney) over
+    // Stock joined to DrugInfo: the batch's own where it carries one (a transfer's part batch
+    // does), else its drug's, since a stock-in writes these to the drug and not to the batch.
+    static QString batchValue(const QString &column);
 
     // A date and time as it goes into SQL: whole seconds only, the date alone at midnight.
     static QString timeText(const QDateTime &dateTime);

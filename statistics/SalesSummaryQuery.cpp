@@ -24,7 +24,7 @@ QString baseLines(SalesSummaryInput::Mode mode)
         gain = QStringLiteral(" ROUND(ISNULL(DrugInfo.DeDuctMoney,0)*SaleDetail.SaleAmount, 2) AS gain,");
         break;
     case SalesSummaryInput::Mode::Rebate:
-        gain = QStringLiteral(" ROUND(ISNULL(Stock.ReturnMoney,0)*SaleDetail.SaleAmount, 2) AS gain,");
+        gain = QStringLiteral(" ROUND(ISNULL(%1,0)*SaleDetail.SaleAmount, 2) AS gain,").arg(Rules::batchValue(QStringLiteral("ReturnMoney")));
         break;
     }
     return QStringLiteral(

@@ -15,6 +15,7 @@ private Q_SLOTS:
     void upgradeTwiceChangesNothing();
     void upgradeAddsWhatIsMissing();
     void upgradeBringsTheStockTakeStructure();
+    void upgradeReplacesTheViews();
     void failedBatchesAreReported();
 };
 
@@ -127,6 +128,23 @@ void TestAccountSet::upgradeBringsTheStockTakeStructure()
     QVERIFY(hasColumn(c, QStringLiteral("Stock"), QStringLiteral("instocktotal_rec")));
     QVERIFY(hasColumn(c, QStringLiteral("saveStock_temp"), QStringLiteral("trueAmount")));
     QCOMPARE(scalar(c, QStringLiteral("select count(*) from Stock where Stock_ID=7 and InStockTotal=5 and instocktotal_rec is null")), 1);
+}
+
+void TestAccountSet::upgradeReplacesTheViews()
+{
+    test::AccountSetFixture set;
+    SocketConnection &c = set.connection();
+    // A set whose stock valuation still reads the retail price from the batch alone, with a batch
+    // a stock-in made (no price of its own).
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("drop view ViewStockTotal_OK"));
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("create view ViewStockTotal_OK as select S.Stock_ID as stock_id, "
+                                                        "S.RetailMoney as RetailMoney from Stock S"));
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into DrugInfo (Drug_ID, DrugNo, RetailMoney) values (1, '0001', 20)"));
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("insert into Stock (Stock_ID, Drug_ID, InStockTotal, InPrice) values (7, 1, 5, 8)"));
+
+    const StructureUpgrade::Result result = StructureUpgrade(c).run(QStringLiteral(QWN6100_UPGRADE_FILE));
+    QVERIFY2(result.ok(), qPrintable(result.failures.join(QLatin1Char('\n'))));
+    QCOMPARE(scalar(c, QStringLiteral("select RetailMoney * 100 + Moeny from ViewStockTotal_OK where stock_id=7")), 2100);
 }
 
 void TestAccountSet::failedBatchesAreReported()

@@ -1,3 +1,4 @@
+#include "statistics/CashierSalesQuery.h"
 #include "statistics/DailySalesStatistics.h"
 #include "statistics/SaleLineDeletion.h"
 #include "statistics/SaleLineList.h"
@@ -17,8 +18,9 @@ namespace {
 const QString kCommand = QStringLiteral("CommandQry");
 const QDate kDay(2026, 12, 1);
 
-// Two drugs (the first with a commission of 0.5 a unit, the second without) in one batch each of
-// one supplier, a member with a card, and a bill's cash row per sale.
+// Two drugs (the first with a commission of 0.5 a unit, the second with a rebate of 0.3) in one
+// batch each of one supplier, a member with a card, and a bill's cash row per sale. The batches
+// carry neither, as a stock-in leaves them.
 struct Shop
 {
     test::AccountSetFixture set;
@@ -27,7 +29,8 @@ struct Shop
     {
         run("insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,Manufacturer,ShlV,DeDuctMoney) "
             "values ('0101','AMXL','阿莫西林','0.25g','华北制药',13,0.5)");
-        run("insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,Manufacturer,ShlV) values ('0201','BLF','布洛芬','0.1g','中美史克',0)");
+        run("insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,Manufacturer,ShlV,ReturnMoney) "
+            "values ('0201','BLF','布洛芬','0.1g','中美史克',0,0.3)");
         run("insert into SupplyerInfo (Name) values ('华东医药')");
         run("insert into Stock (Stock_ID,Drug_ID,Supplyer_ID,PasselNO,InStockTotal) values (1,1,1,'P1',100)");
         run("insert into Stock (Stock_ID,Drug_ID,Supplyer_ID,PasselNO,InStockTotal) values (2,2,1,'P2',100)");
@@ -63,6 +66,7 @@ private Q_SLOTS:
     void viewAndSupplierFormsAgree();
     void divisorSummary_data();
     void divisorSummary();
+    void commissionMode_data();
     void commissionMode();
     void lineListCappedForLargePeriod();
     void deletion_data();
@@ -137,25 +141,44 @@ void TestRetailStatQueries::divisorSummary()
     QCOMPARE(r.value(0, r.columnIndex(QStringLiteral("TotalMoney"))).toDouble(), money);
 }
 
-// The view summary lists only drugs that carry a commission; the supplier summary every drug,
-// with 0 where there is none.
+// The view summary lists only drugs that carry a commission (a rebate); the supplier summaries of
+// the sales statistics and of the cashier statistics every drug, with 0 where there is none.
+void TestRetailStatQueries::commissionMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("drugNo");
+    QTest::addColumn<QList<double>>("bySupplier");
+    QTest::newRow("提成") << int(SalesSummaryInput::Mode::Commission) << QStringLiteral("提成") << QStringLiteral("0101")
+                        << QList<double>{1.0, 0.0};
+    QTest::newRow("返利") << int(SalesSummaryInput::Mode::Rebate) << QStringLiteral("返利") << QStringLiteral("0201")
+                        << QList<double>{0.0, 0.6};
+}
+
 void TestRetailStatQueries::commissionMode()
 {
+    QFETCH(int, mode);
+    QFETCH(QString, title);
+    QFETCH(QString, drugNo);
+    QFETCH(QList<double>, bySupplier);
     Shop shop;
     shop.sell(QStringLiteral("B1"), 1, 2, 10);
     shop.sell(QStringLiteral("B1"), 2, 2, 10);
     SalesSummaryInput input = shop.summary();
-    input.mode = SalesSummaryInput::Mode::Commission;
+    input.mode = SalesSummaryInput::Mode(mode);
     const ResultSet view = shop.query(SalesSummaryQuery::statement(input));
     QCOMPARE(view.rowCount(), 1);
-    QCOMPARE(view.value(0, view.columnIndex(QStringLiteral("Gain"))).toDouble(), 1.0);
+    QCOMPARE(view.value(0, view.columnIndex(QStringLiteral("DrugNo"))).toString(), drugNo);
+    QCOMPARE(view.value(0, view.columnIndex(QStringLiteral("Gain"))).toDouble(), bySupplier.value(drugNo == QLatin1String("0101") ? 0 : 1));
     input.name = QStringLiteral("华东医药");
     input.supplierId = QStringLiteral("1");
-    const ResultSet bySupplier = shop.query(SalesSummaryQuery::statement(input) + QStringLiteral(" order by DrugNo"));
-    QCOMPARE(bySupplier.rowCount(), 2);
-    QCOMPARE(bySupplier.value(0, bySupplier.columnIndex(QStringLiteral("Gain"))).toDouble(), 1.0);
-    QCOMPARE(bySupplier.value(1, bySupplier.columnIndex(QStringLiteral("Gain"))).toDouble(), 0.0);
-    QCOMPARE(SalesSummaryQuery::gainTitle(input.mode), QStringLiteral("提成"));
+    for (const QString &sql : {SalesSummaryQuery::statement(input), CashierSalesQuery::summaryStatement(input)}) {
+        const ResultSet rows = shop.query(sql + QStringLiteral(" order by DrugNo"));
+        QCOMPARE(rows.rowCount(), 2);
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(rows.value(row, rows.columnIndex(QStringLiteral("Gain"))).toDouble(), bySupplier.at(row));
+    }
+    QCOMPARE(SalesSummaryQuery::gainTitle(input.mode), title);
     QCOMPARE(SalesSummaryQuery::lastColumnTitle(input), QStringLiteral("供应商"));
 }
 

@@ -1,6 +1,9 @@
+#include "common/ServerTime.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
+#include "purchasing/StockInPosting.h"
 #include "statistics/StockValuationQuery.h"
+#include "statistics/TaxRateStatistics.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
 
@@ -38,6 +41,7 @@ private Q_SLOTS:
     void splitPack_data();
     void splitPack();
     void splitPackDeleteTakesOnlyThePack();
+    void stockInBatchesAreValuedAtTheirDrugsPrice();
 
 private:
     QStringList rows(const QString &sql) { return test::queryRows(m_shop->connection(), sql); }
@@ -251,6 +255,75 @@ void TestStockValuationQuery::splitPackDeleteTakesOnlyThePack()
     m_shop->connection().execute(kProvider, StockValuationQuery::splitPackDeleteStatement(1));
     QCOMPARE(rows(u"select AutoIndex from PartStockInfo"_s), QStringList{u"2"_s});
     QCOMPARE(rows(u"select InStockTotal from Stock where Stock_ID=1"_s), QStringList{u"10"_s});
+}
+
+// A stock-in writes the line's retail price to the stock-in record and, when asked, to the drug,
+// but none to the batch: its batches are valued at the drug's price, a batch that carries a price
+// of its own (as a transfer's part batch does) at that one.
+void TestStockValuationQuery::stockInBatchesAreValuedAtTheirDrugsPrice()
+{
+    test::AccountSetFixture shop;
+    SocketConnection &c = shop.connection();
+    for (const QString &sql : {u"insert into SupplyerInfo (Supplyer_ID,Name) values (1,'康达医药')"_s,
+                               u"insert into DrugInfo (Drug_ID,DrugNo,DrugName,DrugType,RetailMoney,ShlV,DeDuctMoney) "
+                               "values (1,'0001','阿莫西林','西药',20,13,1.5)"_s,
+                               u"insert into DrugInfo (Drug_ID,DrugNo,DrugName,DrugType,RetailMoney) values (2,'0002','板蓝根','中成药',12)"_s})
+        c.execute(kProvider, sql);
+    StockInBill bill;
+    bill.warehouse = u"药房"_s;
+    bill.warehouseId = 1;
+    bill.supplier = u"康达医药"_s;
+    bill.supplierId = 1;
+    bill.date = QDate::currentDate();
+    bill.handler = u"张三"_s;
+    bill.totalQuantity = u"15"_s;
+    const auto line = [&bill](const QString &drug, const QString &quantity, const QString &price, const QString &amount,
+                              const QString &taxRate, const QString &taxPrice) {
+        using namespace StockInColumn;
+        StockInLine l;
+        l.row = int(bill.lines.size()) + 1;
+        l.setCell(DrugId, drug);
+        l.setCell(DrugNo, u"000"_s + drug);
+        l.setCell(ValidTime, QDate::currentDate().addYears(2).toString(u"yyyyMMdd"_s));
+        l.setCell(PasselNo, u"B"_s + drug);
+        l.setCell(Quantity, quantity);
+        l.setCell(Price, price);
+        l.setCell(Amount, amount);
+        l.setCell(TaxRate, taxRate);
+        l.setCell(TaxPrice, taxPrice);
+        l.setCell(Retail, u"25"_s); // the line's prices, kept in the stock-in record only
+        l.setCell(Trade, u"22"_s);
+        l.setCell(Member, u"23"_s);
+        l.setCell(Quality, u"合格"_s);
+        bill.lines << l;
+    };
+    line(u"1"_s, u"10"_s, u"8.5"_s, u"85"_s, u"13"_s, u"9.605"_s);
+    line(u"2"_s, u"5"_s, u"6"_s, u"30"_s, u"0"_s, u"6"_s);
+    const StockInCheck check = StockInPosting::checkPosting(bill, serverNow(c));
+    QVERIFY2(check.ok, qPrintable(check.message));
+    StockInPosting(c, test::AccountSetFixture::kAdminId, u"管理员"_s).post(bill, false);
+    QCOMPARE(test::queryRows(c, u"select count(*) from Stock where RetailMoney is null"_s), QStringList{u"2"_s});
+    c.execute(kProvider, u"insert into Stock (Stock_ID,Drug_ID,Supplyer_ID,CabinetName,InStockTotal,InPrice,RetailMoney,PasselNO) "
+                         "values (900,1,1,'药房',2,8.5,22,'B1')"_s);
+
+    const auto valued = [&c](const QString &sql, const QString &columns) {
+        return test::queryRows(c, u"select "_s + columns + u" from ("_s + sql + u") R order by DrugNo, RetailMoney"_s);
+    };
+    StockFilter all;
+    QCOMPARE(valued(StockValuationQuery::statement(StockValuationQuery::Shape::Normal, all), u"DrugNo,RetailMoney,Cost,Moeny,Gain"_s),
+             (QStringList{u"0001|20|85|200|115"_s, u"0001|22|17|44|27"_s, u"0002|12|30|60|30"_s}));
+    QCOMPARE(valued(StockValuationQuery::statement(StockValuationQuery::Shape::BatchFree, all), u"DrugNo,RetailMoney,InstockTotal,Gain"_s),
+             (QStringList{u"0001|20|10|115"_s, u"0001|22|2|27"_s, u"0002|12|5|30"_s}));
+    // 提成药品: the drug's commission marks its stock-in batches.
+    StockFilter commission;
+    commission.commission = StockFilter::Commission::Commission;
+    QCOMPARE(valued(StockValuationQuery::statement(StockValuationQuery::Shape::Normal, commission), u"DrugNo,PasselNO"_s),
+             (QStringList{u"0001|B1"_s, u"0001|B1"_s}));
+    // The stock per tax rate: retail value less the cost with tax, 13 % of 102 on 244 at 13 %.
+    TaxRateStockInput everything;
+    everything.category = everything.category2 = everything.kind = u"全部"_s;
+    QCOMPARE(test::queryRows(c, u"select shlv,Gain,Gain2 from ("_s + TaxRateStatistics::stockStatement(everything) + u") R order by shlv"_s),
+             (QStringList{u"0|30|30"_s, u"13|142|128.74"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestStockValuationQuery)

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void functionKeysActOnTheEntryTabOnly();
     void finderCutsALossAndFreesAnOverflow_data();
     void finderCutsALossAndFreesAnOverflow();
+    void transferStagesShipsAndIsQueried_data();
     void transferStagesShipsAndIsQueried();
     void partOfABatchAndClosingWithStagedLines();
     void withheldAmountPrintsStars();
@@ -238,8 +239,21 @@ void TestLossAndTransferWindows::finderCutsALossAndFreesAnOverflow()
     QCOMPARE(m_messages->texts().contains(message), !message.isEmpty());
 }
 
+// The batch moves to the key of the warehouse chosen by name; 丙's key is not its place in the box
+// nor one above it (a warehouse was deleted before it).
+void TestLossAndTransferWindows::transferStagesShipsAndIsQueried_data()
+{
+    QTest::addColumn<QString>("receiving");
+    QTest::newRow("乙") << QStringLiteral("乙");
+    QTest::newRow("丙") << QStringLiteral("丙");
+}
+
 void TestLossAndTransferWindows::transferStagesShipsAndIsQueried()
 {
+    QFETCH(QString, receiving);
+    for (const char *name : {"作废", "作废二", "丙"})
+        run(QStringLiteral("insert into Cabinet (Name) values ('%1')").arg(QString::fromUtf8(name)));
+    run(QStringLiteral("delete Cabinet where Name like '作废%'"));
     auto window = std::make_unique<TfrmChangeStock>(context());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -251,7 +265,9 @@ void TestLossAndTransferWindows::transferStagesShipsAndIsQueried()
     // No receiving warehouse yet.
     window->Button2Click();
     QCOMPARE(m_messages->last().text(), QStringLiteral("收贷仓库?"));
-    child<QComboBox>(window.get(), "edtInStock")->setCurrentText(QStringLiteral("乙"));
+    auto *receivingBox = child<QComboBox>(window.get(), "edtInStock");
+    receivingBox->setCurrentIndex(receivingBox->findText(receiving));
+    QCOMPARE(receivingBox->currentText(), receiving);
     window->Button2Click();
     QCOMPARE(window->stagedLines()->recordCount(), 1);
     QCOMPARE(child<QLabel>(window.get(), "LbMoney")->text(), QStringLiteral("25"));
@@ -260,7 +276,8 @@ void TestLossAndTransferWindows::transferStagesShipsAndIsQueried()
     m_messages->answer(MsgNo); // no print
     window->Button1Click();
     QCOMPARE(window->stagedLines()->recordCount(), 0);
-    QCOMPARE(scalar(QStringLiteral("select Cabinet_ID from Stock where Stock_ID=1")), 2.0);
+    QCOMPARE(scalar(QStringLiteral("select Cabinet_ID from Stock where Stock_ID=1")),
+             scalar(QStringLiteral("select Cabinet_ID from Cabinet where Name='%1'").arg(receiving)));
     auto *pages = child<QTabWidget>(window.get(), "PageControl1");
     pages->setCurrentIndex(1); // opening the tab queries
     QCOMPARE(window->billList()->recordCount(), 1);

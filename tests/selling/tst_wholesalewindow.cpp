@@ -81,11 +81,16 @@ void TestWholeSaleWindow::init()
     m_login = m_shop->set().login();
     m_login.FAllowHang = 0;
     m_login.gCompanyName = QStringLiteral("康宁大药房");
+    // The customer and the handler chosen are neither first nor last of their lists.
+    m_shop->addMember(QStringLiteral("C00"), 100);
     m_customer = m_shop->addMember(QStringLiteral("C01"), 100);
+    m_shop->addMember(QStringLiteral("C09"), 100);
     m_batch1 = m_shop->addBatch(QStringLiteral("阿莫西林"), QStringLiteral("690001"), 50, 20, 8);
     m_batch2 = m_shop->addBatch(QStringLiteral("板蓝根"), QStringLiteral("690002"), 5, 10, 4);
     run(QStringLiteral("update DrugInfo set ShlV=17 where DrugName='阿莫西林'"));
+    run(QStringLiteral("insert into employee (UserName, UserID) values ('李四', 'E03')"));
     run(QStringLiteral("insert into employee (UserName, UserID) values ('张三', 'E07')"));
+    run(QStringLiteral("insert into employee (UserName, UserID) values ('王五', 'E09')"));
     run(QStringLiteral("insert into OtherInfo (Name) values ('加急')"));
     run(QStringLiteral("insert into Area (Name) values ('浙江')"));
     run(QStringLiteral("insert into SaleDetail (Sale_ID, Drug_ID, Customer_ID, OutPrice, SaleAmount, SaleTime) values ('XK0', %1, %2, 16, 3, "
@@ -156,7 +161,7 @@ void TestWholeSaleWindow::controlsAsOpened()
     QVERIFY(window->billNumber().startsWith(QStringLiteral("XK")));
     QCOMPARE(window->billNumber().size(), 18);
     QCOMPARE(child<QLineEdit>(window.get(), "edtOpMan")->text(), m_login.FUserName);
-    QCOMPARE(child<QComboBox>(window.get(), "edtPayMan")->itemText(0), QStringLiteral("张三"));
+    QCOMPARE(child<QComboBox>(window.get(), "edtPayMan")->itemText(1), QStringLiteral("张三"));
     QCOMPARE(window->grid()->pickList(Remark), (QStringList{QString(), QStringLiteral("加急"), QString()}));
     QCOMPARE(window->grid()->pickList(ProducingArea), (QStringList{QString(), QStringLiteral("浙江"), QString()}));
     for (int column : {DrugId, StockId, InPrice})

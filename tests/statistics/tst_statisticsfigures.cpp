@@ -141,6 +141,15 @@ QMap<QString, Query> queries()
                                                        b.text(QStringLiteral("cashier")), QString());
     });
     q.insert(QStringLiteral("cashiersummary"), [](SocketConnection &, const BillText &b) { return CashierSalesQuery::summaryStatement(summaryInput(b)); });
+    q.insert(QStringLiteral("cashiersplitsummary"), [](SocketConnection &, const BillText &b) {
+        return CashierSalesQuery::splitSummaryStatement(splitInput(b), true);
+    });
+    q.insert(QStringLiteral("cashiersplitsummaryordered"), [](SocketConnection &, const BillText &b) {
+        return CashierSalesQuery::orderedSplitSummary(splitInput(b), QStringLiteral("SaleAmount"), false);
+    });
+    q.insert(QStringLiteral("cashiersplitlinesordered"), [](SocketConnection &, const BillText &b) {
+        return CashierSalesQuery::orderedSplitLines(splitInput(b), QStringLiteral("SaleAmount"), false);
+    });
     q.insert(QStringLiteral("cashierlines"), [](SocketConnection &, const BillText &b) { return CashierSalesQuery::lineStatement(lineInput(b)); });
     q.insert(QStringLiteral("bills"), [](SocketConnection &, const BillText &b) { return CashierBusinessQuery::billsStatement(businessInput(b)); });
     q.insert(QStringLiteral("abandoned"), [](SocketConnection &, const BillText &b) { return CashierBusinessQuery::abandonedStatement(businessInput(b)); });
@@ -298,6 +307,7 @@ void TestStatisticsFigures::periodEdges_data()
         const char *query, *column, *boxes;
     } cases[] = {
         {"summary", "SaleAmount", ""},
+        {"summary", "SaleAmount", "name: 康达医药\nsupplierId: 1"},
         {"salelines", "SaleAmount", ""},
         {"splitsummary", "SaleAmount", ""},
         {"splitlines", "SaleAmount", ""},
@@ -306,6 +316,9 @@ void TestStatisticsFigures::periodEdges_data()
         {"ordinary", "zje", ""},
         {"cashiersummary", "SaleAmount", "oper: 741"},
         {"cashierlines", "SaleAmount", "oper: 741"},
+        {"cashiersplitsummary", "SaleAmount", "oper: 741"},
+        {"cashiersplitsummaryordered", "SaleAmount", "oper: 741"},
+        {"cashiersplitlinesordered", "SaleAmount", ""},
         {"bills", "TotalMoney", ""},
         {"analysisdays", "SaleAmount", ""},
         {"analysiscategories", "SaleAmount", ""},
@@ -320,7 +333,9 @@ void TestStatisticsFigures::periodEdges_data()
         QString boxes = QStringLiteral("query: %1\nfrom: 2024-06-01\nto: 2024-06-03\n").arg(QString::fromLatin1(c.query));
         if (*c.boxes)
             boxes += QString::fromUtf8(c.boxes) + QLatin1Char('\n');
-        QTest::newRow(c.query) << boxes << QString::fromLatin1(c.column);
+        const QString tag = QString::fromLatin1(c.query)
+                            + (*c.boxes ? QStringLiteral(" (%1)").arg(QString::fromUtf8(c.boxes).replace(QLatin1Char('\n'), QStringLiteral(", "))) : QString());
+        QTest::newRow(qPrintable(tag)) << boxes << QString::fromLatin1(c.column);
     }
 }
 

@@ -66,6 +66,11 @@ bool expiredAt(const QDateTime &validTime, const QDateTime &now)
     return validTime.isValid() && now > QDateTime(validTime.date(), QTime(0, 0));
 }
 
+bool nearExpiry(const QDateTime &validTime, const QDateTime &from, int warnDays)
+{
+    return validTime.isValid() && from.isValid() && from.msecsTo(validTime) < qint64(warnDays) * 86400000;
+}
+
 std::optional<double> typedNumber(const QString &text)
 {
     double value = 0;

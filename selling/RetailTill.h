@@ -236,4 +236,9 @@ std::optional<double> typedNumber(const QString &text);
 // validity date, whatever time of day the date carries. A batch without a date is not refused.
 bool expiredAt(const QDateTime &validTime, const QDateTime &now);
 
+// Whether a batch valid until validTime lies less than warnDays days after from, counted to the
+// millisecond as the pickers count: opened after midnight, the till warns on a batch whose
+// validity date is warnDays calendar days away.
+bool nearExpiry(const QDateTime &validTime, const QDateTime &from, int warnDays);
+
 } // namespace qwn

@@ -288,7 +288,7 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
             return QColor();
         if (valid < FOpenedAt)
             return QColor(Qt::red);
-        if (m_warnDays && FOpenedAt.daysTo(valid) < *m_warnDays)
+        if (m_warnDays && nearExpiry(valid, FOpenedAt, *m_warnDays))
             return QColor(Qt::magenta);
         return QColor();
     });

@@ -222,7 +222,7 @@ QColor TfrmRetail2::warnColour(const ClientDataSet *rows, int row) const
     if (!m_warnDays || !FOpenedAt.isValid() || row < 0 || row >= rows->recordCount())
         return QColor();
     const QDateTime valid = dateTimeFromServerValue(rows->text(row, rows->fieldIndex(QStringLiteral("ValidTime"))));
-    return valid.isValid() && FOpenedAt.daysTo(valid) < *m_warnDays ? QColor(Qt::red) : QColor();
+    return nearExpiry(valid, FOpenedAt, *m_warnDays) ? QColor(Qt::red) : QColor();
 }
 
 void TfrmRetail2::fillCabinets()

@@ -74,7 +74,7 @@ QColor Tfrmshopingsele::rowColor(int row) const
         return QColor();
     if (FCreatedAt > valid)
         return QColor(Qt::red);
-    if (gPickerToday.isValid() && gPickerToday.msecsTo(valid) / 86400000.0 < m_warnDays)
+    if (nearExpiry(valid, gPickerToday, m_warnDays))
         return QColor(Qt::magenta);
     return QColor();
 }

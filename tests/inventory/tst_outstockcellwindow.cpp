@@ -74,7 +74,9 @@ void TestOutStockCellWindow::init()
     run(QStringLiteral("delete Cabinet"));
     run(QStringLiteral("insert into Cabinet (Name) values ('药房')"));
     run(QStringLiteral("insert into SupplyerInfo (Name, PY_Code, Pay) values ('康达医药', 'KDYY', 100)"));
+    run(QStringLiteral("insert into SupplyerInfo (Name, PY_Code, Pay) values ('作废', 'ZF', 0)"));
     run(QStringLiteral("insert into SupplyerInfo (Name, PY_Code, Pay) values ('仁和药店', 'RHYD', 0)"));
+    run(QStringLiteral("delete SupplyerInfo where Name='作废'")); // keys are not places in a list
     run(QStringLiteral("insert into employee (UserName) values ('张三')"));
     run(QStringLiteral("insert into OtherInfo (Name) values ('样品')"));
     run(QStringLiteral("insert into DrugInfo (DrugNo, DrugName, DrugSpec, Manufacturer, PY_Code, RetailMoney, TradePrice, TradePrice2, ShlV, IsChecked) "
@@ -314,6 +316,12 @@ void TestOutStockCellWindow::postingAndItsPrint()
     const QString number = window->billNumber();
     QVERIFY(number.startsWith(purchaseReturn ? QStringLiteral("CT") : QStringLiteral("QT")));
     QCOMPARE(scalar(QStringLiteral("select count(*) from StockOutInfo where OutStock_ID=") + sqlTextLiteral(number)), 2.0);
+    // Every line keeps the key of the supplier or receiver named in the box (the second for other
+    // out-stock bills).
+    QCOMPARE(scalar(QStringLiteral("select count(*) from StockOutInfo O, SupplyerInfo S where O.Supplyer_ID=S.Supplyer_ID and S.Name=")
+                    + sqlTextLiteral(child<QLineEdit>(window.get(), "CbxSupplyer")->text()) + QStringLiteral(" and O.OutStock_ID=")
+                    + sqlTextLiteral(number)),
+             2.0);
     QCOMPARE(scalar(QStringLiteral("select sum(InStockTotal) from Stock")), 20.0);
     QCOMPARE(window->grid()->cell(1, 1), QString());
     QCOMPARE(child<QLineEdit>(window.get(), "edtTotalCount")->text(), QStringLiteral("0"));

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void takingABatch();
     void expiredFromMidnightOfTheValidityDate_data();
     void expiredFromMidnightOfTheValidityDate();
+    void nearExpiryWarningAtItsEdges_data();
+    void nearExpiryWarningAtItsEdges();
     void firstExpiringBatchComesFirst_data();
     void firstExpiringBatchComesFirst();
     void quantityAgainstTheRest_data();
@@ -236,6 +238,30 @@ void TestRetailTill::expiredFromMidnightOfTheValidityDate()
         message = SplitPackTill(owner, shop.connection()).refusePool(pool, at);
     }
     QCOMPARE(message.contains(QStringLiteral("过期")), refused);
+}
+
+// The near-expiry colour of the till's lists and of its batch picker, 30 warning days: a batch is
+// warned while it lies less than 30 days after the moment the till opened, to the second.
+void TestRetailTill::nearExpiryWarningAtItsEdges_data()
+{
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("validTime");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("29 days on") << "2026-05-01 10:00:00" << "2026-05-30 00:00:00" << true;
+    QTest::newRow("30 days on, opened after midnight") << "2026-05-01 10:00:00" << "2026-05-31 00:00:00" << true;
+    QTest::newRow("31 days on") << "2026-05-01 10:00:00" << "2026-06-01 00:00:00" << false;
+    QTest::newRow("30 days on, opened at midnight") << "2026-05-01 00:00:00" << "2026-05-31 00:00:00" << false;
+    QTest::newRow("a second short of 30 days") << "2026-05-01 00:00:01" << "2026-05-31 00:00:00" << true;
+    QTest::newRow("expired") << "2026-05-01 10:00:00" << "2026-04-30 00:00:00" << true;
+}
+
+void TestRetailTill::nearExpiryWarningAtItsEdges()
+{
+    QFETCH(QString, opened);
+    QFETCH(QString, validTime);
+    QFETCH(bool, warned);
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    QCOMPARE(nearExpiry(QDateTime::fromString(validTime, format), QDateTime::fromString(opened, format), 30), warned);
 }
 
 // The look-ups and the batch picker list a drug's batches first-expiring first, so that the

@@ -2,7 +2,9 @@
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
+#include "os/TextFit.h"
 
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QPainter>
 
@@ -25,8 +27,21 @@ void GridFooterBar::paintCell(QPainter &painter, int row, int column, int x)
     painter.setPen(palette().color(QPalette::WindowText));
     const QString text = m_grid->footerText(row, column);
     const QRect inner = cell.adjusted(3, 0, -4, 0);
-    painter.drawText(inner, int(m_grid->gridModel()->alignmentOf(column)),
-                     painter.fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+    const int alignment = int(m_grid->gridModel()->alignmentOf(column));
+    if (!TextFit::mustPrintWhole(text)) {
+        painter.drawText(inner, alignment, painter.fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+        return;
+    }
+    // A sum or a code shows whole: in a smaller font when the column is narrow, else as "#" marks.
+    const double size = QFontInfo(painter.font()).pixelSize();
+    const bool number = m_grid->gridModel()->exportColumn(column).kind == TableExport::Column::Kind::Number;
+    const TextFit::Fit fit = TextFit::fit(text, painter.font(), size, size * 0.7, inner.width(), inner.height(), number, 1);
+    const double scale = fit.size / size;
+    painter.save();
+    painter.translate(inner.topLeft());
+    painter.scale(scale, scale);
+    painter.drawText(QRectF(0, 0, inner.width() / scale, inner.height() / scale), alignment, fit.lines.constFirst());
+    painter.restore();
 }
 
 void GridFooterBar::paintEvent(QPaintEvent *)

@@ -3,6 +3,8 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPrinter.h"
 #include "os/PdfTextMap.h"
+#include "os/PrintFile.h"
+#include "platform/services/MessageService.h"
 
 #include <QFileDialog>
 #include <QPrintDialog>
@@ -64,14 +66,30 @@ int GridPreviewDialog::pageCount() const
     return m_preview->pageCount();
 }
 
+QString GridPreviewDialog::documentName() const
+{
+    return GridPrinter::substituted(m_gridPrinter->pageHeaderCentre(), 1).section(QLatin1Char('\n'), 0, 0);
+}
+
 void GridPreviewDialog::print()
 {
+    if (m_printer->outputFileName().isEmpty()) {
+        // A print to a file goes to the documents folder unless the user names another; the
+        // dialog still opens on the printer it would.
+        const QPrinter::OutputFormat format = m_printer->outputFormat();
+        m_printer->setDocName(documentName());
+        m_printer->setOutputFileName(PrintFile::proposedPath(documentName()));
+        m_printer->setOutputFormat(format);
+    }
     QPrintDialog dialog(m_printer.get(), this);
+    dialog.setObjectName(QStringLiteral("dlgPrint"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_preview->print();
-    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
-        PdfTextMap::mendFile(m_printer->outputFileName()); // printed to a file: searchable as the saved PDF
+    const bool toFile = m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty();
+    const bool printed = m_gridPrinter->render(m_grid, m_printer.get()) > 0;
+    // Printed to a file: searchable as the saved PDF, and said so when it could not be written.
+    if (toFile && !(printed && PdfTextMap::mendFile(m_printer->outputFileName())))
+        MessageService::error(PrintFile::unwritableMessage(m_printer->outputFileName()), QStringLiteral("错误"), this);
 }
 
 void GridPreviewDialog::savePdf()
@@ -82,6 +100,7 @@ void GridPreviewDialog::savePdf()
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("PDF文件 (*.pdf)"));
+    dialog.selectFile(PrintFile::proposedPath(documentName()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     QString path = dialog.selectedFiles().constFirst();

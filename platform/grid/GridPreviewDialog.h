@@ -25,6 +25,7 @@ public:
     int pageCount() const;
 
 private:
+    QString documentName() const;
     void print();
     void savePdf();
 

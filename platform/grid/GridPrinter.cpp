@@ -4,12 +4,13 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPreviewDialog.h"
 #include "os/PdfTextMap.h"
+#include "os/PrintFile.h"
 #include "os/PrintFont.h"
+#include "os/TextFit.h"
 #include "platform/services/MessageService.h"
 
 #include <QBuffer>
 #include <QDate>
-#include <QDir>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPagedPaintDevice>
@@ -28,12 +29,24 @@ constexpr double kScreenDpi = 96.0;
 constexpr int kBodyPixels = 12;
 constexpr int kTitlePixels = 16;
 constexpr double kCellPadding = 3.0;
+// The smallest size a number or a code is shrunk to before it takes a second line or "#" marks.
+constexpr double kSmallestPixels = 7;
 
 struct PrintColumn
 {
     int column;
     double width;
     Qt::Alignment alignment;
+    bool number; // a column of numbers: a value too wide prints as "#" marks, never on two lines
+};
+
+// A cell's text as printed: a number or a code whole, at a smaller scale or on more lines.
+struct PrintCell
+{
+    QString text;
+    bool whole = false;
+    double scale = 1;
+    int lines = 1;
 };
 
 class PageWriter
@@ -49,7 +62,8 @@ public:
         for (int c = 0; c < model->columnCount(); ++c) {
             if (grid->isColumnHidden(c))
                 continue;
-            m_columns.push_back({c, double(grid->columnWidth(c)), model->alignmentOf(c)});
+            m_columns.push_back({c, double(grid->columnWidth(c)), model->alignmentOf(c),
+                                 model->exportColumn(c).kind == TableExport::Column::Kind::Number});
             gridWidth += grid->columnWidth(c);
         }
         const double natural = device->logicalDpiX() / kScreenDpi;
@@ -76,18 +90,20 @@ public:
         writeTitles();
         GridModel *model = m_grid->gridModel();
         for (int row = 0; row < model->rowCount(); ++row) {
-            const auto textOf = [model, row](int c) { return model->text(row, c); };
-            const double height = m_fitRows ? wrappedHeight(textOf) : m_row;
+            const std::vector<PrintCell> cells = cellsOf([model, row](int c) { return model->text(row, c); }, m_body);
+            const double height = heightOf(cells, m_body, m_fitRows ? wrappedHeight(cells) : m_row);
             if (!fits(height)) {
                 newPage();
                 writeTitles();
             }
-            writeRow(textOf, m_body, false, false, model->rowColor(row), height);
+            writeRow(cells, m_body, false, false, model->rowColor(row), height);
         }
         for (int f = 0; f < m_grid->footerRowCount(); ++f) {
-            if (!fits(m_row))
+            const std::vector<PrintCell> cells = cellsOf([this, f](int c) { return m_grid->footerText(f, c); }, m_bold);
+            const double height = heightOf(cells, m_bold, m_row);
+            if (!fits(height))
                 newPage();
-            writeRow([this, f](int c) { return m_grid->footerText(f, c); }, m_bold, true);
+            writeRow(cells, m_bold, true, false, QColor(), height);
         }
         m_y += m_line / 2;
         writeText(after);
@@ -187,47 +203,84 @@ private:
         int lines = 1;
         for (const PrintColumn &column : m_columns)
             lines = std::max(lines, int(titleOf(column.column).count(QLatin1Char('\n'))) + 1);
-        writeRow(titleOf, m_bold, true, true, QColor(), lines * QFontMetricsF(m_bold, m_device).height() + 2 * kCellPadding);
+        writeRow(cellsOf(titleOf, m_bold), m_bold, true, true, QColor(),
+                 lines * QFontMetricsF(m_bold, m_device).height() + 2 * kCellPadding);
     }
 
-    // The height a row needs with every cell's text wrapped within its column.
+    // The cells of a row; a number or a code fitted whole into its column.
     template<typename TextOf>
-    double wrappedHeight(TextOf textOf) const
+    std::vector<PrintCell> cellsOf(TextOf textOf, const QFont &font) const
     {
-        const QFontMetricsF metrics(m_body, m_device);
-        double height = m_row;
+        std::vector<PrintCell> cells;
         for (const PrintColumn &column : m_columns) {
-            const QRectF room(0, 0, column.width - 2 * kCellPadding, 1e6);
-            height = std::max(height, metrics.boundingRect(room, Qt::TextWordWrap, textOf(column.column)).height() + 2 * kCellPadding);
+            PrintCell cell{textOf(column.column)};
+            if (TextFit::mustPrintWhole(cell.text)) {
+                const TextFit::Fit fit = TextFit::fit(cell.text, font, font.pixelSize(), kSmallestPixels,
+                                                      column.width - 2 * kCellPadding, 0, column.number);
+                cell = {fit.lines.join(QLatin1Char('\n')), true, fit.size / font.pixelSize(), int(fit.lines.size())};
+            }
+            cells.push_back(cell);
+        }
+        return cells;
+    }
+
+    // The height a row needs for the lines of its numbers and codes, at least the given one.
+    double heightOf(const std::vector<PrintCell> &cells, const QFont &font, double height) const
+    {
+        const double line = QFontMetricsF(font, m_device).height();
+        for (const PrintCell &cell : cells) {
+            if (cell.whole && cell.lines > 1)
+                height = std::max(height, cell.lines * line * cell.scale + 2 * kCellPadding);
         }
         return height;
     }
 
-    template<typename TextOf>
-    void writeRow(TextOf textOf, const QFont &font, bool shaded, bool centred = false, const QColor &ink = QColor(), double height = 0)
+    // The height a row needs with every cell's text wrapped within its column.
+    double wrappedHeight(const std::vector<PrintCell> &cells) const
     {
-        if (height <= 0)
-            height = m_row;
-        const bool wrapped = height > m_row && !shaded;
+        const QFontMetricsF metrics(m_body, m_device);
+        double height = m_row;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const QRectF room(0, 0, m_columns.at(i).width - 2 * kCellPadding, 1e6);
+            if (!cells.at(i).whole)
+                height = std::max(height, metrics.boundingRect(room, Qt::TextWordWrap, cells.at(i).text).height() + 2 * kCellPadding);
+        }
+        return height;
+    }
+
+    void writeRow(const std::vector<PrintCell> &cells, const QFont &font, bool shaded, bool centred, const QColor &ink, double height)
+    {
+        const bool wrapped = m_fitRows && !shaded;
         m_painter.setFont(font);
         double x = 0;
-        for (const PrintColumn &column : m_columns) {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const PrintColumn &column = m_columns.at(i);
+            const PrintCell &printed = cells.at(i);
             const QRectF cell(x, m_y, column.width, height);
             if (shaded)
                 m_painter.fillRect(cell, QColor(235, 235, 235));
             m_painter.setPen(QPen(Qt::black, 0.5));
             m_painter.drawRect(cell);
             const QRectF inner = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
-            const Qt::Alignment alignment = centred ? Qt::AlignCenter : column.alignment;
-            QStringList lines = textOf(column.column).split(QLatin1Char('\n'));
-            if (!wrapped) {
-                for (QString &line : lines)
-                    line = QFontMetricsF(font, m_device).elidedText(line, Qt::ElideRight, inner.width());
-            }
+            const int alignment = int((centred ? Qt::AlignCenter : column.alignment) | Qt::AlignVCenter);
             if (ink.isValid())
                 m_painter.setPen(ink);
-            m_painter.drawText(inner, int(alignment | Qt::AlignVCenter) | (wrapped ? int(Qt::TextWordWrap) : 0),
-                               lines.join(QLatin1Char('\n')));
+            if (printed.whole) {
+                // Scaled as a whole: a font's sizes come in whole pixels, too coarse to fit a column.
+                m_painter.save();
+                m_painter.translate(inner.topLeft());
+                m_painter.scale(printed.scale, printed.scale);
+                m_painter.drawText(QRectF(0, 0, inner.width() / printed.scale, inner.height() / printed.scale), alignment,
+                                   printed.text);
+                m_painter.restore();
+            } else {
+                QStringList lines = printed.text.split(QLatin1Char('\n'));
+                if (!wrapped) {
+                    for (QString &line : lines)
+                        line = QFontMetricsF(font, m_device).elidedText(line, Qt::ElideRight, inner.width());
+                }
+                m_painter.drawText(inner, alignment | (wrapped ? int(Qt::TextWordWrap) : 0), lines.join(QLatin1Char('\n')));
+            }
             x += column.width;
         }
         m_y += height;
@@ -294,7 +347,7 @@ int GridPrinter::render(DataGrid *grid, QPagedPaintDevice *device) const
 
 bool GridPrinter::savePdf(DataGrid *grid, const QString &path) const
 {
-    const QString message = QStringLiteral("文件无法保存: %1").arg(QDir::toNativeSeparators(path));
+    const QString message = PrintFile::unwritableMessage(path);
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);

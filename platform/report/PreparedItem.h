@@ -23,6 +23,7 @@ struct PreparedItem
     int frameSides = 0;
     double lineWidth = 0.2;
     bool wrap = true;
+    bool number = false; // a text in a number format: printed whole on one line or as "#" marks
     QImage image;
 };
 

@@ -250,6 +250,7 @@ private:
             item.frameSides = object.frameSides;
             item.lineWidth = object.lineWidth;
             item.wrap = object.wrap;
+            item.number = !object.numberFormat.isEmpty();
             if (object.kind == ReportObject::Kind::Text)
                 item.text = text(object);
             if (object.kind == ReportObject::Kind::Picture) {

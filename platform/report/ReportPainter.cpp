@@ -1,6 +1,8 @@
 #include "platform/report/ReportPainter.h"
 
 #include "os/PdfTextMap.h"
+#include "os/PrintFile.h"
+#include "os/TextFit.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -24,6 +26,36 @@ QPageLayout pageLayout(const PreparedReport &report)
 QRectF scaled(const QRectF &mm, double k)
 {
     return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k);
+}
+
+// The smallest size a number or a code is shrunk to before it takes a second line or "#" marks.
+constexpr double kSmallestPoints = 5;
+constexpr double kMmPerPoint = 25.4 / 72.0;
+constexpr double kInsetMm = 0.5;
+
+void paintText(QPainter &painter, const PreparedItem &item, double k)
+{
+    const QRectF box = scaled(item.rect, k);
+    QFont font = item.font;
+    double sizeMm = item.font.pointSizeF() * kMmPerPoint;
+    QString text = item.text;
+    int flags = int(item.alignment) | (item.wrap ? Qt::TextWordWrap : 0);
+    if (TextFit::mustPrintWhole(text)) {
+        // A number or a code is never cut: smaller, on two lines, or "#" marks.
+        const TextFit::Fit fit = TextFit::fit(text, item.font, sizeMm, kSmallestPoints * kMmPerPoint,
+                                              item.rect.width() - 2 * kInsetMm, item.rect.height(), item.number,
+                                              item.wrap ? 2 : 1);
+        sizeMm = fit.size;
+        text = fit.lines.join(QLatin1Char('\n'));
+        flags = int(item.alignment);
+    }
+    font.setPixelSize(std::max(1, int(std::lround(sizeMm * k))));
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.save();
+    painter.setClipRect(box);
+    painter.drawText(box.adjusted(kInsetMm * k, 0, -kInsetMm * k, 0), flags, text);
+    painter.restore();
 }
 
 ReportResult paintAll(const PreparedReport &report, QPagedPaintDevice &device, QPainter &painter, double k)
@@ -65,18 +97,8 @@ void ReportPainter::paintPage(QPainter &painter, const PreparedPage &page, doubl
         }
         case ReportObject::Kind::Text: {
             const QRectF box = scaled(item.rect, k);
-            if (!item.text.isEmpty()) {
-                QFont font = item.font;
-                font.setPixelSize(std::max(1, int(std::lround(item.font.pointSizeF() * 25.4 / 72.0 * k))));
-                painter.setFont(font);
-                painter.setPen(Qt::black);
-                const double inset = 0.5 * k;
-                const QRectF inner = box.adjusted(inset, 0, -inset, 0);
-                painter.save();
-                painter.setClipRect(box);
-                painter.drawText(inner, int(item.alignment) | (item.wrap ? Qt::TextWordWrap : 0), item.text);
-                painter.restore();
-            }
+            if (!item.text.isEmpty())
+                paintText(painter, item, k);
             if (item.frameSides) {
                 painter.setPen(pen);
                 if (item.frameSides == ReportObject::All) {
@@ -126,13 +148,17 @@ ReportResult ReportPainter::print(const PreparedReport &report, QPrinter &printe
     printer.setPrintRange(QPrinter::AllPages);
     if (!report.title.isEmpty())
         printer.setDocName(report.title);
+    const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
     QPainter painter;
-    if (!painter.begin(&printer))
-        return ReportResult::failure(QStringLiteral("打印机 %1 不能打印").arg(printer.printerName()));
+    if (!painter.begin(&printer)) {
+        return ReportResult::failure(file.isEmpty() ? QStringLiteral("打印机 %1 不能打印").arg(printer.printerName())
+                                                    : PrintFile::unwritableMessage(file));
+    }
     const ReportResult result = paintAll(report, printer, painter, printer.resolution() / 25.4);
     painter.end();
-    if (result && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        PdfTextMap::mendFile(printer.outputFileName()); // printed to a file: searchable as the saved PDF
+    // Printed to a file: searchable as the saved PDF.
+    if (result && !file.isEmpty() && !PdfTextMap::mendFile(file))
+        return ReportResult::failure(PrintFile::unwritableMessage(file));
     return result;
 }
 

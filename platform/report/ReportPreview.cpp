@@ -2,6 +2,8 @@
 
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportPainter.h"
+#include "os/PrintFile.h"
+#include "platform/services/MessageService.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -110,20 +112,38 @@ void ReportPreview::showPageState()
     m_pageLabel->setText(QStringLiteral(" 第 %1 / %2 页 ").arg(pageCount() ? currentPage() + 1 : 0).arg(pageCount()));
 }
 
+QString ReportPreview::documentName() const
+{
+    return m_report.title.isEmpty() ? QStringLiteral("报表") : m_report.title;
+}
+
 void ReportPreview::printWithDialog()
 {
     QPrinter printer(QPrinter::HighResolution);
+    // A print to a file goes to the documents folder unless the user names another; the dialog
+    // still opens on the printer it would.
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    printer.setDocName(documentName());
+    printer.setOutputFileName(PrintFile::proposedPath(documentName()));
+    printer.setOutputFormat(format);
     QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("dlgPrint"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const ReportResult result = ReportPainter::print(m_report, printer);
-    m_status->setText(result ? QString() : result.error());
+    showResult(ReportPainter::print(m_report, printer), QString());
+}
+
+void ReportPreview::showResult(const ReportResult &result, const QString &success)
+{
+    m_status->setText(result ? success : result.error());
+    if (!result)
+        MessageService::error(result.error(), QStringLiteral("错误"), this);
 }
 
 void ReportPreview::saveWithDialog()
 {
-    const QString suggested = (m_report.title.isEmpty() ? QStringLiteral("报表") : m_report.title) + QStringLiteral(".pdf");
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存为PDF"), suggested, QStringLiteral("PDF 文件 (*.pdf)"));
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存为PDF"), PrintFile::proposedPath(documentName()),
+                                                QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
@@ -134,7 +154,7 @@ void ReportPreview::saveWithDialog()
 bool ReportPreview::saveAsPdf(const QString &path)
 {
     const ReportResult result = ReportPainter::exportPdf(m_report, path);
-    m_status->setText(result ? QStringLiteral("已保存 %1").arg(path) : result.error());
+    showResult(result, QStringLiteral("已保存 %1").arg(path));
     return result.ok();
 }
 

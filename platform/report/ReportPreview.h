@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/PreparedReport.h"
+#include "platform/report/ReportResult.h"
 
 #include <QWidget>
 
@@ -25,7 +26,7 @@ public:
     void setCurrentPage(int page);
     double zoom() const;
     ReportPageView *pageView() const { return m_view; }
-    // Writes the report as a PDF file; the message of a failure is shown in the status line.
+    // Writes the report as a PDF file; a failure is said in a message and the status line.
     bool saveAsPdf(const QString &path);
 
 Q_SIGNALS:
@@ -37,6 +38,9 @@ private Q_SLOTS:
     void saveWithDialog();
 
 private:
+    QString documentName() const;
+    // The outcome in the status line; a failure also in a message.
+    void showResult(const ReportResult &result, const QString &success);
     void showPageState();
     void fitWidth();
 

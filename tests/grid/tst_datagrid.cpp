@@ -5,6 +5,7 @@
 #include "platform/grid/DisplayFormat.h"
 #include "platform/grid/GridColors.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridPreviewDialog.h"
 #include "platform/grid/GridPrinter.h"
 #include "common/IniFile.h"
 #include "tests/support/widgets/ModalDriver.h"
@@ -13,6 +14,7 @@
 #include "platform/sheet/SheetReader.h"
 #include "tests/sheet/SheetConsumers.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/UserHome.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QComboBox>
@@ -126,6 +129,10 @@ private Q_SLOTS:
     void printedRowsFitTheirTexts();
     void pdfToAnUnwritablePlace();
     void printedCharactersReadBack();
+    void printedNumbersAndCodesAreWhole_data();
+    void printedNumbersAndCodesAreWhole();
+    void printToAFile_data();
+    void printToAFile();
 
 private:
     std::unique_ptr<test::TestAppPath> m_home;
@@ -771,6 +778,92 @@ void TestDataGrid::printedCharactersReadBack()
     read.removeAll(QStringLiteral("字")); // the title, on every page
     const QString difference = test::firstDifference(read.join(QString()), lines.join(QString()) + lines.join(QString()));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestDataGrid::printedNumbersAndCodesAreWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("read");     // the lines pdftotext reads, in order
+    QTest::addColumn<QStringList>("notRead");  // what must not be on the page
+    const QStringList lost{QStringLiteral("..."), QStringLiteral("\u2026")};
+    QTest::newRow("wide enough") << 200 << QStringList{QStringLiteral("6228480012345678"), QStringLiteral("330102199001011234"),
+                                                      QStringLiteral("1000012.50")} << lost;
+    // The card and the ID shrink into the column, the seven-digit sum into its own.
+    QTest::newRow("narrow") << 100 << QStringList{QStringLiteral("6228480012345678"), QStringLiteral("330102199001011234"),
+                                                QStringLiteral("1000012.50")} << lost;
+    // A code too long for one line even small takes two; a number never does.
+    QTest::newRow("a code on two lines") << 45 << QStringList{QStringLiteral("62284800"), QStringLiteral("12345678")}
+                                         << lost + QStringList{QStringLiteral("1000012")};
+    // The titles, words, may be cut there.
+    QTest::newRow("too narrow for anything") << 20 << QStringList{QStringLiteral("#")}
+                                             << QStringList{QStringLiteral("6228"), QStringLiteral("1000")};
+}
+
+// A member list's card, ID and seven-digit sum print whole however narrow their columns are: in a
+// smaller font, a code on a second line, or "#" marks where even that is too wide; never cut short.
+void TestDataGrid::printedNumbersAndCodesAreWhole()
+{
+    QFETCH(int, width);
+    QFETCH(QStringList, read);
+    QFETCH(QStringList, notRead);
+    ResultSet rs;
+    rs.columns = {{QStringLiteral("InsureID"), QStringLiteral("varchar(20)")},
+                  {QStringLiteral("IDCard"), QStringLiteral("varchar(20)")},
+                  {QStringLiteral("Consume"), QStringLiteral("float")}};
+    rs << QVariant(QStringLiteral("6228480012345678")) << QVariant(QStringLiteral("330102199001011234")) << QVariant(1000000.0);
+    rs << QVariant(QStringLiteral("6228480012345678")) << QVariant(QStringLiteral("330102199001011234")) << QVariant(12.5);
+    m_dataSet->setData(rs);
+    m_grid->setColumns({{QStringLiteral("InsureID"), QStringLiteral("卡号"), width},
+                        {QStringLiteral("IDCard"), QStringLiteral("证号"), width},
+                        GridColumn(QStringLiteral("Consume"), QStringLiteral("消费"), width, QStringLiteral("0.00"))
+                            .withFooter(GridFooter::sum())});
+    const QString path = m_dir.filePath(QStringLiteral("numbers.pdf"));
+    QVERIFY(m_grid->printer()->savePdf(m_grid.get(), path));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral(PDFTOTEXT), {path, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished());
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    qsizetype at = 0;
+    for (const QString &expected : read) {
+        at = text.indexOf(expected, at);
+        QVERIFY2(at >= 0, qPrintable(expected + QStringLiteral(" not in order in:\n") + text));
+    }
+    for (const QString &absent : notRead)
+        QVERIFY2(!text.contains(absent), qPrintable(absent + QStringLiteral(" in:\n") + text));
+}
+
+void TestDataGrid::printToAFile_data()
+{
+    QTest::addColumn<QString>("typed"); // over the proposed name; empty keeps it
+    QTest::newRow("the proposed name") << QString();
+    QTest::newRow("a folder that does not exist") << QStringLiteral("no/such/folder/grid.pdf");
+}
+
+// The print dialog proposes a file named after the list in the user's documents folder; a print
+// there is written, and one to a file that cannot be written is said, naming the file.
+void TestDataGrid::printToAFile()
+{
+    QFETCH(QString, typed);
+    const test::UserHome userHome(m_dir.path());
+    m_grid->printer()->setPageHeader(QString(), QStringLiteral("康宁大药房/药品清单\n2024-01-01"));
+    GridPreviewDialog preview(m_grid->printer(), m_grid.get());
+    preview.show();
+    QString proposed;
+    const QString path = typed.isEmpty() ? QString() : m_dir.filePath(typed);
+    test::answerNextPrintDialog(path, &proposed);
+    preview.findChild<QAction *>(QStringLiteral("actPrint"))->trigger();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(proposed, QDir(documents).filePath(QStringLiteral("康宁大药房_药品清单.pdf")));
+    if (path.isEmpty()) {
+        QVERIFY(m_messages->shown().isEmpty());
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral(PDFTOTEXT), {proposed, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished());
+        QVERIFY(QString::fromUtf8(pdftotext.readAllStandardOutput()).contains(QStringLiteral("阿莫西林胶囊")));
+    } else {
+        QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("文件无法保存: ") + path});
+        QVERIFY(!QFile::exists(path));
+    }
 }
 
 QTEST_MAIN(TestDataGrid)

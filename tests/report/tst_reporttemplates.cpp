@@ -19,6 +19,14 @@ void installTemplates(const test::TestAppPath &home)
         QVERIFY(QFile::copy(QStringLiteral(REPORTS_SOURCE_DIR "/") + name, Report::templatePath(name)));
 }
 
+// The member list of the rows printed to a PDF file.
+ReportResult printMemberList(Report &report, UserDataSet &members, const QString &pdf)
+{
+    report.setDataSource(QStringLiteral("Customer"), &members);
+    const ReportResult loaded = report.loadTemplate(QStringLiteral("会员清单.frf"), Report::MissingTemplate::Fail);
+    return loaded ? report.exportPdf(pdf) : loaded;
+}
+
 } // namespace
 
 // The shipped templates print what their windows hand them.
@@ -28,6 +36,7 @@ class TestReportTemplates : public QObject
 private Q_SLOTS:
     void userRightsSheet();
     void memberList();
+    void memberListNumbersPrintWhole();
     void receipt();
 };
 
@@ -107,11 +116,8 @@ void TestReportTemplates::memberList()
                            i % 2 ? QStringLiteral("1") : QStringLiteral("0"), 95, 0, 10, QString(), i});
     }
     Report report;
-    report.setDataSource(QStringLiteral("Customer"), &members);
-    const ReportResult loaded = report.loadTemplate(QStringLiteral("会员清单.frf"), Report::MissingTemplate::Fail);
-    QVERIFY2(loaded, qPrintable(loaded.error()));
     const QString pdf = home.path() + QStringLiteral("members.pdf");
-    const ReportResult written = report.exportPdf(pdf);
+    const ReportResult written = printMemberList(report, members, pdf);
     QVERIFY2(written, qPrintable(written.error()));
     const int pages = test::pdfPageCount(pdf);
     QCOMPARE(pages, int(report.prepared().pages.size()));
@@ -127,6 +133,35 @@ void TestReportTemplates::memberList()
     QVERIFY(text.contains(QStringLiteral("M000288002金卡会员2女13800000002")));
     QVERIFY(text.contains(QStringLiteral("合计:60人30.000.0018300.001830"))); // 0.5 × 60, 10 × (1 + ... + 60)
     QVERIFY(text.contains(QStringLiteral("第%1页/共%1页").arg(pages)));
+}
+
+// A 16-digit card, an 18-digit one and a seven-digit sum print whole in the member list's narrow
+// columns; an amount too large for its column even in the smallest font prints as "#" marks,
+// never as part of itself.
+void TestReportTemplates::memberListNumbersPrintWhole()
+{
+    test::TestAppPath home;
+    installTemplates(home);
+    UserDataSet members({QStringLiteral("CarID"), QStringLiteral("InsureID"), QStringLiteral("vipname"), QStringLiteral("Name"),
+                         QStringLiteral("Discount"), QStringLiteral("sex"), QStringLiteral("Address"), QStringLiteral("Tel"),
+                         QStringLiteral("Receive"), QStringLiteral("Pay"), QStringLiteral("Consume"),
+                         QStringLiteral("ConsumePoint"), QStringLiteral("Useable"), QStringLiteral("ReMark")});
+    members.appendRow({QStringLiteral("M0001"), QStringLiteral("6228480012345678"), QStringLiteral("金卡"), QStringLiteral("张三"), 95,
+                       QStringLiteral("男"), QStringLiteral("滨江区"), QStringLiteral("13800000001"), 987654321098765.0, 0.0,
+                       1000000.0, 1000000, QStringLiteral("1"), QString()});
+    members.appendRow({QStringLiteral("M0002"), QStringLiteral("330102199001011234"), QStringLiteral("银卡"), QStringLiteral("李四"), 95,
+                       QStringLiteral("女"), QStringLiteral("西湖区"), QStringLiteral("13800000002"), 0.0, 0.0, 12.5, 12,
+                       QStringLiteral("1"), QString()});
+    Report report;
+    const QString pdf = home.path() + QStringLiteral("members.pdf");
+    const ReportResult written = printMemberList(report, members, pdf);
+    QVERIFY2(written, qPrintable(written.error()));
+    const QString text = test::pdfText(pdf);
+    for (const QString &whole : {QStringLiteral("6228480012345678"), QStringLiteral("330102199001011234"),
+                                 QStringLiteral("1000000.00"), QStringLiteral("1000012.50"), QStringLiteral("1000012"),
+                                 QStringLiteral("###")})
+        QVERIFY2(text.contains(whole), qPrintable(whole + QStringLiteral(" not in:\n") + text));
+    QVERIFY2(!text.contains(QStringLiteral("98765")), qPrintable(text));
 }
 
 // The till's receipt prints its headings and lines as text a reader finds.

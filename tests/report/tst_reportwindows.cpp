@@ -3,17 +3,24 @@
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/report/ReportTestSupport.h"
+#include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/UserHome.h"
+#include "tests/support/widgets/ModalDriver.h"
 #include "platform/report/UserDataSet.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTreeWidget>
 #include <QTest>
 
@@ -34,6 +41,8 @@ private Q_SLOTS:
     void init();
     void previewPagesAndZoom();
     void previewInMdiArea();
+    void printToAFile_data();
+    void printToAFile();
     void designerShowsEditsAndSaves();
 
 private:
@@ -81,9 +90,12 @@ void TestReportWindows::previewPagesAndZoom()
     QVERIFY(preview->saveAsPdf(pdf));
     QCOMPARE(test::pdfPageCount(pdf), 3);
     QVERIFY(test::pdfText(pdf).contains(QStringLiteral("甲行10")));
-    // A folder that does not exist: the failure shows in the preview's status line.
+    // A folder that does not exist: the failure is said, naming the file, and stays in the status line.
+    test::ScriptedAnswerer messages;
     QVERIFY(!preview->saveAsPdf(home.path() + QStringLiteral("无此目录/x.pdf")));
     QVERIFY(!preview->findChild<QLabel *>(QStringLiteral("status"))->text().isEmpty());
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY(messages.texts().constFirst().contains(home.path() + QStringLiteral("无此目录/x.pdf")));
 }
 
 void TestReportWindows::previewInMdiArea()
@@ -109,6 +121,45 @@ void TestReportWindows::previewInMdiArea()
     QVERIFY(!failed);
     QVERIFY(failed.error().contains(QStringLiteral("没有提供数据集 d")));
     QCOMPARE(area.subWindowList().size(), 0);
+}
+
+void TestReportWindows::printToAFile_data()
+{
+    QTest::addColumn<QString>("typed"); // over the proposed name; empty keeps it
+    QTest::newRow("the proposed name") << QString();
+    QTest::newRow("a folder that does not exist") << QStringLiteral("无此目录/x.pdf");
+}
+
+// The print dialog proposes a file named after the report in the user's documents folder (its
+// title "客户/会员清单" names no folder); a print there is written and searchable, and one to a file
+// that cannot be written is said, naming the file.
+void TestReportWindows::printToAFile()
+{
+    QFETCH(QString, typed);
+    test::TestAppPath home;
+    test::ScriptedAnswerer messages;
+    const test::UserHome userHome(home.path());
+    Report report;
+    report.setDataSource(QStringLiteral("d"), &m_rows);
+    report.setVariable(QStringLiteral("标题"), QStringLiteral("甲"));
+    QVERIFY(report.loadFromText(QString::fromUtf8(kLines).replace(QStringLiteral("行清单"), QStringLiteral("客户/会员清单"))));
+    QVERIFY(report.prepare());
+    std::unique_ptr<ReportPreview> preview(report.createPreview(nullptr));
+    preview->show();
+    QString proposed;
+    const QString path = typed.isEmpty() ? QString() : home.path() + typed;
+    test::answerNextPrintDialog(path, &proposed);
+    preview->findChild<QAction *>(QStringLiteral("print"))->trigger();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(proposed, QDir(documents).filePath(QStringLiteral("客户_会员清单.pdf")));
+    if (path.isEmpty()) {
+        QVERIFY(messages.shown().isEmpty());
+        QCOMPARE(test::pdfPageCount(proposed), 3);
+        QVERIFY(test::pdfText(proposed).contains(QStringLiteral("甲行10")));
+    } else {
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("文件无法保存: ") + path});
+        QVERIFY(!QFile::exists(path));
+    }
 }
 
 void TestReportWindows::designerShowsEditsAndSaves()

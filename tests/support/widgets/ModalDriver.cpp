@@ -1,6 +1,7 @@
 #include "tests/support/widgets/ModalDriver.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -52,6 +53,18 @@ void answerNextFileDialog(const QString &file, std::function<void(QFileDialog *d
             dialog->reject();
         else
             acceptFile(dialog, file);
+    });
+}
+
+void answerNextPrintDialog(const QString &file, QString *proposed)
+{
+    onNextModal([file, proposed](QWidget *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        QVERIFY(name);
+        *proposed = name->text();
+        if (!file.isEmpty())
+            name->setText(file);
+        static_cast<QDialog *>(dialog)->accept();
     });
 }
 

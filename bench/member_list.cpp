@@ -1,7 +1,8 @@
 // The member list's two long tasks on a shop-sized account set, each beside raw SQLite doing the
 // same work in the same run:
 // - importing a 20,000-row xlsx of new members (reading the sheet and inserting the rows, all in
-//   one transaction) against prepared inserts of the same rows on SQLite's C API;
+//   one transaction) against prepared inserts of the same rows on SQLite's C API on a copy of the
+//   account set's file;
 // - 显示所有 over 50,000 members (the list's SELECT fetched whole into the client dataset)
 //   against the same SELECT on SQLite's C API, reading every value.
 // Prints times and ratios.
@@ -75,20 +76,13 @@ void check(int rc, sqlite3 *db, const char *what)
     }
 }
 
-// The same rows inserted on SQLite's C API into a table of the same shape with the same index,
-// each only while its card number is new, in one transaction.
+// The same rows inserted on SQLite's C API into a copy of the account set's file, as it was
+// before the import, with one prepared statement, each only while its card number is new, in one
+// transaction.
 void rawImport(const QString &file, const QList<QStringList> &rows)
 {
-    QFile::remove(file);
     sqlite3 *db = bench::openRaw(file);
-    check(sqlite3_exec(db,
-                       "create table Customer(Customer_ID integer primary key autoincrement, PY_Code varchar(20), Name varchar(100),"
-                       " InsureID varchar(50), CarID varchar(50), vipname varchar(50), sex varchar(10), id varchar(30), Tel varchar(50),"
-                       " Address varchar(200), Remark varchar(500), Receive float, Pay float, Credit float, DisCount float, Consume float,"
-                       " LowPoint int, CountPoint int, ConsumePoint int, Useable int);"
-                       "create index IX_Customer_InsureID on Customer (InsureID); begin",
-                       nullptr, nullptr, nullptr),
-          db, "create");
+    check(sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), db, "begin");
     sqlite3_stmt *insert = nullptr;
     check(sqlite3_prepare_v2(db,
                              "insert into Customer (InsureID,Name,CarID,vipname,Remark,DisCount,sex,id,Address,Tel,PY_Code,Receive,Pay,"
@@ -155,20 +149,33 @@ int main(int argc, char *argv[])
     const QString sheet = work.filePath(QStringLiteral("members.xlsx"));
     writeSheet(sheet, importRows, 0);
 
-    // The import, once: it adds the members to the account set.
+    // The import, once: it adds the members to the account set. Raw SQLite inserts into copies
+    // of the set as it was before.
+    c.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='members.bak'"));
+    const QString before = set.home().path() + QStringLiteral("Backup/members.bak");
     QList<QStringList> rows;
-    qint64 added = 0;
+    QList<ImportRow> checked;
+    ImportOutcome outcome;
     const double read = millisecondsOf([&] { rows = MemberImport::read(sheet); });
-    const bench::Cost insert = bench::timedCost([&] { added = MemberImport::importNew(c, rows); });
-    const bench::Cost raw = bench::medianCost(repetitions, [&](int) { rawImport(work.filePath(QStringLiteral("raw.db")), rows); });
-    std::printf("import of %d rows: read %.2f ms, then (%lld added):\n", importRows, read, static_cast<long long>(added));
-    bench::printCosts("  insert (once) beside raw SQLite's inserts", {{"in-process", insert}}, raw);
+    const double checking = millisecondsOf([&] { checked = MemberImport::checked(rows); });
+    const bench::Cost insert = bench::timedCost([&] { outcome = MemberImport::importNew(c, checked); });
+    const bench::Cost raw = bench::medianOf(repetitions, [&](int) {
+        const QString copy = work.filePath(QStringLiteral("raw.db"));
+        QFile::remove(copy);
+        QFile::remove(copy + QStringLiteral("-wal"));
+        QFile::remove(copy + QStringLiteral("-shm"));
+        QFile::copy(before, copy);
+        return bench::timedCost([&] { rawImport(copy, rows); });
+    });
+    std::printf("import of %d rows: read %.2f ms, checked %.2f ms, then (%lld added):\n", importRows, read, checking,
+                static_cast<long long>(outcome.added));
+    bench::printCosts("  insert (once) beside raw SQLite's inserts", {{"in-process", insert}}, raw, "3x");
 
     // The rest of the members, then 显示所有 against the raw SELECT on the account set's file.
     if (listRows > importRows) {
         const QString more = work.filePath(QStringLiteral("more.xlsx"));
         writeSheet(more, listRows - importRows, importRows);
-        MemberImport::importNew(c, MemberImport::read(more));
+        MemberImport::importNew(c, MemberImport::checked(MemberImport::read(more)));
     }
     const QString file = QDir(set.home().dataFolder()).filePath(set.databaseName().toLower() + QStringLiteral(".db"));
     ClientDataSet list(&c, QStringLiteral("CommandQuery"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/KeyedRowsImport.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,15 +18,16 @@ class SocketConnection;
 class MemberImport
 {
 public:
-    // The sheet's member columns, in the order of columns(). Throws SheetError (naming the file)
-    // when it cannot be read or a heading is missing.
+    // The sheet's member columns, in the order of the inserts. Throws SheetError (naming the
+    // file) when it cannot be read or a heading is missing.
     static QList<QStringList> read(const QString &path);
-    // One insert per new member, each adding its row only while no member has the card number.
-    // Throws SheetError naming the first cell that is no number where one belongs.
-    static QStringList statements(const QList<QStringList> &rows);
-    // Adds the new members in one transaction and returns how many. Throws SheetError before
-    // anything is written, DataError when the server refuses (nothing is written then).
-    static qint64 importNew(SocketConnection &connection, const QList<QStringList> &rows);
+    // The rows to add, their values ready for the insert. Throws SheetError naming the first cell
+    // that is no number where one belongs, or a card number, ID, number or telephone number in
+    // exponent form.
+    static QList<ImportRow> checked(const QList<QStringList> &rows);
+    // Adds the new members in one transaction: how many, and the card numbers that were already
+    // there. Throws DataError when the server refuses (nothing is written then).
+    static ImportOutcome importNew(SocketConnection &connection, const QList<ImportRow> &rows);
 };
 
 } // namespace qwn

@@ -374,14 +374,12 @@ void TfrmBasicInfoCustomer::importMembers()
     const auto failed = [this](const QString &detail) {
         ShowMsgBox(kImportFailed, QStringLiteral("导入数据"), detail, MsgBoxOkDetail, 3, -1);
     };
-    qint64 added = 0;
+    ImportOutcome outcome;
     try {
         WaitWindowScope wait(QStringLiteral("正在导入数据......"));
-        const QList<QStringList> rows = MemberImport::read(file);
+        const QList<ImportRow> rows = MemberImport::checked(MemberImport::read(file));
         if (answer == MsgYes)
-            added = MemberImport::importNew(*m_context.connection, rows);
-        else
-            MemberImport::statements(rows);
+            outcome = MemberImport::importNew(*m_context.connection, rows);
     } catch (const SheetError &e) {
         failed(e.message());
         return;
@@ -392,7 +390,7 @@ void TfrmBasicInfoCustomer::importMembers()
     if (answer == MsgNo)
         MessageService::notice(QStringLiteral("本功能暂禁用！"), this);
     else
-        MessageService::notice(QStringLiteral("新的数据导入成功！共导入 %1 条记录。").arg(added), this);
+        MessageService::notice(outcome.message(QStringLiteral("会员卡号")), this);
 }
 
 } // namespace qwn

@@ -13,6 +13,8 @@ namespace {
 const QString kProvider = QStringLiteral("CommandQuery");
 const QString kIdField = QStringLiteral("UserID");
 const QString kNameField = QStringLiteral("UserName");
+// The columns of codes that a spreadsheet program may have turned into numbers.
+const QStringList kCodeFields{QStringLiteral("UserID"), QStringLiteral("ID"), QStringLiteral("BankID"), QStringLiteral("Tel")};
 
 // The order the insert statements name their columns in.
 const QStringList &insertFields()
@@ -159,25 +161,31 @@ QList<QStringList> EmployeeList::readSheet(const QString &path)
     return HeadedSheet::read(path, titles());
 }
 
-int EmployeeList::insertNew(SocketConnection &connection, const QList<QStringList> &rows)
+QList<ImportRow> EmployeeList::checked(const QList<QStringList> &rows)
 {
-    QStringList statements;
+    QList<int> codes;
+    for (int k = 0; k < columns().size(); ++k) {
+        if (kCodeFields.contains(columns().at(k).field))
+            codes << k;
+    }
+    HeadedSheet::checkCodes(rows, codes, titles());
+    QList<ImportRow> result;
     const int idColumn = 0; // 职员编号 leads the titles
-    for (const QStringList &row : HeadedSheet::withDistinctKeys(rows, idColumn)) {
+    for (const qsizetype r : HeadedSheet::distinctKeyRows(rows, idColumn)) {
         EmployeeRecord record;
         for (int k = 0; k < columns().size(); ++k)
-            record.insert(columns().at(k).field, row.value(k));
+            record.insert(columns().at(k).field, rows.at(r).value(k));
         QStringList values;
         for (const QString &field : insertFields())
             values.append(record.value(field));
-        // NOT EXISTS, not NOT IN: a NULL UserID in the table must not hide every new row.
-        statements.append(insertHead() + QStringLiteral(" select ") + quotedValues(values)
-                          + QStringLiteral(" where not exists (select 1 from employee where UserID=")
-                          + sqlTextLiteral(record.value(kIdField)) + QStringLiteral(")"));
+        result.append({record.value(kIdField), quotedValues(values)});
     }
-    if (statements.isEmpty())
-        return 0;
-    return int(connection.executeInTransaction(kProvider, statements));
+    return result;
+}
+
+ImportOutcome EmployeeList::insertNew(SocketConnection &connection, const QList<ImportRow> &rows)
+{
+    return KeyedRowsImport::addNew(connection, kProvider, QStringLiteral("employee"), insertFields(), kIdField, rows);
 }
 
 } // namespace qwn

@@ -307,15 +307,15 @@ void TfrmOPerInfoEmployee::importSheet()
     const QString path = askOpenFileName(this, QString(), QStringLiteral("Excel 文件|*.xls *.xlsx *.csv *.XLS *.XLSX *.CSV"), QStringLiteral("xls"));
     if (!path.isEmpty()) {
         try {
-            const QList<QStringList> rows = EmployeeList::readSheet(path);
+            const QList<ImportRow> rows = EmployeeList::checked(EmployeeList::readSheet(path));
             if (answer == MsgYes) {
-                const int inserted = EmployeeList::insertNew(*m_context.connection, rows);
-                MessageService::notice(QStringLiteral("新的数据导入成功！共导入 %1 条记录。").arg(inserted), this);
+                const ImportOutcome outcome = EmployeeList::insertNew(*m_context.connection, rows);
+                MessageService::notice(outcome.message(QStringLiteral("职员编号")), this);
             } else if (answer == MsgNo) {
                 MessageService::notice(QStringLiteral("本功能暂禁用！"), this);
             }
-        } catch (const SheetError &) {
-            MessageService::notice(kExcelFailure, this);
+        } catch (const SheetError &e) {
+            MessageService::notice(kExcelFailure + QLatin1Char('\n') + e.message(), this);
         } catch (const DataError &e) {
             MessageService::error(dataErrorText(e), QStringLiteral("错误"), this);
         }

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -66,6 +67,12 @@ std::optional<QString> CellText::numberText(QStringView written)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return number(value);
+}
+
+bool CellText::isExponentForm(QStringView text)
+{
+    static const QRegularExpression exponent(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]*)?[eE][+-]?[0-9]+$"));
+    return text.contains(u'e', Qt::CaseInsensitive) && exponent.match(text.trimmed().toString()).hasMatch();
 }
 
 std::optional<QString> CellText::date(double serial, DateKind kind, bool from1904)

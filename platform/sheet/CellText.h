@@ -50,6 +50,10 @@ public:
     // the general form. Nothing when the text is not a number.
     static std::optional<QString> numberText(QStringView written);
 
+    // Whether the text is a number in exponent form ("3.30102199001011E+17", "6.2e15"), as a
+    // spreadsheet program shows a long number it has rounded.
+    static bool isExponentForm(QStringView text);
+
     // A spreadsheet date serial as "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss" or "hh:mm:ss"; nothing
     // for a serial outside the calendar a sheet can show (before 1900 or after 9999).
     static std::optional<QString> date(double serial, DateKind kind, bool from1904 = false);

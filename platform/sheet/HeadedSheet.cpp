@@ -38,12 +38,12 @@ QList<QStringList> HeadedSheet::select(const QList<QStringList> &sheet, const QS
     return rows;
 }
 
-QList<QStringList> HeadedSheet::withDistinctKeys(const QList<QStringList> &rows, int keyColumn)
+QList<qsizetype> HeadedSheet::distinctKeyRows(const QList<QStringList> &rows, int keyColumn)
 {
-    QList<QStringList> kept;
+    QList<qsizetype> kept;
     QSet<QString> seen;
-    for (const QStringList &row : rows) {
-        QString key = row.value(keyColumn);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        QString key = rows.at(r).value(keyColumn);
         while (key.endsWith(u' '))
             key.chop(1);
         if (key.trimmed().isEmpty())
@@ -52,9 +52,23 @@ QList<QStringList> HeadedSheet::withDistinctKeys(const QList<QStringList> &rows,
         if (seen.contains(folded))
             continue;
         seen.insert(folded);
-        kept.append(row);
+        kept.append(r);
     }
     return kept;
+}
+
+void HeadedSheet::checkCodes(const QList<QStringList> &rows, const QList<int> &codeColumns, const QStringList &headings)
+{
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        for (const int column : codeColumns) {
+            const QString cell = rows.at(r).value(column);
+            if (CellText::isExponentForm(cell)) {
+                throw SheetError(QStringLiteral("第%1行[%2]列的“%3”是科学计数法形式，号码已不完整。请在表格中把该列设为文本，改正号码后再导入。")
+                                     .arg(r + 2)
+                                     .arg(headings.value(column), cell.trimmed()));
+            }
+        }
+    }
 }
 
 } // namespace qwn

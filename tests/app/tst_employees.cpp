@@ -342,7 +342,7 @@ void TestEmployees::import_data()
     QTest::newRow("xls: one new row") << S("one_new.xls") << titles << Rows{} << yes << QStringList{inserted.arg(1)}
                                       << before + Rows{{S("E09"), S("王五")}};
     QTest::newRow("two IDs already there") << S("a.xlsx") << titles << Rows{person(S("E01"), S("甲")), person(S("e02  "), S("乙"))}
-                                           << yes << QStringList{inserted.arg(0)} << before;
+                                           << yes << QStringList{inserted.arg(0) + S("\n另有 2 条记录的职员编号已存在，未导入：E01、e02")} << before;
     QTest::newRow("an ID twice in the sheet") << S("a.xlsx") << titles << Rows{person(S("E05"), S("甲")), person(S("e05"), S("乙"))}
                                               << yes << QStringList{inserted.arg(1)} << before + Rows{{S("E05"), S("甲")}};
     QTest::newRow("a row without ID beside a new one")
@@ -351,8 +351,13 @@ void TestEmployees::import_data()
     QStringList withoutRemark = titles;
     withoutRemark.removeLast();
     QTest::newRow("a missing heading") << S("a.xlsx") << withoutRemark << Rows{person(S("E09"), S("王五")).mid(0, 17)} << yes
-                                       << QStringList{kExcelFailure} << before;
-    QTest::newRow("a damaged file") << S("damaged.xlsx") << titles << Rows{} << yes << QStringList{kExcelFailure} << before;
+                                       << QStringList{kExcelFailure + S("\n表格第一行缺少列名“备注”: %path")} << before;
+    QTest::newRow("a damaged file") << S("damaged.xlsx") << titles << Rows{} << yes
+                                    << QStringList{kExcelFailure + S("\n文件已损坏或不是 Excel 文件: %path")} << before;
+    QTest::newRow("an ID in exponent form")
+        << S("a.csv") << titles << Rows{person(S("E09"), S("王五")), person(S("3.30102199001011E+17"), S("赵七"))} << yes
+        << QStringList{kExcelFailure + S("\n第3行[职员编号]列的“3.30102199001011E+17”是科学计数法形式，号码已不完整。请在表格中把该列设为文本，改正号码后再导入。")}
+        << before;
     QTest::newRow("import and update") << S("a.xlsx") << titles << Rows{person(S("E09"), S("王五"))} << int(MsgNo)
                                        << QStringList{S("本功能暂禁用！")} << before;
     QTest::newRow("title bar") << S("a.xlsx") << titles << Rows{person(S("E09"), S("王五"))} << int(MsgClosed) << QStringList{}
@@ -392,7 +397,7 @@ void TestEmployees::import()
     click(window, "Button3");
 
     QCOMPARE(asked, answer != MsgCancel);
-    QCOMPARE(m_messages->texts().mid(1), messages);
+    QCOMPARE(m_messages->texts().mid(1), messages.replaceInStrings(S("%path"), QDir::toNativeSeparators(path)));
     stored.insert(2, {S("E03"), S("赵六")});
     stored.insert(3, {QString(), S("无编号")});
     QCOMPARE(fixture.stored(), stored);

@@ -452,28 +452,37 @@ void TestMembers::importSheets_data()
     QTest::addColumn<QList<QStringList>>("rows");
     QTest::addColumn<qint64>("added"); // -1: refused, nothing written
     QTest::addColumn<QStringList>("stored"); // card|name|useable|points of the members afterwards
+    QTest::addColumn<QStringList>("present"); // the cards left out because they were there
     const QStringList existing = {QStringLiteral("7001|老会员|1|7")};
     for (const QString &kind : {QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")}) {
         const auto row = [&](const char *name) { return (kind + QLatin1Char(' ') + QLatin1String(name)).toUtf8(); };
         QTest::newRow(row("one row")) << kind << QList<QStringList>{kHeadings, sheetRow(QStringLiteral("8001"), QStringLiteral("张三"))}
-                                      << qint64(1) << existing + QStringList{QStringLiteral("8001|张三|1|3")};
+                                      << qint64(1) << existing + QStringList{QStringLiteral("8001|张三|1|3")} << QStringList();
         QTest::newRow(row("an existing card, a repeated card, a footer and a row without card"))
             << kind
             << QList<QStringList>{kHeadings, sheetRow(QStringLiteral("7001"), QStringLiteral("改名")),
                                   sheetRow(QStringLiteral("8001"), QStringLiteral("张三")), sheetRow(QStringLiteral("8001"), QStringLiteral("又是张三")),
                                   sheetRow(QString(), QStringLiteral("无卡")), sheetRow(QStringLiteral("合计"), QString())}
-            << qint64(1) << existing + QStringList{QStringLiteral("8001|张三|1|3")};
+            << qint64(1) << existing + QStringList{QStringLiteral("8001|张三|1|3")} << QStringList{QStringLiteral("7001")};
         QTest::newRow(row("an empty 使用 cell stays NULL")) << kind
                                                            << QList<QStringList>{kHeadings, sheetRow(QStringLiteral("8001"), QStringLiteral("张三"), QStringLiteral("3"), QString())}
-                                                           << qint64(1) << existing + QStringList{QStringLiteral("8001|张三|NULL|3")};
+                                                           << qint64(1) << existing + QStringList{QStringLiteral("8001|张三|NULL|3")}
+                                                           << QStringList();
         QTest::newRow(row("abc under 积分")) << kind
                                            << QList<QStringList>{kHeadings, sheetRow(QStringLiteral("8001"), QStringLiteral("张三")),
                                                                  sheetRow(QStringLiteral("8002"), QStringLiteral("李四"), QStringLiteral("abc"))}
-                                           << qint64(-1) << existing;
+                                           << qint64(-1) << existing << QStringList();
+        // A number cell of an .xls keeps its digits, whatever they were; text cells keep the form.
+        if (kind != QLatin1String("xls"))
+            QTest::newRow(row("a card in exponent form"))
+            << kind
+            << QList<QStringList>{kHeadings, sheetRow(QStringLiteral("8001"), QStringLiteral("张三")),
+                                  sheetRow(QStringLiteral("6.22848001234568E+15"), QStringLiteral("李四"))}
+            << qint64(-1) << existing << QStringList();
         QStringList noPoints = kHeadings;
         noPoints[noPoints.indexOf(QStringLiteral("积分"))] = QStringLiteral("分数");
         QTest::newRow(row("a missing heading")) << kind << QList<QStringList>{noPoints, sheetRow(QStringLiteral("8001"), QStringLiteral("张三"))}
-                                                << qint64(-1) << existing;
+                                                << qint64(-1) << existing << QStringList();
     }
 }
 
@@ -483,12 +492,15 @@ void TestMembers::importSheets()
     QFETCH(QList<QStringList>, rows);
     QFETCH(qint64, added);
     QFETCH(QStringList, stored);
+    QFETCH(QStringList, present);
     test::AccountSetFixture set;
     SocketConnection &c = set.connection();
     c.execute(kSql, QStringLiteral("insert into Customer (Name,InsureID,Useable,ConsumePoint) values ('老会员','7001',1,7)"));
     QTemporaryDir dir;
     try {
-        QCOMPARE(MemberImport::importNew(c, MemberImport::read(writeSheet(dir, kind, rows))), added);
+        const ImportOutcome outcome = MemberImport::importNew(c, MemberImport::checked(MemberImport::read(writeSheet(dir, kind, rows))));
+        QCOMPARE(outcome.added, added);
+        QCOMPARE(outcome.present, present);
     } catch (const SheetError &e) {
         QVERIFY2(added == -1, qPrintable(e.message()));
     }

@@ -246,6 +246,8 @@ private Q_SLOTS:
     void missingHeadingNamesTheFile();
     void distinctKeys_data();
     void distinctKeys();
+    void codesInExponentForm_data();
+    void codesInExponentForm();
     void typedCellsInEveryFormat();
     void numbersKeepTheirDigits_data();
     void numbersKeepTheirDigits();
@@ -614,7 +616,36 @@ void TestSheet::distinctKeys()
 {
     QFETCH(Rows, rows);
     QFETCH(Rows, kept);
-    QCOMPARE(HeadedSheet::withDistinctKeys(rows, 0), kept);
+    Rows picked;
+    for (const qsizetype r : HeadedSheet::distinctKeyRows(rows, 0))
+        picked << rows.at(r);
+    QCOMPARE(picked, kept);
+}
+
+void TestSheet::codesInExponentForm_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::newRow("an ID a spreadsheet rounded") << Rows{{S("E1"), S("330102199001011234")}, {S("E2"), S("3.30102199001011E+17")}}
+                                                 << S("第3行[身份证]列的“3.30102199001011E+17”是科学计数法形式");
+    QTest::newRow("a card in lower case exponent form") << Rows{{S("6.22848001234568e15"), QString()}}
+                                                        << S("第2行[卡号]列的“6.22848001234568e15”");
+    QTest::newRow("digits, letters and words with e stay") << Rows{{S("0012"), S("E12")}, {S("12e"), S("1e2x")}, {S("Zhang E"), S("e")}}
+                                                           << QString();
+    QTest::newRow("a column that holds no codes is not checked") << Rows{{S("E1"), S("1"), S("1E+3")}} << QString();
+}
+
+// A code a spreadsheet program turned into a rounded number is refused with its row and column.
+void TestSheet::codesInExponentForm()
+{
+    QFETCH(Rows, rows);
+    QFETCH(QString, message);
+    try {
+        HeadedSheet::checkCodes(rows, {0, 1}, {S("卡号"), S("身份证"), S("金额")});
+        QVERIFY(message.isEmpty());
+    } catch (const SheetError &e) {
+        QVERIFY2(!message.isEmpty() && e.message().startsWith(message), qPrintable(e.message()));
+    }
 }
 
 // Each kind of cell through every file it is written to and back: our reader, the text of the

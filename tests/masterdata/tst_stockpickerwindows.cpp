@@ -115,6 +115,7 @@ private Q_SLOTS:
     void finderMouseReleaseTakesWithoutClosing();
     void finderColoursNearExpiry_data();
     void finderColoursNearExpiry();
+    void finderColoursAtTheWarningEdges();
     void finderMenuMarks();
     void sharedFinderFromStartUp();
 
@@ -662,6 +663,40 @@ void TestStockPickerWindows::finderColoursNearExpiry()
     }
     std::sort(found.begin(), found.end());
     QCOMPARE(found, red);
+}
+
+// 30 warning days, the program started at 10:00: a batch 30 calendar days away lies 29.6 days
+// after it and is warned; one 31 days away is not.
+void TestStockPickerWindows::finderColoursAtTheWarningEdges()
+{
+    const QDateTime started = gPickerToday;
+    gPickerToday = QDateTime(QDate::currentDate(), QTime(10, 0));
+    SocketConnection &c = m_shop->connection();
+    const auto run = [&c](const QString &sql) { c.execute(QStringLiteral("CommandQry"), sql); };
+    run(QStringLiteral("insert into DrugInfo (Drug_ID, DrugNo, PY_Code, DrugName, isChecked, DisUse, RetailMoney) "
+                       "values (9, '0901', 'BJP', '边界片', '1', 0, 10)"));
+    const QList<int> days{29, 30, 31}; // batches 91 to 93
+    for (int i = 0; i < days.size(); ++i)
+        run(QStringLiteral("insert into Stock (Stock_ID, Drug_ID, PasselNO, ValidTime, InStockTotal, InPrice, CabinetName, Cabinet_ID) "
+                           "values (%1, 9, 'Q%1', '%2', 5, 5, 'A', 1)")
+                .arg(91 + i)
+                .arg(QDate::currentDate().addDays(days.at(i)).toString(QStringLiteral("yyyy-MM-dd"))));
+    QList<int> red;
+    {
+        TfrmfindDrug finder(c, m_settings); // 30 warning days
+        StockFinderCaller caller;
+        showFinder(finder, caller, kCallerRetailpf);
+        for (int row = 0; row < finder.result()->recordCount(); ++row) {
+            const int stockId = finder.result()->value(row, finder.result()->fieldIndex(QStringLiteral("Stock_ID"))).toInt();
+            if (stockId > 90 && finder.grid()->model()->index(row, 3).data(Qt::ForegroundRole).isValid())
+                red.append(stockId);
+        }
+    }
+    run(QStringLiteral("delete Stock where Drug_ID=9"));
+    run(QStringLiteral("delete DrugInfo where Drug_ID=9"));
+    gPickerToday = started;
+    std::sort(red.begin(), red.end());
+    QCOMPARE(red, (QList<int>{91, 92}));
 }
 
 void TestStockPickerWindows::finderMenuMarks()

@@ -95,6 +95,7 @@ private Q_SLOTS:
     void payWayStoredAsPositionAndCode();
     void rightsLockTheirControls_data();
     void rightsLockTheirControls();
+    void aScanTakesTheFirstExpiringBatch();
 };
 
 using test::kDefaultIni;
@@ -1245,6 +1246,22 @@ void TestRetailWindow::rightsLockTheirControls()
     QCOMPARE(till.child("edtTradePrice")->isEnabled(), wholesale);
     till.child<QCheckBox>("checkTrade2")->click();
     QCOMPARE(till.child("edtTradePrice2")->isEnabled(), member);
+}
+
+// A scanned drug with several batches goes on the bill from the one that expires first: stored
+// last, one day before another, two days before the first stored.
+void TestRetailWindow::aScanTakesTheFirstExpiringBatch()
+{
+    int first = 0;
+    Till till(kDefaultIni, QStringLiteral("'A','AB'"), QString(), {}, [&first](test::TillFixture &shop) {
+        const int drug = shop.drugOf(shop.addBatch(QStringLiteral("排序片"), QStringLiteral("6950"), 5, 10, 5, 32));
+        shop.addBatchOf(drug, 5, 31, 2);
+        first = shop.addBatchOf(drug, 5, 30);
+    });
+    till.waitForSaleTab();
+    till.scan(QStringLiteral("6950"));
+    QCOMPARE(till.billLines(), 1);
+    QCOMPARE(int(till.shop.scalar(QStringLiteral("select Stock_ID from SaleTemp where Sale_ID='%1'").arg(till.window->FBillNo()))), first);
 }
 
 QTEST_MAIN(TestRetailWindow)

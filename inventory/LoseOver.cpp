@@ -1,13 +1,13 @@
 #include "inventory/LoseOver.h"
 
 #include "common/BillNumber.h"
-#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
+#include "money/Money.h"
 
 namespace qwn {
 

@@ -1,9 +1,9 @@
 #include "inventory/OutStockLookups.h"
 
-#include "common/Money.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
+#include "money/Money.h"
 #include "wire/ResultSet.h"
 
 #include <utility>

@@ -2,7 +2,6 @@
 
 #include "common/BillNumber.h"
 #include "common/IniFile.h"
-#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
@@ -11,6 +10,7 @@
 #include "data/SocketConnection.h"
 #include "data/NumberText.h"
 #include "masterdata/TfrmfindDrug.h"
+#include "money/Money.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridColors.h"
 #include "platform/grid/GridLineButtons.h"

@@ -1,10 +1,10 @@
 #include "inventory/TfrmSupplyerBillOutDisp.h"
 
-#include "common/Money.h"
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"
 #include "inventory/OutStockListPrint.h"
 #include "inventory/OutStockLookups.h"
+#include "money/Money.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridColors.h"
 #include "platform/grid/GridColumn.h"

@@ -1,13 +1,13 @@
 #include "purchasing/ContractPosting.h"
 
 #include "common/BillNumber.h"
-#include "common/Money.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
+#include "money/Money.h"
 #include "wire/ResultSet.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #include "purchasing/StockInLineMath.h"
 
-#include "common/Money.h"
 #include "common/TextRoutines.h"
 #include "data/NumberText.h"
+#include "money/Money.h"
 
 namespace qwn::StockInLineMath {
 

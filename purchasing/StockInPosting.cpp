@@ -1,12 +1,12 @@
 #include "purchasing/StockInPosting.h"
 
 #include "common/BillNumber.h"
-#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
+#include "money/Money.h"
 #include "wire/ResultSet.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"

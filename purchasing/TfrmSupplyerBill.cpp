@@ -1,7 +1,6 @@
 #include "purchasing/TfrmSupplyerBill.h"
 
 #include "common/ModuleRights.h"
-#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
@@ -14,6 +13,7 @@
 #include "data/SocketConnection.h"
 #include "masterdata/CategoryPicks.h"
 #include "masterdata/Tfrmseletreefl.h"
+#include "money/Money.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPrinter.h"
 #include "platform/report/DataSetReportSource.h"

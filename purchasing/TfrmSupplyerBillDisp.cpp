@@ -1,10 +1,10 @@
 #include "purchasing/TfrmSupplyerBillDisp.h"
 
-#include "common/Money.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"
+#include "money/Money.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPrinter.h"
 #include "platform/report/Report.h"

@@ -1,8 +1,8 @@
 #include "selling/RawReceipt.h"
 
 #include "common/GbText.h"
-#include "common/Money.h"
 #include "data/NumberText.h"
+#include "money/Money.h"
 
 #include <QFile>
 

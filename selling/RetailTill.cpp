@@ -1,7 +1,7 @@
 #include "selling/RetailTill.h"
 
 #include "common/BillNumber.h"
-#include "common/Money.h"
+#include "common/MoneyValue.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
@@ -9,6 +9,7 @@
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
+#include "money/Money.h"
 
 #include <utility>
 

@@ -1,12 +1,13 @@
 #include "selling/ReturnTill.h"
 
 #include "common/BillNumber.h"
-#include "common/Money.h"
+#include "common/MoneyValue.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
+#include "money/Money.h"
 
 #include <utility>
 

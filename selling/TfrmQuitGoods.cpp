@@ -2,7 +2,6 @@
 
 #include "common/DataErrorText.h"
 #include "common/IniFile.h"
-#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
@@ -14,6 +13,7 @@
 #include "data/DataError.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
+#include "money/Money.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"

@@ -2,7 +2,6 @@
 
 #include "common/DataErrorText.h"
 #include "common/IniFile.h"
-#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
@@ -13,6 +12,7 @@
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
+#include "money/Money.h"
 #include "platform/devices/CustomerDisplay.h"
 #include "platform/devices/ReceiptDevice.h"
 #include "platform/devices/VoiceCompanion.h"

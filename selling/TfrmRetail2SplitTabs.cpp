@@ -2,7 +2,6 @@
 // opens packs of a batch into a pool of units.
 #include "selling/TfrmRetail2.h"
 
-#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -11,6 +10,7 @@
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
+#include "money/Money.h"
 #include "platform/devices/CustomerDisplay.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/services/MessageService.h"

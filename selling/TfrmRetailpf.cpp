@@ -1,7 +1,6 @@
 #include "selling/TfrmRetailpf.h"
 
 #include "common/IniFile.h"
-#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
@@ -15,6 +14,7 @@
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "masterdata/TfrmfindDrug.h"
+#include "money/Money.h"
 #include "platform/devices/CustomerDisplay.h"
 #include "platform/devices/VoiceCompanion.h"
 #include "platform/grid/DataGrid.h"

@@ -1,6 +1,5 @@
 #include "selling/TfrmWholeSaleCell.h"
 
-#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
@@ -15,6 +14,7 @@
 #include "masterdata/CustomerReceivableText.h"
 #include "masterdata/PickerSearch.h"
 #include "masterdata/TfrmStockSearch.h"
+#include "money/Money.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
 #include "selling/TfrmDispPrice.h"

@@ -1,8 +1,9 @@
 #include "selling/TillCashPanel.h"
 
-#include "common/Money.h"
+#include "common/MoneyValue.h"
 #include "common/widgets/FormKit.h"
 #include "data/NumberText.h"
+#include "money/Money.h"
 #include "selling/RetailTill.h"
 
 #include <QComboBox>

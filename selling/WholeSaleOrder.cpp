@@ -1,7 +1,6 @@
 #include "selling/WholeSaleOrder.h"
 
 #include "common/BillNumber.h"
-#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
@@ -9,6 +8,7 @@
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
+#include "money/Money.h"
 #include "selling/RetailTill.h"
 #include "wire/ResultSet.h"
 

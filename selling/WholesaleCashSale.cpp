@@ -1,12 +1,12 @@
 #include "selling/WholesaleCashSale.h"
 
 #include "common/BillNumber.h"
-#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
+#include "money/Money.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "statistics/MemberReceipts.h"
 
-#include "common/Money.h"
+#include "common/MoneyValue.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"

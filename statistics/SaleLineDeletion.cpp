@@ -1,12 +1,13 @@
 #include "statistics/SaleLineDeletion.h"
 
-#include "common/Money.h"
+#include "common/MoneyValue.h"
 #include "common/OperationLog.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
+#include "money/Money.h"
 #include "wire/ResultSet.h"
 
 #include <QVariant>

@@ -1,7 +1,7 @@
 #include "statistics/SupplierPayables.h"
 
 #include "common/BillNumber.h"
-#include "common/Money.h"
+#include "common/MoneyValue.h"
 #include "common/Pinyin.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"

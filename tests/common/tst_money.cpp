@@ -1,4 +1,5 @@
-#include "common/Money.h"
+#include "money/Money.h"
+#include "common/MoneyValue.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 #include "tests/support/BillText.h"
 #include "tests/postings/PostingDrivers.h"
 
-#include "common/Money.h"
 #include "common/ServerTime.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
+#include "money/Money.h"
 #include "selling/ReturnTill.h"
 #include "selling/RetailTill.h"
 #include "selling/SalesReturn.h"

@@ -1,6 +1,6 @@
-#include "common/Money.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
+#include "money/Money.h"
 #include "selling/WholesaleCashSale.h"
 #include "tests/selling/TillFixture.h"
 

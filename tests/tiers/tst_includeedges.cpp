@@ -42,6 +42,7 @@ void TestIncludeEdges::rule_data()
                                                              << "platform/services/MessageService.h" << false;
     QTest::newRow("the password hash uses no login code") << "passwordhash/PasswordHash.cpp"
                                                          << "common/login/LoginState.h" << false;
+    QTest::newRow("the money rule uses nothing above it") << "money/Money.cpp" << "data/NumberText.h" << false;
     QTest::newRow("later subsystem uses an earlier one") << "selling/Checkout.cpp" << "masterdata/Goods.h" << true;
     QTest::newRow("earlier subsystem never a later one") << "purchasing/Order.cpp" << "selling/Checkout.h" << false;
     QTest::newRow("no subsystem uses the shell") << "gsp/Records.cpp" << "app/TfrmMain.h" << false;

@@ -2,13 +2,12 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace qwn {
 
 // Amounts are doubles, as the database stores them. This is the one place that rounds them to
-// cents, writes them for the screen and for SQL, reads them from a box, and works out change and
-// discounts, so every till, bill, statistic and print gives the same figure for the same sale.
+// cents, writes them for the screen and the paper, and works out change and discounts, so every
+// till, bill, statistic, grid and print gives the same figure for the same sale. It sees nothing
+// above it; writing an amount into SQL and reading one from a box are in common/MoneyValue.h.
 namespace money {
 
 // Rounded to the cent, a half cent away from zero on the decimal value the user sees: 1.125 and
@@ -26,13 +25,6 @@ double lineSum(double value);
 QString finePriceText(double value);
 // Fixed decimals without the cent rule, for the odd column that shows one (a herbal dose price).
 QString fixedText(double value, int decimals);
-
-// The amount as a number in SQL text: the SQL-value module's number literal ("5.8", "-1.3", "64.2").
-QString sqlText(double value);
-
-// A typed amount: the one rule of every number box (blanks around ignored, no separators, no
-// letters); nullopt when the text is no number.
-std::optional<double> read(const QString &typed);
 
 // What goes back to the customer: cash less the amount due, to the cent. Negative when the cash
 // falls short (the rest goes on account).

@@ -1,7 +1,4 @@
-#include "common/Money.h"
-
-#include "common/SqlValue.h"
-#include "data/NumberText.h"
+#include "money/Money.h"
 
 #include <cmath>
 
@@ -39,19 +36,6 @@ QString finePriceText(double value)
 QString fixedText(double value, int decimals)
 {
     return QString::number(value, 'f', decimals);
-}
-
-QString sqlText(double value)
-{
-    return numberLiteral(value);
-}
-
-std::optional<double> read(const QString &typed)
-{
-    double value = 0;
-    if (!readNumberText(typed, &value))
-        return std::nullopt;
-    return value;
 }
 
 double change(double cash, double due)

@@ -1,0 +1,21 @@
+#include "common/MoneyValue.h"
+
+#include "common/SqlValue.h"
+#include "data/NumberText.h"
+
+namespace qwn::money {
+
+QString sqlText(double value)
+{
+    return numberLiteral(value);
+}
+
+std::optional<double> read(const QString &typed)
+{
+    double value = 0;
+    if (!readNumberText(typed, &value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace qwn::money

@@ -1,5 +1,8 @@
 #include "tests/tiers/IncludeEdges.h"
 
+#include <utility>
+
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -42,8 +45,12 @@ constexpr Folder kFolders[] = {
     {"inventory", "inventory"},
     {"statistics", "statistics"},
     {"gsp", "gsp"},
+    {"voice", "voice"},
     {"app", "app"},
 };
+
+// Folders from the project root whose sources belong to no tier: nobody's dependency.
+constexpr const char *kOutsideTiers[] = {"tests", "bench"};
 
 struct Edge
 {
@@ -94,6 +101,8 @@ constexpr Edge kEdges[] = {
     {"statistics", "chart"},
     {"gsp", "statistics"},
     {"app", "gsp"},
+    {"voice", "devices"},
+    {"voice", "common"},
 };
 
 // The tiers a tier may use through public edges, itself included.
@@ -184,7 +193,43 @@ QStringList tierFiles(const QString &root)
     return files;
 }
 
+bool isOutsideTiers(const QString &path)
+{
+    for (const char *folder : kOutsideTiers) {
+        if (path.startsWith(QString::fromLatin1(folder) + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+// The folders under root (a path ending in '/') holding sources, as paths from the root; build
+// trees and hidden folders left out.
+void collectSourceFolders(const QString &root, const QString &folder, QStringList &found)
+{
+    const QDir dir(root + folder);
+    if (dir.exists(QStringLiteral("CMakeCache.txt")))
+        return;
+    if (!folder.isEmpty() && !dir.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files).isEmpty())
+        found.append(folder);
+    for (const QString &child : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        collectSourceFolders(root, folder + child + QLatin1Char('/'), found);
+}
+
 } // namespace
+
+QStringList IncludeEdges::foldersWithoutTier(const QString &projectRoot)
+{
+    const QString root = QFileInfo(projectRoot).absoluteFilePath() + QLatin1Char('/');
+    QStringList folders;
+    collectSourceFolders(root, QString(), folders);
+    QStringList found;
+    for (const QString &folder : std::as_const(folders)) {
+        if (!isOutsideTiers(folder) && tierOf(folder).isEmpty())
+            found.append(folder.chopped(1));
+    }
+    found.sort();
+    return found;
+}
 
 QStringList IncludeEdges::violations(const QString &projectRoot)
 {

@@ -15,6 +15,10 @@ public:
     // tier owns (tests, benchmarks, tools of the build).
     static QString tierOf(const QString &path);
 
+    // The folders holding sources (paths from the project root) that no tier owns and that are
+    // not tests or benchmarks: a new folder must be given its tier before its includes are checked.
+    static QStringList foldersWithoutTier(const QString &projectRoot);
+
     // Whether the file may include the header (both paths from the project root).
     static bool allowed(const QString &file, const QString &header);
 

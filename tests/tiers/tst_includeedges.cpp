@@ -11,6 +11,7 @@ class TestIncludeEdges : public QObject
 private Q_SLOTS:
     void rule_data();
     void rule();
+    void everySourceFolderHasATier();
     void projectKeepsItsTiers();
     void sourcesIncludeTheirOwnHeaderFirst();
     void sqlEngineNamesNoBusinessTable();
@@ -43,6 +44,10 @@ void TestIncludeEdges::rule_data()
     QTest::newRow("the password hash uses no login code") << "passwordhash/PasswordHash.cpp"
                                                          << "common/login/LoginState.h" << false;
     QTest::newRow("the money rule uses nothing above it") << "money/Money.cpp" << "data/NumberText.h" << false;
+    QTest::newRow("the voice companion speaks through the device tier") << "voice/VoiceCompanionServer.cpp"
+                                                                       << "platform/devices/VoiceCompanion.h" << true;
+    QTest::newRow("the voice companion uses no window") << "voice/VoiceCompanionServer.cpp"
+                                                        << "common/widgets/TMsgShowFrm.h" << false;
     QTest::newRow("later subsystem uses an earlier one") << "selling/Checkout.cpp" << "masterdata/Goods.h" << true;
     QTest::newRow("earlier subsystem never a later one") << "purchasing/Order.cpp" << "selling/Checkout.h" << false;
     QTest::newRow("no subsystem uses the shell") << "gsp/Records.cpp" << "app/TfrmMain.h" << false;
@@ -56,6 +61,13 @@ void TestIncludeEdges::rule()
     QFETCH(QString, header);
     QFETCH(bool, allowed);
     QCOMPARE(IncludeEdges::allowed(file, header), allowed);
+}
+
+// A folder no tier owns would have its includes go unchecked.
+void TestIncludeEdges::everySourceFolderHasATier()
+{
+    const QStringList found = IncludeEdges::foldersWithoutTier(QStringLiteral(QWN6100_SOURCE_DIR));
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 
 void TestIncludeEdges::projectKeepsItsTiers()

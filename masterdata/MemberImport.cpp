@@ -54,12 +54,12 @@ QString value(const QString &cell, const Column &column, qsizetype sheetRow)
 
 } // namespace
 
-QList<QStringList> MemberImport::read(const QString &path)
+QList<QStringList> MemberImport::read(const QString &path, SheetProgress *progress)
 {
     QStringList headings;
     for (const Column &column : columns())
         headings << QString::fromUtf8(column.heading);
-    return HeadedSheet::read(path, headings);
+    return HeadedSheet::read(path, headings, SheetChoice::Active, progress);
 }
 
 QList<ImportRow> MemberImport::checked(const QList<QStringList> &rows)

@@ -8,6 +8,7 @@
 
 namespace qwn {
 
+class SheetProgress;
 class SocketConnection;
 
 // Members read from a spreadsheet whose headings are the member list's column titles. The sheet's
@@ -20,7 +21,7 @@ class MemberImport
 public:
     // The sheet's member columns, in the order of the inserts. Throws SheetError (naming the
     // file) when it cannot be read or a heading is missing.
-    static QList<QStringList> read(const QString &path);
+    static QList<QStringList> read(const QString &path, SheetProgress *progress = nullptr);
     // The rows to add, their values ready for the insert. Throws SheetError naming the first cell
     // that is no number where one belongs, or a card number, ID, number or telephone number in
     // exponent form.

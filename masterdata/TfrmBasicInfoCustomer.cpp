@@ -7,6 +7,7 @@
 #include "common/widgets/GridExport.h"
 #include "common/widgets/ImportQuestion.h"
 #include "common/widgets/InputQuery.h"
+#include "common/widgets/SheetReadDialog.h"
 #include "common/widgets/TfrmConfiginfo.h"
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
@@ -20,6 +21,7 @@
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
 #include "platform/sheet/SheetError.h"
+#include "platform/sheet/SheetProgress.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -376,10 +378,14 @@ void TfrmBasicInfoCustomer::importMembers()
     };
     ImportOutcome outcome;
     try {
-        WaitWindowScope wait(QStringLiteral("正在导入数据......"));
-        const QList<ImportRow> rows = MemberImport::checked(MemberImport::read(file));
-        if (answer == MsgYes)
+        QList<ImportRow> rows;
+        const auto readAndCheck = [&](SheetProgress &progress) { rows = MemberImport::checked(MemberImport::read(file, &progress)); };
+        if (!SheetReadDialog::run(this, QStringLiteral("正在读取表格......"), readAndCheck))
+            return; // cancelled: nothing is written
+        if (answer == MsgYes) {
+            WaitWindowScope wait(QStringLiteral("正在导入数据......"));
             outcome = MemberImport::importNew(*m_context.connection, rows);
+        }
     } catch (const SheetError &e) {
         failed(e.message());
         return;

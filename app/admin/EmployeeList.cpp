@@ -156,9 +156,9 @@ void EmployeeList::removeCurrent()
     m_connection.execute(kProvider, QStringLiteral("Delete from employee Where AutoIndex=") + QString::number(currentKey()));
 }
 
-QList<QStringList> EmployeeList::readSheet(const QString &path)
+QList<QStringList> EmployeeList::readSheet(const QString &path, SheetProgress *progress)
 {
-    return HeadedSheet::read(path, titles());
+    return HeadedSheet::read(path, titles(), SheetChoice::Active, progress);
 }
 
 QList<ImportRow> EmployeeList::checked(const QList<QStringList> &rows)

@@ -10,6 +10,7 @@
 namespace qwn {
 
 class ClientDataSet;
+class SheetProgress;
 class SocketConnection;
 
 // One column of the staff table: its field and its title, which is both the list's column title
@@ -61,7 +62,7 @@ public:
 
     // The staff rows of a sheet whose first row holds the titles, in columns() order. Throws
     // SheetError when the file cannot be read or a title is missing.
-    static QList<QStringList> readSheet(const QString &path);
+    static QList<QStringList> readSheet(const QString &path, SheetProgress *progress = nullptr);
     // The rows to add: those whose 职员编号 is not blank and not repeated higher up in the sheet,
     // their values ready for the insert. Throws SheetError naming the first 职员编号, 身份证号,
     // 银行帐号 or 电话 in exponent form.

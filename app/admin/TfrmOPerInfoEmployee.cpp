@@ -6,10 +6,12 @@
 #include "common/widgets/FormKit.h"
 #include "common/widgets/GridExport.h"
 #include "common/widgets/ImportQuestion.h"
+#include "common/widgets/SheetReadDialog.h"
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPrinter.h"
 #include "platform/sheet/SheetError.h"
+#include "platform/sheet/SheetProgress.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -307,8 +309,11 @@ void TfrmOPerInfoEmployee::importSheet()
     const QString path = askOpenFileName(this, QString(), QStringLiteral("Excel 文件|*.xls *.xlsx *.csv *.XLS *.XLSX *.CSV"), QStringLiteral("xls"));
     if (!path.isEmpty()) {
         try {
-            const QList<ImportRow> rows = EmployeeList::checked(EmployeeList::readSheet(path));
-            if (answer == MsgYes) {
+            QList<ImportRow> rows;
+            const auto readAndCheck = [&](SheetProgress &progress) { rows = EmployeeList::checked(EmployeeList::readSheet(path, &progress)); };
+            if (!SheetReadDialog::run(this, QStringLiteral("正在读取表格......"), readAndCheck)) {
+                // cancelled: nothing is written
+            } else if (answer == MsgYes) {
                 const ImportOutcome outcome = EmployeeList::insertNew(*m_context.connection, rows);
                 MessageService::notice(outcome.message(QStringLiteral("职员编号")), this);
             } else if (answer == MsgNo) {

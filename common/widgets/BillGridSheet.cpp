@@ -2,11 +2,13 @@
 
 #include "common/GbText.h"
 #include "common/widgets/FileDialogs.h"
+#include "common/widgets/SheetReadDialog.h"
 #include "common/widgets/TVexaStringGrid.h"
 #include "data/FieldValue.h"
 #include "os/AppPath.h"
 #include "platform/services/MessageService.h"
 #include "platform/sheet/SheetError.h"
+#include "platform/sheet/SheetProgress.h"
 #include "platform/sheet/SheetReader.h"
 #include "platform/sheet/XlsxWriter.h"
 
@@ -109,7 +111,9 @@ bool ImportExcelToGrid(TVexaStringGrid &grid, const QString &file, int expectedC
 {
     QList<QStringList> rows;
     try {
-        rows = SheetReader::read(file, SheetChoice::First);
+        const auto read = [&](SheetProgress &progress) { rows = SheetReader::read(file, SheetChoice::First, &progress); };
+        if (!SheetReadDialog::run(&grid, QStringLiteral("正在加载数据......"), read))
+            return false;
     } catch (const SheetError &error) {
         ShowErrorMessage(error.message());
         return false;

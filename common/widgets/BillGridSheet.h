@@ -31,7 +31,8 @@ bool ExportGridToExcel(TVexaStringGrid &grid, const QString &namePrefix, int she
 // the title row and its first column into the row-number column. A sheet of more than maxRows
 // rows or of other than expectedColumns columns is refused with a message, and the grid stays as
 // it was. Hidden columns are never taken from the sheet: they hold keys that only the window may
-// set. Returns whether the grid was filled.
+// set. The file is read off the window's thread behind a progress dialog; a cancel there leaves
+// the grid as it was. Returns whether the grid was filled.
 bool ImportExcelToGrid(TVexaStringGrid &grid, const QString &file, int expectedColumns, int maxRows);
 
 } // namespace qwn

@@ -3,7 +3,6 @@
 #include "common/widgets/BillGridSheet.h"
 #include "common/widgets/FileDialogs.h"
 #include "common/widgets/FormKit.h"
-#include "common/widgets/TfrmWaitForm.h"
 #include "os/AppPath.h"
 
 #include <QAbstractButton>
@@ -405,12 +404,7 @@ void TVexaStringGrid::importLines()
     const QString file = askOpenFileName(this, appPath(), QStringLiteral("Excel 文件|*.xlsx *.xls *.csv"), QStringLiteral("xlsx"));
     if (file.isEmpty())
         return;
-    bool filled = false;
-    {
-        WaitWindowScope wait(QStringLiteral("正在加载数据......"));
-        filled = ImportExcelToGrid(*this, file, gridColumnCount(), gridRowCount());
-    }
-    if (filled) {
+    if (ImportExcelToGrid(*this, file, gridColumnCount(), gridRowCount())) {
         Q_EMIT linesImported();
         refreshLines();
     }

@@ -2,6 +2,7 @@
 
 #include "platform/sheet/CellText.h"
 #include "platform/sheet/SheetError.h"
+#include "platform/sheet/SheetProgress.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -152,12 +153,12 @@ private:
 
 } // namespace
 
-QList<QStringList> CsvReader::read(const QString &path)
+QList<QStringList> CsvReader::read(const QString &path, SheetProgress *progress)
 {
-    return parse(CellText::readFile(path), path);
+    return parse(CellText::readFile(path), path, progress);
 }
 
-QList<QStringList> CsvReader::parse(const QByteArray &bytes, const QString &path)
+QList<QStringList> CsvReader::parse(const QByteArray &bytes, const QString &path, SheetProgress *progress)
 {
     // Decoded and parsed a piece at a time, so that the file is not held a second time as text.
     QByteArrayView rest(bytes);
@@ -166,8 +167,10 @@ QList<QStringList> CsvReader::parse(const QByteArray &bytes, const QString &path
         rest = rest.sliced(Utf8Bom.size());
     QStringDecoder decoder = bom || isUtf8(rest) ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder("GB18030");
     CsvParser parser(path);
-    for (qsizetype at = 0; at < rest.size(); at += ChunkBytes)
+    for (qsizetype at = 0; at < rest.size(); at += ChunkBytes) {
+        advance(progress, at, rest.size());
         parser.feed(QString(decoder.decode(chunk(rest, at))));
+    }
     parser.feed(QString(decoder.decode(QByteArrayView())));
     return parser.finish();
 }

@@ -7,9 +7,10 @@
 
 namespace qwn {
 
-QList<QStringList> HeadedSheet::read(const QString &path, const QStringList &headings, SheetChoice choice)
+QList<QStringList> HeadedSheet::read(const QString &path, const QStringList &headings, SheetChoice choice,
+                                     SheetProgress *progress)
 {
-    return select(SheetReader::read(path, choice), headings, path);
+    return select(SheetReader::read(path, choice, progress), headings, path);
 }
 
 QList<QStringList> HeadedSheet::select(const QList<QStringList> &sheet, const QStringList &headings, const QString &path)

@@ -17,7 +17,7 @@ public:
     // Reads the file's sheet and picks the asked columns. Throws SheetError (naming the file)
     // when the file cannot be read or a heading is missing.
     static QList<QStringList> read(const QString &path, const QStringList &headings,
-                                   SheetChoice choice = SheetChoice::Active);
+                                   SheetChoice choice = SheetChoice::Active, SheetProgress *progress = nullptr);
 
     // Picks the asked columns from rows already read; the first row holds the headings, which
     // match without their surrounding blanks. Throws SheetError naming the file and the first

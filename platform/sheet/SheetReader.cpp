@@ -13,19 +13,19 @@
 
 namespace qwn {
 
-QList<QStringList> SheetReader::read(const QString &path, SheetChoice choice)
+QList<QStringList> SheetReader::read(const QString &path, SheetChoice choice, SheetProgress *progress)
 {
     // The readers keep to their limits; should memory still run short, the import is refused
     // like any other file it cannot take.
     try {
-        return readFile(path, choice);
+        return readFile(path, choice, progress);
     } catch (const std::bad_alloc &) {
         throw SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(path)),
                          QStringLiteral("out of memory"));
     }
 }
 
-QList<QStringList> SheetReader::readFile(const QString &path, SheetChoice choice)
+QList<QStringList> SheetReader::readFile(const QString &path, SheetChoice choice, SheetProgress *progress)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -39,14 +39,14 @@ QList<QStringList> SheetReader::readFile(const QString &path, SheetChoice choice
     const QString suffix = info.suffix().toLower();
     if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls")) {
         if (head.startsWith(QByteArrayLiteral("PK\x03\x04")))
-            return normalised(XlsxReader::read(path, choice), path);
+            return normalised(XlsxReader::read(path, choice, progress), path);
         if (head.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")))
-            return normalised(XlsReader::read(path, choice), path);
+            return normalised(XlsReader::read(path, choice, progress), path);
         throw SheetError(QStringLiteral("文件已损坏或不是 Excel 文件: %1").arg(CellText::fileName(path)),
                          QStringLiteral("neither a zip package nor a compound document"));
     }
     if (suffix == QLatin1String("csv"))
-        return normalised(CsvReader::read(path), path);
+        return normalised(CsvReader::read(path, progress), path);
     throw SheetError(QStringLiteral("不支持的文件类型: %1（可读取 .xlsx、.xls、.csv 文件）")
                          .arg(CellText::fileName(path)));
 }

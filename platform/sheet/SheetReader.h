@@ -6,6 +6,8 @@
 
 namespace qwn {
 
+class SheetProgress;
+
 // Which sheet of a workbook to read. A .csv file has only one.
 enum class SheetChoice {
     Active, // the sheet that was showing when the workbook was saved
@@ -25,14 +27,16 @@ public:
     // Throws SheetError (a message for the user naming the file) when the file is missing,
     // unreadable, damaged, of an unknown kind, holds a date outside the calendar, or holds more
     // than CellText::MaxBytes of text or CellText::MaxCells cells.
-    static QList<QStringList> read(const QString &path, SheetChoice choice = SheetChoice::Active);
+    // With a progress, the reader reports to it and stops with SheetCancelled when asked to.
+    static QList<QStringList> read(const QString &path, SheetChoice choice = SheetChoice::Active,
+                                   SheetProgress *progress = nullptr);
 
     // Brings rows to the shape read() promises. Throws SheetError when the sheet holds more
     // cells than can reasonably be shown.
     static QList<QStringList> normalised(QList<QStringList> rows, const QString &path);
 
 private:
-    static QList<QStringList> readFile(const QString &path, SheetChoice choice);
+    static QList<QStringList> readFile(const QString &path, SheetChoice choice, SheetProgress *progress);
 };
 
 } // namespace qwn

@@ -3,6 +3,7 @@
 #include "platform/sheet/CellText.h"
 #include "platform/sheet/CompoundFile.h"
 #include "platform/sheet/SheetError.h"
+#include "platform/sheet/SheetProgress.h"
 
 #include <QFile>
 #include <QHash>
@@ -361,7 +362,8 @@ QString booleanText(quint8 value)
 // Long: one loop over the record stream with a case per record kind; split, the kinds would lose their one switch.
 // The cells of the worksheet whose records begin at offset, as they are stored. Records of
 // substreams inside the sheet (an embedded chart) are passed over.
-QList<QStringList> readSheet(const QByteArray &stream, qint64 offset, Globals &globals, const QString &path)
+QList<QStringList> readSheet(const QByteArray &stream, qint64 offset, Globals &globals, const QString &path,
+                             SheetProgress *progress)
 {
     Records records(stream, offset);
     const std::optional<Records::Item> bof = records.next();
@@ -371,7 +373,10 @@ QList<QStringList> readSheet(const QByteArray &stream, qint64 offset, Globals &g
     int depth = 1;
     int formulaRow = -1; // the cell whose text the next STRING record holds
     int formulaColumn = -1;
+    qint64 seen = 0;
     while (const std::optional<Records::Item> record = records.next()) {
+        if (++seen % 4096 == 0)
+            advance(progress, record->data.constData() - stream.constData(), stream.size());
         if (record->type == Bof) {
             ++depth;
             continue;
@@ -476,12 +481,12 @@ QList<QStringList> readSheet(const QByteArray &stream, qint64 offset, Globals &g
 
 } // namespace
 
-QList<QStringList> XlsReader::read(const QString &path, SheetChoice choice)
+QList<QStringList> XlsReader::read(const QString &path, SheetChoice choice, SheetProgress *progress)
 {
-    return parse(CellText::readFile(path), path, choice);
+    return parse(CellText::readFile(path), path, choice, progress);
 }
 
-QList<QStringList> XlsReader::parse(const QByteArray &file, const QString &path, SheetChoice choice)
+QList<QStringList> XlsReader::parse(const QByteArray &file, const QString &path, SheetChoice choice, SheetProgress *progress)
 {
     const auto damaged = [&](const QString &detail) {
         return SheetError(QStringLiteral("文件已损坏或不是 Excel 文件: %1").arg(CellText::fileName(path)), detail);
@@ -507,7 +512,7 @@ QList<QStringList> XlsReader::parse(const QByteArray &file, const QString &path,
         }
         if (index < 0)
             throw damaged(QStringLiteral("no worksheet"));
-        return readSheet(*stream, globals.sheets.at(index).offset, globals, path);
+        return readSheet(*stream, globals.sheets.at(index).offset, globals, path, progress);
     } catch (const Damaged &e) {
         throw damaged(e.detail);
     }

@@ -14,10 +14,11 @@ class XlsReader
 {
 public:
     // Rows as the sheet holds them (not yet padded). Throws SheetError.
-    static QList<QStringList> read(const QString &path, SheetChoice choice);
+    static QList<QStringList> read(const QString &path, SheetChoice choice, SheetProgress *progress = nullptr);
 
     // The same for the bytes of a file; path only names the file in messages.
-    static QList<QStringList> parse(const QByteArray &file, const QString &path, SheetChoice choice);
+    static QList<QStringList> parse(const QByteArray &file, const QString &path, SheetChoice choice,
+                                    SheetProgress *progress = nullptr);
 };
 
 } // namespace qwn

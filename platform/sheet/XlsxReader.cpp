@@ -2,6 +2,7 @@
 
 #include "platform/sheet/CellText.h"
 #include "platform/sheet/SheetError.h"
+#include "platform/sheet/SheetProgress.h"
 #include "platform/sheet/XmlScanner.h"
 #include "platform/sheet/ZipArchive.h"
 
@@ -145,14 +146,17 @@ private:
     std::vector<qsizetype> m_ends;
 };
 
-SharedStrings readSharedStrings(const QByteArray &data, const QString &part, const Context &ctx)
+SharedStrings readSharedStrings(const QByteArray &data, const QString &part, const Context &ctx, SheetProgress *progress)
 {
     SharedStrings strings;
     XmlScanner xml(data, ctx.path, part);
     try {
         while (xml.next() != XmlScanner::Token::EndDocument) {
-            if (xml.isStartElement() && xml.name() == "si")
+            if (xml.isStartElement() && xml.name() == "si") {
                 strings.append(readStringItem(xml));
+                if (strings.size() % 4096 == 0)
+                    advance(progress, xml.offset(), data.size());
+            }
         }
     } catch (const std::length_error &) {
         throw SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(ctx.path)),
@@ -253,7 +257,7 @@ QString cellText(const QString &type, const QString &value, const QString &inlin
 }
 
 QList<QStringList> readSheet(const QByteArray &data, const QString &part, const SheetContext &sheet,
-                             const Context &ctx)
+                             const Context &ctx, SheetProgress *progress)
 {
     CellRows rows(ctx.path);
     int row = -1;
@@ -263,6 +267,7 @@ QList<QStringList> readSheet(const QByteArray &data, const QString &part, const 
         if (!xml.isStartElement())
             continue;
         if (xml.name() == "row") {
+            advance(progress, xml.offset(), data.size());
             bool ok = false;
             const int r = xml.attribute("r").toInt(&ok);
             if (ok && (r < 1 || r > 1048576))
@@ -306,7 +311,7 @@ QList<QStringList> readSheet(const QByteArray &data, const QString &part, const 
 
 } // namespace
 
-QList<QStringList> XlsxReader::read(const QString &path, SheetChoice choice)
+QList<QStringList> XlsxReader::read(const QString &path, SheetChoice choice, SheetProgress *progress)
 {
     const Context ctx{path};
     const ZipArchive zip(path);
@@ -362,12 +367,17 @@ QList<QStringList> XlsxReader::read(const QString &path, SheetChoice choice)
 
     for (const Relationship &r : rels) {
         const QString part = resolvePart(folderOf(workbookPart), r.target);
-        if (r.type.endsWith(QLatin1String("/sharedStrings")))
-            sheet.sharedStrings = readSharedStrings(needPart(zip, part, ctx), part, ctx);
+        if (r.type.endsWith(QLatin1String("/sharedStrings"))) {
+            if (progress)
+                progress->setStage(0, 300); // the strings come first, then the sheet
+            sheet.sharedStrings = readSharedStrings(needPart(zip, part, ctx), part, ctx, progress);
+            if (progress)
+                progress->setStage(300, 1000);
+        }
         else if (r.type.endsWith(QLatin1String("/styles")))
             sheet.dateStyles = readDateStyles(needPart(zip, part, ctx), part, ctx);
     }
-    return readSheet(needPart(zip, sheetPart, ctx), sheetPart, sheet, ctx);
+    return readSheet(needPart(zip, sheetPart, ctx), sheetPart, sheet, ctx, progress);
 }
 
 } // namespace qwn

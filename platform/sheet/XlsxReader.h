@@ -10,7 +10,7 @@ class XlsxReader
 {
 public:
     // Rows as the sheet holds them (not yet padded). Throws SheetError.
-    static QList<QStringList> read(const QString &path, SheetChoice choice);
+    static QList<QStringList> read(const QString &path, SheetChoice choice, SheetProgress *progress = nullptr);
 };
 
 } // namespace qwn

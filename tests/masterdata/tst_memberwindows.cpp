@@ -26,6 +26,8 @@
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
 
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -850,11 +852,31 @@ void TestMemberWindows::exportingTheList()
     QCOMPARE(sheet.at(3).at(3), QStringLiteral("王五"));
 }
 
+namespace {
+
+// Presses the cancel button of a progress dialog as soon as it shows.
+class CancelOnShow : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *dialog = qobject_cast<QProgressDialog *>(watched)) {
+                for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                    button->click();
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void TestMemberWindows::importAnswers_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("asksForAFile");
-    QTest::addColumn<QString>("sheet"); // "good", "bad" or "missing"
+    QTest::addColumn<QString>("sheet"); // "good", "bad", "large" (5000 members, cancelled while read) or "missing"
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("members");
     const QString failed = QStringLiteral("不能正确操作Excel文件！可能是该文件已被其他程序打开,或系统错误,或Excel表字段名被更改,系统不识别！");
@@ -865,6 +887,7 @@ void TestMemberWindows::importAnswers_data()
     QTest::newRow("update of a sheet that does not read") << int(MsgNo) << true << QStringLiteral("bad") << QStringList{failed} << 3;
     QTest::newRow("a value that does not convert") << int(MsgYes) << true << QStringLiteral("bad") << QStringList{failed} << 3;
     QTest::newRow("a file that is no workbook") << int(MsgYes) << true << QStringLiteral("missing") << QStringList{failed} << 3;
+    QTest::newRow("cancelled while the sheet is read") << int(MsgYes) << true << QStringLiteral("large") << QStringList() << 3;
     QTest::newRow("back") << int(MsgCancel) << false << QString() << QStringList() << 3;
     QTest::newRow("closed by its title bar") << int(MsgClosed) << false << QString() << QStringList() << 3;
 }
@@ -891,11 +914,18 @@ void TestMemberWindows::importAnswers()
                                       QStringLiteral("计数"), QStringLiteral("积分"), QStringLiteral("使用")};
         for (int c = 0; c < headings.size(); ++c)
             writer.setText(0, c, headings.at(c));
-        writer.setText(1, 0, QStringLiteral("新会员"));
-        writer.setText(1, 1, QStringLiteral("8600"));
-        writer.setText(1, 17, sheet == QLatin1String("bad") ? QStringLiteral("abc") : QStringLiteral("4"));
+        const int rows = sheet == QLatin1String("large") ? 5000 : 1;
+        for (int r = 1; r <= rows; ++r) {
+            writer.setText(r, 0, QStringLiteral("新会员"));
+            writer.setText(r, 1, QString::number(8599 + r));
+            writer.setText(r, 17, sheet == QLatin1String("bad") ? QStringLiteral("abc") : QStringLiteral("4"));
+        }
         writer.save(path);
     }
+    // The user cancels the reading as soon as its progress shows.
+    CancelOnShow canceller;
+    if (sheet == QLatin1String("large"))
+        qApp->installEventFilter(&canceller);
     bool asked = false;
     if (asksForAFile) {
         test::answerNextFileDialog(path, [&](QFileDialog *) { asked = true; });

@@ -8,7 +8,8 @@
 // Each from the key or click to the first screen of the list painted and to the whole list
 // painted, beside raw SQLite on a copy of the same file running the engine's translation of the
 // window's statement: the time to as many rows as that first screen showed and to the last row.
-// Medians of several runs, ratios to raw SQLite's whole-list time.
+// Medians of several runs, ratios to raw SQLite's whole-list time, and the pages the client and the
+// server took fresh from the kernel for an open (memory touched again on every open shows there).
 //
 //   QT_QPA_PLATFORM=offscreen window_lists [runs]
 
@@ -57,6 +58,19 @@ using namespace qwn;
 namespace {
 
 int g_runs = 5;
+qint64 g_serverPid = 0;
+
+// The minor page faults of a process so far (0: this one): each is a page the kernel cleared for it.
+qint64 minorFaults(qint64 pid)
+{
+    QFile stat(pid ? QStringLiteral("/proc/%1/stat").arg(pid) : QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    // The fields after the program's name, which ends with the last ')': the tenth field is minflt.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 7 ? fields.at(7).toLongLong() : 0;
+}
 constexpr int kSaleLines = 1000000;
 const QDate kYearStart(2025, 1, 1);
 
@@ -83,23 +97,21 @@ void fillSales(SocketConnection &c)
     inserts.flush(head);
 }
 
-// Watches one window's paints: when the grid's rows were painted first and when the whole list
-// was. A paint counts when it has finished, that is after the window's update request that drew
-// it has been handled.
+// Watches the paints of a window's grid: when its rows were painted first and when the whole list
+// was, each when that paint has finished (a window may paint its grid at once, or later from the
+// event loop).
 class PaintWatch : public QObject
 {
 public:
-    PaintWatch(QWidget *window, DataGrid *grid) : m_window(window), m_grid(grid)
-    {
-        window->installEventFilter(this);
-        grid->viewport()->installEventFilter(this);
-    }
+    explicit PaintWatch(DataGrid *grid) : m_grid(grid) { grid->viewport()->installEventFilter(this); }
 
     struct Times
     {
         double firstMs = -1;
         int firstRows = 0;
         double wholeMs = -1;
+        double clientFaults = 0; // pages the client and the server took from the kernel meanwhile
+        double serverFaults = 0;
     };
 
     // Sends the user's action and runs the event loop until the grid shows `rows` rows painted.
@@ -107,6 +119,8 @@ public:
     {
         m_times = Times();
         m_expected = rows;
+        const qint64 clientBefore = minorFaults(0);
+        const qint64 serverBefore = minorFaults(g_serverPid);
         m_timer.start();
         action();
         QEventLoop loop;
@@ -114,24 +128,22 @@ public:
             loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
         if (m_times.wholeMs < 0)
             std::fprintf(stderr, "the list did not reach %d rows (it shows %d)\n", rows, m_grid->model()->rowCount());
+        m_timer.invalidate();
+        m_times.clientFaults = double(minorFaults(0) - clientBefore);
+        m_times.serverFaults = double(minorFaults(g_serverPid) - serverBefore);
         return m_times;
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_grid->viewport() && event->type() == QEvent::Paint) {
-            m_viewportPainted = true;
-            return false;
-        }
-        if (watched != m_window || event->type() != QEvent::UpdateRequest || m_inside || !m_timer.isValid())
+        if (event->type() != QEvent::Paint || m_inside || !m_timer.isValid())
             return false;
         m_inside = true;
-        m_viewportPainted = false;
-        static_cast<QObject *>(m_window)->event(event);
+        QCoreApplication::sendEvent(watched, event); // the grid paints, then the time is taken
         m_inside = false;
         const int shown = m_grid->model()->rowCount();
-        if (m_viewportPainted && shown > 0 && m_times.wholeMs < 0) {
+        if (shown > 0 && m_times.wholeMs < 0) {
             const double now = double(m_timer.nsecsElapsed()) / 1e6;
             if (m_times.firstMs < 0) {
                 m_times.firstMs = now;
@@ -151,13 +163,11 @@ private:
         return std::max(1, height / row + 1);
     }
 
-    QWidget *m_window;
     DataGrid *m_grid;
     QElapsedTimer m_timer;
     Times m_times;
     int m_expected = 0;
     bool m_inside = false;
-    bool m_viewportPainted = false;
 };
 
 struct RawTimes
@@ -165,9 +175,11 @@ struct RawTimes
     double firstMs = 0;
     double wholeMs = 0;
     int rows = 0;
+    qint64 sink = 0; // keeps the reads from being optimised away
 };
 
-// Raw SQLite on the statement: the time to its `firstRows`-th row and to its end, every value read.
+// Raw SQLite on the statement: the time to its `firstRows`-th row and to its end, every value read
+// in its own type, as the server reads it.
 RawTimes rawRun(sqlite3 *db, const QString &sql, int firstRows)
 {
     QElapsedTimer timer;
@@ -181,8 +193,14 @@ RawTimes rawRun(sqlite3 *db, const QString &sql, int firstRows)
     RawTimes times;
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(statement); ++c)
-            sqlite3_column_text(statement, c);
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            switch (sqlite3_column_type(statement, c)) {
+            case SQLITE_INTEGER: times.sink += sqlite3_column_int64(statement, c); break;
+            case SQLITE_FLOAT: times.sink += qint64(sqlite3_column_double(statement, c)); break;
+            case SQLITE_TEXT: times.sink += sqlite3_column_bytes(statement, c) + *sqlite3_column_text(statement, c); break;
+            default: break;
+            }
+        }
         if (++times.rows == firstRows)
             times.firstMs = double(timer.nsecsElapsed()) / 1e6;
     }
@@ -207,7 +225,7 @@ double median(std::vector<double> values)
 void measure(const char *what, PaintWatch &watch, const std::function<void()> &prepare, const std::function<void()> &action,
              const std::function<QString()> &statement, bench::TranslatedRaw &raw)
 {
-    std::vector<double> first, whole, rawFirst, rawWhole;
+    std::vector<double> first, whole, rawFirst, rawWhole, clientFaults, serverFaults;
     int firstRows = 0;
     int rows = 0;
     for (int run = 0; run < g_runs; ++run) {
@@ -221,10 +239,14 @@ void measure(const char *what, PaintWatch &watch, const std::function<void()> &p
         whole.push_back(t.wholeMs);
         rawFirst.push_back(r.firstMs);
         rawWhole.push_back(r.wholeMs);
+        clientFaults.push_back(t.clientFaults);
+        serverFaults.push_back(t.serverFaults);
     }
     const double rawAll = median(rawWhole);
-    std::printf("%-30s %7d rows  first screen %8.1f ms  whole %8.1f ms (x%.2f)  | raw SQLite first %d rows %7.1f ms, whole %8.1f ms\n",
-                what, rows, median(first), median(whole), rawAll > 0 ? median(whole) / rawAll : 0.0, firstRows, median(rawFirst), rawAll);
+    std::printf("%-30s %7d rows  first screen %8.1f ms  whole %8.1f ms (x%.2f)  | raw SQLite first %d rows %7.1f ms, whole %8.1f ms"
+                "  | page faults client %.0f, server %.0f\n",
+                what, rows, median(first), median(whole), rawAll > 0 ? median(whole) / rawAll : 0.0, firstRows, median(rawFirst), rawAll,
+                median(clientFaults), median(serverFaults));
     std::fflush(stdout);
 }
 
@@ -278,6 +300,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the server program did not start: %s\n", qPrintable(output));
         return 1;
     }
+    g_serverPid = server.process().processId();
     SocketConnection tcp;
     server.connect(tcp);
     tcp.execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + set.databaseName());
@@ -301,7 +324,7 @@ int main(int argc, char *argv[])
         TfrmRetail2 till(context);
         showWindow(&till);
         auto *pinyin = child<QLineEdit>(&till, "EdtPY_Code");
-        PaintWatch watch(&till, child<DataGrid>(&till, "DBGridStock"));
+        PaintWatch watch(child<DataGrid>(&till, "DBGridStock"));
         const auto key = [&](const QString &before, char letter) {
             return std::pair{std::function<void()>([&, before] {
                                  pinyin->setFocus();
@@ -322,7 +345,7 @@ int main(int argc, char *argv[])
         TfrmChangePrice stock(context);
         showWindow(&stock);
         DataGrid *grid = child<DataGrid>(&stock, "DBGrid1");
-        PaintWatch watch(&stock, grid);
+        PaintWatch watch(grid);
         auto *all = child<QPushButton>(&stock, "Button3");
         StockListSearch search;
         search.invoiceCode = login.FUserInvoiceNo;
@@ -331,7 +354,7 @@ int main(int argc, char *argv[])
     {
         TfrmDrugInfo dictionary(context);
         showWindow(&dictionary);
-        PaintWatch watch(&dictionary, dictionary.grid());
+        PaintWatch watch(dictionary.grid());
         auto *all = child<QPushButton>(&dictionary, "BitBtn2");
         measure("drug dictionary, 所有药品", watch, {}, [&] { all->click(); },
                 [] { return DrugDictionary::allStatement(); }, raw);
@@ -342,7 +365,7 @@ int main(int argc, char *argv[])
         child<QDateEdit>(&sales, "DTP1StartTime")->setDate(QDate(2025, 6, 1));
         child<QDateEdit>(&sales, "Dtp1EndTime")->setDate(QDate(2025, 6, 30));
         DataGrid *grid = child<DataGrid>(&sales, "DBGridEh1");
-        PaintWatch watch(&sales, grid);
+        PaintWatch watch(grid);
         auto *search = child<QPushButton>(&sales, "BtnTotalSearch");
         // The statement of the first run, which the raw runs repeat.
         QString statement;

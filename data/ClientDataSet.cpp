@@ -5,6 +5,7 @@
 #include "textorder/TextOrder.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
@@ -186,6 +187,20 @@ int compareKeys(const SortKey &a, const SortKey &b)
     return TextOrder::compare(*a.text, *b.text, Qt::CaseInsensitive);
 }
 
+// The statement cut to its first rows, where that costs next to nothing and gives the rows the
+// whole statement begins with: one plain SELECT, without order or grouping (whose first rows cost
+// the whole statement's work), DISTINCT, TOP, INTO or a second SELECT. Empty otherwise.
+QString firstRowsStatement(const QString &sql, int rows)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*select\\s+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression refused(QStringLiteral("\\b(select|order|group|having|distinct|top|into|union|exec|execute)\\b|;"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch select = head.match(sql);
+    if (!select.hasMatch() || refused.match(sql, select.capturedEnd()).hasMatch())
+        return QString();
+    return sql.left(select.capturedEnd()) + QStringLiteral("top %1 ").arg(rows) + sql.mid(select.capturedEnd());
+}
+
 // Emits reset() when it goes out of scope, also when a failure interrupts the change.
 class ResetGuard
 {
@@ -261,6 +276,21 @@ void ClientDataSet::open()
     if (!m_connection)
         fail(QStringLiteral("the dataset has no connection"));
     setData(m_connection->query(m_providerName, m_commandText));
+}
+
+void ClientDataSet::openFirstRowsFirst(const std::function<void()> &firstRowsShown)
+{
+    const bool shownAsItCame = m_indexFieldNames.isEmpty() && m_indexName.isEmpty() && !(m_filtered && !m_filterText.trimmed().isEmpty());
+    const QString first = shownAsItCame ? firstRowsStatement(m_commandText, kFirstRows) : QString();
+    if (!first.isEmpty() && m_connection) {
+        close();
+        setData(m_connection->query(m_providerName, first));
+        if (recordCount() < kFirstRows)
+            return; // that was the whole result
+        if (firstRowsShown)
+            firstRowsShown();
+    }
+    open();
 }
 
 qint64 ClientDataSet::execute()

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace qwn {
@@ -46,6 +47,13 @@ public:
     // A failure throws DataError (the server's message and the statement) and leaves the
     // dataset closed.
     void open();
+    // Opens as open() does. A long list shows its first screen first: when the command text is one
+    // plain SELECT without order, grouping or DISTINCT and this dataset neither orders nor filters
+    // what it shows, its first kFirstRows rows are opened first and firstRowsShown is called (the
+    // window paints them) before the whole result is fetched. Those are the same rows, in the
+    // same order, as the whole result begins with; fewer are the whole result.
+    void openFirstRowsFirst(const std::function<void()> &firstRowsShown);
+    static constexpr int kFirstRows = 100;
     // Runs the command text as a statement without a result; returns the rows affected.
     qint64 execute();
     // Drops the rows and any unposted edit. Filter, order and index definitions stay.

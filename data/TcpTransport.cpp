@@ -117,7 +117,8 @@ QByteArray TcpTransport::readFrame()
     if (length >= kLargeBody) {
         target = largeBody(body, length);
     } else {
-        m_largeBody = QByteArray(); // kept only for the answer right after it
+        // The block of the last large answer stays for the next one: a long list opened again is
+        // often asked for after a small answer (its first screen, a count, a look-up).
         body.resize(qsizetype(length));
         target = body.data();
     }

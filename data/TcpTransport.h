@@ -32,8 +32,9 @@ private:
     QTcpSocket m_socket;
     bool m_broken = false;
     // The body of the last large answer, also while a result reads its values from it: once no
-    // result holds it any more, the next answer is read into the same memory instead of memory
-    // taken from the system again, which the kernel would first have to clear page by page.
+    // result holds it any more, the next large answer is read into the same memory instead of
+    // memory taken from the system again, which the kernel would first have to clear page by page.
+    // It is kept until a large answer needs another size or the connection closes.
     QByteArray m_largeBody;
     // Bytes read past the end of the last frame.
     QByteArray m_ahead;

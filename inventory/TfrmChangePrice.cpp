@@ -589,11 +589,14 @@ StockListSearch TfrmChangePrice::currentSearch() const
     return s;
 }
 
-void TfrmChangePrice::openList(const QString &sql)
+void TfrmChangePrice::openList(const QString &sql, const std::function<void()> &firstRowsShown)
 {
     m_lastStatement = sql;
     m_userQry->setCommandText(sql);
-    m_userQry->open();
+    if (firstRowsShown)
+        m_userQry->openFirstRowsFirst(firstRowsShown);
+    else
+        m_userQry->open();
 }
 
 void TfrmChangePrice::search(bool enter)
@@ -621,7 +624,7 @@ void TfrmChangePrice::showAll()
     }
     reportDataError(this, [&] {
         WaitWindowScope wait(kLoading);
-        openList(stockListAllStatement(s));
+        openList(stockListAllStatement(s), [this] { m_dbGrid1->repaint(); });
     });
 }
 

@@ -75,7 +75,8 @@ private:
     void showSearchType();
     void nextSearchType();
     StockListSearch currentSearch() const;
-    void openList(const QString &sql);
+    // Opens the list; given firstRowsShown, a long list shows its first screen first.
+    void openList(const QString &sql, const std::function<void()> &firstRowsShown = {});
     void reopenList(int stockId);
     void togglePanel();
     void chooseCategory();

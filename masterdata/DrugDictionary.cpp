@@ -129,11 +129,14 @@ QString DrugDictionary::nodeStatement(const QString &autoCode)
     return QStringLiteral("select * from druginfo where DrugNo like ") + likeStartLiteral(autoCode);
 }
 
-void DrugDictionary::load(const QString &sql)
+void DrugDictionary::load(const QString &sql, const std::function<void()> &firstRowsShown)
 {
     m_list.close();
     m_list.setCommandText(sql);
-    m_list.open();
+    if (firstRowsShown)
+        m_list.openFirstRowsFirst(firstRowsShown);
+    else
+        m_list.open();
 }
 
 bool DrugDictionary::searchNumber(DrugApproval approval, const QString &typed)

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 namespace qwn {
 
 class ClientDataSet;
@@ -57,7 +59,9 @@ public:
     static QString categoryStatement(const QString &typeCode);
     static QString nodeStatement(const QString &autoCode);
 
-    void load(const QString &sql);
+    // Opens the list; given firstRowsShown, a long list shows its first screen first
+    // (ClientDataSet::openFirstRowsFirst).
+    void load(const QString &sql, const std::function<void()> &firstRowsShown = {});
     // The number box: the drug-number prefix, and the exact bar code when that finds nothing.
     // False, touching nothing, for an empty (trimmed) text; so are the others.
     bool searchNumber(DrugApproval approval, const QString &typed);

@@ -561,7 +561,7 @@ void TfrmDrugInfo::searchPinyin()
 
 void TfrmDrugInfo::loadAll()
 {
-    loadUnderWait([this] { m_dictionary.load(DrugDictionary::allStatement()); });
+    loadUnderWait([this] { m_dictionary.load(DrugDictionary::allStatement(), [this] { m_grid->repaint(); }); });
 }
 
 void TfrmDrugInfo::SpeedButton5Click()

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void valuesKeptExactly();
     void postingInOneRequestIsAllOrNothing_data();
     void postingInOneRequestIsAllOrNothing();
+    void longListShowsItsFirstRowsFirst_data();
+    void longListShowsItsFirstRowsFirst();
 
 public:
     static void createTable(SocketConnection &c);
@@ -289,6 +291,69 @@ void TestClientDataSet::postingInOneRequestIsAllOrNothing()
                                                     QStringLiteral("update d set memo = 'z' where id <= 2")}),
              3);
     QCOMPARE(count(), 5);
+}
+
+void TestClientDataSet::longListShowsItsFirstRowsFirst_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("firstRowsFirst");
+    QTest::newRow("plain list") << QStringLiteral("select id, name from d") << QString() << QString() << true;
+    QTest::newRow("plain list, lower case, on lines") << QStringLiteral("  SELECT *\nfrom d where id > 2") << QString() << QString() << true;
+    QTest::newRow("fewer rows than a first screen") << QStringLiteral("select id, name from d where id < 50") << QString() << QString()
+                                                    << false;
+    QTest::newRow("ordered by the statement") << QStringLiteral("select id, name from d order by name desc") << QString() << QString()
+                                              << false;
+    QTest::newRow("grouped") << QStringLiteral("select name, count(*) as n from d group by name") << QString() << QString() << false;
+    QTest::newRow("distinct") << QStringLiteral("select distinct name from d") << QString() << QString() << false;
+    QTest::newRow("its own top") << QStringLiteral("select top 150 id from d") << QString() << QString() << false;
+    QTest::newRow("with a subquery") << QStringLiteral("select id, (select max(id) from d) as m from d") << QString() << QString() << false;
+    QTest::newRow("ordered by the dataset") << QStringLiteral("select id, name from d") << QStringLiteral("name") << QString() << false;
+    QTest::newRow("filtered by the dataset") << QStringLiteral("select id, name from d") << QString() << QStringLiteral("id > 200") << false;
+}
+
+void TestClientDataSet::longListShowsItsFirstRowsFirst()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, index);
+    QFETCH(QString, filter);
+    QFETCH(bool, firstRowsFirst);
+    QStringList values;
+    for (int id = 10; id < 260; ++id)
+        values << QStringLiteral("(%1, 'n%2')").arg(id).arg(id % 7);
+    m_connection->execute(QStringLiteral("UserQry"), QStringLiteral("insert into d (id, name) values ") + values.join(QLatin1Char(',')));
+    const auto prepared = [&](ClientDataSet &ds) {
+        ds.setCommandText(sql);
+        ds.setIndexFieldNames(index);
+        ds.setFilter(filter);
+        ds.setFiltered(!filter.isEmpty());
+    };
+    const auto rows = [](ClientDataSet &ds) {
+        QStringList texts;
+        for (int row = 0; row < ds.recordCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < ds.fieldCount(); ++column)
+                cells << ds.text(row, column);
+            texts << cells.join(QLatin1Char('|'));
+        }
+        return texts;
+    };
+    ClientDataSet whole(m_connection.get(), QStringLiteral("UserQry"));
+    prepared(whole);
+    whole.open();
+    ClientDataSet list(m_connection.get(), QStringLiteral("UserQry"));
+    prepared(list);
+    QList<QStringList> shownFirst;
+    list.openFirstRowsFirst([&] { shownFirst << rows(list); });
+    QCOMPARE(rows(list), rows(whole));
+    QCOMPARE(list.recNo(), 1);
+    if (firstRowsFirst) {
+        QCOMPARE(shownFirst.size(), 1);
+        QCOMPARE(shownFirst.constFirst(), rows(whole).mid(0, ClientDataSet::kFirstRows));
+    } else {
+        QVERIFY(shownFirst.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestClientDataSet)

@@ -143,6 +143,7 @@ void TestTcpTransport::largeAnswersInARow_data()
     QTest::newRow("larger, then smaller, dropped") << QList<int>{150000, 100000, 120000, 40000} << false;
     QTest::newRow("larger, then smaller, held") << QList<int>{150000, 100000, 120000, 40000} << true;
     QTest::newRow("a small answer between") << QList<int>{100000, 3, 100000} << false;
+    QTest::newRow("a small answer between, held") << QList<int>{100000, 3, 100000, 3, 90000} << true;
 }
 
 void TestTcpTransport::largeAnswersInARow()

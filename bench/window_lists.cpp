@@ -8,8 +8,10 @@
 // Each from the key or click to the first screen of the list painted and to the whole list
 // painted, beside raw SQLite on a copy of the same file running the engine's translation of the
 // window's statement: the time to as many rows as that first screen showed and to the last row.
-// Medians of several runs, ratios to raw SQLite's whole-list time, and the pages the client and the
-// server took fresh from the kernel for an open (memory touched again on every open shows there).
+// Medians of several runs, ratios to raw SQLite's whole-list time; the processor time of the
+// client's thread and of the server program beside raw SQLite's (which a busy machine disturbs
+// less than the wall clock), and the pages the client and the server took fresh from the kernel
+// for an open (memory touched again on every open shows there).
 //
 //   QT_QPA_PLATFORM=offscreen window_lists [runs]
 
@@ -112,6 +114,8 @@ public:
         double wholeMs = -1;
         double clientFaults = 0; // pages the client and the server took from the kernel meanwhile
         double serverFaults = 0;
+        double clientCpuMs = 0; // the processor time of the client's thread and of the server program
+        double serverCpuMs = 0;
     };
 
     // Sends the user's action and runs the event loop until the grid shows `rows` rows painted.
@@ -121,6 +125,8 @@ public:
         m_expected = rows;
         const qint64 clientBefore = minorFaults(0);
         const qint64 serverBefore = minorFaults(g_serverPid);
+        const double clientCpu = bench::threadCpuMs();
+        const double serverCpu = bench::processCpuMs(g_serverPid);
         m_timer.start();
         action();
         QEventLoop loop;
@@ -131,6 +137,8 @@ public:
         m_timer.invalidate();
         m_times.clientFaults = double(minorFaults(0) - clientBefore);
         m_times.serverFaults = double(minorFaults(g_serverPid) - serverBefore);
+        m_times.clientCpuMs = bench::threadCpuMs() - clientCpu;
+        m_times.serverCpuMs = bench::processCpuMs(g_serverPid) - serverCpu;
         return m_times;
     }
 
@@ -225,11 +233,14 @@ double median(std::vector<double> values)
 void measure(const char *what, PaintWatch &watch, const std::function<void()> &prepare, const std::function<void()> &action,
              const std::function<QString()> &statement, bench::TranslatedRaw &raw)
 {
-    std::vector<double> first, whole, rawFirst, rawWhole, clientFaults, serverFaults;
+    std::vector<double> first, whole, rawFirst, rawWhole, rawCpu, clientFaults, serverFaults, clientCpu, serverCpu;
     int firstRows = 0;
     int rows = 0;
     for (int run = 0; run < g_runs; ++run) {
-        const RawTimes r = rawRun(raw.sqlite.db, raw.translated(statement()), std::max(1, firstRows));
+        const QString sql = raw.translated(statement());
+        const double rawCpuBefore = bench::threadCpuMs();
+        const RawTimes r = rawRun(raw.sqlite.db, sql, std::max(1, firstRows));
+        rawCpu.push_back(bench::threadCpuMs() - rawCpuBefore);
         rows = r.rows;
         if (prepare)
             prepare();
@@ -241,12 +252,14 @@ void measure(const char *what, PaintWatch &watch, const std::function<void()> &p
         rawWhole.push_back(r.wholeMs);
         clientFaults.push_back(t.clientFaults);
         serverFaults.push_back(t.serverFaults);
+        clientCpu.push_back(t.clientCpuMs);
+        serverCpu.push_back(t.serverCpuMs);
     }
     const double rawAll = median(rawWhole);
     std::printf("%-30s %7d rows  first screen %8.1f ms  whole %8.1f ms (x%.2f)  | raw SQLite first %d rows %7.1f ms, whole %8.1f ms"
-                "  | page faults client %.0f, server %.0f\n",
+                "  | processor client %.1f ms, server %.1f ms, raw %.1f ms  | page faults client %.0f, server %.0f\n",
                 what, rows, median(first), median(whole), rawAll > 0 ? median(whole) / rawAll : 0.0, firstRows, median(rawFirst), rawAll,
-                median(clientFaults), median(serverFaults));
+                median(clientCpu), median(serverCpu), median(rawCpu), median(clientFaults), median(serverFaults));
     std::fflush(stdout);
 }
 

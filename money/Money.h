@@ -14,8 +14,15 @@ namespace money {
 // 7.925 (7.92499... in binary) give 1.13 and 7.93, -1.125 gives -1.13. Never -0.
 double cents(double value);
 
+// Rounded to `decimals` places by the same rule, for a figure shown finer or coarser than the cent
+// (a receipt's prices at its decimals setting, a print's number format).
+double rounded(double value, int decimals);
+
 // The amount to the cent as the windows and prints show it ("0.00").
 QString text(double value);
+// The value rounded by the rule and written with exactly `decimals` decimals; with thousands
+// separators ("1,234.50") when grouped.
+QString text(double value, int decimals, bool grouped = false);
 // A bill line's amount and price as its grid keeps them: four decimals ("0.0000"), and a unit
 // price kept finer, to eight.
 QString lineText(double value);
@@ -23,7 +30,7 @@ QString lineText(double value);
 // its totals (the binary value rounded, without the cent rule's nudge).
 double lineSum(double value);
 QString finePriceText(double value);
-// Fixed decimals without the cent rule, for the odd column that shows one (a herbal dose price).
+// Fixed decimals without the money rule, for a figure that is no amount (a quantity, points).
 QString fixedText(double value, int decimals);
 
 // What goes back to the customer: cash less the amount due, to the cent. Negative when the cash

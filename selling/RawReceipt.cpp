@@ -52,7 +52,7 @@ QString heading(bool passelNoManu, bool member)
 void appendBodyLine(QStringList &out, const ReceiptLine &line, bool passelNoManu, int decimals, const QString &sign = QString())
 {
     out << (passelNoManu ? line.drugName + QLatin1Char(' ') + line.drugSpec : line.drugName);
-    out << right(sign + money::fixedText(line.amount, 2), 13) + right(money::fixedText(line.price, decimals), 9) + right(sign + money::fixedText(line.money, decimals), 9);
+    out << right(sign + money::fixedText(line.amount, 2), 13) + right(money::text(line.price, decimals), 9) + right(sign + money::text(line.money, decimals), 9);
     if (passelNoManu)
         out << leftGbBytes(line.passelNo, 31) + QLatin1Char('/') + line.manufacturer;
 }
@@ -97,7 +97,7 @@ QStringList rawReceiptLines(const RawReceipt &r, int *memberPoints)
     if (herbal) {
         const int doses = qMax(1, r.doses);
         out << QStringLiteral("中药:");
-        out << money::fixedText(number(r.totalBefore) / doses, 3) + QLatin1Char('*') + QString::number(doses) + QStringLiteral("(贴)=") + r.totalBefore;
+        out << money::text(number(r.totalBefore) / doses, 3) + QLatin1Char('*') + QString::number(doses) + QStringLiteral("(贴)=") + r.totalBefore;
     } else {
         for (const ReceiptLine &line : r.lines)
             appendBodyLine(out, line, r.passelNoManu, decimals, sign);
@@ -147,7 +147,7 @@ QStringList rawReprintLines(const RawReprint &r)
         out << QStringLiteral("中药:");
         if (r.nth == 1) {
             const int doses = qMax(1, r.lastDoses);
-            out << money::fixedText(r.amount / doses, 3) + QLatin1Char('*') + QString::number(doses) + QStringLiteral("(贴)=") + amount;
+            out << money::text(r.amount / doses, 3) + QLatin1Char('*') + QString::number(doses) + QStringLiteral("(贴)=") + amount;
         } else {
             out << amount + QStringLiteral("*1(贴)=") + amount;
         }

@@ -516,7 +516,7 @@ void TfrmRetail2::takeSplittableBatch()
     EdtCDrugName->setText(batch.drugName);
     EdtCDrugUnit->setText(batch.drugUnit);
     EdtCPartSpec->setText(batch.partSpec);
-    EdtCPartPrice->setText(money::fixedText(batch.partInPrice, 2));
+    EdtCPartPrice->setText(money::text(batch.partInPrice));
     EdtCDrugSpec->setText(batch.drugSpec);
     EdtCRetailMoney->setText(generalNumberText(batch.retailMoney));
     EdtCPartUnit->setText(batch.partUnit);

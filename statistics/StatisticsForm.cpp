@@ -8,9 +8,9 @@
 #include "common/widgets/WindowContext.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
+#include "money/Money.h"
 #include "common/widgets/LookUpBox.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/grid/DisplayFormat.h"
 #include "platform/grid/GridColors.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
@@ -135,10 +135,9 @@ InsuranceTotals InsuranceTotals::build(QGroupBox *panel)
 
 void InsuranceTotals::show(double salesTotal, double cardTotal) const
 {
-    const QString totalText = DisplayFormat::formatNumber(QStringLiteral("0.00"), salesTotal);
-    total->setText(totalText);
-    card->setText(DisplayFormat::formatNumber(QStringLiteral("0.00"), cardTotal));
-    cash->setText(DisplayFormat::formatNumber(QStringLiteral("0.00"), totalText.toDouble() - cardTotal));
+    total->setText(money::text(salesTotal));
+    card->setText(money::text(cardTotal));
+    cash->setText(money::text(money::cents(salesTotal) - cardTotal));
 }
 
 void setBoxColour(QWidget *box, bool open)

@@ -1,6 +1,7 @@
 #include "platform/chart/DataSetBarChart.h"
 
 #include "data/ClientDataSet.h"
+#include "money/Money.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -24,6 +25,7 @@ DataSetBarChart::DataSetBarChart(QWidget *parent)
     m_series->attachAxis(m_leftAxis);
     m_series->setLabelsVisible(true);
     m_series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    m_series->setLabelsPrecision(15); // every digit of the cent, never an exponent
     m_leftAxis->setLabelFormat(QStringLiteral("%.2f"));
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
@@ -85,7 +87,8 @@ void DataSetBarChart::rebuild()
         bars->setLabelColor(Qt::black);
         for (int row = 0; row < m_dataSet->recordCount(); ++row) {
             m_labels << m_dataSet->text(row, label);
-            m_values << m_dataSet->value(row, value).toDouble();
+            // The bars show amounts: to the cent by the money rule, as the grid and the prints show them.
+            m_values << money::cents(m_dataSet->value(row, value).toDouble());
             *bars << m_values.last();
         }
         m_series->append(bars);

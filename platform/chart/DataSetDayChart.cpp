@@ -1,6 +1,7 @@
 #include "platform/chart/DataSetDayChart.h"
 
 #include "data/ClientDataSet.h"
+#include "money/Money.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -65,6 +66,7 @@ DataSetDayChart::DataSetDayChart(QWidget *parent)
     m_line->setPen(QPen(Qt::red, 2));
     m_bars->setLabelsVisible(true);
     m_bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    m_bars->setLabelsPrecision(15); // every digit of the cent, never an exponent
     m_dayAxis->setFormat(QStringLiteral("yyyy-MM-dd"));
     m_dayAxis->setLabelsAngle(-45);
     for (QValueAxis *axis : {m_lineValueAxis, m_barValueAxis}) {
@@ -141,7 +143,8 @@ void DataSetDayChart::rebuild()
     if (day >= 0 && value >= 0) {
         for (int row = 0; row < m_dataSet->recordCount(); ++row) {
             const QDateTime when = dayOf(m_dataSet->value(row, day));
-            const double measure = m_dataSet->value(row, value).toDouble();
+            // To the cent by the money rule, so that a label shows the figure the grid and the prints show.
+            const double measure = money::cents(m_dataSet->value(row, value).toDouble());
             m_labels << (when.isValid() ? when.date().toString(QStringLiteral("yyyy-MM-dd")) : m_dataSet->text(row, day));
             m_values << measure;
             if (when.isValid())
@@ -171,7 +174,7 @@ void DataSetDayChart::rebuild()
         QList<QPieSlice *> slices;
         for (int k = 0; k < m_labels.size(); ++k) {
             // A slice cannot be less than nothing: a loss takes no room but keeps its label.
-            auto *slice = new QPieSlice(m_labels.at(k) + QLatin1Char(' ') + QString::number(m_values.at(k), 'f', 2),
+            auto *slice = new QPieSlice(m_labels.at(k) + QLatin1Char(' ') + money::text(m_values.at(k)),
                                         std::max(0.0, m_values.at(k)));
             slice->setLabelVisible(true);
             slice->setColor(QColor(Qt::yellow).darker(100 + (k % 6) * 12));

@@ -1,71 +1,12 @@
 #include "platform/grid/DisplayFormat.h"
 
-#include <charconv>
+#include "money/Money.h"
+
 #include <cmath>
-#include <cstdlib>
 
 namespace qwn {
 
 namespace {
-
-constexpr int kSignificantDigits = 15;
-
-// The digits of |value| at 15 significant digits, rounded half up at the given number of
-// decimals: the integer digits (empty for a value below 1) and exactly `decimals` fraction digits.
-void fixedDigits(double value, int decimals, QByteArray *integerDigits, QByteArray *fractionDigits)
-{
-    QByteArray digits;
-    int integerCount = 0;
-    if (value != 0) {
-        char buffer[64];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                          std::chars_format::scientific, kSignificantDigits - 1);
-        *result.ptr = '\0';
-        const char *e = buffer;
-        while (e < result.ptr && *e != 'e')
-            ++e;
-        const int exponent = std::atoi(e + 1);
-        for (const char *p = buffer; p < e; ++p) {
-            if (*p != '.')
-                digits.append(*p);
-        }
-        if (exponent >= 0) {
-            integerCount = exponent + 1;
-        } else {
-            digits.prepend(QByteArray(-exponent - 1, '0'));
-            integerCount = 0;
-        }
-        if (digits.size() < integerCount)
-            digits.append(QByteArray(integerCount - digits.size(), '0'));
-    }
-    const int keep = integerCount + decimals;
-    bool roundUp = false;
-    if (digits.size() > keep) {
-        roundUp = digits.at(keep) >= '5';
-        digits.truncate(keep);
-    } else {
-        digits.append(QByteArray(keep - digits.size(), '0'));
-    }
-    if (roundUp) {
-        int i = int(digits.size()) - 1;
-        for (; i >= 0; --i) {
-            if (digits[i] == '9') {
-                digits[i] = '0';
-            } else {
-                ++digits[i];
-                break;
-            }
-        }
-        if (i < 0) {
-            digits.prepend('1');
-            ++integerCount;
-        }
-    }
-    *integerDigits = digits.left(integerCount);
-    *fractionDigits = digits.mid(integerCount);
-    while (integerDigits->startsWith('0'))
-        integerDigits->remove(0, 1);
-}
 
 bool isPlaceholder(QChar c)
 {
@@ -112,9 +53,13 @@ QString DisplayFormat::formatNumber(const QString &format, double value)
     const int minFraction = int(fractionPattern.count(QLatin1Char('0')));
     const int maxFraction = minFraction + int(fractionPattern.count(QLatin1Char('#')));
 
-    QByteArray integerDigits;
-    QByteArray fractionDigits;
-    fixedDigits(value, maxFraction, &integerDigits, &fractionDigits);
+    // Rounded by the money rule, so that a cell, a footer and a print show the cent the till shows.
+    const QByteArray digits = money::text(std::fabs(value), maxFraction).toLatin1();
+    const qsizetype digitsPoint = digits.indexOf('.');
+    QByteArray integerDigits = digitsPoint < 0 ? digits : digits.left(digitsPoint);
+    QByteArray fractionDigits = digitsPoint < 0 ? QByteArray() : digits.mid(digitsPoint + 1);
+    while (integerDigits.startsWith('0'))
+        integerDigits.remove(0, 1);
     while (fractionDigits.size() > minFraction && fractionDigits.endsWith('0'))
         fractionDigits.chop(1);
     if (integerDigits.size() < minInteger)

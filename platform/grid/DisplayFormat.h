@@ -11,7 +11,8 @@ namespace qwn {
 // number formats of "0", "#", "," and "." with literal text around them ("0.00", "#,##0.00",
 // "0.##", "¥0.00"); date formats of yyyy, yy, mm, m, dd, d, hh, h, nn (minutes), n, ss, s, where
 // mm right after an hour means minutes, and quoted literals ("yyyy-mm-dd", "yyyy-mm-dd hh:nn").
-// Numbers round half away from zero on their 15-digit decimal form (2.675 gives "2.68").
+// Numbers round by the money rule: a half away from zero on the decimal value (2.675 gives "2.68",
+// 1.005 "1.01").
 class DisplayFormat
 {
 public:

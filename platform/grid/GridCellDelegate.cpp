@@ -1,5 +1,6 @@
 #include "platform/grid/GridCellDelegate.h"
 
+#include "money/Money.h"
 #include "platform/grid/GridHeader.h"
 #include "platform/grid/GridModel.h"
 
@@ -42,7 +43,7 @@ void GridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     bool ok = false;
     const double amount = value.toDouble(&ok);
     if (ok && !value.isNull()) {
-        const qint64 fen = qint64(std::llround(std::fabs(amount) * 100.0));
+        const qint64 fen = qint64(std::llround(std::fabs(money::cents(amount)) * 100.0));
         QString text = QString::number(fen);
         if (text.size() < 3)
             text = text.rightJustified(3, QLatin1Char('0')); // 0.05 shows 0, 0, 5

@@ -1,9 +1,9 @@
 #include "platform/report/ReportValue.h"
 
 #include "data/NumberText.h"
+#include "money/Money.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -80,18 +80,9 @@ bool formatNumber(double value, const QString &pattern, QString *out)
         return false;
     const qsizetype point = pattern.indexOf(QLatin1Char('.'));
     const int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
-    const bool grouped = pattern.contains(QLatin1Char(','));
-    QLocale locale = QLocale::c();
-    if (!grouped)
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    else
-        locale.setNumberOptions({});
-    // Round half away from zero on the decimal text, as people expect of printed amounts.
-    const double scale = std::pow(10.0, decimals);
-    double rounded = std::round(value * scale) / scale;
-    if (rounded == 0)
-        rounded = 0; // no "-0.00"
-    *out = locale.toString(rounded, 'f', decimals);
+    // The money rule, so that a printed amount is the cent the till showed: a half away from zero
+    // on the decimal value (1.005 prints 1.01), whatever the binary value makes of it.
+    *out = money::text(value, decimals, pattern.contains(QLatin1Char(',')));
     return true;
 }
 

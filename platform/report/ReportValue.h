@@ -17,8 +17,8 @@ double toNumber(const QVariant &value, bool *ok = nullptr);
 // "yyyy-MM-dd" (with " hh:mm:ss" when the time is not midnight), Booleans as True/False.
 QString toText(const QVariant &value);
 // A number by a pattern such as "0", "0.00" or "#,##0.00": the decimals are the zeros after the
-// point, a comma anywhere asks for thousands separators. Returns false when the pattern is not
-// one of these.
+// point, a comma anywhere asks for thousands separators; rounded by the money rule. Returns false
+// when the pattern is not one of these.
 bool formatNumber(double value, const QString &pattern, QString *out);
 bool isValidNumberPattern(const QString &pattern);
 // A date or a date text ("2024-05-03", "2024-05-03 10:20:00") by a Qt date-time pattern; values

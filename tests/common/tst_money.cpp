@@ -17,6 +17,8 @@ private Q_SLOTS:
     void change();
     void discountedLine_data();
     void discountedLine();
+    void atDecimals_data();
+    void atDecimals();
     void lineSum_data();
     void lineSum();
     void read_data();
@@ -99,6 +101,35 @@ void TestMoney::discountedLine()
     QFETCH(double, percent);
     QFETCH(QString, text);
     QCOMPARE(money::text(money::discounted(memberPrice * quantity, percent)), text);
+}
+
+// The same rule at the decimals a receipt or a print's number format asks for.
+void TestMoney::atDecimals_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<bool>("grouped");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("3 x 0.15 at 90 % (0.40499... in binary)") << 3 * 0.15 * 90 * 0.01 << 2 << false << QStringLiteral("0.41");
+    QTest::newRow("split-pack price 0.285 (0.28499... in binary)") << 0.285 << 2 << false << QStringLiteral("0.29");
+    QTest::newRow("split-pack price 5.70 / 20") << 5.70 / 20 << 2 << false << QStringLiteral("0.29");
+    QTest::newRow("three decimals") << 1.0005 << 3 << false << QStringLiteral("1.001");
+    QTest::newRow("four decimals, half below in binary (2.00005)") << 2.00005 << 4 << false << QStringLiteral("2.0001");
+    QTest::newRow("whole yuan") << 2.5 << 0 << false << QStringLiteral("3");
+    QTest::newRow("grouped") << 1234567.005 << 2 << true << QStringLiteral("1,234,567.01");
+    QTest::newRow("grouped, negative") << -1000.005 << 2 << true << QStringLiteral("-1,000.01");
+    QTest::newRow("no minus on a rounded zero") << -0.0004 << 3 << false << QStringLiteral("0.000");
+    QTest::newRow("beyond every fraction of a double") << 1e20 << 2 << false << QStringLiteral("100000000000000000000.00");
+}
+
+void TestMoney::atDecimals()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(bool, grouped);
+    QFETCH(QString, text);
+    QCOMPARE(money::text(value, decimals, grouped), text);
+    QCOMPARE(money::text(money::rounded(value, decimals), decimals), money::text(value, decimals));
 }
 
 // A loss and overflow bill keeps its sums to the four decimals of its lines, by the binary value.

@@ -25,6 +25,9 @@ void TestDisplayFormat::apply_data()
     const int d = int(FieldKind::DateTime);
     QTest::newRow("two decimals") << "0.00" << QVariant(12.5) << f << "12.50";
     QTest::newRow("half rounds away from zero on the decimal form") << "0.00" << QVariant(2.675) << f << "2.68";
+    QTest::newRow("half a cent below in binary (1.005)") << "0.00" << QVariant(1.005) << f << "1.01";
+    QTest::newRow("discounted line as the till shows it (3 x 0.15 at 90)") << "0.00" << QVariant(3 * 0.15 * 90 * 0.01) << f << "0.41";
+    QTest::newRow("four decimals, half below in binary (2.00005)") << "0.0000" << QVariant(2.00005) << f << "2.0001";
     QTest::newRow("negative half") << "0" << QVariant(-2.5) << f << "-3";
     QTest::newRow("sum that is not exact in binary") << "0.00" << QVariant(0.1 + 0.2) << f << "0.30";
     QTest::newRow("carry into a new digit") << "0.00" << QVariant(9.999) << f << "10.00";

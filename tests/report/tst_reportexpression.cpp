@@ -62,6 +62,12 @@ void TestReportExpression::printedText_data()
     QTest::newRow("date text format") << QStringLiteral("['2024-5-3']") << QStringLiteral("dateformat = yyyy/MM/dd") << QStringLiteral("2024/05/03");
     QTest::newRow("thousands") << QStringLiteral("[1234567.891]") << QStringLiteral("numberformat = #,##0.00") << QStringLiteral("1,234,567.89");
     QTest::newRow("half rounds up") << QStringLiteral("[2.5]") << QStringLiteral("numberformat = 0") << QStringLiteral("3");
+    QTest::newRow("half a cent up below in binary (1.005)") << QStringLiteral("[1.005]") << QStringLiteral("numberformat = 0.00")
+                                                            << QStringLiteral("1.01");
+    QTest::newRow("discounted line as the till shows it (3 x 0.15 at 90)")
+        << QStringLiteral("[3 * 0.15 * 90 * 0.01]") << QStringLiteral("numberformat = 0.00") << QStringLiteral("0.41");
+    QTest::newRow("thousands, half a cent up") << QStringLiteral("[1000.005]") << QStringLiteral("numberformat = #,##0.00")
+                                               << QStringLiteral("1,000.01");
     QTest::newRow("no minus zero") << QStringLiteral("[-0.001]") << QStringLiteral("numberformat = 0.00") << QStringLiteral("0.00");
     QTest::newRow("number text formatted") << QStringLiteral("['12.5']") << QStringLiteral("numberformat = 0.00") << QStringLiteral("12.50");
     QTest::newRow("format leaves words") << QStringLiteral("[用户姓名]") << QStringLiteral("numberformat = 0.00") << QStringLiteral("张三");

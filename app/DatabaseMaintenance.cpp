@@ -1,7 +1,6 @@
 #include "app/DatabaseMaintenance.h"
 #include "data/DataError.h"
 #include "common/OperationLog.h"
-#include "passwordhash/PasswordHash.h"
 #include "common/ServerTime.h"
 #include "data/SocketConnection.h"
 #include "common/TextRoutines.h"
@@ -49,24 +48,21 @@ void DatabaseMaintenance::restore(const QString &file)
     m_connection.execute(kUserQry, QStringLiteral("Use ") + db);
 }
 
-QString DatabaseMaintenance::storedSystemPassword()
-{
-    const ResultSet pass = m_connection.query(QStringLiteral("UsersQuery"), QStringLiteral("select * from SysPass"));
-    return pass.rowCount() ? pass.value(0, QStringLiteral("SysPassword")).toString().trimmed() : QString();
-}
-
 bool DatabaseMaintenance::systemPasswordSet()
 {
-    return PasswordHash::isHash(storedSystemPassword());
+    return m_connection.checkSystemPassword(QString(), QStringLiteral("P")) == LogonOutcome::UserFound;
 }
 
 DatabaseMaintenance::PurgeOutcome DatabaseMaintenance::purge(const QString &typedPassword, const std::function<bool()> &confirm)
 {
-    const QString stored = storedSystemPassword();
-    if (!PasswordHash::isHash(stored))
-        return PurgeOutcome::NoPassword;
-    if (!PasswordHash::verify(typedPassword.trimmed(), stored))
+    switch (m_connection.checkSystemPassword(typedPassword.trimmed())) {
+    case LogonOutcome::LoggedOn:
+        break;
+    case LogonOutcome::WrongPassword:
         return PurgeOutcome::WrongPassword;
+    default:
+        return PurgeOutcome::NoPassword;
+    }
     if (!confirm())
         return PurgeOutcome::NotConfirmed;
     const QString today = serverNow(m_connection).date().toString(QStringLiteral("yyyy-MM-dd"));

@@ -30,7 +30,8 @@ public:
     // stands in the set again afterwards, whatever happened. Throws DataError on failure.
     void restore(const QString &file);
 
-    // Whether a system password is stored; the purge is refused without one.
+    // Whether a system password is stored; the purge is refused without one. The server alone
+    // reads it and checks the typed one.
     bool systemPasswordSet();
 
     enum class PurgeOutcome { NoPassword, WrongPassword, NotConfirmed, Purged };
@@ -39,8 +40,6 @@ public:
     PurgeOutcome purge(const QString &typedPassword, const std::function<bool()> &confirm);
 
 private:
-    QString storedSystemPassword();
-
     SocketConnection &m_connection;
     QString m_userName;
 };

@@ -113,6 +113,11 @@ LogonOutcome SocketConnection::changePassword(const QString &userId, const QStri
     return outcomeOf(send(Request::call(QLatin1String(LogonMethod::kChangePassword), {userId, oldPassword, newPassword})));
 }
 
+LogonOutcome SocketConnection::checkSystemPassword(const QString &password, const QString &options)
+{
+    return outcomeOf(send(Request::call(QLatin1String(LogonMethod::kCheckSystemPassword), {password, options})));
+}
+
 bool SocketConnection::databaseLogin(const QString &userName, const QString &password)
 {
     const Response response = send(Request::call(QLatin1String(LogonMethod::kDatabaseLogin), {userName, password}));

@@ -53,6 +53,8 @@ public:
     bool databaseLogin(const QString &userName, const QString &password);
     // The password routine (LogonMethod::kChangePassword): LoggedOn when the password was changed.
     LogonOutcome changePassword(const QString &userId, const QString &oldPassword, const QString &newPassword);
+    // The current set's system password, checked by the server (LogonMethod::kCheckSystemPassword).
+    LogonOutcome checkSystemPassword(const QString &password, const QString &options = QString());
 
     // The application server's methods for online-user records.
     bool allowLogon(const QString &user); // true while the user is logged in elsewhere

@@ -46,6 +46,9 @@ bool AppServer::start(QString *error, QString *warnings)
         m_lock.release();
         return false;
     }
+    // A server stopped in the middle of a backup left its unfinished file behind.
+    for (const QString &file : backupFolder().removeUnfinished())
+        log(QStringLiteral("removed the unfinished backup file %1 of the backup folder").arg(file));
     m_started = true;
     return true;
 }

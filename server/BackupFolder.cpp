@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace qwn {
 
 namespace {
@@ -40,6 +43,20 @@ bool within(const QString &path, const QString &folder)
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
+// Another program holds a lock on the file: SQLite's, while it writes pages into it.
+bool lockedElsewhere(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET; // the whole file, as far as it may ever grow
+    const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
 } // namespace
 
 BackupFolder::BackupFolder(const QString &root, const QString &dataFolder, const QString &templateFile)
@@ -52,6 +69,12 @@ QString BackupFolder::inside(const QString &written) const
     const BackupName name = BackupName::parse(written, m_root);
     if (!name.ok())
         throw SqlError(name.refusal, QString());
+    if (isUnfinished(name.relative))
+        throw SqlError(QStringLiteral("这个文件名留给未完成的备份，请换一个文件名\n%1: names ending in %2 or %3 are those of "
+                                      "unfinished files, which the backup list leaves out")
+                           .arg(written.trimmed(), QLatin1String(DatabaseFiles::kUnfinishedSuffix),
+                                QLatin1String(TransferFile::kSuffix)),
+                       QString());
     const QString path = m_root + QLatin1Char('/') + name.relative;
     QDir().mkpath(m_root);
     const QString real = resolved(path);
@@ -91,11 +114,39 @@ QStringList BackupFolder::files() const
     QDirIterator it(m_root, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
-        if (!file.endsWith(QLatin1String(TransferFile::kSuffix))) // a copy between servers, in transit
+        if (!isUnfinished(file))
             names.append(root.relativeFilePath(file));
     }
     names.sort(Qt::CaseInsensitive);
     return names;
+}
+
+QStringList BackupFolder::removeUnfinished() const
+{
+    QStringList removed;
+    const QDir root(m_root);
+    QDirIterator it(m_root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        // A copy between servers stays: it is read chunk by chunk, with no lock to tell it is in use.
+        if (isUnfinished(file) && !file.endsWith(QLatin1String(TransferFile::kSuffix)) && !lockedElsewhere(file)
+            && QFile::remove(file))
+            removed.append(root.relativeFilePath(file));
+    }
+    return removed;
+}
+
+bool BackupFolder::isUnfinished(const QString &name)
+{
+    QStringView file(name);
+    for (QStringView journal : {u"-journal", u"-wal", u"-shm"}) {
+        if (file.endsWith(journal, Qt::CaseInsensitive)) {
+            file.chop(journal.size());
+            break;
+        }
+    }
+    return file.endsWith(QLatin1String(DatabaseFiles::kUnfinishedSuffix), Qt::CaseInsensitive)
+        || file.endsWith(QLatin1String(TransferFile::kSuffix), Qt::CaseInsensitive);
 }
 
 bool BackupFolder::isOurBackup(const QString &path)

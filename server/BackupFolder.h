@@ -20,11 +20,17 @@ public:
     QString target(const QString &written) const;
     // The file a restore may read: the template, or an existing file of the backup folder.
     QString source(const QString &written) const;
-    // The files of the folder and its subfolders, relative names with "/", sorted.
+    // The files of the folder and its subfolders, relative names with "/", sorted; unfinished
+    // files left out.
     QStringList files() const;
+    // Removes the unfinished backups (and their journals) that a server stopped in the middle of
+    // a backup left, unless another program still writes them; their relative names.
+    QStringList removeUnfinished() const;
 
     // True for a file the server wrote as a backup (our mark, a self-contained file).
     static bool isOurBackup(const QString &path);
+    // True for a name that a backup or a copy between servers is written under until it is whole.
+    static bool isUnfinished(const QString &name);
 
 private:
     QString inside(const QString &written) const;

@@ -57,7 +57,7 @@ TransferFile::TransferFile(const AppServer &server, const QString &kind)
 
 TransferFile::~TransferFile()
 {
-    QFile::remove(m_path + QStringLiteral(".part")); // what a backup left when it failed
+    QFile::remove(m_path + QLatin1String(DatabaseFiles::kUnfinishedSuffix)); // what a backup left when it failed
     QFile::remove(m_path);
 }
 

@@ -2,6 +2,7 @@
 #include "server/AdminCommands.h"
 #include "server/AppServer.h"
 #include "server/DatabaseLoginFile.h"
+#include "server/SetObjects.h"
 #include "server/UserCheck.h"
 #include "server/sql/DatabaseFiles.h"
 #include "wire/Logon.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <algorithm>
 #include <new>
 
 namespace qwn {
@@ -49,7 +49,11 @@ ResultSet wireResult(SqlResult &&rows)
 Session::Session(AppServer &server, quint64 id) : m_server(server), m_id(id)
 {
     m_engine.setLimits(engineLimits({}));
-    use(QStringLiteral("master"));
+    try {
+        use(QStringLiteral("master"));
+    } catch (const SqlError &) {
+        // The hello tries again and tells the client why (a full disk, say).
+    }
 }
 
 SqlEngine::Limits Session::engineLimits(std::function<bool()> clientGone) const
@@ -144,6 +148,18 @@ Response Session::hello(const Request &request)
         || request.text.compare(QLatin1String(kServerClassId), Qt::CaseInsensitive) != 0) {
         m_greeted = false;
         return Response::failure(QStringLiteral("server %1 %2 is not offered here").arg(request.provider, request.text));
+    }
+    if (m_database.isEmpty()) {
+        try {
+            use(QStringLiteral("master"));
+        } catch (const SqlError &e) {
+            const QString why = m_server.withoutFolders(e.message());
+            m_server.log(QStringLiteral("refused the connection from %1 at its hello: the master database cannot be opened: %2")
+                             .arg(m_peerAddress.isEmpty() ? QStringLiteral("this computer") : m_peerAddress,
+                                  QString(why).replace(QLatin1Char('\n'), QStringLiteral(": "))));
+            m_greeted = false;
+            return Response::failure(QStringLiteral("服务器暂时不能接受连接：") + why);
+        }
     }
     m_greeted = true;
     return Response();
@@ -240,22 +256,29 @@ void Session::allowSql(const TsqlStatement &tokens)
         throw SqlError(QStringLiteral("登录前只能读取帐套列表\nnot logged on to database '%1': only the list of account sets "
                                       "is read before a logon").arg(m_database),
                        statement);
-    if (access->scope == ClientAccess::Scope::AccountSet)
-        access->usersAndRights = userMayChangeUsers();
+    if (access->scope == ClientAccess::Scope::AccountSet) {
+        const UserCheck::StoredRights rights = storedRights();
+        access->usersAndRights = rights.usersWindow;
+        access->setSchema = rights.administrator;
+        access->setObjects = &setObjectNames();
+    }
     m_engine.setClientAccess(*access);
 }
 
-// The right of the session's user in the set, or of an administrator whose password it gave there
-// (the structure upgrade adds missing columns to the users table). It is read from the set when
-// the session first needs it, and again only after its logon has changed or some session has
-// changed users or rights (or a set was restored).
-bool Session::userMayChangeUsers()
+// The rights of the session's user in the set, together with those of the administrators whose
+// passwords it gave there (the structure upgrade adds missing columns to the users table). They
+// are read from the set when the session first needs them, and again only after its logon has
+// changed or some session has changed users or rights (or a set was restored).
+UserCheck::StoredRights Session::storedRights()
 {
     const quint64 version = usersTablesVersion();
     if (!m_usersRight.known || m_usersRight.version != version || m_usersRight.database != m_database) {
-        const QStringList users = m_logon.usersIn(m_database);
-        const bool granted = std::any_of(users.cbegin(), users.cend(),
-                                         [&](const QString &user) { return UserCheck::mayOpenUsersWindow(m_engine, user); });
+        UserCheck::StoredRights granted;
+        for (const QString &user : m_logon.usersIn(m_database)) {
+            const UserCheck::StoredRights rights = UserCheck::storedRights(m_engine, user);
+            granted.usersWindow = granted.usersWindow || rights.usersWindow;
+            granted.administrator = granted.administrator || rights.administrator;
+        }
         m_usersRight = {true, version, m_database, granted};
     }
     return m_usersRight.granted;
@@ -287,6 +310,8 @@ Response Session::callMethod(const Request &request)
             return databaseLogin(request.args);
         if (named(method, LogonMethod::kChangePassword))
             return changePassword(request.args);
+        if (named(method, LogonMethod::kCheckSystemPassword))
+            return checkSystemPassword(request.args);
         if (named(method, TransferMethod::kExport))
             return exportDatabase(request.args);
         if (named(method, TransferMethod::kImport))
@@ -365,6 +390,25 @@ Response Session::changePassword(const QStringList &args)
     const LogonOutcome outcome = UserCheck::changePassword(m_engine, userId, argument(args, 1), argument(args, 2));
     if (outcome == LogonOutcome::WrongPassword)
         m_server.logonThrottle().failed(attempt);
+    response.outputs = {int(outcome)};
+    return response;
+}
+
+// The purge's check of the set's system password, which no client reads.
+Response Session::checkSystemPassword(const QStringList &args)
+{
+    const std::optional<ClientAccess> access = m_logon.accessTo(m_database);
+    if (!access || access->scope == ClientAccess::Scope::CatalogueOnly)
+        throw SqlError(QStringLiteral("尚未登录这个帐套，请先登录\nnot logged on to database '%1': log on first").arg(m_database),
+                       QLatin1String(LogonMethod::kCheckSystemPassword));
+    const bool testPassword = !argument(args, 1).contains(QLatin1Char('P'), Qt::CaseInsensitive);
+    const LogonThrottle::Attempt attempt = logonAttempt(m_database + QStringLiteral("/system password"));
+    if (testPassword)
+        waitBeforePassword(attempt);
+    const LogonOutcome outcome = UserCheck::checkSystemPassword(m_engine, argument(args, 0), testPassword);
+    if (outcome == LogonOutcome::WrongPassword)
+        m_server.logonThrottle().failed(attempt);
+    Response response;
     response.outputs = {int(outcome)};
     return response;
 }

@@ -4,6 +4,7 @@
 #include "server/DataTransfer.h"
 #include "server/LogonThrottle.h"
 #include "server/SessionLogon.h"
+#include "server/UserCheck.h"
 #include "server/sql/SqlEngine.h"
 
 #include <QMutex>
@@ -65,9 +66,11 @@ private:
     Response checkUser(const QStringList &args);
     Response databaseLogin(const QStringList &args);
     Response changePassword(const QStringList &args);
+    Response checkSystemPassword(const QStringList &args);
     LogonThrottle::Attempt logonAttempt(const QString &user) const;
     void waitBeforePassword(const LogonThrottle::Attempt &attempt);
-    bool userMayChangeUsers();
+    // What the users the session has proved in the current set may do there, as the set stores it.
+    UserCheck::StoredRights storedRights();
     SqlEngine::Limits engineLimits(std::function<bool()> clientGone) const;
     // The copy of an account set between servers (see wire/Transfer.h); SessionTransfer.cpp.
     Response exportDatabase(const QStringList &args);
@@ -90,7 +93,7 @@ private:
         bool known = false;  // false once the logon changes
         quint64 version = 0; // usersTablesVersion() when it was read
         QString database;
-        bool granted = false;
+        UserCheck::StoredRights granted;
     } m_usersRight;
     // A transfer's file lives as long as its transfer, at most as long as the session.
     std::unique_ptr<DatabaseExport> m_export;

@@ -99,16 +99,32 @@ UserCheck UserCheck::run(SqlEngine &engine, const QString &database, const QStri
     return check;
 }
 
-bool UserCheck::mayOpenUsersWindow(SqlEngine &engine, const QString &userId)
+UserCheck::StoredRights UserCheck::storedRights(SqlEngine &engine, const QString &userId)
 {
     const SqlEngine::Trusted trusted(engine);
     try {
         const SqlResult found =
-            engine.runStatement(QStringLiteral("Select Oper from UserInfo where UserID=") + literal(userId.trimmed())).rows;
-        return found.rowCount() > 0 && grantsMenuFlag(found.value(0, 0).toString(), kUsersWindowFlag);
+            engine.runStatement(QStringLiteral("Select Oper, ShopMan from UserInfo where UserID=") + literal(userId.trimmed())).rows;
+        if (found.rowCount() == 0)
+            return {};
+        return {grantsMenuFlag(found.value(0, 0).toString(), kUsersWindowFlag),
+                found.value(0, 1).toString().trimmed() == QStringLiteral("是")};
     } catch (const SqlError &) {
-        return false; // no menu rights to be read: no right
+        return {}; // no rights to be read: no right
     }
+}
+
+LogonOutcome UserCheck::checkSystemPassword(SqlEngine &engine, const QString &password, bool testPassword)
+{
+    const SqlEngine::Trusted trusted(engine);
+    const SqlResult found = engine.runStatement(QStringLiteral("select SysPassword from SysPass")).rows;
+    const QString stored = found.rowCount() ? found.value(0, 0).toString().trimmed() : QString();
+    // A value that is no hash (written by hand, or scrambled as before) proves nothing.
+    if (!PasswordHash::isHash(stored))
+        return LogonOutcome::NoSuchUser;
+    if (!testPassword)
+        return LogonOutcome::UserFound;
+    return PasswordHash::verify(password.trimmed(), stored) ? LogonOutcome::LoggedOn : LogonOutcome::WrongPassword;
 }
 
 LogonOutcome UserCheck::changePassword(SqlEngine &engine, const QString &userId, const QString &oldPassword,

@@ -22,6 +22,11 @@ inline constexpr char kDatabaseLogin[] = "DatabaseLogin";
 // password (and nothing else of its row); the server stores the new one as a hash. Output 0 is a
 // LogonOutcome: LoggedOn when it was changed, NoSuchUser or WrongPassword when not.
 inline constexpr char kChangePassword[] = "ChangePassword";
+// (password, options): the purge's check of the current set's system password, which only the
+// server reads. Options "P" asks only whether one is set. Output 0 is a LogonOutcome: LoggedOn
+// for the right password, WrongPassword, NoSuchUser while no system password is set, UserFound
+// (option "P") when one is.
+inline constexpr char kCheckSystemPassword[] = "CheckSystemPassword";
 } // namespace LogonMethod
 
 enum class LogonOutcome : int {

@@ -16,7 +16,8 @@ bool named(const char *text, const char *name)
 
 bool readsPassword(int action, const char *table, const char *column)
 {
-    return action == SQLITE_READ && named(table, "UserInfo") && named(column, "UserPsw");
+    return action == SQLITE_READ
+        && ((named(table, "UserInfo") && named(column, "UserPsw")) || (named(table, "SysPass") && named(column, "SysPassword")));
 }
 
 // Reading the catalogue is all a session may do before it logs on (the login window's list).
@@ -74,6 +75,48 @@ int checkUsersTables(const ClientAccess &access, QString *refusal)
     return SQLITE_DENY;
 }
 
+bool isSetObject(const ClientAccess &access, const char *name)
+{
+    if (!name)
+        return false;
+    // Called for statements that change a schema only: a copy costs nothing worth saving.
+    return access.setObjects->contains(QByteArray(name).toLower());
+}
+
+// The action drops, alters or replaces one of the set's own objects, or hangs an index or a
+// trigger on one of its tables. Temporary objects live on the session's own connection only.
+bool changesSetObject(const ClientAccess &access, int action, const char *detail, const char *detail2, const char *database)
+{
+    if (!access.setObjects)
+        return false;
+    switch (action) {
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_VIEW:
+        return named(database, "main") && isSetObject(access, detail);
+    case SQLITE_ALTER_TABLE: // the database comes first here
+        return named(detail, "main") && isSetObject(access, detail2);
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TRIGGER:
+        return named(database, "main") && (isSetObject(access, detail) || isSetObject(access, detail2));
+    default:
+        return false;
+    }
+}
+
+int refuseSetSchema(const char *detail, const char *detail2, int action, QString *refusal)
+{
+    const char *object = action == SQLITE_ALTER_TABLE ? detail2 : detail;
+    *refusal = QStringLiteral("只有帐套的管理员才能删除或修改帐套自身的表、视图、索引和触发器\n"
+                              "%1 belongs to the account set: it is dropped, altered or replaced only after an "
+                              "administrator of the set has given its password, or on the database login")
+                   .arg(QString::fromUtf8(object));
+    return SQLITE_DENY;
+}
+
 std::atomic<quint64> g_usersTablesVersion{0};
 
 } // namespace
@@ -101,15 +144,22 @@ void usersTablesChanged()
 int checkClientAccess(const ClientAccess &access, int action, const char *table, const char *column,
                       const char *database, QString *refusal)
 {
-    if (readsPassword(action, table, column))
+    if (readsPassword(action, table, column)) {
+        *refusal = QStringLiteral("密码只能写入，不能读取\naccess to %1.%2 is prohibited: passwords are checked on the server")
+                       .arg(QString::fromUtf8(table), QString::fromUtf8(column));
         return SQLITE_DENY;
+    }
     if (writesUsersTables(action, table, column) && checkUsersTables(access, refusal) != SQLITE_OK)
         return SQLITE_DENY;
     switch (access.scope) {
     case ClientAccess::Scope::CatalogueOnly:
         return catalogueRead(action, table) ? SQLITE_OK : SQLITE_DENY;
     case ClientAccess::Scope::AccountSet:
-        return writesMaster(action, database) ? SQLITE_DENY : SQLITE_OK;
+        if (writesMaster(action, database))
+            return SQLITE_DENY;
+        if (!access.setSchema && changesSetObject(access, action, table, column, database))
+            return refuseSetSchema(table, column, action, refusal);
+        return SQLITE_OK;
     case ClientAccess::Scope::Everything:
         break;
     }

@@ -2,6 +2,8 @@
 
 #include "server/sql/TsqlStatement.h"
 
+#include <QByteArray>
+#include <QSet>
 #include <QString>
 
 namespace qwn {
@@ -19,11 +21,19 @@ struct ClientAccess
     // AccountSet: the session's user, as stored in the set, may open the users window, so it may
     // change users, their rights and the system password.
     bool usersAndRights = false;
+    // AccountSet: an administrator of the set has proved its password on this session, as the
+    // structure upgrade, the database initialisation and the data maintenance ask, so it may drop,
+    // alter or replace the set's own tables, views, indexes and triggers.
+    bool setSchema = false;
+    // Those objects by their lower-case names; every other object of a set (a work table, a
+    // table made by select ... into) is free for whoever made it.
+    const QSet<QByteArray> *setObjects = nullptr;
 };
 
 // SQLITE_OK or SQLITE_DENY for one authorizer call of a client statement. Whatever the scope, no
-// client statement reads UserInfo.UserPsw: passwords are written by clients and read only by the
-// server's logon. A refusal the client should hear about in words sets *refusal.
+// client statement reads UserInfo.UserPsw or SysPass.SysPassword: passwords are written by
+// clients and read only by the server's checks. A refusal the client should hear about in words
+// sets *refusal.
 int checkClientAccess(const ClientAccess &access, int action, const char *table, const char *column,
                       const char *database, QString *refusal);
 

@@ -150,7 +150,7 @@ void backup(const QString &databasePath, const QString &backupPath, Durability d
     const QFileInfo target(backupPath);
     if (!QDir().mkpath(target.absolutePath()))
         throw SqlError(QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(target.absolutePath())), QString());
-    const QString part = backupPath + QStringLiteral(".part");
+    const QString part = backupPath + QLatin1String(kUnfinishedSuffix);
     QFile::remove(part);
     try {
         {

@@ -28,6 +28,9 @@ void setIdentity(const QString &databasePath, qint32 identity);
 // Durable: a backup kept for later, on the disk when the call returns. Transient: a copy read
 // once and removed (a set in transit between servers), written without waiting for the disk.
 enum class Durability { Durable, Transient };
+// What a backup is written as until it is whole: the target's name and this suffix (with SQLite's
+// journal beside it while pages are copied). A file of that name is unfinished: no list shows it.
+inline constexpr char kUnfinishedSuffix[] = ".part";
 // A consistent copy of the committed state, written beside the target and then moved over it.
 void backup(const QString &databasePath, const QString &backupPath, Durability durability = Durability::Durable);
 // Refuses a file that is not an intact backup of ours before touching the database.

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cerrno>
 #include <cstring>
 
 namespace qwn {
@@ -34,6 +35,12 @@ QString lastError(sqlite3 *db)
         return QStringLiteral("服务器的数据库内存已用完，语句已停止\nout of memory: the database's memory of the server (%1 MB, "
                               "[Limits] SqliteHeapMegabytes of server.ini) is used up")
             .arg(SqlEngine::heapLimit() >> 20);
+    // A write that found no room: the disk of the data folder is full (or a file reached the
+    // size the system allows the server).
+    const int system = sqlite3_system_errno(db);
+    if ((code & 0xff) == SQLITE_FULL
+        || (((code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_CANTOPEN) && (system == ENOSPC || system == EDQUOT || system == EFBIG)))
+        return QStringLiteral("服务器的数据磁盘空间不足\n%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(db)), QString::fromLocal8Bit(std::strerror(system)));
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
@@ -233,17 +240,23 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
     SqlFunctions::registerAll(m_db, &m_databaseName, &m_stopCheck);
     applyTextLimits();
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=FULL");
-    exec("PRAGMA foreign_keys=ON");
-    // Sorts and temporary tables of large lists stay in memory.
-    exec("PRAGMA temp_store=MEMORY");
-    exec(QStringLiteral("PRAGMA cache_size=-%1").arg(m_sizing.cacheKiB).toUtf8().constData());
-    exec(QStringLiteral("PRAGMA mmap_size=%1").arg(m_sizing.mmapBytes).toUtf8().constData());
-    // No write to the schema or a file's pages by SQL, whatever a statement manages to say.
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    loadModuleNames();
+    try {
+        // The first statements read the file and its log: a disk without room fails here.
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=FULL");
+        exec("PRAGMA foreign_keys=ON");
+        // Sorts and temporary tables of large lists stay in memory.
+        exec("PRAGMA temp_store=MEMORY");
+        exec(QStringLiteral("PRAGMA cache_size=-%1").arg(m_sizing.cacheKiB).toUtf8().constData());
+        exec(QStringLiteral("PRAGMA mmap_size=%1").arg(m_sizing.mmapBytes).toUtf8().constData());
+        // No write to the schema or a file's pages by SQL, whatever a statement manages to say.
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+        loadModuleNames();
+    } catch (const SqlError &) {
+        close(); // no connection stays without its settings and guards
+        throw;
+    }
     sqlite3_set_authorizer(m_db, &SqlEngine::authorize, this);
     setGuarded(m_guarded);
 }
@@ -356,12 +369,8 @@ void SqlEngine::close()
 
 void SqlEngine::exec(const char *sql)
 {
-    char *error = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : "unknown error");
-        sqlite3_free(error);
-        throw SqlError(message, QString::fromUtf8(sql));
-    }
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw SqlError(lastError(m_db), QString::fromUtf8(sql));
 }
 
 void SqlEngine::updateStatistics()

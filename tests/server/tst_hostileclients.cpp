@@ -20,6 +20,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace qwn;
@@ -151,6 +153,11 @@ private Q_SLOTS:
     void usersChangeTheirOwnPasswordThroughTheRoutine();
     void backupsBelongToTheirSet();
     void wrongPasswordsCostTime();
+    void theSetsOwnTablesBelongToTheSet_data();
+    void theSetsOwnTablesBelongToTheSet();
+    void noSecretIsRead();
+    void serverKilledDuringABackupLeavesNothingListed();
+    void fullDiskIsRefusedAtTheHello();
 
 private:
     void startServer(const QMap<QByteArray, QByteArray> &replaced = {});
@@ -168,6 +175,11 @@ private:
     QMap<QString, QByteArray> settledChecksums() const;
     // The write lock of SetA is free: a transaction starts at once and is rolled back.
     bool writeLockFree(SocketConnection &c);
+    // The files of the backup folder, relative names.
+    QStringList backupFolderFiles() const;
+    // Writes into a file past that many bytes fail from now on (0: every write), as on a full
+    // disk; none: no limit again.
+    void limitServerFileSize(rlim_t bytes);
 
     std::unique_ptr<test::TestAppPath> m_home;
     std::unique_ptr<test::ServerProcess> m_server;
@@ -258,6 +270,23 @@ void TestHostileClients::carriesOn(std::unique_ptr<SocketConnection> normal, con
     QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
     normal.reset();
     QCOMPARE(dataChecksums(), before);
+}
+
+QStringList TestHostileClients::backupFolderFiles() const
+{
+    QStringList names;
+    const QDir root(m_home->path() + QStringLiteral("Backup"));
+    QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << root.relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+
+void TestHostileClients::limitServerFileSize(rlim_t bytes)
+{
+    const rlimit limit{bytes, RLIM_INFINITY};
+    QCOMPARE(::prlimit(pid_t(m_server->process().processId()), RLIMIT_FSIZE, &limit, nullptr), 0);
 }
 
 bool TestHostileClients::writeLockFree(SocketConnection &c)
@@ -814,6 +843,193 @@ void TestHostileClients::wrongPasswordsCostTime()
                                   .contains(QStringLiteral("logon of ShopA/741 from 127.0.0.1 waits 1000 ms after 6 wrong passwords "
                                                            "within a minute")),
                               qPrintable(log), 3000);
+}
+
+// The tables, views, indexes and triggers that every set is made with are dropped, altered or
+// replaced only where an administrator of the set has given its password (the structure upgrade,
+// the database initialisation, the data maintenance ask for one) or on the database login; the
+// work tables a session makes for itself stay its own.
+void TestHostileClients::theSetsOwnTablesBelongToTheSet_data()
+{
+    QTest::addColumn<QString>("user");     // logged on to ShopA; empty: the database login
+    QTest::addColumn<QString>("proved");   // an administrator whose password the session gave, if any
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("allowed");
+    const QString clerk = QStringLiteral("CLERK");
+    QTest::newRow("a clerk breaks the set's tables")
+        << clerk << ""
+        << QStringList{QStringLiteral("drop table Stock"), QStringLiteral("drop table SaleDetail"), QStringLiteral("alter table Stock add Evil int"),
+                       QStringLiteral("alter table Stock rename to OldStock"), QStringLiteral("alter table SaleDetail drop column SaleAmount"),
+                       QStringLiteral("drop view ViewStock"),
+                       // a view replaced as the upgrade replaces it
+                       QStringLiteral("if exists (select * from sysobjects where id = object_id('viewStock')) drop view viewStock"),
+                       QStringLiteral("create view viewStock as select 1 as Stock_ID"),
+                       QStringLiteral("create unique index ixEvil on Stock(Drug_ID)"), QStringLiteral("drop index ix_stock_drug_id")}
+        << false;
+    QTest::newRow("a clerk's own work tables")
+        << clerk << "" << QStringList{QStringLiteral("select * into tmp_Mine from Stock"), QStringLiteral("alter table tmp_Mine add Note varchar(10)"),
+                                     QStringLiteral("create index ix_tmp_mine on tmp_Mine(Note)"), QStringLiteral("drop table tmp_Mine"),
+                                     QStringLiteral("create table #work (x int)"), QStringLiteral("insert into #work values (1)"),
+                                     QStringLiteral("drop table #work"), QStringLiteral("create temp view Mine as select * from Stock")}
+        << true;
+    const QStringList upgrade{QStringLiteral("alter table Stock add Note2 varchar(20)"), QStringLiteral("create index ix_stock_note2 on Stock(Note2)"),
+                              QStringLiteral("drop view viewStockPart"), QStringLiteral("truncate table SaleTemp"),
+                              QStringLiteral("DBCC DBREINDEX"), QStringLiteral("exec sp_updatestats")};
+    QTest::newRow("an administrator of the set") << "BOSS" << "" << upgrade << true;
+    QTest::newRow("a clerk's session given an administrator's password") << clerk << "BOSS" << upgrade << true;
+    QTest::newRow("a clerk's session given its own password") << clerk << clerk << QStringList{QStringLiteral("drop table Stock")} << false;
+    QTest::newRow("the database login") << "" << "" << upgrade << true;
+}
+
+void TestHostileClients::theSetsOwnTablesBelongToTheSet()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, proved);
+    QFETCH(QStringList, statements);
+    QFETCH(bool, allowed);
+    createShops();
+    const QMap<QString, QByteArray> before = settledChecksums();
+    const auto password = [](const QString &id) {
+        return id == QStringLiteral("CLERK") ? QStringLiteral("c1") : id == QStringLiteral("BOSS") ? QStringLiteral("b1") : id;
+    };
+    RawClient client(m_server->port());
+    if (user.isEmpty()) {
+        client.greetAndLogOn();
+        QVERIFY(client.sql(QStringLiteral("Use ShopA")).ok);
+    } else {
+        client.greetAndLogOnAs(QStringLiteral("ShopA"), user, password(user));
+    }
+    if (!proved.isEmpty())
+        QVERIFY(client.call(LogonMethod::kCheckUser, {proved, password(proved)}).ok);
+    for (const QString &statement : statements) {
+        const Response answer = client.sql(statement);
+        QVERIFY2(answer.ok == allowed, qPrintable(statement + QStringLiteral(": ") + answer.error));
+        if (!allowed)
+            QVERIFY2(answer.error.startsWith(QStringLiteral("只有帐套的管理员才能删除或修改帐套自身的表、视图、索引和触发器\n")),
+                     qPrintable(statement + QStringLiteral(": ") + answer.error));
+    }
+    // The session was not ended; refused, nothing of the set changed. A till still posts.
+    QVERIFY(client.open(QStringLiteral("select count(*) from DrugUnit")).ok);
+    client.socket().abort();
+    if (!allowed)
+        QCOMPARE(settledChecksums(), before);
+    RawClient till(m_server->port());
+    till.greetAndLogOnAs(QStringLiteral("ShopA"), QStringLiteral("741"), QStringLiteral("741"));
+    const Response posted = till.sql(QStringLiteral("BEGIN TRAN\ninsert into SaleTemp (Sale_ID, Drug_ID, SaleAmount) values ('X1', 1, 2)\n"
+                                                    "delete SaleTemp where Sale_ID='X1'\nCOMMIT TRAN"));
+    QVERIFY2(posted.ok, qPrintable(posted.error));
+}
+
+// No client reads a password or its hash: the system password is checked by the server, and no
+// table or view a clerk reads holds a hash.
+void TestHostileClients::noSecretIsRead()
+{
+    createShops();
+    const QString hash = PasswordHash::hash(QStringLiteral("Sys1"));
+    RawClient admin(m_server->port());
+    admin.greetAndLogOnAs(QStringLiteral("ShopA"), QStringLiteral("741"), QStringLiteral("741"));
+    QVERIFY(admin.sql(QStringLiteral("insert into SysPass (SysPassword) values ('%1')").arg(hash)).ok);
+    RawClient clerk(m_server->port());
+    clerk.greetAndLogOnAs(QStringLiteral("ShopA"), QStringLiteral("CLERK"), QStringLiteral("c1"));
+    for (RawClient *c : {&clerk, &admin}) {
+        for (const char *statement : {"select * from SysPass", "select SysPassword from SysPass",
+                                      "select count(*) from SysPass where SysPassword like 'pbkdf2%'", "select * from UserInfo"}) {
+            const Response answer = c->open(QString::fromLatin1(statement));
+            QVERIFY2(!answer.ok && answer.error.startsWith(QStringLiteral("密码只能写入，不能读取\n")), qPrintable(answer.error));
+        }
+    }
+    QVERIFY(clerk.open(QStringLiteral("select count(*) from SysPass")).ok);
+    const auto check = [&](const QString &password, const QString &options = QString()) {
+        return clerk.call(LogonMethod::kCheckSystemPassword, {password, options}).outputs.value(0, -1).toInt();
+    };
+    QCOMPARE(check(QString(), QStringLiteral("P")), int(LogonOutcome::UserFound));
+    QCOMPARE(check(QStringLiteral("sys1")), int(LogonOutcome::WrongPassword));
+    QCOMPARE(check(QStringLiteral(" Sys1 ")), int(LogonOutcome::LoggedOn));
+    RawClient stranger(m_server->port());
+    stranger.greet();
+    QVERIFY(stranger.sql(QStringLiteral("Use ShopA")).ok);
+    QVERIFY(!stranger.call(LogonMethod::kCheckSystemPassword, {QStringLiteral("Sys1"), QString()}).ok);
+
+    // Every table and view of the set, read whole by the clerk: no hash of any password in it.
+    const Response objects = clerk.open(QStringLiteral("select name from sqlite_master where type in ('table', 'view') "
+                                                       "and name not like 'sqlite%' and name not in ('UserInfo', 'SysPass')"));
+    QVERIFY2(objects.ok && objects.rows.rowCount() > 100, qPrintable(objects.error));
+    for (int r = 0; r < objects.rows.rowCount(); ++r) {
+        const QString table = objects.rows.value(r, 0).toString();
+        const Response rows = clerk.open(QStringLiteral("select * from [%1]").arg(table));
+        QVERIFY2(rows.ok, qPrintable(table + QStringLiteral(": ") + rows.error));
+        for (int i = 0; i < rows.rows.rowCount(); ++i) {
+            for (int c = 0; c < int(rows.rows.columns.size()); ++c)
+                QVERIFY2(!rows.rows.value(i, c).toString().contains(QStringLiteral("pbkdf2")), qPrintable(table));
+        }
+    }
+    const Response users = clerk.open(QStringLiteral("select UserID, UserName, ShopMan, Oper from UserInfo"));
+    QVERIFY2(users.ok && users.rows.rowCount() == 3, qPrintable(users.error)); // the operator lists still read users
+}
+
+// A server that dies while it writes a backup leaves no file that the backup dialogs offer, and
+// what it left is gone once it runs again.
+void TestHostileClients::serverKilledDuringABackupLeavesNothingListed()
+{
+    createShops();
+    RawClient admin(m_server->port());
+    admin.greetAndLogOnAs(QStringLiteral("ShopA"), QStringLiteral("741"), QStringLiteral("741"));
+    QVERIFY(admin.sql(QStringLiteral("backup database ShopA to disk='a.bak' with init")).ok);
+    const QStringList before = backupFolderFiles();
+    // The next write past 64 KB kills the server, as the file-size signal does by default: in
+    // the middle of copying the set's pages (the set is several times that size).
+    const rlimit noCore{0, 0};
+    QCOMPARE(::prlimit(pid_t(m_server->process().processId()), RLIMIT_CORE, &noCore, nullptr), 0);
+    limitServerFileSize(64 * 1024);
+    QVERIFY(!admin.sql(QStringLiteral("backup database ShopA to disk='sub\\b.bak' with init")).ok);
+    QVERIFY(m_server->process().waitForFinished(10000));
+    QCOMPARE(m_server->process().exitStatus(), QProcess::CrashExit);
+    QVERIFY2(backupFolderFiles().size() > before.size(), "the killed backup left nothing to remove");
+
+    QString output;
+    QVERIFY2(m_server->start(m_home->dataFolder(), &output), qPrintable(output));
+    QCOMPARE(backupFolderFiles(), before);
+    RawClient again(m_server->port());
+    again.greetAndLogOnAs(QStringLiteral("ShopA"), QStringLiteral("741"), QStringLiteral("741"));
+    QCOMPARE(again.call("BackupFiles", {}).outputs, QVariantList{QStringLiteral("a.bak")});
+    QVERIFY(again.sql(QStringLiteral("backup database ShopA to disk='sub\\b.bak' with init")).ok);
+    // The names unfinished files are written under are not a backup's.
+    const Response answer = again.sql(QStringLiteral("backup database ShopA to disk='c.bak.part' with init"));
+    QVERIFY2(!answer.ok && answer.error.startsWith(QStringLiteral("这个文件名留给未完成的备份，请换一个文件名\n")), qPrintable(answer.error));
+    QVERIFY(again.open(QStringLiteral("select count(*) from DrugUnit")).ok);
+}
+
+// With no room on the data folder's disk a new client hears why at its hello, the server's log
+// says so, the clients already working go on reading, and once there is room again the next
+// client is served.
+void TestHostileClients::fullDiskIsRefusedAtTheHello()
+{
+    // This server lives on with a failed write, as it would on a full disk.
+    m_server->stop();
+    m_server->process().setChildProcessModifier([] { std::signal(SIGXFSZ, SIG_IGN); });
+    QString output;
+    QVERIFY2(m_server->start(m_home->dataFolder(), &output), qPrintable(output));
+    auto normal = connect(QStringLiteral("SetA")); // in its set: nothing holds master open
+    m_server->process().readAllStandardError();
+    limitServerFileSize(0);
+    RawClient late(m_server->port());
+    const Response answer = late.ask(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)));
+    QVERIFY2(!answer.ok && answer.error.startsWith(QStringLiteral("服务器暂时不能接受连接：服务器的数据磁盘空间不足\n")),
+             qPrintable(answer.error));
+    QVERIFY(!answer.error.contains(m_home->dataFolder()));
+    QVERIFY(late.closedWithin(5000));
+    QString log;
+    QTRY_VERIFY2_WITH_TIMEOUT((log += QString::fromUtf8(m_server->process().readAllStandardError()))
+                                  .contains(QStringLiteral("refused the connection from 127.0.0.1 at its hello")),
+                              qPrintable(log), 5000);
+    QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
+
+    limitServerFileSize(RLIM_INFINITY);
+    RawClient next(m_server->port());
+    next.greetAndLogOn();
+    QVERIFY(next.sql(QStringLiteral("Use SetA")).ok);
+    QVERIFY(next.sql(QStringLiteral("insert into t values (1)")).ok);
+    QCOMPARE(m_server->process().state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestHostileClients)

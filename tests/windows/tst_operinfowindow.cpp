@@ -597,7 +597,8 @@ void TestOperInfoWindow::systemPasswordIsSetOnly()
     box->setText(QStringLiteral("Sys9"));
     w.click("Button1");
     QVERIFY(m_messages->shown().isEmpty());
-    QVERIFY(PasswordHash::verify(QStringLiteral("Sys9"), w.text(QStringLiteral("select SysPassword from SysPass"))));
+    // Stored as a hash, which the server alone reads and checks.
+    QCOMPARE(w.set.connection().checkSystemPassword(QStringLiteral("Sys9")), LogonOutcome::LoggedOn);
     DatabaseMaintenance maintenance(w.set.connection(), QStringLiteral("系统管理员"));
     QCOMPARE(maintenance.purge(QStringLiteral("Sys9"), [] { return false; }), DatabaseMaintenance::PurgeOutcome::NotConfirmed);
 

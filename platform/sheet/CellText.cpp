@@ -193,25 +193,27 @@ int CellText::displayWidth(const QString &text)
 
 void CellRows::set(int row, int column, const QString &text)
 {
-    const auto tooMany = [this] {
-        return SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(m_path)));
-    };
     if (row < 0 || column < 0)
         return;
-    if (m_rows.size() <= row) {
-        m_allocated += row + 1 - m_rows.size();
-        if (m_allocated > CellText::MaxCells)
-            throw tooMany();
+    m_width = std::max<qint64>(m_width, column + 1);
+    m_textBytes += CellText::textBytes(text.size());
+    CellText::checkHeld(std::max<qint64>(m_rows.size(), row + 1), m_width, m_textBytes, m_path);
+    if (m_rows.size() <= row)
         m_rows.resize(row + 1);
-    }
     QStringList &cells = m_rows[row];
-    if (cells.size() <= column) {
-        m_allocated += column + 1 - cells.size();
-        if (m_allocated > CellText::MaxCells)
-            throw tooMany();
+    if (cells.size() <= column)
         cells.resize(column + 1);
-    }
     cells[column] = text;
+}
+
+void CellText::checkHeld(qint64 rows, qint64 width, qint64 textBytes, const QString &path)
+{
+    // A row's list in the list of rows and its own header; a place of a QString for each cell.
+    constexpr qint64 rowBytes = 56;
+    constexpr qint64 cellBytes = 24;
+    if (rows * width > MaxCells || rows * (rowBytes + cellBytes * width) + textBytes > MaxHeldBytes)
+        throw SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(fileName(path)),
+                         QStringLiteral("%1 rows, %2 columns, %3 bytes of text").arg(rows).arg(width).arg(textBytes));
 }
 
 QString CellText::fileName(const QString &path)

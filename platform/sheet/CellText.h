@@ -17,14 +17,16 @@ class CellRows
 public:
     explicit CellRows(const QString &path) : m_path(path) {}
 
-    // Throws SheetError when the rows would hold more than CellText::MaxCells cells.
+    // Throws SheetError when the rows, as wide as the widest, would hold more than
+    // CellText::MaxCells cells or take more than CellText::MaxHeldBytes.
     void set(int row, int column, const QString &text);
     QList<QStringList> take() { return std::move(m_rows); }
 
 private:
     QString m_path;
     QList<QStringList> m_rows;
-    qint64 m_allocated = 0;
+    qint64 m_width = 0;
+    qint64 m_textBytes = 0;
 };
 
 // How cell values become texts, shared by the readers and the writers.
@@ -36,6 +38,16 @@ public:
     // A sheet with more cells than this (counted as a rectangle from its first cell) would take
     // hundreds of megabytes as texts; far beyond any import, so readers refuse it.
     static constexpr qint64 MaxCells = 5'000'000;
+    // Rows of texts as the readers hand them out (every row as wide as the widest) may take no
+    // more memory than this, about: a list for each row, a place in it for each cell and the
+    // characters of each text. Counted as a reader goes, so that a small file of many short or
+    // empty cells is refused before it fills the memory.
+    static constexpr qint64 MaxHeldBytes = 160 * 1024 * 1024;
+    // The memory a text of that length takes beside its place in its row.
+    static qint64 textBytes(qsizetype length) { return length == 0 ? 0 : 32 + 2 * qint64(length); }
+    // Throws SheetError naming the file when that many rows of that width with texts of that
+    // many bytes would hold more than MaxCells cells or take more than MaxHeldBytes.
+    static void checkHeld(qint64 rows, qint64 width, qint64 textBytes, const QString &path);
     // No sheet an import reads holds more text than this, uncompressed (a .csv file, the parts
     // of an .xlsx package, an .xls file); a larger one is refused before it fills the memory.
     static constexpr qint64 MaxBytes = 128 * 1024 * 1024;

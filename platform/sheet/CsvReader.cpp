@@ -98,32 +98,44 @@ public:
     }
 
 private:
+    // Empty fields are only counted until a field with text follows them: a row of any number
+    // of empty fields costs nothing.
     void endField()
     {
+        if (m_field.isEmpty()) {
+            ++m_emptyFields;
+            return;
+        }
+        m_width = std::max<qint64>(m_width, m_row.size() + m_emptyFields + 1);
+        m_textBytes += CellText::textBytes(m_field.size());
+        checkSize();
+        m_row.resize(m_row.size() + m_emptyFields);
+        m_emptyFields = 0;
         m_row.append(unguarded(m_field));
         m_field.clear();
-        m_width = std::max(m_width, m_row.size());
-        checkSize();
     }
 
     void checkSize() const
     {
-        if ((m_rows.size() + m_emptyRows + 1) * qint64(m_width) > CellText::MaxCells)
-            throw SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(m_path)));
+        CellText::checkHeld(m_rows.size() + m_emptyRows + 1, m_width, m_textBytes, m_path);
     }
 
+    // A row of empty fields, however many, is blank like an empty line: it costs nothing until
+    // a later row holds a cell, and blank rows at the end are left out.
     void endRow()
     {
-        const bool empty = m_row.size() == 1 && m_row.constFirst().isEmpty();
+        const bool blank = m_row.isEmpty();
+        m_emptyFields = 0;
         checkSize();
-        if (empty) {
+        if (blank) {
             ++m_emptyRows;
         } else {
             m_rows.resize(m_rows.size() + m_emptyRows);
             m_emptyRows = 0;
+            m_row.squeeze(); // no larger than it holds
             m_rows.append(m_row);
         }
-        m_row.clear();
+        m_row = QStringList();
         m_fieldStarted = false;
     }
 
@@ -142,7 +154,9 @@ private:
     QString m_path;
     QList<QStringList> m_rows;
     qint64 m_emptyRows = 0; // empty lines not yet added to m_rows
-    qsizetype m_width = 0;
+    qint64 m_width = 0; // the widest row so far, to its last field with text
+    qint64 m_emptyFields = 0; // empty fields of the row not yet added to m_row
+    qint64 m_textBytes = 0;
     QStringList m_row;
     QString m_field;
     bool m_quoted = false;       // inside a quoted part of the field

@@ -55,8 +55,11 @@ QList<QStringList> SheetReader::normalised(QList<QStringList> rows, const QStrin
 {
     qsizetype height = 0;
     qsizetype width = 0;
+    qint64 textBytes = 0;
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const QStringList &row = rows.at(r);
+        for (const QString &cell : row)
+            textBytes += CellText::textBytes(cell.size());
         for (qsizetype c = row.size(); c > 0; --c) {
             if (!row.at(c - 1).isEmpty()) {
                 width = std::max(width, c);
@@ -65,9 +68,7 @@ QList<QStringList> SheetReader::normalised(QList<QStringList> rows, const QStrin
             }
         }
     }
-    if (static_cast<qint64>(height) * width > CellText::MaxCells)
-        throw SheetError(QStringLiteral("表格数据过多，无法读取: %1").arg(CellText::fileName(path)),
-                         QStringLiteral("%1 rows, %2 columns").arg(height).arg(width));
+    CellText::checkHeld(height, width, textBytes, path);
     rows.resize(height);
     for (QStringList &row : rows)
         row.resize(width);

@@ -415,6 +415,9 @@ void TestSheet::csvRead_data()
                              << Rows{{S("编码"), S("名称")}, {S("01"), S("阿莫西林")}};
     QTest::newRow("ragged rows padded, blank tail dropped")
         << QByteArray("a\n\nb,c,\n,,\n\n") << Rows{{S("a"), QString()}, {QString(), QString()}, {S("b"), S("c")}};
+    QTest::newRow("rows of empty fields are blank, however wide")
+        << QByteArray("a\n,,\n") + QByteArray(100000, ',') + "\n,b\n" + QByteArray(5000000, ',') + "\n"
+        << Rows{{S("a"), QString()}, {QString(), QString()}, {QString(), QString()}, {QString(), S("b")}};
     QTest::newRow("empty file") << QByteArray() << Rows{};
 }
 
@@ -803,7 +806,8 @@ void TestSheet::hostileFilesAreRefused_data()
     QTest::newRow("shared strings of 50 megabytes")
         << "a.xlsx" << repeatingPart(strings, "<sst>", "<si><t>" + QByteArray(1000, 'x') + "</t></si>", 50000, "</sst>") << tooMuch;
     QTest::newRow("csv of line breaks") << "a.csv" << QByteArray(CellText::MaxCells + 1, '\n') << tooMuch;
-    QTest::newRow("csv too wide") << "a.csv" << QByteArray(CellText::MaxCells + 1, ',') << tooMuch;
+    QTest::newRow("csv too wide") << "a.csv" << QByteArray(CellText::MaxCells + 1, ',') + "x" << tooMuch;
+    QTest::newRow("csv of 4.9 million one-character lines") << "a.csv" << QByteArray("x\n").repeated(4900000) << tooMuch;
     QTest::newRow("xlsx date of 1e300") << "a.xlsx" << zipBytes(twoSheetPackage(dateSheet("1e300"))) << badDate;
     QTest::newRow("xlsx date before 1900") << "a.xlsx" << zipBytes(twoSheetPackage(dateSheet("-1"))) << badDate;
     QTest::newRow("xls date of 1e300") << "a.xls" << xlsDate << badDate;

@@ -176,6 +176,19 @@ static bool isWide(char32_t c)
         || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
+bool CellText::readAsNumber(QStringView text)
+{
+    static const QString numberCharacters = QStringLiteral(" .,+-/:%()Ee$\u00A5\uFFE5\u5E74\u6708\u65E5"); // ¥ ￥ 年 月 日
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (!numberCharacters.contains(c))
+            return false;
+    }
+    return digit;
+}
+
 int CellText::displayWidth(const QString &text)
 {
     int widest = 0;

@@ -74,6 +74,16 @@ public:
     // by the format's code when the sheet defines its own.
     static std::optional<DateKind> dateKindOf(int formatId, const QString &formatCode);
 
+    // The mark a text file puts before a text that a spreadsheet program would otherwise open as
+    // a number, date or time ("0012", a card or identity number, "2024-05-01"): a zero-width
+    // space, which no spreadsheet reads as part of a number and none shows. A formula form such
+    // as ="0012" is no help: LibreOffice's text import leaves formulas unevaluated by default.
+    static constexpr char16_t TextMark = u'\u200B';
+    // Whether a spreadsheet program opening a text file could take the text for a number, date
+    // or time: it holds a digit and nothing but digits, signs, separators, currency and date
+    // characters.
+    static bool readAsNumber(QStringView text);
+
     // Width of a text in character cells: East Asian wide characters count two. The widest line
     // of a text with line breaks.
     static int displayWidth(const QString &text);

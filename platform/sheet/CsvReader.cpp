@@ -139,10 +139,12 @@ private:
         m_fieldStarted = false;
     }
 
-    // A text the table exports wrote with a leading "'" so that a spreadsheet program would not
-    // run it as a formula reads back as it was.
+    // A text the table exports wrote after the text mark, or with a leading "'" so that a
+    // spreadsheet program would not run it as a formula, reads back as it was.
     static QString unguarded(const QString &field)
     {
+        if (field.startsWith(QChar(CellText::TextMark)))
+            return field.mid(1);
         if (field.size() > 1 && field.at(0) == u'\'') {
             const QChar next = field.at(1);
             if (next == u'=' || next == u'+' || next == u'-' || next == u'@')

@@ -21,7 +21,7 @@ public:
     // The rows of the bytes; path only names the file in messages. Throws SheetError as read()
     // does, and when the rows would hold more than CellText::MaxCells cells. A text written with
     // a leading "'" before "=", "+", "-" or "@" (so that a spreadsheet program shows it as text)
-    // reads without the quote.
+    // reads without the quote, one written after CellText::TextMark without the mark.
     static QList<QStringList> parse(const QByteArray &bytes, const QString &path, SheetProgress *progress = nullptr);
 };
 

@@ -70,8 +70,15 @@ QList<QStringList> SheetReader::normalised(QList<QStringList> rows, const QStrin
     }
     CellText::checkHeld(height, width, textBytes, path);
     rows.resize(height);
-    for (QStringList &row : rows)
+    for (QStringList &row : rows) {
         row.resize(width);
+        // A text file of ours that a spreadsheet program saved again in its own format keeps the
+        // text mark before its codes.
+        for (QString &cell : row) {
+            if (cell.startsWith(QChar(CellText::TextMark)))
+                cell.remove(0, 1);
+        }
+    }
     return rows;
 }
 

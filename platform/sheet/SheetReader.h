@@ -31,8 +31,8 @@ public:
     static QList<QStringList> read(const QString &path, SheetChoice choice = SheetChoice::Active,
                                    SheetProgress *progress = nullptr);
 
-    // Brings rows to the shape read() promises. Throws SheetError when the sheet holds more
-    // cells than can reasonably be shown.
+    // Brings rows to the shape read() promises, each cell without CellText::TextMark. Throws
+    // SheetError when the sheet holds more cells than can reasonably be shown.
     static QList<QStringList> normalised(QList<QStringList> rows, const QString &path);
 
 private:

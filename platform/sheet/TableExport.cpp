@@ -27,16 +27,29 @@ QList<QStringList> allRows(const QStringList &header, const QList<QStringList> &
     return all;
 }
 
-QString csvField(const QString &text)
+QString quotedField(const QString &text)
 {
-    const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))
-        || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
-        || text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '));
-    if (!quote)
-        return text;
     QString quoted = text;
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString csvField(const QString &text)
+{
+    // LibreOffice's import also separates at semicolons and tabs unless told otherwise.
+    const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char(';'))
+        || text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
+        || text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '));
+    return quote ? quotedField(text) : text;
+}
+
+// A text file's cell: spreadsheet programs open a .txt with their text import, whose separators
+// include commas and semicolons unless told otherwise, so a cell holding one is quoted as in a
+// .csv. Tabs and line breaks never reach the file (they become blanks).
+QString txtField(const QString &text)
+{
+    const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char(';')) || text.startsWith(QLatin1Char('"'));
+    return quote ? quotedField(text) : text;
 }
 
 QString rtfText(const QString &text)
@@ -91,7 +104,7 @@ void appendTxtRow(QByteArray &out, QStringEncoder &encoder, const QStringList &r
     for (qsizetype c = 0; c < row.size(); ++c) {
         if (c > 0)
             out += '\t';
-        const QString &cell = guarded.value(c, true) ? TableExport::guardedText(row.at(c)) : row.at(c);
+        const QString cell = txtField(guarded.value(c, true) ? TableExport::guardedText(row.at(c)) : row.at(c));
         const qsizetype from = out.size();
         out.resize(from + 3 * cell.size()); // UTF-8 takes at most three bytes per UTF-16 unit
         char *end = encoder.appendToBuffer(out.data() + from, cell);
@@ -183,6 +196,8 @@ QString TableExport::guardedText(const QString &text)
 {
     if (text.isEmpty())
         return text;
+    if (CellText::readAsNumber(text))
+        return QChar(CellText::TextMark) + text;
     const QChar first = text.at(0);
     if (first == u'=' || first == u'+' || first == u'-' || first == u'@')
         return QLatin1Char('\'') + text;

@@ -14,9 +14,13 @@ namespace qwn {
 // A grid's rows written to a file whose extension chooses the format: .xlsx, .txt (tab
 // separated), .csv, .htm/.html (a table) or .rtf (a table). The header is the first row.
 //
-// A text that begins with "=", "+", "-" or "@" is written to .csv and .txt with a leading "'",
-// so that a spreadsheet program shows it as the text it is instead of running it as a formula.
-// Number and date columns keep their texts as they are.
+// The cells of a text column are written to .csv and .txt so that a spreadsheet program opens
+// them as the texts they are: a text it would take for a number, date or time (a code with
+// leading zeros, a card, identity or bar code number, a batch number such as "1E05") after
+// CellText::TextMark, which keeps every digit; any other text that begins with "=", "+", "-" or
+// "@" with a leading "'", so that it is not run as a formula. Our readers take both back as they
+// were. Number and date columns keep their texts as they are. A cell holding a separator of a
+// spreadsheet's text import (a comma or semicolon; in a .csv also a tab) is quoted, in a .txt too.
 class TableExport
 {
 public:
@@ -51,8 +55,9 @@ public:
     static void save(const QString &path, const QList<Column> &columns, qsizetype rowCount, const RowSource &rowAt,
                      const ValueSource &valueAt = {});
 
-    // A text as a spreadsheet program reads it from a .csv or .txt without running it: with a
-    // leading "'" when it begins as a formula does.
+    // A text of a text column as a .csv or .txt holds it: after CellText::TextMark when a
+    // spreadsheet program would take it for a number, with a leading "'" when it begins as a
+    // formula does.
     static QString guardedText(const QString &text);
 
     // The file contents of the text formats, UTF-8.

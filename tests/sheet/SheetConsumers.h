@@ -146,19 +146,24 @@ inline std::optional<QStringList> libreOfficeRows(const QString &path)
 }
 
 // The workbook saved again by LibreOffice Calc in a format of its filter names ("xlsx", "xls");
-// the new file's path, nothing when LibreOffice is missing or fails.
-inline std::optional<QString> libreOfficeSaved(const QString &path, const QString &format, const QString &outFolder)
+// the new file's path, nothing when LibreOffice is missing or fails. inFilter, when given, names
+// the import filter and its options (LibreOffice's --infilter).
+inline std::optional<QString> libreOfficeSaved(const QString &path, const QString &format, const QString &outFolder,
+                                               const QString &inFilter = QString())
 {
     const QString program = libreOffice();
     if (program.isEmpty())
         return std::nullopt;
     QTemporaryDir profile;
     QProcess calc;
-    calc.start(program, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"),
-                         outFolder, path});
+    QStringList arguments{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                          QStringLiteral("--headless")};
+    if (!inFilter.isEmpty())
+        arguments << QStringLiteral("--infilter=") + inFilter;
+    calc.start(program, arguments + QStringList{QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outFolder, path});
     const QString saved = QDir(outFolder).filePath(QFileInfo(path).completeBaseName() + QLatin1Char('.') + format);
-    if (!calc.waitForFinished(120000) || calc.exitCode() != 0 || !QFile::exists(saved))
+    // A first start of LibreOffice on a busy machine takes minutes; this is no measure of speed.
+    if (!calc.waitForFinished(600000) || calc.exitCode() != 0 || !QFile::exists(saved))
         return std::nullopt;
     return saved;
 }

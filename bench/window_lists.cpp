@@ -130,7 +130,7 @@ public:
         m_timer.start();
         action();
         QEventLoop loop;
-        while (m_times.wholeMs < 0 && m_timer.elapsed() < 120000)
+        while (m_times.wholeMs < 0 && m_timer.elapsed() < 30000)
             loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
         if (m_times.wholeMs < 0)
             std::fprintf(stderr, "the list did not reach %d rows (it shows %d)\n", rows, m_grid->model()->rowCount());
@@ -236,16 +236,21 @@ void measure(const char *what, PaintWatch &watch, const std::function<void()> &p
     std::vector<double> first, whole, rawFirst, rawWhole, rawCpu, clientFaults, serverFaults, clientCpu, serverCpu;
     int firstRows = 0;
     int rows = 0;
-    for (int run = 0; run < g_runs; ++run) {
+    // A first run of each side untimed: the till may still be settling its boxes after it was shown,
+    // and both sides start with the same pages in memory.
+    for (int run = -1; run < g_runs; ++run) {
         const QString sql = raw.translated(statement());
         const double rawCpuBefore = bench::threadCpuMs();
         const RawTimes r = rawRun(raw.sqlite.db, sql, std::max(1, firstRows));
-        rawCpu.push_back(bench::threadCpuMs() - rawCpuBefore);
+        const double rawCpuMs = bench::threadCpuMs() - rawCpuBefore;
         rows = r.rows;
         if (prepare)
             prepare();
         const PaintWatch::Times t = watch.measure(action, rows);
         firstRows = std::max(firstRows, t.firstRows);
+        if (run < 0)
+            continue;
+        rawCpu.push_back(rawCpuMs);
         first.push_back(t.firstMs);
         whole.push_back(t.wholeMs);
         rawFirst.push_back(r.firstMs);

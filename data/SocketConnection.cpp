@@ -5,6 +5,8 @@
 #include "data/InProcessTransport.h"
 #include "data/TcpTransport.h"
 
+#include <QRegularExpression>
+
 namespace qwn {
 
 SocketConnection::SocketConnection() = default;
@@ -30,6 +32,8 @@ void SocketConnection::setServer(const QString &host, quint16 port)
 void SocketConnection::open()
 {
     close();
+    m_loggedOn = false;
+    m_useBeforeLogon.clear();
     keepFreedBlocksForReuse(); // a list opened again reuses the memory of the one it replaces
     if (m_local)
         m_transport = std::make_unique<InProcessTransport>(m_dataFolder.isEmpty() ? appPath() + QStringLiteral("Data")
@@ -57,14 +61,45 @@ bool SocketConnection::connected() const
     return m_transport && m_transport->isOpen();
 }
 
+namespace {
+
+bool isUse(const Request &request)
+{
+    static const QRegularExpression use(QStringLiteral("^\\s*use\\s+\\[?\\w+\\]?\\s*;?\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    return request.kind != Request::Kind::Call && request.kind != Request::Kind::Hello && request.text.size() < 200
+        && use.match(request.text).hasMatch();
+}
+
+} // namespace
+
 Response SocketConnection::send(const Request &request)
 {
     if (!m_transport)
         throw DataError(QStringLiteral("the connection to the application server is not open"), request.text, DataError::Words::Engine);
-    Response response = m_transport->send(request);
+    Response response;
+    try {
+        response = m_transport->send(request);
+    } catch (const DataError &) {
+        // Nothing of a session before its logon is lost with it: the request goes again on a
+        // new connection. A lost connection of a logged-on session is the caller's to tell.
+        if (m_loggedOn || m_local || m_transport->isOpen() || request.kind == Request::Kind::Hello)
+            throw;
+        reopenBeforeLogon();
+        response = m_transport->send(request);
+    }
     if (!response.ok)
         throw DataError(response.error, request.text, DataError::Words::Engine);
+    if (!m_loggedOn && isUse(request))
+        m_useBeforeLogon = request.text;
     return response;
+}
+
+void SocketConnection::reopenBeforeLogon()
+{
+    const QString use = m_useBeforeLogon;
+    open();
+    if (!use.isEmpty())
+        execute(QStringLiteral("UserQry"), use);
 }
 
 ResultSet SocketConnection::query(const QString &provider, const QString &sql)
@@ -100,7 +135,10 @@ SocketConnection::UserLogonAnswer SocketConnection::userLogon(const QString &use
                                                               const QString &options)
 {
     Response response = send(Request::call(QLatin1String(LogonMethod::kUserLogon), {userId, password, options}));
-    return {outcomeOf(response), std::move(response.rows)};
+    const LogonOutcome outcome = outcomeOf(response);
+    if (outcome == LogonOutcome::LoggedOn)
+        m_loggedOn = true;
+    return {outcome, std::move(response.rows)};
 }
 
 LogonOutcome SocketConnection::checkUser(const QString &userId, const QString &password)
@@ -121,7 +159,10 @@ LogonOutcome SocketConnection::checkSystemPassword(const QString &password, cons
 bool SocketConnection::databaseLogin(const QString &userName, const QString &password)
 {
     const Response response = send(Request::call(QLatin1String(LogonMethod::kDatabaseLogin), {userName, password}));
-    return !response.outputs.isEmpty() && response.outputs.at(0).toBool();
+    const bool accepted = !response.outputs.isEmpty() && response.outputs.at(0).toBool();
+    if (accepted)
+        m_loggedOn = true;
+    return accepted;
 }
 
 bool SocketConnection::allowLogon(const QString &user)

@@ -64,7 +64,14 @@ public:
     QStringList backupFiles();
 
 private:
+    Response sendOnce(const Request &request);
+    // Before its logon the server closes a connection left idle (a login window waiting for its
+    // user); it is opened again without a word, in the database the last "Use" chose.
+    void reopenBeforeLogon();
+
     bool m_local = true;
+    bool m_loggedOn = false;
+    QString m_useBeforeLogon; // the last "Use" statement sent before the logon
     QString m_dataFolder;
     QString m_host;
     quint16 m_port = kDefaultPort;

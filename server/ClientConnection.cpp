@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/uio.h>
+#include <unistd.h>
 
 namespace qwn {
 
@@ -25,6 +26,9 @@ namespace {
 // What one connection reads ahead of the request it is reading, so a connection holds at most
 // one request body (kMaxRequestBody) and this much.
 constexpr size_t kReadAhead = 256 * 1024;
+// The longest request a connection may send before it has logged on: the login windows' requests
+// are far shorter. A longer one is dropped as it arrives, unread, and refused.
+constexpr quint32 kRequestBeforeLogon = 16 * 1024;
 // How long an answer may wait for a client that reads nothing before the connection is given up.
 constexpr int kWriteWaitMs = 30000;
 
@@ -110,32 +114,65 @@ bool expired(const QElapsedTimer &timer, std::chrono::seconds limit)
     return timer.elapsed() >= qint64(limit.count()) * 1000;
 }
 
-// Answers every complete request in the buffer; false when the connection is to be closed.
-bool answerBuffered(QTcpSocket &socket, FrameReader &reader, Session &session, QElapsedTimer &idle)
+Response longRequestRefused(quint32 length)
 {
+    return Response::failure(QStringLiteral("登录前的请求过长，已拒绝\na request before a logon is at most %1 bytes; this one "
+                                            "had %2")
+                                 .arg(kRequestBeforeLogon)
+                                 .arg(length));
+}
+
+// One connection's session and what its server is told of it.
+struct Served
+{
+    Session &session;
+    const std::function<void()> &loggedOn;
+    bool hasLoggedOn = false;
+};
+
+// Answers every complete request in the buffer; false when the connection is to be closed.
+bool answerBuffered(QTcpSocket &socket, FrameReader &reader, Served &served, QElapsedTimer &idle)
+{
+    Session &session = served.session;
     while (std::optional<QByteArray> body = reader.takeFrame()) {
-        const Request request = decodeRequest(*body);
-        const Response response = session.handle(request);
+        bool refusedHello = false;
+        Response response;
+        if (const quint32 dropped = reader.droppedBody()) {
+            response = longRequestRefused(dropped);
+        } else {
+            const Request request = decodeRequest(*body);
+            response = session.handle(request);
+            refusedHello = request.kind == Request::Kind::Hello && !session.greeted();
+        }
         const bool written = writeFrame(int(socket.socketDescriptor()), encodedAnswer(response));
         session.answerDelivered();
         if (!written)
             return false;
         idle.restart();
         // A client that names the wrong server gets its answer, then the door.
-        if (request.kind == Request::Kind::Hello && !session.greeted()) {
+        if (refusedHello) {
             socket.disconnectFromHost();
             return false;
+        }
+        if (!served.hasLoggedOn && session.loggedOn()) {
+            served.hasLoggedOn = true;
+            served.loggedOn();
+            reader.setKeptBody(kMaxRequestBody);
         }
     }
     return true;
 }
 
-// A connection that never finishes its hello, or sits idle inside an open transaction, is closed
-// (the transaction rolled back) so that it holds nothing others wait for.
-bool overstayed(const ServerSettings &limits, Session &session, const QElapsedTimer &connected, const QElapsedTimer &idle)
+// A connection that never finishes its hello, sits idle before its logon, or sits idle inside an
+// open transaction, is closed (the transaction rolled back) so that it holds nothing others wait
+// for.
+bool overstayed(const ServerSettings &limits, const Served &served, const QElapsedTimer &connected, const QElapsedTimer &idle)
 {
+    Session &session = served.session;
     if (!session.greeted())
         return expired(connected, limits.helloLimit);
+    if (!served.hasLoggedOn)
+        return expired(idle, limits.idleBeforeLogonLimit);
     return expired(idle, limits.idleTransactionLimit)
         && session.endIfInTransaction(QStringLiteral("idle for %1 s inside a transaction, which was rolled back")
                                           .arg(limits.idleTransactionLimit.count()));
@@ -154,17 +191,57 @@ void refuseOtherVersion(QTcpSocket &socket, const ProtocolVersionError &e)
 
 } // namespace
 
-void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<std::atomic<bool>> &stopping)
+void refuseClient(qintptr descriptor, const QString &message)
 {
+    const int fd = int(descriptor);
+    writeFrame(fd, encodeResponseParts(Response::failure(message)));
+    ::shutdown(fd, SHUT_WR);
+}
+
+namespace {
+
+// Refuses the client on the connection's own thread, which waits a little for the client to read
+// the refusal and go.
+void refuseAndClose(qintptr descriptor, const QString &message)
+{
+    refuseClient(descriptor, message);
+    const int fd = int(descriptor);
+    char discard[4096];
+    pollfd p{fd, POLLIN, 0};
+    for (int waits = 0; waits < 20 && ::poll(&p, 1, 100) >= 0;) {
+        const ssize_t n = ::recv(fd, discard, sizeof discard, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            break;
+        if (n < 0)
+            ++waits;
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<std::atomic<bool>> &stopping,
+                 const std::function<void()> &loggedOn)
+{
+    std::shared_ptr<Session> session;
+    try {
+        session = server.createSession();
+    } catch (const std::exception &e) {
+        const QString why = server.withoutFolders(QString::fromUtf8(e.what()));
+        server.log(QStringLiteral("a session could not be started: %1").arg(why));
+        refuseAndClose(descriptor, QStringLiteral("服务器暂时无法开始新的会话，请稍后再试\n%1").arg(why));
+        return;
+    }
     QTcpSocket socket;
     if (!socket.setSocketDescriptor(descriptor))
         return;
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-    std::shared_ptr<Session> session = server.createSession();
     session->setClientGoneCheck([descriptor] { return peerHasGone(descriptor); });
     session->setPeerAddress(peerAddress(socket));
+    Served served{*session, loggedOn};
     FrameReader reader(kMaxRequestBody);
+    reader.setKeptBody(kRequestBeforeLogon);
     QElapsedTimer connected;
     connected.start();
     QElapsedTimer idle = connected;
@@ -182,7 +259,7 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
     }
     const std::unique_ptr<char[]> incoming(new char[kReadAhead]);
     while (!stopping->load()) {
-        if (overstayed(server.settings(), *session, connected, idle)) {
+        if (overstayed(server.settings(), served, connected, idle)) {
             socket.abort();
             return;
         }
@@ -196,7 +273,7 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
         }
         reader.append(QByteArray(incoming.get(), qsizetype(n)));
         try {
-            if (!answerBuffered(socket, reader, *session, idle))
+            if (!answerBuffered(socket, reader, served, idle))
                 return;
         } catch (const ProtocolVersionError &e) {
             refuseOtherVersion(socket, e);

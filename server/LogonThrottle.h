@@ -6,12 +6,16 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 
 namespace qwn {
 
 // Wrong passwords cost time: after kFree of them within a minute, counted per address and per
 // user, each further attempt waits longer, up to kLongestWait; the longer of the two waits
-// applies. A delay, never a refusal: a right password still logs on after its wait.
+// applies. Attempts that wait are let through one at a time per user and per address, each the
+// wait after the one before it, however many connections try at once; attempts still being
+// tested count as wrong ones until they are known. A delay, never a refusal: a right password
+// still logs on after its turn.
 class LogonThrottle
 {
 public:
@@ -28,8 +32,8 @@ public:
         QString user;
     };
 
-    // How long this attempt waits before its password is tested, and how many wrong passwords
-    // within the last minute made it wait (the larger count of the two).
+    // How long an attempt waits at least before its password is tested, and how many wrong
+    // passwords within the last minute (and attempts under way) made it wait.
     struct Wait
     {
         std::chrono::milliseconds delay{0};
@@ -38,11 +42,43 @@ public:
     Wait waitFor(const Attempt &attempt, Clock::time_point now = Clock::now());
     void failed(const Attempt &attempt, Clock::time_point now = Clock::now());
 
+    // One attempt from its arrival to its outcome.
+    class Turn
+    {
+    public:
+        Turn(LogonThrottle &throttle, Attempt attempt);
+        ~Turn();
+        Turn(const Turn &) = delete;
+        Turn &operator=(const Turn &) = delete;
+
+        const Wait &wait() const { return m_wait; }
+        const Attempt &attempt() const { return m_attempt; }
+        // Sleeps until the attempt may test its password: its wait is over and no attempt of its
+        // user or address has started within the wait. False when gone() tells that the client
+        // has left meanwhile.
+        bool await(const std::function<bool()> &gone);
+        void wrong() { m_wrong = true; }
+
+    private:
+        LogonThrottle &m_throttle;
+        Attempt m_attempt;
+        Wait m_wait;
+        Clock::time_point m_arrival;
+        bool m_wrong = false;
+    };
+
 private:
-    int recentFailures(const QString &key, Clock::time_point now);
+    struct Key
+    {
+        std::deque<Clock::time_point> failures;
+        int underWay = 0;                  // attempts arrived and not yet told
+        Clock::time_point nextStart{};     // no attempt that waits starts before this
+    };
+    int recentFailures(Key &key, Clock::time_point now);
+    void forgetIdleKeys(Clock::time_point now);
 
     QMutex m_mutex;
-    QHash<QString, std::deque<Clock::time_point>> m_failures; // by "a:address" and "u:user"
+    QHash<QString, Key> m_keys; // by "a:address" and "u:user"
 };
 
 } // namespace qwn

@@ -37,6 +37,9 @@ ServerSettings ServerSettings::load(const QString &dataFolder, QString *problems
     readPositive(ini, "IdleTransactionSeconds", s.idleTransactionLimit, problems);
     readPositive(ini, "HelloSeconds", s.helloLimit, problems);
     readPositive(ini, "ConnectionsPerAddress", s.connectionsPerAddress, problems);
+    readPositive(ini, "SessionsBeforeLogon", s.sessionsBeforeLogon, problems);
+    readPositive(ini, "SessionsBeforeLogonPerAddress", s.sessionsBeforeLogonPerAddress, problems);
+    readPositive(ini, "IdleBeforeLogonSeconds", s.idleBeforeLogonLimit, problems);
     readPositive(ini, "TextMegabytes", s.textMegabytes, problems);
     readPositive(ini, "SqlMegabytes", s.sqlMegabytes, problems);
     readPositive(ini, "SqliteHeapMegabytes", s.sqliteHeapMegabytes, problems);

@@ -14,6 +14,11 @@ struct ServerSettings
     std::chrono::seconds idleTransactionLimit{60}; // [Limits] IdleTransactionSeconds: open transaction left idle
     std::chrono::seconds helloLimit{10};           // [Limits] HelloSeconds: time to finish the hello
     int connectionsPerAddress = 64;                // [Limits] ConnectionsPerAddress: loopback is exempt
+    // Connections that have not logged on (loopback counted like any address), apart from the
+    // logged-on ones, whose slots they never take.
+    int sessionsBeforeLogon = 64;                       // [Limits] SessionsBeforeLogon: all addresses together
+    int sessionsBeforeLogonPerAddress = 16;             // [Limits] SessionsBeforeLogonPerAddress
+    std::chrono::seconds idleBeforeLogonLimit{30};      // [Limits] IdleBeforeLogonSeconds
     qint64 textMegabytes = 1;          // [Limits] TextMegabytes: longest text or blob a statement makes
     qint64 sqlMegabytes = 16;          // [Limits] SqlMegabytes: longest SQL text of one statement
     qint64 sqliteHeapMegabytes = 1024; // [Limits] SqliteHeapMegabytes: SQLite's memory, all sessions together

@@ -65,6 +65,7 @@ SqlEngine::Limits Session::engineLimits(std::function<bool()> clientGone) const
 void Session::setClientGoneCheck(std::function<bool()> check)
 {
     QMutexLocker lock(&m_mutex);
+    m_clientGone = check;
     m_engine.setLimits(engineLimits(std::move(check)));
 }
 
@@ -170,6 +171,14 @@ Response Session::runSql(const Request &request)
     if (!isProvider(request.provider))
         return Response::failure(QStringLiteral("unknown provider %1").arg(request.provider));
     const bool inTransactionBefore = m_engine.inTransaction();
+    // A request longer than a statement may be is refused before it is read: reading it costs
+    // time and memory in proportion to its length.
+    const qint64 longest = m_server.settings().sqlMegabytes << 20;
+    if (request.text.size() > longest)
+        return Response::failure(QStringLiteral("语句或文本超出服务器的长度限制\na request of %1 characters is longer than a statement "
+                                                "may be (%2 bytes, [Limits] SqlMegabytes of server.ini)")
+                                     .arg(request.text.size())
+                                     .arg(longest));
     try {
         AdminCommands admin(m_server, *this);
         SqlEngine::Outcome outcome;
@@ -177,8 +186,8 @@ Response Session::runSql(const Request &request)
         // of it runs. Then statement by statement: administrative commands are the server's
         // own, the rest is the database's; the rows are those of the last statement that
         // returned rows.
-        const QList<TsqlStatement> statements = splitRequest(request.text);
         m_engine.beginRequest();
+        const QList<TsqlStatement> statements = splitRequest(request.text);
         // A lone statement is read when it runs: nothing runs before it that a failure to read
         // it would have to stop, and a till's lookup is not worth translating and preparing twice.
         // Nor is a posting that is one whole transaction of the database's statements: a failure
@@ -337,12 +346,12 @@ Response Session::userLogon(const QStringList &args)
         response.outputs = {int(LogonOutcome::NoAccountSet)};
         return response;
     }
-    const LogonThrottle::Attempt attempt = logonAttempt(m_database + QLatin1Char('/') + argument(args, 0).trimmed());
+    LogonThrottle::Turn turn(m_server.logonThrottle(), logonAttempt(m_database + QLatin1Char('/') + argument(args, 0).trimmed()));
     if (checks.testPassword)
-        waitBeforePassword(attempt);
+        waitBeforePassword(turn);
     UserCheck check = UserCheck::run(m_engine, m_database, argument(args, 0), argument(args, 1), checks);
     if (check.outcome == LogonOutcome::WrongPassword)
-        m_server.logonThrottle().failed(attempt);
+        turn.wrong();
     response.outputs = {int(check.outcome)};
     if (check.outcome == LogonOutcome::LoggedOn) {
         m_logon.userLoggedOn(m_database, check.userId, check.administrator);
@@ -362,11 +371,11 @@ Response Session::checkUser(const QStringList &args)
     }
     UserCheck::Options checks;
     checks.order = UserCheck::Order::Credentials;
-    const LogonThrottle::Attempt attempt = logonAttempt(m_database + QLatin1Char('/') + argument(args, 0).trimmed());
-    waitBeforePassword(attempt);
+    LogonThrottle::Turn turn(m_server.logonThrottle(), logonAttempt(m_database + QLatin1Char('/') + argument(args, 0).trimmed()));
+    waitBeforePassword(turn);
     const UserCheck check = UserCheck::run(m_engine, m_database, argument(args, 0), argument(args, 1), checks);
     if (check.outcome == LogonOutcome::WrongPassword)
-        m_server.logonThrottle().failed(attempt);
+        turn.wrong();
     if (check.outcome == LogonOutcome::LoggedOn) {
         m_logon.administratorProved(m_database, check.userId);
         m_usersRight.known = false;
@@ -385,11 +394,11 @@ Response Session::changePassword(const QStringList &args)
         throw SqlError(QStringLiteral("尚未登录这个帐套，请先登录\nnot logged on to database '%1': log on first").arg(m_database),
                        QLatin1String(LogonMethod::kChangePassword));
     Response response;
-    const LogonThrottle::Attempt attempt = logonAttempt(m_database + QLatin1Char('/') + userId);
-    waitBeforePassword(attempt);
+    LogonThrottle::Turn turn(m_server.logonThrottle(), logonAttempt(m_database + QLatin1Char('/') + userId));
+    waitBeforePassword(turn);
     const LogonOutcome outcome = UserCheck::changePassword(m_engine, userId, argument(args, 1), argument(args, 2));
     if (outcome == LogonOutcome::WrongPassword)
-        m_server.logonThrottle().failed(attempt);
+        turn.wrong();
     response.outputs = {int(outcome)};
     return response;
 }
@@ -402,12 +411,12 @@ Response Session::checkSystemPassword(const QStringList &args)
         throw SqlError(QStringLiteral("尚未登录这个帐套，请先登录\nnot logged on to database '%1': log on first").arg(m_database),
                        QLatin1String(LogonMethod::kCheckSystemPassword));
     const bool testPassword = !argument(args, 1).contains(QLatin1Char('P'), Qt::CaseInsensitive);
-    const LogonThrottle::Attempt attempt = logonAttempt(m_database + QStringLiteral("/system password"));
+    LogonThrottle::Turn turn(m_server.logonThrottle(), logonAttempt(m_database + QStringLiteral("/system password")));
     if (testPassword)
-        waitBeforePassword(attempt);
+        waitBeforePassword(turn);
     const LogonOutcome outcome = UserCheck::checkSystemPassword(m_engine, argument(args, 0), testPassword);
     if (outcome == LogonOutcome::WrongPassword)
-        m_server.logonThrottle().failed(attempt);
+        turn.wrong();
     Response response;
     response.outputs = {int(outcome)};
     return response;
@@ -418,28 +427,31 @@ LogonThrottle::Attempt Session::logonAttempt(const QString &user) const
     return {m_peerAddress, user};
 }
 
-// Sleeps out the wait that recent wrong passwords impose before this attempt's password is tested.
-void Session::waitBeforePassword(const LogonThrottle::Attempt &attempt)
+// Sleeps out the wait that recent wrong passwords impose before this attempt's password is tested,
+// and the turns of the attempts before it; a client that leaves meanwhile takes its attempt along.
+void Session::waitBeforePassword(LogonThrottle::Turn &turn)
 {
-    const LogonThrottle::Wait wait = m_server.logonThrottle().waitFor(attempt);
+    const LogonThrottle::Wait &wait = turn.wait();
     if (wait.delay.count() == 0)
         return;
+    const LogonThrottle::Attempt &attempt = turn.attempt();
     m_server.log(QStringLiteral("logon of %1 from %2 waits %3 ms after %4 wrong passwords within a minute")
                      .arg(attempt.user, attempt.address.isEmpty() ? QStringLiteral("this computer") : attempt.address)
                      .arg(wait.delay.count())
                      .arg(wait.failures));
-    QThread::msleep(ulong(wait.delay.count()));
+    if (!turn.await(m_clientGone))
+        throw SqlError(QStringLiteral("the client has gone"), QString());
 }
 
 Response Session::databaseLogin(const QStringList &args)
 {
-    const LogonThrottle::Attempt attempt = logonAttempt(QStringLiteral("database login ") + argument(args, 0).trimmed());
-    waitBeforePassword(attempt);
+    LogonThrottle::Turn turn(m_server.logonThrottle(), logonAttempt(QStringLiteral("database login ") + argument(args, 0).trimmed()));
+    waitBeforePassword(turn);
     const bool accepted = DatabaseLoginFile::verify(m_server.dataFolder(), argument(args, 0), argument(args, 1));
     if (accepted)
         m_logon.databaseLoginProved();
     else
-        m_server.logonThrottle().failed(attempt);
+        turn.wrong();
     Response response;
     response.outputs = {accepted};
     return response;

@@ -31,6 +31,8 @@ public:
 
     quint64 id() const { return m_id; }
     bool greeted() const { return m_greeted; }
+    // A user logon or the database login has been proved (read between requests).
+    bool loggedOn() const { return m_logon.loggedOn(); }
     QString currentDatabase() const { return m_database; }
 
     // Makes a database this session's current one; throws SqlError.
@@ -68,7 +70,7 @@ private:
     Response changePassword(const QStringList &args);
     Response checkSystemPassword(const QStringList &args);
     LogonThrottle::Attempt logonAttempt(const QString &user) const;
-    void waitBeforePassword(const LogonThrottle::Attempt &attempt);
+    void waitBeforePassword(LogonThrottle::Turn &turn);
     // What the users the session has proved in the current set may do there, as the set stores it.
     UserCheck::StoredRights storedRights();
     SqlEngine::Limits engineLimits(std::function<bool()> clientGone) const;
@@ -88,6 +90,7 @@ private:
     QString m_database;
     SessionLogon m_logon;
     QString m_peerAddress;
+    std::function<bool()> m_clientGone;
     struct UsersRight
     {
         bool known = false;  // false once the logon changes

@@ -2,16 +2,22 @@
 #include "server/AppServer.h"
 #include "server/ClientConnection.h"
 
-#include <QTcpSocket>
 #include <QThread>
 
+#include <new>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace qwn {
 
 TcpServer::TcpServer(AppServer &server, QObject *parent)
-    : QTcpServer(parent), m_server(server), m_stopping(std::make_shared<std::atomic<bool>>(false))
+    : QTcpServer(parent), m_server(server), m_slots(server.settings()), m_stopping(std::make_shared<std::atomic<bool>>(false))
 {
+    m_startThread = [](QThread &thread) {
+        thread.start();
+        // A thread that could not be created is neither running nor finished.
+        return thread.isRunning() || thread.isFinished();
+    };
 }
 
 TcpServer::~TcpServer()
@@ -32,6 +38,7 @@ bool TcpServer::start(const QHostAddress &address, quint16 port, QString *error)
 void TcpServer::stop()
 {
     close();
+    closeRefused(true);
     m_stopping->store(true);
     QList<QThread *> threads;
     {
@@ -59,71 +66,88 @@ void TcpServer::reapFinished()
 
 namespace {
 
-// The peer's address as a key: an IPv4 peer reached over IPv6 counts as that IPv4 address; empty for
-// loopback, which has no cap.
-QString peerKey(qintptr descriptor)
+ConnectionSlots::Peer peerOf(qintptr descriptor)
 {
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
     if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&peer), &length) != 0)
-        return QStringLiteral("?");
+        return {QStringLiteral("?"), false};
     QHostAddress address(reinterpret_cast<const sockaddr *>(&peer));
     bool isIPv4 = false;
     const quint32 v4 = address.toIPv4Address(&isIPv4);
     if (isIPv4)
         address = QHostAddress(v4);
-    return address.isLoopback() ? QString() : address.toString();
+    return {address.toString(), address.isLoopback()};
 }
 
 } // namespace
 
-bool TcpServer::admit(const QString &peer)
+void TcpServer::refuse(qintptr descriptor, const QString &message)
 {
-    if (peer.isEmpty())
-        return true;
-    QMutexLocker lock(&m_mutex);
-    int &count = m_perAddress[peer];
-    if (count >= m_server.settings().connectionsPerAddress)
-        return false;
-    ++count;
-    return true;
+    refuseClient(descriptor, message);
+    m_refused.push_back({descriptor, std::chrono::steady_clock::now()});
 }
 
-void TcpServer::release(const QString &peer)
+void TcpServer::closeRefused(bool all)
 {
-    if (peer.isEmpty())
-        return;
-    QMutexLocker lock(&m_mutex);
-    if (--m_perAddress[peer] <= 0)
-        m_perAddress.remove(peer);
+    // A flood of refused connections holds no more than this many descriptors.
+    constexpr size_t kMostHeld = 256;
+    const auto old = std::chrono::steady_clock::now() - std::chrono::seconds(2);
+    while (!m_refused.empty() && (all || m_refused.size() > kMostHeld || m_refused.front().at < old)) {
+        ::close(int(m_refused.front().descriptor));
+        m_refused.pop_front();
+    }
 }
 
 void TcpServer::incomingConnection(qintptr descriptor)
 {
     reapFinished();
-    const QString peer = peerKey(descriptor);
-    if (m_live.load() >= kMaxConnections || !admit(peer)) {
-        QTcpSocket refused;
-        refused.setSocketDescriptor(descriptor);
-        refused.abort();
+    closeRefused(false);
+    const ConnectionSlots::Peer peer = peerOf(descriptor);
+    if (const std::optional<QString> refusal = m_slots.admit(peer)) {
+        refuse(descriptor, *refusal);
         return;
     }
-    auto stopping = m_stopping;
-    ++m_live;
-    QThread *thread = QThread::create([this, descriptor, stopping, peer] {
-        try {
-            serveClient(m_server, descriptor, stopping);
-        } catch (...) {
-            // Whatever befalls one connection, the server goes on serving the others.
+    if (serveOnThread(descriptor, peer))
+        return;
+    // The slot is given back and the client told; the server goes on accepting.
+    m_slots.release(peer, false);
+    m_server.log(QStringLiteral("no thread could be started for a connection from %1; it was refused").arg(peer.address));
+    refuse(descriptor, QStringLiteral("服务器暂时无法接受新的连接，请稍后再试\nthe server could not start a thread for "
+                                      "this connection (out of memory or threads)"));
+}
+
+bool TcpServer::serveOnThread(qintptr descriptor, const ConnectionSlots::Peer &peer)
+{
+    try {
+        auto stopping = m_stopping;
+        std::unique_ptr<QThread> thread(QThread::create([this, descriptor, stopping, peer] {
+            bool loggedOn = false;
+            try {
+                serveClient(m_server, descriptor, stopping, [&] {
+                    loggedOn = true;
+                    m_slots.loggedOn(peer);
+                });
+            } catch (...) {
+                // Whatever befalls one connection, the server goes on serving the others.
+            }
+            m_slots.release(peer, loggedOn);
+        }));
+        QThread *started = thread.get();
+        {
+            QMutexLocker lock(&m_mutex);
+            m_threads.append(started);
         }
-        release(peer);
-        --m_live;
-    });
-    {
+        thread.release();
+        if (m_startThread(*started))
+            return true;
         QMutexLocker lock(&m_mutex);
-        m_threads.append(thread);
+        m_threads.removeOne(started);
+        delete started;
+        return false;
+    } catch (const std::bad_alloc &) {
+        return false;
     }
-    thread->start();
 }
 
 } // namespace qwn

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "server/ConnectionSlots.h"
+
 #include <QHostAddress>
-#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QTcpServer>
 
 #include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -26,26 +30,35 @@ public:
 
     bool start(const QHostAddress &address, quint16 port, QString *error);
     void stop();
-    int liveConnections() const { return m_live.load(); }
+    int liveConnections() const { return m_slots.live(); }
 
-    static constexpr int kMaxConnections = 256;
+    // Starts a connection's thread; false when it could not be started. Replaced only to show how
+    // the server meets a system that cannot start another thread.
+    using ThreadStarter = std::function<bool(QThread &)>;
+    void setThreadStarter(ThreadStarter starter) { m_startThread = std::move(starter); }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
     void reapFinished();
-    // Counts a new connection from its peer's address; false when that address has its
-    // share already (loopback has no cap).
-    bool admit(const QString &peer);
-    void release(const QString &peer);
+    bool serveOnThread(qintptr descriptor, const ConnectionSlots::Peer &peer);
+    void refuse(qintptr descriptor, const QString &message);
+    void closeRefused(bool all);
 
     AppServer &m_server;
+    ConnectionSlots m_slots;
+    ThreadStarter m_startThread;
     std::shared_ptr<std::atomic<bool>> m_stopping;
-    std::atomic<int> m_live{0};
     QMutex m_mutex;
     QList<QThread *> m_threads;
-    QHash<QString, int> m_perAddress;
+    // Refused connections, closed once their clients have had a while to read why.
+    struct Refused
+    {
+        qintptr descriptor;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::deque<Refused> m_refused;
 };
 
 } // namespace qwn

@@ -44,9 +44,24 @@ quint32 checkedBodyLength(const char *header, quint32 maxBody)
 
 std::optional<QByteArray> FrameReader::takeFrame()
 {
+    if (m_dropping > 0) {
+        const qsizetype dropped = qMin<qsizetype>(m_buffer.size(), m_dropping);
+        m_buffer.remove(0, dropped);
+        m_dropping -= quint32(dropped);
+        if (m_dropping > 0)
+            return std::nullopt;
+        return QByteArray();
+    }
+    m_dropped = 0;
     if (m_buffer.size() < kFrameHeaderSize)
         return std::nullopt;
     const quint32 length = checkedBodyLength(m_buffer.constData(), m_maxBody);
+    if (length > m_keptBody) {
+        m_buffer.remove(0, kFrameHeaderSize);
+        m_dropped = length;
+        m_dropping = length;
+        return takeFrame();
+    }
     if (quint64(m_buffer.size()) < quint64(kFrameHeaderSize) + length)
         return std::nullopt;
     QByteArray body = m_buffer.mid(kFrameHeaderSize, length);

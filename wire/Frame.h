@@ -53,13 +53,22 @@ quint32 checkedBodyLength(const char *header, quint32 maxBody);
 class FrameReader
 {
 public:
-    explicit FrameReader(quint32 maxBody) : m_maxBody(maxBody) {}
+    explicit FrameReader(quint32 maxBody) : m_maxBody(maxBody), m_keptBody(maxBody) {}
     void append(const QByteArray &bytes) { m_buffer.append(bytes); }
     std::optional<QByteArray> takeFrame();
-    bool hasPartialFrame() const { return !m_buffer.isEmpty(); }
+    bool hasPartialFrame() const { return !m_buffer.isEmpty() || m_dropping > 0; }
+
+    // A frame longer than keptBody (and within the limit) is not kept: its bytes are dropped as
+    // they arrive, and once it has passed takeFrame() returns an empty body and droppedBody() its
+    // length, until the next frame is taken.
+    void setKeptBody(quint32 keptBody) { m_keptBody = qMin(keptBody, m_maxBody); }
+    quint32 droppedBody() const { return m_dropped; }
 
 private:
     quint32 m_maxBody;
+    quint32 m_keptBody;
+    quint32 m_dropping = 0; // bytes of a dropped frame still to come
+    quint32 m_dropped = 0;
     QByteArray m_buffer;
 };
 

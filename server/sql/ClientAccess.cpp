@@ -257,14 +257,17 @@ private:
         }
         return false;
     }
+    // The login windows ask with one or two conditions; a long chain is no list of theirs.
     bool conditions()
     {
+        int count = 0;
         do {
-            if (!name() || !comparison() || !constant())
+            if (++count > kMostConditions || !name() || !comparison() || !constant())
                 return false;
         } while (word("and") || word("or"));
         return true;
     }
+    static constexpr int kMostConditions = 8;
     bool orderList()
     {
         do {

@@ -31,6 +31,14 @@ QString lastError(sqlite3 *db)
             .arg(QString::fromUtf8(sqlite3_errmsg(db)))
             .arg(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1))
             .arg(sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, -1));
+    // SQLite's own limits on a statement's form: stopped while it is read, before it is planned.
+    static const char *const tooLarge[] = {"Expression tree is too large", "too many terms in compound SELECT", "too many arguments on function",
+                                          "too many columns", "at most 64 tables in a join", "too many SQL variables"};
+    const char *message = sqlite3_errmsg(db);
+    for (const char *form : tooLarge) {
+        if (std::strncmp(message, form, std::strlen(form)) == 0)
+            return QStringLiteral("语句的条件或表达式过多，服务器拒绝执行\n%1").arg(QString::fromUtf8(message));
+    }
     if ((code & 0xff) == SQLITE_NOMEM)
         return QStringLiteral("服务器的数据库内存已用完，语句已停止\nout of memory: the database's memory of the server (%1 MB, "
                               "[Limits] SqliteHeapMegabytes of server.ini) is used up")
@@ -75,7 +83,26 @@ bool isAllowedFunction(const char *name)
 
 } // namespace
 
-SqlEngine::SqlEngine() = default;
+SqlEngine::SqlEngine()
+{
+    m_translator.setPassCheck([this] { stopPastTimeLimit(); });
+}
+
+// Our translation of a client's statement counts toward its time limit as SQLite's work does: a
+// statement of megabytes is stopped between two passes over it.
+void SqlEngine::stopPastTimeLimit() const
+{
+    if (m_trusted || !m_guarded || m_limits.statement.count() <= 0 || std::chrono::steady_clock::now() < m_deadline)
+        return;
+    throw SqlError(timeLimitMessage(), QString());
+}
+
+QString SqlEngine::timeLimitMessage() const
+{
+    return QStringLiteral("语句运行超过服务器的时间限制，已停止\nstatement interrupted after %1 s ([Limits] "
+                          "StatementSeconds of server.ini)")
+        .arg(m_limits.statement.count() / 1000.0);
+}
 
 SqlEngine::~SqlEngine()
 {
@@ -439,6 +466,8 @@ SqlEngine::Outcome SqlEngine::run(const QString &text)
 
 void SqlEngine::beginRequest()
 {
+    // Reading the whole request before it runs counts as one statement's time.
+    m_deadline = std::chrono::steady_clock::now() + m_limits.statement;
     m_variables.clear();
     m_schemaReadForCheck = false;
 }
@@ -687,9 +716,7 @@ void SqlEngine::throwStepError(sqlite3_stmt *stmt, const QString &statement) con
     const int code = sqlite3_errcode(m_db);
     QString message = lastError(m_db);
     if (code == SQLITE_INTERRUPT && m_stop == Stop::TimeLimit)
-        message = QStringLiteral("语句运行超过服务器的时间限制，已停止\nstatement interrupted after %1 s ([Limits] "
-                                 "StatementSeconds of server.ini)")
-                      .arg(m_limits.statement.count() / 1000.0);
+        message = timeLimitMessage();
     else if (code == SQLITE_INTERRUPT && m_stop == Stop::ClientGone)
         message = QStringLiteral("statement interrupted: the client has gone");
     sqlite3_finalize(stmt);

@@ -147,6 +147,8 @@ private:
     static int authorize(void *engine, int action, const char *, const char *, const char *, const char *);
     int authorizeRead(const char *table) const;
     static int progress(void *engine);
+    void stopPastTimeLimit() const;
+    QString timeLimitMessage() const;
     void applyTextLimits();
     void loadModuleNames();
     void appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows);

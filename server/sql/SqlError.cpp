@@ -6,7 +6,12 @@ QString SqlError::fullText() const
 {
     if (m_statement.isEmpty())
         return m_message;
-    return m_message + QStringLiteral("\n[") + m_statement.trimmed() + QLatin1Char(']');
+    // A statement of megabytes is named by its start: the answer need not carry it back whole.
+    constexpr qsizetype kNamed = 4000;
+    const QString statement = m_statement.trimmed();
+    if (statement.size() > kNamed)
+        return m_message + QStringLiteral("\n[") + QStringView(statement).left(kNamed) + QStringLiteral(" …]");
+    return m_message + QStringLiteral("\n[") + statement + QLatin1Char(']');
 }
 
 } // namespace qwn

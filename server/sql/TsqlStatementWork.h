@@ -53,7 +53,7 @@ public:
     {
     }
 
-    TsqlTranslator::Result translate();
+    TsqlTranslator::Result translate(const std::function<void()> &passCheck);
 
     // The rewrites after the statement-level forms, in the order they run. Each reads the tokens
     // as the client wrote them (names and kinds, never another pass's rewritten text) and adds its

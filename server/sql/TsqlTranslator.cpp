@@ -105,7 +105,7 @@ const StatementWork::Pass StatementWork::kPasses[] = {
     {"top percent", &StatementWork::rewriteTopPercent},
 };
 
-TsqlTranslator::Result StatementWork::translate()
+TsqlTranslator::Result StatementWork::translate(const std::function<void()> &passCheck)
 {
     TsqlTranslator::Result result;
     if (!valid(first()))
@@ -118,8 +118,11 @@ TsqlTranslator::Result StatementWork::translate()
         result.needsMaster = m_needsMaster;
         return result;
     }
-    for (const Pass &pass : kPasses)
+    for (const Pass &pass : kPasses) {
         (this->*pass.run)();
+        if (passCheck)
+            passCheck();
+    }
     result.sql.append(TsqlLexer::render(t, m_start, int(t.size())).trimmed());
     result.needsMaster = m_needsMaster;
     result.assignTo = m_assignTo;
@@ -138,7 +141,7 @@ TsqlTranslator::Result TsqlTranslator::translate(const QString &statement, bool 
 TsqlTranslator::Result TsqlTranslator::translate(const TsqlStatement &statement, bool currentIsMaster, bool checking)
 {
     tsql::StatementWork work(statement, m_schema, currentIsMaster, checking);
-    return work.translate();
+    return work.translate(m_passCheck);
 }
 
 } // namespace qwn

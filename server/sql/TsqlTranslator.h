@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace qwn {
 
 // Translates one T-SQL statement, as the client writes it, into the SQLite statements that give
@@ -53,9 +55,13 @@ public:
     // refuse to convert.
     Result translate(const TsqlStatement &statement, bool currentIsMaster, bool checking = false);
     Result translate(const QString &statement, bool currentIsMaster, bool checking = false);
+    // Called between the passes over a statement; throws to stop a translation that has taken too
+    // long (a client statement's time limit counts its translation).
+    void setPassCheck(std::function<void()> check) { m_passCheck = std::move(check); }
 
 private:
     SchemaCache &m_schema;
+    std::function<void()> m_passCheck;
 };
 
 } // namespace qwn

@@ -8,6 +8,7 @@
 #include "tests/support/TestLogon.h"
 #include "tests/support/TestUsers.h"
 #include "passwordhash/PasswordHash.h"
+#include "server/LogonThrottle.h"
 #include "server/sql/SqlEngine.h"
 #include "wire/Logon.h"
 #include "wire/Frame.h"
@@ -32,8 +33,11 @@ namespace {
 class RawClient
 {
 public:
-    explicit RawClient(quint16 port)
+    // from: the loopback address the connection comes from (any of 127.0.0.0/8 is this computer).
+    explicit RawClient(quint16 port, const QString &from = QString())
     {
+        if (!from.isEmpty())
+            QVERIFY(m_socket.bind(QHostAddress(from)));
         m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         QVERIFY(m_socket.waitForConnected(3000));
     }
@@ -51,7 +55,8 @@ public:
         while (waited.elapsed() < 20000) {
             if (std::optional<QByteArray> body = reader.takeFrame())
                 return decodeResponse(*body);
-            if (m_socket.waitForReadyRead(100))
+            // An answer may have come whole with the server's closing, while the request was written.
+            if (m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(100))
                 reader.append(m_socket.readAll());
             else if (m_socket.state() != QAbstractSocket::ConnectedState)
                 break;
@@ -109,6 +114,7 @@ const QString kEndless = QStringLiteral("select (with recursive r(x) as (select 
 // A text of a million characters, as a statement can make it (within the text limit of 1 MB).
 const QString kLongText = QStringLiteral("(select printf('%.*c', 1000000, 'a') as x) d");
 const QString kRefusedBeforeLogon = QStringLiteral("登录前只能读取帐套列表");
+const QString kTooLongBeforeLogon = QStringLiteral("登录前的请求过长，已拒绝");
 const QString kUsersRefusal = QStringLiteral("用户及权限管理");
 
 // The CPU time the process has used so far, in seconds.
@@ -158,6 +164,8 @@ private Q_SLOTS:
     void noSecretIsRead();
     void serverKilledDuringABackupLeavesNothingListed();
     void fullDiskIsRefusedAtTheHello();
+    void strangersLeaveTheTillsTheirSlots();
+    void parallelGuessersGetNoMoreTries();
 
 private:
     void startServer(const QMap<QByteArray, QByteArray> &replaced = {});
@@ -502,43 +510,54 @@ QString TestHostileClients::storedValue(const QString &database, const QString &
 }
 
 // Before its logon a session reads the list of account sets as the login windows ask for it, and
-// runs nothing else: no function, no expression, no other table.
+// runs nothing else: no function, no expression, no other table, no long request.
 void TestHostileClients::strangerReadsTheCatalogueOnly_data()
 {
     QTest::addColumn<QString>("statement");
-    QTest::addColumn<bool>("runs");
-    QTest::newRow("the login window's list") << "Select * from [Master]..quorvaneDrugDB where canUse<2 order by Id" << true;
-    QTest::newRow("the management page's list") << "Select * from [Master]..quorvaneDrugDB order by Id" << true;
-    QTest::newRow("the import's list") << " Select * from [Master]..quorvaneDrugDB" << true;
-    QTest::newRow("columns and conditions") << "select ID, AccountName from quorvaneDrugDB where canUse='1' and ID >= 2 order by ID desc;" << true;
+    QTest::addColumn<QString>("refusal"); // the answer's first line; empty: the list is read
+    QTest::newRow("the login window's list") << "Select * from [Master]..quorvaneDrugDB where canUse<2 order by Id" << QString();
+    QTest::newRow("the management page's list") << "Select * from [Master]..quorvaneDrugDB order by Id" << QString();
+    QTest::newRow("the import's list") << " Select * from [Master]..quorvaneDrugDB" << QString();
+    QTest::newRow("columns and conditions") << "select ID, AccountName from quorvaneDrugDB where canUse='1' and ID >= 2 order by ID desc;" << QString();
     QTest::newRow("like with many %") << QStringLiteral("select * from quorvaneDrugDB where AccountName like '") + QString(40000, QLatin1Char('%'))
-                                             + QStringLiteral("x'") << false;
-    QTest::newRow("like over a text of its own") << "select 1 where printf('%.*c', 100000, 'a') like '%a%a%a%b'" << false;
-    QTest::newRow("huge printf") << "select printf('%.*c', 300000000, 'x')" << false;
-    QTest::newRow("a constant") << "select 1" << false;
-    QTest::newRow("the server's time") << "select GetDate() as now" << false;
-    QTest::newRow("the log files") << "select * from sysfiles" << false;
-    QTest::newRow("a function in the condition") << "select * from quorvaneDrugDB where length(AccountName) > 1" << false;
-    QTest::newRow("the catalogue joined with itself") << "select * from quorvaneDrugDB a, quorvaneDrugDB b" << false;
-    QTest::newRow("a second select") << "select ID from quorvaneDrugDB union select 1" << false;
-    QTest::newRow("a subquery") << "select * from quorvaneDrugDB where ID = (select max(ID) from quorvaneDrugDB)" << false;
-    QTest::newRow("the catalogue written") << "update quorvaneDrugDB set canUse='1'" << false;
-    QTest::newRow("an endless select") << kEndless << false;
+                                             + QStringLiteral("x'") << kTooLongBeforeLogon;
+    QTest::newRow("like over a text of its own") << "select 1 where printf('%.*c', 100000, 'a') like '%a%a%a%b'" << kRefusedBeforeLogon;
+    QTest::newRow("huge printf") << "select printf('%.*c', 300000000, 'x')" << kRefusedBeforeLogon;
+    QTest::newRow("a constant") << "select 1" << kRefusedBeforeLogon;
+    QTest::newRow("the server's time") << "select GetDate() as now" << kRefusedBeforeLogon;
+    QTest::newRow("the log files") << "select * from sysfiles" << kRefusedBeforeLogon;
+    QTest::newRow("a function in the condition") << "select * from quorvaneDrugDB where length(AccountName) > 1" << kRefusedBeforeLogon;
+    QTest::newRow("the catalogue joined with itself") << "select * from quorvaneDrugDB a, quorvaneDrugDB b" << kRefusedBeforeLogon;
+    QTest::newRow("a second select") << "select ID from quorvaneDrugDB union select 1" << kRefusedBeforeLogon;
+    QTest::newRow("a subquery") << "select * from quorvaneDrugDB where ID = (select max(ID) from quorvaneDrugDB)" << kRefusedBeforeLogon;
+    QTest::newRow("the catalogue written") << "update quorvaneDrugDB set canUse='1'" << kRefusedBeforeLogon;
+    QTest::newRow("an endless select") << kEndless << kRefusedBeforeLogon;
+    QString chain = QStringLiteral("select * from quorvaneDrugDB where ID=1");
+    while (chain.size() < 8000)
+        chain += QStringLiteral(" or ID=1");
+    QTest::newRow("a chain of conditions") << chain << kRefusedBeforeLogon;
+    while (chain.size() < 16 * 1000 * 1000)
+        chain += chain;
+    QTest::newRow("a chain of conditions of 16 MB") << chain.left(16 * 1000 * 1000) << kTooLongBeforeLogon;
 }
 
 void TestHostileClients::strangerReadsTheCatalogueOnly()
 {
     QFETCH(QString, statement);
-    QFETCH(bool, runs);
+    QFETCH(QString, refusal);
     const QMap<QString, QByteArray> before = dataChecksums();
+    const double cpuBefore = cpuSeconds(m_server->process().processId());
     auto normal = connect(QStringLiteral("SetA"));
     RawClient stranger(m_server->port());
     stranger.greet();
     QVERIFY(stranger.sql(QStringLiteral("Use Master")).ok);
     const Response answer = stranger.open(statement);
-    QVERIFY2(answer.ok == runs, qPrintable(answer.error));
-    if (!runs)
-        QVERIFY2(answer.error.startsWith(kRefusedBeforeLogon), qPrintable(answer.error));
+    QVERIFY2(answer.ok == refusal.isEmpty(), qPrintable(answer.error.left(400)));
+    QVERIFY2(answer.error.startsWith(refusal + QLatin1Char('\n')) || refusal.isEmpty(), qPrintable(answer.error.left(400)));
+    // Read, refused or answered, it has cost the server little: the length and the conditions
+    // are counted before anything else is read.
+    const double cpu = cpuSeconds(m_server->process().processId()) - cpuBefore;
+    QVERIFY2(cpu < 1, qPrintable(QString::number(cpu)));
     QVERIFY(stranger.open(QStringLiteral("Select * from [Master]..quorvaneDrugDB where canUse<2 order by Id")).ok);
     carriesOn(std::move(normal), before);
 }
@@ -566,6 +585,10 @@ void TestHostileClients::functionsCannotBeTurnedAgainstTheServer_data()
     QTest::newRow("huge padding") << "select convert(char(300000000), 'x')" << tooLong;
     QTest::newRow("a text grown past the limit") << QStringLiteral("select length(x + x) from ") + kLongText << tooLong;
     QTest::newRow("a long statement") << QStringLiteral("select '") + QString(2 * 1024 * 1024, QLatin1Char('a')) + QStringLiteral("'") << tooLong;
+    QString chain = QStringLiteral("select count(*) from t where x=1");
+    while (chain.size() < 900 * 1000)
+        chain += QStringLiteral(" or x=1");
+    QTest::newRow("a chain of conditions") << chain << QStringLiteral("^语句的条件或表达式过多，服务器拒绝执行\nExpression tree is too large");
     QTest::newRow("a temporary table without end")
         << "with recursive r(x) as (select 1 union all select x + 1 from r) "
            "select count(distinct printf('%d%.*c', x, 20000, 'y')) from r" << "^服务器的数据库内存已用完";
@@ -1030,6 +1053,87 @@ void TestHostileClients::fullDiskIsRefusedAtTheHello()
     QVERIFY(next.sql(QStringLiteral("Use SetA")).ok);
     QVERIFY(next.sql(QStringLiteral("insert into t values (1)")).ok);
     QCOMPARE(m_server->process().state(), QProcess::Running);
+}
+
+// Connections that only say hello fill the small pool of those not logged on, per address and in
+// total, and are told why past it; a till logs on beside them and works on, and a slot given back
+// is taken again.
+void TestHostileClients::strangersLeaveTheTillsTheirSlots()
+{
+    startServer({{"SessionsBeforeLogon", "6"}, {"SessionsBeforeLogonPerAddress", "4"}, {"IdleBeforeLogonSeconds", "3600"}});
+    auto till = connect(QStringLiteral("SetA"));
+    const auto strangers = [&](const QString &from, int count, std::vector<std::unique_ptr<RawClient>> &held) {
+        for (int i = 0; i < count; ++i) {
+            held.push_back(std::make_unique<RawClient>(m_server->port(), from));
+            held.back()->greet();
+        }
+    };
+    const auto refused = [&](const QString &from) {
+        RawClient c(m_server->port(), from);
+        const Response answer = c.ask(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)));
+        return answer.ok ? QString() : answer.error.section(QLatin1Char('\n'), 0, 0);
+    };
+    std::vector<std::unique_ptr<RawClient>> held;
+    strangers(QStringLiteral("127.0.0.2"), 4, held);
+    QCOMPARE(refused(QStringLiteral("127.0.0.2")), QStringLiteral("这台电脑尚未登录的连接过多，请稍后再试"));
+    // A second till logs on from this computer while a stranger holds its address's share.
+    auto second = connect(QStringLiteral("SetA"));
+    QCOMPARE(second->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
+    strangers(QStringLiteral("127.0.0.3"), 2, held);
+    QCOMPARE(refused(QStringLiteral("127.0.0.4")), QStringLiteral("尚未登录的连接过多，请稍后再试"));
+    for (SocketConnection *c : {till.get(), second.get()}) {
+        c->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (1)"));
+        c->execute(QStringLiteral("UserQry"), QStringLiteral("delete from t where x = 1"));
+    }
+    // A stranger that leaves gives its slot back.
+    held.front()->socket().abort();
+    QString told = refused(QStringLiteral("127.0.0.4"));
+    for (int i = 0; i < 100 && !told.isEmpty(); ++i) {
+        QTest::qWait(100);
+        told = refused(QStringLiteral("127.0.0.4"));
+    }
+    QVERIFY2(told.isEmpty(), qPrintable(told));
+    QCOMPARE(till->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
+}
+
+// 64 connections guess one user's password at once for ten seconds: past the five free ones the
+// server tests them one at a time with its wait between them, so they get a handful of tries
+// (fewer still on a busy machine); the right password logs on after its turn.
+void TestHostileClients::parallelGuessersGetNoMoreTries()
+{
+    startServer({{"SessionsBeforeLogon", "100"}, {"SessionsBeforeLogonPerAddress", "100"}});
+    createShops();
+    const Request guess = Request::call(QLatin1String(LogonMethod::kUserLogon), {QStringLiteral("741"), QStringLiteral("guess"), QString()});
+    std::vector<std::unique_ptr<RawClient>> guessers;
+    std::vector<FrameReader> readers;
+    for (int i = 0; i < 64; ++i) {
+        guessers.push_back(std::make_unique<RawClient>(m_server->port()));
+        guessers.back()->greet();
+        QVERIFY(guessers.back()->sql(QStringLiteral("Use ShopA")).ok);
+        readers.emplace_back(kMaxResponseBody);
+    }
+    for (auto &g : guessers)
+        g->send(guess);
+    int tried = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+        for (size_t i = 0; i < guessers.size(); ++i) {
+            QTcpSocket &socket = guessers[i]->socket();
+            if (socket.bytesAvailable() > 0 || socket.waitForReadyRead(1))
+                readers[i].append(socket.readAll());
+            if (std::optional<QByteArray> body = readers[i].takeFrame()) {
+                const Response answer = decodeResponse(*body);
+                QCOMPARE(answer.outputs.value(0).toInt(), int(LogonOutcome::WrongPassword));
+                ++tried;
+                guessers[i]->send(guess);
+            }
+        }
+    }
+    QVERIFY2(tried >= LogonThrottle::kFree && tried <= 12, qPrintable(QString::number(tried)));
+    guessers.clear();
+    RawClient owner(m_server->port());
+    owner.greetAndLogOnAs(QStringLiteral("ShopA"), QStringLiteral("741"), QStringLiteral("741"));
 }
 
 QTEST_GUILESS_MAIN(TestHostileClients)

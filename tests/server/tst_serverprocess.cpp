@@ -3,6 +3,7 @@
 #include "server/TcpServer.h"
 #include "wire/Frame.h"
 #include "wire/Message.h"
+#include "wire/Logon.h"
 #include "tests/support/ServerProcess.h"
 #include "data/SocketConnection.h"
 #include "tests/support/TestAppPath.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTest>
 
 #include <atomic>
@@ -39,6 +41,8 @@ private Q_SLOTS:
     void missingServerFailsQuickly();
     void limitsAsAClientMeetsThem();
     void stoppingLetsIdleSessionsGo();
+    void threadThatCannotStartIsRefused();
+    void loginWindowConnectsAgainUnseen();
 
 private:
     std::unique_ptr<SocketConnection> connect();
@@ -314,6 +318,76 @@ void TestServerProcess::stoppingLetsIdleSessionsGo()
     tcp.stop();
     stopped = true;
     watchdog.join();
+}
+
+namespace {
+
+// The answer to a hello sent on a new connection to port.
+Response hello(QTcpSocket &client, quint16 port, TcpServer &tcp)
+{
+    client.connectToHost(QHostAddress::LocalHost, port);
+    if (!tcp.waitForNewConnection(5000) || !client.waitForConnected(5000))
+        return Response::failure(QStringLiteral("not connected"));
+    client.write(frameBody(encodeRequest(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)))));
+    FrameReader reader(kMaxResponseBody);
+    for (int i = 0; i < 50; ++i) {
+        if (client.bytesAvailable() > 0 || client.waitForReadyRead(100))
+            reader.append(client.readAll());
+        if (std::optional<QByteArray> body = reader.takeFrame())
+            return decodeResponse(*body);
+    }
+    return Response::failure(QStringLiteral("no answer"));
+}
+
+} // namespace
+
+// A system that cannot start another thread: the client is told so, its slot is given back and the
+// next client is served.
+void TestServerProcess::threadThatCannotStartIsRefused()
+{
+    test::TestAppPath home;
+    AppServer server(home.dataFolder());
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    TcpServer tcp(server);
+    QVERIFY2(tcp.start(QHostAddress::LocalHost, 0, &error), qPrintable(error));
+    tcp.setThreadStarter([](QThread &) { return false; });
+    QTcpSocket first;
+    const Response refused = hello(first, tcp.serverPort(), tcp);
+    QVERIFY(!refused.ok);
+    QVERIFY2(refused.error.startsWith(QStringLiteral("服务器暂时无法接受新的连接，请稍后再试\n")), qPrintable(refused.error));
+    QCOMPARE(tcp.liveConnections(), 0);
+    tcp.setThreadStarter([](QThread &thread) {
+        thread.start();
+        return true;
+    });
+    QTcpSocket second;
+    const Response served = hello(second, tcp.serverPort(), tcp);
+    QVERIFY2(served.ok, qPrintable(served.error));
+    QCOMPARE(tcp.liveConnections(), 1);
+}
+
+// The login window's connection, idle while its user types, is closed by the server; the window's
+// next request connects again without a word, in the set it had chosen, and logs on.
+void TestServerProcess::loginWindowConnectsAgainUnseen()
+{
+    m_server.reset();
+    test::writeFile(QDir(m_home->dataFolder()).filePath(QStringLiteral("server.ini")), "[Limits]\nIdleBeforeLogonSeconds=1\n");
+    m_server = std::make_unique<test::ServerProcess>();
+    QString output;
+    QVERIFY2(m_server->start(m_home->dataFolder(), &output), qPrintable(output));
+    SocketConnection window;
+    m_server->connect(window);
+    window.execute(QStringLiteral("UsersQuery"), QStringLiteral("Use SetA"));
+    // A connection greeted after the window's and as idle: once it is closed, so is the window's.
+    QTcpSocket later;
+    later.connectToHost(QHostAddress::LocalHost, m_server->port());
+    QVERIFY(later.waitForConnected(3000));
+    later.write(frameBody(encodeRequest(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)))));
+    QTRY_VERIFY_WITH_TIMEOUT((later.waitForReadyRead(100), later.readAll(), later.state() == QAbstractSocket::UnconnectedState), 20000);
+    QVERIFY(window.databaseLogin(test::kDatabaseLoginName, test::kDatabaseLoginPassword));
+    QCOMPARE(window.query(QStringLiteral("UserQry"), QStringLiteral("select Db_Name()")).value(0, 0).toString().toLower(),
+             QStringLiteral("seta"));
 }
 
 QTEST_GUILESS_MAIN(TestServerProcess)

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void schemaChangedByAnotherSession();
     void largeResultKeepsEveryValue();
     void answerPastTheClientsLimitStops();
+    void translationCountsTowardTheTimeLimit();
     void memoryOfEndedSessionsIsGivenBack();
 
 private:
@@ -908,6 +909,24 @@ void TestTsqlLayer::largeResultKeepsEveryValue()
             || longText.bytes(r) != QByteArray(padding + QByteArray::number(r)))
             QFAIL(qPrintable(QStringLiteral("row %1 differs").arg(r)));
     }
+}
+
+// A statement of a megabyte takes our translation longer than a limit of a millisecond: it stops
+// there, before SQLite reads it (which would refuse its depth).
+void TestTsqlLayer::translationCountsTowardTheTimeLimit()
+{
+    m_engine->setLimits({std::chrono::milliseconds(1), {}});
+    QString chain = QStringLiteral("select count(*) from Stock where Stock_ID=1");
+    while (chain.size() < 1000 * 1000)
+        chain += QStringLiteral(" or Stock_ID=1");
+    try {
+        m_engine->run(chain);
+        QFAIL("the statement ran");
+    } catch (const SqlError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("语句运行超过服务器的时间限制，已停止\n")), qPrintable(e.message().left(300)));
+    }
+    m_engine->setLimits({});
+    QCOMPARE(m_engine->run(QStringLiteral("select 1 where 1=2 or 2=2")).rows.value(0, 0).toInt(), 1);
 }
 
 // The answer's size counts every value and every text byte as the rows are stepped: a statement

@@ -78,6 +78,19 @@ QString DisplayFormat::formatNumber(const QString &format, double value)
     return sign + prefix + number + suffix;
 }
 
+double DisplayFormat::shownNumber(const QString &format, double value)
+{
+    const QString section = format.section(QLatin1Char(';'), 0, 0);
+    qsizetype first = 0;
+    while (first < section.size() && !isPlaceholder(section.at(first)))
+        ++first;
+    int decimals = 0;
+    const qsizetype point = section.indexOf(QLatin1Char('.'), first);
+    for (qsizetype i = point + 1; point >= 0 && i < section.size() && isPlaceholder(section.at(i)); ++i)
+        ++decimals;
+    return money::rounded(value, decimals);
+}
+
 QString DisplayFormat::formatDateTime(const QString &format, const QDate &date, const QTime &time)
 {
     QString out;

@@ -26,6 +26,8 @@ public:
     // ("mm"). Empty for an empty format.
     static QString sheetFormat(const QString &format);
     static QString formatNumber(const QString &format, double value);
+    // The number as the format shows it, rounded to the format's decimals.
+    static double shownNumber(const QString &format, double value);
     static QString formatDateTime(const QString &format, const QDate &date, const QTime &time);
 };
 

@@ -146,7 +146,11 @@ QVariant GridModel::exportValue(int row, int column) const
             if (moment.isValid())
                 return moment;
         } else {
-            return FieldValue::toFloat(value);
+            // Stored as the grid shows it: a spreadsheet program rounds the binary value and would
+            // show 0.31 where the grid and the till show 0.32.
+            const QString &format = m_columns.at(column).displayFormat;
+            const double number = FieldValue::toFloat(value);
+            return DisplayFormat::isNumberFormat(format) ? DisplayFormat::shownNumber(format, number) : number;
         }
     } catch (const DataError &) {
         // No number or date: the cell's text below stands for it.

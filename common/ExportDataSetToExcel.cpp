@@ -16,9 +16,9 @@ constexpr int kTitleColumn = 1;
 constexpr int kHeadingRow = 2;
 constexpr int kFirstRecordRow = 3;
 
-// Numbers and dates go in as such, so that the sheet can count with them; texts stay texts
-// whatever digits they hold.
-void writeField(XlsxWriter &sheet, int sheetRow, int column, const ClientDataSet &dataSet, int row, int field)
+// Numbers and dates go in as such, so that the sheet can count with them, an amount shown to the
+// cent as the windows show it; texts stay texts whatever digits they hold.
+void writeField(XlsxWriter &sheet, int sheetRow, int column, const ClientDataSet &dataSet, int row, int field, bool money)
 {
     const QVariant value = dataSet.value(row, field);
     if (value.isNull())
@@ -27,7 +27,7 @@ void writeField(XlsxWriter &sheet, int sheetRow, int column, const ClientDataSet
         switch (dataSet.fieldKind(field)) {
         case FieldKind::Integer:
         case FieldKind::Float:
-            sheet.setNumber(sheetRow, column, FieldValue::toFloat(value));
+            sheet.setNumber(sheetRow, column, FieldValue::toFloat(value), money ? QStringLiteral("0.00") : QString());
             return;
         case FieldKind::DateTime: {
             const QDateTime moment = FieldValue::toDateTime(value);
@@ -49,7 +49,7 @@ void writeField(XlsxWriter &sheet, int sheetRow, int column, const ClientDataSet
 
 } // namespace
 
-bool exportDataSetToExcel(ClientDataSet *dataSet, const QString &fileName, const QString &title)
+bool exportDataSetToExcel(ClientDataSet *dataSet, const QString &fileName, const QString &title, const QStringList &moneyFields)
 {
     XlsxWriter sheet;
     sheet.setFontSize(10);
@@ -59,10 +59,13 @@ bool exportDataSetToExcel(ClientDataSet *dataSet, const QString &fileName, const
     const QStringList names = open ? dataSet->fieldNames() : QStringList();
     for (int column = 0; column < fields; ++column)
         sheet.setText(kHeadingRow, column, names.at(column));
+    QList<bool> money;
+    for (int column = 0; column < fields; ++column)
+        money << moneyFields.contains(names.at(column), Qt::CaseInsensitive);
     const int records = open ? dataSet->recordCount() : 0;
     for (int row = 0; row < records; ++row) {
         for (int column = 0; column < fields; ++column)
-            writeField(sheet, kFirstRecordRow + row, column, *dataSet, row, column);
+            writeField(sheet, kFirstRecordRow + row, column, *dataSet, row, column, money.at(column));
     }
     // Fitted before the title goes in, so a long title does not widen the second column.
     sheet.fitColumns();

@@ -212,7 +212,7 @@ void TfrmBasicInfoSupplyer::exportList()
 {
     const QString file = askSaveFileName(this, QString(), QString(), QStringLiteral("Execl文件|*.xlsx"), QStringLiteral("xlsx"));
     if (!file.isEmpty())
-        exportDataSetToExcel(m_data, file, QStringLiteral("Title"));
+        exportDataSetToExcel(m_data, file, QStringLiteral("Title"), {QStringLiteral("Receive"), QStringLiteral("Pay")});
 }
 
 } // namespace qwn

@@ -396,7 +396,7 @@ void TfrmRetailStatFX::exportDayTable()
     if (file.isEmpty())
         return;
     WaitWindowScope wait(QStringLiteral("正在输出文件请请待......"));
-    exportDataSetToExcel(m_userQry, file, QStringLiteral("Title"));
+    exportDataSetToExcel(m_userQry, file, QStringLiteral("Title"), {QStringLiteral("TotalMoney"), QStringLiteral("Gain")});
 }
 
 void TfrmRetailStatFX::categoryTotals(bool byKind)

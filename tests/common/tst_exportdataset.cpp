@@ -114,8 +114,8 @@ void TestExportDataSet::followsTheFilter()
     QCOMPARE(sheet.at(4).first(), QStringLiteral("6"));
 }
 
-// Numbers and dates go in as such, texts as texts whatever digits they hold, as a spreadsheet
-// program reads them.
+// Numbers and dates go in as such, texts as texts whatever digits they hold, amounts to the cent,
+// as a spreadsheet program reads them.
 void TestExportDataSet::typedCells()
 {
     test::ScriptedAnswerer messages;
@@ -128,7 +128,7 @@ void TestExportDataSet::typedCells()
     ClientDataSet ds;
     ds.setData(rs);
     const QString path = m_dir.filePath(QStringLiteral("typed.xlsx"));
-    QVERIFY(exportDataSetToExcel(&ds, path, QStringLiteral("Title")));
+    QVERIFY(exportDataSetToExcel(&ds, path, QStringLiteral("Title"), {QStringLiteral("total")}));
     QCOMPARE(SheetReader::read(path).value(3),
              (QStringList{QStringLiteral("0012"), QStringLiteral("6228480012345678"), QStringLiteral("1234.5"), QStringLiteral("3"),
                           QStringLiteral("2024-03-05 08:30:00"), QStringLiteral("99.9")}));
@@ -142,6 +142,9 @@ void TestExportDataSet::typedCells()
     }
     QCOMPARE(read, (QStringList{QStringLiteral("s|0012"), QStringLiteral("s|6228480012345678"), QStringLiteral("n|1234.5"),
                                 QStringLiteral("n|3"), QStringLiteral("d|2024-03-05 08:30:00"), QStringLiteral("n|99.9")}));
+    // The money field in the sheet's 0.00, a number that is no amount in General.
+    QCOMPARE(cells->value(QStringLiteral("F4")).format, QStringLiteral("0.00"));
+    QCOMPARE(cells->value(QStringLiteral("C4")).format, QStringLiteral("General"));
 }
 
 void TestExportDataSet::unwritableFile()

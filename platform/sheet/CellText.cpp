@@ -211,11 +211,18 @@ void CellRows::set(int row, int column, const QString &text)
     m_width = std::max<qint64>(m_width, column + 1);
     m_textBytes += CellText::textBytes(text.size());
     CellText::checkHeld(std::max<qint64>(m_rows.size(), row + 1), m_width, m_textBytes, m_path);
-    if (m_rows.size() <= row)
-        m_rows.resize(row + 1);
+    // Grown by half again at a time: resize() alone makes room for exactly what is asked, and
+    // row by row that copies the rows over and over.
+    const auto grow = [](auto &list, qsizetype size) {
+        if (list.size() < size) {
+            if (list.capacity() < size)
+                list.reserve(std::max(size, list.capacity() + list.capacity() / 2));
+            list.resize(size);
+        }
+    };
+    grow(m_rows, row + 1);
     QStringList &cells = m_rows[row];
-    if (cells.size() <= column)
-        cells.resize(column + 1);
+    grow(cells, column + 1);
     cells[column] = text;
 }
 

@@ -42,7 +42,7 @@ public:
     // more memory than this, about: a list for each row, a place in it for each cell and the
     // characters of each text. Counted as a reader goes, so that a small file of many short or
     // empty cells is refused before it fills the memory.
-    static constexpr qint64 MaxHeldBytes = 160 * 1024 * 1024;
+    static constexpr qint64 MaxHeldBytes = 128 * 1024 * 1024;
     // The memory a text of that length takes beside its place in its row.
     static qint64 textBytes(qsizetype length) { return length == 0 ? 0 : 32 + 2 * qint64(length); }
     // Throws SheetError naming the file when that many rows of that width with texts of that
@@ -50,7 +50,7 @@ public:
     static void checkHeld(qint64 rows, qint64 width, qint64 textBytes, const QString &path);
     // No sheet an import reads holds more text than this, uncompressed (a .csv file, the parts
     // of an .xlsx package, an .xls file); a larger one is refused before it fills the memory.
-    static constexpr qint64 MaxBytes = 128 * 1024 * 1024;
+    static constexpr qint64 MaxBytes = 64 * 1024 * 1024;
 
     // A number in the general form: whole numbers up to 2^53 with every digit and without a
     // decimal point, others with up to 15 significant digits ("3", "0.3", "1e+20").

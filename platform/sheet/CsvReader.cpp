@@ -126,7 +126,6 @@ private:
     {
         const bool blank = m_row.isEmpty();
         m_emptyFields = 0;
-        checkSize();
         if (blank) {
             ++m_emptyRows;
         } else {

@@ -841,7 +841,7 @@ void TestSheet::hostileFilesAreRefused_data()
         << "a.xlsx" << repeatingPart(strings, "<sst><si><t>", "x", 50 << 20, "</t></si></sst>") << tooMuch;
     QTest::newRow("shared strings of 50 megabytes")
         << "a.xlsx" << repeatingPart(strings, "<sst>", "<si><t>" + QByteArray(1000, 'x') + "</t></si>", 50000, "</sst>") << tooMuch;
-    QTest::newRow("csv of line breaks") << "a.csv" << QByteArray(CellText::MaxCells + 1, '\n') << tooMuch;
+    QTest::newRow("csv of line breaks, then a cell") << "a.csv" << QByteArray(CellText::MaxCells + 1, '\n') + "x" << tooMuch;
     QTest::newRow("csv too wide") << "a.csv" << QByteArray(CellText::MaxCells + 1, ',') + "x" << tooMuch;
     QTest::newRow("csv of 4.9 million one-character lines") << "a.csv" << QByteArray("x\n").repeated(4900000) << tooMuch;
     QTest::newRow("xlsx date of 1e300") << "a.xlsx" << zipBytes(twoSheetPackage(dateSheet("1e300"))) << badDate;

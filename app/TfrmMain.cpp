@@ -18,6 +18,7 @@
 #include "app/LoginChecks.h"
 #include "app/LoginRights.h"
 #include "app/MainMenuStyle.h"
+#include "app/MainMenuTable.h"
 #include "common/widgets/MdiChildren.h"
 #include "platform/services/MessageService.h"
 #include "common/ServerTime.h"
@@ -60,185 +61,6 @@ QPointer<TfrmMain> &theMainWindow()
     static QPointer<TfrmMain> window;
     return window;
 }
-
-// Plain: an item that keeps the desktop's look in the drawn menu.
-enum ItemFlag { Hidden = 1, Checked = 2, Disabled = 4, Plain = 8 };
-
-struct MenuEntry
-{
-    int depth; // 0 a menu of the bar, 1 its item, 2 and 3 items of sub-menus
-    const char *text;
-    const char *handler;
-    const char *shortcut;
-    int flags;
-};
-
-// The main menu in its order. The third to the tenth menus are the business menus whose direct
-// items the menu-right flags show or hide.
-// The handler names ("N3Click") are the items' names of old, and menuItem() finds an item by its
-// name too. The constructor binds each name to the function that does the work
-// (N3Click -> backupDatabase); an item whose name is bound to nothing opens its window through the
-// registry.
-const MenuEntry kMainMenu[] = {
-    {0, "系统(&S)", "", "", 0},
-    {1, "公告板", "N111Click", "", 0},
-    {1, "-", "", "", 0},
-    {1, "显示工具栏(&DispTools)", "DispTools1Click", "", Checked},
-    {1, "操作目录", "N31Click", "", Checked},
-    {1, "选择数据库服务器", "MChangeServerItemClick", "", Hidden},
-    {1, "-", "", "", Hidden},
-    {1, "更换帐套", "UserEnterItemClick", "", 0},
-    {1, "用户登录", "UserEnterItemClick", "", 0},
-    {1, "用户注消", "UserzhuxiaoItemClick", "", 0},
-    {1, "修改密码", "ChangePasswordItemClick", "", 0},
-    {1, "-", "", "", 0},
-    {1, "主窗背景图", "", "", 0},
-    {2, "设置", "N33Click", "", 0},
-    {2, "取消", "N34Click", "", 0},
-    {1, "主窗背景色设置", "N29Click", "", 0},
-    {1, "-", "", "", 0},
-    {1, "退出", "FileExit1Execute", "", 0},
-
-    {0, "编辑(&E)", "", "", 0},
-    {1, "剪切(&T)", "EditCut", "Ctrl+X", 0},
-    {1, "复制(&C)", "EditCopy", "Ctrl+C", 0},
-    {1, "粘贴(&P)", "EditPaste", "Ctrl+V", 0},
-
-    {0, "销售管理", "", "", 0},
-    {1, "零售业务(POS)", "RetailItemClick", "F2", 0},
-    {1, "批发销售", "RetailAllClick", "", 0},
-    {1, "销售退货", "N16Click", "", 0},
-    {1, "销售退货(...)", "N73Click", "Ctrl+F2", 0},
-    {1, "收银员交班", "handoverItemClick", "", 0},
-    {1, "医保管理", "N37Click", "", 0},
-
-    {0, "采购管理", "", "", 0},
-    {1, "药品采购合同", "", "", 0},
-    {2, "合同录入", "N100Click", "", 0},
-    {2, "合同审核", "N101Click", "", 0},
-    {1, "药品采购入库", "InStockItemClick", "", 0},
-    {1, "药品采购退货", "N43Click", "", 0},
-    {1, "其它入库", "N74Click", "", 0},
-    {1, "不足药品采购指南", "N15Click", "", 0},
-    {1, "药品进价分析", "N46Click", "", 0},
-    {1, "采购计划输出", "", "", 0},
-    {2, "库存上限报表", "N68Click", "", 0},
-    {2, "库存下限报表", "N69Click", "", 0},
-    {2, "-", "", "", 0},
-    {2, "销售采购计划", "N89Click", "", 0},
-    {1, "计划采购单", "N71Click", "", 0},
-
-    {0, "库存管理", "", "", 0},
-    {1, "其它出库", "OutStockItemClick", "", 0},
-    {1, "库存调拔", "N28Click", "", 0},
-    {1, "库存药品信息", "N65Click", "", 0},
-    {1, "药品调价", "N9Click", "", 0},
-    {1, "成本调价", "N62Click", "", 0},
-    {1, "提成返利调价", "N66Click", "", 0},
-    {1, "批次更改", "N63Click", "", 0},
-    {1, "库存药品更改记录", "N61Click", "", 0},
-    {1, "综合预警", "N2Click", "", 0},
-    {1, "药品采购记录", "N11Click", "", 0},
-    {1, "药品出库记录", "N12Click", "", 0},
-    {1, "库存药品质量循季检", "N14Click", "", 0},
-    {1, "报损单", "N75Click", "", 0},
-    {1, "报溢单", "N76Click", "", 0},
-    {1, "库存盘点", "", "", 0},
-    {2, "库存盘点表", "N84Click", "", 0},
-    {2, "库存盘点", "N90Click", "", 0},
-    {2, "库存盘点录入表", "N85Click", "", 0},
-    {2, "库存盘点统计(自动盈亏统计)", "N86Click", "", 0},
-    {2, "库存盘点临时录入表", "N112Click", "", 0},
-    {1, "库存量盘点(单品盘盈盘亏)", "N64Click", "", 0},
-
-    {0, "统计查询", "", "", 0},
-    {1, "库存药品查询", "StockTotalItemClick", "", 0},
-    {1, "药品销售查询", "RetailTotalItemClick", "", 0},
-    {1, "药品销售退货查询", "N70Click", "", 0},
-    {1, "收银员销售明细查询", "N40Click", "", 0},
-    {1, "收银员经营情况", "N83Click", "", 0},
-    {1, "药品销售分析", "N30Click", "", 0},
-    {1, "应付款记录查询", "N52Click", "", 0},
-    {1, "客户/会员消费信息查询", "N53Click", "", 0},
-    {1, "销售单查询", "N72Click", "", 0},
-    {1, "采购合同查询", "N99Click", "", 0},
-    {1, "采购单查询", "", "", 0},
-    {2, "采购单查询", "N102Click", "", 0},
-    {2, "拒收单查询", "N103Click", "", 0},
-    {1, "报损报溢统计", "N77Click", "", 0},
-    {1, "处方销售统计", "N87Click", "", 0},
-    {1, "提成返利统计", "N91Click", "", 0},
-
-    {0, "财务管理", "", "", 0},
-    {1, "药品库存量财务管理", "N24Click", "", 0},
-    {1, "药品利润核算", "N25Click", "", 0},
-    {1, "付款", "N50Click", "", 0},
-    {1, "应付增加", "N51Click", "", 0},
-    {1, "应付减少", "N67Click", "", 0},
-    {1, "供货商应付帐款", "N48Click", "", 0},
-    {1, "客户/会员应收帐款", "N49Click", "", 0},
-    {1, "统计输出", "", "", 0},
-    {2, "税率分类统计", "N97Click", "", 0},
-
-    {0, "基本信息", "", "", 0},
-    {1, "药品字典管理", "DruginfoItemClick", "", 0},
-    {1, "药品分类信息", "N58Click", "", 0},
-    {1, "供货商设置", "N54Click", "", 0},
-    {1, "生产企业设置", "N59Click", "", 0},
-    {1, "仓库信息", "N56Click", "", 0},
-    {1, "客户/会员信息设置", "", "", 0},
-    {2, "客户/会员信息设置", "N113Click", "", Plain},
-    {2, "VIP卡类型设置", "ifApplicationFindComponentfrmBasicInfoVIPTypenilthen1Click", "", Plain},
-    {1, "内部职员管理", "N45Click", "", 0},
-    {1, "其它信息", "N60Click", "", 0},
-
-    {0, "GSP管理", "", "", 0},
-    {1, "药品养护验收", "N23Click", "", 0},
-    {1, "首次供货单位审核", "N19Click", "", 0},
-    {1, "质量管理及台帐", "N20Click", "", 0},
-    {1, "GSP表格管理", "GSP1Click", "", 0},
-    {1, "温湿度管理", "N18Click", "", 0},
-    {1, "GSP及其它管理", "", "", 0},
-    {2, "商品进货台帐", "N92Click", "", 0},
-    {2, "数据上报(药械直通车接口)", "", "", 0},
-    {3, "数据生成", "N94Click", "", 0},
-    {3, "日志查询", "N95Click", "", 0},
-    {2, "-", "", "", 0},
-    {2, "库存药品查询登记表", "N105Click", "", 0},
-    {2, "库存药品养护记录", "N104Click", "", 0},
-    {2, "重点养护药品品种确定表", "", "", Disabled},
-    {2, "-", "", "", 0},
-    {2, "药品质量验收记录", "", "", Disabled},
-
-    {0, "系统维护", "", "", 0},
-    {1, "用户及权限管理", "UserItemClick", "", 0},
-    {1, "数据备份", "N3Click", "", 0},
-    {1, "数据还原", "N4Click", "", 0},
-    {1, "查看日志", "N8Click", "", 0},
-    {1, "数据维护", "N27Click", "", 0},
-    {1, "帐套管理", "UserEnterItemClick", "", 0},
-    {1, "期初建帐", "", "", 0},
-    {2, "库存商品期初", "", "", Disabled},
-    {2, "应收应付期初", "", "", Disabled},
-    {2, "初始化帐套", "", "", Disabled},
-    {1, "系统参数设置", "N57Click", "", 0},
-
-    {0, "帮助(&H)", "", "", 0},
-    {1, "窗口(&W)", "", "", 0},
-    {2, "层叠排列(&C)", "WindowCascade", "", 0},
-    {2, "水平排列(&H)", "WindowTileHorizontal", "", 0},
-    {2, "垂直排列(&V)", "WindowTileVertical", "", 0},
-    {2, "重新排列(&A)", "WindowArrange", "", 0},
-    {1, "帮助主题(&H)", "H1Click", "F1", 0},
-    {1, "给我们写信(&W)", "W1Click", "", 0},
-    {1, "访问我们的主页(&P)", "P1Click", "", 0},
-    {1, "-", "", "", 0},
-    {1, "关于(&A)...", "HelpAbout1Execute", "", 0},
-    {1, "...", "N82Click", "Ctrl+Alt+X", Hidden | Plain},
-};
-
-constexpr int kFirstBusinessMenu = 2;
-constexpr int kBusinessMenuCount = 8;
 
 QString u8(const char *text)
 {
@@ -353,13 +175,15 @@ void TfrmMain::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
+    using namespace mainmenu;
+    const std::span<const MenuEntry> table = entries();
     QList<QMenu *> stack; // the open menu of each depth
     int topIndex = -1;
-    const int count = int(std::size(kMainMenu));
+    const int count = int(table.size());
     for (int i = 0; i < count; ++i) {
-        const MenuEntry &e = kMainMenu[i];
+        const MenuEntry &e = table[i];
         const QString text = u8(e.text);
-        const bool hasChildren = i + 1 < count && kMainMenu[i + 1].depth > e.depth;
+        const bool hasChildren = i + 1 < count && table[i + 1].depth > e.depth;
         stack.resize(e.depth);
         QAction *action = nullptr;
         if (e.depth == 0) {

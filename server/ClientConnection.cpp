@@ -126,6 +126,7 @@ Response longRequestRefused(quint32 length)
 struct Served
 {
     Session &session;
+    const ServerSettings &limits;
     const std::function<void()> &loggedOn;
     bool hasLoggedOn = false;
 };
@@ -141,6 +142,7 @@ bool answerBuffered(QTcpSocket &socket, FrameReader &reader, Served &served, QEl
             response = longRequestRefused(dropped);
         } else {
             const Request request = decodeRequest(*body);
+            session.endOverdueTransaction(served.limits);
             response = session.handle(request);
             refusedHello = request.kind == Request::Kind::Hello && !session.greeted();
         }
@@ -173,9 +175,10 @@ bool overstayed(const ServerSettings &limits, const Served &served, const QElaps
         return expired(connected, limits.helloLimit);
     if (!served.hasLoggedOn)
         return expired(idle, limits.idleBeforeLogonLimit);
-    return expired(idle, limits.idleTransactionLimit)
-        && session.endIfInTransaction(QStringLiteral("idle for %1 s inside a transaction, which was rolled back")
-                                          .arg(limits.idleTransactionLimit.count()));
+    // A transaction past its limits is rolled back and the session ended; its client is told why
+    // at its next request.
+    session.endOverdueTransaction(limits);
+    return false;
 }
 
 // A client of another release is told why in the words of its own version, where that version
@@ -239,7 +242,7 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
     socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     session->setClientGoneCheck([descriptor] { return peerHasGone(descriptor); });
     session->setPeerAddress(peerAddress(socket));
-    Served served{*session, loggedOn};
+    Served served{*session, server.settings(), loggedOn};
     FrameReader reader(kMaxRequestBody);
     reader.setKeptBody(kRequestBeforeLogon);
     QElapsedTimer connected;

@@ -35,6 +35,7 @@ ServerSettings ServerSettings::load(const QString &dataFolder, QString *problems
     const QSettings ini(fileName(dataFolder), QSettings::IniFormat);
     readPositive(ini, "StatementSeconds", s.statementLimit, problems);
     readPositive(ini, "IdleTransactionSeconds", s.idleTransactionLimit, problems);
+    readPositive(ini, "TransactionSeconds", s.transactionLimit, problems);
     readPositive(ini, "HelloSeconds", s.helloLimit, problems);
     readPositive(ini, "ConnectionsPerAddress", s.connectionsPerAddress, problems);
     readPositive(ini, "SessionsBeforeLogon", s.sessionsBeforeLogon, problems);

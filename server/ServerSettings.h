@@ -11,7 +11,8 @@ namespace qwn {
 struct ServerSettings
 {
     std::chrono::seconds statementLimit{120};      // [Limits] StatementSeconds: longest run of one statement
-    std::chrono::seconds idleTransactionLimit{60}; // [Limits] IdleTransactionSeconds: open transaction left idle
+    std::chrono::seconds idleTransactionLimit{60}; // [Limits] IdleTransactionSeconds: open transaction without work
+    std::chrono::seconds transactionLimit{600};    // [Limits] TransactionSeconds: open transaction, work or not
     std::chrono::seconds helloLimit{10};           // [Limits] HelloSeconds: time to finish the hello
     int connectionsPerAddress = 64;                // [Limits] ConnectionsPerAddress: loopback is exempt
     // Connections that have not logged on (loopback counted like any address), apart from the

@@ -81,11 +81,23 @@ void Session::answerDelivered()
     m_engine.releaseAnswer();
 }
 
-bool Session::endIfInTransaction(const QString &reason)
+bool Session::endOverdueTransaction(const ServerSettings &limits)
 {
+    QString reason;
     {
         QMutexLocker lock(&m_mutex);
         if (!m_engine.inTransaction())
+            return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_transactionBegan >= limits.transactionLimit)
+            reason = QStringLiteral("事务持续时间超过服务器的限制，已回滚\nthe transaction was open longer than %1 s ([Limits] "
+                                    "TransactionSeconds of server.ini) and was rolled back")
+                         .arg(limits.transactionLimit.count());
+        else if (now - m_lastWork >= limits.idleTransactionLimit)
+            reason = QStringLiteral("事务空闲时间超过服务器的限制，已回滚\nno row was written for %1 s inside the transaction "
+                                    "([Limits] IdleTransactionSeconds of server.ini), which was rolled back")
+                         .arg(limits.idleTransactionLimit.count());
+        else
             return false;
     }
     return end(reason);
@@ -166,6 +178,17 @@ Response Session::hello(const Request &request)
     return Response();
 }
 
+// A transaction's clocks: its start, and its last statement that changed a row (a statement that
+// does nothing keeps no transaction alive).
+void Session::noteTransactionWork(bool inTransactionBefore, bool worked)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!inTransactionBefore && m_engine.inTransaction())
+        m_transactionBegan = m_lastWork = now;
+    else if (worked)
+        m_lastWork = now;
+}
+
 Response Session::runSql(const Request &request)
 {
     if (!isProvider(request.provider))
@@ -212,6 +235,7 @@ Response Session::runSql(const Request &request)
                 allowSql(statement);
             outcome.add(done ? std::move(*done) : m_engine.runStatement(statement));
         }
+        noteTransactionWork(inTransactionBefore, outcome.rowsAffected > 0);
         Response response;
         response.rowsAffected = outcome.rowsAffected;
         if (request.kind == Request::Kind::Open && outcome.hasRows) {

@@ -3,6 +3,7 @@
 #include "wire/Message.h"
 #include "server/DataTransfer.h"
 #include "server/LogonThrottle.h"
+#include "server/ServerSettings.h"
 #include "server/SessionLogon.h"
 #include "server/UserCheck.h"
 #include "server/sql/SqlEngine.h"
@@ -10,6 +11,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -48,8 +50,9 @@ public:
     // session stayed busy with a request for too long.
     bool end(const QString &reason);
     // Called between requests by the connection's own thread: rolls back and ends the session when
-    // it holds a transaction open; false (nothing done) otherwise.
-    bool endIfInTransaction(const QString &reason);
+    // its transaction has been open past the total limit, or without work (a statement that
+    // changed a row) past the idle limit; false (nothing done) otherwise.
+    bool endOverdueTransaction(const ServerSettings &limits);
 
     // How the engine tells, while a statement runs, that the client has gone.
     void setClientGoneCheck(std::function<bool()> check);
@@ -61,6 +64,7 @@ public:
 private:
     Response hello(const Request &request);
     Response runSql(const Request &request);
+    void noteTransactionWork(bool inTransactionBefore, bool worked);
     Response callMethod(const Request &request);
     Response dispatch(const Request &request);
     Response onlineUserMethod(const Request &request);
@@ -90,6 +94,8 @@ private:
     QString m_database;
     SessionLogon m_logon;
     QString m_peerAddress;
+    std::chrono::steady_clock::time_point m_transactionBegan; // of the open transaction
+    std::chrono::steady_clock::time_point m_lastWork;         // its last statement that changed a row
     std::function<bool()> m_clientGone;
     struct UsersRight
     {

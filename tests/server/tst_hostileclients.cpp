@@ -166,6 +166,8 @@ private Q_SLOTS:
     void fullDiskIsRefusedAtTheHello();
     void strangersLeaveTheTillsTheirSlots();
     void parallelGuessersGetNoMoreTries();
+    void transactionsEndAtTheirLimits_data();
+    void transactionsEndAtTheirLimits();
 
 private:
     void startServer(const QMap<QByteArray, QByteArray> &replaced = {});
@@ -408,8 +410,12 @@ void TestHostileClients::frozenTransactionIsRolledBack()
     auto normal = connect(QStringLiteral("SetA"));
     RawClient frozen(m_server->port());
     frozen.holdWriteLock();
-    QVERIFY(frozen.closedWithin(8000));
-    QVERIFY(writeLockFree(*normal));
+    bool freed = false;
+    for (int i = 0; i < 4 && !freed; ++i)
+        freed = writeLockFree(*normal);
+    QVERIFY(freed);
+    const Response told = frozen.sql(QStringLiteral("select 1"));
+    QVERIFY2(!told.ok && told.error.contains(QStringLiteral("事务空闲时间超过服务器的限制，已回滚\n")), qPrintable(told.error));
     carriesOn(std::move(normal), before);
 }
 
@@ -1134,6 +1140,40 @@ void TestHostileClients::parallelGuessersGetNoMoreTries()
     guessers.clear();
     RawClient owner(m_server->port());
     owner.greetAndLogOnAs(QStringLiteral("ShopA"), QStringLiteral("741"), QStringLiteral("741"));
+}
+
+// A clerk keeps a transaction open: with statements that write nothing the idle limit ends it, with
+// rows written the total limit; the clerk is told why and another till's posting goes through.
+void TestHostileClients::transactionsEndAtTheirLimits_data()
+{
+    QTest::addColumn<QString>("keepAlive");
+    QTest::addColumn<QByteArray>("idleSeconds");
+    QTest::addColumn<QByteArray>("totalSeconds");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("cheap statements") << "select count(*) from t" << QByteArray("2") << QByteArray("3600") << "事务空闲时间超过服务器的限制，已回滚\n";
+    QTest::newRow("rows written") << "update t set x = x where x = 7" << QByteArray("3600") << QByteArray("3") << "事务持续时间超过服务器的限制，已回滚\n";
+}
+
+void TestHostileClients::transactionsEndAtTheirLimits()
+{
+    QFETCH(QString, keepAlive);
+    QFETCH(QByteArray, idleSeconds);
+    QFETCH(QByteArray, totalSeconds);
+    QFETCH(QString, reason);
+    startServer({{"IdleTransactionSeconds", idleSeconds}, {"TransactionSeconds", totalSeconds}});
+    auto till = connect(QStringLiteral("SetA"));
+    RawClient clerk(m_server->port());
+    clerk.holdWriteLock();
+    QString told;
+    for (int i = 0; i < 300 && told.isEmpty(); ++i) {
+        QTest::qWait(200);
+        const Response answer = clerk.sql(keepAlive);
+        if (!answer.ok)
+            told = answer.error;
+    }
+    QVERIFY2(told.contains(reason), qPrintable(told));
+    till->executeInTransaction(QStringLiteral("UserQry"), {QStringLiteral("insert into t values (1)"), QStringLiteral("delete from t where x = 1")});
+    QCOMPARE(till->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
 }
 
 QTEST_GUILESS_MAIN(TestHostileClients)

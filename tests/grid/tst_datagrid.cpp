@@ -242,9 +242,19 @@ void TestDataGrid::saveRowsReadBack()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    if (format == TableExport::Format::Txt)
-        QCOMPARE(bytes, TableExport::toTxt(header, rows));
-    else if (format == TableExport::Format::Html)
+    if (format == TableExport::Format::Txt) {
+        // The price and expiry columns are a number and a date column: their texts go as shown,
+        // without the mark that keeps a text column's digits.
+        using Kind = TableExport::Column::Kind;
+        const QString reference = path + QStringLiteral(".reference.txt");
+        TableExport::save(reference,
+                          {{header.at(0), Kind::Text, QString()}, {header.at(1), Kind::Number, QString()},
+                           {header.at(2), Kind::Date, QString()}, {header.at(3), Kind::Text, QString()}},
+                          rows.size(), [&rows](qsizetype row) { return rows.at(row); });
+        QFile expected(reference);
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        QCOMPARE(bytes, expected.readAll());
+    } else if (format == TableExport::Format::Html)
         QCOMPARE(bytes, TableExport::toHtml(header, rows));
     else
         QCOMPARE(bytes, TableExport::toRtf(header, rows));

@@ -11,8 +11,8 @@ namespace {
 
 const QString kProvider = QStringLiteral("CommandQry");
 
-// The columns a client may read of a table whose whole row it may not (the users' passwords are
-// never read by a client): the column names of its CREATE statement but that one.
+// The columns a client may read of a table whose whole row it may not (the users' and the system's
+// passwords are never read by a client): the column names of its CREATE statement but those.
 QStringList readableColumns(SocketConnection &connection, const QString &table)
 {
     const ResultSet schema = connection.query(kProvider, QStringLiteral("select sql from sqlite_master where name=") + sqlTextLiteral(table));
@@ -25,7 +25,8 @@ QStringList readableColumns(SocketConnection &connection, const QString &table)
         const QString name = part.trimmed().section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('"')).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
         static const QStringList constraints = {QStringLiteral("PRIMARY"), QStringLiteral("UNIQUE"), QStringLiteral("FOREIGN"),
                                                 QStringLiteral("CHECK"), QStringLiteral("CONSTRAINT")};
-        if (!name.isEmpty() && !constraints.contains(name, Qt::CaseInsensitive) && name.compare(QLatin1String("UserPsw"), Qt::CaseInsensitive) != 0)
+        static const QStringList writeOnly = {QStringLiteral("UserPsw"), QStringLiteral("SysPassword")};
+        if (!name.isEmpty() && !constraints.contains(name, Qt::CaseInsensitive) && !writeOnly.contains(name, Qt::CaseInsensitive))
             columns << name;
         part.clear();
     };
@@ -48,8 +49,9 @@ ResultSet tableRows(SocketConnection &connection, const QString &table)
     try {
         return connection.query(kProvider, QStringLiteral("select rowid as snapshot_rowid, * from ") + table);
     } catch (const DataError &) {
-        return connection.query(kProvider, QStringLiteral("select rowid as snapshot_rowid, ") + readableColumns(connection, table).join(QLatin1Char(','))
-                                               + QStringLiteral(" from ") + table);
+        QStringList columns = readableColumns(connection, table);
+        columns.prepend(QStringLiteral("rowid as snapshot_rowid"));
+        return connection.query(kProvider, QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") + table);
     }
 }
 

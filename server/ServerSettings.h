@@ -18,7 +18,7 @@ struct ServerSettings
     // Connections that have not logged on (loopback counted like any address), apart from the
     // logged-on ones, whose slots they never take.
     int sessionsBeforeLogon = 64;                       // [Limits] SessionsBeforeLogon: all addresses together
-    int sessionsBeforeLogonPerAddress = 16;             // [Limits] SessionsBeforeLogonPerAddress
+    int sessionsBeforeLogonPerAddress = 32;             // [Limits] SessionsBeforeLogonPerAddress
     std::chrono::seconds idleBeforeLogonLimit{30};      // [Limits] IdleBeforeLogonSeconds
     qint64 textMegabytes = 1;          // [Limits] TextMegabytes: longest text or blob a statement makes
     qint64 sqlMegabytes = 16;          // [Limits] SqlMegabytes: longest SQL text of one statement

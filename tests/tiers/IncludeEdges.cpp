@@ -234,14 +234,14 @@ QStringList IncludeEdges::foldersWithoutTier(const QString &projectRoot)
     return found;
 }
 
-QStringList IncludeEdges::violations(const QString &projectRoot)
+QStringList IncludeEdges::violations(const QString &projectRoot, const HeaderFolders &folders)
 {
     QStringList found;
     const QString root = QFileInfo(projectRoot).absoluteFilePath() + QLatin1Char('/');
     for (const QString &path : tierFiles(root)) {
         for (const QString &header : includesOf(root + path)) {
-            if (!QFileInfo::exists(root + header))
-                found.append(path + QStringLiteral(": ") + header + QStringLiteral(" (no such file from the root)"));
+            if (folders.fileOf(root, header).isEmpty())
+                found.append(path + QStringLiteral(": ") + header + QStringLiteral(" (no such header)"));
             else if (!allowed(path, header))
                 found.append(path + QStringLiteral(": ") + header);
         }
@@ -250,7 +250,7 @@ QStringList IncludeEdges::violations(const QString &projectRoot)
     return found;
 }
 
-QStringList IncludeEdges::ownHeaderFirst(const QString &projectRoot)
+QStringList IncludeEdges::ownHeaderFirst(const QString &projectRoot, const HeaderFolders &folders)
 {
     static const QRegularExpression firstLine(QStringLiteral(R"re(^\s*#\s*(?:include\s*[<"]([^>"]+)[>"]|pragma\s+(\w+)))re"),
                                               QRegularExpression::MultilineOption);
@@ -267,8 +267,8 @@ QStringList IncludeEdges::ownHeaderFirst(const QString &projectRoot)
             continue;
         }
         const QString own = path.chopped(4) + QStringLiteral(".h");
-        if (QFileInfo::exists(root + own) && first.captured(1) != own)
-            found.append(path + QStringLiteral(": first include is not ") + own);
+        if (QFileInfo::exists(root + own) && first.captured(1) != folders.includeOf(own))
+            found.append(path + QStringLiteral(": first include is not ") + folders.includeOf(own));
     }
     found.sort();
     return found;

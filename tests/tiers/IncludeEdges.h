@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "tests/tiers/HeaderFolders.h"
+
 namespace qwn::test {
 
 // The tiers of the source tree as folders, and which folder may include which. A folder may
@@ -22,14 +24,15 @@ public:
     // Whether the file may include the header (both paths from the project root).
     static bool allowed(const QString &file, const QString &header);
 
-    // The project's include lines "file: header" that cross a forbidden edge, or that name no file
-    // from the project root.
-    static QStringList violations(const QString &projectRoot);
+    // The project's include lines "file: header" that cross a forbidden edge, or that name no
+    // header of the folders.
+    static QStringList violations(const QString &projectRoot, const HeaderFolders &folders);
 
     // The sources of the tiers whose first include is not their own header, and the headers
     // that do not start with #pragma once; as "file: what is wrong". A source that includes its own
-    // header first proves, in the library's build, that the header compiles on its own.
-    static QStringList ownHeaderFirst(const QString &projectRoot);
+    // header first (by the name the folders give it) proves, in the library's build, that the
+    // header compiles on its own.
+    static QStringList ownHeaderFirst(const QString &projectRoot, const HeaderFolders &folders);
 
     // The tables that the schema scripts create (sqldata/*.sql).
     static QStringList businessTables(const QString &projectRoot);

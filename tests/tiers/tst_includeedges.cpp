@@ -1,8 +1,30 @@
 #include "tests/tiers/IncludeEdges.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
+using qwn::test::HeaderFolders;
 using qwn::test::IncludeEdges;
+
+namespace {
+
+// The folders as the build links them into the libraries' include trees.
+HeaderFolders projectFolders()
+{
+    return HeaderFolders(QStringLiteral(QWN6100_HEADER_FOLDERS));
+}
+
+void writeFile(const QString &root, const QString &path, const QByteArray &text)
+{
+    QVERIFY(QDir(root).mkpath(QFileInfo(path).path()));
+    QFile file(root + QLatin1Char('/') + path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
 
 class TestIncludeEdges : public QObject
 {
@@ -14,6 +36,7 @@ private Q_SLOTS:
     void everySourceFolderHasATier();
     void projectKeepsItsTiers();
     void sourcesIncludeTheirOwnHeaderFirst();
+    void subfoldersIncludedByTheSubsystemName();
     void sqlEngineNamesNoBusinessTable();
 };
 
@@ -72,15 +95,44 @@ void TestIncludeEdges::everySourceFolderHasATier()
 
 void TestIncludeEdges::projectKeepsItsTiers()
 {
-    const QStringList violations = IncludeEdges::violations(QStringLiteral(QWN6100_SOURCE_DIR));
+    const QStringList violations = IncludeEdges::violations(QStringLiteral(QWN6100_SOURCE_DIR), projectFolders());
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
 }
 
 // What lets the libraries' build stand in for a compile of each header on its own.
 void TestIncludeEdges::sourcesIncludeTheirOwnHeaderFirst()
 {
-    const QStringList found = IncludeEdges::ownHeaderFirst(QStringLiteral(QWN6100_SOURCE_DIR));
+    const QStringList found = IncludeEdges::ownHeaderFirst(QStringLiteral(QWN6100_SOURCE_DIR), projectFolders());
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+// A subsystem's logic and windows sit in subfolders, and both are included by the subsystem's
+// name: the checks find the header in either subfolder, and hold a source to its own header by
+// that name, the only one its library's build can see.
+void TestIncludeEdges::subfoldersIncludedByTheSubsystemName()
+{
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    const QString root = tree.path();
+    writeFile(root, QStringLiteral("selling/logic/Receipt.h"), "#pragma once\n");
+    writeFile(root, QStringLiteral("selling/logic/Receipt.cpp"), "#include \"selling/Receipt.h\"\n");
+    writeFile(root, QStringLiteral("selling/logic/Pick.h"), "#pragma once\n");
+    writeFile(root, QStringLiteral("selling/logic/Pick.cpp"), "#include \"selling/logic/Pick.h\"\n");
+    writeFile(root, QStringLiteral("selling/windows/Till.h"), "#pragma once\n#include \"selling/Receipt.h\"\n");
+    writeFile(root, QStringLiteral("selling/windows/Till.cpp"),
+              "#include \"selling/Till.h\"\n#include \"selling/Gone.h\"\n");
+    writeFile(root, QStringLiteral("purchasing/logic/Order.cpp"), "#include \"selling/Till.h\"\n");
+
+    HeaderFolders folders;
+    for (const char *folder : {"selling/logic", "selling/windows"})
+        folders.add(QLatin1String(folder), QStringLiteral("selling"));
+    folders.add(QStringLiteral("purchasing/logic"), QStringLiteral("purchasing"));
+
+    QCOMPARE(IncludeEdges::violations(root, folders),
+             QStringList({QStringLiteral("purchasing/logic/Order.cpp: selling/Till.h"),
+                          QStringLiteral("selling/windows/Till.cpp: selling/Gone.h (no such header)")}));
+    QCOMPARE(IncludeEdges::ownHeaderFirst(root, folders),
+             QStringList{QStringLiteral("selling/logic/Pick.cpp: first include is not selling/Pick.h")});
 }
 
 // The engine serves every account set alike; what a table means belongs to its subsystem.

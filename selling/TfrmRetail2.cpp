@@ -1387,8 +1387,10 @@ void TfrmRetail2::EdtCheckOutClick()
 
     // After the commit: voice, drawer, receipt.
     if (ini("System", "VoicePlay") == QLatin1String("True")) {
-        storeIni("system", "CashMoneyPlay", EdtXianjin->text());
-        storeIni("system", "ReturnMoneyPlay", EdtZhaohuai->text());
+        // The cash and the change as the checkout booked them, to the cent: the change box still
+        // holds the plain difference shown while the cash was typed.
+        storeIni("system", "CashMoneyPlay", money::text(*cash));
+        storeIni("system", "ReturnMoneyPlay", money::text(RetailTill::change(*cash, PanelCash->amountDue())));
         voice(int(VoiceMessage::CheckedOut));
     }
     if (m_cashBox == QLatin1String("1")) {

@@ -11,6 +11,7 @@
 #include "data/ClientDataSet.h"
 #include "masterdata/PickerSearch.h"
 #include "masterdata/PickerSearchBox.h"
+#include "money/Money.h"
 #include "selling/BatchPick.h"
 #include "selling/TfrmGuadan.h"
 #include "selling/Tfrmshopingsele.h"
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void reprint_data();
     void reprint();
     void voiceCompanionFollowsTheSale();
+    void spokenAmountsAreTheBookedCents_data();
+    void spokenAmountsAreTheBookedCents();
     void heldBillList();
     void doses_data();
     void doses();
@@ -273,6 +276,35 @@ void TestRetailWindow::checkoutByKeys()
     }
 }
 
+namespace {
+
+// One line of the drug 6901 in the quantity, for the member's card when given, and the cash typed
+// into the cash panel (not yet confirmed); the bill's number, or nothing when the line was not added.
+QString sellOneLine(Till &till, const QString &card, const QString &quantity, const QString &cash)
+{
+    till.waitForSaleTab();
+    if (!card.isEmpty()) {
+        QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F7);
+        QTest::keyClicks(till.child("Edit6"), card);
+        QTest::keyClick(till.child("Edit6"), Qt::Key_Return);
+    }
+    till.scan(QStringLiteral("6901"));
+    QLineEdit *amount = till.child("EdtAmount");
+    if (!amount->hasFocus())
+        return QString();
+    amount->selectAll();
+    QTest::keyClicks(amount, quantity);
+    QTest::keyClick(amount, Qt::Key_Return);
+    if (till.billLines() != 1)
+        return QString();
+    const QString bill = till.window->FBillNo();
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
+    QTest::keyClicks(till.child("EdtXianjin"), cash);
+    return bill;
+}
+
+} // namespace
+
 // The amount due and the change as the cash panel shows them and the checkout posts them, for a
 // walk-in customer and for the member 8001 (90 %) at 12.50 a pack, worked out by hand: the due
 // rounds half a cent up.
@@ -302,22 +334,8 @@ void TestRetailWindow::dueAndChangeAsShownAndPosted()
     QFETCH(QString, due);
     QFETCH(QString, change);
     Till till(kDefaultIni + QStringLiteral("ScanAddIt=否\nckHand=1\n"));
-    till.waitForSaleTab();
-    if (!card.isEmpty()) {
-        QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F7);
-        QTest::keyClicks(till.child("Edit6"), card);
-        QTest::keyClick(till.child("Edit6"), Qt::Key_Return);
-    }
-    till.scan(QStringLiteral("6901"));
-    QLineEdit *amount = till.child("EdtAmount");
-    QVERIFY(amount->hasFocus());
-    amount->selectAll();
-    QTest::keyClicks(amount, quantity);
-    QTest::keyClick(amount, Qt::Key_Return);
-    QCOMPARE(till.billLines(), 1);
-    const QString bill = till.window->FBillNo();
-    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
-    QTest::keyClicks(till.child("EdtXianjin"), cash);
+    const QString bill = sellOneLine(till, card, quantity, cash);
+    QVERIFY(!bill.isEmpty());
     QCOMPARE(till.child("EdtTotalBefore")->text(), before);
     QCOMPARE(till.child("EdtTotalAfter")->text(), due);
     QCOMPARE(till.child("EdtZhaohuai")->text(), change);
@@ -778,42 +796,107 @@ void TestRetailWindow::reprint()
     QVERIFY(printed.contains(toGb18030(QStringLiteral("备注:金额为折扣后的金额"))));
 }
 
+namespace {
+
+// The voice companion started as the till finds it, without a speech service (it logs what it
+// would say, and the machine's service is left alone).
+struct LoggingCompanion
+{
+    LoggingCompanion() : log(appPath() + QStringLiteral("voice.log"))
+    {
+        QFile::remove(log);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + appPath() + QStringLiteral("no-speech"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QWN6100_VOICE_PROGRAM), {QStringLiteral("--ini"), iniFileName(), QStringLiteral("--log"), log});
+    }
+    ~LoggingCompanion()
+    {
+        if (process.state() != QProcess::NotRunning && !closeVoiceCompanion())
+            process.kill();
+        process.waitForFinished(10000);
+    }
+    bool started() { return process.waitForStarted() && QTest::qWaitFor([] { return findVoiceWindow(); }, 10000); }
+    // The messages the companion heard, without its line about the voice.
+    QString heard() const
+    {
+        QFile f(log);
+        QString text = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        static const QRegularExpression voiceLine(QStringLiteral("^\\D.*\\n"), QRegularExpression::MultilineOption);
+        return text.remove(voiceLine);
+    }
+
+    QString log;
+    QProcess process;
+};
+
+} // namespace
+
 // The voice companion hears the idle prompt while a bill is entered, the amount due when the cash
 // box is entered, the cash and change after the checkout, and is told to close with the till.
 void TestRetailWindow::voiceCompanionFollowsTheSale()
 {
     Till till(kDefaultIni + QStringLiteral("VoicePlay=True\nWaitTime=5\n"));
-    const QString log = appPath() + QStringLiteral("voice.log");
-    QProcess companion;
-    // No speech service: the companion logs what it would say, and the machine's service is left alone.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + appPath() + QStringLiteral("no-speech"));
-    companion.setProcessEnvironment(environment);
-    companion.start(QStringLiteral(QWN6100_VOICE_PROGRAM), {QStringLiteral("--ini"), iniFileName(), QStringLiteral("--log"), log});
-    QVERIFY(companion.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(findVoiceWindow(), 10000);
-    // The messages the companion heard, without its line about the voice.
-    auto logText = [&] {
-        QFile f(log);
-        QString text = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-        static const QRegularExpression voiceLine(QStringLiteral("^\\D.*\\n"), QRegularExpression::MultilineOption);
-        return text.remove(voiceLine);
-    };
+    LoggingCompanion companion;
+    QVERIFY(companion.started());
     till.waitForSaleTab();
     till.scan(QStringLiteral("6901"));
     QString expected = QStringLiteral("2228 请稍候\n");
-    QTRY_COMPARE_WITH_TIMEOUT(logText(), expected, 10000); // the first idle tick after the first line
+    QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), expected, 10000); // the first idle tick after the first line
     QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
     expected += QStringLiteral("2224 请付款12.50元\n");
-    QTRY_COMPARE_WITH_TIMEOUT(logText(), expected, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), expected, 10000);
     QTest::keyClicks(till.child("EdtXianjin"), QStringLiteral("20"));
     till.messages.answer(MsgOk);
     QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
-    expected += QStringLiteral("2225 收您20元，找您7.5元，谢谢惠顾\n");
-    QTRY_COMPARE_WITH_TIMEOUT(logText(), expected, 10000);
+    expected += QStringLiteral("2225 收您20.00元，找您7.50元，谢谢惠顾\n");
+    QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), expected, 10000);
     till.window->close();
-    QVERIFY(companion.waitForFinished(10000));
-    QCOMPARE(logText(), expected); // nothing more: the idle prompt stopped with the checkout
+    QVERIFY(companion.process.waitForFinished(10000));
+    QCOMPARE(companion.heard(), expected); // nothing more: the idle prompt stopped with the checkout
+}
+
+// Every amount the customer hears is the cent the till shows and books, half a cent up whatever
+// the binary value; the change box's plain difference while the cash is typed is never spoken.
+// 12.50 a pack, the member 8001 at 90 %.
+void TestRetailWindow::spokenAmountsAreTheBookedCents_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("due");     // as spoken when the cash box is entered
+    QTest::addColumn<QString>("paid");    // as spoken after the checkout
+    QTest::addColumn<QString>("change");
+    QTest::newRow("whole cash") << "" << "1" << "20" << "12.50" << "20.00" << "7.50";
+    QTest::newRow("exact cash") << "" << "1" << "12.5" << "12.50" << "12.50" << "0.00";
+    QTest::newRow("member, 1.125 due") << "8001" << "0.1" << "2" << "1.13" << "2.00" << "0.87";
+    QTest::newRow("1.005 due") << "" << "0.0804" << "5" << "1.01" << "5.00" << "3.99";
+    QTest::newRow("0.285 due") << "" << "0.0228" << "1" << "0.29" << "1.00" << "0.71";
+    QTest::newRow("cash typed past the cent") << "" << "1" << "20.005" << "12.50" << "20.01" << "7.51";
+}
+
+void TestRetailWindow::spokenAmountsAreTheBookedCents()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, quantity);
+    QFETCH(QString, cash);
+    QFETCH(QString, due);
+    QFETCH(QString, paid);
+    QFETCH(QString, change);
+    Till till(kDefaultIni + QStringLiteral("VoicePlay=True\nScanAddIt=否\nckHand=1\n"));
+    LoggingCompanion companion;
+    QVERIFY(companion.started());
+    const QString bill = sellOneLine(till, card, quantity, cash);
+    QVERIFY(!bill.isEmpty());
+    till.messages.answer(MsgOk);
+    QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
+    const QString expected = QStringLiteral("2224 请付款%1元\n2225 收您%2元，找您%3元，谢谢惠顾\n").arg(due, paid, change);
+    QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), expected, 10000);
+    const ResultSet posted = till.shop.connection().query(
+        QStringLiteral("UserQry"), QStringLiteral("select trueMoney, ZhaoMoney from SaleTotal where sale_id='%1'").arg(bill));
+    QCOMPARE(posted.rowCount(), 1);
+    QCOMPARE(money::text(posted.value(0, 0).toDouble()), due);
+    QCOMPARE(money::text(posted.value(0, 1).toDouble()), change);
 }
 
 // The held-bill list shows the user's own held bills only; Delete removes the current one after

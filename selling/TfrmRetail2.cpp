@@ -244,10 +244,10 @@ void TfrmRetail2::readCreateSettings()
     const WorkstationSettings settings =
         m_context.settings ? *m_context.settings : WorkstationSettings::load(IniFile(iniFileName()));
     m_receiptDevice = settings.gReceiptDevice;
-    m_feedLines = settings.gReceiptFeedLines;
+    m_receiptLayout.feedLines = settings.gReceiptFeedLines;
     m_rowOut = settings.gRowOut;
-    m_printMemberInfo = settings.gPrintMemberInfo;
-    m_footers = {settings.FReceiptFooter1, settings.FReceiptFooter2, settings.FReceiptFooter3};
+    m_receiptLayout.printMemberInfo = settings.gPrintMemberInfo;
+    m_receiptLayout.footers = {settings.FReceiptFooter1, settings.FReceiptFooter2, settings.FReceiptFooter3};
     m_cashBox = settings.FCashBox.trimmed();
     m_cashBoxHand = settings.FCashBoxHand.trimmed();
     m_comPort = settings.gComPort;
@@ -260,7 +260,7 @@ void TfrmRetail2::readCreateSettings()
     if (m_return)
         m_selectType = 1;
     const std::optional<int> decimals = wholeNumber(ini("System", "djjedot"));
-    FPriceDecimals = decimals && *decimals >= 2 && *decimals <= 4 ? *decimals : 2;
+    m_receiptLayout.priceDecimals = decimals && *decimals >= 2 && *decimals <= 4 ? *decimals : 2;
 }
 
 void TfrmRetail2::buildSaleTab(QWidget *page)

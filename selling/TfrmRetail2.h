@@ -3,6 +3,7 @@
 #include "common/widgets/TMDIChild.h"
 #include "common/widgets/WindowContext.h"
 #include "selling/RawReceipt.h"
+#include "selling/ReceiptComposer.h"
 #include "selling/RetailTill.h"
 #include "selling/SplitPackTill.h"
 
@@ -200,6 +201,7 @@ private:
     void voice(int message);
     void printReceipt(const RawReceipt &receipt);
     RawReceipt composeReceipt();
+    ReceiptComposer receipts() const;
     void reprint(int n);
     // The receipt templates' preview and designer (report receipts only): the checkout's variables
     // over the open bill, or the reprint's.
@@ -258,10 +260,8 @@ private:
 
     // Shared state of the login and the workstation.
     QString m_receiptDevice;
-    int m_feedLines = 4;
+    ReceiptLayout m_receiptLayout;
     bool m_rowOut = false;
-    bool m_printMemberInfo = false;
-    QStringList m_footers;
     QString m_cashBox;
     QString m_cashBoxHand;
     int m_comPort = 1;
@@ -282,7 +282,6 @@ private:
     int m_idleCounter = 120;
     BillTotals m_totals;
     QString FReceiptSerial;
-    int FPriceDecimals = 2;
     int FRowHeightMode = 0;
     int FRowHeightValue = 0;
     int FMemberPoints = 0;

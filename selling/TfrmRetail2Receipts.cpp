@@ -27,59 +27,30 @@
 
 namespace qwn {
 
+ReceiptComposer TfrmRetail2::receipts() const
+{
+    return ReceiptComposer(*m_context.login, m_return, m_receiptLayout);
+}
+
 RawReceipt TfrmRetail2::composeReceipt()
 {
-    const LoginState &login = *m_context.login;
-    RawReceipt r;
-    if (m_return) {
-        r.titleWord = QStringLiteral("零售退货单");
-        r.dueLabel = QStringLiteral("应退:");
-        r.cashLabel = QStringLiteral("实退:");
-        r.herbalApplies = false;
-        r.specialTotalsApply = false;
-        r.serialApplies = false;
-        r.negated = true;
-    }
-    r.companyName = login.FCompanyName;
-    r.companyAddress = login.FCompanyAddress;
-    r.companyTel = login.FCompanyTel;
-    r.userId = login.FUserID.trimmed();
-    r.billNo = m_till.billNo();
-    reportDataError(this, [&] { r.serverTime = serverNow(*m_context.connection); });
-    r.member = !walkInChosen();
-    r.cardText = Edit6->text();
-    r.herbal = m_herbal;
-    r.doses = FDoses;
-    r.passelNoManu = ini("System", "PasselNoManu") == QStringLiteral("是");
-    r.priceDecimals = FPriceDecimals;
-    const ResultSet lines = m_bill->data();
-    for (int row = 0; row < lines.rowCount(); ++row) {
-        ReceiptLine line;
-        line.drugName = lines.value(row, QStringLiteral("DrugName")).toString().trimmed();
-        line.drugSpec = lines.value(row, QStringLiteral("DrugSpec")).toString().trimmed();
-        line.passelNo = lines.value(row, QStringLiteral("PasselNo")).toString().trimmed();
-        line.manufacturer = lines.value(row, QStringLiteral("Manufacturer")).toString().trimmed();
-        line.amount = lines.value(row, QStringLiteral("SaleAmount")).toDouble();
-        line.price = lines.value(row, QStringLiteral("OutPrice")).toDouble();
-        line.money = line.amount * line.price;
-        r.lines << line;
-        r.ordinaryAmount += lines.value(row, QStringLiteral("GeneralUserMoney")).toDouble();
-        r.discountedAmount += lines.value(row, QStringLiteral("FactMoeny")).toDouble();
-    }
-    r.totalBefore = EdtTotalBefore->text();
-    r.totalAfter = EdtTotalAfter->text();
-    r.cash = EdtXianjin->text();
-    r.change = EdtZhaohuai->text();
-    r.itemCount = sumCount->text();
-    r.printTotals = login.FBillPrintTotals;
-    r.specialTotal = PanelCash->specialTotal()->text();
-    r.ordinaryTotal = PanelCash->ordinaryTotal()->text();
-    r.printMemberInfo = m_printMemberInfo;
-    r.memberCountPoint = FMemberCountPoint;
-    r.memberConsume = FMemberConsume;
-    r.footers = m_footers;
-    r.feedLines = m_feedLines;
-    return r;
+    TillScreen screen;
+    reportDataError(this, [&] { screen.serverTime = serverNow(*m_context.connection); });
+    screen.member = !walkInChosen();
+    screen.cardText = Edit6->text();
+    screen.herbal = m_herbal;
+    screen.doses = FDoses;
+    screen.passelNoManu = ini("System", "PasselNoManu") == QStringLiteral("是");
+    screen.totalBefore = EdtTotalBefore->text();
+    screen.totalAfter = EdtTotalAfter->text();
+    screen.cash = EdtXianjin->text();
+    screen.change = EdtZhaohuai->text();
+    screen.itemCount = sumCount->text();
+    screen.specialTotal = PanelCash->specialTotal()->text();
+    screen.ordinaryTotal = PanelCash->ordinaryTotal()->text();
+    screen.memberCountPoint = FMemberCountPoint;
+    screen.memberConsume = FMemberConsume;
+    return receipts().checkout(m_till.billNo(), m_bill->data(), screen);
 }
 
 void TfrmRetail2::printReceipt(const RawReceipt &receipt)
@@ -179,34 +150,13 @@ void TfrmRetail2::reprint(int n)
                 MessageService::notice(QStringLiteral("此单非退货数据,请重新选择!"), this);
                 return;
             }
-            const LoginState &login = *m_context.login;
-            RawReprint p;
-            if (m_return)
-                p.titleWord = QStringLiteral("零售退货单");
-            p.companyName = login.FCompanyName;
-            p.companyAddress = login.FCompanyAddress;
-            p.companyTel = login.FCompanyTel;
-            p.userId = login.FUserID;
-            p.billNo = bill;
-            p.serverTime = serverNow(*m_context.connection);
-            p.member = !walkInChosen();
-            p.herbal = m_herbal && !m_return;
-            p.nth = n;
-            p.lastDoses = FLastDoses;
-            p.passelNoManu = withBatch;
-            p.priceDecimals = FPriceDecimals;
-            for (int row = 0; row < lines.rowCount(); ++row)
-                p.lines << ReceiptLine{lines.value(row, QStringLiteral("DrugName")).toString().trimmed(),
-                                       lines.value(row, QStringLiteral("DrugSpec")).toString().trimmed(),
-                                       lines.value(row, QStringLiteral("PasselNo")).toString().trimmed(),
-                                       lines.value(row, QStringLiteral("Manufacturer")).toString().trimmed(),
-                                       lines.value(row, QStringLiteral("SaleAmount")).toDouble(),
-                                       lines.value(row, QStringLiteral("OutPrice")).toDouble(),
-                                       lines.value(row, QStringLiteral("SaleMoney")).toDouble()};
-            p.quantity = quantity;
-            p.amount = amount;
-            p.footers = m_footers;
-            p.feedLines = m_feedLines;
+            TillScreen screen;
+            screen.serverTime = serverNow(*m_context.connection);
+            screen.member = !walkInChosen();
+            screen.herbal = m_herbal;
+            screen.doses = FLastDoses;
+            screen.passelNoManu = withBatch;
+            const RawReprint p = receipts().reprint(bill, n, lines, quantity, amount, screen);
             const QString work = appPath() + QStringLiteral("output.txt");
             writeReceiptFile(work, rawReprintLines(p));
             if (print) {

@@ -1,0 +1,104 @@
+#include "selling/ReceiptComposer.h"
+
+#include "common/login/LoginState.h"
+
+namespace qwn {
+
+namespace {
+
+const QString kReturnTitle = QStringLiteral("零售退货单");
+
+} // namespace
+
+ReceiptComposer::ReceiptComposer(const LoginState &login, bool returnTill, const ReceiptLayout &layout)
+    : m_login(login), m_return(returnTill), m_layout(layout)
+{
+}
+
+ReceiptLine ReceiptComposer::line(const ResultSet &rows, int row, double money)
+{
+    return {rows.value(row, QStringLiteral("DrugName")).toString().trimmed(),
+            rows.value(row, QStringLiteral("DrugSpec")).toString().trimmed(),
+            rows.value(row, QStringLiteral("PasselNo")).toString().trimmed(),
+            rows.value(row, QStringLiteral("Manufacturer")).toString().trimmed(),
+            rows.value(row, QStringLiteral("SaleAmount")).toDouble(),
+            rows.value(row, QStringLiteral("OutPrice")).toDouble(),
+            money};
+}
+
+RawReceipt ReceiptComposer::checkout(const QString &billNo, const ResultSet &billLines, const TillScreen &screen) const
+{
+    RawReceipt r;
+    if (m_return) {
+        r.titleWord = kReturnTitle;
+        r.dueLabel = QStringLiteral("应退:");
+        r.cashLabel = QStringLiteral("实退:");
+        r.herbalApplies = false;
+        r.specialTotalsApply = false;
+        r.serialApplies = false;
+        r.negated = true;
+    }
+    r.companyName = m_login.FCompanyName;
+    r.companyAddress = m_login.FCompanyAddress;
+    r.companyTel = m_login.FCompanyTel;
+    r.userId = m_login.FUserID.trimmed();
+    r.billNo = billNo;
+    r.serverTime = screen.serverTime;
+    r.member = screen.member;
+    r.cardText = screen.cardText;
+    r.herbal = screen.herbal;
+    r.doses = screen.doses;
+    r.passelNoManu = screen.passelNoManu;
+    r.priceDecimals = m_layout.priceDecimals;
+    for (int row = 0; row < billLines.rowCount(); ++row) {
+        // The open bill's line is printed at its price before the bill's discount.
+        const double amount = billLines.value(row, QStringLiteral("SaleAmount")).toDouble();
+        r.lines << line(billLines, row, amount * billLines.value(row, QStringLiteral("OutPrice")).toDouble());
+        r.ordinaryAmount += billLines.value(row, QStringLiteral("GeneralUserMoney")).toDouble();
+        r.discountedAmount += billLines.value(row, QStringLiteral("FactMoeny")).toDouble();
+    }
+    r.totalBefore = screen.totalBefore;
+    r.totalAfter = screen.totalAfter;
+    r.cash = screen.cash;
+    r.change = screen.change;
+    r.itemCount = screen.itemCount;
+    r.printTotals = m_login.FBillPrintTotals;
+    r.specialTotal = screen.specialTotal;
+    r.ordinaryTotal = screen.ordinaryTotal;
+    r.printMemberInfo = m_layout.printMemberInfo;
+    r.memberCountPoint = screen.memberCountPoint;
+    r.memberConsume = screen.memberConsume;
+    r.footers = m_layout.footers;
+    r.feedLines = m_layout.feedLines;
+    return r;
+}
+
+RawReprint ReceiptComposer::reprint(const QString &billNo, int nth, const ResultSet &postedLines, double quantity, double amount,
+                                    const TillScreen &screen) const
+{
+    RawReprint p;
+    if (m_return)
+        p.titleWord = kReturnTitle;
+    p.companyName = m_login.FCompanyName;
+    p.companyAddress = m_login.FCompanyAddress;
+    p.companyTel = m_login.FCompanyTel;
+    p.userId = m_login.FUserID;
+    p.billNo = billNo;
+    p.serverTime = screen.serverTime;
+    p.member = screen.member;
+    p.herbal = screen.herbal && !m_return;
+    p.nth = nth;
+    p.lastDoses = screen.doses;
+    p.passelNoManu = screen.passelNoManu;
+    p.priceDecimals = m_layout.priceDecimals;
+    // A posted line is printed at its amount after the discount.
+    for (int row = 0; row < postedLines.rowCount(); ++row)
+        p.lines << line(postedLines, row, postedLines.value(row, QStringLiteral("SaleMoney")).toDouble());
+    p.quantity = quantity;
+    p.amount = amount;
+    p.footers = m_layout.footers;
+    p.feedLines = m_layout.feedLines;
+    return p;
+}
+
+} // namespace qwn

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "selling/RawReceipt.h"
+#include "wire/ResultSet.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace qwn {
+
+struct LoginState;
+
+// The workstation's receipt settings.
+struct ReceiptLayout
+{
+    int priceDecimals = 2; // 2 to 4
+    bool printMemberInfo = false;
+    QStringList footers;
+    int feedLines = 4;
+};
+
+// What the till shows at the moment a receipt is made: the customer, the switches and the cash
+// panel's figures as texts, so the receipt repeats the screen.
+struct TillScreen
+{
+    QDateTime serverTime;
+    bool member = false; // the customer box names a member
+    QString cardText;
+    bool herbal = false;
+    int doses = 1;       // of the open bill; a reprint takes those of the last bill
+    bool passelNoManu = false;
+    QString totalBefore;
+    QString totalAfter;
+    QString cash;
+    QString change;
+    QString itemCount;
+    QString specialTotal;
+    QString ordinaryTotal;
+    int memberCountPoint = 0;
+    double memberConsume = 0;
+};
+
+// Makes the till's raw receipts from its bill lines: the checkout's receipt of the open bill and the
+// reprint of a posted one, in the words of the sale or the return till.
+class ReceiptComposer
+{
+public:
+    ReceiptComposer(const LoginState &login, bool returnTill, const ReceiptLayout &layout);
+
+    // The open bill's lines as the till lists them (billLines); the serial is the posting's to fill.
+    RawReceipt checkout(const QString &billNo, const ResultSet &billLines, const TillScreen &screen) const;
+    // A posted bill's lines (reprintLines) and their sums of quantity and amount.
+    RawReprint reprint(const QString &billNo, int nth, const ResultSet &postedLines, double quantity, double amount,
+                       const TillScreen &screen) const;
+
+private:
+    static ReceiptLine line(const ResultSet &rows, int row, double money);
+
+    const LoginState &m_login;
+    bool m_return;
+    ReceiptLayout m_layout;
+};
+
+} // namespace qwn

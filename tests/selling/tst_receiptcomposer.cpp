@@ -1,0 +1,166 @@
+#include "common/login/LoginState.h"
+#include "selling/RawReceipt.h"
+#include "selling/ReceiptComposer.h"
+#include "selling/RetailTill.h"
+#include "tests/selling/TillFixture.h"
+
+#include <QTest>
+
+using namespace qwn;
+
+// The till's receipts made from its bill lines: the open bill at checkout and a posted bill reprinted,
+// at the sale till and at the return till.
+class TestReceiptComposer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void checkoutReceipt_data();
+    void checkoutReceipt();
+    void reprint_data();
+    void reprint();
+
+private:
+    void addLine(int stockId, const QString &quantity, double discount);
+
+    std::unique_ptr<test::TillFixture> m_shop;
+    std::unique_ptr<RetailTill> m_till;
+    LoginState m_login;
+    int m_amoxicillin = 0;
+    int m_vitamin = 0;
+};
+
+namespace {
+
+const ReceiptLayout kLayout{3, true, {QStringLiteral("谢谢惠顾"), QString(), QStringLiteral("祝您健康")}, 2};
+
+} // namespace
+
+void TestReceiptComposer::init()
+{
+    m_shop = std::make_unique<test::TillFixture>();
+    m_amoxicillin = m_shop->addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8);
+    m_vitamin = m_shop->addBatch(QStringLiteral("维生素C片"), QStringLiteral("6902"), 20, 3, 1);
+    m_login = m_shop->set().login();
+    m_login.FCompanyName = QStringLiteral("岚川大药房");
+    m_login.FCompanyTel = QStringLiteral("0571-8888888");
+    m_login.FUserID = QStringLiteral("741 ");
+    m_login.FBillPrintTotals = true;
+    m_till = std::make_unique<RetailTill>(m_shop->connection(), QStringLiteral("741"));
+    m_till->startBill();
+}
+
+void TestReceiptComposer::cleanup()
+{
+    m_till.reset();
+    m_shop.reset();
+}
+
+void TestReceiptComposer::addLine(int stockId, const QString &quantity, double discount)
+{
+    const StockRow row = m_shop->stockRow(stockId);
+    m_till->addLine(row, quantity, LinePrices{row.retailMoney, row.retailMoney, row.retailMoney, discount}, 0);
+}
+
+void TestReceiptComposer::checkoutReceipt_data()
+{
+    QTest::addColumn<bool>("returnTill");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("dueLabel");
+    QTest::newRow("sale") << false << QStringLiteral("零售单") << QStringLiteral("应付:");
+    QTest::newRow("return") << true << QStringLiteral("零售退货单") << QStringLiteral("应退:");
+}
+
+// The lines print at their price before the bill's discount, the sums tell both amounts, and
+// the figures are those the screen shows.
+void TestReceiptComposer::checkoutReceipt()
+{
+    QFETCH(bool, returnTill);
+    QFETCH(QString, title);
+    QFETCH(QString, dueLabel);
+    addLine(m_amoxicillin, QStringLiteral("2"), 100);
+    addLine(m_vitamin, QStringLiteral("3"), 90);
+    TillScreen screen;
+    screen.serverTime = QDateTime(QDate(2024, 12, 13), QTime(10, 15));
+    screen.member = true;
+    screen.cardText = QStringLiteral("8001");
+    screen.totalBefore = QStringLiteral("34.00");
+    screen.totalAfter = QStringLiteral("33.10");
+    screen.cash = QStringLiteral("40");
+    screen.change = QStringLiteral("6.90");
+    screen.itemCount = QStringLiteral("5.00");
+    screen.memberCountPoint = 7;
+
+    const RawReceipt r = ReceiptComposer(m_login, returnTill, kLayout).checkout(m_till->billNo(), m_till->billLines(), screen);
+    QCOMPARE(r.titleWord, title);
+    QCOMPARE(r.dueLabel, dueLabel);
+    QCOMPARE(r.negated, returnTill);
+    QCOMPARE(r.serialApplies, !returnTill);
+    QCOMPARE(r.companyName, QStringLiteral("岚川大药房"));
+    QCOMPARE(r.userId, QStringLiteral("741"));
+    QCOMPARE(r.billNo, m_till->billNo());
+    QCOMPARE(r.lines.size(), 2);
+    QCOMPARE(r.lines.at(0).drugName, QStringLiteral("阿莫西林"));
+    QCOMPARE(r.lines.at(0).money, 25.0);
+    QCOMPARE(r.lines.at(1).drugName, QStringLiteral("维生素C片"));
+    QCOMPARE(r.lines.at(1).amount, 3.0);
+    QCOMPARE(r.lines.at(1).price, 3.0);
+    QCOMPARE(r.lines.at(1).money, 9.0);
+    QCOMPARE(r.ordinaryAmount, 34.0);
+    QCOMPARE(r.discountedAmount, 33.1);
+    QCOMPARE(r.totalAfter, QStringLiteral("33.10"));
+    QCOMPARE(r.change, QStringLiteral("6.90"));
+    QVERIFY(r.printTotals);
+    QCOMPARE(r.priceDecimals, 3);
+    QCOMPARE(r.footers, kLayout.footers);
+    QCOMPARE(r.feedLines, 2);
+    const QStringList printed = rawReceiptLines(r);
+    QVERIFY(printed.constFirst().endsWith(QStringLiteral("岚川大药房") + title));
+    QVERIFY(printed.join(u'\n').contains(QStringLiteral("谢谢惠顾")));
+}
+
+void TestReceiptComposer::reprint_data()
+{
+    QTest::addColumn<bool>("returnTill");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("herbal");
+    QTest::newRow("sale") << false << QStringLiteral("零售单") << true;
+    QTest::newRow("return: never the herbal body") << true << QStringLiteral("零售退货单") << false;
+}
+
+// A posted line prints at its amount after the discount.
+void TestReceiptComposer::reprint()
+{
+    QFETCH(bool, returnTill);
+    QFETCH(QString, title);
+    QFETCH(bool, herbal);
+    addLine(m_amoxicillin, QStringLiteral("2"), 90);
+    m_till->checkout(CheckoutInput{QStringLiteral("25.00"), QStringLiteral("100"), QStringLiteral("22.50"), QStringLiteral("22.50"), 0,
+                                   QString(), false, 0, false, true});
+    const QString bill = m_till->billNo();
+    const auto [quantity, amount] = m_till->reprintSums(bill);
+    TillScreen screen;
+    screen.herbal = true;
+    screen.doses = 3;
+    screen.passelNoManu = true;
+
+    const RawReprint p = ReceiptComposer(m_login, returnTill, kLayout).reprint(bill, 2, m_till->reprintLines(bill, true), quantity, amount, screen);
+    QCOMPARE(p.titleWord, title);
+    QCOMPARE(p.herbal, herbal);
+    QCOMPARE(p.userId, QStringLiteral("741 "));
+    QCOMPARE(p.billNo, bill);
+    QCOMPARE(p.nth, 2);
+    QCOMPARE(p.lastDoses, 3);
+    QCOMPARE(p.lines.size(), 1);
+    QCOMPARE(p.lines.at(0).drugName, QStringLiteral("阿莫西林"));
+    QCOMPARE(p.lines.at(0).price, 12.5);
+    QCOMPARE(p.lines.at(0).money, 22.5);
+    QCOMPARE(p.quantity, 2.0);
+    QCOMPARE(p.amount, 22.5);
+    QCOMPARE(p.priceDecimals, 3);
+    QVERIFY(rawReprintLines(p).join(u'\n').contains(QStringLiteral("祝您健康")));
+}
+
+QTEST_GUILESS_MAIN(TestReceiptComposer)
+#include "tst_receiptcomposer.moc"

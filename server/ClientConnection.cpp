@@ -1,6 +1,7 @@
 #include "server/ClientConnection.h"
 #include "server/AppServer.h"
 #include "server/Session.h"
+#include "server/sql/AnswerBuffers.h"
 #include "wire/Frame.h"
 #include "wire/Message.h"
 
@@ -100,6 +101,21 @@ QString peerAddress(const QTcpSocket &socket)
     return address.toString();
 }
 
+// The buffers of a sent answer serve the columns in the same places of the next answers.
+void giveBackBuffers(Response &response)
+{
+    if (!response.hasRows || !AnswerBuffers::keeping())
+        return;
+    ResultSet rows = std::move(response.rows);
+    std::vector<QByteArray> buffers;
+    buffers.reserve(rows.columnData().size() * 3);
+    for (const ValueColumn &c : rows.columnData())
+        buffers.insert(buffers.end(), {c.typeBuffer(), c.slotBuffer(), c.byteBuffer()});
+    rows = ResultSet(); // the copies are the buffers' only holders now
+    for (size_t i = 0; i < buffers.size(); ++i)
+        AnswerBuffers::giveBack(int(i / 3), AnswerBuffers::Kind(i % 3), std::move(buffers[i]));
+}
+
 QList<QByteArray> encodedAnswer(const Response &response)
 {
     try {
@@ -148,6 +164,7 @@ bool answerBuffered(QTcpSocket &socket, FrameReader &reader, Served &served, QEl
         }
         const bool written = writeFrame(int(socket.socketDescriptor()), encodedAnswer(response));
         session.answerDelivered();
+        giveBackBuffers(response);
         if (!written)
             return false;
         idle.restart();

@@ -1,4 +1,5 @@
 #include "server/sql/SqlEngine.h"
+#include "server/sql/AnswerBuffers.h"
 #include "server/sql/DateText.h"
 #include "server/sql/SqlFunctions.h"
 #include "server/sql/StatementSplitter.h"
@@ -734,9 +735,13 @@ bool takeAnswerMemory(qint64 bytes)
 {
     const qint64 cap = g_answerBudget.load(std::memory_order_relaxed);
     const qint64 held = g_answersHeld.fetch_add(bytes, std::memory_order_relaxed) + bytes;
-    if (cap > 0 && held > cap) {
-        g_answersHeld.fetch_sub(bytes, std::memory_order_relaxed);
-        return false;
+    if (cap > 0 && held + AnswerBuffers::held() > cap) {
+        // The buffers kept from answers already sent are given up before an answer is refused.
+        AnswerBuffers::release();
+        if (held > cap) {
+            g_answersHeld.fetch_sub(bytes, std::memory_order_relaxed);
+            return false;
+        }
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "server/sql/SqlResult.h"
+#include "server/sql/AnswerBuffers.h"
 #include "server/sql/SqlError.h"
 #include "os/LargePages.h"
 
@@ -48,14 +49,17 @@ qsizetype roomFor(qsizetype needed)
 // bytes are copied: the C library's realloc copies the old block's whole capacity, values or
 // not, and so writes pages of the new block that no value has reached yet. The large block is
 // advised before the bytes are copied into it, or they would be faulted in one small page at a
-// time. A large buffer that grows further is mapped on its own and moved by the kernel.
-void growTo(QByteArray &buffer, qsizetype used, qsizetype size)
+// time. A large buffer that grows further is mapped on its own and moved by the kernel. The
+// buffer that held this place in an earlier answer is taken first, when it has the room.
+void growTo(int column, AnswerBuffers::Kind kind, QByteArray &buffer, qsizetype used, qsizetype size)
 {
     if (size > buffer.capacity() && buffer.capacity() < kLargeRoom) {
-        QByteArray fresh;
-        fresh.reserve(roomFor(size));
-        if (size > kLargeFrom)
-            adviseLargePages(fresh.data(), fresh.capacity());
+        QByteArray fresh = AnswerBuffers::take(column, kind, size);
+        if (fresh.isNull()) {
+            fresh.reserve(roomFor(size));
+            if (size > kLargeFrom)
+                adviseLargePages(fresh.data(), fresh.capacity());
+        }
         if (used > 0)
             std::memcpy(fresh.data(), buffer.constData(), size_t(used));
         buffer.swap(fresh);
@@ -71,7 +75,8 @@ constexpr qsizetype kSpareKept = 4096;
 void trimTo(QByteArray &buffer, qsizetype size)
 {
     buffer.resize(size);
-    if (buffer.capacity() - size >= kSpareKept)
+    // A buffer that comes back once its answer is sent keeps its room for the next answer.
+    if (buffer.capacity() - size >= kSpareKept && !AnswerBuffers::keeping())
         buffer.squeeze();
 }
 
@@ -99,8 +104,8 @@ void SqlResult::grow()
     m_capacity = m_capacity == 0 ? kFirstCapacity : m_capacity < kStepRows ? std::min(kGrowth * m_capacity, kStepRows) : m_capacity + kStepRows;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         Column &c = m_columns[i];
-        growTo(c.types, m_rows, m_capacity);
-        growTo(c.slots, m_rows * 8, m_capacity * 8);
+        growTo(int(i), AnswerBuffers::Types, c.types, m_rows, m_capacity);
+        growTo(int(i), AnswerBuffers::Slots, c.slots, m_rows * 8, m_capacity * 8);
         m_cursors[i].types = c.types.data();
         m_cursors[i].slots = c.slots.data();
     }
@@ -112,7 +117,7 @@ void SqlResult::growBytes(int column, qsizetype needed)
     QByteArray &store = m_columns[size_t(column)].bytes;
     Cursor &c = m_cursors[size_t(column)];
     const qsizetype room = std::max({needed, std::min(kGrowth * c.bytesRoom, c.bytesRoom + 8 * kStepRows), qsizetype(128)});
-    growTo(store, c.bytesUsed, room);
+    growTo(column, AnswerBuffers::Bytes, store, c.bytesUsed, room);
     c.bytes = store.data();
     c.bytesRoom = room;
 }

@@ -1,4 +1,5 @@
 #include "server/sql/SqlEngine.h"
+#include "server/sql/AnswerBuffers.h"
 #include "server/sql/StatementSplitter.h"
 #include "server/sql/TsqlLexer.h"
 #include "server/sql/SqlFunctions.h"
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void serverNow();
     void schemaChangedByAnotherSession();
     void largeResultKeepsEveryValue();
+    void buffersOfSentAnswersServeTheNext();
+    void keptBuffersGiveWayToAnAnswer();
     void answerPastTheClientsLimitStops();
     void translationCountsTowardTheTimeLimit();
     void memoryOfEndedSessionsIsGivenBack();
@@ -909,6 +912,91 @@ void TestTsqlLayer::largeResultKeepsEveryValue()
             || longText.bytes(r) != QByteArray(padding + QByteArray::number(r)))
             QFAIL(qPrintable(QStringLiteral("row %1 differs").arg(r)));
     }
+}
+
+namespace {
+
+// An answer of a number column and a text column, every `nullEvery`th text null.
+std::vector<SqlResult::Column> numbersAndTexts(int rows, const QByteArray &padding, int nullEvery)
+{
+    SqlResult result;
+    result.addColumn(QStringLiteral("n"), QString());
+    result.addColumn(QStringLiteral("t"), QString());
+    for (int r = 0; r < rows; ++r) {
+        result.setInteger(0, qint64(r) * 3);
+        if (r % nullEvery == 0)
+            result.setNull(1);
+        else
+            result.setText(1, QByteArray(padding + QByteArray::number(r)));
+        result.endRow();
+    }
+    return result.takeColumns();
+}
+
+void giveBack(std::vector<SqlResult::Column> &columns, int firstPlace = 0)
+{
+    for (size_t c = 0; c < columns.size(); ++c) {
+        AnswerBuffers::giveBack(firstPlace + int(c), AnswerBuffers::Types, std::move(columns[c].types));
+        AnswerBuffers::giveBack(firstPlace + int(c), AnswerBuffers::Slots, std::move(columns[c].slots));
+        AnswerBuffers::giveBack(firstPlace + int(c), AnswerBuffers::Bytes, std::move(columns[c].bytes));
+    }
+    columns.clear();
+}
+
+} // namespace
+
+// A long list's buffers, given back once it was sent, hold the next answer's columns in the same
+// places: that answer reads its own values only, never bytes the earlier one left behind (it has
+// fewer rows, shorter texts and nulls elsewhere).
+void TestTsqlLayer::buffersOfSentAnswersServeTheNext()
+{
+    AnswerBuffers::keep(256 << 20);
+    const auto stop = qScopeGuard([] {
+        AnswerBuffers::keep(0);
+        AnswerBuffers::release();
+    });
+    std::vector<SqlResult::Column> first = numbersAndTexts(150000, QByteArray(40, 'x'), 5);
+    const char *firstSlots = first[0].slots.constData();
+    giveBack(first);
+    QVERIFY(AnswerBuffers::held() > 0);
+
+    constexpr int kRows = 100000;
+    const std::vector<SqlResult::Column> second = numbersAndTexts(kRows, QByteArray(3, 'y'), 3);
+    QCOMPARE(second[0].slots.constData(), firstSlots); // written into the memory it already had
+    QCOMPARE(second[0].types.size(), qsizetype(kRows));
+    const ValueColumn n = ValueColumn::fromBuffers(second[0].types, second[0].slots, second[0].bytes);
+    const ValueColumn t = ValueColumn::fromBuffers(second[1].types, second[1].slots, second[1].bytes);
+    qsizetype textBytes = 0;
+    for (int r = 0; r < kRows; ++r) {
+        const QByteArray text = r % 3 == 0 ? QByteArray() : QByteArray("yyy") + QByteArray::number(r);
+        if (n.integer(r) != qint64(r) * 3 || t.isNull(r) != (r % 3 == 0) || t.bytes(r) != text)
+            QFAIL(qPrintable(QStringLiteral("row %1 differs").arg(r)));
+        textBytes += text.size();
+    }
+    QCOMPARE(t.byteBuffer().size(), textBytes);
+}
+
+// Kept buffers count in the answers' budget, but an answer that fits the budget is never refused
+// for them: they are given up first.
+void TestTsqlLayer::keptBuffersGiveWayToAnAnswer()
+{
+    constexpr qint64 kBudget = 8 << 20;
+    SqlEngine::setAnswerBudget(kBudget);
+    AnswerBuffers::keep(kBudget);
+    const auto stop = qScopeGuard([this] {
+        m_engine->releaseAnswer();
+        SqlEngine::setAnswerBudget(0);
+        AnswerBuffers::keep(0);
+        AnswerBuffers::release();
+    });
+    std::vector<SqlResult::Column> kept = numbersAndTexts(60000, QByteArray(60, 'x'), 1000);
+    giveBack(kept, 10); // places the answer below does not have
+    QVERIFY(AnswerBuffers::held() > 4 << 20);
+    // About 5 MB: 50,000 rows of two values and 90 bytes of text.
+    const QString rows = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 50000) "
+                                        "select i, printf('%.*c', 90, 'z') as t from n");
+    QCOMPARE(m_engine->run(rows).rows.rowCount(), qsizetype(50000));
+    QCOMPARE(AnswerBuffers::held(), qint64(0));
 }
 
 // A statement of a megabyte takes our translation longer than a limit of a millisecond: it stops

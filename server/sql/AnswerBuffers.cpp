@@ -1,0 +1,86 @@
+#include "server/sql/AnswerBuffers.h"
+
+#include <QMutex>
+
+#include <atomic>
+#include <map>
+#include <utility>
+
+namespace qwn {
+
+namespace {
+
+// A buffer below this size is faulted in and copied as it grows for a few microseconds; the
+// store would only cost its lock.
+constexpr qsizetype kSmallest = 64 * 1024;
+
+struct Kept
+{
+    QByteArray buffer;
+    qint64 counted = 0; // the bytes its answer wrote, as the answers' budget counts them
+};
+
+QMutex g_mutex;
+std::map<std::pair<int, int>, Kept> g_kept; // by column and kind
+std::atomic<qint64> g_room{0};
+std::atomic<qint64> g_held{0};
+
+} // namespace
+
+void AnswerBuffers::keep(qint64 room)
+{
+    g_room.store(qMax<qint64>(room, 0), std::memory_order_relaxed);
+}
+
+bool AnswerBuffers::keeping()
+{
+    return g_room.load(std::memory_order_relaxed) > 0;
+}
+
+void AnswerBuffers::giveBack(int column, Kind kind, QByteArray buffer)
+{
+    if (!keeping() || !buffer.isDetached() || buffer.capacity() < kSmallest)
+        return;
+    const qint64 counted = buffer.size();
+    QByteArray dropped; // freed outside the lock
+    QMutexLocker lock(&g_mutex);
+    Kept &place = g_kept[{column, int(kind)}];
+    if (place.buffer.capacity() >= buffer.capacity())
+        return;
+    const qint64 held = g_held.load(std::memory_order_relaxed) - place.counted + counted;
+    if (held > g_room.load(std::memory_order_relaxed))
+        return;
+    dropped.swap(place.buffer);
+    place.buffer = std::move(buffer);
+    place.counted = counted;
+    g_held.store(held, std::memory_order_relaxed);
+}
+
+QByteArray AnswerBuffers::take(int column, Kind kind, qsizetype size)
+{
+    if (!keeping() || size < kSmallest)
+        return QByteArray();
+    QMutexLocker lock(&g_mutex);
+    const auto it = g_kept.find({column, int(kind)});
+    if (it == g_kept.end() || it->second.buffer.capacity() < size)
+        return QByteArray();
+    Kept kept = std::move(it->second);
+    g_kept.erase(it);
+    g_held.fetch_sub(kept.counted, std::memory_order_relaxed);
+    return std::move(kept.buffer);
+}
+
+qint64 AnswerBuffers::held()
+{
+    return g_held.load(std::memory_order_relaxed);
+}
+
+void AnswerBuffers::release()
+{
+    std::map<std::pair<int, int>, Kept> dropped; // freed outside the lock
+    QMutexLocker lock(&g_mutex);
+    dropped.swap(g_kept);
+    g_held.store(0, std::memory_order_relaxed);
+}
+
+} // namespace qwn

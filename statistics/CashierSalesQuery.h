@@ -9,6 +9,9 @@
 
 namespace qwn {
 
+// Whose sales a query window reads: the shop's, or the logged-in cashier's own.
+enum class SalesScope { Shop, CashierOwn };
+
 // The statements of the cashier's own sales query: the sales query's tabs restricted to the
 // logged-in cashier (the window puts the user's ID into every operator box), without the
 // tax-inclusive measures and the margin, the zone, shelf, purchase-price and insurance filters.

@@ -310,18 +310,6 @@ void hideRightsColumns(DataGrid *grid, const QString &rights)
     }
 }
 
-bool openQuietly(ClientDataSet *data, const QString &sql)
-{
-    data->close();
-    data->setCommandText(sql);
-    try {
-        data->open();
-        return true;
-    } catch (const DataError &) {
-        return false;
-    }
-}
-
 void openTaxRateSales(QWidget *owner, ClientDataSet *data, const TaxRateSalesInput &input, bool reconciliation)
 {
     bool opened = false;

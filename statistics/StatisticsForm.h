@@ -4,6 +4,8 @@
 // and pickers, the lists read once a window shows (operators, pay ways, categories), the rights
 // of a window's module and the quiet opening of a result.
 
+#include "statistics/QuietOpen.h"
+
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -160,9 +162,6 @@ QDate serverToday(QWidget *owner, SocketConnection &connection);
 QString moduleRights(QWidget *owner, const WindowContext &context, const QString &module);
 // Every column whose title the rights name is hidden.
 void hideRightsColumns(DataGrid *grid, const QString &rights);
-
-// Opens a statement into a result; a failure leaves the result closed and is told to the caller only.
-bool openQuietly(ClientDataSet *data, const QString &sql);
 
 // The sales per tax rate, or their reconciliation with the insurance interface, under the wait
 // window. The views they read may be missing on a database not brought up to date: the user is

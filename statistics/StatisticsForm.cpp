@@ -277,7 +277,7 @@ void Categories::follow(QWidget *owner, SocketConnection &connection, QComboBox 
     fillBox(second, names);
 }
 
-void fillKinds(SocketConnection &connection, std::initializer_list<QComboBox *> boxes)
+void fillKinds(SocketConnection &connection, const QList<QComboBox *> &boxes)
 {
     const ResultSet kinds = connection.query(kProvider, QStringLiteral("Select * from DrugKind"));
     if (kinds.rowCount() == 0)

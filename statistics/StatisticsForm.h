@@ -154,7 +154,7 @@ struct Categories
 };
 
 // Where there are drug kinds, each box lists them after 全部.
-void fillKinds(SocketConnection &connection, std::initializer_list<QComboBox *> boxes);
+void fillKinds(SocketConnection &connection, const QList<QComboBox *> &boxes);
 
 // The server's day; the computer's when the server cannot be asked (the failure is shown).
 QDate serverToday(QWidget *owner, SocketConnection &connection);

@@ -1,36 +1,27 @@
 #pragma once
 
-#include "statistics/StatisticsForm.h"
+#include "statistics/RetailStatShared.h"
 #include "statistics/StatisticsWindow.h"
 
 #include <QList>
-#include <QPair>
-#include <QString>
-#include <QVariant>
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
 class QTabWidget;
-class QTimeEdit;
-class QToolButton;
 
 namespace qwn {
 
 class ClientDataSet;
-class DataGrid;
-class DataSetBarChart;
-class LookUpBox;
-struct SalesSummaryInput;
-struct SplitPackInput;
+class RetailInsuranceTab;
+class RetailLineTab;
+class RetailOrdinaryTab;
+class RetailSplitLineTab;
+class RetailSplitSummaryTab;
+class RetailStatTab;
+class RetailSummaryTab;
 
 // The sales query window: the per-drug sales summary, the sale lines with their deletion and the
 // prescription registers, the split-pack summary and lines, and the insurance and ordinary daily
-// statistics per cashier with their bar charts, each on a tab.
+// statistics per cashier with their bar charts, each on a tab under the write-off and time-of-day
+// options they share.
 class TfrmRetailStat : public StatisticsWindow
 {
     Q_OBJECT
@@ -39,9 +30,10 @@ public:
     explicit TfrmRetailStat(const WindowContext &context, QWidget *parent = nullptr);
     ~TfrmRetailStat() override;
 
-    ClientDataSet *result() const { return m_userQry; }
-    ClientDataSet *insuranceResult() const { return m_ybQry; }
-    ClientDataSet *ordinaryResult() const { return m_ptQry; }
+    // The result of the sale tab shown last.
+    ClientDataSet *result() const;
+    ClientDataSet *insuranceResult() const;
+    ClientDataSet *ordinaryResult() const;
 
     void summarySearch();       // 查  询 of the summary
     void lineSearch();          // 查  询 of the sale lines
@@ -58,83 +50,31 @@ protected:
     // administrators only, and a menu of one-digit drug-number prefixes.
     enum class Variant { SalesQuery, CashierOwnSales };
     TfrmRetailStat(const WindowContext &context, Variant variant, QWidget *parent);
-    bool cashierOnly() const { return m_variant == Variant::CashierOwnSales; }
-
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool cashierOnly() const { return m_shared.cashierOnly; }
 
 private:
-    QWidget *buildSummaryTab();
-    QWidget *buildLineTab();
-    QWidget *buildSplitSummaryTab();
-    QWidget *buildSplitLineTab();
-    QWidget *buildInsuranceTab();
-    QWidget *buildOrdinaryTab();
-    DataGrid *makeGrid(const char *name, QWidget *parent);
-    QComboBox *categoryBoxes(QWidget *parent, const char *first, const char *second, const char *kind);
-    QLineEdit *drugNumberBox(QWidget *parent, const char *name, void (TfrmRetailStat::*search)());
-    QLineEdit *customerBox(QWidget *parent, const char *name);
-    QWidget *customerComboBox(QWidget *parent, const char *name, const char *lookUp, const char *all);
-    QToolButton *drugNumberPrefixMenu(QWidget *parent);
-    void orderedSplitRequery(int column);
-    SplitPackInput splitInput(bool summary);
-    void hideMoneyColumnsFromCashiers();
-
+    void addTab(RetailStatTab *tab, const QString &caption);
     void applyRights();
     void restoreSettings();
     void firstShown() override;
     void tabChanged(int tab);
     void writeOffChanged(int item);
     void timeOptionClicked(bool on);
-    void pickCustomerInto(QLineEdit *box);
-    void pickDrugNumber(QLineEdit *box, void (TfrmRetailStat::*search)());
-    void supplierOrMakerChanged();
-    void showSupplierLookUp();
-    void sameDayRule(bool startChanged);
-
-    SalesSummaryInput summaryInput();
-    int resolveCustomer(const QString &card, const QString &name, bool *ok);
-    bool openGuarded(const QString &sql);
-    void setSummaryColumns(const SalesSummaryInput &input);
-    void printSummary();
-    void printLines();
-    void printRegister(const QString &templateName);
-    void printSplitPack(bool summary);
-    void printInsurance();
-    void printOrdinary();
-    void printTemplate(const QString &name, ClientDataSet *data, const QList<QPair<QString, QVariant>> &variables);
-    void exportGrid(DataGrid *grid, bool needsResult);
     void updateExportNames();
-    QString writeOffText() const;
-    QString lineEndText() const;
-    int divisor() const;
+    void hideMoneyColumnsFromCashiers();
 
-    Variant m_variant = Variant::SalesQuery;
-    bool m_requeryAscending = false; // flipped by each title click of the split-pack grids
-    ClientDataSet *m_userQry;
-    ClientDataSet *m_ybQry;
-    ClientDataSet *m_ptQry;
-    QString m_rights;
-    statform::Categories m_categories;
-    QList<QPair<QString, QString>> m_supplierIds;   // name, Supplyer_ID, headed by a blank
-    statform::PayWays m_payWays;
-
+    RetailStatShared m_shared;
     QTabWidget *m_pages = nullptr;
-    QComboBox *m_writeOff = nullptr;
-    QCheckBox *m_allTime = nullptr;
-    QList<DataGrid *> m_resultGrids; // the grids of tabs 0 to 3
-    DataGrid *m_ybGrid = nullptr;
-    DataGrid *m_ptGrid = nullptr;
-    DataSetBarChart *m_ybChart = nullptr;
-    DataSetBarChart *m_ptChart = nullptr;
-    QStatusBar *m_status = nullptr;
-    statform::InsuranceTotals m_totals;
-    QComboBox *m_cboSele = nullptr;
-    QComboBox *m_cboStr = nullptr;
-    LookUpBox *m_supplierLookUp = nullptr;
-    ClientDataSet *m_supplierList;
+    RetailSummaryTab *m_summary = nullptr;
+    RetailLineTab *m_lines = nullptr;
+    RetailSplitSummaryTab *m_splitSummary = nullptr;
+    RetailSplitLineTab *m_splitLines = nullptr;
+    RetailInsuranceTab *m_insurance = nullptr;
+    RetailOrdinaryTab *m_ordinary = nullptr;  // not in the cashier's window
+    QList<RetailStatTab *> m_tabs;
+    QList<RetailStatTab *> m_saleTabs;        // the four tabs of the one result place
+    RetailStatTab *m_attached = nullptr;      // the sale tab whose result is shown
     ClientDataSet *m_customerList;
-    QList<QPair<QComboBox *, LookUpBox *>> m_customerLookUps;
-    QList<QPair<QComboBox *, QComboBox *>> m_categoryBoxes; // each first-level box with its second-level box
 };
 
 } // namespace qwn

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "statistics/InsuranceStatisticsSearch.h"
+#include "statistics/RetailStatTab.h"
+#include "statistics/StatisticsForm.h"
+
+namespace qwn {
+
+class DataSetBarChart;
+
+// 医保统计: the insurance program's daily figures per cashier with their bar chart, set against the
+// sales total of the days.
+class RetailInsuranceTab : public RetailStatTab
+{
+    Q_OBJECT
+
+public:
+    RetailInsuranceTab(RetailStatShared &shared, QWidget *parent);
+
+    ClientDataSet *result() const override { return m_search.result(); }
+    DataGrid *grid() const override { return m_grid; }
+    void fillLists(SocketConnection &connection, const QStringList &operators) override;
+
+    void statistics(bool reconciliation); // 统 计 and 对帐检索
+
+private:
+    void buildFilters();
+    void print();
+
+    InsuranceStatisticsSearch m_search;
+    DataGrid *m_grid = nullptr;
+    DataSetBarChart *m_chart = nullptr;
+    statform::InsuranceTotals m_totals;
+};
+
+} // namespace qwn

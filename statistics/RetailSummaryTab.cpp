@@ -1,0 +1,362 @@
+#include "statistics/RetailSummaryTab.h"
+
+#include "common/DataErrorText.h"
+#include "common/login/LoginState.h"
+#include "common/widgets/FormKit.h"
+#include "common/widgets/LookUpBox.h"
+#include "common/widgets/TfrmWaitForm.h"
+#include "data/ClientDataSet.h"
+#include "data/SocketConnection.h"
+#include "platform/grid/DataGrid.h"
+#include "statistics/FieldRows.h"
+#include "wire/ResultSet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qwn {
+
+using namespace statform;
+
+QList<GridColumn> RetailSummaryTab::shopColumns(const QString &gainTitle, const QString &lastTitle, const QString &lastField)
+{
+    QList<GridColumn> columns = {column("DrugNo", "编号", 80),
+                                 column("DrugName", "通用名", 150),
+                                 column("DrugSpec", "规格", 90),
+                                 summed("SaleAmount", "销售数量", 70, ""),
+                                 summed("inTotalMoney", "销售成本", 80),
+                                 summed("hshj", "含税成本", 80),
+                                 summed("TotalMoney", "销售金额", 80),
+                                 GridColumn(QStringLiteral("gain"), gainTitle, 80, QStringLiteral("0.00")).withFooter(GridFooter::sum()),
+                                 summed("gain2", "含税利润", 80),
+                                 column("MLL", "毛利率", 60, "0.00"),
+                                 GridColumn(lastField, lastTitle, 180)};
+    countFooter(columns);
+    return columns;
+}
+
+QList<GridColumn> RetailSummaryTab::cashierColumns(const QString &gainTitle, const QString &lastTitle, const QString &lastField)
+{
+    QList<GridColumn> columns = {column("DrugNo", "编号", 80),
+                                 column("DrugName", "通用名", 150),
+                                 column("DrugSpec", "规格", 90),
+                                 summed("SaleAmount", "销售数量", 70, ""),
+                                 summed("TotalMoney", "销售金额", 80),
+                                 GridColumn(QStringLiteral("gain"), gainTitle, 80, QStringLiteral("0.00")).withFooter(GridFooter::sum()),
+                                 GridColumn(lastField, lastTitle, 180)};
+    countFooter(columns);
+    return columns;
+}
+
+RetailSummaryTab::RetailSummaryTab(RetailStatShared &shared, QWidget *parent)
+    : RetailStatTab(shared, "TabSheet1", parent),
+      m_search(*shared.context.connection, shared.cashierOnly ? SalesScope::CashierOwn : SalesScope::Shop, this),
+      m_supplierList(new ClientDataSet(shared.context.connection, QStringLiteral("UsersQuery"), this))
+{
+    buildFilters();
+}
+
+// Long but flat: the page's controls are made and laid out in the order they stand on it.
+void RetailSummaryTab::buildFilters()
+{
+    FieldRows rows(this, 5);
+    rows.add(QStringLiteral("开始日期"), beside({namedDateEdit("DTP1StartTime", this), namedTimeEdit("AllTimeStart1", this)}), 1);
+    rows.add(QStringLiteral("结束日期"), beside({namedDateEdit("Dtp1EndTime", this), namedTimeEdit("AllTimeEnd1", this)}), 1);
+    rows.add(QStringLiteral("拼音代码"), named<QLineEdit>("EdtPY_Code", this));
+    rows.add(QStringLiteral("通用名"), named<QLineEdit>("EdtDrugName", this));
+    rows.add(QStringLiteral("操作员"), combo("cmbUser", this, {kAll}));
+    categoryBoxes("CbxDrugType", "CbxDrugType1", "CbxDrugkind");
+    rows.add(QStringLiteral("药品种类"), control<QComboBox>(this, "CbxDrugType"));
+    rows.add(QStringLiteral("二级分类"), control<QComboBox>(this, "CbxDrugType1"));
+    rows.add(QStringLiteral("药品类型"), control<QComboBox>(this, "CbxDrugkind"));
+    rows.add(QStringLiteral("会员"), combo("cmbCustomer", this, {kAll}));
+    if (cashierOnly()) {
+        auto *drugNo = named<QLineEdit>("edtDrugNo", this);
+        rows.add(QStringLiteral("编号"), beside({drugNo, drugNumberPrefixMenu()}), 1);
+    } else {
+        QLineEdit *drugNo = drugNumberBox("edtDrugNo", [this] { search(); });
+        rows.add(QStringLiteral("编号"), beside({drugNo, control<QToolButton>(this, "edtDrugNoButton")}), 1);
+    }
+    m_cboSele = combo("cboSele", this, {QStringLiteral("供应商"), QStringLiteral("生产商")});
+    m_cboSele->setMinimumContentsLength(4);
+    m_cboStr = combo("cboStr", this);
+    // The name box takes any name the look-up puts there, also one added after the window opened.
+    m_cboStr->setEditable(true);
+    m_cboStr->installEventFilter(this);
+    m_cboStr->lineEdit()->installEventFilter(this);
+    m_supplierLookUp = named<LookUpBox>("supplyerLookUp", this);
+    m_supplierLookUp->setDropDownRows(50);
+    m_supplierLookUp->hide();
+    connect(m_supplierLookUp, &LookUpBox::moved, this,
+            [this](const QString &name) { m_cboStr->setCurrentText(name.isEmpty() ? kAll : name); });
+    connect(m_supplierLookUp, &LookUpBox::closedUp, m_supplierLookUp, &QWidget::hide);
+    rows.add(QString(), beside({m_cboSele, m_cboStr}), 1);
+    rows.add(QStringLiteral("条形码"), named<QLineEdit>("EdtItemNO", this));
+    rows.add(QStringLiteral("会员卡号"), named<QLineEdit>("edtInSureID", this));
+    rows.add(QStringLiteral("方式"),
+             combo("seleDeDuctOrReturn", this, {QStringLiteral("选择方式"), QStringLiteral("提成药品"), QStringLiteral("返利药品")}));
+    if (cashierOnly()) {
+        rows.add(QStringLiteral("客户名称"), customerComboBox("CbxCustomer2", "CustomerLookUp", "SpeedButton3"));
+        rows.add(QStringLiteral("付款方式"), combo("edtPayWay1", this, {kAll}));
+    } else {
+        QLineEdit *customer = customerBox("CbxCustomer2");
+        rows.add(QStringLiteral("客户名称"), beside({customer, control<QToolButton>(this, "CbxCustomer2Button")}), 1);
+        rows.add(QString(), named<QCheckBox>("ckInprice0", this, QStringLiteral("进价大于零")));
+        rows.add(QStringLiteral("付款方式"), combo("edtPayWay1", this, {kAll}));
+        rows.add(QStringLiteral("医保"), combo("isYBSele", this, {kAll, QStringLiteral("医保"), QStringLiteral("非医保")}));
+        rows.add(QStringLiteral("区域"), combo("cmbquyu", this, {kAll}));
+        rows.add(QStringLiteral("货架号"), named<QLineEdit>("edtShelfNumber", this));
+    }
+    QPushButton *searchButton = button("BtnTotalSearch", QStringLiteral("查  询"), this);
+    QPushButton *printButton = button("BtnPrint", QStringLiteral("打  印"), this);
+    QPushButton *exportButton = button("Button2", QStringLiteral("导  出"), this);
+    setRightsButtons(printButton, exportButton);
+    rows.newRow();
+    rows.add(buttonRow({searchButton, printButton, exportButton}, RowAlign::Left), 5);
+
+    m_grid = makeGrid("DBGridEh1");
+    m_grid->setColumns(cashierOnly() ? cashierColumns(QStringLiteral("利润"), QStringLiteral("生产商"), QStringLiteral("Manufacturer"))
+                                     : shopColumns(QStringLiteral("利润"), QStringLiteral("生产商"), QStringLiteral("Manufacturer")));
+    if (cashierOnly())
+        m_grid->setFrozenColumns(context().login->FIsAdmin ? 6 : 5);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(rows.layout());
+    layout->addWidget(m_grid, 1);
+
+    connect(searchButton, &QPushButton::clicked, this, &RetailSummaryTab::search);
+    connect(printButton, &QPushButton::clicked, this, &RetailSummaryTab::print);
+    connect(exportButton, &QPushButton::clicked, this, [this] { exportGrid(true); });
+    connect(m_cboSele, &QComboBox::activated, this, &RetailSummaryTab::supplierOrMakerChanged);
+    connect(control<QComboBox>(this, "cmbCustomer"), &QComboBox::activated, this,
+            [this] { control<QLineEdit>(this, "edtInSureID")->clear(); });
+    for (const char *name : {"EdtPY_Code", "EdtItemNO", "edtInSureID", "edtDrugNo"})
+        control<QLineEdit>(this, name)->installEventFilter(this);
+    keepTimes(control<QTimeEdit>(this, "AllTimeStart1"), QStringLiteral("CheckAllTimeStart"), control<QTimeEdit>(this, "AllTimeEnd1"), QStringLiteral("CheckAllTimeEnd"));
+    // The save dialog proposes the period shown, so the names follow the dates.
+    for (const char *name : {"DTP1StartTime", "Dtp1EndTime"})
+        connect(control<QDateEdit>(this, name), &QDateEdit::dateChanged, this, &RetailSummaryTab::periodChanged);
+}
+
+// "★": a one-digit prefix into the drug-number box (0 for every number), then the summary.
+QToolButton *RetailSummaryTab::drugNumberPrefixMenu()
+{
+    auto *star = named<QToolButton>("SpeedButton1", this);
+    QMenu *menu = numberPrefixMenu(star, [this](const QString &prefix) {
+        control<QLineEdit>(this, "edtDrugNo")->setText(prefix);
+        search();
+    });
+    connect(star, &QToolButton::clicked, this, [star, menu] { menu->popup(star->mapToGlobal(QPoint(0, star->height()))); });
+    return star;
+}
+
+// The lists are read once the window shows. Long but flat: one list after the other.
+void RetailSummaryTab::fillLists(SocketConnection &c, const QStringList &operators)
+{
+    m_supplierList->close();
+    m_supplierList->setCommandText(QStringLiteral("Select PY_Code,Name from SupplyerInfo order by Py_Code"));
+    m_supplierList->open();
+    m_supplierLookUp->setListSource(m_supplierList, {QStringLiteral("PY_Code"), QStringLiteral("Name")}, QStringLiteral("Name"));
+
+    const ResultSet suppliers = c.query(kProvider, QStringLiteral("Select Supplyer_ID,Name from SupplyerInfo"));
+    m_supplierIds = {{QString(), QString()}};
+    QStringList names{QString(), kAll};
+    for (int row = 0; row < suppliers.rowCount(); ++row) {
+        m_supplierIds.append({suppliers.value(row, 1).toString(), suppliers.value(row, 0).toString()});
+        names << suppliers.value(row, 1).toString();
+    }
+    m_cboSele->setCurrentIndex(0);
+    m_cboStr->clear();
+    m_cboStr->addItems(names);
+    m_cboStr->setCurrentIndex(0);
+
+    fillBox(control<QComboBox>(this, "edtPayWay1"), m_shared.payWays.boxItems());
+    if (auto *zoneBox = control<QComboBox>(this, "cmbquyu")) {
+        const ResultSet zones = c.query(kProvider, QStringLiteral("select * from QuYu"));
+        zoneBox->clear();
+        zoneBox->addItem(kAll);
+        for (int row = 0; row < zones.rowCount(); ++row)
+            zoneBox->addItem(zones.value(row, zones.columnIndex(QStringLiteral("Name"))).toString());
+    }
+    fillOperators(control<QComboBox>(this, "cmbUser"), operators);
+    auto *members = control<QComboBox>(this, "cmbCustomer");
+    members->clear();
+    members->addItems({kAll, QStringLiteral("会员"), QStringLiteral("非会员")});
+
+    // A user whose figures are divided never sees one supplier's or maker's sales.
+    const bool divided = divisor() > 0;
+    m_cboSele->setEnabled(!divided);
+    m_cboStr->setEnabled(!divided);
+}
+
+void RetailSummaryTab::resetChoices()
+{
+    if (auto *insurance = control<QComboBox>(this, "isYBSele"))
+        insurance->setCurrentIndex(0);
+}
+
+SalesSummaryInput RetailSummaryTab::input()
+{
+    SalesSummaryInput input;
+    const bool allTime = m_shared.allTime->isChecked();
+    if (allTime) {
+        input.start = SalesStatisticsRules::dayStart(date(this, "DTP1StartTime"));
+        input.end = SalesStatisticsRules::dayEnd(date(this, "Dtp1EndTime"));
+    } else {
+        input.start = dateTime("DTP1StartTime", "AllTimeStart1");
+        input.end = dateTime("Dtp1EndTime", "AllTimeEnd1");
+    }
+    input.ignoreTimeOfDay = allTime;
+    readDrugBoxes(input, this, context(), kSummaryDrugBoxes);
+    input.barCode = text(this, "EdtItemNO");
+    input.payCode = m_shared.payWays.codeAt(control<QComboBox>(this, "edtPayWay1")->currentIndex());
+    input.zone = text(this, "cmbquyu");
+    input.shelf = text(this, "edtShelfNumber");
+    input.memberClass = text(this, "cmbCustomer");
+    input.customerName = text(this, "CbxCustomer2");
+    input.card = text(this, "edtInSureID");
+    input.mode = SalesSummaryInput::Mode(std::max(0, control<QComboBox>(this, "seleDeDuctOrReturn")->currentIndex()));
+    input.nameKind = m_cboSele->currentIndex() == 1 ? SalesSummaryInput::NameKind::Maker : SalesSummaryInput::NameKind::Supplier;
+    input.name = m_cboStr->currentText();
+    for (const auto &[name, id] : std::as_const(m_supplierIds)) {
+        if (name == input.name.trimmed())
+            input.supplierId = id;
+    }
+    input.writeOff = m_shared.writeOff->currentIndex();
+    input.userInvoiceNo = context().login->FUserInvoiceNo;
+    input.salesDivisor = divisor();
+    const auto *inPrice = control<QCheckBox>(this, "ckInprice0");
+    input.inPriceAboveZero = inPrice && inPrice->isChecked();
+    input.insurance = text(this, "isYBSele");
+    return input;
+}
+
+void RetailSummaryTab::setColumns(const SalesSummaryInput &input)
+{
+    QList<GridColumn> columns;
+    if (cashierOnly()) {
+        // The supplier and maker summary keeps the title 利润 whatever it sums.
+        const QString gain = SalesSummaryQuery::bySupplierOrMaker(input) ? QStringLiteral("利润")
+                                                                         : SalesSummaryQuery::gainTitle(input.mode);
+        columns = cashierColumns(gain, SalesSummaryQuery::lastColumnTitle(input), SalesSummaryQuery::lastColumnField(input));
+    } else {
+        columns = shopColumns(SalesSummaryQuery::gainTitle(input.mode), SalesSummaryQuery::lastColumnTitle(input),
+                              SalesSummaryQuery::lastColumnField(input));
+    }
+    const QList<GridColumn> shown = m_grid->columns();
+    for (int k = 0; k < columns.size() && k < shown.size(); ++k)
+        columns[k].visible = shown.at(k).visible;
+    m_grid->setColumns(columns);
+}
+
+void RetailSummaryTab::search()
+{
+    WaitWindowScope wait(QStringLiteral("正在统计中......"));
+    SalesSummaryInput input = this->input();
+    // A card or a name typed resolves to one customer before the statement is built; the
+    // look-up's errors end the query with the server's message.
+    if (!reportDataError(owner(), [&] { input.customerNumber = m_search.customerNumber(input); }))
+        return;
+    m_search.open(input);
+    setColumns(input);
+}
+
+void RetailSummaryTab::print()
+{
+    if (!result()->active())
+        return;
+    const QString endText
+        = SalesSummaryQuery::printEndTime(date(this, "Dtp1EndTime"), m_cboStr->currentText(), m_shared.writeOff->currentText());
+    printTemplate(QStringLiteral("销售统计表.frf"), QStringLiteral("UserQry"),
+                  {{QStringLiteral("StartTime"), date(this, "DTP1StartTime").toString(QStringLiteral("yyyy-MM-dd"))},
+                   {QStringLiteral("EndTime"), endText},
+                   {QStringLiteral("DrugType"), text(this, "CbxDrugType")},
+                   {QStringLiteral("isShopMan"), context().login->FIsAdmin}});
+}
+
+void RetailSummaryTab::supplierOrMakerChanged()
+{
+    m_cboStr->clear();
+    if (m_cboSele->currentIndex() == 1) {
+        QStringList names{QString(), kAll};
+        reportDataError(owner(), [&] {
+            const ResultSet makers = connection().query(QStringLiteral("UsersQuery"), QStringLiteral("Select * from ManufactureInfo"));
+            const int column = makers.columnIndex(QStringLiteral("manu_Name"));
+            for (int row = 0; row < makers.rowCount(); ++row)
+                names << makers.value(row, column).toString();
+        });
+        m_cboStr->addItems(names);
+    } else {
+        if (cashierOnly()) {
+            // The cashier's window reads the suppliers again, so one added meanwhile has its key.
+            reportDataError(owner(), [&] {
+                const ResultSet suppliers
+                    = connection().query(QStringLiteral("UsersQuery"), QStringLiteral("Select Supplyer_ID,Name from SupplyerInfo"));
+                m_supplierIds = {{QString(), QString()}};
+                for (int row = 0; row < suppliers.rowCount(); ++row)
+                    m_supplierIds.append({suppliers.value(row, 1).toString(), suppliers.value(row, 0).toString()});
+            });
+        }
+        QStringList names{QString(), kAll};
+        for (int k = 1; k < m_supplierIds.size(); ++k)
+            names << m_supplierIds.at(k).first;
+        m_cboStr->addItems(names);
+    }
+    m_cboStr->setCurrentIndex(0);
+}
+
+void RetailSummaryTab::showSupplierLookUp()
+{
+    if (m_cboSele->currentIndex() != 0 || !m_cboStr->isEnabled())
+        return;
+    m_supplierLookUp->showOver(m_cboStr);
+}
+
+// Enter in the bar-code box (with a code) or the card box queries; true when the key was taken.
+bool RetailSummaryTab::keyPressed(QLineEdit *box, int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    const QString name = box->objectName();
+    if (name == QLatin1String("EdtItemNO") && !box->text().isEmpty()) {
+        search();
+        box->clear();
+        return true;
+    }
+    if (name == QLatin1String("edtInSureID")) {
+        control<QComboBox>(this, "cmbCustomer")->setCurrentIndex(0);
+        search();
+        return true;
+    }
+    return false;
+}
+
+bool RetailSummaryTab::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click in the name box, or entering it by the keyboard, brings the look-up over it.
+    if (watched == m_cboStr || watched == m_cboStr->lineEdit()) {
+        if (reachedByUser(event))
+            showSupplierLookUp();
+        return QWidget::eventFilter(watched, event);
+    }
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (box && event->type() == QEvent::KeyPress && keyPressed(box, static_cast<QKeyEvent *>(event)->key()))
+        return true;
+    // Key released: the pinyin box and the drug number query as they are typed.
+    if (box && event->type() == QEvent::KeyRelease
+        && (box->objectName() == QLatin1String("EdtPY_Code") || box->objectName() == QLatin1String("edtDrugNo"))) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (!box->text().isEmpty() && key != Qt::Key_Return && key != Qt::Key_Enter)
+            search();
+    }
+    return RetailStatTab::eventFilter(watched, event);
+}
+
+} // namespace qwn

@@ -54,7 +54,7 @@ QString value(const QString &cell, const Column &column, qsizetype sheetRow)
 
 } // namespace
 
-QList<QStringList> MemberImport::read(const QString &path, SheetProgress *progress)
+SheetRows MemberImport::read(const QString &path, SheetProgress *progress)
 {
     QStringList headings;
     for (const Column &column : columns())
@@ -62,7 +62,7 @@ QList<QStringList> MemberImport::read(const QString &path, SheetProgress *progre
     return HeadedSheet::read(path, headings, SheetChoice::Active, progress);
 }
 
-QList<ImportRow> MemberImport::checked(const QList<QStringList> &rows)
+QList<ImportRow> MemberImport::checked(const SheetRows &rows)
 {
     QList<int> codes;
     QStringList headings;
@@ -74,7 +74,7 @@ QList<ImportRow> MemberImport::checked(const QList<QStringList> &rows)
     HeadedSheet::checkCodes(rows, codes, headings);
     QList<ImportRow> result;
     for (const qsizetype r : HeadedSheet::distinctKeyRows(rows, 0)) {
-        const QStringList &cells = rows.at(r);
+        const QStringList cells = rows.at(r);
         if (cells.constFirst().trimmed() == QStringLiteral("合计"))
             continue;
         QStringList values;

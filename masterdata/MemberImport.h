@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/KeyedRowsImport.h"
+#include "platform/sheet/SheetRows.h"
 
 #include <QList>
 #include <QString>
@@ -21,11 +22,11 @@ class MemberImport
 public:
     // The sheet's member columns, in the order of the inserts. Throws SheetError (naming the
     // file) when it cannot be read or a heading is missing.
-    static QList<QStringList> read(const QString &path, SheetProgress *progress = nullptr);
+    static SheetRows read(const QString &path, SheetProgress *progress = nullptr);
     // The rows to add, their values ready for the insert. Throws SheetError naming the first cell
     // that is no number where one belongs, or a card number, ID, number or telephone number in
     // exponent form.
-    static QList<ImportRow> checked(const QList<QStringList> &rows);
+    static QList<ImportRow> checked(const SheetRows &rows);
     // Adds the new members in one transaction: how many, and the card numbers that were already
     // there. Throws DataError when the server refuses (nothing is written then).
     static ImportOutcome importNew(SocketConnection &connection, const QList<ImportRow> &rows);

@@ -156,12 +156,12 @@ void EmployeeList::removeCurrent()
     m_connection.execute(kProvider, QStringLiteral("Delete from employee Where AutoIndex=") + QString::number(currentKey()));
 }
 
-QList<QStringList> EmployeeList::readSheet(const QString &path, SheetProgress *progress)
+SheetRows EmployeeList::readSheet(const QString &path, SheetProgress *progress)
 {
     return HeadedSheet::read(path, titles(), SheetChoice::Active, progress);
 }
 
-QList<ImportRow> EmployeeList::checked(const QList<QStringList> &rows)
+QList<ImportRow> EmployeeList::checked(const SheetRows &rows)
 {
     QList<int> codes;
     for (int k = 0; k < columns().size(); ++k) {
@@ -174,7 +174,7 @@ QList<ImportRow> EmployeeList::checked(const QList<QStringList> &rows)
     for (const qsizetype r : HeadedSheet::distinctKeyRows(rows, idColumn)) {
         EmployeeRecord record;
         for (int k = 0; k < columns().size(); ++k)
-            record.insert(columns().at(k).field, rows.at(r).value(k));
+            record.insert(columns().at(k).field, rows.cell(r, k));
         QStringList values;
         for (const QString &field : insertFields())
             values.append(record.value(field));

@@ -109,7 +109,7 @@ bool ExportGridToExcel(TVexaStringGrid &grid, const QString &namePrefix, int she
 
 bool ImportExcelToGrid(TVexaStringGrid &grid, const QString &file, int expectedColumns, int maxRows)
 {
-    QList<QStringList> rows;
+    SheetRows rows;
     try {
         const auto read = [&](SheetProgress &progress) { rows = SheetReader::read(file, SheetChoice::First, &progress); };
         if (!SheetReadDialog::run(&grid, QStringLiteral("正在加载数据......"), read))
@@ -122,7 +122,7 @@ bool ImportExcelToGrid(TVexaStringGrid &grid, const QString &file, int expectedC
         ShowErrorMessage(QStringLiteral("导入的行数已超,请查!"));
         return false;
     }
-    const int columns = rows.isEmpty() ? 0 : static_cast<int>(rows.first().size());
+    const int columns = static_cast<int>(rows.width());
     if (columns != expectedColumns) {
         ShowErrorMessage(QStringLiteral("数据列不符,导入!"));
         return false;
@@ -133,7 +133,7 @@ bool ImportExcelToGrid(TVexaStringGrid &grid, const QString &file, int expectedC
     for (int row = 1; row < rows.size(); ++row)
         for (int column = 1; column < columns; ++column)
             if (!grid.isKeyColumn(column))
-                grid.setCell(column, row, rows[row].value(column));
+                grid.setCell(column, row, rows.cell(row, column));
     return true;
 }
 

@@ -38,10 +38,11 @@ public:
     // A sheet with more cells than this (counted as a rectangle from its first cell) would take
     // hundreds of megabytes as texts; far beyond any import, so readers refuse it.
     static constexpr qint64 MaxCells = 5'000'000;
-    // Rows of texts as the readers hand them out (every row as wide as the widest) may take no
-    // more memory than this, about: a list for each row, a place in it for each cell and the
-    // characters of each text. Counted as a reader goes, so that a small file of many short or
-    // empty cells is refused before it fills the memory.
+    // Rows of texts made as lists (every row as wide as the widest), as the .xlsx and .xls
+    // readers gather them and as a caller may still ask for them, may take no more memory than
+    // this, about: a list for each row, a place in it for each cell and the characters of each
+    // text. Counted as a reader goes, so that a small file of many short or empty cells is
+    // refused before it fills the memory; the rows handed out take far less (SheetRows).
     static constexpr qint64 MaxHeldBytes = 128 * 1024 * 1024;
     // The memory a text of that length takes beside its place in its row.
     static qint64 textBytes(qsizetype length) { return length == 0 ? 0 : 32 + 2 * qint64(length); }

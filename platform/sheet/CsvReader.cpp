@@ -31,10 +31,10 @@ bool isUtf8(QByteArrayView bytes)
     return true;
 }
 
-// The rows of a file's characters, fed a piece at a time. Empty lines cost nothing until a later
-// line holds a cell, and the rows with the widest line so far may not hold more than
-// CellText::MaxCells cells: a file of nothing but line breaks is refused long before memory runs
-// short.
+// The rows of a file's characters, fed a piece at a time, into compact rows. Empty lines and
+// empty fields cost nothing until a later field holds text, and the rows with the widest line so
+// far may not hold more than CellText::MaxCells cells: a file of nothing but line breaks or
+// commas is refused long before memory runs short.
 class CsvParser
 {
 public:
@@ -42,26 +42,31 @@ public:
 
     void feed(QStringView text)
     {
-        for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype i = 0;
+        while (i < text.size()) {
             const QChar c = text.at(i);
             if (m_afterCr) {
                 m_afterCr = false;
-                if (c == u'\n' && !m_quoted)
+                if (c == u'\n' && !m_quoted) {
+                    ++i;
                     continue; // the second half of "\r\n"
+                }
             }
             if (m_quoted) {
                 if (m_quoteSeen) {
                     m_quoteSeen = false;
                     if (c == u'"') {
                         m_field += c;
+                        ++i;
                         continue;
                     }
                     m_quoted = false; // the closing quote; this character is outside again
                 } else if (c == u'"') {
                     m_quoteSeen = true;
+                    ++i;
                     continue;
                 } else {
-                    m_field += c;
+                    i = appendRun(text, i, u"\"");
                     continue;
                 }
             }
@@ -76,13 +81,15 @@ public:
                 endField();
                 endRow();
             } else {
-                m_field += c;
+                i = appendRun(text, i, u",\"\r\n");
                 m_fieldStarted = true;
+                continue;
             }
+            ++i;
         }
     }
 
-    QList<QStringList> finish()
+    SheetRows finish()
     {
         if (m_quoteSeen) {
             m_quoteSeen = false;
@@ -94,25 +101,48 @@ public:
             endField();
             endRow();
         }
+        m_rows.squeeze();
         return std::move(m_rows);
     }
 
 private:
+    // Adds the characters from `from` up to the next of the stops to the field, in one piece
+    // rather than one by one; where the run ends.
+    qsizetype appendRun(QStringView text, qsizetype from, QStringView stops)
+    {
+        qsizetype to = from + 1;
+        while (to < text.size() && !stops.contains(text.at(to)))
+            ++to;
+        m_field += text.sliced(from, to - from);
+        return to;
+    }
+
     // Empty fields are only counted until a field with text follows them: a row of any number
     // of empty fields costs nothing.
     void endField()
     {
-        if (m_field.isEmpty()) {
+        QStringView field = unguarded(m_field);
+        if (field.isEmpty()) {
             ++m_emptyFields;
+            m_field.truncate(0);
             return;
         }
-        m_width = std::max<qint64>(m_width, m_row.size() + m_emptyFields + 1);
-        m_textBytes += CellText::textBytes(m_field.size());
+        m_width = std::max<qint64>(m_width, m_rowCells + m_emptyFields + 1);
+        m_textBytes += CellText::textBytes(field.size());
         checkSize();
-        m_row.resize(m_row.size() + m_emptyFields);
-        m_emptyFields = 0;
-        m_row.append(unguarded(m_field));
-        m_field.clear();
+        if (m_rowCells == 0) {
+            m_rows.appendEmptyRows(m_emptyRows);
+            m_emptyRows = 0;
+        }
+        for (; m_emptyFields > 0; --m_emptyFields)
+            m_rows.appendCell(QStringView());
+        // A text mark left after that goes as a spreadsheet program's copy of our file loses it;
+        // the cell still holds its place.
+        if (field.startsWith(QChar(CellText::TextMark)))
+            field = field.sliced(1);
+        m_rows.appendCell(field);
+        m_rowCells += m_emptyFields + 1;
+        m_field.truncate(0); // keeps its room for the next field
     }
 
     void checkSize() const
@@ -124,41 +154,36 @@ private:
     // a later row holds a cell, and blank rows at the end are left out.
     void endRow()
     {
-        const bool blank = m_row.isEmpty();
         m_emptyFields = 0;
-        if (blank) {
+        if (m_rowCells == 0)
             ++m_emptyRows;
-        } else {
-            m_rows.resize(m_rows.size() + m_emptyRows);
-            m_emptyRows = 0;
-            m_row.squeeze(); // no larger than it holds
-            m_rows.append(m_row);
-        }
-        m_row = QStringList();
+        else
+            m_rows.endRow();
+        m_rowCells = 0;
         m_fieldStarted = false;
     }
 
     // A text the table exports wrote after the text mark, or with a leading "'" so that a
     // spreadsheet program would not run it as a formula, reads back as it was.
-    static QString unguarded(const QString &field)
+    static QStringView unguarded(QStringView field)
     {
         if (field.startsWith(QChar(CellText::TextMark)))
-            return field.mid(1);
+            return field.sliced(1);
         if (field.size() > 1 && field.at(0) == u'\'') {
             const QChar next = field.at(1);
             if (next == u'=' || next == u'+' || next == u'-' || next == u'@')
-                return field.mid(1);
+                return field.sliced(1);
         }
         return field;
     }
 
     QString m_path;
-    QList<QStringList> m_rows;
+    SheetRows m_rows;
     qint64 m_emptyRows = 0; // empty lines not yet added to m_rows
     qint64 m_width = 0; // the widest row so far, to its last field with text
-    qint64 m_emptyFields = 0; // empty fields of the row not yet added to m_row
+    qint64 m_emptyFields = 0; // empty fields of the row not yet added to m_rows
+    qint64 m_rowCells = 0; // cells of the row added to m_rows
     qint64 m_textBytes = 0;
-    QStringList m_row;
     QString m_field;
     bool m_quoted = false;       // inside a quoted part of the field
     bool m_quoteSeen = false;    // a quote inside a quoted part, not yet known to be doubled
@@ -168,12 +193,12 @@ private:
 
 } // namespace
 
-QList<QStringList> CsvReader::read(const QString &path, SheetProgress *progress)
+SheetRows CsvReader::read(const QString &path, SheetProgress *progress)
 {
     return parse(CellText::readFile(path), path, progress);
 }
 
-QList<QStringList> CsvReader::parse(const QByteArray &bytes, const QString &path, SheetProgress *progress)
+SheetRows CsvReader::parse(const QByteArray &bytes, const QString &path, SheetProgress *progress)
 {
     // Decoded and parsed a piece at a time, so that the file is not held a second time as text.
     QByteArrayView rest(bytes);

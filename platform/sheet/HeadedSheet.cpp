@@ -7,15 +7,14 @@
 
 namespace qwn {
 
-QList<QStringList> HeadedSheet::read(const QString &path, const QStringList &headings, SheetChoice choice,
-                                     SheetProgress *progress)
+SheetRows HeadedSheet::read(const QString &path, const QStringList &headings, SheetChoice choice, SheetProgress *progress)
 {
     return select(SheetReader::read(path, choice, progress), headings, path);
 }
 
-QList<QStringList> HeadedSheet::select(const QList<QStringList> &sheet, const QStringList &headings, const QString &path)
+SheetRows HeadedSheet::select(const SheetRows &sheet, const QStringList &headings, const QString &path)
 {
-    const QStringList titles = sheet.isEmpty() ? QStringList() : sheet.first();
+    const QStringList titles = sheet.value(0);
     QList<int> columns;
     for (const QString &heading : headings) {
         int found = -1;
@@ -27,24 +26,22 @@ QList<QStringList> HeadedSheet::select(const QList<QStringList> &sheet, const QS
             throw SheetError(QStringLiteral("表格第一行缺少列名“%1”: %2").arg(heading, CellText::fileName(path)));
         columns.append(found);
     }
-    QList<QStringList> rows;
+    SheetRows rows;
     for (qsizetype r = 1; r < sheet.size(); ++r) {
-        const QStringList &cells = sheet.at(r);
-        QStringList picked;
-        picked.reserve(columns.size());
         for (int column : columns)
-            picked.append(cells.value(column));
-        rows.append(picked);
+            rows.appendCell(sheet.cell(r, column));
+        rows.endRow();
     }
+    rows.squeeze();
     return rows;
 }
 
-QList<qsizetype> HeadedSheet::distinctKeyRows(const QList<QStringList> &rows, int keyColumn)
+QList<qsizetype> HeadedSheet::distinctKeyRows(const SheetRows &rows, int keyColumn)
 {
     QList<qsizetype> kept;
     QSet<QString> seen;
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        QString key = rows.at(r).value(keyColumn);
+        QString key = rows.cell(r, keyColumn);
         while (key.endsWith(u' '))
             key.chop(1);
         if (key.trimmed().isEmpty())
@@ -58,11 +55,11 @@ QList<qsizetype> HeadedSheet::distinctKeyRows(const QList<QStringList> &rows, in
     return kept;
 }
 
-void HeadedSheet::checkCodes(const QList<QStringList> &rows, const QList<int> &codeColumns, const QStringList &headings)
+void HeadedSheet::checkCodes(const SheetRows &rows, const QList<int> &codeColumns, const QStringList &headings)
 {
     for (qsizetype r = 0; r < rows.size(); ++r) {
         for (const int column : codeColumns) {
-            const QString cell = rows.at(r).value(column);
+            const QString cell = rows.cell(r, column);
             if (CellText::isExponentForm(cell)) {
                 throw SheetError(QStringLiteral("第%1行[%2]列的“%3”是科学计数法形式，号码已不完整。请在表格中把该列设为文本，改正号码后再导入。")
                                      .arg(r + 2)

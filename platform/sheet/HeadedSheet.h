@@ -16,24 +16,24 @@ class HeadedSheet
 public:
     // Reads the file's sheet and picks the asked columns. Throws SheetError (naming the file)
     // when the file cannot be read or a heading is missing.
-    static QList<QStringList> read(const QString &path, const QStringList &headings,
-                                   SheetChoice choice = SheetChoice::Active, SheetProgress *progress = nullptr);
+    static SheetRows read(const QString &path, const QStringList &headings, SheetChoice choice = SheetChoice::Active,
+                          SheetProgress *progress = nullptr);
 
     // Picks the asked columns from rows already read; the first row holds the headings, which
     // match without their surrounding blanks. Throws SheetError naming the file and the first
     // missing heading.
-    static QList<QStringList> select(const QList<QStringList> &sheet, const QStringList &headings, const QString &path);
+    static SheetRows select(const SheetRows &sheet, const QStringList &headings, const QString &path);
 
     // The indices of the rows whose key (the cell at keyColumn) is not blank and not a repeat of
     // an earlier row's key. Keys compare as the database compares texts: without regard to case
     // or trailing blanks.
-    static QList<qsizetype> distinctKeyRows(const QList<QStringList> &rows, int keyColumn);
+    static QList<qsizetype> distinctKeyRows(const SheetRows &rows, int keyColumn);
 
     // Throws SheetError naming the sheet row and the heading of the first cell of the code
     // columns that holds a number in exponent form ("3.30102199001011E+17"): a spreadsheet
     // program made a card or ID a number and kept only its first 15 digits, so the code is lost
     // and must not be stored. Row i of the rows is row i + 2 of the sheet, below the headings.
-    static void checkCodes(const QList<QStringList> &rows, const QList<int> &codeColumns, const QStringList &headings);
+    static void checkCodes(const SheetRows &rows, const QList<int> &codeColumns, const QStringList &headings);
 };
 
 } // namespace qwn

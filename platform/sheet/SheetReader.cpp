@@ -9,11 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <new>
 
 namespace qwn {
 
-QList<QStringList> SheetReader::read(const QString &path, SheetChoice choice, SheetProgress *progress)
+SheetRows SheetReader::read(const QString &path, SheetChoice choice, SheetProgress *progress)
 {
     // The readers keep to their limits; should memory still run short, the import is refused
     // like any other file it cannot take.
@@ -25,7 +26,7 @@ QList<QStringList> SheetReader::read(const QString &path, SheetChoice choice, Sh
     }
 }
 
-QList<QStringList> SheetReader::readFile(const QString &path, SheetChoice choice, SheetProgress *progress)
+SheetRows SheetReader::readFile(const QString &path, SheetChoice choice, SheetProgress *progress)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -46,12 +47,12 @@ QList<QStringList> SheetReader::readFile(const QString &path, SheetChoice choice
                          QStringLiteral("neither a zip package nor a compound document"));
     }
     if (suffix == QLatin1String("csv"))
-        return normalised(CsvReader::read(path, progress), path);
+        return CsvReader::read(path, progress); // already in shape as it is parsed
     throw SheetError(QStringLiteral("不支持的文件类型: %1（可读取 .xlsx、.xls、.csv 文件）")
                          .arg(CellText::fileName(path)));
 }
 
-QList<QStringList> SheetReader::normalised(QList<QStringList> rows, const QString &path)
+SheetRows SheetReader::normalised(QList<QStringList> rows, const QString &path)
 {
     qsizetype height = 0;
     qsizetype width = 0;
@@ -69,17 +70,21 @@ QList<QStringList> SheetReader::normalised(QList<QStringList> rows, const QStrin
         }
     }
     CellText::checkHeld(height, width, textBytes, path);
-    rows.resize(height);
-    for (QStringList &row : rows) {
-        row.resize(width);
+    SheetRows sheet;
+    sheet.widen(width);
+    for (qsizetype r = 0; r < height; ++r) {
         // A text file of ours that a spreadsheet program saved again in its own format keeps the
         // text mark before its codes.
-        for (QString &cell : row) {
-            if (cell.startsWith(QChar(CellText::TextMark)))
-                cell.remove(0, 1);
+        const QStringList &row = rows.at(r);
+        for (qsizetype c = 0; c < std::min(row.size(), width); ++c) {
+            const QStringView cell = row.at(c);
+            sheet.appendCell(cell.startsWith(QChar(CellText::TextMark)) ? cell.sliced(1) : cell);
         }
+        sheet.endRow();
+        rows[r] = QStringList(); // held once, not twice
     }
-    return rows;
+    sheet.squeeze();
+    return sheet;
 }
 
 } // namespace qwn

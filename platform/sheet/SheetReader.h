@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sheet/SheetRows.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,15 +30,16 @@ public:
     // unreadable, damaged, of an unknown kind, holds a date outside the calendar, or holds more
     // than CellText::MaxBytes of text or CellText::MaxCells cells.
     // With a progress, the reader reports to it and stops with SheetCancelled when asked to.
-    static QList<QStringList> read(const QString &path, SheetChoice choice = SheetChoice::Active,
-                                   SheetProgress *progress = nullptr);
+    static SheetRows read(const QString &path, SheetChoice choice = SheetChoice::Active,
+                          SheetProgress *progress = nullptr);
 
-    // Brings rows to the shape read() promises, each cell without CellText::TextMark. Throws
-    // SheetError when the sheet holds more cells than can reasonably be shown.
-    static QList<QStringList> normalised(QList<QStringList> rows, const QString &path);
+    // Brings rows to the shape read() promises, each cell without CellText::TextMark; each row
+    // given is let go as soon as it is taken. Throws SheetError when the sheet holds more cells
+    // than can reasonably be shown.
+    static SheetRows normalised(QList<QStringList> rows, const QString &path);
 
 private:
-    static QList<QStringList> readFile(const QString &path, SheetChoice choice, SheetProgress *progress);
+    static SheetRows readFile(const QString &path, SheetChoice choice, SheetProgress *progress);
 };
 
 } // namespace qwn

@@ -233,6 +233,9 @@ private Q_SLOTS:
     void xlsFixture();
     void csvRead_data();
     void csvRead();
+    void sheetRowsReadBack_data();
+    void sheetRowsReadBack();
+    void shortRowsHeldCompactly();
     void exportsReadBack_data();
     void exportsReadBack();
     void textExports();
@@ -420,6 +423,19 @@ void TestSheet::csvRead_data()
         << QByteArray("a\n,,\n") + QByteArray(100000, ',') + "\n,b\n" + QByteArray(5000000, ',') + "\n"
         << Rows{{S("a"), QString()}, {QString(), QString()}, {QString(), QString()}, {QString(), S("b")}};
     QTest::newRow("empty file") << QByteArray() << Rows{};
+    QTest::newRow("text mark and formula guard dropped, once")
+        << QByteArray("\xE2\x80\x8B" "0012,'=1+1,'x,'-\n\xE2\x80\x8B\xE2\x80\x8B" "7,\xE2\x80\x8B'=2,'\xE2\x80\x8B" "3\n")
+        << Rows{{S("0012"), S("=1+1"), S("'x"), S("-")}, {S("7"), S("'=2"), S("'\u200B3"), QString()}};
+    QTest::newRow("a mark alone is an empty cell")
+        << QByteArray("a,\xE2\x80\x8B\n\xE2\x80\x8B\nb\n") << Rows{{S("a")}, {QString()}, {S("b")}};
+    QTest::newRow("line ends of every kind, inside quotes kept")
+        << QByteArray("a\rb\r\n\"c\r\nd\",\"\"\n\"e\rf\"\r")
+        << Rows{{S("a")}, {S("b")}, {S("c\r\nd")}, {S("e\rf")}};
+    QTest::newRow("quotes inside a field")
+        << QByteArray("a\"b,\"x\"y,\"\"\"\"\n") << Rows{{S("a\"b"), S("xy"), S("\"")}};
+    QTest::newRow("blank rows of any width between rows hold their place")
+        << QByteArray("h\n") + QByteArray(300000, ',') + "\n\n\"\",\"\"\nx,y\n" + QByteArray(300000, ',') + "\n"
+        << Rows{{S("h"), QString()}, {QString(), QString()}, {QString(), QString()}, {QString(), QString()}, {S("x"), S("y")}};
 }
 
 void TestSheet::csvRead()
@@ -429,6 +445,49 @@ void TestSheet::csvRead()
     const QString file = path(S("导入.csv"));
     test::writeFile(file, bytes);
     QCOMPARE(SheetReader::read(file), expected);
+}
+
+void TestSheet::sheetRowsReadBack_data()
+{
+    QTest::addColumn<Rows>("given");
+    QTest::addColumn<Rows>("readBack");
+    QTest::newRow("ragged rows as wide as the widest")
+        << Rows{{S("a")}, {}, {S("b"), QString(), S("c")}} << Rows{{S("a"), QString(), QString()}, {QString(), QString(), QString()}, {S("b"), QString(), S("c")}};
+    QTest::newRow("empty cells at a row's end still widen it") << Rows{{S("a"), QString(), QString()}, {S("b")}}
+                                                                 << Rows{{S("a"), QString(), QString()}, {S("b"), QString(), QString()}};
+    QTest::newRow("rows of nothing but empty cells") << Rows{{QString()}, {QString(), QString()}} << Rows{{QString(), QString()}, {QString(), QString()}};
+    QTest::newRow("long and wide texts") << Rows{{QString(70000, u'长'), S("x\ny")}} << Rows{{QString(70000, u'长'), S("x\ny")}};
+    QTest::newRow("none") << Rows{} << Rows{};
+}
+
+// Rows held compactly read back cell by cell and row by row as the rows they were made from.
+void TestSheet::sheetRowsReadBack()
+{
+    QFETCH(Rows, given);
+    QFETCH(Rows, readBack);
+    const SheetRows rows(given);
+    QCOMPARE(rows, readBack);
+    QCOMPARE(rows.toList(), readBack);
+    for (qsizetype r = 0; r < readBack.size(); ++r) {
+        for (qsizetype c = 0; c < readBack.at(r).size(); ++c)
+            QCOMPARE(rows.cell(r, c), readBack.at(r).at(c));
+        QCOMPARE(rows.cell(r, rows.width()), QString());
+    }
+    QCOMPARE(rows.value(readBack.size()), QStringList());
+    QCOMPARE(rows.value(-1), QStringList());
+    QCOMPARE(rows.cell(readBack.size(), 0), QString());
+}
+
+// A file of many rows of short cells is held in tens of bytes a row, not in a list of texts a
+// row (over a hundred bytes even for one short cell).
+void TestSheet::shortRowsHeldCompactly()
+{
+    const QString file = path(S("short.csv"));
+    test::writeFile(file, QByteArray("12,ab,x\n").repeated(100000));
+    const SheetRows rows = SheetReader::read(file);
+    QCOMPARE(rows.size(), qsizetype(100000));
+    QCOMPARE(rows.at(99999), (QStringList{S("12"), S("ab"), S("x")}));
+    QVERIFY2(rows.heldBytes() < 40 * rows.size(), qPrintable(QString::number(rows.heldBytes() / rows.size())));
 }
 
 void TestSheet::exportsReadBack_data()

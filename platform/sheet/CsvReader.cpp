@@ -66,7 +66,7 @@ public:
                     ++i;
                     continue;
                 } else {
-                    i = appendRun(text, i, u"\"");
+                    i = appendRun(text, i, [](char16_t u) { return u == u'"'; });
                     continue;
                 }
             }
@@ -81,7 +81,8 @@ public:
                 endField();
                 endRow();
             } else {
-                i = appendRun(text, i, u",\"\r\n");
+                // A quote within the field's text is a character like any other.
+                i = appendRun(text, i, [](char16_t u) { return u == u',' || u == u'\r' || u == u'\n'; });
                 m_fieldStarted = true;
                 continue;
             }
@@ -106,12 +107,13 @@ public:
     }
 
 private:
-    // Adds the characters from `from` up to the next of the stops to the field, in one piece
-    // rather than one by one; where the run ends.
-    qsizetype appendRun(QStringView text, qsizetype from, QStringView stops)
+    // Adds the characters from `from` up to the next one that ends the run to the field, in one
+    // piece rather than one by one; where the run ends.
+    template<typename Ends>
+    qsizetype appendRun(QStringView text, qsizetype from, Ends ends)
     {
         qsizetype to = from + 1;
-        while (to < text.size() && !stops.contains(text.at(to)))
+        while (to < text.size() && !ends(text[to].unicode()))
             ++to;
         m_field += text.sliced(from, to - from);
         return to;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <utility>
+
 namespace qwn {
 
 namespace {
@@ -19,12 +21,39 @@ QByteArrayView chunk(QByteArrayView bytes, qsizetype at)
     return bytes.sliced(at, std::min(ChunkBytes, bytes.size() - at));
 }
 
+// The characters of the bytes a chunk at a time, each decoded into the same buffer: the file is
+// never held a second time as text, and no chunk takes memory of its own.
+class ChunkDecoder
+{
+public:
+    ChunkDecoder(QStringDecoder decoder, QByteArrayView bytes)
+        : m_decoder(std::move(decoder)), m_bytes(bytes), m_buffer(m_decoder.requiredSpace(ChunkBytes), Qt::Uninitialized) {}
+
+    bool atEnd() const { return m_at >= m_bytes.size(); }
+    qsizetype done() const { return m_at; }
+    bool hasError() const { return m_decoder.hasError(); }
+
+    QStringView next()
+    {
+        const QByteArrayView piece = chunk(m_bytes, m_at);
+        m_at += piece.size();
+        QChar *begin = m_buffer.data();
+        return QStringView(begin, m_decoder.appendToBuffer(begin, piece));
+    }
+
+private:
+    QStringDecoder m_decoder;
+    QByteArrayView m_bytes;
+    QString m_buffer;
+    qsizetype m_at = 0;
+};
+
 // Whether the bytes are UTF-8 throughout, checked a chunk at a time.
 bool isUtf8(QByteArrayView bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    for (qsizetype at = 0; at < bytes.size(); at += ChunkBytes) {
-        (void)QString(utf8.decode(chunk(bytes, at)));
+    ChunkDecoder utf8(QStringDecoder(QStringDecoder::Utf8), bytes);
+    while (!utf8.atEnd()) {
+        (void)utf8.next();
         if (utf8.hasError())
             return false;
     }
@@ -207,13 +236,12 @@ SheetRows CsvReader::parse(const QByteArray &bytes, const QString &path, SheetPr
     const bool bom = rest.startsWith(Utf8Bom);
     if (bom)
         rest = rest.sliced(Utf8Bom.size());
-    QStringDecoder decoder = bom || isUtf8(rest) ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder("GB18030");
+    ChunkDecoder text(bom || isUtf8(rest) ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder("GB18030"), rest);
     CsvParser parser(path);
-    for (qsizetype at = 0; at < rest.size(); at += ChunkBytes) {
-        advance(progress, at, rest.size());
-        parser.feed(QString(decoder.decode(chunk(rest, at))));
+    while (!text.atEnd()) {
+        advance(progress, text.done(), rest.size());
+        parser.feed(text.next());
     }
-    parser.feed(QString(decoder.decode(QByteArrayView())));
     return parser.finish();
 }
 

@@ -1,6 +1,7 @@
 // Pictures of the start-up windows for a person to compare with the design: the connection
 // choice, the first login over the main window, and the main window with each menu open.
 // Run through tests/screenshots.sh under Xvfb; writes PNG files into the folder given.
+#include "tests/app/ScreenPictures.h"
 #include "tests/support/AccountSetFixture.h"
 #include "common/IniFile.h"
 #include "common/widgets/MessageDialogs.h"
@@ -58,20 +59,11 @@ namespace {
 
 QString g_folder;
 
-void settle(int ms = 300)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using pictures::settle;
 
 void shoot(const QString &name)
 {
-    settle();
-    // A menu name may hold a "/" (客户/会员应收帐款), which a file name cannot.
-    QString file = name;
-    file.replace(QLatin1Char('/'), QLatin1Char('-'));
-    QApplication::primaryScreen()->grabWindow(0).save(g_folder + QLatin1Char('/') + file + QStringLiteral(".png"));
+    pictures::shoot(g_folder, name);
 }
 
 // The connection choice with the import chosen, and the account sets' chooser of the import (both

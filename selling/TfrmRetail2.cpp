@@ -27,8 +27,11 @@
 #include "selling/ReturnTill.h"
 #include "selling/TfrmChuFang.h"
 #include "selling/TfrmGuadan.h"
+#include "selling/SplitSaleTab.h"
+#include "selling/SplittingTab.h"
 #include "selling/Tfrmshopingsele.h"
 #include "selling/TillCashPanel.h"
+#include "selling/TillWidgets.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -99,34 +102,6 @@ void maskWithStars(QLineEdit *box)
 
 } // namespace
 
-QLabel *TfrmRetail2::totalLabel(const char *name, QWidget *parent, const QString &colour)
-{
-    auto *label = named<QLabel>(name, parent, QStringLiteral("0.00"));
-    QFont font = label->font();
-    font.setPointSize(20);
-    font.setBold(true);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
-    return label;
-}
-
-QLabel *TfrmRetail2::emptyListLabel(const char *name, QWidget *parent)
-{
-    auto *label = named<QLabel>(name, parent, QStringLiteral("未找到可销售的药品,请重新查询!"));
-    label->setStyleSheet(QStringLiteral("background: red; color: white; padding: 4px;"));
-    label->hide();
-    return label;
-}
-
-DataGrid *TfrmRetail2::listGrid(const char *name, QWidget *parent, ClientDataSet *rows, bool titleSort)
-{
-    auto *grid = named<DataGrid>(name, parent);
-    grid->setDataSet(rows);
-    grid->setMultiSelect(false);
-    grid->setTitleSort(titleSort);
-    return grid;
-}
-
 TfrmRetail2::TfrmRetail2(const WindowContext &context, QWidget *parent) : TfrmRetail2(context, TillKind::Sale, parent)
 {
 }
@@ -144,17 +119,16 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, TillKind kind, QWidget *p
     setWindowTitle(m_return ? QStringLiteral("药品零售退货管理(Pos)") : QStringLiteral("药品零售管理(Pos)"));
     m_stock = new ClientDataSet(this);
     m_bill = new ClientDataSet(this);
-    m_openPacks = new ClientDataSet(this);
-    m_splittable = new ClientDataSet(this);
-    m_pools = new ClientDataSet(this);
 
     buildTimers();
     readCreateSettings();
     PageControl1 = named<QTabWidget>("PageControl1", this);
     QWidget *salePage = addPage(PageControl1, "TabSheet1", m_return ? QStringLiteral("药品零售退货") : QStringLiteral("药品零售"));
     // The split tabs first: the sale tab's settings reach their print box and lists too.
-    buildSplitSaleTab(addPage(PageControl1, "TabSheet2", QStringLiteral("拆零销售")));
-    buildSplittingTab(addPage(PageControl1, "TabSheet3", QStringLiteral("药品拆零")));
+    m_splitSale = new SplitSaleTab(m_split, *context.connection, *context.login, *this, m_bill, PageControl1);
+    PageControl1->addTab(m_splitSale, QStringLiteral("拆零销售"));
+    m_splitting = new SplittingTab(m_split, *context.connection, *this, PageControl1);
+    PageControl1->addTab(m_splitting, QStringLiteral("药品拆零"));
     buildSaleTab(salePage);
     buildLockTab(addPage(PageControl1, "TabSheet4", QStringLiteral("锁屏")));
     auto *layout = new QVBoxLayout(this);
@@ -210,7 +184,7 @@ void TfrmRetail2::buildTimers()
             const QSignalBlocker quiet(PageControl1);
             PageControl1->setCurrentIndex(0);
         }
-        ReloadBillGrids();
+        reloadLists();
         EdtItemNO->setFocus();
     });
     connect(Timer2, &QTimer::timeout, this, [this] {
@@ -466,7 +440,7 @@ QWidget *TfrmRetail2::buildButtonBar()
     const auto sale = [this](const char *text, const char *returnText) { return QString::fromUtf8(m_return ? returnText : text); };
     const BarButton actionButtons[] = {
         {"EdtCheckOut", sale("收银F8", "付款F8"), BarButton::Plain, [this] { EdtCheckOutClick(); }},
-        {"BtnDruginfoDel", sale("退药(-)", "减药(-)"), BarButton::Plain, [this] { BtnDruginfoDelClick(); }},
+        {"BtnDruginfoDel", sale("退药(-)", "减药(-)"), BarButton::Plain, [this] { removeBillLine(); }},
         {"BtnDrugInfoAdd", QStringLiteral("添药(+)"), BarButton::Plain, [this] { addCheckedLine(); }},
         {"Button5", QStringLiteral("放弃(*)"), BarButton::SaleOnly, [this] { Button5Click(); }},
         // The return till holds no bills.
@@ -550,7 +524,7 @@ void TfrmRetail2::addBarSwitches(QWidget *bar, QHBoxLayout *row)
     m_saleOnly << Pos_Out_ShouDing << m_herbalLabel;
 
     // The switches store themselves at once.
-    for (QCheckBox *print : {CheckBox1, CheckBox2})
+    for (QCheckBox *print : {CheckBox1, m_splitSale->printSwitch()})
         connect(print, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "AutoPrint", on ? QStringLiteral("True") : QStringLiteral("False")); });
     connect(ckPasselNoManu, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "PasselNoManu", on ? QStringLiteral("是") : QStringLiteral("否")); });
     connect(Pos_Out_ShouDing, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "Pos_Out_ShouDing", on ? QStringLiteral("是") : QStringLiteral("否")); });
@@ -595,7 +569,7 @@ void TfrmRetail2::buildBarMenus(QWidget *bar)
 void TfrmRetail2::applyBarSettings()
 {
     const bool autoPrint = ini("System", "AutoPrint") != QLatin1String("False");
-    for (QCheckBox *print : {CheckBox1, CheckBox2}) {
+    for (QCheckBox *print : {CheckBox1, m_splitSale->printSwitch()}) {
         print->setChecked(autoPrint);
         if (ini("System", "mustOut") == QStringLiteral("是")) {
             print->setChecked(true);
@@ -617,9 +591,8 @@ void TfrmRetail2::applyBarSettings()
     };
     DBGridBill->setAlternateRowColor(rowColour("setGC", "setGC"));
     DBGridStock->setAlternateRowColor(rowColour("setGC2", "setGC2"));
-    DBGridPart->setAlternateRowColor(rowColour("setGC2", "setGC2"));
-    for (DataGrid *grid : {DBGridPartBill, DBGridCStock, DBGridPools})
-        grid->setAlternateRowColor(rowColour("setGC", "setGC"));
+    m_splitSale->setRowColours(rowColour("setGC2", "setGC2"), rowColour("setGC", "setGC"));
+    m_splitting->setRowColours(rowColour("setGC", "setGC"));
     if (ini("system", "RetailInstockTotalVisible") == QLatin1String("0"))
         DBGridStock->setColumnVisible(5, false);
 }
@@ -637,12 +610,12 @@ void TfrmRetail2::buildSettingsMenu()
         bool *field;
     };
     const QList<Item> items = {
-        {"N2", QStringLiteral("条码扫描自动添药"), "System", "ScanAddIt", QStringLiteral("是"), QStringLiteral("否"), true, &FAutoAddOnScan},
+        {"N2", QStringLiteral("条码扫描自动添药"), "System", "ScanAddIt", QStringLiteral("是"), QStringLiteral("否"), true, &m_entry.autoAddOnScan},
         {"N3", QStringLiteral("收银结束保留显示金额"), "system", "DisplayNumAfterReTail", QStringLiteral("1"), QStringLiteral("0"), true,
          &m_displayAfterCheckout},
-        {"N4", QStringLiteral("条码+代码(拼音码首位)"), "system", "ckFirst", QStringLiteral("1"), QStringLiteral("0"), true, &m_codeFirst},
-        {"N5", QStringLiteral("条码+编号"), "system", "ckDrugNo", QStringLiteral("1"), QStringLiteral("0"), true, &m_drugNoFallback},
-        {"N6", QStringLiteral("手动回车键"), "system", "ckHand", QStringLiteral("1"), QStringLiteral("0"), false, &m_manualEnter},
+        {"N4", QStringLiteral("条码+代码(拼音码首位)"), "system", "ckFirst", QStringLiteral("1"), QStringLiteral("0"), true, &m_entry.codeFirst},
+        {"N5", QStringLiteral("条码+编号"), "system", "ckDrugNo", QStringLiteral("1"), QStringLiteral("0"), true, &m_entry.drugNoFallback},
+        {"N6", QStringLiteral("手动回车键"), "system", "ckHand", QStringLiteral("1"), QStringLiteral("0"), false, &m_entry.manualEnter},
     };
     for (const Item &item : items) {
         QAction *action = namedAction(m_settingsMenu, item.text, item.name);
@@ -706,7 +679,7 @@ void TfrmRetail2::applyPriceRights()
         maskWithStars(EdtOutPrice);
         DBGridStock->setColumnVisible(6, false);
     }
-    for (QLineEdit *box : {EdtOutPrice, edtTradePrice, edtTradePrice2, EdtPartOutPrice})
+    for (QLineEdit *box : {EdtOutPrice, edtTradePrice, edtTradePrice2, m_splitSale->priceBox()})
         box->setReadOnly(!login.FMayChangeSalePrice);
     edtZK->setEnabled(!m_return && login.FAllowDiscount == QLatin1String("1"));
 }
@@ -767,7 +740,7 @@ void TfrmRetail2::showEvent(QShowEvent *event)
     setProperty(shownKey, true);
     reportDataError(this, [this] {
         WaitWindowScope wait(QStringLiteral("正在加载数据......"));
-        ReloadBillGrids();
+        reloadLists();
         FRowHeightMode = wholeNumber(ini("System", "posRowHeight")).value_or(0);
         FRowHeightValue = wholeNumber(ini("System", "setposRowHeight")).value_or(0);
         FIdleTicks = wholeNumber(ini("System", "WaitTime"));
@@ -798,7 +771,7 @@ void TfrmRetail2::showEvent(QShowEvent *event)
             edtPayWay->addItem(kNoPayWay);
         edtPayWay->setCurrentIndex(0);
         readCardReaderSettings();
-        fillCabinets();
+        m_splitting->fillCabinets();
         setWalkIn();
     });
 }
@@ -822,6 +795,54 @@ void TfrmRetail2::readCardReaderSettings()
         maskWithStars(Edit6);
     else
         Edit6->setEchoMode(QLineEdit::Normal);
+}
+
+// ---- tabs ---------------------------------------------------------------------------------
+
+void TfrmRetail2::PageControl1Change(int index)
+{
+    if (!m_built)
+        return;
+    {
+        WaitWindowScope wait(QStringLiteral("正在加载数据......"));
+        reloadLists();
+        if (index == 0 || index == 1)
+            recalcTotals();
+    }
+    if (index == 0) {
+        EdtPY_Code->clear();
+        EdtItemNO->clear();
+        EdtDrugName->clear();
+        EdtDrugSpec->clear();
+        EdtAmount->setText(QStringLiteral("1"));
+        EdtOutPrice->setText(QStringLiteral("0"));
+        edtTradePrice->setText(QStringLiteral("0"));
+        edtTradePrice2->setText(QStringLiteral("0"));
+        CheckBox1->setChecked(m_splitSale->printSwitch()->isChecked());
+        hideCashPanel();
+    } else if (index == 1) {
+        m_splitSale->printSwitch()->setChecked(CheckBox1->isChecked());
+        m_splitSale->enter();
+    }
+}
+
+DataGrid *TfrmRetail2::currentBillGrid() const
+{
+    return PageControl1->currentIndex() == 1 ? m_splitSale->billGrid() : DBGridBill;
+}
+
+void TfrmRetail2::backToSale()
+{
+    PageControl1->setCurrentIndex(0);
+    EdtItemNO->setFocus();
+}
+
+QColor TfrmRetail2::warnColour(const ClientDataSet *rows, int row) const
+{
+    if (!m_warnDays || !FOpenedAt.isValid() || row < 0 || row >= rows->recordCount())
+        return QColor();
+    const QDateTime valid = dateTimeFromServerValue(rows->text(row, rows->fieldIndex(QStringLiteral("ValidTime"))));
+    return nearExpiry(valid, FOpenedAt, *m_warnDays) ? QColor(Qt::red) : QColor();
 }
 
 // ---- look-ups ----------------------------------------------------------------------------
@@ -849,21 +870,21 @@ void TfrmRetail2::barCodeEntered()
         pickBatch(code);
         return;
     }
-    if (m_codeFirst && !code.at(0).isDigit())
+    if (m_entry.codeFirst && !code.at(0).isDigit())
         return;
     lookUp(StockLookUp::BarCode, code);
-    if (m_stock->isEmpty() && m_drugNoFallback)
+    if (m_stock->isEmpty() && m_entry.drugNoFallback)
         lookUp(StockLookUp::DrugNo, code);
     if (TakeStockRow() != 0)
         return;
-    if (FAutoAddOnScan) {
+    if (m_entry.autoAddOnScan) {
         TakeStockRow();
         BtnDrugInfoAddClick();
         EdtItemNO->setFocus();
         return;
     }
     EdtItemNO->clear();
-    if (m_manualEnter) {
+    if (m_entry.manualEnter) {
         EdtAmount->setFocus();
         EdtAmount->selectAll();
     }
@@ -1052,8 +1073,8 @@ bool TfrmRetail2::BtnDrugInfoAddClick()
         MessageService::notice(m_return ? dataErrorText(e) : QStringLiteral("可能是数据结构不配，请到系统参数设置中，升级最新的数据库结构!"), this);
         return false;
     }
-    ReloadBillGrids();
-    RecalcBillTotals();
+    reloadLists();
+    recalcTotals();
     EdtItemNO->clear();
     EdtPY_Code->clear();
     EdtDrugName->clear();
@@ -1066,13 +1087,11 @@ bool TfrmRetail2::BtnDrugInfoAddClick()
     return true;
 }
 
-void TfrmRetail2::RecalcBillTotals()
+void TfrmRetail2::recalcTotals()
 {
     m_totals = RetailTill::totals(m_bill->data());
     if (PageControl1->currentIndex() == 1) {
-        sumCount2->setText(money::text(m_totals.itemCount));
-        LbMoney->setText(money::text(m_totals.totalAfter));
-        display(CustomerDisplay::kAmountDue, LbMoney->text());
+        m_splitSale->showTotals(m_totals);
         return;
     }
     if (m_totals.lineCount == 0) {
@@ -1086,21 +1105,21 @@ void TfrmRetail2::RecalcBillTotals()
     LblMoney->setText(EdtTotalAfter->text());
 }
 
-void TfrmRetail2::ReloadBillGrids()
+void TfrmRetail2::reloadLists()
 {
-    for (ClientDataSet *lookUpResult : {m_stock, m_openPacks, m_splittable})
-        lookUpResult->setData(ResultSet());
+    m_stock->setData(ResultSet());
+    m_splitSale->clearLookUp();
+    m_splitting->clearLookUp();
     m_emptyStock->hide();
-    m_emptyPacks->hide();
     PanelStock->hide();
     switch (PageControl1->currentIndex()) {
     case 2:
-        reportDataError(this, [this] { m_pools->setData(m_split.pools()); });
+        m_splitting->reloadPools();
         return;
     case 1:
         // Every line of the open bill, both kinds.
         reportDataError(this, [this] { m_bill->setData(m_till.billLines()); });
-        DBGridPartBill->setCurrentRow(m_bill->recordCount() - 1);
+        m_splitSale->showLastLine();
         return;
     default:
         ResetTotalsDisplay();
@@ -1112,8 +1131,9 @@ void TfrmRetail2::ReloadBillGrids()
 void TfrmRetail2::ResetTotalsDisplay()
 {
     PanelCash->clearTotals();
-    for (QLabel *label : {sumCount, LblMoney, sumCount2, LbMoney})
+    for (QLabel *label : {sumCount, LblMoney})
         label->setText(QStringLiteral("0.00"));
+    m_splitSale->clearTotals();
 }
 
 void TfrmRetail2::resetEntryBoxes(bool keepDiscount)
@@ -1167,13 +1187,13 @@ void TfrmRetail2::askAmount()
         EdtAmount->setText(answer.trimmed());
     if (!m_return)
         return;
-    QLineEdit *next = m_manualEnter ? EdtOutPrice : EdtItemNO;
+    QLineEdit *next = m_entry.manualEnter ? EdtOutPrice : EdtItemNO;
     next->setFocus();
 }
 
 // ---- the bill ----------------------------------------------------------------------------
 
-void TfrmRetail2::BtnDruginfoDelClick()
+void TfrmRetail2::removeBillLine()
 {
     if (!m_bill->isEmpty()) {
         const int row = qMax(0, currentBillGrid()->currentRow());
@@ -1186,13 +1206,11 @@ void TfrmRetail2::BtnDruginfoDelClick()
                 m_till.removeLine(lines.value(row, QStringLiteral("Temp_ID")).toInt(), FRemoveAsNegativeLine);
                 m_bill->setData(m_till.billLines());
             });
-            RecalcBillTotals();
+            recalcTotals();
         }
     }
     if (PageControl1->currentIndex() == 1) {
-        EdtitemNO1->clear();
-        EdtPPY_Code->clear();
-        EdtitemNO1->setFocus();
+        m_splitSale->lineRemoved();
         return;
     }
     resetEntryBoxes();
@@ -1209,7 +1227,7 @@ void TfrmRetail2::Button5Click()
             m_bill->setData(m_till.billLines());
         });
         ResetTotalsDisplay();
-        RecalcBillTotals();
+        recalcTotals();
         resetEntryBoxes(false);
     }
     FDoses = 1;
@@ -1225,7 +1243,7 @@ void TfrmRetail2::SpeedButton5Click()
         != MsgOk)
         return;
     reportDataError(this, [this] { m_till.holdBill(); });
-    ReloadBillGrids();
+    reloadLists();
 }
 
 void TfrmRetail2::SpeedButton6Click()
@@ -1237,8 +1255,8 @@ void TfrmRetail2::SpeedButton6Click()
     FHeldBillTaken = dialog.FHeldBillTaken;
     if (FHeldBillTaken == 1)
         m_till.setBillNo(FHeldBillNo);
-    ReloadBillGrids();
-    RecalcBillTotals();
+    reloadLists();
+    recalcTotals();
     EdtItemNO->setFocus();
 }
 
@@ -1270,7 +1288,7 @@ void TfrmRetail2::SpeedButton12Click()
         return;
     reportDataError(this, [this] { m_bill->setData(m_till.billLines()); });
     FDoses = *doses;
-    RecalcBillTotals();
+    recalcTotals();
     if (!shortName.isEmpty())
         MessageService::notice(shortName + QStringLiteral("这批药品已不足销售!"), this);
 }
@@ -1456,7 +1474,7 @@ void TfrmRetail2::finishCheckout(bool posted)
         reportDataError(this, [this] { m_till.startBill(); });
         const QStringList kept = {sumCount->text(), EdtTotalBefore->text(), EdtTotalAfter->text(), EdtXianjin->text(), EdtZhaohuai->text()};
         FLastDoses = FDoses;
-        ReloadBillGrids();
+        reloadLists();
         EdtPY_Code->clear();
         EdtDrugName->clear();
         EdtDrugSpec->clear();
@@ -1620,7 +1638,7 @@ bool TfrmRetail2::CbxCustomerChange()
         reportDataError(this, [&] { m_till.repriceForCustomer(member, gCurCustomer.CustomerID, EdtDiscount->text()); });
     reportDataError(this, [this] { m_bill->setData(m_till.billLines()); });
     checkTrade2->setChecked(member && checkTrade2->isEnabled());
-    RecalcBillTotals();
+    recalcTotals();
     display(CustomerDisplay::kAmountDue, EdtTotalAfter->text());
     EdtItemNO->setFocus();
     EdtItemNO->selectAll();
@@ -1678,40 +1696,25 @@ bool TfrmRetail2::eventFilter(QObject *watched, QEvent *event)
         auto *focus = static_cast<QWidget *>(watched);
         const bool sale = PageControl1->currentIndex() == 0;
         if (event->type() == QEvent::KeyPress)
-            return sale ? handleSaleKeyPress(focus, key) : handleSplitKeyPress(focus, key);
+            return sale ? handleSaleKeyPress(focus, key) : m_splitSale->keyPress(focus, key);
         if (sale)
             handleSaleKeyRelease(focus, key);
         else
-            handleSplitKeyRelease(focus, key);
+            m_splitSale->keyRelease(focus, key);
         return false;
     }
-    if (event->type() == QEvent::KeyRelease && watched == EdtCPY_Code) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter && !EdtCPY_Code->text().trimmed().isEmpty())
-            splittableLookUp(SplittableLookUp::PinYin, EdtCPY_Code->text());
-    } else if (event->type() == QEvent::KeyPress && watched == edtcDrugNo) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !edtcDrugNo->text().trimmed().isEmpty()) {
-            splittableLookUp(SplittableLookUp::DrugNo, edtcDrugNo->text());
-            return true;
-        }
-    }
+    if (m_splitting->filterKey(watched, event))
+        return true;
     if (event->type() == QEvent::FocusOut && !m_closing) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         // A message box or menu taking the focus is no leaving.
-        const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        if (leaving && watched == EdtPartAmounts)
-            checkSplitQuantity();
-        else if (leaving && watched == EdtPartOutPrice)
-            checkSplitPrice();
-        else if (leaving && watched == EdtCDrugAmount)
-            checkPacks();
-        else if (leaving && watched == EdtCPartPrice)
-            checkPartPrice();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            m_splitSale->boxLeft(watched);
+            m_splitting->boxLeft(watched);
+        }
     }
-    if (event->type() == QEvent::FocusIn
-        && (watched == EdtitemNO1 || watched == EdtPPY_Code || watched == EdtPartAmounts || watched == EdtPartOutPrice))
-        updateSplitPriceEditable();
+    if (event->type() == QEvent::FocusIn)
+        m_splitSale->boxEntered(watched);
     if (watched == Edit6 && event->type() == QEvent::FocusIn)
         cardEntered();
     else if (watched == Edit6 && event->type() == QEvent::FocusOut)

@@ -6,6 +6,8 @@
 #include "selling/ReceiptComposer.h"
 #include "selling/RetailTill.h"
 #include "selling/SplitPackTill.h"
+#include "selling/SplitTabsHost.h"
+#include "selling/TillEntrySettings.h"
 
 #include <QDateTime>
 #include <QList>
@@ -34,6 +36,8 @@ namespace qwn {
 class ClientDataSet;
 class CustomerDisplay;
 class DataGrid;
+class SplitSaleTab;
+class SplittingTab;
 class TillCashPanel;
 class TPasswordDlg;
 
@@ -49,7 +53,7 @@ struct CustomerData
 // 药品零售管理(Pos): the till. Its statements live in RetailTill; the window holds the boxes,
 // the keyboard model, the devices and the receipts. The return till is the same window on its
 // return page, working through ReturnTill (TfrmReturnRetail2).
-class TfrmRetail2 : public TMDIChild
+class TfrmRetail2 : public TMDIChild, private SplitTabsHost
 {
     Q_OBJECT
 public:
@@ -81,12 +85,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Building. The pieces all the till's tabs are made of (besides the entry box of the cash
-    // panel's file): a large total, the notice that a look-up found nothing (hidden until then) and
-    // a list of rows without multiple selection, sorted by its titles only where asked.
-    static QLabel *totalLabel(const char *name, QWidget *parent, const QString &colour);
-    static QLabel *emptyListLabel(const char *name, QWidget *parent);
-    static DataGrid *listGrid(const char *name, QWidget *parent, ClientDataSet *rows, bool titleSort = false);
+    // Building.
     void buildTimers();
     void buildSaleTab(QWidget *page);
     QLayout *buildMemberAndTotals(QWidget *page);
@@ -121,11 +120,11 @@ private:
     bool BtnDrugInfoAddClick();
     // The amount checked, then the line added from the entry boxes; true when it was added.
     bool addCheckedLine();
-    void RecalcBillTotals();
-    void ReloadBillGrids();
+    void recalcTotals() override;
+    void reloadLists() override;
     void ResetTotalsDisplay();
     void resetEntryBoxes(bool keepDiscount = true);
-    void BtnDruginfoDelClick();
+    void removeBillLine() override;
     void Button5Click();
     void SpeedButton5Click();
     void SpeedButton6Click();
@@ -151,38 +150,20 @@ private:
     void moveStockRow(int delta);
     void moveBillLine(int delta);
     std::optional<StockRow> currentStockRow() const;
-    bool stockColumnShown() const;
+    bool stockColumnShown() const override;
     void showCashPanel();
     void hideCashPanel();
     void cashKeyReleased();
     bool leaveCash();
     void cashEntered();
 
-    // The split-pack tabs (TfrmRetail2SplitTabs.cpp): the split-sale tab adds split lines to the
-    // open bill, the splitting tab opens packs into pools.
-    void buildSplitSaleTab(QWidget *page);
-    void buildSplittingTab(QWidget *page);
+    // The split-pack tabs.
     void PageControl1Change(int index);
     DataGrid *currentBillGrid() const;
-    void splitLookUp(PoolLookUp kind, const QString &text);
-    void splitBarCodeEntered();
-    std::optional<PoolRow> currentPool() const;
-    int TakeSplitPackRow();
-    bool checkSplitQuantity();
-    bool checkSplitPrice();
-    void updateSplitPriceEditable();
-    bool Button2Click();
-    void resetSplitBoxes();
-    bool handleSplitKeyPress(QWidget *focus, QKeyEvent *event);
-    void handleSplitKeyRelease(QWidget *focus, QKeyEvent *event);
-    void splittableLookUp(SplittableLookUp kind, const QString &text);
-    void takeSplittableBatch();
-    bool checkPacks();
-    bool checkPartPrice();
-    void Button1Click();
-    void clearSplittingBoxes();
-    void fillCabinets();
-    QColor warnColour(const ClientDataSet *rows, int row) const;
+    void backToSale() override;
+    int customerId() const override { return gCurCustomer.CustomerID; }
+    const TillEntrySettings &entrySettings() const override { return m_entry; }
+    QColor warnColour(const ClientDataSet *rows, int row) const override;
 
     // Member card.
     // Whether the customer box names the walk-in customer.
@@ -196,7 +177,7 @@ private:
     void setWalkIn();
 
     // Devices and receipts (the receipts in TfrmRetail2Receipts.cpp).
-    void display(char kind, const QString &value);
+    void display(char kind, const QString &value) override;
     void kickDrawer();
     void voice(int message);
     void printReceipt(const RawReceipt &receipt);
@@ -251,9 +232,10 @@ private:
     std::unique_ptr<RetailTill> m_tillOwner;
     RetailTill &m_till;
     SplitPackTill m_split;
+    SplitSaleTab *m_splitSale;
+    SplittingTab *m_splitting;
     // Controls of the point of sale that the return till hides.
     QList<QWidget *> m_saleOnly;
-    std::optional<SplittableBatch> m_chosenBatch;
     bool m_built = false; // tab changes during construction load nothing
     bool m_refused = false;
     bool m_closing = false;
@@ -276,7 +258,7 @@ private:
     QList<SaleWarehouse> FCabinetList;
     QStringList FPayWayList;
     QDateTime FOpenedAt;
-    bool FAutoAddOnScan = true;
+    TillEntrySettings m_entry;
     bool FRemoveAsNegativeLine = false;
     std::optional<int> FIdleTicks;
     int m_idleCounter = 120;
@@ -289,9 +271,6 @@ private:
     double FMemberConsume = 0;
     bool m_herbal = false;
     bool m_displayAfterCheckout = true;
-    bool m_codeFirst = true;
-    bool m_drugNoFallback = true;
-    bool m_manualEnter = false;
     DrugNoMatch m_drugNoMatch = DrugNoMatch::Whole;
     bool gCardReaderOn = false;
     QString gCardPrefix;
@@ -353,44 +332,6 @@ private:
     QTimer *Timer_CarWay;
     QTimer *PleaseWaitTimer;
     TPasswordDlg *m_lock = nullptr;
-
-    // The split-sale tab.
-    QLineEdit *EdtitemNO1;
-    QLineEdit *EdtPPY_Code;
-    QLineEdit *EdtPartName;
-    QLineEdit *EdtPartAmounts;
-    QLineEdit *EdtPartOutPrice;
-    QLineEdit *EdtPartSpec;
-    QLineEdit *EdtPartZK;
-    QPushButton *BtnPartAdd;
-    QCheckBox *CheckBox2;
-    DataGrid *DBGridPart;
-    DataGrid *DBGridPartBill;
-    ClientDataSet *m_openPacks;
-    QLabel *m_emptyPacks;
-    QLabel *LbMoney;
-    QLabel *sumCount2;
-
-    // The splitting tab.
-    QLineEdit *EdtCPY_Code;
-    QLineEdit *edtcDrugNo;
-    QLineEdit *EdtCDrugName;
-    QLineEdit *EdtCDrugSpec;
-    QLineEdit *EdtCDrugUnit;
-    QLineEdit *EdtCRetailMoney;
-    QLineEdit *EdtCDrugAmount;
-    QLineEdit *EdtCPartName;
-    QLineEdit *EdtCPartSpec;
-    QLineEdit *EdtCPartUnit;
-    QLineEdit *EdtCPartAmount;
-    QLineEdit *EdtCPartPrice;
-    QComboBox *CmbCabinet;
-    QLineEdit *EdtCInPrice;
-    QLineEdit *EdtCPartPerPack;
-    DataGrid *DBGridCStock;
-    DataGrid *DBGridPools;
-    ClientDataSet *m_splittable;
-    ClientDataSet *m_pools;
 };
 
 } // namespace qwn

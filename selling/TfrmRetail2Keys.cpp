@@ -52,7 +52,7 @@ void TfrmRetail2::buildSaleKeys()
              m_pendingResetKey = QStringLiteral("+");
          })},
         {Qt::Key_Minus, keypad, always([this] {
-             BtnDruginfoDelClick();
+             removeBillLine();
              m_pendingResetKey = QStringLiteral("-");
          })},
         {Qt::Key_Asterisk, SaleKey::KeypadOnlyAtSale, always([this] {
@@ -98,7 +98,7 @@ void TfrmRetail2::buildEnterKeys()
         {EdtPY_Code, [this] {
              if (TakeStockRow() != 0)
                  return;
-             if (m_manualEnter)
+             if (m_entry.manualEnter)
                  select(EdtAmount);
              else
                  addCheckedLine();
@@ -110,9 +110,9 @@ void TfrmRetail2::buildEnterKeys()
              }
          }},
         {EdtAmount, [this] {
-             if (m_manualEnter && EdtOutPrice->isReadOnly())
+             if (m_entry.manualEnter && EdtOutPrice->isReadOnly())
                  addCheckedLine();
-             else if (m_manualEnter)
+             else if (m_entry.manualEnter)
                  select(EdtOutPrice);
              else
                  BtnAdd->setFocus();
@@ -210,7 +210,7 @@ void TfrmRetail2::handleSaleKeyRelease(QWidget *focus, QKeyEvent *event)
         return;
     }
     const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
-    if (focus == EdtItemNO && m_codeFirst && !EdtItemNO->text().isEmpty()) {
+    if (focus == EdtItemNO && m_entry.codeFirst && !EdtItemNO->text().isEmpty()) {
         const QChar first = EdtItemNO->text().at(0);
         if ((first >= QLatin1Char('A') && first <= QLatin1Char('Z')) || (first >= QLatin1Char('a') && first <= QLatin1Char('z'))) {
             EdtPY_Code->setText(EdtItemNO->text());

@@ -5,6 +5,7 @@
 #include "data/NumberText.h"
 #include "money/Money.h"
 #include "selling/RetailTill.h"
+#include "selling/TillWidgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,14 +15,6 @@
 #include <QRegularExpressionValidator>
 
 namespace qwn {
-
-QLineEdit *tillEntryBox(const char *name, QWidget *parent, const QString &text, bool readOnly)
-{
-    auto *box = named<QLineEdit>(name, parent, text);
-    box->setReadOnly(readOnly);
-    box->setStyleSheet(QStringLiteral("QLineEdit:focus { background: aqua; }"));
-    return box;
-}
 
 TillCashPanel::TillCashPanel(bool returnTill, QWidget *parent) : QGroupBox(parent)
 {

@@ -11,9 +11,6 @@ namespace qwn {
 
 struct BillTotals;
 
-// An entry box of the till: named, turning aqua while it has the focus.
-QLineEdit *tillEntryBox(const char *name, QWidget *parent, const QString &text = QString(), bool readOnly = false);
-
 // The till's cash panel: the bill's discount, its totals before and after it, the cash typed,
 // the change, the pay way, and the special-price totals below. It shows the figures the till
 // works out; the cash is the one box the cashier types into.

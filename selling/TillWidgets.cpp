@@ -1,0 +1,56 @@
+#include "selling/TillWidgets.h"
+
+#include "common/widgets/FormKit.h"
+#include "platform/grid/DataGrid.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace qwn {
+
+QLineEdit *tillEntryBox(const char *name, QWidget *parent, const QString &text, bool readOnly)
+{
+    auto *box = named<QLineEdit>(name, parent, text);
+    box->setReadOnly(readOnly);
+    box->setStyleSheet(QStringLiteral("QLineEdit:focus { background: aqua; }"));
+    return box;
+}
+
+QLabel *totalLabel(const char *name, QWidget *parent, const QString &colour)
+{
+    auto *label = named<QLabel>(name, parent, QStringLiteral("0.00"));
+    QFont font = label->font();
+    font.setPointSize(20);
+    font.setBold(true);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    return label;
+}
+
+QLabel *emptyListLabel(const char *name, QWidget *parent)
+{
+    auto *label = named<QLabel>(name, parent, QStringLiteral("未找到可销售的药品,请重新查询!"));
+    label->setStyleSheet(QStringLiteral("background: red; color: white; padding: 4px;"));
+    label->hide();
+    return label;
+}
+
+DataGrid *listGrid(const char *name, QWidget *parent, ClientDataSet *rows, bool titleSort)
+{
+    auto *grid = named<DataGrid>(name, parent);
+    grid->setDataSet(rows);
+    grid->setMultiSelect(false);
+    grid->setTitleSort(titleSort);
+    return grid;
+}
+
+void addCaptionedBoxes(QGridLayout *grid, QWidget *group, const QList<std::pair<QString, QWidget *>> &boxes)
+{
+    for (int i = 0; i < boxes.size(); ++i) {
+        grid->addWidget(new QLabel(boxes.at(i).first, group), i / 4, (i % 4) * 2);
+        grid->addWidget(boxes.at(i).second, i / 4, (i % 4) * 2 + 1);
+    }
+}
+
+} // namespace qwn

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace qwn {
+
+class ClientDataSet;
+class DataGrid;
+
+// The pieces all the till's tabs are made of.
+
+// An entry box of the till: named, turning aqua while it has the focus.
+QLineEdit *tillEntryBox(const char *name, QWidget *parent, const QString &text = QString(), bool readOnly = false);
+// A large total.
+QLabel *totalLabel(const char *name, QWidget *parent, const QString &colour);
+// The notice that a look-up found nothing, hidden until then.
+QLabel *emptyListLabel(const char *name, QWidget *parent);
+// A list of rows without multiple selection, sorted by its titles only where asked.
+DataGrid *listGrid(const char *name, QWidget *parent, ClientDataSet *rows, bool titleSort = false);
+// The boxes of a tab's group, four to a row, each after its caption.
+void addCaptionedBoxes(QGridLayout *grid, QWidget *group, const QList<std::pair<QString, QWidget *>> &boxes);
+
+} // namespace qwn

@@ -13,7 +13,6 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPrinter.h"
 #include "statistics/CashierBusinessQuery.h"
-#include "statistics/DailySalesStatistics.h"
 #include "statistics/StatisticsGridColumns.h"
 #include "wire/ResultSet.h"
 
@@ -61,8 +60,8 @@ TfrmRetailStatSYYTJ::TfrmRetailStatSYYTJ(const WindowContext &context, QWidget *
       m_lines(new ClientDataSet(context.connection, kProvider, this)),
       m_cancelled(new ClientDataSet(context.connection, kProvider, this)),
       m_abandoned(new ClientDataSet(context.connection, kProvider, this)),
-      m_ybQry(new ClientDataSet(context.connection, kProvider, this)),
-      m_ptQry(new ClientDataSet(context.connection, kProvider, this)),
+      m_insurance(*context.connection, this),
+      m_ordinary(*context.connection, this),
       m_members(new ClientDataSet(context.connection, kProvider, this))
 {
     setObjectName(QStringLiteral("frmRetailStatSYYTJ"));
@@ -242,14 +241,14 @@ QWidget *TfrmRetailStatSYYTJ::buildInsuranceTab()
 
     m_ybChart = named<DataSetBarChart>("DBChart1", page);
     m_ybChart->setMinimumHeight(260);
-    DataGrid *grid = makeGrid("ybDBGrid1", page, m_ybQry);
+    DataGrid *grid = makeGrid("ybDBGrid1", page, m_insurance.result());
     grid->setColumns({column("rq", "日期", 100), column("UserName", "收银员", 100), summed("xjzf", "现金支付", 100),
                       summed("ybzf", "医保卡支付", 100), summed("zje", "总金额", 100)});
     // This grid has no popup menu.
     grid->setContextMenuPolicy(Qt::NoContextMenu);
     for (QAction *action : grid->popupMenu()->actions())
         action->setVisible(false);
-    m_ybChart->bind(m_ybQry, QStringLiteral("rq"), QStringLiteral("zje"));
+    m_ybChart->bind(m_insurance.result(), QStringLiteral("rq"), QStringLiteral("zje"));
     auto *split = new QSplitter(Qt::Vertical, page);
     split->addWidget(m_ybChart);
     split->addWidget(grid);
@@ -279,10 +278,10 @@ QWidget *TfrmRetailStatSYYTJ::buildOrdinaryTab()
     filters->addStretch();
     m_ptChart = named<DataSetBarChart>("DBChart2", page);
     m_ptChart->setMinimumHeight(260);
-    DataGrid *grid = makeGrid("DBGridEh3", page, m_ptQry);
+    DataGrid *grid = makeGrid("DBGridEh3", page, m_ordinary.result());
     grid->setColumns({column("SaleTime", "日期", 100), column("UserName", "收银员", 100), summed("zje", "总金额", 100),
                       GridColumn(QString(), QStringLiteral("备 注"), 200)});
-    m_ptChart->bind(m_ptQry, QStringLiteral("SaleTime"), QStringLiteral("zje"));
+    m_ptChart->bind(m_ordinary.result(), QStringLiteral("SaleTime"), QStringLiteral("zje"));
     auto *split = new QSplitter(Qt::Vertical, page);
     split->addWidget(m_ptChart);
     split->addWidget(grid);
@@ -408,20 +407,17 @@ void TfrmRetailStatSYYTJ::insuranceStatistics()
     const QDate end = control<QDateEdit>(this, "ybdate2")->date();
     const QString cashier = text(this, "cmbUseryb");
     reportDataError(this, [&] {
-        m_ybQry->close();
-        m_ybQry->setCommandText(DailySalesStatistics::insuranceStatement(start, end, cashier, false));
-        m_ybQry->open();
+        m_insurance.open(start, end, cashier, false);
         m_ybChart->setTitles(QStringLiteral("销售情况"), QStringLiteral("销售金额"), QStringLiteral("销 售 日 期"));
         // Every posted line of the chosen cashier's days at its unit price, insurance or not.
-        m_totals.show(DailySalesStatistics::salesTotal(*m_context.connection, kProvider, start, end, cashier, true),
-                      m_ybQry->sum(QStringLiteral("ybzf")));
+        m_totals.show(m_insurance.salesTotal(start, end, cashier, true), m_insurance.cardTotal());
     });
 }
 
 void TfrmRetailStatSYYTJ::printInsurance()
 {
-    if (m_ybQry->active())
-        previewReport(this, QStringLiteral("医保统计输出.frf"), m_ybQry, QStringLiteral("ybQry"), {}, IfMissing::Skip);
+    if (m_insurance.result()->active())
+        previewReport(this, QStringLiteral("医保统计输出.frf"), m_insurance.result(), QStringLiteral("ybQry"), {}, IfMissing::Skip);
 }
 
 void TfrmRetailStatSYYTJ::ordinaryStatistics()
@@ -429,11 +425,8 @@ void TfrmRetailStatSYYTJ::ordinaryStatistics()
     WaitWindowScope wait(kLoading);
     const QString code = payCode(control<QComboBox>(this, "edtPayWay2"));
     reportDataError(this, [&] {
-        m_ptQry->close();
-        m_ptQry->setCommandText(DailySalesStatistics::ordinaryStatement(control<QDateEdit>(this, "ddd1")->date(),
-                                                                        control<QDateEdit>(this, "ddd2")->date(), code,
-                                                                        text(this, "opMan000"), QString()));
-        m_ptQry->open();
+        m_ordinary.open(control<QDateEdit>(this, "ddd1")->date(), control<QDateEdit>(this, "ddd2")->date(), code,
+                        text(this, "opMan000"), QString());
         m_ptChart->setTitles(QStringLiteral("销售情况"), QStringLiteral("销售金额"), QStringLiteral("销 售 日 期"));
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "statistics/InsuranceStatisticsSearch.h"
+#include "statistics/OrdinaryStatisticsSearch.h"
 #include "statistics/StatisticsForm.h"
 #include "statistics/StatisticsWindow.h"
 
@@ -33,8 +35,8 @@ public:
     ClientDataSet *billLines() const { return m_lines; }
     ClientDataSet *cancelled() const { return m_cancelled; }
     ClientDataSet *abandoned() const { return m_abandoned; }
-    ClientDataSet *insuranceResult() const { return m_ybQry; }
-    ClientDataSet *ordinaryResult() const { return m_ptQry; }
+    ClientDataSet *insuranceResult() const { return m_insurance.result(); }
+    ClientDataSet *ordinaryResult() const { return m_ordinary.result(); }
 
     void find();                     // 查  询
     void insuranceStatistics();      // 统 计 of 医保统计
@@ -62,8 +64,8 @@ private:
     ClientDataSet *m_lines;
     ClientDataSet *m_cancelled;
     ClientDataSet *m_abandoned;
-    ClientDataSet *m_ybQry;
-    ClientDataSet *m_ptQry;
+    InsuranceStatisticsSearch m_insurance;
+    OrdinaryStatisticsSearch m_ordinary;
     ClientDataSet *m_members;
     statform::Categories m_categories;
     statform::PayWays m_payWays;

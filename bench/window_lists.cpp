@@ -47,6 +47,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -128,10 +129,15 @@ public:
         const double clientCpu = bench::threadCpuMs();
         const double serverCpu = bench::processCpuMs(g_serverPid);
         m_timer.start();
-        action();
+        // The thread sleeps until the window's next event: polling for events would spend the
+        // processor time counted for the client and take it from the server on a busy machine.
         QEventLoop loop;
-        while (m_times.wholeMs < 0 && m_timer.elapsed() < 30000)
-            loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
+        m_loop = &loop;
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        action();
+        if (m_times.wholeMs < 0)
+            loop.exec();
+        m_loop = nullptr;
         if (m_times.wholeMs < 0)
             std::fprintf(stderr, "the list did not reach %d rows (it shows %d)\n", rows, m_grid->model()->rowCount());
         m_timer.invalidate();
@@ -157,8 +163,11 @@ protected:
                 m_times.firstMs = now;
                 m_times.firstRows = std::min(shown, visibleRows());
             }
-            if (shown == m_expected)
+            if (shown == m_expected) {
                 m_times.wholeMs = now;
+                if (m_loop)
+                    m_loop->quit();
+            }
         }
         return true;
     }
@@ -173,6 +182,7 @@ private:
 
     DataGrid *m_grid;
     QElapsedTimer m_timer;
+    QEventLoop *m_loop = nullptr; // the wait for the whole list, while one runs
     Times m_times;
     int m_expected = 0;
     bool m_inside = false;

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace qwn {
@@ -20,6 +21,16 @@ namespace sqlfn {
 namespace {
 
 // ---- numbers ---------------------------------------------------------------------------------
+
+// 10 to the power of digits. Round runs once a row for each money column of a long list: the
+// usual digits are read from a table (the same exact values) instead of the general power function.
+double tenTo(int digits)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (digits >= 0 && digits < int(std::size(kPowers)))
+        return kPowers[digits];
+    return std::pow(10.0, digits);
+}
 
 // Round(x, n[, truncate]): a third argument other than 0 cuts instead of rounding.
 void roundTsql(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -32,14 +43,14 @@ void roundTsql(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         const qint64 x = sqlite3_value_int64(argv[0]);
         if (digits >= 0)
             return sqlite3_result_int64(ctx, x);
-        const qint64 p = qint64(std::pow(10.0, -digits));
+        const qint64 p = qint64(tenTo(-digits));
         const qint64 cut = x / p * p;
         if (truncate || std::abs(x - cut) * 2 < p)
             return sqlite3_result_int64(ctx, cut);
         return sqlite3_result_int64(ctx, cut + (x < 0 ? -p : p));
     }
     const double x = sqlite3_value_double(argv[0]);
-    const double p = std::pow(10.0, digits);
+    const double p = tenTo(digits);
     double scaled = x * p;
     // 2.675 is 2.67499999... in binary; SQL Server rounds the decimal value the user sees.
     scaled += std::copysign(std::abs(scaled) * 1e-13, scaled);
@@ -142,7 +153,7 @@ void toDecimal(sqlite3_context *ctx, int, sqlite3_value **argv)
     } else {
         value = sqlite3_value_double(argv[0]);
     }
-    const double p = std::pow(10.0, sqlite3_value_int(argv[1]));
+    const double p = tenTo(sqlite3_value_int(argv[1]));
     double scaled = value * p;
     scaled += std::copysign(std::abs(scaled) * 1e-13, scaled);
     sqlite3_result_double(ctx, std::round(scaled) / p);

@@ -128,7 +128,13 @@ QString SalesStatisticsRules::timeBounds(const QDateTime &start, const QDateTime
     const QString column = alias + (ignoreTimeOfDay ? QStringLiteral("SaleTime") : QStringLiteral("ST"));
     const QDateTime from = ignoreTimeOfDay ? dayStart(start.date()) : start;
     const QDateTime to = ignoreTimeOfDay ? dayEnd(end.date()) : end;
-    return QStringLiteral("%1>='%2' and %1<='%3'").arg(column, timeText(from), timeText(to));
+    QString bounds = QStringLiteral("%1>='%2' and %1<='%3'").arg(column, timeText(from), timeText(to));
+    // No index holds the day column, a sale time's first ten characters: the same whole days on
+    // the sale time itself, which every stored time in its one form meets exactly when its day
+    // does, let a month's lines be read through the sale time's index instead of every line sold.
+    if (ignoreTimeOfDay)
+        bounds += QStringLiteral(" and %1ST>='%2' and %1ST<='%3'").arg(alias, timeText(from), timeText(to));
+    return bounds;
 }
 
 int SalesStatisticsRules::customerNumber(SocketConnection &connection, const QString &provider, const QString &card,

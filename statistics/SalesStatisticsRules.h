@@ -78,7 +78,8 @@ public:
     static QDateTime dayStart(const QDate &day);
     static QDateTime dayEnd(const QDate &day);
     static QTime endOfDayTime() { return QTime(23, 59, 59, 59); }
-    // The day column while the time-of-day option is on, the full time while it is off.
+    // The day column while the time-of-day option is on (with the same days on the full time, for
+    // its index), the full time while it is off.
     static QString timeBounds(const QDateTime &start, const QDateTime &end, bool ignoreTimeOfDay,
                               const QString &alias = QString());
 

@@ -1,6 +1,7 @@
 #include "server/sql/SchemaCache.h"
 #include "server/sql/SqlFunctions.h"
 #include "server/sql/TsqlTranslator.h"
+#include "statistics/SalesSummaryQuery.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,10 +13,10 @@
 
 using namespace qwn;
 
-// The prefix searches of the till and the lists read their rows through the index of the
-// searched column, whatever the planner's statistics of the account set say: none for the
-// table (a new or upgraded set), those of a set analyzed while small and then filled, or
-// statistics that call the column's values all alike.
+// The prefix searches of the till and the lists, and the sales summary's days, read their rows
+// through the index of the searched column, whatever the planner's statistics of the account set
+// say: none for the table (a new or upgraded set), those of a set analyzed while small and then
+// filled, or statistics that call the column's values all alike.
 class TestIndexChoice : public QObject
 {
     Q_OBJECT
@@ -38,6 +39,19 @@ void TestIndexChoice::initTestCase()
     QVERIFY(QFile::copy(QStringLiteral(QWN6100_TEMPLATE_FILE), m_file));
     QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
 }
+
+namespace {
+
+QString monthSummary()
+{
+    SalesSummaryInput input;
+    input.start = QDateTime(QDate(2025, 6, 1), QTime(0, 0));
+    input.end = QDateTime(QDate(2025, 6, 30), QTime(0, 0));
+    input.ignoreTimeOfDay = true;
+    return SalesSummaryQuery::statement(input);
+}
+
+} // namespace
 
 void TestIndexChoice::prefixSearchesUseTheirIndex_data()
 {
@@ -67,6 +81,8 @@ void TestIndexChoice::prefixSearchesUseTheirIndex_data()
                                            "Order by DrugName,ValidTime").arg(tillColumns), "IX_DrugInfo_DrugName"},
         {"drug dictionary, pinyin", QStringLiteral("Select * from Druginfo Where  Upper(PY_Code) like 'BC%' Order by DrugName"),
          "IX_DrugInfo_PY_Code"},
+        // Whole days: the day column, a sale time's first characters, is no index's.
+        {"sales summary of a month", monthSummary(), "IX_SaleDetail_SaleTime"},
     };
     const struct
     {

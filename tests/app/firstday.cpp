@@ -1,5 +1,6 @@
-// The README's first day walked as a new shop walks it, in the main window over a new account set:
-// every menu path it names is followed from the menu bar, every window it opens is looked for the
+// The README's first start and first day walked as a new shop walks them, in the main window of a
+// fresh installation: the database login, a new account set and the administrator's logon; every
+// menu path it names is followed from the menu bar, every window it opens is looked for the
 // captions, pages and buttons the README names and pictured, and the new user's work is done in the
 // windows: a warehouse, an employee, the user's sale warehouse and member-price right with a new
 // logon, a member and a member's sale at the till, a loss bill with the employee as its handler, a
@@ -12,7 +13,7 @@
 #include "common/widgets/MessageDialogs.h"
 #include "data/SocketConnection.h"
 #include "tests/app/ScreenPictures.h"
-#include "tests/support/AccountSetFixture.h"
+#include "tests/support/TestAppPath.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "masterdata/TfrmfindDrug.h"
 #include "platform/grid/DataGrid.h"
@@ -326,16 +327,47 @@ int main(int argc, char *argv[])
     installApplicationLook(app);
     g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("firstday");
     QDir().mkpath(g_folder);
-    test::AccountSetFixture set;
+    // A fresh installation: the program's files and no account set yet.
+    test::TestAppPath home;
+    home.installProgramFiles();
     TfrmMain main;
     if (!main.formCreate())
         return 1;
-    test::onNextModal([](QWidget *dialog) {
-        report(QStringLiteral("login window"), missingIn(dialog, {QStringLiteral("帐套管理")}));
-        shoot(QStringLiteral("00-login"));
-        dialog->findChild<QLineEdit *>(QStringLiteral("edtUserID"))->setText(QStringLiteral("741"));
-        dialog->findChild<QLineEdit *>(QStringLiteral("edtPassword"))->setText(QStringLiteral("741"));
-        dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+    const auto S = [](const char *t) { return QString::fromUtf8(t); };
+    answerMessages();
+    // The first start: the database login, a new account set, and the administrator's logon to it.
+    test::onNextModal([&](QWidget *login) {
+        report(S("login window"), missingIn(login, {S("帐套管理")}));
+        shoot(S("00-login"));
+        auto databaseLogin = whenDialog([&](QWidget *dialog) {
+            report(S("database login"), missingIn(dialog, {S("登录名"), S("密码")}));
+            type(dialog, S("密码"), S("qwn6100"));
+            click(dialog, S("确定"));
+        });
+        click(login, S("帐套管理"));
+        settle(500);
+        shoot(S("00-manage"));
+        auto creation = whenDialog([&](QWidget *dialog) {
+            type(dialog, S("密码"), S("qwn6100"));
+            type(dialog, S("帐套名称"), S("康宁大药房"));
+            type(dialog, S("数据库名称"), S("kangning"));
+            shoot(S("00-create"));
+            click(dialog, S("确定"));
+        });
+        click(login, S("创建帐套"));
+        settle(2000);
+        click(login, S("返回"));
+        settle(300);
+        auto *sets = login->findChild<QTableView *>(QStringLiteral("gridAccountSets"));
+        for (int r = 0; sets && r < sets->model()->rowCount(); ++r) {
+            for (int c = 0; c < sets->model()->columnCount(); ++c)
+                if (sets->model()->index(r, c).data().toString().trimmed() == S("康宁大药房"))
+                    sets->setCurrentIndex(sets->model()->index(r, c));
+        }
+        login->findChild<QLineEdit *>(QStringLiteral("edtUserID"))->setText(S("741"));
+        login->findChild<QLineEdit *>(QStringLiteral("edtPassword"))->setText(S("741"));
+        shoot(S("00-login-new-set"));
+        click(login, S("确定"));
     });
     main.resize(1280, 800);
     main.show();
@@ -344,9 +376,9 @@ int main(int argc, char *argv[])
     shoot(QStringLiteral("01-main"));
 
 
-    const auto S = [](const char *t) { return QString::fromUtf8(t); };
-    SocketConnection &db = set.connection();
-    answerMessages();
+    const QString lastSet = IniFile(iniFileName()).read(S("LastRun"), S("AccountName"));
+    check(S("logged on to the new set"), lastSet.contains(S("康宁大药房")) || lastSet.compare(S("kangning"), Qt::CaseInsensitive) == 0, lastSet);
+    SocketConnection &db = main.connection();
     TfrmfindDrug::createShared(main.connection(), main.settings(), &main); // as the program starts it
     report(S("系统 > 修改密码"), followPath(main, {S("系统"), S("修改密码")}) ? QStringList() : QStringList{S("(no such menu path)")});
 
@@ -498,7 +530,7 @@ int main(int argc, char *argv[])
     for (const char *tool : {"入库", "统计", "库存"})
         report(S("tool button ") + S(tool), main.toolButton(S(tool)) ? QStringList() : QStringList{S("(none)")});
     visit(main, {S("GSP管理"), S("GSP及其它管理"), S("数据上报(药械直通车接口)"), S("数据生成")}, {S("生成数据")}, S("15-regulator"));
-    const QDir backups(set.home().path() + S("Backup"));
+    const QDir backups(home.path() + S("Backup"));
     const qsizetype backupsBefore = backups.entryList(QDir::Files).size();
     test::answerNextFileDialog(S("firstday"), [](QFileDialog *) { shoot(QStringLiteral("16-backup")); });
     followPath(main, {S("系统维护"), S("数据备份")})->trigger();

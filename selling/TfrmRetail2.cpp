@@ -255,16 +255,32 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
                              GridColumn(QStringLiteral("RetailMoney"), QStringLiteral("销售价格"), 80),
                              GridColumn(QStringLiteral("CabinetName"), QStringLiteral("仓库"), 80),
                              GridColumn(QStringLiteral("ValidTime"), QStringLiteral("有效期"), 100)});
-    // Batches expiring within the warning days are fuchsia, expired ones red.
-    DBGridStock->setRowColor([this](int row) {
-        const QDateTime valid = dateTimeFromServerValue(m_stock->text(row, m_stock->fieldIndex(QStringLiteral("ValidTime"))));
-        if (!valid.isValid() || !FOpenedAt.isValid())
-            return QColor();
-        if (valid < FOpenedAt)
-            return QColor(Qt::red);
-        if (m_warnDays && nearExpiry(valid, FOpenedAt, *m_warnDays))
-            return QColor(Qt::magenta);
-        return QColor();
+    // Batches expiring within the warning days are fuchsia, expired ones red. The grid asks for
+    // the colour of every cell it paints, a row's cells one after another, and reading a date text
+    // is dear (a look-up paints hundreds of cells): the colour of the last expiry read is kept.
+    struct Expiry
+    {
+        QString text;
+        QDate openedDay;
+        QTime openedTime;
+        std::optional<int> warnDays;
+        QColor colour;
+    };
+    DBGridStock->setRowColor([this, last = std::optional<Expiry>()](int row) mutable {
+        const QString text = m_stock->text(row, m_stock->fieldIndex(QStringLiteral("ValidTime")));
+        if (last && last->text == text && last->openedDay == FOpenedAt.date() && last->openedTime == FOpenedAt.time()
+            && last->warnDays == m_warnDays)
+            return last->colour;
+        const QDateTime valid = dateTimeFromServerValue(text);
+        QColor colour;
+        if (valid.isValid() && FOpenedAt.isValid()) {
+            if (valid < FOpenedAt)
+                colour = QColor(Qt::red);
+            else if (m_warnDays && nearExpiry(valid, FOpenedAt, *m_warnDays))
+                colour = QColor(Qt::magenta);
+        }
+        last = Expiry{text, FOpenedAt.date(), FOpenedAt.time(), m_warnDays, colour};
+        return colour;
     });
     auto *stockLayout = new QVBoxLayout(PanelStock);
     stockLayout->setContentsMargins(0, 0, 0, 0);

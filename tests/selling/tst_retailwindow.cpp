@@ -74,6 +74,7 @@ private Q_SLOTS:
     void addingALine_data();
     void addingALine();
     void movingInTheStockListTakesTheRow();
+    void stockListColoursEachBatchByItsExpiry();
     void priceBoxesCheckedOnLeaving_data();
     void priceBoxesCheckedOnLeaving();
     void aFailedCheckoutLeavesTheBillOpen();
@@ -662,6 +663,54 @@ void TestRetailWindow::movingInTheStockListTakesTheRow()
     QCOMPARE(till.billLines(), 1);
     QCOMPARE(till.shop.scalar(QStringLiteral("select OutPrice from SaleTemp where Sale_ID='%1'").arg(till.window->FBillNo())), secondPrice);
     QCOMPARE(till.messages.texts(), QStringList());
+}
+
+// The stock list paints an expired batch red and one within the warning days fuchsia, each row
+// by its own expiry; a later look-up's rows in the same places take their own colours.
+void TestRetailWindow::stockListColoursEachBatchByItsExpiry()
+{
+    int expired = 0;
+    int nearing = 0;
+    int lasting = 0;
+    Till till(kDefaultIni + QStringLiteral("WarnDate=30\n"), QStringLiteral("'A','AB'"), QString(), {}, [&](test::TillFixture &shop) {
+        expired = shop.addBatch(QStringLiteral("过期药"), QStringLiteral("6905"), 5, 3, 1, -2);
+        nearing = shop.addBatch(QStringLiteral("近效药"), QStringLiteral("6906"), 5, 3, 1, 10);
+        lasting = shop.addBatch(QStringLiteral("长效药"), QStringLiteral("6907"), 5, 3, 1, 400);
+    });
+    till.waitForSaleTab();
+    const QHash<QString, QColor> colours = {{QStringLiteral("过期药"), QColor(Qt::red)},
+                                            {QStringLiteral("近效药"), QColor(Qt::magenta)},
+                                            {QStringLiteral("长效药"), QColor()}};
+    auto *grid = till.window->findChild<DataGrid *>(QStringLiteral("DBGridStock"));
+    const auto colourOf = [grid](int row, int column) {
+        const QVariant foreground = grid->model()->index(row, column).data(Qt::ForegroundRole);
+        return foreground.isValid() ? foreground.value<QBrush>().color() : QColor();
+    };
+    QLineEdit *pinyin = till.child("EdtPY_Code");
+    const auto lookUp = [&](const QString &code) {
+        pinyin->setFocus();
+        pinyin->clear();
+        QTest::keyClicks(pinyin, code);
+        QTRY_VERIFY(grid->isVisible());
+    };
+    lookUp(QStringLiteral("py"));
+    int seen = 0;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        const QString name = grid->model()->index(row, 1).data().toString().trimmed();
+        if (!colours.contains(name))
+            continue;
+        ++seen;
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            QCOMPARE(colourOf(row, column), colours.value(name));
+    }
+    QCOMPARE(seen, 3);
+    // One batch a look-up, each in the first row.
+    const QList<QPair<int, QColor>> alone = {{expired, QColor(Qt::red)}, {lasting, QColor()}, {nearing, QColor(Qt::magenta)}};
+    for (const auto &[stock, colour] : alone) {
+        lookUp(QStringLiteral("PY%1").arg(stock));
+        QTRY_COMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(colourOf(0, 0), colour);
+    }
 }
 
 void TestRetailWindow::priceBoxesCheckedOnLeaving_data()

@@ -31,6 +31,7 @@
 #include "selling/SplittingTab.h"
 #include "selling/Tfrmshopingsele.h"
 #include "selling/TillCashPanel.h"
+#include "selling/TillSaleKeys.h"
 #include "selling/TillWidgets.h"
 
 #include <QAction>
@@ -292,7 +293,7 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
         QWidget *focus = QApplication::focusWidget();
         if (m_placingStockRow || m_stock->isEmpty() || PageControl1->currentIndex() != 0 || focus == EdtItemNO || focus == EdtPY_Code)
             return;
-        TakeStockRow();
+        takeStockRow();
     });
 
     DBGridBill = listGrid("DBGridBill", page, m_bill);
@@ -322,8 +323,9 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
     layout->addLayout(middle, 1);
     layout->addWidget(buildButtonBar());
     buildSettingsMenu();
-    buildSaleKeys();
-    buildEnterKeys();
+    m_keys = std::make_unique<TillSaleKeys>(SaleTabBoxes{EdtItemNO, EdtPY_Code, EdtDrugName, EdtAmount, EdtOutPrice, edtZK, Edit6, BtnAdd,
+                                                        DBGridStock, DBGridBill, m_stock, m_bill, PanelCash},
+                                           static_cast<TillKeyHost &>(*this), m_entry, m_return, m_selectType);
 }
 
 // The member box and the large totals beside the entry boxes.
@@ -427,7 +429,7 @@ QWidget *TfrmRetail2::buildEntryGroup()
 
 QWidget *TfrmRetail2::buildCashPanel()
 {
-    PanelCash = new TillCashPanel(m_return, this);
+    PanelCash = new TillCashPanel(*this, m_return, this);
     connect(PanelCash, &TillCashPanel::closeClicked, this, [this] {
         hideCashPanel();
         EdtItemNO->setFocus();
@@ -438,7 +440,6 @@ QWidget *TfrmRetail2::buildCashPanel()
     EdtXianjin = PanelCash->cash();
     EdtZhaohuai = PanelCash->change();
     edtPayWay = PanelCash->payWay();
-    connect(EdtXianjin, &QLineEdit::textChanged, this, [this](const QString &text) { display(CustomerDisplay::kCash, text); });
     m_saleOnly << PanelCash->saleOnly();
     return PanelCash;
 }
@@ -458,11 +459,11 @@ QWidget *TfrmRetail2::buildButtonBar()
         {"EdtCheckOut", sale("收银F8", "付款F8"), BarButton::Plain, [this] { EdtCheckOutClick(); }},
         {"BtnDruginfoDel", sale("退药(-)", "减药(-)"), BarButton::Plain, [this] { removeBillLine(); }},
         {"BtnDrugInfoAdd", QStringLiteral("添药(+)"), BarButton::Plain, [this] { addCheckedLine(); }},
-        {"Button5", QStringLiteral("放弃(*)"), BarButton::SaleOnly, [this] { Button5Click(); }},
+        {"Button5", QStringLiteral("放弃(*)"), BarButton::SaleOnly, [this] { dropBill(); }},
         // The return till holds no bills.
-        {"SpeedButton5", QStringLiteral("挂单(F10)"), BarButton::OffAtReturn, [this] { SpeedButton5Click(); }},
-        {"SpeedButton6", QStringLiteral("取单(F11)"), BarButton::OffAtReturn, [this] { SpeedButton6Click(); }},
-        {"SpeedButton7", QStringLiteral("交班(F12)"), BarButton::Plain, [this] { SpeedButton7Click(); }},
+        {"SpeedButton5", QStringLiteral("挂单(F10)"), BarButton::OffAtReturn, [this] { holdBill(); }},
+        {"SpeedButton6", QStringLiteral("取单(F11)"), BarButton::OffAtReturn, [this] { takeHeldBill(); }},
+        {"SpeedButton7", QStringLiteral("交班(F12)"), BarButton::Plain, [this] { handOver(); }},
         {"SpeedButtonReprint", sale("补打小票(&B)", "补打小票"), BarButton::Plain, {}},
         {"SpeedButtonSettings", sale("设 置(&S)", "设 置"), BarButton::Plain, {}},
         {"SpeedButton11", QStringLiteral("处方登记(&F)"), BarButton::SaleOnly, [this] { SpeedButton11Click(); }},
@@ -472,10 +473,7 @@ QWidget *TfrmRetail2::buildButtonBar()
     actions->addStretch();
     const BarButton switchButtons[] = {
         {"SpeedButton12", QStringLiteral("帖(&X)"), BarButton::SaleOnly, [this] { SpeedButton12Click(); }},
-        {"SpeedButtonDrawer", QStringLiteral("F5"), BarButton::Plain, [this] {
-             if (m_cashBoxHand == QLatin1String("1"))
-                 kickDrawer();
-         }},
+        {"SpeedButtonDrawer", QStringLiteral("F5"), BarButton::Plain, [this] { kickDrawerByHand(); }},
     };
     for (const BarButton &entry : switchButtons)
         addBarButton(bar, switches, entry);
@@ -891,10 +889,10 @@ void TfrmRetail2::barCodeEntered()
     lookUp(StockLookUp::BarCode, code);
     if (m_stock->isEmpty() && m_entry.drugNoFallback)
         lookUp(StockLookUp::DrugNo, code);
-    if (TakeStockRow() != 0)
+    if (takeStockRow() != 0)
         return;
     if (m_entry.autoAddOnScan) {
-        TakeStockRow();
+        takeStockRow();
         BtnDrugInfoAddClick();
         EdtItemNO->setFocus();
         return;
@@ -920,7 +918,7 @@ bool TfrmRetail2::stockColumnShown() const
     return !DBGridStock->isColumnHidden(5);
 }
 
-int TfrmRetail2::TakeStockRow()
+int TfrmRetail2::takeStockRow()
 {
     const std::optional<StockRow> row = currentStockRow();
     if (!row) {
@@ -1172,7 +1170,7 @@ void TfrmRetail2::moveStockRow(int delta)
         const QScopedValueRollback<bool> placing(m_placingStockRow, true);
         DBGridStock->setCurrentRow(qBound(0, DBGridStock->currentRow() + delta, m_stock->recordCount() - 1));
     }
-    TakeStockRow();
+    takeStockRow();
 }
 
 void TfrmRetail2::moveBillLine(int delta)
@@ -1232,7 +1230,7 @@ void TfrmRetail2::removeBillLine()
     resetEntryBoxes();
 }
 
-void TfrmRetail2::Button5Click()
+void TfrmRetail2::dropBill()
 {
     if (!m_bill->isEmpty()
         && MessageService::box(QStringLiteral("你真的要取消本销售单吗？"), QStringLiteral("警告"), MessageButtons::OkCancel,
@@ -1249,7 +1247,7 @@ void TfrmRetail2::Button5Click()
     FDoses = 1;
 }
 
-void TfrmRetail2::SpeedButton5Click()
+void TfrmRetail2::holdBill()
 {
     if (m_bill->isEmpty()) {
         MessageService::notice(QStringLiteral("销售列表为空，不能进行挂单操作！"), this);
@@ -1262,7 +1260,7 @@ void TfrmRetail2::SpeedButton5Click()
     reloadLists();
 }
 
-void TfrmRetail2::SpeedButton6Click()
+void TfrmRetail2::takeHeldBill()
 {
     FHeldBillUser = m_context.login->FUserID;
     TfrmGuadan dialog(m_till, FHeldBillUser, this);
@@ -1319,7 +1317,7 @@ void TfrmRetail2::SpeedButton1Click()
     m_lock->exec();
 }
 
-void TfrmRetail2::SpeedButton7Click()
+void TfrmRetail2::handOver()
 {
     if (!m_context.owner)
         return;
@@ -1346,24 +1344,26 @@ void TfrmRetail2::hideCashPanel()
     PanelCash->hide();
 }
 
-void TfrmRetail2::cashKeyReleased()
+void TfrmRetail2::cashConfirmed()
 {
-    if (const std::optional<double> cash = PanelCash->typedCash())
-        PanelCash->showChangeFor(*cash);
+    const bool keep = m_displayAfterCheckout;
+    lFU->setText(keep ? EdtXianjin->text() : QStringLiteral("0.00"));
+    lZHAO->setText(keep ? EdtZhaohuai->text() : QStringLiteral("0.00"));
+    if (PanelCash->leaveCash())
+        EdtCheckOutClick();
 }
 
-bool TfrmRetail2::leaveCash()
+void TfrmRetail2::closeLookUp()
 {
-    const std::optional<double> cash = PanelCash->typedCash();
-    if (!cash) {
-        MessageService::notice(QStringLiteral("现金支付不是一个有效数,请重输！"), this);
-        EdtXianjin->setFocus();
-        EdtXianjin->selectAll();
-        return false;
-    }
-    PanelCash->showChangeFor(*cash);
-    display(CustomerDisplay::kChange, EdtZhaohuai->text());
-    return true;
+    hideCashPanel();
+    m_stock->setData(ResultSet());
+    m_emptyStock->hide();
+    PanelStock->hide();
+}
+
+bool TfrmRetail2::memberChosen() const
+{
+    return !(CbxCustomer->currentText() == kWalkIn || CbxCustomer->currentText().isEmpty());
 }
 
 void TfrmRetail2::cashEntered()
@@ -1394,10 +1394,10 @@ void TfrmRetail2::EdtCheckOutClick()
     }
     const std::optional<double> cash = PanelCash->typedCash();
     if (!cash) {
-        leaveCash();
+        PanelCash->leaveCash();
         return;
     }
-    if (!cashAccepted(*cash))
+    if (!PanelCash->cashAccepted(*cash, m_context.login->FAllowHang == 1))
         return;
     if (MessageService::box(m_return ? QStringLiteral("确定付款吗？") : QStringLiteral("确定收银吗？"), QStringLiteral("信息"),
                             MessageButtons::OkCancel, MessageIcon::Question, this)
@@ -1434,29 +1434,6 @@ void TfrmRetail2::EdtCheckOutClick()
     if (CheckBox1->isChecked())
         printReceipt(receipt);
     finishCheckout(true);
-}
-
-bool TfrmRetail2::cashAccepted(double cash)
-{
-    const bool member = !(CbxCustomer->currentText() == kWalkIn || CbxCustomer->currentText().isEmpty());
-    const double due = PanelCash->amountDue();
-    switch (RetailTill::judgeCash(cash, due, member, m_context.login->FAllowHang == 1)) {
-    case CashJudgement::WalkInShort:
-        MessageService::notice(QStringLiteral("普通会员，付款金额不足，不能结帐！"), this);
-        EdtXianjin->setFocus();
-        return false;
-    case CashJudgement::MemberShort:
-        MessageService::notice(QStringLiteral("付款金额不足，不能结帐！"), this);
-        EdtXianjin->setFocus();
-        return false;
-    case CashJudgement::AskOnAccount:
-        return MessageService::box(QStringLiteral("确定本次挂账:") + generalNumberText(money::onAccount(cash, due)) + QStringLiteral("?"),
-                                   QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Question, this)
-            == MsgOk;
-    case CashJudgement::Enough:
-        break;
-    }
-    return true;
 }
 
 CheckoutInput TfrmRetail2::checkoutInput() const
@@ -1679,6 +1656,12 @@ void TfrmRetail2::kickDrawer()
     writeToReceiptDevice(m_receiptDevice, cashDrawerKick());
 }
 
+void TfrmRetail2::kickDrawerByHand()
+{
+    if (m_cashBoxHand == QLatin1String("1"))
+        kickDrawer();
+}
+
 void TfrmRetail2::voice(int message)
 {
     sendVoiceMessage(VoiceMessage(message));
@@ -1712,9 +1695,9 @@ bool TfrmRetail2::eventFilter(QObject *watched, QEvent *event)
         auto *focus = static_cast<QWidget *>(watched);
         const bool sale = PageControl1->currentIndex() == 0;
         if (event->type() == QEvent::KeyPress)
-            return sale ? handleSaleKeyPress(focus, key) : m_splitSale->keyPress(focus, key);
+            return sale ? m_keys->keyPress(focus, key) : m_splitSale->keyPress(focus, key);
         if (sale)
-            handleSaleKeyRelease(focus, key);
+            m_keys->keyRelease(focus, key);
         else
             m_splitSale->keyRelease(focus, key);
         return false;
@@ -1738,7 +1721,7 @@ bool TfrmRetail2::eventFilter(QObject *watched, QEvent *event)
     else if (watched == EdtXianjin && event->type() == QEvent::FocusIn)
         cashEntered();
     else if (watched == EdtXianjin && event->type() == QEvent::FocusOut && PanelCash->isVisible())
-        leaveCash();
+        PanelCash->leaveCash();
     else if ((watched == EdtAmount || watched == EdtOutPrice) && event->type() == QEvent::FocusIn)
         updatePriceEditable();
     else if ((watched == EdtOutPrice || watched == edtTradePrice || watched == edtTradePrice2) && event->type() == QEvent::FocusOut)

@@ -7,7 +7,9 @@
 #include "selling/RetailTill.h"
 #include "selling/SplitPackTill.h"
 #include "selling/SplitTabsHost.h"
+#include "selling/TillCashHost.h"
 #include "selling/TillEntrySettings.h"
+#include "selling/TillKeyHost.h"
 
 #include <QDateTime>
 #include <QList>
@@ -39,6 +41,7 @@ class DataGrid;
 class SplitSaleTab;
 class SplittingTab;
 class TillCashPanel;
+class TillSaleKeys;
 class TPasswordDlg;
 
 // The current customer of one till (each window holds its own).
@@ -53,7 +56,7 @@ struct CustomerData
 // 药品零售管理(Pos): the till. Its statements live in RetailTill; the window holds the boxes,
 // the keyboard model, the devices and the receipts. The return till is the same window on its
 // return page, working through ReturnTill (TfrmReturnRetail2).
-class TfrmRetail2 : public TMDIChild, private SplitTabsHost
+class TfrmRetail2 : public TMDIChild, private SplitTabsHost, private TillKeyHost, private TillCashHost
 {
     Q_OBJECT
 public:
@@ -113,28 +116,26 @@ private:
     void applyPriceRights();
 
     // The sale.
-    void lookUp(StockLookUp kind, const QString &text);
-    void barCodeEntered();
-    int TakeStockRow();
+    void lookUp(StockLookUp kind, const QString &text) override;
+    void barCodeEntered() override;
+    int takeStockRow() override;
     int CheckSaleAmount();
     bool BtnDrugInfoAddClick();
     // The amount checked, then the line added from the entry boxes; true when it was added.
-    bool addCheckedLine();
+    bool addCheckedLine() override;
     void recalcTotals() override;
     void reloadLists() override;
     void ResetTotalsDisplay();
     void resetEntryBoxes(bool keepDiscount = true);
     void removeBillLine() override;
-    void Button5Click();
-    void SpeedButton5Click();
-    void SpeedButton6Click();
+    void dropBill() override;
+    void holdBill() override;
+    void takeHeldBill() override;
     void SpeedButton11Click();
     void SpeedButton12Click();
     void SpeedButton1Click();
-    void SpeedButton7Click();
+    void handOver() override;
     void EdtCheckOutClick();
-    // The cash against the amount due: false after a refusal or a question answered no.
-    bool cashAccepted(double cash);
     // The checkout's input from the cash panel and the customer.
     CheckoutInput checkoutInput() const;
     void finishCheckout(bool posted);
@@ -147,14 +148,15 @@ private:
     int amountChecked(const AmountCheck &check);
     // The price, VIP or member price box left with a text that is no number.
     void checkPriceOnLeaving(QLineEdit *box, Qt::FocusReason reason);
-    void moveStockRow(int delta);
-    void moveBillLine(int delta);
+    void moveStockRow(int delta) override;
+    void moveBillLine(int delta) override;
     std::optional<StockRow> currentStockRow() const;
     bool stockColumnShown() const override;
-    void showCashPanel();
+    void showCashPanel() override;
     void hideCashPanel();
-    void cashKeyReleased();
-    bool leaveCash();
+    void cashConfirmed() override;
+    void closeLookUp() override;
+    bool memberChosen() const override;
     void cashEntered();
 
     // The split-pack tabs.
@@ -169,7 +171,7 @@ private:
     // Whether the customer box names the walk-in customer.
     bool walkInChosen() const;
     void cardEntered();
-    void cardKey(QKeyEvent *event);
+    void cardKey(QKeyEvent *event) override;
     void cardTimerTick();
     // Applies the card in the card box; false when it refused a disabled card with its message.
     bool CbxCustomerChange();
@@ -179,6 +181,7 @@ private:
     // Devices and receipts (the receipts in TfrmRetail2Receipts.cpp).
     void display(char kind, const QString &value) override;
     void kickDrawer();
+    void kickDrawerByHand() override;
     void voice(int message);
     void printReceipt(const RawReceipt &receipt);
     RawReceipt composeReceipt();
@@ -194,34 +197,8 @@ private:
     QString ini(const char *section, const char *key) const;
     void storeIni(const char *section, const char *key, const QString &value);
 
-    // The sale tab's keys (TfrmRetail2Keys.cpp). A key of the table does its action wherever the
-    // focus is; its action says whether the key is used up.
-    struct SaleKey
-    {
-        enum Shape {
-            Plain,            // not while the cash panel is shown
-            OverCashPanel,    // also while the cash panel is shown
-            KeypadOnly,       // the numeric keypad's key only
-            KeypadOnlyAtSale, // the same, and not at the return till
-        };
-        int key;
-        Shape shape;
-        std::function<bool(QWidget *focus)> action;
-    };
-    // What Enter does in a box (or list) of the sale tab.
-    struct EnterKey
-    {
-        QWidget *box;
-        std::function<void()> action;
-    };
-    void buildSaleKeys();
-    void buildEnterKeys();
-    // Moves the stock list and the bill's lines, those without the focus; false when none moved.
-    bool moveListsBy(int delta, QWidget *focus);
-    bool handleSaleKeyPress(QWidget *focus, QKeyEvent *event);
-    void handleSaleKeyRelease(QWidget *focus, QKeyEvent *event);
-    QList<SaleKey> m_saleKeys;
-    QList<EnterKey> m_enterKeys;
+    // The sale tab's keys.
+    std::unique_ptr<TillSaleKeys> m_keys;
 
     // Hides what the return till does not have and renames what it calls otherwise.
     void shapeAsReturnTill();
@@ -277,7 +254,6 @@ private:
     int gCardReadDelay = 3;
     bool gAnyReadCard = false;
     int m_cardTicks = 0;
-    QString m_pendingResetKey;
     bool m_placingStockRow = false; // the till itself positions the stock list
 
     std::shared_ptr<CustomerDisplay> m_display;

@@ -4,7 +4,10 @@
 #include "common/widgets/FormKit.h"
 #include "data/NumberText.h"
 #include "money/Money.h"
+#include "platform/devices/CustomerDisplay.h"
+#include "platform/services/MessageService.h"
 #include "selling/RetailTill.h"
+#include "selling/TillCashHost.h"
 #include "selling/TillWidgets.h"
 
 #include <QComboBox>
@@ -16,7 +19,7 @@
 
 namespace qwn {
 
-TillCashPanel::TillCashPanel(bool returnTill, QWidget *parent) : QGroupBox(parent)
+TillCashPanel::TillCashPanel(TillCashHost &host, bool returnTill, QWidget *parent) : QGroupBox(parent), m_host(host)
 {
     setObjectName(QStringLiteral("PanelCash"));
     auto *grid = new QGridLayout(this);
@@ -29,6 +32,7 @@ TillCashPanel::TillCashPanel(bool returnTill, QWidget *parent) : QGroupBox(paren
     m_cash = tillEntryBox("EdtXianjin", this, QStringLiteral("0"));
     // Digits, ".", "-" and Backspace only.
     m_cash->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), m_cash));
+    connect(m_cash, &QLineEdit::textChanged, this, [this](const QString &text) { m_host.display(CustomerDisplay::kCash, text); });
     m_change = figure("EdtZhaohuai");
     m_payWay = named<QComboBox>("edtPayWay", this);
     connect(m_payWay, &QComboBox::activated, this, [this] {
@@ -102,6 +106,48 @@ void TillCashPanel::clearTotals()
 {
     for (QLineEdit *box : {m_totalBefore, m_totalAfter, m_change, m_specialTotal, m_ordinaryTotal})
         box->setText(QStringLiteral("0.00"));
+}
+
+void TillCashPanel::followCash()
+{
+    if (const std::optional<double> cash = typedCash())
+        showChangeFor(*cash);
+}
+
+bool TillCashPanel::leaveCash()
+{
+    const std::optional<double> cash = typedCash();
+    if (!cash) {
+        MessageService::notice(QStringLiteral("现金支付不是一个有效数,请重输！"), this);
+        m_cash->setFocus();
+        m_cash->selectAll();
+        return false;
+    }
+    showChangeFor(*cash);
+    m_host.display(CustomerDisplay::kChange, m_change->text());
+    return true;
+}
+
+bool TillCashPanel::cashAccepted(double cash, bool mayHang)
+{
+    const double due = amountDue();
+    switch (RetailTill::judgeCash(cash, due, m_host.memberChosen(), mayHang)) {
+    case CashJudgement::WalkInShort:
+        MessageService::notice(QStringLiteral("普通会员，付款金额不足，不能结帐！"), this);
+        m_cash->setFocus();
+        return false;
+    case CashJudgement::MemberShort:
+        MessageService::notice(QStringLiteral("付款金额不足，不能结帐！"), this);
+        m_cash->setFocus();
+        return false;
+    case CashJudgement::AskOnAccount:
+        return MessageService::box(QStringLiteral("确定本次挂账:") + generalNumberText(money::onAccount(cash, due)) + QStringLiteral("?"),
+                                   QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Question, this)
+            == MsgOk;
+    case CashJudgement::Enough:
+        break;
+    }
+    return true;
 }
 
 } // namespace qwn

@@ -9,17 +9,19 @@ class QLineEdit;
 
 namespace qwn {
 
+class TillCashHost;
 struct BillTotals;
 
 // The till's cash panel: the bill's discount, its totals before and after it, the cash typed,
 // the change, the pay way, and the special-price totals below. It shows the figures the till
-// works out; the cash is the one box the cashier types into.
+// works out; the cash is the one box the cashier types into. It shows the cash typed on the
+// customer display and judges it against the amount due.
 class TillCashPanel : public QGroupBox
 {
     Q_OBJECT
 public:
     // returnTill: the return till's captions.
-    TillCashPanel(bool returnTill, QWidget *parent);
+    TillCashPanel(TillCashHost &host, bool returnTill, QWidget *parent);
 
     QLineEdit *discount() const { return m_discount; }
     QLineEdit *totalBefore() const { return m_totalBefore; }
@@ -45,12 +47,21 @@ public:
     // Every figure back to nothing.
     void clearTotals();
 
+    // The change following the cash as it is typed.
+    void followCash();
+    // The cash box left: a cash that is no number is refused with the cash box selected; false then.
+    bool leaveCash();
+    // The cash against the amount due: false after a refusal or a question answered no.
+    bool cashAccepted(double cash, bool mayHang);
+
 Q_SIGNALS:
     // The panel's close button.
     void closeClicked();
 
 private:
     QLineEdit *figure(const char *name, const QString &text = QStringLiteral("0.00"));
+
+    TillCashHost &m_host;
 
     QLineEdit *m_discount;
     QLineEdit *m_totalBefore;

@@ -4,7 +4,8 @@
 // captions, pages and buttons the README names and pictured, and the new user's work is done in the
 // windows: a warehouse, an employee, the user's sale warehouse and member-price right with a new
 // logon, a member and a member's sale at the till, a loss bill with the employee as its handler, a
-// backup and its restore. Drug, supplier and stock-in are put in as those windows leave them.
+// backup and its restore. A supplier and a drug approved for sale are entered in their windows; the stock-in's
+// batch is put in as its posting leaves it.
 // Prints one line per step, ok or what was missing, and every message a box showed. Not a test:
 // run through tests/firstday.sh under Xvfb; writes PNG files into the folder given.
 #include "app/ApplicationLook.h"
@@ -431,28 +432,67 @@ int main(int argc, char *argv[])
           main.loginState().FAllowMemberPrice && main.loginState().FSaleWarehouses.contains(S("门店")));
     visit(main, {S("基本信息"), S("其它信息")}, {S("方法"), S("付款方式")}, S("05-other"));
     visit(main, {S("GSP管理"), S("药品养护验收")}, {S("验收方法"), S("验收结论")}, S("05-acceptance"));
-    visit(main, {S("基本信息"), S("供货商设置")}, {S("添  加")}, S("06-suppliers"));
+    visit(main, {S("基本信息"), S("供货商设置")}, {S("添  加")}, S("06-suppliers"), [&](QWidget *w) {
+        auto editor = whenDialog([&](QWidget *dialog) {
+            type(dialog, S("供 应 商"), S("康达医药"));
+            type(dialog, S("联 系 人"), S("王五")); // leaving the name fills its pinyin code
+            shoot(S("06-supplier-editor"));
+            click(dialog, S("保 存"));
+            if (QApplication::activeModalWidget() == dialog)
+                dialog->close();
+        });
+        click(w, S("添  加"));
+        settle(500);
+    });
+    check(S("the supplier is stored with its pinyin code"), scalar(db, S("select count(*) from SupplyerInfo where Name='康达医药' and PY_Code<>''")) == 1);
     visit(main, {S("基本信息"), S("药品字典管理")}, {S("空白新增(A)"), S("首营品种审批"), S("未审批药品"), S("审 批 人"), S("密    码"),
                                                   S("参数设置"), S("新增字典忽略审批")},
           S("07-drugs"), [&](QWidget *w) {
               auto editor = whenDialog([&](QWidget *dialog) {
                   report(S("空白新增(A)"), missingIn(dialog, {S("药品编号"), S("通用名"), S("拼音码"), S("规格"), S("零售价"), S("保 存(S)")}));
+                  type(dialog, S("药品编号"), S("010001"));
+                  type(dialog, S("通用名"), S("阿莫西林胶囊"));
+                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // leaving it fills 拼音码
+                  settle(300);
+                  type(dialog, S("规格"), S("0.25g*24粒"));
+                  type(dialog, S("零售价"), S("12.5"));
                   shoot(S("07-drug-editor"));
-                  dialog->close();
+                  click(dialog, S("保 存(S)"));
+                  settle(300);
+                  if (QApplication::activeModalWidget() == dialog)
+                      dialog->close();
               });
               click(w, S("空白新增(A)"));
+              settle(500);
+              auto *pages = w->findChild<QTabWidget *>();
+              for (int i = 0; pages && i < pages->count(); ++i)
+                  if (plain(pages->tabText(i)) == S("首营品种审批"))
+                      pages->setCurrentIndex(i);
+              settle(500);
+              if (auto *waiting = w->findChild<DataGrid *>(QStringLiteral("DBGrid5")); waiting && waiting->model()->rowCount() > 0) {
+                  QTest::mouseClick(waiting->viewport(), Qt::LeftButton, {}, waiting->visualRect(waiting->model()->index(0, 0)).center());
+                  settle(300);
+              }
+              if (auto *approver = w->findChild<QComboBox *>(QStringLiteral("cmbOper")); approver && approver->count() > 0)
+                  approver->setCurrentIndex(0);
+              if (auto *password = w->findChild<QLineEdit *>(QStringLiteral("edtPassword")))
+                  password->setText(S("741"));
+              shoot(S("07-approval"));
+              click(w, S("添  加"));
+              settle(500);
+              shoot(S("07-approved"));
           });
+    check(S("the drug is stored with its pinyin code and approved"),
+          scalar(db, S("select count(*) from DrugInfo where DrugNo='010001' and PY_Code<>'' and isChecked='1'")) == 1,
+          db.query(QStringLiteral("CommandQry"), S("select PY_Code, isChecked, RetailMoney from DrugInfo")).value(0, 1).toString());
     visit(main, {S("采购管理"), S("药品采购入库")}, {S("供 应 商"), S("存放仓库"), S("编号"), S("有效期"), S("批号"), S("进货量"), S("单价"),
                                                   S("入  库(F5)")},
           S("08-stockin"));
-    // A supplier, an approved drug without a member price and its batch in 门店, as those windows leave them.
-    for (const char *sql :
-         {"insert into SupplyerInfo (PY_Code,Name) values ('KDYY','康达医药')",
-          "insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,DrugUnit,Item_Code,isChecked,RetailMoney) "
-          "values ('010001','AMXL','阿莫西林胶囊','0.25g*24粒','盒','6901','1',12.5)",
-          "insert into Stock (Stock_ID,Drug_ID,PasselNO,InStockTime,ValidTime,InStockTotal,InPrice,CabinetName,Cabinet_ID,Supplyer_ID) "
-          "select 1,Drug_ID,'B1','2026-12-01','2028-12-01',50,8,'门店',(select Cabinet_ID from Cabinet where Name='门店'),1 from DrugInfo"})
-        db.execute(QStringLiteral("CommandQry"), S(sql));
+    // The drug's batch in 门店 as the stock-in posts it.
+    db.execute(QStringLiteral("CommandQry"),
+               S("insert into Stock (Stock_ID,Drug_ID,PasselNO,InStockTime,ValidTime,InStockTotal,InPrice,CabinetName,Cabinet_ID,Supplyer_ID) "
+                 "select 1,Drug_ID,'B1','2026-12-01','2028-12-01',50,8,'门店',(select Cabinet_ID from Cabinet where Name='门店'),"
+                 "(select min(Supplyer_ID) from SupplyerInfo) from DrugInfo where DrugNo='010001'"));
     visit(main, {S("基本信息"), S("客户/会员信息设置"), S("客户/会员信息设置")}, {S("添  加")}, S("09-members"), [&](QWidget *w) {
         auto editor = whenDialog([&](QWidget *dialog) {
             type(dialog, S("客户名称"), S("李四"));
@@ -475,13 +515,22 @@ int main(int argc, char *argv[])
         QTest::keyClick(item, Qt::Key_F7);
         QTest::keyClicks(QApplication::focusWidget(), S("8001"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        item->setFocus();
-        QTest::keyClicks(item, S("6901"));
-        QTest::keyClick(item, Qt::Key_Return);
+        // F4 and the pinyin code, F6 the quantity, the number pad's "+" adds the line.
+        const QString code = db.query(QStringLiteral("CommandQry"), S("select PY_Code from DrugInfo where DrugNo='010001'")).value(0, 0).toString().trimmed();
+        QTest::keyClick(item, Qt::Key_F4);
+        QTest::keyClicks(QApplication::focusWidget(), code);
+        settle(800);
+        shoot(S("10-till-pinyin"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        settle(300);
+        QTest::keyClicks(QApplication::focusWidget(), S("1"));
+        // The key goes up where the focus went when it was pressed, as on a keyboard.
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Plus, Qt::KeypadModifier);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Plus, Qt::KeypadModifier);
         settle(500);
-        if (QApplication::focusWidget()->objectName() == QStringLiteral("EdtAmount"))
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        shoot(S("10-till-line"));
         QTest::keyClick(item, Qt::Key_F8);
+        settle(300);
         QTest::keyClicks(QApplication::focusWidget(), S("20"));
         shoot(S("10-till-cash"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

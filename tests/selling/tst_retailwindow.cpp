@@ -37,6 +37,7 @@
 #include <QAbstractItemModel>
 #include <QMenu>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -848,12 +849,15 @@ void TestRetailWindow::reprint()
 namespace {
 
 // The voice companion started as the till finds it, without a speech service (it logs what it
-// would say, and the machine's service is left alone).
+// would say, and the machine's service is left alone). Its socket lies in a folder of its own,
+// which the till finds through TMPDIR as the companion does: another till's test on the machine
+// has its own companion under the same name.
 struct LoggingCompanion
 {
-    LoggingCompanion() : log(appPath() + QStringLiteral("voice.log"))
+    LoggingCompanion() : log(appPath() + QStringLiteral("voice.log")), m_previousTmp(qgetenv("TMPDIR"))
     {
         QFile::remove(log);
+        qputenv("TMPDIR", m_sockets.path().toLocal8Bit());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + appPath() + QStringLiteral("no-speech"));
         process.setProcessEnvironment(environment);
@@ -864,6 +868,10 @@ struct LoggingCompanion
         if (process.state() != QProcess::NotRunning && !closeVoiceCompanion())
             process.kill();
         process.waitForFinished(10000);
+        if (m_previousTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_previousTmp);
     }
     bool started() { return process.waitForStarted() && QTest::qWaitFor([] { return findVoiceWindow(); }, 10000); }
     // The messages the companion heard, without its line about the voice.
@@ -875,7 +883,9 @@ struct LoggingCompanion
         return text.remove(voiceLine);
     }
 
+    QTemporaryDir m_sockets; // made before TMPDIR points into it, gone after it points back
     QString log;
+    QByteArray m_previousTmp;
     QProcess process;
 };
 

@@ -42,32 +42,6 @@ bool StatementWork::isBinarySign(int i) const
     return (isSymbol(i, u'+') || isSymbol(i, u'-')) && endsTerm(prev(i)) && !gone(i);
 }
 
-int StatementWork::caseEnd(int i) const
-{
-    int open = 0;
-    for (int k = i; valid(k); k = next(k)) {
-        if (t.at(k).depth != t.at(i).depth)
-            continue;
-        open += t.at(k).isWord("case"_w) ? 1 : t.at(k).isWord("end"_w) ? -1 : 0;
-        if (open == 0)
-            return k;
-    }
-    return -1;
-}
-
-int StatementWork::caseStart(int i) const
-{
-    int open = 0;
-    for (int k = i; valid(k); k = prev(k)) {
-        if (t.at(k).depth != t.at(i).depth)
-            continue;
-        open += t.at(k).isWord("end"_w) ? 1 : t.at(k).isWord("case"_w) ? -1 : 0;
-        if (open == 0)
-            return k;
-    }
-    return -1;
-}
-
 // The first token of the operand that ends at last: factors joined by * / %, with their signs.
 int StatementWork::termStartBefore(int last) const
 {

@@ -7,6 +7,7 @@
 #include "server/sql/SchemaCache.h"
 #include "server/sql/SqlError.h"
 #include "server/sql/TsqlLexer.h"
+#include "server/sql/TsqlTokenWalk.h"
 #include "server/sql/TsqlTranslator.h"
 
 #include <QList>
@@ -43,13 +44,13 @@ struct TableRef
 };
 
 // The work on one statement's tokens.
-class StatementWork
+class StatementWork : private TokenWalk
 {
 public:
     // The tokens are the statement's own, read once with its request; the rewrites go to a copy.
     StatementWork(const TsqlStatement &statement, SchemaCache &schema, bool currentIsMaster, bool checking)
-        : m_text(statement.text()), m_schema(schema), m_currentIsMaster(currentIsMaster), m_checking(checking),
-          t(statement.tokens())
+        : TokenWalk(statement.text(), statement.tokens()), m_schema(schema), m_currentIsMaster(currentIsMaster),
+          m_checking(checking)
     {
     }
 
@@ -66,42 +67,6 @@ public:
     static const Pass kPasses[];
 
 private:
-    // Navigation that skips blanks, comments and removed tokens.
-    bool gone(int i) const
-    {
-        const TsqlToken &k = t.at(i);
-        return k.isSpace() || (k.replaced && k.replacement().isEmpty() && k.prefix().isEmpty() && k.suffix().isEmpty());
-    }
-    int next(int i) const
-    {
-        for (i = qMax(i + 1, m_start); i < t.size(); ++i) {
-            if (!gone(i))
-                return i;
-        }
-        return int(t.size());
-    }
-    int prev(int i) const
-    {
-        for (--i; i >= m_start; --i) {
-            if (!gone(i))
-                return i;
-        }
-        return -1;
-    }
-    bool valid(int i) const { return i >= m_start && i < t.size(); }
-    bool isWord(int i, QLatin1StringView w) const { return valid(i) && t.at(i).isWord(w); }
-    bool isSymbol(int i, char16_t c) const { return valid(i) && t.at(i).isSymbol(c); }
-    int first() const { return next(m_start - 1); }
-    // The last token of the statement, before a closing ";".
-    int last() const
-    {
-        int i = prev(int(t.size()));
-        if (isSymbol(i, u';') && t.at(i).depth == 0)
-            i = prev(i);
-        return i;
-    }
-    [[noreturn]] void fail(const QString &message) const { throw SqlError(message, m_text); }
-
     // Statement-level forms.
     bool skipGuards(TsqlTranslator::Result &result);
     std::optional<bool> guardHolds(int &i);
@@ -138,12 +103,9 @@ private:
     TermKind termKind(int from, int to) const;
     TermKind functionKind(int name) const;
     void rewriteChain(const QList<std::pair<int, int>> &terms, const QList<int> &ops);
-    int caseEnd(int i) const;
-    int caseStart(int i) const;
     void parenthesizeNestedJoins();
     bool isJoinStart(int i) const;
     bool endsFromClause(int i, int depth) const;
-    int stepOver(int i) const { return next(t.at(i).isSymbol(u'(') && t.at(i).match > 0 ? t.at(i).match : i); }
     int joinedTable(int i, int depth, bool nested, QList<std::pair<int, int>> &wraps, bool &ok) const;
     int primaryTable(int i, int depth, bool &ok) const;
     void guardDivisions();
@@ -171,26 +133,12 @@ private:
         return m_masterNames.contains(name) ? QStringView(u"master") : QStringView(u"main");
     }
 
-    QString render(int from, int to) const { return TsqlLexer::render(t, from, to); }
     QString stringAfter(int k) const { return valid(k) && t.at(k).kind == Kind::String ? unquote(t.at(k).text) : QString(); }
-    static QString quoteName(const QString &name)
-    {
-        QString out = name;
-        out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        return QLatin1Char('"') + out + QLatin1Char('"');
-    }
     QString renderToEnd(int from) const { return render(from, last() + 1); }
-    bool isText(int i, const char16_t *word) const
-    {
-        return valid(i) && t.at(i).name().compare(QStringView(word), Qt::CaseInsensitive) == 0;
-    }
 
-    const QString m_text;
     SchemaCache &m_schema;
     bool m_currentIsMaster;
     bool m_checking;
-    QList<TsqlToken> t;
-    int m_start = 0; // the first token of the statement that runs (after its IF guards)
     QList<TableRef> m_refs;
     QList<std::pair<int, QString>> m_percents; // SELECT tokens with TOP n PERCENT, and n
     QStringList m_assignTo;

@@ -1,5 +1,6 @@
 #include "gsp/TfrmDrugAccept.h"
 
+#include "common/LookupLists.h"
 #include "common/ServerTime.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -306,23 +307,23 @@ void TfrmDrugAccept::fillPickLists()
     };
     const QString name = QStringLiteral("Name");
     m_imported->setCurrentIndex(0);
-    const QStringList types = names(QStringLiteral("Select * from DrugType"), name);
+    const LookupLists lists(*m_context.connection);
+    const QStringList types = LookupLists::trimmedNames(lists.categories());
     if (!types.isEmpty()) {
         setEntries(m_drugType, QStringList{kAll} + types);
         setEntries(m_drugType1, {kAll});
     }
-    const QStringList kinds = names(QStringLiteral("Select * from DrugKind"), name);
+    const QStringList kinds = LookupLists::trimmedNames(lists.kinds());
     if (!kinds.isEmpty())
         setEntries(m_drugKind, QStringList{kAll} + kinds);
-    setEntries(m_cabinet, QStringList{QStringLiteral(" ")} + names(QStringLiteral("Select * from Cabinet"), name));
+    setEntries(m_cabinet, QStringList{QStringLiteral(" ")} + LookupLists::trimmedNames(lists.warehouses()));
     const QStringList methods = names(QStringLiteral("Select * from DoWay"), name);
     setEntries(m_acceptMethod, QStringList{QStringLiteral(" ")} + methods);
     setEntries(m_maintainMethod, QStringList{QString()} + methods);
     const QStringList conclusions = names(QStringLiteral("Select * from Conclusion"), name);
     setEntries(m_acceptConclusion, QStringList{QStringLiteral(" ")} + conclusions);
     setEntries(m_maintainConclusion, QStringList{QString()} + conclusions);
-    // Only the names: the user table also holds the password hashes.
-    const QStringList users = names(QStringLiteral("select userName from userinfo"), QStringLiteral("userName"));
+    const QStringList users = LookupLists::trimmedNames(lists.users());
     setEntries(m_acceptor, users);
     setEntries(m_maintainer, users);
     m_acceptor->setEditText(m_context.login->FUserName);

@@ -1,5 +1,6 @@
 #include "gsp/TfrmRunCheckNote.h"
 
+#include "common/LookupLists.h"
 #include "common/ServerTime.h"
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"
@@ -82,9 +83,7 @@ TfrmRunCheckNote::TfrmRunCheckNote(const WindowContext &context, QWidget *parent
     layout->addWidget(pages);
 
     reportDataError(this, [this] {
-        const ResultSet users = m_context.connection->query(QStringLiteral("CommandQry"), QStringLiteral("Select UserName from Userinfo"));
-        for (int row = 0; row < users.rowCount(); ++row)
-            m_names->addItem(users.value(row, 0).toString().trimmed());
+        m_names->addItems(LookupLists::trimmedNames(LookupLists(*m_context.connection).users()));
     });
     m_month->setServerDate(serverNow(*context.connection).date());
     loadMonth();

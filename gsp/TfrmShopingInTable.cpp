@@ -1,5 +1,6 @@
 #include "gsp/TfrmShopingInTable.h"
 
+#include "common/LookupLists.h"
 #include "common/ServerTime.h"
 #include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
@@ -182,19 +183,17 @@ void TfrmShopingInTable::buildFilters(QWidget *panel)
 
 void TfrmShopingInTable::fillLists()
 {
-    SocketConnection &connection = *m_context.connection;
-    const ResultSet types = connection.query(kCommand, QStringLiteral("Select * from DrugType"));
-    if (types.rowCount() > 0) {
-        resetTo(m_type, trimmedNames(types));
+    const LookupLists lists(*m_context.connection);
+    const QList<LookupEntry> types = lists.categories();
+    if (!types.isEmpty()) {
+        resetTo(m_type, LookupLists::trimmedNames(types));
         resetTo(m_type1, {});
         m_categoryCodes.clear();
-        for (int row = 0; row < types.rowCount(); ++row)
-            m_categoryCodes << types.value(row, QStringLiteral("Name")).toString().trimmed() + QLatin1Char('=')
-                                   + types.value(row, QStringLiteral("CodeID")).toString().trimmed();
+        for (const LookupEntry &type : types)
+            m_categoryCodes << type.name.trimmed() + QLatin1Char('=') + type.key.trimmed();
     }
-    const ResultSet kinds = connection.query(kCommand, QStringLiteral("Select * from DrugKind"));
-    if (kinds.rowCount() > 0)
-        resetTo(m_kind, trimmedNames(kinds));
+    if (const QStringList kinds = LookupLists::trimmedNames(lists.kinds()); !kinds.isEmpty())
+        resetTo(m_kind, kinds);
 }
 
 void TfrmShopingInTable::categoryChanged()

@@ -1,5 +1,6 @@
 #include "gsp/TfrmTemperatureOption.h"
 
+#include "common/LookupLists.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
@@ -72,14 +73,6 @@ void refill(QComboBox *box, const QStringList &entries, bool keepChoice)
         box->setEditText(shown);
     else
         box->setCurrentIndex(entries.isEmpty() ? -1 : 0);
-}
-
-QStringList column(const ResultSet &rows, const QString &name)
-{
-    QStringList texts;
-    for (int row = 0; row < rows.rowCount(); ++row)
-        texts << rows.value(row, name).toString().trimmed();
-    return texts;
 }
 
 } // namespace
@@ -301,16 +294,12 @@ QWidget *TfrmTemperatureOption::buildOutdoorPage(QWidget *page)
 // stays chosen, so that its ranges, record and month list stay the ones on screen.
 void TfrmTemperatureOption::fillLists(bool keepChoice)
 {
-    SocketConnection &connection = *m_context.connection;
-    const ResultSet cabinets = connection.query(QStringLiteral("CommandQry"), QStringLiteral("Select Name from Cabinet"));
-    if (cabinets.rowCount() > 0) {
-        const QStringList names = column(cabinets, QStringLiteral("Name"));
+    const LookupLists lists(*m_context.connection);
+    if (const QStringList names = LookupLists::trimmedNames(lists.warehouses()); !names.isEmpty()) {
         refill(m_cabinet, names, keepChoice);
         refill(m_listCabinet, names, keepChoice);
     }
-    const ResultSet users = connection.query(QStringLiteral("CommandQry"), QStringLiteral("Select UserName from Userinfo"));
-    if (users.rowCount() > 0) {
-        const QStringList names = column(users, QStringLiteral("UserName"));
+    if (const QStringList names = LookupLists::trimmedNames(lists.users()); !names.isEmpty()) {
         refill(m_amUser, names, true);
         refill(m_pmUser, names, true);
     }

@@ -1,5 +1,6 @@
 #include "gsp/TfrmgspUpLoad.h"
 
+#include "common/LookupLists.h"
 #include "common/ServerTime.h"
 #include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
@@ -319,16 +320,16 @@ QWidget *TfrmgspUpLoad::buildPanel()
 
 void TfrmgspUpLoad::fillLists()
 {
-    SocketConnection &connection = *m_context.connection;
-    const ResultSet types = connection.query(kCommand, QStringLiteral("select name from drugtype"));
-    const ResultSet kinds = connection.query(kCommand, QStringLiteral("select name from drugkind"));
-    for (int row = 0; row < types.rowCount(); ++row) {
+    const LookupLists lists(*m_context.connection);
+    const QStringList types = LookupLists::trimmedNames(lists.categories());
+    const QStringList kinds = LookupLists::trimmedNames(lists.kinds());
+    for (const QString &type : types) {
         for (QComboBox *box : m_categoryBoxes)
-            box->addItem(types.value(row, 0).toString().trimmed());
+            box->addItem(type);
     }
-    for (int row = 0; row < kinds.rowCount(); ++row) {
+    for (const QString &kind : kinds) {
         for (QComboBox *box : m_kindBoxes)
-            box->addItem(kinds.value(row, 0).toString().trimmed());
+            box->addItem(kind);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "inventory/CountEntryWindow.h"
 
+#include "common/LookupLists.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -407,19 +408,20 @@ void CountEntryWindow::fillFilterLists()
 {
     SocketConnection &connection = *m_context.connection;
     reportDataError(this, [&] {
-        const QList<QPair<QString, QString>> types = drugTypeList(connection);
+        const LookupLists lists(connection);
+        const QList<LookupEntry> types = lists.categories();
         if (!types.isEmpty()) {
             m_typeCodes.clear();
             m_drugType->clear();
             m_drugType1->clear();
             m_drugType->addItem(kAll);
             m_drugType1->addItem(kAll);
-            for (const auto &type : types) {
-                m_drugType->addItem(type.first);
-                m_typeCodes.insert(type.first, type.second);
+            for (const LookupEntry &type : types) {
+                m_drugType->addItem(type.name.trimmed());
+                m_typeCodes.insert(type.name.trimmed(), type.key.trimmed());
             }
         }
-        const QStringList kinds = drugKindList(connection);
+        const QStringList kinds = LookupLists::trimmedNames(lists.kinds());
         if (!kinds.isEmpty()) {
             m_drugKind->clear();
             m_drugKind->addItem(kAll);

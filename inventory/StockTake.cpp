@@ -476,24 +476,10 @@ QStringList names(const ResultSet &rows)
 
 } // namespace
 
-QList<QPair<QString, QString>> drugTypeList(SocketConnection &connection)
-{
-    const ResultSet rows = connection.query(kProvider, QStringLiteral("Select * from DrugType"));
-    QList<QPair<QString, QString>> list;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        list.append({resultText(rows, r, "Name"), resultText(rows, r, "CodeID")});
-    return list;
-}
-
 QStringList drugSubTypeList(SocketConnection &connection, const QString &typeCode)
 {
     // Codes are texts such as "01"; compared as numbers they would match nothing.
     return names(connection.query(kProvider, QStringLiteral("Select * from DrugType1 Where Parent_CodeID=") + sqlTextLiteral(typeCode)));
-}
-
-QStringList drugKindList(SocketConnection &connection)
-{
-    return names(connection.query(kProvider, QStringLiteral("Select * from DrugKind")));
 }
 
 void repairTemporaryCabinetNames(SocketConnection &connection)

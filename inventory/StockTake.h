@@ -133,11 +133,8 @@ QString drugLinesStatement(CountTable table, bool ignoreBatch, const QString &dr
 // The counted lines only: for the stock-take those whose count differs from the book quantity.
 QString countedOnlyStatement(CountTable table, int recordId, const QString &entry);
 
-// The filter lists of the count grids, names trimmed: the categories with their codes (name, code),
-// the sub-categories of a category code and the kinds.
-QList<QPair<QString, QString>> drugTypeList(SocketConnection &connection);
+// The sub-categories of a category code, names trimmed, for the count grids' filter.
 QStringList drugSubTypeList(SocketConnection &connection, const QString &typeCode);
-QStringList drugKindList(SocketConnection &connection);
 
 // The temporary sheet: names of lines without a warehouse made empty, its number of lines, emptied,
 // and every line moved to another warehouse name.

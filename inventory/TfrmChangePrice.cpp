@@ -1,5 +1,6 @@
 #include "inventory/TfrmChangePrice.h"
 
+#include "common/LookupLists.h"
 #include "common/widgets/GridExport.h"
 #include "inventory/TfCongfigInfo.h"
 
@@ -425,10 +426,8 @@ QWidget *TfrmChangePrice::buildLogPage()
 void TfrmChangePrice::loadCabinetMap()
 {
     m_cabinetMap.clear();
-    const ResultSet cabinets
-        = m_context.connection->query(QStringLiteral("UsersQuery"), QStringLiteral("Select Cabinet_ID, Name from Cabinet"));
-    for (int r = 0; r < cabinets.rowCount(); ++r)
-        m_cabinetMap.insert(cabinets.value(r, 1).toString().trimmed(), cabinets.value(r, 0).toString().trimmed());
+    for (const LookupEntry &cabinet : LookupLists(*m_context.connection).warehouses())
+        m_cabinetMap.insert(cabinet.name.trimmed(), cabinet.key.trimmed());
 }
 
 void TfrmChangePrice::loadMaps()
@@ -542,20 +541,18 @@ void TfrmChangePrice::changeEvent(QEvent *event)
 void TfrmChangePrice::refillActivationBoxes()
 {
     reportDataError(this, [this] {
-        SocketConnection &c = *m_context.connection;
-        const ResultSet cabinets = c.query(QStringLiteral("UsersQuery"), QStringLiteral("Select Name from Cabinet"));
-        if (cabinets.rowCount() > 0) {
+        const LookupLists lists(*m_context.connection);
+        if (const QStringList cabinets = LookupLists::trimmedNames(lists.warehouses()); !cabinets.isEmpty()) {
             m_cmbCabinet2->clear();
             m_cmbCabinet2->addItem(kAll);
-            for (int r = 0; r < cabinets.rowCount(); ++r)
-                m_cmbCabinet2->addItem(cabinets.value(r, 0).toString().trimmed());
+            m_cmbCabinet2->addItems(cabinets);
         }
         loadCabinetMap();
-        const ResultSet users = c.query(QStringLiteral("UsersQuery"), QStringLiteral("Select UserID from UserInfo"));
+        const QList<LookupEntry> users = lists.users();
         m_opID->clear();
         m_opID->addItem(kAll);
-        for (int r = 0; r < users.rowCount(); ++r)
-            m_opID->addItem(users.value(r, 0).toString().trimmed());
+        for (const LookupEntry &user : users)
+            m_opID->addItem(user.key.trimmed());
     });
     m_cmbCabinet2->setCurrentIndex(0);
     m_opID->setCurrentIndex(0);

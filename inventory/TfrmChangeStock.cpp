@@ -1,6 +1,7 @@
 #include "inventory/TfrmChangeStock.h"
 
 #include "common/IniFile.h"
+#include "common/LookupLists.h"
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
@@ -117,15 +118,11 @@ TfrmChangeStock::TfrmChangeStock(const WindowContext &context, QWidget *parent) 
         box->addItem(QString());
     }
     reportDataError(this, [&] {
-        const ResultSet users = c.query(QStringLiteral("UsersQuery"), QStringLiteral("Select UserID, UserName from UserInfo"));
-        for (int r = 0; r < users.rowCount(); ++r)
-            m_edtOpMan2->addItem(users.value(r, QStringLiteral("UserName")).toString().trimmed());
-        const ResultSet staff = c.query(QStringLiteral("UsersQuery"), QStringLiteral("Select UserID, UserName from employee"));
-        for (int r = 0; r < staff.rowCount(); ++r) {
-            const QString name = staff.value(r, QStringLiteral("UserName")).toString().trimmed();
-            m_edtOpMan->addItem(name);
-            m_edtOpMan3->addItem(name);
-        }
+        const LookupLists lists(c);
+        m_edtOpMan2->addItems(LookupLists::trimmedNames(lists.users()));
+        const QStringList staff = LookupLists::trimmedNames(lists.employees());
+        m_edtOpMan->addItems(staff);
+        m_edtOpMan3->addItems(staff);
     });
     for (QComboBox *box : {m_edtOpMan, m_edtOpMan2, m_edtOpMan3})
         box->setCurrentIndex(0);
@@ -415,8 +412,8 @@ void TfrmChangeStock::showEvent(QShowEvent *event)
 void TfrmChangeStock::loadCabinets()
 {
     SocketConnection &c = *m_context.connection;
-    const ResultSet cabinets = c.query(QStringLiteral("UsersQuery"), QStringLiteral("Select CaBinet_ID, Name from Cabinet"));
-    if (cabinets.rowCount() > 0) {
+    const QList<LookupEntry> cabinets = LookupLists(c).warehouses();
+    if (!cabinets.isEmpty()) {
         m_cmbCabinet->clear();
         m_cmbCabinet->addItem(unsetCabinetEntry());
         m_cmbCabinet2->clear();
@@ -426,9 +423,9 @@ void TfrmChangeStock::loadCabinets()
     m_edtInStock->clear();
     FCabinetMap.clear();
     FCabinetIDList.clear();
-    for (int r = 0; r < cabinets.rowCount(); ++r) {
-        const QString name = cabinets.value(r, QStringLiteral("Name")).toString().trimmed();
-        const QString id = cabinets.value(r, QStringLiteral("CaBinet_ID")).toString().trimmed();
+    for (const LookupEntry &cabinet : cabinets) {
+        const QString name = cabinet.name.trimmed();
+        const QString id = cabinet.key.trimmed();
         m_cmbCabinet->addItem(name);
         m_cmbCabinet2->addItem(name);
         m_edtOutStock->addItem(name);

@@ -2,6 +2,7 @@
 
 #include "common/BillNumber.h"
 #include "common/IniFile.h"
+#include "common/LookupLists.h"
 #include "common/ServerTime.h"
 #include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
@@ -368,33 +369,31 @@ void TfrmLoseOver::loadLists()
     m_edtCK2->addItem(kAll);
     m_edtCK->clear();
     FCabinetMap.clear();
-    const ResultSet cabinets = c.query(QStringLiteral("UsersQuery"), QStringLiteral("Select Cabinet_ID, Name from Cabinet"));
-    for (int r = 0; r < cabinets.rowCount(); ++r) {
-        const QString name = cabinets.value(r, QStringLiteral("Name")).toString().trimmed();
+    const LookupLists lists(c);
+    for (const LookupEntry &cabinet : lists.warehouses()) {
+        const QString name = cabinet.name.trimmed();
         m_edtCK->addItem(name);
         m_edtCK2->addItem(name);
-        FCabinetMap.insert(name, cabinets.value(r, QStringLiteral("Cabinet_ID")).toString().trimmed());
+        FCabinetMap.insert(name, cabinet.key.trimmed());
     }
     m_edtCK->setCurrentIndex(-1);
     m_edtSHR2->clear();
     m_edtSHR2->addItem(kAll);
     FUserMap.clear();
-    const ResultSet users = c.query(QStringLiteral("UsersQuery"), QStringLiteral("Select UserID, UserName from UserInfo"));
-    for (int r = 0; r < users.rowCount(); ++r) {
-        const QString name = users.value(r, QStringLiteral("UserName")).toString().trimmed();
+    for (const LookupEntry &user : lists.users()) {
+        const QString name = user.name.trimmed();
         m_edtSHR2->addItem(name);
-        FUserMap.insert(name, users.value(r, QStringLiteral("UserID")).toString().trimmed());
+        FUserMap.insert(name, user.key.trimmed());
     }
     m_edtJSR->clear();
     m_edtJSR2->clear();
     m_edtJSR2->addItem(kAll);
     FEmployeeMap.clear();
-    const ResultSet staff = c.query(QStringLiteral("UsersQuery"), QStringLiteral("Select UserID, UserName from employee"));
-    for (int r = 0; r < staff.rowCount(); ++r) {
-        const QString name = staff.value(r, QStringLiteral("UserName")).toString().trimmed();
+    for (const LookupEntry &employee : lists.employees()) {
+        const QString name = employee.name.trimmed();
         m_edtJSR->addItem(name);
         m_edtJSR2->addItem(name);
-        FEmployeeMap.insert(name, staff.value(r, QStringLiteral("UserID")).toString().trimmed());
+        FEmployeeMap.insert(name, employee.key.trimmed());
     }
     m_edtJSR->setCurrentIndex(-1);
     m_edtType->clear();

@@ -1,5 +1,6 @@
 #include "inventory/TfrmOutStockCell.h"
 
+#include "common/LookupLists.h"
 #include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -191,14 +192,17 @@ void TfrmOutStockCell::loadLists()
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
     StockInLookups lookups(*m_context.connection);
     reportDataError(this, [&] {
-        m_warehouses = lookups.warehouses();
+        const LookupLists lists(*m_context.connection);
+        m_warehouses.clear();
         m_warehouse->clear();
-        for (const auto &[name, key] : std::as_const(m_warehouses))
-            m_warehouse->addItem(name);
+        for (const LookupEntry &warehouse : lists.warehouses()) {
+            m_warehouses.append({warehouse.name.trimmed(), warehouse.key.toInt()});
+            m_warehouse->addItem(warehouse.name.trimmed());
+        }
         m_grid->setPickList(ProducingArea, QStringList{QString()} + lookups.areas());
         m_grid->setPickList(Reason, QStringList{QString()} + OutStockLookups(*m_context.connection).reasons());
         m_handler->clear();
-        m_handler->addItems(lookups.employees());
+        m_handler->addItems(LookupLists::trimmedNames(lists.employees()));
         m_handler->setCurrentText(m_context.login->FUserName);
     });
 }

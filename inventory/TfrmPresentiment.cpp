@@ -1,5 +1,6 @@
 #include "inventory/TfrmPresentiment.h"
 
+#include "common/LookupLists.h"
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
 #include "common/login/LoginState.h"
@@ -276,14 +277,15 @@ void TfrmPresentiment::applyRights()
 void TfrmPresentiment::fillCategories()
 {
     reportDataError(this, [this] {
-        for (const auto &[box, sql] : {std::pair<QComboBox *, const char *>{m_drugType, "Select * from DrugType"}, {m_drugKind, "Select * from DrugKind"}}) {
-            const ResultSet rows = m_context.connection->query(QStringLiteral("UserQry"), QString::fromUtf8(sql));
-            if (rows.rowCount() == 0)
+        using List = QList<LookupEntry> (LookupLists::*)() const;
+        const LookupLists lists(*m_context.connection);
+        for (const auto &[box, list] : {std::pair<QComboBox *, List>{m_drugType, &LookupLists::categories}, {m_drugKind, &LookupLists::kinds}}) {
+            const QStringList names = LookupLists::trimmedNames((lists.*list)());
+            if (names.isEmpty())
                 continue;
             box->clear();
             box->addItem(kAll);
-            for (int r = 0; r < rows.rowCount(); ++r)
-                box->addItem(rows.value(r, QStringLiteral("Name")).toString().trimmed());
+            box->addItems(names);
             box->setCurrentIndex(0);
         }
     });

@@ -1,5 +1,6 @@
 #include "inventory/TfrmQuitGoodsNote.h"
 
+#include "common/LookupLists.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
@@ -184,12 +185,13 @@ void TfrmQuitGoodsNote::refillLists()
 {
     reportDataError(this, [this] {
         SocketConnection &connection = *m_context.connection;
-        for (const auto &[box, sql] : {std::pair<QComboBox *, const char *>{m_drugType, "Select * from DrugType"}, {m_drugKind, "Select * from DrugKind"}}) {
-            const ResultSet rows = connection.query(kQuery, QString::fromUtf8(sql));
+        using List = QList<LookupEntry> (LookupLists::*)() const;
+        const LookupLists lists(connection);
+        for (const auto &[box, list] : {std::pair<QComboBox *, List>{m_drugType, &LookupLists::categories}, {m_drugKind, &LookupLists::kinds}}) {
+            const QStringList names = LookupLists::trimmedNames((lists.*list)());
             box->clear();
             box->addItem(kAll);
-            for (int r = 0; r < rows.rowCount(); ++r)
-                box->addItem(rows.value(r, QStringLiteral("Name")).toString().trimmed());
+            box->addItems(names);
             box->setCurrentIndex(0);
         }
         const ResultSet reasons = connection.query(kQuery, QStringLiteral("select * from OtherInfo"));

@@ -1,6 +1,7 @@
 #include "inventory/TfrmStockCheck.h"
 
 #include "common/IniFile.h"
+#include "common/LookupLists.h"
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
@@ -410,19 +411,16 @@ void TfrmStockCheck::fillLists()
     reportDataError(this, [this] {
         SocketConnection &connection = *m_context.connection;
         m_typeCodes.clear();
+        const LookupLists lists(connection);
         QStringList types;
-        for (const auto &[name, code] : drugTypeList(connection)) {
-            types << name;
-            m_typeCodes.insert(name, code);
+        for (const LookupEntry &type : lists.categories()) {
+            types << type.name.trimmed();
+            m_typeCodes.insert(type.name.trimmed(), type.key.trimmed());
         }
         fill(m_drugType, kAll, types);
         fill(m_drugType1, kAll, {});
-        fill(m_drugKind, kAll, drugKindList(connection));
-        QStringList cabinets;
-        const ResultSet rows = connection.query(kQuery, QStringLiteral("Select * from Cabinet"));
-        for (int r = 0; r < rows.rowCount(); ++r)
-            cabinets << rows.value(r, QStringLiteral("Name")).toString().trimmed();
-        fill(m_cabinet, QString(), cabinets);
+        fill(m_drugKind, kAll, LookupLists::trimmedNames(lists.kinds()));
+        fill(m_cabinet, QString(), LookupLists::trimmedNames(lists.warehouses()));
         m_suppliers->close();
         m_suppliers->setCommandText(QStringLiteral("Select * from SupplyerInfo order by Py_Code"));
         m_suppliers->open();

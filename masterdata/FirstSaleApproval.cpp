@@ -114,38 +114,6 @@ void FirstSaleApproval::approveAllWithoutRecords()
     m_connection.execute(kProvider, QStringLiteral("Update Druginfo Set ISChecked='1' Where ISChecked='0'"));
 }
 
-QList<QPair<QString, QString>> FirstSaleApproval::approvers(SocketConnection &connection)
-{
-    const ResultSet rows = connection.query(kProvider, QStringLiteral("Select UserID,UserName from UserInfo"));
-    QList<QPair<QString, QString>> users;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        users.append({rows.value(r, 0).toString().trimmed(), rows.value(r, 1).toString().trimmed()});
-    return users;
-}
-
-namespace {
-
-QStringList trimmedNames(SocketConnection &connection, const QString &sql)
-{
-    const ResultSet rows = connection.query(kProvider, sql);
-    QStringList names;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        names << rows.value(r, 0).toString().trimmed();
-    return names;
-}
-
-} // namespace
-
-QStringList FirstSaleApproval::drugTypes(SocketConnection &connection)
-{
-    return trimmedNames(connection, QStringLiteral("Select Name from DrugType"));
-}
-
-QStringList FirstSaleApproval::unitNames(SocketConnection &connection)
-{
-    return trimmedNames(connection, QStringLiteral("Select Name from DrugUnit"));
-}
-
 QString FirstSaleApproval::message(ApprovalRefusal refusal)
 {
     switch (refusal) {

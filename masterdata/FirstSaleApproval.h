@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -64,13 +63,6 @@ public:
     void approveAllWithoutRecords();
 
     static QString message(ApprovalRefusal refusal);
-
-    // The users that may be chosen as approver, as (user ID, trimmed name), in the order stored.
-    static QList<QPair<QString, QString>> approvers(SocketConnection &connection);
-    // The trimmed names of the level-1 drug categories.
-    static QStringList drugTypes(SocketConnection &connection);
-    // The trimmed names of the units, for the split-pack unit box.
-    static QStringList unitNames(SocketConnection &connection);
 
 private:
     SocketConnection &m_connection;

@@ -1,5 +1,6 @@
 #include "masterdata/TfrmDrugInfo.h"
 
+#include "common/LookupLists.h"
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationCodes.h"
@@ -446,7 +447,7 @@ void TfrmDrugInfo::firstShown()
 void TfrmDrugInfo::FillWindowLists()
 {
     SocketConnection &connection = *m_context.connection;
-    const QStringList units = FirstSaleApproval::unitNames(connection);
+    const QStringList units = LookupLists::trimmedNames(LookupLists(connection).units());
     if (!units.isEmpty()) {
         m_partTab->unitBox()->clear();
         m_partTab->unitBox()->addItems(units);
@@ -460,17 +461,17 @@ void TfrmDrugInfo::FillWindowLists()
     const QSignalBlocker blockTypes(types);
     types->clear();
     types->addItem(QStringLiteral("全部"));
-    types->addItems(FirstSaleApproval::drugTypes(connection));
+    types->addItems(LookupLists::trimmedNames(LookupLists(connection).categories()));
     types->setCurrentIndex(0);
-    const QList<QPair<QString, QString>> users = FirstSaleApproval::approvers(connection);
+    const QList<LookupEntry> users = LookupLists(connection).users();
     if (users.isEmpty())
         return;
     approver->clear();
     approverFilter->clear();
     approverFilter->addItem(QStringLiteral("全部"));
-    for (const auto &[id, name] : users) {
-        approver->addItem(name, id);
-        approverFilter->addItem(name, id);
+    for (const LookupEntry &user : users) {
+        approver->addItem(user.name.trimmed(), user.key.trimmed());
+        approverFilter->addItem(user.name.trimmed(), user.key.trimmed());
     }
     approver->setCurrentIndex(-1);
     approverFilter->setCurrentIndex(0);
@@ -568,7 +569,7 @@ void TfrmDrugInfo::SpeedButton5Click()
 {
     gDrugListFilter.clear();
     SocketConnection &connection = *m_context.connection;
-    const QStringList units = FirstSaleApproval::unitNames(connection);
+    const QStringList units = LookupLists::trimmedNames(LookupLists(connection).units());
     if (!units.isEmpty()) {
         m_partTab->unitBox()->clear();
         m_partTab->unitBox()->addItems(units);
@@ -577,6 +578,7 @@ void TfrmDrugInfo::SpeedButton5Click()
     std::unique_ptr<TfrmInfo_S> dialog;
     const bool made = reportDataError(this, [&] {
         dialog = std::make_unique<TfrmInfo_S>(connection, this);
+        dialog->setKinds(LookupLists::trimmedNames(LookupLists(connection).kinds()));
         const auto names = [&connection](const QString &sql) {
             const ResultSet rows = connection.query(QStringLiteral("CommandQuery"), sql);
             QStringList list;
@@ -585,7 +587,6 @@ void TfrmDrugInfo::SpeedButton5Click()
                 list << rows.value(row, column).toString().trimmed();
             return list;
         };
-        dialog->setKinds(names(QStringLiteral("Select * from DrugKind")));
         dialog->setZones(names(QStringLiteral("Select * from QuYu")));
     });
     if (!made)

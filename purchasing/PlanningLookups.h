@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -9,16 +7,12 @@ namespace qwn {
 
 class SocketConnection;
 
-// The lists the planning windows fill their filter boxes from, in table order. Every function
-// throws DataError.
+// The second-level categories of the planning windows' filter boxes, in table order; the rest of
+// their lists are the common look-up lists. Throws DataError.
 namespace PlanningLookups {
 
-// Level-1 categories as (name, CodeID).
-QList<QPair<QString, QString>> firstLevelCategories(SocketConnection &connection);
 // The level-2 category names under a level-1 CodeID.
 QStringList secondLevelCategories(SocketConnection &connection, const QString &codeId);
-QStringList drugKinds(SocketConnection &connection);
-QStringList warehouses(SocketConnection &connection);
 
 } // namespace PlanningLookups
 

@@ -1,5 +1,6 @@
 #include "purchasing/PurchaseBillWindow.h"
 
+#include "common/LookupLists.h"
 #include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
@@ -190,21 +191,23 @@ void PurchaseBillWindow::loadLists()
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
     StockInLookups lookups(*m_context.connection);
     reportDataError(this, [&] {
-        const QList<QPair<QString, int>> warehouses = lookups.warehouses();
+        const LookupLists lists(*m_context.connection);
+        const QList<LookupEntry> warehouses = lists.warehouses();
         if (!warehouses.isEmpty()) {
             m_warehouse->clear();
             m_warehouses.clear();
         }
         QStringList pick{QString()};
-        for (const auto &[name, key] : warehouses) {
+        for (const LookupEntry &warehouse : warehouses) {
+            const QString name = warehouse.name.trimmed();
             m_warehouse->addItem(name);
             pick << name;
-            m_warehouses.append({name, key});
+            m_warehouses.append({name, warehouse.key.toInt()});
         }
         m_grid->setPickList(Cabinet, pick);
         m_grid->setPickList(ProducingArea, QStringList{QString()} + lookups.areas());
         m_handler->clear();
-        m_handler->addItems(lookups.employees());
+        m_handler->addItems(LookupLists::trimmedNames(lists.employees()));
         m_handler->setCurrentText(m_context.login->FUserName);
     });
 }

@@ -31,11 +31,6 @@ QList<QPair<QString, int>> namesAndKeys(const ResultSet &rows, const char *name,
 
 } // namespace
 
-QList<QPair<QString, int>> StockInLookups::warehouses()
-{
-    return namesAndKeys(m_connection.query(kQuery, QStringLiteral("Select * from Cabinet")), "Name", "Cabinet_ID");
-}
-
 QList<QPair<QString, int>> StockInLookups::suppliers()
 {
     return namesAndKeys(m_connection.query(kQuery, QStringLiteral("Select * from SupplyerInfo")), "Name", "Supplyer_ID");
@@ -47,15 +42,6 @@ QStringList StockInLookups::areas()
     QStringList names;
     for (int r = 0; r < rows.rowCount(); ++r)
         names << resultText(rows, r, "Name");
-    return names;
-}
-
-QStringList StockInLookups::employees()
-{
-    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select UserName from employee"));
-    QStringList names;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        names << resultText(rows, r, "UserName");
     return names;
 }
 

@@ -19,12 +19,9 @@ class StockInLookups
 public:
     explicit StockInLookups(SocketConnection &connection) : m_connection(connection) {}
 
-    // Name and key of every warehouse in table order, of every supplier, the names of the areas
-    // of origin and of the employees.
-    QList<QPair<QString, int>> warehouses();
+    // Name and key of every supplier in table order, the names of the areas of origin.
     QList<QPair<QString, int>> suppliers();
     QStringList areas();
-    QStringList employees();
     bool supplierExists(const QString &name);
 
     // "当前库存余量：" of a drug: its stock in batches holding some, "0" for none.

@@ -1,5 +1,6 @@
 #include "purchasing/TfrmRetail_in_Goods.h"
 
+#include "common/LookupLists.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
@@ -181,12 +182,13 @@ TfrmRetail_in_Goods::~TfrmRetail_in_Goods() = default;
 void TfrmRetail_in_Goods::fillBoxes()
 {
     reportDataError(this, [this] {
-        for (const auto &[name, code] : PlanningLookups::firstLevelCategories(*m_context.connection)) {
-            m_type1->addItem(name);
-            m_typeCodes.insert(name, code);
+        const LookupLists lists(*m_context.connection);
+        for (const LookupEntry &type : lists.categories()) {
+            m_type1->addItem(type.name.trimmed());
+            m_typeCodes.insert(type.name.trimmed(), type.key.trimmed());
         }
-        m_cabinet->addItems(PlanningLookups::warehouses(*m_context.connection));
-        m_kind->addItems(PlanningLookups::drugKinds(*m_context.connection));
+        m_cabinet->addItems(LookupLists::trimmedNames(lists.warehouses()));
+        m_kind->addItems(LookupLists::trimmedNames(lists.kinds()));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "purchasing/TfrmStockGoods.h"
 
+#include "common/LookupLists.h"
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
@@ -332,11 +333,12 @@ QWidget *TfrmStockGoods::buildCatalogueTab()
 void TfrmStockGoods::fillBoxes()
 {
     m_cblim->setCurrentIndex(0);
-    QList<QPair<QString, QString>> types;
+    QList<LookupEntry> types;
     QStringList kinds;
     if (!reportDataError(this, [&] {
-            types = PlanningLookups::firstLevelCategories(*m_context.connection);
-            kinds = PlanningLookups::drugKinds(*m_context.connection);
+            const LookupLists lists(*m_context.connection);
+            types = lists.categories();
+            kinds = LookupLists::trimmedNames(lists.kinds());
         }))
         return;
     if (!types.isEmpty()) {
@@ -346,10 +348,11 @@ void TfrmStockGoods::fillBoxes()
             box->clear();
             box->addItem(kAll);
         }
-        for (const auto &[name, code] : types) {
+        for (const LookupEntry &type : types) {
+            const QString name = type.name.trimmed();
             findChild<QComboBox *>(QStringLiteral("CbxDrugType"))->addItem(name);
             findChild<QComboBox *>(QStringLiteral("CbxDrugType0"))->addItem(name);
-            m_typeCodes.insert(name, code);
+            m_typeCodes.insert(name, type.key.trimmed());
         }
     }
     if (!kinds.isEmpty()) {

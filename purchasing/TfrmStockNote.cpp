@@ -1,5 +1,6 @@
 #include "purchasing/TfrmStockNote.h"
 
+#include "common/LookupLists.h"
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
@@ -383,16 +384,15 @@ void TfrmStockNote::fillLists()
                 list << (trimmed ? rows.value(row, column).toString().trimmed() : rows.value(row, column).toString());
             return list;
         };
-        drugKind->addItems(names(QStringLiteral("Select * from DrugKind"), true));
-        drugType->addItems(names(QStringLiteral("Select Name from DrugType"), false));
-        cabinet->addItems(names(QStringLiteral("Select * from Cabinet"), true));
+        const LookupLists lists(c);
+        drugKind->addItems(LookupLists::trimmedNames(lists.kinds()));
+        drugType->addItems(LookupLists::names(lists.categories()));
+        cabinet->addItems(LookupLists::trimmedNames(lists.warehouses()));
         conclusion->addItems(names(QStringLiteral("Select * from Conclusion"), true));
-        // Only the columns the list shows: passwords stay on the server.
-        const ResultSet users = c.query(kQuery, QStringLiteral("Select UserID,UserName from UserInfo"));
-        for (int row = 0; row < users.rowCount(); ++row) {
-            const QString name = users.value(row, 1).toString().trimmed();
+        for (const LookupEntry &user : lists.users()) {
+            const QString name = user.name.trimmed();
             operators->addItem(name);
-            m_operatorIds << name + QLatin1Char('=') + users.value(row, 0).toString().trimmed();
+            m_operatorIds << name + QLatin1Char('=') + user.key.trimmed();
         }
     });
     conclusion->setCurrentIndex(0);

@@ -1,5 +1,6 @@
 #include "purchasing/TfrmSupplyerBill.h"
 
+#include "common/LookupLists.h"
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
@@ -437,24 +438,15 @@ void TfrmSupplyerBill::fillLists()
     box("CmbCabinet")->addItem(QString());
     box("cmbOperMan")->addItem(QString());
     reportDataError(this, [&] {
-        SocketConnection &c = *m_context.connection;
-        const auto names = [&c](const QString &sql) {
-            const ResultSet rows = c.query(QStringLiteral("CommandQry"), sql);
-            QStringList list;
-            for (int row = 0; row < rows.rowCount(); ++row)
-                list << rows.value(row, 0).toString().trimmed();
-            return list;
-        };
-        box("CmbDrugType")->addItems(names(QStringLiteral("Select Name from DrugType")));
-        box("CmbDrugKind")->addItems(names(QStringLiteral("Select Name from DrugKind")));
-        box("CmbCabinet")->addItems(names(QStringLiteral("Select Name from Cabinet")));
-        // Only the columns the lists show: passwords stay on the server.
-        const ResultSet users = c.query(QStringLiteral("CommandQry"), QStringLiteral("Select UserID,UserName from UserInfo"));
-        for (int row = 0; row < users.rowCount(); ++row) {
-            const QString name = users.value(row, 1).toString().trimmed();
+        const LookupLists lists(*m_context.connection);
+        box("CmbDrugType")->addItems(LookupLists::trimmedNames(lists.categories()));
+        box("CmbDrugKind")->addItems(LookupLists::trimmedNames(lists.kinds()));
+        box("CmbCabinet")->addItems(LookupLists::trimmedNames(lists.warehouses()));
+        for (const LookupEntry &user : lists.users()) {
+            const QString name = user.name.trimmed();
             box("cmbOperMan")->addItem(name);
             box("edtOpMan")->addItem(name);
-            m_operatorIds << name + QLatin1Char('=') + users.value(row, 0).toString().trimmed();
+            m_operatorIds << name + QLatin1Char('=') + user.key.trimmed();
         }
     });
     box("edtOpMan")->setCurrentIndex(-1);

@@ -1,6 +1,7 @@
 #include "selling/PrescriptionRegister.h"
 
 #include "common/GbText.h"
+#include "common/LookupLists.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/NumberText.h"
@@ -41,11 +42,7 @@ PrescriptionRegister::PrescriptionRegister(SocketConnection &connection) : m_con
 
 QStringList PrescriptionRegister::staffNames()
 {
-    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("Select * from employee"));
-    QStringList names;
-    for (int row = 0; row < rows.rowCount(); ++row)
-        names << resultText(rows, row, "UserName");
-    return names;
+    return LookupLists::trimmedNames(LookupLists(m_connection).employees());
 }
 
 std::optional<Prescription> PrescriptionRegister::load(const QString &saleId)

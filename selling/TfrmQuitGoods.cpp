@@ -2,6 +2,7 @@
 
 #include "common/DataErrorText.h"
 #include "common/IniFile.h"
+#include "common/LookupLists.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
@@ -385,12 +386,11 @@ void TfrmQuitGoods::fillLists()
         SocketConnection &c = *m_context.connection;
         edtsyy->addItem(kAll);
         edtXop->addItem(kAll);
-        const ResultSet users = c.query(QStringLiteral("UserQry"), QStringLiteral("Select UserID,UserName from UserInfo"));
-        for (int row = 0; row < users.rowCount(); ++row) {
-            const QString name = users.value(row, 1).toString().trimmed();
+        for (const LookupEntry &user : LookupLists(c).users()) {
+            const QString name = user.name.trimmed();
             edtsyy->addItem(name);
             edtXop->addItem(name);
-            ReturnOp->addItem(users.value(row, 0).toString().trimmed());
+            ReturnOp->addItem(user.key.trimmed());
         }
         const int own = ReturnOp->findText(m_context.login->FUserID.trimmed());
         ReturnOp->setCurrentIndex(own >= 0 ? own : ReturnOp->count() - 1);

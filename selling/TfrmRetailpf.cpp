@@ -1,6 +1,7 @@
 #include "selling/TfrmRetailpf.h"
 
 #include "common/IniFile.h"
+#include "common/LookupLists.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
@@ -471,17 +472,16 @@ void TfrmRetailpf::loadLists()
         SocketConnection &c = *m_context.connection;
         const ResultSet para = c.query(kQuery, QStringLiteral("select ParaContent from syspara "));
         m_title->setText(para.rowCount() ? para.value(0, 0).toString().trimmed() + QStringLiteral("出库随货记录") : QStringLiteral("药品出库随货记录"));
-        const auto fill = [](const ResultSet &rows, std::initializer_list<QComboBox *> boxes) {
+        const auto fill = [](const QList<LookupEntry> &entries, std::initializer_list<QComboBox *> boxes) {
             for (QComboBox *box : boxes) {
                 box->clear();
-                for (int r = 0; r < rows.rowCount(); ++r)
-                    box->addItem(rows.value(r, 0).toString().trimmed());
+                box->addItems(LookupLists::trimmedNames(entries));
             }
         };
-        fill(c.query(kQuery, QStringLiteral("Select Name from Cabinet")), {m_warehouse, m_sendWarehouse});
-        // Operator lists carry the names only.
-        fill(c.query(kQuery, QStringLiteral("Select UserName from UserInfo")), {m_sender, m_checker, m_payee});
-        fill(c.query(kQuery, QStringLiteral("Select UserName from employee")), {m_sender});
+        const LookupLists lists(c);
+        fill(lists.warehouses(), {m_warehouse, m_sendWarehouse});
+        fill(lists.users(), {m_sender, m_checker, m_payee});
+        fill(lists.employees(), {m_sender});
     });
 }
 

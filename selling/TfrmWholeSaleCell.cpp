@@ -1,5 +1,6 @@
 #include "selling/TfrmWholeSaleCell.h"
 
+#include "common/LookupLists.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
@@ -201,14 +202,17 @@ void TfrmWholeSaleCell::loadLists()
 {
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
     reportDataError(this, [this] {
-        const QStringList warehouses = m_order.warehouses();
+        const LookupLists lists(*m_context.connection);
+        const QStringList warehouses = LookupLists::trimmedNames(lists.warehouses());
         if (!warehouses.isEmpty()) {
             m_warehouse->clear();
             m_warehouse->addItems(warehouses);
         }
         m_grid->setPickList(ProducingArea, pickListOf(m_order.areas()));
         m_grid->setPickList(Remark, pickListOf(m_order.remarks()));
-        m_salesmen = m_order.salesmen();
+        m_salesmen.clear();
+        for (const LookupEntry &employee : lists.employees())
+            m_salesmen.append({employee.name.trimmed(), employee.key.trimmed()});
         m_salesman->clear();
         for (const auto &[name, id] : std::as_const(m_salesmen))
             m_salesman->addItem(name);

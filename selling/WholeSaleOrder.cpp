@@ -107,11 +107,6 @@ WholeSaleOrder::WholeSaleOrder(SocketConnection &connection, QString userId, QSt
 
 // ---- look-ups ----
 
-QStringList WholeSaleOrder::warehouses()
-{
-    return names(m_connection.query(kQuery, QStringLiteral("Select Name from Cabinet")), QStringLiteral("Name"));
-}
-
 QStringList WholeSaleOrder::areas()
 {
     return names(m_connection.query(kQuery, QStringLiteral("Select Name from Area")), QStringLiteral("Name"));
@@ -120,15 +115,6 @@ QStringList WholeSaleOrder::areas()
 QStringList WholeSaleOrder::remarks()
 {
     return names(m_connection.query(kQuery, QStringLiteral("select Name from OtherInfo")), QStringLiteral("Name"));
-}
-
-QList<QPair<QString, QString>> WholeSaleOrder::salesmen()
-{
-    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select UserName,UserID from employee"));
-    QList<QPair<QString, QString>> list;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        list.append({resultText(rows, r, QStringLiteral("UserName")), resultText(rows, r, QStringLiteral("UserID"))});
-    return list;
 }
 
 int WholeSaleOrder::customerKey(const QString &name)

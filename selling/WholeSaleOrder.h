@@ -83,12 +83,9 @@ public:
     static QString prefix() { return QStringLiteral("XK"); }
     static constexpr int kMaxLines = 99;
 
-    // ---- look-ups of the window ----
-    QStringList warehouses();
+    // ---- look-ups of the window (its warehouses and salesmen are the common look-up lists) ----
     QStringList areas();
     QStringList remarks();
-    // employee names with their UserID, in the order of the table
-    QList<QPair<QString, QString>> salesmen();
     // The key of the first customer of that name, 0 when none.
     int customerKey(const QString &name);
 

@@ -1,5 +1,6 @@
 #include "statistics/StatisticsForm.h"
 
+#include "common/LookupLists.h"
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
@@ -214,13 +215,20 @@ QStringList trimmedNames(const ResultSet &rows, const char *column)
 
 QStringList operatorIds(SocketConnection &connection)
 {
-    return QStringList{kAll} + trimmedNames(connection.query(kProvider, QStringLiteral("Select UserID from UserInfo")), "UserID");
+    QStringList ids{kAll};
+    for (const LookupEntry &user : LookupLists(connection).users())
+        ids << user.key.trimmed();
+    return ids;
 }
 
 PayWays PayWays::read(SocketConnection &connection)
 {
-    const ResultSet rows = connection.query(kProvider, QStringLiteral("Select * from PayWay"));
-    return {trimmedNames(rows, "PayName"), trimmedNames(rows, "PayCode")};
+    PayWays ways;
+    for (const LookupEntry &way : LookupLists(connection).payWays()) {
+        ways.names << way.name.trimmed();
+        ways.codes << way.key.trimmed();
+    }
+    return ways;
 }
 
 QString PayWays::codeAt(int boxIndex) const
@@ -228,22 +236,15 @@ QString PayWays::codeAt(int boxIndex) const
     return boxIndex > 0 && boxIndex <= codes.size() ? codes.at(boxIndex - 1) : QString();
 }
 
-void Categories::read(const ResultSet &types)
-{
-    codes.clear();
-    const QStringList names = trimmedNames(types, "Name");
-    const QStringList ids = trimmedNames(types, "CodeID");
-    for (int k = 0; k < names.size(); ++k)
-        codes.append({names.at(k), ids.at(k)});
-}
-
 void Categories::refill(SocketConnection &connection, const QList<QPair<QComboBox *, QComboBox *>> &boxes)
 {
-    const ResultSet types = connection.query(kProvider, QStringLiteral("Select * from DrugType"));
-    if (types.rowCount() == 0)
+    const QList<LookupEntry> types = LookupLists(connection).categories();
+    if (types.isEmpty())
         return;
-    read(types);
-    const QStringList names = trimmedNames(types, "Name");
+    codes.clear();
+    for (const LookupEntry &type : types)
+        codes.append({type.name.trimmed(), type.key.trimmed()});
+    const QStringList names = LookupLists::trimmedNames(types);
     for (const auto &[first, second] : boxes) {
         fillBox(first, QStringList{kAll} + names);
         fillBox(second, {kAll});
@@ -279,11 +280,11 @@ void Categories::follow(QWidget *owner, SocketConnection &connection, QComboBox 
 
 void fillKinds(SocketConnection &connection, const QList<QComboBox *> &boxes)
 {
-    const ResultSet kinds = connection.query(kProvider, QStringLiteral("Select * from DrugKind"));
-    if (kinds.rowCount() == 0)
+    const QStringList kinds = LookupLists::trimmedNames(LookupLists(connection).kinds());
+    if (kinds.isEmpty())
         return;
     for (QComboBox *box : boxes)
-        fillBox(box, QStringList{kAll} + trimmedNames(kinds, "Name"));
+        fillBox(box, QStringList{kAll} + kinds);
 }
 
 QDate serverToday(QWidget *owner, SocketConnection &connection)

@@ -142,7 +142,6 @@ struct PayWays
 struct Categories
 {
     QList<QPair<QString, QString>> codes; // Name, CodeID, trimmed
-    void read(const ResultSet &types);
     // Reads the categories; where there are any, each first-level box lists them after 全部 and
     // its second-level box holds 全部 alone.
     void refill(SocketConnection &connection, const QList<QPair<QComboBox *, QComboBox *>> &boxes);

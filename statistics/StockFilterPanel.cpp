@@ -1,5 +1,6 @@
 #include "statistics/StockFilterPanel.h"
 
+#include "common/LookupLists.h"
 #include "common/login/LoginState.h"
 #include "common/WorkstationSettings.h"
 #include "common/widgets/FormKit.h"
@@ -187,7 +188,7 @@ void StockFilterPanel::fillLists()
     }
     m_categories.refill(c, {{m_type, m_type1}});
     fillKinds(c, {m_kind});
-    fillBox(m_cabinet, QStringList{QString()} + trimmedNames(c.query(kProvider, QStringLiteral("Select * from Cabinet")), "Name"));
+    fillBox(m_cabinet, QStringList{QString()} + LookupLists::trimmedNames(LookupLists(c).warehouses()));
     if (m_name) {
         m_nameKind->setCurrentIndex(0);
         fillSupplierNames();

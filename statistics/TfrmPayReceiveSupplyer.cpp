@@ -1,5 +1,6 @@
 #include "statistics/TfrmPayReceiveSupplyer.h"
 
+#include "common/LookupLists.h"
 #include "common/ServerTime.h"
 #include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
@@ -41,15 +42,6 @@ const QString kLoading = QStringLiteral("正在加载数据......");
 GridColumn column(const char *field, const char *title, int width, const char *format = "")
 {
     return GridColumn(QLatin1String(field), QString::fromUtf8(title), width, QLatin1String(format));
-}
-
-QStringList userNames(SocketConnection &connection, const QString &sql)
-{
-    const ResultSet rows = connection.query(QStringLiteral("CommandQry"), sql);
-    QStringList names;
-    for (int row = 0; row < rows.rowCount(); ++row)
-        names << rows.value(row, 0).toString().trimmed();
-    return names;
 }
 
 } // namespace
@@ -265,12 +257,13 @@ QWidget *TfrmPayReceiveSupplyer::buildLedgerTab()
 void TfrmPayReceiveSupplyer::fillLists()
 {
     reportDataError(this, [this] {
-        const QStringList employees = userNames(*m_context.connection, QStringLiteral("select UserName from employee"));
+        const LookupLists lists(*m_context.connection);
+        const QStringList employees = LookupLists::trimmedNames(lists.employees());
         m_payMan->addItems(employees);
         m_ledgerPayMan->addItem(kAll);
         m_ledgerPayMan->addItems(employees);
         m_ledgerOpMan->addItem(kAll);
-        m_ledgerOpMan->addItems(userNames(*m_context.connection, QStringLiteral("select UserName from UserInfo")));
+        m_ledgerOpMan->addItems(LookupLists::trimmedNames(lists.users()));
         m_lookUpList->setCommandText(QStringLiteral("Select * from SupplyerInfo order by Py_Code"));
         m_lookUpList->open();
         m_lookUp->setListSource(m_lookUpList, {QStringLiteral("PY_Code"), QStringLiteral("Name")}, QStringLiteral("Name"));

@@ -1,5 +1,6 @@
 #include "statistics/TfrmshlvOut.h"
 
+#include "common/LookupLists.h"
 #include "common/SqlValue.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -220,7 +221,7 @@ void TfrmshlvOut::firstShown()
         fillKinds(c, {control<QComboBox>(this, "CbxDrugkind"), control<QComboBox>(this, "edtDrugKind")});
         // A blank first warehouse: no warehouse condition until one is chosen.
         fillBox(control<QComboBox>(this, "CmbCabinet"),
-                QStringList{QString()} + trimmedNames(c.query(kProvider, QStringLiteral("Select * from Cabinet")), "Name"));
+                QStringList{QString()} + LookupLists::trimmedNames(LookupLists(c).warehouses()));
     });
     m_pages->setCurrentIndex(0);
 }

@@ -1,6 +1,7 @@
 #include "app/admin/TfrmOPerInfo.h"
 
 #include "app/admin/ModuleRightsPanel.h"
+#include "common/LookupLists.h"
 #include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -317,12 +318,9 @@ void TfrmOPerInfo::firstShown()
 void TfrmOPerInfo::loadWarehouses()
 {
     reportDataError(this, [this] {
-        const ResultSet cabinets = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("Select Name from CaBinet"));
-        if (cabinets.rowCount() == 0)
+        const QStringList names = LookupLists::trimmedNames(LookupLists(m_connection).warehouses());
+        if (names.isEmpty())
             return;
-        QStringList names;
-        for (int row = 0; row < cabinets.rowCount(); ++row)
-            names.append(cabinets.value(row, 0).toString().trimmed());
         m_queryWarehouses->clear();
         m_saleWarehouses->clear();
         addCheckableLines(m_queryWarehouses, QStringList{kAllWarehouses, kOneWarehouse} + names);

@@ -204,6 +204,10 @@ private:
     void shapeAsReturnTill();
     void readCardReaderSettings();
 
+    // The customer box's walk-in customer, and the pay way shown where none is set up.
+    inline static const QString kWalkIn = QStringLiteral("普通客户");
+    inline static const QString kNoPayWay = QStringLiteral("未设置");
+
     WindowContext m_context;
     const bool m_return;
     std::unique_ptr<RetailTill> m_tillOwner;

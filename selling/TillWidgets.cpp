@@ -3,6 +3,8 @@
 #include "common/widgets/FormKit.h"
 #include "platform/grid/DataGrid.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +53,23 @@ void addCaptionedBoxes(QGridLayout *grid, QWidget *group, const QList<std::pair<
         grid->addWidget(new QLabel(boxes.at(i).first, group), i / 4, (i % 4) * 2);
         grid->addWidget(boxes.at(i).second, i / 4, (i % 4) * 2 + 1);
     }
+}
+
+void maskWithStars(QLineEdit *box)
+{
+    box->setStyleSheet(box->styleSheet() + QStringLiteral(" QLineEdit { lineedit-password-character: 42; }"));
+    box->setEchoMode(QLineEdit::Password);
+    // A box not yet polished takes its mask character only from a style change.
+    box->ensurePolished();
+    QEvent styleChanged(QEvent::StyleChange);
+    QCoreApplication::sendEvent(box, &styleChanged);
+}
+
+std::optional<int> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
 }
 
 } // namespace qwn

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include <utility>
 
 class QGridLayout;
@@ -25,6 +27,10 @@ QLabel *totalLabel(const char *name, QWidget *parent, const QString &colour);
 QLabel *emptyListLabel(const char *name, QWidget *parent);
 // A list of rows without multiple selection, sorted by its titles only where asked.
 DataGrid *listGrid(const char *name, QWidget *parent, ClientDataSet *rows, bool titleSort = false);
+// A masked box shows "*" for every character.
+void maskWithStars(QLineEdit *box);
+// A setting's whole number; nullopt when it is none.
+std::optional<int> wholeNumber(const QString &text);
 // The boxes of a tab's group, four to a row, each after its caption.
 void addCaptionedBoxes(QGridLayout *grid, QWidget *group, const QList<std::pair<QString, QWidget *>> &boxes);
 

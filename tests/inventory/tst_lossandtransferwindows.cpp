@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <tuple>
+
 using namespace qwn;
 
 // The loss and overflow window and the transfer window as a store keeper uses them, offscreen.
@@ -37,6 +39,8 @@ private Q_SLOTS:
     void transferStagesShipsAndIsQueried();
     void partOfABatchAndClosingWithStagedLines();
     void withheldAmountPrintsStars();
+    void transferRightsLockTheirControls_data();
+    void transferRightsLockTheirControls();
 
 private:
     WindowContext context();
@@ -168,6 +172,8 @@ void TestLossAndTransferWindows::lossBillFromLineToPosting()
     QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=1")), 7.0);
     QCOMPARE(scalar(QStringLiteral("select Money from LoseOverBill")), -7.5);
     QCOMPARE(scalar(QStringLiteral("select CaBinet_ID from LoseOverBill")), 2.0);
+    // The handler box shows a name; the bill keeps the employee's number.
+    QCOMPARE(scalar(QStringLiteral("select count(*) from LoseOverBill where emplMan='E1'")), 1.0);
     // The next bill: no lines, the header kept, the posted total still shown.
     QCOMPARE(window.entryLines()->recordCount(), 0);
     QCOMPARE(child<QComboBox>(&window, "edtCK")->currentText(), QStringLiteral("乙"));
@@ -182,6 +188,15 @@ void TestLossAndTransferWindows::lossBillFromLineToPosting()
     QCOMPARE(statistics.billList()->recordCount(), 1);
     QCOMPARE(child<QLabel>(&statistics, "LTimes")->text(), QStringLiteral("计次:1"));
     QCOMPARE(child<DataGrid>(&statistics, "DBGridEh1")->model()->index(0, 2).data().toString(), QStringLiteral("报损"));
+    // The filter boxes show names and search by the keys the bill keeps.
+    const QList<std::tuple<const char *, QString, int>> filters = {
+        {"edtJSR2", QStringLiteral("张三"), 1}, {"edtCK2", QStringLiteral("乙"), 1}, {"edtCK2", QStringLiteral("甲"), 0}};
+    for (const auto &[box, name, found] : filters) {
+        child<QComboBox>(&statistics, box)->setCurrentText(name);
+        QCOMPARE(child<QComboBox>(&statistics, box)->currentText(), name);
+        statistics.btSearchClick();
+        QCOMPARE(statistics.billList()->recordCount(), found);
+    }
 }
 
 void TestLossAndTransferWindows::functionKeysActOnTheEntryTabOnly_data()
@@ -319,6 +334,29 @@ void TestLossAndTransferWindows::withheldAmountPrintsStars()
     QCOMPARE(preview.variable(QStringLiteral("合计金额")).toString(), QStringLiteral("0"));
     // The withheld title hides its columns in the grids too.
     QVERIFY(child<DataGrid>(&window, "DBGrid2")->isColumnHidden(5));
+}
+
+// The transfer's print right shows its print and preview buttons and opens every grid's preview,
+// its export right every grid's save; each granted alone, so a control tied to the other shows.
+void TestLossAndTransferWindows::transferRightsLockTheirControls_data()
+{
+    test::AccountSetFixture::addPrintAndExportRows();
+}
+
+void TestLossAndTransferWindows::transferRightsLockTheirControls()
+{
+    QFETCH(bool, print);
+    QFETCH(bool, exports);
+    m_shop->grantPrintAndExport(QStringLiteral("库存调拨"), print, exports);
+    TfrmChangeStock window(context());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(child<QWidget>(&window, "btprn1")->isHidden(), !print);
+    QCOMPARE(child<QWidget>(&window, "Button3")->isHidden(), !print);
+    for (const char *name : {"DBGrid1", "DBGrid2", "DBGridEh1", "DBGridEh2"}) {
+        QCOMPARE(child<DataGrid>(&window, name)->previewAction()->isEnabled(), print);
+        QCOMPARE(child<DataGrid>(&window, name)->saveAction()->isEnabled(), exports);
+    }
 }
 
 QTEST_MAIN(TestLossAndTransferWindows)

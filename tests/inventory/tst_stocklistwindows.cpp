@@ -38,6 +38,8 @@ private Q_SLOTS:
     void supplierBoxPicksFromTheList();
     void priceChangeThroughTheDialog();
     void exportNeedsTheAdministrator();
+    void rightsLockTheirControls_data();
+    void rightsLockTheirControls();
 
 private:
     WindowContext context();
@@ -283,6 +285,25 @@ void TestStockListWindows::exportNeedsTheAdministrator()
     QCOMPARE(m_messages->last().text(), QStringLiteral("对不起！权限不够，不能执行本操作"));
     // The popup's save follows the rights text only.
     QVERIFY(window->listGrid()->saveAction()->isEnabled());
+}
+
+// The module's print right opens the print button and the grids' preview, its export right the
+// export button and the grids' save; each granted alone, so a control tied to the other shows.
+void TestStockListWindows::rightsLockTheirControls_data()
+{
+    test::AccountSetFixture::addPrintAndExportRows();
+}
+
+void TestStockListWindows::rightsLockTheirControls()
+{
+    QFETCH(bool, print);
+    QFETCH(bool, exports);
+    m_shop->grantPrintAndExport(QStringLiteral("库存药品信息"), print, exports);
+    auto window = openWindow(2);
+    QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("SpeedButton2"))->isEnabled(), print);
+    QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("btSaveAs"))->isEnabled(), exports);
+    QCOMPARE(window->listGrid()->previewAction()->isEnabled(), print);
+    QCOMPARE(window->listGrid()->saveAction()->isEnabled(), exports);
 }
 
 QTEST_MAIN(TestStockListWindows)

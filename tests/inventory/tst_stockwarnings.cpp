@@ -103,6 +103,12 @@ void TestStockWarnings::overStockThroughTheClient()
     batch(6, d, 10, 40); // went out on an out-stock bill 5 days ago
     batch(7, d, 10, 40); // a split pack of it sold yesterday
     batch(8, d, 10, 40); // transferred 3 days ago
+    batch(9, d, 10, 30);  // stocked on the window's first day: listed
+    batch(10, d, 10, 29); // stocked the day after: too new
+    batch(11, d, 10, 40); // sold at the first moment of the window
+    batch(12, d, 10, 40); // sold at the last second before it: listed
+    run(QStringLiteral("insert into SaleDetail (Sale_ID, SaleTime, Stock_ID, Drug_ID, SaleAmount) values ('LS3', '%1 00:00:00', 11, %2, 1)").arg(day(-30)).arg(d));
+    run(QStringLiteral("insert into SaleDetail (Sale_ID, SaleTime, Stock_ID, Drug_ID, SaleAmount) values ('LS4', '%1 23:59:59', 12, %2, 1)").arg(day(-31)).arg(d));
     run(QStringLiteral("insert into SaleDetail (Sale_ID, SaleTime, Stock_ID, Drug_ID, SaleAmount) values ('LS1', '%1 10:00:00', 2, %2, 1)").arg(day(-10)).arg(d));
     run(QStringLiteral("insert into SaleDetail (Sale_ID, SaleTime, Stock_ID, Drug_ID, SaleAmount) values ('LS2', '%1 10:00:00', 3, %2, 1)").arg(day(-35)).arg(d));
     run(QStringLiteral("insert into StockOutInfo (OutStock_ID, Stock_ID, StockOutDate, StockOutAmount) values ('QT1', 6, '%1', 1)").arg(day(-5)));
@@ -130,7 +136,7 @@ void TestStockWarnings::overStockThroughTheClient()
     for (int r = 0; r < result.rowCount(); ++r)
         listed << result.value(r, QStringLiteral("DrugNo")).toString() + QLatin1Char('/') + result.value(r, QStringLiteral("ValidDay")).toString()
                       + QLatin1Char('/') + result.value(r, QStringLiteral("InstockTotal")).toString();
-    QCOMPARE(listed, (QStringList{QStringLiteral("0001/40/10"), QStringLiteral("0001/40/10")}));
+    QCOMPARE(listed, (QStringList{QStringLiteral("0001/40/10"), QStringLiteral("0001/40/10"), QStringLiteral("0001/40/10"), QStringLiteral("0001/30/10")}));
     for (const char *column : {"DrugNo", "DrugName", "InStocktime", "ValidDay", "ManufacturerTime", "PasselNO", "InstockTotal", "ValidTime",
                                "CabinetName", "DrugSpec", "Manufacturer", "Supplyer"})
         QVERIFY2(result.columnIndex(QString::fromLatin1(column)) >= 0, column);
@@ -161,6 +167,8 @@ void TestStockWarnings::lowStock_data()
     QTest::addColumn<QStringList>("listed");
     QTest::newRow("below their own minimum") << 0 << QString() << QStringList{QStringLiteral("0001|6")};
     QTest::newRow("below 2 typed in") << 2 << QString() << QStringList{QStringLiteral("0004|0")};
+    QTest::newRow("below 6 typed in: holding 6 is not below") << 6 << QString() << QStringList{QStringLiteral("0004|0")};
+    QTest::newRow("below 7 typed in: holding 6 is") << 7 << QString() << QStringList{QStringLiteral("0001|6"), QStringLiteral("0004|0")};
     QTest::newRow("below 10 typed in, by number") << 10 << QStringLiteral("000") << QStringList{QStringLiteral("0001|6"), QStringLiteral("0004|0")};
 }
 

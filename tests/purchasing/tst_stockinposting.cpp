@@ -2,6 +2,7 @@
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
+#include "purchasing/StockInLookups.h"
 #include "purchasing/StockInPosting.h"
 #include "tests/support/AccountSetFixture.h"
 
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void viewsOfThePostedLines();
     void loadingADraft();
     void loadingAContractsOpenLines();
+    void aPickedDrugTakesItsLatestPurchasePrice_data();
+    void aPickedDrugTakesItsLatestPurchasePrice();
 
 private:
     StockInBill bill(const QList<StockInLine> &lines, bool purchase = true) const;
@@ -509,6 +512,37 @@ void TestStockInPosting::loadingAContractsOpenLines()
     QCOMPARE(loaded.memo, QStringLiteral("【录单人：王五】"));
     QCOMPARE(loaded.lines[0].cells[StockInColumn::Quantity].toDouble(), 3.0);
     QCOMPARE(loaded.lines[0].cells[StockInColumn::ContractLineId], QStringLiteral("602"));
+}
+
+// A drug picked onto a new line is priced at its latest stock-in, whatever order its batches were
+// stored in: days apart, a second apart on one day, none at all.
+void TestStockInPosting::aPickedDrugTakesItsLatestPurchasePrice_data()
+{
+    QTest::addColumn<QStringList>("batches"); // stock-in time=purchase price, in the order stored
+    QTest::addColumn<QString>("price");
+    QTest::newRow("latest stored first") << QStringList{QStringLiteral("2026-01-05=3"), QStringLiteral("2026-01-04=2"), QStringLiteral("2026-01-03=1")}
+                                         << QStringLiteral("3");
+    QTest::newRow("latest stored last") << QStringList{QStringLiteral("2026-01-03=1"), QStringLiteral("2026-01-05=3"), QStringLiteral("2026-01-04=2")}
+                                        << QStringLiteral("3");
+    QTest::newRow("a second apart") << QStringList{QStringLiteral("2026-01-05 10:00:01=5"), QStringLiteral("2026-01-05 10:00:00=4")}
+                                    << QStringLiteral("5");
+    QTest::newRow("never stocked") << QStringList{} << QStringLiteral("0");
+}
+
+void TestStockInPosting::aPickedDrugTakesItsLatestPurchasePrice()
+{
+    QFETCH(QStringList, batches);
+    QFETCH(QString, price);
+    int stockId = 100;
+    for (const QString &batch : batches)
+        run(QStringLiteral("insert into Stock (Stock_ID, Drug_ID, PasselNO, InStockTime, InStockTotal, InPrice, CabinetName) "
+                           "values (%1, %2, 'P', '%3', 1, %4, '药房')")
+                .arg(++stockId)
+                .arg(m_drug1)
+                .arg(batch.section(QLatin1Char('='), 0, 0), batch.section(QLatin1Char('='), 1)));
+    StockInLine picked;
+    QVERIFY(StockInLookups(m_set->connection()).fillFromDrug(picked, m_drug1, QStringLiteral("药房"), nullptr));
+    QCOMPARE(picked.cell(StockInColumn::Price).toDouble(), price.toDouble());
 }
 
 QTEST_GUILESS_MAIN(TestStockInPosting)

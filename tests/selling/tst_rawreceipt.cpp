@@ -208,7 +208,7 @@ void TestRawReceipt::reprintFindsTheCashiersBills()
     const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8);
     RetailTill till(shop.connection(), QStringLiteral("741"));
     QStringList bills;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 4; ++i) {
         till.startBill();
         const StockRow row = shop.stockRow(batch);
         till.addLine(row, QStringLiteral("2"), LinePrices{12.5, 12.5, 12.5, 90}, 0);
@@ -222,9 +222,17 @@ void TestRawReceipt::reprintFindsTheCashiersBills()
                                       .arg(till.billNo()));
     }
     const QDate today = shop.serverNow().date();
+    // The list reaches back over yesterday, not to the day before: a night shift's first bills.
+    const auto moveTo = [&](const QString &bill, const QDate &day, const char *time) {
+        shop.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("update SaleDetail set SaleTime='%1 %2' where Sale_ID='%3'")
+                                                                    .arg(day.toString(Qt::ISODate), QLatin1String(time), bill));
+    };
+    moveTo(bills.at(2), today.addDays(-1), "12:00:00");
+    moveTo(bills.at(3), today.addDays(-2), "23:59:59");
     QCOMPARE(till.nthLastBill(1, today), bills.at(1));
     QCOMPARE(till.nthLastBill(2, today), bills.at(0));
-    QCOMPARE(till.nthLastBill(3, today), QString()); // "对不起!今天无此销售单"
+    QCOMPARE(till.nthLastBill(3, today), bills.at(2));
+    QCOMPARE(till.nthLastBill(4, today), QString()); // "对不起!今天无此销售单"
     QCOMPARE(till.reprintLines(bills.at(0), true).rowCount(), 1);
     QCOMPARE(till.reprintLines(bills.at(0), false).value(0, QStringLiteral("SaleMoney")).toDouble(), 22.5);
     const auto [quantity, amount] = till.reprintSums(bills.at(0));

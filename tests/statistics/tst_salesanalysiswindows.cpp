@@ -42,8 +42,10 @@ struct Shop
         run("insert into DrugKind (Name) values ('处方药')");
         run("insert into DrugKind (Name) values ('非处方药')");
         run("insert into Cabinet (Name) values ('药库')");
+        run("insert into PayWay (PayName) values ('作废')");
         run("insert into PayWay (PayName) values ('现金')");
         run("insert into PayWay (PayName) values ('支票')");
+        run("delete PayWay where PayName='作废'"); // codes are not places in the boxes
         run("insert into DrugInfo (DrugNo,PY_Code,DrugName,Manufacturer,DrugType,DrugKind,ShlV) values ('3101','AMXL','阿莫西林','华北制药','西药','处方药',13)");
         run("insert into DrugInfo (DrugNo,PY_Code,DrugName,Manufacturer,DrugType,DrugKind,ShlV) values ('0201','BLF','布洛芬','中美史克','中成药','非处方药',0)");
         run("insert into SupplyerInfo (Name) values ('华东医药')");
@@ -286,6 +288,11 @@ void TestSalesAnalysisWindows::categoryAndTaxRateTabs()
     QVERIFY(!printA->isEnabled());
     click(window, "Button4");
     QCOMPARE(window->categoryTable()->recordCount(), 0);
+    // Paid by cheque, the day's sales are found by the cheque's code.
+    shop.run("update SaleDetail set PayCode=(select PayCode from PayWay where PayName='支票')");
+    click(window, "Button4");
+    QCOMPARE(window->categoryTable()->recordCount(), 2);
+    shop.run("update SaleDetail set PayCode=1");
 
     auto *printTax = child<QPushButton>(window, "Button6");
     click(window, "Button5");

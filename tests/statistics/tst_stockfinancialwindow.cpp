@@ -55,6 +55,7 @@ private Q_SLOTS:
     void typingSearches();
     void advancedErrorLeavesTheGridClosed();
     void hiddenInvoiceLeavesTheSplitPackTab();
+    void expiryColours_data();
     void expiryColours();
     void splitPackDelete_data();
     void splitPackDelete();
@@ -255,14 +256,30 @@ void TestStockFinancialWindow::hiddenInvoiceLeavesTheSplitPackTab()
     QCOMPARE(test::child<DataGrid>(w.get(), "DBGrid2")->columns().size(), 18);
 }
 
+// Red marks a batch whose validity date falls within the warning days from the opening: the
+// second batch is moved to the day before, the day of and the day after the 30th.
+void TestStockFinancialWindow::expiryColours_data()
+{
+    QTest::addColumn<int>("secondValidIn");
+    QTest::addColumn<bool>("secondRed");
+    QTest::newRow("100 days on") << 100 << false;
+    QTest::newRow("29 days on") << 29 << true;
+    QTest::newRow("30 days on") << 30 << true;
+    QTest::newRow("31 days on") << 31 << false;
+}
+
 void TestStockFinancialWindow::expiryColours()
 {
+    QFETCH(int, secondValidIn);
+    QFETCH(bool, secondRed);
+    m_shop->connection().execute(
+        kProvider, u"update Stock set ValidTime='%1' where Stock_ID=2"_s.arg(m_today.addDays(secondValidIn).toString(u"yyyy-MM-dd"_s)));
     const auto w = open();
     test::click(w.get(), "BtnTotalOk");
     ClientDataSet *stock = w->stockResult();
     const int passel = stock->fieldIndex(u"PasselNO"_s);
     for (int row = 0; row < stock->recordCount(); ++row) {
-        const bool soon = stock->text(row, passel) == u"P1"_s;
+        const bool soon = stock->text(row, passel) == u"P1"_s || (secondRed && stock->text(row, passel) == u"P2"_s);
         QCOMPARE(w->stockRowColor(row), soon ? QColor(Qt::red) : QColor());
     }
     test::click(w.get(), "BtnPartOK");

@@ -73,5 +73,25 @@ std::unique_ptr<SocketConnection> AccountSetFixture::connectAgain() const
     return logOnAsAdministrator(m_login.gDatabaseName);
 }
 
+void AccountSetFixture::grantPrintAndExport(const QString &module, bool print, bool exports)
+{
+    m_connection->execute(QStringLiteral("CommandQry"),
+                          QStringLiteral("insert into UserOperation (UserID, Menu_Item, Add_it, delete_it, config_it, print_it, exp_it, content) "
+                                         "values ('%1', '%2', 1, 1, 1, %3, %4, '')")
+                              .arg(m_login.FUserID, module)
+                              .arg(print ? 1 : 0)
+                              .arg(exports ? 1 : 0));
+}
+
+void AccountSetFixture::addPrintAndExportRows()
+{
+    QTest::addColumn<bool>("print");
+    QTest::addColumn<bool>("exports");
+    QTest::newRow("both") << true << true;
+    QTest::newRow("print only") << true << false;
+    QTest::newRow("export only") << false << true;
+    QTest::newRow("neither") << false << false;
+}
+
 
 } // namespace qwn::test

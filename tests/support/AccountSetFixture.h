@@ -27,6 +27,11 @@ public:
     // administrator.
     std::unique_ptr<SocketConnection> connectAgain() const;
 
+    // Writes the logged-on user's rights row of a module with every right but print and export
+    // as given; addPrintAndExportRows() adds the four cases of a test table over "print" and "exports".
+    void grantPrintAndExport(const QString &module, bool print, bool exports);
+    static void addPrintAndExportRows();
+
     static const QString kAdminId;       // "741"
     static const QString kAdminPassword; // "741"
 

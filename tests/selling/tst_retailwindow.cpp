@@ -551,6 +551,11 @@ void TestRetailWindow::displayFollowsTheSale()
         if (n > 0)
             received.append(buffer, n);
     });
+    const QByteArray expected = QByteArray("\x1bs1\x1bQA12.5\r")    // the row taken
+        + "\x1bs1\x1bQA12.5\r"                                     // taken again to add it
+        + "\x1bs2\x1bQA12.50\r"                                    // the amount due
+        + "\x1bs3\x1bQA2\r\x1bs3\x1bQA20\r"                       // the cash typed
+        + "\x1bs4\x1bQA7.5\r";                                     // the change, leaving the box
     {
         Till till(QStringLiteral("[System]\nOUT_PRNT=lp.out\nComPortDevice=") + QString::fromLocal8Bit(ptsname(master)) + QLatin1Char('\n'));
         till.waitForSaleTab();
@@ -558,13 +563,13 @@ void TestRetailWindow::displayFollowsTheSale()
         QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
         QTest::keyClicks(till.child("EdtXianjin"), QStringLiteral("20"));
         QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Escape);
-        QTest::qWait(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(received.endsWith(expected), 60000);
     }
-    const QByteArray expected = QByteArray("\x1bs1\x1bQA12.5\r")    // the row taken
-        + "\x1bs1\x1bQA12.5\r"                                     // taken again to add it
-        + "\x1bs2\x1bQA12.50\r"                                    // the amount due
-        + "\x1bs3\x1bQA2\r\x1bs3\x1bQA20\r"                       // the cash typed
-        + "\x1bs4\x1bQA7.5\r";                                     // the change, leaving the box
+    // Whatever the till still sent before it closed the port would stand after the change.
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    char rest[256];
+    for (ssize_t n; (n = ::read(master, rest, sizeof rest)) > 0;)
+        received.append(rest, n);
     QVERIFY2(received.endsWith(expected), received.toHex(' ').constData());
     ::close(slave);
     ::close(master);
@@ -823,9 +828,11 @@ void TestRetailWindow::reprint()
         other.addLine(till.shop.stockRow(till.batch), QString::number(i + 1), LinePrices{12.5, 12.5, 12.5, 100}, 0);
         other.checkout(CheckoutInput{QString::number(12.5 * (i + 1), 'f', 2), QStringLiteral("100"), QString::number(12.5 * (i + 1), 'f', 2),
                                      QStringLiteral("50"), 0, QString(), false, 0, false, true});
+        // The older bill a minute back and the newer at now: a minute forward would carry it past
+        // midnight into tomorrow, outside the days the till looks at.
         till.shop.connection().execute(QStringLiteral("CommandQry"),
                                        QStringLiteral("update SaleDetail set SaleTime=dateadd(minute,%1,SaleTime) where Sale_ID='%2'")
-                                           .arg(i)
+                                           .arg(i - 1)
                                            .arg(other.billNo()));
         bills.prepend(other.billNo()); // newest first
     }

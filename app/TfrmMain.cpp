@@ -36,7 +36,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QColorDialog>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
@@ -67,17 +66,6 @@ QString u8(const char *text)
     return QString::fromUtf8(text);
 }
 
-// A stored colour value holds blue, green and red from the high to the low byte.
-bool isBitmapName(const QString &file)
-{
-    return QFileInfo(file).suffix().toUpper() == QStringLiteral("BMP");
-}
-
-QString defaultBackgroundPicture()
-{
-    return appPath() + QStringLiteral("bkpicture.bmp");
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
@@ -88,6 +76,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     theMainWindow() = this;
 
     m_mdi = new QMdiArea(this);
+    m_background.setArea(m_mdi);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     setCentralWidget(m_mdi);
 
@@ -118,9 +107,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     bind("N3Click", [this](QAction *) { backupDatabase(); });
     bind("N4Click", [this](QAction *) { restoreDatabase(); });
     bind("N82Click", [this](QAction *) { purgeOldSalesLines(); });
-    bind("N33Click", [this](QAction *) { chooseBackgroundPicture(); });
-    bind("N34Click", [this](QAction *) { clearBackgroundPicture(); });
-    bind("N29Click", [this](QAction *) { chooseBackgroundColour(); });
+    bind("N33Click", [this](QAction *) { m_background.choosePicture(); });
+    bind("N34Click", [this](QAction *) { m_background.clearPicture(); });
+    bind("N29Click", [this](QAction *) { m_background.chooseColour(); });
     bind("H1Click", [this](QAction *) { openHelp(); });
     bind("W1Click", [this](QAction *) { writeToMaker(); });
     bind("P1Click", [this](QAction *) { openHomePage(); });
@@ -142,7 +131,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     bind("EditPaste", clipboard("paste"));
 
     m_windows.setContext({m_mdi, this, &m_login, &m_connection, &m_modes, [this] { changeUser(LoginMode::Relogin); }, &m_windows, &m_settings,
-                         [this] { applyBackground(); }, [this] { backupDatabase(); }});
+                         [this] { m_background.apply(); }, [this] { backupDatabase(); }});
     registerAllWindows(m_windows);
 
     buildMenus();
@@ -418,7 +407,7 @@ bool TfrmMain::formCreate()
     m_login.FUnitInfoFound = false;
     const IniFile ini(iniFileName());
     m_settings = WorkstationSettings::load(ini);
-    loadBackgroundPicture(ini.read(QStringLiteral("SYSTEM"), QStringLiteral("BackGround")));
+    m_background.load(ini.read(QStringLiteral("SYSTEM"), QStringLiteral("BackGround")));
     m_toolBar->setVisible(m_settings.toolBarShown);
     m_dispTools->setChecked(m_settings.toolBarShown);
 
@@ -606,65 +595,6 @@ void TfrmMain::showDirectory()
 {
     m_outlookItem->setChecked(true);
     writeIniItem(QStringLiteral("system"), QStringLiteral("OutlookBar"), QStringLiteral("1"));
-}
-
-void TfrmMain::applyBackground()
-{
-    if (m_backgroundPicture.isNull())
-        m_mdi->setBackground(GridColors::fromWindowsColor(m_settings.FBackgroundColor));
-    else
-        m_mdi->setBackground(QBrush(m_backgroundPicture)); // a picture brush tiles the area
-}
-
-void TfrmMain::loadBackgroundPicture(const QString &setting)
-{
-    m_backgroundPicture = QPixmap();
-    // A bitmap named in the settings; else, unless the picture was switched off, the one beside
-    // the program. A named bitmap that cannot be read falls back to that one too.
-    if (isBitmapName(setting))
-        m_backgroundPicture.load(setting);
-    if (m_backgroundPicture.isNull() && setting.trimmed() != QStringLiteral("0")
-        && QFileInfo::exists(defaultBackgroundPicture()))
-        m_backgroundPicture.load(defaultBackgroundPicture());
-    applyBackground();
-}
-
-void TfrmMain::chooseBackgroundPicture()
-{
-    const QString file = askOpenFileName(this, appPath(), QStringLiteral("All (*.bmp)|*.bmp|Bitmaps (*.bmp)|*.bmp"), QStringLiteral(".bmp"));
-    if (file.isEmpty())
-        return;
-    if (!isBitmapName(file)) {
-        MessageService::box(QStringLiteral("只能加载BMP文件!"), QString(), MessageButtons::Ok, MessageIcon::None, this);
-        return;
-    }
-    QPixmap picture;
-    if (!picture.load(file)) {
-        MessageService::error(QStringLiteral("无法读取位图文件:\n") + file, QStringLiteral("错误"), this);
-        return;
-    }
-    m_backgroundPicture = picture;
-    writeIniItem(QStringLiteral("SYSTEM"), QStringLiteral("BackGround"), file);
-    applyBackground();
-}
-
-void TfrmMain::clearBackgroundPicture()
-{
-    writeIniItem(QStringLiteral("SYSTEM"), QStringLiteral("BackGround"), QStringLiteral("0"));
-    m_backgroundPicture = QPixmap();
-    applyBackground();
-}
-
-void TfrmMain::chooseBackgroundColour()
-{
-    QColorDialog dialog(GridColors::fromWindowsColor(m_settings.FBackgroundColor), this);
-    dialog.setObjectName(QStringLiteral("ColorDialog1"));
-    dialog.setOption(QColorDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_settings.FBackgroundColor = GridColors::toWindowsColor(dialog.selectedColor());
-    writeIniItem(QStringLiteral("system"), QStringLiteral("BackGroundColor"), QString::number(m_settings.FBackgroundColor));
-    applyBackground(); // a picture, when one is set, stays over the colour
 }
 
 QString TfrmMain::helpFileName()

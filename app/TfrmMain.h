@@ -5,12 +5,12 @@
 #include "common/WorkstationSettings.h"
 
 #include "common/widgets/WindowModes.h"
+#include "app/MainBackground.h"
 #include "app/windows/ShellWindowRegistry.h"
 
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
-#include <QPixmap>
 #include <QPointer>
 
 #include <functional>
@@ -106,11 +106,6 @@ private:
     void openWindowOf(QAction *sender);
     void toggleToolBar(QAction *sender); // 显示工具栏(&DispTools), and 工具栏 of the notice button
     void showDirectory();                 // 操作目录, and 显示操作目录 of the notice button
-    void applyBackground();
-    void loadBackgroundPicture(const QString &setting);
-    void chooseBackgroundPicture(); // 主窗背景图 / 设置
-    void clearBackgroundPicture();  // 主窗背景图 / 取消
-    void chooseBackgroundColour();  // 主窗背景色设置
     void openHelp();                // 帮助主题(&H), tool button 帮助
     void writeToMaker();            // 给我们写信(&W)
     void openHomePage();            // 访问我们的主页(&P)
@@ -139,7 +134,7 @@ private:
     QMenu *m_windowMenu = nullptr;
     QList<QAction *> m_windowListActions;
     QPointer<QWidget> m_helpWindow;
-    QPixmap m_backgroundPicture; // tiled over the MDI area; null: the background colour
+    MainBackground m_background{m_settings, this};
     bool m_closing = false;
     ShellWindowRegistry m_windows;
     WindowModes m_modes;

@@ -54,9 +54,4 @@ QDate MonthChooser::firstDay() const
     return QDate(m_year->currentText().toInt(), m_month->currentIndex() + 1, 1);
 }
 
-QDate MonthChooser::nextFirstDay() const
-{
-    return firstDay().addMonths(1);
-}
-
 } // namespace qwn

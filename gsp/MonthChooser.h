@@ -25,7 +25,6 @@ public:
     void setServerDate(const QDate &today);
 
     QDate firstDay() const;     // the first day of the chosen month
-    QDate nextFirstDay() const; // the first day of the month after it
 
     QComboBox *yearBox() const { return m_year; }
     QComboBox *monthBox() const { return m_month; }

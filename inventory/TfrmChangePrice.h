@@ -38,7 +38,6 @@ public:
 
     int mode() const;
     ClientDataSet *stockList() const { return m_userQry; }
-    ClientDataSet *changeLog() const { return m_userQry2; }
     DataGrid *listGrid() const { return m_dbGrid1; }
 
     // How the count asks for the counted quantity: the input box unless a test gives its own.

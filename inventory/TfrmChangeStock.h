@@ -40,7 +40,6 @@ public:
     ClientDataSet *stockList() const { return m_userQuery; }
     ClientDataSet *stagedLines() const { return m_bQry; }
     ClientDataSet *billList() const { return m_aQry; }
-    ClientDataSet *lineList() const { return m_cQry; }
 
     // The buttons' actions, as the tests press them.
     void takeTransferBatch();

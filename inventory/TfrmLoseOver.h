@@ -41,7 +41,6 @@ public:
 
     ClientDataSet *entryLines() const { return m_userQuery; }
     ClientDataSet *billList() const { return m_aQry; }
-    ClientDataSet *lineList() const { return m_bQry; }
     DataGrid *entryGrid() const { return m_dbGrid2; }
 
     // The buttons' actions, as the tests press them.

@@ -24,7 +24,6 @@ public:
     explicit DrugPartTab(const WindowContext &context, QWidget *parent = nullptr);
 
     QComboBox *unitBox() const { return m_partUnit; } // 拆零单位, filled by the dictionary at show
-    DataGrid *drugGrid() const { return m_drugGrid; }
     DataGrid *unitGrid() const { return m_unitGrid; }
 
     void enter();      // the tab is entered: 重填 and the unit list loaded

@@ -26,8 +26,6 @@ public:
 
     // The approver box, filled by the dictionary at show: the items carry the user IDs.
     QComboBox *approverBox() const { return m_approver; }
-    DataGrid *waitingGrid() const { return m_waitingGrid; }
-    DataGrid *recordsGrid() const { return m_recordsGrid; }
 
     void enter();                // the tab is entered: panel emptied, both lists loaded
     void LoadDrugIntoApproval(); // the waiting list's current drug into the panel

@@ -20,7 +20,6 @@ public:
 
     // False while another copy holds the lock.
     bool tryLock();
-    QString lockFileName() const { return m_fileName; }
 
 private:
     QString m_fileName;

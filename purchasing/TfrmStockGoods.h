@@ -36,9 +36,7 @@ public:
     explicit TfrmStockGoods(const WindowContext &context, QWidget *parent = nullptr);
     ~TfrmStockGoods() override;
 
-    ClientDataSet *priceList() const { return m_priceList; }
     ClientDataSet *shortList() const { return m_shortList; }
-    ClientDataSet *unsoldList() const { return m_unsoldList; }
     ClientDataSet *catalogue() const { return m_catalogue; }
 
     void comparePrices();   // 查  询 of tab 1

@@ -16,7 +16,6 @@ public:
 
     // The look-ups offer batches valid after this day (the day the till was opened).
     void setOpenedOn(const QDate &day) { m_openedOn = day; }
-    const QDate &openedOn() const { return m_openedOn; }
 
     QString startBill() override;
 

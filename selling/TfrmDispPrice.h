@@ -38,7 +38,6 @@ public:
     std::function<void(int row, const QString &price)> priceChosen;
 
     QLineEdit *priceBox(const char *name) const;
-    DataGrid *historyGrid() const { return m_historyGrid; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

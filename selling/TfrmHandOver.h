@@ -26,7 +26,6 @@ public:
 
 private:
     void output(bool print);
-    void outputRaw(const HandoverFigures &figures, bool print);
     void confirm();
 
     WindowContext m_context;

@@ -45,7 +45,6 @@ public:
     QList<CashSaleLine> lines() const { return m_lines; }
     DataGrid *lineGrid() const { return m_lineGrid; }
     DataGrid *billGrid() const { return m_billGrid; }
-    DataGrid *billLineGrid() const { return m_billLineGrid; }
     ClientDataSet *billLines() const { return m_billLines; }
 
     void addLine();    // 增加(F10)

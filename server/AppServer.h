@@ -31,7 +31,6 @@ public:
     // Creates the folder and master.db when missing, takes the folder's lock and reads the
     // settings file (a bad value keeps its default and is named in *warnings).
     bool start(QString *error, QString *warnings = nullptr);
-    bool isStarted() const { return m_started; }
 
     QString dataFolder() const { return m_dataFolder; }
     const ServerSettings &settings() const { return m_settings; }

@@ -25,7 +25,6 @@ public:
 
     ClientDataSet *members() const { return m_members; }
     ClientDataSet *receipts() const { return m_receipts; }
-    DataGrid *memberGrid() const { return m_memberGrid; }
 
     void loadCurrentTab();     // show and a tab click
     void showAll();            // 显示全部

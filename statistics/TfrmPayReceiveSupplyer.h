@@ -36,7 +36,6 @@ public:
     int mode() const { return m_mode; }
     ClientDataSet *suppliers() const { return m_suppliers; }
     ClientDataSet *ledger() const { return m_ledger; }
-    DataGrid *supplierGrid() const { return m_supplierGrid; }
     DataGrid *ledgerGrid() const { return m_ledgerGrid; }
 
     void searchSuppliers();   // a key released in EdtPY_Code

@@ -21,7 +21,6 @@ public:
     GridPreviewDialog(const GridPrinter *gridPrinter, DataGrid *grid, QWidget *parent = nullptr);
     ~GridPreviewDialog() override;
 
-    QPrintPreviewWidget *previewWidget() const { return m_preview; }
     int pageCount() const;
 
 private:

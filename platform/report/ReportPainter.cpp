@@ -162,19 +162,4 @@ ReportResult ReportPainter::print(const PreparedReport &report, QPrinter &printe
     return result;
 }
 
-QImage ReportPainter::renderPage(const PreparedReport &report, int page, int dotsPerInch)
-{
-    const double k = dotsPerInch / 25.4;
-    QImage image(QSize(int(std::lround(report.pageSize.width() * k)), int(std::lround(report.pageSize.height() * k))),
-                 QImage::Format_RGB32);
-    image.setDotsPerMeterX(int(std::lround(dotsPerInch / 0.0254)));
-    image.setDotsPerMeterY(int(std::lround(dotsPerInch / 0.0254)));
-    image.fill(Qt::white);
-    if (page < 0 || page >= report.pages.size())
-        return image;
-    QPainter painter(&image);
-    paintPage(painter, report.pages.at(page), k);
-    return image;
-}
-
 } // namespace qwn

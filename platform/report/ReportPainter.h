@@ -20,8 +20,6 @@ public:
     static ReportResult exportPdf(const PreparedReport &report, const QString &path);
     // Every page, one copy, on the printer as it is set up.
     static ReportResult print(const PreparedReport &report, QPrinter &printer);
-    // One page as a picture, for looking at a layout.
-    static QImage renderPage(const PreparedReport &report, int page, int dotsPerInch);
 };
 
 } // namespace qwn

@@ -134,7 +134,6 @@ private:
     }
 
     QString stringAfter(int k) const { return valid(k) && t.at(k).kind == Kind::String ? unquote(t.at(k).text) : QString(); }
-    QString renderToEnd(int from) const { return render(from, last() + 1); }
 
     SchemaCache &m_schema;
     bool m_currentIsMaster;

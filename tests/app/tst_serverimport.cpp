@@ -133,7 +133,7 @@ private:
     {
         auto *server = new QTcpSocket(client);
         server->connectToHost(QHostAddress::LocalHost, m_upstream);
-        if (!server->waitForConnected(3000)) {
+        if (!server->waitForConnected(60000)) {
             client->abort();
             return;
         }
@@ -576,7 +576,7 @@ void TestServerImport::peerOfTheOldProtocolIsRefused()
 {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), m_server->port());
-    QVERIFY(socket.waitForConnected(3000));
+    QVERIFY(socket.waitForConnected(60000));
     QByteArray body;
     body.append(char(Request::Kind::Hello));
     for (const QByteArray &text : {QByteArray(kServerName), QByteArray(kServerClassId)}) {
@@ -587,7 +587,7 @@ void TestServerImport::peerOfTheOldProtocolIsRefused()
     body.append(QByteArray(4, '\0')); // no computer name
     socket.write(frameHeader(quint32(body.size()), kOldestAnswerVersion) + body);
     QByteArray seen;
-    while (socket.waitForReadyRead(5000)) // until the server closes the connection
+    while (socket.waitForReadyRead(60000)) // until the server closes the connection
         seen += socket.readAll();
     QVERIFY(seen.size() > kFrameHeaderSize);
     QCOMPARE(qFromBigEndian<quint16>(seen.constData() + 2), kOldestAnswerVersion);

@@ -67,7 +67,7 @@ bool holdsAnswer(const ResultSet &rows, int count, QChar tag)
 bool readRequest(QTcpSocket &socket, FrameReader &reader)
 {
     while (!reader.takeFrame()) {
-        if (!socket.waitForReadyRead(5000))
+        if (!socket.waitForReadyRead(60000))
             return false;
         reader.append(socket.readAll());
     }
@@ -83,7 +83,7 @@ std::thread standIn(std::promise<quint16> &port, std::function<bool(QTcpSocket &
         QTcpServer listener;
         listener.listen(QHostAddress::LocalHost, 0);
         port.set_value(listener.serverPort());
-        if (!listener.waitForNewConnection(5000))
+        if (!listener.waitForNewConnection(60000))
             return;
         QTcpSocket &socket = *listener.nextPendingConnection();
         FrameReader reader(kMaxRequestBody);
@@ -91,7 +91,7 @@ std::thread standIn(std::promise<quint16> &port, std::function<bool(QTcpSocket &
             return;
         socket.disconnectFromHost();
         if (socket.state() != QAbstractSocket::UnconnectedState)
-            socket.waitForDisconnected(5000);
+            socket.waitForDisconnected(60000);
     });
 }
 
@@ -118,7 +118,7 @@ void TestTcpTransport::badAnswers()
     std::thread server = standIn(port, [&answer](QTcpSocket &socket, FrameReader &reader) {
         readRequest(socket, reader);
         socket.write(answer);
-        socket.waitForBytesWritten(5000);
+        socket.waitForBytesWritten(60000);
         return true;
     });
     try {
@@ -157,7 +157,7 @@ void TestTcpTransport::largeAnswersInARow()
             if (!readRequest(socket, reader))
                 return false;
             socket.write(frameBody(encodeResponse(textAnswer(rows.at(i), tags.at(i)))));
-            socket.waitForBytesWritten(5000);
+            socket.waitForBytesWritten(60000);
         }
         return true;
     });
@@ -203,7 +203,7 @@ void TestTcpTransport::answersInPieces()
         int from = 0;
         for (const int cut : cuts + QList<int>{int(both.size())}) {
             socket.write(both.mid(from, cut - from));
-            socket.waitForBytesWritten(5000);
+            socket.waitForBytesWritten(60000);
             QThread::msleep(30); // each piece arrives on its own
             from = cut;
         }

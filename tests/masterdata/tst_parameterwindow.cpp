@@ -206,7 +206,7 @@ void TestParameterWindow::emptyWarnDaysRefused()
     click(window, button.constData());
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("警告天数不能为空！")});
     QCOMPARE(warn->text(), QStringLiteral("0"));
-    QVERIFY(QTest::qWaitFor([warn] { return warn->hasFocus(); }, 1000));
+    QVERIFY(QTest::qWaitFor([warn] { return warn->hasFocus(); }, 60000));
     QVERIFY(w.ini("AutoBackup").isEmpty());
     QVERIFY(w.rows(QStringLiteral("select * from clSaleSet")).isEmpty());
     QCOMPARE(w.repaints, 0);

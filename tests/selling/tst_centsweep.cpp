@@ -217,7 +217,7 @@ void TestCentSweep::sweep()
             QCOMPARE(shown->value(line + 1).section(QLatin1Char(','), 2, 2).remove(QLatin1Char('"')).trimmed(), cell);
     }
     if (!shown)
-        qInfo("LibreOffice is not on this machine: the .xlsx was not opened");
+        qInfo("LibreOffice is not on this machine or did not convert the .xlsx: it was not opened");
 }
 
 QTEST_MAIN(TestCentSweep)

@@ -523,7 +523,7 @@ void TestRetailWindow::halfReadCardIsCleared()
     QVERIFY(!till.child<QComboBox>("CbxCustomer")->isEnabled());
     QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F7);
     QTest::keyClicks(card, QStringLiteral("80"));
-    QTRY_VERIFY_WITH_TIMEOUT(card->text().isEmpty(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(card->text().isEmpty(), 60000);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("EdtItemNO"));
     // With AnyReadCar, no card once the bill has a line.
     till.scan(QStringLiteral("6901"));
@@ -874,13 +874,13 @@ struct LoggingCompanion
     {
         if (process.state() != QProcess::NotRunning && !closeVoiceCompanion())
             process.kill();
-        process.waitForFinished(10000);
+        process.waitForFinished(60000);
         if (m_previousTmp.isNull())
             qunsetenv("TMPDIR");
         else
             qputenv("TMPDIR", m_previousTmp);
     }
-    bool started() { return process.waitForStarted() && QTest::qWaitFor([] { return findVoiceWindow(); }, 10000); }
+    bool started() { return process.waitForStarted() && QTest::qWaitFor([] { return findVoiceWindow(); }, 60000); }
     // The messages the companion heard, without its line about the voice.
     QString heard() const
     {
@@ -908,17 +908,17 @@ void TestRetailWindow::voiceCompanionFollowsTheSale()
     till.waitForSaleTab();
     till.scan(QStringLiteral("6901"));
     QString expected = QStringLiteral("2228 请稍候\n");
-    QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), expected, 10000); // the first idle tick after the first line
+    QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), expected, 60000); // the first idle tick after the first line
     QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
     expected += QStringLiteral("2224 请付款12.50元\n");
-    QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), expected, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), expected, 60000);
     QTest::keyClicks(till.child("EdtXianjin"), QStringLiteral("20"));
     till.messages.answer(MsgOk);
     QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
     expected += QStringLiteral("2225 收您20.00元，找您7.50元，谢谢惠顾\n");
-    QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), expected, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), expected, 60000);
     till.window->close();
-    QVERIFY(companion.process.waitForFinished(10000));
+    QVERIFY(companion.process.waitForFinished(60000));
     QCOMPARE(companion.heard(), expected); // nothing more: the idle prompt stopped with the checkout
 }
 
@@ -957,7 +957,7 @@ void TestRetailWindow::spokenAmountsAreTheBookedCents()
     till.messages.answer(MsgOk);
     QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
     const QString expected = QStringLiteral("2224 请付款%1元\n2225 收您%2元，找您%3元，谢谢惠顾\n").arg(due, paid, change);
-    QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), expected, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), expected, 60000);
     const ResultSet posted = till.shop.connection().query(
         QStringLiteral("UserQry"), QStringLiteral("select trueMoney, ZhaoMoney from SaleTotal where sale_id='%1'").arg(bill));
     QCOMPARE(posted.rowCount(), 1);

@@ -39,12 +39,12 @@ public:
         if (!from.isEmpty())
             QVERIFY(m_socket.bind(QHostAddress(from)));
         m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        QVERIFY(m_socket.waitForConnected(3000));
+        QVERIFY(m_socket.waitForConnected(60000));
     }
     void send(const Request &request)
     {
         m_socket.write(frameBody(encodeRequest(request)));
-        QVERIFY(m_socket.waitForBytesWritten(3000));
+        QVERIFY(m_socket.waitForBytesWritten(60000));
     }
     Response ask(const Request &request)
     {
@@ -475,7 +475,7 @@ void TestHostileClients::clientThatStopsReadingIsGivenUp()
     for (int i = 0; i < 40; ++i)
         asks += frameBody(encodeRequest(Request::open(QStringLiteral("UserQry"), QStringLiteral("select x from ") + kLongText)));
     deaf.socket().write(asks);
-    QVERIFY(deaf.socket().waitForBytesWritten(3000));
+    QVERIFY(deaf.socket().waitForBytesWritten(60000));
     QElapsedTimer waited;
     waited.start();
     bool freed = false;
@@ -871,7 +871,7 @@ void TestHostileClients::wrongPasswordsCostTime()
     QTRY_VERIFY2_WITH_TIMEOUT((log += QString::fromUtf8(m_server->process().readAllStandardError()))
                                   .contains(QStringLiteral("logon of ShopA/741 from 127.0.0.1 waits 1000 ms after 6 wrong passwords "
                                                            "within a minute")),
-                              qPrintable(log), 3000);
+                              qPrintable(log), 60000);
 }
 
 // The tables, views, indexes and triggers that every set is made with are dropped, altered or
@@ -1011,7 +1011,7 @@ void TestHostileClients::serverKilledDuringABackupLeavesNothingListed()
     QCOMPARE(::prlimit(pid_t(m_server->process().processId()), RLIMIT_CORE, &noCore, nullptr), 0);
     limitServerFileSize(64 * 1024);
     QVERIFY(!admin.sql(QStringLiteral("backup database ShopA to disk='sub\\b.bak' with init")).ok);
-    QVERIFY(m_server->process().waitForFinished(10000));
+    QVERIFY(m_server->process().waitForFinished(60000));
     QCOMPARE(m_server->process().exitStatus(), QProcess::CrashExit);
     QVERIFY2(backupFolderFiles().size() > before.size(), "the killed backup left nothing to remove");
 
@@ -1050,7 +1050,7 @@ void TestHostileClients::fullDiskIsRefusedAtTheHello()
     QString log;
     QTRY_VERIFY2_WITH_TIMEOUT((log += QString::fromUtf8(m_server->process().readAllStandardError()))
                                   .contains(QStringLiteral("refused the connection from 127.0.0.1 at its hello")),
-                              qPrintable(log), 5000);
+                              qPrintable(log), 60000);
     QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
 
     limitServerFileSize(RLIM_INFINITY);

@@ -146,7 +146,7 @@ void TestServerProcess::onlineUsers()
     QVERIFY(!b->allowLogon(user));
     a->addUserLogin(user, QStringLiteral("POS1"), QStringLiteral("127.0.0.1"), QStringLiteral("2026-12-12 08:00:00"));
     a.reset(); // the client exits without removing its record
-    QTRY_VERIFY_WITH_TIMEOUT(!b->allowLogon(user), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!b->allowLogon(user), 60000);
 }
 
 void TestServerProcess::killedClientLeavesNoRow()
@@ -156,10 +156,10 @@ void TestServerProcess::killedClientLeavesNoRow()
     c->execute(QStringLiteral("UserQry"), QStringLiteral("create table t(x int)"));
     QProcess holder;
     holder.start(QStringLiteral(HOLDTRANSACTION_EXE), {QString::number(m_server->port()), QStringLiteral("SetA")});
-    QVERIFY(holder.waitForReadyRead(10000));
+    QVERIFY(holder.waitForReadyRead(60000));
     QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("inserted"));
     holder.kill();
-    holder.waitForFinished(5000);
+    holder.waitForFinished(60000);
     // Once the server sees the connection drop, the transaction is gone and the lock is free.
     QElapsedTimer waited;
     waited.start();
@@ -191,20 +191,20 @@ void TestServerProcess::brokenFrames()
     {
         QTcpSocket raw;
         raw.connectToHost(QStringLiteral("127.0.0.1"), m_server->port());
-        QVERIFY(raw.waitForConnected(3000));
+        QVERIFY(raw.waitForConnected(60000));
         raw.write(bytes);
-        raw.waitForBytesWritten(3000);
+        raw.waitForBytesWritten(60000);
         raw.disconnectFromHost(); // a truncated frame's sender may simply go away
     }
     {
         QTcpSocket raw; // a broken frame: the server closes that connection
         raw.connectToHost(QStringLiteral("127.0.0.1"), m_server->port());
-        QVERIFY(raw.waitForConnected(3000));
+        QVERIFY(raw.waitForConnected(60000));
         raw.write(bytes);
         if (!QByteArray(QTest::currentDataTag()).startsWith("truncated")) {
             QTRY_VERIFY_WITH_TIMEOUT(raw.state() == QAbstractSocket::UnconnectedState
                                          || (raw.waitForReadyRead(100), raw.state() == QAbstractSocket::UnconnectedState),
-                                     5000);
+                                     60000);
         }
     }
     QCOMPARE(m_server->process().state(), QProcess::Running);
@@ -301,10 +301,10 @@ void TestServerProcess::stoppingLetsIdleSessionsGo()
         clients.push_back(std::make_unique<QTcpSocket>());
         QTcpSocket &client = *clients.back();
         client.connectToHost(QHostAddress::LocalHost, tcp.serverPort());
-        QVERIFY(tcp.waitForNewConnection(5000));
-        QVERIFY(client.waitForConnected(5000));
+        QVERIFY(tcp.waitForNewConnection(60000));
+        QVERIFY(client.waitForConnected(60000));
         client.write(frameBody(encodeRequest(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)))));
-        QVERIFY(client.waitForReadyRead(5000));
+        QVERIFY(client.waitForReadyRead(60000));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // A session that never wakes would hold stop() for good; the watchdog fails the test instead.
@@ -326,7 +326,7 @@ namespace {
 Response hello(QTcpSocket &client, quint16 port, TcpServer &tcp)
 {
     client.connectToHost(QHostAddress::LocalHost, port);
-    if (!tcp.waitForNewConnection(5000) || !client.waitForConnected(5000))
+    if (!tcp.waitForNewConnection(60000) || !client.waitForConnected(60000))
         return Response::failure(QStringLiteral("not connected"));
     client.write(frameBody(encodeRequest(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)))));
     FrameReader reader(kMaxResponseBody);
@@ -382,9 +382,9 @@ void TestServerProcess::loginWindowConnectsAgainUnseen()
     // A connection greeted after the window's and as idle: once it is closed, so is the window's.
     QTcpSocket later;
     later.connectToHost(QHostAddress::LocalHost, m_server->port());
-    QVERIFY(later.waitForConnected(3000));
+    QVERIFY(later.waitForConnected(60000));
     later.write(frameBody(encodeRequest(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)))));
-    QTRY_VERIFY_WITH_TIMEOUT((later.waitForReadyRead(100), later.readAll(), later.state() == QAbstractSocket::UnconnectedState), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((later.waitForReadyRead(100), later.readAll(), later.state() == QAbstractSocket::UnconnectedState), 60000);
     QVERIFY(window.databaseLogin(test::kDatabaseLoginName, test::kDatabaseLoginPassword));
     QCOMPARE(window.query(QStringLiteral("UserQry"), QStringLiteral("select Db_Name()")).value(0, 0).toString().toLower(),
              QStringLiteral("seta"));

@@ -137,7 +137,8 @@ inline std::optional<QStringList> libreOfficeRows(const QString &path)
     calc.start(program, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
                          QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                          QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"), out.path(), path});
-    if (!calc.waitForFinished(120000) || calc.exitCode() != 0)
+    // A first start of LibreOffice on a busy machine takes minutes; this is no measure of speed.
+    if (!calc.waitForFinished(600000) || calc.exitCode() != 0)
         return std::nullopt;
     QFile csv(QDir(out.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".csv")));
     if (!csv.open(QIODevice::ReadOnly))

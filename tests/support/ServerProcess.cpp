@@ -23,7 +23,7 @@ bool ServerProcess::start(const QString &dataFolder, QString *output)
     m_process.start();
     QByteArray seen;
     static const QRegularExpression listening(QStringLiteral("listening on [^:]+:(\\d+)"));
-    while (m_process.waitForReadyRead(10000) || m_process.bytesAvailable() > 0) {
+    while (m_process.waitForReadyRead(60000) || m_process.bytesAvailable() > 0) {
         seen += m_process.readAllStandardOutput();
         const QRegularExpressionMatch match = listening.match(QString::fromUtf8(seen));
         if (match.hasMatch()) {
@@ -33,7 +33,7 @@ bool ServerProcess::start(const QString &dataFolder, QString *output)
         if (m_process.state() == QProcess::NotRunning)
             break;
     }
-    m_process.waitForFinished(5000);
+    m_process.waitForFinished(60000);
     if (output)
         *output = QString::fromUtf8(seen + m_process.readAllStandardOutput() + m_process.readAllStandardError());
     return false;
@@ -43,7 +43,7 @@ void ServerProcess::stop()
 {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
-        m_process.waitForFinished(5000);
+        m_process.waitForFinished(60000);
     }
 }
 

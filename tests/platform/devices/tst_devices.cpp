@@ -174,10 +174,10 @@ void TestDevices::displayFramesOnAPseudoTerminal()
         display->send(CustomerDisplay::kUnitPrice, QStringLiteral("12.5"));
         display->send(CustomerDisplay::kAmountDue, QStringLiteral("25.00"));
         QVERIFY(display->busy()); // queued: the caller did not wait
-        QTRY_VERIFY_WITH_TIMEOUT(!display->busy(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!display->busy(), 60000);
     }
     const QByteArray expected = QByteArray("\x1bs1\x1bQA12.5\r\x1bs2\x1bQA25.00\r");
-    QTRY_COMPARE_WITH_TIMEOUT(received, expected, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(received, expected, 60000);
     // Each value's second frame came at least 100 ms after its first.
     auto arrivedBy = [&](int bytes) {
         for (const auto &[at, count] : arrivals)

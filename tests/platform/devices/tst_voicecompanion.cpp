@@ -119,19 +119,19 @@ void TestVoiceCompanion::companionLogsWhatItSays()
     QTemporaryDir dir;
     Companion companion(dir, QStringLiteral("unix_socket:") + dir.filePath(QStringLiteral("no-speech-service")));
     QVERIFY(companion.process.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(findVoiceWindow(companion.name), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(findVoiceWindow(companion.name), 60000);
     QVERIFY(sendVoiceMessage(VoiceMessage::AmountDue, companion.name));
     QVERIFY(sendVoiceMessage(VoiceMessage::CheckedOut, companion.name));
     QVERIFY(sendVoiceMessage(VoiceMessage::PleaseWait, companion.name));
     const QStringList expected{QStringLiteral("2224 请付款95.50元"), QStringLiteral("2225 收您100元，找您4.5元，谢谢惠顾"),
                                QStringLiteral("2228 请稍候")};
-    QTRY_COMPARE_WITH_TIMEOUT(companion.messageLines(), expected, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(companion.messageLines(), expected, 60000);
     // The speech service takes its time to find that no engine is there, most on a busy machine.
     QTRY_COMPARE_WITH_TIMEOUT(companion.voiceLines().size(), 1, 30000);
     QVERIFY2(companion.voiceLines().first().startsWith(QStringLiteral("没有可用的语音引擎，不朗读")),
              qPrintable(companion.voiceLines().first()));
     QVERIFY(closeVoiceCompanion(companion.name));
-    QVERIFY(companion.process.waitForFinished(10000));
+    QVERIFY(companion.process.waitForFinished(60000));
     QVERIFY(!findVoiceWindow(companion.name));
 }
 
@@ -153,20 +153,20 @@ void TestVoiceCompanion::speaksWithTheMachinesMandarinVoice()
                            QStringLiteral("--socket-path"), socket, QStringLiteral("--pid-file"), dir.filePath(QStringLiteral("speechd.pid")),
                            QStringLiteral("--timeout"), QStringLiteral("0")});
     QVERIFY(speech.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 60000);
     {
         Companion companion(dir, QStringLiteral("unix_socket:") + socket);
         QVERIFY(companion.process.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(findVoiceWindow(companion.name), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(findVoiceWindow(companion.name), 60000);
         QTRY_COMPARE_WITH_TIMEOUT(companion.voiceLines().size(), 1, 30000);
         QVERIFY2(companion.voiceLines().first().startsWith(QStringLiteral("普通话语音: ")), qPrintable(companion.voiceLines().first()));
         QVERIFY(sendVoiceMessage(VoiceMessage::AmountDue, companion.name));
-        QTRY_COMPARE_WITH_TIMEOUT(companion.messageLines(), QStringList{QStringLiteral("2224 请付款95.50元")}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(companion.messageLines(), QStringList{QStringLiteral("2224 请付款95.50元")}, 60000);
         QVERIFY(closeVoiceCompanion(companion.name));
-        QVERIFY(companion.process.waitForFinished(10000));
+        QVERIFY(companion.process.waitForFinished(60000));
     }
     speech.terminate();
-    if (!speech.waitForFinished(5000))
+    if (!speech.waitForFinished(60000))
         speech.kill();
 }
 

@@ -173,6 +173,9 @@ void TestStockListWindows::countThroughTheWindow()
     window->editCurrent();
     QCOMPARE(rows(QStringLiteral("select InStockTotal, flag from Stock")), QStringList{stock});
     QCOMPARE(rows(QStringLiteral("select count(*) from LoseOverBill where BillNo like 'PD%'")), QStringList{QString::number(bills)});
+    // The bill keeps the key of the batch's warehouse, which the list shows by name.
+    QCOMPARE(rows(QStringLiteral("select count(*) from LoseOverBill L, Cabinet C where L.CaBinet_ID=C.Cabinet_ID and C.Name='甲'")),
+             QStringList{QString::number(bills)});
     if (typed == QLatin1String("abc"))
         QCOMPARE(m_messages->last().text(), QStringLiteral("输入的不是数量！"));
     if (bills) {

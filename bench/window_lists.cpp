@@ -353,13 +353,23 @@ int main(int argc, char *argv[])
         showWindow(&till);
         auto *pinyin = child<QLineEdit>(&till, "EdtPY_Code");
         PaintWatch watch(child<DataGrid>(&till, "DBGridStock"));
+        // The till puts the focus into the bar-code box once it has loaded its lists after it was
+        // shown; a key sent to the pinyin box before that went to a box without the focus, which
+        // the till does not take keys from (a cashier's key goes to the focused box).
+        auto *settling = child<QTimer>(&till, "Timer1");
+        while (settling->isActive())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const auto key = [&](const QString &before, char letter) {
             return std::pair{std::function<void()>([&, before] {
                                  pinyin->setFocus();
                                  pinyin->setText(before);
-                                 QApplication::processEvents(); // the till takes its keys from the focused box
+                                 QApplication::processEvents();
                              }),
-                             std::function<void()>([&, letter] { QTest::keyClick(pinyin, letter); })};
+                             std::function<void()>([&, letter] {
+                                 if (QApplication::focusWidget() != pinyin)
+                                     std::fprintf(stderr, "the pinyin box does not have the focus\n");
+                                 QTest::keyClick(QApplication::focusWidget(), letter);
+                             })};
         };
         const auto [oneBefore, oneKey] = key(QString(), 'a');
         measure("till, pinyin 1 letter", watch, oneBefore, oneKey,

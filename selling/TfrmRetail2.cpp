@@ -160,15 +160,7 @@ void TfrmRetail2::buildTimers()
         reloadLists();
         EdtItemNO->setFocus();
     });
-    connect(Timer2, &QTimer::timeout, this, [this] {
-        const bool show = !m_stock->isEmpty() && !PanelCash->isVisible();
-        if (show && !PanelStock->isVisible()) {
-            PanelStock->setFixedHeight(int(0.45 * height()));
-            PanelStock->show();
-        } else if (!show) {
-            PanelStock->hide();
-        }
-    });
+    connect(Timer2, &QTimer::timeout, this, &TfrmRetail2::followStockPanel);
     connect(Timer_CarWay, &QTimer::timeout, this, &TfrmRetail2::cardTimerTick);
     connect(PleaseWaitTimer, &QTimer::timeout, this, &TfrmRetail2::idleTick);
 }
@@ -348,6 +340,22 @@ void TfrmRetail2::lookUp(StockLookUp kind, const QString &text)
         DBGridStock->setCurrentRow(m_stock->isEmpty() ? -1 : 0);
     }
     m_emptyStock->setVisible(m_stock->isEmpty());
+    // A typed look-up's list shows with its rows, not at the next tick of the panel's timer: the
+    // first key after a sale would otherwise wait for that tick. A scanned code's batch is usually
+    // taken at once, and its list is left to the timer so that it does not flash up.
+    if (kind == StockLookUp::PinYin || kind == StockLookUp::DrugName)
+        followStockPanel();
+}
+
+void TfrmRetail2::followStockPanel()
+{
+    const bool show = !m_stock->isEmpty() && !PanelCash->isVisible();
+    if (show && !PanelStock->isVisible()) {
+        PanelStock->setFixedHeight(int(0.45 * height()));
+        PanelStock->show();
+    } else if (!show) {
+        PanelStock->hide();
+    }
 }
 
 void TfrmRetail2::barCodeEntered()

@@ -117,6 +117,8 @@ private:
 
     // The sale.
     void lookUp(StockLookUp kind, const QString &text) override;
+    // Shows the stock list while it has rows and the cash panel is closed, hides it otherwise.
+    void followStockPanel();
     void barCodeEntered() override;
     int takeStockRow() override;
     int CheckSaleAmount();

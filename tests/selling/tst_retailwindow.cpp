@@ -649,12 +649,13 @@ void TestRetailWindow::movingInTheStockListTakesTheRow()
               [](test::TillFixture &shop) { shop.addBatch(QStringLiteral("维生素C"), QStringLiteral("6902"), 10, 3, 1); });
     till.waitForSaleTab();
     QLineEdit *pinyin = till.child("EdtPY_Code");
+    auto *grid = till.window->findChild<DataGrid *>(QStringLiteral("DBGridStock"));
     pinyin->setFocus();
-    QTest::keyClicks(pinyin, QStringLiteral("py"));
+    QTest::keyClick(pinyin, 'p');
+    QVERIFY(grid->isVisible()); // with the key's rows, the first key after the till opened included
+    QTest::keyClick(pinyin, 'y');
     QTest::keyClick(pinyin, Qt::Key_Shift); // takes the first row
     const QString first = till.child("EdtDrugName")->text();
-    auto *grid = till.window->findChild<DataGrid *>(QStringLiteral("DBGridStock"));
-    QTRY_VERIFY(grid->isVisible());
     grid->setFocus();
     grid->setCurrentRow(1); // as a click on the second row
     const QString second = till.child("EdtDrugName")->text();

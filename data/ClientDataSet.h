@@ -36,7 +36,6 @@ public:
     ClientDataSet(SocketConnection *connection, const QString &providerName, QObject *parent = nullptr);
     ~ClientDataSet() override;
 
-    void setConnection(SocketConnection *connection) { m_connection = connection; }
     SocketConnection *connection() const { return m_connection; }
     void setProviderName(const QString &name) { m_providerName = name; }
     QString providerName() const { return m_providerName; }

@@ -64,7 +64,6 @@ public:
     QStringList backupFiles();
 
 private:
-    Response sendOnce(const Request &request);
     // Before its logon the server closes a connection left idle (a login window waiting for its
     // user); it is opened again without a word, in the database the last "Use" chose.
     void reopenBeforeLogon();

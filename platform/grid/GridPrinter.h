@@ -30,7 +30,6 @@ public:
     // Rows as high as their texts need, each text wrapped within its column (off by default:
     // one line per row, a text too long for its column cut short).
     void setRowsFitContents(bool on) { m_fitRows = on; }
-    bool rowsFitContents() const { return m_fitRows; }
     void setBeforeGridText(const QString &text) { m_beforeGrid = text; }
     void setAfterGridText(const QString &text) { m_afterGrid = text; }
     QString pageHeaderLeft() const { return m_header[0]; }

@@ -209,11 +209,6 @@ QByteArray TableExport::toTxt(const QStringList &header, const QList<QStringList
     return txtFile(header, {}, rows.size(), [&rows](qsizetype row) { return rows.at(row); });
 }
 
-QByteArray TableExport::toCsv(const QStringList &header, const QList<QStringList> &rows)
-{
-    return csvFile(header, {}, rows);
-}
-
 QByteArray TableExport::toHtml(const QStringList &header, const QList<QStringList> &rows)
 {
     QString html = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n</head>\n<body>\n"

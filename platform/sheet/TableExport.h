@@ -62,7 +62,6 @@ public:
 
     // The file contents of the text formats, UTF-8.
     static QByteArray toTxt(const QStringList &header, const QList<QStringList> &rows);
-    static QByteArray toCsv(const QStringList &header, const QList<QStringList> &rows);
     static QByteArray toHtml(const QStringList &header, const QList<QStringList> &rows);
     static QByteArray toRtf(const QStringList &header, const QList<QStringList> &rows);
 };

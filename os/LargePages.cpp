@@ -36,6 +36,23 @@ std::ptrdiff_t largePageRoom(std::ptrdiff_t needed)
     return mapping - kBlockOverhead;
 }
 
+void dropPagesPast(void *buffer, std::ptrdiff_t used, std::ptrdiff_t capacity)
+{
+#if defined(__linux__)
+    constexpr std::uintptr_t kPage = 4096;
+    const auto at = reinterpret_cast<std::uintptr_t>(buffer);
+    // Only pages wholly inside the buffer: the allocator's headers lie around it.
+    const auto begin = (at + std::uintptr_t(used) + kPage - 1) & ~(kPage - 1);
+    const auto end = (at + std::uintptr_t(capacity)) & ~(kPage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+#else
+    (void)buffer;
+    (void)used;
+    (void)capacity;
+#endif
+}
+
 void adviseLargePages(void *buffer, std::ptrdiff_t size)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)

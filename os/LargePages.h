@@ -16,6 +16,11 @@ void adviseLargePages(void *buffer, std::ptrdiff_t size);
 // anywhere else begins with up to a huge page's worth of small pages, each faulted in alone.
 std::ptrdiff_t largePageRoom(std::ptrdiff_t needed);
 
+// Gives the whole pages of a buffer past its first `used` bytes, up to its `capacity`, back to
+// the kernel: they read as zeros when touched again. A buffer kept for reuse then holds the memory
+// of what it holds now, not of the longest thing it ever held.
+void dropPagesPast(void *buffer, std::ptrdiff_t used, std::ptrdiff_t capacity);
+
 // Keeps the blocks of a result in the process once freed, for the next result to reuse: by
 // default the C library gives every block from 128 KiB on back to the kernel when it is freed (and
 // raises that size only as it sees such blocks go), so each list opened again is faulted in anew,

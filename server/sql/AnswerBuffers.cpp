@@ -1,5 +1,7 @@
 #include "server/sql/AnswerBuffers.h"
 
+#include "os/LargePages.h"
+
 #include <QMutex>
 
 #include <atomic>
@@ -41,6 +43,9 @@ void AnswerBuffers::giveBack(int column, Kind kind, QByteArray buffer)
 {
     if (!keeping() || !buffer.isDetached() || buffer.capacity() < kSmallest)
         return;
+    // Its room past the last answer's bytes may still hold pages of a longer answer before it,
+    // which the count would miss: they go back to the kernel.
+    dropPagesPast(buffer.data(), buffer.size(), buffer.capacity());
     const qint64 counted = buffer.size();
     QByteArray dropped; // freed outside the lock
     QMutexLocker lock(&g_mutex);

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void largeResultKeepsEveryValue();
     void buffersOfSentAnswersServeTheNext();
     void keptBuffersGiveWayToAnAnswer();
+    void keptBufferHoldsOnlyItsLastAnswer();
     void answerPastTheClientsLimitStops();
     void translationCountsTowardTheTimeLimit();
     void memoryOfEndedSessionsIsGivenBack();
@@ -997,6 +998,33 @@ void TestTsqlLayer::keptBuffersGiveWayToAnAnswer()
                                         "select i, printf('%.*c', 90, 'z') as t from n");
     QCOMPARE(m_engine->run(rows).rows.rowCount(), qsizetype(50000));
     QCOMPARE(AnswerBuffers::held(), qint64(0));
+}
+
+// A buffer that held a long answer and comes back with a short one keeps only the short one's
+// memory: what the store counts against its share is what it holds, so the pages past the short
+// answer are given back (they read as zeros when the buffer is taken again).
+void TestTsqlLayer::keptBufferHoldsOnlyItsLastAnswer()
+{
+    AnswerBuffers::keep(256 << 20);
+    const auto stop = qScopeGuard([] {
+        AnswerBuffers::keep(0);
+        AnswerBuffers::release();
+    });
+    constexpr qsizetype kLong = 8 << 20;
+    constexpr qsizetype kShort = 100 * 1024;
+    QByteArray buffer(kLong, 'x');
+    buffer.resize(kShort);
+    AnswerBuffers::giveBack(0, AnswerBuffers::Bytes, std::move(buffer));
+    QCOMPARE(AnswerBuffers::held(), qint64(kShort));
+    const QByteArray again = AnswerBuffers::take(0, AnswerBuffers::Bytes, kShort);
+    QCOMPARE(again.size(), kShort);
+    QCOMPARE(again.constData()[kShort - 1], 'x');
+    // Every whole page past the short answer's bytes was given back.
+    const qsizetype nextPage = (kShort + 8192) & ~qsizetype(4095);
+    for (qsizetype at = nextPage; at + 4096 <= again.capacity(); at += 4096) {
+        if (again.constData()[at] != 0)
+            QFAIL(qPrintable(QStringLiteral("byte %1 of the long answer is still held").arg(at)));
+    }
 }
 
 // A statement of a megabyte takes our translation longer than a limit of a millisecond: it stops

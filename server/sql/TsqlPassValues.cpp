@@ -90,15 +90,13 @@ ColumnKind StatementWork::operandKind(int i, bool leftSide) const
         const int function = prev(tok.match);
         if (!valid(function) || t.at(function).kind != Kind::Word || isOperatorWord(t.at(function)))
             return ColumnKind::Other;
-        const TermKind kind = functionKind(function);
-        return kind == TermKind::Date ? ColumnKind::Date : kind == TermKind::Number ? ColumnKind::Number : ColumnKind::Other;
+        return m_arithmetic.callKind(function);
     }
     if (!tok.isName())
         return ColumnKind::Other;
     if (!leftSide) {
         if (tok.kind == Kind::Word && isSymbol(next(i), u'(') && !isOperatorWord(tok)) {
-            const TermKind kind = functionKind(i);
-            return kind == TermKind::Date ? ColumnKind::Date : kind == TermKind::Number ? ColumnKind::Number : ColumnKind::Other;
+            return m_arithmetic.callKind(i);
         }
         int end = i;
         while (isSymbol(next(end), u'.') && valid(next(next(end))) && t.at(next(next(end))).isName())

@@ -1,6 +1,6 @@
-#include "server/sql/TsqlStatementWork.h"
+#include "server/sql/TsqlStatementForms.h"
 
-// Statements that do not map to one SQLite statement: guards, the special commands, variables.
+#include "server/sql/TsqlStatementWork.h"
 
 namespace qwn::tsql {
 
@@ -9,7 +9,7 @@ namespace qwn::tsql {
 // The guards in front of a statement, nested any number of times: each is decided on the tokens
 // in place, so the cost grows with the statement, never with the square of its guards. True when
 // a guard does not hold: the statement does nothing.
-bool StatementWork::skipGuards(TsqlTranslator::Result &result)
+bool StatementForms::skipGuards(TsqlTranslator::Result &result)
 {
     for (int i = first(); isWord(i, "if"_w); i = first()) {
         const std::optional<bool> holds = guardHolds(i);
@@ -19,7 +19,7 @@ bool StatementWork::skipGuards(TsqlTranslator::Result &result)
         if (!valid(i))
             fail(QStringLiteral("the IF statement has no statement to run"));
         if (!*holds) {
-            result.needsMaster = m_needsMaster;
+            result.needsMaster = m_work.m_needsMaster;
             return true;
         }
         m_start = i;
@@ -51,7 +51,7 @@ std::pair<QString, QString> objectName(const QString &literal, bool currentIsMas
 //   IF [NOT] EXISTS (SELECT ... FROM sysobjects | sysindexes WHERE id = object_id('t') | name = 't' ...)
 //   IF OBJECT_ID('t'[, 'U']) IS [NOT] NULL
 //   IF COL_LENGTH('t', 'c') IS [NOT] NULL
-std::optional<bool> StatementWork::guardHolds(int &i)
+std::optional<bool> StatementForms::guardHolds(int &i)
 {
     i = next(i);
     bool exists = true;
@@ -71,11 +71,11 @@ std::optional<bool> StatementWork::guardHolds(int &i)
             if (tok.isName() && (isText(k, u"sysobjects") || isText(k, u"sysindexes")))
                 catalogue = tok.name().toString().toLower();
             if (tok.isWord("object_id"_w) && isSymbol(next(k), u'('))
-                std::tie(object, schema) = objectName(stringAfter(next(next(k))), m_currentIsMaster);
-            if ((isText(k, u"name") && isSymbol(next(k), u'=')) && !stringAfter(next(next(k))).isEmpty() && object.isEmpty())
-                std::tie(object, schema) = objectName(stringAfter(next(next(k))), m_currentIsMaster);
+                std::tie(object, schema) = objectName(m_work.stringAfter(next(next(k))), m_work.m_currentIsMaster);
+            if ((isText(k, u"name") && isSymbol(next(k), u'=')) && !m_work.stringAfter(next(next(k))).isEmpty() && object.isEmpty())
+                std::tie(object, schema) = objectName(m_work.stringAfter(next(next(k))), m_work.m_currentIsMaster);
             if ((isText(k, u"xtype") || isText(k, u"type")) && isSymbol(next(k), u'='))
-                type = stringAfter(next(next(k))).trimmed().toUpper();
+                type = m_work.stringAfter(next(next(k))).trimmed().toUpper();
             if (tok.kind == Kind::String && unquote(tok.text).compare(QLatin1StringView("IsUserTable"), Qt::CaseInsensitive) == 0)
                 type = QStringLiteral("U");
         }
@@ -99,7 +99,7 @@ std::optional<bool> StatementWork::guardHolds(int &i)
             exists = false; // IS NULL: the statement runs when the object is missing
         if (args.isEmpty() || !isWord(next(close), "is"_w) || !isWord(null, "null"_w))
             return std::nullopt;
-        std::tie(object, schema) = objectName(args.at(0), m_currentIsMaster);
+        std::tie(object, schema) = objectName(args.at(0), m_work.m_currentIsMaster);
         if (isWord(i, "col_length"_w)) {
             if (args.size() != 2)
                 return std::nullopt;
@@ -112,13 +112,13 @@ std::optional<bool> StatementWork::guardHolds(int &i)
         return std::nullopt;
     }
     if (schema == QLatin1StringView("master"))
-        m_needsMaster = true;
+        m_work.m_needsMaster = true;
     bool found;
     if (!column.isEmpty()) {
-        const SchemaCache::Table &table = m_schema.table(object, schema);
+        const SchemaCache::Table &table = m_work.m_schema.table(object, schema);
         found = table.exists() && table.column(column);
     } else {
-        const QString actual = m_schema.objectType(object, schema);
+        const QString actual = m_work.m_schema.objectType(object, schema);
         if (type == QLatin1StringView("U"))
             found = actual == QLatin1StringView("table");
         else if (type == QLatin1StringView("V"))
@@ -134,7 +134,7 @@ std::optional<bool> StatementWork::guardHolds(int &i)
 }
 
 // TRUNCATE TABLE, SET IDENTITY_INSERT, DBCC DBREINDEX, ALTER TABLE ... ALTER COLUMN / ADD.
-bool StatementWork::translateSpecial(TsqlTranslator::Result &result)
+bool StatementForms::translateSpecial(TsqlTranslator::Result &result)
 {
     const int i = first();
     if (isWord(i, "truncate"_w) && isWord(next(i), "table"_w)) {
@@ -144,7 +144,7 @@ bool StatementWork::translateSpecial(TsqlTranslator::Result &result)
         const QString table = render(name, last() + 1).trimmed();
         result.sql.append(QStringLiteral("DELETE FROM ") + table);
         // SQL Server starts the identity again; staging keys must stay unique for good.
-        if (!m_schema.table(t.at(name).name(), schemaOf(name)).keepsIdentity && m_schema.table(u"sqlite_sequence").exists())
+        if (!m_work.m_schema.table(t.at(name).name(), m_work.schemaOf(name)).keepsIdentity && m_work.m_schema.table(u"sqlite_sequence").exists())
             result.sql.append(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ") + quote(t.at(name).name().toString())
                               + QStringLiteral(" COLLATE NOCASE"));
         return true;
@@ -171,7 +171,7 @@ bool StatementWork::translateSpecial(TsqlTranslator::Result &result)
     if (isWord(i, "dbcc"_w) && isWord(next(i), "dbreindex"_w)) {
         // Indexes are built again in the current order of texts (after the collation changed).
         const int open = next(next(i));
-        const QString table = isSymbol(open, u'(') ? stringAfter(next(open)) : QString();
+        const QString table = isSymbol(open, u'(') ? m_work.stringAfter(next(open)) : QString();
         result.sql.append(table.isEmpty() ? QStringLiteral("REINDEX") : QStringLiteral("REINDEX ") + quoteName(table));
         return true;
     }
@@ -190,7 +190,7 @@ bool StatementWork::translateSpecial(TsqlTranslator::Result &result)
 
 // ALTER TABLE t ADD c1 type, c2 type: one SQLite statement per column. ADD CONSTRAINT k PRIMARY
 // KEY | UNIQUE (cols): a unique index of that name.
-bool StatementWork::translateAlterAdd(int name, int action, TsqlTranslator::Result &result)
+bool StatementForms::translateAlterAdd(int name, int action, TsqlTranslator::Result &result)
 {
     const int end = last() + 1;
     if (isWord(next(action), "constraint"_w)) {
@@ -214,7 +214,7 @@ bool StatementWork::translateAlterAdd(int name, int action, TsqlTranslator::Resu
         int to = from;
         while (to < end && !(t.at(to).isSymbol(u',') && t.at(to).depth == t.at(from).depth))
             ++to;
-        rewriteColumnDefinition(from, to, nullptr);
+        m_work.rewriteColumnDefinition(from, to, nullptr);
         result.sql.append(head + render(from, to).trimmed());
         from = to < end ? next(to) : end;
     }
@@ -222,7 +222,7 @@ bool StatementWork::translateAlterAdd(int name, int action, TsqlTranslator::Resu
 }
 
 // DECLARE @v type[, ...] and SET @v = value: the request's variables (the engine keeps them).
-bool StatementWork::translateVariables(TsqlTranslator::Result &result)
+bool StatementForms::translateVariables(TsqlTranslator::Result &result)
 {
     const int i = first();
     if (isWord(i, "declare"_w)) {
@@ -249,7 +249,7 @@ bool StatementWork::translateVariables(TsqlTranslator::Result &result)
     if (isWord(i, "set"_w) && valid(next(i)) && t.at(next(i)).text.startsWith(u'@') && isSymbol(next(next(i)), u'=')) {
         const int variable = next(i);
         const int equals = next(variable);
-        m_assignTo.append(t.at(variable).text.toString().toLower());
+        m_work.m_assignTo.append(t.at(variable).text.toString().toLower());
         t[i].replace(QStringLiteral("SELECT"));
         t[variable].remove();
         t[equals].remove();

@@ -1,11 +1,13 @@
 #pragma once
 
 // The translator's work on one statement's tokens, shared by the files of its passes
-// (TsqlTranslator.cpp holds the list of them, TsqlPass*.cpp the passes by family). Only those
+// (TsqlTranslator.cpp holds the list of them, TsqlPass*.cpp the passes by family, with the + and -
+// chains in TsqlArithmeticRewrite and the statement-level forms in TsqlStatementForms). Only those
 // files include it.
 
 #include "server/sql/SchemaCache.h"
 #include "server/sql/SqlError.h"
+#include "server/sql/TsqlArithmeticRewrite.h"
 #include "server/sql/TsqlLexer.h"
 #include "server/sql/TsqlTokenWalk.h"
 #include "server/sql/TsqlTranslator.h"
@@ -43,14 +45,22 @@ struct TableRef
     const SchemaCache::Table *table = nullptr;
 };
 
+// Holds the statement's tokens for the walks over them; a base, so that they exist before the walk
+// of StatementWork refers to them.
+struct StatementTokenStore
+{
+    // The tokens are the statement's own, read once with its request; the rewrites go to a copy.
+    explicit StatementTokenStore(const TsqlStatement &statement) : m_tokens{statement.text(), statement.tokens()} {}
+    StatementTokens m_tokens;
+};
+
 // The work on one statement's tokens.
-class StatementWork : private TokenWalk
+class StatementWork : private StatementTokenStore, private TokenWalk
 {
 public:
-    // The tokens are the statement's own, read once with its request; the rewrites go to a copy.
     StatementWork(const TsqlStatement &statement, SchemaCache &schema, bool currentIsMaster, bool checking)
-        : TokenWalk(statement.text(), statement.tokens()), m_schema(schema), m_currentIsMaster(currentIsMaster),
-          m_checking(checking)
+        : StatementTokenStore(statement), TokenWalk(m_tokens), m_schema(schema), m_currentIsMaster(currentIsMaster),
+          m_checking(checking), m_arithmetic(m_tokens, *this)
     {
     }
 
@@ -67,12 +77,9 @@ public:
     static const Pass kPasses[];
 
 private:
-    // Statement-level forms.
-    bool skipGuards(TsqlTranslator::Result &result);
-    std::optional<bool> guardHolds(int &i);
-    bool translateSpecial(TsqlTranslator::Result &result);
-    bool translateVariables(TsqlTranslator::Result &result);
-    bool translateAlterAdd(int name, int action, TsqlTranslator::Result &result);
+    friend class ArithmeticRewrite;
+    friend class StatementForms;
+
     void removePrefixes();
     void rewriteStrings();
 
@@ -87,28 +94,19 @@ private:
     void rewriteTopPercent();
     void rewriteAliasItems();
     void collateOrdering();
-    void rewritePlus();
     void rewriteJoinedDelete();
     void rewriteJoinedUpdate();
     void qualifyTargetColumns(int set, int from, int where, QStringView table, QStringView schema);
     void rewriteCreateIndex(int head);
     QString typedFunction(int type, int typeEnd, QString *extra) const;
 
-    // + and - chains: terms and their kinds.
-    enum class TermKind { Unknown, Text, Number, Date };
-    bool endsTerm(int i) const;
-    bool isBinarySign(int i) const;
-    int termStartBefore(int last) const;
-    int termEndAfter(int first) const;
-    TermKind termKind(int from, int to) const;
-    TermKind functionKind(int name) const;
-    void rewriteChain(const QList<std::pair<int, int>> &terms, const QList<int> &ops);
+    void rewritePlus() { m_arithmetic.rewritePlus(); }
+    void guardDivisions() { m_arithmetic.guardDivisions(); }
     void parenthesizeNestedJoins();
     bool isJoinStart(int i) const;
     bool endsFromClause(int i, int depth) const;
     int joinedTable(int i, int depth, bool nested, QList<std::pair<int, int>> &wraps, bool &ok) const;
     int primaryTable(int i, int depth, bool &ok) const;
-    void guardDivisions();
     void rangeForPrefixes();
     void addMissingKeywords();
     void collectTables();
@@ -145,6 +143,7 @@ private:
     bool m_intoTemp = false;
     QSet<int> m_masterNames; // names of master's tables while another database is current
     bool m_needsMaster = false;
+    ArithmeticRewrite m_arithmetic;
 };
 
 } // namespace qwn::tsql

@@ -8,16 +8,22 @@
 
 namespace qwn::tsql {
 
+// One statement's text and tokens as the translator's passes rewrite them, and where the
+// statement that runs begins (after its IF guards); the walks over the statement share them.
+struct StatementTokens
+{
+    QString text;
+    QList<TsqlToken> tokens;
+    int start = 0;
+};
+
 // A walk over one statement's tokens that steps over blanks, comments and the tokens a rewrite
 // removed, so that the translator's passes read the statement as the client wrote it. The passes'
 // work on a statement builds on it.
 class TokenWalk
 {
 protected:
-    TokenWalk(const QString &text, const QList<TsqlToken> &tokens)
-        : m_text(text), t(tokens)
-    {
-    }
+    explicit TokenWalk(StatementTokens &statement) : m_text(statement.text), t(statement.tokens), m_start(statement.start) {}
 
     bool gone(int i) const
     {
@@ -71,9 +77,9 @@ protected:
         return QLatin1Char('"') + out + QLatin1Char('"');
     }
 
-    const QString m_text;
-    QList<TsqlToken> t;
-    int m_start = 0; // the first token of the statement that runs (after its IF guards)
+    const QString &m_text;
+    QList<TsqlToken> &t;
+    int &m_start; // the first token of the statement that runs (after its IF guards)
 };
 
 } // namespace qwn::tsql

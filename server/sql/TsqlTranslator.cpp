@@ -1,5 +1,6 @@
 #include "server/sql/TsqlTranslator.h"
 
+#include "server/sql/TsqlStatementForms.h"
 #include "server/sql/TsqlStatementWork.h"
 
 #include <cmath>
@@ -112,9 +113,10 @@ TsqlTranslator::Result StatementWork::translate(const std::function<void()> &pas
         return result;
     removePrefixes();
     rewriteStrings();
-    if (skipGuards(result))
+    StatementForms forms(m_tokens, *this);
+    if (forms.skipGuards(result))
         return result;
-    if (translateSpecial(result) || translateVariables(result)) {
+    if (forms.translateSpecial(result) || forms.translateVariables(result)) {
         result.needsMaster = m_needsMaster;
         return result;
     }

@@ -1,3 +1,5 @@
+#include "server/sql/TsqlArithmeticRewrite.h"
+
 #include "server/sql/TsqlStatementWork.h"
 
 // + and - between texts, numbers and dates; / and % by zero.
@@ -25,7 +27,7 @@ bool isOperatorWord(const TsqlToken &tok)
 }
 
 // Whether token i can end an operand (a name, literal, closing parenthesis or END).
-bool StatementWork::endsTerm(int i) const
+bool ArithmeticRewrite::endsTerm(int i) const
 {
     if (!valid(i))
         return false;
@@ -37,13 +39,13 @@ bool StatementWork::endsTerm(int i) const
     return tok.isName() || tok.kind == Kind::String || tok.kind == Kind::Number || tok.isSymbol(u')');
 }
 
-bool StatementWork::isBinarySign(int i) const
+bool ArithmeticRewrite::isBinarySign(int i) const
 {
     return (isSymbol(i, u'+') || isSymbol(i, u'-')) && endsTerm(prev(i)) && !gone(i);
 }
 
 // The first token of the operand that ends at last: factors joined by * / %, with their signs.
-int StatementWork::termStartBefore(int last) const
+int ArithmeticRewrite::termStartBefore(int last) const
 {
     int k = last;
     for (;;) {
@@ -72,7 +74,7 @@ int StatementWork::termStartBefore(int last) const
 }
 
 // The last token of the operand that starts at first.
-int StatementWork::termEndAfter(int first) const
+int ArithmeticRewrite::termEndAfter(int first) const
 {
     int k = first;
     for (;;) {
@@ -102,7 +104,7 @@ int StatementWork::termEndAfter(int first) const
     }
 }
 
-StatementWork::TermKind StatementWork::functionKind(int name) const
+ArithmeticRewrite::TermKind ArithmeticRewrite::functionKind(int name) const
 {
     static const QLatin1StringView texts[] = {"left"_w, "right"_w, "substring"_w, "ltrim"_w, "rtrim"_w, "replace"_w, "upper"_w,
                                               "lower"_w, "char"_w, "nchar"_w, "space"_w, "str"_w, "newid"_w, "db_name"_w,
@@ -153,8 +155,19 @@ StatementWork::TermKind StatementWork::functionKind(int name) const
     return TermKind::Number;
 }
 
+SchemaCache::ColumnKind ArithmeticRewrite::callKind(int name) const
+{
+    switch (functionKind(name)) {
+    case TermKind::Date: return ColumnKind::Date;
+    case TermKind::Number: return ColumnKind::Number;
+    case TermKind::Text:
+    case TermKind::Unknown: break;
+    }
+    return ColumnKind::Other;
+}
+
 // The kind of the operand [from, to).
-StatementWork::TermKind StatementWork::termKind(int from, int to) const
+ArithmeticRewrite::TermKind ArithmeticRewrite::termKind(int from, int to) const
 {
     const int last = prev(to);
     for (int k = from; k <= last; k = next(k)) {
@@ -178,7 +191,7 @@ StatementWork::TermKind StatementWork::termKind(int from, int to) const
         return TermKind::Unknown;
     }
     if (tok.isName() && !tok.text.startsWith(u'@')) {
-        switch (columnKind(last)) {
+        switch (m_work.columnKind(last)) {
         case ColumnKind::Text: return TermKind::Text;
         case ColumnKind::Number: return TermKind::Number;
         case ColumnKind::Date: return TermKind::Date;
@@ -188,7 +201,7 @@ StatementWork::TermKind StatementWork::termKind(int from, int to) const
     return TermKind::Unknown;
 }
 
-void StatementWork::rewritePlus()
+void ArithmeticRewrite::rewritePlus()
 {
     QList<bool> done(t.size(), false);
     for (int i = m_start; i < t.size(); ++i) {
@@ -224,7 +237,7 @@ void StatementWork::rewritePlus()
 
 // One chain: all texts -> ||; a date with numbers -> qwn_adddays; any operand known only at run
 // time (and no minus) -> qwn_add; numbers stay as they are.
-void StatementWork::rewriteChain(const QList<std::pair<int, int>> &terms, const QList<int> &ops)
+void ArithmeticRewrite::rewriteChain(const QList<std::pair<int, int>> &terms, const QList<int> &ops)
 {
     QList<TermKind> kinds;
     for (const auto &[from, to] : terms)
@@ -253,7 +266,7 @@ void StatementWork::rewriteChain(const QList<std::pair<int, int>> &terms, const 
 }
 
 // SQLite gives NULL for a division by zero; SQL Server fails the statement.
-void StatementWork::guardDivisions()
+void ArithmeticRewrite::guardDivisions()
 {
     for (int i = m_start; i < t.size(); ++i) {
         if (!t.at(i).isSymbol(u'/') && !t.at(i).isSymbol(u'%'))

@@ -31,6 +31,7 @@
 #include "selling/SplittingTab.h"
 #include "selling/Tfrmshopingsele.h"
 #include "selling/TillCashPanel.h"
+#include "selling/TillItemEntry.h"
 #include "selling/TillSaleKeys.h"
 #include "selling/TillWidgets.h"
 
@@ -68,11 +69,6 @@ namespace {
 bool s_lastCardReaderOn = false;
 QString s_lastCardPrefix;
 
-std::optional<double> boxNumber(const QLineEdit *box)
-{
-    return typedNumber(box->text());
-}
-
 } // namespace
 
 TfrmRetail2::TfrmRetail2(const WindowContext &context, QWidget *parent) : TfrmRetail2(context, TillKind::Sale, parent)
@@ -95,6 +91,8 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, TillKind kind, QWidget *p
 
     buildTimers();
     readCreateSettings();
+    m_items = std::make_unique<TillItemEntry>(m_till, m_context, static_cast<TillEntryHost &>(*this), m_stock, m_entry, m_return, m_selectType,
+                                              m_likePrefix, this);
     PageControl1 = named<QTabWidget>("PageControl1", this);
     QWidget *salePage = addPage(PageControl1, "TabSheet1", m_return ? QStringLiteral("药品零售退货") : QStringLiteral("药品零售"));
     // The split tabs first: the sale tab's settings reach their print box and lists too.
@@ -109,7 +107,7 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, TillKind kind, QWidget *p
     layout->addWidget(PageControl1);
 
     // Step 2: the customer display, shared with the other selling windows while one holds it.
-    m_display = CustomerDisplay::acquire(m_comPort, m_baudRate, ini("System", "ComPortDevice"));
+    m_display = CustomerDisplay::acquire(m_comPort, m_baudRate, tillSetting("System", "ComPortDevice"));
     // Step 3.
     PageControl1->setCurrentIndex(3);
     reportDataError(this, [this] { FOpenedAt = serverNow(*m_context.connection); });
@@ -120,15 +118,16 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, TillKind kind, QWidget *p
     // Step 5: the bill's number, reserved now because its lines carry it before posting.
     reportDataError(this, [this] { m_till.startBill(); });
     // Step 6.
-    applyPriceRights();
+    m_items->applyPriceRights();
+    m_splitSale->priceBox()->setReadOnly(!m_context.login->FMayChangeSalePrice);
     // Steps 7 and 8.
-    m_refused = !setUpWarehouses();
+    m_refused = !m_items->setUpWarehouses();
     // Step 10.
     if (m_return)
         shapeAsReturnTill();
     else if (m_selectType == 2) {
-        EdtPY_Code->hide();
-        m_pyLabel->hide();
+        m_items->pyCode()->hide();
+        m_items->pyLabel()->hide();
     }
     PanelCash->specialRows()->setVisible(m_context.login->FBillPrintTotals && !m_return);
     Timer2->start();
@@ -160,22 +159,12 @@ void TfrmRetail2::buildTimers()
         reloadLists();
         EdtItemNO->setFocus();
     });
-    connect(Timer2, &QTimer::timeout, this, &TfrmRetail2::followStockPanel);
+    connect(Timer2, &QTimer::timeout, this, [this] { m_items->followStockPanel(); });
     connect(Timer_CarWay, &QTimer::timeout, this, &TfrmRetail2::cardTimerTick);
     connect(PleaseWaitTimer, &QTimer::timeout, this, &TfrmRetail2::idleTick);
 }
 
 TfrmRetail2::~TfrmRetail2() = default;
-
-QString TfrmRetail2::ini(const char *section, const char *key) const
-{
-    return readIniItem(QLatin1String(section), QLatin1String(key)).trimmed();
-}
-
-void TfrmRetail2::storeIni(const char *section, const char *key, const QString &value)
-{
-    writeIniItem(QLatin1String(section), QLatin1String(key), value);
-}
 
 void TfrmRetail2::readCreateSettings()
 {
@@ -195,10 +184,10 @@ void TfrmRetail2::readCreateSettings()
     m_likePrefix = settings.gLikePrefix;
     m_warnDays = wholeNumber(settings.gWarnDays);
     // The return till always deletes a removed line and looks batches up in its own boxes.
-    FRemoveAsNegativeLine = !m_return && ini("system", "SaleDelSaleRec") == QLatin1String("1");
+    FRemoveAsNegativeLine = !m_return && tillSetting("system", "SaleDelSaleRec") == QLatin1String("1");
     if (m_return)
         m_selectType = 1;
-    const std::optional<int> decimals = wholeNumber(ini("System", "djjedot"));
+    const std::optional<int> decimals = wholeNumber(tillSetting("System", "djjedot"));
     m_receiptLayout.priceDecimals = decimals && *decimals >= 2 && *decimals <= 4 ? *decimals : 2;
 }
 
@@ -224,9 +213,9 @@ void TfrmRetail2::showEvent(QShowEvent *event)
     reportDataError(this, [this] {
         WaitWindowScope wait(QStringLiteral("正在加载数据......"));
         reloadLists();
-        FRowHeightMode = wholeNumber(ini("System", "posRowHeight")).value_or(0);
-        FRowHeightValue = wholeNumber(ini("System", "setposRowHeight")).value_or(0);
-        FIdleTicks = wholeNumber(ini("System", "WaitTime"));
+        FRowHeightMode = wholeNumber(tillSetting("System", "posRowHeight")).value_or(0);
+        FRowHeightValue = wholeNumber(tillSetting("System", "setposRowHeight")).value_or(0);
+        FIdleTicks = wholeNumber(tillSetting("System", "WaitTime"));
         Timer1->start();
         startVoiceCompanion();
         CbxCustomer->clear();
@@ -293,14 +282,7 @@ void TfrmRetail2::PageControl1Change(int index)
             recalcTotals();
     }
     if (index == 0) {
-        EdtPY_Code->clear();
-        EdtItemNO->clear();
-        EdtDrugName->clear();
-        EdtDrugSpec->clear();
-        EdtAmount->setText(QStringLiteral("1"));
-        EdtOutPrice->setText(QStringLiteral("0"));
-        edtTradePrice->setText(QStringLiteral("0"));
-        edtTradePrice2->setText(QStringLiteral("0"));
+        m_items->clearItem();
         CheckBox1->setChecked(m_splitSale->printSwitch()->isChecked());
         hideCashPanel();
     } else if (index == 1) {
@@ -330,260 +312,19 @@ QColor TfrmRetail2::warnColour(const ClientDataSet *rows, int row) const
 
 // ---- look-ups ----------------------------------------------------------------------------
 
-void TfrmRetail2::lookUp(StockLookUp kind, const QString &text)
-{
-    {
-        const QScopedValueRollback<bool> placing(m_placingStockRow, true);
-        reportDataError(this, [&] {
-            m_stock->setData(m_till.lookUp(kind, text, FSaleCabinetFilter, m_likePrefix, m_drugNoMatch));
-        });
-        DBGridStock->setCurrentRow(m_stock->isEmpty() ? -1 : 0);
-    }
-    m_emptyStock->setVisible(m_stock->isEmpty());
-    // A typed look-up's list shows with its rows, not at the next tick of the panel's timer: the
-    // first key after a sale would otherwise wait for that tick. A scanned code's batch is usually
-    // taken at once, and its list is left to the timer so that it does not flash up.
-    if (kind == StockLookUp::PinYin || kind == StockLookUp::DrugName)
-        followStockPanel();
-}
-
-void TfrmRetail2::followStockPanel()
-{
-    const bool show = !m_stock->isEmpty() && !PanelCash->isVisible();
-    if (show && !PanelStock->isVisible()) {
-        PanelStock->setFixedHeight(int(0.45 * height()));
-        PanelStock->show();
-    } else if (!show) {
-        PanelStock->hide();
-    }
-}
-
-void TfrmRetail2::barCodeEntered()
-{
-    const QString code = EdtItemNO->text().trimmed();
-    if (code.isEmpty()) {
-        showCashPanel();
-        return;
-    }
-    if (m_selectType == 2) {
-        pickBatch(code);
-        return;
-    }
-    if (m_entry.codeFirst && !code.at(0).isDigit())
-        return;
-    lookUp(StockLookUp::BarCode, code);
-    if (m_stock->isEmpty() && m_entry.drugNoFallback)
-        lookUp(StockLookUp::DrugNo, code);
-    if (takeStockRow() != 0)
-        return;
-    if (m_entry.autoAddOnScan) {
-        takeStockRow();
-        BtnDrugInfoAddClick();
-        EdtItemNO->setFocus();
-        return;
-    }
-    EdtItemNO->clear();
-    if (m_entry.manualEnter) {
-        EdtAmount->setFocus();
-        EdtAmount->selectAll();
-    }
-}
-
-std::optional<StockRow> TfrmRetail2::currentStockRow() const
-{
-    if (m_stock->isEmpty())
-        return std::nullopt;
-    const int row = qMax(0, DBGridStock->currentRow());
-    ResultSet one = const_cast<ClientDataSet *>(m_stock)->data();
-    return StockRow::fromResult(one, qMin(row, one.rowCount() - 1));
-}
-
 bool TfrmRetail2::stockColumnShown() const
 {
-    return !DBGridStock->isColumnHidden(5);
+    return m_items->stockColumnShown();
 }
 
-int TfrmRetail2::takeStockRow()
+bool TfrmRetail2::saleTabShown() const
 {
-    const std::optional<StockRow> row = currentStockRow();
-    if (!row) {
-        EdtItemNO->clear();
-        return -1;
-    }
-    EdtPY_Code->clear();
-    EdtDrugName->clear();
-    EdtDrugSpec->clear();
-    EdtOutPrice->setText(QStringLiteral("0"));
-    edtTradePrice->setEnabled(checkTrade->isChecked() && checkTrade->isEnabled());
-    edtTradePrice2->setEnabled(checkTrade2->isChecked() && checkTrade2->isEnabled());
-    QString refusal;
-    if (!reportDataError(this, [&] { refusal = m_till.refuseStockRow(*row, serverNow(*m_context.connection)); }))
-        return -1;
-    if (!refusal.isEmpty()) {
-        MessageService::notice(refusal, this);
-        EdtItemNO->setFocus();
-        return -1;
-    }
-    EdtPY_Code->setText(row->pyCode);
-    EdtDrugName->setText(row->drugName);
-    CheckSaleAmount();
-    EdtOutPrice->setText(generalNumberText(row->retailMoney));
-    EdtDrugSpec->setText(row->drugSpec);
-    // A return is paid out at the ordinary price where a batch has no special one.
-    edtTradePrice->setText(generalNumberText(m_return && row->tradePrice == 0 ? row->retailMoney : row->tradePrice));
-    edtTradePrice2->setText(generalNumberText(m_return && row->tradePrice2 == 0 ? row->retailMoney : row->tradePrice2));
-    display(CustomerDisplay::kUnitPrice, checkTrade->isChecked() ? edtTradePrice->text() : EdtOutPrice->text());
-    return 0;
+    return PageControl1->currentIndex() == 0;
 }
 
-void TfrmRetail2::pickBatch(const QString &code)
+void TfrmRetail2::lineEntering()
 {
-    gPickedChangeSale.clear();
-    Tfrmshopingsele picker(m_context, this);
-    picker.setSearchText(code);
-    picker.FCabinetFilter = FSaleCabinetFilter;
-    picker.exec();
-    EdtItemNO->clear();
-    if (gPickedStockID == 0)
-        return;
-    EdtAmount->setText(QStringLiteral("1"));
-    EdtOutPrice->setText(generalNumberText(gPickedRetailPrice));
-    EdtDrugName->setText(gPickedDrugName);
-    EdtDrugSpec->setText(gPickedDrugSpec);
-    edtTradePrice->setText(generalNumberText(gPickedTradePrice));
-    edtTradePrice2->setText(generalNumberText(gPickedTradePrice2));
-    EdtAmount->setFocus();
-    EdtAmount->selectAll();
-}
-
-int TfrmRetail2::CheckSaleAmount()
-{
-    if (m_selectType == 2)
-        return CheckPickedAmount();
-    const std::optional<StockRow> row = currentStockRow();
-    if (!row)
-        return -1;
-    AmountCheck check;
-    if (!reportDataError(this, [&] { check = m_till.checkSaleAmount(*row, EdtAmount->text(), stockColumnShown()); }))
-        return -1;
-    return amountChecked(check);
-}
-
-int TfrmRetail2::CheckPickedAmount()
-{
-    if (gPickedStockID == 0)
-        return -1;
-    AmountCheck check;
-    if (!reportDataError(this, [&] { check = m_till.checkPickedAmount(BatchPick::pickedRow(), EdtAmount->text()); }))
-        return -1;
-    return amountChecked(check);
-}
-
-int TfrmRetail2::amountChecked(const AmountCheck &check)
-{
-    if (check.ok)
-        return 1;
-    MessageService::notice(check.message, this);
-    EdtAmount->setText(check.quantity);
-    EdtAmount->setFocus();
-    EdtAmount->selectAll();
-    return -1;
-}
-
-void TfrmRetail2::updatePriceEditable()
-{
-    const std::optional<StockRow> row = m_selectType == 2 ? std::optional<StockRow>(BatchPick::pickedRow()) : currentStockRow();
-    const bool editable = m_context.login->FMayChangeSalePrice || (row && row->changeSale == QStringLiteral("是"));
-    EdtOutPrice->setReadOnly(!editable);
-}
-
-bool TfrmRetail2::askPriceWhenZero()
-{
-    const std::optional<double> price = boxNumber(EdtOutPrice);
-    if (price && *price != 0)
-        return true;
-    QString answer = QStringLiteral("0");
-    if (inputQueryEx(QStringLiteral("输入"), QStringLiteral("请输入单价:"), answer))
-        EdtOutPrice->setText(typedNumber(answer) ? answer.trimmed() : QStringLiteral("0"));
-    const std::optional<double> asked = boxNumber(EdtOutPrice);
-    if (!asked || *asked == 0) {
-        MessageService::warning(QStringLiteral("销售价不能为零或空？"), QStringLiteral("警告"), this);
-        EdtOutPrice->setFocus();
-        return false;
-    }
-    return true;
-}
-
-bool TfrmRetail2::addCheckedLine()
-{
-    return CheckSaleAmount() == 1 && BtnDrugInfoAddClick();
-}
-
-bool TfrmRetail2::BtnDrugInfoAddClick()
-{
-    // Through the batch picker the line comes from the picked batch, never from the stock list.
-    const bool picked = m_selectType == 2;
-    if (picked ? gPickedStockID == 0 : m_stock->isEmpty())
-        return false;
-    if (edtZK->isEnabled()) {
-        const std::optional<double> zk = boxNumber(edtZK);
-        if (!zk || *zk < 0 || *zk > 100) {
-            MessageService::notice(QStringLiteral("输入折扣应为：1-100 的数，请重输!"), this);
-            edtZK->setFocus();
-            edtZK->selectAll();
-            return false;
-        }
-    }
-    if (CheckSaleAmount() != 1)
-        return false;
-    if (!picked && (EdtPY_Code->text().isEmpty() || EdtDrugName->text().isEmpty())) {
-        moveStockRow(-1);
-        moveBillLine(-1);
-    }
-    if (EdtDrugName->text().isEmpty())
-        return false;
-    const std::optional<StockRow> row = picked ? std::optional<StockRow>(BatchPick::pickedRow()) : currentStockRow();
-    if (!row)
-        return false;
-    if (boxNumber(EdtOutPrice).value_or(0) < row->inPrice
-        && MessageService::box(QStringLiteral("零销价低于进价，要继续销售按确定？"), QStringLiteral("警告"), MessageButtons::OkCancel,
-                               MessageIcon::Warning, this)
-            != MsgOk) {
-        EdtOutPrice->setFocus();
-        return false;
-    }
-    if (CurStoreHouseSale->currentText() != QStringLiteral("单仓库操作")
-        && !RetailTill::warehouseInList(row->cabinetName, m_context.login->FSaleWarehouses)) {
-        MessageService::warning(QStringLiteral("你无权对此仓库中的药品进行销售，确实要销售，请与管理员联系！"), QStringLiteral("越权警告"), this);
-        return false;
-    }
     PleaseWaitTimer->start();
-    if (!askPriceWhenZero())
-        return false;
-    // A return line takes the bill's rate whatever the drug's no-discount flag.
-    LinePriceInput input{EdtOutPrice->text(), edtTradePrice->text(), edtTradePrice2->text(), checkTrade->isChecked(),
-                         checkTrade2->isChecked(), row->notZk && !m_return, edtZK->isEnabled(), edtZK->text(), EdtDiscount->text()};
-    std::optional<LinePrices> prices;
-    if (!reportDataError(this, [&] { prices = RetailTill::linePrices(input); }) || !prices)
-        return false;
-    try {
-        m_till.addLine(*row, EdtAmount->text(), *prices, gCurCustomer.CustomerID);
-    } catch (const DataError &e) {
-        MessageService::notice(m_return ? dataErrorText(e) : QStringLiteral("可能是数据结构不配，请到系统参数设置中，升级最新的数据库结构!"), this);
-        return false;
-    }
-    reloadLists();
-    recalcTotals();
-    EdtItemNO->clear();
-    EdtPY_Code->clear();
-    EdtDrugName->clear();
-    EdtDrugSpec->clear();
-    EdtAmount->setText(QStringLiteral("1"));
-    EdtOutPrice->setText(QStringLiteral("0"));
-    edtTradePrice->setText(QStringLiteral("0"));
-    edtTradePrice2->setText(QStringLiteral("0"));
-    EdtItemNO->setFocus();
-    return true;
 }
 
 void TfrmRetail2::recalcTotals()
@@ -606,11 +347,9 @@ void TfrmRetail2::recalcTotals()
 
 void TfrmRetail2::reloadLists()
 {
-    m_stock->setData(ResultSet());
+    m_items->clearLookUp();
     m_splitSale->clearLookUp();
     m_splitting->clearLookUp();
-    m_emptyStock->hide();
-    PanelStock->hide();
     switch (PageControl1->currentIndex()) {
     case 2:
         m_splitting->reloadPools();
@@ -635,59 +374,11 @@ void TfrmRetail2::ResetTotalsDisplay()
     m_splitSale->clearTotals();
 }
 
-void TfrmRetail2::resetEntryBoxes(bool keepDiscount)
-{
-    EdtPY_Code->clear();
-    EdtItemNO->clear();
-    EdtDrugName->clear();
-    EdtAmount->setText(QStringLiteral("1"));
-    EdtOutPrice->setText(QStringLiteral("0"));
-    if (!keepDiscount)
-        edtZK->setText(QStringLiteral("100"));
-    EdtItemNO->setFocus();
-}
-
-void TfrmRetail2::moveStockRow(int delta)
-{
-    if (m_stock->isEmpty())
-        return;
-    {
-        const QScopedValueRollback<bool> placing(m_placingStockRow, true);
-        DBGridStock->setCurrentRow(qBound(0, DBGridStock->currentRow() + delta, m_stock->recordCount() - 1));
-    }
-    takeStockRow();
-}
-
 void TfrmRetail2::moveBillLine(int delta)
 {
     if (m_bill->isEmpty())
         return;
     DBGridBill->setCurrentRow(qBound(0, DBGridBill->currentRow() + delta, m_bill->recordCount() - 1));
-}
-
-void TfrmRetail2::checkPriceOnLeaving(QLineEdit *box, Qt::FocusReason reason)
-{
-    // A message box or menu taking the focus is no leaving; an empty box counts as no price.
-    if (m_closing || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || box->isReadOnly()
-        || box->text().trimmed().isEmpty() || boxNumber(box))
-        return;
-    const QString message = box == EdtOutPrice      ? QStringLiteral("单价输入的不是一个有效数，请重输!")
-        : box == edtTradePrice                      ? QStringLiteral("批发价输入的不是一个有效数，请重输!")
-                                                    : QStringLiteral("会员价输入的不是一个有效数，请重输!");
-    MessageService::notice(message, this);
-    box->setFocus();
-    box->selectAll();
-}
-
-void TfrmRetail2::askAmount()
-{
-    QString answer = m_return ? QString() : EdtAmount->text();
-    if (inputQueryEx(QStringLiteral("请输入数量"), QStringLiteral("数 量:  "), answer) && (!m_return || !answer.trimmed().isEmpty()))
-        EdtAmount->setText(answer.trimmed());
-    if (!m_return)
-        return;
-    QLineEdit *next = m_entry.manualEnter ? EdtOutPrice : EdtItemNO;
-    next->setFocus();
 }
 
 // ---- the bill ----------------------------------------------------------------------------
@@ -712,7 +403,7 @@ void TfrmRetail2::removeBillLine()
         m_splitSale->lineRemoved();
         return;
     }
-    resetEntryBoxes();
+    m_items->resetEntryBoxes();
 }
 
 void TfrmRetail2::dropBill()
@@ -727,7 +418,7 @@ void TfrmRetail2::dropBill()
         });
         ResetTotalsDisplay();
         recalcTotals();
-        resetEntryBoxes(false);
+        m_items->resetEntryBoxes(false);
     }
     FDoses = 1;
 }
@@ -846,7 +537,7 @@ void TfrmRetail2::startVoiceCompanion()
 
 void TfrmRetail2::idleTick()
 {
-    if (ini("System", "VoicePlay") != QLatin1String("True") || !FIdleTicks)
+    if (tillSetting("System", "VoicePlay") != QLatin1String("True") || !FIdleTicks)
         return;
     if (++m_idleCounter > *FIdleTicks) {
         m_idleCounter = 0;
@@ -893,10 +584,13 @@ bool TfrmRetail2::eventFilter(QObject *watched, QEvent *event)
         cashEntered();
     else if (watched == EdtXianjin && event->type() == QEvent::FocusOut && PanelCash->isVisible())
         PanelCash->leaveCash();
-    else if ((watched == EdtAmount || watched == EdtOutPrice) && event->type() == QEvent::FocusIn)
-        updatePriceEditable();
-    else if ((watched == EdtOutPrice || watched == edtTradePrice || watched == edtTradePrice2) && event->type() == QEvent::FocusOut)
-        checkPriceOnLeaving(static_cast<QLineEdit *>(watched), static_cast<QFocusEvent *>(event)->reason());
+    else if ((watched == m_items->amount() || watched == m_items->outPrice()) && event->type() == QEvent::FocusIn)
+        m_items->updatePriceEditable();
+    else if ((watched == m_items->outPrice() || watched == m_items->tradePrice() || watched == m_items->tradePrice2())
+             && event->type() == QEvent::FocusOut) {
+        if (!m_closing)
+            m_items->checkPriceOnLeaving(static_cast<QLineEdit *>(watched), static_cast<QFocusEvent *>(event)->reason());
+    }
     return TMDIChild::eventFilter(watched, event);
 }
 

@@ -8,6 +8,7 @@
 #include "selling/SplitPackTill.h"
 #include "selling/SplitTabsHost.h"
 #include "selling/TillCashHost.h"
+#include "selling/TillEntryHost.h"
 #include "selling/TillEntrySettings.h"
 #include "selling/TillKeyHost.h"
 
@@ -41,6 +42,7 @@ class DataGrid;
 class SplitSaleTab;
 class SplittingTab;
 class TillCashPanel;
+class TillItemEntry;
 class TillSaleKeys;
 class TPasswordDlg;
 
@@ -54,9 +56,9 @@ struct CustomerData
 };
 
 // 药品零售管理(Pos): the till. Its statements live in RetailTill; the window holds the boxes,
-// the keyboard model, the devices and the receipts. The return till is the same window on its
+// the keyboard model, the devices and the receipts; the item entry is TillItemEntry. The return till is the same window on its
 // return page, working through ReturnTill (TfrmReturnRetail2).
-class TfrmRetail2 : public TMDIChild, private SplitTabsHost, private TillKeyHost, private TillCashHost
+class TfrmRetail2 : public TMDIChild, private SplitTabsHost, private TillKeyHost, private TillCashHost, private TillEntryHost
 {
     Q_OBJECT
 public:
@@ -93,7 +95,6 @@ private:
     void buildSaleTab(QWidget *page);
     QLayout *buildMemberAndTotals(QWidget *page);
     void buildLockTab(QWidget *page);
-    QWidget *buildEntryGroup();
     QWidget *buildCashPanel();
     // A button of the button bar: its name, text, what it does (nothing: it opens a menu) and
     // how the return till treats it.
@@ -112,23 +113,11 @@ private:
     void applyBarSettings();
     void buildSettingsMenu();
     void readCreateSettings();
-    bool setUpWarehouses();
-    void applyPriceRights();
 
     // The sale.
-    void lookUp(StockLookUp kind, const QString &text) override;
-    // Shows the stock list while it has rows and the cash panel is closed, hides it otherwise.
-    void followStockPanel();
-    void barCodeEntered() override;
-    int takeStockRow() override;
-    int CheckSaleAmount();
-    bool BtnDrugInfoAddClick();
-    // The amount checked, then the line added from the entry boxes; true when it was added.
-    bool addCheckedLine() override;
     void recalcTotals() override;
     void reloadLists() override;
     void ResetTotalsDisplay();
-    void resetEntryBoxes(bool keepDiscount = true);
     void removeBillLine() override;
     void dropBill() override;
     void holdBill() override;
@@ -141,19 +130,10 @@ private:
     // The checkout's input from the cash panel and the customer.
     CheckoutInput checkoutInput() const;
     void finishCheckout(bool posted);
-    void askAmount();
-    bool askPriceWhenZero();
-    void updatePriceEditable();
-    // Item entry through the batch picker: the picker for the typed text, then the entry boxes.
-    void pickBatch(const QString &code);
-    int CheckPickedAmount();
-    int amountChecked(const AmountCheck &check);
-    // The price, VIP or member price box left with a text that is no number.
-    void checkPriceOnLeaving(QLineEdit *box, Qt::FocusReason reason);
-    void moveStockRow(int delta) override;
     void moveBillLine(int delta) override;
-    std::optional<StockRow> currentStockRow() const;
     bool stockColumnShown() const override;
+    bool saleTabShown() const override;
+    void lineEntering() override;
     void showCashPanel() override;
     void hideCashPanel();
     void cashConfirmed() override;
@@ -195,11 +175,8 @@ private:
     void idleTick();
     void startVoiceCompanion();
 
-    // Settings.
-    QString ini(const char *section, const char *key) const;
-    void storeIni(const char *section, const char *key, const QString &value);
-
-    // The sale tab's keys.
+    // The sale tab's entry boxes and stock list, and its keys.
+    std::unique_ptr<TillItemEntry> m_items;
     std::unique_ptr<TillSaleKeys> m_keys;
 
     // Hides what the return till does not have and renames what it calls otherwise.
@@ -236,9 +213,6 @@ private:
     std::optional<int> m_warnDays;
 
     // Window state.
-    QString FSaleCabinetFilter = QStringLiteral("0");
-    QString FAllowedCabinetIDs;
-    QList<SaleWarehouse> FCabinetList;
     QStringList FPayWayList;
     QDateTime FOpenedAt;
     TillEntrySettings m_entry;
@@ -254,38 +228,22 @@ private:
     double FMemberConsume = 0;
     bool m_herbal = false;
     bool m_displayAfterCheckout = true;
-    DrugNoMatch m_drugNoMatch = DrugNoMatch::Whole;
     bool gCardReaderOn = false;
     QString gCardPrefix;
     int gCardReadDelay = 3;
     bool gAnyReadCard = false;
     int m_cardTicks = 0;
-    bool m_placingStockRow = false; // the till itself positions the stock list
 
     std::shared_ptr<CustomerDisplay> m_display;
 
     // Controls.
     QTabWidget *PageControl1;
     QLineEdit *EdtItemNO;
-    QLineEdit *EdtPY_Code;
-    QLabel *m_pyLabel;
-    QLineEdit *EdtDrugName;
-    QLineEdit *EdtDrugSpec;
-    QLineEdit *EdtAmount;
-    QLineEdit *EdtOutPrice;
-    QCheckBox *checkTrade;
-    QLineEdit *edtTradePrice;
-    QCheckBox *checkTrade2;
-    QLineEdit *edtTradePrice2;
-    QLineEdit *edtZK;
     QComboBox *CbxCustomer;
     QLineEdit *Edit6;
-    QWidget *PanelStock;
-    DataGrid *DBGridStock;
     DataGrid *DBGridBill;
     ClientDataSet *m_stock;
     ClientDataSet *m_bill;
-    QLabel *m_emptyStock;
     TillCashPanel *PanelCash;
     QLineEdit *EdtDiscount;
     QLineEdit *EdtTotalBefore;
@@ -300,7 +258,6 @@ private:
     QPushButton *BtnAdd;
     QPushButton *BtnDrawer;
     QPushButton *BtnPrescription;
-    QComboBox *CurStoreHouseSale;
     QCheckBox *CheckBox1;
     QCheckBox *ckPasselNoManu;
     QCheckBox *Pos_Out_ShouDing;

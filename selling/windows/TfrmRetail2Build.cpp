@@ -33,6 +33,7 @@
 #include "selling/SplittingTab.h"
 #include "selling/Tfrmshopingsele.h"
 #include "selling/TillCashPanel.h"
+#include "selling/TillItemEntry.h"
 #include "selling/TillSaleKeys.h"
 #include "selling/TillWidgets.h"
 
@@ -67,21 +68,13 @@ QColor colourNumber(int value)
 void TfrmRetail2::buildSaleTab(QWidget *page)
 {
     auto *top = new QHBoxLayout;
-    top->addWidget(buildEntryGroup(), 3);
+    top->addWidget(m_items->buildGroup(), 3);
+    EdtItemNO = m_items->itemNo();
+    m_saleOnly << m_items->saleOnly();
     top->addLayout(buildMemberAndTotals(page), 1);
     top->setAlignment(Qt::AlignTop);
 
-    PanelStock = named<QWidget>("PanelStock", page);
-    DBGridStock = listGrid("DBGridStock", PanelStock, m_stock);
-    DBGridStock->setColumns({GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 90),
-                             GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 180),
-                             GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 100),
-                             GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 180),
-                             GridColumn(QStringLiteral("PasselNO"), QStringLiteral("批次"), 100),
-                             GridColumn(QStringLiteral("InstockTotal"), QStringLiteral("数量"), 70),
-                             GridColumn(QStringLiteral("RetailMoney"), QStringLiteral("销售价格"), 80),
-                             GridColumn(QStringLiteral("CabinetName"), QStringLiteral("仓库"), 80),
-                             GridColumn(QStringLiteral("ValidTime"), QStringLiteral("有效期"), 100)});
+    QWidget *stockPanel = m_items->buildStockList(page);
     // Batches expiring within the warning days are fuchsia, expired ones red. The grid asks for
     // the colour of every cell it paints, a row's cells one after another, and reading a date text
     // is dear (a look-up paints hundreds of cells): the colour of the last expiry read is kept.
@@ -93,7 +86,7 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
         std::optional<int> warnDays;
         QColor colour;
     };
-    DBGridStock->setRowColor([this, last = std::optional<Expiry>()](int row) mutable {
+    m_items->stockGrid()->setRowColor([this, last = std::optional<Expiry>()](int row) mutable {
         const QString text = m_stock->text(row, m_stock->fieldIndex(QStringLiteral("ValidTime")));
         if (last && last->text == text && last->openedDay == FOpenedAt.date() && last->openedTime == FOpenedAt.time()
             && last->warnDays == m_warnDays)
@@ -109,18 +102,6 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
         last = Expiry{text, FOpenedAt.date(), FOpenedAt.time(), m_warnDays, colour};
         return colour;
     });
-    auto *stockLayout = new QVBoxLayout(PanelStock);
-    stockLayout->setContentsMargins(0, 0, 0, 0);
-    stockLayout->addWidget(DBGridStock);
-    PanelStock->hide();
-    // A row the cashier moves to (mouse or keys in the list) is taken into the entry boxes, so the
-    // price and name shown are always those of the batch the next line is made from.
-    connect(DBGridStock->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        QWidget *focus = QApplication::focusWidget();
-        if (m_placingStockRow || m_stock->isEmpty() || PageControl1->currentIndex() != 0 || focus == EdtItemNO || focus == EdtPY_Code)
-            return;
-        takeStockRow();
-    });
 
     DBGridBill = listGrid("DBGridBill", page, m_bill);
     DBGridBill->setColumns({GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 90).withFooter(GridFooter::fixed(QStringLiteral("合 计"))),
@@ -133,13 +114,12 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
                             GridColumn(QStringLiteral("SaleMoney"), QStringLiteral("金额"), 80).withFooter(GridFooter::sum()),
                             GridColumn(QStringLiteral("Discount"), QStringLiteral("折扣"), 60)});
 
-    // The small one-column list beside the drawer button: what the last look-up found.
-    m_emptyStock = emptyListLabel("LabelNoStock", page);
+    QLabel *emptyStock = m_items->buildEmptyNotice(page);
 
     auto *middle = new QHBoxLayout;
     auto *lists = new QVBoxLayout;
-    lists->addWidget(PanelStock);
-    lists->addWidget(m_emptyStock);
+    lists->addWidget(stockPanel);
+    lists->addWidget(emptyStock);
     lists->addWidget(DBGridBill, 1);
     middle->addLayout(lists, 1);
     middle->addWidget(buildCashPanel());
@@ -149,9 +129,10 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
     layout->addLayout(middle, 1);
     layout->addWidget(buildButtonBar());
     buildSettingsMenu();
-    m_keys = std::make_unique<TillSaleKeys>(SaleTabBoxes{EdtItemNO, EdtPY_Code, EdtDrugName, EdtAmount, EdtOutPrice, edtZK, Edit6, BtnAdd,
-                                                        DBGridStock, DBGridBill, m_stock, m_bill, PanelCash},
-                                           static_cast<TillKeyHost &>(*this), m_entry, m_return, m_selectType);
+    m_keys = std::make_unique<TillSaleKeys>(SaleTabBoxes{EdtItemNO, m_items->pyCode(), m_items->drugName(), m_items->amount(),
+                                                        m_items->outPrice(), m_items->discount(), Edit6, BtnAdd, m_items->stockGrid(),
+                                                        DBGridBill, m_stock, m_bill, PanelCash},
+                                           *m_items, static_cast<TillKeyHost &>(*this), m_entry, m_return, m_selectType);
 }
 
 // The member box and the large totals beside the entry boxes.
@@ -190,72 +171,10 @@ QLayout *TfrmRetail2::buildMemberAndTotals(QWidget *page)
     return right;
 }
 
-QWidget *TfrmRetail2::buildEntryGroup()
-{
-    auto *group = named<QGroupBox>("GroupBox1", this, QStringLiteral("按 [    ] 键开始添药"));
-    group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto *grid = new QGridLayout(group);
-    auto edit = [group](const char *name, const QString &text = QString()) { return tillEntryBox(name, group, text); };
-    EdtItemNO = edit("EdtItemNO");
-    QAction *pick = EdtItemNO->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::TrailingPosition);
-    connect(pick, &QAction::triggered, this, &TfrmRetail2::barCodeEntered);
-    EdtPY_Code = edit("EdtPY_Code");
-    EdtDrugName = edit("EdtDrugName");
-    EdtDrugSpec = edit("EdtDrugSpec");
-    EdtAmount = edit("EdtAmount", QStringLiteral("1"));
-    auto *amountButton = namedButton(QStringLiteral("↓"), "SpeedButtonAmount", group);
-    connect(amountButton, &QPushButton::clicked, this, &TfrmRetail2::askAmount);
-    EdtOutPrice = edit("EdtOutPrice", QStringLiteral("0"));
-    checkTrade = named<QCheckBox>("checkTrade", group, QStringLiteral("贵宾价:"));
-    edtTradePrice = edit("edtTradePrice", QStringLiteral("0"));
-    checkTrade2 = named<QCheckBox>("checkTrade2", group, QStringLiteral("会员价:"));
-    edtTradePrice2 = edit("edtTradePrice2", QStringLiteral("0"));
-    edtZK = edit("edtZK", QStringLiteral("100"));
-    connect(checkTrade, &QCheckBox::toggled, this, [this](bool on) {
-        edtTradePrice->setEnabled(on && m_context.login->FAllowWholesalePrice);
-        if (on && checkTrade2->isEnabled())
-            checkTrade2->setChecked(false);
-    });
-    connect(checkTrade2, &QCheckBox::toggled, this, [this](bool on) {
-        edtTradePrice2->setEnabled(on && m_context.login->FAllowMemberPrice);
-        if (on && checkTrade->isEnabled())
-            checkTrade->setChecked(false);
-    });
-
-    m_pyLabel = new QLabel(QStringLiteral("代 码(F4):"), group);
-    grid->addWidget(new QLabel(QStringLiteral("条 码(F3):"), group), 0, 0);
-    grid->addWidget(EdtItemNO, 0, 1);
-    grid->addWidget(m_pyLabel, 0, 2);
-    grid->addWidget(EdtPY_Code, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("通用名:"), group), 0, 4);
-    grid->addWidget(EdtDrugName, 0, 5);
-    grid->addWidget(new QLabel(QStringLiteral("规 格:"), group), 0, 6);
-    grid->addWidget(EdtDrugSpec, 0, 7);
-    grid->addWidget(new QLabel(m_return ? QStringLiteral("数 量(F6):") : QStringLiteral("数量(F6):"), group), 1, 0);
-    auto *amountRow = new QHBoxLayout;
-    amountRow->addWidget(EdtAmount);
-    amountRow->addWidget(amountButton);
-    grid->addLayout(amountRow, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("单价(F9):"), group), 1, 2);
-    grid->addWidget(EdtOutPrice, 1, 3);
-    grid->addWidget(checkTrade, 1, 4);
-    grid->addWidget(edtTradePrice, 1, 5);
-    grid->addWidget(checkTrade2, 1, 6);
-    grid->addWidget(edtTradePrice2, 1, 7);
-    auto *zkLabel = new QLabel(QStringLiteral("折  扣："), group);
-    grid->addWidget(zkLabel, 1, 8);
-    auto *zkRow = new QHBoxLayout;
-    auto *percent = new QLabel(QStringLiteral("%"), group);
-    zkRow->addWidget(edtZK);
-    zkRow->addWidget(percent);
-    grid->addLayout(zkRow, 1, 9);
-    m_saleOnly << zkLabel << edtZK << percent;
-    return group;
-}
-
 QWidget *TfrmRetail2::buildCashPanel()
 {
     PanelCash = new TillCashPanel(*this, m_return, this);
+    m_items->setCashPanel(PanelCash);
     connect(PanelCash, &TillCashPanel::closeClicked, this, [this] {
         hideCashPanel();
         EdtItemNO->setFocus();
@@ -284,7 +203,7 @@ QWidget *TfrmRetail2::buildButtonBar()
     const BarButton actionButtons[] = {
         {"EdtCheckOut", sale("收银F8", "付款F8"), BarButton::Plain, [this] { EdtCheckOutClick(); }},
         {"BtnDruginfoDel", sale("退药(-)", "减药(-)"), BarButton::Plain, [this] { removeBillLine(); }},
-        {"BtnDrugInfoAdd", QStringLiteral("添药(+)"), BarButton::Plain, [this] { addCheckedLine(); }},
+        {"BtnDrugInfoAdd", QStringLiteral("添药(+)"), BarButton::Plain, [this] { m_items->addCheckedLine(); }},
         {"Button5", QStringLiteral("放弃(*)"), BarButton::SaleOnly, [this] { dropBill(); }},
         // The return till holds no bills.
         {"SpeedButton5", QStringLiteral("挂单(F10)"), BarButton::OffAtReturn, [this] { holdBill(); }},
@@ -342,15 +261,7 @@ QPushButton *TfrmRetail2::addBarButton(QWidget *bar, QHBoxLayout *row, const Bar
 void TfrmRetail2::addBarSwitches(QWidget *bar, QHBoxLayout *row)
 {
     row->addWidget(new QLabel(QStringLiteral("当前销售仓:"), bar));
-    CurStoreHouseSale = named<QComboBox>("CurStoreHouseSale", bar);
-    CurStoreHouseSale->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(CurStoreHouseSale);
-    connect(CurStoreHouseSale, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index < 0 || index >= FCabinetList.size())
-            return;
-        const int value = FCabinetList.at(index).value;
-        FSaleCabinetFilter = value == -100 ? FAllowedCabinetIDs : value == 0 ? QStringLiteral("0") : QString::number(value);
-    });
+    row->addWidget(m_items->buildWarehouseSwitch(bar));
     CheckBox1 = named<QCheckBox>("CheckBox1", bar, m_return ? QStringLiteral("付款时打印小票") : QStringLiteral("收银时打印小票"));
     ckPasselNoManu = named<QCheckBox>("ckPasselNoManu", bar, QStringLiteral("批次厂商"));
     Pos_Out_ShouDing = named<QCheckBox>("Pos_Out_ShouDing", bar, QStringLiteral("锁定"));
@@ -365,9 +276,9 @@ void TfrmRetail2::addBarSwitches(QWidget *bar, QHBoxLayout *row)
 
     // The switches store themselves at once.
     for (QCheckBox *print : {CheckBox1, m_splitSale->printSwitch()})
-        connect(print, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "AutoPrint", on ? QStringLiteral("True") : QStringLiteral("False")); });
-    connect(ckPasselNoManu, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "PasselNoManu", on ? QStringLiteral("是") : QStringLiteral("否")); });
-    connect(Pos_Out_ShouDing, &QCheckBox::clicked, this, [this](bool on) { storeIni("System", "Pos_Out_ShouDing", on ? QStringLiteral("是") : QStringLiteral("否")); });
+        connect(print, &QCheckBox::clicked, this, [](bool on) { storeTillSetting("System", "AutoPrint", on ? QStringLiteral("True") : QStringLiteral("False")); });
+    connect(ckPasselNoManu, &QCheckBox::clicked, this, [](bool on) { storeTillSetting("System", "PasselNoManu", on ? QStringLiteral("是") : QStringLiteral("否")); });
+    connect(Pos_Out_ShouDing, &QCheckBox::clicked, this, [](bool on) { storeTillSetting("System", "Pos_Out_ShouDing", on ? QStringLiteral("是") : QStringLiteral("否")); });
 }
 
 void TfrmRetail2::buildBarMenus(QWidget *bar)
@@ -408,33 +319,33 @@ void TfrmRetail2::buildBarMenus(QWidget *bar)
 // Settings that shape the lists and switches.
 void TfrmRetail2::applyBarSettings()
 {
-    const bool autoPrint = ini("System", "AutoPrint") != QLatin1String("False");
+    const bool autoPrint = tillSetting("System", "AutoPrint") != QLatin1String("False");
     for (QCheckBox *print : {CheckBox1, m_splitSale->printSwitch()}) {
         print->setChecked(autoPrint);
-        if (ini("System", "mustOut") == QStringLiteral("是")) {
+        if (tillSetting("System", "mustOut") == QStringLiteral("是")) {
             print->setChecked(true);
             print->setEnabled(false);
         }
     }
-    ckPasselNoManu->setChecked(ini("System", "PasselNoManu") == QStringLiteral("是"));
-    Pos_Out_ShouDing->setChecked(ini("System", "Pos_Out_ShouDing") == QStringLiteral("是"));
+    ckPasselNoManu->setChecked(tillSetting("System", "PasselNoManu") == QStringLiteral("是"));
+    Pos_Out_ShouDing->setChecked(tillSetting("System", "Pos_Out_ShouDing") == QStringLiteral("是"));
     m_herbal = Pos_Out_ShouDing->isChecked() && !m_return;
     m_herbalLabel->setVisible(m_herbal);
     m_printMenu->setEnabled(!m_rowOut);
     m_designReprint->setEnabled(!m_rowOut);
-    auto rowColour = [this](const char *selector, const char *prefix) {
-        const std::optional<int> index = wholeNumber(ini("system", selector));
+    auto rowColour = [](const char *selector, const char *prefix) {
+        const std::optional<int> index = wholeNumber(tillSetting("system", selector));
         std::optional<int> colour;
         if (index && *index >= 0 && *index <= 5)
-            colour = wholeNumber(ini("system", QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(*index + 1, 2, 10, QLatin1Char('0')).toLatin1().constData()));
+            colour = wholeNumber(tillSetting("system", QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(*index + 1, 2, 10, QLatin1Char('0')).toLatin1().constData()));
         return colourNumber(colour.value_or(kFallbackRowColour));
     };
     DBGridBill->setAlternateRowColor(rowColour("setGC", "setGC"));
-    DBGridStock->setAlternateRowColor(rowColour("setGC2", "setGC2"));
+    m_items->stockGrid()->setAlternateRowColor(rowColour("setGC2", "setGC2"));
     m_splitSale->setRowColours(rowColour("setGC2", "setGC2"), rowColour("setGC", "setGC"));
     m_splitting->setRowColours(rowColour("setGC", "setGC"));
-    if (ini("system", "RetailInstockTotalVisible") == QLatin1String("0"))
-        DBGridStock->setColumnVisible(5, false);
+    if (tillSetting("system", "RetailInstockTotalVisible") == QLatin1String("0"))
+        m_items->stockGrid()->setColumnVisible(5, false);
 }
 
 void TfrmRetail2::buildSettingsMenu()
@@ -460,13 +371,13 @@ void TfrmRetail2::buildSettingsMenu()
     for (const Item &item : items) {
         QAction *action = namedAction(m_settingsMenu, item.text, item.name);
         action->setCheckable(true);
-        const QString stored = ini(item.section, item.key);
+        const QString stored = tillSetting(item.section, item.key);
         // Missing or unreadable values take the default; only the opposite word switches.
         *item.field = item.defaultOn ? stored != item.off : stored == item.on;
         action->setChecked(*item.field);
         connect(action, &QAction::toggled, this, [this, item](bool on) {
             *item.field = on;
-            storeIni(item.section, item.key, on ? item.on : item.off);
+            storeTillSetting(item.section, item.key, on ? item.on : item.off);
             if (m_return)
                 EdtItemNO->setFocus();
         });
@@ -477,17 +388,17 @@ void TfrmRetail2::buildSettingsMenu()
     match->menuAction()->setVisible(!m_return);
     auto *group = new QActionGroup(match);
     const QStringList names = {QStringLiteral("全匹配"), QStringLiteral("左匹配"), QStringLiteral("右匹配"), QStringLiteral("部分匹配")};
-    const int stored = wholeNumber(ini("system", "ckNoLikeType")).value_or(1);
-    m_drugNoMatch = !m_return && stored >= 1 && stored <= 4 ? DrugNoMatch(stored) : DrugNoMatch::Whole;
+    const int stored = wholeNumber(tillSetting("system", "ckNoLikeType")).value_or(1);
+    m_entry.drugNoMatch = !m_return && stored >= 1 && stored <= 4 ? DrugNoMatch(stored) : DrugNoMatch::Whole;
     for (int tag = 1; tag <= 4; ++tag) {
         QAction *action = match->addAction(names.at(tag - 1));
         action->setObjectName(QStringLiteral("NMatch%1").arg(tag));
         action->setCheckable(true);
-        action->setChecked(tag == int(m_drugNoMatch));
+        action->setChecked(tag == int(m_entry.drugNoMatch));
         group->addAction(action);
         connect(action, &QAction::triggered, this, [this, tag] {
-            m_drugNoMatch = DrugNoMatch(tag);
-            storeIni("system", "ckNoLikeType", QString::number(tag));
+            m_entry.drugNoMatch = DrugNoMatch(tag);
+            storeTillSetting("system", "ckNoLikeType", QString::number(tag));
         });
     }
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -503,27 +414,6 @@ void TfrmRetail2::buildLockTab(QWidget *page)
     layout->addStretch();
 }
 
-void TfrmRetail2::applyPriceRights()
-{
-    const LoginState &login = *m_context.login;
-    checkTrade->setEnabled(login.FAllowWholesalePrice);
-    edtTradePrice->setEnabled(false);
-    checkTrade2->setEnabled(login.FAllowMemberPrice);
-    edtTradePrice2->setEnabled(false);
-    const bool pricesHidden = !m_return && ini("system", "RetailOutPricelVisible") == QLatin1String("0");
-    if (!login.FAllowWholesalePrice || pricesHidden)
-        maskWithStars(edtTradePrice);
-    if (!login.FAllowMemberPrice || pricesHidden)
-        maskWithStars(edtTradePrice2);
-    if (pricesHidden) {
-        maskWithStars(EdtOutPrice);
-        DBGridStock->setColumnVisible(6, false);
-    }
-    for (QLineEdit *box : {EdtOutPrice, edtTradePrice, edtTradePrice2, m_splitSale->priceBox()})
-        box->setReadOnly(!login.FMayChangeSalePrice);
-    edtZK->setEnabled(!m_return && login.FAllowDiscount == QLatin1String("1"));
-}
-
 void TfrmRetail2::shapeAsReturnTill()
 {
     // Only whole packs are taken back here: the split-pack and lock pages stay in the layout
@@ -534,29 +424,6 @@ void TfrmRetail2::shapeAsReturnTill()
     }
     for (QWidget *widget : std::as_const(m_saleOnly))
         widget->hide();
-}
-
-bool TfrmRetail2::setUpWarehouses()
-{
-    SaleWarehouses warehouses;
-    const bool read = reportDataError(this, [&] {
-        warehouses = RetailTill::saleWarehouses(
-            m_context.connection->query(QStringLiteral("UserQry"), QStringLiteral("Select * from CaBinet")),
-            m_context.login->FSaleWarehouses, m_context.login->FQueryWarehouses);
-    });
-    if (!read)
-        return false;
-    FCabinetList = warehouses.entries;
-    FAllowedCabinetIDs = warehouses.allowedCabinetIds;
-    const QSignalBlocker block(CurStoreHouseSale);
-    for (const SaleWarehouse &entry : FCabinetList)
-        CurStoreHouseSale->addItem(entry.text);
-    CurStoreHouseSale->setCurrentIndex(FCabinetList.isEmpty() ? -1 : 0);
-    // No warehouse of the user's list exists: the list alone would name none to sell from.
-    if (FCabinetList.isEmpty() || (FAllowedCabinetIDs.isEmpty() && FCabinetList.first().value == -100))
-        return false;
-    FSaleCabinetFilter = FCabinetList.first().value == -100 ? FAllowedCabinetIDs : QStringLiteral("0");
-    return true;
 }
 
 } // namespace qwn

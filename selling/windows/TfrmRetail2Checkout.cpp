@@ -33,6 +33,7 @@
 #include "selling/SplittingTab.h"
 #include "selling/Tfrmshopingsele.h"
 #include "selling/TillCashPanel.h"
+#include "selling/TillItemEntry.h"
 #include "selling/TillSaleKeys.h"
 #include "selling/TillWidgets.h"
 
@@ -46,7 +47,7 @@ namespace qwn {
 void TfrmRetail2::showCashPanel()
 {
     PanelCash->show();
-    PanelStock->hide();
+    m_items->hideStockList();
     EdtXianjin->setFocus();
     EdtXianjin->selectAll();
 }
@@ -68,9 +69,7 @@ void TfrmRetail2::cashConfirmed()
 void TfrmRetail2::closeLookUp()
 {
     hideCashPanel();
-    m_stock->setData(ResultSet());
-    m_emptyStock->hide();
-    PanelStock->hide();
+    m_items->clearLookUp();
 }
 
 bool TfrmRetail2::memberChosen() const
@@ -81,8 +80,8 @@ bool TfrmRetail2::memberChosen() const
 void TfrmRetail2::cashEntered()
 {
     PleaseWaitTimer->stop();
-    if (ini("System", "VoicePlay") == QLatin1String("True")) {
-        storeIni("system", "MoneyPlay", EdtTotalAfter->text());
+    if (tillSetting("System", "VoicePlay") == QLatin1String("True")) {
+        storeTillSetting("system", "MoneyPlay", EdtTotalAfter->text());
         voice(int(VoiceMessage::AmountDue));
     }
 }
@@ -132,11 +131,11 @@ void TfrmRetail2::EdtCheckOutClick()
     receipt.serial = FReceiptSerial;
 
     // After the commit: voice, drawer, receipt.
-    if (ini("System", "VoicePlay") == QLatin1String("True")) {
+    if (tillSetting("System", "VoicePlay") == QLatin1String("True")) {
         // The cash and the change as the checkout booked them, to the cent: the change box still
         // holds the plain difference shown while the cash was typed.
-        storeIni("system", "CashMoneyPlay", money::text(*cash));
-        storeIni("system", "ReturnMoneyPlay", money::text(RetailTill::change(*cash, PanelCash->amountDue())));
+        storeTillSetting("system", "CashMoneyPlay", money::text(*cash));
+        storeTillSetting("system", "ReturnMoneyPlay", money::text(RetailTill::change(*cash, PanelCash->amountDue())));
         voice(int(VoiceMessage::CheckedOut));
     }
     if (m_cashBox == QLatin1String("1")) {
@@ -180,17 +179,12 @@ void TfrmRetail2::finishCheckout(bool posted)
         const QStringList kept = {sumCount->text(), EdtTotalBefore->text(), EdtTotalAfter->text(), EdtXianjin->text(), EdtZhaohuai->text()};
         FLastDoses = FDoses;
         reloadLists();
-        EdtPY_Code->clear();
-        EdtDrugName->clear();
-        EdtDrugSpec->clear();
-        EdtAmount->setText(QStringLiteral("1"));
-        EdtOutPrice->setText(QStringLiteral("0"));
-        EdtItemNO->setFocus();
+        m_items->clearAfterCheckout();
         Edit6->clear();
         CbxCustomer->setCurrentIndex(CbxCustomer->findText(kWalkIn));
         EdtDiscount->setText(QStringLiteral("100"));
-        edtZK->setText(QStringLiteral("100"));
-        checkTrade2->setChecked(false);
+        m_items->discount()->setText(QStringLiteral("100"));
+        m_items->memberPriceSwitch()->setChecked(false);
         setWalkIn();
         if (m_displayAfterCheckout) {
             sumCount->setText(kept.at(0));
@@ -342,7 +336,7 @@ bool TfrmRetail2::CbxCustomerChange()
     if (!m_bill->isEmpty())
         reportDataError(this, [&] { m_till.repriceForCustomer(member, gCurCustomer.CustomerID, EdtDiscount->text()); });
     reportDataError(this, [this] { m_bill->setData(m_till.billLines()); });
-    checkTrade2->setChecked(member && checkTrade2->isEnabled());
+    m_items->memberPriceSwitch()->setChecked(member && m_items->memberPriceSwitch()->isEnabled());
     recalcTotals();
     display(CustomerDisplay::kAmountDue, EdtTotalAfter->text());
     EdtItemNO->setFocus();

@@ -16,6 +16,7 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/services/MessageService.h"
 #include "selling/TillCashPanel.h"
+#include "selling/TillWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,7 +41,7 @@ RawReceipt TfrmRetail2::composeReceipt()
     screen.cardText = Edit6->text();
     screen.herbal = m_herbal;
     screen.doses = FDoses;
-    screen.passelNoManu = ini("System", "PasselNoManu") == QStringLiteral("是");
+    screen.passelNoManu = tillSetting("System", "PasselNoManu") == QStringLiteral("是");
     screen.totalBefore = EdtTotalBefore->text();
     screen.totalAfter = EdtTotalAfter->text();
     screen.cash = EdtXianjin->text();
@@ -139,7 +140,7 @@ void TfrmRetail2::reprint(int n)
             MessageService::notice(QStringLiteral("对不起!今天无此销售单"), this);
             return;
         }
-        const bool withBatch = ini("System", "PasselNoManu") == QStringLiteral("是");
+        const bool withBatch = tillSetting("System", "PasselNoManu") == QStringLiteral("是");
         const ResultSet lines = m_till.reprintLines(bill, withBatch);
         if (m_rowOut) {
             writeToReceiptDevice(m_receiptDevice, lineHeightCommand(FRowHeightMode, FRowHeightValue));

@@ -4,6 +4,7 @@
 #include "platform/grid/DataGrid.h"
 #include "selling/TillCashPanel.h"
 #include "selling/TillEntrySettings.h"
+#include "selling/TillItemEntry.h"
 #include "selling/TillKeyHost.h"
 
 #include <QCheckBox>
@@ -24,8 +25,9 @@ void select(QLineEdit *box)
 
 } // namespace
 
-TillSaleKeys::TillSaleKeys(const SaleTabBoxes &boxes, TillKeyHost &host, const TillEntrySettings &entry, bool returnTill, int selectType)
-    : m_boxes(boxes), m_host(host), m_entry(entry), m_return(returnTill), m_selectType(selectType)
+TillSaleKeys::TillSaleKeys(const SaleTabBoxes &boxes, TillItemEntry &items, TillKeyHost &host, const TillEntrySettings &entry,
+                           bool returnTill, int selectType)
+    : m_boxes(boxes), m_items(items), m_host(host), m_entry(entry), m_return(returnTill), m_selectType(selectType)
 {
     buildSaleKeys();
     buildEnterKeys();
@@ -46,12 +48,12 @@ void TillSaleKeys::buildSaleKeys()
         {Qt::Key_Escape, SaleKey::OverCashPanel, always([this] { m_pendingResetKey = QStringLiteral("esc"); })},
         // Shift takes the stock row and leaves the key to the box.
         {Qt::Key_Shift, SaleKey::Plain, [this](QWidget *) {
-             if (m_host.takeStockRow() == 0)
+             if (m_items.takeStockRow() == 0)
                  m_boxes.add->setFocus();
              return false;
          }},
         {Qt::Key_Plus, keypad, always([this] {
-             m_host.addCheckedLine();
+             m_items.addCheckedLine();
              m_boxes.itemNo->setFocus();
              m_pendingResetKey = QStringLiteral("+");
          })},
@@ -95,27 +97,27 @@ void TillSaleKeys::buildEnterKeys()
     // A list counts for each of its parts.
     m_enterKeys = {
         {m_boxes.stock, [this] {
-             if (m_host.addCheckedLine())
+             if (m_items.addCheckedLine())
                  m_boxes.itemNo->setFocus();
          }},
-        {m_boxes.itemNo, [this] { m_host.barCodeEntered(); }},
+        {m_boxes.itemNo, [this] { m_items.barCodeEntered(); }},
         {m_boxes.pyCode, [this] {
-             if (m_host.takeStockRow() != 0)
+             if (m_items.takeStockRow() != 0)
                  return;
              if (m_entry.manualEnter)
                  select(m_boxes.amount);
              else
-                 m_host.addCheckedLine();
+                 m_items.addCheckedLine();
          }},
         {m_boxes.drugName, [this] {
              if (!m_boxes.drugName->text().trimmed().isEmpty()) {
-                 m_host.lookUp(StockLookUp::DrugName, m_boxes.drugName->text());
-                 m_host.takeStockRow();
+                 m_items.lookUp(StockLookUp::DrugName, m_boxes.drugName->text());
+                 m_items.takeStockRow();
              }
          }},
         {m_boxes.amount, [this] {
              if (m_entry.manualEnter && m_boxes.outPrice->isReadOnly())
-                 m_host.addCheckedLine();
+                 m_items.addCheckedLine();
              else if (m_entry.manualEnter)
                  select(m_boxes.outPrice);
              else
@@ -125,10 +127,10 @@ void TillSaleKeys::buildEnterKeys()
              if (m_boxes.discount->isEnabled())
                  select(m_boxes.discount);
              else
-                 m_host.addCheckedLine();
+                 m_items.addCheckedLine();
          }},
-        {m_boxes.discount, [this] { m_host.addCheckedLine(); }},
-        {m_boxes.add, [this] { m_host.addCheckedLine(); }},
+        {m_boxes.discount, [this] { m_items.addCheckedLine(); }},
+        {m_boxes.add, [this] { m_items.addCheckedLine(); }},
     };
 }
 
@@ -137,7 +139,7 @@ bool TillSaleKeys::moveListsBy(int delta, QWidget *focus)
     // The arrows move the lists that do not have the focus themselves.
     bool moved = false;
     if (!m_boxes.stockRows->isEmpty() && focus != m_boxes.stock && !m_boxes.stock->isAncestorOf(focus)) {
-        m_host.moveStockRow(delta);
+        m_items.moveStockRow(delta);
         moved = true;
     }
     if (!m_boxes.billRows->isEmpty() && focus != m_boxes.bill && !m_boxes.bill->isAncestorOf(focus)) {
@@ -203,17 +205,17 @@ void TillSaleKeys::keyRelease(QWidget *focus, QKeyEvent *event)
             m_boxes.itemNo->clear();
             m_boxes.pyCode->setFocus();
             m_boxes.pyCode->setCursorPosition(m_boxes.pyCode->text().size());
-            m_host.lookUp(StockLookUp::PinYin, m_boxes.pyCode->text());
+            m_items.lookUp(StockLookUp::PinYin, m_boxes.pyCode->text());
         }
         return;
     }
     if (focus == m_boxes.pyCode && !arrow && key != Qt::Key_Return && key != Qt::Key_Enter && !m_boxes.pyCode->text().trimmed().isEmpty()) {
-        m_host.lookUp(StockLookUp::PinYin, m_boxes.pyCode->text());
+        m_items.lookUp(StockLookUp::PinYin, m_boxes.pyCode->text());
         return;
     }
     const bool paging = arrow || key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
     if ((focus == m_boxes.stock || m_boxes.stock->isAncestorOf(focus)) && !m_boxes.stockRows->isEmpty() && !paging)
-        m_host.takeStockRow();
+        m_items.takeStockRow();
 }
 
 void TillSaleKeys::resetEntryBoxes(bool escape)

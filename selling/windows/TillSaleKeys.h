@@ -15,6 +15,7 @@ namespace qwn {
 class ClientDataSet;
 class DataGrid;
 class TillCashPanel;
+class TillItemEntry;
 class TillKeyHost;
 struct TillEntrySettings;
 
@@ -38,12 +39,13 @@ struct SaleTabBoxes
 
 // The till's keys on the sale tab: one table from key to action, one from box to what Enter does
 // there, and the key releases that reset the entry boxes or look up what is typed. The actions
-// are the till's, asked through TillKeyHost.
+// on the entry boxes are the item entry's, the others the till's, asked through TillKeyHost.
 class TillSaleKeys
 {
 public:
     // selectType 2: items are entered through the batch picker, without the pinyin box.
-    TillSaleKeys(const SaleTabBoxes &boxes, TillKeyHost &host, const TillEntrySettings &entry, bool returnTill, int selectType);
+    TillSaleKeys(const SaleTabBoxes &boxes, TillItemEntry &items, TillKeyHost &host, const TillEntrySettings &entry, bool returnTill,
+                 int selectType);
 
     // The key pressed in the focused control; true when it is used up.
     bool keyPress(QWidget *focus, QKeyEvent *event);
@@ -77,6 +79,7 @@ private:
     void resetEntryBoxes(bool escape);
 
     SaleTabBoxes m_boxes;
+    TillItemEntry &m_items;
     TillKeyHost &m_host;
     const TillEntrySettings &m_entry;
     const bool m_return;

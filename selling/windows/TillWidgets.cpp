@@ -1,5 +1,6 @@
 #include "selling/TillWidgets.h"
 
+#include "common/IniFile.h"
 #include "common/widgets/FormKit.h"
 #include "platform/grid/DataGrid.h"
 
@@ -63,6 +64,16 @@ void maskWithStars(QLineEdit *box)
     box->ensurePolished();
     QEvent styleChanged(QEvent::StyleChange);
     QCoreApplication::sendEvent(box, &styleChanged);
+}
+
+QString tillSetting(const char *section, const char *key)
+{
+    return readIniItem(QLatin1String(section), QLatin1String(key)).trimmed();
+}
+
+void storeTillSetting(const char *section, const char *key, const QString &value)
+{
+    writeIniItem(QLatin1String(section), QLatin1String(key), value);
 }
 
 std::optional<int> wholeNumber(const QString &text)

@@ -29,6 +29,9 @@ QLabel *emptyListLabel(const char *name, QWidget *parent);
 DataGrid *listGrid(const char *name, QWidget *parent, ClientDataSet *rows, bool titleSort = false);
 // A masked box shows "*" for every character.
 void maskWithStars(QLineEdit *box);
+// A setting of the workstation's settings file, trimmed, and a setting stored there.
+QString tillSetting(const char *section, const char *key);
+void storeTillSetting(const char *section, const char *key, const QString &value);
 // A setting's whole number; nullopt when it is none.
 std::optional<int> wholeNumber(const QString &text);
 // The boxes of a tab's group, four to a row, each after its caption.

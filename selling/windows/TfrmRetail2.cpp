@@ -32,6 +32,7 @@
 #include "selling/Tfrmshopingsele.h"
 #include "selling/TillCashPanel.h"
 #include "selling/TillItemEntry.h"
+#include "selling/TillMemberCard.h"
 #include "selling/TillSaleKeys.h"
 #include "selling/TillWidgets.h"
 
@@ -63,11 +64,6 @@
 namespace qwn {
 
 namespace {
-
-// The card reader as the point of sale read it last in this run; the return till reads no
-// settings of its own and works with these (none yet: reader off, no prefix).
-bool s_lastCardReaderOn = false;
-QString s_lastCardPrefix;
 
 } // namespace
 
@@ -145,8 +141,6 @@ void TfrmRetail2::buildTimers()
     Timer1->setInterval(100);
     Timer2 = named<QTimer>("Timer2", this);
     Timer2->setInterval(100);
-    Timer_CarWay = named<QTimer>("Timer_CarWay", this);
-    Timer_CarWay->setInterval(100);
     PleaseWaitTimer = named<QTimer>("PleaseWaitTimer", this);
     PleaseWaitTimer->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] {
@@ -160,7 +154,6 @@ void TfrmRetail2::buildTimers()
         EdtItemNO->setFocus();
     });
     connect(Timer2, &QTimer::timeout, this, [this] { m_items->followStockPanel(); });
-    connect(Timer_CarWay, &QTimer::timeout, this, &TfrmRetail2::cardTimerTick);
     connect(PleaseWaitTimer, &QTimer::timeout, this, &TfrmRetail2::idleTick);
 }
 
@@ -218,17 +211,10 @@ void TfrmRetail2::showEvent(QShowEvent *event)
         FIdleTicks = wholeNumber(tillSetting("System", "WaitTime"));
         Timer1->start();
         startVoiceCompanion();
-        CbxCustomer->clear();
-        CbxCustomer->addItem(kWalkIn);
-        CbxCustomer->setCurrentIndex(0);
+        m_card->resetCustomers();
         if (m_return) {
-            // A member is chosen by card only, the card box never masked.
-            gCardReaderOn = s_lastCardReaderOn;
-            gCardPrefix = s_lastCardPrefix;
-            gAnyReadCard = false;
-            CbxCustomer->setEnabled(false);
-            Edit6->setEchoMode(QLineEdit::Normal);
-            setWalkIn();
+            m_card->takeLastReaderSettings();
+            m_card->setWalkIn();
             return;
         }
         const ResultSet payWays = m_context.connection->query(QStringLiteral("UserQry"), QStringLiteral("select * from PayWay"));
@@ -242,31 +228,10 @@ void TfrmRetail2::showEvent(QShowEvent *event)
         if (payWays.rowCount() == 0)
             edtPayWay->addItem(kNoPayWay);
         edtPayWay->setCurrentIndex(0);
-        readCardReaderSettings();
+        m_card->readReaderSettings();
         m_splitting->fillCabinets();
-        setWalkIn();
+        m_card->setWalkIn();
     });
-}
-
-void TfrmRetail2::readCardReaderSettings()
-{
-    const ResultSet reader = m_context.connection->query(QStringLiteral("UserQry"), QStringLiteral("select * from hyCarWay"));
-    const bool hasRow = reader.rowCount() > 0;
-    auto flag = [&](const char *column) {
-        const QString t = reader.value(0, QLatin1String(column)).toString().trimmed();
-        return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    };
-    gCardReaderOn = hasRow && flag("CarWay");
-    gCardReadDelay = hasRow ? reader.value(0, QStringLiteral("CarWay_Delay")).toInt() : 3;
-    gAnyReadCard = hasRow && flag("AnyReadCar");
-    gCardPrefix = gCardReaderOn ? reader.value(0, QStringLiteral("firststr")).toString() : QString();
-    s_lastCardReaderOn = gCardReaderOn;
-    s_lastCardPrefix = gCardPrefix;
-    CbxCustomer->setEnabled(!hasRow);
-    if (gCardReaderOn)
-        maskWithStars(Edit6);
-    else
-        Edit6->setEchoMode(QLineEdit::Normal);
 }
 
 // ---- tabs ---------------------------------------------------------------------------------
@@ -311,6 +276,11 @@ QColor TfrmRetail2::warnColour(const ClientDataSet *rows, int row) const
 }
 
 // ---- look-ups ----------------------------------------------------------------------------
+
+int TfrmRetail2::customerId() const
+{
+    return m_card->customer().CustomerID;
+}
 
 bool TfrmRetail2::stockColumnShown() const
 {
@@ -576,10 +546,10 @@ bool TfrmRetail2::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusIn)
         m_splitSale->boxEntered(watched);
-    if (watched == Edit6 && event->type() == QEvent::FocusIn)
-        cardEntered();
-    else if (watched == Edit6 && event->type() == QEvent::FocusOut)
-        Timer_CarWay->stop();
+    if (watched == m_card->cardBox() && event->type() == QEvent::FocusIn)
+        m_card->entered();
+    else if (watched == m_card->cardBox() && event->type() == QEvent::FocusOut)
+        m_card->left();
     else if (watched == EdtXianjin && event->type() == QEvent::FocusIn)
         cashEntered();
     else if (watched == EdtXianjin && event->type() == QEvent::FocusOut && PanelCash->isVisible())

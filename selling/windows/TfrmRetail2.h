@@ -11,6 +11,7 @@
 #include "selling/TillEntryHost.h"
 #include "selling/TillEntrySettings.h"
 #include "selling/TillKeyHost.h"
+#include "selling/TillMemberHost.h"
 
 #include <QDateTime>
 #include <QList>
@@ -43,22 +44,15 @@ class SplitSaleTab;
 class SplittingTab;
 class TillCashPanel;
 class TillItemEntry;
+class TillMemberCard;
 class TillSaleKeys;
 class TPasswordDlg;
-
-// The current customer of one till (each window holds its own).
-struct CustomerData
-{
-    int CustomerID = 0;
-    QString CardNo;
-    QString Name;
-    double Discount = 100;
-};
 
 // 药品零售管理(Pos): the till. Its statements live in RetailTill; the window holds the boxes,
 // the keyboard model, the devices and the receipts; the item entry is TillItemEntry. The return till is the same window on its
 // return page, working through ReturnTill (TfrmReturnRetail2).
-class TfrmRetail2 : public TMDIChild, private SplitTabsHost, private TillKeyHost, private TillCashHost, private TillEntryHost
+class TfrmRetail2 : public TMDIChild, private SplitTabsHost, private TillKeyHost, private TillCashHost, private TillEntryHost,
+                    private TillMemberHost
 {
     Q_OBJECT
 public:
@@ -79,7 +73,6 @@ public:
     QString FBillNo() const { return m_till.billNo(); }
     int FDoses = 1;
     int FLastDoses = 1;
-    CustomerData gCurCustomer;
 
 protected:
     enum class TillKind { Sale, Return };
@@ -145,20 +138,12 @@ private:
     void PageControl1Change(int index);
     DataGrid *currentBillGrid() const;
     void backToSale() override;
-    int customerId() const override { return gCurCustomer.CustomerID; }
+    int customerId() const override;
     const TillEntrySettings &entrySettings() const override { return m_entry; }
     QColor warnColour(const ClientDataSet *rows, int row) const override;
 
-    // Member card.
-    // Whether the customer box names the walk-in customer.
-    bool walkInChosen() const;
-    void cardEntered();
-    void cardKey(QKeyEvent *event) override;
-    void cardTimerTick();
-    // Applies the card in the card box; false when it refused a disabled card with its message.
-    bool CbxCustomerChange();
-    void refuseCard(const QString &message);
-    void setWalkIn();
+    // The member card's customer on the bill.
+    void customerApplied(bool member) override;
 
     // Devices and receipts (the receipts in TfrmRetail2Receipts.cpp).
     void display(char kind, const QString &value) override;
@@ -175,16 +160,15 @@ private:
     void idleTick();
     void startVoiceCompanion();
 
-    // The sale tab's entry boxes and stock list, and its keys.
+    // The sale tab's entry boxes and stock list, its member card, and its keys.
     std::unique_ptr<TillItemEntry> m_items;
+    std::unique_ptr<TillMemberCard> m_card;
     std::unique_ptr<TillSaleKeys> m_keys;
 
     // Hides what the return till does not have and renames what it calls otherwise.
     void shapeAsReturnTill();
-    void readCardReaderSettings();
 
-    // The customer box's walk-in customer, and the pay way shown where none is set up.
-    inline static const QString kWalkIn = QStringLiteral("普通客户");
+    // The pay way shown where none is set up.
     inline static const QString kNoPayWay = QStringLiteral("未设置");
 
     WindowContext m_context;
@@ -223,24 +207,14 @@ private:
     QString FReceiptSerial;
     int FRowHeightMode = 0;
     int FRowHeightValue = 0;
-    int FMemberPoints = 0;
-    int FMemberCountPoint = 0;
-    double FMemberConsume = 0;
     bool m_herbal = false;
     bool m_displayAfterCheckout = true;
-    bool gCardReaderOn = false;
-    QString gCardPrefix;
-    int gCardReadDelay = 3;
-    bool gAnyReadCard = false;
-    int m_cardTicks = 0;
 
     std::shared_ptr<CustomerDisplay> m_display;
 
     // Controls.
     QTabWidget *PageControl1;
     QLineEdit *EdtItemNO;
-    QComboBox *CbxCustomer;
-    QLineEdit *Edit6;
     DataGrid *DBGridBill;
     ClientDataSet *m_stock;
     ClientDataSet *m_bill;
@@ -268,7 +242,6 @@ private:
     QAction *m_designReprint;
     QTimer *Timer1;
     QTimer *Timer2;
-    QTimer *Timer_CarWay;
     QTimer *PleaseWaitTimer;
     TPasswordDlg *m_lock = nullptr;
 };

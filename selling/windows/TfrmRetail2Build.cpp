@@ -34,6 +34,7 @@
 #include "selling/Tfrmshopingsele.h"
 #include "selling/TillCashPanel.h"
 #include "selling/TillItemEntry.h"
+#include "selling/TillMemberCard.h"
 #include "selling/TillSaleKeys.h"
 #include "selling/TillWidgets.h"
 
@@ -130,25 +131,20 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
     layout->addWidget(buildButtonBar());
     buildSettingsMenu();
     m_keys = std::make_unique<TillSaleKeys>(SaleTabBoxes{EdtItemNO, m_items->pyCode(), m_items->drugName(), m_items->amount(),
-                                                        m_items->outPrice(), m_items->discount(), Edit6, BtnAdd, m_items->stockGrid(),
+                                                        m_items->outPrice(), m_items->discount(), m_card->cardBox(), BtnAdd, m_items->stockGrid(),
                                                         DBGridBill, m_stock, m_bill, PanelCash},
-                                           *m_items, static_cast<TillKeyHost &>(*this), m_entry, m_return, m_selectType);
+                                           *m_items, *m_card, static_cast<TillKeyHost &>(*this), m_entry, m_return, m_selectType);
 }
 
 // The member box and the large totals beside the entry boxes.
 QLayout *TfrmRetail2::buildMemberAndTotals(QWidget *page)
 {
-    auto *member = named<QGroupBox>("GroupBoxMember", page, QStringLiteral("会员"));
-    auto *memberLayout = new QGridLayout(member);
-    CbxCustomer = named<QComboBox>("CbxCustomer", member);
-    Edit6 = named<QLineEdit>("Edit6", member);
-    memberLayout->addWidget(new QLabel(QStringLiteral("会员"), member), 0, 0);
-    memberLayout->addWidget(CbxCustomer, 0, 1);
-    memberLayout->addWidget(new QLabel(QStringLiteral("会员号F7"), member), 1, 0);
-    memberLayout->addWidget(Edit6, 1, 1);
-    connect(CbxCustomer, &QComboBox::currentTextChanged, this, [this] {
+    m_card = std::make_unique<TillMemberCard>(m_till, *m_context.connection, static_cast<TillMemberHost &>(*this), m_bill, EdtItemNO,
+                                              m_return, this);
+    QGroupBox *member = m_card->buildGroup(page);
+    connect(m_card->customerBox(), &QComboBox::currentTextChanged, this, [this, customers = m_card->customerBox()] {
         if (!m_closing)
-            CbxCustomer->setToolTip(CbxCustomer->currentText().trimmed());
+            customers->setToolTip(customers->currentText().trimmed());
     });
 
     auto *displays = new QGridLayout;

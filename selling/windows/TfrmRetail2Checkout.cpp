@@ -1,5 +1,5 @@
 // The till's checkout: the cash panel shown, the cash confirmed and the bill posted, and the
-// member card that chooses the customer.
+// customer the member card chose applied to the bill.
 #include "selling/TfrmRetail2.h"
 
 #include "common/DataErrorText.h"
@@ -34,6 +34,7 @@
 #include "selling/Tfrmshopingsele.h"
 #include "selling/TillCashPanel.h"
 #include "selling/TillItemEntry.h"
+#include "selling/TillMemberCard.h"
 #include "selling/TillSaleKeys.h"
 #include "selling/TillWidgets.h"
 
@@ -74,7 +75,7 @@ void TfrmRetail2::closeLookUp()
 
 bool TfrmRetail2::memberChosen() const
 {
-    return !(CbxCustomer->currentText() == kWalkIn || CbxCustomer->currentText().isEmpty());
+    return m_card->memberChosen();
 }
 
 void TfrmRetail2::cashEntered()
@@ -88,8 +89,9 @@ void TfrmRetail2::cashEntered()
 
 void TfrmRetail2::EdtCheckOutClick()
 {
-    if (Edit6->text() == QLatin1String("*") || Edit6->text() == QLatin1String("-"))
-        Edit6->clear();
+    QLineEdit *card = m_card->cardBox();
+    if (card->text() == QLatin1String("*") || card->text() == QLatin1String("-"))
+        card->clear();
     if (m_bill->isEmpty()) {
         MessageService::notice(m_return ? QStringLiteral("列表为空，不能进行结帐操作！") : QStringLiteral("销售列表为空，不能进行结帐操作！"), this);
         hideCashPanel();
@@ -165,8 +167,8 @@ CheckoutInput TfrmRetail2::checkoutInput() const
     }
     // The member's ledger row and balances belong to the member applied to the bill; a card typed
     // but never confirmed names nobody and books nothing.
-    input.member = gCurCustomer.CustomerID != 0;
-    input.customerId = gCurCustomer.CustomerID;
+    input.member = m_card->customer().CustomerID != 0;
+    input.customerId = m_card->customer().CustomerID;
     input.readSerial = m_context.login->FBillAddSerial && !m_return;
     input.recordSplitSales = m_context.login->FRecordSplitSales;
     return input;
@@ -180,12 +182,11 @@ void TfrmRetail2::finishCheckout(bool posted)
         FLastDoses = FDoses;
         reloadLists();
         m_items->clearAfterCheckout();
-        Edit6->clear();
-        CbxCustomer->setCurrentIndex(CbxCustomer->findText(kWalkIn));
+        m_card->backToWalkIn();
         EdtDiscount->setText(QStringLiteral("100"));
         m_items->discount()->setText(QStringLiteral("100"));
         m_items->memberPriceSwitch()->setChecked(false);
-        setWalkIn();
+        m_card->setWalkIn();
         if (m_displayAfterCheckout) {
             sumCount->setText(kept.at(0));
             EdtTotalBefore->setText(kept.at(1));
@@ -202,151 +203,15 @@ void TfrmRetail2::finishCheckout(bool posted)
 
 // ---- member card -------------------------------------------------------------------------
 
-void TfrmRetail2::setWalkIn()
+void TfrmRetail2::customerApplied(bool member)
 {
-    gCurCustomer = CustomerData();
-    FMemberPoints = 0;
-    FMemberCountPoint = 0;
-    FMemberConsume = 0;
-}
-
-void TfrmRetail2::cardEntered()
-{
-    if (m_return)
-        return;
-    if (gAnyReadCard && !m_bill->isEmpty()) {
-        MessageService::information(QStringLiteral("表中已有数据，不能再刷卡!"), QStringLiteral("提示"), this);
-        EdtItemNO->setFocus();
-        return;
-    }
-    if (gCardReaderOn) {
-        m_cardTicks = 0;
-        Timer_CarWay->start();
-    }
-}
-
-void TfrmRetail2::cardTimerTick()
-{
-    if (!Edit6->hasFocus() || !gCardReaderOn)
-        return;
-    if (Edit6->text().isEmpty()) {
-        CbxCustomer->setCurrentIndex(CbxCustomer->findText(kWalkIn));
-        return;
-    }
-    if (++m_cardTicks >= gCardReadDelay) {
-        Edit6->clear();
-        CbxCustomer->setCurrentIndex(CbxCustomer->findText(kWalkIn));
-        CbxCustomerChange();
-        EdtItemNO->setFocus();
-        EdtItemNO->selectAll();
-    }
-}
-
-void TfrmRetail2::refuseCard(const QString &message)
-{
-    MessageService::box(message, QStringLiteral("提示"), MessageButtons::Ok, MessageIcon::Warning, this);
-    Edit6->clear();
-    CbxCustomer->setCurrentIndex(CbxCustomer->findText(kWalkIn));
-    CbxCustomerChange();
-    Edit6->setFocus();
-}
-
-void TfrmRetail2::cardKey(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Control && gCardReaderOn) {
-        refuseCard(QStringLiteral("查无此会员卡!"));
-        return;
-    }
-    const QString prefix = gCardPrefix.trimmed();
-    const QString text = Edit6->text().trimmed();
-    if (text.size() <= prefix.size()) {
-        refuseCard(QStringLiteral("查无此会员卡!"));
-        return;
-    }
-    const QString card = text.mid(prefix.size());
-    Edit6->setText(card);
-    // A disabled card is refused there already; say it once, and let the refusal make the bill a
-    // walk-in bill again (a member applied before leaves the lines at member prices otherwise).
-    if (!CbxCustomerChange()) {
-        CbxCustomerChange();
-        Edit6->setFocus();
-        return;
-    }
-    if (card.isEmpty())
-        return;
-    ResultSet row;
-    if (!reportDataError(this, [&] { row = m_till.memberByCard(card); }))
-        return;
-    if (row.rowCount() == 0) {
-        refuseCard(QStringLiteral("此会员卡号不能使用!"));
-        return;
-    }
-    if (row.value(0, QStringLiteral("Useable")).toString().trimmed() != QLatin1String("1")) {
-        refuseCard(QStringLiteral("此会员卡未启用或被禁用!"));
-        return;
-    }
-    FMemberPoints = row.value(0, QStringLiteral("ConsumePoint")).toInt();
-    FMemberCountPoint = row.value(0, QStringLiteral("CountPoint")).toInt();
-    FMemberConsume = row.value(0, QStringLiteral("Consume")).toDouble();
-    EdtItemNO->setFocus();
-    EdtItemNO->selectAll();
-}
-
-bool TfrmRetail2::CbxCustomerChange()
-{
-    CbxCustomer->setToolTip(CbxCustomer->currentText().trimmed());
-    const QString card = Edit6->text().trimmed();
-    bool refusedDisabled = false;
-    reportDataError(this, [&] {
-        if (card.isEmpty()) {
-            setWalkIn();
-            return;
-        }
-        const ResultSet row = m_till.memberByCard(card);
-        if (row.rowCount() == 0) {
-            Edit6->clear();
-            CbxCustomer->setCurrentIndex(CbxCustomer->findText(kWalkIn));
-            setWalkIn();
-        } else if (row.value(0, QStringLiteral("Useable")).toString().trimmed() != QLatin1String("1")) {
-            refusedDisabled = true;
-        } else {
-            FMemberPoints = row.value(0, QStringLiteral("ConsumePoint")).toInt();
-            FMemberCountPoint = row.value(0, QStringLiteral("CountPoint")).toInt();
-            FMemberConsume = row.value(0, QStringLiteral("Consume")).toDouble();
-            gCurCustomer = {row.value(0, QStringLiteral("Customer_ID")).toInt(), row.value(0, QStringLiteral("InsureID")).toString().trimmed(),
-                            row.value(0, QStringLiteral("Name")).toString().trimmed(),
-                            row.value(0, QStringLiteral("DisCount")).toDouble()};
-            const QSignalBlocker block(CbxCustomer);
-            if (CbxCustomer->count() < 2)
-                CbxCustomer->addItem(gCurCustomer.Name);
-            else
-                CbxCustomer->setItemText(1, gCurCustomer.Name);
-            CbxCustomer->setCurrentIndex(1);
-        }
-    });
-    if (refusedDisabled) {
-        MessageService::information(QStringLiteral("此会员卡未启用或被禁用!"), QStringLiteral("提示"), this);
-        Edit6->clear();
-        CbxCustomer->setCurrentIndex(CbxCustomer->findText(kWalkIn));
-        setWalkIn();
-        return false;
-    }
-    EdtDiscount->setText(generalNumberText(gCurCustomer.Discount));
-    const bool member = !walkInChosen();
+    EdtDiscount->setText(generalNumberText(m_card->customer().Discount));
     if (!m_bill->isEmpty())
-        reportDataError(this, [&] { m_till.repriceForCustomer(member, gCurCustomer.CustomerID, EdtDiscount->text()); });
+        reportDataError(this, [&] { m_till.repriceForCustomer(member, m_card->customer().CustomerID, EdtDiscount->text()); });
     reportDataError(this, [this] { m_bill->setData(m_till.billLines()); });
     m_items->memberPriceSwitch()->setChecked(member && m_items->memberPriceSwitch()->isEnabled());
     recalcTotals();
     display(CustomerDisplay::kAmountDue, EdtTotalAfter->text());
-    EdtItemNO->setFocus();
-    EdtItemNO->selectAll();
-    return true;
-}
-
-bool TfrmRetail2::walkInChosen() const
-{
-    return CbxCustomer->currentText() == kWalkIn;
 }
 
 } // namespace qwn

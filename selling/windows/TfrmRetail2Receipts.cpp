@@ -16,6 +16,7 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/services/MessageService.h"
 #include "selling/TillCashPanel.h"
+#include "selling/TillMemberCard.h"
 #include "selling/TillWidgets.h"
 
 #include <QCheckBox>
@@ -37,8 +38,8 @@ RawReceipt TfrmRetail2::composeReceipt()
 {
     TillScreen screen;
     reportDataError(this, [&] { screen.serverTime = serverNow(*m_context.connection); });
-    screen.member = !walkInChosen();
-    screen.cardText = Edit6->text();
+    screen.member = !m_card->walkInChosen();
+    screen.cardText = m_card->cardBox()->text();
     screen.herbal = m_herbal;
     screen.doses = FDoses;
     screen.passelNoManu = tillSetting("System", "PasselNoManu") == QStringLiteral("是");
@@ -49,8 +50,8 @@ RawReceipt TfrmRetail2::composeReceipt()
     screen.itemCount = sumCount->text();
     screen.specialTotal = PanelCash->specialTotal()->text();
     screen.ordinaryTotal = PanelCash->ordinaryTotal()->text();
-    screen.memberCountPoint = FMemberCountPoint;
-    screen.memberConsume = FMemberConsume;
+    screen.memberCountPoint = m_card->figures().countPoint;
+    screen.memberConsume = m_card->figures().consume;
     return receipts().checkout(m_till.billNo(), m_bill->data(), screen);
 }
 
@@ -61,7 +62,7 @@ void TfrmRetail2::printReceipt(const RawReceipt &receipt)
         if (FRowHeightMode == 1 || FRowHeightMode == 2)
             QThread::msleep(10);
         const QString work = appPath() + QStringLiteral("output.txt");
-        if (writeReceiptFile(work, rawReceiptLines(receipt, &FMemberPoints)))
+        if (writeReceiptFile(work, rawReceiptLines(receipt, &m_card->figures().points)))
             copyTextToPrintPort(work, m_receiptDevice);
     } else {
         const bool member = receipt.member || !receipt.cardText.isEmpty();
@@ -112,7 +113,7 @@ void TfrmRetail2::openReceiptTemplate(const QString &name, bool design, bool rep
     } else {
         report.setVariable(QStringLiteral("付款"), QString(EdtXianjin->text() + (m_return ? QStringLiteral("[退货]") : QString())));
         report.setVariable(QStringLiteral("找还"), EdtZhaohuai->text());
-        report.setVariable(QStringLiteral("会员"), QString(Edit6->text() + (m_return ? QStringLiteral("(退货)") : QString())));
+        report.setVariable(QStringLiteral("会员"), QString(m_card->cardBox()->text() + (m_return ? QStringLiteral("(退货)") : QString())));
     }
     report.setVariable(QStringLiteral("收银员"), m_context.login->FUserID);
     report.loadTemplate(name, Report::MissingTemplate::KeepLayout);
@@ -153,7 +154,7 @@ void TfrmRetail2::reprint(int n)
             }
             TillScreen screen;
             screen.serverTime = serverNow(*m_context.connection);
-            screen.member = !walkInChosen();
+            screen.member = !m_card->walkInChosen();
             screen.herbal = m_herbal;
             screen.doses = FLastDoses;
             screen.passelNoManu = withBatch;

@@ -1,11 +1,9 @@
 #pragma once
 
-class QKeyEvent;
-
 namespace qwn {
 
 // What the sale tab's keys ask of the till: its actions on the bill and the cash (the entry boxes
-// and the stock list are the item entry's).
+// and the stock list are the item entry's, the card box the member card's).
 class TillKeyHost
 {
 public:
@@ -17,7 +15,6 @@ public:
     virtual void takeHeldBill() = 0;
     virtual void handOver() = 0;
     virtual void moveBillLine(int delta) = 0;
-    virtual void cardKey(QKeyEvent *event) = 0;
     virtual void showCashPanel() = 0;
     // Enter in the cash box: the cash checked, then the checkout.
     virtual void cashConfirmed() = 0;

@@ -6,6 +6,7 @@
 #include "selling/TillEntrySettings.h"
 #include "selling/TillItemEntry.h"
 #include "selling/TillKeyHost.h"
+#include "selling/TillMemberCard.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -25,9 +26,9 @@ void select(QLineEdit *box)
 
 } // namespace
 
-TillSaleKeys::TillSaleKeys(const SaleTabBoxes &boxes, TillItemEntry &items, TillKeyHost &host, const TillEntrySettings &entry,
-                           bool returnTill, int selectType)
-    : m_boxes(boxes), m_items(items), m_host(host), m_entry(entry), m_return(returnTill), m_selectType(selectType)
+TillSaleKeys::TillSaleKeys(const SaleTabBoxes &boxes, TillItemEntry &items, TillMemberCard &card, TillKeyHost &host,
+                           const TillEntrySettings &entry, bool returnTill, int selectType)
+    : m_boxes(boxes), m_items(items), m_card(card), m_host(host), m_entry(entry), m_return(returnTill), m_selectType(selectType)
 {
     buildSaleKeys();
     buildEnterKeys();
@@ -158,7 +159,7 @@ bool TillSaleKeys::keyPress(QWidget *focus, QKeyEvent *event)
         return true;
     }
     if (focus == m_boxes.card && (key == Qt::Key_Control || enter)) {
-        m_host.cardKey(event);
+        m_card.key(event);
         return true;
     }
     for (const SaleKey &entry : std::as_const(m_saleKeys)) {

@@ -17,6 +17,7 @@ class DataGrid;
 class TillCashPanel;
 class TillItemEntry;
 class TillKeyHost;
+class TillMemberCard;
 struct TillEntrySettings;
 
 // The boxes and lists of the till's sale tab that its keys work on.
@@ -39,13 +40,14 @@ struct SaleTabBoxes
 
 // The till's keys on the sale tab: one table from key to action, one from box to what Enter does
 // there, and the key releases that reset the entry boxes or look up what is typed. The actions
-// on the entry boxes are the item entry's, the others the till's, asked through TillKeyHost.
+// on the entry boxes are the item entry's, the card's the member card's, the others the till's,
+// asked through TillKeyHost.
 class TillSaleKeys
 {
 public:
     // selectType 2: items are entered through the batch picker, without the pinyin box.
-    TillSaleKeys(const SaleTabBoxes &boxes, TillItemEntry &items, TillKeyHost &host, const TillEntrySettings &entry, bool returnTill,
-                 int selectType);
+    TillSaleKeys(const SaleTabBoxes &boxes, TillItemEntry &items, TillMemberCard &card, TillKeyHost &host, const TillEntrySettings &entry,
+                 bool returnTill, int selectType);
 
     // The key pressed in the focused control; true when it is used up.
     bool keyPress(QWidget *focus, QKeyEvent *event);
@@ -80,6 +82,7 @@ private:
 
     SaleTabBoxes m_boxes;
     TillItemEntry &m_items;
+    TillMemberCard &m_card;
     TillKeyHost &m_host;
     const TillEntrySettings &m_entry;
     const bool m_return;

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLineEdit;
+class QTimer;
+class QWidget;
+
+namespace qwn {
+
+class ClientDataSet;
+class RetailTill;
+class SocketConnection;
+class TillMemberHost;
+
+// The current customer of one till (each window holds its own).
+struct CustomerData
+{
+    int CustomerID = 0;
+    QString CardNo;
+    QString Name;
+    double Discount = 100;
+};
+
+// The member's points and spending as the card read them; a printed receipt counts the points up.
+struct MemberFigures
+{
+    int points = 0;
+    int countPoint = 0;
+    double consume = 0;
+};
+
+// The till's member card: the customer box and the card box, the card reader's settings and its
+// timer, and the customer a card chooses. A card typed or read is looked up, refused with its
+// message or applied; the till applies the customer to its bill through TillMemberHost.
+class TillMemberCard : public QObject
+{
+public:
+    // The customer box's walk-in customer.
+    inline static const QString kWalkIn = QStringLiteral("普通客户");
+
+    // barCode: the box the focus goes back to after a card; window: the parent of the timer and of
+    // every message.
+    TillMemberCard(RetailTill &till, SocketConnection &connection, TillMemberHost &host, ClientDataSet *bill, QLineEdit *barCode,
+                   bool returnTill, QWidget *window);
+
+    QGroupBox *buildGroup(QWidget *page);
+    QComboBox *customerBox() const { return m_customers; }
+    QLineEdit *cardBox() const { return m_card; }
+    const CustomerData &customer() const { return m_customer; }
+    MemberFigures &figures() { return m_figures; }
+
+    // The customer box with the walk-in customer alone, chosen.
+    void resetCustomers();
+    // The card reader as the shop set it up; the return till's as the point of sale read it last.
+    void readReaderSettings();
+    void takeLastReaderSettings();
+    // Whether the customer box names the walk-in customer.
+    bool walkInChosen() const;
+    // The customer box names a member (neither the walk-in customer nor empty).
+    bool memberChosen() const;
+    void setWalkIn();
+    // After a checkout: the card box emptied and the walk-in customer chosen.
+    void backToWalkIn();
+
+    // The card box focused or left, and Enter or Ctrl in it.
+    void entered();
+    void left();
+    void key(QKeyEvent *event);
+
+private:
+    void timerTick();
+    // Applies the card in the card box; false when it refused a disabled card with its message.
+    bool apply();
+    void refuse(const QString &message);
+
+    RetailTill &m_till;
+    SocketConnection &m_connection;
+    TillMemberHost &m_host;
+    ClientDataSet *m_bill;
+    QLineEdit *m_barCode;
+    const bool m_return;
+    QWidget *m_window;
+
+    CustomerData m_customer;
+    MemberFigures m_figures;
+    bool m_readerOn = false;
+    QString m_prefix;
+    int m_readDelay = 3;
+    bool m_anyReadCard = false;
+    int m_ticks = 0;
+
+    QComboBox *m_customers = nullptr;
+    QLineEdit *m_card = nullptr;
+    QTimer *m_timer;
+};
+
+} // namespace qwn

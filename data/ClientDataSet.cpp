@@ -187,6 +187,63 @@ int compareKeys(const SortKey &a, const SortKey &b)
     return TextOrder::compare(*a.text, *b.text, Qt::CaseInsensitive);
 }
 
+// One value against another as the sort weighs them (nulls, numbers, texts, blobs), straight from
+// the column, without ranking every text first.
+int compareCells(const ValueColumn &values, int a, int b)
+{
+    const auto rank = [](CellType type) {
+        switch (type) {
+        case CellType::Null: return 0;
+        case CellType::Integer:
+        case CellType::Float: return 1;
+        case CellType::Text: return 2;
+        case CellType::Blob: break;
+        }
+        return 3;
+    };
+    const int ra = rank(values.type(a));
+    const int rb = rank(values.type(b));
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    if (ra == 1) {
+        const auto number = [&](int row) {
+            return values.type(row) == CellType::Integer ? double(values.integer(row)) : values.real(row);
+        };
+        const quint64 x = orderedBits(number(a));
+        const quint64 y = orderedBits(number(b));
+        return x == y ? 0 : (x < y ? -1 : 1);
+    }
+    if (ra != 2 || values.bytes(a) == values.bytes(b))
+        return 0;
+    const QString x = values.text(a);
+    const QString y = values.text(b);
+    SortKey kx, ky;
+    kx.rank = ky.rank = 2;
+    kx.text = &x;
+    ky.text = &y;
+    textPrefix(x, &kx);
+    textPrefix(y, &ky);
+    return compareKeys(kx, ky);
+}
+
+// Whether no row would move before the one above it: a stable sort of such rows leaves them as
+// they are, so a list the statement ordered already is not sorted again.
+template <typename Fields>
+bool inOrder(const ResultSet &data, const std::vector<int> &rows, const Fields &order)
+{
+    for (size_t i = 1; i < rows.size(); ++i) {
+        for (const auto &f : order) {
+            const int c = compareCells(data.column(f.column), rows[i - 1], rows[i]);
+            if (c != 0) {
+                if (f.descending ? c < 0 : c > 0)
+                    return false;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 // The statement cut to its first rows, where that costs next to nothing and gives the rows the
 // whole statement begins with: one plain SELECT, without order or grouping (whose first rows cost
 // the whole statement's work), DISTINCT, TOP, INTO or a second SELECT. Empty otherwise.
@@ -638,7 +695,7 @@ std::vector<int> ClientDataSet::buildView(const ResultSet &data, const FilterExp
                 view.push_back(r);
         }
     }
-    if (order.empty())
+    if (order.empty() || inOrder(data, view, order))
         return view;
     // The keys of the first field travel with the rows, for locality; further fields are
     // looked up by position only on ties.

@@ -62,12 +62,12 @@ QString wholeDays(const SplitPackInput &input)
 
 } // namespace
 
-QString CashierSalesQuery::summaryStatement(const SalesSummaryInput &input)
+QString CashierSalesQuery::summaryStatement(const SalesSummaryInput &input, Qt::SortOrder nameOrder)
 {
-    return SalesSummaryQuery::bySupplierOrMaker(input) ? supplierSummary(input) : viewSummary(input);
+    return SalesSummaryQuery::bySupplierOrMaker(input) ? supplierSummary(input, nameOrder) : viewSummary(input, nameOrder);
 }
 
-QString CashierSalesQuery::viewSummary(const SalesSummaryInput &input)
+QString CashierSalesQuery::viewSummary(const SalesSummaryInput &input, Qt::SortOrder nameOrder)
 {
     const QString a = QStringLiteral("A.");
     const int divisor = Rules::divisor(input.salesDivisor);
@@ -95,10 +95,10 @@ QString CashierSalesQuery::viewSummary(const SalesSummaryInput &input)
         sql += QStringLiteral(" and A.ReturnMoney>0");
     sql += Rules::divisorRowCondition(divisor, a) + Rules::writeOffCondition(input.writeOff, Rules::FormA, a)
            + Rules::hiddenInvoiceCondition(input.userInvoiceNo, a);
-    return sql + QStringLiteral(" GROUP BY A.PY_Code, A.DrugName, A.DrugSpec, A.Manufacturer,A.DrugNo");
+    return sql + SalesSummaryQuery::groupedByName(QStringLiteral("A.DrugName,A.PY_Code,A.DrugSpec,A.Manufacturer,A.DrugNo"), nameOrder);
 }
 
-QString CashierSalesQuery::supplierSummary(const SalesSummaryInput &input)
+QString CashierSalesQuery::supplierSummary(const SalesSummaryInput &input, Qt::SortOrder nameOrder)
 {
     QString gain;
     switch (input.mode) {
@@ -149,7 +149,7 @@ QString CashierSalesQuery::supplierSummary(const SalesSummaryInput &input)
     else
         sql += QStringLiteral(" and Manufacturer=") + sqlTextLiteral(input.name.trimmed());
     sql += Rules::writeOffCondition(input.writeOff, Rules::FormA) + Rules::hiddenInvoiceCondition(input.userInvoiceNo);
-    return sql + QStringLiteral(" GROUP BY PY_Code, DrugName, DrugSpec, Manufacturer,Name,Supplyer_ID,DrugNo");
+    return sql + SalesSummaryQuery::groupedByName(QStringLiteral("DrugName,PY_Code,DrugSpec,Manufacturer,Name,Supplyer_ID,DrugNo"), nameOrder);
 }
 
 QString CashierSalesQuery::lineStatement(const SaleLineInput &input)

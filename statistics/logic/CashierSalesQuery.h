@@ -20,7 +20,8 @@ enum class SalesScope { Shop, CashierOwn };
 class CashierSalesQuery
 {
 public:
-    static QString summaryStatement(const SalesSummaryInput &input);
+    // Ordered by the generic name in nameOrder, ties by the other grouped columns upwards.
+    static QString summaryStatement(const SalesSummaryInput &input, Qt::SortOrder nameOrder = Qt::AscendingOrder);
     // At most kLineLimit lines of the period, cut without a message.
     static constexpr int kLineLimit = 10000;
     static QString lineStatement(const SaleLineInput &input);
@@ -35,8 +36,8 @@ public:
     static QString orderedSplitLines(const SplitPackInput &input, const QString &field, bool descending);
 
 private:
-    static QString viewSummary(const SalesSummaryInput &input);
-    static QString supplierSummary(const SalesSummaryInput &input);
+    static QString viewSummary(const SalesSummaryInput &input, Qt::SortOrder nameOrder);
+    static QString supplierSummary(const SalesSummaryInput &input, Qt::SortOrder nameOrder);
     static QString orderBy(const QString &field, bool descending);
 };
 

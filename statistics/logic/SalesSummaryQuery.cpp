@@ -70,9 +70,17 @@ bool SalesSummaryQuery::bySupplierOrMaker(const SalesSummaryInput &input)
     return !name.isEmpty() && name != kAll;
 }
 
-QString SalesSummaryQuery::statement(const SalesSummaryInput &input)
+QString SalesSummaryQuery::statement(const SalesSummaryInput &input, Qt::SortOrder nameOrder)
 {
-    return bySupplierOrMaker(input) ? baseTableStatement(input) : viewStatement(input);
+    return bySupplierOrMaker(input) ? baseTableStatement(input, nameOrder) : viewStatement(input, nameOrder);
+}
+
+QString SalesSummaryQuery::groupedByName(const QString &columns, Qt::SortOrder nameOrder)
+{
+    QStringList ordered = columns.split(QLatin1Char(','));
+    if (nameOrder == Qt::DescendingOrder)
+        ordered.first() += QStringLiteral(" DESC");
+    return QStringLiteral(" GROUP BY ") + columns + QStringLiteral(" ORDER BY ") + ordered.join(QLatin1Char(','));
 }
 
 QString SalesSummaryQuery::gainTitle(SalesSummaryInput::Mode mode)
@@ -123,7 +131,7 @@ QString SalesSummaryQuery::drugConditions(const SalesSummaryInput &input, const 
     return text;
 }
 
-QString SalesSummaryQuery::viewStatement(const SalesSummaryInput &input)
+QString SalesSummaryQuery::viewStatement(const SalesSummaryInput &input, Qt::SortOrder nameOrder)
 {
     const QString a = QStringLiteral("A.");
     const bool insurance = input.insurance == QStringLiteral("医保");
@@ -155,11 +163,11 @@ QString SalesSummaryQuery::viewStatement(const SalesSummaryInput &input)
     if (input.inPriceAboveZero)
         sql += QStringLiteral(" and A.Inprice>0");
     sql += Rules::insuranceCondition(input.insurance, a)
-           + QStringLiteral(" GROUP BY A.PY_Code, A.DrugName, A.DrugSpec, A.Manufacturer,A.DrugNo");
+           + groupedByName(QStringLiteral("A.DrugName,A.PY_Code,A.DrugSpec,A.Manufacturer,A.DrugNo"), nameOrder);
     return sql;
 }
 
-QString SalesSummaryQuery::baseTableStatement(const SalesSummaryInput &input)
+QString SalesSummaryQuery::baseTableStatement(const SalesSummaryInput &input, Qt::SortOrder nameOrder)
 {
     const QString none;
     QString sql = QStringLiteral("SELECT DrugNo,PY_Code, DrugName, DrugSpec, Manufacturer,Name,Supplyer_ID,SUM(SaleAmount) AS SaleAmount,"
@@ -180,7 +188,7 @@ QString SalesSummaryQuery::baseTableStatement(const SalesSummaryInput &input)
     if (input.inPriceAboveZero)
         sql += QStringLiteral(" and InPrice>0");
     sql += Rules::insuranceCondition(input.insurance)
-           + QStringLiteral(" GROUP BY PY_Code, DrugName, DrugSpec, Manufacturer,Name,Supplyer_ID,DrugNo");
+           + groupedByName(QStringLiteral("DrugName,PY_Code,DrugSpec,Manufacturer,Name,Supplyer_ID,DrugNo"), nameOrder);
     return sql;
 }
 

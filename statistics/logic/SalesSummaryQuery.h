@@ -41,7 +41,11 @@ class SalesSummaryQuery
 {
 public:
     static bool bySupplierOrMaker(const SalesSummaryInput &input);
-    static QString statement(const SalesSummaryInput &input);
+    // Ordered by the generic name in nameOrder, ties by the other grouped columns upwards.
+    static QString statement(const SalesSummaryInput &input, Qt::SortOrder nameOrder = Qt::AscendingOrder);
+    // GROUP BY the columns, the first of them the generic name, and ORDER BY the same columns: the
+    // one sort that groups the lines then also orders the rows, so none is sorted twice.
+    static QString groupedByName(const QString &columns, Qt::SortOrder nameOrder);
     // The title of the profit column and of the last column of the grid.
     static QString gainTitle(SalesSummaryInput::Mode mode);
     static QString lastColumnTitle(const SalesSummaryInput &input);
@@ -51,8 +55,8 @@ public:
     static QString printEndTime(const QDate &end, const QString &name, const QString &writeOffText);
 
 private:
-    static QString viewStatement(const SalesSummaryInput &input);
-    static QString baseTableStatement(const SalesSummaryInput &input);
+    static QString viewStatement(const SalesSummaryInput &input, Qt::SortOrder nameOrder);
+    static QString baseTableStatement(const SalesSummaryInput &input, Qt::SortOrder nameOrder);
     static QString drugConditions(const SalesSummaryInput &input, const QString &alias, bool withBarCode);
 };
 

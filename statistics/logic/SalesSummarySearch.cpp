@@ -1,7 +1,6 @@
 #include "statistics/SalesSummarySearch.h"
 
 #include "data/ClientDataSet.h"
-#include "data/DataError.h"
 #include "data/ToggleSortByField.h"
 #include "statistics/QuietOpen.h"
 
@@ -19,15 +18,22 @@ int SalesSummarySearch::customerNumber(const SalesSummaryInput &input) const
 
 bool SalesSummarySearch::open(const SalesSummaryInput &input)
 {
-    if (!openQuietly(m_result, m_scope == SalesScope::CashierOwn ? CashierSalesQuery::summaryStatement(input)
-                                                                  : SalesSummaryQuery::statement(input)))
-        return false;
-    try {
-        toggleSortByField(m_result, QStringLiteral("DrugName"));
-    } catch (const DataError &) {
-        // The figures are the same in the order they came.
-    }
-    return true;
+    // The order the title click gives the result is set before it opens, and the statement
+    // brings its rows in that order: the result keeps them as they came instead of sorting them.
+    m_result->close();
+    const QString byFields = m_result->indexFieldNames();
+    const QString byIndex = m_result->indexName();
+    const Qt::SortOrder nameOrder = byFields.isEmpty() ? Qt::AscendingOrder : Qt::DescendingOrder;
+    toggleSortByField(m_result, QStringLiteral("DrugName"));
+    if (openQuietly(m_result, m_scope == SalesScope::CashierOwn ? CashierSalesQuery::summaryStatement(input, nameOrder)
+                                                                 : SalesSummaryQuery::statement(input, nameOrder)))
+        return true;
+    // A refused statement leaves the order as the last result had it.
+    if (byIndex.isEmpty())
+        m_result->setIndexFieldNames(byFields);
+    else
+        m_result->setIndexName(byIndex);
+    return false;
 }
 
 } // namespace qwn

@@ -173,7 +173,7 @@ void TestRetailStatQueries::commissionMode()
     input.name = QStringLiteral("华东医药");
     input.supplierId = QStringLiteral("1");
     for (const QString &sql : {SalesSummaryQuery::statement(input), CashierSalesQuery::summaryStatement(input)}) {
-        const ResultSet rows = shop.query(sql + QStringLiteral(" order by DrugNo"));
+        const ResultSet rows = shop.query(sql); // by name, then pinyin code: 0101 before 0201
         QCOMPARE(rows.rowCount(), 2);
         for (int row = 0; row < 2; ++row)
             QCOMPARE(rows.value(row, rows.columnIndex(QStringLiteral("Gain"))).toDouble(), bySupplier.at(row));

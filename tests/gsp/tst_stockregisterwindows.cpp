@@ -50,6 +50,8 @@ private Q_SLOTS:
     void cleanup();
 
     void tickWritesAtOnce();
+    void expiryColours_data();
+    void expiryColours();
     void tickAllAndGenerate();
     void generationAsksFirst();
     void recordsOfTodayAreListed();
@@ -143,6 +145,34 @@ void TestStockRegisterWindows::tickWritesAtOnce()
     QCOMPARE(model->data(model->index(row, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QVERIFY(model->setData(model->index(row, 0), Qt::Unchecked, Qt::CheckStateRole));
     QCOMPARE(rows(u"select yhflag from Stock where stock_id=2"_s), QStringList{u"0"_s});
+}
+
+// Red marks a batch whose validity date falls within the warning days from the opening: batch 2
+// on the day before, the day of and the day after the 30th; the others carry no date.
+void TestStockRegisterWindows::expiryColours_data()
+{
+    QTest::addColumn<int>("validIn");
+    QTest::addColumn<bool>("red");
+    QTest::newRow("29 days on") << 29 << true;
+    QTest::newRow("30 days on") << 30 << true;
+    QTest::newRow("31 days on") << 31 << false;
+}
+
+void TestStockRegisterWindows::expiryColours()
+{
+    QFETCH(int, validIn);
+    QFETCH(bool, red);
+    m_settings.gWarnDays = u"30"_s;
+    m_shop->connection().execute(
+        kProvider, u"update Stock set ValidTime='%1' where Stock_ID=2"_s.arg(QDate::currentDate().addDays(validIn).toString(u"yyyy-MM-dd"_s)));
+    const auto w = open<TfrmStockFinancial_S>();
+    test::click(w.get(), "BtnTotalOk");
+    QCOMPARE(w->result()->recordCount(), 3);
+    const int stockId = w->result()->fieldIndex(u"stock_id"_s);
+    for (int row = 0; row < 3; ++row) {
+        const bool marked = red && w->result()->value(row, stockId).toInt() == 2;
+        QCOMPARE(w->grid()->gridModel()->rowColor(row), marked ? QColor(Qt::red) : QColor());
+    }
 }
 
 void TestStockRegisterWindows::tickAllAndGenerate()

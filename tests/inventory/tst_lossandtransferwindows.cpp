@@ -41,6 +41,8 @@ private Q_SLOTS:
     void withheldAmountPrintsStars();
     void transferRightsLockTheirControls_data();
     void transferRightsLockTheirControls();
+    void withheldTabsAreHidden_data();
+    void withheldTabsAreHidden();
 
 private:
     WindowContext context();
@@ -357,6 +359,33 @@ void TestLossAndTransferWindows::transferRightsLockTheirControls()
         QCOMPARE(child<DataGrid>(&window, name)->previewAction()->isEnabled(), print);
         QCOMPARE(child<DataGrid>(&window, name)->saveAction()->isEnabled(), exports);
     }
+}
+
+// The transfer's two tabs, each hidden by its own withheld name.
+void TestLossAndTransferWindows::withheldTabsAreHidden_data()
+{
+    QTest::addColumn<QString>("withheld");
+    QTest::addColumn<bool>("transferTab");
+    QTest::addColumn<bool>("queryTab");
+    QTest::newRow("nothing withheld") << QString() << true << true;
+    QTest::newRow("transfer") << QStringLiteral("库存调拨") << false << true;
+    QTest::newRow("bill query") << QStringLiteral("调拨单查询") << true << false;
+}
+
+void TestLossAndTransferWindows::withheldTabsAreHidden()
+{
+    QFETCH(QString, withheld);
+    QFETCH(bool, transferTab);
+    QFETCH(bool, queryTab);
+    run(QStringLiteral("insert into UserOperation (UserID, Menu_Item, Add_it, delete_it, config_it, print_it, exp_it, content) "
+                       "values ('741', '库存调拨', 1, 1, 1, 1, 1, '%1')")
+            .arg(withheld));
+    TfrmChangeStock window(context());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *pages = child<QTabWidget>(&window, "PageControl1");
+    QCOMPARE(pages->isTabVisible(0), transferTab);
+    QCOMPARE(pages->isTabVisible(1), queryTab);
 }
 
 QTEST_MAIN(TestLossAndTransferWindows)

@@ -11,6 +11,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/widgets/ModalDriver.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void exportNeedsTheAdministrator();
     void rightsLockTheirControls_data();
     void rightsLockTheirControls();
+    void withheldNamesHideTheirControls_data();
+    void withheldNamesHideTheirControls();
 
 private:
     WindowContext context();
@@ -305,8 +308,41 @@ void TestStockListWindows::rightsLockTheirControls()
     auto window = openWindow(2);
     QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("SpeedButton2"))->isEnabled(), print);
     QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("btSaveAs"))->isEnabled(), exports);
+    QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("btSaveAs2"))->isEnabled(), exports); // the change log's export
     QCOMPARE(window->listGrid()->previewAction()->isEnabled(), print);
     QCOMPARE(window->listGrid()->saveAction()->isEnabled(), exports);
+}
+
+// The names a user's rights text withholds: the special-price menu, the panel button outside the
+// information mode and a price column by its title; each withheld alone.
+void TestStockListWindows::withheldNamesHideTheirControls_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("withheld");
+    QTest::addColumn<bool>("specialPrice");
+    QTest::addColumn<bool>("panelButton");
+    QTest::addColumn<bool>("retailPrice");
+    QTest::newRow("nothing withheld") << 2 << QString() << true << true << true;
+    QTest::newRow("special price") << 2 << QStringLiteral("特价设置") << false << true << true;
+    QTest::newRow("panel button") << 2 << QStringLiteral(">>>") << true << false << true;
+    QTest::newRow("retail price column") << 2 << QStringLiteral("零售价") << true << true << false;
+    QTest::newRow("panel button, cost price mode") << 1 << QStringLiteral(">>>") << true << false << true;
+}
+
+void TestStockListWindows::withheldNamesHideTheirControls()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, withheld);
+    QFETCH(bool, specialPrice);
+    QFETCH(bool, panelButton);
+    QFETCH(bool, retailPrice);
+    run(QStringLiteral("insert into UserOperation (UserID, Menu_Item, Add_it, delete_it, config_it, print_it, exp_it, content) "
+                       "values ('%1', '库存药品信息', 1, 1, 1, 1, 1, '%2')")
+            .arg(m_shop->login().FUserID, withheld));
+    auto window = openWindow(mode);
+    QCOMPARE(window->findChild<QAction *>(QStringLiteral("N5"))->isVisible(), specialPrice);
+    QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("SpeedButton1"))->isEnabled(), panelButton);
+    QCOMPARE(!window->listGrid()->isColumnHidden(8), retailPrice); // 零售价
 }
 
 QTEST_MAIN(TestStockListWindows)

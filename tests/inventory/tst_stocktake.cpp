@@ -23,6 +23,7 @@ private Q_SLOTS:
     void snapshotRefusals();
     void snapshotTakesGroupsWithWeightedPrice();
     void snapshotWithoutBatchNumbers();
+    void snapshotTakesBatchesValidAfterItsWindowStart();
     void snapshotsOnTwoConnectionsKeepTheirOwnLines();
     void countsSaveAndClear();
     void countGrid_data();
@@ -221,6 +222,22 @@ void TestStockTake::snapshotWithoutBatchNumbers()
     // Every warehouse is found through the record of all warehouses.
     QCOMPARE(findOpenStockTake(db(), QStringLiteral("A"))->autoId, all);
     QCOMPARE(findOpenStockTake(db(), QStringLiteral("B"))->autoId, all);
+}
+
+// The window starts three months back: a batch whose validity ends on that day or the day before
+// stays out, one valid a day longer is counted.
+void TestStockTake::snapshotTakesBatchesValidAfterItsWindowStart()
+{
+    const QDate today = QDate::currentDate();
+    const int start = int(today.daysTo(QDate::fromString(snapshotValidFrom(today), Qt::ISODate)));
+    QList<int> drugs;
+    for (int offset : {-1, 0, 1}) {
+        drugs << addDrug();
+        addBatch(drugs.last(), 5, QStringLiteral("A"), start + offset);
+    }
+    const int record = takeSnapshot(db(), QStringLiteral("A"), kUser, false);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from saveStock where Rec_AutoID=%1").arg(record)).toInt(), 1);
+    QCOMPARE(scalar(QStringLiteral("select Drug_ID from saveStock where Rec_AutoID=%1").arg(record)).toInt(), drugs.last());
 }
 
 void TestStockTake::snapshotsOnTwoConnectionsKeepTheirOwnLines()

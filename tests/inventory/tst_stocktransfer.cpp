@@ -32,6 +32,7 @@ private Q_SLOTS:
     void twoWindowsStageUnderTwoNumbers();
     void queryListsShippedBillsOnly();
     void queryListsTheFirst10000();
+    void queryTakesItsFirstAndLastDay();
     void stockListStatements_data();
     void stockListStatements();
 };
@@ -297,6 +298,27 @@ void TestStockTransfer::queryListsShippedBillsOnly()
     QCOMPARE(scalar(transferBillCountStatement(query)).toInt(), 0);
     QCOMPARE(rows(transferBillLinesStatement(shipped)).size(), 2);
     QCOMPARE(rows(transferDrugLinesStatement(QStringLiteral("阿莫"), today, today)).size(), 2);
+}
+
+// Bills shipped on the day before the range, its first day, its last day and the day after: the
+// middle two are listed by every statement of the query tab.
+void TestStockTransfer::queryTakesItsFirstAndLastDay()
+{
+    const char *days[] = {"2026-03-09", "2026-03-10", "2026-03-12", "2026-03-13"};
+    for (int i = 0; i < 4; ++i)
+        run(QStringLiteral("insert into StockTiaoBo (InStock_ID, TiaoBoDate, TiaoBoMoney, DrugName, Oper_Man, S_Man) "
+                           "values ('DB%1', '%2', 1, '阿莫西林', '系统管理员', '张三')")
+                .arg(i)
+                .arg(QLatin1String(days[i])));
+    const QDate first(2026, 3, 10);
+    const QDate last(2026, 3, 12);
+    const TransferQuery query{first, last, QString(), QString(), QString()};
+    const QStringList bills = rows(transferBillListStatement(query));
+    QCOMPARE(bills.size(), 2);
+    QVERIFY(bills.at(0).startsWith(QStringLiteral("DB1|")) && bills.at(1).startsWith(QStringLiteral("DB2|")));
+    QCOMPARE(scalar(transferBillCountStatement(query)).toInt(), 2);
+    QCOMPARE(rows(transferDetailStatement(query)).size(), 2);
+    QCOMPARE(rows(transferDrugLinesStatement(QStringLiteral("阿莫"), first, last)).size(), 2);
 }
 
 void TestStockTransfer::queryListsTheFirst10000()

@@ -259,12 +259,22 @@ void TestSalesReturn::theDayListsThatDayAlone()
 {
     test::TillFixture shop;
     const int batch = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8);
-    const QStringList times = {QStringLiteral("2026-03-09 23:30:00"), QStringLiteral("2026-03-10 00:00:00"), QStringLiteral("2026-03-10 23:59:00"),
+    const QStringList times = {QStringLiteral("2026-03-09 23:59:59"), QStringLiteral("2026-03-10 00:00:00"), QStringLiteral("2026-03-10 23:59:59"),
                                QStringLiteral("2026-03-11 00:00:00")};
+    shop.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("insert into DrugPart (Drug_ID,PartName,PartSpec,PartUnit,PartAmount) "
+                                                                           "values (1,'阿莫西林(板)','12粒','板',2)"));
+    const int pack = shop.addOpenPack(batch, 20, 1.5);
     for (const QString &time : times) {
         const QString bill = sell(shop, batch, 1);
         shop.connection().execute(QStringLiteral("CommandQry"),
                                   QStringLiteral("update SaleDetail set SaleTime='%1' where Sale_ID='%2'").arg(time, bill));
+        shop.connection().execute(QStringLiteral("CommandQry"),
+                                  QStringLiteral("insert into PartSaleDetail (Sale_ID,SaleTime,PartStock_ID,Stock_ID,Part_Id,DrugName,SaleAmount,SaleOnce,"
+                                                 "InPrice,OutPrice,Customer_ID,Oper_ID,Discount) values ('%1','%2',1,%3,%4,'阿莫西林',1,'8',0.5,1.5,0,"
+                                                 "'741',100)")
+                                      .arg(bill, time)
+                                      .arg(batch)
+                                      .arg(pack));
     }
     shop.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("insert into SupplyerInfo (Name) values ('康达''医药')"));
     shop.connection().execute(QStringLiteral("CommandQry"),
@@ -276,6 +286,7 @@ void TestSalesReturn::theDayListsThatDayAlone()
     QCOMPARE(returns.run(SalesReturn::searchSql(SaleSearch::PinYin, QStringLiteral("py"), QDate(2026, 3, 10), QDate(2026, 3, 10), QString()))
                  .rowCount(),
              2);
+    QCOMPARE(returns.run(SalesReturn::splitListSql(QDate(2026, 3, 10), QStringLiteral("py"))).rowCount(), 2);
 }
 
 void TestSalesReturn::recordQuery_data()
@@ -288,7 +299,7 @@ void TestSalesReturn::recordQuery_data()
     QTest::addColumn<bool>("bySaleDate");
     QTest::addColumn<int>("found");
 
-    QTest::newRow("all") << "全部" << "全部" << "" << "" << "" << false << 3;
+    QTest::newRow("all") << "全部" << "全部" << "" << "" << "" << false << 5;
     QTest::newRow("cashier") << "张三" << "全部" << "" << "" << "" << false << 2;
     QTest::newRow("operator") << "全部" << "李四" << "" << "" << "" << false << 1;
     QTest::newRow("reason, by its start") << "全部" << "全部" << "质量" << "" << "" << false << 2;
@@ -314,6 +325,13 @@ void TestSalesReturn::recordQuery()
                                   QStringLiteral("'2026-03-10 22:30:00','阿莫西林胶囊',1,10,'李四','质量不好','张三','普通客户'"),
                                   QStringLiteral("'2026-03-09 10:00:00','维生素C',1,10,'王五','买错','赵六','普通客户'")})
         shop.connection().execute(QStringLiteral("CommandQry"), insert.arg(values));
+    // Returns of a sale of the 9th on the edges of the return period: the last second before it,
+    // its first moment, its last second and the first moment after it; the middle two count.
+    for (const char *returned : {"2026-03-10 23:59:59", "2026-03-11 00:00:00", "2026-03-11 23:59:59", "2026-03-12 00:00:00"})
+        shop.connection().execute(QStringLiteral("CommandQry"),
+                                  QStringLiteral("insert into DrugRT (RTDate,SaleDate,DrugName,RtAmount,RtMoney,UserName,rtCase,OpUserName,CustomerName) "
+                                                 "values ('%1','2026-03-09 10:00:00','维生素C',1,10,'王五','买错','赵六','普通客户')")
+                                      .arg(QLatin1String(returned)));
     ReturnRecordQuery q;
     q.from = QDateTime(QDate(2026, 3, 11), QTime(0, 0));
     q.to = QDateTime(QDate(2026, 3, 11), QTime(23, 59, 59));

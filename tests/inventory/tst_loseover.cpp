@@ -27,6 +27,7 @@ private Q_SLOTS:
     void statisticsFilters_data();
     void statisticsFilters();
     void detailFollowsTheCurrentPriceAndMerges();
+    void periodTakesItsFirstAndLastSecond();
 };
 
 namespace {
@@ -321,6 +322,29 @@ void TestLoseOver::detailFollowsTheCurrentPriceAndMerges()
                           QStringLiteral("维生素C|-1|张三|系统管理员")}));
     QCOMPARE(rows(QStringLiteral("select BillNo, Amount, Money from (") + loseOverBillLinesStatement(a) + QStringLiteral(") L order by Stock_ID")),
              (QStringList{a + QStringLiteral("|-2|-6"), a + QStringLiteral("|-1|-1.5")}));
+}
+
+// Bills at the last second before the period, its first moment, its last second (23:59:59 of
+// its last day, where the window's end box stands) and the first moment after it.
+void TestLoseOver::periodTakesItsFirstAndLastSecond()
+{
+    const char *times[] = {"2026-03-09 23:59:59", "2026-03-10 00:00:00", "2026-03-12 23:59:59", "2026-03-13 00:00:00"};
+    for (int i = 0; i < 4; ++i) {
+        run(QStringLiteral("insert into LoseOverBill (BillNo,Type_Flag,bAmount,Money,BillDateTime,emplMan,UserMan) "
+                           "values ('BS%1','-1',-1,-1,'%2','741','741')")
+                .arg(i)
+                .arg(QLatin1String(times[i])));
+        run(QStringLiteral("insert into StockLoseOver (BillNo,Type_Flag,Stock_ID,Amount) values ('BS%1','-1',1,-1)").arg(i));
+    }
+    LoseOverFilter filter;
+    filter.from = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+    filter.to = QDateTime(QDate(2026, 3, 12), QTime(23, 59, 59));
+    filter.typeText = QStringLiteral("全部");
+    const QString c = loseOverCondition(filter);
+    QCOMPARE(rows(QStringLiteral("select BillNo from (") + loseOverBillListStatement(c) + QStringLiteral(") L")),
+             (QStringList{QStringLiteral("BS1"), QStringLiteral("BS2")}));
+    QCOMPARE(scalar(QStringLiteral("select sum(Amount) from (") + loseOverDetailStatement(c, QString(), false) + QStringLiteral(") L")).toDouble(),
+             -2.0);
 }
 
 QTEST_GUILESS_MAIN(TestLoseOver)

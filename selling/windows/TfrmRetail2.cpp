@@ -31,8 +31,10 @@
 #include "selling/SplittingTab.h"
 #include "selling/Tfrmshopingsele.h"
 #include "selling/TillCashPanel.h"
+#include "selling/TillDevices.h"
 #include "selling/TillItemEntry.h"
 #include "selling/TillMemberCard.h"
+#include "selling/TillReceipts.h"
 #include "selling/TillSaleKeys.h"
 #include "selling/TillWidgets.h"
 
@@ -103,14 +105,14 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, TillKind kind, QWidget *p
     layout->addWidget(PageControl1);
 
     // Step 2: the customer display, shared with the other selling windows while one holds it.
-    m_display = CustomerDisplay::acquire(m_comPort, m_baudRate, tillSetting("System", "ComPortDevice"));
+    m_devices->openDisplay();
     // Step 3.
     PageControl1->setCurrentIndex(3);
     reportDataError(this, [this] { FOpenedAt = serverNow(*m_context.connection); });
     if (m_return)
         static_cast<ReturnTill &>(m_till).setOpenedOn(FOpenedAt.date());
     // Step 4.
-    BtnDrawer->setEnabled(m_cashBoxHand == QLatin1String("1"));
+    BtnDrawer->setEnabled(m_devices->drawerByHand());
     // Step 5: the bill's number, reserved now because its lines carry it before posting.
     reportDataError(this, [this] { m_till.startBill(); });
     // Step 6.
@@ -141,8 +143,6 @@ void TfrmRetail2::buildTimers()
     Timer1->setInterval(100);
     Timer2 = named<QTimer>("Timer2", this);
     Timer2->setInterval(100);
-    PleaseWaitTimer = named<QTimer>("PleaseWaitTimer", this);
-    PleaseWaitTimer->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] {
         Timer1->stop();
         // The tab timer only brings the sale tab back (from the lock tab): no tab change runs.
@@ -154,7 +154,6 @@ void TfrmRetail2::buildTimers()
         EdtItemNO->setFocus();
     });
     connect(Timer2, &QTimer::timeout, this, [this] { m_items->followStockPanel(); });
-    connect(PleaseWaitTimer, &QTimer::timeout, this, &TfrmRetail2::idleTick);
 }
 
 TfrmRetail2::~TfrmRetail2() = default;
@@ -169,10 +168,7 @@ void TfrmRetail2::readCreateSettings()
     m_rowOut = settings.gRowOut;
     m_receiptLayout.printMemberInfo = settings.gPrintMemberInfo;
     m_receiptLayout.footers = {settings.FReceiptFooter1, settings.FReceiptFooter2, settings.FReceiptFooter3};
-    m_cashBox = settings.FCashBox.trimmed();
-    m_cashBoxHand = settings.FCashBoxHand.trimmed();
-    m_comPort = settings.gComPort;
-    m_baudRate = settings.gBaudRate;
+    m_devices = std::make_unique<TillDevices>(settings, this);
     m_selectType = settings.gSelectType;
     m_likePrefix = settings.gLikePrefix;
     m_warnDays = wholeNumber(settings.gWarnDays);
@@ -206,11 +202,10 @@ void TfrmRetail2::showEvent(QShowEvent *event)
     reportDataError(this, [this] {
         WaitWindowScope wait(QStringLiteral("正在加载数据......"));
         reloadLists();
-        FRowHeightMode = wholeNumber(tillSetting("System", "posRowHeight")).value_or(0);
-        FRowHeightValue = wholeNumber(tillSetting("System", "setposRowHeight")).value_or(0);
-        FIdleTicks = wholeNumber(tillSetting("System", "WaitTime"));
+        m_receipts->readLineHeight();
+        m_devices->readIdleTicks();
         Timer1->start();
-        startVoiceCompanion();
+        m_devices->startVoiceCompanion();
         m_card->resetCustomers();
         if (m_return) {
             m_card->takeLastReaderSettings();
@@ -294,7 +289,7 @@ bool TfrmRetail2::saleTabShown() const
 
 void TfrmRetail2::lineEntering()
 {
-    PleaseWaitTimer->start();
+    m_devices->startIdleWait();
 }
 
 void TfrmRetail2::recalcTotals()
@@ -479,40 +474,12 @@ void TfrmRetail2::handOver()
 
 void TfrmRetail2::display(char kind, const QString &value)
 {
-    if (m_display)
-        m_display->send(kind, value);
-}
-
-void TfrmRetail2::kickDrawer()
-{
-    writeToReceiptDevice(m_receiptDevice, cashDrawerKick());
+    m_devices->display(kind, value);
 }
 
 void TfrmRetail2::kickDrawerByHand()
 {
-    if (m_cashBoxHand == QLatin1String("1"))
-        kickDrawer();
-}
-
-void TfrmRetail2::voice(int message)
-{
-    sendVoiceMessage(VoiceMessage(message));
-}
-
-void TfrmRetail2::startVoiceCompanion()
-{
-    if (!findVoiceWindow())
-        qwn::startVoiceCompanion(appPath() + kVoiceCompanionProgram);
-}
-
-void TfrmRetail2::idleTick()
-{
-    if (tillSetting("System", "VoicePlay") != QLatin1String("True") || !FIdleTicks)
-        return;
-    if (++m_idleCounter > *FIdleTicks) {
-        m_idleCounter = 0;
-        voice(int(VoiceMessage::PleaseWait));
-    }
+    m_devices->kickDrawerByHand();
 }
 
 // ---- keys --------------------------------------------------------------------------------
@@ -551,7 +518,7 @@ bool TfrmRetail2::eventFilter(QObject *watched, QEvent *event)
     else if (watched == m_card->cardBox() && event->type() == QEvent::FocusOut)
         m_card->left();
     else if (watched == EdtXianjin && event->type() == QEvent::FocusIn)
-        cashEntered();
+        m_devices->announceAmountDue(EdtTotalAfter->text());
     else if (watched == EdtXianjin && event->type() == QEvent::FocusOut && PanelCash->isVisible())
         PanelCash->leaveCash();
     else if ((watched == m_items->amount() || watched == m_items->outPrice()) && event->type() == QEvent::FocusIn)
@@ -577,9 +544,7 @@ void TfrmRetail2::closeEvent(QCloseEvent *event)
         return;
     }
     m_closing = true;
-    m_display.reset();
-    closeVoiceCompanion();
-    PleaseWaitTimer->stop();
+    m_devices->close();
     Timer2->stop();
     TMDIChild::closeEvent(event);
 }

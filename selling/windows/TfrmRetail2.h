@@ -2,7 +2,6 @@
 
 #include "common/widgets/TMDIChild.h"
 #include "common/widgets/WindowContext.h"
-#include "selling/RawReceipt.h"
 #include "selling/ReceiptComposer.h"
 #include "selling/RetailTill.h"
 #include "selling/SplitPackTill.h"
@@ -38,13 +37,14 @@ class QTimer;
 namespace qwn {
 
 class ClientDataSet;
-class CustomerDisplay;
 class DataGrid;
 class SplitSaleTab;
 class SplittingTab;
 class TillCashPanel;
 class TillItemEntry;
 class TillMemberCard;
+class TillDevices;
+class TillReceipts;
 class TillSaleKeys;
 class TPasswordDlg;
 
@@ -72,7 +72,6 @@ public:
     // Settings the device and receipt code reads (public for the tests' look).
     QString FBillNo() const { return m_till.billNo(); }
     int FDoses = 1;
-    int FLastDoses = 1;
 
 protected:
     enum class TillKind { Sale, Return };
@@ -102,7 +101,6 @@ private:
     QWidget *buildButtonBar();
     QPushButton *addBarButton(QWidget *bar, QHBoxLayout *row, const BarButton &entry);
     void addBarSwitches(QWidget *bar, QHBoxLayout *row);
-    void buildBarMenus(QWidget *bar);
     void applyBarSettings();
     void buildSettingsMenu();
     void readCreateSettings();
@@ -132,7 +130,6 @@ private:
     void cashConfirmed() override;
     void closeLookUp() override;
     bool memberChosen() const override;
-    void cashEntered();
 
     // The split-pack tabs.
     void PageControl1Change(int index);
@@ -145,24 +142,15 @@ private:
     // The member card's customer on the bill.
     void customerApplied(bool member) override;
 
-    // Devices and receipts (the receipts in TfrmRetail2Receipts.cpp).
+    // The devices.
     void display(char kind, const QString &value) override;
-    void kickDrawer();
     void kickDrawerByHand() override;
-    void voice(int message);
-    void printReceipt(const RawReceipt &receipt);
-    RawReceipt composeReceipt();
-    ReceiptComposer receipts() const;
-    void reprint(int n);
-    // The receipt templates' preview and designer (report receipts only): the checkout's variables
-    // over the open bill, or the reprint's.
-    void openReceiptTemplate(const QString &name, bool design, bool reprintTemplate = false);
-    void idleTick();
-    void startVoiceCompanion();
 
     // The sale tab's entry boxes and stock list, its member card, and its keys.
     std::unique_ptr<TillItemEntry> m_items;
     std::unique_ptr<TillMemberCard> m_card;
+    std::unique_ptr<TillDevices> m_devices;
+    std::unique_ptr<TillReceipts> m_receipts;
     std::unique_ptr<TillSaleKeys> m_keys;
 
     // Hides what the return till does not have and renames what it calls otherwise.
@@ -188,10 +176,6 @@ private:
     QString m_receiptDevice;
     ReceiptLayout m_receiptLayout;
     bool m_rowOut = false;
-    QString m_cashBox;
-    QString m_cashBoxHand;
-    int m_comPort = 1;
-    int m_baudRate = 2400;
     int m_selectType = 1;
     QString m_likePrefix;
     std::optional<int> m_warnDays;
@@ -201,16 +185,9 @@ private:
     QDateTime FOpenedAt;
     TillEntrySettings m_entry;
     bool FRemoveAsNegativeLine = false;
-    std::optional<int> FIdleTicks;
-    int m_idleCounter = 120;
     BillTotals m_totals;
     QString FReceiptSerial;
-    int FRowHeightMode = 0;
-    int FRowHeightValue = 0;
-    bool m_herbal = false;
     bool m_displayAfterCheckout = true;
-
-    std::shared_ptr<CustomerDisplay> m_display;
 
     // Controls.
     QTabWidget *PageControl1;
@@ -237,12 +214,8 @@ private:
     QCheckBox *Pos_Out_ShouDing;
     QLabel *m_herbalLabel;
     QMenu *m_settingsMenu;
-    QMenu *m_reprintMenu;
-    QMenu *m_printMenu;
-    QAction *m_designReprint;
     QTimer *Timer1;
     QTimer *Timer2;
-    QTimer *PleaseWaitTimer;
     TPasswordDlg *m_lock = nullptr;
 };
 

@@ -35,6 +35,7 @@
 #include "selling/TillCashPanel.h"
 #include "selling/TillItemEntry.h"
 #include "selling/TillMemberCard.h"
+#include "selling/TillReceipts.h"
 #include "selling/TillSaleKeys.h"
 #include "selling/TillWidgets.h"
 
@@ -221,8 +222,7 @@ QWidget *TfrmRetail2::buildButtonBar()
     addBarSwitches(bar, switches);
     const BarButton lastButtons[] = {
         {"SpeedButtonHerbal", QStringLiteral("&Z"), BarButton::SaleOnly, [this] {
-             m_herbal = !m_herbal;
-             m_herbalLabel->setVisible(m_herbal);
+             m_receipts->toggleHerbal();
          }},
         {"SpeedButtonSplit", QStringLiteral("&A"), BarButton::SaleOnly, [this] { PageControl1->setCurrentIndex(1); }},
     };
@@ -235,7 +235,14 @@ QWidget *TfrmRetail2::buildButtonBar()
     BtnAdd->setFocusPolicy(Qt::StrongFocus);
     BtnPrescription = bar->findChild<QPushButton *>(QStringLiteral("SpeedButton11"));
     BtnDrawer = bar->findChild<QPushButton *>(QStringLiteral("SpeedButtonDrawer"));
-    buildBarMenus(bar);
+    m_receipts = std::make_unique<TillReceipts>(m_till, m_context, m_bill, PanelCash, *m_card, sumCount, m_receiptDevice, m_receiptLayout,
+                                                m_rowOut, m_return, this);
+    m_receipts->setHerbalSwitches(m_herbalLabel, Pos_Out_ShouDing);
+    m_receipts->buildMenus(bar->findChild<QPushButton *>(QStringLiteral("SpeedButtonReprint")), CheckBox1);
+    auto *settingsButton = bar->findChild<QPushButton *>(QStringLiteral("SpeedButtonSettings"));
+    m_settingsMenu = new QMenu(settingsButton);
+    m_settingsMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    settingsButton->setMenu(m_settingsMenu);
     applyBarSettings();
     return bar;
 }
@@ -277,41 +284,6 @@ void TfrmRetail2::addBarSwitches(QWidget *bar, QHBoxLayout *row)
     connect(Pos_Out_ShouDing, &QCheckBox::clicked, this, [](bool on) { storeTillSetting("System", "Pos_Out_ShouDing", on ? QStringLiteral("是") : QStringLiteral("否")); });
 }
 
-void TfrmRetail2::buildBarMenus(QWidget *bar)
-{
-    auto *reprintButton = bar->findChild<QPushButton *>(QStringLiteral("SpeedButtonReprint"));
-    m_reprintMenu = new QMenu(reprintButton);
-    m_reprintMenu->setObjectName(QStringLiteral("PopupMenuReprint"));
-    for (int n = 1; n <= 9; ++n) {
-        QAction *item = m_reprintMenu->addAction(QStringLiteral("前%1").arg(n));
-        item->setObjectName(QStringLiteral("N1%1").arg(n));
-        connect(item, &QAction::triggered, this, [this, n] { reprint(n); });
-    }
-    m_designReprint = m_reprintMenu->addAction(QStringLiteral("自定义"));
-    m_designReprint->setObjectName(QStringLiteral("N1Design"));
-    m_designReprint->setEnabled(false);
-    m_designReprint->setVisible(!m_return);
-    connect(m_designReprint, &QAction::triggered, this, [this] { openReceiptTemplate(QStringLiteral("电脑小票-补打印.frf"), true, true); });
-    reprintButton->setMenu(m_reprintMenu);
-    auto *settingsButton = bar->findChild<QPushButton *>(QStringLiteral("SpeedButtonSettings"));
-    m_settingsMenu = new QMenu(settingsButton);
-    m_settingsMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    settingsButton->setMenu(m_settingsMenu);
-
-    m_printMenu = new QMenu(CheckBox1);
-    m_printMenu->setObjectName(QStringLiteral("PopupMenuPrint"));
-    CheckBox1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(CheckBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) { m_printMenu->popup(CheckBox1->mapToGlobal(at)); });
-    QAction *preview = namedAction(m_printMenu, QStringLiteral("pos收银小票预览"), "NPreview");
-    connect(preview, &QAction::triggered, this, [this] { openReceiptTemplate(QStringLiteral("电脑小票.frf"), false); });
-    QMenu *design = m_printMenu->addMenu(QStringLiteral("自定义"));
-    design->menuAction()->setVisible(!m_return);
-    connect(namedAction(design, QStringLiteral("普通"), "NDesignPlain"), &QAction::triggered, this,
-            [this] { openReceiptTemplate(QStringLiteral("电脑小票.frf"), true); });
-    connect(namedAction(design, QStringLiteral("会员"), "NDesignMember"), &QAction::triggered, this,
-            [this] { openReceiptTemplate(QStringLiteral("电脑小票-会员.frf"), true); });
-}
-
 // Settings that shape the lists and switches.
 void TfrmRetail2::applyBarSettings()
 {
@@ -325,10 +297,7 @@ void TfrmRetail2::applyBarSettings()
     }
     ckPasselNoManu->setChecked(tillSetting("System", "PasselNoManu") == QStringLiteral("是"));
     Pos_Out_ShouDing->setChecked(tillSetting("System", "Pos_Out_ShouDing") == QStringLiteral("是"));
-    m_herbal = Pos_Out_ShouDing->isChecked() && !m_return;
-    m_herbalLabel->setVisible(m_herbal);
-    m_printMenu->setEnabled(!m_rowOut);
-    m_designReprint->setEnabled(!m_rowOut);
+    m_receipts->setHerbal(Pos_Out_ShouDing->isChecked() && !m_return);
     auto rowColour = [](const char *selector, const char *prefix) {
         const std::optional<int> index = wholeNumber(tillSetting("system", selector));
         std::optional<int> colour;

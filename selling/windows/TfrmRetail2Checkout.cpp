@@ -33,8 +33,10 @@
 #include "selling/SplittingTab.h"
 #include "selling/Tfrmshopingsele.h"
 #include "selling/TillCashPanel.h"
+#include "selling/TillDevices.h"
 #include "selling/TillItemEntry.h"
 #include "selling/TillMemberCard.h"
+#include "selling/TillReceipts.h"
 #include "selling/TillSaleKeys.h"
 #include "selling/TillWidgets.h"
 
@@ -78,15 +80,6 @@ bool TfrmRetail2::memberChosen() const
     return m_card->memberChosen();
 }
 
-void TfrmRetail2::cashEntered()
-{
-    PleaseWaitTimer->stop();
-    if (tillSetting("System", "VoicePlay") == QLatin1String("True")) {
-        storeTillSetting("system", "MoneyPlay", EdtTotalAfter->text());
-        voice(int(VoiceMessage::AmountDue));
-    }
-}
-
 void TfrmRetail2::EdtCheckOutClick()
 {
     QLineEdit *card = m_card->cardBox();
@@ -118,11 +111,10 @@ void TfrmRetail2::EdtCheckOutClick()
         finishCheckout(false);
         return;
     }
-    PleaseWaitTimer->stop();
-    m_idleCounter = FIdleTicks.value_or(0);
+    m_devices->checkoutConfirmed();
 
     // The receipt shows the bill as it stands on the screen now; the serial comes from the posting.
-    RawReceipt receipt = composeReceipt();
+    RawReceipt receipt = m_receipts->compose(FDoses);
     FReceiptSerial.clear();
     try {
         FReceiptSerial = m_till.checkout(checkoutInput());
@@ -132,20 +124,13 @@ void TfrmRetail2::EdtCheckOutClick()
     }
     receipt.serial = FReceiptSerial;
 
-    // After the commit: voice, drawer, receipt.
-    if (tillSetting("System", "VoicePlay") == QLatin1String("True")) {
-        // The cash and the change as the checkout booked them, to the cent: the change box still
-        // holds the plain difference shown while the cash was typed.
-        storeTillSetting("system", "CashMoneyPlay", money::text(*cash));
-        storeTillSetting("system", "ReturnMoneyPlay", money::text(RetailTill::change(*cash, PanelCash->amountDue())));
-        voice(int(VoiceMessage::CheckedOut));
-    }
-    if (m_cashBox == QLatin1String("1")) {
-        kickDrawer();
-        QThread::msleep(100);
-    }
+    // After the commit: voice, drawer, receipt. The voice speaks the cash and the change as the
+    // checkout booked them, to the cent: the change box still holds the plain difference shown
+    // while the cash was typed.
+    m_devices->announceCheckout(money::text(*cash), money::text(RetailTill::change(*cash, PanelCash->amountDue())));
+    m_devices->kickDrawerAtCheckout();
     if (CheckBox1->isChecked())
-        printReceipt(receipt);
+        m_receipts->print(receipt);
     finishCheckout(true);
 }
 
@@ -179,7 +164,7 @@ void TfrmRetail2::finishCheckout(bool posted)
     if (posted) {
         reportDataError(this, [this] { m_till.startBill(); });
         const QStringList kept = {sumCount->text(), EdtTotalBefore->text(), EdtTotalAfter->text(), EdtXianjin->text(), EdtZhaohuai->text()};
-        FLastDoses = FDoses;
+        m_receipts->posted(FDoses);
         reloadLists();
         m_items->clearAfterCheckout();
         m_card->backToWalkIn();

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "selling/RawReceipt.h"
+#include "selling/ReceiptComposer.h"
+
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QWidget;
+
+namespace qwn {
+
+class ClientDataSet;
+class RetailTill;
+class TillCashPanel;
+class TillMemberCard;
+struct WindowContext;
+
+// The till's receipts: the receipt of a checkout as the receipt device prints it or as a report
+// template shows it, the reprint of one of the cashier's last bills, the menus of both, and the
+// herbal format a receipt is printed in.
+class TillReceipts : public QObject
+{
+public:
+    // What the receipt shows of the screen: the bill, the cash panel's figures, the member card and
+    // the item count. window: the parent of every message and preview.
+    TillReceipts(RetailTill &till, const WindowContext &context, ClientDataSet *bill, TillCashPanel *cash, TillMemberCard &card,
+                 QLabel *itemCount, const QString &device, const ReceiptLayout &layout, bool rowOut, bool returnTill, QWidget *window);
+
+    // The reprint button's menu of the last bills, and the print switch's menu of the templates.
+    void buildMenus(QPushButton *reprintButton, QCheckBox *printSwitch);
+    // The herbal format's label, and the lock that keeps the format after a receipt.
+    void setHerbalSwitches(QLabel *label, QCheckBox *lock);
+    void setHerbal(bool on);
+    void toggleHerbal();
+    // The line height the receipt device is set to before a receipt, from the settings.
+    void readLineHeight();
+
+    // The receipt of the open bill as the screen shows it now, with its herbal doses.
+    RawReceipt compose(int doses);
+    void print(const RawReceipt &receipt);
+    // The bill posted: a reprint of it shows its doses.
+    void posted(int doses) { m_lastDoses = doses; }
+
+private:
+    ReceiptComposer composer() const;
+    // The herbal format ends with a receipt unless locked.
+    void herbalPrinted();
+    void reprint(int n);
+    // The receipt templates' preview and designer (report receipts only): the checkout's variables
+    // over the open bill, or the reprint's.
+    void openTemplate(const QString &name, bool design, bool reprintTemplate = false);
+
+    RetailTill &m_till;
+    const WindowContext &m_context;
+    ClientDataSet *m_bill;
+    TillCashPanel *m_cash;
+    TillMemberCard &m_card;
+    QLabel *m_itemCount;
+    const QString m_device;
+    const ReceiptLayout m_layout;
+    const bool m_rowOut;
+    const bool m_return;
+    QWidget *m_window;
+
+    int m_lastDoses = 1;
+    int m_rowHeightMode = 0;
+    int m_rowHeightValue = 0;
+    bool m_herbal = false;
+    QLabel *m_herbalLabel = nullptr;
+    QCheckBox *m_herbalLock = nullptr;
+    QMenu *m_printMenu = nullptr;
+    QAction *m_designReprint = nullptr;
+};
+
+} // namespace qwn

@@ -2,7 +2,7 @@
 
 #include "data/Field.h"
 #include "data/FieldValue.h"
-#include "data/FilterExpression.h"
+#include "data/RowView.h"
 #include "wire/ResultSet.h"
 
 #include <QObject>
@@ -11,7 +11,6 @@
 #include <QVariant>
 
 #include <functional>
-#include <vector>
 
 namespace qwn {
 
@@ -21,9 +20,9 @@ class SocketConnection;
 // a provider of the connection, then read, searched, filtered, ordered and edited in memory.
 // Edits stay in this dataset (a local copy); statements write to the database.
 //
-// The rows are kept as the server sent them; filtering and ordering only change which rows are
-// visible and in what order (recordCount, recNo and navigation follow that view).
-class ClientDataSet : public QObject
+// The rows are kept as the server sent them; filtering and ordering (its RowView part) only change
+// which rows are visible and in what order (recordCount, recNo and navigation follow that view).
+class ClientDataSet : public QObject, public RowView
 {
     Q_OBJECT
 
@@ -38,7 +37,6 @@ public:
 
     SocketConnection *connection() const { return m_connection; }
     void setProviderName(const QString &name) { m_providerName = name; }
-    QString providerName() const { return m_providerName; }
     void setCommandText(const QString &sql) { m_commandText = sql; }
     QString commandText() const { return m_commandText; }
 
@@ -78,12 +76,7 @@ public:
     void last();
     void next();
     void prior();
-    bool bof() const { return m_bof; }
-    bool eof() const { return m_eof; }
-    int recNo() const { return m_current + 1; } // 1-based; 0 when there is no record
     void setRecNo(int recNo);
-    int recordCount() const { return int(m_view.size()); }
-    bool isEmpty() const { return m_view.empty(); }
 
     // Moves to the first visible row whose fields ("A;B") equal the values (one value, or a
     // list of one per field); returns false and stays where it is when none does.
@@ -96,19 +89,13 @@ public:
     // The filter applies while filtered is set. A syntax error, or an unknown field while the
     // dataset is open, throws DataError and keeps the previous filter.
     void setFilter(const QString &expression);
-    QString filter() const { return m_filterText; }
     void setFiltered(bool filtered);
-    bool filtered() const { return m_filtered; }
 
     // Order by fields "A;B", ascending; or by a named index, whose descending fields sort
     // downwards. Setting one clears the other; empty gives the rows in the order they came.
     void setIndexFieldNames(const QString &fieldNames);
-    QString indexFieldNames() const { return m_indexFieldNames; }
     void addIndex(const QString &name, const QString &fieldNames, const QString &descendingFieldNames = QString());
-    bool hasIndex(const QString &name) const;
-    QStringList indexNames() const;
     void setIndexName(const QString &name);
-    QString indexName() const { return m_indexName; }
 
     // Editing in memory. Moving, filtering, ordering or taking the data posts a pending edit;
     // close() drops it.
@@ -132,30 +119,12 @@ Q_SIGNALS:
 private:
     friend class Field;
 
-    struct IndexDef
-    {
-        QString name;
-        QString fields;
-        QString descendingFields;
-    };
-    struct SortField
-    {
-        int column;
-        bool descending;
-    };
-
     QString label() const;
     [[noreturn]] void fail(const QString &message) const;
     void requireActive() const;
     int requireField(const QString &name) const;
-    static int columnIn(const QList<ResultColumn> &columns, const QString &name);
     QList<int> columnsOf(const QString &fieldNames) const;
-    bool orderOf(const QList<ResultColumn> &columns, std::vector<SortField> *order, QString *missing) const;
-    FilterExpression boundFilter(const QList<ResultColumn> &columns, const QList<FieldKind> &kinds) const;
-    static std::vector<int> buildView(const ResultSet &data, const FilterExpression &filter,
-                                      const std::vector<SortField> &order);
     void refresh(bool keepCurrent);
-    void placeCursor(int keepRow, int fallbackPosition);
     void checkBrowse();
 
     QVariant currentValue(int column) const;
@@ -169,19 +138,8 @@ private:
     State m_state = State::Inactive;
     ResultSet m_data;
     QList<FieldKind> m_kinds;
-    std::vector<int> m_view; // the visible rows, in order
-    int m_current = -1;      // position in m_view
-    bool m_bof = true;
-    bool m_eof = true;
     QList<QVariant> m_buffer; // the record being edited or appended
     int m_editRow = -1;
-
-    QString m_filterText;
-    FilterExpression m_filter; // parsed, not bound
-    bool m_filtered = false;
-    QString m_indexFieldNames;
-    QString m_indexName;
-    QList<IndexDef> m_indexes;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ClientDataSet::LocateOptions)

@@ -30,6 +30,7 @@
 #include "selling/SplitSaleTab.h"
 #include "selling/SplittingTab.h"
 #include "selling/Tfrmshopingsele.h"
+#include "selling/TillButtonBar.h"
 #include "selling/TillCashPanel.h"
 #include "selling/TillDevices.h"
 #include "selling/TillItemEntry.h"
@@ -112,7 +113,7 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, TillKind kind, QWidget *p
     if (m_return)
         static_cast<ReturnTill &>(m_till).setOpenedOn(FOpenedAt.date());
     // Step 4.
-    BtnDrawer->setEnabled(m_devices->drawerByHand());
+    m_bar->drawerButton()->setEnabled(m_devices->drawerByHand());
     // Step 5: the bill's number, reserved now because its lines carry it before posting.
     reportDataError(this, [this] { m_till.startBill(); });
     // Step 6.
@@ -243,10 +244,10 @@ void TfrmRetail2::PageControl1Change(int index)
     }
     if (index == 0) {
         m_items->clearItem();
-        CheckBox1->setChecked(m_splitSale->printSwitch()->isChecked());
+        m_bar->printSwitch()->setChecked(m_splitSale->printSwitch()->isChecked());
         hideCashPanel();
     } else if (index == 1) {
-        m_splitSale->printSwitch()->setChecked(CheckBox1->isChecked());
+        m_splitSale->printSwitch()->setChecked(m_bar->printSwitch()->isChecked());
         m_splitSale->enter();
     }
 }
@@ -260,6 +261,11 @@ void TfrmRetail2::backToSale()
 {
     PageControl1->setCurrentIndex(0);
     EdtItemNO->setFocus();
+}
+
+void TfrmRetail2::showSplitSale()
+{
+    PageControl1->setCurrentIndex(1);
 }
 
 QColor TfrmRetail2::warnColour(const ClientDataSet *rows, int row) const
@@ -415,7 +421,7 @@ void TfrmRetail2::takeHeldBill()
     EdtItemNO->setFocus();
 }
 
-void TfrmRetail2::SpeedButton11Click()
+void TfrmRetail2::registerPrescription()
 {
     TfrmChuFang dialog(*m_context.connection, this);
     if (!dialog.prepareForSale(m_till.billNo()))
@@ -425,10 +431,10 @@ void TfrmRetail2::SpeedButton11Click()
     EdtItemNO->setFocus();
     // A registration saved goes with the bill: the checkout follows at once.
     if (dialog.FSaveResult == 1)
-        EdtCheckOutClick();
+        checkOut();
 }
 
-void TfrmRetail2::SpeedButton12Click()
+void TfrmRetail2::askDoses()
 {
     QString answer;
     if (!inputQueryEx(QStringLiteral("请输入帖数"), QStringLiteral("数 量:  "), answer) || answer.trimmed().isEmpty() || m_bill->isEmpty())

@@ -6,6 +6,7 @@
 #include "selling/RetailTill.h"
 #include "selling/SplitPackTill.h"
 #include "selling/SplitTabsHost.h"
+#include "selling/TillBarHost.h"
 #include "selling/TillCashHost.h"
 #include "selling/TillEntryHost.h"
 #include "selling/TillEntrySettings.h"
@@ -45,6 +46,7 @@ class TillItemEntry;
 class TillMemberCard;
 class TillDevices;
 class TillReceipts;
+class TillButtonBar;
 class TillSaleKeys;
 class TPasswordDlg;
 
@@ -52,7 +54,7 @@ class TPasswordDlg;
 // the keyboard model, the devices and the receipts; the item entry is TillItemEntry. The return till is the same window on its
 // return page, working through ReturnTill (TfrmReturnRetail2).
 class TfrmRetail2 : public TMDIChild, private SplitTabsHost, private TillKeyHost, private TillCashHost, private TillEntryHost,
-                    private TillMemberHost
+                    private TillMemberHost, private TillBarHost
 {
     Q_OBJECT
 public:
@@ -88,21 +90,8 @@ private:
     QLayout *buildMemberAndTotals(QWidget *page);
     void buildLockTab(QWidget *page);
     QWidget *buildCashPanel();
-    // A button of the button bar: its name, text, what it does (nothing: it opens a menu) and
-    // how the return till treats it.
-    struct BarButton
-    {
-        enum Shape { Plain, SaleOnly, OffAtReturn };
-        const char *name;
-        QString text;
-        Shape shape;
-        std::function<void()> click;
-    };
-    QWidget *buildButtonBar();
-    QPushButton *addBarButton(QWidget *bar, QHBoxLayout *row, const BarButton &entry);
-    void addBarSwitches(QWidget *bar, QHBoxLayout *row);
-    void applyBarSettings();
-    void buildSettingsMenu();
+    // The lists' alternate row colours and the stock list's columns from the settings.
+    void applyListColours();
     void readCreateSettings();
 
     // The sale.
@@ -113,11 +102,11 @@ private:
     void dropBill() override;
     void holdBill() override;
     void takeHeldBill() override;
-    void SpeedButton11Click();
-    void SpeedButton12Click();
+    void registerPrescription() override;
+    void askDoses() override;
     void SpeedButton1Click();
     void handOver() override;
-    void EdtCheckOutClick();
+    void checkOut() override;
     // The checkout's input from the cash panel and the customer.
     CheckoutInput checkoutInput() const;
     void finishCheckout(bool posted);
@@ -135,6 +124,7 @@ private:
     void PageControl1Change(int index);
     DataGrid *currentBillGrid() const;
     void backToSale() override;
+    void showSplitSale() override;
     int customerId() const override;
     const TillEntrySettings &entrySettings() const override { return m_entry; }
     QColor warnColour(const ClientDataSet *rows, int row) const override;
@@ -151,6 +141,7 @@ private:
     std::unique_ptr<TillMemberCard> m_card;
     std::unique_ptr<TillDevices> m_devices;
     std::unique_ptr<TillReceipts> m_receipts;
+    std::unique_ptr<TillButtonBar> m_bar;
     std::unique_ptr<TillSaleKeys> m_keys;
 
     // Hides what the return till does not have and renames what it calls otherwise.
@@ -206,14 +197,6 @@ private:
     QLabel *LblMoney;
     QLabel *lFU;
     QLabel *lZHAO;
-    QPushButton *BtnAdd;
-    QPushButton *BtnDrawer;
-    QPushButton *BtnPrescription;
-    QCheckBox *CheckBox1;
-    QCheckBox *ckPasselNoManu;
-    QCheckBox *Pos_Out_ShouDing;
-    QLabel *m_herbalLabel;
-    QMenu *m_settingsMenu;
     QTimer *Timer1;
     QTimer *Timer2;
     TPasswordDlg *m_lock = nullptr;

@@ -32,6 +32,7 @@
 #include "selling/SplitSaleTab.h"
 #include "selling/SplittingTab.h"
 #include "selling/Tfrmshopingsele.h"
+#include "selling/TillButtonBar.h"
 #include "selling/TillCashPanel.h"
 #include "selling/TillDevices.h"
 #include "selling/TillItemEntry.h"
@@ -66,7 +67,7 @@ void TfrmRetail2::cashConfirmed()
     lFU->setText(keep ? EdtXianjin->text() : QStringLiteral("0.00"));
     lZHAO->setText(keep ? EdtZhaohuai->text() : QStringLiteral("0.00"));
     if (PanelCash->leaveCash())
-        EdtCheckOutClick();
+        checkOut();
 }
 
 void TfrmRetail2::closeLookUp()
@@ -80,7 +81,7 @@ bool TfrmRetail2::memberChosen() const
     return m_card->memberChosen();
 }
 
-void TfrmRetail2::EdtCheckOutClick()
+void TfrmRetail2::checkOut()
 {
     QLineEdit *card = m_card->cardBox();
     if (card->text() == QLatin1String("*") || card->text() == QLatin1String("-"))
@@ -129,7 +130,7 @@ void TfrmRetail2::EdtCheckOutClick()
     // while the cash was typed.
     m_devices->announceCheckout(money::text(*cash), money::text(RetailTill::change(*cash, PanelCash->amountDue())));
     m_devices->kickDrawerAtCheckout();
-    if (CheckBox1->isChecked())
+    if (m_bar->printSwitch()->isChecked())
         m_receipts->print(receipt);
     finishCheckout(true);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Pictures of the start-up windows under a virtual display, for a person to compare with the
-# design: the connection choice, the first login, the main window and each of its menus.
+# Pictures of the windows under a virtual display, for a person to compare with the design or
+# with another build's: the connection choice, the first login, the main window and each of its
+# menus, the business windows over a few rows, and the entries of their pickers as text.
 # Usage: tests/screenshots.sh [output folder]   (default: build/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."

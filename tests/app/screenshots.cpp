@@ -1,6 +1,8 @@
-// Pictures of the start-up windows for a person to compare with the design: the connection
-// choice, the first login over the main window, and the main window with each menu open.
-// Run through tests/screenshots.sh under Xvfb; writes PNG files into the folder given.
+// Pictures of the windows for a person to compare with the design or with another build: the
+// connection choice, the first login, the main window with each menu open, the business windows
+// over a few rows (the till through a sale to its cash panel), and beside a window's picture the
+// entries of its pickers as text. Run through tests/screenshots.sh under Xvfb; writes PNG and
+// text files into the folder given.
 #include "tests/app/ScreenPictures.h"
 #include "tests/support/AccountSetFixture.h"
 #include "common/IniFile.h"
@@ -32,6 +34,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QDate>
 #include <QDateEdit>
 #include <QDialog>
@@ -47,11 +50,13 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
+#include <tuple>
 
 using namespace qwn;
 
@@ -65,6 +70,53 @@ void shoot(const QString &name)
 {
     pictures::shoot(g_folder, name);
 }
+
+// The entries of every picker of a window, one line a picker (its name, its choice and its
+// entries with any data they carry), sorted, as folder/name-pickers.txt: two builds of the windows
+// can then be compared picker by picker.
+void writePickers(QWidget *window, const QString &name)
+{
+    QStringList lines;
+    for (const QComboBox *box : window->findChildren<QComboBox *>()) {
+        QStringList entries;
+        for (int k = 0; k < box->count(); ++k) {
+            const QVariant data = box->itemData(k);
+            entries << box->itemText(k) + (data.isValid() ? QLatin1Char('=') + data.toString() : QString());
+        }
+        lines << box->objectName() + QLatin1Char('[') + box->currentText() + QStringLiteral("]: ") + entries.join(QLatin1Char('|'));
+    }
+    lines.sort();
+    QString file = name;
+    file.replace(QLatin1Char('/'), QLatin1Char('-'));
+    QFile out(g_folder + QLatin1Char('/') + file + QStringLiteral("-pickers.txt"));
+    if (out.open(QIODevice::WriteOnly))
+        out.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+}
+
+// While it lives, a modal window that comes up is pictured as name-modalN, with its pickers, and
+// closed: a window that asks or warns on the way does not hold the pictures up.
+class ModalCloser
+{
+public:
+    explicit ModalCloser(const QString &name)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, name] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                m_timer.stop();
+                const QString picture = name + QStringLiteral("-modal%1").arg(++m_shots);
+                shoot(picture);
+                writePickers(dialog, picture);
+                dialog->close();
+                m_timer.start(300);
+            }
+        });
+        m_timer.start(300);
+    }
+
+private:
+    QTimer m_timer;
+    int m_shots = 0;
+};
 
 // The connection choice with the import chosen, and the account sets' chooser of the import (both
 // of its lists on this computer's server here).
@@ -182,6 +234,7 @@ void shootQualityRecords(TfrmMain &main, SocketConnection &connection)
             pages->setCurrentIndex(tab);
             shoot(name + QStringLiteral("-%1").arg(tab + 1));
         }
+        writePickers(sub->widget(), name);
     };
     main.menuItem(QStringLiteral("药品养护验收"))->trigger();
     if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
@@ -316,6 +369,7 @@ void shootStockIn(TfrmMain &main, SocketConnection &connection)
     window->grid()->setCurrentGridCell(5, 1);
     settle();
     shoot(QStringLiteral("3y-TfrmStockCell"));
+    writePickers(window, QStringLiteral("3y-TfrmStockCell"));
     test::onNextModal([](QWidget *dialog) {
         settle();
         shoot(QStringLiteral("3y-TfrmInStockCaoGao"));
@@ -404,8 +458,8 @@ void shootContracts(TfrmMain &main, SocketConnection &connection)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Pictures of the windows behind the named menu items, one per tab page, and of any modal window
-// they open on the way (closed after its picture): a quick look at one window.
+// Pictures of the windows behind the named menu items, one per tab page, with their pickers, and
+// of any modal window they open on the way (closed after its picture): a quick look at one window.
 void shootMenuWindows(TfrmMain &main, const QStringList &items)
 {
     for (const QString &item : items) {
@@ -414,22 +468,14 @@ void shootMenuWindows(TfrmMain &main, const QStringList &items)
             std::fprintf(stderr, "no menu item %s\n", qPrintable(item));
             continue;
         }
-        QTimer modal;
-        int shots = 0;
-        QObject::connect(&modal, &QTimer::timeout, [&] {
-            if (QWidget *dialog = QApplication::activeModalWidget()) {
-                modal.stop();
-                shoot(item + QStringLiteral("-modal%1").arg(++shots));
-                dialog->close();
-                modal.start(300);
-            }
-        });
-        modal.start(300);
+        ModalCloser modals(item);
         action->trigger();
         settle();
         // A window may close itself on the way (a till without a sale warehouse does, after its
         // message): it is let go of then.
-        if (QPointer<QMdiSubWindow> sub = main.mdiArea()->activeSubWindow()) {
+        QPointer<QMdiSubWindow> sub = main.mdiArea()->activeSubWindow();
+        if (sub && sub->widget()) {
+            writePickers(sub->widget(), item);
             QPointer<QTabWidget> pages = sub->widget()->findChild<QTabWidget *>();
             const bool tabbed = pages;
             for (int tab = 0; pages && tab < pages->count(); ++tab) {
@@ -442,8 +488,70 @@ void shootMenuWindows(TfrmMain &main, const QStringList &items)
             if (sub)
                 sub->close();
         }
-        modal.stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The till as a cashier sees it: empty on its sale tab, with two scanned lines, each split-pack
+// tab, and the cash panel with the cash typed; then closed, its lines given up.
+void shootTill(TfrmMain &main, SocketConnection &connection)
+{
+    // Two drugs with a batch each in the shop's counter warehouse, and an opened pack of the second.
+    const QString valid = QDate::currentDate().addDays(300).toString(QStringLiteral("yyyy-MM-dd"));
+    connection.execute(QStringLiteral("CommandQry"),
+                       QStringLiteral("insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,DrugUnit,Item_Code,Manufacturer,isChecked,"
+                                      "RetailMoney,TradePrice,TradePrice2) values ('030001','BLFHSJN','布洛芬缓释胶囊','0.3g*20粒','盒',"
+                                      "'6903000000011','中美天津史克','1',15.8,14,15),('030002','WSSCP','维生素C片','0.1g*100片','瓶',"
+                                      "'6903000000012','华北制药','1',3.5,3,3.2)"));
+    for (const auto &[stock, drug, batch] : {std::tuple{9004, "030001", "S250101"}, std::tuple{9005, "030002", "W250101"}})
+        connection.execute(QStringLiteral("CommandQry"),
+                           QStringLiteral("insert into Stock (Stock_ID,Drug_ID,PasselNO,InStockTime,ValidTime,InStockTotal,InPrice,CabinetName,"
+                                          "Cabinet_ID,Supplyer_ID) select %1,Drug_ID,'%2','2025-01-02','%3',50,1.2,'门店',"
+                                          "(select max(Cabinet_ID) from Cabinet where Name='门店'),1 from DrugInfo where DrugNo='%4'")
+                               .arg(stock)
+                               .arg(QLatin1String(batch), valid, QLatin1String(drug)));
+    connection.execute(QStringLiteral("CommandQry"),
+                       QStringLiteral("insert into PartStockInfo (Stock_ID,Part_ID,InPrince,OutPrice,DrugAmount,StockAmount,Cabinet) "
+                                      "values (9005,1,0.012,0.035,100,60,'门店')"));
+    main.loginState().FSaleWarehouses = QStringLiteral("'冷库一','门店'");
+    ModalCloser modals(QStringLiteral("8-TfrmRetail2"));
+    main.menuItem(QStringLiteral("零售业务(POS)"))->trigger();
+    QMdiSubWindow *sub = main.mdiArea()->activeSubWindow();
+    auto *pages = sub ? sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1")) : nullptr;
+    if (!pages)
+        return;
+    QWidget *till = sub->widget();
+    for (int wait = 0; wait < 100 && pages->currentIndex() != 0; ++wait)
+        settle(100);
+    shoot(QStringLiteral("8a-TfrmRetail2-empty"));
+    writePickers(till, QStringLiteral("8a-TfrmRetail2-empty"));
+    auto *code = till->findChild<QLineEdit *>(QStringLiteral("EdtItemNO"));
+    for (const char *scanned : {"6903000000011", "6903000000012"}) {
+        code->setFocus();
+        QTest::keyClicks(code, QLatin1String(scanned));
+        QTest::keyClick(code, Qt::Key_Return);
+        settle();
+    }
+    shoot(QStringLiteral("8b-TfrmRetail2-two-lines"));
+    for (int tab = 1; tab <= 2; ++tab) {
+        pages->setCurrentIndex(tab);
+        shoot(QStringLiteral("8c-TfrmRetail2-split-%1").arg(tab));
+        writePickers(till, QStringLiteral("8c-TfrmRetail2-split-%1").arg(tab));
+    }
+    pages->setCurrentIndex(0);
+    settle();
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_F8);
+    settle();
+    if (auto *cash = till->findChild<QLineEdit *>(QStringLiteral("EdtXianjin"))) {
+        QTest::keyClicks(cash, QStringLiteral("100"));
+        shoot(QStringLiteral("8d-TfrmRetail2-cash"));
+        QTest::keyClick(cash, Qt::Key_Escape);
+    }
+    test::ScriptedAnswerer answers;
+    answers.answer(MsgOk);
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 int main(int argc, char *argv[])
@@ -680,6 +788,7 @@ int main(int argc, char *argv[])
     if (QMdiSubWindow *sub = main.mdiArea()->activeSubWindow()) {
         sub->widget()->findChild<QPushButton *>(QStringLiteral("btnShowAll"))->click();
         shoot(QStringLiteral("3w-TfrmBasicInfoCustomer"));
+        writePickers(sub->widget(), QStringLiteral("3w-TfrmBasicInfoCustomer"));
         test::onNextModal([](QWidget *editor) {
             settle(50);
             shoot(QStringLiteral("3x-TfrmCustomerInf"));
@@ -717,6 +826,7 @@ int main(int argc, char *argv[])
             pages->setCurrentIndex(tab);
             sub->widget()->findChild<QPushButton *>(QLatin1String(searches[tab]))->click();
             shoot(QStringLiteral("6a-TfrmRetailStat-%1").arg(tab));
+            writePickers(sub->widget(), QStringLiteral("6a-TfrmRetailStat-%1").arg(tab));
         }
         sub->close();
     }
@@ -780,6 +890,21 @@ int main(int argc, char *argv[])
     shootContracts(main, set.connection());
     shootStockTake(main, set.connection());
     shootQualityRecords(main, set.connection());
+    shootTill(main, set.connection());
+    // The business windows that the pictures above leave out, over the rows they put in.
+    shootMenuWindows(main, {QStringLiteral("批发销售"), QStringLiteral("销售退货"), QStringLiteral("销售退货(...)"),
+                            QStringLiteral("收银员交班"), QStringLiteral("药品采购退货"), QStringLiteral("其它入库"),
+                            QStringLiteral("不足药品采购指南"), QStringLiteral("药品进价分析"), QStringLiteral("库存上限报表"),
+                            QStringLiteral("库存下限报表"), QStringLiteral("销售采购计划"), QStringLiteral("计划采购单"),
+                            QStringLiteral("其它出库"), QStringLiteral("库存调拔"), QStringLiteral("库存药品信息"),
+                            QStringLiteral("药品调价"), QStringLiteral("成本调价"), QStringLiteral("批次更改"),
+                            QStringLiteral("库存药品更改记录"), QStringLiteral("综合预警"), QStringLiteral("药品采购记录"),
+                            QStringLiteral("药品出库记录"), QStringLiteral("报损单"), QStringLiteral("报溢单"),
+                            QStringLiteral("库存药品查询"), QStringLiteral("药品销售退货查询"), QStringLiteral("收银员销售明细查询"),
+                            QStringLiteral("收银员经营情况"), QStringLiteral("应付款记录查询"), QStringLiteral("客户/会员消费信息查询"),
+                            QStringLiteral("销售单查询"), QStringLiteral("报损报溢统计"), QStringLiteral("处方销售统计"),
+                            QStringLiteral("提成返利统计"), QStringLiteral("药品库存量财务管理"), QStringLiteral("药品利润核算"),
+                            QStringLiteral("付款"), QStringLiteral("供货商应付帐款"), QStringLiteral("客户/会员应收帐款")});
 
     int i = 0;
     for (QAction *top : main.menuBar()->actions()) {

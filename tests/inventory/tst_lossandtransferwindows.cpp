@@ -191,8 +191,15 @@ void TestLossAndTransferWindows::lossBillFromLineToPosting()
     QCOMPARE(child<QLabel>(&statistics, "LTimes")->text(), QStringLiteral("计次:1"));
     QCOMPARE(child<DataGrid>(&statistics, "DBGridEh1")->model()->index(0, 2).data().toString(), QStringLiteral("报损"));
     // The filter boxes show names and search by the keys the bill keeps.
-    const QList<std::tuple<const char *, QString, int>> filters = {
-        {"edtJSR2", QStringLiteral("张三"), 1}, {"edtCK2", QStringLiteral("乙"), 1}, {"edtCK2", QStringLiteral("甲"), 0}};
+    const QString user = m_shop->connection()
+                             .query(QStringLiteral("CommandQry"), QStringLiteral("select UserName from UserInfo where UserID='%1'").arg(m_shop->login().FUserID))
+                             .value(0, 0)
+                             .toString()
+                             .trimmed();
+    const QList<std::tuple<const char *, QString, int>> filters = {{"edtJSR2", QStringLiteral("张三"), 1},
+                                                                   {"edtCK2", QStringLiteral("乙"), 1},
+                                                                   {"edtSHR2", user, 1},
+                                                                   {"edtCK2", QStringLiteral("甲"), 0}};
     for (const auto &[box, name, found] : filters) {
         child<QComboBox>(&statistics, box)->setCurrentText(name);
         QCOMPARE(child<QComboBox>(&statistics, box)->currentText(), name);

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void controlsAndPopup();
     void rightsOfAUserWhoIsNoAdministrator();
     void listTriggers();
+    void operatorBoxFiltersByTheUsersKey();
     void deletionAsksThenRefreshes();
     void deletionOfASoldBatchIsRefused();
     void correctionPanel();
@@ -168,6 +169,18 @@ void TestStockNoteWindow::listTriggers()
     QFocusEvent leave(QEvent::FocusOut);
     QApplication::sendEvent(supplier, &leave);
     QCOMPARE(supplier->text(), QString());
+}
+
+// The operator box names users; the list keeps the lines entered under the chosen user's key.
+void TestStockNoteWindow::operatorBoxFiltersByTheUsersKey()
+{
+    m_shop->run(QStringLiteral("insert into UserInfo (UserID, UserName) values ('802', '李四')"));
+    m_shop->run(QStringLiteral("update StockInfo set Oper_ID='802' where Stock_ID=3"));
+    auto window = openWindow();
+    child<QComboBox>(window.get(), "cmbOperMan")->setCurrentText(QStringLiteral("李四"));
+    window->search();
+    QCOMPARE(window->list()->recordCount(), 1);
+    QCOMPARE(window->list()->fieldByName(QStringLiteral("Stock_ID")).asInteger(), 3);
 }
 
 void TestStockNoteWindow::deletionAsksThenRefreshes()

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void controls_data();
     void controls();
     void billListLinesAndDisplay();
+    void statisticsOperatorBoxFiltersByTheUsersKey();
     void moreBillsThanShown();
     void rightsOfARestrictedUser();
     void rejectedGoodsWindow();
@@ -179,6 +180,19 @@ void TestSupplyerBillWindow::billListLinesAndDisplay()
     QCOMPARE(seen->lines()->recordCount(), 2);
     QCOMPARE(seen->grid()->footerText(0, seen->grid()->columnOfField(QStringLiteral("shlvMoney"))), QStringLiteral("62.50"));
     compareWithGolden(windowSnapshot(seen), QStringLiteral("tests/purchasing/golden/supplyerbilldisp.txt"));
+}
+
+// The statistics' operator box names users; the figures take the lines entered under the chosen
+// user's key.
+void TestSupplyerBillWindow::statisticsOperatorBoxFiltersByTheUsersKey()
+{
+    m_shop->run(QStringLiteral("insert into UserInfo (UserID, UserName) values ('802', '李四')"));
+    m_shop->run(QStringLiteral("update StockInfo set Oper_ID='802' where Stock_ID=2"));
+    auto window = openWindow<TfrmSupplyerBill>();
+    child<QComboBox>(window.get(), "cmbOperMan")->setCurrentText(QStringLiteral("李四"));
+    window->searchStatistics();
+    QCOMPARE(window->statistics()->recordCount(), 1);
+    QCOMPARE(window->statistics()->fieldByName(QStringLiteral("InStocktotal")).asFloat(), 3.0); // the second line alone
 }
 
 namespace {

@@ -3,7 +3,8 @@
 # in-process server): the client, the server, the till's voice companion, the account-set template,
 # the upgrade and pinyin scripts, the report templates, the settings and pictures beside the
 # program, and the help pages.
-# ./test.sh builds the rest (tests, benchmarks, tools).
+# ./test.sh builds the rest (tests, tools); a build of everything (./scripts/build.sh) has the
+# benchmarks too.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh

@@ -30,6 +30,7 @@
 #include "selling/SplitSaleTab.h"
 #include "selling/SplittingTab.h"
 #include "selling/Tfrmshopingsele.h"
+#include "selling/TillBillCommands.h"
 #include "selling/TillButtonBar.h"
 #include "selling/TillCashPanel.h"
 #include "selling/TillDevices.h"
@@ -100,7 +101,7 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, TillKind kind, QWidget *p
     m_splitting = new SplittingTab(m_split, *context.connection, *this, PageControl1);
     PageControl1->addTab(m_splitting, QStringLiteral("药品拆零"));
     buildSaleTab(salePage);
-    buildLockTab(addPage(PageControl1, "TabSheet4", QStringLiteral("锁屏")));
+    m_bills->buildLockPage(addPage(PageControl1, "TabSheet4", QStringLiteral("锁屏")));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(PageControl1);
@@ -391,89 +392,7 @@ void TfrmRetail2::dropBill()
         recalcTotals();
         m_items->resetEntryBoxes(false);
     }
-    FDoses = 1;
-}
-
-void TfrmRetail2::holdBill()
-{
-    if (m_bill->isEmpty()) {
-        MessageService::notice(QStringLiteral("销售列表为空，不能进行挂单操作！"), this);
-        return;
-    }
-    if (MessageService::box(QStringLiteral("确定要将此单挂起？"), QStringLiteral("信息"), MessageButtons::OkCancel, MessageIcon::Question, this)
-        != MsgOk)
-        return;
-    reportDataError(this, [this] { m_till.holdBill(); });
-    reloadLists();
-}
-
-void TfrmRetail2::takeHeldBill()
-{
-    FHeldBillUser = m_context.login->FUserID;
-    TfrmGuadan dialog(m_till, FHeldBillUser, this);
-    dialog.exec();
-    FHeldBillNo = dialog.FHeldBillNo;
-    FHeldBillTaken = dialog.FHeldBillTaken;
-    if (FHeldBillTaken == 1)
-        m_till.setBillNo(FHeldBillNo);
-    reloadLists();
-    recalcTotals();
-    EdtItemNO->setFocus();
-}
-
-void TfrmRetail2::registerPrescription()
-{
-    TfrmChuFang dialog(*m_context.connection, this);
-    if (!dialog.prepareForSale(m_till.billNo()))
-        return;
-    dialog.setContentFromBill(m_bill->data());
-    dialog.exec();
-    EdtItemNO->setFocus();
-    // A registration saved goes with the bill: the checkout follows at once.
-    if (dialog.FSaveResult == 1)
-        checkOut();
-}
-
-void TfrmRetail2::askDoses()
-{
-    QString answer;
-    if (!inputQueryEx(QStringLiteral("请输入帖数"), QStringLiteral("数 量:  "), answer) || answer.trimmed().isEmpty() || m_bill->isEmpty())
-        return;
-    const std::optional<int> doses = wholeNumber(answer);
-    if (!doses || *doses < 1) {
-        MessageService::notice(QStringLiteral("数量输入的不是一个有效数量(整数)，请重输！"), this);
-        return;
-    }
-    QString shortName;
-    if (!reportDataError(this, [&] { shortName = m_till.setDoses(FDoses, *doses); }))
-        return;
-    reportDataError(this, [this] { m_bill->setData(m_till.billLines()); });
-    FDoses = *doses;
-    recalcTotals();
-    if (!shortName.isEmpty())
-        MessageService::notice(shortName + QStringLiteral("这批药品已不足销售!"), this);
-}
-
-void TfrmRetail2::SpeedButton1Click()
-{
-    if (!m_lock) {
-        m_lock = new TPasswordDlg(this);
-        connect(m_lock, &TPasswordDlg::unlocked, Timer1, qOverload<>(&QTimer::start));
-    }
-    m_lock->lockFor(m_context.login->FUserID);
-    m_lock->exec();
-}
-
-void TfrmRetail2::handOver()
-{
-    if (!m_context.owner)
-        return;
-    for (QAction *action : m_context.owner->findChildren<QAction *>()) {
-        if (action->text() == QStringLiteral("收银员交班") && action->isEnabled()) {
-            action->trigger();
-            return;
-        }
-    }
+    m_bills->resetDoses();
 }
 
 // ---- devices -----------------------------------------------------------------------------

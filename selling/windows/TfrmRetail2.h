@@ -7,6 +7,7 @@
 #include "selling/SplitPackTill.h"
 #include "selling/SplitTabsHost.h"
 #include "selling/TillBarHost.h"
+#include "selling/TillBillHost.h"
 #include "selling/TillCashHost.h"
 #include "selling/TillEntryHost.h"
 #include "selling/TillEntrySettings.h"
@@ -47,14 +48,14 @@ class TillMemberCard;
 class TillDevices;
 class TillReceipts;
 class TillButtonBar;
+class TillBillCommands;
 class TillSaleKeys;
-class TPasswordDlg;
 
 // 药品零售管理(Pos): the till. Its statements live in RetailTill; the window holds the boxes,
 // the keyboard model, the devices and the receipts; the item entry is TillItemEntry. The return till is the same window on its
 // return page, working through ReturnTill (TfrmReturnRetail2).
 class TfrmRetail2 : public TMDIChild, private SplitTabsHost, private TillKeyHost, private TillCashHost, private TillEntryHost,
-                    private TillMemberHost, private TillBarHost
+                    private TillMemberHost, private TillBarHost, private TillBillHost
 {
     Q_OBJECT
 public:
@@ -66,14 +67,8 @@ public:
     RetailTill &till() { return m_till; }
     bool isReturnTill() const { return m_return; }
 
-    // Exchanged with the held-bill list.
-    QString FHeldBillUser;
-    QString FHeldBillNo;
-    int FHeldBillTaken = 0;
-
     // Settings the device and receipt code reads (public for the tests' look).
     QString FBillNo() const { return m_till.billNo(); }
-    int FDoses = 1;
 
 protected:
     enum class TillKind { Sale, Return };
@@ -88,7 +83,6 @@ private:
     void buildTimers();
     void buildSaleTab(QWidget *page);
     QLayout *buildMemberAndTotals(QWidget *page);
-    void buildLockTab(QWidget *page);
     QWidget *buildCashPanel();
     // The lists' alternate row colours and the stock list's columns from the settings.
     void applyListColours();
@@ -100,12 +94,6 @@ private:
     void ResetTotalsDisplay();
     void removeBillLine() override;
     void dropBill() override;
-    void holdBill() override;
-    void takeHeldBill() override;
-    void registerPrescription() override;
-    void askDoses() override;
-    void SpeedButton1Click();
-    void handOver() override;
     void checkOut() override;
     // The checkout's input from the cash panel and the customer.
     CheckoutInput checkoutInput() const;
@@ -141,6 +129,7 @@ private:
     std::unique_ptr<TillMemberCard> m_card;
     std::unique_ptr<TillDevices> m_devices;
     std::unique_ptr<TillReceipts> m_receipts;
+    std::unique_ptr<TillBillCommands> m_bills;
     std::unique_ptr<TillButtonBar> m_bar;
     std::unique_ptr<TillSaleKeys> m_keys;
 
@@ -199,7 +188,6 @@ private:
     QLabel *lZHAO;
     QTimer *Timer1;
     QTimer *Timer2;
-    TPasswordDlg *m_lock = nullptr;
 };
 
 } // namespace qwn

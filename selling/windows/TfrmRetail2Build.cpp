@@ -32,6 +32,7 @@
 #include "selling/SplitSaleTab.h"
 #include "selling/SplittingTab.h"
 #include "selling/Tfrmshopingsele.h"
+#include "selling/TillBillCommands.h"
 #include "selling/TillButtonBar.h"
 #include "selling/TillCashPanel.h"
 #include "selling/TillItemEntry.h"
@@ -73,6 +74,7 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
     auto *top = new QHBoxLayout;
     top->addWidget(m_items->buildGroup(), 3);
     EdtItemNO = m_items->itemNo();
+    m_bills = std::make_unique<TillBillCommands>(m_till, m_context, static_cast<TillBillHost &>(*this), m_bill, EdtItemNO, Timer1, this);
     m_saleOnly << m_items->saleOnly();
     top->addLayout(buildMemberAndTotals(page), 1);
     top->setAlignment(Qt::AlignTop);
@@ -132,15 +134,15 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
     layout->addLayout(middle, 1);
     m_receipts = std::make_unique<TillReceipts>(m_till, m_context, m_bill, PanelCash, *m_card, sumCount, m_receiptDevice, m_receiptLayout,
                                                 m_rowOut, m_return, this);
-    m_bar = std::make_unique<TillButtonBar>(static_cast<TillBarHost &>(*this), *m_items, *m_receipts, m_entry, m_displayAfterCheckout,
-                                            m_splitSale->printSwitch(), m_return, this);
+    m_bar = std::make_unique<TillButtonBar>(static_cast<TillBarHost &>(*this), *m_items, *m_bills, *m_receipts, m_entry,
+                                            m_displayAfterCheckout, m_splitSale->printSwitch(), m_return, this);
     layout->addWidget(m_bar->build());
     m_saleOnly << m_bar->saleOnly();
     applyListColours();
     m_keys = std::make_unique<TillSaleKeys>(SaleTabBoxes{EdtItemNO, m_items->pyCode(), m_items->drugName(), m_items->amount(),
                                                         m_items->outPrice(), m_items->discount(), m_card->cardBox(), m_bar->addButton(), m_items->stockGrid(),
                                                         DBGridBill, m_stock, m_bill, PanelCash},
-                                           *m_items, *m_card, static_cast<TillKeyHost &>(*this), m_entry, m_return, m_selectType);
+                                           *m_items, *m_card, *m_bills, static_cast<TillKeyHost &>(*this), m_entry, m_return, m_selectType);
 }
 
 // The member box and the large totals beside the entry boxes.
@@ -207,15 +209,6 @@ void TfrmRetail2::applyListColours()
     m_splitting->setRowColours(rowColour("setGC", "setGC"));
     if (tillSetting("system", "RetailInstockTotalVisible") == QLatin1String("0"))
         m_items->stockGrid()->setColumnVisible(5, false);
-}
-
-void TfrmRetail2::buildLockTab(QWidget *page)
-{
-    auto *lockButton = namedButton(QStringLiteral("←点击这里锁屏"), "SpeedButton1", page);
-    connect(lockButton, &QPushButton::clicked, this, &TfrmRetail2::SpeedButton1Click);
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(lockButton, 0, Qt::AlignLeft | Qt::AlignTop);
-    layout->addStretch();
 }
 
 void TfrmRetail2::shapeAsReturnTill()

@@ -32,6 +32,7 @@
 #include "selling/SplitSaleTab.h"
 #include "selling/SplittingTab.h"
 #include "selling/Tfrmshopingsele.h"
+#include "selling/TillBillCommands.h"
 #include "selling/TillButtonBar.h"
 #include "selling/TillCashPanel.h"
 #include "selling/TillDevices.h"
@@ -115,7 +116,7 @@ void TfrmRetail2::checkOut()
     m_devices->checkoutConfirmed();
 
     // The receipt shows the bill as it stands on the screen now; the serial comes from the posting.
-    RawReceipt receipt = m_receipts->compose(FDoses);
+    RawReceipt receipt = m_receipts->compose(m_bills->doses());
     FReceiptSerial.clear();
     try {
         FReceiptSerial = m_till.checkout(checkoutInput());
@@ -165,7 +166,7 @@ void TfrmRetail2::finishCheckout(bool posted)
     if (posted) {
         reportDataError(this, [this] { m_till.startBill(); });
         const QStringList kept = {sumCount->text(), EdtTotalBefore->text(), EdtTotalAfter->text(), EdtXianjin->text(), EdtZhaohuai->text()};
-        m_receipts->posted(FDoses);
+        m_receipts->posted(m_bills->doses());
         reloadLists();
         m_items->clearAfterCheckout();
         m_card->backToWalkIn();
@@ -184,7 +185,7 @@ void TfrmRetail2::finishCheckout(bool posted)
     }
     edtPayWay->setCurrentIndex(0);
     hideCashPanel();
-    FDoses = 1;
+    m_bills->resetDoses();
 }
 
 // ---- member card -------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "common/widgets/FormKit.h"
 #include "selling/TillBarHost.h"
+#include "selling/TillBillCommands.h"
 #include "selling/TillEntrySettings.h"
 #include "selling/TillItemEntry.h"
 #include "selling/TillReceipts.h"
@@ -19,10 +20,12 @@
 
 namespace qwn {
 
-TillButtonBar::TillButtonBar(TillBarHost &host, TillItemEntry &items, TillReceipts &receipts, TillEntrySettings &settings,
-                             bool &displayAfterCheckout, QCheckBox *splitPrintSwitch, bool returnTill, QWidget *window)
+TillButtonBar::TillButtonBar(TillBarHost &host, TillItemEntry &items, TillBillCommands &bills, TillReceipts &receipts,
+                             TillEntrySettings &settings, bool &displayAfterCheckout, QCheckBox *splitPrintSwitch, bool returnTill,
+                             QWidget *window)
     : m_host(host),
       m_items(items),
+      m_bills(bills),
       m_receipts(receipts),
       m_settings(settings),
       m_displayAfterCheckout(displayAfterCheckout),
@@ -49,18 +52,18 @@ QWidget *TillButtonBar::build()
         {"BtnDrugInfoAdd", QStringLiteral("添药(+)"), BarButton::Plain, [this] { m_items.addCheckedLine(); }},
         {"Button5", QStringLiteral("放弃(*)"), BarButton::SaleOnly, [this] { m_host.dropBill(); }},
         // The return till holds no bills.
-        {"SpeedButton5", QStringLiteral("挂单(F10)"), BarButton::OffAtReturn, [this] { m_host.holdBill(); }},
-        {"SpeedButton6", QStringLiteral("取单(F11)"), BarButton::OffAtReturn, [this] { m_host.takeHeldBill(); }},
-        {"SpeedButton7", QStringLiteral("交班(F12)"), BarButton::Plain, [this] { m_host.handOver(); }},
+        {"SpeedButton5", QStringLiteral("挂单(F10)"), BarButton::OffAtReturn, [this] { m_bills.holdBill(); }},
+        {"SpeedButton6", QStringLiteral("取单(F11)"), BarButton::OffAtReturn, [this] { m_bills.takeHeldBill(); }},
+        {"SpeedButton7", QStringLiteral("交班(F12)"), BarButton::Plain, [this] { m_bills.handOver(); }},
         {"SpeedButtonReprint", sale("补打小票(&B)", "补打小票"), BarButton::Plain, {}},
         {"SpeedButtonSettings", sale("设 置(&S)", "设 置"), BarButton::Plain, {}},
-        {"SpeedButton11", QStringLiteral("处方登记(&F)"), BarButton::SaleOnly, [this] { m_host.registerPrescription(); }},
+        {"SpeedButton11", QStringLiteral("处方登记(&F)"), BarButton::SaleOnly, [this] { m_bills.registerPrescription(); }},
     };
     for (const BarButton &entry : actionButtons)
         addBarButton(bar, actions, entry);
     actions->addStretch();
     const BarButton switchButtons[] = {
-        {"SpeedButton12", QStringLiteral("帖(&X)"), BarButton::SaleOnly, [this] { m_host.askDoses(); }},
+        {"SpeedButton12", QStringLiteral("帖(&X)"), BarButton::SaleOnly, [this] { m_bills.askDoses(); }},
         {"SpeedButtonDrawer", QStringLiteral("F5"), BarButton::Plain, [this] { m_host.kickDrawerByHand(); }},
     };
     for (const BarButton &entry : switchButtons)

@@ -2,8 +2,9 @@
 
 namespace qwn {
 
-// What the sale tab's keys ask of the till: its actions on the bill and the cash (the entry boxes
-// and the stock list are the item entry's, the card box the member card's).
+// What the sale tab's keys ask of the till: its actions on the bill's lines and the cash. The entry
+// boxes and the stock list, the card box, and held bills and the handover are parts of their own
+// (TillItemEntry, TillMemberCard, TillBillCommands), which the keys reach directly.
 class TillKeyHost
 {
 public:
@@ -11,9 +12,6 @@ public:
     virtual void kickDrawerByHand() = 0;
     virtual void removeBillLine() = 0;
     virtual void dropBill() = 0;
-    virtual void holdBill() = 0;
-    virtual void takeHeldBill() = 0;
-    virtual void handOver() = 0;
     virtual void moveBillLine(int delta) = 0;
     virtual void showCashPanel() = 0;
     // Enter in the cash box: the cash checked, then the checkout.

@@ -1,6 +1,7 @@
 #include "selling/TillSaleKeys.h"
 
 #include "data/ClientDataSet.h"
+#include "selling/TillBillCommands.h"
 #include "platform/grid/DataGrid.h"
 #include "selling/TillCashPanel.h"
 #include "selling/TillEntrySettings.h"
@@ -26,9 +27,9 @@ void select(QLineEdit *box)
 
 } // namespace
 
-TillSaleKeys::TillSaleKeys(const SaleTabBoxes &boxes, TillItemEntry &items, TillMemberCard &card, TillKeyHost &host,
-                           const TillEntrySettings &entry, bool returnTill, int selectType)
-    : m_boxes(boxes), m_items(items), m_card(card), m_host(host), m_entry(entry), m_return(returnTill), m_selectType(selectType)
+TillSaleKeys::TillSaleKeys(const SaleTabBoxes &boxes, TillItemEntry &items, TillMemberCard &card, TillBillCommands &bills,
+                           TillKeyHost &host, const TillEntrySettings &entry, bool returnTill, int selectType)
+    : m_boxes(boxes), m_items(items), m_card(card), m_bills(bills), m_host(host), m_entry(entry), m_return(returnTill), m_selectType(selectType)
 {
     buildSaleKeys();
     buildEnterKeys();
@@ -83,13 +84,13 @@ void TillSaleKeys::buildSaleKeys()
         // The return till holds no bills: F10 and F11 do nothing there.
         {Qt::Key_F10, SaleKey::Plain, always([this] {
              if (!m_return)
-                 m_host.holdBill();
+                 m_bills.holdBill();
          })},
         {Qt::Key_F11, SaleKey::Plain, always([this] {
              if (!m_return)
-                 m_host.takeHeldBill();
+                 m_bills.takeHeldBill();
          })},
-        {Qt::Key_F12, SaleKey::Plain, always([this] { m_host.handOver(); })},
+        {Qt::Key_F12, SaleKey::Plain, always([this] { m_bills.handOver(); })},
     };
 }
 

@@ -14,6 +14,7 @@ namespace qwn {
 
 class ClientDataSet;
 class DataGrid;
+class TillBillCommands;
 class TillCashPanel;
 class TillItemEntry;
 class TillKeyHost;
@@ -40,14 +41,14 @@ struct SaleTabBoxes
 
 // The till's keys on the sale tab: one table from key to action, one from box to what Enter does
 // there, and the key releases that reset the entry boxes or look up what is typed. The actions
-// on the entry boxes are the item entry's, the card's the member card's, the others the till's,
-// asked through TillKeyHost.
+// are those of the item entry, the member card and the bill commands, and the till's own, asked
+// through TillKeyHost.
 class TillSaleKeys
 {
 public:
     // selectType 2: items are entered through the batch picker, without the pinyin box.
-    TillSaleKeys(const SaleTabBoxes &boxes, TillItemEntry &items, TillMemberCard &card, TillKeyHost &host, const TillEntrySettings &entry,
-                 bool returnTill, int selectType);
+    TillSaleKeys(const SaleTabBoxes &boxes, TillItemEntry &items, TillMemberCard &card, TillBillCommands &bills, TillKeyHost &host,
+                 const TillEntrySettings &entry, bool returnTill, int selectType);
 
     // The key pressed in the focused control; true when it is used up.
     bool keyPress(QWidget *focus, QKeyEvent *event);
@@ -83,6 +84,7 @@ private:
     SaleTabBoxes m_boxes;
     TillItemEntry &m_items;
     TillMemberCard &m_card;
+    TillBillCommands &m_bills;
     TillKeyHost &m_host;
     const TillEntrySettings &m_entry;
     const bool m_return;

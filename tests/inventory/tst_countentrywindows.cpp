@@ -46,6 +46,7 @@ private Q_SLOTS:
     void plusKeyAddsToTheCount_data();
     void plusKeyAddsToTheCount();
     void clearingTouchesOnlyTheLinesShown();
+    void aCategoryListsItsSubCategoriesByItsCode();
     void closingWithMarkedLinesAsks();
     void drugNumberLookUps();
     void searchBoxAndShelfNumber();
@@ -239,6 +240,21 @@ void TestCountEntryWindows::plusKeyAddsToTheCount()
     QCOMPARE(window.hasMarkedLines(), count.toDouble() != 5.0);
     QCOMPARE(m_messages->shown().isEmpty() ? QString() : m_messages->last().text(), message);
     QCOMPARE(m_messages->pendingAnswers(), 0);
+}
+
+// The category box shows names; its sub-categories are those filed under the chosen one's code.
+void TestCountEntryWindows::aCategoryListsItsSubCategoriesByItsCode()
+{
+    m_shop->connection().execute(QStringLiteral("CommandQry"),
+                                 QStringLiteral("insert into DrugType1 (CodeID, Parent_CodeID, Name) values ('0101', '01', '抗生素'), ('0201', '02', '感冒类')"));
+    Tfrmpd_inputtable2 window(context(), QStringLiteral("A"));
+    window.show();
+    auto *type = test::child<QComboBox>(&window, "CbxDrugType");
+    type->setCurrentText(QStringLiteral("西药"));
+    Q_EMIT type->activated(type->currentIndex());
+    auto *subType = test::child<QComboBox>(&window, "CbxDrugType1");
+    QVERIFY(subType->findText(QStringLiteral("抗生素")) >= 0);
+    QCOMPARE(subType->findText(QStringLiteral("感冒类")), -1);
 }
 
 void TestCountEntryWindows::clearingTouchesOnlyTheLinesShown()

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void cleanup();
     void rightsAndTabs_data();
     void rightsAndTabs();
+    void aCategoryListsItsSubCategoriesByItsCode();
     void historyPicksASnapshotAndGoesBack();
     void historyDeletesOnlyWithTheRight();
     void sheetPrints_data();
@@ -146,6 +148,20 @@ void TestStockCheckWindow::rightsAndTabs()
     QVERIFY(!child<QCheckBox>(window.get(), "CheckAllTime")->isHidden());
     tabs->setCurrentIndex(0);
     QVERIFY(!child<QCheckBox>(window.get(), "ckYingKui")->isHidden() && child<QCheckBox>(window.get(), "CheckAllTime")->isHidden());
+}
+
+// The category box shows names; its sub-categories are those filed under the chosen one's code.
+void TestStockCheckWindow::aCategoryListsItsSubCategoriesByItsCode()
+{
+    run(QStringLiteral("insert into DrugType (CodeID, Name) values ('01', '西药'), ('02', '中成药')"));
+    run(QStringLiteral("insert into DrugType1 (CodeID, Parent_CodeID, Name) values ('0101', '01', '抗生素'), ('0201', '02', '感冒类')"));
+    auto window = openWindow();
+    auto *type = child<QComboBox>(window.get(), "CbxDrugType");
+    type->setCurrentText(QStringLiteral("西药"));
+    Q_EMIT type->activated(type->currentIndex());
+    auto *subType = child<QComboBox>(window.get(), "CbxDrugType1");
+    QVERIFY(subType->findText(QStringLiteral("抗生素")) >= 0);
+    QCOMPARE(subType->findText(QStringLiteral("感冒类")), -1);
 }
 
 void TestStockCheckWindow::historyPicksASnapshotAndGoesBack()

@@ -18,6 +18,7 @@
 #include "tests/support/widgets/WindowSnapshot.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void printAndExportNeedAnAdministrator();
     void salesPlanQuestions();
     void shortageCheckAndItsReport();
+    void aCategoryListsItsSubCategoriesByItsCode_data();
+    void aCategoryListsItsSubCategoriesByItsCode();
 
 private:
     WindowContext context();
@@ -338,6 +341,36 @@ void TestPlanningWindows::shortageCheckAndItsReport()
     const QString text = pdfText(pdf);
     QVERIFY2(text.contains(QStringLiteral("库存不足药品报表")) && text.contains(QStringLiteral("阿莫西林")), qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("康达医药")));
+}
+
+// Each category box shows names; its sub-category box lists those filed under the chosen one's code.
+void TestPlanningWindows::aCategoryListsItsSubCategoriesByItsCode_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("categoryBox");
+    QTest::addColumn<QString>("subCategoryBox");
+    QTest::newRow("shortage guide") << u"TfrmStockGoods"_s << u"CbxDrugType"_s << u"CbxDrugType1"_s;
+    QTest::newRow("purchase price analysis") << u"TfrmStockGoods"_s << u"CbxDrugType0"_s << u"CbxDrugType10"_s;
+    QTest::newRow("sales-driven plan") << u"TfrmRetail_in_Goods"_s << u"CbxDrugType"_s << u"CbxDrugType1"_s;
+}
+
+void TestPlanningWindows::aCategoryListsItsSubCategoriesByItsCode()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, categoryBox);
+    QFETCH(QString, subCategoryBox);
+    run(QStringLiteral("insert into DrugType (CodeID, Name) values ('01', '西药'), ('02', '中成药')"));
+    run(QStringLiteral("insert into DrugType1 (CodeID, Parent_CodeID, Name) values ('0101', '01', '抗生素'), ('0201', '02', '感冒类')"));
+    std::unique_ptr<QWidget> w;
+    if (window == QStringLiteral("TfrmStockGoods"))
+        w = std::make_unique<TfrmStockGoods>(context());
+    else
+        w = std::make_unique<TfrmRetail_in_Goods>(context());
+    w->show();
+    child<QComboBox>(w.get(), categoryBox.toLatin1().constData())->setCurrentText(u"西药"_s);
+    auto *subType = child<QComboBox>(w.get(), subCategoryBox.toLatin1().constData());
+    QVERIFY(subType->findText(u"抗生素"_s) >= 0);
+    QCOMPARE(subType->findText(u"感冒类"_s), -1);
 }
 
 QTEST_MAIN(TestPlanningWindows)

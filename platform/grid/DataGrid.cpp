@@ -6,8 +6,6 @@
 #include "platform/grid/DisplayFormat.h"
 #include "platform/grid/GridCellDelegate.h"
 #include "platform/grid/GridColors.h"
-#include "platform/grid/GridFooterBar.h"
-#include "platform/grid/GridHeader.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridPrinter.h"
 #include "platform/services/MessageService.h"
@@ -21,19 +19,57 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QScrollBar>
 
 #include <algorithm>
 
 namespace qwn {
 
+namespace {
+
+QString extensionOf(TableExport::Format format)
+{
+    switch (format) {
+    case TableExport::Format::Xlsx:
+        return QStringLiteral("xlsx");
+    case TableExport::Format::Txt:
+        return QStringLiteral("txt");
+    case TableExport::Format::Csv:
+        return QStringLiteral("csv");
+    case TableExport::Format::Html:
+        return QStringLiteral("htm");
+    case TableExport::Format::Rtf:
+        return QStringLiteral("rtf");
+    }
+    return QString();
+}
+
+// The grid's visible columns, in order, as they are saved.
+QList<int> visibleColumns(const DataGrid &grid)
+{
+    QList<int> columns;
+    for (int c = 0; c < grid.gridModel()->columnCount(); ++c) {
+        if (!grid.isColumnHidden(c))
+            columns.append(c);
+    }
+    return columns;
+}
+
+QStringList rowText(const GridModel &model, int row, const QList<int> &columns)
+{
+    QStringList texts;
+    texts.reserve(columns.size());
+    for (const int c : columns)
+        texts.append(model.text(row, c));
+    return texts;
+}
+
+} // namespace
+
 DataGrid::DataGrid(QWidget *parent)
-    : QTableView(parent), m_frozen(new QTableView(this)), m_footerBar(new GridFooterBar(this)),
-      m_popup(new QMenu(this)), m_printer(new GridPrinter(this)), m_cellDelegate(new GridCellDelegate(this)),
-      m_exportFormats({TableExport::Format::Xlsx, TableExport::Format::Txt, TableExport::Format::Csv,
+    : GridTableView(parent), m_popup(new QMenu(this)), m_printer(new GridPrinter(this)),
+      m_cellDelegate(new GridCellDelegate(this)), m_exportFormats({TableExport::Format::Xlsx, TableExport::Format::Txt, TableExport::Format::Csv,
                        TableExport::Format::Html, TableExport::Format::Rtf})
 {
-    setHorizontalHeader(new GridHeader(this));
     setEditTriggers(NoEditTriggers);
     setItemDelegate(m_cellDelegate);
     connect(m_cellDelegate, &GridCellDelegate::keyAfterCommit, this, &DataGrid::keyAfterCommit);
@@ -42,49 +78,17 @@ DataGrid::DataGrid(QWidget *parent)
     setWordWrap(false);
     setAlternatingRowColors(true);
     setHorizontalScrollMode(ScrollPerPixel);
-    // Every row one fixed height: a large dataset never has its rows measured.
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    verticalHeader()->hide();
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
-        if (m_applyingLayout)
-            return;
-        if (size_t(column) < m_widths.size() && size > 0)
+        if (!layingOutColumns() && size_t(column) < m_widths.size() && size > 0)
             m_widths[size_t(column)] = size;
-        if (column < m_frozenCount)
-            m_frozen->setColumnWidth(column, size);
-        placeOverlays();
-        m_footerBar->update();
     });
-
-    m_frozen->setObjectName(QStringLiteral("frozenColumns"));
-    m_frozen->setFocusPolicy(Qt::NoFocus);
-    m_frozen->setEditTriggers(NoEditTriggers);
-    m_frozen->setSelectionBehavior(SelectRows);
-    m_frozen->setWordWrap(false);
-    m_frozen->setAlternatingRowColors(true);
-    m_frozen->verticalHeader()->hide();
-    m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
-    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_frozen->horizontalHeader()->setSectionsClickable(true);
-    m_frozen->horizontalHeader()->setHighlightSections(false);
-    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_frozen->setFrameShape(QFrame::NoFrame);
-    m_frozen->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_frozen->hide();
-    viewport()->stackUnder(m_frozen);
-    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
-    connect(m_frozen, &QTableView::doubleClicked, this, &QTableView::doubleClicked);
-    connect(m_frozen, &QTableView::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_popup->exec(m_frozen->viewport()->mapToGlobal(pos)); });
-    connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
-    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(), &QAbstractSlider::setValue);
-    connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, m_footerBar, qOverload<>(&QWidget::update));
+    QTableView *frozen = frozenView();
+    connect(frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
+    connect(frozen, &QTableView::customContextMenuRequested, this,
+            [this, frozen](const QPoint &pos) { m_popup->exec(frozen->viewport()->mapToGlobal(pos)); });
 
     m_selectAllAction = m_popup->addAction(QStringLiteral("选择全部(&S)"), this, &DataGrid::selectAllRows);
     m_selectAllAction->setObjectName(QStringLiteral("actSelectAll"));
@@ -145,8 +149,8 @@ void DataGrid::attachModel(DataSetModel *model)
     if (ownColumns)
         m_gridModel->setColumns(columns);
     setModel(m_gridModel);
-    m_frozen->setModel(m_gridModel);
-    m_frozen->setSelectionModel(selectionModel());
+    frozenView()->setModel(m_gridModel);
+    frozenView()->setSelectionModel(selectionModel());
     delete previous;
     connect(m_gridModel, &QAbstractItemModel::modelReset, this, &DataGrid::followReset);
     connect(m_gridModel, &QAbstractItemModel::dataChanged, this, &DataGrid::recomputeFooters);
@@ -282,7 +286,7 @@ int DataGrid::columnOfField(const QString &fieldName) const
 
 void DataGrid::setFrozenColumns(int count)
 {
-    m_frozenCount = std::max(0, count);
+    setFrozenCount(count);
     applyColumnLayout();
 }
 
@@ -290,25 +294,9 @@ void DataGrid::setMultiSelect(bool on)
 {
     m_multiSelect = on;
     setSelectionMode(on ? ExtendedSelection : SingleSelection);
-    m_frozen->setSelectionMode(selectionMode());
+    frozenView()->setSelectionMode(selectionMode());
     if (!on && currentIndex().isValid())
         selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-void DataGrid::setFooterColor(const QColor &color)
-{
-    m_footerColor = color;
-    m_footerBar->update();
-}
-
-void DataGrid::setAlternateRowColor(const QColor &color)
-{
-    m_alternateRowColor = color;
-    for (QTableView *view : {static_cast<QTableView *>(this), m_frozen}) {
-        QPalette p = view->palette();
-        p.setColor(QPalette::AlternateBase, color);
-        view->setPalette(p);
-    }
 }
 
 void DataGrid::followReset()
@@ -325,23 +313,13 @@ void DataGrid::followReset()
 
 void DataGrid::applyColumnLayout()
 {
-    m_applyingLayout = true;
     const QList<GridColumn> &all = m_gridModel->columns();
     if (m_widths.size() != size_t(all.size())) {
         m_widths.clear();
         for (const GridColumn &column : all)
             m_widths.push_back(column.width);
     }
-    for (int i = 0; i < int(all.size()); ++i) {
-        const bool visible = all.at(i).visible;
-        setColumnWidth(i, m_widths[size_t(i)]);
-        setColumnHidden(i, !visible);
-        m_frozen->setColumnWidth(i, m_widths[size_t(i)]);
-        m_frozen->setColumnHidden(i, !visible || i >= m_frozenCount);
-    }
-    m_frozen->setVisible(m_frozenCount > 0 && frozenWidth() > 0);
-    m_applyingLayout = false;
-    placeOverlays();
+    layOutColumns(all, m_widths);
 }
 
 void DataGrid::titleClicked(int column)
@@ -366,13 +344,13 @@ void DataGrid::titleClicked(int column)
 void DataGrid::recomputeFooters()
 {
     const QList<GridColumn> &all = m_gridModel->columns();
-    m_footerRows = 0;
+    int footerRows = 0;
     for (const GridColumn &column : all)
-        m_footerRows = std::max(m_footerRows, int(column.footers.size()));
-    m_footerTexts.clear();
+        footerRows = std::max(footerRows, int(column.footers.size()));
+    QList<QStringList> footerTexts;
     ClientDataSet *ds = dataSet();
     const bool open = ds && ds->active();
-    for (int row = 0; row < m_footerRows; ++row) {
+    for (int row = 0; row < footerRows; ++row) {
         QStringList texts;
         for (int c = 0; c < int(all.size()); ++c) {
             const GridColumn &column = all.at(c);
@@ -404,82 +382,9 @@ void DataGrid::recomputeFooters()
             }
             texts.append(text);
         }
-        m_footerTexts.append(texts);
+        footerTexts.append(texts);
     }
-    placeOverlays();
-    m_footerBar->update();
-}
-
-QString DataGrid::footerText(int row, int column) const
-{
-    if (row < 0 || row >= m_footerTexts.size() || column < 0 || column >= m_footerTexts.at(row).size())
-        return QString();
-    return m_footerTexts.at(row).at(column);
-}
-
-int DataGrid::footerHeight() const
-{
-    return m_footerRows * verticalHeader()->defaultSectionSize();
-}
-
-int DataGrid::frozenWidth() const
-{
-    int width = 0;
-    for (int i = 0; i < m_frozenCount && i < m_gridModel->columnCount(); ++i) {
-        if (!isColumnHidden(i))
-            width += columnWidth(i);
-    }
-    return width;
-}
-
-void DataGrid::updateGeometries()
-{
-    QTableView::updateGeometries();
-    // The table view lays its viewport out for its header alone; the footer takes room below it.
-    const QMargins margins = viewportMargins();
-    if (margins.bottom() != footerHeight())
-        setViewportMargins(margins.left(), margins.top(), margins.right(), footerHeight());
-    placeOverlays();
-}
-
-void DataGrid::resizeEvent(QResizeEvent *event)
-{
-    QTableView::resizeEvent(event);
-    placeOverlays();
-}
-
-void DataGrid::placeOverlays()
-{
-    if (m_placing)
-        return;
-    m_placing = true;
-    const QRect area = viewport()->geometry();
-    m_frozen->setGeometry(area.left(), area.top() - horizontalHeader()->height(), frozenWidth(),
-                          area.height() + horizontalHeader()->height());
-    m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
-    m_footerBar->setGeometry(area.left(), area.bottom() + 1, area.width(), footerHeight());
-    m_footerBar->setVisible(m_footerRows > 0);
-    m_placing = false;
-}
-
-QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
-{
-    QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
-    // Keep a cell that moved under the frozen columns in sight.
-    if (cursorAction == MoveLeft && current.column() >= m_frozenCount
-        && visualRect(current).topLeft().x() < frozenWidth()) {
-        const int newValue = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozenWidth();
-        horizontalScrollBar()->setValue(newValue);
-    }
-    return current;
-}
-
-void DataGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
-{
-    if (index.column() >= m_frozenCount)
-        QTableView::scrollTo(index, hint);
-    else
-        QTableView::scrollTo(index.siblingAtColumn(std::max(0, columnAt(frozenWidth()))), hint);
+    setFooterTexts(footerTexts);
 }
 
 void DataGrid::contextMenuEvent(QContextMenuEvent *event)
@@ -545,32 +450,13 @@ QStringList DataGrid::visibleTitles() const
     return titles;
 }
 
-QList<int> DataGrid::visibleColumns() const
-{
-    QList<int> columns;
-    for (int c = 0; c < m_gridModel->columnCount(); ++c) {
-        if (!isColumnHidden(c))
-            columns.append(c);
-    }
-    return columns;
-}
-
-QStringList DataGrid::rowText(int row, const QList<int> &columns) const
-{
-    QStringList texts;
-    texts.reserve(columns.size());
-    for (const int c : columns)
-        texts.append(m_gridModel->text(row, c));
-    return texts;
-}
-
 QList<QStringList> DataGrid::rowTexts(const QList<int> &rows) const
 {
-    const QList<int> columns = visibleColumns();
+    const QList<int> columns = visibleColumns(*this);
     QList<QStringList> result;
     result.reserve(rows.size());
     for (const int row : rows)
-        result.append(rowText(row, columns));
+        result.append(rowText(*m_gridModel, row, columns));
     return result;
 }
 
@@ -583,11 +469,11 @@ bool DataGrid::saveRows(const QString &path)
             rows.append(row);
     }
     try {
-        const QList<int> columns = visibleColumns();
+        const QList<int> columns = visibleColumns(*this);
         QList<TableExport::Column> exported;
         for (const int c : columns)
             exported.append(m_gridModel->exportColumn(c));
-        TableExport::save(path, exported, rows.size(), [&](qsizetype i) { return rowText(rows.at(i), columns); },
+        TableExport::save(path, exported, rows.size(), [&](qsizetype i) { return rowText(*m_gridModel, rows.at(i), columns); },
                           [&](qsizetype i, int c) { return m_gridModel->exportValue(rows.at(i), columns.at(c)); });
     } catch (const SheetError &e) {
         MessageService::error(e.message(), QStringLiteral("错误"), this);
@@ -615,23 +501,6 @@ QString DataGrid::filterOf(TableExport::Format format)
         return QStringLiteral("HTML file (*.htm)");
     case TableExport::Format::Rtf:
         return QStringLiteral("Rich Text Format (*.rtf)");
-    }
-    return QString();
-}
-
-QString DataGrid::extensionOf(TableExport::Format format)
-{
-    switch (format) {
-    case TableExport::Format::Xlsx:
-        return QStringLiteral("xlsx");
-    case TableExport::Format::Txt:
-        return QStringLiteral("txt");
-    case TableExport::Format::Csv:
-        return QStringLiteral("csv");
-    case TableExport::Format::Html:
-        return QStringLiteral("htm");
-    case TableExport::Format::Rtf:
-        return QStringLiteral("rtf");
     }
     return QString();
 }

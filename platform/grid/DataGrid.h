@@ -3,12 +3,12 @@
 #include "data/ClientDataSet.h" // before DataSetModel.h, which needs it whole
 #include "data/DataSetModel.h"
 #include "platform/grid/GridColumn.h"
+#include "platform/grid/GridTableView.h"
 #include "platform/sheet/TableExport.h"
 
 #include <QColor>
 #include <QList>
 #include <QPointer>
-#include <QTableView>
 
 #include <functional>
 #include <vector>
@@ -21,19 +21,19 @@ namespace qwn {
 class ClientDataSet;
 class DataSetModel;
 class GridCellDelegate;
-class GridFooterBar;
 class GridModel;
 class GridPrinter;
 
 // The data grid of the windows: a read-only table over a client dataset with the columns a
 // window sets up, footer rows (sums, counts, fixed texts) that follow filtering, every second
-// row and the footer in the workstation's colours, frozen columns on the left, several selected
-// rows, ordering by a click on a column title, and a popup menu with 选择全部(&S), 预览(&V) and
-// the saving of the selected rows (all rows when none is selected) to a file of a chosen type.
+// row and the footer in the workstation's colours, frozen columns on the left (the table view it
+// is lays those out), several selected rows, ordering by a click on a column title, and a popup
+// menu with 选择全部(&S), 预览(&V) and the saving of the selected rows (all rows when none is
+// selected) to a file of a chosen type.
 //
 // The grid moves the dataset's current record with its own, so a window reads the clicked row
 // through the dataset's fields.
-class DataGrid : public QTableView
+class DataGrid : public GridTableView
 {
     Q_OBJECT
 
@@ -83,25 +83,14 @@ public:
 
     // The first count columns stay in place when the grid scrolls sideways.
     void setFrozenColumns(int count);
-    int frozenColumns() const { return m_frozenCount; }
 
     // Whether a title click orders the dataset (on by default).
     void setTitleSort(bool on) { m_titleSort = on; }
-    bool titleSort() const { return m_titleSort; }
 
     // Whether several rows can be selected (on by default). Off, the current row is the one
     // selected row.
     void setMultiSelect(bool on);
     bool multiSelect() const { return m_multiSelect; }
-
-    void setFooterColor(const QColor &color);
-    QColor footerColor() const { return m_footerColor; }
-    void setAlternateRowColor(const QColor &color);
-    QColor alternateRowColor() const { return m_alternateRowColor; }
-
-    // The footer as shown: one row per footer the columns carry.
-    int footerRowCount() const { return m_footerRows; }
-    QString footerText(int row, int column) const;
 
     // The current row (0-based; -1 without rows) and moving to a row, which moves the dataset too.
     int currentRow() const;
@@ -125,7 +114,6 @@ public:
     void setExportFileName(const QString &name) { m_exportFileName = name; }
     void setExportFormats(const QList<TableExport::Format> &formats) { m_exportFormats = formats; }
     static QString filterOf(TableExport::Format format);
-    static QString extensionOf(TableExport::Format format);
 
     // The grid printer that 预览(&V) uses: the grid's own, or one a window shares among its grids.
     GridPrinter *printer() const { return m_printer; }
@@ -142,26 +130,15 @@ public Q_SLOTS:
     void saveAs();
 
 protected:
-    void updateGeometries() override;
-    void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
-    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 private:
-    QList<int> visibleColumns() const;
-    QStringList rowText(int row, const QList<int> &columns) const;
-    friend class GridFooterBar;
-
     void attachModel(DataSetModel *model);
     void applyColumnLayout();
     void titleClicked(int column);
     void recomputeFooters();
     void followReset();
-    void placeOverlays();
-    int footerHeight() const;
-    int frozenWidth() const;
     void currentRowChanged(const QModelIndex &current);
     void updateEditTriggers();
     void keyAfterCommit(int key);
@@ -169,8 +146,6 @@ private:
     DataSetModel *m_ownModel = nullptr;
     QPointer<DataSetModel> m_sourceModel;
     GridModel *m_gridModel = nullptr;
-    QTableView *m_frozen;
-    GridFooterBar *m_footerBar;
     QMenu *m_popup;
     QAction *m_selectAllAction;
     QAction *m_previewAction;
@@ -182,16 +157,9 @@ private:
     bool m_editorAlwaysShown = false;
 
     std::vector<int> m_widths; // the columns' widths as the user left them
-    int m_frozenCount = 0;
     bool m_titleSort = true;
     bool m_multiSelect = true;
-    bool m_applyingLayout = false;
-    bool m_placing = false;
     bool m_followingReset = false;
-    int m_footerRows = 0;
-    QList<QStringList> m_footerTexts; // [row][column]
-    QColor m_footerColor;
-    QColor m_alternateRowColor;
     QString m_exportFileName;
     QList<TableExport::Format> m_exportFormats;
     std::function<QColor(int row)> m_rowColor;

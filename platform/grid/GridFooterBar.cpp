@@ -1,7 +1,7 @@
 #include "platform/grid/GridFooterBar.h"
 
-#include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridTableView.h"
 #include "os/TextFit.h"
 
 #include <QFontInfo>
@@ -10,13 +10,13 @@
 
 namespace qwn {
 
-GridFooterBar::GridFooterBar(DataGrid *grid) : QWidget(grid), m_grid(grid)
+GridFooterBar::GridFooterBar(GridTableView *grid) : QWidget(grid), m_grid(grid)
 {
     setObjectName(QStringLiteral("gridFooter"));
     hide();
 }
 
-void GridFooterBar::paintCell(QPainter &painter, int row, int column, int x)
+void GridFooterBar::paintCell(QPainter &painter, const GridModel &model, int row, int column, int x)
 {
     const int height = m_grid->verticalHeader()->defaultSectionSize();
     const QRect cell(x, row * height, m_grid->columnWidth(column), height);
@@ -27,14 +27,14 @@ void GridFooterBar::paintCell(QPainter &painter, int row, int column, int x)
     painter.setPen(palette().color(QPalette::WindowText));
     const QString text = m_grid->footerText(row, column);
     const QRect inner = cell.adjusted(3, 0, -4, 0);
-    const int alignment = int(m_grid->gridModel()->alignmentOf(column));
+    const int alignment = int(model.alignmentOf(column));
     if (!TextFit::mustPrintWhole(text)) {
         painter.drawText(inner, alignment, painter.fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
         return;
     }
     // A sum or a code shows whole: in a smaller font when the column is narrow, else as "#" marks.
     const double size = QFontInfo(painter.font()).pixelSize();
-    const bool number = m_grid->gridModel()->exportColumn(column).kind == TableExport::Column::Kind::Number;
+    const bool number = model.exportColumn(column).kind == TableExport::Column::Kind::Number;
     const TextFit::Fit fit = TextFit::fit(text, painter.font(), size, size * 0.7, inner.width(), inner.height(), number, 1);
     const double scale = fit.size / size;
     painter.save();
@@ -48,18 +48,22 @@ void GridFooterBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), m_grid->footerColor());
-    const int columns = m_grid->gridModel()->columnCount();
+    // The grid's columns come through its model, which gives their alignment and kind.
+    const auto *model = qobject_cast<const GridModel *>(m_grid->model());
+    if (!model)
+        return;
+    const int columns = model->columnCount();
     const int frozen = m_grid->frozenColumns();
     for (int row = 0; row < m_grid->footerRowCount(); ++row) {
         for (int column = frozen; column < columns; ++column) {
             if (!m_grid->isColumnHidden(column))
-                paintCell(painter, row, column, m_grid->columnViewportPosition(column));
+                paintCell(painter, *model, row, column, m_grid->columnViewportPosition(column));
         }
         int x = 0;
         for (int column = 0; column < frozen && column < columns; ++column) {
             if (m_grid->isColumnHidden(column))
                 continue;
-            paintCell(painter, row, column, x);
+            paintCell(painter, *model, row, column, x);
             x += m_grid->columnWidth(column);
         }
     }

@@ -4,7 +4,8 @@
 
 namespace qwn {
 
-class DataGrid;
+class GridModel;
+class GridTableView;
 
 // The footer rows painted under a grid's rows, each cell under its column as the grid scrolls;
 // the frozen columns' cells stay in place.
@@ -12,15 +13,15 @@ class GridFooterBar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit GridFooterBar(DataGrid *grid);
+    explicit GridFooterBar(GridTableView *grid);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void paintCell(QPainter &painter, int row, int column, int x);
+    void paintCell(QPainter &painter, const GridModel &model, int row, int column, int x);
 
-    DataGrid *m_grid;
+    GridTableView *m_grid;
 };
 
 } // namespace qwn

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void rightsLockTheirControls();
     void withheldNamesHideTheirControls_data();
     void withheldNamesHideTheirControls();
+    void changeLogFiltersByTheChosenUser();
 
 private:
     WindowContext context();
@@ -343,6 +345,24 @@ void TestStockListWindows::withheldNamesHideTheirControls()
     QCOMPARE(window->findChild<QAction *>(QStringLiteral("N5"))->isVisible(), specialPrice);
     QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("SpeedButton1"))->isEnabled(), panelButton);
     QCOMPARE(!window->listGrid()->isColumnHidden(8), retailPrice); // 零售价
+}
+
+// The change log's operator box lists the users' keys, which the log keeps on its rows.
+void TestStockListWindows::changeLogFiltersByTheChosenUser()
+{
+    run(QStringLiteral("insert into UserInfo (UserID, UserName) values ('802', '李四')"));
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (const char *user : {"741", "802"})
+        run(QStringLiteral("insert into ChangePriceLog (ChangeDate, Stock_ID, PriceBefore, PriceAfter, TradePriceBefore, TradePriceAfter, "
+                           "TradePrice2Before, TradePrice2After, Oper_ID, ChangeCase) values ('%1', 1, 8, 9, 7, 7, 6, 6, '%2', 2)")
+                .arg(today, QLatin1String(user)));
+    auto window = openWindow(4);
+    auto *user = window->findChild<QComboBox *>(QStringLiteral("opID"));
+    const int index = user->findText(QStringLiteral("802"));
+    QVERIFY(index > 0);
+    user->setCurrentIndex(index);
+    window->queryChangeLog();
+    QCOMPARE(window->findChild<DataGrid *>(QStringLiteral("DBGridEh1"))->model()->rowCount(), 1);
 }
 
 QTEST_MAIN(TestStockListWindows)

@@ -162,22 +162,26 @@ void TestStockRegister::addRecords()
 void TestStockRegister::recordList_data()
 {
     QTest::addColumn<int>("fromDay");
+    QTest::addColumn<int>("toDay");
     QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("drugName");
     QTest::addColumn<int>("insurance");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("yesterday and today") << 12 << QString() << QString() << 0
+    QTest::newRow("yesterday and today") << 12 << 13 << QString() << QString() << 0
         << QStringList{u"1|12"_s, u"1|13"_s, u"2|12"_s, u"2|13"_s, u"3|12"_s, u"3|13"_s};
-    QTest::newRow("hidden invoice batch listed") << 1 << QString() << QString() << 0
+    QTest::newRow("the first day alone") << 12 << 12 << QString() << QString() << 0 << QStringList{u"1|12"_s, u"2|12"_s, u"3|12"_s};
+    QTest::newRow("the days between") << 2 << 11 << QString() << QString() << 0 << QStringList{};
+    QTest::newRow("hidden invoice batch listed") << 1 << 13 << QString() << QString() << 0
         << QStringList{u"1|12"_s, u"1|13"_s, u"2|12"_s, u"2|13"_s, u"3|12"_s, u"3|13"_s, u"4|01"_s};
-    QTest::newRow("the record's own way") << 12 << u"常规养护"_s << QString() << 0 << QStringList{u"1|12"_s, u"1|13"_s, u"2|13"_s};
-    QTest::newRow("a quote in a name") << 12 << QString() << u"O'Neil"_s << 0 << QStringList{u"3|12"_s, u"3|13"_s};
-    QTest::newRow("非医保药品") << 13 << QString() << QString() << 1 << QStringList{u"2|13"_s, u"3|13"_s};
+    QTest::newRow("the record's own way") << 12 << 13 << u"常规养护"_s << QString() << 0 << QStringList{u"1|12"_s, u"1|13"_s, u"2|13"_s};
+    QTest::newRow("a quote in a name") << 12 << 13 << QString() << u"O'Neil"_s << 0 << QStringList{u"3|12"_s, u"3|13"_s};
+    QTest::newRow("非医保药品") << 13 << 13 << QString() << QString() << 1 << QStringList{u"2|13"_s, u"3|13"_s};
 }
 
 void TestStockRegister::recordList()
 {
     QFETCH(int, fromDay);
+    QFETCH(int, toDay);
     QFETCH(QString, way);
     QFETCH(QString, drugName);
     QFETCH(int, insurance);
@@ -185,7 +189,7 @@ void TestStockRegister::recordList()
     addRecords();
     MaintenanceRecordFilter f;
     f.from = QDate(2026, 12, fromDay);
-    f.to = QDate(2026, 12, 13);
+    f.to = QDate(2026, 12, toDay);
     f.drugType = f.drugType1 = f.drugKind = f.zone = u"全部"_s;
     f.maintenanceWay = way.isEmpty() ? u"全部"_s : way;
     f.drugName = drugName;

@@ -154,6 +154,8 @@ private Q_SLOTS:
         QTest::newRow("all") << QDate(2024, 3, 1) << QDate(2024, 3, 31) << QString() << QString() << all;
         QTest::newRow("last day") << QDate(2024, 3, 5) << QDate(2024, 3, 9) << QString() << QString()
                                   << QStringList{QStringLiteral("乙"), QStringLiteral("丙")};
+        QTest::newRow("first day alone") << QDate(2024, 3, 1) << QDate(2024, 3, 1) << QString() << QString() << QStringList{QStringLiteral("甲")};
+        QTest::newRow("the days between") << QDate(2024, 3, 2) << QDate(2024, 3, 8) << QString() << QString() << QStringList();
         QTest::newRow("start after end") << QDate(2024, 3, 9) << QDate(2024, 3, 1) << QString() << QString() << QStringList();
         QTest::newRow("approver") << QDate(2024, 3, 1) << QDate(2024, 3, 31) << QStringLiteral("王'五") << QString()
                                   << QStringList{QStringLiteral("乙")};

@@ -175,6 +175,8 @@ private:
     // c1) and an administrator without the users window's right (BOSS, password b1).
     void createShops(bool withShopB = false);
     QString storedValue(const QString &database, const QString &sql) const;
+    // Every table, view, index and trigger of a set as its file holds them, read past the server.
+    QStringList storedSchema(const QString &database) const;
     std::unique_ptr<SocketConnection> connect(const QString &database);
     QMap<QString, QByteArray> dataChecksums() const;
     // The server runs on and a normal client still reads SetA; once that client has gone, the
@@ -513,6 +515,22 @@ QString TestHostileClients::storedValue(const QString &database, const QString &
     engine.openFile(QDir(m_home->dataFolder()).filePath(database.toLower() + QStringLiteral(".db")), false);
     const SqlEngine::Outcome row = engine.runStatement(sql);
     return row.rows.rowCount() ? row.rows.value(0, 0).toString().trimmed() : QString();
+}
+
+QStringList TestHostileClients::storedSchema(const QString &database) const
+{
+    SqlEngine engine;
+    const SqlEngine::Trusted trusted(engine);
+    engine.openFile(QDir(m_home->dataFolder()).filePath(database.toLower() + QStringLiteral(".db")), false);
+    const SqlEngine::Outcome rows = engine.runStatement(QStringLiteral("select type, name, tbl_name, sql from sqlite_master order by type, name"));
+    QStringList schema;
+    for (qsizetype r = 0; r < rows.rows.rowCount(); ++r) {
+        QStringList fields;
+        for (int c = 0; c < rows.rows.columnCount(); ++c)
+            fields << rows.rows.value(r, c).toString();
+        schema << fields.join(QLatin1Char('|'));
+    }
+    return schema;
 }
 
 // Before its logon a session reads the list of account sets as the login windows ask for it, and
@@ -917,7 +935,10 @@ void TestHostileClients::theSetsOwnTablesBelongToTheSet()
     QFETCH(QStringList, statements);
     QFETCH(bool, allowed);
     createShops();
-    const QMap<QString, QByteArray> before = settledChecksums();
+    // The set's own schema as its file holds it, log included: the bytes of the file change when
+    // the server folds its log in, which it may do at any moment after a session has gone.
+    const QStringList before = storedSchema(QStringLiteral("ShopA"));
+    QVERIFY(before.size() > 10);
     const auto password = [](const QString &id) {
         return id == QStringLiteral("CLERK") ? QStringLiteral("c1") : id == QStringLiteral("BOSS") ? QStringLiteral("b1") : id;
     };
@@ -941,7 +962,7 @@ void TestHostileClients::theSetsOwnTablesBelongToTheSet()
     QVERIFY(client.open(QStringLiteral("select count(*) from DrugUnit")).ok);
     client.socket().abort();
     if (!allowed)
-        QCOMPARE(settledChecksums(), before);
+        QCOMPARE(storedSchema(QStringLiteral("ShopA")), before);
     RawClient till(m_server->port());
     till.greetAndLogOnAs(QStringLiteral("ShopA"), QStringLiteral("741"), QStringLiteral("741"));
     const Response posted = till.sql(QStringLiteral("BEGIN TRAN\ninsert into SaleTemp (Sale_ID, Drug_ID, SaleAmount) values ('X1', 1, 2)\n"

@@ -7,4 +7,6 @@ cd "$(dirname "$0")"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQWN6100_WERROR=ON -DQWN6100_BENCHMARKS=OFF >/dev/null
 ./scripts/build.sh
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"
+# Many tests spend part of their time waiting on a server process, a socket or a timer: twice as many
+# tests as cores keep the cores busy (on two cores a quarter to a third less time than one a core).
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(( $(nproc) * 2 ))" "$@"

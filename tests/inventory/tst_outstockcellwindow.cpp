@@ -181,13 +181,15 @@ void TestOutStockCellWindow::withoutPrintRightsAndWithheldColumns()
 {
     writeIni(QString());
     run(QStringLiteral("insert into UserOperation (UserID,Menu_Item,Add_it,delete_it,config_it,print_it,exp_it,content) "
-                       "values ('%1','采购及其它出库',1,1,1,0,1,'零售价,批发价')").arg(m_set->login().FUserID));
+                       "values ('%1','采购及其它出库',1,1,1,0,1,'编号,零售价,批发价')").arg(m_set->login().FUserID));
     auto window = openWindow();
     auto *printBox = child<QCheckBox>(window.get(), "ckPrinter");
     QVERIFY(!printBox->isChecked() && !printBox->isEnabled());
     for (QAction *action : window->findChildren<QAction *>())
         if (action->text() == QStringLiteral("补打印"))
             QVERIFY(!action->isEnabled());
+    // The first titled column as well as the later ones.
+    QVERIFY(window->grid()->isGridColumnHidden(1));
     QVERIFY(window->grid()->isGridColumnHidden(17) && window->grid()->isGridColumnHidden(18));
     QVERIFY(!window->grid()->isGridColumnHidden(19));
 }

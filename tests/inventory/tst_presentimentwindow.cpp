@@ -101,7 +101,7 @@ void TestPresentimentWindow::checksEnableTheirExportAndPrint()
 void TestPresentimentWindow::rightsHideButtonsAndColumns()
 {
     run(QStringLiteral("insert into UserOperation (UserID,Menu_Item,Add_it,delete_it,config_it,print_it,exp_it,content) "
-                       "values ('%1','综合预警',1,1,1,0,0,'供应商')").arg(m_set->login().FUserID));
+                       "values ('%1','综合预警',1,1,1,0,0,'编号,供应商')").arg(m_set->login().FUserID));
     auto window = openWindow();
     for (const char *name : {"SpeedButton2", "SpeedButton4", "SpeedButton6", "btSaveAs", "Button1", "Button2"})
         QVERIFY2(child<QPushButton>(window.get(), name)->isHidden(), name);
@@ -109,6 +109,7 @@ void TestPresentimentWindow::rightsHideButtonsAndColumns()
         QVERIFY(!window->grid(tab)->previewAction()->isEnabled());
         QVERIFY(!window->grid(tab)->saveAction()->isEnabled());
         QVERIFY(!window->grid(tab)->visibleTitles().contains(QStringLiteral("供应商")));
+        QVERIFY(!window->grid(tab)->visibleTitles().contains(QStringLiteral("编号"))); // the first column
     }
 }
 

@@ -182,6 +182,12 @@ void TestSplitPack::poolsOffered()
     Shop s;
     const int fresh = s.pool(20);
     QCOMPARE(s.split.refusePool(s.poolRow(fresh), s.shop.serverNow()), QString());
+    // A pack is sold up to the day before its batch's validity date.
+    const QString validOn = QStringLiteral("update Stock set ValidTime='%1' where Stock_ID=%2");
+    s.run(validOn.arg(QDate::currentDate().toString(Qt::ISODate)).arg(s.batch));
+    QCOMPARE(s.split.refusePool(s.poolRow(fresh), s.shop.serverNow()), QStringLiteral("此药品已经过期不能被销售！"));
+    s.run(validOn.arg(QDate::currentDate().addDays(1).toString(Qt::ISODate)).arg(s.batch));
+    QCOMPARE(s.split.refusePool(s.poolRow(fresh), s.shop.serverNow()), QString());
     s.split.addLine(s.poolRow(fresh), QStringLiteral("20"), QStringLiteral("2.5"), 0);
     QCOMPARE(s.split.refusePool(s.poolRow(fresh), s.shop.serverNow()), QStringLiteral("此药品已经无药可卖了！"));
     // Expired yesterday.

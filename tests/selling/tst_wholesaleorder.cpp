@@ -144,6 +144,10 @@ void TestWholeSaleOrder::pickedBatch_data()
     QTest::newRow("not approved") << QStringLiteral("update DrugInfo set isChecked='0'")
                                   << QStringLiteral("此药品还没有进行首营审批操作，只有进行了首营审批操作的药品才能零售。");
     QTest::newRow("expired") << QStringLiteral("update Stock set ValidTime='2001-01-01'") << QStringLiteral("此药品已经过期不能被销售！");
+    // A batch is sold up to the day before its validity date.
+    const QString validOn = QStringLiteral("update Stock set ValidTime='%1'");
+    QTest::newRow("validity date today") << validOn.arg(QDate::currentDate().toString(Qt::ISODate)) << QStringLiteral("此药品已经过期不能被销售！");
+    QTest::newRow("validity date tomorrow") << validOn.arg(QDate::currentDate().addDays(1).toString(Qt::ISODate)) << QString();
 }
 
 void TestWholeSaleOrder::pickedBatch()

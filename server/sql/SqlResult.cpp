@@ -22,7 +22,7 @@ constexpr qsizetype kFirstCapacity = 8;
 const qsizetype kLargeRoom = largePageRoom(38 * 1024 * 1024); // 40 MiB of mapping
 constexpr qsizetype kLargeFrom = 1024 * 1024;
 // Past this many rows the type and slot buffers grow by this many rows at a time instead of
-// by kGrowth: a buffer's end is written when it is sized, and the page there is kept.
+// by kGrowth: by then they have their large room, which holds the steps without moving.
 constexpr qsizetype kStepRows = 64 * 1024;
 // Below that, a buffer grows eightfold, not twofold: every column grows at once, so each one's
 // old buffer is freed where none of the new, larger ones fits. Doubling leaves as much behind as
@@ -44,16 +44,22 @@ qsizetype roomFor(qsizetype needed)
     return needed > kLargeRoom ? largePageRoom(needed) : kLargeRoom;
 }
 
-// Makes a buffer `size` bytes long, keeping its first `used` bytes. Until it has its large
+// Gives a buffer room for `size` bytes, keeping its first `used` bytes. Until it has its large
 // room, a buffer that must grow is given a new block of exactly its room, and only the used
 // bytes are copied: the C library's realloc copies the old block's whole capacity, values or
 // not, and so writes pages of the new block that no value has reached yet. The large block is
 // advised before the bytes are copied into it, or they would be faulted in one small page at a
 // time. A large buffer that grows further is mapped on its own and moved by the kernel. The
 // buffer that held this place in an earlier answer is taken first, when it has the room.
+// The buffer's size stays at its used bytes and values are written into its room: sized to its
+// room, it would write its terminating zero there, past the values, into a page that a kept
+// buffer has given back, and every open of the same list would take such a page fresh from the
+// kernel again for each of its buffers.
 void growTo(int column, AnswerBuffers::Kind kind, QByteArray &buffer, qsizetype used, qsizetype size)
 {
-    if (size > buffer.capacity() && buffer.capacity() < kLargeRoom) {
+    if (size <= buffer.capacity())
+        return;
+    if (buffer.capacity() < kLargeRoom) {
         QByteArray fresh = AnswerBuffers::take(column, kind, size);
         if (fresh.isNull()) {
             fresh.reserve(roomFor(size));
@@ -62,9 +68,12 @@ void growTo(int column, AnswerBuffers::Kind kind, QByteArray &buffer, qsizetype 
         }
         if (used > 0)
             std::memcpy(fresh.data(), buffer.constData(), size_t(used));
+        fresh.resize(used);
         buffer.swap(fresh);
+    } else {
+        buffer.resize(used);
+        buffer.reserve(size);
     }
-    buffer.resize(size);
 }
 constexpr quint64 kLengthMask = 0xFFFFFFFFull;
 
@@ -97,8 +106,8 @@ void SqlResult::reserveColumns(int count)
     m_cursors.reserve(size_t(count));
 }
 
-// Type and slot buffers are sized to the capacity and written in place; the row count says
-// how much of them holds values.
+// Type and slot buffers are given room for the capacity and written in place; the row count
+// says how much of them holds values.
 void SqlResult::grow()
 {
     m_capacity = m_capacity == 0 ? kFirstCapacity : m_capacity < kStepRows ? std::min(kGrowth * m_capacity, kStepRows) : m_capacity + kStepRows;
@@ -111,7 +120,7 @@ void SqlResult::grow()
     }
 }
 
-// The byte store, like the type and slot buffers, is sized ahead and written in place.
+// The byte store, like the type and slot buffers, is given room ahead and written in place.
 void SqlResult::growBytes(int column, qsizetype needed)
 {
     QByteArray &store = m_columns[size_t(column)].bytes;

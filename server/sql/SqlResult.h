@@ -56,7 +56,7 @@ public:
     void endRow() { ++m_rows; }
 
     // Reading, for the server's own uses and tests.
-    Type type(qsizetype row, int column) const { return Type(quint8(m_columns[size_t(column)].types.at(row))); }
+    Type type(qsizetype row, int column) const { return Type(quint8(m_columns[size_t(column)].types.constData()[row])); }
     QVariant value(qsizetype row, int column) const;
     int columnIndex(const QString &name) const; // -1 when absent; without regard to case
 

@@ -1123,7 +1123,8 @@ void pickerStock(test::TillFixture &shop)
     const int unapproved = shop.addBatch(QStringLiteral("未审药"), QStringLiteral("6909"), 5, 3, 1);
     shop.connection().execute(QStringLiteral("CommandQry"),
                               QStringLiteral("update DrugInfo set IsChecked='0' where Drug_ID=%1").arg(shop.drugOf(unapproved)));
-    shop.addBatch(QStringLiteral("过期药"), QStringLiteral("6905"), 5, 3, 1, -2);
+    // Its validity date is today: its last valid day was yesterday.
+    shop.addBatch(QStringLiteral("过期药"), QStringLiteral("6905"), 5, 3, 1, 0);
 }
 
 QStringList listedNames(Tfrmshopingsele &picker)

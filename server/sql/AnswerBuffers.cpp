@@ -4,6 +4,7 @@
 
 #include <QMutex>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <utility>
@@ -24,6 +25,12 @@ struct Kept
 
 QMutex g_mutex;
 std::map<std::pair<int, int>, Kept> g_kept; // by column and kind
+// The kept buffers out with an answer, by where their bytes lie: how far their earlier answer
+// wrote. Past that, their pages were given back when they were kept.
+std::map<const char *, qint64> g_lent;
+// Buffers whose answers failed never come back; their entries are forgotten from this many on,
+// and such a buffer is then treated as one never kept.
+constexpr size_t kMostLent = 4096;
 std::atomic<qint64> g_room{0};
 std::atomic<qint64> g_held{0};
 
@@ -43,10 +50,22 @@ void AnswerBuffers::giveBack(int column, Kind kind, QByteArray buffer)
 {
     if (!keeping() || !buffer.isDetached() || buffer.capacity() < kSmallest)
         return;
-    // Its room past the last answer's bytes may still hold pages of a longer answer before it,
-    // which the count would miss: they go back to the kernel.
-    dropPagesPast(buffer.data(), buffer.size(), buffer.capacity());
     const qint64 counted = buffer.size();
+    // Its room past the last answer's bytes may still hold pages of a longer answer before it,
+    // which the count would miss: they go back to the kernel. A buffer lent from here holds pages
+    // only as far as its earlier answer wrote, and none past it when this answer was as long (a
+    // list opened again): giving back pages it has not got would cost a call into the kernel for
+    // each of its buffers, and split the huge pages its values lie in.
+    qint64 written = buffer.capacity();
+    {
+        QMutexLocker lock(&g_mutex);
+        if (const auto lent = g_lent.find(buffer.constData()); lent != g_lent.end()) {
+            written = std::min<qint64>(lent->second, written);
+            g_lent.erase(lent);
+        }
+    }
+    if (written > counted)
+        dropPagesPast(buffer.data(), counted, written);
     QByteArray dropped; // freed outside the lock
     QMutexLocker lock(&g_mutex);
     Kept &place = g_kept[{column, int(kind)}];
@@ -72,6 +91,9 @@ QByteArray AnswerBuffers::take(int column, Kind kind, qsizetype size)
     Kept kept = std::move(it->second);
     g_kept.erase(it);
     g_held.fetch_sub(kept.counted, std::memory_order_relaxed);
+    if (g_lent.size() >= kMostLent)
+        g_lent.clear();
+    g_lent[kept.buffer.constData()] = kept.counted;
     return std::move(kept.buffer);
 }
 
@@ -85,6 +107,7 @@ void AnswerBuffers::release()
     std::map<std::pair<int, int>, Kept> dropped; // freed outside the lock
     QMutexLocker lock(&g_mutex);
     dropped.swap(g_kept);
+    g_lent.clear();
     g_held.store(0, std::memory_order_relaxed);
 }
 

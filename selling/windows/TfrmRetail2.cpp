@@ -6,30 +6,16 @@
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
-#include "common/widgets/InputQuery.h"
-#include "common/widgets/TPasswordDlg.h"
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
-#include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "money/Money.h"
 #include "platform/devices/CustomerDisplay.h"
-#include "platform/devices/ReceiptDevice.h"
-#include "platform/devices/VoiceCompanion.h"
 #include "platform/grid/DataGrid.h"
-#include "os/AppPath.h"
-#include "os/ShellOpen.h"
-#include "platform/report/DataSetReportSource.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportDesigner.h"
 #include "platform/services/MessageService.h"
-#include "selling/BatchPick.h"
 #include "selling/ReturnTill.h"
-#include "selling/TfrmChuFang.h"
-#include "selling/TfrmGuadan.h"
 #include "selling/SplitSaleTab.h"
 #include "selling/SplittingTab.h"
-#include "selling/Tfrmshopingsele.h"
 #include "selling/TillBillCommands.h"
 #include "selling/TillButtonBar.h"
 #include "selling/TillCashPanel.h"
@@ -40,30 +26,16 @@
 #include "selling/TillSaleKeys.h"
 #include "selling/TillWidgets.h"
 
-#include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QScopedValueRollback>
-#include <QUrl>
 #include <QTabWidget>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
-
 
 namespace qwn {
 

@@ -18,6 +18,9 @@ namespace {
 
 const QString kProvider = QStringLiteral("CommandQry");
 const QString kPrefix = QStringLiteral("DB");
+// A store keeper moves a drug's first-expiring batch first; batches expiring on one day follow
+// their batch numbers, so the first row never depends on the order the batches were stored in.
+const QString kBatchOrder = QStringLiteral(" order by DrugName,ValidTime,PasselNO");
 
 QString stockWithStock()
 {
@@ -102,7 +105,7 @@ QString unsetCabinetEntry()
 
 QString transferTopStockStatement()
 {
-    return QStringLiteral("Select Top 100 * from viewStock  Where InStockTotal>0");
+    return QStringLiteral("Select Top 100 * from viewStock  Where InStockTotal>0") + kBatchOrder;
 }
 
 QString transferSearchStatement(TransferSearch type, const QString &text, const QString &likePrefix,
@@ -124,20 +127,20 @@ QString transferSearchStatement(TransferSearch type, const QString &text, const 
         sql += QStringLiteral(" and DrugName like ") + likeStartLiteral(typed);
         break;
     }
-    return sql + listConditions(invoiceCode, sendingCabinet);
+    return sql + listConditions(invoiceCode, sendingCabinet) + kBatchOrder;
 }
 
 QString transferAllStockStatement(const QString &invoiceCode, const QString &sendingCabinet)
 {
-    return stockWithStock() + QLatin1Char(' ') + listConditions(invoiceCode, sendingCabinet);
+    return stockWithStock() + QLatin1Char(' ') + listConditions(invoiceCode, sendingCabinet) + kBatchOrder;
 }
 
 QString transferCabinetStatement(const QString &entry, const QString &cabinetIdList, const QString &invoiceCode)
 {
     if (entry == unsetCabinetEntry())
         return stockWithStock() + QStringLiteral(" and Cabinet_ID not in(") + cabinetIdList + QLatin1Char(')')
-               + listConditions(invoiceCode, QString());
-    return stockWithStock() + QStringLiteral(" and CabinetName=") + sqlTextLiteral(entry);
+               + listConditions(invoiceCode, QString()) + kBatchOrder;
+    return stockWithStock() + QStringLiteral(" and CabinetName=") + sqlTextLiteral(entry) + kBatchOrder;
 }
 
 int transferQuantityLimit(double inStockTotal)

@@ -24,6 +24,7 @@ TransferSearch nextTransferSearch(TransferSearch type);
 QString unsetCabinetEntry(); // "@未设仓库@": batches outside every known warehouse
 
 // The stock list's statements; invoiceCode hides its batches, sendingCabinet limits the list.
+// Each lists a drug's batches first-expiring first, then by batch number.
 QString transferTopStockStatement(); // the first 100 batches with stock
 QString transferSearchStatement(TransferSearch type, const QString &text, const QString &likePrefix,
                                 const QString &invoiceCode, const QString &sendingCabinet);

@@ -30,6 +30,9 @@ namespace {
 const QString kSection = QStringLiteral("searchF3");
 const QString kKey = QStringLiteral("DrugInfoSearch");
 const QString kOrderFinder = QStringLiteral(" Order by DrugName,ValidTime");
+// The stock search picker lists a drug's first-expiring batch first, so the usual first pick ships
+// the oldest stock; batches expiring on one day follow their batch numbers, not the stored order.
+const QString kOrderStockSearch = QStringLiteral(" order by DrugName,ValidTime,PasselNO");
 
 bool isType(int type)
 {
@@ -95,13 +98,13 @@ QString hiddenInvoiceCondition(const QString &invoiceNo)
 QString stockSearch(int top, const QString &condition, const QString &invoiceNo)
 {
     return QStringLiteral("Select Top %1 * from viewStock Where InStockTotal>0 and ").arg(top) + condition
-        + hiddenInvoiceCondition(invoiceNo);
+        + hiddenInvoiceCondition(invoiceNo) + kOrderStockSearch;
 }
 
 QString stockListAll(const QStringList &fields, const QString &invoiceNo)
 {
     return QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from ViewStock where InStockTotal>0 ")
-        + hiddenInvoiceCondition(invoiceNo) + QStringLiteral(" order by DrugName");
+        + hiddenInvoiceCondition(invoiceNo) + kOrderStockSearch;
 }
 
 QString finderSearch(int type, const QString &condition, const QString &warehouse)

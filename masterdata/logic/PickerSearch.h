@@ -62,7 +62,8 @@ namespace PickerSql {
 QString hiddenInvoiceCondition(const QString &invoiceNo);
 
 // The stock search picker: one type's batches with stock ("Top 200" while typing, "Top 100" for
-// each try of the opening cascade), and every batch with stock in the grid's fields.
+// each try of the opening cascade), and every batch with stock in the grid's fields; both by
+// generic name, then first-expiring first, then batch number.
 QString stockSearch(int top, const QString &condition, const QString &invoiceNo);
 QString stockListAll(const QStringList &fields, const QString &invoiceNo);
 

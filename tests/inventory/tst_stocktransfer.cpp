@@ -35,6 +35,8 @@ private Q_SLOTS:
     void queryTakesItsFirstAndLastDay();
     void stockListStatements_data();
     void stockListStatements();
+    void stockListsFirstExpiringFirst_data();
+    void stockListsFirstExpiringFirst();
 };
 
 namespace {
@@ -365,6 +367,50 @@ void TestStockTransfer::stockListStatements()
     run(QStringLiteral("insert into Stock (Stock_ID, Drug_ID, InStockTotal, CabinetName, Cabinet_ID) values (4, 1, 1, '旧库', 7)"));
     run(QStringLiteral("insert into Stock (Stock_ID, Drug_ID, InStockTotal, CabinetName, Cabinet_ID) values (5, 1, 0, '甲', 1)"));
     QCOMPARE(rows(QStringLiteral("select Stock_ID from (") + sql + QStringLiteral(") S order by Stock_ID")), stockIds);
+}
+
+// The stock list puts a drug's first-expiring batch first, so that a store keeper moves the oldest
+// stock first. The drug "排序片" has four batches stored latest first, two of them sharing a date
+// a day after the first and a day before the last, their batch numbers the reverse of the order
+// they were stored in; each list shows them first-expiring first, then by batch number.
+void TestStockTransfer::stockListsFirstExpiringFirst_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("cabinetId"); // where the drug's batches lie
+    const QString ids = QStringLiteral("1,2,999999");
+    QTest::newRow("first hundred") << transferTopStockStatement() << 1;
+    QTest::newRow("pinyin") << transferSearchStatement(TransferSearch::PinYin, QStringLiteral("pxp"), QString(), QString(), QString()) << 1;
+    QTest::newRow("bar code") << transferSearchStatement(TransferSearch::BarCode, QStringLiteral("6960"), QString(), QString(), QString()) << 1;
+    QTest::newRow("drug number") << transferSearchStatement(TransferSearch::DrugNo, QStringLiteral("D9"), QString(), QString(), QStringLiteral("甲"))
+                                 << 1;
+    QTest::newRow("generic name") << transferSearchStatement(TransferSearch::DrugName, QStringLiteral("排序"), QString(), QStringLiteral("H"), QString())
+                                  << 1;
+    QTest::newRow("show all") << transferAllStockStatement(QString(), QString()) << 1;
+    QTest::newRow("one warehouse") << transferCabinetStatement(QStringLiteral("甲"), ids, QString()) << 1;
+    QTest::newRow("unset warehouse") << transferCabinetStatement(unsetCabinetEntry(), ids, QString()) << 7;
+}
+
+void TestStockTransfer::stockListsFirstExpiringFirst()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, cabinetId);
+    run(QStringLiteral("insert into DrugInfo (Drug_ID, DrugNo, DrugName, PY_Code, Item_Code) values (9, 'D9', '排序片', 'PXP', '6960')"));
+    const int days[] = {31, 30, 30, 29}; // batches 91 to 94, batch numbers Q4 down to Q1
+    for (int i = 0; i < 4; ++i)
+        run(QStringLiteral("insert into Stock (Stock_ID, Drug_ID, PasselNO, ValidTime, InStockTotal, CabinetName, Cabinet_ID, InVoiceNo) "
+                           "values (%1, 9, 'Q%2', '%3', 5, '%4', %5, '')")
+                .arg(91 + i)
+                .arg(4 - i)
+                .arg(QDate(2030, 3, 1).addDays(days[i]).toString(QStringLiteral("yyyy-MM-dd")))
+                .arg(cabinetId == 1 ? QStringLiteral("甲") : QStringLiteral("旧库"))
+                .arg(cabinetId));
+    const ResultSet listed = db().query(QStringLiteral("CommandQry"), sql);
+    QList<int> order;
+    for (int r = 0; r < listed.rowCount(); ++r) {
+        if (listed.value(r, QStringLiteral("Drug_ID")).toInt() == 9)
+            order << listed.value(r, QStringLiteral("Stock_ID")).toInt();
+    }
+    QCOMPARE(order, (QList<int>{94, 93, 92, 91}));
 }
 
 QTEST_GUILESS_MAIN(TestStockTransfer)

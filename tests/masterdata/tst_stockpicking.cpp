@@ -40,8 +40,8 @@ private Q_SLOTS:
     void returnPickedBatch_data();
     void returnPickedBatch();
     void expiryIsMidnightOfTheValidityDate();
-    void finderListsFirstExpiringFirst_data();
-    void finderListsFirstExpiringFirst();
+    void batchListsFirstExpiringFirst_data();
+    void batchListsFirstExpiringFirst();
 
 private:
     std::unique_ptr<test::StockPickerFixture> m_shop;
@@ -204,33 +204,44 @@ void TestStockPicking::expiryIsMidnightOfTheValidityDate()
     QVERIFY(StockFinderPick::expired(QDateTime(), validity)); // no validity date
 }
 
-// The finder lists a drug's batches first-expiring first, so that the usual first pick ships the
+// The pickers list a drug's batches first-expiring first, so that the usual first pick ships the
 // oldest stock. The drug "排序片" (bar code 6960) has four batches stored latest first, two of
-// them sharing a date one day after the first and one day before the last.
-void TestStockPicking::finderListsFirstExpiringFirst_data()
+// them sharing a date one day after the first and one day before the last, their batch numbers
+// the reverse of the order they were stored in. Where the picker breaks a tie by the batch
+// number ("byBatchNumber"), the whole order is pinned; the finder leaves ties open.
+void TestStockPicking::batchListsFirstExpiringFirst_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::newRow("first list of a new line") << PickerSql::finderFirstList(false, 0, 0);
-    QTest::newRow("first list of a changed line without amount") << PickerSql::finderFirstList(true, 0, 1);
-    QTest::newRow("pinyin") << PickerSql::finderSearch(0, condition(0, "pxp"), QStringLiteral("全部"));
-    QTest::newRow("bar code") << PickerSql::finderSearch(1, condition(1, "6960"), QStringLiteral("全部"));
-    QTest::newRow("drug number") << PickerSql::finderSearch(2, condition(2, "0901"), QStringLiteral("全部"));
-    QTest::newRow("generic name") << PickerSql::finderSearch(3, condition(3, "排序"), QStringLiteral("全部"));
-    QTest::newRow("name button") << PickerSql::finderByName(QStringLiteral("排序"));
+    QTest::addColumn<bool>("byBatchNumber");
+    QTest::newRow("finder: first list of a new line") << PickerSql::finderFirstList(false, 0, 0) << false;
+    QTest::newRow("finder: first list of a changed line without amount") << PickerSql::finderFirstList(true, 0, 1) << false;
+    QTest::newRow("finder: pinyin") << PickerSql::finderSearch(0, condition(0, "pxp"), QStringLiteral("全部")) << false;
+    QTest::newRow("finder: bar code") << PickerSql::finderSearch(1, condition(1, "6960"), QStringLiteral("全部")) << false;
+    QTest::newRow("finder: drug number") << PickerSql::finderSearch(2, condition(2, "0901"), QStringLiteral("全部")) << false;
+    QTest::newRow("finder: generic name") << PickerSql::finderSearch(3, condition(3, "排序"), QStringLiteral("全部")) << false;
+    QTest::newRow("finder: name button") << PickerSql::finderByName(QStringLiteral("排序")) << false;
+    QTest::newRow("stock search: pinyin") << PickerSql::stockSearch(200, condition(0, "pxp"), QString()) << true;
+    QTest::newRow("stock search: bar code on opening") << PickerSql::stockSearch(100, condition(1, "6960"), QString()) << true;
+    QTest::newRow("stock search: drug number") << PickerSql::stockSearch(200, condition(2, "0901"), QString()) << true;
+    QTest::newRow("stock search: generic name") << PickerSql::stockSearch(200, condition(3, "排序"), QString()) << true;
+    QTest::newRow("stock search: every batch")
+        << PickerSql::stockListAll({QStringLiteral("Drug_ID"), QStringLiteral("Stock_ID")}, QString()) << true;
 }
 
-void TestStockPicking::finderListsFirstExpiringFirst()
+void TestStockPicking::batchListsFirstExpiringFirst()
 {
     QFETCH(QString, sql);
+    QFETCH(bool, byBatchNumber);
     SocketConnection &c = m_shop->connection();
     const auto run = [&c](const QString &statement) { c.execute(QStringLiteral("CommandQry"), statement); };
     run(QStringLiteral("insert into DrugInfo (Drug_ID, DrugNo, PY_Code, DrugName, Item_Code, isChecked, DisUse, RetailMoney) "
                        "values (9, '0901', 'PXP', '排序片', '6960', '1', 0, 10)"));
-    const QList<int> days{31, 30, 30, 29}; // batches 91 to 94
+    const QList<int> days{31, 30, 30, 29}; // batches 91 to 94, batch numbers Q4 down to Q1
     for (int i = 0; i < days.size(); ++i)
         run(QStringLiteral("insert into Stock (Stock_ID, Drug_ID, PasselNO, ValidTime, InStockTotal, InPrice, CabinetName, Cabinet_ID) "
-                           "values (%1, 9, 'Q%1', '%2', 5, 5, 'A', 1)")
+                           "values (%1, 9, 'Q%2', '%3', 5, 5, 'A', 1)")
                 .arg(91 + i)
+                .arg(4 - i)
                 .arg(QDate::currentDate().addDays(days.at(i)).toString(QStringLiteral("yyyy-MM-dd"))));
     const ResultSet rows = c.query(QStringLiteral("UserQry"), sql);
     run(QStringLiteral("delete Stock where Drug_ID=9"));
@@ -239,6 +250,10 @@ void TestStockPicking::finderListsFirstExpiringFirst()
     for (int r = 0; r < rows.rowCount(); ++r) {
         if (rows.value(r, QStringLiteral("Drug_ID")).toInt() == 9)
             order << rows.value(r, QStringLiteral("Stock_ID")).toInt();
+    }
+    if (byBatchNumber) {
+        QCOMPARE(order, (QList<int>{94, 93, 92, 91}));
+        return;
     }
     QCOMPARE(order.size(), 4);
     QCOMPARE(order.first(), 94);

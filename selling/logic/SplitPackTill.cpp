@@ -18,6 +18,10 @@ namespace {
 const QString kQuery = QStringLiteral("UserQry");
 const QString kCommand = QStringLiteral("CommandQry");
 constexpr double kAmountTolerance = 0.000000001;
+// Within a drug the first-expiring batch comes first, then the lower batch number: a scan takes
+// the first pool listed, and a cashier the first batch or pool shown, so that is the oldest stock
+// whatever order the batches and pools were stored in.
+const QString kExpiryOrder = QStringLiteral(",ValidTime,PasselNO");
 
 int key(const ResultSet &rows, int row, const char *column)
 {
@@ -77,13 +81,13 @@ QString SplitPackTill::lookUpSql(PoolLookUp kind, const QString &typed)
     const QString head = QStringLiteral("Select * from viewPartOutinfo Where StockAmount>0 and IsChecked='1' and ");
     switch (kind) {
     case PoolLookUp::BarCode:
-        return head + QStringLiteral(" Item_Code=") + sqlTextLiteral(t) + QStringLiteral(" Order by PY_Code");
+        return head + QStringLiteral(" Item_Code=") + sqlTextLiteral(t) + QStringLiteral(" Order by PY_Code") + kExpiryOrder;
     case PoolLookUp::DrugNo:
-        return head + QStringLiteral(" DrugNo=") + sqlTextLiteral(t) + QStringLiteral(" Order by DrugNo");
+        return head + QStringLiteral(" DrugNo=") + sqlTextLiteral(t) + QStringLiteral(" Order by DrugNo") + kExpiryOrder;
     case PoolLookUp::PinYin:
-        return head + QStringLiteral(" Upper(PY_Code) like ") + likeStartLiteral(t.toUpper()) + QStringLiteral(" Order by PY_Code");
+        return head + QStringLiteral(" Upper(PY_Code) like ") + likeStartLiteral(t.toUpper()) + QStringLiteral(" Order by PY_Code") + kExpiryOrder;
     case PoolLookUp::PartName:
-        return head + QStringLiteral(" PartName like ") + likeStartLiteral(t) + QStringLiteral(" Order by PY_Code");
+        return head + QStringLiteral(" PartName like ") + likeStartLiteral(t) + QStringLiteral(" Order by PY_Code") + kExpiryOrder;
     }
     return QString();
 }
@@ -95,7 +99,7 @@ ResultSet SplitPackTill::lookUp(PoolLookUp kind, const QString &typed)
 
 QString SplitPackTill::poolsSql()
 {
-    return QStringLiteral("Select * from ViewPartOutinfo Where StockAmount>0 and IsChecked='1'");
+    return QStringLiteral("Select * from ViewPartOutinfo Where StockAmount>0 and IsChecked='1' Order by DrugName") + kExpiryOrder;
 }
 
 ResultSet SplitPackTill::pools()
@@ -183,9 +187,10 @@ QString SplitPackTill::splittableSql(SplittableLookUp kind, const QString &typed
 {
     const QString t = typed.trimmed();
     const QString head = QStringLiteral("Select * from ViewStockPart Where InStockTotal>0 and IsChecked='1' and ");
+    const QString order = QStringLiteral(" Order by DrugName") + kExpiryOrder;
     if (kind == SplittableLookUp::PinYin)
-        return head + QStringLiteral("Upper(PY_Code) like ") + likeStartLiteral(t.toUpper());
-    return head + QStringLiteral("DrugNo like ") + likeStartLiteral(t);
+        return head + QStringLiteral("Upper(PY_Code) like ") + likeStartLiteral(t.toUpper()) + order;
+    return head + QStringLiteral("DrugNo like ") + likeStartLiteral(t) + order;
 }
 
 ResultSet SplitPackTill::splittable(SplittableLookUp kind, const QString &typed)

@@ -64,6 +64,7 @@ class SplitPackTill
 public:
     explicit SplitPackTill(RetailTill &till, SocketConnection &connection);
 
+    // Each list below puts a drug's first-expiring batch first, then the lower batch number.
     static QString lookUpSql(PoolLookUp kind, const QString &text);
     ResultSet lookUp(PoolLookUp kind, const QString &text);
     // The pools with units left.

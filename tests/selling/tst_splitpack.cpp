@@ -31,6 +31,8 @@ private Q_SLOTS:
     void poolRest_data();
     void poolRest();
     void poolsOffered();
+    void firstExpiringFirst_data();
+    void firstExpiringFirst();
     void billWithBothKindsPaidOnce_data();
     void billWithBothKindsPaidOnce();
     void tabChanges();
@@ -208,6 +210,43 @@ void TestSplitPack::poolsOffered()
     QCOMPARE(s.split.splittable(SplittableLookUp::PinYin, QStringLiteral("py")).rowCount(), 0);
     // A quote typed into a look-up is text, not SQL.
     QCOMPARE(s.split.lookUp(PoolLookUp::PartName, QStringLiteral("x' or '1'='1")).rowCount(), 0);
+}
+
+// Four more batches of the drug, stored latest first, two of them sharing a date a day after the
+// first and a day before the last, their batch numbers the reverse of the order they were stored
+// in, each with a pool: every list of batches or pools shows them first-expiring first, then by
+// batch number, so that a scan takes the pool of the oldest batch.
+void TestSplitPack::firstExpiringFirst_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("splittable by pinyin") << SplitPackTill::splittableSql(SplittableLookUp::PinYin, QStringLiteral("py"));
+    QTest::newRow("splittable by number") << SplitPackTill::splittableSql(SplittableLookUp::DrugNo, QStringLiteral("01"));
+    QTest::newRow("pools by bar code") << SplitPackTill::lookUpSql(PoolLookUp::BarCode, QStringLiteral("6950"));
+    QTest::newRow("pools by number") << SplitPackTill::lookUpSql(PoolLookUp::DrugNo, QStringLiteral("010001"));
+    QTest::newRow("pools by pinyin") << SplitPackTill::lookUpSql(PoolLookUp::PinYin, QStringLiteral("py"));
+    QTest::newRow("pools by split name") << SplitPackTill::lookUpSql(PoolLookUp::PartName, QStringLiteral("布洛芬"));
+    QTest::newRow("every pool") << SplitPackTill::poolsSql();
+}
+
+void TestSplitPack::firstExpiringFirst()
+{
+    QFETCH(QString, sql);
+    Shop s;
+    const int days[] = {31, 30, 30, 29};
+    QList<int> stored;
+    for (int i = 0; i < 4; ++i) {
+        stored << s.shop.addBatchOf(s.drug, 10, days[i]);
+        s.run(QStringLiteral("update Stock set PasselNO='Q%1' where Stock_ID=%2").arg(4 - i).arg(stored.last()));
+        const int pool = s.shop.addOpenPack(stored.last(), 10, 2.5);
+        s.run(QStringLiteral("update PartStockInfo set Part_ID=%1 where AutoIndex=%2").arg(s.partId).arg(pool));
+    }
+    const ResultSet rows = s.shop.connection().query(QStringLiteral("UserQry"), sql);
+    QList<int> order; // without the shop's own batch, a year on and not opened
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (const int batch = rows.value(r, QStringLiteral("Stock_ID")).toInt(); batch != s.batch)
+            order << batch;
+    }
+    QCOMPARE(order, (QList<int>{stored.at(3), stored.at(2), stored.at(1), stored.at(0)}));
 }
 
 void TestSplitPack::billWithBothKindsPaidOnce_data()

@@ -20,10 +20,15 @@ namespace {
 const QString kQuery = QStringLiteral("UserQry");
 const QString kCommand = QStringLiteral("CommandQry");
 
-// The columns every look-up of the stock list selects.
+// The columns every look-up of the stock list selects. A batch's ChangeSale is its kind's, from the
+// kinds grouped by name once per look-up: the view's own column scans the kinds for every batch,
+// which costs a one-letter look-up in a shop of a few dozen kinds about as much again as the rest
+// of its reading. It stays a column's subquery: as a join it turned the planner to walking every
+// drug in name order on a set without statistics, and the order of rows that sort alike with it.
 const QString kViewStockColumns = QStringLiteral(
-    " DrugName,ValidTime,DrugNo,DrugSpec,InstockTotal,CabinetName,Manufacturer,PasselNo,RetailMoney,"
-    "Py_Code,TradePrice,TradePrice2,ChangeSale,Inprice,Stock_ID,Drug_ID,DrugUnit,NotZK,isTj ");
+    " DrugName,ValidTime,DrugNo,DrugSpec,InstockTotal,CabinetName,Manufacturer,PasselNo,RetailMoney,Py_Code,TradePrice,TradePrice2,"
+    "(Select ChangeSale from (Select Name,Max(ChangeSale) as ChangeSale from DrugKind group by Name) K where K.Name=V.DrugKind) as ChangeSale,"
+    "Inprice,Stock_ID,Drug_ID,DrugUnit,NotZK,isTj ");
 
 // A small tolerance for quantities compared against stock: fractions typed as decimals.
 constexpr double kAmountTolerance = 0.000000001;
@@ -148,7 +153,7 @@ QString RetailTill::lookUpSql(StockLookUp kind, const QString &typed, const QStr
         }
         break;
     }
-    QString sql = QStringLiteral("Select ") + kViewStockColumns + QStringLiteral(" from viewStock Where InStockTotal>0 and IsChecked='1'")
+    QString sql = QStringLiteral("Select ") + kViewStockColumns + QStringLiteral("from viewStock V Where InStockTotal>0 and IsChecked='1'")
         + condition;
     if (cabinetFilter != QLatin1String("0") && !cabinetFilter.isEmpty())
         sql += QStringLiteral(" and ( Cabinet_ID=") + cabinetFilter + QStringLiteral(")");

@@ -1,4 +1,5 @@
 #include "common/BillNumber.h"
+#include "common/SqlValue.h"
 #include "data/DataError.h"
 #include "masterdata/PickerSearch.h"
 #include "selling/BatchPick.h"
@@ -6,7 +7,9 @@
 #include "selling/ReturnTill.h"
 #include "selling/SplitPackTill.h"
 #include "tests/selling/TillFixture.h"
+#include "tests/support/RowsText.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
@@ -39,6 +42,8 @@ private Q_SLOTS:
     void linePrices_data();
     void linePrices();
     void lookUpsQuoteTheTypedText();
+    void lookUpsAnswerAsTheViewDoes_data();
+    void lookUpsAnswerAsTheViewDoes();
     void checkout_data();
     void checkout();
     void theChangeIsTheTillsOwn_data();
@@ -53,6 +58,8 @@ private:
     // A shop shared by the cases that only read: a drug "排序片" (bar code 6950) whose batches
     // were stored latest-expiring first.
     std::unique_ptr<test::TillFixture> m_shop;
+    // A shop of look-alike drugs and kinds for the look-ups' answers, made on first use.
+    std::unique_ptr<test::TillFixture> m_lookAlikes;
     int m_latest = 0, m_tiedA = 0, m_tiedB = 0, m_first = 0;
 };
 
@@ -459,6 +466,112 @@ void TestRetailTill::lookUpsQuoteTheTypedText()
     QCOMPARE(till.lookUp(StockLookUp::DrugNo, number.right(2), QStringLiteral("0"), QString(), DrugNoMatch::Right).rowCount(), 1);
     QCOMPARE(till.lookUp(StockLookUp::DrugNo, QStringLiteral("100"), QStringLiteral("0"), QString(), DrugNoMatch::Part).rowCount(), 2);
     QCOMPARE(till.lookUp(StockLookUp::PinYin, QStringLiteral("py"), QStringLiteral("0"), QStringLiteral("%")).rowCount(), 2);
+}
+
+// The look-ups read a batch's kind flag their own way; what they answer, every column of every row
+// in its order, is what the plain statement on the view answers. The shop holds what decides the
+// order of rows that sort alike: drugs of one name whose pinyin codes sort against the order they
+// were stored in (two of them alike but for the letter case), batches of one validity date stored
+// against the order of their keys; and kinds named twice, in another letter case, or not at all.
+void TestRetailTill::lookUpsAnswerAsTheViewDoes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cabinets");
+    QTest::addColumn<QString>("likePrefix");
+    QTest::addColumn<int>("match");
+    QTest::addColumn<QString>("order"); // batch:kind flag in the order listed ("-" no flag); empty: not pinned
+    const QString one = QStringLiteral("0");
+    const QString both = QStringLiteral("1 or Cabinet_id=2");
+    const int whole = int(DrugNoMatch::Whole);
+    QTest::newRow("pinyin, one letter") << int(StockLookUp::PinYin) << QStringLiteral("a") << one << QString() << whole
+                                        << QStringLiteral("10:是 20:- 12:是 11:是 30:是 31:是 40:否 60:-");
+    QTest::newRow("pinyin, three letters") << int(StockLookUp::PinYin) << QStringLiteral("amx") << one << QString() << whole
+                                           << QStringLiteral("10:是 20:- 12:是 11:是 30:是 31:是 40:否");
+    QTest::newRow("pinyin, one letter, warehouse A") << int(StockLookUp::PinYin) << QStringLiteral("A") << QStringLiteral("1") << QString()
+                                                     << whole << QString();
+    QTest::newRow("pinyin, two warehouses") << int(StockLookUp::PinYin) << QStringLiteral("A") << both << QString() << whole << QString();
+    QTest::newRow("pinyin, anywhere in the code") << int(StockLookUp::PinYin) << QStringLiteral("x") << one << QStringLiteral("%") << whole << QString();
+    QTest::newRow("pinyin, no match") << int(StockLookUp::PinYin) << QStringLiteral("zzz") << one << QString() << whole << QString();
+    QTest::newRow("bar code") << int(StockLookUp::BarCode) << QStringLiteral("6960") << one << QString() << whole << QString();
+    QTest::newRow("bar code, no match") << int(StockLookUp::BarCode) << QStringLiteral("6999") << one << QString() << whole << QString();
+    QTest::newRow("name") << int(StockLookUp::DrugName) << QStringLiteral("阿莫") << one << QString() << whole << QString();
+    QTest::newRow("drug number") << int(StockLookUp::DrugNo) << QStringLiteral("0203") << one << QString() << whole << QString();
+    QTest::newRow("drug number, part") << int(StockLookUp::DrugNo) << QStringLiteral("20") << one << QString() << int(DrugNoMatch::Part) << QString();
+}
+
+void TestRetailTill::lookUpsAnswerAsTheViewDoes()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, cabinets);
+    QFETCH(QString, likePrefix);
+    QFETCH(int, match);
+    QFETCH(QString, order);
+    if (!m_lookAlikes) {
+        m_lookAlikes = std::make_unique<test::TillFixture>();
+        const test::RowsText fixture = test::RowsText::parse(QStringLiteral(R"(
+[DrugKind] Name | ChangeSale
+西药 | 否
+西药 | 是
+中成药 | 否
+otc | 是
+[DrugInfo] Drug_ID | DrugNo | PY_Code | DrugName | Item_Code | DrugKind | isChecked | RetailMoney | DrugUnit
+1 | 0201 | AMXLJN | 阿莫西林 | 6960 | 中成药 | 1 | 12 | 盒
+2 | 0202 | AMXL | 阿莫西林 | 6960 | 西药 | 1 | 11 | 盒
+3 | 0203 | amxl | 阿莫西林 | 6961 | OTC | 1 | 10 | 盒
+4 | 0204 | AMX | 阿莫西林 | 6962 | NULL | 1 | 9 | 瓶
+5 | 0205 | ANJ | 安乃近 | 6963 | 保健品 | 1 | 3 | 盒
+6 | 0206 | AB | 阿司匹林 | 6964 | 西药 | 0 | 2 | 盒
+7 | 0207 | BLG | 板蓝根 | 6965 | 中成药 | 1 | 5 | 袋
+[Stock] Stock_ID | Drug_ID | PasselNO | ValidTime | InStockTotal | Cabinet_ID | CabinetName
+40 | 1 | P40 | 2030-01-01 | 5 | 1 | A
+12 | 2 | P12 | 2030-01-01 | 5 | 1 | A
+30 | 3 | P30 | 2030-01-01 | 5 | 2 | AB
+11 | 2 | P11 | 2030-01-01 | 5 | 1 | A
+20 | 4 | P20 | 2030-01-01 | 5 | 1 | A
+10 | 2 | P10 | 2029-06-01 | 5 | 1 | A
+31 | 3 | P31 | 2030-01-01 | 5 | 1 | A
+50 | 1 | P50 | 2030-01-01 | 0 | 1 | A
+60 | 5 | P60 | 2031-01-01 | 5 | 1 | A
+61 | 6 | P61 | 2031-01-01 | 5 | 1 | A
+70 | 7 | P70 | 2031-01-01 | 5 | 1 | A
+)"));
+        QVERIFY2(fixture.error.isEmpty(), qPrintable(fixture.error));
+        test::insertRows(m_lookAlikes->connection(), fixture);
+    }
+    SocketConnection &c = m_lookAlikes->connection();
+    const QString sql = RetailTill::lookUpSql(StockLookUp(kind), text, cabinets, likePrefix, DrugNoMatch(match));
+    // The same statement on the view alone, the kind flag read from it.
+    QString plain = sql;
+    plain.replace(QRegularExpression(QStringLiteral("\\(Select ChangeSale from .*?V\\.DrugKind\\) as ChangeSale")), QStringLiteral("ChangeSale"));
+    plain.replace(QStringLiteral(" from viewStock V "), QStringLiteral(" from viewStock "));
+    QVERIFY2(!plain.contains(QStringLiteral("DrugKind")) && !plain.contains(QStringLiteral(" V ")), qPrintable(plain));
+    const ResultSet expected = c.query(QStringLiteral("UserQry"), plain);
+    const ResultSet rows = c.query(QStringLiteral("UserQry"), sql);
+    QCOMPARE(rows.columnCount(), expected.columnCount());
+    for (int column = 0; column < rows.columnCount(); ++column)
+        QCOMPARE(rows.columns.at(column).name, expected.columns.at(column).name);
+    const auto answer = [](const ResultSet &r) {
+        QStringList lines;
+        for (int row = 0; row < r.rowCount(); ++row) {
+            QStringList cells;
+            for (const QVariant &v : r.row(row))
+                cells << test::cellText(v);
+            lines << cells.join(QLatin1Char('|'));
+        }
+        return lines;
+    };
+    QCOMPARE(answer(rows), answer(expected));
+    if (!order.isEmpty()) {
+        // What the fixture was made for shows: the rows that sort alike and the kinds' flags.
+        QStringList got;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const QString flag = resultText(rows, row, "ChangeSale");
+            got << rows.value(row, QStringLiteral("Stock_ID")).toString() + QLatin1Char(':') + (flag.isEmpty() ? QStringLiteral("-") : flag);
+        }
+        QCOMPARE(got.join(QLatin1Char(' ')), order);
+    }
 }
 
 enum Scenario { WalkInExact, WalkInShort, MemberDiscount, OnAccount, OnAccountRefused, TwoLinesOneBatch, NegativeRemoval,

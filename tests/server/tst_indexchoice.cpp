@@ -65,19 +65,22 @@ void TestIndexChoice::prefixSearchesUseTheirIndex_data()
                                                    "('Stock','IX_Stock_Drug_ID','10 10')");
     const QString codesAlike = QStringLiteral("('DrugInfo','IX_DrugInfo_PY_Code','100000 100000'),('DrugInfo','IX_DrugInfo_DrugName','100000 1'),"
                                               "('Stock','IX_Stock_Drug_ID','300000 3')");
-    const QString tillColumns = QStringLiteral("Stock_ID,Drug_ID,DrugName,DrugNo,DrugSpec,ValidTime,InStockTotal,RetailMoney");
+    // The till reads its kind's flag from the kinds grouped once, in a column's subquery.
+    const QString tillColumns = QStringLiteral("Stock_ID,Drug_ID,DrugName,DrugNo,DrugSpec,ValidTime,InStockTotal,RetailMoney,"
+                                               "(Select ChangeSale from (Select Name,Max(ChangeSale) as ChangeSale from DrugKind group by Name) K "
+                                               "where K.Name=V.DrugKind) as ChangeSale");
     const struct
     {
         const char *name;
         QString tsql;
         const char *index;
     } searches[] = {
-        {"till, one letter", QStringLiteral("Select %1 from viewStock Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code) like 'A%' "
+        {"till, one letter", QStringLiteral("Select %1 from viewStock V Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code) like 'A%' "
                                             "Order by DrugName,ValidTime").arg(tillColumns), "IX_DrugInfo_PY_Code"},
         {"till, three letters, in a warehouse",
-         QStringLiteral("Select %1 from viewStock Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code) like 'ABC%' and ( Cabinet_ID=1) "
+         QStringLiteral("Select %1 from viewStock V Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code) like 'ABC%' and ( Cabinet_ID=1) "
                         "Order by DrugName,ValidTime").arg(tillColumns), "IX_DrugInfo_PY_Code"},
-        {"till, drug name", QStringLiteral("Select %1 from viewStock Where InStockTotal>0 and IsChecked='1' and DrugName like 'AMX%' "
+        {"till, drug name", QStringLiteral("Select %1 from viewStock V Where InStockTotal>0 and IsChecked='1' and DrugName like 'AMX%' "
                                            "Order by DrugName,ValidTime").arg(tillColumns), "IX_DrugInfo_DrugName"},
         {"drug dictionary, pinyin", QStringLiteral("Select * from Druginfo Where  Upper(PY_Code) like 'BC%' Order by DrugName"),
          "IX_DrugInfo_PY_Code"},

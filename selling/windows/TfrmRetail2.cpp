@@ -39,10 +39,6 @@
 
 namespace qwn {
 
-namespace {
-
-} // namespace
-
 TfrmRetail2::TfrmRetail2(const WindowContext &context, QWidget *parent) : TfrmRetail2(context, TillKind::Sale, parent)
 {
 }
@@ -78,23 +74,19 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, TillKind kind, QWidget *p
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(PageControl1);
 
-    // Step 2: the customer display, shared with the other selling windows while one holds it.
+    // The customer display, shared with the other selling windows while one holds it.
     m_devices->openDisplay();
-    // Step 3.
+    // The lock tab until the window is shown: its first tick brings the sale tab with its lists.
     PageControl1->setCurrentIndex(3);
     reportDataError(this, [this] { FOpenedAt = serverNow(*m_context.connection); });
     if (m_return)
         static_cast<ReturnTill &>(m_till).setOpenedOn(FOpenedAt.date());
-    // Step 4.
     m_bar->drawerButton()->setEnabled(m_devices->drawerByHand());
-    // Step 5: the bill's number, reserved now because its lines carry it before posting.
+    // The bill's number, reserved now because its lines carry it before posting.
     reportDataError(this, [this] { m_till.startBill(); });
-    // Step 6.
     m_items->applyPriceRights();
     m_splitSale->priceBox()->setReadOnly(!m_context.login->FMayChangeSalePrice);
-    // Steps 7 and 8.
     m_refused = !m_items->setUpWarehouses();
-    // Step 10.
     if (m_return)
         shapeAsReturnTill();
     else if (m_selectType == 2) {
@@ -110,7 +102,7 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, TillKind kind, QWidget *p
     m_built = true;
 }
 
-// Creation step 1: the timers, off.
+// The timers, off: the tab timer brings the sale tab back, the panel timer follows the stock list.
 void TfrmRetail2::buildTimers()
 {
     Timer1 = named<QTimer>("Timer1", this);

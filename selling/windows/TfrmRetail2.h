@@ -16,23 +16,15 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QPointer>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
-class QAction;
-class QCheckBox;
 class QComboBox;
-class QGroupBox;
-class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
-class QMenu;
-class QPushButton;
 class QTabWidget;
 class QTimer;
 
@@ -51,9 +43,13 @@ class TillButtonBar;
 class TillBillCommands;
 class TillSaleKeys;
 
-// 药品零售管理(Pos): the till. Its statements live in RetailTill; the window holds the boxes,
-// the keyboard model, the devices and the receipts; the item entry is TillItemEntry. The return till is the same window on its
-// return page, working through ReturnTill (TfrmReturnRetail2).
+// 药品零售管理(Pos): the till. Its statements live in RetailTill. The window holds the tabs, the
+// bill's list, the cash panel and the large totals, and joins its parts, each of which asks it
+// through a host interface: the item entry (TillItemEntry), the member card (TillMemberCard), the
+// devices (TillDevices), the receipts (TillReceipts), the commands on the open bill
+// (TillBillCommands), the button bar (TillButtonBar), the keys (TillSaleKeys) and the split-pack
+// tabs. The return till is the same window on its return page, working through ReturnTill
+// (TfrmReturnRetail2).
 class TfrmRetail2 : public TMDIChild, private SplitTabsHost, private TillKeyHost, private TillCashHost, private TillEntryHost,
                     private TillMemberHost, private TillBarHost, private TillBillHost
 {
@@ -62,12 +58,8 @@ public:
     explicit TfrmRetail2(const WindowContext &context, QWidget *parent = nullptr);
     ~TfrmRetail2() override;
 
-    // Whether creation found a sale warehouse; without one the window closes itself when shown.
-    bool refused() const { return m_refused; }
     RetailTill &till() { return m_till; }
-    bool isReturnTill() const { return m_return; }
-
-    // Settings the device and receipt code reads (public for the tests' look).
+    // The open bill's number.
     QString FBillNo() const { return m_till.billNo(); }
 
 protected:

@@ -196,11 +196,16 @@ void TillMemberCard::key(QKeyEvent *event)
         refuse(QStringLiteral("此会员卡未启用或被禁用!"));
         return;
     }
+    takeFigures(row);
+    m_barCode->setFocus();
+    m_barCode->selectAll();
+}
+
+void TillMemberCard::takeFigures(const ResultSet &row)
+{
     m_figures.points = row.value(0, QStringLiteral("ConsumePoint")).toInt();
     m_figures.countPoint = row.value(0, QStringLiteral("CountPoint")).toInt();
     m_figures.consume = row.value(0, QStringLiteral("Consume")).toDouble();
-    m_barCode->setFocus();
-    m_barCode->selectAll();
 }
 
 bool TillMemberCard::apply()
@@ -221,9 +226,7 @@ bool TillMemberCard::apply()
         } else if (row.value(0, QStringLiteral("Useable")).toString().trimmed() != QLatin1String("1")) {
             refusedDisabled = true;
         } else {
-            m_figures.points = row.value(0, QStringLiteral("ConsumePoint")).toInt();
-            m_figures.countPoint = row.value(0, QStringLiteral("CountPoint")).toInt();
-            m_figures.consume = row.value(0, QStringLiteral("Consume")).toDouble();
+            takeFigures(row);
             m_customer = {row.value(0, QStringLiteral("Customer_ID")).toInt(), row.value(0, QStringLiteral("InsureID")).toString().trimmed(),
                           row.value(0, QStringLiteral("Name")).toString().trimmed(), row.value(0, QStringLiteral("DisCount")).toDouble()};
             const QSignalBlocker block(m_customers);

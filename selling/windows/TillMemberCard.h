@@ -13,6 +13,7 @@ class QWidget;
 namespace qwn {
 
 class ClientDataSet;
+class ResultSet;
 class RetailTill;
 class SocketConnection;
 class TillMemberHost;
@@ -77,6 +78,8 @@ private:
     // Applies the card in the card box; false when it refused a disabled card with its message.
     bool apply();
     void refuse(const QString &message);
+    // The member's figures from the member's row.
+    void takeFigures(const ResultSet &row);
 
     RetailTill &m_till;
     SocketConnection &m_connection;

@@ -90,7 +90,7 @@ void SplitSaleTab::build()
                             GridColumn(QStringLiteral("PartName"), QStringLiteral("拆零药品名称"), 180),
                             GridColumn(QStringLiteral("PasselNO"), QStringLiteral("批次"), 100),
                             GridColumn(QStringLiteral("StockAmount"), QStringLiteral("数量"), 70),
-                            GridColumn(QStringLiteral("OutPrice"), QStringLiteral("销售价格"), 80),
+                            GridColumn(QStringLiteral("OutPrice"), QStringLiteral("销售价格"), 80, kTillPriceFormat),
                             GridColumn(QStringLiteral("Cabinet"), QStringLiteral("仓库"), 80),
                             GridColumn(QStringLiteral("PartSpec"), QStringLiteral("规格"), 100),
                             GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 180),
@@ -107,7 +107,7 @@ void SplitSaleTab::build()
     DBGridPartBill->setColumns({GridColumn(QStringLiteral("DrugName"), QStringLiteral("拆零药品名称"), 240),
                                 GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 100),
                                 GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("数量"), 70),
-                                GridColumn(QStringLiteral("OutPrice"), QStringLiteral("单价"), 70),
+                                GridColumn(QStringLiteral("OutPrice"), QStringLiteral("单价"), 70, kTillPriceFormat),
                                 GridColumn(QStringLiteral("PasselNo"), QStringLiteral("批次"), 100),
                                 GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 180)});
 

@@ -83,8 +83,8 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
                             GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 180),
                             GridColumn(QStringLiteral("PasselNo"), QStringLiteral("批次"), 100),
                             GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("数量"), 70).withFooter(GridFooter::sum()),
-                            GridColumn(QStringLiteral("OutPrice"), QStringLiteral("单价"), 70),
-                            GridColumn(QStringLiteral("SaleMoney"), QStringLiteral("金额"), 80).withFooter(GridFooter::sum()),
+                            GridColumn(QStringLiteral("OutPrice"), QStringLiteral("单价"), 70, kTillPriceFormat),
+                            GridColumn(QStringLiteral("SaleMoney"), QStringLiteral("金额"), 80, kTillPriceFormat).withFooter(GridFooter::sum()),
                             GridColumn(QStringLiteral("Discount"), QStringLiteral("折扣"), 60)});
 
     QLabel *emptyStock = m_items->buildEmptyNotice(page);

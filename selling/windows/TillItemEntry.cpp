@@ -130,7 +130,7 @@ QWidget *TillItemEntry::buildStockList(QWidget *page)
                              GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 180),
                              GridColumn(QStringLiteral("PasselNO"), QStringLiteral("批次"), 100),
                              GridColumn(QStringLiteral("InstockTotal"), QStringLiteral("数量"), 70),
-                             GridColumn(QStringLiteral("RetailMoney"), QStringLiteral("销售价格"), 80),
+                             GridColumn(QStringLiteral("RetailMoney"), QStringLiteral("销售价格"), 80, kTillPriceFormat),
                              GridColumn(QStringLiteral("CabinetName"), QStringLiteral("仓库"), 80),
                              GridColumn(QStringLiteral("ValidTime"), QStringLiteral("有效期"), 100)});
     auto *stockLayout = new QVBoxLayout(m_stockPanel);

@@ -19,6 +19,10 @@ class DataGrid;
 
 // The pieces all the till's tabs are made of.
 
+// Prices and line amounts in the lists: to the cent like the totals beside them, with the third and
+// fourth decimals a price or amount may carry, so that a line reads as it was charged.
+inline const QString kTillPriceFormat = QStringLiteral("0.00##");
+
 // An entry box of the till: named, turning aqua while it has the focus.
 QLineEdit *tillEntryBox(const char *name, QWidget *parent, const QString &text = QString(), bool readOnly = false);
 // A large total.

@@ -341,6 +341,10 @@ void TestRetailWindow::dueAndChangeAsShownAndPosted()
     QCOMPARE(till.child("EdtTotalBefore")->text(), before);
     QCOMPARE(till.child("EdtTotalAfter")->text(), due);
     QCOMPARE(till.child("EdtZhaohuai")->text(), change);
+    // The one line's price and amount read to the cent as the totals beside them do.
+    const QAbstractItemModel *lines = till.window->findChild<DataGrid *>(QStringLiteral("DBGridBill"))->model();
+    QCOMPARE(lines->index(0, 6).data().toString(), QStringLiteral("12.50"));
+    QCOMPARE(lines->index(0, 7).data().toString(), before);
     till.messages.answer(MsgOk);
     QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
     const ResultSet posted = till.shop.connection().query(

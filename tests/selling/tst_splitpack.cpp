@@ -38,6 +38,8 @@ private Q_SLOTS:
     void tabChanges();
     void splitSaleByScan();
     void expiredPoolClickedIsRefused();
+    void priceBoxFollowsTheRight_data();
+    void priceBoxFollowsTheRight();
     void splittingTab();
     void snapshots();
 };
@@ -302,9 +304,15 @@ namespace {
 // The till with the shop's drug split into a pool of 20 (bar code 6950) beside the till's own drug.
 struct SplitTill
 {
-    SplitTill()
-        : till(test::kDefaultIni + QStringLiteral("WarnDate=30\n"), QStringLiteral("'A','AB'"), QString(), {}, [this](test::TillFixture &shop) {
+    // adjustLogin grants rights; freeKind gives the drug a kind that frees its price.
+    explicit SplitTill(const std::function<void(LoginState &)> &adjustLogin = {}, bool freeKind = false)
+        : till(test::kDefaultIni + QStringLiteral("WarnDate=30\n"), QStringLiteral("'A','AB'"), QString(), adjustLogin, [this, freeKind](test::TillFixture &shop) {
               batch = shop.addBatch(QStringLiteral("布洛芬片"), QStringLiteral("6950"), 10, 20, 8, 20);
+              if (freeKind) {
+                  shop.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("insert into DrugKind (Name, ChangeSale) values ('议价', '是')"));
+                  shop.connection().execute(QStringLiteral("CommandQry"),
+                                            QStringLiteral("update DrugInfo set DrugKind='议价' where Drug_ID=%1").arg(shop.drugOf(batch)));
+              }
               shop.connection().execute(QStringLiteral("CommandQry"),
                                         QStringLiteral("insert into DrugPart (Drug_ID, PartName, PartSpec, PartAmount, PartUnit) "
                                                        "values (%1, '布洛芬', '0.1g', 10, '片')")
@@ -394,6 +402,35 @@ void TestSplitPack::splitSaleByScan()
     QCOMPARE(t.till.messages.texts(), QStringList{QStringLiteral("这批药品最多只有18")});
     QCOMPARE(t.till.child("EdtPartAmounts")->text(), QStringLiteral("18"));
     QCOMPARE(t.till.billLines(), 2);
+}
+
+// The split price box takes a price with the change-price right, or for a pool whose drug kind
+// frees its price; without either it stays read-only when the cashier enters the split boxes.
+void TestSplitPack::priceBoxFollowsTheRight_data()
+{
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<bool>("freeKind");
+    QTest::newRow("neither") << false << false;
+    QTest::newRow("change-price right") << true << false;
+    QTest::newRow("kind frees the price") << false << true;
+}
+
+void TestSplitPack::priceBoxFollowsTheRight()
+{
+    QFETCH(bool, right);
+    QFETCH(bool, freeKind);
+    SplitTill t([right](LoginState &login) { login.FMayChangeSalePrice = right; }, freeKind);
+    t.pages()->setCurrentIndex(1);
+    QLineEdit *pinyin = t.till.child("EdtPPY_Code");
+    pinyin->setFocus();
+    QTest::keyClicks(pinyin, QStringLiteral("py"));
+    QCOMPARE(t.till.child<DataGrid>("DBGridPart")->model()->rowCount(), 1);
+    QLineEdit *price = t.till.child("EdtPartOutPrice");
+    for (const char *box : {"EdtPartAmounts", "EdtPartOutPrice"}) {
+        t.till.child(box)->setFocus();
+        QTRY_VERIFY(t.till.child(box)->hasFocus());
+        QCOMPARE(price->isReadOnly(), !right && !freeKind);
+    }
 }
 
 void TestSplitPack::expiredPoolClickedIsRefused()

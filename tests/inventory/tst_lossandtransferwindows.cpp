@@ -7,10 +7,12 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/report/Report.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/widgets/ModalDriver.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void transferStagesShipsAndIsQueried_data();
     void transferStagesShipsAndIsQueried();
     void partOfABatchAndClosingWithStagedLines();
+    void transferTakesTheFirstExpiringBatchFirst();
     void withheldAmountPrintsStars();
     void transferRightsLockTheirControls_data();
     void transferRightsLockTheirControls();
@@ -325,6 +328,31 @@ void TestLossAndTransferWindows::partOfABatchAndClosingWithStagedLines()
     QCOMPARE(scalar(QStringLiteral("select count(*) from StockInfoTemp")), 0.0);
     QCOMPARE(scalar(QStringLiteral("select count(*) from StockTiaoBo")), 0.0);
     QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=1")), 5.5);
+}
+
+// Two more batches of the drug, stored after it and expiring a day before it on one day, their
+// batch numbers the reverse of the order they were stored in: the list opens on the one with the
+// lower batch number, and adding with auto-next takes the other next.
+void TestLossAndTransferWindows::transferTakesTheFirstExpiringBatchFirst()
+{
+    const QString dayBefore = QDate::currentDate().addYears(1).addDays(-1).toString(Qt::ISODate);
+    for (const auto &[id, batchNo] : {std::pair{2, "P3"}, std::pair{3, "P2"}})
+        run(QStringLiteral("insert into Stock (Stock_ID, Drug_ID, PasselNO, ValidTime, InStockTotal, InPrice, CabinetName, Cabinet_ID) "
+                           "values (%1, 1, '%2', '%3', 4, 2.5, '甲', 1)")
+                .arg(id)
+                .arg(QLatin1String(batchNo), dayBefore));
+    TfrmChangeStock window(context());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.stockList()->recordCount(), 3);
+    child<QCheckBox>(&window, "ckAutoNext")->setChecked(true);
+    child<QComboBox>(&window, "edtInStock")->setCurrentText(QStringLiteral("乙"));
+    window.takeTransferBatch();
+    window.Button2Click();
+    window.Button2Click();
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(test::queryRows(m_shop->connection(), QStringLiteral("select Stock_ID2 from StockInfoTemp order by Stock_ID")),
+             (QStringList{QStringLiteral("3"), QStringLiteral("2")}));
 }
 
 void TestLossAndTransferWindows::withheldAmountPrintsStars()

@@ -25,8 +25,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
+
+#include <tuple>
 
 using qwn::test::child;
 
@@ -98,6 +101,7 @@ private Q_SLOTS:
     void keyReleaseThatOpenedThePickerSearchesNothing();
     void stockSearchButtonListsEverythingVisible();
     void stockSearchConfirmAndLeave();
+    void stockSearchConfirmTakesTheFirstExpiringBatch();
     void f3CyclesTheTypeForEveryPicker();
     void upAndDownMoveTheResult();
 
@@ -308,6 +312,34 @@ void TestStockPickerWindows::stockSearchConfirmAndLeave()
     QCOMPARE(picker.result()->recordCount(), 1);
     QCOMPARE(gPickedStockID, 0);
     QCOMPARE(gPickedDrugID, 0);
+}
+
+// A picker opened on a drug's bar code and confirmed at once takes the batch that expires first:
+// of the two expiring on one day, stored after a later one, the lower batch number.
+void TestStockPickerWindows::stockSearchConfirmTakesTheFirstExpiringBatch()
+{
+    SocketConnection &c = m_shop->connection();
+    const auto run = [&c](const QString &statement) { c.execute(QStringLiteral("CommandQry"), statement); };
+    const auto removeDrug = qScopeGuard([&run] {
+        run(QStringLiteral("delete Stock where Drug_ID=9"));
+        run(QStringLiteral("delete DrugInfo where Drug_ID=9"));
+    });
+    run(QStringLiteral("insert into DrugInfo (Drug_ID, DrugNo, PY_Code, DrugName, Item_Code, isChecked, DisUse, RetailMoney) "
+                       "values (9, '0901', 'PXP', '排序片', '6960', '1', 0, 10)"));
+    const std::tuple<int, int, const char *> batches[] = {{91, 30, "Q3"}, {92, 29, "Q2"}, {93, 29, "Q1"}};
+    for (const auto &[id, days, batchNo] : batches)
+        run(QStringLiteral("insert into Stock (Stock_ID, Drug_ID, PasselNO, ValidTime, InStockTotal, InPrice, CabinetName, Cabinet_ID, InVoiceNo) "
+                           "values (%1, 9, '%2', '%3', 5, 5, 'A', 1, '')")
+                .arg(id)
+                .arg(QLatin1String(batchNo), QDate::currentDate().addDays(days).toString(Qt::ISODate)));
+    TfrmStockSearch picker(context());
+    picker.setSearchText(QStringLiteral("6960"));
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QTest::mouseClick(child<QPushButton>(&picker, "Button1"), Qt::LeftButton);
+    QVERIFY(!picker.isVisible());
+    QCOMPARE(gPickedStockID, 93);
+    QCOMPARE(gPickedDrugID, 9);
 }
 
 void TestStockPickerWindows::f3CyclesTheTypeForEveryPicker()

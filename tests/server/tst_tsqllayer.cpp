@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void largeResultKeepsEveryValue();
     void buffersOfSentAnswersServeTheNext();
     void keptBuffersGiveWayToAnAnswer();
+    void keptBufferHoldsOnlyItsLastAnswer_data();
     void keptBufferHoldsOnlyItsLastAnswer();
     void answerPastTheClientsLimitStops();
     void translationCountsTowardTheTimeLimit();
@@ -1002,28 +1004,51 @@ void TestTsqlLayer::keptBuffersGiveWayToAnAnswer()
 
 // A buffer that held a long answer and comes back with a short one keeps only the short one's
 // memory: what the store counts against its share is what it holds, so the pages past the short
-// answer are given back (they read as zeros when the buffer is taken again).
+// answer are given back (they read as zeros when the buffer is taken again). Its memory may have
+// held a longer answer before it was first given back, or it may have been taken from the store
+// for each answer in turn.
+void TestTsqlLayer::keptBufferHoldsOnlyItsLastAnswer_data()
+{
+    QTest::addColumn<qsizetype>("leftBehind"); // bytes its memory held before its first answer
+    QTest::addColumn<QList<qsizetype>>("answers");
+    constexpr qsizetype kLong = 8 << 20;
+    constexpr qsizetype kShort = 100 * 1024;
+    QTest::newRow("memory of a longer answer") << kLong << QList<qsizetype>{kShort};
+    QTest::newRow("a list opened again, shorter") << qsizetype(0) << QList<qsizetype>{kLong, kShort};
+    QTest::newRow("shorter each time") << qsizetype(0) << QList<qsizetype>{kLong, 4 * kShort, kShort};
+}
+
 void TestTsqlLayer::keptBufferHoldsOnlyItsLastAnswer()
 {
+    QFETCH(qsizetype, leftBehind);
+    QFETCH(QList<qsizetype>, answers);
     AnswerBuffers::keep(256 << 20);
     const auto stop = qScopeGuard([] {
         AnswerBuffers::keep(0);
         AnswerBuffers::release();
     });
-    constexpr qsizetype kLong = 8 << 20;
-    constexpr qsizetype kShort = 100 * 1024;
-    QByteArray buffer(kLong, 'x');
-    buffer.resize(kShort);
-    AnswerBuffers::giveBack(0, AnswerBuffers::Bytes, std::move(buffer));
-    QCOMPARE(AnswerBuffers::held(), qint64(kShort));
-    const QByteArray again = AnswerBuffers::take(0, AnswerBuffers::Bytes, kShort);
-    QCOMPARE(again.size(), kShort);
-    QCOMPARE(again.constData()[kShort - 1], 'x');
-    // Every whole page past the short answer's bytes was given back.
-    const qsizetype nextPage = (kShort + 8192) & ~qsizetype(4095);
+    QByteArray buffer;
+    buffer.reserve(8 << 20);
+    std::memset(buffer.data(), 'x', size_t(leftBehind));
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        const qsizetype length = answers.at(i);
+        if (i > 0)
+            buffer = AnswerBuffers::take(0, AnswerBuffers::Bytes, length);
+        QVERIFY(!buffer.isNull());
+        buffer.resize(length);
+        std::memset(buffer.data(), 'x', size_t(length));
+        AnswerBuffers::giveBack(0, AnswerBuffers::Bytes, std::move(buffer));
+        QCOMPARE(AnswerBuffers::held(), qint64(length));
+    }
+    const qsizetype last = answers.last();
+    const QByteArray again = AnswerBuffers::take(0, AnswerBuffers::Bytes, last);
+    QCOMPARE(again.size(), last);
+    QCOMPARE(again.constData()[last - 1], 'x');
+    // Every whole page past the last answer's bytes was given back.
+    const qsizetype nextPage = (last + 8192) & ~qsizetype(4095);
     for (qsizetype at = nextPage; at + 4096 <= again.capacity(); at += 4096) {
         if (again.constData()[at] != 0)
-            QFAIL(qPrintable(QStringLiteral("byte %1 of the long answer is still held").arg(at)));
+            QFAIL(qPrintable(QStringLiteral("byte %1 of a longer answer is still held").arg(at)));
     }
 }
 

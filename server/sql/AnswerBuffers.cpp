@@ -28,8 +28,8 @@ std::map<std::pair<int, int>, Kept> g_kept; // by column and kind
 // The kept buffers out with an answer, by where their bytes lie: how far their earlier answer
 // wrote. Past that, their pages were given back when they were kept.
 std::map<const char *, qint64> g_lent;
-// Buffers whose answers failed never come back; their entries are forgotten from this many on,
-// and such a buffer is then treated as one never kept.
+// A result that goes without being sent forgets its buffers; should one be missed all the same,
+// the entries are forgotten from this many on, and such a buffer is then treated as one never kept.
 constexpr size_t kMostLent = 4096;
 std::atomic<qint64> g_room{0};
 std::atomic<qint64> g_held{0};
@@ -95,6 +95,14 @@ QByteArray AnswerBuffers::take(int column, Kind kind, qsizetype size)
         g_lent.clear();
     g_lent[kept.buffer.constData()] = kept.counted;
     return std::move(kept.buffer);
+}
+
+void AnswerBuffers::forget(const QByteArray &buffer)
+{
+    if (buffer.capacity() < kSmallest)
+        return;
+    QMutexLocker lock(&g_mutex);
+    g_lent.erase(buffer.constData());
 }
 
 qint64 AnswerBuffers::held()

@@ -26,6 +26,9 @@ public:
     // The kept buffer of this place when it has room for `size` bytes, else a null array. Its
     // bytes are those of an earlier answer: the taker writes before it reads.
     static QByteArray take(int column, Kind kind, qsizetype size);
+    // A buffer taken from here that will not come back (its answer failed or was dropped): the
+    // allocator may hand its block out again, which must not pass for the buffer lent.
+    static void forget(const QByteArray &buffer);
     // What the kept buffers took of the answers' memory, and giving them all up.
     static qint64 held();
     static void release();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace qwn {
 
@@ -90,6 +91,37 @@ void trimTo(QByteArray &buffer, qsizetype size)
 }
 
 } // namespace
+
+// A result dropped before its columns were taken (its statement failed, or a later statement's
+// rows replaced it) never gives its buffers back: a block the allocator hands out again at the
+// place of one taken from the kept buffers would otherwise pass for that buffer when it comes back,
+// and keep the pages of this result uncounted.
+SqlResult::~SqlResult()
+{
+    forgetBuffers();
+}
+
+SqlResult &SqlResult::operator=(SqlResult &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    forgetBuffers();
+    m_columns = std::move(other.m_columns);
+    m_cursors = std::move(other.m_cursors);
+    m_rows = std::exchange(other.m_rows, 0);
+    m_capacity = std::exchange(other.m_capacity, 0);
+    m_textBytes = std::exchange(other.m_textBytes, 0);
+    return *this;
+}
+
+void SqlResult::forgetBuffers() const
+{
+    for (const Column &c : m_columns) {
+        AnswerBuffers::forget(c.types);
+        AnswerBuffers::forget(c.slots);
+        AnswerBuffers::forget(c.bytes);
+    }
+}
 
 void SqlResult::addColumn(const QString &name, const QString &declaredType)
 {

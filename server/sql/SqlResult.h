@@ -31,6 +31,11 @@ public:
         QByteArray bytes;
     };
 
+    SqlResult() = default;
+    SqlResult(SqlResult &&other) noexcept = default;
+    SqlResult &operator=(SqlResult &&other) noexcept;
+    ~SqlResult();
+
     void addColumn(const QString &name, const QString &declaredType);
     void reserveColumns(int count);
     int columnCount() const { return int(m_columns.size()); }
@@ -84,6 +89,7 @@ private:
     void growBytes(int column, qsizetype needed);
     void grow();
     quint64 slot(qsizetype row, int column) const;
+    void forgetBuffers() const;
 
     std::vector<Column> m_columns;
     std::vector<Cursor> m_cursors;

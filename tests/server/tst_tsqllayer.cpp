@@ -51,6 +51,7 @@ private Q_SLOTS:
     void keptBuffersGiveWayToAnAnswer();
     void keptBufferHoldsOnlyItsLastAnswer_data();
     void keptBufferHoldsOnlyItsLastAnswer();
+    void bufferOfAnUnsentResultIsForgotten();
     void answerPastTheClientsLimitStops();
     void translationCountsTowardTheTimeLimit();
     void memoryOfEndedSessionsIsGivenBack();
@@ -936,6 +937,18 @@ std::vector<SqlResult::Column> numbersAndTexts(int rows, const QByteArray &paddi
     return result.takeColumns();
 }
 
+// Where a buffer taken back from the store still holds bytes in a whole page past its answer's
+// (its size); -1 when it gave every such page back, which reads as zeros.
+qsizetype heldPastAnswer(const QByteArray &buffer)
+{
+    const qsizetype nextPage = (buffer.size() + 8192) & ~qsizetype(4095);
+    for (qsizetype at = nextPage; at + 4096 <= buffer.capacity(); at += 4096) {
+        if (buffer.constData()[at] != 0)
+            return at;
+    }
+    return -1;
+}
+
 void giveBack(std::vector<SqlResult::Column> &columns, int firstPlace = 0)
 {
     for (size_t c = 0; c < columns.size(); ++c) {
@@ -1044,12 +1057,43 @@ void TestTsqlLayer::keptBufferHoldsOnlyItsLastAnswer()
     const QByteArray again = AnswerBuffers::take(0, AnswerBuffers::Bytes, last);
     QCOMPARE(again.size(), last);
     QCOMPARE(again.constData()[last - 1], 'x');
-    // Every whole page past the last answer's bytes was given back.
-    const qsizetype nextPage = (last + 8192) & ~qsizetype(4095);
-    for (qsizetype at = nextPage; at + 4096 <= again.capacity(); at += 4096) {
-        if (again.constData()[at] != 0)
-            QFAIL(qPrintable(QStringLiteral("byte %1 of a longer answer is still held").arg(at)));
+    QCOMPARE(heldPastAnswer(again), qsizetype(-1));
+}
+
+// A result that took a kept buffer and goes unsent (its statement failed) forgets it: the block,
+// handed out again at the same place and written further, comes back as a buffer never kept, and
+// every page past its answer goes.
+void TestTsqlLayer::bufferOfAnUnsentResultIsForgotten()
+{
+    AnswerBuffers::keep(256 << 20);
+    const auto stop = qScopeGuard([] {
+        AnswerBuffers::keep(0);
+        AnswerBuffers::release();
+    });
+    QByteArray kept;
+    kept.reserve(1 << 20);
+    kept.resize(200 * 1024);
+    std::memset(kept.data(), 'x', size_t(kept.size()));
+    const char *keptAt = kept.constData();
+    AnswerBuffers::giveBack(0, AnswerBuffers::Bytes, std::move(kept));
+    QByteArray samePlace; // the block as the allocator may hand it out again
+    {
+        SqlResult unsent;
+        unsent.addColumn(QStringLiteral("t"), QString());
+        unsent.setText(0, QByteArray(300 * 1024, 'y'));
+        unsent.endRow();
+        samePlace = unsent.column(0).bytes;
+        QCOMPARE(samePlace.constData(), keptAt);
     }
+    samePlace.resize(900 * 1024);
+    std::memset(samePlace.data(), 'z', size_t(samePlace.size()));
+    constexpr qsizetype kAnswer = 80 * 1024;
+    samePlace.resize(kAnswer);
+    AnswerBuffers::giveBack(0, AnswerBuffers::Bytes, std::move(samePlace));
+    QCOMPARE(AnswerBuffers::held(), qint64(kAnswer));
+    const QByteArray again = AnswerBuffers::take(0, AnswerBuffers::Bytes, kAnswer);
+    QCOMPARE(again.size(), kAnswer);
+    QCOMPARE(heldPastAnswer(again), qsizetype(-1));
 }
 
 // A statement of a megabyte takes our translation longer than a limit of a millisecond: it stops

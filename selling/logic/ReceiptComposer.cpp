@@ -1,6 +1,8 @@
 #include "selling/ReceiptComposer.h"
 
 #include "common/login/LoginState.h"
+#include "data/NumberText.h"
+#include "money/Money.h"
 
 namespace qwn {
 
@@ -99,6 +101,18 @@ RawReprint ReceiptComposer::reprint(const QString &billNo, int nth, const Result
     p.footers = m_layout.footers;
     p.feedLines = m_layout.feedLines;
     return p;
+}
+
+QList<QPair<QString, QString>> ReceiptComposer::templateVariables(const QString &cash, const QString &change, const QString &cardText) const
+{
+    const auto amount = [](const QString &text) {
+        const std::optional<double> value = typedNumber(text);
+        return value ? money::text(*value) : text.trimmed();
+    };
+    return {{QStringLiteral("付款"), amount(cash) + (m_return ? QStringLiteral("[退货]") : QString())},
+            {QStringLiteral("找还"), amount(change)},
+            {QStringLiteral("收银员"), m_login.FUserID.trimmed()},
+            {QStringLiteral("会员"), cardText + (m_return ? QStringLiteral("(退货)") : QString())}};
 }
 
 } // namespace qwn

@@ -4,6 +4,8 @@
 #include "wire/ResultSet.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +55,10 @@ public:
     // A posted bill's lines (reprintLines) and their sums of quantity and amount.
     RawReprint reprint(const QString &billNo, int nth, const ResultSet &postedLines, double quantity, double amount,
                        const TillScreen &screen) const;
+    // The variables of a receipt template, the checkout's print and its preview alike: the cash and
+    // the change to the cent as the raw receipt prints them (a box left empty stays empty), the card
+    // typed and the cashier, the return till marking the cash and the card as a return's.
+    QList<QPair<QString, QString>> templateVariables(const QString &cash, const QString &change, const QString &cardText) const;
 
 private:
     static ReceiptLine line(const ResultSet &rows, int row, double money);

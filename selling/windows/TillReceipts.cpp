@@ -173,11 +173,8 @@ void TillReceipts::print(const RawReceipt &receipt)
         Report report;
         DataSetReportSource source(*m_bill);
         report.setDataSource(QStringLiteral("Bill"), &source);
-        const QString returned = m_return ? QStringLiteral("[退货]") : QString();
-        report.setVariable(QStringLiteral("付款"), QString(receipt.cash + returned));
-        report.setVariable(QStringLiteral("找还"), receipt.change);
-        report.setVariable(QStringLiteral("收银员"), receipt.userId);
-        report.setVariable(QStringLiteral("会员"), QString(receipt.cardText + (m_return ? QStringLiteral("(退货)") : QString())));
+        for (const auto &[name, value] : composer().templateVariables(receipt.cash, receipt.change, receipt.cardText))
+            report.setVariable(name, value);
         if (report.loadTemplate(name, Report::MissingTemplate::KeepLayout).ok())
             report.printDirect();
     }
@@ -192,12 +189,11 @@ void TillReceipts::openTemplate(const QString &name, bool design, bool reprintTe
         reportDataError(m_window, [&] {
             report.setVariable(QStringLiteral("时间"), serverNow(*m_context.connection).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         });
+        report.setVariable(QStringLiteral("收银员"), m_context.login->FUserID);
     } else {
-        report.setVariable(QStringLiteral("付款"), QString(m_cash->cash()->text() + (m_return ? QStringLiteral("[退货]") : QString())));
-        report.setVariable(QStringLiteral("找还"), m_cash->change()->text());
-        report.setVariable(QStringLiteral("会员"), QString(m_card.cardBox()->text() + (m_return ? QStringLiteral("(退货)") : QString())));
+        for (const auto &[name, value] : composer().templateVariables(m_cash->cash()->text(), m_cash->change()->text(), m_card.cardBox()->text()))
+            report.setVariable(name, value);
     }
-    report.setVariable(QStringLiteral("收银员"), m_context.login->FUserID);
     report.loadTemplate(name, Report::MissingTemplate::KeepLayout);
     if (!design) {
         report.previewModal(m_window);

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void checkoutReceipt();
     void reprint_data();
     void reprint();
+    void templateVariables_data();
+    void templateVariables();
 
 private:
     void addLine(int stockId, const QString &quantity, double discount);
@@ -160,6 +162,38 @@ void TestReceiptComposer::reprint()
     QCOMPARE(p.amount, 22.5);
     QCOMPARE(p.priceDecimals, 3);
     QVERIFY(rawReprintLines(p).join(u'\n').contains(QStringLiteral("祝您健康")));
+}
+
+void TestReceiptComposer::templateVariables_data()
+{
+    QTest::addColumn<bool>("returnTill");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QString>("changePrinted");
+    QTest::addColumn<QString>("member");
+    QTest::newRow("whole cash, change to the dime") << false << "50" << "31.2" << "" << "50.00" << "31.20" << "";
+    QTest::newRow("half a cent rounds up as booked") << false << "20.005" << "7.505" << "8001" << "20.01" << "7.51" << "8001";
+    QTest::newRow("cash not typed yet") << false << "" << "" << "" << "" << "" << "";
+    QTest::newRow("return") << true << "10" << "0" << "8001" << "10.00[退货]" << "0.00" << "8001(退货)";
+}
+
+// A template receipt prints the cash and the change to the cent, as the raw receipt and the voice
+// give them, not as the boxes hold them while the cash is typed.
+void TestReceiptComposer::templateVariables()
+{
+    QFETCH(bool, returnTill);
+    QFETCH(QString, cash);
+    QFETCH(QString, change);
+    QFETCH(QString, card);
+    QFETCH(QString, paid);
+    QFETCH(QString, changePrinted);
+    QFETCH(QString, member);
+    const QList<QPair<QString, QString>> variables = ReceiptComposer(m_login, returnTill, kLayout).templateVariables(cash, change, card);
+    const QList<QPair<QString, QString>> expected{
+        {QStringLiteral("付款"), paid}, {QStringLiteral("找还"), changePrinted}, {QStringLiteral("收银员"), QStringLiteral("741")}, {QStringLiteral("会员"), member}};
+    QCOMPARE(variables, expected);
 }
 
 QTEST_GUILESS_MAIN(TestReceiptComposer)

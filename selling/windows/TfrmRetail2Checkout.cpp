@@ -42,9 +42,12 @@ void TfrmRetail2::hideCashPanel()
 
 void TfrmRetail2::cashConfirmed()
 {
+    // The large labels show the cash and the change as the checkout books them, to the cent; the
+    // change box holds the plain difference shown while the cash was typed.
     const bool keep = m_displayAfterCheckout;
-    lFU->setText(keep ? EdtXianjin->text() : QStringLiteral("0.00"));
-    lZHAO->setText(keep ? EdtZhaohuai->text() : QStringLiteral("0.00"));
+    const std::optional<double> cash = PanelCash->typedCash();
+    lFU->setText(!keep ? QStringLiteral("0.00") : cash ? money::text(*cash) : EdtXianjin->text());
+    lZHAO->setText(!keep ? QStringLiteral("0.00") : cash ? money::text(RetailTill::change(*cash, PanelCash->amountDue())) : EdtZhaohuai->text());
     if (PanelCash->leaveCash())
         checkOut();
 }

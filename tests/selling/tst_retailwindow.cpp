@@ -347,6 +347,9 @@ void TestRetailWindow::dueAndChangeAsShownAndPosted()
     QCOMPARE(lines->index(0, 7).data().toString(), before);
     till.messages.answer(MsgOk);
     QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
+    // The large labels keep what was paid and given back, to the cent.
+    QCOMPARE(till.child<QLabel>("lFU")->text(), QString::number(cash.toDouble(), 'f', 2));
+    QCOMPARE(till.child<QLabel>("lZHAO")->text(), QString::number(change.toDouble(), 'f', 2));
     const ResultSet posted = till.shop.connection().query(
         QStringLiteral("UserQry"), QStringLiteral("select saleMoney, trueMoney, ShouMoney, ZhaoMoney from SaleTotal where sale_id='%1'").arg(bill));
     QCOMPARE(posted.rowCount(), 1);

@@ -4,6 +4,7 @@
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
 #include "selling/RetailTill.h"
+#include "selling/TillWidgets.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -53,7 +54,7 @@ TfrmGuadan::TfrmGuadan(RetailTill &till, const QString &heldBillUser, QWidget *p
     m_lineGrid->setColumns({GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 160),
                             GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 90),
                             GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("数量"), 60),
-                            GridColumn(QStringLiteral("OutPrice"), QStringLiteral("单价"), 60),
+                            GridColumn(QStringLiteral("OutPrice"), QStringLiteral("单价"), 60, kTillPriceFormat),
                             GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 160)});
     m_lineGrid->setMultiSelect(false);
 

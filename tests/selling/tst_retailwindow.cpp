@@ -481,6 +481,8 @@ void TestRetailWindow::numpadKeysAndHeldBills()
 
     test::onNextModal([](QWidget *dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("挂单提取"));
+        // The held line's price to the cent, as the till's own list shows it.
+        QCOMPARE(dialog->findChild<DataGrid *>(QStringLiteral("DBGrid2"))->model()->index(0, 3).data().toString(), QStringLiteral("12.50"));
         QTest::keyClick(dialog, Qt::Key_Return);
     });
     QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F11);

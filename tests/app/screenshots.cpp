@@ -1,8 +1,8 @@
 // Pictures of the windows for a person to compare with the design or with another build: the
-// connection choice, the first login, the main window with each menu open, the business windows
-// over a few rows (the till through a sale to its cash panel), and beside a window's picture the
-// entries of its pickers as text. Run through tests/screenshots.sh under Xvfb; writes PNG and
-// text files into the folder given.
+// connection choice, the first login, the main window filling the screen with each menu open, the
+// business windows over a few rows (the till through a sale to its cash panel, a member and a held
+// bill), and beside a window's picture the entries of its pickers as text. Run through
+// tests/screenshots.sh under Xvfb; writes PNG and text files into the folder given.
 #include "tests/app/ScreenPictures.h"
 #include "tests/support/AccountSetFixture.h"
 #include "common/IniFile.h"
@@ -56,6 +56,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 #include <tuple>
 
 using namespace qwn;
@@ -493,7 +494,8 @@ void shootMenuWindows(TfrmMain &main, const QStringList &items)
 }
 
 // The till as a cashier sees it: empty on its sale tab, with two scanned lines, each split-pack
-// tab, and the cash panel with the cash typed; then closed, its lines given up.
+// tab, the cash panel with the cash typed, a member's card applied, and the bill held and taken up
+// again through the held-bill list; then closed, its lines given up.
 void shootTill(TfrmMain &main, SocketConnection &connection)
 {
     // Two drugs with a batch each in the shop's counter warehouse, and an opened pack of the second.
@@ -513,8 +515,11 @@ void shootTill(TfrmMain &main, SocketConnection &connection)
     connection.execute(QStringLiteral("CommandQry"),
                        QStringLiteral("insert into PartStockInfo (Stock_ID,Part_ID,InPrince,OutPrice,DrugAmount,StockAmount,Cabinet) "
                                       "values (9005,1,0.012,0.035,100,60,'门店')"));
+    connection.execute(QStringLiteral("CommandQry"),
+                       QStringLiteral("insert into Customer (Name,InsureID,DisCount,Useable,CountPoint,Consume,Receive) "
+                                      "values ('王芳','8001',90,1,10,0,0)"));
     main.loginState().FSaleWarehouses = QStringLiteral("'冷库一','门店'");
-    ModalCloser modals(QStringLiteral("8-TfrmRetail2"));
+    std::optional<ModalCloser> modals(std::in_place, QStringLiteral("8-TfrmRetail2"));
     main.menuItem(QStringLiteral("零售业务(POS)"))->trigger();
     QMdiSubWindow *sub = main.mdiArea()->activeSubWindow();
     auto *pages = sub ? sub->widget()->findChild<QTabWidget *>(QStringLiteral("PageControl1")) : nullptr;
@@ -548,7 +553,29 @@ void shootTill(TfrmMain &main, SocketConnection &connection)
         shoot(QStringLiteral("8d-TfrmRetail2-cash"));
         QTest::keyClick(cash, Qt::Key_Escape);
     }
+    // A member's card typed into the card box: the member named, the bill at the member's rate.
+    if (auto *card = till->findChild<QLineEdit *>(QStringLiteral("Edit6"))) {
+        card->setFocus();
+        QTest::keyClicks(card, QStringLiteral("8001"));
+        QTest::keyClick(card, Qt::Key_Return);
+        shoot(QStringLiteral("8e-TfrmRetail2-member"));
+    }
+    // The bill held (its question answered), then the held-bill list, from which it is taken up.
+    modals.reset();
     test::ScriptedAnswerer answers;
+    answers.answer(MsgOk);
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_F10);
+    settle();
+    test::onNextModal([](QWidget *dialog) {
+        shoot(QStringLiteral("8f-TfrmGuadan"));
+        writePickers(dialog, QStringLiteral("8f-TfrmGuadan"));
+        dialog->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    });
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_F11);
+    settle();
+    shoot(QStringLiteral("8g-TfrmRetail2-taken-up"));
     answers.answer(MsgOk);
     sub->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -586,7 +613,8 @@ int main(int argc, char *argv[])
         dialog->findChild<QLineEdit *>(QStringLiteral("edtPassword"))->setText(QStringLiteral("741"));
         dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
     });
-    main.resize(1024, 700);
+    // The main window fills the screen as on a shop's desk; the business windows open maximized in it.
+    main.setGeometry(QApplication::primaryScreen()->availableGeometry());
     main.show();
     while (main.loginState().FFirstActivate || QApplication::activeModalWidget())
         settle(50);

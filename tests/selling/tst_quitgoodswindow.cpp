@@ -4,6 +4,7 @@
 #include "common/widgets/WindowModes.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/WindowContext.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/report/ReportPreview.h"
 #include "selling/RetailTill.h"
 #include "selling/TfrmQuitGoods.h"
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void searchTypeCyclesAndStays();
     void splitReturnRefusedWhileSplitSalesAreSaleLines();
     void recordsPrintedAndExported();
+    void supplierShownToAdministratorsOnly_data();
+    void supplierShownToAdministratorsOnly();
 };
 
 namespace {
@@ -294,6 +297,33 @@ void TestQuitGoodsWindow::recordsPrintedAndExported()
     w.messages.clear();
     QTest::mouseClick(w.child<QPushButton>("BtnExport"), Qt::LeftButton);
     QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("对不起！权限不够，不能执行本操作")});
+}
+
+// The supplier filter, its label and the sold lines' supplier column are an administrator's alone.
+void TestQuitGoodsWindow::supplierShownToAdministratorsOnly_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::newRow("administrator") << true;
+    QTest::newRow("cashier") << false;
+}
+
+void TestQuitGoodsWindow::supplierShownToAdministratorsOnly()
+{
+    QFETCH(bool, admin);
+    Window w(admin);
+    w.open();
+    QCOMPARE(w.child<QComboBox>("CmbSupplyer")->isVisible(), admin);
+    QLabel *label = nullptr;
+    for (QLabel *candidate : w.window->findChildren<QLabel *>()) {
+        if (candidate->text() == QStringLiteral("供应商"))
+            label = candidate;
+    }
+    QVERIFY(label);
+    QCOMPARE(label->isVisible(), admin);
+    auto *lines = w.child<DataGrid>("DBGrid2");
+    const int supplier = lines->columnOfField(QStringLiteral("Name"));
+    QVERIFY(supplier >= 0);
+    QCOMPARE(lines->columns().at(supplier).visible, admin);
 }
 
 QTEST_MAIN(TestQuitGoodsWindow)

@@ -150,7 +150,7 @@ QWidget *TillItemEntry::buildStockList(QWidget *page)
 
 QLabel *TillItemEntry::buildEmptyNotice(QWidget *page)
 {
-    // The small one-column list beside the drawer button: what the last look-up found.
+    // The red notice in the stock list's place that the last look-up found nothing to sell.
     m_emptyStock = emptyListLabel("LabelNoStock", page);
     return m_emptyStock;
 }

@@ -61,7 +61,7 @@ const QColor kDisused(128, 128, 128);
 QList<GridColumn> drugColumns()
 {
     const std::tuple<const char *, const char *, int> columns[] = {
-        {"DrugNo", "药品编号", 80},      {"Item_Code", "条型码", 100},     {"DrugName", "通用名", 130},
+        {"DrugNo", "药品编号", 80},      {"Item_Code", "条型码", 120},     {"DrugName", "通用名", 130},
         {"SecondName", "商品名", 110},   {"DrugSpec", "规  格", 90},       {"DrugUnit", "单位", 40},
         {"Manufacturer", "生产企业", 160}, {"DrugType", "父种类", 70},      {"DrugType1", "子种类", 70},
         {"DrugType2", "孙种类", 70},     {"DrugKind", "类型", 60},         {"MedicamentType", "剂型", 60},

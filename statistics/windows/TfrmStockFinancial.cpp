@@ -40,6 +40,9 @@ const QString kAll = QStringLiteral("全部");
 const QString kLoading = QStringLiteral("正在加载数据......");
 // The split-pack grid's expiry background: red 235, green 243, blue 217.
 const QColor kPaleGreen(235, 243, 217);
+// A batch's prices to the cent, with the third and fourth decimals a price may carry, so that a
+// row's cost and amount read as its quantity times its prices.
+const char *const kPriceFormat = "0.00##";
 
 GridColumn column(const char *field, const char *title, int width, const char *format = "")
 {
@@ -60,9 +63,9 @@ QList<GridColumn> normalColumns()
 {
     return {totalTitle("DrugNo", "编号", 80),          column("DrugName", "通用名", 140),
             column("DrugSpec", "规格", 90),             column("CabinetName", "仓库", 70),
-            summed("InstockTotal", "库存量", 60, ""),   column("InPrice", "进价", 60, "0.00"),
+            summed("InstockTotal", "库存量", 60, ""),   column("InPrice", "进价", 60, kPriceFormat),
             column("shlv", "税率", 40),                 column("hshj", "含税进价", 70, "0.00"),
-            column("RetailMoney", "零售价", 60, "0.00"), column("InStocktime", "入库时间", 80, "yyyy-mm-dd"),
+            column("RetailMoney", "零售价", 60, kPriceFormat), column("InStocktime", "入库时间", 80, "yyyy-mm-dd"),
             column("ManufacturerTime", "生产日期", 80, "yyyy-mm-dd"), column("DrugKind", "种类", 60),
             column("PasselNO", "批号", 80),             column("DrugUnit", "单位", 40),
             column("ValidTime", "有效时间", 80, "yyyy-mm-dd"), summed("Cost", "成本", 70),
@@ -77,7 +80,7 @@ QList<GridColumn> batchFreeColumns()
 {
     return {totalTitle("DrugNo", "编号", 80),        column("DrugName", "通用名", 160),
             column("DrugSpec", "规格", 100),          summed("InstockTotal", "库存量", 70, ""),
-            column("InPrice", "进价", 70, "0.00"),    column("RetailMoney", "零售价", 70, "0.00"),
+            column("InPrice", "进价", 70, kPriceFormat), column("RetailMoney", "零售价", 70, kPriceFormat),
             summed("Cost", "成本", 80),               summed("Gain", "利润", 80),
             column("Manufacturer", "生产厂家", 160),  column("Supplyer", "供应商", 140)};
 }
@@ -97,8 +100,8 @@ QList<GridColumn> splitPackColumns()
     return {totalTitle("DrugNo", "编号", 80),         column("PartName", "拆零药品名", 150),
             column("PartSpec", "规格", 80),            column("DrugType", "种类", 60),
             column("PasselNO", "批号", 80),            column("DrugKind", "类型", 60),
-            column("PartUnit", "单位", 40),            column("InPrince", "进价", 60, "0.00##"),
-            summed("Cost", "成本", 70),                column("OutPrice", "零售价", 60, "0.00##"),
+            column("PartUnit", "单位", 40),            column("InPrince", "进价", 60, kPriceFormat),
+            summed("Cost", "成本", 70),                column("OutPrice", "零售价", 60, kPriceFormat),
             summed("StockAmount", "库存量", 60, ""),   summed("Money", "金额", 70),
             summed("Gain", "利润", 70),                column("Cabinet", "仓库", 70),
             column("InStocktime", "入库时间", 80, "yyyy-mm-dd"), column("ValidTime", "有效期", 80, "yyyy-mm-dd"),

@@ -51,6 +51,7 @@ private Q_SLOTS:
 
     void opensWithItsListsFilled();
     void theThreeShapes();
+    void pricesKeepTheirDecimals();
     void printsRefuseTheWrongShape();
     void typingSearches();
     void advancedErrorLeavesTheGridClosed();
@@ -193,6 +194,26 @@ void TestStockFinancialWindow::theThreeShapes()
     QCOMPARE(batchFree->footerText(0, 3), u"22"_s);
     test::child<QCheckBox>(w.get(), "ckNoPasselNo")->click();
     QVERIFY(test::child<QPushButton>(w.get(), "Button4")->isHidden());
+}
+
+// A price finer than the cent shows as it is, so that the row's cost and amount are its quantity
+// times the prices shown: 10 at 12.345 cost 123.45, where a price shown as 12.35 read as 123.50.
+void TestStockFinancialWindow::pricesKeepTheirDecimals()
+{
+    m_shop->connection().execute(kProvider, u"update Stock set InPrice=12.345, RetailMoney=1.005 where Stock_ID=1"_s);
+    const auto w = open();
+    test::click(w.get(), "BtnTotalOk");
+    const QAbstractItemModel *rows = w->shownStockGrid()->model();
+    int row = 0;
+    while (row < rows->rowCount() && rows->index(row, 12).data().toString() != u"P1"_s)
+        ++row;
+    QVERIFY(row < rows->rowCount());
+    QCOMPARE(rows->index(row, 5).data().toString(), u"12.345"_s);
+    QCOMPARE(rows->index(row, 8).data().toString(), u"1.005"_s);
+    QCOMPARE(rows->index(row, 15).data().toString(), u"123.45"_s);
+    QCOMPARE(rows->index(row, 16).data().toString(), u"10.05"_s);
+    // Whole prices keep their two decimals.
+    QCOMPARE(rows->index(row == 0 ? 1 : 0, 5).data().toString(), u"2.00"_s);
 }
 
 void TestStockFinancialWindow::printsRefuseTheWrongShape()

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void cleanup();
     void controlsAndPopup();
     void rightsOfAUserWhoIsNoAdministrator();
+    void moduleRightsLockTheirControls_data();
+    void moduleRightsLockTheirControls();
     void listTriggers();
     void operatorBoxFiltersByTheUsersKey();
     void deletionAsksThenRefreshes();
@@ -141,6 +143,55 @@ void TestStockNoteWindow::rightsOfAUserWhoIsNoAdministrator()
     QCOMPARE(m_messages->texts(), QStringList({u"你无权操作!"_s, u"你无权操作!"_s, u"你无权操作!"_s, u"对不起！权限不够，不能执行本操作"_s}));
     QCOMPARE(m_messages->shown().first().caption(), QString());
     QCOMPARE(m_shop->scalar(QStringLiteral("select count(*) from StockInfo")), 4.0);
+}
+
+// An administrator's module rights, one withheld at a time: each locks its own buttons and popup
+// items and no other right's.
+void TestStockNoteWindow::moduleRightsLockTheirControls_data()
+{
+    QTest::addColumn<QString>("withheld");
+    for (const char *right : {"none", "DELETE", "CONFIG", "PRINT", "EXP"})
+        QTest::newRow(right) << QString::fromLatin1(right);
+}
+
+void TestStockNoteWindow::moduleRightsLockTheirControls()
+{
+    QFETCH(QString, withheld);
+    addUser(m_shop->connection(), QStringLiteral("202"), QStringLiteral("店长"), QStringLiteral("1"), true, {});
+    const auto flag = [&withheld](const char *right) { return withheld == QLatin1String(right) ? 0 : 1; };
+    m_shop->run(QStringLiteral("insert into UserOperation (UserID,Menu_Item,Add_it,Delete_it,config_it,print_it,exp_it,content) "
+                               "values ('202','药品采购记录',1,%1,%2,%3,%4,'')")
+                    .arg(flag("DELETE"))
+                    .arg(flag("CONFIG"))
+                    .arg(flag("PRINT"))
+                    .arg(flag("EXP")));
+    LoginState &login = m_shop->set().login();
+    login.FUserID = QStringLiteral("202");
+    login.FIsAdmin = true;
+    auto window = openWindow();
+    auto *grid = child<DataGrid>(window.get(), "DBGrid1");
+    QVERIFY(!child<QPushButton>(window.get(), "btnDel")->isHidden());
+    const auto button = [&window](const char *name) { return child<QPushButton>(window.get(), name)->isEnabled(); };
+    const auto item = [&window](const char *name) { return child<QAction>(window.get(), name)->isEnabled(); };
+    const struct
+    {
+        const char *right;
+        const char *control;
+        bool enabled;
+    } controls[] = {
+        {"DELETE", "btnDel", button("btnDel")},
+        {"DELETE", "N5 删除", item("N5")},
+        {"CONFIG", "N1 更正", item("N1")},
+        {"CONFIG", "N2 采购退补", child<QMenu>(window.get(), "N2")->menuAction()->isEnabled()},
+        {"PRINT", "btnPrint", button("btnPrint")},
+        {"PRINT", "btnPrintSum", button("btnPrintSum")},
+        {"PRINT", "btnPrintYs", button("btnPrintYs")},
+        {"PRINT", "预览", grid->previewAction()->isEnabled()},
+        {"EXP", "btnExport", button("btnExport")},
+        {"EXP", "另存为", grid->saveAction()->isEnabled()},
+    };
+    for (const auto &c : controls)
+        QVERIFY2(c.enabled == (withheld != QLatin1String(c.right)), c.control);
 }
 
 void TestStockNoteWindow::listTriggers()

@@ -45,7 +45,8 @@ TillMemberCard::TillMemberCard(RetailTill &till, SocketConnection &connection, T
 
 QGroupBox *TillMemberCard::buildGroup(QWidget *page)
 {
-    auto *member = named<QGroupBox>("GroupBoxMember", page, QStringLiteral("会员"));
+    // A frame without a title: its first caption already says 会员.
+    auto *member = named<QGroupBox>("GroupBoxMember", page);
     auto *memberLayout = new QGridLayout(member);
     m_customers = named<QComboBox>("CbxCustomer", member);
     m_card = named<QLineEdit>("Edit6", member);

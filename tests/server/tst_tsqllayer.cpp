@@ -51,6 +51,7 @@ private Q_SLOTS:
     void keptBuffersGiveWayToAnAnswer();
     void keptBufferHoldsOnlyItsLastAnswer_data();
     void keptBufferHoldsOnlyItsLastAnswer();
+    void bufferOfAnUnsentResultIsForgotten_data();
     void bufferOfAnUnsentResultIsForgotten();
     void answerPastTheClientsLimitStops();
     void translationCountsTowardTheTimeLimit();
@@ -1060,11 +1061,20 @@ void TestTsqlLayer::keptBufferHoldsOnlyItsLastAnswer()
     QCOMPARE(heldPastAnswer(again), qsizetype(-1));
 }
 
-// A result that took a kept buffer and goes unsent (its statement failed) forgets it: the block,
-// handed out again at the same place and written further, comes back as a buffer never kept, and
-// every page past its answer goes.
+// A result that took a kept buffer and goes unsent (its statement failed, or the rows of a later
+// statement of the request took its place) forgets it: the block, handed out again at the same
+// place and written further, comes back as a buffer never kept, and every page past its answer
+// goes.
+void TestTsqlLayer::bufferOfAnUnsentResultIsForgotten_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("its statement failed") << false;
+    QTest::newRow("a later statement's rows") << true;
+}
+
 void TestTsqlLayer::bufferOfAnUnsentResultIsForgotten()
 {
+    QFETCH(bool, replaced);
     AnswerBuffers::keep(256 << 20);
     const auto stop = qScopeGuard([] {
         AnswerBuffers::keep(0);
@@ -1084,6 +1094,8 @@ void TestTsqlLayer::bufferOfAnUnsentResultIsForgotten()
         unsent.endRow();
         samePlace = unsent.column(0).bytes;
         QCOMPARE(samePlace.constData(), keptAt);
+        if (replaced)
+            unsent = SqlResult();
     }
     samePlace.resize(900 * 1024);
     std::memset(samePlace.data(), 'z', size_t(samePlace.size()));

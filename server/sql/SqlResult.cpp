@@ -23,7 +23,8 @@ constexpr qsizetype kFirstCapacity = 8;
 const qsizetype kLargeRoom = largePageRoom(38 * 1024 * 1024); // 40 MiB of mapping
 constexpr qsizetype kLargeFrom = 1024 * 1024;
 // Past this many rows the type and slot buffers grow by this many rows at a time instead of
-// by kGrowth: by then they have their large room, which holds the steps without moving.
+// by kGrowth: their room by then (a megabyte, later the large room) holds many steps without
+// moving, and a buffer that outgrows its large room is mapped a step larger, not eight times.
 constexpr qsizetype kStepRows = 64 * 1024;
 // Below that, a buffer grows eightfold, not twofold: every column grows at once, so each one's
 // old buffer is freed where none of the new, larger ones fits. Doubling leaves as much behind as

@@ -178,21 +178,27 @@ void TfrmRetail2::showEvent(QShowEvent *event)
             m_card->setWalkIn();
             return;
         }
-        const ResultSet payWays = m_context.connection->query(QStringLiteral("UserQry"), QStringLiteral("select * from PayWay"));
-        edtPayWay->clear();
-        FPayWayList.clear();
-        for (int row = 0; row < payWays.rowCount(); ++row) {
-            const QString name = payWays.value(row, QStringLiteral("PayName")).toString().trimmed();
-            edtPayWay->addItem(name);
-            FPayWayList << name + QLatin1Char('=') + payWays.value(row, QStringLiteral("PayCode")).toString().trimmed();
-        }
-        if (payWays.rowCount() == 0)
-            edtPayWay->addItem(kNoPayWay);
-        edtPayWay->setCurrentIndex(0);
+        fillPayWays();
         m_card->readReaderSettings();
         m_splitting->fillCabinets();
         m_card->setWalkIn();
     });
+}
+
+// The pay-way box from the shop's pay ways, each name kept with its code for the checkout.
+void TfrmRetail2::fillPayWays()
+{
+    const ResultSet payWays = m_context.connection->query(QStringLiteral("UserQry"), QStringLiteral("select * from PayWay"));
+    edtPayWay->clear();
+    FPayWayList.clear();
+    for (int row = 0; row < payWays.rowCount(); ++row) {
+        const QString name = payWays.value(row, QStringLiteral("PayName")).toString().trimmed();
+        edtPayWay->addItem(name);
+        FPayWayList << name + QLatin1Char('=') + payWays.value(row, QStringLiteral("PayCode")).toString().trimmed();
+    }
+    if (payWays.rowCount() == 0)
+        edtPayWay->addItem(kNoPayWay);
+    edtPayWay->setCurrentIndex(0);
 }
 
 // ---- tabs ---------------------------------------------------------------------------------

@@ -75,10 +75,13 @@ private:
     void buildTimers();
     void buildSaleTab(QWidget *page);
     QLayout *buildMemberAndTotals(QWidget *page);
+    void colourStockByExpiry();
     QWidget *buildCashPanel();
     // The lists' alternate row colours and the stock list's columns from the settings.
     void applyListColours();
     void readCreateSettings();
+    // Throws DataError when the pay ways cannot be read.
+    void fillPayWays();
 
     // The sale.
     void recalcTotals() override;

@@ -48,33 +48,7 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
     top->setAlignment(Qt::AlignTop);
 
     QWidget *stockPanel = m_items->buildStockList(page);
-    // Batches expiring within the warning days are fuchsia, expired ones red. The grid asks for
-    // the colour of every cell it paints, a row's cells one after another, and reading a date text
-    // is dear (a look-up paints hundreds of cells): the colour of the last expiry read is kept.
-    struct Expiry
-    {
-        QString text;
-        QDate openedDay;
-        QTime openedTime;
-        std::optional<int> warnDays;
-        QColor colour;
-    };
-    m_items->stockGrid()->setRowColor([this, last = std::optional<Expiry>()](int row) mutable {
-        const QString text = m_stock->text(row, m_stock->fieldIndex(QStringLiteral("ValidTime")));
-        if (last && last->text == text && last->openedDay == FOpenedAt.date() && last->openedTime == FOpenedAt.time()
-            && last->warnDays == m_warnDays)
-            return last->colour;
-        const QDateTime valid = dateTimeFromServerValue(text);
-        QColor colour;
-        if (valid.isValid() && FOpenedAt.isValid()) {
-            if (valid < FOpenedAt)
-                colour = QColor(Qt::red);
-            else if (m_warnDays && nearExpiry(valid, FOpenedAt, *m_warnDays))
-                colour = QColor(Qt::magenta);
-        }
-        last = Expiry{text, FOpenedAt.date(), FOpenedAt.time(), m_warnDays, colour};
-        return colour;
-    });
+    colourStockByExpiry();
 
     DBGridBill = listGrid("DBGridBill", page, m_bill);
     DBGridBill->setColumns({GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 90).withFooter(GridFooter::fixed(QStringLiteral("合 计"))),
@@ -111,6 +85,38 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
                                                         m_items->outPrice(), m_items->discount(), m_card->cardBox(), m_bar->addButton(), m_items->stockGrid(),
                                                         DBGridBill, m_stock, m_bill, PanelCash},
                                            *m_items, *m_card, *m_bills, static_cast<TillKeyHost &>(*this), m_entry, m_return, m_selectType);
+}
+
+// Batches expiring within the warning days are fuchsia, expired ones red.
+void TfrmRetail2::colourStockByExpiry()
+{
+    // The grid asks for the colour of every cell it paints, a row's cells one after another, and
+    // reading a date text is dear (a look-up paints hundreds of cells): the colour of the last
+    // expiry read is kept.
+    struct Expiry
+    {
+        QString text;
+        QDate openedDay;
+        QTime openedTime;
+        std::optional<int> warnDays;
+        QColor colour;
+    };
+    m_items->stockGrid()->setRowColor([this, last = std::optional<Expiry>()](int row) mutable {
+        const QString text = m_stock->text(row, m_stock->fieldIndex(QStringLiteral("ValidTime")));
+        if (last && last->text == text && last->openedDay == FOpenedAt.date() && last->openedTime == FOpenedAt.time()
+            && last->warnDays == m_warnDays)
+            return last->colour;
+        const QDateTime valid = dateTimeFromServerValue(text);
+        QColor colour;
+        if (valid.isValid() && FOpenedAt.isValid()) {
+            if (valid < FOpenedAt)
+                colour = QColor(Qt::red);
+            else if (m_warnDays && nearExpiry(valid, FOpenedAt, *m_warnDays))
+                colour = QColor(Qt::magenta);
+        }
+        last = Expiry{text, FOpenedAt.date(), FOpenedAt.time(), m_warnDays, colour};
+        return colour;
+    });
 }
 
 // The member box and the large totals beside the entry boxes.

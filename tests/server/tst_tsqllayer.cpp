@@ -47,7 +47,9 @@ private Q_SLOTS:
     void serverNow();
     void schemaChangedByAnotherSession();
     void largeResultKeepsEveryValue();
+    void buffersOfSentAnswersServeTheNext_data();
     void buffersOfSentAnswersServeTheNext();
+    void keptBuffersStayWithinTheirRoom();
     void keptBuffersGiveWayToAnAnswer();
     void keptBufferHoldsOnlyItsLastAnswer_data();
     void keptBufferHoldsOnlyItsLastAnswer();
@@ -964,9 +966,17 @@ void giveBack(std::vector<SqlResult::Column> &columns, int firstPlace = 0)
 
 // A long list's buffers, given back once it was sent, hold the next answer's columns in the same
 // places: that answer reads its own values only, never bytes the earlier one left behind (it has
-// fewer rows, shorter texts and nulls elsewhere).
+// shorter texts and nulls elsewhere, and fewer rows or as many, as a list opened again).
+void TestTsqlLayer::buffersOfSentAnswersServeTheNext_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("fewer rows") << 100000;
+    QTest::newRow("as many rows") << 150000;
+}
+
 void TestTsqlLayer::buffersOfSentAnswersServeTheNext()
 {
+    QFETCH(int, rows);
     AnswerBuffers::keep(256 << 20);
     const auto stop = qScopeGuard([] {
         AnswerBuffers::keep(0);
@@ -977,20 +987,36 @@ void TestTsqlLayer::buffersOfSentAnswersServeTheNext()
     giveBack(first);
     QVERIFY(AnswerBuffers::held() > 0);
 
-    constexpr int kRows = 100000;
-    const std::vector<SqlResult::Column> second = numbersAndTexts(kRows, QByteArray(3, 'y'), 3);
+    const std::vector<SqlResult::Column> second = numbersAndTexts(rows, QByteArray(3, 'y'), 3);
     QCOMPARE(second[0].slots.constData(), firstSlots); // written into the memory it already had
-    QCOMPARE(second[0].types.size(), qsizetype(kRows));
+    QCOMPARE(second[0].types.size(), qsizetype(rows));
     const ValueColumn n = ValueColumn::fromBuffers(second[0].types, second[0].slots, second[0].bytes);
     const ValueColumn t = ValueColumn::fromBuffers(second[1].types, second[1].slots, second[1].bytes);
     qsizetype textBytes = 0;
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0; r < rows; ++r) {
         const QByteArray text = r % 3 == 0 ? QByteArray() : QByteArray("yyy") + QByteArray::number(r);
         if (n.integer(r) != qint64(r) * 3 || t.isNull(r) != (r % 3 == 0) || t.bytes(r) != text)
             QFAIL(qPrintable(QStringLiteral("row %1 differs").arg(r)));
         textBytes += text.size();
     }
     QCOMPARE(t.byteBuffer().size(), textBytes);
+}
+
+// The store keeps the larger of two buffers for one place, and no more than its room together.
+void TestTsqlLayer::keptBuffersStayWithinTheirRoom()
+{
+    AnswerBuffers::keep(1 << 20);
+    const auto stop = qScopeGuard([] {
+        AnswerBuffers::keep(0);
+        AnswerBuffers::release();
+    });
+    constexpr qsizetype kLarge = 600 * 1024;
+    AnswerBuffers::giveBack(0, AnswerBuffers::Bytes, QByteArray(kLarge, 'a'));
+    AnswerBuffers::giveBack(0, AnswerBuffers::Bytes, QByteArray(kLarge / 2, 'b'));
+    AnswerBuffers::giveBack(1, AnswerBuffers::Bytes, QByteArray(kLarge, 'c'));
+    QCOMPARE(AnswerBuffers::held(), qint64(kLarge));
+    QVERIFY(AnswerBuffers::take(1, AnswerBuffers::Bytes, kLarge / 2).isNull());
+    QCOMPARE(AnswerBuffers::take(0, AnswerBuffers::Bytes, kLarge).at(0), 'a');
 }
 
 // Kept buffers count in the answers' budget, but an answer that fits the budget is never refused

@@ -988,7 +988,9 @@ void TestTsqlLayer::buffersOfSentAnswersServeTheNext()
     QVERIFY(AnswerBuffers::held() > 0);
 
     const std::vector<SqlResult::Column> second = numbersAndTexts(rows, QByteArray(3, 'y'), 3);
-    QCOMPARE(second[0].slots.constData(), firstSlots); // written into the memory it already had
+    // Written into the memory it already had (compared as addresses: QCOMPARE compares two
+    // char pointers as texts, which any two buffers beginning with a zero would pass).
+    QCOMPARE(static_cast<const void *>(second[0].slots.constData()), static_cast<const void *>(firstSlots));
     QCOMPARE(second[0].types.size(), qsizetype(rows));
     const ValueColumn n = ValueColumn::fromBuffers(second[0].types, second[0].slots, second[0].bytes);
     const ValueColumn t = ValueColumn::fromBuffers(second[1].types, second[1].slots, second[1].bytes);
@@ -1119,7 +1121,7 @@ void TestTsqlLayer::bufferOfAnUnsentResultIsForgotten()
         unsent.setText(0, QByteArray(300 * 1024, 'y'));
         unsent.endRow();
         samePlace = unsent.column(0).bytes;
-        QCOMPARE(samePlace.constData(), keptAt);
+        QCOMPARE(static_cast<const void *>(samePlace.constData()), static_cast<const void *>(keptAt));
         if (replaced)
             unsent = SqlResult();
     }

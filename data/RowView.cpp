@@ -307,8 +307,7 @@ bool RowView::orderOf(const QList<ResultColumn> &columns, std::vector<SortField>
     return true;
 }
 
-std::vector<int> RowView::visibleRows(const ResultSet &data, const FilterExpression &filter,
-                                          const std::vector<SortField> &order)
+std::vector<int> RowView::visibleRows(const ResultSet &data, const FilterExpression &filter, const std::vector<SortField> &order)
 {
     const int rows = data.rowCount();
     std::vector<int> view;
@@ -328,9 +327,8 @@ std::vector<int> RowView::visibleRows(const ResultSet &data, const FilterExpress
     // looked up by position only on ties.
     std::vector<std::vector<SortKey>> keys;
     keys.reserve(order.size());
-    for (const SortField &f : order) {
+    for (const SortField &f : order)
         keys.push_back(sortKeys(data, f.column, view));
-    }
     struct Entry
     {
         SortKey key;

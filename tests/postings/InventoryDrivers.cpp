@@ -1,7 +1,6 @@
 #include "tests/support/BillText.h"
 #include "tests/postings/PostingDrivers.h"
 
-#include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "inventory/LoseOver.h"
 #include "inventory/OutStockPosting.h"
@@ -12,13 +11,6 @@
 namespace qwn::test {
 
 namespace {
-
-double number(const QString &text)
-{
-    double value = 0;
-    readNumberText(text, &value);
-    return value;
-}
 
 const QStringList kOutStockColumns = {
     QStringLiteral("DrugNo"),   QStringLiteral("DrugName"), QStringLiteral("Packing"),   QStringLiteral("Manufacturer"),

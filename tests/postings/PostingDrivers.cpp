@@ -1,5 +1,7 @@
 #include "tests/postings/PostingDrivers.h"
 
+#include "data/NumberText.h"
+
 namespace qwn::test {
 
 QMap<QString, PostingDriver> postingDrivers()
@@ -10,6 +12,13 @@ QMap<QString, PostingDriver> postingDrivers()
     addInventoryDrivers(drivers);
     addFinanceDrivers(drivers);
     return drivers;
+}
+
+double number(const QString &text)
+{
+    double value = 0;
+    readNumberText(text, &value);
+    return value;
 }
 
 } // namespace qwn::test

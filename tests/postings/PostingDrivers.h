@@ -36,6 +36,12 @@ void addSellingDrivers(QMap<QString, PostingDriver> &drivers);
 void addInventoryDrivers(QMap<QString, PostingDriver> &drivers);
 void addFinanceDrivers(QMap<QString, PostingDriver> &drivers);
 
+// A number a case writes, read as a number box reads it; 0 when it is none.
+double number(const QString &text);
+
+// The provider through which the cases' tables are read and written.
+inline const QString kProvider = QStringLiteral("CommandQry");
+
 // The user every case posts as: the template's administrator.
 inline const QString kCaseUserId = QStringLiteral("741");
 inline const QString kCaseUserName = QStringLiteral("系统管理员");

@@ -6,8 +6,6 @@
 #include "purchasing/PurchaseRecordChanges.h"
 #include "purchasing/StockInPosting.h"
 
-#include "data/NumberText.h"
-
 namespace qwn::test {
 
 namespace {
@@ -48,13 +46,6 @@ PostingOutcome stockIn(SocketConnection &connection, const BillText &text)
         return PostingOutcome::refused(check.message);
     StockInPosting posting(connection, kCaseUserId, kCaseUserName);
     return PostingOutcome::posted(posting.post(bill, text.flag(QStringLiteral("changePrices"))));
-}
-
-double number(const QString &text)
-{
-    double value = 0;
-    readNumberText(text, &value);
-    return value;
 }
 
 // 购进记录 changes on the current row of the list: deletion, correction, price make-up.

@@ -3,7 +3,6 @@
 
 #include "common/ServerTime.h"
 #include "data/DataError.h"
-#include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "money/Money.h"
 #include "selling/ReturnTill.h"
@@ -27,13 +26,6 @@ ResultSet viewRow(SocketConnection &connection, const QString &view, const QStri
     if (rows.rowCount() != 1)
         throw DataError(QStringLiteral("the fixture has no %1 row with %2=%3").arg(view, keyColumn).arg(key));
     return rows;
-}
-
-double number(const QString &text)
-{
-    double value = 0;
-    readNumberText(text, &value);
-    return value;
 }
 
 // The two tills: the lines as the look-up and the price boxes hand them (split lines from their

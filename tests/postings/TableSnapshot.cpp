@@ -3,13 +3,12 @@
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
+#include "tests/postings/PostingDrivers.h"
 #include "tests/support/RowsText.h"
 
 namespace qwn::test {
 
 namespace {
-
-const QString kProvider = QStringLiteral("CommandQry");
 
 // The columns a client may read of a table whose whole row it may not (the users' and the system's
 // passwords are never read by a client): the column names of its CREATE statement but those.

@@ -44,7 +44,6 @@ namespace {
 
 const QString kCases = QStringLiteral(QWN6100_SOURCE_DIR "/tests/postings/cases");
 const QString kShopBackup = QStringLiteral("postingshop.bak");
-const QString kProvider = QStringLiteral("CommandQry");
 
 QStringList blockTables(const RowsText &rows)
 {

@@ -17,6 +17,7 @@
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -27,6 +28,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace qwn;
@@ -141,7 +143,20 @@ void TestRetailpfWindow::keysWhileTheCashPageIsHidden()
     if (wholesale) {
         addLineByKey(*window);
     } else {
+        // The key must open no stock finder: one that opened would wait for an answer no one
+        // gives, so any dialog is closed at once and named in the failure.
+        QString opened;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&opened] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        closer.start(10);
         QTest::keyClick(child<QWidget>(window.get(), "edtBillNo"), Qt::Key_F10);
+        closer.stop();
+        QCOMPARE(opened, QString());
         window->FPickStockID = m_batch; // what a line would have been, had the key worked
     }
     QCOMPARE(int(window->lines().size()), wholesale ? 1 : 0);

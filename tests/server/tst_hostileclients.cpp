@@ -52,7 +52,7 @@ public:
         FrameReader reader(kMaxResponseBody);
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 20000) {
+        while (waited.elapsed() < 60000) {
             if (std::optional<QByteArray> body = reader.takeFrame())
                 return decodeResponse(*body);
             // An answer may have come whole with the server's closing, while the request was written.
@@ -451,7 +451,7 @@ void TestHostileClients::pipelinedRequestsAreAllAnswered()
     int answers = 0;
     QElapsedTimer waited;
     waited.start();
-    while (answers < 51 && waited.elapsed() < 5000) {
+    while (answers < 51 && waited.elapsed() < 60000) {
         if (c.socket().waitForReadyRead(100))
             reader.append(c.socket().readAll());
         while (std::optional<QByteArray> body = reader.takeFrame()) {

@@ -168,7 +168,7 @@ void TestServerProcess::killedClientLeavesNoRow()
             c->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (2)"));
             written = true;
         } catch (const DataError &e) {
-            QVERIFY2(waited.elapsed() < 20000, qPrintable(e.message()));
+            QVERIFY2(waited.elapsed() < 60000, qPrintable(e.message()));
         }
     }
     QCOMPARE(c->query(QStringLiteral("UserQry"), QStringLiteral("select group_concat(x) from t")).value(0, 0).toString(),

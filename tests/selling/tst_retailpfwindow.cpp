@@ -1,6 +1,7 @@
 #include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
+#include "common/widgets/TfrmForm01.h"
 #include "common/widgets/WindowContext.h"
 #include "data/ClientDataSet.h"
 #include "masterdata/PickerSearchBox.h"
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void lineButtonsAndEnterInTheGrid();
     void checkoutWithTheRecord_data();
     void checkoutWithTheRecord();
+    void onAccountToThePickedCustomersKey();
     void queryAndItsPrints();
 
 private:
@@ -257,6 +259,38 @@ void TestRetailpfWindow::checkoutWithTheRecord()
     QVERIFY(pdfText(pdf).contains(QStringLiteral("药品出库随货记录")));
     QCOMPARE(scalar(QStringLiteral("select count(*) from SaleDetail where Sale_ID=") + sqlTextLiteral(bill)), double(lines));
     QVERIFY(window->FCurBillID != bill);
+}
+
+// The customer box shows a name; the sale, the ledger row and the balance go to that customer's key.
+// The one picked is neither the first nor the last row, and its card is not its key.
+void TestRetailpfWindow::onAccountToThePickedCustomersKey()
+{
+    m_shop->addMember(QStringLiteral("C00"), 100);
+    const int picked = m_shop->addMember(QStringLiteral("C01"), 100);
+    m_shop->addMember(QStringLiteral("C09"), 100);
+    auto window = openWindow();
+    addLineByKey(*window);
+    onNextModal([](QWidget *dialog) {
+        auto *list = qobject_cast<TfrmForm01 *>(dialog);
+        QVERIFY(list);
+        list->showAll();
+        QVERIFY(list->userQuery()->locate(QStringLiteral("InsureID"), QStringLiteral("C01")));
+        list->confirm();
+    });
+    child<QToolButton>(window.get(), "SpeedButton1")->click();
+    QCOMPARE(child<QLineEdit>(window.get(), "CbxCustomer")->text(), QStringLiteral("会员C01"));
+    const double due = child<QLineEdit>(window.get(), "EdtTotalAfter")->text().toDouble();
+    QVERIFY(due > 5);
+    child<QLineEdit>(window.get(), "EdtXianjin")->setText(QStringLiteral("5"));
+    m_messages->answer(MsgOk); // on account
+    m_messages->answer(MsgOk); // take the cash
+    const QString bill = window->FCurBillID;
+    window->checkout();
+    QCOMPARE(m_messages->pendingAnswers(), 0);
+    QCOMPARE(scalar(QStringLiteral("select Customer_ID from SaleDetail where Sale_ID=") + sqlTextLiteral(bill)), double(picked));
+    QCOMPARE(scalar(QStringLiteral("select Customer_ID from CustomerDetail where Sale_ID=") + sqlTextLiteral(bill)), double(picked));
+    QCOMPARE(scalar(QStringLiteral("select Receive from Customer where Customer_ID=%1").arg(picked)), due - 5);
+    QCOMPARE(scalar(QStringLiteral("select sum(Receive) from Customer")), due - 5);
 }
 
 void TestRetailpfWindow::queryAndItsPrints()

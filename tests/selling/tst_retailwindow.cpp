@@ -75,6 +75,8 @@ private Q_SLOTS:
     void addingALine_data();
     void addingALine();
     void movingInTheStockListTakesTheRow();
+    void warehouseSwitchSellsFromTheChosenWarehouse_data();
+    void warehouseSwitchSellsFromTheChosenWarehouse();
     void stockListColoursEachBatchByItsExpiry();
     void priceBoxesCheckedOnLeaving_data();
     void priceBoxesCheckedOnLeaving();
@@ -648,6 +650,50 @@ void TestRetailWindow::addingALine()
         QCOMPARE(till.shop.scalar(QStringLiteral("select OutPrice from SaleTemp where Sale_ID='%1'").arg(till.window->FBillNo())), price);
     // A scan returns the cursor to the bar code, added or not.
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("EdtItemNO"));
+}
+
+void TestRetailWindow::warehouseSwitchSellsFromTheChosenWarehouse_data()
+{
+    QTest::addColumn<QString>("chosen"); // the switch's entry
+    QTest::addColumn<int>("batches");    // of the drug listed
+    QTest::addColumn<QString>("sold");   // the warehouse of the line's batch
+    QTest::newRow("the second warehouse") << QStringLiteral("AB") << 1 << QStringLiteral("AB");
+    QTest::newRow("the first warehouse") << QStringLiteral("A") << 1 << QStringLiteral("A");
+    QTest::newRow("every warehouse of the user's list") << QStringLiteral("'A','AB'") << 2 << QStringLiteral("AB");
+}
+
+// The switch shows warehouse names and filters the look-up by the chosen one's key: a drug held
+// in both lists and sells the batch of the warehouse chosen; the batch in AB expires first.
+void TestRetailWindow::warehouseSwitchSellsFromTheChosenWarehouse()
+{
+    QFETCH(QString, chosen);
+    QFETCH(int, batches);
+    QFETCH(QString, sold);
+    QString pinyin;
+    Till till(kDefaultIni, QStringLiteral("'A','AB'"), QString(), {}, [&](test::TillFixture &shop) {
+        const int drug = shop.drugOf(shop.addBatch(QStringLiteral("两仓药"), QStringLiteral("6960"), 10, 12, 1, 365, 1));
+        shop.addBatchOf(drug, 10, 200, 2);
+        pinyin = shop.connection().query(QStringLiteral("UserQry"), QStringLiteral("select PY_Code from DrugInfo where Drug_ID=%1").arg(drug))
+                     .value(0, 0)
+                     .toString()
+                     .trimmed();
+    });
+    till.waitForSaleTab();
+    auto *warehouses = till.child<QComboBox>("CurStoreHouseSale");
+    warehouses->setCurrentIndex(warehouses->findText(chosen));
+    QCOMPARE(warehouses->currentText(), chosen);
+    QLineEdit *box = till.child("EdtPY_Code");
+    box->setFocus();
+    QTest::keyClicks(box, pinyin);
+    auto *grid = till.window->findChild<DataGrid *>(QStringLiteral("DBGridStock"));
+    QTRY_VERIFY(grid->isVisible());
+    QCOMPARE(grid->model()->rowCount(), batches);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(till.billLines(), 1);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select S.Cabinet_ID from SaleTemp T, Stock S where T.Stock_ID=S.Stock_ID and T.Sale_ID='%1'")
+                                  .arg(till.window->FBillNo())),
+             till.shop.scalar(QStringLiteral("select Cabinet_ID from Cabinet where Name='%1'").arg(sold)));
 }
 
 // A batch chosen in the stock list by mouse or keys is the one whose name and price the boxes

@@ -79,8 +79,8 @@ QString CashierSalesQuery::viewSummary(const SalesSummaryInput &input, Qt::SortO
     const QList<QPair<QString, QString>> measures = {{QStringLiteral("TotalMoney"), QStringLiteral("TotalMoney")},
                                                      {gainSource, QStringLiteral("Gain")}};
     QString sql = QStringLiteral("SELECT A.DrugNo,A.PY_Code, A.DrugName, A.DrugSpec, A.Manufacturer,")
-                  + Rules::measureList(divisor, measures, false, a) + QStringLiteral(" FROM ViewSaleRetail As A")
-                  + summaryBounds(input, a);
+                  + Rules::measureList(divisor, measures, false, a) + QStringLiteral(" FROM ")
+                  + SalesSummaryQuery::saleLines(!input.userInvoiceNo.isEmpty()) + QStringLiteral(" As A") + summaryBounds(input, a);
     sql += Rules::pinyinCondition(input.likePrefix, input.pinyin, a)
            + Rules::equalsCondition(QStringLiteral("Item_Code"), input.barCode, a)
            + Rules::startsWithCondition(QStringLiteral("DrugNo"), input.drugNo, a)

@@ -52,6 +52,16 @@ QString baseLines(SalesSummaryInput::Mode mode)
                             " SupplyerInfo ON Stock.Supplyer_ID = SupplyerInfo.Supplyer_ID");
 }
 
+// Whole days bound the sale time itself, from the first day's start to the last day's end: the
+// day column, the sale time's first ten characters, keeps no line these bounds drop (a text's
+// beginning sorts no later than the text), and costs a call for every line read.
+QString saleTimeBounds(const SalesSummaryInput &input, const QString &alias)
+{
+    if (!input.ignoreTimeOfDay)
+        return Rules::timeBounds(input.start, input.end, false, alias);
+    return Rules::timeBounds(Rules::dayStart(input.start.date()), Rules::dayEnd(input.end.date()), false, alias);
+}
+
 QString customerConditions(const SalesSummaryInput &input, const QString &alias)
 {
     QString text = Rules::memberClassCondition(input.memberClass, alias);
@@ -81,6 +91,30 @@ QString SalesSummaryQuery::groupedByName(const QString &columns, Qt::SortOrder n
     if (nameOrder == Qt::DescendingOrder)
         ordered.first() += QStringLiteral(" DESC");
     return QStringLiteral(" GROUP BY ") + columns + QStringLiteral(" ORDER BY ") + ordered.join(QLatin1Char(','));
+}
+
+// The sales view joins each line's batch, supplier, customer and operator as well, and SQLite
+// looks each of them up for every line of a grouped query even where it reads nothing of them: a
+// month's summary spent a third of its time there.
+QString SalesSummaryQuery::saleLines(bool withBatch)
+{
+    QString sql = QStringLiteral(
+        "(SELECT SD.SaleTime AS ST, Left(SD.SaleTime, 10) AS SaleTime, SD.DrugName, SD.Oper_ID, SD.PayCode,"
+        " SD.Customer_ID, SD.Rt AS RT, SD.SaleOnce, D.DrugNo, D.PY_Code, D.Item_Code, D.DrugSpec, D.Manufacturer,"
+        " D.DrugType, D.DrugType1, D.DrugKind, D.QuYu, D.ShelfNumber, Round(SD.SaleAmount, 2) AS SaleAmount, Round(SD.InPrice, 2) AS InPrice,"
+        " Round(SD.OutPrice * SD.SaleAmount * SD.Discount / 100, 2) AS TotalMoney,"
+        " Round(SD.InPrice * SD.SaleAmount, 4) AS inTotalMoney,"
+        " Round(SD.InPrice * SD.SaleAmount * (100 + IsNull(D.ShlV, 0)) * 0.01, 4) AS hshj,"
+        " Round(SD.OutPrice * SD.SaleAmount * SD.Discount / 100 - SD.InPrice * SD.SaleAmount, 2) AS gain,"
+        " Round(SD.OutPrice * SD.SaleAmount * SD.Discount * 0.01"
+        " - SD.InPrice * SD.SaleAmount * (100 + IsNull(D.ShlV, 0)) * 0.01, 2) AS gain2,"
+        " IsNull(D.DeDuctMoney, 0) * SD.SaleAmount AS DeDuctMoney, IsNull(D.ReturnMoney, 0) * SD.SaleAmount AS ReturnMoney");
+    if (withBatch)
+        sql += QStringLiteral(", S.InVoiceNo");
+    sql += QStringLiteral(" FROM SaleDetail SD LEFT JOIN DrugInfo D ON D.Drug_ID = SD.Drug_ID");
+    if (withBatch)
+        sql += QStringLiteral(" LEFT JOIN Stock S ON S.Stock_ID = SD.Stock_ID");
+    return sql + QLatin1Char(')');
 }
 
 QString SalesSummaryQuery::gainTitle(SalesSummaryInput::Mode mode)
@@ -146,10 +180,10 @@ QString SalesSummaryQuery::viewStatement(const SalesSummaryInput &input, Qt::Sor
                                                      {gainSource, QStringLiteral("Gain")},
                                                      {QStringLiteral("hshj"), QStringLiteral("hshj")},
                                                      {QStringLiteral("gain2"), QStringLiteral("Gain2")}};
+    const bool invoiceHidden = !insurance && !input.userInvoiceNo.isEmpty();
     QString sql = QStringLiteral("SELECT A.DrugNo,A.PY_Code, A.DrugName, A.DrugSpec, A.Manufacturer,")
-                  + Rules::measureList(divisor, measures, true, a) + QStringLiteral(" FROM ViewSaleRetail2 As A")
-                  + QStringLiteral(" Where (") + Rules::timeBounds(input.start, input.end, input.ignoreTimeOfDay, a)
-                  + QStringLiteral(")");
+                  + Rules::measureList(divisor, measures, true, a) + QStringLiteral(" FROM ") + saleLines(invoiceHidden)
+                  + QStringLiteral(" As A Where (") + saleTimeBounds(input, a) + QStringLiteral(")");
     sql += drugConditions(input, a, true) + Rules::equalsCondition(QStringLiteral("QuYu"), input.zone, a)
            + Rules::numberCondition(QStringLiteral("PayCode"), input.payCode, a)
            + Rules::equalsCondition(QStringLiteral("ShelfNumber"), input.shelf, a) + customerConditions(input, a);
@@ -158,7 +192,7 @@ QString SalesSummaryQuery::viewStatement(const SalesSummaryInput &input, Qt::Sor
     else if (input.mode == SalesSummaryInput::Mode::Rebate)
         sql += QStringLiteral(" and A.ReturnMoney<>0");
     sql += Rules::divisorRowCondition(divisor, a) + Rules::writeOffCondition(input.writeOff, Rules::FormB, a);
-    if (!insurance)
+    if (invoiceHidden)
         sql += Rules::hiddenInvoiceCondition(input.userInvoiceNo, a);
     if (input.inPriceAboveZero)
         sql += QStringLiteral(" and A.Inprice>0");

@@ -35,8 +35,9 @@ struct SalesSummaryInput : DrugFilter
     QString insurance;
 };
 
-// The per-drug sales summary: over the sales view, or, with a supplier or maker chosen, per drug
-// and supplier computed from the base tables (which carry the supplier of each batch).
+// The per-drug sales summary: over the sale lines with the sales view's columns of their drugs,
+// or, with a supplier or maker chosen, per drug and supplier computed from the base tables (which
+// carry the supplier of each batch).
 class SalesSummaryQuery
 {
 public:
@@ -46,6 +47,9 @@ public:
     // GROUP BY the columns, the first of them the generic name, and ORDER BY the same columns: the
     // one sort that groups the lines then also orders the rows, so none is sorted twice.
     static QString groupedByName(const QString &columns, Qt::SortOrder nameOrder);
+    // The sale lines with the sales view's columns of the line and its drug, which the summaries
+    // group, sum and filter on, under the view's names; the batch joined only for its invoice number.
+    static QString saleLines(bool withBatch);
     // The title of the profit column and of the last column of the grid.
     static QString gainTitle(SalesSummaryInput::Mode mode);
     static QString lastColumnTitle(const SalesSummaryInput &input);

@@ -64,6 +64,8 @@ class TestRetailStatQueries : public QObject
 
 private Q_SLOTS:
     void viewAndSupplierFormsAgree();
+    void summaryAsOverTheSalesView_data();
+    void summaryAsOverTheSalesView();
     void divisorSummary_data();
     void divisorSummary();
     void commissionMode_data();
@@ -139,6 +141,114 @@ void TestRetailStatQueries::divisorSummary()
     QCOMPARE(r.rowCount(), 1);
     QCOMPARE(r.value(0, r.columnIndex(QStringLiteral("SaleAmount"))).toDouble(), amount);
     QCOMPARE(r.value(0, r.columnIndex(QStringLiteral("TotalMoney"))).toDouble(), money);
+}
+
+// The summaries read the lines and their drugs without the sales view's other joins, and bound
+// whole days on the sale time alone: every row, its order among equal names and every figure stay
+// what the same statement over the view with the day column's bounds gives.
+void TestRetailStatQueries::summaryAsOverTheSalesView_data()
+{
+    QTest::addColumn<bool>("cashier");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("writeOff");
+    QTest::addColumn<QString>("invoiceNo");
+    QTest::addColumn<int>("limMax");
+    QTest::addColumn<QString>("insurance");
+    QTest::addColumn<bool>("inPriceAboveZero");
+    QTest::addColumn<bool>("wholeDays");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QString>("memberClass");
+    using Mode = SalesSummaryInput::Mode;
+    const int all = Rules::WithWriteOffs;
+    const QString none;
+    QTest::newRow("profit") << false << int(Mode::Profit) << all << none << 0 << none << false << true << false << none;
+    QTest::newRow("names downwards") << false << int(Mode::Profit) << all << none << 0 << none << false << true << true << none;
+    QTest::newRow("times of day") << false << int(Mode::Profit) << all << none << 0 << none << false << false << false << none;
+    QTest::newRow("commission") << false << int(Mode::Commission) << all << none << 0 << none << false << true << false << none;
+    QTest::newRow("rebate") << false << int(Mode::Rebate) << all << none << 0 << none << false << true << false << none;
+    QTest::newRow("hidden invoice") << false << int(Mode::Profit) << all << QStringLiteral("INV9") << 0 << none << false << true
+                                    << false << none;
+    QTest::newRow("without write-offs, divided") << false << int(Mode::Profit) << int(Rules::WithoutWriteOffs) << none << 3 << none
+                                                 << false << true << false << none;
+    QTest::newRow("insurance, in-price above zero") << false << int(Mode::Profit) << all << QStringLiteral("INV9") << 0
+                                                    << QStringLiteral("非医保") << true << true << false << none;
+    QTest::newRow("members") << false << int(Mode::Profit) << all << none << 0 << none << false << true << false
+                             << QStringLiteral("会员");
+    QTest::newRow("cashier") << true << int(Mode::Profit) << all << none << 0 << none << false << true << false << none;
+    QTest::newRow("cashier, times of day, downwards") << true << int(Mode::Profit) << all << none << 0 << none << false << false
+                                                      << true << none;
+    QTest::newRow("cashier, commission") << true << int(Mode::Commission) << int(Rules::WithoutWriteOffs) << none << 0 << none
+                                         << false << true << false << none;
+    QTest::newRow("cashier, hidden invoice") << true << int(Mode::Profit) << all << QStringLiteral("INV9") << 0 << none << false
+                                             << true << false << none;
+}
+
+void TestRetailStatQueries::summaryAsOverTheSalesView()
+{
+    QFETCH(bool, cashier);
+    QFETCH(int, mode);
+    QFETCH(int, writeOff);
+    QFETCH(QString, invoiceNo);
+    QFETCH(int, limMax);
+    QFETCH(QString, insurance);
+    QFETCH(bool, inPriceAboveZero);
+    QFETCH(bool, wholeDays);
+    QFETCH(bool, descending);
+    QFETCH(QString, memberClass);
+    Shop shop;
+    // A third drug like the first in all but its number and figures, its batch under an invoice
+    // number of its own.
+    shop.run("insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,Manufacturer,ShlV,DeDuctMoney,ReturnMoney) "
+             "values ('0102','AMXL','阿莫西林','0.25g','华北制药',17,0.2,0.1)");
+    shop.run("insert into Stock (Stock_ID,Drug_ID,Supplyer_ID,PasselNO,InStockTotal,InVoiceNo) values (3,3,1,'P3',100,'INV9')");
+    shop.run("update Stock set InVoiceNo='INV1' where Stock_ID<3");
+    const QString times[] = {QStringLiteral("2026-11-30 23:59:59"), QStringLiteral("2026-12-01 00:00:00"),
+                             QStringLiteral("2026-12-01 09:30:00"), QStringLiteral("2026-12-01 23:59:59"),
+                             QStringLiteral("2026-12-02 00:00:00")};
+    int n = 0;
+    for (const QString &time : times) {
+        for (int stock : {1, 2, 3, 9}) { // the ninth: a line whose batch and drug are gone
+            ++n;
+            shop.sell(QStringLiteral("B%1").arg(n), stock, 1.005 * (1 + n % 4), 12.35 + n, n % 3 ? 100 : 95, n % 5 == 0 ? 1 : 0, n % 2,
+                      0, time);
+        }
+    }
+    shop.run("update SaleDetail set InPrice=0.004 where AutoIndex % 7 = 0");
+
+    SalesSummaryInput input = shop.summary();
+    if (!wholeDays) {
+        input.start = QDateTime(kDay, QTime(9, 0));
+        input.end = QDateTime(kDay, QTime(23, 59, 59));
+    }
+    input.ignoreTimeOfDay = wholeDays;
+    input.mode = SalesSummaryInput::Mode(mode);
+    input.writeOff = writeOff;
+    input.userInvoiceNo = invoiceNo;
+    input.salesDivisor = limMax;
+    input.insurance = insurance;
+    input.inPriceAboveZero = inPriceAboveZero;
+    input.memberClass = memberClass;
+    const Qt::SortOrder order = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
+    const QString sql = cashier ? CashierSalesQuery::summaryStatement(input, order) : SalesSummaryQuery::statement(input, order);
+
+    QString overView = sql;
+    overView.replace(SalesSummaryQuery::saleLines(true), QStringLiteral("ViewSaleRetail2"))
+        .replace(SalesSummaryQuery::saleLines(false), QStringLiteral("ViewSaleRetail2"));
+    const QString a = QStringLiteral("A.");
+    if (!cashier && wholeDays)
+        overView.replace(Rules::timeBounds(Rules::dayStart(kDay), Rules::dayEnd(kDay), false, a),
+                         Rules::timeBounds(input.start, input.end, true, a));
+    QVERIFY2(overView != sql && overView.contains(QStringLiteral("ViewSaleRetail2")), qPrintable(sql));
+
+    const ResultSet rows = shop.query(sql);
+    const ResultSet expected = shop.query(overView);
+    QVERIFY(expected.rowCount() > 1);
+    QCOMPARE(rows.rowCount(), expected.rowCount());
+    QCOMPARE(rows.columnCount(), expected.columnCount());
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        for (int column = 0; column < rows.columnCount(); ++column)
+            QCOMPARE(rows.value(row, column), expected.value(row, column));
+    }
 }
 
 // The view summary lists only drugs that carry a commission (a rebate); the supplier summaries of

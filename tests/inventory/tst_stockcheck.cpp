@@ -107,6 +107,15 @@ void TestStockCheck::sheet_data()
     recent.zeroDays = 10;
     QTest::newRow("current with zero stock bought within 10 days")
         << recent << QStringList{QStringLiteral("0001|P1|5|"), QStringLiteral("0001|P3|0|"), QStringLiteral("0002|P1|3|")};
+    // P3 was bought three days ago: within four days, but not within three.
+    Query fourDays = zero;
+    fourDays.zeroDays = 4;
+    QTest::newRow("zero stock bought within 4 days: 3 days ago is")
+        << fourDays << QStringList{QStringLiteral("0001|P1|5|"), QStringLiteral("0001|P3|0|"), QStringLiteral("0002|P1|3|")};
+    Query threeDays = zero;
+    threeDays.zeroDays = 3;
+    QTest::newRow("zero stock bought within 3 days: 3 days ago is not")
+        << threeDays << QStringList{QStringLiteral("0001|P1|5|"), QStringLiteral("0002|P1|3|")};
     Query perDrug = zero;
     perDrug.ignoreBatch = true;
     QTest::newRow("current without batch numbers") << perDrug << QStringList{QStringLiteral("0001||5|"), QStringLiteral("0002||3|")};

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void searches_data();
     void searches();
     void mergedPanelLeavesPriceZeroOut();
+    void panelPurchaseDaysTakeBothEnds_data();
+    void panelPurchaseDaysTakeBothEnds();
     void changeLogKeepsRowsOfGoneBatches();
     void specialPriceChangesOnlyThatDrug();
     void count_data();
@@ -133,6 +135,33 @@ void TestStockList::mergedPanelLeavesPriceZeroOut()
     query.profitTo = QStringLiteral("5.5");
     QVERIFY(!stockPanelRefusal(query));
     QCOMPARE(rows(QStringLiteral("select Drug_ID from (") + stockPanelStatement(query) + QStringLiteral(") P")), list("1"));
+}
+
+// The panel's purchase days take a batch stocked in on the first or the last of them: batch 1 came
+// in on 2024-06-01, batch 3 on 2024-06-03.
+void TestStockList::panelPurchaseDaysTakeBothEnds_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("the stock-in day first") << QDate(2024, 6, 1) << QDate(2024, 6, 2) << list("1");
+    QTest::newRow("the stock-in day last") << QDate(2024, 5, 30) << QDate(2024, 6, 1) << list("1");
+    QTest::newRow("the day between") << QDate(2024, 6, 2) << QDate(2024, 6, 2) << list("");
+    QTest::newRow("both days") << QDate(2024, 6, 1) << QDate(2024, 6, 3) << list("1;3");
+}
+
+void TestStockList::panelPurchaseDaysTakeBothEnds()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QStringList, listed);
+    run(QStringLiteral("update Stock set InStockTime='2024-06-01' where Stock_ID=1"));
+    run(QStringLiteral("update Stock set InStockTime='2024-06-03' where Stock_ID=3"));
+    StockPanelQuery query;
+    query.purchaseDays = true;
+    query.purchaseFrom = from;
+    query.purchaseTo = to;
+    QCOMPARE(rows(QStringLiteral("select Stock_ID from (") + stockPanelStatement(query) + QStringLiteral(") P order by Stock_ID")), listed);
 }
 
 void TestStockList::changeLogKeepsRowsOfGoneBatches()

@@ -233,19 +233,25 @@ void TestPurchasePlanning::planListLastPrice()
 }
 
 // The lowest purchase price with tax (rate 13) and its suppliers; months > 0 keeps the purchases
-// after the cutoff (server date 2026-04-15).
+// after the cutoff (server date 2026-04-15), not those on the cutoff day itself; Sb's purchase at
+// the lowest price lies on, or a day after, the two-month cutoff.
 void TestPurchasePlanning::planListLowestPrice_data()
 {
     QTest::addColumn<int>("months");
+    QTest::addColumn<QString>("secondOn");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("all purchases") << 0 << QStringList{u"11.3|Sa"_s, u"11.3|Sb"_s};
-    QTest::newRow("two months") << 2 << QStringList{u"11.3|Sb"_s};
-    QTest::newRow("one month") << 1 << QStringList{u"|"_s};
+    const QString within = QStringLiteral("2026-03-01");
+    QTest::newRow("all purchases") << 0 << within << QStringList{u"11.3|Sa"_s, u"11.3|Sb"_s};
+    QTest::newRow("two months") << 2 << within << QStringList{u"11.3|Sb"_s};
+    QTest::newRow("two months, a day after the cutoff") << 2 << QStringLiteral("2026-02-16") << QStringList{u"11.3|Sb"_s};
+    QTest::newRow("two months, on the cutoff") << 2 << QStringLiteral("2026-02-15") << QStringList{u"|"_s};
+    QTest::newRow("one month") << 1 << within << QStringList{u"|"_s};
 }
 
 void TestPurchasePlanning::planListLowestPrice()
 {
     QFETCH(int, months);
+    QFETCH(QString, secondOn);
     QFETCH(QStringList, expected);
     const int first = supplier(QStringLiteral("Sa"));
     const int second = supplier(QStringLiteral("Sb"));
@@ -259,7 +265,7 @@ void TestPurchasePlanning::planListLowestPrice()
                 .arg(price));
     };
     purchase(1, first, 10, QStringLiteral("2026-01-10"));
-    purchase(2, second, 10, QStringLiteral("2026-03-01"));
+    purchase(2, second, 10, secondOn);
     purchase(3, first, 12, QStringLiteral("2026-04-10"));
     StockLimitPlan plan(m_set->connection());
     plan.addToPlan(a, 2);

@@ -14,6 +14,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/Controls.h"
+#include "tests/support/widgets/ModalCloser.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
 
@@ -286,12 +287,14 @@ void TestPlanningWindows::printAndExportNeedAnAdministrator()
     TfrmUpperLowLevel limits(context());
     TfrmRetail_in_Goods sales(context());
     TfrmStockGoods guide(context());
+    const ModalCloser closer; // a preview or file dialog opened without the right
     limits.printGrid(3);
     limits.exportGrid(1);
     sales.printGrid();
     sales.exportGrid();
     guide.exportGrid(guide.findChild<DataGrid *>(QStringLiteral("DBGrid1")));
     QCOMPARE(m_messages->texts(), QStringList(5, QStringLiteral("对不起！权限不够，不能执行本操作")));
+    QVERIFY2(closer.opened().isEmpty(), qPrintable(closer.opened().join(QLatin1Char(' '))));
 }
 
 void TestPlanningWindows::salesPlanQuestions()

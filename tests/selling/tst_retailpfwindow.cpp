@@ -15,10 +15,10 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/KeyTyping.h"
+#include "tests/support/widgets/ModalCloser.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -29,7 +29,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace qwn;
@@ -145,20 +144,10 @@ void TestRetailpfWindow::keysWhileTheCashPageIsHidden()
     if (wholesale) {
         addLineByKey(*window);
     } else {
-        // The key must open no stock finder: one that opened would wait for an answer no one
-        // gives, so any dialog is closed at once and named in the failure.
-        QString opened;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, [&opened] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                opened = QString::fromLatin1(modal->metaObject()->className());
-                modal->close();
-            }
-        });
-        closer.start(10);
+        // The key must open no stock finder.
+        const ModalCloser closer;
         QTest::keyClick(child<QWidget>(window.get(), "edtBillNo"), Qt::Key_F10);
-        closer.stop();
-        QCOMPARE(opened, QString());
+        QVERIFY2(closer.opened().isEmpty(), qPrintable(closer.opened().join(QLatin1Char(' '))));
         window->FPickStockID = m_batch; // what a line would have been, had the key worked
     }
     QCOMPARE(int(window->lines().size()), wholesale ? 1 : 0);

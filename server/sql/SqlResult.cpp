@@ -78,6 +78,8 @@ void growTo(int column, AnswerBuffers::Kind kind, QByteArray &buffer, qsizetype 
     }
 }
 constexpr quint64 kLengthMask = 0xFFFFFFFFull;
+// How far ahead of its texts a column's byte store is asked for: a line or two of short texts.
+constexpr qsizetype kAheadBytes = 128;
 
 // A buffer cut to its values gives its spare room back once that room is worth a call to the
 // allocator: a small answer (a till's lookup) would pay a reallocation per buffer for a few bytes.
@@ -175,6 +177,7 @@ void SqlResult::setBytes(int column, Type type, QByteArrayView b)
     if (!b.isEmpty())
         std::memcpy(c.bytes + c.bytesUsed, b.data(), size_t(b.size()));
     c.bytesUsed += b.size();
+    fetchAhead(c.bytes, c.bytesUsed + kAheadBytes);
     m_textBytes += b.size();
     put(column, type, offset << 32 | quint64(b.size()));
 }

@@ -83,8 +83,25 @@ private:
         Cursor &c = m_cursors[size_t(column)];
         c.types[m_rows] = char(type);
         writeSlot(c.slots + m_rows * 8, slot);
+        // A long answer's buffers are far larger than the caches, and each row writes into two
+        // of them per column: asked for ahead, a line is there when its values come, instead of
+        // every first write to a line holding the writes behind it until memory answers.
+        fetchAhead(c.slots, (m_rows + kAheadRows) * 8);
+        fetchAhead(c.types, m_rows + kAheadRows);
     }
     static void writeSlot(char *at, quint64 slot) { qToLittleEndian(slot, at); }
+    // Asks for the cache line at `offset` in a buffer that is about to be written. Past the
+    // buffer's end it asks for nothing that matters: the hint never faults.
+    static void fetchAhead(const char *buffer, qsizetype offset)
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<quintptr>(buffer) + quintptr(offset)), 1);
+#else
+        Q_UNUSED(buffer);
+        Q_UNUSED(offset);
+#endif
+    }
+    static constexpr qsizetype kAheadRows = 16;
     void setBytes(int column, Type type, QByteArrayView b);
     void growBytes(int column, qsizetype needed);
     void grow();

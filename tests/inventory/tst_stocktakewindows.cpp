@@ -27,6 +27,8 @@ private Q_SLOTS:
     void warehouseChoiceOpensTheWindowOfItsMode();
     void postingWindowPostsAndRestores();
     void postingWindowWithoutStockTake();
+    void restoringNeedsItsRight_data();
+    void restoringNeedsItsRight();
 
 private:
     WindowContext context();
@@ -170,6 +172,31 @@ void TestStockTakeWindows::postingWindowWithoutStockTake()
     QCOMPARE(m_messages->last().text(), QStringLiteral("库存不在盘点中,或找不到库存盘点录入表!"));
     QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("edtEdit"))->isEnabled());
     QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("ToolButton1"))->isEnabled());
+}
+
+void TestStockTakeWindows::restoringNeedsItsRight_data()
+{
+    QTest::addColumn<QString>("withheld"); // the names the user's stock-take rights withhold
+    QTest::addColumn<bool>("restorable");
+    QTest::newRow("restoring withheld") << QStringLiteral("恢复盘点操作") << false;
+    QTest::newRow("another name withheld") << QStringLiteral("盘点记录查询") << true;
+}
+
+// The right to restore the stock of a posted count locks its button alone; posting stays open.
+void TestStockTakeWindows::restoringNeedsItsRight()
+{
+    QFETCH(QString, withheld);
+    QFETCH(bool, restorable);
+    addBatch(10, QStringLiteral("A"));
+    takeSnapshot(m_shop->connection(), QStringLiteral("A"), QStringLiteral("741"), false);
+    m_shop->connection().execute(QStringLiteral("CommandQry"),
+                                 QStringLiteral("insert into UserOperation (UserID,Menu_Item,Add_it,delete_it,config_it,print_it,exp_it,content) "
+                                                "values ('%1','库存盘点',1,1,1,1,1,'%2')")
+                                     .arg(m_shop->login().FUserID, withheld));
+    Tfrmpd_AutoPD window(context(), QStringLiteral("A"));
+    window.show();
+    QVERIFY(window.findChild<QPushButton *>(QStringLiteral("edtEdit"))->isEnabled());
+    QCOMPARE(window.findChild<QPushButton *>(QStringLiteral("ToolButton1"))->isEnabled(), restorable);
 }
 
 QTEST_MAIN(TestStockTakeWindows)

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void modes_data();
     void modes();
     void planRightsHideTabThreeOnly();
+    void purchaseGuideRightsHideAndLock_data();
+    void purchaseGuideRightsHideAndLock();
     void confirmingOnTheShortageTab();
     void thePlanTab();
     void printAndExportNeedAnAdministrator();
@@ -181,6 +183,40 @@ void TestPlanningWindows::planRightsHideTabThreeOnly()
     const QStringList shown = window.grid(3)->visibleTitles();
     QVERIFY(!shown.contains(QStringLiteral("进价")) && !shown.contains(QStringLiteral("供应商")) && shown.contains(QStringLiteral("销量")));
     QVERIFY(window.grid(2)->visibleTitles().contains(QStringLiteral("确认数量")));
+}
+
+void TestPlanningWindows::purchaseGuideRightsHideAndLock_data()
+{
+    QTest::addColumn<bool>("print");
+    QTest::addColumn<bool>("exp");
+    QTest::newRow("print withheld") << false << true;
+    QTest::newRow("export withheld") << true << false;
+    QTest::newRow("both granted") << true << true;
+}
+
+// The purchase guide's print buttons hide without the print right, and every list's preview and
+// save items follow their rights; the export buttons wait for a list whatever the rights.
+void TestPlanningWindows::purchaseGuideRightsHideAndLock()
+{
+    QFETCH(bool, print);
+    QFETCH(bool, exp);
+    run(QStringLiteral("insert into UserOperation (UserID, Menu_Item, Add_it, delete_it, config_it, print_it, exp_it, content) "
+                       "values ('%1', '药品采购管理', 1, 1, 1, %2, %3, '')")
+            .arg(AccountSetFixture::kAdminId)
+            .arg(print ? 1 : 0)
+            .arg(exp ? 1 : 0));
+    TfrmStockGoods window(context());
+    window.show();
+    for (const char *button : {"SpeedButton2", "Button4"})
+        QVERIFY2(child<QPushButton>(&window, button)->isHidden() == !print, button);
+    for (const char *button : {"Button1", "Button2", "Button5"})
+        QVERIFY2(!child<QPushButton>(&window, button)->isEnabled(), button);
+    const QList<DataGrid *> grids = window.findChildren<DataGrid *>();
+    QCOMPARE(grids.size(), 4);
+    for (DataGrid *grid : grids) {
+        QVERIFY2(grid->previewAction()->isEnabled() == print, qPrintable(grid->objectName()));
+        QVERIFY2(grid->saveAction()->isEnabled() == exp, qPrintable(grid->objectName()));
+    }
 }
 
 void TestPlanningWindows::confirmingOnTheShortageTab()

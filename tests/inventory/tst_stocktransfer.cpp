@@ -26,6 +26,7 @@ private Q_SLOTS:
     void shipping_data();
     void shipping();
     void stagedQuantityCountsAgainstTheStock();
+    void stagedLinesListInTheOrderAdded();
     void removingOneOfTwoLinesOfOneBatchKeepsTheOther();
     void discardLeavesNoRows();
     void aFailedShippingLeavesEveryBatch();
@@ -230,6 +231,19 @@ void TestStockTransfer::stagedQuantityCountsAgainstTheStock()
     run(QStringLiteral("update Stock set InStockTotal=5 where Stock_ID=1"));
     QVERIFY(!transfer.add(line(2)).shortText.isEmpty());
     QVERIFY(transfer.add(line(1)).shortText.isEmpty());
+}
+
+// The bill's grid lists the staged lines in the order they were added, whatever their batches.
+void TestStockTransfer::stagedLinesListInTheOrderAdded()
+{
+    StockTransfer transfer(db(), kUser);
+    for (const TransferLine &l : {line(1, 5.5, 2), line(2), line(1.5, 5.5, 2)})
+        QVERIFY(transfer.add(l).shortText.isEmpty());
+    const ResultSet staged = db().query(QStringLiteral("CommandQry"), transfer.stagedLinesStatement());
+    QList<double> quantities;
+    for (int r = 0; r < staged.rowCount(); ++r)
+        quantities << staged.value(r, QStringLiteral("InStockTotal")).toDouble();
+    QCOMPARE(quantities, (QList<double>{1, 2, 1.5}));
 }
 
 void TestStockTransfer::removingOneOfTwoLinesOfOneBatchKeepsTheOther()

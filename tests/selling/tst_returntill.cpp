@@ -18,6 +18,7 @@ private Q_SLOTS:
     void takingAndQuantities_data();
     void takingAndQuantities();
     void linesKeepTheDefaults();
+    void linesListInTheOrderTaken();
     void checkout_data();
     void checkout();
     void aFailedStockUpdatePostsNothing();
@@ -163,6 +164,25 @@ void TestReturnTill::linesKeepTheDefaults()
     const ResultSet repriced = till.billLines();
     QCOMPARE(repriced.value(0, QStringLiteral("OutPrice")).toDouble(), 11.0);
     QCOMPARE(repriced.value(0, QStringLiteral("Discount")).toDouble(), 95.0);
+}
+
+// The bill lists its lines in the order they were taken, as the receipt prints them, whatever
+// the order of their batches.
+void TestReturnTill::linesListInTheOrderTaken()
+{
+    test::TillFixture shop;
+    const int first = shop.addBatch(QStringLiteral("阿莫西林"), QStringLiteral("6901"), 10, 12.5, 8);
+    const int second = shop.addBatch(QStringLiteral("布洛芬"), QStringLiteral("6902"), 10, 6, 4);
+    const int third = shop.addBatch(QStringLiteral("维C银翘片"), QStringLiteral("6903"), 10, 3, 2);
+    ReturnTill till(shop.connection(), kUser);
+    till.startBill();
+    for (int batch : {third, first, second})
+        addLine(shop, till, batch, QStringLiteral("1"));
+    const ResultSet lines = till.billLines();
+    QList<int> taken;
+    for (int r = 0; r < lines.rowCount(); ++r)
+        taken << lines.value(r, QStringLiteral("Stock_ID")).toInt();
+    QCOMPARE(taken, (QList<int>{third, first, second}));
 }
 
 void TestReturnTill::checkout_data()

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void cleanup();
     void defaultPrice_data();
     void defaultPrice();
+    void priceHistoryNewestFirst();
     void pickedBatch_data();
     void pickedBatch();
     void recalculation_data();
@@ -134,6 +135,20 @@ void TestWholeSaleOrder::defaultPrice()
     if (!tradePrice)
         run(QStringLiteral("update DrugInfo set TradePrice=NULL"));
     QCOMPARE(m_order->defaultPrice(drug, named, m_customer), expected);
+}
+
+// The price window lists the customer's sales of the drug newest first, so the price given last
+// is read at the top; another customer's sale is not listed.
+void TestWholeSaleOrder::priceHistoryNewestFirst()
+{
+    const int drug = m_shop->drugOf(m_batch);
+    for (const auto &[customer, price] : QList<std::pair<int, double>>{{m_customer, 12}, {m_customer + 1, 30}, {m_customer, 15.5}, {m_customer, 14}})
+        run(QStringLiteral("insert into SaleDetail (Sale_ID, Drug_ID, Customer_ID, OutPrice) values ('XK1', %1, %2, %3)").arg(drug).arg(customer).arg(price));
+    const ResultSet rows = m_shop->connection().query(QStringLiteral("UserQry"), WholeSaleOrder::historySql(drug, m_customer));
+    QList<double> prices;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        prices << rows.value(r, QStringLiteral("OutPrice")).toDouble();
+    QCOMPARE(prices, (QList<double>{14, 15.5, 12}));
 }
 
 void TestWholeSaleOrder::pickedBatch_data()

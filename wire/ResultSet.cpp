@@ -25,6 +25,26 @@ bool isBytes(CellType t)
     return t == CellType::Text || t == CellType::Blob;
 }
 
+// Whether the type of any row passes `test`. A long list has millions of values, and their check
+// stands between its last byte arriving and the list being shown: the rows are taken in blocks of
+// a fixed length without a branch on each, which the compiler turns into vector code.
+template <typename Test>
+bool anyType(const QByteArray &typeBuffer, Test test)
+{
+    constexpr qsizetype kBlock = 64;
+    const auto *types = reinterpret_cast<const quint8 *>(typeBuffer.constData());
+    const qsizetype rows = typeBuffer.size();
+    quint8 any = 0;
+    qsizetype r = 0;
+    for (; r + kBlock <= rows; r += kBlock) {
+        for (qsizetype k = 0; k < kBlock; ++k)
+            any |= quint8(test(types[r + k]));
+    }
+    for (; r < rows; ++r)
+        any |= quint8(test(types[r]));
+    return any != 0;
+}
+
 } // namespace
 
 quint64 ValueColumn::slot(qsizetype row) const
@@ -172,6 +192,9 @@ ValueColumn ValueColumn::fromEngineBuffers(QByteArray types, QByteArray slots, Q
 ValueColumn ValueColumn::fromBuffers(QByteArray types, QByteArray slots, QByteArray bytes)
 {
     ValueColumn c = fromEngineBuffers(std::move(types), std::move(slots), std::move(bytes));
+    if (!c.hasUnknownType() && !c.hasTextBeyondStore())
+        return c;
+    // Found wrong: the first wrong row names what is wrong with it.
     const quint64 store = quint64(c.m_bytes.size());
     for (qsizetype r = 0; r < c.size(); ++r) {
         const quint8 t = quint8(c.m_types.at(r));
@@ -181,9 +204,31 @@ ValueColumn ValueColumn::fromBuffers(QByteArray types, QByteArray slots, QByteAr
             continue;
         const quint64 s = c.slot(r);
         if ((s >> kOffsetShift) + (s & kLengthMask) > store)
-            throw WireError(QStringLiteral("a text lies beyond its column"));
+            break;
     }
-    return c;
+    throw WireError(QStringLiteral("a text lies beyond its column"));
+}
+
+bool ValueColumn::hasUnknownType() const
+{
+    return anyType(m_types, [](quint8 t) { return quint8(t - quint8(CellType::Integer)) > quint8(CellType::Null) - 1; });
+}
+
+// Only where the column holds texts or blobs are their slots read: a column of numbers is
+// passed over in one look at its types.
+bool ValueColumn::hasTextBeyondStore() const
+{
+    const auto isText = [](quint8 t) { return quint8(t - quint8(CellType::Text)) <= 1; };
+    if (!anyType(m_types, isText))
+        return false;
+    const auto *types = reinterpret_cast<const quint8 *>(m_types.constData());
+    const quint64 store = quint64(m_bytes.size());
+    bool beyond = false;
+    for (qsizetype r = 0; r < size(); ++r) {
+        const quint64 s = slot(r);
+        beyond |= isText(types[r]) & ((s >> kOffsetShift) + (s & kLengthMask) > store);
+    }
+    return beyond;
 }
 
 // ---- ResultSet

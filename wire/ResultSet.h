@@ -61,6 +61,8 @@ public:
 
 private:
     quint64 slot(qsizetype row) const;
+    bool hasUnknownType() const;
+    bool hasTextBeyondStore() const;
     void appendSlot(CellType type, quint64 bits);
     void appendBytes(CellType type, QByteArrayView b);
     quint64 storeBytes(QByteArrayView b);

@@ -3,6 +3,7 @@
 #include "wire/Message.h"
 
 #include <QTest>
+#include <QtEndian>
 
 using namespace qwn;
 
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void badFrames();
     void everyTruncatedBodyFailsCleanly();
     void countsBeyondTheBodyAreRefused();
+    void wrongColumnsAreRefused_data();
+    void wrongColumnsAreRefused();
     void backupNames_data();
     void backupNames();
 };
@@ -207,6 +210,69 @@ void TestWire::countsBeyondTheBodyAreRefused()
     body.chop(4);
     body.append("\xff\xff\xff\xff", 4);
     QVERIFY_THROWS_EXCEPTION(WireError, decodeRequest(body));
+}
+
+// A column of 131 rows, integers, texts of 3 bytes and nulls in turn, with one row made wrong: at
+// the start, at both sides of the 64th row and in the last rows, which are looked at apart.
+constexpr int kWrongColumnRows = 131;
+
+void TestWire::wrongColumnsAreRefused_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("type");     // the row's type byte; -1: as it was
+    QTest::addColumn<quint64>("slot"); // the row's slot; 0: as it was
+    QTest::addColumn<QString>("message"); // empty: the column is sound
+    const QString unknown = QStringLiteral("unknown value type %1");
+    const QString beyond = QStringLiteral("a text lies beyond its column");
+    const quint64 store = 44 * 3;
+    QTest::newRow("sound") << 0 << -1 << quint64(0) << QString();
+    QTest::newRow("a text ending at the store's end") << 1 << -1 << ((store - 3) << 32 | 3) << QString();
+    QTest::newRow("an integer whose bits would lie past the end") << 3 << -1 << ((store + 9) << 32 | 9) << QString();
+    for (const int row : {0, 63, 64, 130}) {
+        for (const int type : {0, 6, 255})
+            QTest::addRow("type %d at row %d", type, row) << row << type << quint64(0) << unknown.arg(type);
+    }
+    for (const int row : {1, 61, 64, 130}) {
+        QTest::addRow("text past the end at row %d", row) << row << -1 << ((store - 2) << 32 | 3) << beyond;
+        QTest::addRow("text beginning past the end at row %d", row) << row << -1 << ((store + 1) << 32) << beyond;
+        QTest::addRow("text of 4 GiB at row %d", row) << row << -1 << quint64(0xFFFFFFFF) << beyond;
+    }
+    QTest::newRow("blob past the end") << 5 << int(CellType::Blob) << ((store - 1) << 32 | 2) << beyond;
+}
+
+void TestWire::wrongColumnsAreRefused()
+{
+    QFETCH(int, row);
+    QFETCH(int, type);
+    QFETCH(quint64, slot);
+    QFETCH(QString, message);
+    ValueColumn column;
+    for (int r = 0; r < kWrongColumnRows; ++r) {
+        if (r % 3 == 0)
+            column.appendInteger(r);
+        else if (r % 3 == 1)
+            column.appendText("abc");
+        else
+            column.appendNull();
+    }
+    QByteArray types = column.typeBuffer();
+    QByteArray slots = column.slotBuffer();
+    if (type >= 0)
+        types[row] = char(type);
+    if (slot)
+        qToLittleEndian(slot, slots.data() + row * 8);
+    if (message.isEmpty()) {
+        const ValueColumn back = ValueColumn::fromBuffers(types, slots, column.byteBuffer());
+        QCOMPARE(back.size(), kWrongColumnRows);
+        QCOMPARE(back.text(130), QStringLiteral("abc"));
+        return;
+    }
+    try {
+        ValueColumn::fromBuffers(types, slots, column.byteBuffer());
+        QFAIL("the column was taken");
+    } catch (const WireError &e) {
+        QCOMPARE(e.message(), message);
+    }
 }
 
 void TestWire::backupNames_data()

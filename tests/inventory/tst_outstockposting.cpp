@@ -359,9 +359,13 @@ void TestOutStockPosting::recordFilters()
                                                 {QStringLiteral("invoice"), &filter.invoiceNo}};
     if (!box.isEmpty())
         *boxes.at(box) = value;
-    QCOMPARE(int(m_set->connection().query(QStringLiteral("UserQry"), outStockRecordsSql(filter)).rowCount()), rows);
-    filter.end = QDate(2026, 12, 12);
-    QCOMPARE(int(m_set->connection().query(QStringLiteral("UserQry"), outStockRecordsSql(filter)).rowCount()), 0);
+    const auto listed = [&] { return int(m_set->connection().query(QStringLiteral("UserQry"), outStockRecordsSql(filter)).rowCount()); };
+    QCOMPARE(listed(), rows);
+    // The bills' day as the first and the last day takes them; the day before alone does not.
+    filter.start = QDate(2026, 12, 13);
+    QCOMPARE(listed(), rows);
+    filter.start = filter.end = QDate(2026, 12, 12);
+    QCOMPARE(listed(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestOutStockPosting)

@@ -5,11 +5,13 @@
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/report/Report.h"
+#include "purchasing/ContractApproval.h"
 #include "purchasing/ContractPosting.h"
 #include "purchasing/TfrmInStockcght0.h"
 #include "purchasing/TfrmStockCell_cght_zx.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/Controls.h"
@@ -38,6 +40,8 @@ private Q_SLOTS:
     void controls();
     void approvingAndWithdrawingStampEveryLine();
     void aContractWithNothingOpenIsListedNowhere();
+    void theDatesTakeTheirFirstAndLastDay_data();
+    void theDatesTakeTheirFirstAndLastDay();
     void theApproveButtonWithheld();
     void printFormats_data();
     void printFormats();
@@ -201,6 +205,37 @@ void TestContractApproval::aContractWithNothingOpenIsListedNowhere()
     run(QStringLiteral("update Stock_cght set ispass=1 where inStock_ID=") + sqlTextLiteral(m_today));
     child<QRadioButton>(window.get(), "RadioButton2")->click();
     QCOMPARE(listed(*window), QStringList());
+}
+
+// The recording dates take a contract recorded on the first or the last of them: the old contract
+// was recorded twenty days ago, today's today.
+void TestContractApproval::theDatesTakeTheirFirstAndLastDay_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("oldListed");
+    QTest::addColumn<bool>("todayListed");
+    QTest::newRow("its day first") << -20 << -10 << true << false;
+    QTest::newRow("its day last") << -30 << -20 << true << false;
+    QTest::newRow("the days between") << -19 << -1 << false << false;
+    QTest::newRow("both days") << -20 << 0 << true << true;
+}
+
+void TestContractApproval::theDatesTakeTheirFirstAndLastDay()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, oldListed);
+    QFETCH(bool, todayListed);
+    QStringList expected;
+    if (oldListed)
+        expected << m_old;
+    if (todayListed)
+        expected << m_today;
+    expected.sort();
+    const QDate today = QDate::currentDate();
+    const QString sql = ContractApproval::contractsSql(ContractApproval::Mode::Approve, today.addDays(from), today.addDays(to), QString());
+    QCOMPARE(queryRows(m_set->connection(), QStringLiteral("select InStock_ID from (") + sql + QStringLiteral(") C order by InStock_ID")), expected);
 }
 
 void TestContractApproval::theApproveButtonWithheld()

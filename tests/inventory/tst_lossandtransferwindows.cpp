@@ -44,6 +44,8 @@ private Q_SLOTS:
     void withheldAmountPrintsStars();
     void transferRightsLockTheirControls_data();
     void transferRightsLockTheirControls();
+    void transferPurchasePricesForAnAdministrator_data();
+    void transferPurchasePricesForAnAdministrator();
     void withheldTabsAreHidden_data();
     void withheldTabsAreHidden();
 
@@ -393,6 +395,29 @@ void TestLossAndTransferWindows::transferRightsLockTheirControls()
     for (const char *name : {"DBGrid1", "DBGrid2", "DBGridEh1", "DBGridEh2"}) {
         QCOMPARE(child<DataGrid>(&window, name)->previewAction()->isEnabled(), print);
         QCOMPARE(child<DataGrid>(&window, name)->saveAction()->isEnabled(), exports);
+    }
+}
+
+void TestLossAndTransferWindows::transferPurchasePricesForAnAdministrator_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::newRow("administrator") << true;
+    QTest::newRow("store keeper") << false;
+}
+
+// The stock list's and the bill lines' purchase prices show to an administrator alone.
+void TestLossAndTransferWindows::transferPurchasePricesForAnAdministrator()
+{
+    QFETCH(bool, admin);
+    m_shop->login().FIsAdmin = admin;
+    TfrmChangeStock window(context());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QList<std::pair<const char *, QString>> prices = {{"DBGrid1", QStringLiteral("单价(不含税)")}, {"DBGridEh2", QStringLiteral("单价")}};
+    for (const auto &[grid, title] : prices) {
+        const QStringList shown = child<DataGrid>(&window, grid)->visibleTitles();
+        QVERIFY2(shown.contains(QStringLiteral("通用名")), grid);
+        QVERIFY2(shown.contains(title) == admin, grid);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/Controls.h"
+#include "tests/support/widgets/ModalCloser.h"
 #include "tests/support/widgets/ModalDriver.h"
 
 #include <QComboBox>
@@ -152,8 +153,10 @@ void TestOutStockRecordsWindow::exportOnlyForAnAdministrator()
     m_set->login().FIsAdmin = false;
     TfrmQuitGoodsNote window(context());
     window.show();
+    const ModalCloser closer; // the file dialog of an export let through
     window.exportList();
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("对不起！权限不够，不能执行本操作")});
+    QVERIFY2(closer.opened().isEmpty(), qPrintable(closer.opened().join(QLatin1Char(' '))));
 }
 
 void TestOutStockRecordsWindow::billOfARowOpensTheDisplay_data()

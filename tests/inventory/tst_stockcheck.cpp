@@ -27,6 +27,7 @@ private Q_SLOTS:
     void sheetKeepsQuotesInTypedText();
     void taxRateSummary();
     void deleteSnapshotRemovesLinesAndRecordTogether();
+    void snapshotsListNewestFirst();
     void periodStatements_data();
     void periodStatements();
     void proceduresThroughTheClient_data();
@@ -206,6 +207,14 @@ void TestStockCheck::deleteSnapshotRemovesLinesAndRecordTogether()
     QVERIFY_THROWS_EXCEPTION(DataError, StockCheckSheet::deleteSnapshot(m_set->connection(), 2));
     QCOMPARE(rows(QStringLiteral("select Rec_AutoID, count(*) from saveStock group by Rec_AutoID")), QStringList{QStringLiteral("2|1")});
     QCOMPARE(rows(StockCheckSheet::historySql()).size(), 1);
+}
+
+// The snapshots to choose from list the newest first, so the last count taken is the first row.
+void TestStockCheck::snapshotsListNewestFirst()
+{
+    run(QStringLiteral("insert into saveStock_Rec (UserID, saveDate, flag, CabinetName) values ('01', '2008-06-01', 1, '药房')"));
+    QCOMPARE(rows(StockCheckSheet::historySql()),
+             (QStringList{QStringLiteral("2|01|2008-06-01||1|药房"), QStringLiteral("1|01|2008-05-01|10:00|0|所有仓库")}));
 }
 
 void TestStockCheck::periodStatements_data()

@@ -119,6 +119,7 @@ private Q_SLOTS:
     void finderMouseReleaseTakesWithoutClosing();
     void finderColoursNearExpiry_data();
     void finderColoursNearExpiry();
+    void finderColoursAtTheWarningEdges_data();
     void finderColoursAtTheWarningEdges();
     void finderMenuMarks();
     void sharedFinderFromStartUp();
@@ -698,11 +699,22 @@ void TestStockPickerWindows::finderColoursNearExpiry()
 }
 
 // 30 warning days, the program started at 10:00: a batch 30 calendar days away lies 29.6 days
-// after it and is warned; one 31 days away is not.
+// after it and is warned; one 31 days away is not. Started at midnight, the batch 30 days away
+// lies exactly 30 days after it and is not warned.
+void TestStockPickerWindows::finderColoursAtTheWarningEdges_data()
+{
+    QTest::addColumn<QTime>("startedAt");
+    QTest::addColumn<QList<int>>("warned");
+    QTest::newRow("started at 10:00") << QTime(10, 0) << QList<int>{91, 92};
+    QTest::newRow("started at midnight") << QTime(0, 0) << QList<int>{91};
+}
+
 void TestStockPickerWindows::finderColoursAtTheWarningEdges()
 {
+    QFETCH(QTime, startedAt);
+    QFETCH(QList<int>, warned);
     const QDateTime started = gPickerToday;
-    gPickerToday = QDateTime(QDate::currentDate(), QTime(10, 0));
+    gPickerToday = QDateTime(QDate::currentDate(), startedAt);
     SocketConnection &c = m_shop->connection();
     const auto run = [&c](const QString &sql) { c.execute(QStringLiteral("CommandQry"), sql); };
     run(QStringLiteral("insert into DrugInfo (Drug_ID, DrugNo, PY_Code, DrugName, isChecked, DisUse, RetailMoney) "
@@ -728,7 +740,7 @@ void TestStockPickerWindows::finderColoursAtTheWarningEdges()
     run(QStringLiteral("delete DrugInfo where Drug_ID=9"));
     gPickerToday = started;
     std::sort(red.begin(), red.end());
-    QCOMPARE(red, (QList<int>{91, 92}));
+    QCOMPARE(red, warned);
 }
 
 void TestStockPickerWindows::finderMenuMarks()

@@ -46,9 +46,11 @@ private Q_SLOTS:
 
     void reviewQueryByPrefixes_data();
     void reviewQueryByPrefixes();
+    void reviewsListNewestFirst();
     void checkSheetMonthKeys_data();
     void checkSheetMonthKeys();
     void checkSheetInsertsThenUpdates();
+    void checkSheetPrintsItsItemsInOrder();
     void checkSheetFailureLeavesTheMonthEmpty();
     void treeTextRoundTrip_data();
     void treeTextRoundTrip();
@@ -114,6 +116,19 @@ void TestGspRecords::reviewQueryByPrefixes()
     QCOMPARE(names, found);
 }
 
+// The review list shows the latest review on top, whatever order the reviews were entered in.
+void TestGspRecords::reviewsListNewestFirst()
+{
+    FirstSupplierReview reviews(m_shop->connection());
+    for (const auto &[day, supplier] : QList<std::pair<int, QString>>{{1, u"甲"_s}, {3, u"丙"_s}, {2, u"乙"_s}}) {
+        SupplierReview review;
+        review.date = QDate(2026, 5, day);
+        review.texts[SupplierReview::Supperly] = supplier;
+        reviews.add(review);
+    }
+    QCOMPARE(rows(FirstSupplierReview::listStatement().replace(u"Select *"_s, u"Select Supperly"_s)), (QStringList{u"丙"_s, u"乙"_s, u"甲"_s}));
+}
+
 void TestGspRecords::checkSheetMonthKeys_data()
 {
     QTest::addColumn<QString>("month");
@@ -154,6 +169,16 @@ void TestGspRecords::checkSheetInsertsThenUpdates()
     QVERIFY(loaded);
     QCOMPARE(loaded->at(19).checkTable, u"合格"_s);
     QCOMPARE(loaded->at(19).itemName, u"安全卫生"_s);
+}
+
+// The printed sheet lists the month's twenty items in their own order.
+void TestGspRecords::checkSheetPrintsItsItemsInOrder()
+{
+    RunCheckSheet(m_shop->connection()).save(u"20263"_s, RunCheckSheet::newMonth());
+    QStringList ids;
+    for (int id = 1; id <= RunCheckSheet::kItems; ++id)
+        ids << QString::number(id);
+    QCOMPARE(rows(RunCheckSheet::printStatement(u"20263"_s).replace(u"Select *"_s, u"Select ID"_s)), ids);
 }
 
 void TestGspRecords::checkSheetFailureLeavesTheMonthEmpty()

@@ -175,9 +175,12 @@ void TestStockList::changeLogKeepsRowsOfGoneBatches()
     filter.to = QDate(2026, 3, 2);
     filter.cabinet = QStringLiteral("全部");
     filter.operatorId = QStringLiteral("全部");
-    QCOMPARE(rows(QStringLiteral("select DrugName, PriceAfter from (") + changeLogStatement(filter).section(QStringLiteral(" order by"), 0, 0)
-                  + QStringLiteral(") L order by ChangeDate")),
-             list("阿莫西林|9;|8"));
+    // In the order the changes were made.
+    const ResultSet log = shop->connection().query(QStringLiteral("CommandQry"), changeLogStatement(filter));
+    QStringList listed;
+    for (int r = 0; r < log.rowCount(); ++r)
+        listed << log.value(r, QStringLiteral("DrugName")).toString() + QLatin1Char('|') + log.value(r, QStringLiteral("PriceAfter")).toString();
+    QCOMPARE(listed, list("阿莫西林|9;|8"));
     filter.anyPriceChanged = true;
     filter.pinyin = QStringLiteral("amx");
     QCOMPARE(rows(changeLogStatement(filter)).size(), 1);

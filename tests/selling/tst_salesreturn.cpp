@@ -344,7 +344,11 @@ void TestSalesReturn::recordQuery()
     q.customer = customer;
     q.drugName = drug;
     SalesReturn returns(shop.connection(), kUser, QString());
-    QCOMPARE(returns.run(SalesReturn::recordQuerySql(q)).rowCount(), found);
+    const ResultSet listed = returns.run(SalesReturn::recordQuerySql(q));
+    QCOMPARE(listed.rowCount(), found);
+    // Listed by the time of return, the earliest first.
+    for (int r = 1; r < listed.rowCount(); ++r)
+        QVERIFY(listed.value(r - 1, QStringLiteral("RTDate")).toString() <= listed.value(r, QStringLiteral("RTDate")).toString());
 }
 
 QTEST_GUILESS_MAIN(TestSalesReturn)

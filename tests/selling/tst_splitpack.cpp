@@ -37,6 +37,8 @@ private Q_SLOTS:
     void billWithBothKindsPaidOnce();
     void tabChanges();
     void splitSaleByScan();
+    void splitLineStoresTheChosenPoolAndCustomer_data();
+    void splitLineStoresTheChosenPoolAndCustomer();
     void expiredPoolClickedIsRefused();
     void priceBoxFollowsTheRight_data();
     void priceBoxFollowsTheRight();
@@ -431,6 +433,48 @@ void TestSplitPack::priceBoxFollowsTheRight()
         QTRY_VERIFY(t.till.child(box)->hasFocus());
         QCOMPARE(price->isReadOnly(), !right && !freeKind);
     }
+}
+
+// The split line stores the keys behind what the cashier sees: the pool clicked in the list (here
+// the second of two, a later batch at another price) and the customer shown at the till.
+void TestSplitPack::splitLineStoresTheChosenPoolAndCustomer_data()
+{
+    QTest::addColumn<bool>("member");
+    QTest::newRow("walk-in customer") << false;
+    QTest::newRow("member's card applied") << true;
+}
+
+void TestSplitPack::splitLineStoresTheChosenPoolAndCustomer()
+{
+    QFETCH(bool, member);
+    SplitTill t;
+    test::TillFixture &shop = t.till.shop;
+    const int laterBatch = shop.addBatchOf(shop.drugOf(t.batch), 10, 200);
+    const int laterPool = shop.addOpenPack(laterBatch, 10, 3);
+    shop.connection().execute(QStringLiteral("CommandQry"),
+                              QStringLiteral("update PartStockInfo set Part_ID=(select max(Part_ID) from DrugPart) where AutoIndex=%1").arg(laterPool));
+    if (member) {
+        QTest::keyClick(t.till.child("EdtItemNO"), Qt::Key_F7);
+        QTest::keyClicks(t.till.child("Edit6"), QStringLiteral("8001"));
+        QTest::keyClick(t.till.child("Edit6"), Qt::Key_Return);
+        QCOMPARE(t.till.child<QComboBox>("CbxCustomer")->currentText(), QStringLiteral("会员8001"));
+    }
+    t.pages()->setCurrentIndex(1);
+    QLineEdit *pinyin = t.till.child("EdtPPY_Code");
+    pinyin->setFocus();
+    QTest::keyClicks(pinyin, QStringLiteral("py"));
+    auto *list = t.till.child<DataGrid>("DBGridPart");
+    QCOMPARE(list->model()->rowCount(), 2); // the first-expiring pool first
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 1)).center());
+    QCOMPARE(t.till.child("EdtPartOutPrice")->text(), QStringLiteral("3"));
+    t.till.child<QPushButton>("Button2")->click();
+    const ResultSet line = shop.connection().query(QStringLiteral("UserQry"), QStringLiteral("select * from SaleTemp where Sale_ID=")
+                                                                                  + sqlTextLiteral(t.till.window->FBillNo()));
+    QCOMPARE(line.rowCount(), 1);
+    QCOMPARE(line.value(0, QStringLiteral("Part_ID")).toInt(), laterPool);
+    QCOMPARE(line.value(0, QStringLiteral("Stock_ID")).toInt(), laterBatch);
+    QCOMPARE(line.value(0, QStringLiteral("OutPrice")).toDouble(), 3.0);
+    QCOMPARE(line.value(0, QStringLiteral("Customer_ID")).toInt(), member ? t.till.memberId : 0);
 }
 
 void TestSplitPack::expiredPoolClickedIsRefused()

@@ -205,6 +205,8 @@ private Q_SLOTS:
     void saveRefusals();
     void aMissingCategoryOpensThePicker();
     void continueAdding();
+    void listBoxesStoreTheChosenEntry_data();
+    void listBoxesStoreTheChosenEntry();
     void fieldBehaviour();
     void numbersFromTheTree();
     void insuranceCatalogue();
@@ -705,6 +707,44 @@ void TestDrugWindows::continueAdding()
     QCOMPARE(fixture.count(QStringLiteral("select * from DrugInfo where TypeID='0103' and isTj=1 and yhfs='2' and isChecked='1' "
                                           "and DrugName in ('甲药', '乙药')")),
              2);
+}
+
+// A new drug stores the unit, kind and dosage form the user picked, as its table names it: the
+// second of two entries, so that a list read from the wrong column or shifted by one shows.
+void TestDrugWindows::listBoxesStoreTheChosenEntry_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("unit") << "CmbDrugUnit" << "DrugUnit" << "DrugUnit";
+    QTest::newRow("kind") << "CmbDrugKind" << "DrugKind" << "DrugKind";
+    QTest::newRow("dosage form") << "CmbMedicamentType" << "MedicamentType" << "MedicamentType";
+}
+
+void TestDrugWindows::listBoxesStoreTheChosenEntry()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    DrugWindow fixture;
+    for (const QString &name : {QStringLiteral("甲项"), QStringLiteral("乙项")})
+        fixture.set.connection().execute(kProvider, QStringLiteral("insert into %1 (Name) values ('%2')").arg(table, name));
+    TfrmDrugInfo *window = fixture.open();
+    const QString chosen = QStringLiteral("乙项");
+    const auto ran = onDialog([&](QWidget *editor) {
+        auto *list = child<QComboBox>(editor, box.toUtf8().constData());
+        QVERIFY(list->count() >= 2);
+        list->setCurrentIndex(list->findText(chosen));
+        QCOMPARE(list->currentText(), chosen);
+        fillNewDrug(editor, QStringLiteral("新药"), QStringLiteral("N009"));
+        click(editor, "btnSaveDrugInfo");
+    });
+    click(window, "bAdd");
+    QVERIFY(*ran);
+    QVERIFY(m_messages->shown().isEmpty());
+    QCOMPARE(fixture.count(QStringLiteral("select * from DrugInfo d join %1 t on t.Name=d.%2 where d.DrugName='新药' and t.Name='%3'")
+                               .arg(table, column, chosen)),
+             1);
 }
 
 void TestDrugWindows::fieldBehaviour()

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void cleanup();
 
     void reviewAddChangeDelete();
+    void reviewStoresTheSupplierPicked();
     void reviewQueryAndPrint();
     void checkSheetMonths();
     void checkSheetNameBox();
@@ -123,6 +124,21 @@ void TestGspRegisterWindows::answerNode(const QString &name)
         test::child<QLineEdit>(dialog, "EdtName")->setText(name);
         test::click(dialog, "BitBtn1");
     });
+}
+
+// A supplier picked from the list is stored by the name its record holds, not by another of its
+// columns, and the second of two is the one stored.
+void TestGspRegisterWindows::reviewStoresTheSupplierPicked()
+{
+    run(u"insert into SupplyerInfo (PY_Code, Name) values ('HKYY', '华康医药'), ('LCYY', '岚川药业')"_s);
+    TfrmFirstServerCompetency window(context());
+    auto *supplier = test::child<QComboBox>(&window, "CmbSupperly");
+    QCOMPARE(supplier->count(), 2);
+    supplier->setCurrentIndex(1);
+    QCOMPARE(supplier->currentText(), u"岚川药业"_s);
+    test::click(&window, "BtnAdd");
+    QVERIFY(m_messages->texts().isEmpty());
+    QCOMPARE(rows(u"select s.PY_Code from FirstServerCompetency f join SupplyerInfo s on s.Name=f.Supperly"_s), QStringList{u"LCYY"_s});
 }
 
 void TestGspRegisterWindows::reviewAddChangeDelete()

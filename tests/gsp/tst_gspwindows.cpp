@@ -45,6 +45,8 @@ private Q_SLOTS:
     void singleAcceptance_data();
     void singleAcceptance();
     void singleMaintenanceChecksThePersonFirst();
+    void personPickedFromTheList_data();
+    void personPickedFromTheList();
     void batchAcceptance_data();
     void batchAcceptance();
     void batchMaintenanceAsksWithTheServerDate();
@@ -245,6 +247,41 @@ void TestGspWindows::singleMaintenanceChecksThePersonFirst()
     QCOMPARE(m_messages->last().text(), QStringLiteral("确定对所选的药品进行养护操作吗？"));
     QCOMPARE(column(QStringLiteral("select Stock_ID, CheckName, Quality from Stock where CheckDate is not null")), QStringList{QStringLiteral("2|王五|合格")});
     QCOMPARE(window->maintenanceList()->rowCount(), 2);
+}
+
+// A person picked from the box's list is stored under the name the user record holds: the shown
+// entry itself, not its neighbour and not the user's code.
+void TestGspWindows::personPickedFromTheList_data()
+{
+    QTest::addColumn<QString>("person");
+    QTest::addColumn<QString>("conclusion");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("acceptor") << u"edtysr"_s << u"edtLast"_s << u"Button1"_s << u"StockInfo"_s;
+    QTest::newRow("maintainer") << u"edtyhr"_s << u"edtLast2"_s << u"Button3"_s << u"Stock"_s;
+}
+
+void TestGspWindows::personPickedFromTheList()
+{
+    QFETCH(QString, person);
+    QFETCH(QString, conclusion);
+    QFETCH(QString, button);
+    QFETCH(QString, table);
+    for (const QString &sql : {u"insert into UserInfo (UserID, UserName) values ('U02', '张三')"_s,
+                               u"insert into UserInfo (UserID, UserName) values ('U03', '李四')"_s})
+        m_shop->connection().execute(kProvider, sql);
+    const auto window = open<TfrmDrugAccept>();
+    test::child<QComboBox>(window.get(), "CmbDrugNation")->setCurrentIndex(1); // 进口药: batches 1 and 2
+    auto *box = test::child<QComboBox>(window.get(), person.toLatin1().constData());
+    const int picked = box->findText(QStringLiteral("李四"));
+    QVERIFY(picked > 0); // not the entry the box starts on
+    box->setCurrentIndex(picked);
+    test::child<QComboBox>(window.get(), conclusion.toLatin1().constData())->setEditText(QStringLiteral("合格"));
+    (table == u"Stock"_s ? window->maintenanceList() : window->acceptanceList())->setTicked(0, true);
+    m_messages->answer(MsgOk);
+    test::click(window.get(), button.toLatin1().constData());
+    QCOMPARE(column(u"select Stock_ID, CheckName from %1 where CheckDate is not null and Stock_ID=1"_s.arg(table)),
+             QStringList{u"1|"_s + column(u"select UserName from UserInfo where UserID='U03'"_s).value(0)});
 }
 
 void TestGspWindows::batchAcceptance_data()

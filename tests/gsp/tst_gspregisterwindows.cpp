@@ -1,5 +1,6 @@
 #include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
+#include "common/widgets/TfrmForm01.h"
 #include "common/widgets/WindowContext.h"
 #include "data/ClientDataSet.h"
 #include "gsp/TfrmFirstServerCompetency.h"
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void damagedTreeKeepsWhatWasRead();
     void ledgerOpensOnTodayAndFilters();
     void ledgerPrintsAndExports();
+    void ledgerFiltersByThePickedSupplier_data();
+    void ledgerFiltersByThePickedSupplier();
 
 private:
     WindowContext context();
@@ -533,6 +536,44 @@ void TestGspRegisterWindows::ledgerPrintsAndExports()
     const QString written = QString::fromUtf8(test::readFile(file));
     QCOMPARE(written.count(u"阿莫西林"_s), 3);
     QVERIFY(window.grid()->selectedRows().isEmpty());
+}
+
+void TestGspRegisterWindows::ledgerFiltersByThePickedSupplier_data()
+{
+    QTest::addColumn<QString>("pinyin");
+    QTest::newRow("the supplier of one line") << u"LCYY"_s;
+    QTest::newRow("the supplier of two lines") << u"HKYY"_s;
+}
+
+// A supplier picked from the list narrows the ledger to the lines that supplier delivered,
+// as the stock-in records hold them.
+void TestGspRegisterWindows::ledgerFiltersByThePickedSupplier()
+{
+    QFETCH(QString, pinyin);
+    run(u"insert into SupplyerInfo (PY_Code,Name) values ('HKYY','华康医药'), ('LCYY','岚川药业')"_s);
+    run(u"insert into DrugInfo (DrugName,DrugSpec) values ('阿莫西林','0.25g*24')"_s);
+    run(u"insert into StockInfo (Stock_ID,InStockTime,Drug_ID,Supplyer_ID,InStockTotal) "
+        "values (1,'%1',1,1,10), (2,'%1',1,2,7), (3,'%1',1,1,5)"_s.arg(today()));
+    TfrmShopingInTable window(context());
+    test::child<QLineEdit>(&window, "CbxSupplyer")->setText(pinyin);
+    test::onNextModal([](QWidget *dialog) {
+        auto *list = qobject_cast<TfrmForm01 *>(dialog);
+        QVERIFY(list);
+        QCOMPARE(list->userQuery()->recordCount(), 1);
+        list->grid()->setCurrentRow(0);
+        list->confirm();
+    });
+    test::click(&window, "CbxSupplyerButton");
+    test::click(&window, "Button1");
+    QStringList shown;
+    for (window.ledger()->first(); !window.ledger()->eof(); window.ledger()->next())
+        shown << window.ledger()->fieldByName(u"Name"_s).asString() + u'|' + window.ledger()->fieldByName(u"InStocktotal"_s).asString();
+    QStringList stored = rows(u"select s.Name, i.InStockTotal from StockInfo i join SupplyerInfo s on s.Supplyer_ID=i.Supplyer_ID "
+                              "where s.PY_Code='%1'"_s.arg(pinyin));
+    shown.sort();
+    stored.sort();
+    QCOMPARE(shown, stored);
+    QVERIFY(m_messages->texts().isEmpty());
 }
 
 QTEST_MAIN(TestGspRegisterWindows)

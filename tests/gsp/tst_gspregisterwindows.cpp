@@ -75,6 +75,8 @@ private Q_SLOTS:
     void ledgerPrintsAndExports();
     void ledgerFiltersByThePickedSupplier_data();
     void ledgerFiltersByThePickedSupplier();
+    void ledgerSubCategoriesOfThePickedCategory_data();
+    void ledgerSubCategoriesOfThePickedCategory();
 
 private:
     WindowContext context();
@@ -574,6 +576,33 @@ void TestGspRegisterWindows::ledgerFiltersByThePickedSupplier()
     stored.sort();
     QCOMPARE(shown, stored);
     QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestGspRegisterWindows::ledgerSubCategoriesOfThePickedCategory_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::newRow("the first category") << u"西药"_s;
+    QTest::newRow("the second category") << u"中成药"_s;
+}
+
+// Picking a category by its name lists the sub-categories filed under that category's code.
+void TestGspRegisterWindows::ledgerSubCategoriesOfThePickedCategory()
+{
+    QFETCH(QString, category);
+    run(u"insert into DrugType (CodeID,Name) values ('01','西药'), ('02','中成药')"_s);
+    run(u"insert into DrugType1 (CodeID,Parent_CodeID,Name) values ('0101','01','抗生素'), ('0201','02','感冒药'), ('0202','02','清热药')"_s);
+    TfrmShopingInTable window(context());
+    auto *type = test::child<QComboBox>(&window, "CbxDrugType");
+    type->setCurrentIndex(type->findText(category));
+    auto *type1 = test::child<QComboBox>(&window, "CbxDrugType1");
+    QStringList listed;
+    for (int i = 1; i < type1->count(); ++i)
+        listed << type1->itemText(i);
+    QStringList filed = rows(u"select s.Name from DrugType1 s join DrugType t on t.CodeID=s.Parent_CodeID where t.Name='%1'"_s.arg(category));
+    listed.sort();
+    filed.sort();
+    QCOMPARE(type1->itemText(0), u"全部"_s);
+    QCOMPARE(listed, filed);
 }
 
 QTEST_MAIN(TestGspRegisterWindows)

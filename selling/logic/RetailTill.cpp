@@ -30,6 +30,13 @@ const QString kViewStockColumns = QStringLiteral(
     "(Select ChangeSale from (Select Name,Max(ChangeSale) as ChangeSale from DrugKind group by Name) K where K.Name=V.DrugKind) as ChangeSale,"
     "Inprice,Stock_ID,Drug_ID,DrugUnit,NotZK,isTj ");
 
+// The pinyin look-up's pattern: the setting's prefix (a "%" finds the letters anywhere), the typed
+// letters in capitals, then anything.
+QString pinyinPattern(const QString &typed, const QString &likePrefix)
+{
+    return sqlTextLiteral(likePrefix.trimmed() + typed.trimmed().toUpper() + QLatin1Char('%'));
+}
+
 // A small tolerance for quantities compared against stock: fractions typed as decimals.
 constexpr double kAmountTolerance = 0.000000001;
 
@@ -131,7 +138,7 @@ QString RetailTill::lookUpSql(StockLookUp kind, const QString &typed, const QStr
         condition = QStringLiteral(" and Item_Code=") + sqlTextLiteral(t);
         break;
     case StockLookUp::PinYin:
-        condition = QStringLiteral(" and Upper(PY_Code) like ") + sqlTextLiteral(likePrefix.trimmed() + t.toUpper() + QLatin1Char('%'));
+        condition = QStringLiteral(" and Upper(PY_Code) like ") + pinyinPattern(t, likePrefix);
         break;
     case StockLookUp::DrugName:
         condition = QStringLiteral(" and DrugName like ") + sqlTextLiteral(t + QLatin1Char('%'));
@@ -164,6 +171,32 @@ ResultSet RetailTill::lookUp(StockLookUp kind, const QString &typed, const QStri
                              const QString &likePrefix, DrugNoMatch match)
 {
     return m_connection.query(kQuery, lookUpSql(kind, typed, cabinetFilter, likePrefix, match));
+}
+
+QString RetailTill::firstScreenSql(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix)
+{
+    const QString t = typed.trimmed();
+    if (kind != StockLookUp::PinYin || t.size() != 1)
+        return QString();
+    const QString pattern = pinyinPattern(t, likePrefix);
+    // The code inside an expression keeps the planner off the pinyin index, so that the drugs are
+    // read in name order and the first rows come without reading and sorting the whole list. Where
+    // few drugs have the letter, walking every name would cost more than the whole list: the count
+    // of them, from the pinyin index, gives no rows then.
+    QString sql = QStringLiteral("Select top %1 ").arg(kFirstScreenRows) + kViewStockColumns
+        + QStringLiteral("from viewStock V Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code+'') like ") + pattern
+        + QStringLiteral(" and (Select count(*) from DrugInfo Where Upper(PY_Code) like ") + pattern
+        + QStringLiteral(")>=%1").arg(kFirstScreenDrugs);
+    if (cabinetFilter != QLatin1String("0") && !cabinetFilter.isEmpty())
+        sql += QStringLiteral(" and ( Cabinet_ID=") + cabinetFilter + QStringLiteral(")");
+    // Rows that sort alike come in the order the whole list most often gives them.
+    return sql + QStringLiteral(" Order by DrugName,ValidTime,PY_Code,Drug_ID,Stock_ID");
+}
+
+ResultSet RetailTill::lookUpFirstScreen(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix)
+{
+    const QString sql = firstScreenSql(kind, typed, cabinetFilter, likePrefix);
+    return sql.isEmpty() ? ResultSet() : m_connection.query(kQuery, sql);
 }
 
 bool RetailTill::warehouseInList(const QString &name, const QString &list)

@@ -149,6 +149,17 @@ public:
                              const QString &likePrefix = QString(), DrugNoMatch match = DrugNoMatch::Whole);
     virtual ResultSet lookUp(StockLookUp kind, const QString &text, const QString &cabinetFilter,
                      const QString &likePrefix = QString(), DrugNoMatch match = DrugNoMatch::Whole);
+    // The first screen of a long list: for a one-letter pinyin key of a letter that at least
+    // kFirstScreenDrugs drugs begin with, the first kFirstScreenRows rows of the list, read without
+    // sorting the whole of it; empty otherwise (the statement empty too). Rows that sort alike may
+    // stand in another order than in the whole list, which the window shows right after.
+    static QString firstScreenSql(StockLookUp kind, const QString &text, const QString &cabinetFilter,
+                                  const QString &likePrefix = QString());
+    virtual ResultSet lookUpFirstScreen(StockLookUp kind, const QString &text, const QString &cabinetFilter,
+                                        const QString &likePrefix = QString());
+    static constexpr int kFirstScreenRows = 100;
+    // Below this many drugs of the letter the whole list comes about as soon as a first screen would.
+    static constexpr int kFirstScreenDrugs = 1000;
 
     // The sale-warehouse box from the Cabinet rows and the user's lists; names compared whole.
     static SaleWarehouses saleWarehouses(const ResultSet &cabinets, const QString &saleWarehouses,

@@ -25,6 +25,8 @@ public:
                              const QDate &validAfter);
     ResultSet lookUp(StockLookUp kind, const QString &text, const QString &cabinetFilter, const QString &likePrefix = QString(),
                      DrugNoMatch match = DrugNoMatch::Whole) override;
+    // None: a pinyin list holds at most 200 batches, read whole at once.
+    ResultSet lookUpFirstScreen(StockLookUp, const QString &, const QString &, const QString & = QString()) override { return ResultSet(); }
 
     // Only an expired batch is refused: a return adds stock, so nothing is ever used up.
     QString refuseStockRow(const StockRow &row, const QDateTime &now) override;

@@ -219,6 +219,14 @@ void TillItemEntry::lookUp(StockLookUp kind, const QString &text)
     {
         const QScopedValueRollback<bool> placing(m_placingStockRow, true);
         reportDataError(m_window, [&] {
+            // A long list shows its first screen while the rest is read and sorted; keys and Enter
+            // wait for the whole list, so they act on what they always did.
+            const ResultSet first = m_till.lookUpFirstScreen(kind, text, m_saleCabinetFilter, m_likePrefix);
+            if (first.rowCount() == RetailTill::kFirstScreenRows) {
+                m_stock->setData(first);
+                m_stockGrid->setCurrentRow(0);
+                showFirstScreen();
+            }
             m_stock->setData(m_till.lookUp(kind, text, m_saleCabinetFilter, m_likePrefix, m_entry.drugNoMatch));
         });
         m_stockGrid->setCurrentRow(m_stock->isEmpty() ? -1 : 0);
@@ -229,6 +237,15 @@ void TillItemEntry::lookUp(StockLookUp kind, const QString &text)
     // taken at once, and its list is left to the timer so that it does not flash up.
     if (kind == StockLookUp::PinYin || kind == StockLookUp::DrugName)
         followStockPanel();
+}
+
+void TillItemEntry::showFirstScreen()
+{
+    m_emptyStock->hide();
+    followStockPanel();
+    // Laid out and painted now: the event loop runs again only after the whole list.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    m_stockPanel->repaint();
 }
 
 void TillItemEntry::followStockPanel()

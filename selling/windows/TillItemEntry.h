@@ -73,6 +73,8 @@ public:
     void moveStockRow(int delta);
     // Shows the stock list while it has rows and the cash panel is closed, hides it otherwise.
     void followStockPanel();
+    // The rows the list holds now shown at once, before the rest of a long list is read.
+    void showFirstScreen();
     // The stock list emptied and put away.
     void clearLookUp();
     void hideStockList();

@@ -108,4 +108,10 @@ QDateTime TillFixture::serverNow()
     return qwn::serverNow(connection());
 }
 
+void TillFixture::insertMany(const QString &head, const QStringList &values)
+{
+    for (qsizetype from = 0; from < values.size(); from += 200)
+        run(connection(), head + values.mid(from, 200).join(QLatin1Char(',')));
+}
+
 } // namespace qwn::test

@@ -33,6 +33,9 @@ public:
     // The batch as the till's look-up returns it.
     StockRow stockRow(int stockId);
 
+    // Many rows at once: `head` ("insert into T (columns) values ") with the rows' value lists.
+    void insertMany(const QString &head, const QStringList &values);
+
     double scalar(const QString &sql);
     QDateTime serverNow();
 

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void lookUpsQuoteTheTypedText();
     void lookUpsAnswerAsTheViewDoes_data();
     void lookUpsAnswerAsTheViewDoes();
+    void firstScreenBeginsTheWholeList_data();
+    void firstScreenBeginsTheWholeList();
     void checkout_data();
     void checkout();
     void theChangeIsTheTillsOwn_data();
@@ -60,6 +62,8 @@ private:
     std::unique_ptr<test::TillFixture> m_shop;
     // A shop of look-alike drugs and kinds for the look-ups' answers, made on first use.
     std::unique_ptr<test::TillFixture> m_lookAlikes;
+    // A shop with more drugs of the letter A than a first screen needs, made on first use.
+    std::unique_ptr<test::TillFixture> m_manyOfA;
     int m_latest = 0, m_tiedA = 0, m_tiedB = 0, m_first = 0;
 };
 
@@ -572,6 +576,106 @@ otc | 是
         }
         QCOMPARE(got.join(QLatin1Char(' ')), order);
     }
+}
+
+namespace {
+
+// Drugs whose names, pinyin codes and keys each sort in another order, so that a first screen read
+// in any order but the names' shows: 1,100 of the letter A (every 17th unchecked), 40 of B among
+// their names, and three of one name and validity at the head of the list. Batches: up to three a
+// drug, stored latest-expiring first, some used up, every fifth drug's in warehouse AB.
+void fillManyOfA(test::TillFixture &shop)
+{
+    QStringList drugs, batches;
+    int stockId = 1;
+    const auto addDrug = [&](int id, const QString &py, const QString &name, bool checked, int validDays) {
+        drugs << QStringLiteral("(%1,'%2','%3','%4','%5',10,'盒')").arg(id).arg(id, 6, 10, QLatin1Char('0')).arg(py, name).arg(checked ? 1 : 0);
+        for (int b = 0; b < 1 + id % 3; ++b) {
+            const int cabinet = id % 5 == 0 ? 2 : 1;
+            batches << QStringLiteral("(%1,%2,'P%1',dateadd(day,%3,getdate()),%4,%5,'%6')")
+                           .arg(stockId++)
+                           .arg(id)
+                           .arg(validDays + 40 * (2 - b))
+                           .arg((id + b) % 7 == 0 ? 0 : 5)
+                           .arg(cabinet)
+                           .arg(cabinet == 2 ? QStringLiteral("AB") : QStringLiteral("A"));
+        }
+    };
+    for (int i = 1; i <= 1100; ++i)
+        addDrug(i, QStringLiteral("A%1").arg((i * 7919) % 1100), QStringLiteral("阿%1").arg((i * 131) % 1100 + 10, 4, 10, QLatin1Char('0')),
+                i % 17 != 0, 100 + i % 50);
+    for (int i = 1101; i <= 1140; ++i)
+        addDrug(i, QStringLiteral("B%1").arg(i), QStringLiteral("阿%1").arg(i % 200, 4, 10, QLatin1Char('0')), true, 100);
+    for (int i = 1141; i <= 1143; ++i)
+        addDrug(i, QStringLiteral("AZ"), QStringLiteral("阿0000"), true, 90);
+    shop.insertMany(QStringLiteral("insert into DrugInfo (Drug_ID,DrugNo,PY_Code,DrugName,isChecked,RetailMoney,DrugUnit) values "), drugs);
+    shop.insertMany(QStringLiteral("insert into Stock (Stock_ID,Drug_ID,PasselNO,ValidTime,InStockTotal,Cabinet_ID,CabinetName) values "),
+                    batches);
+}
+
+} // namespace
+
+void TestRetailTill::firstScreenBeginsTheWholeList_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cabinets");
+    QTest::addColumn<QString>("likePrefix");
+    QTest::addColumn<bool>("screen"); // whether the key has a first screen at all
+
+    const QString one = QStringLiteral("0");
+    QTest::newRow("one letter") << int(StockLookUp::PinYin) << QStringLiteral("a") << one << QString() << true;
+    QTest::newRow("one letter, warehouse A") << int(StockLookUp::PinYin) << QStringLiteral(" A ") << QStringLiteral("1") << QString() << true;
+    QTest::newRow("one letter, anywhere in the code") << int(StockLookUp::PinYin) << QStringLiteral("a") << one << QStringLiteral("%") << true;
+    // Forty drugs of B: walking every name for them would cost more than their whole list.
+    QTest::newRow("a letter of few drugs") << int(StockLookUp::PinYin) << QStringLiteral("b") << one << QString() << false;
+    QTest::newRow("two letters") << int(StockLookUp::PinYin) << QStringLiteral("a1") << one << QString() << false;
+    QTest::newRow("a name's first character") << int(StockLookUp::DrugName) << QStringLiteral("阿") << one << QString() << false;
+}
+
+// The first screen holds the rows the whole list begins with, row for row in its order; rows
+// that sort alike (one name, one validity) may stand in another order among themselves.
+void TestRetailTill::firstScreenBeginsTheWholeList()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, cabinets);
+    QFETCH(QString, likePrefix);
+    QFETCH(bool, screen);
+    if (!m_manyOfA) {
+        m_manyOfA = std::make_unique<test::TillFixture>();
+        fillManyOfA(*m_manyOfA);
+    }
+    RetailTill till(m_manyOfA->connection(), kUser);
+    const ResultSet first = till.lookUpFirstScreen(StockLookUp(kind), text, cabinets, likePrefix);
+    const ResultSet whole = till.lookUp(StockLookUp(kind), text, cabinets, likePrefix);
+    if (!screen) {
+        QCOMPARE(first.rowCount(), 0);
+        return;
+    }
+    QVERIFY(whole.rowCount() > RetailTill::kFirstScreenRows);
+    QCOMPARE(first.rowCount(), RetailTill::kFirstScreenRows);
+    QCOMPARE(first.columnCount(), whole.columnCount());
+    for (int column = 0; column < whole.columnCount(); ++column)
+        QCOMPARE(first.columns.at(column).name, whole.columns.at(column).name);
+    const auto sortKey = [](const ResultSet &r, int row) -> QString {
+        return resultText(r, row, "DrugName") + QLatin1Char('|') + test::cellText(r.value(row, QStringLiteral("ValidTime")));
+    };
+    QSet<QString> firstRows, wholeRows;
+    for (int row = 0; row < first.rowCount(); ++row) {
+        QCOMPARE(sortKey(first, row), sortKey(whole, row));
+        const auto line = [row](const ResultSet &r) -> QString {
+            QStringList cells;
+            for (const QVariant &v : r.row(row))
+                cells << test::cellText(v);
+            return cells.join(QLatin1Char('|'));
+        };
+        firstRows << line(first);
+        wholeRows << line(whole);
+    }
+    QCOMPARE(firstRows, wholeRows);
+    // The three of one name and validity lead the list.
+    QCOMPARE(resultText(first, 0, "DrugName"), QStringLiteral("阿0000"));
 }
 
 enum Scenario { WalkInExact, WalkInShort, MemberDiscount, OnAccount, OnAccountRefused, TwoLinesOneBatch, NegativeRemoval,

@@ -13,6 +13,7 @@
 #include "masterdata/PickerSearchBox.h"
 #include "money/Money.h"
 #include "selling/BatchPick.h"
+#include "selling/RetailTill.h"
 #include "selling/TfrmGuadan.h"
 #include "selling/Tfrmshopingsele.h"
 #include "selling/TfrmRetail2.h"
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void addingALine_data();
     void addingALine();
     void movingInTheStockListTakesTheRow();
+    void aLongListShowsItsFirstScreenFirst();
     void warehouseSwitchSellsFromTheChosenWarehouse_data();
     void warehouseSwitchSellsFromTheChosenWarehouse();
     void stockListColoursEachBatchByItsExpiry();
@@ -724,6 +726,61 @@ void TestRetailWindow::movingInTheStockListTakesTheRow()
     QTest::keyClick(grid, Qt::Key_Return); // Enter in the stock list adds the line
     QCOMPARE(till.billLines(), 1);
     QCOMPARE(till.shop.scalar(QStringLiteral("select OutPrice from SaleTemp where Sale_ID='%1'").arg(till.window->FBillNo())), secondPrice);
+    QCOMPARE(till.messages.texts(), QStringList());
+}
+
+namespace {
+
+// The rows the grid held at each of its paints.
+class PaintedRows : public QObject
+{
+public:
+    explicit PaintedRows(DataGrid *grid) : m_grid(grid) { grid->viewport()->installEventFilter(this); }
+    QList<int> rows;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rows << m_grid->model()->rowCount();
+        return false;
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
+} // namespace
+
+// A one-letter key of a long list paints the list's first screen before the whole list is read;
+// the whole list is what stays, its first row current, so the key that takes a row takes the
+// batch it always did.
+void TestRetailWindow::aLongListShowsItsFirstScreenFirst()
+{
+    Till till(kDefaultIni, QStringLiteral("'A','AB'"), QString(), {}, [](test::TillFixture &shop) {
+        QStringList drugs, batches;
+        for (int i = 1; i <= 1100; ++i) {
+            // Names in another order than the codes and keys.
+            drugs << QStringLiteral("(%1,'A%2','爱%3',1,5,'盒')").arg(1000 + i).arg(i).arg((i * 131) % 1100, 4, 10, QLatin1Char('0'));
+            batches << QStringLiteral("(%1,%2,'P%1',dateadd(day,%3,getdate()),5,1,'A')").arg(1000 + i).arg(1000 + i).arg(100 + i % 9);
+        }
+        shop.insertMany(QStringLiteral("insert into DrugInfo (Drug_ID,PY_Code,DrugName,isChecked,RetailMoney,DrugUnit) values "), drugs);
+        shop.insertMany(QStringLiteral("insert into Stock (Stock_ID,Drug_ID,PasselNO,ValidTime,InStockTotal,Cabinet_ID,CabinetName) values "),
+                        batches);
+    });
+    till.waitForSaleTab();
+    auto *grid = till.window->findChild<DataGrid *>(QStringLiteral("DBGridStock"));
+    PaintedRows painted(grid);
+    QLineEdit *pinyin = till.child("EdtPY_Code");
+    pinyin->setFocus();
+    QTest::keyClick(pinyin, 'a');
+    QCOMPARE(grid->model()->rowCount(), 1100);
+    QVERIFY2(painted.rows.contains(RetailTill::kFirstScreenRows), qPrintable(QStringLiteral("painted: %1").arg(painted.rows.size())));
+    QTRY_COMPARE(painted.rows.constLast(), 1100);
+    QCOMPARE(grid->currentRow(), 0);
+    QCOMPARE(grid->model()->index(0, 1).data().toString().trimmed(), QStringLiteral("爱0000"));
+    QTest::keyClick(pinyin, Qt::Key_Shift); // takes the current row
+    QCOMPARE(till.child("EdtDrugName")->text(), QStringLiteral("爱0000"));
     QCOMPARE(till.messages.texts(), QStringList());
 }
 

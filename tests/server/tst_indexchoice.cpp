@@ -1,6 +1,7 @@
 #include "server/sql/SchemaCache.h"
 #include "server/sql/SqlFunctions.h"
 #include "server/sql/TsqlTranslator.h"
+#include "selling/RetailTill.h"
 #include "statistics/SalesSummaryQuery.h"
 
 #include <QFile>
@@ -16,7 +17,8 @@ using namespace qwn;
 // The prefix searches of the till and the lists, and the sales summary's days, read their rows
 // through the index of the searched column, whatever the planner's statistics of the account set
 // say: none for the table (a new or upgraded set), those of a set analyzed while small and then
-// filled, or statistics that call the column's values all alike.
+// filled, or statistics that call the column's values all alike. The till's first screen of one
+// letter walks the drugs in name order instead, and sorts only the batches of one name.
 class TestIndexChoice : public QObject
 {
     Q_OBJECT
@@ -57,7 +59,7 @@ void TestIndexChoice::prefixSearchesUseTheirIndex_data()
 {
     QTest::addColumn<QString>("statistics");
     QTest::addColumn<QString>("tsql");
-    QTest::addColumn<QString>("index");
+    QTest::addColumn<QStringList>("steps"); // each of them in the plan
 
     // What sqlite_stat1 says of the drugs and batches; empty: nothing of them, as in a new set.
     const QString none;
@@ -69,23 +71,28 @@ void TestIndexChoice::prefixSearchesUseTheirIndex_data()
     const QString tillColumns = QStringLiteral("Stock_ID,Drug_ID,DrugName,DrugNo,DrugSpec,ValidTime,InStockTotal,RetailMoney,"
                                                "(Select ChangeSale from (Select Name,Max(ChangeSale) as ChangeSale from DrugKind group by Name) K "
                                                "where K.Name=V.DrugKind) as ChangeSale");
+    // A search of the index by the range, not a scan of it in some order.
+    const auto range = [](const char *index) { return QStringList{QStringLiteral(" USING INDEX %1 (").arg(QLatin1String(index))}; };
     const struct
     {
         const char *name;
         QString tsql;
-        const char *index;
+        QStringList steps;
     } searches[] = {
         {"till, one letter", QStringLiteral("Select %1 from viewStock V Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code) like 'A%' "
-                                            "Order by DrugName,ValidTime").arg(tillColumns), "IX_DrugInfo_PY_Code"},
+                                            "Order by DrugName,ValidTime").arg(tillColumns), range("IX_DrugInfo_PY_Code")},
+        {"till, one letter's first screen",
+         RetailTill::firstScreenSql(StockLookUp::PinYin, QStringLiteral("a"), QStringLiteral("0")),
+         {QStringLiteral("SCAN D USING INDEX IX_DrugInfo_DrugName"), QStringLiteral("USE TEMP B-TREE FOR RIGHT PART OF ORDER BY")}},
         {"till, three letters, in a warehouse",
          QStringLiteral("Select %1 from viewStock V Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code) like 'ABC%' and ( Cabinet_ID=1) "
-                        "Order by DrugName,ValidTime").arg(tillColumns), "IX_DrugInfo_PY_Code"},
+                        "Order by DrugName,ValidTime").arg(tillColumns), range("IX_DrugInfo_PY_Code")},
         {"till, drug name", QStringLiteral("Select %1 from viewStock V Where InStockTotal>0 and IsChecked='1' and DrugName like 'AMX%' "
-                                           "Order by DrugName,ValidTime").arg(tillColumns), "IX_DrugInfo_DrugName"},
+                                           "Order by DrugName,ValidTime").arg(tillColumns), range("IX_DrugInfo_DrugName")},
         {"drug dictionary, pinyin", QStringLiteral("Select * from Druginfo Where  Upper(PY_Code) like 'BC%' Order by DrugName"),
-         "IX_DrugInfo_PY_Code"},
+         range("IX_DrugInfo_PY_Code")},
         // Whole days: the day column, a sale time's first characters, is no index's.
-        {"sales summary of a month", monthSummary(), "IX_SaleDetail_SaleTime"},
+        {"sales summary of a month", monthSummary(), range("IX_SaleDetail_SaleTime")},
     };
     const struct
     {
@@ -94,7 +101,7 @@ void TestIndexChoice::prefixSearchesUseTheirIndex_data()
     } sets[] = {{"new set", none}, {"analyzed small, then filled", smallThenFilled}, {"codes all alike", codesAlike}};
     for (const auto &set : sets) {
         for (const auto &search : searches)
-            QTest::addRow("%s: %s", set.name, search.name) << set.rows << search.tsql << QString::fromLatin1(search.index);
+            QTest::addRow("%s: %s", set.name, search.name) << set.rows << search.tsql << search.steps;
     }
 }
 
@@ -102,7 +109,7 @@ void TestIndexChoice::prefixSearchesUseTheirIndex()
 {
     QFETCH(QString, statistics);
     QFETCH(QString, tsql);
-    QFETCH(QString, index);
+    QFETCH(QStringList, steps);
     {
         // The statistics are read when a connection opens, so they are written by one of their own.
         sqlite3 *db = nullptr;
@@ -115,9 +122,9 @@ void TestIndexChoice::prefixSearchesUseTheirIndex()
         sqlite3_close(db);
         QVERIFY2(rc == SQLITE_OK, qPrintable(error));
     }
-    const QString steps = plan(tsql);
-    // A search of the index by the range, not a scan of it in some order.
-    QVERIFY2(steps.contains(QStringLiteral(" USING INDEX ") + index + QStringLiteral(" (")), qPrintable(steps));
+    const QString made = plan(tsql);
+    for (const QString &step : steps)
+        QVERIFY2(made.contains(step), qPrintable(step + QStringLiteral(" not in: ") + made));
 }
 
 QString TestIndexChoice::plan(const QString &tsql)

@@ -242,10 +242,15 @@ void TillItemEntry::lookUp(StockLookUp kind, const QString &text)
 void TillItemEntry::showFirstScreen()
 {
     m_emptyStock->hide();
+    const bool panelWasShown = m_stockPanel->isVisible();
     followStockPanel();
-    // Laid out and painted now: the event loop runs again only after the whole list.
+    // Laid out and painted now: the event loop runs again only after the whole list. A panel that
+    // has just come up moved the boxes around it, so the window is painted whole then.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    m_stockPanel->repaint();
+    if (panelWasShown)
+        m_stockPanel->repaint();
+    else
+        m_window->repaint();
 }
 
 void TillItemEntry::followStockPanel()

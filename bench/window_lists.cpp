@@ -2,12 +2,14 @@
 // program, on the shop of the benchmarks (100,000 drugs, 300,000 batches) with a year of
 // 1,000,000 sale lines:
 // - the till's pinyin box: a key that makes one letter and the key that makes the third;
-// - 显示全部 in the stock list (every batch with stock, 43 columns);
+// - 显示全部 in the stock list (every batch with stock, 32 columns);
 // - 所有药品 in the drug dictionary (every drug, 64 columns);
 // - 查  询 of a month (June) in the sales query window.
 // Each from the key or click to the first screen of the list painted and to the whole list
 // painted, beside raw SQLite on a copy of the same file running the engine's translation of the
-// window's statement: the time to as many rows as that first screen showed and to the last row.
+// window's statement: the time to as many rows as that first screen showed and to the last row
+// (the till's first screen of a letter comes from a statement of its own, which reads the drugs in
+// name order instead of sorting the whole list).
 // Medians of several runs, ratios to raw SQLite's whole-list time; the processor time of the
 // client's thread and of the server program beside raw SQLite's (which a busy machine disturbs
 // less than the wall clock), and the pages the client and the server took fresh from the kernel

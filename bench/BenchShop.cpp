@@ -104,6 +104,41 @@ sqlite3 *openRaw(const QString &file)
     return db;
 }
 
+RawTimes readRows(sqlite3 *db, const QString &sql, int firstRows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), text.constData());
+        std::exit(1);
+    }
+    RawTimes times;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            switch (sqlite3_column_type(statement, c)) {
+            case SQLITE_INTEGER: times.sink += sqlite3_column_int64(statement, c); break;
+            case SQLITE_FLOAT: times.sink += qint64(sqlite3_column_double(statement, c)); break;
+            case SQLITE_TEXT: times.sink += sqlite3_column_bytes(statement, c) + *sqlite3_column_text(statement, c); break;
+            default: break;
+            }
+        }
+        if (++times.rows == firstRows)
+            times.firstMs = double(timer.nsecsElapsed()) / 1e6;
+    }
+    if (rc != SQLITE_DONE) {
+        std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), text.constData());
+        std::exit(1);
+    }
+    sqlite3_finalize(statement);
+    times.wholeMs = double(timer.nsecsElapsed()) / 1e6;
+    if (times.rows < firstRows)
+        times.firstMs = times.wholeMs;
+    return times;
+}
+
 double processCpuMs(qint64 pid)
 {
     // The process's own processor clock, which counts every thread to the nanosecond (the tick

@@ -109,5 +109,16 @@ struct RawSqlite
     }
 };
 
+// Raw SQLite on a statement as the server reads it: every value in its own type. The time to its
+// `firstRows`-th row and to its end; a failed statement ends the program.
+struct RawTimes
+{
+    double firstMs = 0;
+    double wholeMs = 0;
+    int rows = 0;
+    qint64 sink = 0; // keeps the reads from being optimised away
+};
+RawTimes readRows(sqlite3 *db, const QString &sql, int firstRows = 1);
+
 } // namespace bench
 } // namespace qwn

@@ -190,51 +190,6 @@ private:
     bool m_inside = false;
 };
 
-struct RawTimes
-{
-    double firstMs = 0;
-    double wholeMs = 0;
-    int rows = 0;
-    qint64 sink = 0; // keeps the reads from being optimised away
-};
-
-// Raw SQLite on the statement: the time to its `firstRows`-th row and to its end, every value read
-// in its own type, as the server reads it.
-RawTimes rawRun(sqlite3 *db, const QString &sql, int firstRows)
-{
-    QElapsedTimer timer;
-    timer.start();
-    sqlite3_stmt *statement = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), text.constData());
-        std::exit(1);
-    }
-    RawTimes times;
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-            switch (sqlite3_column_type(statement, c)) {
-            case SQLITE_INTEGER: times.sink += sqlite3_column_int64(statement, c); break;
-            case SQLITE_FLOAT: times.sink += qint64(sqlite3_column_double(statement, c)); break;
-            case SQLITE_TEXT: times.sink += sqlite3_column_bytes(statement, c) + *sqlite3_column_text(statement, c); break;
-            default: break;
-            }
-        }
-        if (++times.rows == firstRows)
-            times.firstMs = double(timer.nsecsElapsed()) / 1e6;
-    }
-    if (rc != SQLITE_DONE) {
-        std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(db), text.constData());
-        std::exit(1);
-    }
-    sqlite3_finalize(statement);
-    times.wholeMs = double(timer.nsecsElapsed()) / 1e6;
-    if (times.rows < firstRows)
-        times.firstMs = times.wholeMs;
-    return times;
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -253,7 +208,7 @@ void measure(const char *what, PaintWatch &watch, const std::function<void()> &p
     for (int run = -1; run < g_runs; ++run) {
         const QString sql = raw.translated(statement());
         const double rawCpuBefore = bench::threadCpuMs();
-        const RawTimes r = rawRun(raw.sqlite.db, sql, std::max(1, firstRows));
+        const bench::RawTimes r = bench::readRows(raw.sqlite.db, sql, std::max(1, firstRows));
         const double rawCpuMs = bench::threadCpuMs() - rawCpuBefore;
         rows = r.rows;
         if (prepare)

@@ -3,13 +3,16 @@
 #include "data/SocketConnection.h"
 #include "server/sql/SqlEngine.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QStringList>
 
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <thread>
 
+#include <sched.h>
 #include <unistd.h>
 
 namespace qwn::bench {
@@ -102,6 +105,43 @@ sqlite3 *openRaw(const QString &file)
     }
     sqlite3_create_collation(db, "TSQL", SQLITE_UTF8, nullptr, tsqlCollation);
     return db;
+}
+
+namespace {
+
+void holdThread(pid_t thread, const std::function<bool(int)> &allowed)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int p = 0; p < int(std::thread::hardware_concurrency()); ++p) {
+        if (allowed(p))
+            CPU_SET(p, &set);
+    }
+    sched_setaffinity(thread, sizeof set, &set);
+}
+
+} // namespace
+
+void holdThreadOn(int processor)
+{
+    holdThread(0, [processor](int p) { return p == processor; });
+}
+
+void holdThreadOffOf(int processor)
+{
+    holdThread(0, [processor](int p) { return p != processor; });
+}
+
+void holdProcessOn(qint64 pid, int processor)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &thread : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        holdThread(pid_t(thread.toInt()), [processor](int p) { return p == processor; });
+}
+
+int serverProcessor()
+{
+    return std::max(1, int(std::thread::hardware_concurrency())) - 1;
 }
 
 RawTimes readRows(sqlite3 *db, const QString &sql, int firstRows)

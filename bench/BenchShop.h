@@ -109,6 +109,17 @@ struct RawSqlite
     }
 };
 
+// Where work runs. On a virtual machine a processor may be slowed for memory work from outside for
+// seconds at a time, so raw SQLite is a fair peer of the server only on the server's processor:
+// the server program is held on one processor and raw SQLite runs there while the server waits.
+// The calling thread, on one processor or on every processor but one:
+void holdThreadOn(int processor);
+void holdThreadOffOf(int processor);
+// Every thread a process has now, on one processor.
+void holdProcessOn(qint64 pid, int processor);
+// The processor that a server program is held on: the last one.
+int serverProcessor();
+
 // Raw SQLite on a statement as the server reads it: every value in its own type. The time to its
 // `firstRows`-th row and to its end; a failed statement ends the program.
 struct RawTimes

@@ -2,13 +2,15 @@
 // machine's processors are: 所有药品 (Select * from Druginfo, 100,000 x 64) and 显示全部 of the
 // stock list (300,000 batches) over TCP, each in several fresh server processes, beside raw SQLite
 // reading the same statement on a copy of the same file in the same run.
-// This thread (the client and raw SQLite) stays on processor 0 and each server process is held
-// on one processor of its own, the next one in turn; every server process opens the same copy of
-// the file. Before each process the program times a walk through 4 MB in random order on both
-// processors: it stays in the cache and takes the same time on every processor of a machine whose
-// caches are its own. A busy neighbour of a virtual machine slows such memory work on some
-// processors for seconds at a time while a plain loop of arithmetic runs as fast as ever; raw
-// SQLite then swings as much as the server does, though its process and memory never change.
+// Each server process is held on one processor of its own, the next one in turn, and every one
+// opens the same copy of the file. The client stays on processor 0. Raw SQLite runs twice between
+// the server's runs: on processor 0, and on the server's processor while the server waits.
+// Before each process the program times a walk through 4 MB in random order on both processors:
+// it stays in the cache and takes the same time on every processor of a machine whose caches are
+// its own. A busy neighbour of a virtual machine slows such memory work on some processors for
+// seconds at a time while a plain loop of arithmetic runs as fast as ever: raw SQLite on
+// processor 0 then swings as much as the server does, though its process and memory never
+// change, and only raw SQLite on the server's own processor is a peer that meets the same machine.
 //
 //   list_steadiness [processes] [runs]
 
@@ -22,14 +24,11 @@
 #include "tests/support/TestLogon.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,22 +45,6 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-void holdOn(pid_t thread, int processor)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(processor, &set);
-    sched_setaffinity(thread, sizeof set, &set);
-}
-
-// Every thread of a process, held on one processor.
-void holdProcessOn(qint64 pid, int processor)
-{
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString &thread : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        holdOn(pid_t(thread.toInt()), processor);
-}
-
 struct ProcessorTimes
 {
     double spinMs = 0; // a chain of multiplications, which needs no memory
@@ -73,7 +56,7 @@ ProcessorTimes timeProcessor(int processor)
 {
     ProcessorTimes times;
     std::thread probe([&] {
-        holdOn(0, processor);
+        bench::holdThreadOn(processor);
         QElapsedTimer timer;
         timer.start();
         quint64 x = 1;
@@ -108,7 +91,9 @@ struct List
 {
     const char *name;
     QString statement;
-    std::vector<double> server, serverCpu, raw; // the medians of each process
+    // The medians of each process: the whole list, the server's processor time, raw SQLite on the
+    // server's processor and on processor 0.
+    std::vector<double> server, serverCpu, rawBeside, rawApart;
 };
 
 } // namespace
@@ -134,19 +119,22 @@ int main(int argc, char *argv[])
     QFile::copy(backup, remote.filePath(set.databaseName().toLower() + QStringLiteral(".db")));
     QFile::copy(backup, rawFolder.filePath(QStringLiteral("raw.db")));
     bench::TranslatedRaw raw(rawFolder.filePath(QStringLiteral("raw.db")));
-    holdOn(0, 0);
+    bench::holdThreadOn(0);
 
     std::printf("each processor: a loop of arithmetic (ms) / a load of a walk through 4 MB (ns)\n ");
     for (int p = 0; p < processors; ++p) {
         const ProcessorTimes t = timeProcessor(p);
         std::printf(" %d: %.0f / %.1f", p, t.spinMs, t.walkNs);
     }
-    std::printf("\nmedians of %d runs per process; raw SQLite on processor 0, in its own types, as the server reads\n", runs);
+    std::printf("\nmedians of %d runs per process; raw SQLite reads in its own types, as the server reads, on the server's "
+                "processor (beside) and on processor 0 (apart)\n",
+                runs);
     std::fflush(stdout);
 
     StockListSearch all;
     all.invoiceCode = set.login().FUserInvoiceNo;
-    std::vector<List> lists = {{"所有药品", DrugDictionary::allStatement(), {}, {}, {}}, {"显示全部", stockListAllStatement(all), {}, {}, {}}};
+    std::vector<List> lists = {{"所有药品", DrugDictionary::allStatement(), {}, {}, {}, {}},
+                               {"显示全部", stockListAllStatement(all), {}, {}, {}, {}}};
     for (int p = 0; p < processes; ++p) {
         test::ServerProcess server;
         QString output;
@@ -156,21 +144,24 @@ int main(int argc, char *argv[])
         }
         const qint64 pid = server.process().processId();
         const int processor = 1 + p % (processors - 1);
-        holdProcessOn(pid, processor);
+        bench::holdProcessOn(pid, processor);
         SocketConnection tcp;
         server.connect(tcp);
         tcp.execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + set.databaseName());
         test::logOnDatabaseLogin(tcp);
         // Threads the server starts for the connection are held too.
-        holdProcessOn(pid, processor);
+        bench::holdProcessOn(pid, processor);
         const ProcessorTimes ours = timeProcessor(0);
         const ProcessorTimes its = timeProcessor(processor);
         std::printf("process %d on processor %d (walk %.1f ns, processor 0 %.1f ns):", p + 1, processor, its.walkNs, ours.walkNs);
         for (List &list : lists) {
             const QString sql = raw.translated(list.statement);
-            std::vector<double> wall, cpu, rawMs;
+            std::vector<double> wall, cpu, beside, apart;
             for (int run = -1; run < runs; ++run) { // a first run of each side untimed
-                const double rawWhole = bench::readRows(raw.sqlite.db, sql).wholeMs;
+                const double rawApart = bench::readRows(raw.sqlite.db, sql).wholeMs;
+                bench::holdThreadOn(processor);
+                const double rawBeside = bench::readRows(raw.sqlite.db, sql).wholeMs;
+                bench::holdThreadOn(0);
                 const double serverBefore = bench::processCpuMs(pid);
                 QElapsedTimer timer;
                 timer.start();
@@ -179,24 +170,40 @@ int main(int argc, char *argv[])
                     continue;
                 wall.push_back(double(timer.nsecsElapsed()) / 1e6);
                 cpu.push_back(bench::processCpuMs(pid) - serverBefore);
-                rawMs.push_back(rawWhole);
+                beside.push_back(rawBeside);
+                apart.push_back(rawApart);
             }
             list.server.push_back(median(wall));
             list.serverCpu.push_back(median(cpu));
-            list.raw.push_back(median(rawMs));
-            std::printf("  %s %.0f ms (server's processor %.0f ms), raw %.0f ms, x%.2f", list.name, median(wall), median(cpu),
-                        median(rawMs), median(wall) / median(rawMs));
+            list.rawBeside.push_back(median(beside));
+            list.rawApart.push_back(median(apart));
+            std::printf("  %s %.0f ms (server's processor %.0f ms), raw beside %.0f ms x%.2f, apart %.0f ms x%.2f", list.name,
+                        median(wall), median(cpu), median(beside), median(wall) / median(beside), median(apart),
+                        median(wall) / median(apart));
         }
         std::printf("\n");
         std::fflush(stdout);
     }
-    const auto spread = [](const std::vector<double> &values) {
+    const auto spread = [](const std::vector<double> &values, int decimals) {
         const auto [least, most] = std::minmax_element(values.begin(), values.end());
-        return QStringLiteral("%1 ms (%2-%3)").arg(median(values), 0, 'f', 0).arg(*least, 0, 'f', 0).arg(*most, 0, 'f', 0);
+        return QStringLiteral("%1 (%2-%3)")
+            .arg(median(values), 0, 'f', decimals)
+            .arg(*least, 0, 'f', decimals)
+            .arg(*most, 0, 'f', decimals);
+    };
+    const auto ratios = [](const std::vector<double> &ours, const std::vector<double> &theirs) {
+        std::vector<double> r;
+        for (size_t i = 0; i < ours.size(); ++i)
+            r.push_back(ours[i] / theirs[i]);
+        return r;
     };
     std::printf("over the processes, median (least-most):\n");
-    for (const List &list : lists)
-        std::printf("  %s: server %s, server's processor %s, raw SQLite %s\n", list.name, qPrintable(spread(list.server)),
-                    qPrintable(spread(list.serverCpu)), qPrintable(spread(list.raw)));
+    for (const List &list : lists) {
+        std::printf("  %s: server %s ms, server's processor %s ms, raw beside %s ms, raw apart %s ms;\n", list.name,
+                    qPrintable(spread(list.server, 0)), qPrintable(spread(list.serverCpu, 0)), qPrintable(spread(list.rawBeside, 0)),
+                    qPrintable(spread(list.rawApart, 0)));
+        std::printf("    the whole list to raw beside x%s, to raw apart x%s\n", qPrintable(spread(ratios(list.server, list.rawBeside), 2)),
+                    qPrintable(spread(ratios(list.server, list.rawApart), 2)));
+    }
     return 0;
 }

@@ -10,6 +10,9 @@
 // window's statement: the time to as many rows as that first screen showed and to the last row
 // (the till's first screen of a letter comes from a statement of its own, which reads the drugs in
 // name order instead of sorting the whole list).
+// The server program is held on a processor of its own, and raw SQLite runs on that processor while
+// the server waits: a virtual machine's processor may be slowed for memory work from outside for
+// seconds at a time, and raw SQLite on another processor would swing against the server by as much.
 // Medians of several runs, ratios to raw SQLite's whole-list time; the processor time of the
 // client's thread and of the server program beside raw SQLite's (which a busy machine disturbs
 // less than the wall clock), and the pages the client and the server took fresh from the kernel
@@ -207,9 +210,11 @@ void measure(const char *what, PaintWatch &watch, const std::function<void()> &p
     // and both sides start with the same pages in memory.
     for (int run = -1; run < g_runs; ++run) {
         const QString sql = raw.translated(statement());
+        bench::holdThreadOn(bench::serverProcessor());
         const double rawCpuBefore = bench::threadCpuMs();
         const bench::RawTimes r = bench::readRows(raw.sqlite.db, sql, std::max(1, firstRows));
         const double rawCpuMs = bench::threadCpuMs() - rawCpuBefore;
+        bench::holdThreadOffOf(bench::serverProcessor());
         rows = r.rows;
         if (prepare)
             prepare();
@@ -290,6 +295,9 @@ int main(int argc, char *argv[])
     server.connect(tcp);
     tcp.execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + set.databaseName());
     test::logOnDatabaseLogin(tcp);
+    // Once the connection's threads are there; the window's work keeps off the server's processor.
+    bench::holdProcessOn(g_serverPid, bench::serverProcessor());
+    bench::holdThreadOffOf(bench::serverProcessor());
     bench::TranslatedRaw raw(rawFolder.filePath(QStringLiteral("raw.db")));
 
     test::ScriptedAnswerer messages;

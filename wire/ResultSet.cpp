@@ -218,7 +218,7 @@ bool ValueColumn::hasUnknownType() const
 // passed over in one look at its types.
 bool ValueColumn::hasTextBeyondStore() const
 {
-    const auto isText = [](quint8 t) { return quint8(t - quint8(CellType::Text)) <= 1; };
+    const auto isText = [](quint8 t) { return isBytes(CellType(t)); };
     if (!anyType(m_types, isText))
         return false;
     const auto *types = reinterpret_cast<const quint8 *>(m_types.constData());

@@ -53,6 +53,23 @@ void dropPagesPast(void *buffer, std::ptrdiff_t used, std::ptrdiff_t capacity)
 #endif
 }
 
+void populatePages(void *buffer, std::ptrdiff_t from, std::ptrdiff_t to)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t kPage = 4096;
+    const auto at = reinterpret_cast<std::uintptr_t>(buffer);
+    // The pages the bytes lie in: the first and last are the buffer's own, if only in part.
+    const auto begin = (at + std::uintptr_t(from)) & ~(kPage - 1);
+    const auto end = (at + std::uintptr_t(to) + kPage - 1) & ~(kPage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE); // Linux 5.14; older kernels refuse it
+#else
+    (void)buffer;
+    (void)from;
+    (void)to;
+#endif
+}
+
 void adviseLargePages(void *buffer, std::ptrdiff_t size)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)

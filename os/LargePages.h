@@ -9,6 +9,11 @@ namespace qwn {
 // Only whole huge pages inside the buffer are advised; a no-op where the system has none.
 void adviseLargePages(void *buffer, std::ptrdiff_t size);
 
+// Asks the kernel for the pages of bytes `from` to `to` of a buffer in one call, before they are
+// written: the pages a buffer is about to be written into are then not faulted in one at a time.
+// Pages already there stay as they are.
+void populatePages(void *buffer, std::ptrdiff_t from, std::ptrdiff_t to);
+
 // The capacity to reserve for a large buffer of at least `needed` bytes (a QByteArray, so
 // allocated with malloc): the C library maps a block this large on its own, and sized so that
 // the mapping is a whole number of huge pages, which the kernel places on a huge-page boundary.

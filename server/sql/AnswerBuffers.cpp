@@ -97,6 +97,14 @@ QByteArray AnswerBuffers::take(int column, Kind kind, qsizetype size)
     return std::move(kept.buffer);
 }
 
+bool AnswerBuffers::lent(const QByteArray &buffer)
+{
+    if (buffer.capacity() < kSmallest)
+        return false;
+    QMutexLocker lock(&g_mutex);
+    return g_lent.count(buffer.constData()) > 0;
+}
+
 void AnswerBuffers::forget(const QByteArray &buffer)
 {
     if (buffer.capacity() < kSmallest)

@@ -26,6 +26,9 @@ public:
     // The kept buffer of this place when it has room for `size` bytes, else a null array. Its
     // bytes are those of an earlier answer: the taker writes before it reads.
     static QByteArray take(int column, Kind kind, qsizetype size);
+    // Whether a buffer was taken from here for the answer being written: its pages reach as far as
+    // its earlier answer wrote, and no further.
+    static bool lent(const QByteArray &buffer);
     // A buffer taken from here that will not come back (its answer failed or was dropped): the
     // allocator may hand its block out again, which must not pass for the buffer lent.
     static void forget(const QByteArray &buffer);

@@ -18,8 +18,7 @@ namespace {
 constexpr qsizetype kFirstCapacity = 8;
 // A buffer that outgrows its first megabyte is given room of this size at once: the C library
 // maps a block this large on its own (never from the heap), so it later grows and shrinks in
-// place without copying, and it is backed by huge pages, which are faulted in only where values
-// are written. Below a megabyte, the last huge page's unused part would be too large a share.
+// place without copying, and its pages are taken only where values are written.
 const qsizetype kLargeRoom = largePageRoom(38 * 1024 * 1024); // 40 MiB of mapping
 constexpr qsizetype kLargeFrom = 1024 * 1024;
 // Past this many rows the type and slot buffers grow by this many rows at a time instead of
@@ -46,28 +45,43 @@ qsizetype roomFor(qsizetype needed)
     return needed > kLargeRoom ? largePageRoom(needed) : kLargeRoom;
 }
 
+// A buffer's pages from byte `from` up to `to`, which it is about to write, are taken from the kernel
+// in one call instead of page by page as values reach them: a fresh page faulted in alone costs
+// several times its share of that call, and the first open of a long list takes tens of thousands.
+// A buffer taken from the kept ones is left alone: its pages reach as far as its earlier answer
+// wrote, so a list opened again takes none, and those its rows reach past that few; taken ahead
+// they would be pages the answers' budget does not count. Past the whole rows or texts of the answer
+// a fresh buffer holds at most a step's pages, given back with the buffer.
+// The buffers are not advised to be huge pages: on the virtual machine this was measured on, the
+// server took 7-33 % longer to write and send an answer into huge pages on every open, and their
+// first open was no faster than with pages taken in one call.
+void takePages(QByteArray &buffer, qsizetype from, qsizetype to)
+{
+    if (to > kMediumFrom && !AnswerBuffers::lent(buffer))
+        populatePages(buffer.data(), from, to);
+}
+
 // Gives a buffer room for `size` bytes, keeping its first `used` bytes. Until it has its large
 // room, a buffer that must grow is given a new block of exactly its room, and only the used
 // bytes are copied: the C library's realloc copies the old block's whole capacity, values or
-// not, and so writes pages of the new block that no value has reached yet. The large block is
-// advised before the bytes are copied into it, or they would be faulted in one small page at a
-// time. A large buffer that grows further is mapped on its own and moved by the kernel. The
-// buffer that held this place in an earlier answer is taken first, when it has the room.
+// not, and so writes pages of the new block that no value has reached yet. A large buffer that
+// grows further is mapped on its own and moved by the kernel. The buffer that held this place in
+// an earlier answer is taken first, when it has the room.
 // The buffer's size stays at its used bytes and values are written into its room: sized to its
 // room, it would write its terminating zero there, past the values, into a page that a kept
 // buffer has given back, and every open of the same list would take such a page fresh from the
 // kernel again for each of its buffers.
 void growTo(int column, AnswerBuffers::Kind kind, QByteArray &buffer, qsizetype used, qsizetype size)
 {
-    if (size <= buffer.capacity())
+    if (size <= buffer.capacity()) {
+        takePages(buffer, used, size);
         return;
+    }
     if (buffer.capacity() < kLargeRoom) {
         QByteArray fresh = AnswerBuffers::take(column, kind, size);
-        if (fresh.isNull()) {
+        if (fresh.isNull())
             fresh.reserve(roomFor(size));
-            if (size > kLargeFrom)
-                adviseLargePages(fresh.data(), fresh.capacity());
-        }
+        takePages(fresh, 0, size);
         if (used > 0)
             std::memcpy(fresh.data(), buffer.constData(), size_t(used));
         fresh.resize(used);
@@ -75,6 +89,7 @@ void growTo(int column, AnswerBuffers::Kind kind, QByteArray &buffer, qsizetype 
     } else {
         buffer.resize(used);
         buffer.reserve(size);
+        takePages(buffer, used, size);
     }
 }
 constexpr quint64 kLengthMask = 0xFFFFFFFFull;

@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
+#include <sys/mman.h>
 #include <thread>
 #include <vector>
 
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void keptBuffersGiveWayToAnAnswer();
     void keptBufferHoldsOnlyItsLastAnswer_data();
     void keptBufferHoldsOnlyItsLastAnswer();
+    void aListOpenedAgainTakesNoPagesPastItsRows();
     void bufferOfAnUnsentResultIsForgotten_data();
     void bufferOfAnUnsentResultIsForgotten();
     void answerPastTheClientsLimitStops();
@@ -1087,6 +1090,45 @@ void TestTsqlLayer::keptBufferHoldsOnlyItsLastAnswer()
     QCOMPARE(again.size(), last);
     QCOMPARE(again.constData()[last - 1], 'x');
     QCOMPARE(heldPastAnswer(again), qsizetype(-1));
+}
+
+namespace {
+
+// The pages of a buffer's room past its bytes that the process holds.
+int pagesHeldPast(const QByteArray &buffer)
+{
+    constexpr quintptr kPage = 4096;
+    const quintptr at = reinterpret_cast<quintptr>(buffer.constData());
+    const quintptr begin = (at + quintptr(buffer.size()) + kPage - 1) & ~(kPage - 1);
+    const quintptr end = (at + quintptr(buffer.capacity())) & ~(kPage - 1);
+    if (end <= begin)
+        return 0;
+    std::vector<unsigned char> held((end - begin) / kPage);
+    if (mincore(reinterpret_cast<void *>(begin), end - begin, held.data()) != 0)
+        return -1;
+    return int(std::count_if(held.begin(), held.end(), [](unsigned char page) { return page & 1; }));
+}
+
+} // namespace
+
+// A fresh buffer takes its pages a step of rows ahead, in one call; a list opened again writes into
+// the buffers of its earlier answer and takes no page past that answer's rows, which the answers'
+// budget would not count.
+void TestTsqlLayer::aListOpenedAgainTakesNoPagesPastItsRows()
+{
+    AnswerBuffers::keep(256 << 20);
+    const auto stop = qScopeGuard([] {
+        AnswerBuffers::keep(0);
+        AnswerBuffers::release();
+    });
+    constexpr int kRows = 150000; // the slots of its first column outgrow their first megabyte
+    std::vector<SqlResult::Column> first = numbersAndTexts(kRows, QByteArray(40, 'x'), 5);
+    QVERIFY(pagesHeldPast(first[0].slots) > 0);
+    const char *firstSlots = first[0].slots.constData();
+    giveBack(first);
+    const std::vector<SqlResult::Column> again = numbersAndTexts(kRows, QByteArray(40, 'x'), 5);
+    QCOMPARE(static_cast<const void *>(again[0].slots.constData()), static_cast<const void *>(firstSlots));
+    QCOMPARE(pagesHeldPast(again[0].slots), 0);
 }
 
 // A result that took a kept buffer and goes unsent (its statement failed, or the rows of a later

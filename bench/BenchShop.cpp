@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -195,6 +196,24 @@ double threadCpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double waitedForProcessorMs(qint64 pid)
+{
+    const auto waited = [](const QString &path) {
+        QFile stat(path);
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0.0;
+        const QList<QByteArray> fields = stat.readAll().split(' ');
+        return fields.size() > 1 ? fields.at(1).toDouble() / 1e6 : 0.0;
+    };
+    if (pid == 0)
+        return waited(QStringLiteral("/proc/thread-self/schedstat"));
+    double sum = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &thread : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        sum += waited(tasks.filePath(thread) + QStringLiteral("/schedstat"));
+    return sum;
 }
 
 Cost timedCost(const std::function<void()> &work, qint64 serverPid)

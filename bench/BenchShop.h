@@ -59,6 +59,9 @@ struct Cost
 double processCpuMs(qint64 pid);
 // The processor time the calling thread has spent so far, in ms.
 double threadCpuMs();
+// The time a process's threads (pid 0: this thread) stood ready to run while others held the
+// processor, from the scheduler's own count.
+double waitedForProcessorMs(qint64 pid);
 
 // The medians of `runs` runs of `work` (given the run's number): wall clock and processor time
 // (the thread's, and the server program's when serverPid is not 0).

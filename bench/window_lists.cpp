@@ -16,7 +16,10 @@
 // Medians of several runs, ratios to raw SQLite's whole-list time; the processor time of the
 // client's thread and of the server program beside raw SQLite's (which a busy machine disturbs
 // less than the wall clock), and the pages the client and the server took fresh from the kernel
-// for an open (memory touched again on every open shows there).
+// for an open (memory touched again on every open shows there). On a busy machine the time each
+// side stood ready to run while other programs held its processor tells a slower program from
+// one that waited longer for its turn. Last, the first open of each in its window, untimed in the
+// medians: the memory a server and a client take for a long list when they have none to reuse.
 //
 //   QT_QPA_PLATFORM=offscreen window_lists [runs]
 
@@ -122,6 +125,8 @@ public:
         double serverFaults = 0;
         double clientCpuMs = 0; // the processor time of the client's thread and of the server program
         double serverCpuMs = 0;
+        double clientWaitMs = 0; // the time each stood ready to run while others held its processor
+        double serverWaitMs = 0;
     };
 
     // Sends the user's action and runs the event loop until the grid shows `rows` rows painted.
@@ -133,6 +138,8 @@ public:
         const qint64 serverBefore = minorFaults(g_serverPid);
         const double clientCpu = bench::threadCpuMs();
         const double serverCpu = bench::processCpuMs(g_serverPid);
+        const double clientWait = bench::waitedForProcessorMs(0);
+        const double serverWait = bench::waitedForProcessorMs(g_serverPid);
         m_timer.start();
         // The thread sleeps until the window's next event: polling for events would spend the
         // processor time counted for the client and take it from the server on a busy machine.
@@ -150,6 +157,8 @@ public:
         m_times.serverFaults = double(minorFaults(g_serverPid) - serverBefore);
         m_times.clientCpuMs = bench::threadCpuMs() - clientCpu;
         m_times.serverCpuMs = bench::processCpuMs(g_serverPid) - serverCpu;
+        m_times.clientWaitMs = bench::waitedForProcessorMs(0) - clientWait;
+        m_times.serverWaitMs = bench::waitedForProcessorMs(g_serverPid) - serverWait;
         return m_times;
     }
 
@@ -203,25 +212,31 @@ double median(std::vector<double> values)
 void measure(const char *what, PaintWatch &watch, const std::function<void()> &prepare, const std::function<void()> &action,
              const std::function<QString()> &statement, bench::TranslatedRaw &raw)
 {
-    std::vector<double> first, whole, rawFirst, rawWhole, rawCpu, clientFaults, serverFaults, clientCpu, serverCpu;
+    std::vector<double> first, whole, rawFirst, rawWhole, rawCpu, clientFaults, serverFaults, clientCpu, serverCpu, rawWait, clientWait,
+        serverWait;
     int firstRows = 0;
     int rows = 0;
+    PaintWatch::Times firstOpen;
     // A first run of each side untimed: the till may still be settling its boxes after it was shown,
     // and both sides start with the same pages in memory.
     for (int run = -1; run < g_runs; ++run) {
         const QString sql = raw.translated(statement());
         bench::holdThreadOn(bench::serverProcessor());
         const double rawCpuBefore = bench::threadCpuMs();
+        const double rawWaitBefore = bench::waitedForProcessorMs(0);
         const bench::RawTimes r = bench::readRows(raw.sqlite.db, sql, std::max(1, firstRows));
         const double rawCpuMs = bench::threadCpuMs() - rawCpuBefore;
+        const double rawWaitMs = bench::waitedForProcessorMs(0) - rawWaitBefore;
         bench::holdThreadOffOf(bench::serverProcessor());
         rows = r.rows;
         if (prepare)
             prepare();
         const PaintWatch::Times t = watch.measure(action, rows);
         firstRows = std::max(firstRows, t.firstRows);
-        if (run < 0)
+        if (run < 0) {
+            firstOpen = t;
             continue;
+        }
         rawCpu.push_back(rawCpuMs);
         first.push_back(t.firstMs);
         whole.push_back(t.wholeMs);
@@ -231,12 +246,19 @@ void measure(const char *what, PaintWatch &watch, const std::function<void()> &p
         serverFaults.push_back(t.serverFaults);
         clientCpu.push_back(t.clientCpuMs);
         serverCpu.push_back(t.serverCpuMs);
+        rawWait.push_back(rawWaitMs);
+        clientWait.push_back(t.clientWaitMs);
+        serverWait.push_back(t.serverWaitMs);
     }
     const double rawAll = median(rawWhole);
     std::printf("%-30s %7d rows  first screen %8.1f ms  whole %8.1f ms (x%.2f)  | raw SQLite first %d rows %7.1f ms, whole %8.1f ms"
-                "  | processor client %.1f ms, server %.1f ms, raw %.1f ms  | page faults client %.0f, server %.0f\n",
+                "  | processor client %.1f ms, server %.1f ms, raw %.1f ms  | page faults client %.0f, server %.0f"
+                "  | waited for a processor client %.1f ms, server %.1f ms, raw %.1f ms"
+                "  | the first open %.1f ms, processor client %.1f ms, server %.1f ms, page faults client %.0f, server %.0f\n",
                 what, rows, median(first), median(whole), rawAll > 0 ? median(whole) / rawAll : 0.0, firstRows, median(rawFirst), rawAll,
-                median(clientCpu), median(serverCpu), median(rawCpu), median(clientFaults), median(serverFaults));
+                median(clientCpu), median(serverCpu), median(rawCpu), median(clientFaults), median(serverFaults),
+                median(clientWait), median(serverWait), median(rawWait), firstOpen.wholeMs, firstOpen.clientCpuMs, firstOpen.serverCpuMs,
+                firstOpen.clientFaults, firstOpen.serverFaults);
     std::fflush(stdout);
 }
 

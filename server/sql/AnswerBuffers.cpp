@@ -55,7 +55,7 @@ void AnswerBuffers::giveBack(int column, Kind kind, QByteArray buffer)
     // which the count would miss: they go back to the kernel. A buffer lent from here holds pages
     // only as far as its earlier answer wrote, and none past it when this answer was as long (a
     // list opened again): giving back pages it has not got would cost a call into the kernel for
-    // each of its buffers, and split the huge pages its values lie in.
+    // each of its buffers.
     qint64 written = buffer.capacity();
     {
         QMutexLocker lock(&g_mutex);

@@ -1109,6 +1109,22 @@ int pagesHeldPast(const QByteArray &buffer)
     return int(std::count_if(held.begin(), held.end(), [](unsigned char page) { return page & 1; }));
 }
 
+// Whether this kernel takes a range's pages in one call (Linux 5.14 on); older ones fault them in
+// as they are written.
+bool kernelTakesPagesAhead()
+{
+#if !defined(MADV_POPULATE_WRITE)
+    return false;
+#else
+    void *page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+        return false;
+    const bool took = madvise(page, 4096, MADV_POPULATE_WRITE) == 0;
+    munmap(page, 4096);
+    return took;
+#endif
+}
+
 } // namespace
 
 // A fresh buffer takes its pages a step of rows ahead, in one call; a list opened again writes into
@@ -1123,7 +1139,8 @@ void TestTsqlLayer::aListOpenedAgainTakesNoPagesPastItsRows()
     });
     constexpr int kRows = 150000; // the slots of its first column outgrow their first megabyte
     std::vector<SqlResult::Column> first = numbersAndTexts(kRows, QByteArray(40, 'x'), 5);
-    QVERIFY(pagesHeldPast(first[0].slots) > 0);
+    if (kernelTakesPagesAhead())
+        QVERIFY(pagesHeldPast(first[0].slots) > 0);
     const char *firstSlots = first[0].slots.constData();
     giveBack(first);
     const std::vector<SqlResult::Column> again = numbersAndTexts(kRows, QByteArray(40, 'x'), 5);

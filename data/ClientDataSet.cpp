@@ -121,16 +121,39 @@ void ClientDataSet::open()
 
 void ClientDataSet::openFirstRowsFirst(const std::function<void()> &firstRowsShown)
 {
+    if (!m_connection || filtersRows()) {
+        open();
+        return;
+    }
     const QString first = showsRowsAsTheyCame() ? firstRowsStatement(m_commandText, kFirstRows) : QString();
-    if (!first.isEmpty() && m_connection) {
+    if (!first.isEmpty()) {
         close();
         setData(m_connection->query(m_providerName, first));
         if (recordCount() < kFirstRows)
             return; // that was the whole result
         if (firstRowsShown)
             firstRowsShown();
+        open();
+        return;
     }
-    open();
+    // Any other statement (ordered, grouped): the server sends its first rows ahead of the rest.
+    close();
+    try {
+        setData(m_connection->query(m_providerName, m_commandText, kFirstRows, [&](ResultSet &&rows) {
+            setData(rows);
+            // A dataset that orders its rows shows the first ones only where they came in its
+            // order: otherwise rows still to come may belong above them.
+            if (!std::is_sorted(visible().begin(), visible().end())) {
+                close();
+                return;
+            }
+            if (firstRowsShown)
+                firstRowsShown();
+        }));
+    } catch (...) {
+        close(); // not the first rows of an answer that failed
+        throw;
+    }
 }
 
 qint64 ClientDataSet::execute()

@@ -44,11 +44,16 @@ public:
     // A failure throws DataError (the server's message and the statement) and leaves the
     // dataset closed.
     void open();
-    // Opens as open() does. A long list shows its first screen first: when the command text is one
-    // plain SELECT without order, grouping or DISTINCT and this dataset neither orders nor filters
-    // what it shows, its first kFirstRows rows are opened first and firstRowsShown is called (the
-    // window paints them) before the whole result is fetched. Those are the same rows, in the
-    // same order, as the whole result begins with; fewer are the whole result.
+    // Opens as open() does. A long list shows its first screen first when this dataset filters
+    // nothing: its first kFirstRows rows are shown and firstRowsShown is called (the window paints
+    // them) before the whole result is there. A plain SELECT without order, grouping or DISTINCT,
+    // in a dataset that keeps its rows as they came, opens its first rows as a statement of their
+    // own first; any other statement has the server send its first rows ahead of the rest of its
+    // answer (a statement alone: the rows of several are not sent ahead), and a dataset that
+    // orders its rows shows them only where they came in its order. Those are the same rows, in
+    // the same order, as the whole result begins with where the statement orders its rows as the
+    // dataset does; fewer are the whole result. A failure after the first rows were shown leaves
+    // the dataset closed.
     void openFirstRowsFirst(const std::function<void()> &firstRowsShown);
     static constexpr int kFirstRows = 100;
     // Runs the command text as a statement without a result; returns the rows affected.

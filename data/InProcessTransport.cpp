@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QMutex>
 
+#include <exception>
 
 namespace qwn {
 
@@ -36,12 +37,29 @@ InProcessTransport::~InProcessTransport()
     close();
 }
 
-Response InProcessTransport::send(const Request &request)
+Response InProcessTransport::send(const Request &request, const RowsAhead &rowsAhead)
 {
     if (!m_session)
         throw DataError(QStringLiteral("the connection to the application server is closed"), QString(), DataError::Words::Engine);
-    Response response = m_session->handle(request);
+    // What the client does with the rows ahead must not end the statement they came from: it
+    // runs on, and what was thrown is thrown once it has answered.
+    std::exception_ptr failed;
+    Session::AnswerAhead ahead;
+    if (rowsAhead) {
+        ahead = [&](const Response &first) {
+            if (failed)
+                return;
+            try {
+                rowsAhead(ResultSet(first.rows));
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        };
+    }
+    Response response = m_session->handle(request, ahead);
     m_session->answerDelivered(); // the rows are the client's now
+    if (failed)
+        std::rethrow_exception(failed);
     return response;
 }
 

@@ -20,7 +20,8 @@ public:
     explicit InProcessTransport(const QString &dataFolder);
     ~InProcessTransport() override;
 
-    Response send(const Request &request) override;
+    using Transport::send;
+    Response send(const Request &request, const RowsAhead &rowsAhead) override;
     bool isOpen() const override { return m_session != nullptr; }
     void close() override;
 

@@ -242,7 +242,12 @@ const RowView::IndexDef *RowView::index(const QString &name) const
 
 bool RowView::showsRowsAsTheyCame() const
 {
-    return m_indexFieldNames.isEmpty() && m_indexName.isEmpty() && !(m_filtered && !m_filterText.trimmed().isEmpty());
+    return m_indexFieldNames.isEmpty() && m_indexName.isEmpty() && !filtersRows();
+}
+
+bool RowView::filtersRows() const
+{
+    return m_filtered && !m_filterText.trimmed().isEmpty();
 }
 
 void RowView::defineFilter(const QString &text, FilterExpression parsed)

@@ -58,6 +58,8 @@ protected:
     const IndexDef *index(const QString &name) const;
     // No order and no filter in force: the rows show as they came.
     bool showsRowsAsTheyCame() const;
+    // A filter in force hides rows.
+    bool filtersRows() const;
 
     void defineFilter(const QString &text, FilterExpression parsed);
     void defineFiltered(bool filtered) { m_filtered = filtered; }

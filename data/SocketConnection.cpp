@@ -6,6 +6,9 @@
 #include "data/TcpTransport.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
+
+#include <algorithm>
 
 namespace qwn {
 
@@ -74,18 +77,34 @@ bool isUse(const Request &request)
 
 Response SocketConnection::send(const Request &request)
 {
+    return send(request, {});
+}
+
+Response SocketConnection::send(const Request &request, const std::function<void(ResultSet &&)> &rowsAhead)
+{
+    if (m_answerComing)
+        throw DataError(QStringLiteral("a request was sent while the answer to the last one was still coming"), request.text,
+                        DataError::Words::Engine);
+    Transport::RowsAhead handOver;
+    if (rowsAhead) {
+        handOver = [this, &rowsAhead](ResultSet &&rows) {
+            m_answerComing = true;
+            const auto done = qScopeGuard([this] { m_answerComing = false; });
+            rowsAhead(std::move(rows));
+        };
+    }
     if (!m_transport)
         throw DataError(QStringLiteral("the connection to the application server is not open"), request.text, DataError::Words::Engine);
     Response response;
     try {
-        response = m_transport->send(request);
+        response = m_transport->send(request, handOver);
     } catch (const DataError &) {
         // Nothing of a session before its logon is lost with it: the request goes again on a
         // new connection. A lost connection of a logged-on session is the caller's to tell.
         if (m_loggedOn || m_local || m_transport->isOpen() || request.kind == Request::Kind::Hello)
             throw;
         reopenBeforeLogon();
-        response = m_transport->send(request);
+        response = m_transport->send(request, handOver);
     }
     if (!response.ok)
         throw DataError(response.error, request.text, DataError::Words::Engine);
@@ -105,6 +124,17 @@ void SocketConnection::reopenBeforeLogon()
 ResultSet SocketConnection::query(const QString &provider, const QString &sql)
 {
     Response response = send(Request::open(provider, sql));
+    if (!response.hasRows)
+        throw DataError(QStringLiteral("the statement returns no result set"), sql, DataError::Words::Engine);
+    return std::move(response.rows);
+}
+
+ResultSet SocketConnection::query(const QString &provider, const QString &sql, int firstRows,
+                                  const std::function<void(ResultSet &&)> &firstRowsCame)
+{
+    Request request = Request::open(provider, sql);
+    request.firstRowsAhead = quint32(std::max(firstRows, 0));
+    Response response = send(request, firstRowsCame);
     if (!response.hasRows)
         throw DataError(QStringLiteral("the statement returns no result set"), sql, DataError::Words::Engine);
     return std::move(response.rows);

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace qwn {
@@ -37,6 +38,10 @@ public:
     // One request; a failure (from the server or the connection) throws DataError.
     Response send(const Request &request);
     ResultSet query(const QString &provider, const QString &sql);
+    // The same, and a result of more than `firstRows` rows has its first ones handed to firstRowsCame
+    // as soon as the server has them, before the rest of it comes. firstRowsCame may not send a request of
+    // its own (DataError): the connection is still taking the answer.
+    ResultSet query(const QString &provider, const QString &sql, int firstRows, const std::function<void(ResultSet &&)> &firstRowsCame);
     qint64 execute(const QString &provider, const QString &sql);
     // A posting: the statements run in one transaction, sent as one request (one round trip).
     // Either all take effect or, when one fails (DataError), none does.
@@ -68,7 +73,10 @@ private:
     // user); it is opened again without a word, in the database the last "Use" chose.
     void reopenBeforeLogon();
 
+    Response send(const Request &request, const std::function<void(ResultSet &&)> &rowsAhead);
+
     bool m_local = true;
+    bool m_answerComing = false; // rows ahead of an answer are being handed over
     bool m_loggedOn = false;
     QString m_useBeforeLogon; // the last "Use" statement sent before the logon
     QString m_dataFolder;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -53,14 +54,30 @@ void TcpTransport::close()
     }
 }
 
-Response TcpTransport::send(const Request &request)
+Response TcpTransport::send(const Request &request, const RowsAhead &rowsAhead)
 {
     // A lost connection is not re-opened: every later call fails.
     if (!isOpen())
         throw DataError(QStringLiteral("the connection to the application server is lost"), QString(), DataError::Words::Engine);
     writeExactly(frameBody(encodeRequest(request)));
     try {
-        return decodeResponse(readFrame());
+        Response response = decodeResponse(readFrame());
+        // Rows sent ahead are handed over as they come; the answer is read to its end whatever
+        // the caller does with them, so the connection stays in step.
+        std::exception_ptr failed;
+        while (response.ahead) {
+            if (rowsAhead && !failed) {
+                try {
+                    rowsAhead(std::move(response.rows));
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            }
+            response = decodeResponse(readFrame());
+        }
+        if (failed)
+            std::rethrow_exception(failed);
+        return response;
     } catch (const WireError &e) {
         m_broken = true;
         m_socket.abort();

@@ -17,7 +17,8 @@ public:
     TcpTransport(const QString &host, quint16 port);
     ~TcpTransport() override;
 
-    Response send(const Request &request) override;
+    using Transport::send;
+    Response send(const Request &request, const RowsAhead &rowsAhead) override;
     bool isOpen() const override;
     void close() override;
 

@@ -159,7 +159,8 @@ bool answerBuffered(QTcpSocket &socket, FrameReader &reader, Served &served, QEl
         } else {
             const Request request = decodeRequest(*body);
             session.endOverdueTransaction(served.limits);
-            response = session.handle(request);
+            const int descriptor = int(socket.socketDescriptor());
+            response = session.handle(request, [descriptor](const Response &ahead) { writeFrame(descriptor, encodedAnswer(ahead)); });
             refusedHello = request.kind == Request::Kind::Hello && !session.greeted();
         }
         const bool written = writeFrame(int(socket.socketDescriptor()), encodedAnswer(response));

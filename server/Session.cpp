@@ -11,8 +11,10 @@
 #include "wire/Frame.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 
+#include <algorithm>
 #include <new>
 
 namespace qwn {
@@ -42,6 +44,28 @@ ResultSet wireResult(SqlResult &&rows)
     }
     result.setColumnData(std::move(cells));
     return result;
+}
+
+// The most rows a client may ask to have ahead of an answer: a screen's worth is what it is for.
+constexpr quint32 kMostRowsAhead = 1000;
+
+// The first `count` rows of an answer, sent ahead of it: a copy, as the answer goes on growing.
+Response rowsAhead(const SqlResult &rows, int count)
+{
+    SqlResult copy;
+    copy.reserveColumns(rows.columnCount());
+    for (int c = 0; c < rows.columnCount(); ++c)
+        copy.addColumn(rows.column(c).name, rows.column(c).declaredType);
+    for (qsizetype r = 0; r < std::min<qsizetype>(count, rows.rowCount()); ++r) {
+        for (int c = 0; c < rows.columnCount(); ++c)
+            copy.setValue(c, rows.value(r, c));
+        copy.endRow();
+    }
+    Response response;
+    response.ahead = true;
+    response.hasRows = true;
+    response.rows = wireResult(std::move(copy));
+    return response;
 }
 
 } // namespace
@@ -125,18 +149,18 @@ bool Session::end(const QString &reason)
 }
 
 // A request that runs out of memory fails alone; the session and the server go on.
-Response Session::handle(const Request &request)
+Response Session::handle(const Request &request, const AnswerAhead &ahead)
 {
     QMutexLocker lock(&m_mutex);
     try {
-        return dispatch(request);
+        return dispatch(request, ahead);
     } catch (const std::bad_alloc &) {
         m_engine.rollbackIfOpen();
         return Response::failure(QStringLiteral("the server ran out of memory for this request; its transaction was rolled back"));
     }
 }
 
-Response Session::dispatch(const Request &request)
+Response Session::dispatch(const Request &request, const AnswerAhead &ahead)
 {
     if (!m_endedReason.isEmpty())
         return Response::failure(QStringLiteral("the server ended this connection: %1").arg(m_endedReason));
@@ -147,7 +171,7 @@ Response Session::dispatch(const Request &request)
     switch (request.kind) {
     case Request::Kind::Open:
     case Request::Kind::Execute:
-        return runSql(request);
+        return runSql(request, ahead);
     case Request::Kind::Call:
         return callMethod(request);
     default:
@@ -189,7 +213,7 @@ void Session::noteTransactionWork(bool inTransactionBefore, bool worked)
         m_lastWork = now;
 }
 
-Response Session::runSql(const Request &request)
+Response Session::runSql(const Request &request, const AnswerAhead &ahead)
 {
     if (!isProvider(request.provider))
         return Response::failure(QStringLiteral("unknown provider %1").arg(request.provider));
@@ -229,11 +253,21 @@ Response Session::runSql(const Request &request)
                     m_engine.check(statement);
             }
         }
+        // A lone statement of the database's sends its first rows ahead of its answer when the
+        // client asked for them; the server's own commands and procedures never do.
+        const bool sendsAhead = ahead && request.kind == Request::Kind::Open && request.firstRowsAhead > 0 && statements.size() == 1;
+        const int countAhead = int(std::min<quint32>(request.firstRowsAhead, kMostRowsAhead));
+        const auto noRowsAhead = qScopeGuard([this] { m_engine.setRowsAhead(0, {}); });
         for (const TsqlStatement &statement : statements) {
             std::optional<SqlEngine::Outcome> done = admin.tryRun(statement);
-            if (!done)
-                allowSql(statement);
-            outcome.add(done ? std::move(*done) : m_engine.runStatement(statement));
+            if (done) {
+                outcome.add(std::move(*done));
+                continue;
+            }
+            allowSql(statement);
+            if (sendsAhead)
+                m_engine.setRowsAhead(countAhead, [&ahead, countAhead](const SqlResult &rows) { ahead(rowsAhead(rows, countAhead)); });
+            outcome.add(m_engine.runStatement(statement));
         }
         noteTransactionWork(inTransactionBefore, outcome.rowsAffected > 0);
         Response response;

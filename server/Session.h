@@ -29,7 +29,9 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    Response handle(const Request &request);
+    // An answer's first rows sent ahead of it (an open that asked for them), while it runs.
+    using AnswerAhead = std::function<void(const Response &)>;
+    Response handle(const Request &request, const AnswerAhead &ahead = {});
 
     quint64 id() const { return m_id; }
     bool greeted() const { return m_greeted; }
@@ -63,10 +65,10 @@ public:
 
 private:
     Response hello(const Request &request);
-    Response runSql(const Request &request);
+    Response runSql(const Request &request, const AnswerAhead &ahead);
     void noteTransactionWork(bool inTransactionBefore, bool worked);
     Response callMethod(const Request &request);
-    Response dispatch(const Request &request);
+    Response dispatch(const Request &request, const AnswerAhead &ahead);
     Response onlineUserMethod(const Request &request);
     Response userLogon(const QStringList &args);
     Response checkUser(const QStringList &args);

@@ -18,8 +18,9 @@ public:
 };
 
 // A frame: "QW", protocol version (2 bytes), body length (4 bytes, big-endian), body.
-// 2: results travel column by column; 3: requests carry byte arguments.
-inline constexpr quint16 kProtocolVersion = 3;
+// 2: results travel column by column; 3: requests carry byte arguments; 4: an open may ask for
+// its first rows ahead of its whole answer.
+inline constexpr quint16 kProtocolVersion = 4;
 // The oldest version whose answers have today's form: a peer of it can read our refusal.
 inline constexpr quint16 kOldestAnswerVersion = 2;
 inline constexpr int kFrameHeaderSize = 8;

@@ -10,6 +10,9 @@ namespace qwn {
 
 namespace {
 
+// The first byte of an answer.
+enum AnswerKind : quint8 { kFailed = 0, kAnswered = 1, kAhead = 2 };
+
 enum ValueTag : quint8 { TagNull = 0, TagInt = 1, TagFloat = 2, TagText = 3, TagBlob = 4, TagBool = 5 };
 
 // Writes straight into one buffer that grows geometrically; take() hands it over without a copy.
@@ -312,6 +315,7 @@ QByteArray encodeRequest(const Request &request)
     w.u32(quint32(request.bytes.size()));
     for (const QByteArray &b : request.bytes)
         w.raw(b);
+    w.u32(request.firstRowsAhead);
     return w.take();
 }
 
@@ -329,6 +333,7 @@ Request decodeRequest(const QByteArray &body)
     const quint32 byteArguments = r.count(4);
     for (quint32 i = 0; i < byteArguments; ++i)
         request.bytes.append(r.raw());
+    request.firstRowsAhead = r.u32();
     r.finish();
     return request;
 }
@@ -339,7 +344,8 @@ namespace {
 QByteArray responseHead(const Response &response)
 {
     Writer w;
-    w.u8(response.ok ? 1 : 0);
+    // Rows sent ahead say so in the first byte, which a refusal keeps as older peers read it.
+    w.u8(!response.ok ? kFailed : response.ahead ? kAhead : kAnswered);
     w.text(response.error);
     w.i64(response.rowsAffected);
     w.u32(quint32(response.outputs.size()));
@@ -402,7 +408,11 @@ Response decodeResponse(const QByteArray &body)
 {
     Reader r(body);
     Response response;
-    response.ok = r.u8() != 0;
+    const quint8 outcome = r.u8();
+    if (outcome > kAhead)
+        throw WireError(QStringLiteral("unknown answer kind %1").arg(outcome));
+    response.ok = outcome != kFailed;
+    response.ahead = outcome == kAhead;
     response.error = r.text();
     response.rowsAffected = r.i64();
     const quint32 outputs = r.count(1);

@@ -22,6 +22,9 @@ struct Request
     QString text;      // Open/Execute: the SQL text; Hello: the class identifier
     QStringList args;  // Call: the method's text arguments; Hello: the client's computer name (optional)
     QList<QByteArray> bytes; // Call: the method's byte arguments (a chunk of a file in transit)
+    // Open: a lone statement's first rows, this many, are sent ahead of its whole answer once they
+    // are there (0: the whole answer only).
+    quint32 firstRowsAhead = 0;
 
     static Request hello(const QString &serverName, const QString &classId);
     static Request open(const QString &provider, const QString &sql);
@@ -37,6 +40,7 @@ struct Response
     ResultSet rows;
     QVariantList outputs;    // Call: the method's outputs
     qint64 rowsAffected = 0; // Execute
+    bool ahead = false;      // Open: the first rows only, sent ahead; the whole answer follows
 
     static Response failure(const QString &message);
 };

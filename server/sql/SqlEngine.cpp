@@ -20,6 +20,16 @@ namespace qwn {
 
 namespace {
 
+// Nothing but blanks and semicolons from `at` to `end`: no statement follows.
+bool onlyBlanks(const char *at, const char *end)
+{
+    for (; at < end; ++at) {
+        if (*at != ';' && *at != ' ' && *at != '\t' && *at != '\n' && *at != '\r')
+            return false;
+    }
+    return true;
+}
+
 QString lastError(sqlite3 *db)
 {
     const int code = sqlite3_extended_errcode(db);
@@ -517,6 +527,12 @@ bool SqlEngine::wholeTransaction(const QList<TsqlStatement> &tsqlStatements) con
     return true;
 }
 
+void SqlEngine::setRowsAhead(int count, std::function<void(const SqlResult &)> sink)
+{
+    m_rowsAheadCount = count;
+    m_rowsAhead = count > 0 ? std::move(sink) : nullptr;
+}
+
 SqlEngine::Outcome SqlEngine::runStatement(const QString &tsqlStatement)
 {
     return runStatement(TsqlStatement(tsqlStatement));
@@ -565,6 +581,8 @@ SqlEngine::Outcome SqlEngine::runStatement(const TsqlStatement &statement)
     for (const auto &[name, type] : translated.declared)
         m_variables.insert(name, Variable{type, QVariant()});
     if (lone) {
+        m_aloneRunning = true;
+        const auto alone = qScopeGuard([this] { m_aloneRunning = false; });
         bool outdated = false;
         runSqlite(translated.sql.first(), tsqlStatement, outcome, checkLater ? &outdated : nullptr);
         if (!outdated)
@@ -906,9 +924,15 @@ void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome 
         if (readOnly && (rc == SQLITE_ROW || rc == SQLITE_DONE) && stopIfOutdated())
             return;
         outdated = nullptr;
+        // The rows go ahead only where they are the answer's: the last statement of the text.
+        // They go once there is one more, so an answer of just that many rows goes whole only.
+        const qsizetype aheadAt = m_aloneRunning && m_rowsAhead && onlyBlanks(tail, end) ? m_rowsAheadCount + 1 : -1;
         try {
-            for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt))
+            for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
                 appendRow(stmt, columns, rows);
+                if (rows.rowCount() == aheadAt)
+                    m_rowsAhead(rows);
+            }
         } catch (const SqlError &e) {
             sqlite3_finalize(stmt);
             throw SqlError(e.message(), statement);

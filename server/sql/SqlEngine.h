@@ -84,6 +84,11 @@ public:
     // take effect or none does.
     Outcome runStatement(const TsqlStatement &statement);
     Outcome runStatement(const QString &tsqlStatement);
+    // While set (count above 0), a statement run alone shows its rows to `sink` once it has one
+    // more than `count`, before it reads the rest (the sink takes the first `count`): a long
+    // answer's first screen goes ahead. A statement that several SQLite statements make, or that
+    // another follows in the same text, shows none: a later one may answer instead.
+    void setRowsAhead(int count, std::function<void(const SqlResult &)> sink);
 
     // What the client's statements may touch from now on (the session's logon).
     void setClientAccess(ClientAccess access) { m_access = access; }
@@ -198,6 +203,9 @@ private:
     std::vector<ColumnText> m_columnTexts;
     Limits m_limits;
     bool m_schemaReadForCheck = false; // within the request now being read
+    int m_rowsAheadCount = 0;
+    std::function<void(const SqlResult &)> m_rowsAhead;
+    bool m_aloneRunning = false; // a statement run alone, whose rows are its answer's
     // Set while a client's statement runs; the progress handler ends the statement past it.
     std::chrono::steady_clock::time_point m_deadline;
     std::chrono::steady_clock::time_point m_nextClientCheck;

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void postingInOneRequestIsAllOrNothing();
     void longListShowsItsFirstRowsFirst_data();
     void longListShowsItsFirstRowsFirst();
+    void firstRowsOfAnAnswerThatFails_data();
+    void firstRowsOfAnAnswerThatFails();
 
 public:
     static void createTable(SocketConnection &c);
@@ -304,12 +306,18 @@ void TestClientDataSet::longListShowsItsFirstRowsFirst_data()
     QTest::newRow("fewer rows than a first screen") << QStringLiteral("select id, name from d where id < 50") << QString() << QString()
                                                     << false;
     QTest::newRow("ordered by the statement") << QStringLiteral("select id, name from d order by name desc") << QString() << QString()
-                                              << false;
+                                              << true;
     QTest::newRow("grouped") << QStringLiteral("select name, count(*) as n from d group by name") << QString() << QString() << false;
     QTest::newRow("distinct") << QStringLiteral("select distinct name from d") << QString() << QString() << false;
-    QTest::newRow("its own top") << QStringLiteral("select top 150 id from d") << QString() << QString() << false;
-    QTest::newRow("with a subquery") << QStringLiteral("select id, (select max(id) from d) as m from d") << QString() << QString() << false;
+    QTest::newRow("its own top") << QStringLiteral("select top 150 id from d") << QString() << QString() << true;
+    QTest::newRow("with a subquery") << QStringLiteral("select id, (select max(id) from d) as m from d") << QString() << QString() << true;
     QTest::newRow("ordered by the dataset") << QStringLiteral("select id, name from d") << QStringLiteral("name") << QString() << false;
+    QTest::newRow("ordered by the dataset against the statement") << QStringLiteral("select id, name from d order by id desc")
+                                                                << QStringLiteral("id") << QString() << false;
+    QTest::newRow("ordered by the statement as by the dataset") << QStringLiteral("select id, name from d order by id")
+                                                               << QStringLiteral("id") << QString() << true;
+    QTest::newRow("several statements") << QStringLiteral("select 1; select id, name from d order by name") << QString() << QString()
+                                        << false;
     QTest::newRow("filtered by the dataset") << QStringLiteral("select id, name from d") << QString() << QStringLiteral("id > 200") << false;
 }
 
@@ -354,6 +362,38 @@ void TestClientDataSet::longListShowsItsFirstRowsFirst()
     } else {
         QVERIFY(shownFirst.isEmpty());
     }
+}
+
+// Rows shown ahead of an answer that then fails, or whose window sends a request of its own while the
+// answer is still coming: the list ends closed with the error, and the connection answers the next
+// request as ever.
+void TestClientDataSet::firstRowsOfAnAnswerThatFails_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("asksMeanwhile");
+    QTest::newRow("the statement fails past its first rows") << QStringLiteral("select id, 1 / (id - 200) as r, (select 1) as one from d") << false;
+    QTest::newRow("a request while the answer comes") << QStringLiteral("select id, name from d order by id") << true;
+}
+
+void TestClientDataSet::firstRowsOfAnAnswerThatFails()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, asksMeanwhile);
+    QStringList values;
+    for (int id = 10; id < 260; ++id)
+        values << QStringLiteral("(%1, 'n%1')").arg(id);
+    m_connection->execute(QStringLiteral("UserQry"), QStringLiteral("insert into d (id, name) values ") + values.join(QLatin1Char(',')));
+    ClientDataSet list(m_connection.get(), QStringLiteral("UserQry"));
+    list.setCommandText(sql);
+    int shown = 0;
+    QVERIFY_THROWS_EXCEPTION(DataError, list.openFirstRowsFirst([&] {
+        shown = list.recordCount();
+        if (asksMeanwhile)
+            m_connection->query(QStringLiteral("UserQry"), QStringLiteral("select 1"));
+    }));
+    QCOMPARE(shown, ClientDataSet::kFirstRows);
+    QVERIFY(!list.active());
+    QCOMPARE(m_connection->query(QStringLiteral("UserQry"), QStringLiteral("select count(*) from d")).value(0, 0).toInt(), 254);
 }
 
 QTEST_GUILESS_MAIN(TestClientDataSet)

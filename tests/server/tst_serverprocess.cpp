@@ -33,6 +33,8 @@ private Q_SLOTS:
     void cleanup();
     void clientsKeepTheirOwnDatabase();
     void largeAnswersArriveWhole();
+    void firstRowsComeAheadOfTheAnswer_data();
+    void firstRowsComeAheadOfTheAnswer();
     void onlineUsers();
     void killedClientLeavesNoRow();
     void brokenFrames_data();
@@ -130,6 +132,69 @@ void TestServerProcess::largeAnswersArriveWhole()
     QCOMPARE(big.value(0, 0).toString(), QString(1000000, QChar(0x836F)));
     QCOMPARE(c->query(QStringLiteral("UsersQuery"), QStringLiteral("select 'after'")).value(0, 0).toString(),
              QStringLiteral("after"));
+}
+
+// An open that asks for its first rows ahead gets them while the rest is made, then the whole
+// answer; an answer that fails past them, a window that asks for something meanwhile and rows of
+// several statements leave the connection answering the next request as ever.
+void TestServerProcess::firstRowsComeAheadOfTheAnswer_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("rowsAhead"); // 0: none come ahead
+    QTest::addColumn<QString>("error");  // what the open ends with; empty: the whole answer
+    QTest::addColumn<bool>("asksMeanwhile");
+    const QString grouped = QStringLiteral("select i % 300 as k, count(*) as n, sum(i) as s from n group by i % 300 order by k desc");
+    QTest::newRow("grouped and ordered") << grouped << 100 << QString() << false;
+    QTest::newRow("fewer rows than asked") << QStringLiteral("select i from n where i <= 100 order by i desc") << 0 << QString() << false;
+    QTest::newRow("several statements") << QStringLiteral("select 1; ") + grouped << 0 << QString() << false;
+    QTest::newRow("fails past its first rows") << QStringLiteral("select i, 1 / (i - 150) as r from n") << 100
+                                               << QStringLiteral("divide by zero") << false;
+    QTest::newRow("a request meanwhile") << grouped << 100 << QStringLiteral("still coming") << true;
+}
+
+void TestServerProcess::firstRowsComeAheadOfTheAnswer()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, rowsAhead);
+    QFETCH(QString, error);
+    QFETCH(bool, asksMeanwhile);
+    auto c = connect();
+    const QString p = QStringLiteral("UserQry");
+    c->execute(p, QStringLiteral("Use SetA"));
+    c->execute(p, QStringLiteral("create table d(x integer)"));
+    c->execute(p, QStringLiteral("insert into d values (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)"));
+    c->execute(p, QStringLiteral("create table n(i integer primary key)"));
+    c->execute(p, QStringLiteral("insert into n select a.x + 10 * b.x + 100 * e.x + 1 from d a, d b, d e where a.x + 10 * b.x + 100 * e.x < 3000"));
+    c->execute(p, QStringLiteral("insert into n select i + 1000 from n"));
+    c->execute(p, QStringLiteral("insert into n select i + 2000 from n where i <= 1000"));
+    QList<ResultSet> ahead;
+    QString failure;
+    ResultSet whole;
+    try {
+        whole = c->query(p, sql, 100, [&](ResultSet &&rows) {
+            ahead << rows;
+            if (asksMeanwhile)
+                c->query(p, QStringLiteral("select 1"));
+        });
+    } catch (const DataError &e) {
+        failure = e.message();
+    }
+    QCOMPARE(ahead.size(), rowsAhead > 0 ? 1 : 0);
+    if (error.isEmpty()) {
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const ResultSet again = c->query(p, sql.mid(sql.lastIndexOf(QLatin1String("select"))));
+        QCOMPARE(whole.rowCount(), again.rowCount());
+        for (int row = 0; row < whole.rowCount(); ++row)
+            QCOMPARE(whole.row(row), again.row(row));
+        if (rowsAhead > 0) {
+            QCOMPARE(ahead.constFirst().rowCount(), rowsAhead);
+            for (int row = 0; row < rowsAhead; ++row)
+                QCOMPARE(ahead.constFirst().row(row), whole.row(row));
+        }
+    } else {
+        QVERIFY2(failure.contains(error, Qt::CaseInsensitive), qPrintable(failure));
+    }
+    QCOMPARE(c->query(p, QStringLiteral("select count(*) from n")).value(0, 0).toInt(), 3000);
 }
 
 void TestServerProcess::onlineUsers()

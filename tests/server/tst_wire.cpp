@@ -54,6 +54,22 @@ void TestWire::responseRoundTrip()
     const Request qBack = decodeRequest(encodeRequest(q));
     QCOMPARE(qBack.provider, q.provider);
     QCOMPARE(qBack.args, q.args);
+    QCOMPARE(qBack.firstRowsAhead, quint32(0));
+
+    // An open that asks for its first rows ahead, and those rows; a refusal begins as it always has,
+    // so a client of an older version reads it.
+    Request open = Request::open(QStringLiteral("UserQry"), QStringLiteral("select 1"));
+    open.firstRowsAhead = 100;
+    QCOMPARE(decodeRequest(encodeRequest(open)).firstRowsAhead, quint32(100));
+    Response ahead = r;
+    ahead.ahead = true;
+    const Response aheadBack = decodeResponse(encodeResponse(ahead));
+    QVERIFY(aheadBack.ok && aheadBack.ahead);
+    QCOMPARE(aheadBack.rows.row(1), r.rows.row(1));
+    QVERIFY(!back.ahead);
+    const QByteArray refusal = encodeResponse(Response::failure(QStringLiteral("no")));
+    QCOMPARE(refusal.at(0), '\0');
+    QVERIFY(!decodeResponse(refusal).ok);
 }
 
 void TestWire::textsRoundTrip_data()
@@ -207,8 +223,9 @@ void TestWire::countsBeyondTheBodyAreRefused()
 {
     // A request claiming four billion arguments must fail before anything is reserved for them.
     QByteArray body = encodeRequest(Request::call(QStringLiteral("AddUserLogin"), {}));
-    body.chop(4);
+    body.chop(8); // the count of byte arguments and the rows asked ahead
     body.append("\xff\xff\xff\xff", 4);
+    body.append(4, '\0');
     QVERIFY_THROWS_EXCEPTION(WireError, decodeRequest(body));
 }
 

@@ -7,10 +7,18 @@ namespace qwn {
 
 bool openQuietly(ClientDataSet *data, const QString &sql)
 {
+    return openQuietly(data, sql, {});
+}
+
+bool openQuietly(ClientDataSet *data, const QString &sql, const std::function<void()> &firstRowsShown)
+{
     data->close();
     data->setCommandText(sql);
     try {
-        data->open();
+        if (firstRowsShown)
+            data->openFirstRowsFirst(firstRowsShown);
+        else
+            data->open();
         return true;
     } catch (const DataError &) {
         return false;

@@ -2,6 +2,8 @@
 
 #include "statistics/CashierSalesQuery.h"
 
+#include <functional>
+
 class QObject;
 
 namespace qwn {
@@ -19,8 +21,9 @@ public:
     // The customer the typed card and name stand for; the look-up's errors are thrown.
     int customerNumber(const SalesSummaryInput &input) const;
     // A statement the database refuses leaves the result closed. Successive results come ordered
-    // by the generic name, the direction alternating.
-    bool open(const SalesSummaryInput &input);
+    // by the generic name, the direction alternating. Given firstRowsShown, a long result shows its
+    // first screen first.
+    bool open(const SalesSummaryInput &input, const std::function<void()> &firstRowsShown = {});
 
 private:
     SocketConnection &m_connection;

@@ -264,8 +264,9 @@ void RetailSummaryTab::search()
     // look-up's errors end the query with the server's message.
     if (!reportDataError(owner(), [&] { input.customerNumber = m_search.customerNumber(input); }))
         return;
-    m_search.open(input);
+    // The columns' titles go first: a long summary's first screen is painted before the rest.
     setColumns(input);
+    m_search.open(input, [this] { m_grid->repaint(); });
 }
 
 void RetailSummaryTab::print()

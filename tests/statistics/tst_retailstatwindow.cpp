@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
+
 using qwn::test::child;
 using qwn::test::click;
 
@@ -87,6 +89,27 @@ DataGrid *grid(QWidget *window, const char *name)
     return child<DataGrid>(window, name);
 }
 
+// Calls back at each paint of a grid's rows, before they are painted.
+class Paints : public QObject
+{
+public:
+    Paints(DataGrid *grid, std::function<void()> painted) : m_painted(std::move(painted))
+    {
+        grid->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
+
 } // namespace
 
 class TestRetailStatWindow : public QObject
@@ -101,6 +124,7 @@ private Q_SLOTS:
     void rights_data();
     void rights();
     void summaryAndItsColumns();
+    void aLongSummaryShowsItsFirstScreenFirst();
     void supplierLookUp();
     void sameDayRuleAndLineList();
     void deletingALine();
@@ -221,6 +245,47 @@ void TestRetailStatWindow::summaryAndItsColumns()
     child<QLineEdit>(window, "edtInSureID")->setText(QStringLiteral("NOCARD"));
     click(window, "BtnTotalSearch");
     QCOMPARE(window->result()->recordCount(), 0);
+}
+
+// A long summary paints its first screen before the rest of its rows have come: the rows the whole
+// summary begins with, in its order.
+void TestRetailStatWindow::aLongSummaryShowsItsFirstScreenFirst()
+{
+    RetailStatWindow fixture;
+    QStringList drugs, lines;
+    for (int i = 1; i <= 150; ++i) {
+        // Names in another order than the keys.
+        const QString name = QStringLiteral("药品%1").arg((i * 37) % 150, 3, 10, QLatin1Char('0'));
+        drugs << QStringLiteral("('D%1','YP%1','%2','1g','厂%1',0)").arg(i).arg(name);
+        lines << QStringLiteral("('B%1',getdate(),1,%2,'%3',1,'8',5,10,0,'741',100,0,0)").arg(i).arg(i + 1).arg(name);
+    }
+    SocketConnection &c = fixture.set.connection();
+    c.execute(QStringLiteral("CommandQry"),
+              QStringLiteral("insert into DrugInfo (DrugNo,PY_Code,DrugName,DrugSpec,Manufacturer,ShlV) values ") + drugs.join(QLatin1Char(',')));
+    c.execute(QStringLiteral("CommandQry"), QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,"
+                                                           "SaleOnce,InPrice,OutPrice,Customer_ID,Oper_ID,Discount,Rt,PartStock_ID) values ")
+                                                + lines.join(QLatin1Char(',')));
+    TfrmRetailStat *window = fixture.open();
+    DataGrid *summary = grid(window, "DBGridEh1");
+    ClientDataSet *result = window->result();
+    const auto names = [result] {
+        QStringList shown;
+        for (int row = 0; row < result->recordCount(); ++row)
+            shown << result->text(row, result->fieldIndex(QStringLiteral("DrugName")));
+        return shown;
+    };
+    QList<QStringList> painted;
+    Paints paints(summary, [&] {
+        if (result->active() && result->recordCount() > 0)
+            painted << names();
+    });
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.area));
+    click(window, "BtnTotalSearch");
+    QCOMPARE(result->recordCount(), 151);
+    QVERIFY(!painted.isEmpty());
+    QCOMPARE(painted.constFirst().size(), ClientDataSet::kFirstRows);
+    QCOMPARE(painted.constFirst(), names().mid(0, ClientDataSet::kFirstRows));
+    QCOMPARE(names().mid(0, 2), (QStringList{QStringLiteral("阿莫西林"), QStringLiteral("药品000")}));
 }
 
 // Typing in the look-up puts the supplier reached into the name box, and 全部 once it is emptied.

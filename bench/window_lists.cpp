@@ -11,7 +11,8 @@
 // (the till's first screen of a letter comes from a statement of its own, which reads the drugs in
 // name order instead of sorting the whole list).
 // The server program is held on a processor of its own, and raw SQLite runs on that processor while
-// the server waits: a virtual machine's processor may be slowed for memory work from outside for
+// the server waits, in a thread that lives there and is woken for each statement as the server is
+// (see RawBeside): a virtual machine's processor may be slowed for memory work from outside for
 // seconds at a time, and raw SQLite on another processor would swing against the server by as much.
 // Medians of several runs, ratios to raw SQLite's whole-list time; the processor time of the
 // client's thread and of the server program beside raw SQLite's (which a busy machine disturbs
@@ -60,8 +61,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 using namespace qwn;
@@ -208,9 +213,81 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// Raw SQLite started as the server is: a thread that lives on the server's processor and sleeps
+// until it is handed a statement, while the caller sleeps on another processor until the rows are
+// read. Moving the calling thread onto that processor for each run instead carries the caller's
+// recent load with it, and the scheduler then moves the busy programs sharing that processor away
+// to where the caller came from: raw SQLite ran alone for much of its run while the server, woken
+// there, shared its processor for the whole answer.
+class RawBeside
+{
+public:
+    struct Run
+    {
+        bench::RawTimes times;
+        double cpuMs = 0;
+        double waitMs = 0;
+    };
+
+    explicit RawBeside(sqlite3 *db) : m_db(db), m_thread([this] { serve(); }) {}
+    ~RawBeside()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    Run read(const QString &sql, int firstRows)
+    {
+        std::unique_lock lock(m_mutex);
+        m_sql = sql;
+        m_firstRows = firstRows;
+        m_run.reset();
+        m_wake.notify_all();
+        m_done.wait(lock, [this] { return m_run.has_value(); });
+        return *m_run;
+    }
+
+private:
+    void serve()
+    {
+        bench::holdThreadOn(bench::serverProcessor());
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || !m_sql.isEmpty(); });
+            if (m_stop)
+                return;
+            const QString sql = std::exchange(m_sql, QString());
+            lock.unlock();
+            Run run;
+            const double cpuBefore = bench::threadCpuMs();
+            const double waitBefore = bench::waitedForProcessorMs(0);
+            run.times = bench::readRows(m_db, sql, m_firstRows);
+            run.cpuMs = bench::threadCpuMs() - cpuBefore;
+            run.waitMs = bench::waitedForProcessorMs(0) - waitBefore;
+            lock.lock();
+            m_run = run;
+            m_done.notify_all();
+        }
+    }
+
+    sqlite3 *m_db;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    QString m_sql;
+    int m_firstRows = 1;
+    std::optional<Run> m_run;
+    bool m_stop = false;
+    std::thread m_thread; // last: it starts once the rest is there
+};
+
 // One action measured `g_runs` times in the window and on raw SQLite, alternating, then printed.
 void measure(const char *what, PaintWatch &watch, const std::function<void()> &prepare, const std::function<void()> &action,
-             const std::function<QString()> &statement, bench::TranslatedRaw &raw)
+             const std::function<QString()> &statement, bench::TranslatedRaw &raw, RawBeside &beside)
 {
     std::vector<double> first, whole, rawFirst, rawWhole, rawCpu, clientFaults, serverFaults, clientCpu, serverCpu, rawWait, clientWait,
         serverWait;
@@ -221,13 +298,10 @@ void measure(const char *what, PaintWatch &watch, const std::function<void()> &p
     // and both sides start with the same pages in memory.
     for (int run = -1; run < g_runs; ++run) {
         const QString sql = raw.translated(statement());
-        bench::holdThreadOn(bench::serverProcessor());
-        const double rawCpuBefore = bench::threadCpuMs();
-        const double rawWaitBefore = bench::waitedForProcessorMs(0);
-        const bench::RawTimes r = bench::readRows(raw.sqlite.db, sql, std::max(1, firstRows));
-        const double rawCpuMs = bench::threadCpuMs() - rawCpuBefore;
-        const double rawWaitMs = bench::waitedForProcessorMs(0) - rawWaitBefore;
-        bench::holdThreadOffOf(bench::serverProcessor());
+        const RawBeside::Run rawRun = beside.read(sql, std::max(1, firstRows));
+        const bench::RawTimes &r = rawRun.times;
+        const double rawCpuMs = rawRun.cpuMs;
+        const double rawWaitMs = rawRun.waitMs;
         rows = r.rows;
         if (prepare)
             prepare();
@@ -321,6 +395,7 @@ int main(int argc, char *argv[])
     bench::holdProcessOn(g_serverPid, bench::serverProcessor());
     bench::holdThreadOffOf(bench::serverProcessor());
     bench::TranslatedRaw raw(rawFolder.filePath(QStringLiteral("raw.db")));
+    RawBeside beside(raw.sqlite.db);
 
     test::ScriptedAnswerer messages;
     LoginState login = set.login();
@@ -360,10 +435,10 @@ int main(int argc, char *argv[])
         };
         const auto [oneBefore, oneKey] = key(QString(), 'a');
         measure("till, pinyin 1 letter", watch, oneBefore, oneKey,
-                [] { return RetailTill::lookUpSql(StockLookUp::PinYin, QStringLiteral("a"), QStringLiteral("0")); }, raw);
+                [] { return RetailTill::lookUpSql(StockLookUp::PinYin, QStringLiteral("a"), QStringLiteral("0")); }, raw, beside);
         const auto [threeBefore, threeKey] = key(QStringLiteral("ab"), 'c');
         measure("till, pinyin 3 letters", watch, threeBefore, threeKey,
-                [] { return RetailTill::lookUpSql(StockLookUp::PinYin, QStringLiteral("abc"), QStringLiteral("0")); }, raw);
+                [] { return RetailTill::lookUpSql(StockLookUp::PinYin, QStringLiteral("abc"), QStringLiteral("0")); }, raw, beside);
     }
     {
         modes.FChangePriceMode = 0;
@@ -374,7 +449,7 @@ int main(int argc, char *argv[])
         auto *all = child<QPushButton>(&stock, "Button3");
         StockListSearch search;
         search.invoiceCode = login.FUserInvoiceNo;
-        measure("stock list, 显示全部", watch, {}, [&] { all->click(); }, [&] { return stockListAllStatement(search); }, raw);
+        measure("stock list, 显示全部", watch, {}, [&] { all->click(); }, [&] { return stockListAllStatement(search); }, raw, beside);
     }
     {
         TfrmDrugInfo dictionary(context);
@@ -382,7 +457,7 @@ int main(int argc, char *argv[])
         PaintWatch watch(dictionary.grid());
         auto *all = child<QPushButton>(&dictionary, "BitBtn2");
         measure("drug dictionary, 所有药品", watch, {}, [&] { all->click(); },
-                [] { return DrugDictionary::allStatement(); }, raw);
+                [] { return DrugDictionary::allStatement(); }, raw, beside);
     }
     {
         TfrmRetailStat sales(context);
@@ -402,7 +477,7 @@ int main(int argc, char *argv[])
                     }
                     return statement;
                 },
-                raw);
+                raw, beside);
     }
     return 0;
 }

@@ -140,21 +140,27 @@ void TestServerProcess::largeAnswersArriveWhole()
 void TestServerProcess::firstRowsComeAheadOfTheAnswer_data()
 {
     QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("asked");
     QTest::addColumn<int>("rowsAhead"); // 0: none come ahead
     QTest::addColumn<QString>("error");  // what the open ends with; empty: the whole answer
     QTest::addColumn<bool>("asksMeanwhile");
     const QString grouped = QStringLiteral("select i % 300 as k, count(*) as n, sum(i) as s from n group by i % 300 order by k desc");
-    QTest::newRow("grouped and ordered") << grouped << 100 << QString() << false;
-    QTest::newRow("fewer rows than asked") << QStringLiteral("select i from n where i <= 100 order by i desc") << 0 << QString() << false;
-    QTest::newRow("several statements") << QStringLiteral("select 1; ") + grouped << 0 << QString() << false;
-    QTest::newRow("fails past its first rows") << QStringLiteral("select i, 1 / (i - 150) as r from n") << 100
+    QTest::newRow("grouped and ordered") << grouped << 100 << 100 << QString() << false;
+    QTest::newRow("fewer rows than asked") << QStringLiteral("select i from n where i <= 100 order by i desc") << 100 << 0 << QString()
+                                           << false;
+    // A client may not have the server copy more than a screen's worth ahead of a long answer.
+    QTest::newRow("more than a screen asked") << QStringLiteral("select i from n order by i desc") << 5000 << 1000 << QString() << false;
+    QTest::newRow("several statements") << QStringLiteral("select 1; ") + grouped << 100 << 0 << QString() << false;
+    QTest::newRow("several statements, the long one first") << grouped + QStringLiteral("; select 1") << 100 << 0 << QString() << false;
+    QTest::newRow("fails past its first rows") << QStringLiteral("select i, 1 / (i - 150) as r from n") << 100 << 100
                                                << QStringLiteral("divide by zero") << false;
-    QTest::newRow("a request meanwhile") << grouped << 100 << QStringLiteral("still coming") << true;
+    QTest::newRow("a request meanwhile") << grouped << 100 << 100 << QStringLiteral("still coming") << true;
 }
 
 void TestServerProcess::firstRowsComeAheadOfTheAnswer()
 {
     QFETCH(QString, sql);
+    QFETCH(int, asked);
     QFETCH(int, rowsAhead);
     QFETCH(QString, error);
     QFETCH(bool, asksMeanwhile);
@@ -171,7 +177,7 @@ void TestServerProcess::firstRowsComeAheadOfTheAnswer()
     QString failure;
     ResultSet whole;
     try {
-        whole = c->query(p, sql, 100, [&](ResultSet &&rows) {
+        whole = c->query(p, sql, asked, [&](ResultSet &&rows) {
             ahead << rows;
             if (asksMeanwhile)
                 c->query(p, QStringLiteral("select 1"));

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void aListOpenedAgainTakesNoPagesPastItsRows();
     void bufferOfAnUnsentResultIsForgotten_data();
     void bufferOfAnUnsentResultIsForgotten();
+    void rowsGoAheadOnlyAsTheAnswersFirstRows_data();
+    void rowsGoAheadOnlyAsTheAnswersFirstRows();
     void answerPastTheClientsLimitStops();
     void translationCountsTowardTheTimeLimit();
     void memoryOfEndedSessionsIsGivenBack();
@@ -1271,5 +1273,31 @@ void TestTsqlLayer::memoryOfEndedSessionsIsGivenBack()
 }
 
 QTEST_GUILESS_MAIN(TestTsqlLayer)
-#include "tst_tsqllayer.moc"
+// Rows go ahead of an answer only where they begin it: a statement whose rows are read for
+// something else (a variable, another statement after it in the same text) sends none.
+void TestTsqlLayer::rowsGoAheadOnlyAsTheAnswersFirstRows_data()
+{
+    QTest::addColumn<QString>("tsql");
+    QTest::addColumn<int>("firstValueAhead"); // 0: no rows go ahead
+    QTest::newRow("a long answer") << QStringLiteral("select x from ahead order by x desc") << 5;
+    QTest::newRow("as many rows as go ahead") << QStringLiteral("select x from ahead where x <= 2") << 0;
+    QTest::newRow("rows read into a variable") << QStringLiteral("select @last = x from ahead") << 0;
+    QTest::newRow("another statement after it") << QStringLiteral("select x from ahead; select 1") << 0;
+}
 
+void TestTsqlLayer::rowsGoAheadOnlyAsTheAnswersFirstRows()
+{
+    QFETCH(QString, tsql);
+    QFETCH(int, firstValueAhead);
+    m_engine->run(QStringLiteral("create table ahead(x int) insert into ahead values (1), (2), (3), (4), (5) declare @last int"));
+    QList<qint64> ahead;
+    m_engine->setRowsAhead(2, [&](const SqlResult &rows) { ahead << rows.value(0, 0).toLongLong() << rows.rowCount(); });
+    const auto off = qScopeGuard([this] { m_engine->setRowsAhead(0, {}); });
+    m_engine->runStatement(tsql);
+    if (firstValueAhead == 0)
+        QCOMPARE(ahead, QList<qint64>());
+    else
+        QCOMPARE(ahead, (QList<qint64>{firstValueAhead, 3})); // shown once it has one more than goes ahead
+}
+
+#include "tst_tsqllayer.moc"

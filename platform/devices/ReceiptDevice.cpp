@@ -2,6 +2,7 @@
 
 #include "os/PrintPort.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -42,6 +43,15 @@ bool copyTextToPrintPort(const QString &fileName, const QString &device, QString
     for (const QByteArray &line : lines)
         out += line + "\r\n";
     return writeToReceiptDevice(device, out, error);
+}
+
+bool isReceiptDeviceFile(const QString &device, const QString &fileName)
+{
+    const QFileInfo target(printPortPath(device));
+    const QFileInfo file(fileName);
+    if (target.exists() && file.exists())
+        return target.canonicalFilePath() == file.canonicalFilePath();
+    return QDir::cleanPath(target.absoluteFilePath()) == QDir::cleanPath(file.absoluteFilePath());
 }
 
 QByteArray cashDrawerKick()

@@ -17,6 +17,10 @@ bool writeToReceiptDevice(const QString &device, const QByteArray &bytes, QStrin
 // be read or the device cannot be written.
 bool copyTextToPrintPort(const QString &fileName, const QString &device, QString *error = nullptr);
 
+// Whether the receipt device is the file itself: a plain file standing in for the printer under
+// the same name, so that writing the file would write to the printer.
+bool isReceiptDeviceFile(const QString &device, const QString &fileName);
+
 // The cash drawer's kick: ESC "p" 0 45 250.
 QByteArray cashDrawerKick();
 

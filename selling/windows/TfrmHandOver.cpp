@@ -7,14 +7,13 @@
 #include "common/widgets/FormKit.h"
 #include "platform/devices/ReceiptDevice.h"
 #include "os/AppPath.h"
-#include "os/ShellOpen.h"
 #include "platform/report/Report.h"
 #include "platform/services/MessageService.h"
 #include "selling/CashierHandover.h"
 #include "selling/RawReceipt.h"
+#include "selling/ReceiptPreview.h"
 
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace qwn {
@@ -98,14 +97,15 @@ void TfrmHandOver::output(bool print)
             return;
         RawHandover raw{m_context.login->FCompanyName, m_context.login->FUserID, now, figures.takings, figures.reversals,
                         figures.insurance, figures.receivedRaw(), m_feedLines};
+        const QStringList lines = rawHandoverLines(raw);
         const QString file = appPath() + QStringLiteral("outputsy.txt");
-        if (!writeReceiptFile(file, rawHandoverLines(raw))) {
-            MessageService::error(QStringLiteral("不能写入文件：") + file, QStringLiteral("错误"), this);
+        if (!print) {
+            previewReceiptText(lines, file, m_receiptDevice, this);
             return;
         }
         QString error;
-        if (!print)
-            shellOpen(QUrl::fromLocalFile(file));
+        if (!writeReceiptFile(file, lines))
+            MessageService::error(QStringLiteral("不能写入文件：") + file, QStringLiteral("错误"), this);
         else if (!copyTextToPrintPort(file, m_receiptDevice, &error))
             MessageService::error(error, QStringLiteral("错误"), this);
         return;

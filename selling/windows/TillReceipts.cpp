@@ -9,12 +9,12 @@
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "os/AppPath.h"
-#include "os/ShellOpen.h"
 #include "platform/devices/ReceiptDevice.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/services/MessageService.h"
+#include "selling/ReceiptPreview.h"
 #include "selling/RetailTill.h"
 #include "selling/TillCashPanel.h"
 #include "selling/TillMemberCard.h"
@@ -28,7 +28,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QThread>
-#include <QUrl>
 
 namespace qwn {
 
@@ -131,6 +130,13 @@ void TillReceipts::readLineHeight()
     m_rowHeightValue = wholeNumber(tillSetting("System", "setposRowHeight")).value_or(0);
 }
 
+void TillReceipts::setLineHeight()
+{
+    writeToReceiptDevice(m_device, lineHeightCommand(m_rowHeightMode, m_rowHeightValue));
+    if (m_rowHeightMode == 1 || m_rowHeightMode == 2)
+        QThread::msleep(10);
+}
+
 ReceiptComposer TillReceipts::composer() const
 {
     return ReceiptComposer(*m_context.login, m_return, m_layout);
@@ -160,9 +166,7 @@ RawReceipt TillReceipts::compose(int doses)
 void TillReceipts::print(const RawReceipt &receipt)
 {
     if (m_rowOut) {
-        writeToReceiptDevice(m_device, lineHeightCommand(m_rowHeightMode, m_rowHeightValue));
-        if (m_rowHeightMode == 1 || m_rowHeightMode == 2)
-            QThread::msleep(10);
+        setLineHeight();
         const QString work = appPath() + QStringLiteral("output.txt");
         if (writeReceiptFile(work, rawReceiptLines(receipt, &m_card.figures().points)))
             copyTextToPrintPort(work, m_device);
@@ -222,7 +226,6 @@ void TillReceipts::reprint(int n)
         const bool withBatch = tillSetting("System", "PasselNoManu") == QStringLiteral("是");
         const ResultSet lines = m_till.reprintLines(bill, withBatch);
         if (m_rowOut) {
-            writeToReceiptDevice(m_device, lineHeightCommand(m_rowHeightMode, m_rowHeightValue));
             const auto [quantity, amount] = m_till.reprintSums(bill);
             // The return till's raw receipt has the return's layout: it reprints returns only.
             if (m_return && quantity > 0) {
@@ -236,14 +239,16 @@ void TillReceipts::reprint(int n)
             screen.herbal = m_herbal;
             screen.doses = m_lastDoses;
             screen.passelNoManu = withBatch;
-            const RawReprint p = composer().reprint(bill, n, lines, quantity, amount, screen);
+            const QStringList receipt = rawReprintLines(composer().reprint(bill, n, lines, quantity, amount, screen));
             const QString work = appPath() + QStringLiteral("output.txt");
-            writeReceiptFile(work, rawReprintLines(p));
+            wait.reset();
             if (print) {
-                copyTextToPrintPort(work, m_device);
+                setLineHeight();
+                if (writeReceiptFile(work, receipt))
+                    copyTextToPrintPort(work, m_device);
                 herbalPrinted();
             } else {
-                shellOpen(QUrl::fromLocalFile(work));
+                previewReceiptText(receipt, work, m_device, m_window);
             }
         } else if (Report::templateExists(QStringLiteral("电脑小票-补打印.frf"))) {
             ClientDataSet data;

@@ -49,6 +49,8 @@ public:
 
 private:
     ReceiptComposer composer() const;
+    // The line height the receipt device is set to before a receipt is printed on it.
+    void setLineHeight();
     // The herbal format ends with a receipt unless locked.
     void herbalPrinted();
     void reprint(int n);

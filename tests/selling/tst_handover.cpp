@@ -127,27 +127,38 @@ void TestHandover::figures()
 void TestHandover::rawHandover_data()
 {
     QTest::addColumn<bool>("print");
-    QTest::newRow("printed") << true;
-    QTest::newRow("previewed") << false;
+    QTest::addColumn<bool>("viewer"); // the desktop has a program for text files
+    QTest::addColumn<QString>("device");
+    QTest::newRow("printed") << true << true << QStringLiteral("lp.out");
+    QTest::newRow("previewed") << false << true << QStringLiteral("lp.out");
+    QTest::newRow("previewed without a viewer") << false << false << QStringLiteral("lp.out");
+    QTest::newRow("previewed, the printer is the work file") << false << true << QStringLiteral("outputsy.txt");
 }
 
-// The receipt roll gets the file outputsy.txt byte for byte; the preview hands it to the desktop.
+// The receipt roll gets the file outputsy.txt byte for byte; the preview hands the same text to the
+// desktop, leaves the printer's file as it was and says so when nothing can show it.
 void TestHandover::rawHandover()
 {
     QFETCH(bool, print);
+    QFETCH(bool, viewer);
+    QFETCH(QString, device);
     Shop shop;
-    test::writeIni(QStringLiteral("[System]\nOUT_PRNT=lp.out\nRowOut=是\nEnd_Pos_RunRow=2\n"));
+    test::writeIni(QStringLiteral("[System]\nOUT_PRNT=%1\nRowOut=是\nEnd_Pos_RunRow=2\n").arg(device));
+    const QString printer = appPath() + device;
+    const QByteArray lastReceipt("the last receipt\r\n");
+    test::writeFile(printer, lastReceipt);
     QUrl opened;
     setShellOpenHandler([&](const QUrl &url) {
         opened = url;
-        return true;
+        return viewer;
     });
     TfrmHandOver dialog(shop.context);
     dialog.show();
     button(&dialog, print ? "BtnPrint" : "BtnPreview")->click();
     setShellOpenHandler({});
 
-    const QString file = appPath() + QStringLiteral("outputsy.txt");
+    const QString file = print ? appPath() + QStringLiteral("outputsy.txt") : opened.toLocalFile();
+    QVERIFY(QFile::exists(file));
     QByteArray bytes = test::readFile(file);
     QList<QByteArray> lines = bytes.split('\n');
     QVERIFY(lines.size() > 4);
@@ -165,16 +176,22 @@ void TestHandover::rawHandover()
     QCOMPARE(fromGb18030(fixed), fromGb18030(test::readFile(golden)));
     QCOMPARE(fixed, test::readFile(golden));
 
-    QFile device(appPath() + QStringLiteral("lp.out"));
     if (print) {
-        QVERIFY(device.open(QIODevice::ReadOnly));
-        QCOMPARE(device.readAll(), bytes);
+        QCOMPARE(test::readFile(printer), bytes);
         QVERIFY(opened.isEmpty());
     } else {
-        QVERIFY(!device.exists());
-        QCOMPARE(opened, QUrl::fromLocalFile(file));
+        QCOMPARE(test::readFile(printer), lastReceipt);
+        QVERIFY(file != printer);
+        if (device != QLatin1String("outputsy.txt"))
+            QCOMPARE(file, appPath() + QStringLiteral("outputsy.txt"));
     }
-    QVERIFY(shop.messages.shown().isEmpty());
+    if (viewer) {
+        QVERIFY(shop.messages.shown().isEmpty());
+    } else {
+        QCOMPARE(shop.messages.shown().size(), 1);
+        QVERIFY2(shop.messages.last().text().startsWith(QStringLiteral("无法预览")), qPrintable(shop.messages.last().text()));
+        QVERIFY(shop.messages.last().text().endsWith(file));
+    }
 }
 
 void TestHandover::reportHandover()

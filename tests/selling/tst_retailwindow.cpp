@@ -6,6 +6,7 @@
 #include "common/IniFile.h"
 #include "platform/grid/DataGrid.h"
 #include "os/AppPath.h"
+#include "os/ShellOpen.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
 #include "data/ClientDataSet.h"
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void receiptReachesTheDevice();
     void reprint_data();
     void reprint();
+    void reprintPreview_data();
+    void reprintPreview();
     void voiceCompanionFollowsTheSale();
     void spokenAmountsAreTheBookedCents_data();
     void spokenAmountsAreTheBookedCents();
@@ -964,6 +967,60 @@ void TestRetailWindow::reprint()
     QVERIFY(printed.contains(toGb18030(QStringLiteral("收银:741      备注:  补打印"))));
     QVERIFY(printed.contains(toGb18030(QStringLiteral("合计:") + QString::number(12.5 * (3 - nth), 'f', 2).rightJustified(8))));
     QVERIFY(printed.contains(toGb18030(QStringLiteral("备注:金额为折扣后的金额"))));
+}
+
+void TestRetailWindow::reprintPreview_data()
+{
+    QTest::addColumn<QString>("device"); // empty: the printer's port
+    QTest::addColumn<bool>("viewer");    // the desktop has a program for text files
+    QTest::newRow("a viewer, the printer on its port") << QString() << true;
+    QTest::newRow("no viewer, the printer a file") << QStringLiteral("receipt.txt") << false;
+    QTest::newRow("the printer is the work file") << QStringLiteral("output.txt") << true;
+}
+
+// "否" shows the reprint in the desktop's viewer: nothing reaches the printer, not even the line
+// spacing, its file keeps the last receipt, and a desktop without a viewer is said.
+void TestRetailWindow::reprintPreview()
+{
+    QFETCH(QString, device);
+    QFETCH(bool, viewer);
+    QString ini = kDefaultIni + QStringLiteral("posRowHeight=2\nsetposRowHeight=30\n");
+    if (!device.isEmpty())
+        ini.replace(QStringLiteral("OUT_PRNT=lp.out"), QStringLiteral("OUT_PRNT=") + device);
+    Till till(ini);
+    till.waitForSaleTab();
+    const QByteArray lastReceipt("the last receipt\r\n");
+    if (!device.isEmpty())
+        test::writeFile(appPath() + device, lastReceipt);
+    RetailTill other(till.shop.connection(), till.login.FUserID);
+    other.startBill();
+    other.addLine(till.shop.stockRow(till.batch), QStringLiteral("1"), LinePrices{12.5, 12.5, 12.5, 100}, 0);
+    other.checkout(CheckoutInput{QStringLiteral("12.50"), QStringLiteral("100"), QStringLiteral("12.50"), QStringLiteral("20"), 0,
+                                 QString(), false, 0, false, true});
+    QUrl opened;
+    setShellOpenHandler([&](const QUrl &url) {
+        opened = url;
+        return viewer;
+    });
+    till.messages.answer(MsgNo); // preview
+    till.window->findChild<QAction *>(QStringLiteral("N11"))->trigger();
+    setShellOpenHandler({});
+
+    QCOMPARE(till.device(), QByteArray());
+    if (!device.isEmpty())
+        QCOMPARE(test::readFile(appPath() + device), lastReceipt);
+    const QString file = opened.toLocalFile();
+    if (device != QLatin1String("output.txt"))
+        QCOMPARE(file, appPath() + QStringLiteral("output.txt"));
+    QVERIFY(fromGb18030(test::readFile(file)).contains(QStringLiteral("单号:") + other.billNo()));
+    QCOMPARE(till.messages.texts().constFirst(), QStringLiteral("直接打印点击【是】,要预览打印点击【否】!"));
+    if (viewer) {
+        QCOMPARE(till.messages.shown().size(), 1);
+    } else {
+        QCOMPARE(till.messages.shown().size(), 2);
+        QVERIFY2(till.messages.last().text().startsWith(QStringLiteral("无法预览")), qPrintable(till.messages.last().text()));
+        QVERIFY(till.messages.last().text().endsWith(file));
+    }
 }
 
 namespace {

@@ -10,8 +10,9 @@ packages=(
   qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
   # The voice companion's speech service and engine; espeak-ng's data holds the Mandarin voice (cmn).
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng espeak-ng-data
-  # A spreadsheet reader the sheet tests open our exports with.
-  python3-openpyxl
+  # The spreadsheet programs the sheet tests open our exports with: openpyxl and LibreOffice's
+  # calc without its desktop parts (headless conversions only).
+  python3-openpyxl libreoffice-calc-nogui
 )
 missing=()
 for p in "${packages[@]}"; do

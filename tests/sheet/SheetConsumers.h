@@ -1,8 +1,8 @@
 #pragma once
 
-// The programs people open our sheets with, where the test machine has them: openpyxl (Debian's
-// python3-openpyxl, which the setup script installs) and LibreOffice Calc (only when it is
-// already there). Each answers nothing when the program is missing, and the test skips.
+// The programs people open our sheets with: openpyxl (Debian's python3-openpyxl) and LibreOffice
+// Calc (libreoffice-calc-nogui), both installed by the setup script. Each answers nothing when the
+// program is missing (a machine set up by hand), and the test skips.
 
 #include <QDir>
 #include <QFile>

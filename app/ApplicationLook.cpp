@@ -1,13 +1,11 @@
 #include "app/ApplicationLook.h"
 
-#include "os/AppPath.h"
+#include "app/ChineseQtTexts.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QStyleOption>
-#include <QTranslator>
 
 namespace qwn {
 
@@ -36,17 +34,7 @@ bool installApplicationLook(QApplication &app)
 {
     QApplication::setStyle(new ApplicationStyle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/qwn6100/qwn6100.png")));
-    // Qt's own texts (file, colour and font dialogs, standard buttons): from Qt's installation,
-    // or from a translations folder beside the program.
-    auto *translator = new QTranslator(&app);
-    const QString name = QStringLiteral("qtbase_zh_CN");
-    if (translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-        || translator->load(name, appPath() + QStringLiteral("translations"))) {
-        QApplication::installTranslator(translator);
-        return true;
-    }
-    delete translator;
-    return false;
+    return installChineseQtTexts(app);
 }
 
 } // namespace qwn

@@ -8,11 +8,11 @@
 #include "common/widgets/ReportFunctions.h"
 #include "os/SingleInstance.h"
 #include "app/TfServerSelect.h"
+#include "app/SettingsFileCheck.h"
 #include "app/TfrmMain.h"
 #include "masterdata/TfrmfindDrug.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 int main(int argc, char *argv[])
 {
@@ -30,11 +30,8 @@ int main(int argc, char *argv[])
                             MessageIcon::Warning);
         return 0;
     }
-    if (!QFileInfo::exists(iniFileName())) {
-        MessageService::box(QStringLiteral("系统配置文件丢失，请重新安装！"), QStringLiteral("系统配置"), MessageButtons::Ok,
-                            MessageIcon::None);
+    if (!settingsFileFound())
         return 1;
-    }
     if (readIniItem(QStringLiteral("LOGON"), QStringLiteral("ShowLogon")).trimmed() == QStringLiteral("1")) {
         TfServerSelect choice;
         choice.exec();

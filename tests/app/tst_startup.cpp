@@ -6,10 +6,15 @@
 #include "app/TfrmSelectIPAddress.h"
 #include "common/WorkstationSettings.h"
 #include "app/ApplicationLook.h"
+#include "app/SettingsFileCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +33,7 @@ private Q_SLOTS:
     void serverSelectStoresEveryChange();
     void serverSelectLeftOtherThanByOk();
     void serverAddressForTheNextStart();
+    void settingsFileMissing();
     void lookOfTheProgram();
 };
 
@@ -154,6 +160,25 @@ void TestStartup::serverAddressForTheNextStart()
     QCOMPARE(answerer.texts(), QStringList{QStringLiteral("需要退出系统，重新启动后才能生效！")});
 }
 
+void TestStartup::settingsFileMissing()
+{
+    test::TestAppPath home;
+    test::ScriptedAnswerer answers;
+    QVERIFY(!settingsFileFound());
+    const QList<test::ScriptedAnswerer::Shown> &shown = answers.shown();
+    QCOMPARE(shown.size(), 2);
+    for (const test::ScriptedAnswerer::Shown &box : shown) {
+        QCOMPARE(box.text(), QStringLiteral("系统配置文件丢失，请重新安装！"));
+        QCOMPARE(box.caption(), QStringLiteral("系统配置"));
+    }
+    QCOMPARE(shown.at(0).request.icon, MessageIcon::None);
+    QCOMPARE(shown.at(1).request.icon, MessageIcon::Error);
+
+    test::writeIni(QStringLiteral("[System]\n"));
+    QVERIFY(settingsFileFound());
+    QCOMPARE(answers.shown().size(), 2);
+}
+
 void TestStartup::lookOfTheProgram()
 {
     QVERIFY(installApplicationLook(*qApp));
@@ -179,6 +204,39 @@ void TestStartup::lookOfTheProgram()
     readOnly.setReadOnly(true);
     QCOMPARE(inside(editable), editable.palette().color(QPalette::Base));
     QCOMPARE(inside(readOnly), readOnly.palette().color(QPalette::Window));
+
+    // A file dialog's list names kinds in Chinese and gives sizes and dates of change in the
+    // program's forms, not in those of the operating system's locale ("4.88 KiB", "15 Dec").
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    QFile file(folder.filePath(QStringLiteral("a.bak")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(5000, 'x'));
+    file.close();
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setDirectory(folder.path());
+    dialog.show();
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(view);
+    const auto rowTexts = [view](const QString &name) {
+        QStringList texts;
+        const QAbstractItemModel *model = view->model();
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            if (model->index(row, 0, view->rootIndex()).data().toString() != name)
+                continue;
+            for (int column = 1; column < 4; ++column)
+                texts << model->index(row, column, view->rootIndex()).data().toString();
+        }
+        return texts;
+    };
+    // The list is read by a thread of Qt's; this waits for it, it measures nothing.
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(QStringLiteral("sub")).value(1), QStringLiteral("文件夹"), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(QStringLiteral("a.bak")).value(0), QStringLiteral("4.88 KB"), 60000);
+    QCOMPARE(rowTexts(QStringLiteral("a.bak")).value(2),
+             QFileInfo(file).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    QCOMPARE(rowTexts(QStringLiteral("sub")).value(0), QString());
 }
 
 QTEST_MAIN(TestStartup)

@@ -28,6 +28,7 @@ Tfrmlogin::Tfrmlogin(TfrmMain &main, LoginMode mode, QWidget *parent)
     m_more = namedButton(QStringLiteral(">>>"), "btnMore", upper);
     m_user = new QLineEdit(upper);
     m_user->setObjectName(QStringLiteral("edtUserID"));
+    new SelectTextOnFocus(m_user);
     m_password = new QLineEdit(upper);
     m_password->setObjectName(QStringLiteral("edtPassword"));
     m_password->setEchoMode(QLineEdit::Password);

@@ -163,6 +163,7 @@ void Tfrmlogin0::buildLoginPage(QWidget *page)
     auto *userLabel = new QLabel(QStringLiteral("登录名称"), page);
     m_user = named<QLineEdit>("edtUserID", page);
     forceCase(m_user, LetterCase::Upper);
+    new SelectTextOnFocus(m_user);
     auto *passwordLabel = new QLabel(QStringLiteral("密码"), page);
     m_password = named<QLineEdit>("edtPassword", page);
     m_password->setEchoMode(QLineEdit::Password);

@@ -34,6 +34,8 @@ class TestAccountSetWindows : public QObject
 private Q_SLOTS:
     void loginWindowsAsTheUserSeesThem_data();
     void loginWindowsAsTheUserSeesThem();
+    void userBoxReplacesTheLastName_data();
+    void userBoxReplacesTheLastName();
     void freshInstallationToLoggedInMainWindow();
     void managementPage();
     void creationRefusals_data();
@@ -196,6 +198,46 @@ void TestAccountSetWindows::loginWindowsAsTheUserSeesThem()
     else
         login = std::make_unique<Tfrmlogin0>(client.main, loginMode, &client.main);
     test::compareWithGolden(test::windowSnapshot(login.get()), QStringLiteral("tests/app/golden/") + golden);
+}
+
+void TestAccountSetWindows::userBoxReplacesTheLastName_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("first login, clicked") << 0 << true;
+    QTest::newRow("first login, from the password box") << 0 << false;
+    QTest::newRow("re-login, clicked") << 102 << true;
+}
+
+// The user box holds the last user's name; a name typed after the box takes the focus replaces it.
+void TestAccountSetWindows::userBoxReplacesTheLastName()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, byClick);
+    test::TestAppPath home;
+    home.installProgramFiles();
+    Client client;
+    writeIniItem(QStringLiteral("LastRun"), QStringLiteral("UserID"), QStringLiteral("741"));
+    std::unique_ptr<QDialog> login;
+    const auto loginMode = LoginMode(mode);
+    if (loginMode == LoginMode::Relogin)
+        login = std::make_unique<Tfrmlogin>(client.main, loginMode, &client.main);
+    else
+        login = std::make_unique<Tfrmlogin0>(client.main, loginMode, &client.main);
+    auto *user = child<QLineEdit>(login.get(), "edtUserID");
+    auto *password = child<QLineEdit>(login.get(), "edtPassword");
+    user->setText(QStringLiteral("741"));
+    login->show();
+    QApplication::setActiveWindow(login.get());
+    QVERIFY(QTest::qWaitForWindowActive(login.get()));
+    password->setFocus();
+    if (byClick)
+        QTest::mouseClick(user, Qt::LeftButton, {}, QPoint(user->width() - 4, user->height() / 2));
+    else
+        user->setFocus();
+    QTRY_VERIFY(user->hasSelectedText());
+    QTest::keyClicks(user, QStringLiteral("S01"));
+    QCOMPARE(user->text(), QStringLiteral("S01"));
 }
 
 void TestAccountSetWindows::freshInstallationToLoggedInMainWindow()

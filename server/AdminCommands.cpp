@@ -304,6 +304,10 @@ void AdminCommands::restoreDatabase(const QString &name, const QString &file, co
     // The template gives any set its first content; a backup goes back into its own set, and
     // into another set only on the database login.
     if (!isAccountSetTemplate(file) && !m_session.logon().hasDatabaseLogin()) {
+        // Whose backup it is can be told only of a backup: any other file's header has a number
+        // where a backup's identity stands.
+        if (!BackupFolder::isOurBackup(backupFile))
+            throw SqlError(DatabaseFiles::notABackupText(file.trimmed()), statement);
         const qint32 owner = DatabaseFiles::backupIdentity(backupFile);
         if (owner == 0)
             throw SqlError(QStringLiteral("这个备份没有帐套标识（以前版本的备份），还原它需要数据库登录\n%1 was made before "

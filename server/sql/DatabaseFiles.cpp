@@ -176,12 +176,17 @@ void backup(const QString &databasePath, const QString &backupPath, Durability d
     }
 }
 
+QString notABackupText(const QString &shownName)
+{
+    return QStringLiteral("这个文件不是帐套的备份\n%1 is not a backup of a QWN6100 database").arg(shownName);
+}
+
 void checkBackup(const QString &backupPath)
 {
     const QString shown = QDir::toNativeSeparators(backupPath);
     if (!QFileInfo(backupPath).isFile())
         throw SqlError(QStringLiteral("the backup file %1 does not exist").arg(shown), QString());
-    const QString refusal = QStringLiteral("%1 is not a backup of a QWN6100 database").arg(shown);
+    const QString refusal = notABackupText(shown);
     try {
         Handle file(backupPath, SQLITE_OPEN_READONLY);
         // The check reads indexes, which may be ordered by the server's collation.

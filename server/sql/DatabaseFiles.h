@@ -43,6 +43,8 @@ void restoreChecked(const QString &backupPath, const QString &databasePath);
 // it is copied as restoreChecked() does, and stays where it was.
 void replaceByChecked(const QString &backupPath, const QString &databasePath);
 void checkBackup(const QString &backupPath);
+// What a file that is not a backup of ours at all is refused with (named as the caller names it).
+QString notABackupText(const QString &shownName);
 void remove(const QString &path);
 // Checkpoints the write-ahead log and truncates it (the log clean-up).
 void truncateLog(const QString &path);

@@ -835,11 +835,16 @@ void TestHostileClients::backupsBelongToTheirSet()
     QVERIFY2(!answer.ok && answer.error.startsWith(QStringLiteral("不能用其它帐套的备份还原本帐套")), qPrintable(answer.error));
     answer = adminA.sql(QStringLiteral("restore database ShopA from disk='old.bak'"));
     QVERIFY2(!answer.ok && answer.error.startsWith(QStringLiteral("这个备份没有帐套标识")), qPrintable(answer.error));
+    RawClient login(m_server->port());
+    login.greetAndLogOn();
+    // A file that is no backup at all is called so, whoever restores from it.
+    for (RawClient *c : {&adminA, &login}) {
+        answer = c->sql(QStringLiteral("restore database ShopA from disk='notes.txt'"));
+        QVERIFY2(!answer.ok && answer.error.startsWith(QStringLiteral("这个文件不是帐套的备份\nnotes.txt is not a backup")), qPrintable(answer.error));
+    }
     QCOMPARE(dataChecksums(), before);
     QVERIFY2(adminA.sql(QStringLiteral("restore database ShopA from disk='copy of a.bak'")).ok, "a copy keeps its set");
 
-    RawClient login(m_server->port());
-    login.greetAndLogOn();
     QCOMPARE(listed(login), (QStringList{QStringLiteral("a.bak"), QStringLiteral("b.bak"), QStringLiteral("copy of a.bak"),
                                          QStringLiteral("good.bak"), QStringLiteral("notes.txt"), QStringLiteral("old.bak")}));
     const qint32 identityA = DatabaseFiles::identity(QDir(m_home->dataFolder()).filePath(QStringLiteral("shopa.db")));

@@ -1,6 +1,6 @@
 #include "server/LogonThrottle.h"
 
-#include <QThread>
+#include <QDeadlineTimer>
 
 #include <algorithm>
 
@@ -11,6 +11,8 @@ namespace {
 constexpr std::chrono::minutes kWindow{1};
 // More than this many recent failures of one key wait no longer: only this many are kept.
 constexpr size_t kKept = 16;
+// How often a waiting attempt looks whether its client is still there.
+constexpr std::chrono::milliseconds kLookAtClient{100};
 
 QStringList keysOf(const LogonThrottle::Attempt &attempt)
 {
@@ -29,20 +31,27 @@ int LogonThrottle::recentFailures(Key &key, Clock::time_point now)
     return int(key.failures.size());
 }
 
-LogonThrottle::Wait LogonThrottle::waitFor(const Attempt &attempt, Clock::time_point now)
+LogonThrottle::Wait LogonThrottle::waitAfter(int failures)
 {
-    QMutexLocker lock(&m_mutex);
     Wait wait;
-    for (const QString &name : keysOf(attempt)) {
-        const auto it = m_keys.find(name);
-        if (it != m_keys.end())
-            wait.failures = std::max(wait.failures, recentFailures(*it, now) + it->underWay);
-    }
-    if (wait.failures >= kFree) {
-        const int doublings = std::min(wait.failures - kFree, 8);
+    wait.failures = failures;
+    if (failures >= kFree) {
+        const int doublings = std::min(failures - kFree, 8);
         wait.delay = std::min(kLongestWait, kFirstWait * (1 << doublings));
     }
     return wait;
+}
+
+LogonThrottle::Wait LogonThrottle::waitFor(const Attempt &attempt, Clock::time_point now)
+{
+    QMutexLocker lock(&m_mutex);
+    int failures = 0;
+    for (const QString &name : keysOf(attempt)) {
+        const auto it = m_keys.find(name);
+        if (it != m_keys.end())
+            failures = std::max(failures, recentFailures(*it, now));
+    }
+    return waitAfter(failures);
 }
 
 void LogonThrottle::forgetIdleKeys(Clock::time_point now)
@@ -51,16 +60,15 @@ void LogonThrottle::forgetIdleKeys(Clock::time_point now)
     if (m_keys.size() <= 1024)
         return;
     for (auto it = m_keys.begin(); it != m_keys.end();) {
-        if (it->underWay == 0 && (it->failures.empty() || now - it->failures.back() >= kWindow) && it->nextStart < now)
+        if (it->testing == 0 && (it->failures.empty() || now - it->failures.back() >= kWindow) && it->nextStart < now)
             it = m_keys.erase(it);
         else
             ++it;
     }
 }
 
-void LogonThrottle::failed(const Attempt &attempt, Clock::time_point now)
+void LogonThrottle::addFailure(const Attempt &attempt, Clock::time_point now)
 {
-    QMutexLocker lock(&m_mutex);
     forgetIdleKeys(now);
     for (const QString &name : keysOf(attempt)) {
         std::deque<Clock::time_point> &times = m_keys[name].failures;
@@ -70,48 +78,86 @@ void LogonThrottle::failed(const Attempt &attempt, Clock::time_point now)
     }
 }
 
+void LogonThrottle::failed(const Attempt &attempt, Clock::time_point now)
+{
+    QMutexLocker lock(&m_mutex);
+    addFailure(attempt, now);
+    m_testEnded.wakeAll();
+}
+
 LogonThrottle::Turn::Turn(LogonThrottle &throttle, Attempt attempt)
     : m_throttle(throttle), m_attempt(std::move(attempt)), m_arrival(Clock::now())
 {
-    m_wait = m_throttle.waitFor(m_attempt, m_arrival);
-    QMutexLocker lock(&m_throttle.m_mutex);
-    for (const QString &name : keysOf(m_attempt))
-        ++m_throttle.m_keys[name].underWay;
 }
 
 LogonThrottle::Turn::~Turn()
 {
-    {
-        QMutexLocker lock(&m_throttle.m_mutex);
-        for (const QString &name : keysOf(m_attempt))
-            --m_throttle.m_keys[name].underWay;
-    }
+    if (!m_testing && !m_wrong)
+        return;
+    QMutexLocker lock(&m_throttle.m_mutex);
+    // The failure is counted before the try is given back, so that no attempt waiting for a try
+    // slips in between as if this one had been right.
     if (m_wrong)
-        m_throttle.failed(m_attempt);
+        m_throttle.addFailure(m_attempt, Clock::now());
+    if (m_testing) {
+        for (const QString &name : keysOf(m_attempt))
+            --m_throttle.m_keys[name].testing;
+    }
+    m_throttle.m_testEnded.wakeAll();
 }
 
-bool LogonThrottle::Turn::await(const std::function<bool()> &gone)
+bool LogonThrottle::Turn::await(const std::function<bool()> &gone, const std::function<void(const Wait &)> &owes)
 {
-    if (m_wait.delay.count() == 0)
-        return true;
     const QStringList names = keysOf(m_attempt);
+    bool told = false;
+    QMutexLocker lock(&m_throttle.m_mutex);
     for (;;) {
-        Clock::time_point start = m_arrival + m_wait.delay;
         const Clock::time_point now = Clock::now();
-        {
-            QMutexLocker lock(&m_throttle.m_mutex);
-            for (const QString &name : names)
-                start = std::max(start, m_throttle.m_keys[name].nextStart);
-            if (now >= start) {
-                for (const QString &name : names)
-                    m_throttle.m_keys[name].nextStart = now + m_wait.delay;
-                return true;
-            }
+        int failures = 0;
+        int testing = 0;
+        Clock::time_point start = now;
+        for (const QString &name : names) {
+            Key &key = m_throttle.m_keys[name];
+            failures = std::max(failures, m_throttle.recentFailures(key, now));
+            testing = std::max(testing, key.testing);
+            start = std::max(start, key.nextStart);
         }
-        if (gone && gone())
-            return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(start - now);
-        QThread::msleep(ulong(std::clamp<qint64>(left.count(), 1, 100)));
+        const Wait wait = waitAfter(failures);
+        Clock::time_point wakeAt = now + kLookAtClient;
+        if (wait.delay.count() == 0 && failures + testing < kFree) {
+            start = now;
+        } else if (wait.delay.count() > 0) {
+            if (!told && owes) {
+                told = true;
+                lock.unlock();
+                owes(wait);
+                lock.relock();
+                continue;
+            }
+            start = std::max(start, m_arrival + wait.delay);
+            wakeAt = std::min(wakeAt, start);
+        } else {
+            start = Clock::time_point::max(); // until a try under way ends
+        }
+        if (now >= start) {
+            for (const QString &name : names) {
+                Key &key = m_throttle.m_keys[name];
+                ++key.testing;
+                if (wait.delay.count() > 0)
+                    key.nextStart = now + wait.delay;
+            }
+            m_testing = true;
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now);
+        m_throttle.m_testEnded.wait(&m_throttle.m_mutex, QDeadlineTimer(std::max<qint64>(left.count(), 1)));
+        if (gone) {
+            lock.unlock();
+            const bool hasGone = gone();
+            lock.relock();
+            if (hasGone)
+                return false;
+        }
     }
 }
 

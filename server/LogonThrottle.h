@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <QWaitCondition>
 
 #include <chrono>
 #include <deque>
@@ -13,9 +14,11 @@ namespace qwn {
 // Wrong passwords cost time: after kFree of them within a minute, counted per address and per
 // user, each further attempt waits longer, up to kLongestWait; the longer of the two waits
 // applies. Attempts that wait are let through one at a time per user and per address, each the
-// wait after the one before it, however many connections try at once; attempts still being
-// tested count as wrong ones until they are known. A delay, never a refusal: a right password
-// still logs on after its turn.
+// wait after the one before it, however many connections try at once. An attempt counts only once
+// its password has proved wrong; meanwhile it takes one of the free tries left to its user and
+// address, so that guesses sent together are tested no faster than one after another, while
+// right passwords sent together are tested together, a few at a time, and never wait out a delay.
+// A delay, never a refusal: a right password still logs on after its turn.
 class LogonThrottle
 {
 public:
@@ -33,7 +36,7 @@ public:
     };
 
     // How long an attempt waits at least before its password is tested, and how many wrong
-    // passwords within the last minute (and attempts under way) made it wait.
+    // passwords within the last minute made it wait.
     struct Wait
     {
         std::chrono::milliseconds delay{0};
@@ -51,19 +54,21 @@ public:
         Turn(const Turn &) = delete;
         Turn &operator=(const Turn &) = delete;
 
-        const Wait &wait() const { return m_wait; }
         const Attempt &attempt() const { return m_attempt; }
-        // Sleeps until the attempt may test its password: its wait is over and no attempt of its
-        // user or address has started within the wait. False when gone() tells that the client
-        // has left meanwhile.
-        bool await(const std::function<bool()> &gone);
+        // Sleeps until the attempt may test its password: a free try of its user and address is
+        // left, or, past the free ones, its wait is over and no attempt of its user or address has
+        // started within the wait. `owes` hears of a wait the first time the attempt owes one.
+        // False when gone() tells that the client has left meanwhile (looked at only while it
+        // waits).
+        bool await(const std::function<bool()> &gone, const std::function<void(const Wait &)> &owes = {});
+        // The password proved wrong: the attempt counts as a failure once it ends.
         void wrong() { m_wrong = true; }
 
     private:
         LogonThrottle &m_throttle;
         Attempt m_attempt;
-        Wait m_wait;
         Clock::time_point m_arrival;
+        bool m_testing = false;
         bool m_wrong = false;
     };
 
@@ -71,13 +76,16 @@ private:
     struct Key
     {
         std::deque<Clock::time_point> failures;
-        int underWay = 0;                  // attempts arrived and not yet told
-        Clock::time_point nextStart{};     // no attempt that waits starts before this
+        int testing = 0;               // attempts whose password is being tested
+        Clock::time_point nextStart{}; // no attempt that waits starts before this
     };
     int recentFailures(Key &key, Clock::time_point now);
     void forgetIdleKeys(Clock::time_point now);
+    void addFailure(const Attempt &attempt, Clock::time_point now);
+    static Wait waitAfter(int failures);
 
     QMutex m_mutex;
+    QWaitCondition m_testEnded;
     QHash<QString, Key> m_keys; // by "a:address" and "u:user"
 };
 

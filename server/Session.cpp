@@ -489,15 +489,14 @@ LogonThrottle::Attempt Session::logonAttempt(const QString &user) const
 // and the turns of the attempts before it; a client that leaves meanwhile takes its attempt along.
 void Session::waitBeforePassword(LogonThrottle::Turn &turn)
 {
-    const LogonThrottle::Wait &wait = turn.wait();
-    if (wait.delay.count() == 0)
-        return;
-    const LogonThrottle::Attempt &attempt = turn.attempt();
-    m_server.log(QStringLiteral("logon of %1 from %2 waits %3 ms after %4 wrong passwords within a minute")
-                     .arg(attempt.user, attempt.address.isEmpty() ? QStringLiteral("this computer") : attempt.address)
-                     .arg(wait.delay.count())
-                     .arg(wait.failures));
-    if (!turn.await(m_clientGone))
+    const auto owes = [this, &turn](const LogonThrottle::Wait &wait) {
+        const LogonThrottle::Attempt &attempt = turn.attempt();
+        m_server.log(QStringLiteral("logon of %1 from %2 waits %3 ms after %4 wrong passwords within a minute")
+                         .arg(attempt.user, attempt.address.isEmpty() ? QStringLiteral("this computer") : attempt.address)
+                         .arg(wait.delay.count())
+                         .arg(wait.failures));
+    };
+    if (!turn.await(m_clientGone, owes))
         throw SqlError(QStringLiteral("the client has gone"), QString());
 }
 

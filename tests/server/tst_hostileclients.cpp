@@ -2,6 +2,7 @@
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "server/sql/DatabaseFiles.h"
+#include "tests/server/HostileServer.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestAppPath.h"
 #include "tests/support/TestFiles.h"
@@ -26,89 +27,9 @@
 #include <unistd.h>
 
 using namespace qwn;
+using test::RawClient;
 
 namespace {
-
-// A client speaking frames by hand: it can stop answering, go away mid-statement or say nothing.
-class RawClient
-{
-public:
-    // from: the loopback address the connection comes from (any of 127.0.0.0/8 is this computer).
-    explicit RawClient(quint16 port, const QString &from = QString())
-    {
-        if (!from.isEmpty())
-            QVERIFY(m_socket.bind(QHostAddress(from)));
-        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        QVERIFY(m_socket.waitForConnected(60000));
-    }
-    void send(const Request &request)
-    {
-        m_socket.write(frameBody(encodeRequest(request)));
-        QVERIFY(m_socket.waitForBytesWritten(60000));
-    }
-    Response ask(const Request &request)
-    {
-        send(request);
-        FrameReader reader(kMaxResponseBody);
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 60000) {
-            if (std::optional<QByteArray> body = reader.takeFrame())
-                return decodeResponse(*body);
-            // An answer may have come whole with the server's closing, while the request was written.
-            if (m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(100))
-                reader.append(m_socket.readAll());
-            else if (m_socket.state() != QAbstractSocket::ConnectedState)
-                break;
-        }
-        return Response::failure(QStringLiteral("no answer"));
-    }
-    Response sql(const QString &text) { return ask(Request::execute(QStringLiteral("UserQry"), text)); }
-    Response open(const QString &text) { return ask(Request::open(QStringLiteral("UserQry"), text)); }
-    Response call(const char *method, const QStringList &args) { return ask(Request::call(QLatin1String(method), args)); }
-    // The hello, the set and a user's logon there: a clerk with a client of its own.
-    void greetAndLogOnAs(const QString &database, const QString &userId, const QString &password)
-    {
-        greet();
-        QVERIFY(sql(QStringLiteral("Use ") + database).ok);
-        const Response logon = call(LogonMethod::kUserLogon, {userId, password, QString()});
-        QVERIFY2(logon.ok && logon.outputs.value(0).toInt() == int(LogonOutcome::LoggedOn), qPrintable(logon.error));
-    }
-    void greet() { QVERIFY(ask(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId))).ok); }
-    // The hello and the database login: a hostile client that knows it, the worst case.
-    void greetAndLogOn()
-    {
-        greet();
-        const Response login = ask(Request::call(QLatin1String(LogonMethod::kDatabaseLogin),
-                                                 {test::kDatabaseLoginName, test::kDatabaseLoginPassword}));
-        QVERIFY(login.ok && !login.outputs.isEmpty() && login.outputs.at(0).toBool());
-    }
-    // Logged on in SetA with a transaction left open on a row it inserted: the set's write lock held.
-    void holdWriteLock()
-    {
-        greetAndLogOn();
-        QVERIFY(sql(QStringLiteral("Use SetA")).ok);
-        QVERIFY(sql(QStringLiteral("BEGIN TRAN")).ok);
-        QVERIFY(sql(QStringLiteral("insert into t values (1)")).ok);
-    }
-    // True once the server has closed the connection.
-    bool closedWithin(int ms)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < ms) {
-            m_socket.waitForReadyRead(100);
-            m_socket.readAll();
-            if (m_socket.state() == QAbstractSocket::UnconnectedState)
-                return true;
-        }
-        return false;
-    }
-    QTcpSocket &socket() { return m_socket; }
-
-private:
-    QTcpSocket m_socket;
-};
 
 const QString kEndless = QStringLiteral("select (with recursive r(x) as (select 1 union all select x + 1 from r) select max(x) from r)");
 // A text of a million characters, as a statement can make it (within the text limit of 1 MB).
@@ -132,7 +53,7 @@ double cpuSeconds(qint64 pid)
 // Requests a hostile client can send with nothing but the hello, against the real server program:
 // each is refused or ended, the server and a normal client carry on, and the data folder's files
 // are untouched.
-class TestHostileClients : public QObject
+class TestHostileClients : public test::HostileServerTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -170,14 +91,9 @@ private Q_SLOTS:
     void transactionsEndAtTheirLimits();
 
 private:
-    void startServer(const QMap<QByteArray, QByteArray> &replaced = {});
-    // Sets from the template, ShopA (and ShopB when asked); ShopA has a clerk (CLERK, password
-    // c1) and an administrator without the users window's right (BOSS, password b1).
-    void createShops(bool withShopB = false);
     QString storedValue(const QString &database, const QString &sql) const;
     // Every table, view, index and trigger of a set as its file holds them, read past the server.
     QStringList storedSchema(const QString &database) const;
-    std::unique_ptr<SocketConnection> connect(const QString &database);
     QMap<QString, QByteArray> dataChecksums() const;
     // The server runs on and a normal client still reads SetA; once that client has gone, the
     // data folder's files are as they were before.
@@ -192,59 +108,18 @@ private:
     // Writes into a file past that many bytes fail from now on (0: every write), as on a full
     // disk; none: no limit again.
     void limitServerFileSize(rlim_t bytes);
-
-    std::unique_ptr<test::TestAppPath> m_home;
-    std::unique_ptr<test::ServerProcess> m_server;
 };
 
 void TestHostileClients::init()
 {
-    m_home = std::make_unique<test::TestAppPath>();
-    m_home->addEmptyDatabase(QStringLiteral("SetA"));
-    startServer();
-    auto c = connect(QStringLiteral("SetA"));
-    AccountSetCatalog(*c).ensureCatalogTable();
-    c->execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"));
-    c->execute(QStringLiteral("UserQry"), QStringLiteral("create table t(x int)"));
-    c->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (7)"));
-    c->execute(QStringLiteral("UserQry"), QStringLiteral("backup database SetA to disk='Backup\\good.bak'"));
-    c->execute(QStringLiteral("UserQry"), QStringLiteral("backup log SetA with truncate_only"));
-    QDir().mkpath(m_home->path() + QStringLiteral("Backup"));
-    QFile notOurs(m_home->path() + QStringLiteral("Backup/notes.txt"));
-    QVERIFY(notOurs.open(QIODevice::WriteOnly));
-    notOurs.write("the shop's own notes");
-}
-
-// The server with the test's short limits, some of them replaced.
-void TestHostileClients::startServer(const QMap<QByteArray, QByteArray> &replaced)
-{
-    m_server.reset();
-    QMap<QByteArray, QByteArray> limits{{"StatementSeconds", "2"}, {"IdleTransactionSeconds", "2"}, {"HelloSeconds", "1"},
-                                        {"SqliteHeapMegabytes", "64"}, {"AnswerMegabytes", "16"}, {"SqlMegabytes", "1"}};
-    limits.insert(replaced);
-    QByteArray ini = "[Limits]\n";
-    for (auto it = limits.cbegin(); it != limits.cend(); ++it)
-        ini += it.key() + '=' + it.value() + '\n';
-    test::writeFile(QDir(m_home->dataFolder()).filePath(QStringLiteral("server.ini")), ini);
-    m_server = std::make_unique<test::ServerProcess>();
-    QString output;
-    QVERIFY2(m_server->start(m_home->dataFolder(), &output), qPrintable(output));
+    startWithSetA();
 }
 
 void TestHostileClients::cleanup()
 {
-    m_server.reset();
-    m_home.reset();
+    stopServer();
 }
 
-std::unique_ptr<SocketConnection> TestHostileClients::connect(const QString &database)
-{
-    auto c = std::make_unique<SocketConnection>();
-    m_server->connect(*c);
-    test::logOnDatabaseLogin(*c);
-    c->execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + database);
-    return c;
-}
 
 // Every file of the data folder but SQLite's shared-memory index (which readers touch) and an
 // empty write-ahead log (which comes and goes with connections).
@@ -485,26 +360,6 @@ void TestHostileClients::clientThatStopsReadingIsGivenUp()
         freed = writeLockFree(*normal);
     QVERIFY2(freed, "the session of a client that reads nothing still holds its transaction");
     QCOMPARE(normal->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
-}
-
-void TestHostileClients::createShops(bool withShopB)
-{
-    m_home->installProgramFiles();
-    auto c = connect(QStringLiteral("master"));
-    AccountSetCatalog catalog(*c);
-    QStringList names{QStringLiteral("ShopA")};
-    if (withShopB)
-        names.append(QStringLiteral("ShopB"));
-    for (const QString &name : names)
-        catalog.create({name, name, QString(), QStringLiteral("2026-12-12 09:00:00"), m_home->path()});
-    c->execute(QStringLiteral("UserQry"), QStringLiteral("Use ShopA"));
-    test::addUser(*c, QStringLiteral("CLERK"), QStringLiteral("收银员"), QStringLiteral("c1"), false, {1, 2});
-    QList<int> allButUsers;
-    for (int k = 1; k <= 74; ++k) {
-        if (k != 67)
-            allButUsers.append(k);
-    }
-    test::addUser(*c, QStringLiteral("BOSS"), QStringLiteral("店长"), QStringLiteral("b1"), true, allButUsers);
 }
 
 // A value as the set's file holds it, read past the server.

@@ -11,6 +11,8 @@ class TestLogonThrottle : public QObject
 private Q_SLOTS:
     void waits_data();
     void waits();
+    void triesUnderWay_data();
+    void triesUnderWay();
 };
 
 void TestLogonThrottle::waits_data()
@@ -57,6 +59,58 @@ void TestLogonThrottle::waits()
         throttle.failed({part.at(0), part.at(1)}, now - std::chrono::seconds(part.at(2).toInt()));
     }
     QCOMPARE(int(throttle.waitFor({address, user}, now).delay.count()), waitMs);
+}
+
+// Attempts whose passwords are being tested take the free tries of their user and address: right
+// ones give theirs back when they end, wrong ones count as failures from then on. The next attempt
+// either starts at once or waits for a try.
+void TestLogonThrottle::triesUnderWay_data()
+{
+    QTest::addColumn<QStringList>("underWay"); // "address|user", each tested at once
+    QTest::addColumn<int>("endedRight");       // the first ones of them end so
+    QTest::addColumn<int>("endedWrong");       // and the next ones so
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("startsAtOnce");
+    const QStringList five(5, QStringLiteral("10.0.0.5|shop/741"));
+    QTest::newRow("five tested together, the sixth waits") << five << 0 << 0 << "10.0.0.5|shop/741" << false;
+    QTest::newRow("a right one gives its try back") << five << 1 << 0 << "10.0.0.5|shop/741" << true;
+    QTest::newRow("a wrong one keeps it as a failure") << five << 0 << 1 << "10.0.0.5|shop/741" << false;
+    QTest::newRow("the user's tries from another address") << five << 0 << 0 << "10.0.0.6|shop/741" << false;
+    QTest::newRow("the address's tries for another user")
+        << QStringList{QStringLiteral("10.0.0.5|shop/A"), QStringLiteral("10.0.0.5|shop/B"), QStringLiteral("10.0.0.5|shop/C"),
+                       QStringLiteral("10.0.0.5|shop/D"), QStringLiteral("10.0.0.5|shop/E")}
+        << 0 << 0
+        << "10.0.0.5|shop/F" << false;
+    QTest::newRow("others are not held up") << five << 0 << 0 << "10.0.0.6|shop/CASH" << true;
+    QTest::newRow("in-process, by the user") << QStringList(5, QStringLiteral("|shop/741")) << 2 << 0 << "|shop/741" << true;
+}
+
+void TestLogonThrottle::triesUnderWay()
+{
+    QFETCH(QStringList, underWay);
+    QFETCH(int, endedRight);
+    QFETCH(int, endedWrong);
+    QFETCH(QString, next);
+    QFETCH(bool, startsAtOnce);
+    LogonThrottle throttle;
+    const auto attempt = [](const QString &text) {
+        return LogonThrottle::Attempt{text.section(QLatin1Char('|'), 0, 0), text.section(QLatin1Char('|'), 1)};
+    };
+    // A client that is gone as soon as its attempt would wait: await tells whether it had to.
+    const auto goneOnceWaiting = [] { return true; };
+    std::vector<std::unique_ptr<LogonThrottle::Turn>> turns;
+    for (const QString &a : underWay) {
+        turns.push_back(std::make_unique<LogonThrottle::Turn>(throttle, attempt(a)));
+        QVERIFY(turns.back()->await(goneOnceWaiting));
+    }
+    for (int i = 0; i < endedRight + endedWrong; ++i) {
+        if (i >= endedRight)
+            turns[size_t(i)]->wrong();
+        turns[size_t(i)].reset();
+    }
+    LogonThrottle::Turn turn(throttle, attempt(next));
+    QCOMPARE(turn.await(goneOnceWaiting), startsAtOnce);
+    QCOMPARE(int(throttle.waitFor(attempt(next)).delay.count()), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLogonThrottle)

@@ -1,0 +1,127 @@
+#pragma once
+
+// The server program as hostile clients meet it: the real program with short limits on a fresh data
+// folder, and a client that speaks frames by hand.
+
+#include "data/SocketConnection.h"
+#include "tests/support/ServerProcess.h"
+#include "tests/support/TestAppPath.h"
+#include "tests/support/TestLogon.h"
+#include "wire/Frame.h"
+#include "wire/Logon.h"
+#include "wire/Message.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QObject>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+namespace qwn::test {
+
+// A client speaking frames by hand: it can stop answering, go away mid-statement or say nothing.
+class RawClient
+{
+public:
+    // from: the loopback address the connection comes from (any of 127.0.0.0/8 is this computer).
+    explicit RawClient(quint16 port, const QString &from = QString())
+    {
+        if (!from.isEmpty())
+            QVERIFY(m_socket.bind(QHostAddress(from)));
+        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        QVERIFY(m_socket.waitForConnected(60000));
+    }
+    void send(const Request &request)
+    {
+        m_socket.write(frameBody(encodeRequest(request)));
+        QVERIFY(m_socket.waitForBytesWritten(60000));
+    }
+    Response ask(const Request &request)
+    {
+        send(request);
+        FrameReader reader(kMaxResponseBody);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
+            if (std::optional<QByteArray> body = reader.takeFrame())
+                return decodeResponse(*body);
+            // An answer may have come whole with the server's closing, while the request was written.
+            if (m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(100))
+                reader.append(m_socket.readAll());
+            else if (m_socket.state() != QAbstractSocket::ConnectedState)
+                break;
+        }
+        return Response::failure(QStringLiteral("no answer"));
+    }
+    Response sql(const QString &text) { return ask(Request::execute(QStringLiteral("UserQry"), text)); }
+    Response open(const QString &text) { return ask(Request::open(QStringLiteral("UserQry"), text)); }
+    Response call(const char *method, const QStringList &args) { return ask(Request::call(QLatin1String(method), args)); }
+    // The hello, the set and a user's logon there: a clerk with a client of its own.
+    void greetAndLogOnAs(const QString &database, const QString &userId, const QString &password)
+    {
+        greet();
+        QVERIFY(sql(QStringLiteral("Use ") + database).ok);
+        const Response logon = call(LogonMethod::kUserLogon, {userId, password, QString()});
+        QVERIFY2(logon.ok && logon.outputs.value(0).toInt() == int(LogonOutcome::LoggedOn), qPrintable(logon.error));
+    }
+    void greet() { QVERIFY(ask(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId))).ok); }
+    // The hello and the database login: a hostile client that knows it, the worst case.
+    void greetAndLogOn()
+    {
+        greet();
+        const Response login = ask(Request::call(QLatin1String(LogonMethod::kDatabaseLogin),
+                                                 {test::kDatabaseLoginName, test::kDatabaseLoginPassword}));
+        QVERIFY(login.ok && !login.outputs.isEmpty() && login.outputs.at(0).toBool());
+    }
+    // Logged on in SetA with a transaction left open on a row it inserted: the set's write lock held.
+    void holdWriteLock()
+    {
+        greetAndLogOn();
+        QVERIFY(sql(QStringLiteral("Use SetA")).ok);
+        QVERIFY(sql(QStringLiteral("BEGIN TRAN")).ok);
+        QVERIFY(sql(QStringLiteral("insert into t values (1)")).ok);
+    }
+    // True once the server has closed the connection.
+    bool closedWithin(int ms)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms) {
+            m_socket.waitForReadyRead(100);
+            m_socket.readAll();
+            if (m_socket.state() == QAbstractSocket::UnconnectedState)
+                return true;
+        }
+        return false;
+    }
+    QTcpSocket &socket() { return m_socket; }
+
+private:
+    QTcpSocket m_socket;
+};
+
+// The cases' common ground: a home with the set SetA (a table t holding 7, the backup good.bak,
+// and notes.txt of the shop's own in the backup folder) served by the server program.
+class HostileServerTest : public QObject
+{
+protected:
+    void startWithSetA();
+    void stopServer();
+    // The server with the cases' short limits, some of them replaced.
+    void startServer(const QMap<QByteArray, QByteArray> &replaced = {});
+    // Sets from the template, ShopA (and ShopB when asked); ShopA has a clerk (CLERK, password
+    // c1) and an administrator without the users window's right (BOSS, password b1).
+    void createShops(bool withShopB = false);
+    // A client on the database login, in that database.
+    std::unique_ptr<SocketConnection> connect(const QString &database);
+    // What the server has written to its log since the last call (lines written before an answer
+    // came are there).
+    QString serverLog();
+
+    std::unique_ptr<TestAppPath> m_home;
+    std::unique_ptr<ServerProcess> m_server;
+};
+
+} // namespace qwn::test

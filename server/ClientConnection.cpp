@@ -1,5 +1,6 @@
 #include "server/ClientConnection.h"
 #include "server/AppServer.h"
+#include "server/FrameWriter.h"
 #include "server/Session.h"
 #include "server/sql/AnswerBuffers.h"
 #include "wire/Frame.h"
@@ -9,6 +10,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <new>
@@ -17,7 +19,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 namespace qwn {
@@ -30,56 +31,18 @@ constexpr size_t kReadAhead = 256 * 1024;
 // The longest request a connection may send before it has logged on: the login windows' requests
 // are far shorter. A longer one is dropped as it arrives, unread, and refused.
 constexpr quint32 kRequestBeforeLogon = 16 * 1024;
-// How long an answer may wait for a client that reads nothing before the connection is given up.
-constexpr int kWriteWaitMs = 30000;
+// How long an answer may wait for a client that takes none of it before the connection is given
+// up.
+constexpr std::chrono::milliseconds kStalledLimit{30000};
+// How long a refusal waits for its client.
+constexpr std::chrono::milliseconds kRefusalWait{1000};
 
-// The answer goes out on the descriptor itself, header and parts in one call where the socket's
-// buffer takes them: the socket object would copy each small part into a buffer of its own and
-// switch its write notifier on and off around every answer, a wake-up call each time. Large parts
-// are written from where they lie.
-bool writeFrame(int descriptor, const QList<QByteArray> &parts, quint16 version = kProtocolVersion)
+// A client given up is reset: what it has not taken of its answer is dropped instead of going on
+// after the connection has gone, held by the system meanwhile.
+void dropUnsent(int descriptor)
 {
-    qsizetype size = 0;
-    for (const QByteArray &part : parts)
-        size += part.size();
-    if (size > qsizetype(kMaxResponseBody))
-        return writeFrame(descriptor, encodeResponseParts(Response::failure(QStringLiteral("the result is too large to send"))));
-    const QByteArray header = frameHeader(quint32(size), version);
-    std::vector<iovec> pieces;
-    pieces.reserve(size_t(parts.size()) + 1);
-    const auto add = [&pieces](const QByteArray &bytes) {
-        if (!bytes.isEmpty())
-            pieces.push_back({const_cast<char *>(bytes.constData()), size_t(bytes.size())});
-    };
-    add(header);
-    for (const QByteArray &part : parts)
-        add(part);
-    size_t first = 0;
-    while (first < pieces.size()) {
-        msghdr message{};
-        message.msg_iov = pieces.data() + first;
-        message.msg_iovlen = std::min(pieces.size() - first, size_t(IOV_MAX));
-        const ssize_t written = ::sendmsg(descriptor, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            pollfd p{descriptor, POLLOUT, 0};
-            if ((errno != EAGAIN && errno != EWOULDBLOCK) || ::poll(&p, 1, kWriteWaitMs) <= 0)
-                return false;
-            continue;
-        }
-        // Past what went out; a piece written in part keeps its rest.
-        for (size_t left = size_t(written); left > 0 && first < pieces.size();) {
-            iovec &piece = pieces[first];
-            const size_t taken = std::min(left, piece.iov_len);
-            piece.iov_base = static_cast<char *>(piece.iov_base) + taken;
-            piece.iov_len -= taken;
-            left -= taken;
-            if (piece.iov_len == 0)
-                ++first;
-        }
-    }
-    return true;
+    const linger now{1, 0};
+    ::setsockopt(descriptor, SOL_SOCKET, SO_LINGER, &now, sizeof now);
 }
 
 // True once the peer closed or reset the connection; reads nothing.
@@ -138,14 +101,48 @@ Response longRequestRefused(quint32 length)
                                  .arg(length));
 }
 
-// One connection's session and what its server is told of it.
+// One connection's session, what its server is told of it, and the answers on their way.
 struct Served
 {
     Session &session;
     const ServerSettings &limits;
     const std::function<void()> &loggedOn;
+    FrameWriter writer;
+    // Set once an answer could not go out: the statement running for it stops, as for a client
+    // that has gone, and the connection closes.
+    std::shared_ptr<std::atomic<bool>> givenUp = std::make_shared<std::atomic<bool>>(false);
     bool hasLoggedOn = false;
 };
+
+// Rows sent ahead of a statement that still runs go out while the session's transaction may be
+// open, and nothing can end it before the statement does: the writer waits for the client no longer
+// than the transaction's limits allow, and what it has not written by then goes with the answer.
+void writeAhead(Served &served, const Response &ahead)
+{
+    if (served.givenUp->load())
+        return;
+    served.writer.add(encodedAnswer(ahead));
+    const auto deadline = std::min(FrameWriter::Clock::now() + served.limits.answerLimit,
+                                   served.session.transactionDeadline(served.limits));
+    if (served.writer.flush(deadline, kStalledLimit) == FrameWriter::Outcome::Failed)
+        served.givenUp->store(true);
+}
+
+// The answer, after whatever of rows ahead is still queued: within the answers' time limit, and
+// with the session's transaction ended at its limits meanwhile, however slowly the client reads.
+bool writeAnswer(Served &served, const Response &response)
+{
+    served.writer.add(encodedAnswer(response));
+    if (served.givenUp->load())
+        return false;
+    const bool written = served.writer.flush(FrameWriter::Clock::now() + served.limits.answerLimit, kStalledLimit, [&served] {
+        served.session.endOverdueTransaction(served.limits);
+        return false;
+    }) == FrameWriter::Outcome::Written;
+    if (!written)
+        served.givenUp->store(true);
+    return written;
+}
 
 // Answers every complete request in the buffer; false when the connection is to be closed.
 bool answerBuffered(QTcpSocket &socket, FrameReader &reader, Served &served, QElapsedTimer &idle)
@@ -159,11 +156,10 @@ bool answerBuffered(QTcpSocket &socket, FrameReader &reader, Served &served, QEl
         } else {
             const Request request = decodeRequest(*body);
             session.endOverdueTransaction(served.limits);
-            const int descriptor = int(socket.socketDescriptor());
-            response = session.handle(request, [descriptor](const Response &ahead) { writeFrame(descriptor, encodedAnswer(ahead)); });
+            response = session.handle(request, [&served](const Response &ahead) { writeAhead(served, ahead); });
             refusedHello = request.kind == Request::Kind::Hello && !session.greeted();
         }
-        const bool written = writeFrame(int(socket.socketDescriptor()), encodedAnswer(response));
+        const bool written = writeAnswer(served, response);
         session.answerDelivered();
         giveBackBuffers(response);
         if (!written)
@@ -203,8 +199,11 @@ bool overstayed(const ServerSettings &limits, const Served &served, const QElaps
 // reads our answers, and then shown the door.
 void refuseOtherVersion(QTcpSocket &socket, const ProtocolVersionError &e)
 {
-    if (e.peerVersion() >= kOldestAnswerVersion && e.peerVersion() < kProtocolVersion)
-        writeFrame(int(socket.socketDescriptor()), encodeResponseParts(Response::failure(e.message())), e.peerVersion());
+    if (e.peerVersion() >= kOldestAnswerVersion && e.peerVersion() < kProtocolVersion) {
+        FrameWriter writer(int(socket.socketDescriptor()));
+        writer.add(encodeResponseParts(Response::failure(e.message())), e.peerVersion());
+        writer.flush(FrameWriter::Clock::now() + kRefusalWait, kRefusalWait);
+    }
     socket.disconnectFromHost();
     if (socket.state() != QAbstractSocket::UnconnectedState)
         socket.waitForDisconnected(1000);
@@ -215,7 +214,9 @@ void refuseOtherVersion(QTcpSocket &socket, const ProtocolVersionError &e)
 void refuseClient(qintptr descriptor, const QString &message)
 {
     const int fd = int(descriptor);
-    writeFrame(fd, encodeResponseParts(Response::failure(message)));
+    FrameWriter writer(fd);
+    writer.add(encodeResponseParts(Response::failure(message)));
+    writer.flush(FrameWriter::Clock::now() + kRefusalWait, kRefusalWait);
     ::shutdown(fd, SHUT_WR);
 }
 
@@ -258,9 +259,9 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
         return;
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-    session->setClientGoneCheck([descriptor] { return peerHasGone(descriptor); });
+    Served served{*session, server.settings(), loggedOn, FrameWriter(int(descriptor))};
+    session->setClientGoneCheck([descriptor, givenUp = served.givenUp] { return givenUp->load() || peerHasGone(descriptor); });
     session->setPeerAddress(peerAddress(socket));
-    Served served{*session, server.settings(), loggedOn};
     FrameReader reader(kMaxRequestBody);
     reader.setKeptBody(kRequestBeforeLogon);
     QElapsedTimer connected;
@@ -270,7 +271,7 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
     // much has arrived before every read and copy it through a buffer of its own. The thread
     // sleeps in the read until a request comes, waking every 250 ms to look at its limits and at
     // the server stopping: a wait for the descriptor before each read would be one more system
-    // call per request. Answers are written without waiting (writeFrame waits with a limit).
+    // call per request. Answers are written without waiting (the writer waits with limits).
     const int fd = int(descriptor);
     const timeval wake{0, 250 * 1000};
     if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0
@@ -294,8 +295,11 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
         }
         reader.append(QByteArray(incoming.get(), qsizetype(n)));
         try {
-            if (!answerBuffered(socket, reader, served, idle))
+            if (!answerBuffered(socket, reader, served, idle)) {
+                if (served.givenUp->load())
+                    dropUnsent(fd);
                 return;
+            }
         } catch (const ProtocolVersionError &e) {
             refuseOtherVersion(socket, e);
             return;

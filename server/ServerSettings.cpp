@@ -37,6 +37,7 @@ ServerSettings ServerSettings::load(const QString &dataFolder, QString *problems
     readPositive(ini, "IdleTransactionSeconds", s.idleTransactionLimit, problems);
     readPositive(ini, "TransactionSeconds", s.transactionLimit, problems);
     readPositive(ini, "HelloSeconds", s.helloLimit, problems);
+    readPositive(ini, "AnswerSeconds", s.answerLimit, problems);
     readPositive(ini, "ConnectionsPerAddress", s.connectionsPerAddress, problems);
     readPositive(ini, "SessionsBeforeLogon", s.sessionsBeforeLogon, problems);
     readPositive(ini, "SessionsBeforeLogonPerAddress", s.sessionsBeforeLogonPerAddress, problems);

@@ -14,6 +14,7 @@ struct ServerSettings
     std::chrono::seconds idleTransactionLimit{60}; // [Limits] IdleTransactionSeconds: open transaction without work
     std::chrono::seconds transactionLimit{600};    // [Limits] TransactionSeconds: open transaction, work or not
     std::chrono::seconds helloLimit{10};           // [Limits] HelloSeconds: time to finish the hello
+    std::chrono::seconds answerLimit{300};         // [Limits] AnswerSeconds: time to send one answer
     int connectionsPerAddress = 64;                // [Limits] ConnectionsPerAddress: loopback is exempt
     // Connections that have not logged on (loopback counted like any address), apart from the
     // logged-on ones, whose slots they never take.

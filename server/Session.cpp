@@ -127,6 +127,13 @@ bool Session::endOverdueTransaction(const ServerSettings &limits)
     return end(reason);
 }
 
+std::chrono::steady_clock::time_point Session::transactionDeadline(const ServerSettings &limits) const
+{
+    if (!m_engine.inTransaction())
+        return std::chrono::steady_clock::time_point::max();
+    return std::min(m_transactionBegan + limits.transactionLimit, m_lastWork + limits.idleTransactionLimit);
+}
+
 Session::~Session()
 {
     m_server.sessions().remove(this);

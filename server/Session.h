@@ -51,10 +51,14 @@ public:
     // this session's connection; every later request fails with the reason. False when the
     // session stayed busy with a request for too long.
     bool end(const QString &reason);
-    // Called between requests by the connection's own thread: rolls back and ends the session when
-    // its transaction has been open past the total limit, or without work (a statement that
-    // changed a row) past the idle limit; false (nothing done) otherwise.
+    // Called by the connection's own thread between requests and while an answer goes out (never
+    // while a request runs): rolls back and ends the session when its transaction has been open
+    // past the total limit, or without work (a statement that changed a row) past the idle limit;
+    // false (nothing done) otherwise.
     bool endOverdueTransaction(const ServerSettings &limits);
+    // When the open transaction reaches one of its limits (a time far off without one). For the
+    // connection's own thread, also while a request runs: it takes no lock.
+    std::chrono::steady_clock::time_point transactionDeadline(const ServerSettings &limits) const;
 
     // How the engine tells, while a statement runs, that the client has gone.
     void setClientGoneCheck(std::function<bool()> check);

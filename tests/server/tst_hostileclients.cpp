@@ -339,9 +339,9 @@ void TestHostileClients::pipelinedRequestsAreAllAnswered()
     QCOMPARE(answers, 51);
 }
 
-// A client that asks for answers and stops reading them is given up once an answer has waited
-// its 30 s to go out: its session ends and the transaction it held is rolled back, instead of
-// the session's thread waiting on it for good with the set's write lock held.
+// A client that asks for answers and stops reading them holds no lock for good: the transaction it
+// held is rolled back at its idle limit while an answer waits to go out, and the connection is
+// given up once an answer has waited 30 s.
 void TestHostileClients::clientThatStopsReadingIsGivenUp()
 {
     auto normal = connect(QStringLiteral("SetA"));

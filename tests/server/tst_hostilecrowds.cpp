@@ -1,9 +1,11 @@
 #include "tests/server/HostileServer.h"
+#include "data/DataError.h"
 #include "wire/Frame.h"
 #include "wire/Logon.h"
 #include "wire/Message.h"
 
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 #include <vector>
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void rightLogonsAtOnceWaitForNoGuesser();
+    void slowReadersAreHeldToTheLimits_data();
+    void slowReadersAreHeldToTheLimits();
 
 private:
     // A till on SetA still reads and posts.
@@ -96,6 +100,78 @@ void TestHostileCrowds::rightLogonsAtOnceWaitForNoGuesser()
     const QString log = serverLog();
     QVERIFY2(!log.contains(QStringLiteral("wrong passwords")), qPrintable(log));
     tillWorks();
+}
+
+// A clerk opens a list of 12 MB and reads it at 80 KB/s, two and a half minutes for the whole of it;
+// a till posts meanwhile. Inside a transaction, the transaction's limits end it while the answer is
+// still being written, and the clerk is told why at its next request; the answer itself has a limit
+// of its own, past which its connection is closed.
+void TestHostileCrowds::slowReadersAreHeldToTheLimits_data()
+{
+    QTest::addColumn<QByteArray>("limit");
+    QTest::addColumn<QString>("told"); // empty: the connection is closed before the answer has come
+    QTest::newRow("idle transaction") << QByteArray("IdleTransactionSeconds") << "事务空闲时间超过服务器的限制，已回滚\n";
+    QTest::newRow("whole transaction") << QByteArray("TransactionSeconds") << "事务持续时间超过服务器的限制，已回滚\n";
+    QTest::newRow("the answer") << QByteArray("AnswerSeconds") << QString();
+}
+
+void TestHostileCrowds::slowReadersAreHeldToTheLimits()
+{
+    QFETCH(QByteArray, limit);
+    QFETCH(QString, told);
+    QMap<QByteArray, QByteArray> limits{{"IdleTransactionSeconds", "3600"}, {"TransactionSeconds", "3600"}, {"AnswerSeconds", "3600"},
+                                        {"StatementSeconds", "600"}, {"AnswerMegabytes", "64"}};
+    limits.insert(limit, "3");
+    startServer(limits);
+    auto till = connect(QStringLiteral("SetA"));
+    till->execute(QStringLiteral("UserQry"), QStringLiteral("create table big (x text)"));
+    for (int i = 0; i < 12; ++i)
+        till->execute(QStringLiteral("UserQry"), QStringLiteral("insert into big select printf('%.*c', 1000000, 'a')"));
+    RawClient clerk(m_server->port());
+    if (told.isEmpty()) {
+        clerk.greetAndLogOn();
+        QVERIFY(clerk.sql(QStringLiteral("Use SetA")).ok);
+    } else {
+        clerk.holdWriteLock();
+    }
+    QTcpSocket &socket = clerk.socket();
+    socket.setReadBufferSize(16 * 1024);
+    clerk.send(Request::open(QStringLiteral("UserQry"), QStringLiteral("select x from big")));
+    FrameReader reader(kMaxResponseBody);
+    qint64 read = 0;
+    bool posted = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 120000 && socket.state() == QAbstractSocket::ConnectedState && !posted) {
+        socket.waitForReadyRead(200);
+        const QByteArray bytes = socket.read(16 * 1024);
+        read += bytes.size();
+        reader.append(bytes);
+        QThread::msleep(200);
+        try {
+            till->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (1)"));
+            till->execute(QStringLiteral("UserQry"), QStringLiteral("delete from t where x = 1"));
+            posted = !told.isEmpty();
+        } catch (const DataError &) {
+            // the clerk's transaction still holds the set
+        }
+    }
+    QVERIFY(read < 12 * 1000000);
+    if (told.isEmpty()) {
+        QVERIFY2(socket.state() != QAbstractSocket::ConnectedState, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+    } else {
+        QVERIFY2(posted, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+        // The rest of the answer, as fast as it comes: the list whole; the next request hears why.
+        socket.setReadBufferSize(0);
+        std::optional<QByteArray> body;
+        while (!(body = reader.takeFrame()) && socket.waitForReadyRead(60000))
+            reader.append(socket.readAll());
+        QVERIFY(body);
+        QCOMPARE(decodeResponse(*body).rows.rowCount(), 12);
+        const Response next = clerk.sql(QStringLiteral("select 1"));
+        QVERIFY2(!next.ok && next.error.contains(told), qPrintable(next.error));
+    }
+    QCOMPARE(till->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
 }
 
 QTEST_GUILESS_MAIN(TestHostileCrowds)

@@ -247,6 +247,11 @@ qint64 SqlEngine::heapLimit()
     return g_heapLimit.load(std::memory_order_relaxed);
 }
 
+qint64 SqlEngine::heapHeld()
+{
+    return g_heapHeld.load(std::memory_order_relaxed);
+}
+
 void SqlEngine::applyTextLimits()
 {
     if (!m_db)

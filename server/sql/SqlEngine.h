@@ -38,6 +38,8 @@ public:
     // The most memory SQLite may hold in this process, all connections together (0: no limit).
     static void setHeapLimit(qint64 bytes);
     static qint64 heapLimit();
+    // What SQLite holds now, as that limit counts it (up to two slices of 64 KiB a thread ahead).
+    static qint64 heapHeld();
     // The most memory the answers of all engines of the process may hold at once (0: no limit
     // but each answer's own). An engine holds its share from the rows it reads until
     // releaseAnswer(), once its answer has been sent.

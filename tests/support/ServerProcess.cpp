@@ -16,10 +16,10 @@ void ServerProcess::connect(SocketConnection &client) const
     client.open();
 }
 
-bool ServerProcess::start(const QString &dataFolder, QString *output)
+bool ServerProcess::start(const QString &dataFolder, QString *output, const QStringList &options)
 {
-    m_process.setProgram(QStringLiteral(QWN6100_SERVER_EXE));
-    m_process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataFolder});
+    m_process.setProgram(m_program);
+    m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataFolder} + options);
     m_process.start();
     QByteArray seen;
     static const QRegularExpression listening(QStringLiteral("listening on [^:]+:(\\d+)"));

@@ -75,10 +75,9 @@ public:
     // by the format's code when the sheet defines its own.
     static std::optional<DateKind> dateKindOf(int formatId, const QString &formatCode);
 
-    // The mark a text file puts before a text that a spreadsheet program would otherwise open as
-    // a number, date or time ("0012", a card or identity number, "2024-05-01"): a zero-width
-    // space, which no spreadsheet reads as part of a number and none shows. A formula form such
-    // as ="0012" is no help: LibreOffice's text import leaves formulas unevaluated by default.
+    // The mark our text files put before a text that a spreadsheet program would open as a number
+    // (a zero-width space) until they came to hold each text exactly; the readers drop it still,
+    // from such files and from a spreadsheet program's copies of them.
     static constexpr char16_t TextMark = u'\u200B';
     // Whether a spreadsheet program opening a text file could take the text for a number, date
     // or time: it holds a digit and nothing but digits, signs, separators, currency and date

@@ -194,8 +194,8 @@ private:
         m_fieldStarted = false;
     }
 
-    // A text the table exports wrote after the text mark, or with a leading "'" so that a
-    // spreadsheet program would not run it as a formula, reads back as it was.
+    // Files our table exports wrote earlier put the text mark before a text that looks like a
+    // number and a "'" before one that begins as a formula does; such a text reads back as it was.
     static QStringView unguarded(QStringView field)
     {
         if (field.startsWith(QChar(CellText::TextMark)))

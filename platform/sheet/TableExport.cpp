@@ -34,21 +34,30 @@ QString quotedField(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString csvField(const QString &text)
+// A cell of a text file holds the cell's text exactly; quotes only enclose it. A text column's
+// text that a spreadsheet program would take for a number, date or time ("0012", a card number,
+// "2024-05-01") is quoted, so that an import keeping quoted fields as texts keeps every digit.
+bool quotedAsText(const QString &text, bool textColumn)
+{
+    return textColumn && CellText::readAsNumber(text);
+}
+
+QString csvField(const QString &text, bool textColumn)
 {
     // LibreOffice's import also separates at semicolons and tabs unless told otherwise.
     const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char(';'))
         || text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
-        || text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' '));
+        || text.startsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char(' ')) || quotedAsText(text, textColumn);
     return quote ? quotedField(text) : text;
 }
 
 // A text file's cell: spreadsheet programs open a .txt with their text import, whose separators
 // include commas and semicolons unless told otherwise, so a cell holding one is quoted as in a
 // .csv. Tabs and line breaks never reach the file (they become blanks).
-QString txtField(const QString &text)
+QString txtField(const QString &text, bool textColumn)
 {
-    const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char(';')) || text.startsWith(QLatin1Char('"'));
+    const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char(';')) || text.startsWith(QLatin1Char('"'))
+        || quotedAsText(text, textColumn);
     return quote ? quotedField(text) : text;
 }
 
@@ -99,12 +108,12 @@ namespace {
 
 // One buffer grown in place, each cell encoded straight into it: a list of a hundred thousand rows
 // must not copy every cell and every row on its way to the file.
-void appendTxtRow(QByteArray &out, QStringEncoder &encoder, const QStringList &row, const QList<bool> &guarded)
+void appendTxtRow(QByteArray &out, QStringEncoder &encoder, const QStringList &row, const QList<bool> &texts)
 {
     for (qsizetype c = 0; c < row.size(); ++c) {
         if (c > 0)
             out += '\t';
-        const QString cell = txtField(guarded.value(c, true) ? TableExport::guardedText(row.at(c)) : row.at(c));
+        const QString cell = txtField(row.at(c), texts.value(c, true));
         const qsizetype from = out.size();
         out.resize(from + 3 * cell.size()); // UTF-8 takes at most three bytes per UTF-16 unit
         char *end = encoder.appendToBuffer(out.data() + from, cell);
@@ -118,29 +127,29 @@ void appendTxtRow(QByteArray &out, QStringEncoder &encoder, const QStringList &r
     out += "\r\n";
 }
 
-QByteArray txtFile(const QStringList &header, const QList<bool> &guarded, qsizetype rowCount,
+QByteArray txtFile(const QStringList &header, const QList<bool> &texts, qsizetype rowCount,
                    const TableExport::RowSource &rowAt)
 {
     QStringEncoder encoder(QStringEncoder::Utf8);
     QByteArray out = Utf8Bom;
     appendTxtRow(out, encoder, header, {});
     for (qsizetype r = 0; r < rowCount; ++r)
-        appendTxtRow(out, encoder, rowAt(r), guarded);
+        appendTxtRow(out, encoder, rowAt(r), texts);
     return out;
 }
 
-QByteArray csvFile(const QStringList &header, const QList<bool> &guarded, const QList<QStringList> &rows)
+QByteArray csvFile(const QStringList &header, const QList<bool> &texts, const QList<QStringList> &rows)
 {
     QString text;
-    const auto append = [&text](const QStringList &row, const QList<bool> &guard) {
+    const auto append = [&text](const QStringList &row, const QList<bool> &textColumns) {
         QStringList cells;
         for (qsizetype c = 0; c < row.size(); ++c)
-            cells.append(csvField(guard.value(c, true) ? TableExport::guardedText(row.at(c)) : row.at(c)));
+            cells.append(csvField(row.at(c), textColumns.value(c, true)));
         text += cells.join(QLatin1Char(',')) + LineEnd;
     };
     append(header, {});
     for (const QStringList &row : rows)
-        append(row, guarded);
+        append(row, texts);
     return Utf8Bom + text.toUtf8();
 }
 
@@ -152,7 +161,7 @@ QStringList titlesOf(const QList<TableExport::Column> &columns)
     return titles;
 }
 
-// Which columns hold texts (and so are guarded against formulas).
+// Which columns hold texts (and so are quoted when they look like numbers).
 QList<bool> textColumns(const QList<TableExport::Column> &columns)
 {
     QList<bool> texts;
@@ -191,18 +200,6 @@ void writeSheetCell(XlsxWriter &sheet, int row, int column, const TableExport::C
 }
 
 } // namespace
-
-QString TableExport::guardedText(const QString &text)
-{
-    if (text.isEmpty())
-        return text;
-    if (CellText::readAsNumber(text))
-        return QChar(CellText::TextMark) + text;
-    const QChar first = text.at(0);
-    if (first == u'=' || first == u'+' || first == u'-' || first == u'@')
-        return QLatin1Char('\'') + text;
-    return text;
-}
 
 QByteArray TableExport::toTxt(const QStringList &header, const QList<QStringList> &rows)
 {
@@ -304,15 +301,15 @@ void TableExport::save(const QString &path, const QList<Column> &columns, qsizet
     }
 
     QByteArray bytes;
-    const QList<bool> guarded = textColumns(columns);
+    const QList<bool> texts = textColumns(columns);
     if (*format == Format::Txt) {
-        bytes = txtFile(header, guarded, rowCount, rowAt);
+        bytes = txtFile(header, texts, rowCount, rowAt);
     } else {
         QList<QStringList> rows;
         rows.reserve(rowCount);
         for (qsizetype r = 0; r < rowCount; ++r)
             rows.append(rowAt(r));
-        bytes = *format == Format::Csv ? csvFile(header, guarded, rows) : *format == Format::Html ? toHtml(header, rows)
+        bytes = *format == Format::Csv ? csvFile(header, texts, rows) : *format == Format::Html ? toHtml(header, rows)
                                                                                                  : toRtf(header, rows);
     }
     QSaveFile file(path);

@@ -14,13 +14,13 @@ namespace qwn {
 // A grid's rows written to a file whose extension chooses the format: .xlsx, .txt (tab
 // separated), .csv, .htm/.html (a table) or .rtf (a table). The header is the first row.
 //
-// The cells of a text column are written to .csv and .txt so that a spreadsheet program opens
-// them as the texts they are: a text it would take for a number, date or time (a code with
-// leading zeros, a card, identity or bar code number, a batch number such as "1E05") after
-// CellText::TextMark, which keeps every digit; any other text that begins with "=", "+", "-" or
-// "@" with a leading "'", so that it is not run as a formula. Our readers take both back as they
-// were. Number and date columns keep their texts as they are. A cell holding a separator of a
-// spreadsheet's text import (a comma or semicolon; in a .csv also a tab) is quoted, in a .txt too.
+// A .csv or .txt holds each cell's text exactly as the grid shows it, UTF-8 after a byte-order
+// mark. A cell holding a separator of a spreadsheet's text import (a comma or semicolon; in a
+// .csv also a tab) is quoted, in a .txt too; so is a text column's text that a spreadsheet program
+// would take for a number, date or time (a code with leading zeros, a card, identity or bar code
+// number, a batch number such as "1E05"), so that an import which keeps quoted fields as texts
+// keeps every digit. Spreadsheets are given the typed .xlsx, which stores texts as texts and
+// numbers and dates as such.
 class TableExport
 {
 public:
@@ -54,11 +54,6 @@ public:
     using ValueSource = std::function<QVariant(qsizetype row, int column)>;
     static void save(const QString &path, const QList<Column> &columns, qsizetype rowCount, const RowSource &rowAt,
                      const ValueSource &valueAt = {});
-
-    // A text of a text column as a .csv or .txt holds it: after CellText::TextMark when a
-    // spreadsheet program would take it for a number, with a leading "'" when it begins as a
-    // formula does.
-    static QString guardedText(const QString &text);
 
     // The file contents of the text formats, UTF-8.
     static QByteArray toTxt(const QStringList &header, const QList<QStringList> &rows);

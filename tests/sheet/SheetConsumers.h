@@ -113,6 +113,29 @@ inline bool openpyxlWrite(const QString &path, const QList<QStringList> &rows)
            && python.exitCode() == 0;
 }
 
+// The rows of a .csv or tab-separated .txt as a plain program reads them: Python's csv module,
+// UTF-8 after its byte-order mark, each field's text as the file holds it; nothing when python3
+// is missing.
+inline std::optional<QList<QStringList>> plainReaderRows(const QString &path, QChar delimiter)
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+        return std::nullopt;
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, sys\n"
+                                 "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                                 "    for row in csv.reader(f, delimiter=sys.argv[2]):\n"
+                                 "        sys.stdout.buffer.write('\\x1f'.join(row).encode() + b'\\x1e')\n"),
+                  path, QString(delimiter)});
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        return std::nullopt;
+    QList<QStringList> rows;
+    for (const QString &row : QString::fromUtf8(python.readAllStandardOutput()).split(QChar(0x1E), Qt::SkipEmptyParts))
+        rows << row.split(QChar(0x1F));
+    return rows;
+}
+
 // The program of LibreOffice, when the machine has it.
 inline QString libreOffice()
 {

@@ -517,7 +517,7 @@ void TestSheet::textExports()
     const Rows rows{{S("01"), S("阿莫西林\t胶囊")}, {S("<b>"), S("{鸡}\\")}};
 
     QCOMPARE(TableExport::toTxt(header, rows),
-             QByteArray("\xEF\xBB\xBF") + S("编码\t名称\r\n\u200B01\t阿莫西林 胶囊\r\n<b>\t{鸡}\\\r\n").toUtf8());
+             QByteArray("\xEF\xBB\xBF") + S("编码\t名称\r\n\"01\"\t阿莫西林 胶囊\r\n<b>\t{鸡}\\\r\n").toUtf8());
 
     const QString html = QString::fromUtf8(TableExport::toHtml(header, rows));
     QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
@@ -738,14 +738,14 @@ void TestSheet::typedCellsInEveryFormat()
         {"date and time", Kind::Date, "", "2026-05-31 08:30:00", morning, "2026-05-31 08:30:00",
          "d|yyyy-mm-dd hh:mm:ss|2026-05-31 08:30:00", "2026-05-31 08:30:00"},
         {"empty number", Kind::Number, "0.00", "", QVariant(), "", "||", ""},
-        {"code", Kind::Text, "", "0012", QVariant(), "0012", "s|@|0012", "\xE2\x80\x8B" "0012"},
+        {"code", Kind::Text, "", "0012", QVariant(), "0012", "s|@|0012", "\"0012\""},
         {"identity card", Kind::Text, "", "110101199003077777", QVariant(), "110101199003077777", "s|@|110101199003077777",
-         "\xE2\x80\x8B" "110101199003077777"},
-        {"card number", Kind::Text, "", "6228480012345678", QVariant(), "6228480012345678", "s|@|6228480012345678", "\xE2\x80\x8B" "6228480012345678"},
-        {"formula text", Kind::Text, "", "=1+1", QVariant(), "=1+1", "s|@|=1+1", "'=1+1"},
-        {"plus text", Kind::Text, "", "+86 20", QVariant(), "+86 20", "s|@|+86 20", "\xE2\x80\x8B" "+86 20"},
-        {"minus text", Kind::Text, "", "-5", QVariant(), "-5", "s|@|-5", "\xE2\x80\x8B" "-5"},
-        {"at text", Kind::Text, "", "@SUM(A1)", QVariant(), "@SUM(A1)", "s|@|@SUM(A1)", "'@SUM(A1)"},
+         "\"110101199003077777\""},
+        {"card number", Kind::Text, "", "6228480012345678", QVariant(), "6228480012345678", "s|@|6228480012345678", "\"6228480012345678\""},
+        {"formula text", Kind::Text, "", "=1+1", QVariant(), "=1+1", "s|@|=1+1", "=1+1"},
+        {"plus text", Kind::Text, "", "+86 20", QVariant(), "+86 20", "s|@|+86 20", "\"+86 20\""},
+        {"minus text", Kind::Text, "", "-5", QVariant(), "-5", "s|@|-5", "\"-5\""},
+        {"at text", Kind::Text, "", "@SUM(A1)", QVariant(), "@SUM(A1)", "s|@|@SUM(A1)", "@SUM(A1)"},
     };
     QList<TableExport::Column> columns;
     QStringList shown;
@@ -769,7 +769,7 @@ void TestSheet::typedCellsInEveryFormat()
         for (int i = 0; i < cases.size(); ++i)
             QVERIFY2(cells.value(i) == QString::fromUtf8(cases.at(i).textFile), cases.at(i).title);
     }
-    // Our own reader takes a guarded text back as it was.
+    // Our own reader takes every text back as it was.
     QCOMPARE(SheetReader::read(path(QStringLiteral("typed.csv"))).value(1), shown);
 
     const std::optional<QMap<QString, test::ConsumerCell>> cells = test::openpyxlCells(xlsx);
@@ -783,38 +783,45 @@ void TestSheet::typedCellsInEveryFormat()
     }
 }
 
-// Codes in text columns keep every digit when a spreadsheet program opens our .csv or .txt with
-// its default text import (LibreOffice's: formulas are not evaluated, commas, semicolons and tabs
-// separate), and the workbook it saves reads back as we wrote it.
+// Codes in text columns keep every digit, and every text its characters, through the readers of
+// our .csv and .txt: a plain program's (each field exactly as the grid showed it, nothing unseen
+// in front), LibreOffice's text import keeping quoted fields as texts (the workbook it saves reads
+// back as we wrote it) and our own imports'.
 void TestSheet::codesSurviveASpreadsheetProgram()
 {
     using Kind = TableExport::Column::Kind;
     const QList<TableExport::Column> columns{{S("会员卡号"), Kind::Text, QString()}, {S("身份证号"), Kind::Text, QString()},
                                              {S("编码"), Kind::Text, QString()},     {S("批号"), Kind::Text, QString()},
                                              {S("日期"), Kind::Text, QString()},     {S("备注"), Kind::Text, QString()},
-                                             {S("金额"), Kind::Number, S("0.00")}};
-    const QStringList row{S("6228480012345678"), S("330102199001011234"), S("0012"), S("1E05"), S("2024-05-01"), S("甲;乙"), S("12.50")};
-    QStringList expected = row;
-    expected.last() = S("12.5");
+                                             {S("公式样"), Kind::Text, QString()},   {S("金额"), Kind::Number, S("0.00")}};
+    const QStringList row{S("6228480012345678"), S("330102199001011234"), S("0012"), S("1E05"), S("2024-05-01"), S("甲;乙"),
+                          S("=1+1"), S("12.50")};
+    QStringList inSheet = row;
+    inSheet.last() = S("12.5");
     const auto rowAt = [&row](qsizetype) { return row; };
-    const auto valueAt = [](qsizetype, int column) { return column == 6 ? QVariant(12.5) : QVariant(); };
+    const auto valueAt = [](qsizetype, int column) { return column == 7 ? QVariant(12.5) : QVariant(); };
 
-    if (test::libreOffice().isEmpty())
-        QSKIP("LibreOffice is not installed");
-    const QString csv = path(S("codes.csv"));
-    TableExport::save(csv, columns, 1, rowAt, valueAt);
-    QCOMPARE(SheetReader::read(csv).value(1), row);
     for (const QString &name : {S("codes.csv"), S("codes.txt")}) {
         const QString file = path(name);
         TableExport::save(file, columns, 1, rowAt, valueAt);
+        QVERIFY2(!QString::fromUtf8(test::readFile(file)).contains(QChar(0x200B)), qPrintable(name));
+        if (name.endsWith(S("csv")))
+            QCOMPARE(SheetReader::read(file).value(1), row); // the imports read .csv, not .txt
+        const auto plain = test::plainReaderRows(file, name.endsWith(S("csv")) ? QLatin1Char(',') : QLatin1Char('\t'));
+        QVERIFY2(plain, "python3 is not installed");
+        QCOMPARE(plain->value(0).value(0), S("会员卡号")); // the byte-order mark is no part of the first title
+        QCOMPARE(plain->value(1), row);
+
+        if (test::libreOffice().isEmpty())
+            QSKIP("LibreOffice is not installed (Debian package libreoffice-calc-nogui)");
         const QString folder = path(name + S(".saved"));
         QVERIFY(QDir().mkpath(folder));
-        // The text import's defaults: UTF-8, from the first line, standard columns, quoted fields
-        // and special numbers not kept as text, spaces kept, formulas not evaluated.
+        // The text import as a user sets it for codes: UTF-8, from the first line, commas,
+        // semicolons and tabs separate, quoted fields as texts, special numbers not detected.
         const std::optional<QString> saved = test::libreOfficeSaved(
-            file, S("xlsx"), folder, S("Text - txt - csv (StarCalc):44/59/9,34,76,1,,0,false,false,false,false,false,-1,false"));
+            file, S("xlsx"), folder, S("Text - txt - csv (StarCalc):44/59/9,34,76,1,,0,true,false,false,false,false,-1,false"));
         QVERIFY2(saved, qPrintable(name));
-        QVERIFY2(SheetReader::read(*saved).value(1) == expected, qPrintable(SheetReader::read(*saved).value(1).join(S("|"))));
+        QVERIFY2(SheetReader::read(*saved).value(1) == inSheet, qPrintable(SheetReader::read(*saved).value(1).join(S("|"))));
     }
 }
 

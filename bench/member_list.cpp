@@ -154,7 +154,7 @@ int main(int argc, char *argv[])
     c.execute(QStringLiteral("UserQry"), QStringLiteral("backup database ") + set.databaseName() + QStringLiteral(" to disk='members.bak'"));
     const QString before = set.home().path() + QStringLiteral("Backup/members.bak");
     QList<QStringList> rows;
-    QList<ImportRow> checked;
+    CheckedSheet checked;
     ImportOutcome outcome;
     const double read = millisecondsOf([&] { rows = MemberImport::read(sheet); });
     const double checking = millisecondsOf([&] { checked = MemberImport::checked(rows); });

@@ -161,7 +161,7 @@ SheetRows EmployeeList::readSheet(const QString &path, SheetProgress *progress)
     return HeadedSheet::read(path, titles(), SheetChoice::Active, progress);
 }
 
-QList<ImportRow> EmployeeList::checked(const SheetRows &rows)
+CheckedSheet EmployeeList::checked(const SheetRows &rows)
 {
     QList<int> codes;
     for (int k = 0; k < columns().size(); ++k) {
@@ -169,23 +169,22 @@ QList<ImportRow> EmployeeList::checked(const SheetRows &rows)
             codes << k;
     }
     HeadedSheet::checkCodes(rows, codes, titles());
-    QList<ImportRow> result;
-    const int idColumn = 0; // 职员编号 leads the titles
-    for (const qsizetype r : HeadedSheet::distinctKeyRows(rows, idColumn)) {
+    CheckedSheet sheet;
+    for (const qsizetype r : HeadedSheet::dataRows(rows)) {
         EmployeeRecord record;
         for (int k = 0; k < columns().size(); ++k)
             record.insert(columns().at(k).field, rows.cell(r, k));
         QStringList values;
         for (const QString &field : insertFields())
             values.append(record.value(field));
-        result.append({record.value(kIdField), quotedValues(values)});
+        sheet.rows.append({r + 2, record.value(kIdField), quotedValues(values)});
     }
-    return result;
+    return sheet;
 }
 
-ImportOutcome EmployeeList::insertNew(SocketConnection &connection, const QList<ImportRow> &rows)
+ImportOutcome EmployeeList::insertNew(SocketConnection &connection, const CheckedSheet &sheet)
 {
-    return KeyedRowsImport::addNew(connection, kProvider, QStringLiteral("employee"), insertFields(), kIdField, rows);
+    return KeyedRowsImport::addNew(connection, kProvider, QStringLiteral("employee"), insertFields(), kIdField, sheet);
 }
 
 } // namespace qwn

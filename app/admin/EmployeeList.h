@@ -64,13 +64,12 @@ public:
     // The staff rows of a sheet whose first row holds the titles, in columns() order. Throws
     // SheetError when the file cannot be read or a title is missing.
     static SheetRows readSheet(const QString &path, SheetProgress *progress = nullptr);
-    // The rows to add: those whose 职员编号 is not blank and not repeated higher up in the sheet,
-    // their values ready for the insert. Throws SheetError naming the first 职员编号, 身份证号,
-    // 银行帐号 or 电话 in exponent form.
-    static QList<ImportRow> checked(const SheetRows &rows);
-    // Inserts, in one transaction, the rows whose 职员编号 is not yet in the table: how many, and
-    // the 职员编号 that were already there.
-    static ImportOutcome insertNew(SocketConnection &connection, const QList<ImportRow> &rows);
+    // The rows of the sheet that hold anything, their values ready for the insert. Throws
+    // SheetError naming the first 职员编号, 身份证号, 银行帐号 or 电话 in exponent form.
+    static CheckedSheet checked(const SheetRows &rows);
+    // Inserts, in one transaction, the rows whose 职员编号 is not blank, not repeated higher up in
+    // the sheet and not yet in the table: how many, and every row left out and why.
+    static ImportOutcome insertNew(SocketConnection &connection, const CheckedSheet &sheet);
 
 private:
     qint64 currentKey() const;

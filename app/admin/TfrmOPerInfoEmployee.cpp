@@ -309,13 +309,13 @@ void TfrmOPerInfoEmployee::importSheet()
     const QString path = askOpenFileName(this, QString(), QStringLiteral("Excel 文件|*.xls *.xlsx *.csv *.XLS *.XLSX *.CSV"), QStringLiteral("xls"));
     if (!path.isEmpty()) {
         try {
-            QList<ImportRow> rows;
+            CheckedSheet rows;
             const auto readAndCheck = [&](SheetProgress &progress) { rows = EmployeeList::checked(EmployeeList::readSheet(path, &progress)); };
             if (!SheetReadDialog::run(this, QStringLiteral("正在读取表格......"), readAndCheck)) {
                 // cancelled: nothing is written
             } else if (answer == MsgYes) {
                 const ImportOutcome outcome = EmployeeList::insertNew(*m_context.connection, rows);
-                MessageService::notice(outcome.message(QStringLiteral("职员编号")), this);
+                showImportOutcome(outcome, QStringLiteral("职员编号"), this);
             } else if (answer == MsgNo) {
                 MessageService::notice(QStringLiteral("本功能暂禁用！"), this);
             }

@@ -62,7 +62,7 @@ SheetRows MemberImport::read(const QString &path, SheetProgress *progress)
     return HeadedSheet::read(path, headings, SheetChoice::Active, progress);
 }
 
-QList<ImportRow> MemberImport::checked(const SheetRows &rows)
+CheckedSheet MemberImport::checked(const SheetRows &rows)
 {
     QList<int> codes;
     QStringList headings;
@@ -72,26 +72,29 @@ QList<ImportRow> MemberImport::checked(const SheetRows &rows)
             codes << int(k);
     }
     HeadedSheet::checkCodes(rows, codes, headings);
-    QList<ImportRow> result;
-    for (const qsizetype r : HeadedSheet::distinctKeyRows(rows, 0)) {
+    CheckedSheet sheet;
+    for (const qsizetype r : HeadedSheet::dataRows(rows)) {
         const QStringList cells = rows.at(r);
-        if (cells.constFirst().trimmed() == QStringLiteral("合计"))
+        const qsizetype sheetRow = r + 2;
+        if (cells.constFirst().trimmed() == QStringLiteral("合计")) {
+            sheet.skipped.append({sheetRow, cells.constFirst().trimmed(), SkippedRow::Reason::Total, 0});
             continue;
+        }
         QStringList values;
         for (qsizetype k = 0; k < columns().size(); ++k)
-            values << value(cells.value(k), columns().at(k), r + 2);
-        result.append({cells.constFirst(), values.join(QLatin1Char(','))});
+            values << value(cells.value(k), columns().at(k), sheetRow);
+        sheet.rows.append({sheetRow, cells.constFirst(), values.join(QLatin1Char(','))});
     }
-    return result;
+    return sheet;
 }
 
-ImportOutcome MemberImport::importNew(SocketConnection &connection, const QList<ImportRow> &rows)
+ImportOutcome MemberImport::importNew(SocketConnection &connection, const CheckedSheet &sheet)
 {
     QStringList names;
     for (const Column &column : columns())
         names << QLatin1String(column.name);
     return KeyedRowsImport::addNew(connection, QStringLiteral("UserQry"), QStringLiteral("Customer"), names,
-                                   QStringLiteral("InsureID"), rows);
+                                   QStringLiteral("InsureID"), sheet);
 }
 
 } // namespace qwn

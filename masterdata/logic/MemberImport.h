@@ -14,7 +14,8 @@ class SocketConnection;
 
 // Members read from a spreadsheet whose headings are the member list's column titles. The sheet's
 // new card numbers become members; rows without a card number, footer rows ("合计"), card numbers
-// repeated within the sheet and those already in Customer are skipped. Headings only find the
+// repeated within the sheet and those already in Customer are left out, and the outcome names
+// each of them. Headings only find the
 // columns; the statements name Customer's own columns and carry the cells as values: texts as
 // they stand, numbers without their trailing blanks, an empty cell as NULL.
 class MemberImport
@@ -23,13 +24,13 @@ public:
     // The sheet's member columns, in the order of the inserts. Throws SheetError (naming the
     // file) when it cannot be read or a heading is missing.
     static SheetRows read(const QString &path, SheetProgress *progress = nullptr);
-    // The rows to add, their values ready for the insert. Throws SheetError naming the first cell
-    // that is no number where one belongs, or a card number, ID, number or telephone number in
-    // exponent form.
-    static QList<ImportRow> checked(const SheetRows &rows);
-    // Adds the new members in one transaction: how many, and the card numbers that were already
-    // there. Throws DataError when the server refuses (nothing is written then).
-    static ImportOutcome importNew(SocketConnection &connection, const QList<ImportRow> &rows);
+    // The rows to add, their values ready for the insert, and the footer rows left out. Throws
+    // SheetError naming the first cell that is no number where one belongs, or a card number,
+    // ID, number or telephone number in exponent form.
+    static CheckedSheet checked(const SheetRows &rows);
+    // Adds the new members in one transaction: how many, and every row left out and why. Throws
+    // DataError when the server refuses (nothing is written then).
+    static ImportOutcome importNew(SocketConnection &connection, const CheckedSheet &sheet);
 };
 
 } // namespace qwn

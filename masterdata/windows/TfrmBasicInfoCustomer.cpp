@@ -378,7 +378,7 @@ void TfrmBasicInfoCustomer::importMembers()
     };
     ImportOutcome outcome;
     try {
-        QList<ImportRow> rows;
+        CheckedSheet rows;
         const auto readAndCheck = [&](SheetProgress &progress) { rows = MemberImport::checked(MemberImport::read(file, &progress)); };
         if (!SheetReadDialog::run(this, QStringLiteral("正在读取表格......"), readAndCheck))
             return; // cancelled: nothing is written
@@ -396,7 +396,7 @@ void TfrmBasicInfoCustomer::importMembers()
     if (answer == MsgNo)
         MessageService::notice(QStringLiteral("本功能暂禁用！"), this);
     else
-        MessageService::notice(outcome.message(QStringLiteral("会员卡号")), this);
+        showImportOutcome(outcome, QStringLiteral("会员卡号"), this);
 }
 
 } // namespace qwn

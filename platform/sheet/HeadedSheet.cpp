@@ -3,7 +3,7 @@
 #include "platform/sheet/CellText.h"
 #include "platform/sheet/SheetError.h"
 
-#include <QSet>
+#include <algorithm>
 
 namespace qwn {
 
@@ -36,21 +36,13 @@ SheetRows HeadedSheet::select(const SheetRows &sheet, const QStringList &heading
     return rows;
 }
 
-QList<qsizetype> HeadedSheet::distinctKeyRows(const SheetRows &rows, int keyColumn)
+QList<qsizetype> HeadedSheet::dataRows(const SheetRows &rows)
 {
     QList<qsizetype> kept;
-    QSet<QString> seen;
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        QString key = rows.cell(r, keyColumn);
-        while (key.endsWith(u' '))
-            key.chop(1);
-        if (key.trimmed().isEmpty())
-            continue;
-        const QString folded = key.toCaseFolded();
-        if (seen.contains(folded))
-            continue;
-        seen.insert(folded);
-        kept.append(r);
+        const QStringList cells = rows.at(r);
+        if (std::any_of(cells.cbegin(), cells.cend(), [](const QString &cell) { return !cell.trimmed().isEmpty(); }))
+            kept.append(r);
     }
     return kept;
 }

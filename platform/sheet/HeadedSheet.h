@@ -24,10 +24,8 @@ public:
     // missing heading.
     static SheetRows select(const SheetRows &sheet, const QStringList &headings, const QString &path);
 
-    // The indices of the rows whose key (the cell at keyColumn) is not blank and not a repeat of
-    // an earlier row's key. Keys compare as the database compares texts: without regard to case
-    // or trailing blanks.
-    static QList<qsizetype> distinctKeyRows(const SheetRows &rows, int keyColumn);
+    // The indices of the rows that hold anything: a row of blank cells is no record.
+    static QList<qsizetype> dataRows(const SheetRows &rows);
 
     // Throws SheetError naming the sheet row and the heading of the first cell of the code
     // columns that holds a number in exponent form ("3.30102199001011E+17"): a spreadsheet

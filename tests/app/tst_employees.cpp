@@ -341,13 +341,21 @@ void TestEmployees::import_data()
     }
     QTest::newRow("xls: one new row") << S("one_new.xls") << titles << Rows{} << yes << QStringList{inserted.arg(1)}
                                       << before + Rows{{S("E09"), S("王五")}};
+    const QString leftOut = S("\n另有 %1 行未导入：%2。每一行见“详细>>>”。");
     QTest::newRow("two IDs already there") << S("a.xlsx") << titles << Rows{person(S("E01"), S("甲")), person(S("e02  "), S("乙"))}
-                                           << yes << QStringList{inserted.arg(0) + S("\n另有 2 条记录的职员编号已存在，未导入：E01、e02")} << before;
-    QTest::newRow("an ID twice in the sheet") << S("a.xlsx") << titles << Rows{person(S("E05"), S("甲")), person(S("e05"), S("乙"))}
-                                              << yes << QStringList{inserted.arg(1)} << before + Rows{{S("E05"), S("甲")}};
-    QTest::newRow("a row without ID beside a new one")
-        << S("a.xlsx") << titles << Rows{person(S(" "), S("甲")), person(S("E06"), S("乙"))} << yes
-        << QStringList{inserted.arg(1)} << before + Rows{{S("E06"), S("乙")}};
+                                           << yes
+                                           << QStringList{inserted.arg(0) + leftOut.arg(2).arg(S("2 行的职员编号已存在"))
+                                                          + S("\n详细:\n第2行：职员编号“E01”已存在\n第3行：职员编号“e02”已存在")}
+                                           << before;
+    // The sheet is reported whole: each row left out is named with its reason.
+    QTest::newRow("an ID twice in the sheet, one there and one row without ID")
+        << S("a.xlsx") << titles
+        << Rows{person(S("E05"), S("甲")), person(S("e05"), S("乙")), person(S("E01"), S("丙")), person(S(" "), S("丁")),
+                person(S("E06"), S("戊"))}
+        << yes
+        << QStringList{inserted.arg(2) + leftOut.arg(3).arg(S("1 行的职员编号已存在，1 行的职员编号在表中重复，1 行没有职员编号"))
+                       + S("\n详细:\n第3行：职员编号“e05”与第2行重复\n第4行：职员编号“E01”已存在\n第5行：没有职员编号")}
+        << before + Rows{{S("E05"), S("甲")}, {S("E06"), S("戊")}};
     QStringList withoutRemark = titles;
     withoutRemark.removeLast();
     QTest::newRow("a missing heading") << S("a.xlsx") << withoutRemark << Rows{person(S("E09"), S("王五")).mid(0, 17)} << yes
@@ -397,7 +405,10 @@ void TestEmployees::import()
     click(window, "Button3");
 
     QCOMPARE(asked, answer != MsgCancel);
-    QCOMPARE(m_messages->texts().mid(1), messages.replaceInStrings(S("%path"), QDir::toNativeSeparators(path)));
+    QStringList shown; // each message after the question, with its detail under "详细:"
+    for (const test::ScriptedAnswerer::Shown &message : m_messages->shown().mid(1))
+        shown << message.text() + (message.request.detail.isEmpty() ? QString() : S("\n详细:\n") + message.request.detail);
+    QCOMPARE(shown, messages.replaceInStrings(S("%path"), QDir::toNativeSeparators(path)));
     stored.insert(2, {S("E03"), S("赵六")});
     stored.insert(3, {QString(), S("无编号")});
     QCOMPARE(fixture.stored(), stored);

@@ -452,7 +452,7 @@ void TestMembers::importSheets_data()
     QTest::addColumn<QList<QStringList>>("rows");
     QTest::addColumn<qint64>("added"); // -1: refused, nothing written
     QTest::addColumn<QStringList>("stored"); // card|name|useable|points of the members afterwards
-    QTest::addColumn<QStringList>("present"); // the cards left out because they were there
+    QTest::addColumn<QStringList>("leftOut"); // the rows left out, as the closing message's detail names them
     const QStringList existing = {QStringLiteral("7001|老会员|1|7")};
     for (const QString &kind : {QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")}) {
         const auto row = [&](const char *name) { return (kind + QLatin1Char(' ') + QLatin1String(name)).toUtf8(); };
@@ -463,7 +463,9 @@ void TestMembers::importSheets_data()
             << QList<QStringList>{kHeadings, sheetRow(QStringLiteral("7001"), QStringLiteral("改名")),
                                   sheetRow(QStringLiteral("8001"), QStringLiteral("张三")), sheetRow(QStringLiteral("8001"), QStringLiteral("又是张三")),
                                   sheetRow(QString(), QStringLiteral("无卡")), sheetRow(QStringLiteral("合计"), QString())}
-            << qint64(1) << existing + QStringList{QStringLiteral("8001|张三|1|3")} << QStringList{QStringLiteral("7001")};
+            << qint64(1) << existing + QStringList{QStringLiteral("8001|张三|1|3")}
+            << QStringList{QStringLiteral("第2行：会员卡号“7001”已存在"), QStringLiteral("第4行：会员卡号“8001”与第3行重复"),
+                           QStringLiteral("第5行：没有会员卡号"), QStringLiteral("第6行：合计行")};
         QTest::newRow(row("an empty 使用 cell stays NULL")) << kind
                                                            << QList<QStringList>{kHeadings, sheetRow(QStringLiteral("8001"), QStringLiteral("张三"), QStringLiteral("3"), QString())}
                                                            << qint64(1) << existing + QStringList{QStringLiteral("8001|张三|NULL|3")}
@@ -492,7 +494,7 @@ void TestMembers::importSheets()
     QFETCH(QList<QStringList>, rows);
     QFETCH(qint64, added);
     QFETCH(QStringList, stored);
-    QFETCH(QStringList, present);
+    QFETCH(QStringList, leftOut);
     test::AccountSetFixture set;
     SocketConnection &c = set.connection();
     c.execute(kSql, QStringLiteral("insert into Customer (Name,InsureID,Useable,ConsumePoint) values ('老会员','7001',1,7)"));
@@ -500,7 +502,7 @@ void TestMembers::importSheets()
     try {
         const ImportOutcome outcome = MemberImport::importNew(c, MemberImport::checked(MemberImport::read(writeSheet(dir, kind, rows))));
         QCOMPARE(outcome.added, added);
-        QCOMPARE(outcome.present, present);
+        QCOMPARE(outcome.detail(QStringLiteral("会员卡号")).split(QLatin1Char('\n'), Qt::SkipEmptyParts), leftOut);
     } catch (const SheetError &e) {
         QVERIFY2(added == -1, qPrintable(e.message()));
     }

@@ -247,8 +247,8 @@ private Q_SLOTS:
     void headedColumns_data();
     void headedColumns();
     void missingHeadingNamesTheFile();
-    void distinctKeys_data();
-    void distinctKeys();
+    void dataRows_data();
+    void dataRows();
     void codesInExponentForm_data();
     void codesInExponentForm();
     void typedCellsInEveryFormat();
@@ -662,25 +662,22 @@ void TestSheet::missingHeadingNamesTheFile()
     }
 }
 
-void TestSheet::distinctKeys_data()
+void TestSheet::dataRows_data()
 {
     QTest::addColumn<Rows>("rows");
     QTest::addColumn<Rows>("kept");
 
-    QTest::newRow("blank keys dropped") << Rows{{S(""), S("a")}, {S("  "), S("b")}, {S("E1"), S("c")}} << Rows{{S("E1"), S("c")}};
-    QTest::newRow("repeat keeps the first") << Rows{{S("E1"), S("a")}, {S("E2"), S("b")}, {S("E1"), S("c")}}
-                                            << Rows{{S("E1"), S("a")}, {S("E2"), S("b")}};
-    QTest::newRow("case and trailing blanks do not make another key")
-        << Rows{{S("e1"), S("a")}, {S("E1  "), S("b")}} << Rows{{S("e1"), S("a")}};
-    QTest::newRow("a leading blank does") << Rows{{S("E1"), S("a")}, {S(" E1"), S("b")}} << Rows{{S("E1"), S("a")}, {S(" E1"), S("b")}};
+    QTest::newRow("blank rows are no records") << Rows{{S(""), S("")}, {S("  "), S(" ")}, {S("E1"), S("c")}} << Rows{{S("E1"), S("c")}};
+    QTest::newRow("a row without its key is one") << Rows{{S(""), S("a")}, {S("E1"), S("")}} << Rows{{S(""), S("a")}, {S("E1"), S("")}};
 }
 
-void TestSheet::distinctKeys()
+// The rows an import offers: every row that holds anything, so that it can say why it took none.
+void TestSheet::dataRows()
 {
     QFETCH(Rows, rows);
     QFETCH(Rows, kept);
     Rows picked;
-    for (const qsizetype r : HeadedSheet::distinctKeyRows(rows, 0))
+    for (const qsizetype r : HeadedSheet::dataRows(rows))
         picked << rows.at(r);
     QCOMPARE(picked, kept);
 }

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QToolTip>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -169,6 +170,7 @@ TfrmAddDrugInfo::TfrmAddDrugInfo(SocketConnection &connection, const LoginState 
     for (QLineEdit *box : std::as_const(m_numberBoxes))
         box->installEventFilter(this);
     connect(qobject_cast<QLineEdit *>(field("DrugName")), &QLineEdit::textChanged, m_topPanel, &QLabel::setText);
+    connect(qobject_cast<QLineEdit *>(field("DrugNo")), &QLineEdit::textChanged, this, &TfrmAddDrugInfo::drugNumberEdited);
     connect(qobject_cast<QComboBox *>(field("ybflag")), &QComboBox::currentTextChanged, this, [this](const QString &text) {
         if (text == DrugRecord::insuranceTypes().at(0)) {
             setText("ybbh", QString());
@@ -585,8 +587,23 @@ void TfrmAddDrugInfo::drugNumberLeft()
     bool taken = false;
     if (!reportDataError(this, [&] { taken = DrugSaving(m_connection, m_options).numberTaken(number); }) || !taken)
         return;
-    MessageService::notice(QStringLiteral("此编号已存在，请更换重试！"), this);
-    focusBox(field("DrugNo"), true);
+    // Said beside the box, not in a message box: the user is typing into the next box already,
+    // and a box would take those keys. The save refuses the number all the same.
+    auto *box = qobject_cast<QLineEdit *>(field("DrugNo"));
+    const QString warning = QStringLiteral("此编号已存在，请更换重试！");
+    box->setToolTip(warning);
+    box->setStyleSheet(QStringLiteral("QLineEdit { color: red; }"));
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), warning, box);
+}
+
+void TfrmAddDrugInfo::drugNumberEdited()
+{
+    auto *box = qobject_cast<QLineEdit *>(field("DrugNo"));
+    if (box->toolTip().isEmpty())
+        return;
+    box->setToolTip(QString());
+    box->setStyleSheet(QString());
+    QToolTip::hideText();
 }
 
 void TfrmAddDrugInfo::focusBox(QWidget *box, bool select)

@@ -84,6 +84,7 @@ private:
     void fieldLeft(QObject *watched);
     void numberBoxLeft(QLineEdit *box);
     void drugNumberLeft();
+    void drugNumberEdited(); // a changed number is no longer the taken one
     void searchCatalogue(const QString &sql);
     void takeCatalogueRow();
     void refuse(const DrugRefusal &refusal);

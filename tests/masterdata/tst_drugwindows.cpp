@@ -34,6 +34,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -769,11 +770,18 @@ void TestDrugWindows::fieldBehaviour()
         QTRY_COMPARE(line(editor, "edtTradePrice")->selectedText(), QStringLiteral("3,5"));
         line(editor, "edtTradePrice")->setText(QStringLiteral("3.5"));
 
+        // A taken number is said beside its box; what is typed next goes where it is typed.
         typeInto(editor, "edtDrugNo", QStringLiteral(" 0201 "));
+        const qsizetype shown = m_messages->shown().size();
         line(editor, "EdtSecondName")->setFocus();
-        QCOMPARE(m_messages->last().text(), QStringLiteral("此编号已存在，请更换重试！"));
-        QCOMPARE(QApplication::focusWidget(), line(editor, "edtDrugNo"));
+        QTest::keyClicks(line(editor, "EdtSecondName"), QStringLiteral("VC"));
+        QCOMPARE(m_messages->shown().size(), shown);
+        QCOMPARE(line(editor, "EdtSecondName")->text(), QStringLiteral("VC"));
+        QCOMPARE(QApplication::focusWidget(), line(editor, "EdtSecondName"));
+        QCOMPARE(line(editor, "edtDrugNo")->toolTip(), QStringLiteral("此编号已存在，请更换重试！"));
+        QCOMPARE(QToolTip::text(), QStringLiteral("此编号已存在，请更换重试！"));
         line(editor, "edtDrugNo")->setText(QStringLiteral("N001"));
+        QVERIFY(line(editor, "edtDrugNo")->toolTip().isEmpty());
 
         QTest::mouseClick(child<QLabel>(editor, "lblPassNoPrefix"), Qt::LeftButton);
         QCOMPARE(child<QComboBox>(editor, "EdtPassNo")->currentText(), QStringLiteral("国药准字"));

@@ -115,4 +115,16 @@ bool readNumberText(QStringView text, double *value)
     return true;
 }
 
+bool readPlainNumberText(QStringView text, double *value, NumberSign sign)
+{
+    const QStringView trimmed = text.trimmed();
+    double number = 0;
+    if (trimmed.contains(u'e', Qt::CaseInsensitive) || !readNumberText(trimmed, &number))
+        return false;
+    if ((sign == NumberSign::NotNegative && number < 0) || (sign == NumberSign::Positive && number <= 0))
+        return false;
+    *value = number;
+    return true;
+}
+
 } // namespace qwn

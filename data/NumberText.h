@@ -17,4 +17,17 @@ QString generalNumberText(double value);
 // success the value is stored and true returned; otherwise value is left as it was.
 bool readNumberText(QStringView text, double *value);
 
+// What a price, amount or quantity box may hold beside zero and positive values.
+enum class NumberSign {
+    Any,         // also below zero: a balance, a difference
+    NotNegative, // zero or more: a price, a rate, a limit
+    Positive,    // above zero: a quantity a bill takes
+};
+
+// Reads a price, amount or quantity typed into a box: readNumberText's rule without the exponent
+// form ("1e5" is refused: a spreadsheet's rounding of a long number, never typed money) and with
+// the sign the box allows. On success the value is stored and true returned; otherwise value is
+// left as it was.
+bool readPlainNumberText(QStringView text, double *value, NumberSign sign);
+
 } // namespace qwn

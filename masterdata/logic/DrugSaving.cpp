@@ -86,6 +86,16 @@ StoredDrug StoredDrug::fromCurrentRow(ClientDataSet &list)
     return stored;
 }
 
+QString DrugSaving::numberRefusal(const QString &typed, const QString &notANumber)
+{
+    double number = 0;
+    if (readPlainNumberText(typed, &number, NumberSign::NotNegative))
+        return QString();
+    if (readPlainNumberText(typed, &number, NumberSign::Any))
+        return QStringLiteral("输入的数不能为负数！");
+    return notANumber.isEmpty() ? kNotANumber : notANumber;
+}
+
 int DrugSaving::insuranceTypeOf(const QString &text)
 {
     return qMax(0, int(DrugRecord::insuranceTypes().indexOf(text.trimmed())));
@@ -132,15 +142,18 @@ DrugRefusal DrugSaving::check(DrugRecord &record, DrugSaveMode mode, const Store
         {"ValidTime", QStringLiteral("有限期:输入的不是一个有效的数量！!")},
         {"zfbl", QStringLiteral("自负比:输入的不是一个有效的数值！!")},
     };
-    double number = 0;
     for (const auto &[column, message] : namedChecks) {
-        if (!readNumberText(record.value(QLatin1String(column)), &number))
-            return refuse(message, column, true);
+        const QString refused = numberRefusal(record.value(QLatin1String(column)), message);
+        if (!refused.isEmpty())
+            return refuse(refused, column, true);
     }
     // Every other number box too, so that text in a price never reaches the statement.
     for (const DrugColumn &column : DrugRecord::columns()) {
-        if (column.kind == DrugValueKind::Number && !readNumberText(record.value(QLatin1String(column.name)), &number))
-            return refuse(kNotANumber, column.name, true);
+        if (column.kind != DrugValueKind::Number)
+            continue;
+        const QString refused = numberRefusal(record.value(QLatin1String(column.name)), kNotANumber);
+        if (!refused.isEmpty())
+            return refuse(refused, column.name, true);
     }
     const bool numberChanged = mode == DrugSaveMode::Add || stored.drugNo != text("DrugNo");
     if (!m_options.addRepeat && numberChanged && numberTaken(text("DrugNo")))

@@ -58,6 +58,11 @@ public:
 
     bool numberTaken(const QString &drugNo);
 
+    // Why a number box's text cannot be saved, empty when it can: every number of the editor (the
+    // prices, rates, limits and months) is zero or more, typed without the exponent form.
+    // notANumber is the box's own message for a text that is no number (empty: the editor's).
+    static QString numberRefusal(const QString &typed, const QString &notANumber = QString());
+
     // The statements of a checked record (every number box holds a number).
     static QString insertStatement(const DrugRecord &record, bool approved);
     static QString updateStatement(const DrugRecord &record, const StoredDrug &stored);

@@ -80,7 +80,7 @@ QString MemberSaving::cutPinyinCode(const QString &code)
 bool MemberSaving::readWhole(const QString &text, qint64 *value)
 {
     double number = 0;
-    if (!readNumberText(text, &number) || number != std::trunc(number) || std::abs(number) > 2147483647.0)
+    if (!readPlainNumberText(text, &number, NumberSign::Any) || number != std::trunc(number) || std::abs(number) > 2147483647.0)
         return false;
     *value = qint64(number);
     return true;
@@ -119,7 +119,7 @@ MemberRefusal MemberSaving::check(const MemberRecord &record, Mode mode)
         qint64 whole = 0;
         bool fine = true;
         if (column.kind == MemberRecord::Kind::Number)
-            fine = readNumberText(text, &number);
+            fine = readPlainNumberText(text, &number, NumberSign::Any); // balances may lie below zero
         else if (column.kind == MemberRecord::Kind::Whole || (column.kind == MemberRecord::Kind::Points && !text.trimmed().isEmpty()))
             fine = readWhole(text, &whole);
         if (written && !fine)

@@ -23,7 +23,7 @@ const QString kProvider = QStringLiteral("UserQry");
 QString balanceText(const QString &typed)
 {
     double value = 0;
-    if (!readNumberText(typed, &value))
+    if (!readPlainNumberText(typed, &value, NumberSign::Any))
         throw DataError(QStringLiteral("输入的不是一个有效数量，请重输！"));
     return generalNumberText(value);
 }
@@ -112,9 +112,10 @@ SupplierRefusal SupplierSaving::check(const SupplierRecord &record)
         return SupplierRefusal::ReceiveEmpty;
     if (record.text("Pay").trimmed().isEmpty())
         return SupplierRefusal::PayEmpty;
-    if (!readNumberText(record.text("Receive"), &value))
+    // A balance may lie below zero (paid ahead); typed in exponent form it is refused.
+    if (!readPlainNumberText(record.text("Receive"), &value, NumberSign::Any))
         return SupplierRefusal::ReceiveNotNumber;
-    if (!readNumberText(record.text("Pay"), &value))
+    if (!readPlainNumberText(record.text("Pay"), &value, NumberSign::Any))
         return SupplierRefusal::PayNotNumber;
     return SupplierRefusal::None;
 }

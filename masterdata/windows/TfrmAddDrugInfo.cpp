@@ -572,10 +572,10 @@ void TfrmAddDrugInfo::fieldLeft(QObject *watched)
 
 void TfrmAddDrugInfo::numberBoxLeft(QLineEdit *box)
 {
-    double value = 0;
-    if (readNumberText(box->text(), &value))
+    const QString refused = DrugSaving::numberRefusal(box->text());
+    if (refused.isEmpty())
         return;
-    MessageService::notice(QStringLiteral("输入的不是一个有效的数量！!"), this);
+    MessageService::notice(refused, this);
     focusBox(box, true);
 }
 

@@ -255,7 +255,7 @@ void TfrmAddSupplyer::fieldLeft(QObject *watched)
     }
     double value = 0;
     // A blank balance is left to the save, which names the empty box.
-    if (!line->text().trimmed().isEmpty() && !readNumberText(line->text(), &value)) {
+    if (!line->text().trimmed().isEmpty() && !readPlainNumberText(line->text(), &value, NumberSign::Any)) {
         MessageService::notice(QStringLiteral("输入的不是一个有效数量，请重输！"), this);
         line->setFocus();
         line->selectAll();

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void generalNumberText();
     void readNumberText_data();
     void readNumberText();
+    void readPlainNumberText_data();
+    void readPlainNumberText();
     void reading_data();
     void reading();
     void dates_data();
@@ -122,6 +124,36 @@ void TestFieldValue::readNumberText()
     QFETCH(double, value);
     double read = -99;
     QCOMPARE(qwn::readNumberText(typed, &read), accepted);
+    QCOMPARE(read, accepted ? value : -99.0);
+}
+
+void TestFieldValue::readPlainNumberText_data()
+{
+    using qwn::NumberSign;
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("sign");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<double>("value");
+    QTest::newRow("price") << QStringLiteral(" 12.50 ") << int(NumberSign::NotNegative) << true << 12.5;
+    QTest::newRow("zero price") << QStringLiteral("0") << int(NumberSign::NotNegative) << true << 0.0;
+    QTest::newRow("negative price") << QStringLiteral("-3") << int(NumberSign::NotNegative) << false << 0.0;
+    QTest::newRow("exponent form") << QStringLiteral("1e5") << int(NumberSign::Any) << false << 0.0;
+    QTest::newRow("exponent form, capital") << QStringLiteral("6.2E+15") << int(NumberSign::Any) << false << 0.0;
+    QTest::newRow("negative balance") << QStringLiteral("-120.5") << int(NumberSign::Any) << true << -120.5;
+    QTest::newRow("quantity") << QStringLiteral("3") << int(NumberSign::Positive) << true << 3.0;
+    QTest::newRow("zero quantity") << QStringLiteral("0.00") << int(NumberSign::Positive) << false << 0.0;
+    QTest::newRow("negative quantity") << QStringLiteral("-3") << int(NumberSign::Positive) << false << 0.0;
+    QTest::newRow("not a number") << QStringLiteral("3件") << int(NumberSign::Any) << false << 0.0;
+}
+
+void TestFieldValue::readPlainNumberText()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, sign);
+    QFETCH(bool, accepted);
+    QFETCH(double, value);
+    double read = -99;
+    QCOMPARE(qwn::readPlainNumberText(typed, &read, qwn::NumberSign(sign)), accepted);
     QCOMPARE(read, accepted ? value : -99.0);
 }
 

@@ -234,6 +234,14 @@ void TestDrugRoutines::refusals_data()
                                      << QStringLiteral("输入的不是一个有效的数量！!") << "RetailMoney" << 0;
     QTest::newRow("text in the tax rate") << "ShlV" << QStringLiteral("13%") << change << false << false
                                           << QStringLiteral("输入的不是一个有效的数量！!") << "ShlV" << 0;
+    QTest::newRow("a negative price") << "RetailMoney" << QStringLiteral("-3") << add << false << false
+                                      << QStringLiteral("输入的数不能为负数！") << "RetailMoney" << 0;
+    QTest::newRow("a negative lower limit") << "LowLevel" << QStringLiteral("-1") << add << false << false
+                                            << QStringLiteral("输入的数不能为负数！") << "LowLevel" << 0;
+    QTest::newRow("a price in exponent form") << "TradePrice" << QStringLiteral("1e5") << change << false << false
+                                              << QStringLiteral("输入的不是一个有效的数量！!") << "TradePrice" << 0;
+    QTest::newRow("a shelf life in exponent form") << "ValidTime" << QStringLiteral("6E0") << add << false << false
+                                                   << QStringLiteral("有限期:输入的不是一个有效的数量！!") << "ValidTime" << 0;
     QTest::newRow("a used number in add mode") << "DrugNo" << QStringLiteral("A01") << add << false << false
                                                << QStringLiteral("此药品编号已存在，请更改！") << "DrugNo" << 0;
     QTest::newRow("a used number, repeats allowed") << "DrugNo" << QStringLiteral("A01") << add << false << true << QString()

@@ -224,6 +224,7 @@ void TestMembers::savingRefusals_data()
                                   << QStringLiteral("InsureID");
     QTest::newRow("count with a fraction") << QStringLiteral("CountPoint") << QStringLiteral("2.5") << notANumber << QStringLiteral("CountPoint");
     QTest::newRow("empty credit") << QStringLiteral("Credit") << QString() << notANumber << QStringLiteral("Credit");
+    QTest::newRow("credit in exponent form") << QStringLiteral("Credit") << QStringLiteral("1e5") << notANumber << QStringLiteral("Credit");
     QTest::newRow("discount 0") << QStringLiteral("DisCount") << QStringLiteral("0") << range << QStringLiteral("DisCount");
     QTest::newRow("discount -5") << QStringLiteral("DisCount") << QStringLiteral("-5") << range << QStringLiteral("DisCount");
     QTest::newRow("discount abc") << QStringLiteral("DisCount") << QStringLiteral("abc") << notANumber << QStringLiteral("DisCount");

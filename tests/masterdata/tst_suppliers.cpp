@@ -193,6 +193,8 @@ void TestSuppliers::refusalsWriteNothing_data()
                                                       << QStringLiteral("0") << noNumber;
         QTest::addRow("%spayable no number", mode) << change << QStringLiteral("新") << QStringLiteral("0")
                                                    << QStringLiteral("12a") << noNumber;
+        QTest::addRow("%sreceivable in exponent form", mode) << change << QStringLiteral("新") << QStringLiteral("1e5")
+                                                             << QStringLiteral("0") << noNumber;
         QTest::addRow("%sanother's name in another case", mode) << change << QStringLiteral(" abc药业 ") << QStringLiteral("0")
                                                                 << QStringLiteral("0") << taken;
     }

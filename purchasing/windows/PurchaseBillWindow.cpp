@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qwn {
@@ -254,6 +255,18 @@ void PurchaseBillWindow::updateTotals()
 
 void PurchaseBillWindow::selectCell(int column, int row)
 {
+    const QPoint left = m_lastCell;
+    m_lastCell = QPoint(column, row);
+    if ((left.x() == ManufacturerTime || left.x() == ValidTime) && left != m_lastCell && !m_returning) {
+        // Checked once the grid has moved, so that a message does not come in the middle of a click.
+        QTimer::singleShot(0, this, [this, left] {
+            if (left.y() >= m_grid->gridRowCount() || commitDateCell(left.x(), left.y()))
+                return;
+            m_returning = true;
+            m_grid->setCurrentGridCell(left.x(), left.y());
+            m_returning = false;
+        });
+    }
     StockInLookups lookups(*m_context.connection);
     int key = 0;
     if (isDrugKey(m_grid->cell(DrugId, row), &key))
@@ -273,19 +286,40 @@ void PurchaseBillWindow::selectCell(int column, int row)
 void PurchaseBillWindow::cellEdited(int column, int row)
 {
     StockInLine line = lineAt(row);
-    if (column == ManufacturerTime || column == ValidTime)
-        StockInLineMath::fillDates(line, column, m_lastShelfLife);
-    else if (column == Quantity || column == Price || column == TaxPrice)
+    // A date half typed ("2025-02-3" on the way to "2025-02-28") makes nothing: dates are taken
+    // when the cell is left.
+    if (column == Quantity || column == Price || column == TaxPrice)
         StockInLineMath::recalculate(line, column);
     else if (column == DrugNo || column == DrugName)
         m_grid->setSearchText(line.cell(DrugName).isEmpty() ? line.cell(DrugNo) : line.cell(DrugName));
     putLine(line);
 }
 
+bool PurchaseBillWindow::commitDateCell(int column, int row)
+{
+    const QString typed = m_grid->cell(column, row).trimmed();
+    if (typed.isEmpty())
+        return true;
+    const QString date = normalizeDateText(typed);
+    if (date.isEmpty()) {
+        const QString title = column == ValidTime ? QStringLiteral("有效期") : QStringLiteral("生产日期");
+        MessageService::notice(QStringLiteral("第%1行%2“%3”不是有效的日期，日期格式必须6位或8位：yyyymm或yyyymmdd")
+                                   .arg(row)
+                                   .arg(title, typed),
+                               this);
+        return false;
+    }
+    StockInLine line = lineAt(row);
+    line.setCell(column, date);
+    StockInLineMath::fillDates(line, column, m_lastShelfLife);
+    putLine(line);
+    return true;
+}
+
 void PurchaseBillWindow::enterInGrid(int column, int row)
 {
-    if (column == ManufacturerTime || column == ValidTime)
-        m_grid->setCell(column, row, normalizeDateText(m_grid->cell(column, row).trimmed()));
+    if ((column == ManufacturerTime || column == ValidTime) && !commitDateCell(column, row))
+        return;
     const auto next = [this](int c, int r) -> std::pair<int, int> {
         switch (c) {
         case DrugName: case Packing: case Manufacturer: return {ProducingArea, r};

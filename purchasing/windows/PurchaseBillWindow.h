@@ -105,8 +105,15 @@ private:
     void selectCell(int column, int row) override;
     void cellEdited(int column, int row) override;
     void enterInGrid(int column, int row) override;
+    // A date cell taken as the user leaves it: a readable date in the form the statements want,
+    // and the line's other date made from it while that one is empty. An unreadable date is said
+    // and stays as typed, and nothing is made from it: false then.
+    bool commitDateCell(int column, int row);
     void pickSupplier();
     void leaveSupplier();
+
+    QPoint m_lastCell{-1, -1}; // the current cell before the one selected (column, row)
+    bool m_returning = false;  // the grid is being sent back to a refused date cell
 };
 
 } // namespace qwn

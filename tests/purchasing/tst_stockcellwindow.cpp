@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QApplication>
 #include <QTest>
 
 using namespace qwn;
@@ -212,11 +213,29 @@ void TestStockCellWindow::datesFilledFromTheShelfLife_data()
     QTest::addColumn<QString>("drugNo");
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byEnter"); // else the cell is left by a click on the next one
+    QTest::addColumn<QString>("kept"); // the cell afterwards
     QTest::addColumn<QString>("other");
-    QTest::newRow("24 months") << QStringLiteral("0001") << 7 << QStringLiteral("202601") << QStringLiteral("2027-12-31");
-    QTest::newRow("two more digits change nothing") << QStringLiteral("0001") << 7 << QStringLiteral("20260115") << QStringLiteral("2027-12-31");
-    QTest::newRow("\"0\" is one month") << QStringLiteral("0002") << 7 << QStringLiteral("20260301") << QStringLiteral("2026-03-31");
-    QTest::newRow("back from the validity, at its sixth digit") << QStringLiteral("0001") << 8 << QStringLiteral("20271231") << QStringLiteral("2025-12-02"); // filled at the sixth digit
+    QTest::addColumn<QString>("message"); // empty: none
+    const QString refused = QStringLiteral("第1行%1“%2”不是有效的日期，日期格式必须6位或8位：yyyymm或yyyymmdd");
+    QTest::newRow("24 months") << QStringLiteral("0001") << 7 << QStringLiteral("202601") << true << QStringLiteral("2026-01-1")
+                               << QStringLiteral("2027-12-31") << QString();
+    QTest::newRow("a whole day, not its first six digits")
+        << QStringLiteral("0001") << 7 << QStringLiteral("20260115") << true << QStringLiteral("2026-01-15") << QStringLiteral("2028-01-14")
+        << QString();
+    QTest::newRow("\"0\" is one month") << QStringLiteral("0002") << 7 << QStringLiteral("20260301") << false
+                                      << QStringLiteral("2026-03-01") << QStringLiteral("2026-03-31") << QString();
+    QTest::newRow("back from the validity") << QStringLiteral("0001") << 8 << QStringLiteral("20271231") << true
+                                            << QStringLiteral("2027-12-31") << QStringLiteral("2026-01-01") << QString();
+    // An impossible date is said and kept as typed, and makes no other date, also on the way
+    // ("2025-02-3" is a date).
+    QTest::newRow("month 13") << QStringLiteral("0001") << 8 << QStringLiteral("20251340") << true << QStringLiteral("20251340")
+                              << QString() << refused.arg(QStringLiteral("有效期"), QStringLiteral("20251340"));
+    QTest::newRow("30 February") << QStringLiteral("0001") << 8 << QStringLiteral("2025-02-30") << true << QStringLiteral("2025-02-30")
+                                 << QString() << refused.arg(QStringLiteral("有效期"), QStringLiteral("2025-02-30"));
+    QTest::newRow("30 February, left by a click") << QStringLiteral("0001") << 7 << QStringLiteral("2025-02-30") << false
+                                                  << QStringLiteral("2025-02-30") << QString()
+                                                  << refused.arg(QStringLiteral("生产日期"), QStringLiteral("2025-02-30"));
 }
 
 void TestStockCellWindow::datesFilledFromTheShelfLife()
@@ -224,7 +243,10 @@ void TestStockCellWindow::datesFilledFromTheShelfLife()
     QFETCH(QString, drugNo);
     QFETCH(int, column);
     QFETCH(QString, typed);
+    QFETCH(bool, byEnter);
+    QFETCH(QString, kept);
     QFETCH(QString, other);
+    QFETCH(QString, message);
     auto window = openWindow();
     TVexaStringGrid *grid = window->grid();
     grid->setCell(1, 1, drugNo);
@@ -233,7 +255,20 @@ void TestStockCellWindow::datesFilledFromTheShelfLife()
     grid->setCurrentGridCell(1, 1); // the window looks the drug up
     grid->setCurrentGridCell(5, 1);
     typeIntoCell(grid, column, 1, typed);
+    QVERIFY(grid->cell(column == 7 ? 8 : 7, 1).isEmpty()); // nothing while the date is typed
+    if (byEnter) {
+        QTest::keyClick(grid->findChild<QLineEdit *>(QStringLiteral("InplaceEdit")), Qt::Key_Return);
+    } else {
+        grid->setCurrentGridCell(9, 1);
+        QTRY_VERIFY(!message.isEmpty() || grid->cell(column, 1) != typed);
+    }
+    QTRY_COMPARE(m_messages->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(grid->cell(column, 1), kept);
     QCOMPARE(grid->cell(column == 7 ? 8 : 7, 1), other);
+    if (!message.isEmpty()) {
+        QCOMPARE(grid->currentGridColumn(), column); // back in the cell to mend it
+        QCOMPARE(grid->currentGridRow(), 1);
+    }
 }
 
 void TestStockCellWindow::enterJumps_data()

@@ -4,6 +4,7 @@
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
+#include "data/DataError.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
@@ -89,19 +90,24 @@ QString postLoseOverBill(SocketConnection &connection, LoseOverKind kind, const 
                          const LoseOverHeader &header)
 {
     const bool loss = kind == LoseOverKind::Loss;
-    const QString sign = loss ? QStringLiteral("-") : QString();
     const QString flag = sqlTextLiteral(loseOverTypeFlag(kind));
+    for (const LoseOverLine &line : lines) {
+        if (!(line.amount > 0))
+            throw DataError(QStringLiteral("数量必须大于零！"));
+    }
     const QDate today = serverNow(connection).date();
 
     TransactionScope scope(connection, kProvider);
     const QString number = allocateBillNumber(connection, loseOverPrefix(kind), header.userId.trimmed());
     const QString numberLiteral = sqlTextLiteral(number);
     for (const LoseOverLine &line : lines) {
+        // The line's quantity is above zero (the bill takes no other); the loss is written negative.
         const QString amount = generalNumberText(line.amount);
+        const QString signedAmount = generalNumberText(loss ? -line.amount : line.amount);
         const QString stockId = QString::number(line.stockId);
         connection.execute(kProvider, QStringLiteral("insert into StockLoseOver (BillNo,Type_Flag,Stock_ID,Amount) Values (")
                                           + numberLiteral + QLatin1Char(',') + flag + QLatin1Char(',') + sqlTextLiteral(stockId)
-                                          + QLatin1Char(',') + sqlTextLiteral(sign + amount) + QLatin1Char(')'));
+                                          + QLatin1Char(',') + signedAmount + QLatin1Char(')'));
         connection.execute(kProvider, (loss ? QStringLiteral("Update Stock set InstockTotal=InStockTotal-")
                                             : QStringLiteral("Update Stock set InstockTotal=InStockTotal+"))
                                           + amount + QStringLiteral(" where Stock_ID=") + stockId);

@@ -150,7 +150,7 @@ int transferQuantityLimit(double inStockTotal)
 
 std::optional<TransferRefusal> transferLineRefusal(double quantity, double listedTotal, const QString &receivingName)
 {
-    if (quantity == 0)
+    if (!(quantity > 0))
         return TransferRefusal{QStringLiteral("请输入调拔数量!"), QString(), QStringLiteral("edtChangeStock")};
     if (quantity > listedTotal)
         return TransferRefusal{QStringLiteral("调拔数量不能超过:") + generalNumberText(listedTotal), QString(),

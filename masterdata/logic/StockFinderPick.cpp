@@ -55,6 +55,9 @@ QString StockFinderPick::applyPickedAmount(const FinderBatch &batch, const QStri
 StockFinderPick::Outcome StockFinderPick::returnPickedBatch(const FinderBatch &batch, const QString &callerMode,
                                                             StockFinderCaller &caller, double amount, double boxPrice)
 {
+    // A sale, a loss and an overflow take goods in one direction only; the bill gives the sign.
+    if (!(amount > 0))
+        return {false, kAmountNotPositive};
     if (expired(batch.validTime, serverNow(m_connection)))
         return {false, QStringLiteral("此药品已经过期不能被销售！")};
     const bool overflow = callerMode == kCallerOverflowBill;

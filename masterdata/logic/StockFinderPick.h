@@ -9,6 +9,9 @@ class ClientDataSet;
 class SocketConnection;
 struct StockFinderCaller;
 
+// A quantity of 0 or less, which none of the finder's bills takes.
+inline const QString kAmountNotPositive = QStringLiteral("数量必须大于零！");
+
 // One batch of the finder's result as the pick reads it.
 struct FinderBatch
 {
@@ -38,7 +41,7 @@ public:
 
     explicit StockFinderPick(SocketConnection &connection) : m_connection(connection) {}
 
-    // ReturnPickedBatch: refuses an expired batch (the server's time past midnight of its
+    // ReturnPickedBatch: refuses an amount of 0 or less, an expired batch (the server's time past midnight of its
     // validity date; a batch without a validity date counts as expired) and, except for the
     // overflow bill, one whose stock is all on the bill already; otherwise writes the batch, the
     // amount (cut to what is left, except for the overflow bill), prices and money into the

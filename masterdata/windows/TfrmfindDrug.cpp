@@ -374,9 +374,21 @@ bool TfrmfindDrug::warnedNearExpiry(int row) const
     return valid.isValid() && gPickerToday.msecsTo(valid) / 86400000.0 < warnDays;
 }
 
+bool TfrmfindDrug::amountRefused()
+{
+    double amount = 0;
+    if (readPlainNumberText(m_edtAmount->text(), &amount, NumberSign::Positive))
+        return false;
+    const bool notAboveZero = readNumberText(m_edtAmount->text(), &amount) && amount <= 0;
+    MessageService::notice(notAboveZero ? kAmountNotPositive : QStringLiteral("数量输入的不是一个有效数量，请重输！"), this);
+    m_edtAmount->setFocus(Qt::OtherFocusReason);
+    m_edtAmount->selectAll();
+    return true;
+}
+
 bool TfrmfindDrug::returnPickedBatch()
 {
-    if (!m_caller || !m_result->active() || m_result->isEmpty())
+    if (!m_caller || !m_result->active() || m_result->isEmpty() || amountRefused())
         return false;
     double amount = 1;
     readNumberText(m_edtAmount->text(), &amount);
@@ -395,6 +407,9 @@ bool TfrmfindDrug::returnPickedBatch()
 
 void TfrmfindDrug::confirm()
 {
+    // A quantity the bill cannot take keeps the finder open with the quantity as typed.
+    if (amountRefused())
+        return;
     if (FCallerMode == kCallerRetailpf) {
         if (m_edtOutPrice->text().trimmed() == QStringLiteral("0")) {
             QString answer = QStringLiteral("0");

@@ -52,6 +52,8 @@ public:
 
     // ReturnPickedBatch for the result's current row, with its messages; true when the batch was
     // taken into the caller's fields.
+    // Says so and takes the cursor to the quantity when it is no number above 0; true then.
+    bool amountRefused();
     bool returnPickedBatch();
     // 确 定.
     void confirm();

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void refusalsComeInOrder();
     void aTakenNumberGivesTheNext();
     void aFailedHeaderLeavesNoLineAndNoStockChange();
+    void aQuantityNotAboveZeroPostsNothing_data();
+    void aQuantityNotAboveZeroPostsNothing();
     void statisticsFilters_data();
     void statisticsFilters();
     void detailFollowsTheCurrentPriceAndMerges();
@@ -236,6 +238,33 @@ void TestLoseOver::aFailedHeaderLeavesNoLineAndNoStockChange()
     QCOMPARE(stockOf(1), 10.0);
     QCOMPARE(stockOf(3), 10.0);
     QCOMPARE(scalar(QStringLiteral("select count(*) from LoseOverBill")).toInt(), 10);
+}
+
+void TestLoseOver::aQuantityNotAboveZeroPostsNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("amount");
+    QTest::newRow("loss of -3") << QStringLiteral("报损单") << -3.0;
+    QTest::newRow("overflow of -3") << QStringLiteral("报溢单") << -3.0;
+    QTest::newRow("overflow of 0") << QStringLiteral("报溢单") << 0.0;
+}
+
+// Each bill gives its lines their sign; a line that brings its own would turn the bill around
+// (an overflow of -3 took 3 off its batch).
+void TestLoseOver::aQuantityNotAboveZeroPostsNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, amount);
+    try {
+        postLoseOverBill(db(), loseOverKindOf(kind), {line(2, 1, 2), line(1, amount, 2.5)}, header());
+        QFAIL("posted");
+    } catch (const DataError &e) {
+        QCOMPARE(e.message(), QStringLiteral("数量必须大于零！"));
+    }
+    QCOMPARE(scalar(QStringLiteral("select count(*) from StockLoseOver")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from LoseOverBill")).toInt(), 0);
+    QCOMPARE(stockOf(1), 10.0);
+    QCOMPARE(stockOf(2), 10.0);
 }
 
 void TestLoseOver::statisticsFilters_data()

@@ -128,6 +128,7 @@ void TestStockTransfer::lineChecks_data()
     QTest::addColumn<QString>("text"); // empty: the line may be added
     QTest::addColumn<QString>("focus");
     QTest::newRow("no quantity") << 0.0 << QString() << QStringLiteral("请输入调拔数量!") << QStringLiteral("edtChangeStock");
+    QTest::newRow("a negative quantity") << -3.0 << QStringLiteral("乙") << QStringLiteral("请输入调拔数量!") << QStringLiteral("edtChangeStock");
     QTest::newRow("above the list") << 10.5 << QString() << QStringLiteral("调拔数量不能超过:10") << QStringLiteral("edtChangeStock");
     QTest::newRow("no receiving warehouse") << 4.0 << QStringLiteral(" ") << QStringLiteral("收贷仓库?") << QStringLiteral("edtInStock");
     QTest::newRow("fine") << 10.0 << QStringLiteral("乙") << QString() << QString();

@@ -116,6 +116,8 @@ private Q_SLOTS:
     void finderCashSalePrice_data();
     void finderCashSalePrice();
     void finderRefusesAndTheNextShowStartsAfresh();
+    void finderRefusesAQuantityItsBillCannotTake_data();
+    void finderRefusesAQuantityItsBillCannotTake();
     void finderMouseReleaseTakesWithoutClosing();
     void finderColoursNearExpiry_data();
     void finderColoursNearExpiry();
@@ -651,6 +653,43 @@ void TestStockPickerWindows::finderRefusesAndTheNextShowStartsAfresh()
     QCOMPARE(caller.FPickAmount, 5.0);
     QCOMPARE(caller.FPickPrice, 5.0);
     QCOMPARE(m_messages->texts().last(), QStringLiteral("这批药品最多只有5"));
+}
+
+void TestStockPickerWindows::finderRefusesAQuantityItsBillCannotTake_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const QString notPositive = QStringLiteral("数量必须大于零！");
+    QTest::newRow("overflow of -3") << kCallerOverflowBill << QStringLiteral("-3") << notPositive;
+    QTest::newRow("loss of -3") << kCallerLossBill << QStringLiteral("-3") << notPositive;
+    QTest::newRow("loss of 0") << kCallerLossBill << QStringLiteral("0") << notPositive;
+    QTest::newRow("cash sale of -1") << kCallerRetailpf << QStringLiteral("-1") << notPositive;
+    QTest::newRow("loss in exponent form") << kCallerLossBill << QStringLiteral("1e3")
+                                           << QStringLiteral("数量输入的不是一个有效数量，请重输！");
+}
+
+// The finder stays open with the quantity as typed and the cursor in it; nothing reaches the bill.
+void TestStockPickerWindows::finderRefusesAQuantityItsBillCannotTake()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    TfrmfindDrug finder(m_shop->connection(), m_settings);
+    StockFinderCaller caller;
+    showFinder(finder, caller, mode);
+    QVERIFY(goToBatch(finder.grid(), 2));
+    auto *amount = child<QLineEdit>(&finder, "EdtAmount");
+    amount->setText(typed);
+    child<QLineEdit>(&finder, "edtOutPrice")->setText(QStringLiteral("7"));
+    enter(finder.grid());
+    QCOMPARE(m_messages->texts(), QStringList{message});
+    QVERIFY(finder.isVisible());
+    QCOMPARE(amount->text(), typed);
+    QCOMPARE(QApplication::focusWidget(), amount);
+    QVERIFY(!caller.FBatchPicked);
+    QCOMPARE(caller.FPickStockID, 0);
+    finder.reject();
 }
 
 void TestStockPickerWindows::finderMouseReleaseTakesWithoutClosing()

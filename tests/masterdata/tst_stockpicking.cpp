@@ -144,6 +144,11 @@ void TestStockPicking::returnPickedBatch_data()
     QTest::newRow("loss bill, expired") << loss << 5 << 0.0 << 1.0 << expired << false << -1.0 << -1.0 << -1.0;
     QTest::newRow("overflow, nothing left") << overflow << 1 << 10.0 << 30.0 << QString() << true << 30.0 << 5.0 << 150.0;
     QTest::newRow("overflow, expired") << overflow << 5 << 0.0 << 1.0 << expired << false << -1.0 << -1.0 << -1.0;
+    // Each bill gives the sign itself: a quantity of 0 or less is no line of any of them.
+    const QString notPositive = QStringLiteral("数量必须大于零！");
+    QTest::newRow("overflow of -3") << overflow << 1 << 0.0 << -3.0 << notPositive << false << -1.0 << -1.0 << -1.0;
+    QTest::newRow("loss of -3") << loss << 1 << 0.0 << -3.0 << notPositive << false << -1.0 << -1.0 << -1.0;
+    QTest::newRow("cash sale of 0") << cash << 1 << 0.0 << 0.0 << notPositive << false << -1.0 << -1.0 << -1.0;
 }
 
 void TestStockPicking::returnPickedBatch()

@@ -6,17 +6,22 @@
 //   (raw SQLite's threads each on a connection of their own; raw SQLite behind a bare socket in a
 //   program of its own, the best any server over TCP can do here), and a till's lookups while
 //   another client opens the 43-column list;
+// - (steady, named only) key lookups in steady state, 8 and 20 clients of 20,000 lookups each,
+//   beside PostgreSQL where one is named (PostgresPeer.h);
+// - (profile, named only) lookups for callgrind's instruction counts (see profile());
 // Raw SQLite opens the same file as the server does (WAL, the server's page cache and memory
 // map, no count of memory in the process, which the benchmark sets before SQLite's first use).
 // - a 5-line posting in one request; the year's sales statistics statement;
 // - the grid: filter with footer sums, title-click sort, saving 150k rows as text.
 //
-//   shop_datapath [runs] [open] [lookups] [posting] [grid]
+//   shop_datapath [runs] [open] [lookups] [posting] [grid] [steady]
+//   shop_datapath 1 profile [count] [local|tcp|raw]
 //
-// Naming parts measures only those (all when none is named).
+// Naming parts measures only those (all but steady when none is named).
 // The set is built once beside the program (shopset.db) and reused by later runs.
 
 #include "bench/BenchShop.h"
+#include "bench/PostgresPeer.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetModel.h"
 #include "data/SocketConnection.h"
@@ -30,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -727,6 +733,97 @@ private:
 
 } // namespace bare
 
+// A client's i-th key: each client goes its own way through the drugs, and no key comes twice
+// in its first 100,000 lookups.
+quint32 clientKey(int c, int i)
+{
+    return quint32(c * 7919 + i * 13) % 100000;
+}
+
+// One lookup by its number; its wall-clock time in ms.
+using Lookup = std::function<double(int)>;
+
+struct Together
+{
+    std::vector<double> times; // ms, every timed lookup of every client
+    double rate = 0;           // lookups a second, all clients together
+    double cpuUs = 0;          // processor time per lookup, clients and what serves them
+};
+
+// `clients` clients at once: each connects (and logs on) first and makes `warm` untimed lookups;
+// the clock runs from the moment all of them are ready, for `each` lookups of each. Processor
+// time: the whole benchmark process (raw SQLite's threads, or the clients) and serverCpu(), the
+// processor time so far of the programs that serve them.
+Together together(int clients, int warm, int each, const std::function<Lookup(int)> &connectClient,
+                  const std::function<double()> &serverCpu)
+{
+    std::latch ready(clients + 1);
+    std::latch go(1);
+    std::vector<std::vector<double>> times(static_cast<size_t>(clients));
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            const Lookup lookup = connectClient(c);
+            for (int i = 0; i < warm; ++i)
+                lookup(each + i);
+            times[size_t(c)].reserve(size_t(each));
+            ready.count_down();
+            go.wait();
+            for (int i = 0; i < each; ++i)
+                times[size_t(c)].push_back(lookup(i));
+        });
+    }
+    ready.arrive_and_wait();
+    const double cpuBefore = bench::processCpuMs(::getpid()) + serverCpu();
+    QElapsedTimer wall;
+    wall.start();
+    go.count_down();
+    for (std::thread &t : threads)
+        t.join();
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    const double cpu = bench::processCpuMs(::getpid()) + serverCpu() - cpuBefore;
+    Together result;
+    for (const auto &t : times)
+        result.times.insert(result.times.end(), t.begin(), t.end());
+    result.rate = double(result.times.size()) / seconds;
+    result.cpuUs = cpu * 1000 / double(result.times.size());
+    return result;
+}
+
+// The clients of each side: how one connects and looks up, its connection held in `held` (sized
+// for every client) until the side's run is over.
+std::function<Lookup(int)> rawTextClients(const QString &set, std::vector<sqlite3 *> &held)
+{
+    return [&set, &held](int c) -> Lookup {
+        sqlite3 *db = held[size_t(c)] = openRaw(set);
+        return [db, c](int i) { return timed([&, sql = lookupSql(clientKey(c, i)).toUtf8()] { rawSelect(db, sql.constData()); }); };
+    };
+}
+
+std::function<Lookup(int)> bareClients(bare::Peer &served)
+{
+    return [&served](int c) -> Lookup {
+        const int fd = served.connectClient();
+        return [fd, c](int i) {
+            const QByteArray sql = lookupSql(clientKey(c, i)).toUtf8();
+            QByteArray answer;
+            return timed([&] { bare::Peer::ask(fd, sql, answer); });
+        };
+    };
+}
+
+std::function<Lookup(int)> ourClients(quint16 port, std::vector<std::unique_ptr<SocketConnection>> &held)
+{
+    return [port, &held](int c) -> Lookup {
+        SocketConnection *conn = (held[size_t(c)] = std::make_unique<SocketConnection>()).get();
+        connect(*conn, QString(), port);
+        return [conn, c](int i) {
+            const QString sql = lookupSql(clientKey(c, i));
+            return timed([&] { conn->query(QStringLiteral("UsersQuery"), sql); });
+        };
+    };
+}
+
 void keyLookups(const QString &set, quint16 port)
 {
     std::printf("\nkey lookups (select * from Drug where DrugNo = '...')\n");
@@ -769,73 +866,23 @@ void keyLookups(const QString &set, quint16 port)
                     rawUs, bareUs, bareUs / rawUs, client * 1000 / (5 * kEach), server * 1000 / (5 * kEach),
                     oursUs / rawUs, floor.cpuUs, oursUs - rawUs - floor.cpuUs);
     }
-    // Each client connects (and logs on) first; the clock runs from the moment all of them are
-    // ready. Processor time: the whole benchmark process (raw SQLite's threads, or our clients),
-    // and the server program's.
     for (int clients : {1, 8, 20}) {
-        const auto run = [&](const std::function<std::function<double(int)>(int)> &connectClient, qint64 server) {
-            std::latch ready(clients + 1);
-            std::latch go(1);
-            std::vector<std::vector<double>> times(static_cast<size_t>(clients));
-            std::vector<std::thread> threads;
-            for (int c = 0; c < clients; ++c) {
-                threads.emplace_back([&, c] {
-                    const std::function<double(int)> lookup = connectClient(c);
-                    ready.count_down();
-                    go.wait();
-                    for (int i = 0; i < kEach; ++i)
-                        times[size_t(c)].push_back(lookup(i));
-                });
-            }
-            ready.arrive_and_wait();
-            const double cpuBefore = bench::processCpuMs(::getpid()) + (server ? bench::processCpuMs(server) : 0);
-            QElapsedTimer wall;
-            wall.start();
-            go.count_down();
-            for (std::thread &t : threads)
-                t.join();
-            const double seconds = double(wall.nsecsElapsed()) / 1e9;
-            const double cpu = bench::processCpuMs(::getpid()) + (server ? bench::processCpuMs(server) : 0) - cpuBefore;
-            std::vector<double> all;
-            for (const auto &t : times)
-                all.insert(all.end(), t.begin(), t.end());
-            return std::tuple(all, double(all.size()) / seconds, cpu * 1000 / double(all.size()));
-        };
         std::vector<sqlite3 *> raws(static_cast<size_t>(clients));
-        const auto [raw, rawRate, rawUs] = run([&](int c) -> std::function<double(int)> {
-            sqlite3 *db = raws[size_t(c)] = openRaw(set);
-            return [db, c](int i) {
-                const QByteArray sql = lookupSql(quint32(c * 7919 + i * 13) % 100000).toUtf8();
-                return timed([&] { rawSelect(db, sql.constData()); });
-            };
-        }, 0);
+        const Together raw = together(clients, 0, kEach, rawTextClients(set, raws), [] { return 0.0; });
         for (sqlite3 *db : raws)
             sqlite3_close(db);
-        const auto [bareTimes, bareRate, bareUs] = run([&](int c) -> std::function<double(int)> {
-            const int fd = served.connectClient();
-            return [fd, c](int i) {
-                const QByteArray sql = lookupSql(quint32(c * 7919 + i * 13) % 100000).toUtf8();
-                QByteArray answer;
-                return timed([&] { bare::Peer::ask(fd, sql, answer); });
-            };
-        }, served.pid());
+        const Together bareRun = together(clients, 0, kEach, bareClients(served), [&] { return bench::processCpuMs(served.pid()); });
         std::vector<std::unique_ptr<SocketConnection>> conns(static_cast<size_t>(clients));
-        const auto [ours, oursRate, oursUs] = run([&](int c) -> std::function<double(int)> {
-            SocketConnection *conn = (conns[size_t(c)] = std::make_unique<SocketConnection>()).get();
-            connect(*conn, QString(), port);
-            return [conn, c](int i) {
-                const QString sql = lookupSql(quint32(c * 7919 + i * 13) % 100000);
-                return timed([&] { conn->query(QStringLiteral("UsersQuery"), sql); });
-            };
-        }, g_serverPid.load());
+        const Together ours = together(clients, 0, kEach, ourClients(port, conns), [] { return bench::processCpuMs(g_serverPid.load()); });
         std::printf("  %2d client(s): raw SQLite p50 %.3f ms p99 %.3f ms %6.0f/s %5.1f us processor | TCP p50 %.3f ms (%.2fx) "
                     "p99 %.3f ms %6.0f/s (%.2fx) %5.1f us processor (%.2fx) | round trip + 1.5x raw p50 %.3f ms\n",
-                    clients, percentile(raw, 0.5), percentile(raw, 0.99), rawRate, rawUs, percentile(ours, 0.5),
-                    percentile(ours, 0.5) / percentile(raw, 0.5), percentile(ours, 0.99), oursRate, oursRate / rawRate, oursUs,
-                    oursUs / rawUs, floor.p50Ms + 1.5 * percentile(raw, 0.5));
+                    clients, percentile(raw.times, 0.5), percentile(raw.times, 0.99), raw.rate, raw.cpuUs, percentile(ours.times, 0.5),
+                    percentile(ours.times, 0.5) / percentile(raw.times, 0.5), percentile(ours.times, 0.99), ours.rate,
+                    ours.rate / raw.rate, ours.cpuUs, ours.cpuUs / raw.cpuUs, floor.p50Ms + 1.5 * percentile(raw.times, 0.5));
         std::printf("                raw behind a bare socket p50 %.3f ms p99 %.3f ms %6.0f/s (%.2fx raw) %5.1f us "
                     "processor (%.2fx)\n",
-                    percentile(bareTimes, 0.5), percentile(bareTimes, 0.99), bareRate, bareRate / rawRate, bareUs, bareUs / rawUs);
+                    percentile(bareRun.times, 0.5), percentile(bareRun.times, 0.99), bareRun.rate, bareRun.rate / raw.rate,
+                    bareRun.cpuUs, bareRun.cpuUs / raw.cpuUs);
     }
     // A till's lookups while another workstation opens the 43-column list again and again.
     std::atomic<bool> done{false};
@@ -858,6 +905,195 @@ void keyLookups(const QString &set, quint16 port)
     opener.join();
     std::printf("  a till while another client opens the 300k x 43 list: p50 %.3f ms p99 %.3f ms\n",
                 percentile(busy, 0.5), percentile(busy, 0.99));
+}
+
+// The load average of the last minute, which the steady figures are printed beside.
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0;
+}
+
+// Key lookups in steady state: 8 and 20 clients, each 20,000 lookups after 2,000 untimed ones on a
+// connection made for them, every side in turn in each round so that all meet the same machine:
+// raw SQLite (a statement text prepared for each lookup, as the server is sent one; and the
+// statement prepared once and bound to each key, SQLite's own floor), raw SQLite behind a bare
+// socket, our server over TCP, and PostgreSQL over loopback with the lookup prepared (as pgbench
+// -M prepared runs it) where one is named (see PostgresPeer.h).
+void steadyLookups(const QString &set, quint16 port)
+{
+    constexpr int kEach = 20000;
+    constexpr int kWarm = 2000;
+    std::printf("\nkey lookups in steady state (select * from Drug where DrugNo = '...'), %d per client after %d untimed, "
+                "%d rounds of every side in turn\n", kEach, kWarm, g_runs);
+    bare::Peer served(set);
+    const std::unique_ptr<bench::PostgresPeer> postgres = bench::PostgresPeer::open(set);
+    if (postgres)
+        std::printf("  PostgreSQL %s over loopback, the lookup prepared\n", qPrintable(postgres->version()));
+    struct Side
+    {
+        const char *name;
+        std::function<Together(int clients)> run;
+        std::vector<Together> rounds;
+    };
+    std::vector<Side> sides;
+    sides.push_back({"raw SQLite, text", [&](int clients) {
+        std::vector<sqlite3 *> dbs(static_cast<size_t>(clients));
+        Together t = together(clients, kWarm, kEach, rawTextClients(set, dbs), [] { return 0.0; });
+        for (sqlite3 *db : dbs)
+            sqlite3_close(db);
+        return t;
+    }, {}});
+    sides.push_back({"raw SQLite, prepared", [&](int clients) {
+        std::vector<std::pair<sqlite3 *, sqlite3_stmt *>> dbs(static_cast<size_t>(clients));
+        Together t = together(clients, kWarm, kEach, [&](int c) -> Lookup {
+            auto &[db, stmt] = dbs[size_t(c)];
+            db = openRaw(set);
+            check(sqlite3_prepare_v2(db, "select * from Drug where DrugNo = ?1", -1, &stmt, nullptr), db, "prepare");
+            return [db, stmt, c](int i) {
+                const QByteArray key = drugNo(clientKey(c, i));
+                return timed([&] {
+                    sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+                    const int columns = sqlite3_column_count(stmt);
+                    qint64 sink = 0;
+                    while (sqlite3_step(stmt) == SQLITE_ROW) {
+                        for (int col = 0; col < columns; ++col)
+                            sink += sqlite3_column_type(stmt, col) == SQLITE_TEXT ? sqlite3_column_bytes(stmt, col) : sqlite3_column_int64(stmt, col);
+                    }
+                    sqlite3_reset(stmt);
+                    if (sink == 42)
+                        std::printf(" ");
+                });
+            };
+        }, [] { return 0.0; });
+        for (auto [db, stmt] : dbs) {
+            sqlite3_finalize(stmt);
+            sqlite3_close(db);
+        }
+        return t;
+    }, {}});
+    sides.push_back({"raw behind a bare socket", [&](int clients) {
+        return together(clients, kWarm, kEach, bareClients(served), [&] { return bench::processCpuMs(served.pid()); });
+    }, {}});
+    sides.push_back({"ours over TCP", [&](int clients) {
+        std::vector<std::unique_ptr<SocketConnection>> conns(static_cast<size_t>(clients));
+        return together(clients, kWarm, kEach, ourClients(port, conns), [] { return bench::processCpuMs(g_serverPid.load()); });
+    }, {}});
+    if (postgres) {
+        sides.push_back({"PostgreSQL, prepared", [&](int clients) {
+            std::vector<std::unique_ptr<bench::PostgresPeer::Client>> conns(static_cast<size_t>(clients));
+            return together(clients, kWarm, kEach, [&](int c) -> Lookup {
+                bench::PostgresPeer::Client *conn = (conns[size_t(c)] = postgres->connect()).get();
+                return [conn, c](int i) {
+                    const QByteArray key = drugNo(clientKey(c, i));
+                    return timed([&] { conn->lookUp(key); });
+                };
+            }, [&] {
+                double cpu = 0;
+                for (const auto &conn : conns)
+                    cpu += bench::processCpuMs(conn->backendPid());
+                return cpu;
+            });
+        }, {}});
+    }
+    // QWN_BENCH_CLIENTS="1 4" measures other numbers of clients.
+    std::vector<int> counts = {8, 20};
+    if (qEnvironmentVariableIsSet("QWN_BENCH_CLIENTS")) {
+        counts.clear();
+        for (const QByteArray &n : qgetenv("QWN_BENCH_CLIENTS").split(' '))
+            counts.push_back(std::max(1, n.toInt()));
+    }
+    for (int clients : counts) {
+        for (Side &side : sides)
+            side.rounds.clear();
+        for (int round = 0; round < g_runs; ++round) {
+            std::printf("  %d clients, round %d, load %.1f:\n", clients, round + 1, loadAverage());
+            for (Side &side : sides) {
+                side.rounds.push_back(side.run(clients));
+                const Together &t = side.rounds.back();
+                std::printf("    %-26s %7.0f/s  p50 %.3f ms  p99 %.3f ms  processor %5.1f us a lookup\n", side.name, t.rate,
+                            percentile(t.times, 0.5), percentile(t.times, 0.99), t.cpuUs);
+            }
+        }
+        const auto medianOf = [](const Side &side, double Together::*field) {
+            std::vector<double> v;
+            for (const Together &t : side.rounds)
+                v.push_back(t.*field);
+            return median(v);
+        };
+        const Side &raw = sides[0];
+        const Side &ours = sides[3];
+        std::printf("  %d clients, medians of %d rounds (load now %.1f):\n", clients, g_runs, loadAverage());
+        for (const Side &side : sides) {
+            std::printf("    %-26s %7.0f/s (ours %.2fx)  processor %5.1f us a lookup (%.2fx raw SQLite's text)\n", side.name,
+                        medianOf(side, &Together::rate), medianOf(ours, &Together::rate) / medianOf(side, &Together::rate),
+                        medianOf(side, &Together::cpuUs), medianOf(side, &Together::cpuUs) / medianOf(raw, &Together::cpuUs));
+        }
+    }
+}
+
+// Lookups for a profiler (instruction counts, which a busy machine leaves as they are):
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*profiledLookups*' shop_datapath 1 profile [count] [how]
+// how: local (the default; the client's and the server's work in one thread, without sockets), tcp
+// (the client's part; QWN_BENCH_PROFILE_SERVER=file runs the server program under callgrind too,
+// counting its work for the connection into that file, its logon included: two counts of
+// different lengths give a lookup's), raw (raw SQLite's lookup). Each after 200 untimed lookups
+// that read the pages and the schema.
+[[gnu::noinline]] void profiledLookups(const std::function<void(int)> &lookup, int from, int count)
+{
+    for (int i = from; i < from + count; ++i)
+        lookup(i);
+}
+
+[[gnu::noinline]] void warmLookups(const std::function<void(int)> &lookup, int count)
+{
+    for (int i = 0; i < count; ++i)
+        lookup(i);
+}
+
+int profile(const QString &set, SocketConnection &local, int count, const QByteArray &how)
+{
+    std::function<void(int)> lookup;
+    SocketConnection tcp;
+    QProcess server;
+    QTemporaryDir dir;
+    sqlite3 *db = nullptr;
+    if (how == "raw") {
+        db = openRaw(set);
+        lookup = [db](int i) { rawSelect(db, lookupSql(clientKey(0, i)).toUtf8().constData()); };
+    } else if (how == "tcp") {
+        const QByteArray serverOut = qgetenv("QWN_BENCH_PROFILE_SERVER");
+        QStringList args = {QStringLiteral(QWN6100_SERVER_EXE), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+                            dataFolder(dir, set)};
+        if (!serverOut.isEmpty())
+            args = QStringList{QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
+                               QStringLiteral("--toggle-collect=*serveClient*"),
+                               QStringLiteral("--callgrind-out-file=") + QString::fromLocal8Bit(serverOut)} + args;
+        server.start(serverOut.isEmpty() ? args.takeFirst() : QStringLiteral("valgrind"), args);
+        QByteArray seen;
+        static const QRegularExpression listening(QStringLiteral("listening on [^:]+:(\\d+)"));
+        QRegularExpressionMatch match;
+        while (!match.hasMatch() && server.waitForReadyRead(120000)) {
+            seen += server.readAllStandardOutput();
+            match = listening.match(QString::fromUtf8(seen));
+        }
+        if (!match.hasMatch())
+            fail("profile", "the server program did not start");
+        connect(tcp, QString(), quint16(match.captured(1).toUInt()));
+        lookup = [&tcp](int i) { tcp.query(QStringLiteral("UsersQuery"), lookupSql(clientKey(0, i))); };
+    } else {
+        lookup = [&local](int i) { local.query(QStringLiteral("UsersQuery"), lookupSql(clientKey(0, i))); };
+    }
+    warmLookups(lookup, 200);
+    profiledLookups(lookup, 200, count);
+    if (db)
+        sqlite3_close(db);
+    if (server.state() != QProcess::NotRunning) {
+        tcp.close();
+        ::kill(pid_t(server.processId()), SIGTERM); // callgrind writes its counts as the program ends
+        server.waitForFinished(120000);
+    }
+    return 0;
 }
 
 // ---- posting and statistics
@@ -1017,6 +1253,8 @@ int main(int argc, char **argv)
     QTemporaryDir localDir;
     SocketConnection local;
     connect(local, dataFolder(localDir, set), 0);
+    if (argc > 2 && QByteArray(argv[2]) == "profile")
+        return profile(set, local, argc > 3 ? std::atoi(argv[3]) : 2000, argc > 4 ? QByteArray(argv[4]) : QByteArray("local"));
     test::ServerProcess server;
     QString output;
     if (!server.start(work.path(), &output)) {
@@ -1035,6 +1273,8 @@ int main(int argc, char **argv)
         openings(set, local, tcp);
     if (wanted("lookups"))
         keyLookups(set, server.port());
+    if (parts.contains(QLatin1String("steady")))
+        steadyLookups(set, server.port());
     if (wanted("posting"))
         postingAndStatistics(postingSet, tcp);
     if (wanted("grid"))

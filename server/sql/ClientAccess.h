@@ -28,6 +28,8 @@ struct ClientAccess
     // Those objects by their lower-case names; every other object of a set (a work table, a
     // table made by select ... into) is free for whoever made it.
     const QSet<QByteArray> *setObjects = nullptr;
+
+    bool operator==(const ClientAccess &) const = default;
 };
 
 // SQLITE_OK or SQLITE_DENY for one authorizer call of a client statement. Whatever the scope, no

@@ -52,6 +52,7 @@ void SchemaCache::clear()
 {
     m_tables.clear();
     m_schemaVersion = -1;
+    ++m_generation;
 }
 
 bool SchemaCache::refresh()
@@ -68,6 +69,7 @@ bool SchemaCache::refresh()
         return false;
     m_tables.clear();
     m_schemaVersion = version;
+    ++m_generation;
     return true;
 }
 
@@ -88,6 +90,8 @@ SchemaCache::ColumnKind SchemaCache::kindOf(QStringView declaredType)
 
 const SchemaCache::Table &SchemaCache::table(QStringView name, QStringView schema)
 {
+    if (schema.compare(u"main", Qt::CaseInsensitive) != 0)
+        ++m_liveReadings;
     const QString key = (schema.toString() + QLatin1Char('.') + name.toString()).toLower();
     auto it = m_tables.find(key);
     if (it != m_tables.end())
@@ -146,6 +150,7 @@ QString SchemaCache::definition(QStringView name, QStringView schema)
 
 QString SchemaCache::objectType(QStringView name, QStringView schema)
 {
+    ++m_liveReadings;
     if (!m_db)
         return QString();
     // The schema name is one of ours, never the client's text.

@@ -44,6 +44,12 @@ public:
     // Whether the cache holds a version of the schema to compare with.
     bool hasVersion() const { return m_schemaVersion >= 0; }
     void clear();
+    // Counts the times what the cache holds was forgotten: what was read from it holds while
+    // this stays the same.
+    quint64 generation() const { return m_generation; }
+    // Counts the readings that the cache does not hold and that a change of the main schema's
+    // version does not tell of: objects looked up by type, and tables of master or temp.
+    quint64 liveReadings() const { return m_liveReadings; }
     // The table or view of that name in schema ("main" or an attached "master"); an empty Table
     // when there is none. The reference stays valid until the next refresh.
     const Table &table(QStringView name, QStringView schema = u"main");
@@ -63,6 +69,8 @@ private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_version = nullptr;
     qint64 m_schemaVersion = -1;
+    quint64 m_generation = 0;
+    quint64 m_liveReadings = 0;
     QHash<QString, Table> m_tables; // "schema.name" in lower case
 };
 

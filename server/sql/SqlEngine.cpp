@@ -20,17 +20,9 @@ namespace qwn {
 
 namespace {
 
-// Nothing but blanks and semicolons from `at` to `end`: no statement follows.
-bool onlyBlanks(const char *at, const char *end)
-{
-    for (; at < end; ++at) {
-        if (*at != ';' && *at != ' ' && *at != '\t' && *at != '\n' && *at != '\r')
-            return false;
-    }
-    return true;
-}
+} // namespace
 
-QString lastError(sqlite3 *db)
+QString SqlEngine::lastError(sqlite3 *db)
 {
     const int code = sqlite3_extended_errcode(db);
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
@@ -62,6 +54,8 @@ QString lastError(sqlite3 *db)
         return QStringLiteral("服务器的数据磁盘空间不足\n%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(db)), QString::fromLocal8Bit(std::strerror(system)));
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
+
+namespace {
 
 // SQLite's own functions that client SQL may call: text, numbers, dates, aggregates and window
 // functions. The server's functions are allowed by SqlFunctions' table.
@@ -240,6 +234,8 @@ void SqlEngine::setHeapLimit(qint64 bytes)
 {
     configureProcess();
     g_heapLimit.store(qMax<qint64>(bytes, 0), std::memory_order_relaxed);
+    // The statements the sessions keep take at most an eighth of it, all together.
+    StatementCache::setProcessLimit(bytes > 0 ? bytes / 8 : 128ll * 1024 * 1024);
 }
 
 qint64 SqlEngine::heapLimit()
@@ -311,6 +307,19 @@ int SqlEngine::authorize(void *engine, int action, const char *detail, const cha
                          const char *)
 {
     auto *self = static_cast<SqlEngine *>(engine);
+    // Whoever changes a schema or its statistics, the statements the session keeps may no
+    // longer read it as they were prepared to.
+    switch (action) {
+    case SQLITE_CREATE_INDEX: case SQLITE_CREATE_TABLE: case SQLITE_CREATE_TEMP_INDEX: case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER: case SQLITE_CREATE_TEMP_VIEW: case SQLITE_CREATE_TRIGGER: case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX: case SQLITE_DROP_TABLE: case SQLITE_DROP_TEMP_INDEX: case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER: case SQLITE_DROP_TEMP_VIEW: case SQLITE_DROP_TRIGGER: case SQLITE_DROP_VIEW:
+    case SQLITE_ALTER_TABLE: case SQLITE_REINDEX: case SQLITE_ANALYZE:
+        self->m_schemaTouched = true;
+        break;
+    default:
+        break;
+    }
     if (!self->m_guardClient || self->m_trusted || !self->m_guarded)
         return SQLITE_OK;
     if (checkClientAccess(self->m_access, action, detail, detail2, database, &self->m_refusal) != SQLITE_OK)
@@ -403,6 +412,7 @@ void SqlEngine::close()
     // a file busy with another connection's writing is not waited for.
     sqlite3_busy_timeout(m_db, 0);
     sqlite3_exec(m_db, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
+    m_kept.clear();
     m_schema.setDatabase(nullptr);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -422,6 +432,7 @@ void SqlEngine::updateStatistics()
         throw SqlError(QStringLiteral("no database is open"), QStringLiteral("ANALYZE"));
     exec("PRAGMA analysis_limit=0");
     exec("ANALYZE");
+    m_kept.clear(); // prepared for the statistics before
 }
 
 bool SqlEngine::inTransaction() const
@@ -565,26 +576,30 @@ SqlEngine::Outcome SqlEngine::runStatement(const TsqlStatement &statement)
         m_schema.refresh();
     TsqlTranslator::Result translated;
     try {
-        translated = m_translator.translate(statement, isMaster());
+        translated = translate(statement);
     } catch (const SqlError &) {
         if (!checkLater || !m_schema.refresh())
             throw;
         checkLater = false;
-        translated = m_translator.translate(statement, isMaster());
+        translated = translate(statement);
     }
     const bool lone = translated.sql.size() == 1 && translated.assignTo.isEmpty() && translated.intoTable.isEmpty();
     if (checkLater && (!lone || translated.needsMaster)) {
         checkLater = false;
         if (m_schema.refresh())
-            translated = m_translator.translate(statement, isMaster());
+            translated = translate(statement);
     }
     if (translated.needsMaster && !m_masterAttached) {
         // Master's tables must be known while the statement is translated.
         attachMaster(tsqlStatement);
-        translated = m_translator.translate(statement, isMaster());
+        translated = translate(statement);
     }
     for (const auto &[name, type] : translated.declared)
         m_variables.insert(name, Variable{type, QVariant()});
+    // Master's statements are prepared for each run: master is shared, and its schema is not
+    // the one the session's statements are kept for.
+    m_keepPrepared = !translated.needsMaster;
+    const auto keepAgain = qScopeGuard([this] { m_keepPrepared = true; });
     if (lone) {
         m_aloneRunning = true;
         const auto alone = qScopeGuard([this] { m_aloneRunning = false; });
@@ -593,7 +608,7 @@ SqlEngine::Outcome SqlEngine::runStatement(const TsqlStatement &statement)
         if (!outdated)
             return outcome;
         outcome = Outcome();
-        translated = m_translator.translate(statement, isMaster());
+        translated = translate(statement);
         if (translated.sql.size() == 1 && translated.assignTo.isEmpty() && translated.intoTable.isEmpty()) {
             runSqlite(translated.sql.first(), tsqlStatement, outcome);
             return outcome;
@@ -735,15 +750,15 @@ int SqlEngine::progress(void *engine)
     return 0;
 }
 
-void SqlEngine::throwStepError(sqlite3_stmt *stmt, const QString &statement) const
+void SqlEngine::throwStepError(const QString &statement) const
 {
     const int code = sqlite3_errcode(m_db);
-    QString message = lastError(m_db);
+    // A statement prepared again while it runs (its schema changed) is refused as a new one is.
+    QString message = code == SQLITE_AUTH && !m_refusal.isEmpty() ? m_refusal : lastError(m_db);
     if (code == SQLITE_INTERRUPT && m_stop == Stop::TimeLimit)
         message = timeLimitMessage();
     else if (code == SQLITE_INTERRUPT && m_stop == Stop::ClientGone)
         message = QStringLiteral("statement interrupted: the client has gone");
-    sqlite3_finalize(stmt);
     throw SqlError(message, statement);
 }
 
@@ -845,116 +860,6 @@ QString SqlEngine::columnText(size_t slot, const char *utf8)
         known.text = QString::fromUtf8(known.utf8);
     }
     return known.text;
-}
-
-// @name in a statement is a parameter of SQLite: the request's variable of that name.
-void SqlEngine::bindVariables(sqlite3_stmt *stmt, const QString &statement)
-{
-    const int count = sqlite3_bind_parameter_count(stmt);
-    for (int p = 1; p <= count; ++p) {
-        const char *raw = sqlite3_bind_parameter_name(stmt, p);
-        const QString name = QString::fromUtf8(raw ? raw : "?").toLower();
-        const auto it = m_variables.constFind(name);
-        if (it == m_variables.cend()) {
-            sqlite3_finalize(stmt);
-            throw SqlError(QStringLiteral("must declare the scalar variable \"%1\"").arg(name), statement);
-        }
-        const QVariant &v = it->value;
-        if (!v.isValid() || v.isNull()) {
-            sqlite3_bind_null(stmt, p);
-        } else if (v.typeId() == QMetaType::LongLong) {
-            sqlite3_bind_int64(stmt, p, v.toLongLong());
-        } else if (v.typeId() == QMetaType::Double) {
-            sqlite3_bind_double(stmt, p, v.toDouble());
-        } else {
-            const QByteArray utf8 = v.toString().toUtf8();
-            sqlite3_bind_text(stmt, p, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        }
-    }
-}
-
-// Runs SQLite text (normally one statement); a failure names the client's statement. With
-// outdated, the schema's version is compared inside the statement's own transaction: before a
-// statement that writes runs, after a reading one has taken its snapshot. A changed schema stops
-// the statement before it has changed anything, with outdated set.
-void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome &outcome, bool *outdated)
-{
-    m_guardClient = true;
-    const auto unguard = qScopeGuard([this] {
-        m_guardClient = false;
-        // Sessions read their rights again once a change to users and rights is committed.
-        if (m_changesUsers && !inTransaction()) {
-            m_changesUsers = false;
-            usersTablesChanged();
-        }
-    });
-    const QByteArray utf8 = sql.toUtf8();
-    const char *tail = utf8.constData();
-    const char *end = tail + utf8.size();
-    while (tail < end) {
-        sqlite3_stmt *stmt = nullptr;
-        const char *next = nullptr;
-        m_refusal.clear();
-        if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &stmt, &next) != SQLITE_OK) {
-            const QString message = m_refusal.isEmpty() ? lastError(m_db) : m_refusal;
-            // Perhaps translated for tables that have changed since.
-            if (outdated && m_schema.refresh()) {
-                *outdated = true;
-                return;
-            }
-            throw SqlError(message, statement);
-        }
-        tail = next;
-        if (!stmt)
-            continue; // blanks or a lone ";"
-        bindVariables(stmt, statement);
-        const int columns = sqlite3_column_count(stmt);
-        SqlResult rows;
-        rows.reserveColumns(columns);
-        for (int c = 0; c < columns; ++c)
-            rows.addColumn(columnText(2 * size_t(c), sqlite3_column_name(stmt, c)),
-                           columnText(2 * size_t(c) + 1, sqlite3_column_decltype(stmt, c)));
-        const qint64 changesBefore = sqlite3_total_changes64(m_db);
-        const bool readOnly = sqlite3_stmt_readonly(stmt);
-        const auto stopIfOutdated = [&] {
-            if (!outdated || !m_schema.refresh())
-                return false;
-            sqlite3_finalize(stmt);
-            *outdated = true;
-            return true;
-        };
-        if (!readOnly && stopIfOutdated())
-            return;
-        int rc = sqlite3_step(stmt);
-        if (readOnly && (rc == SQLITE_ROW || rc == SQLITE_DONE) && stopIfOutdated())
-            return;
-        outdated = nullptr;
-        // The rows go ahead only where they are the answer's: the last statement of the text.
-        // They go once there is one more, so an answer of just that many rows goes whole only.
-        const qsizetype aheadAt = m_aloneRunning && m_rowsAhead && onlyBlanks(tail, end) ? m_rowsAheadCount + 1 : -1;
-        try {
-            for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
-                appendRow(stmt, columns, rows);
-                if (rows.rowCount() == aheadAt)
-                    m_rowsAhead(rows);
-            }
-        } catch (const SqlError &e) {
-            sqlite3_finalize(stmt);
-            throw SqlError(e.message(), statement);
-        } catch (...) {
-            sqlite3_finalize(stmt);
-            throw;
-        }
-        if (rc != SQLITE_DONE)
-            throwStepError(stmt, statement);
-        sqlite3_finalize(stmt);
-        if (columns > 0) {
-            outcome.hasRows = true;
-            outcome.rows = std::move(rows);
-        } else if (!readOnly) {
-            outcome.rowsAffected += sqlite3_total_changes64(m_db) - changesBefore;
-        }
-    }
 }
 
 } // namespace qwn

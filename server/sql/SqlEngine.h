@@ -5,6 +5,7 @@
 #include "server/sql/SqlResult.h"
 #include "server/sql/SqlError.h"
 #include "server/sql/SqlFunctions.h"
+#include "server/sql/StatementCache.h"
 #include "server/sql/TsqlTranslator.h"
 
 #include <QHash>
@@ -20,6 +21,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace qwn {
+
+struct ParameterizedStatement;
 
 // One database connection of one session. It runs the T-SQL text a client sends, statement by
 // statement, with SQL Server's meaning (TsqlTranslator), and keeps the connection settings every
@@ -121,6 +124,9 @@ public:
     };
     void setLimits(Limits limits)
     {
+        // SQLite reads a statement within the length limits: one kept from other limits is not read again.
+        if (limits.textBytes != m_limits.textBytes || limits.sqlBytes != m_limits.sqlBytes)
+            m_kept.clear();
         m_limits = std::move(limits);
         applyTextLimits();
     }
@@ -147,6 +153,11 @@ public:
     // Gathers the planner's statistics of every table and index (after a schema is built or changed).
     void updateStatistics();
 
+    // Off, every statement is translated and prepared anew, as the cache's tests compare (on by
+    // default; see StatementCache).
+    void setKeepingStatements(bool keep);
+    const StatementCache &keptStatements() const { return m_kept; }
+
 private:
     void exec(const char *sql);
     bool isMaster() const;
@@ -154,16 +165,24 @@ private:
     static int authorize(void *engine, int action, const char *, const char *, const char *, const char *);
     int authorizeRead(const char *table) const;
     static int progress(void *engine);
+    static QString lastError(sqlite3 *db);
     void stopPastTimeLimit() const;
     QString timeLimitMessage() const;
     void applyTextLimits();
     void loadModuleNames();
     void appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows);
     QString columnText(size_t slot, const char *utf8);
-    [[noreturn]] void throwStepError(sqlite3_stmt *stmt, const QString &statement) const;
+    [[noreturn]] void throwStepError(const QString &statement) const;
     void attachMaster(const QString &statement);
     void runSqlite(const QString &sql, const QString &statement, Outcome &outcome, bool *outdated = nullptr);
-    void bindVariables(sqlite3_stmt *stmt, const QString &statement);
+    // SqlEngineRun.cpp: the statements kept, and how one is prepared and bound.
+    class Running;
+    TsqlTranslator::Result translate(const TsqlStatement &statement);
+    void syncKept();
+    bool schemaMatchesLiterals();
+    bool prepareNext(Running &run, const char *tail, const char *end, bool whole, const char **next);
+    std::optional<StatementCache::Prepared> keptStatement(const ParameterizedStatement &shape);
+    void bindVariables(sqlite3_stmt *stmt, const QString &statement, bool literalsBound);
     void assign(const QStringList &names, Outcome &outcome, const QString &statement);
     void createFromQuery(const TsqlTranslator::Result &translated, const QString &statement, Outcome &outcome);
 
@@ -184,6 +203,9 @@ private:
     bool m_masterAttached = false;
     SchemaCache m_schema;
     TsqlTranslator m_translator{m_schema};
+    StatementCache m_kept;
+    bool m_schemaTouched = false; // a statement of the session changed a schema (or its statistics)
+    bool m_keepPrepared = true;   // false while a statement naming master's tables runs
     // While a client's SQL runs, it may not attach files, load extensions or change pragmas.
     bool m_guardClient = false;
     bool m_guarded = true;

@@ -106,7 +106,7 @@ struct Served
 {
     Session &session;
     const ServerSettings &limits;
-    const std::function<void()> &loggedOn;
+    const ConnectionPlace &place;
     FrameWriter writer;
     // Set once an answer could not go out: the statement running for it stops, as for a client
     // that has gone, and the connection closes.
@@ -137,7 +137,7 @@ bool writeAnswer(Served &served, const Response &response)
         return false;
     const bool written = served.writer.flush(FrameWriter::Clock::now() + served.limits.answerLimit, kStalledLimit, [&served] {
         served.session.endOverdueTransaction(served.limits);
-        return false;
+        return !served.hasLoggedOn && served.place.takenForAnother();
     }) == FrameWriter::Outcome::Written;
     if (!written)
         served.givenUp->store(true);
@@ -145,7 +145,7 @@ bool writeAnswer(Served &served, const Response &response)
 }
 
 // Answers every complete request in the buffer; false when the connection is to be closed.
-bool answerBuffered(QTcpSocket &socket, FrameReader &reader, Served &served, QElapsedTimer &idle)
+bool answerBuffered(QTcpSocket &socket, FrameReader &reader, Served &served)
 {
     Session &session = served.session;
     while (std::optional<QByteArray> body = reader.takeFrame()) {
@@ -164,31 +164,25 @@ bool answerBuffered(QTcpSocket &socket, FrameReader &reader, Served &served, QEl
         giveBackBuffers(response);
         if (!written)
             return false;
-        idle.restart();
         // A client that names the wrong server gets its answer, then the door.
         if (refusedHello) {
             socket.disconnectFromHost();
             return false;
         }
-        if (!served.hasLoggedOn && session.loggedOn()) {
-            served.hasLoggedOn = true;
-            served.loggedOn();
-            reader.setKeptBody(kMaxRequestBody);
-        }
     }
     return true;
 }
 
-// A connection that never finishes its hello, sits idle before its logon, or sits idle inside an
-// open transaction, is closed (the transaction rolled back) so that it holds nothing others wait
-// for.
-bool overstayed(const ServerSettings &limits, const Served &served, const QElapsedTimer &connected, const QElapsedTimer &idle)
+// A connection that never finishes its hello, has not logged on in its time whatever it sent, gave
+// its place before logon to a newer one, or sits idle inside an open transaction, is closed (the
+// transaction rolled back) so that it holds nothing others wait for.
+bool overstayed(const ServerSettings &limits, const Served &served, const QElapsedTimer &connected)
 {
     Session &session = served.session;
     if (!session.greeted())
-        return expired(connected, limits.helloLimit);
+        return expired(connected, limits.helloLimit) || served.place.takenForAnother();
     if (!served.hasLoggedOn)
-        return expired(idle, limits.idleBeforeLogonLimit);
+        return expired(connected, limits.idleBeforeLogonLimit) || served.place.takenForAnother();
     // A transaction past its limits is rolled back and the session ended; its client is told why
     // at its next request.
     session.endOverdueTransaction(limits);
@@ -243,7 +237,7 @@ void refuseAndClose(qintptr descriptor, const QString &message)
 } // namespace
 
 void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<std::atomic<bool>> &stopping,
-                 const std::function<void()> &loggedOn)
+                 const ConnectionPlace &place)
 {
     std::shared_ptr<Session> session;
     try {
@@ -259,14 +253,26 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
         return;
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-    Served served{*session, server.settings(), loggedOn, FrameWriter(int(descriptor))};
-    session->setClientGoneCheck([descriptor, givenUp = served.givenUp] { return givenUp->load() || peerHasGone(descriptor); });
-    session->setPeerAddress(peerAddress(socket));
+    Served served{*session, server.settings(), place, FrameWriter(int(descriptor))};
     FrameReader reader(kMaxRequestBody);
     reader.setKeptBody(kRequestBeforeLogon);
+    // A stranger whose place went to a newer connection stops waiting for its logon's turn and
+    // stops its statement, as if it had gone.
+    session->setClientGoneCheck([descriptor, &served] {
+        return served.givenUp->load() || (!served.hasLoggedOn && served.place.takenForAnother()) || peerHasGone(descriptor);
+    });
+    session->setPeerAddress(peerAddress(socket));
+    // The connection leaves the pool before logon as soon as a logon is proved, before its answer.
+    session->setLogonGate([&served, &reader](const QString &user) {
+        std::optional<QString> refusal = served.place.logOn ? served.place.logOn(user) : std::nullopt;
+        if (!refusal && !served.hasLoggedOn) {
+            served.hasLoggedOn = true;
+            reader.setKeptBody(kMaxRequestBody);
+        }
+        return refusal;
+    });
     QElapsedTimer connected;
     connected.start();
-    QElapsedTimer idle = connected;
     // Requests are read from the descriptor itself: the socket object would ask the kernel how
     // much has arrived before every read and copy it through a buffer of its own. The thread
     // sleeps in the read until a request comes, waking every 250 ms to look at its limits and at
@@ -281,7 +287,7 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
     }
     const std::unique_ptr<char[]> incoming(new char[kReadAhead]);
     while (!stopping->load()) {
-        if (overstayed(server.settings(), served, connected, idle)) {
+        if (overstayed(server.settings(), served, connected)) {
             socket.abort();
             return;
         }
@@ -295,7 +301,7 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
         }
         reader.append(QByteArray(incoming.get(), qsizetype(n)));
         try {
-            if (!answerBuffered(socket, reader, served, idle)) {
+            if (!answerBuffered(socket, reader, served)) {
                 if (served.givenUp->load())
                     dropUnsent(fd);
                 return;

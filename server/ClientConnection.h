@@ -6,16 +6,26 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qwn {
 
 class AppServer;
 
-// Serves one client on the calling thread until the client leaves, breaks the protocol or the
-// server stops: frames in, one session, frames out. loggedOn is called once, when the session
-// first logs on.
+// What the connection's server decides about its place: whether a logon (of a user key, such as
+// "shopa/741") may have a place among the logged-on connections (nullopt: it has one now; else the
+// refusal the client is told), and whether its place before logon was given to a newer connection,
+// which closes it.
+struct ConnectionPlace
+{
+    std::function<std::optional<QString>(const QString &user)> logOn;
+    std::function<bool()> takenForAnother;
+};
+
+// Serves one client on the calling thread until the client leaves, breaks the protocol, overstays
+// or the server stops: frames in, one session, frames out.
 void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<std::atomic<bool>> &stopping,
-                 const std::function<void()> &loggedOn);
+                 const ConnectionPlace &place);
 // Tells a client that is not served why, as the answer to its hello, and ends the connection's
 // sending side; waits for nothing. The caller closes the descriptor once the client has had time
 // to read it: closed at once, a hello arriving after it would reset the connection and with it

@@ -13,56 +13,117 @@ void lower(QHash<QString, int> &counts, const QString &key)
 
 } // namespace
 
-std::optional<QString> ConnectionSlots::admit(const Peer &peer)
+ConnectionSlots::Ticket ConnectionSlots::admit(const Peer &peer, QString *refusal)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_loggedOn >= kMaxLoggedOn)
-        return QStringLiteral("服务器的连接已满，请稍后再试\nthe server holds %1 logged-on connections, its most").arg(kMaxLoggedOn);
-    if (!peer.loopback && m_from.value(peer.address) >= m_settings.connectionsPerAddress)
-        return QStringLiteral("这台电脑的连接过多，请稍后再试\n%1 has %2 connections ([Limits] ConnectionsPerAddress of server.ini)")
-            .arg(peer.address)
-            .arg(m_settings.connectionsPerAddress);
-    if (m_beforeLogonFrom.value(peer.address) >= m_settings.sessionsBeforeLogonPerAddress)
-        return QStringLiteral("这台电脑尚未登录的连接过多，请稍后再试\n%1 has %2 connections that have not logged on "
-                              "([Limits] SessionsBeforeLogonPerAddress of server.ini)")
-            .arg(peer.address)
-            .arg(m_settings.sessionsBeforeLogonPerAddress);
-    if (m_beforeLogon >= m_settings.sessionsBeforeLogon)
-        return QStringLiteral("尚未登录的连接过多，请稍后再试\nthe server holds %1 connections that have not logged on "
-                              "([Limits] SessionsBeforeLogon of server.ini)")
-            .arg(m_settings.sessionsBeforeLogon);
-    ++m_beforeLogon;
+    if (m_loggedOn >= kMaxLoggedOn) {
+        *refusal = QStringLiteral("服务器的连接已满，请稍后再试\nthe server holds %1 logged-on connections, its most").arg(kMaxLoggedOn);
+        return nullptr;
+    }
+    makeRoomFor(peer.address);
+    auto ticket = std::make_shared<Place>();
+    ticket->m_peer = peer;
+    m_beforeLogon.push_back(ticket);
     ++m_beforeLogonFrom[peer.address];
-    if (!peer.loopback)
-        ++m_from[peer.address];
+    return ticket;
+}
+
+// A full share of the newcomer's address gives up its oldest place; else a full pool gives up the
+// oldest place of the address that holds the most (of several such, the one that came first).
+void ConnectionSlots::makeRoomFor(const QString &address)
+{
+    QString from;
+    if (m_beforeLogonFrom.value(address) >= m_settings.sessionsBeforeLogonPerAddress) {
+        from = address;
+    } else if (qsizetype(m_beforeLogon.size()) >= m_settings.sessionsBeforeLogon) {
+        int most = 0;
+        for (const Ticket &held : m_beforeLogon) {
+            const int count = m_beforeLogonFrom.value(held->m_peer.address);
+            if (count > most) {
+                most = count;
+                from = held->m_peer.address;
+            }
+        }
+    } else {
+        return;
+    }
+    for (auto it = m_beforeLogon.begin(); it != m_beforeLogon.end(); ++it) {
+        if ((*it)->m_peer.address == from) {
+            (*it)->m_taken.store(true, std::memory_order_relaxed);
+            lower(m_beforeLogonFrom, from);
+            m_beforeLogon.erase(it);
+            return;
+        }
+    }
+}
+
+void ConnectionSlots::leavePool(const Ticket &ticket)
+{
+    if (ticket->takenForAnother())
+        return; // it left when its place was taken
+    for (auto it = m_beforeLogon.begin(); it != m_beforeLogon.end(); ++it) {
+        if (*it == ticket) {
+            lower(m_beforeLogonFrom, ticket->m_peer.address);
+            m_beforeLogon.erase(it);
+            return;
+        }
+    }
+}
+
+std::optional<QString> ConnectionSlots::logOn(const Ticket &ticket, const QString &user)
+{
+    const QString key = user.toLower();
+    const QString &address = ticket->m_peer.address;
+    QMutexLocker lock(&m_mutex);
+    if (ticket->m_loggedOn && ticket->m_user == key)
+        return std::nullopt;
+    if (m_loggedOnAs.value(key) >= m_settings.sessionsPerUser)
+        return QStringLiteral("这个用户登录的连接过多，请稍后再试\n%1 is logged on over %2 connections ([Limits] SessionsPerUser of "
+                              "server.ini)")
+            .arg(user)
+            .arg(m_settings.sessionsPerUser);
+    if (!ticket->m_loggedOn) {
+        if (m_loggedOn >= kMaxLoggedOn)
+            return QStringLiteral("服务器的连接已满，请稍后再试\nthe server holds %1 logged-on connections, its most").arg(kMaxLoggedOn);
+        if (m_loggedOnFrom.value(address) >= m_settings.connectionsPerAddress)
+            return QStringLiteral("这台电脑的连接过多，请稍后再试\n%1 has %2 logged-on connections ([Limits] ConnectionsPerAddress of "
+                                  "server.ini)")
+                .arg(address)
+                .arg(m_settings.connectionsPerAddress);
+        // A connection whose place was taken meanwhile, and whose logon went through all the same,
+        // stays: it has a place among the logged-on ones now.
+        leavePool(ticket);
+        ticket->m_taken.store(false, std::memory_order_relaxed);
+        ticket->m_loggedOn = true;
+        ++m_loggedOn;
+        ++m_loggedOnFrom[address];
+    } else {
+        lower(m_loggedOnAs, ticket->m_user);
+    }
+    ++m_loggedOnAs[key];
+    ticket->m_user = key;
     return std::nullopt;
 }
 
-void ConnectionSlots::loggedOn(const Peer &peer)
+void ConnectionSlots::release(const Ticket &ticket)
 {
     QMutexLocker lock(&m_mutex);
-    --m_beforeLogon;
-    lower(m_beforeLogonFrom, peer.address);
-    ++m_loggedOn;
-}
-
-void ConnectionSlots::release(const Peer &peer, bool loggedOn)
-{
-    QMutexLocker lock(&m_mutex);
-    if (loggedOn) {
+    if (ticket->m_released)
+        return;
+    ticket->m_released = true;
+    if (ticket->m_loggedOn) {
         --m_loggedOn;
+        lower(m_loggedOnFrom, ticket->m_peer.address);
+        lower(m_loggedOnAs, ticket->m_user);
     } else {
-        --m_beforeLogon;
-        lower(m_beforeLogonFrom, peer.address);
+        leavePool(ticket);
     }
-    if (!peer.loopback)
-        lower(m_from, peer.address);
 }
 
 int ConnectionSlots::live() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_beforeLogon + m_loggedOn;
+    return int(m_beforeLogon.size()) + m_loggedOn;
 }
 
 } // namespace qwn

@@ -6,13 +6,20 @@
 #include <QMutex>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
+#include <list>
+#include <memory>
 #include <optional>
 
 namespace qwn {
 
-// The server's connections by kind: those that have not logged on share a small pool of their own,
-// capped in total and per address (loopback counted like any other), so that strangers who only
-// say hello never take the slot of a till that logs on; logged-on connections have the rest.
+// The server's connections by kind. Those that have not logged on share a small pool of their own,
+// capped in total and per address (loopback counted like any other); when it is full, the oldest
+// of them from the address that holds the most of its places is closed to make room, so strangers
+// who only say hello, from however many addresses, never keep a till from logging on. A connection
+// that logs on leaves the pool at once for the logged-on ones, capped in total, per user and per
+// address (loopback too), so that no account and no computer takes every place.
 class ConnectionSlots
 {
 public:
@@ -21,26 +28,49 @@ public:
     explicit ConnectionSlots(const ServerSettings &settings) : m_settings(settings) {}
 
     // Where a connection comes from: its address as a key (an IPv4 peer reached over IPv6 as that
-    // IPv4 address), and whether that is this computer.
+    // IPv4 address; this computer's addresses like any other).
     struct Peer
     {
         QString address;
-        bool loopback = false;
     };
-    // Takes a slot of the pool before logon; nullopt when taken, else the refusal the client is told.
-    std::optional<QString> admit(const Peer &peer);
-    // The connection has logged on: its slot moves from the pool before logon to the others.
-    void loggedOn(const Peer &peer);
-    void release(const Peer &peer, bool loggedOn);
+    // One connection's place, from its admission to its release.
+    class Place
+    {
+    public:
+        // Its place before logon was given to a newer connection: the connection is to close.
+        bool takenForAnother() const { return m_taken.load(std::memory_order_relaxed); }
+
+    private:
+        friend class ConnectionSlots;
+        Peer m_peer;
+        std::atomic<bool> m_taken{false};
+        bool m_loggedOn = false;
+        bool m_released = false;
+        QString m_user; // of its logon, as logOn() was told it
+    };
+    using Ticket = std::shared_ptr<Place>;
+
+    // A place before logon for a new connection, made by closing another when the pool is full; a
+    // null ticket and the refusal the client is told while the logged-on places are all taken.
+    Ticket admit(const Peer &peer, QString *refusal);
+    // The connection has proved a logon of `user` (its key, without regard to case): its place moves
+    // among the logged-on ones, or to the user's new logon. nullopt when it did; else the refusal
+    // the client is told, and the place stays as it was.
+    std::optional<QString> logOn(const Ticket &ticket, const QString &user);
+    void release(const Ticket &ticket);
     int live() const;
 
 private:
+    void leavePool(const Ticket &ticket);
+    void makeRoomFor(const QString &address);
+
     const ServerSettings &m_settings;
     mutable QMutex m_mutex;
-    int m_beforeLogon = 0;
-    int m_loggedOn = 0;
+    std::list<Ticket> m_beforeLogon; // the oldest first
     QHash<QString, int> m_beforeLogonFrom;
-    QHash<QString, int> m_from; // every connection of an address other than loopback
+    int m_loggedOn = 0;
+    QHash<QString, int> m_loggedOnFrom;
+    QHash<QString, int> m_loggedOnAs; // by lower-case user key
 };
 
 } // namespace qwn

@@ -39,6 +39,7 @@ ServerSettings ServerSettings::load(const QString &dataFolder, QString *problems
     readPositive(ini, "HelloSeconds", s.helloLimit, problems);
     readPositive(ini, "AnswerSeconds", s.answerLimit, problems);
     readPositive(ini, "ConnectionsPerAddress", s.connectionsPerAddress, problems);
+    readPositive(ini, "SessionsPerUser", s.sessionsPerUser, problems);
     readPositive(ini, "SessionsBeforeLogon", s.sessionsBeforeLogon, problems);
     readPositive(ini, "SessionsBeforeLogonPerAddress", s.sessionsBeforeLogonPerAddress, problems);
     readPositive(ini, "IdleBeforeLogonSeconds", s.idleBeforeLogonLimit, problems);

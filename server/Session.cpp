@@ -99,6 +99,21 @@ void Session::setPeerAddress(const QString &address)
     m_peerAddress = address;
 }
 
+void Session::setLogonGate(LogonGate gate)
+{
+    QMutexLocker lock(&m_mutex);
+    m_logonGate = std::move(gate);
+}
+
+std::optional<QString> Session::refusedLogon(const QString &user)
+{
+    if (!m_logonGate)
+        return std::nullopt;
+    std::optional<QString> refusal = m_logonGate(user);
+    m_gatePassed = m_gatePassed || !refusal;
+    return refusal;
+}
+
 void Session::answerDelivered()
 {
     QMutexLocker lock(&m_mutex);
@@ -417,6 +432,10 @@ Response Session::userLogon(const QStringList &args)
     UserCheck check = UserCheck::run(m_engine, m_database, argument(args, 0), argument(args, 1), checks);
     if (check.outcome == LogonOutcome::WrongPassword)
         turn.wrong();
+    if (check.outcome == LogonOutcome::LoggedOn) {
+        if (const std::optional<QString> refusal = refusedLogon(m_database + QLatin1Char('/') + check.userId))
+            return Response::failure(*refusal);
+    }
     response.outputs = {int(check.outcome)};
     if (check.outcome == LogonOutcome::LoggedOn) {
         m_logon.userLoggedOn(m_database, check.userId, check.administrator);
@@ -441,6 +460,12 @@ Response Session::checkUser(const QStringList &args)
     const UserCheck check = UserCheck::run(m_engine, m_database, argument(args, 0), argument(args, 1), checks);
     if (check.outcome == LogonOutcome::WrongPassword)
         turn.wrong();
+    // An administrator's password proved before any logon lets the session work in the set (the
+    // structure upgrade of the login window): that is a logon too.
+    if (check.outcome == LogonOutcome::LoggedOn && !m_gatePassed) {
+        if (const std::optional<QString> refusal = refusedLogon(m_database + QLatin1Char('/') + check.userId))
+            return Response::failure(*refusal);
+    }
     if (check.outcome == LogonOutcome::LoggedOn) {
         m_logon.administratorProved(m_database, check.userId);
         m_usersRight.known = false;
@@ -512,6 +537,10 @@ Response Session::databaseLogin(const QStringList &args)
     LogonThrottle::Turn turn(m_server.logonThrottle(), logonAttempt(QStringLiteral("database login ") + argument(args, 0).trimmed()));
     waitBeforePassword(turn);
     const bool accepted = DatabaseLoginFile::verify(m_server.dataFolder(), argument(args, 0), argument(args, 1));
+    if (accepted) {
+        if (const std::optional<QString> refusal = refusedLogon(QStringLiteral("database login/") + argument(args, 0).trimmed()))
+            return Response::failure(*refusal);
+    }
     if (accepted)
         m_logon.databaseLoginProved();
     else

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qwn {
 
@@ -35,8 +36,6 @@ public:
 
     quint64 id() const { return m_id; }
     bool greeted() const { return m_greeted; }
-    // A user logon or the database login has been proved (read between requests).
-    bool loggedOn() const { return m_logon.loggedOn(); }
     QString currentDatabase() const { return m_database; }
 
     // Makes a database this session's current one; throws SqlError.
@@ -64,6 +63,11 @@ public:
     void setClientGoneCheck(std::function<bool()> check);
     // Where the client connects from, which wrong passwords are counted by (none in-process).
     void setPeerAddress(const QString &address);
+    // Asked, on the connection's thread while the request runs, before a proved password logs the
+    // session on (a user, the database login, or an administrator before any logon), with the
+    // user's key: nullopt lets it on, else the refusal the client is told. None in-process.
+    using LogonGate = std::function<std::optional<QString>(const QString &user)>;
+    void setLogonGate(LogonGate gate);
     // The last answer has been sent (or handed over in-process): its memory is free again.
     void answerDelivered();
 
@@ -80,6 +84,8 @@ private:
     Response changePassword(const QStringList &args);
     Response checkSystemPassword(const QStringList &args);
     LogonThrottle::Attempt logonAttempt(const QString &user) const;
+    // The gate's refusal of a logon of that user key, if any.
+    std::optional<QString> refusedLogon(const QString &user);
     void waitBeforePassword(LogonThrottle::Turn &turn);
     // What the users the session has proved in the current set may do there, as the set stores it.
     UserCheck::StoredRights storedRights();
@@ -103,6 +109,8 @@ private:
     std::chrono::steady_clock::time_point m_transactionBegan; // of the open transaction
     std::chrono::steady_clock::time_point m_lastWork;         // its last statement that changed a row
     std::function<bool()> m_clientGone;
+    LogonGate m_logonGate;
+    bool m_gatePassed = false; // the gate has let a logon of this session through
     struct UsersRight
     {
         bool known = false;  // false once the logon changes

@@ -75,13 +75,13 @@ ConnectionSlots::Peer peerOf(qintptr descriptor)
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
     if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&peer), &length) != 0)
-        return {QStringLiteral("?"), false};
+        return {QStringLiteral("?")};
     QHostAddress address(reinterpret_cast<const sockaddr *>(&peer));
     bool isIPv4 = false;
     const quint32 v4 = address.toIPv4Address(&isIPv4);
     if (isIPv4)
         address = QHostAddress(v4);
-    return {address.toString(), address.isLoopback()};
+    return {address.toString()};
 }
 
 } // namespace
@@ -108,34 +108,34 @@ void TcpServer::incomingConnection(qintptr descriptor)
     reapFinished();
     closeRefused(false);
     const ConnectionSlots::Peer peer = peerOf(descriptor);
-    if (const std::optional<QString> refusal = m_slots.admit(peer)) {
-        refuse(descriptor, *refusal);
+    QString refusal;
+    const ConnectionSlots::Ticket place = m_slots.admit(peer, &refusal);
+    if (!place) {
+        refuse(descriptor, refusal);
         return;
     }
-    if (serveOnThread(descriptor, peer))
+    if (serveOnThread(descriptor, place))
         return;
     // The slot is given back and the client told; the server goes on accepting.
-    m_slots.release(peer, false);
+    m_slots.release(place);
     m_server.log(QStringLiteral("no thread could be started for a connection from %1; it was refused").arg(peer.address));
     refuse(descriptor, QStringLiteral("服务器暂时无法接受新的连接，请稍后再试\nthe server could not start a thread for "
                                       "this connection (out of memory or threads)"));
 }
 
-bool TcpServer::serveOnThread(qintptr descriptor, const ConnectionSlots::Peer &peer)
+bool TcpServer::serveOnThread(qintptr descriptor, const ConnectionSlots::Ticket &place)
 {
     try {
         auto stopping = m_stopping;
-        std::unique_ptr<QThread> thread(QThread::create([this, descriptor, stopping, peer] {
-            bool loggedOn = false;
+        std::unique_ptr<QThread> thread(QThread::create([this, descriptor, stopping, place] {
+            const ConnectionPlace told{[this, &place](const QString &user) { return m_slots.logOn(place, user); },
+                                       [&place] { return place->takenForAnother(); }};
             try {
-                serveClient(m_server, descriptor, stopping, [&] {
-                    loggedOn = true;
-                    m_slots.loggedOn(peer);
-                });
+                serveClient(m_server, descriptor, stopping, told);
             } catch (...) {
                 // Whatever befalls one connection, the server goes on serving the others.
             }
-            m_slots.release(peer, loggedOn);
+            m_slots.release(place);
         }));
         QThread *started = thread.get();
         {

@@ -42,7 +42,7 @@ protected:
 
 private:
     void reapFinished();
-    bool serveOnThread(qintptr descriptor, const ConnectionSlots::Peer &peer);
+    bool serveOnThread(qintptr descriptor, const ConnectionSlots::Ticket &place);
     void refuse(qintptr descriptor, const QString &message);
     void closeRefused(bool all);
 

@@ -85,7 +85,6 @@ private Q_SLOTS:
     void noSecretIsRead();
     void serverKilledDuringABackupLeavesNothingListed();
     void fullDiskIsRefusedAtTheHello();
-    void strangersLeaveTheTillsTheirSlots();
     void parallelGuessersGetNoMoreTries();
     void transactionsEndAtTheirLimits_data();
     void transactionsEndAtTheirLimits();
@@ -940,47 +939,6 @@ void TestHostileClients::fullDiskIsRefusedAtTheHello()
     QVERIFY(next.sql(QStringLiteral("Use SetA")).ok);
     QVERIFY(next.sql(QStringLiteral("insert into t values (1)")).ok);
     QCOMPARE(m_server->process().state(), QProcess::Running);
-}
-
-// Connections that only say hello fill the small pool of those not logged on, per address and in
-// total, and are told why past it; a till logs on beside them and works on, and a slot given back
-// is taken again.
-void TestHostileClients::strangersLeaveTheTillsTheirSlots()
-{
-    startServer({{"SessionsBeforeLogon", "6"}, {"SessionsBeforeLogonPerAddress", "4"}, {"IdleBeforeLogonSeconds", "3600"}});
-    auto till = connect(QStringLiteral("SetA"));
-    const auto strangers = [&](const QString &from, int count, std::vector<std::unique_ptr<RawClient>> &held) {
-        for (int i = 0; i < count; ++i) {
-            held.push_back(std::make_unique<RawClient>(m_server->port(), from));
-            held.back()->greet();
-        }
-    };
-    const auto refused = [&](const QString &from) {
-        RawClient c(m_server->port(), from);
-        const Response answer = c.ask(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)));
-        return answer.ok ? QString() : answer.error.section(QLatin1Char('\n'), 0, 0);
-    };
-    std::vector<std::unique_ptr<RawClient>> held;
-    strangers(QStringLiteral("127.0.0.2"), 4, held);
-    QCOMPARE(refused(QStringLiteral("127.0.0.2")), QStringLiteral("这台电脑尚未登录的连接过多，请稍后再试"));
-    // A second till logs on from this computer while a stranger holds its address's share.
-    auto second = connect(QStringLiteral("SetA"));
-    QCOMPARE(second->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
-    strangers(QStringLiteral("127.0.0.3"), 2, held);
-    QCOMPARE(refused(QStringLiteral("127.0.0.4")), QStringLiteral("尚未登录的连接过多，请稍后再试"));
-    for (SocketConnection *c : {till.get(), second.get()}) {
-        c->execute(QStringLiteral("UserQry"), QStringLiteral("insert into t values (1)"));
-        c->execute(QStringLiteral("UserQry"), QStringLiteral("delete from t where x = 1"));
-    }
-    // A stranger that leaves gives its slot back.
-    held.front()->socket().abort();
-    QString told = refused(QStringLiteral("127.0.0.4"));
-    for (int i = 0; i < 100 && !told.isEmpty(); ++i) {
-        QTest::qWait(100);
-        told = refused(QStringLiteral("127.0.0.4"));
-    }
-    QVERIFY2(told.isEmpty(), qPrintable(told));
-    QCOMPARE(till->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
 }
 
 // 64 connections guess one user's password at once for ten seconds: past the five free ones the

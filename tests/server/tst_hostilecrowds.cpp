@@ -58,6 +58,9 @@ private Q_SLOTS:
     void rightLogonsAtOnceWaitForNoGuesser();
     void slowReadersAreHeldToTheLimits_data();
     void slowReadersAreHeldToTheLimits();
+    void strangersLeaveATillItsPlace();
+    void strangersOutstayNoLimitBySpeaking();
+    void noAccountOrAddressTakesEveryPlace();
 
 private:
     // A till on SetA still reads and posts.
@@ -172,6 +175,96 @@ void TestHostileCrowds::slowReadersAreHeldToTheLimits()
         QVERIFY2(!next.ok && next.error.contains(told), qPrintable(next.error));
     }
     QCOMPARE(till->query(QStringLiteral("UserQry"), QStringLiteral("select sum(x) from t")).value(0, 0).toInt(), 7);
+}
+
+// Strangers of two addresses only say hello, filling the pool of connections not logged on, and go
+// on coming while a till connects from a third address and logs on: each newcomer takes the place
+// of the oldest stranger of the address that holds the most, never the till's. Once logged on, the
+// till has left the pool.
+void TestHostileCrowds::strangersLeaveATillItsPlace()
+{
+    startServer({{"SessionsBeforeLogon", "6"}, {"SessionsBeforeLogonPerAddress", "4"}, {"IdleBeforeLogonSeconds", "3600"}});
+    std::vector<std::unique_ptr<RawClient>> strangers;
+    const auto moreStrangers = [&](int each) {
+        for (int i = 0; i < each; ++i) {
+            for (const char *from : {"127.0.0.2", "127.0.0.3"}) {
+                strangers.push_back(std::make_unique<RawClient>(m_server->port(), QLatin1String(from)));
+                strangers.back()->greet();
+            }
+        }
+    };
+    moreStrangers(4);
+    RawClient till(m_server->port());
+    till.greet();
+    moreStrangers(10);
+    const Response login = till.call(LogonMethod::kDatabaseLogin, {test::kDatabaseLoginName, test::kDatabaseLoginPassword});
+    QVERIFY2(login.ok && login.outputs.value(0).toBool(), qPrintable(login.error));
+    QVERIFY(till.sql(QStringLiteral("Use SetA")).ok);
+    moreStrangers(10);
+    QVERIFY2(till.sql(QStringLiteral("insert into t values (1)")).ok, "the till was closed to make room");
+    QVERIFY(till.sql(QStringLiteral("delete from t where x = 1")).ok);
+    // The first strangers went to make room; the last ones are still there.
+    QVERIFY(strangers.front()->closedWithin(60000));
+    QVERIFY(strangers.back()->ask(Request::open(QStringLiteral("UserQry"), QStringLiteral("Select * from [Master]..quorvaneDrugDB"))).ok);
+    tillWorks();
+}
+
+// A stranger that keeps reading the list of account sets is closed as one that says nothing: a
+// connection has its time to log on from its start, whatever it sends meanwhile.
+void TestHostileCrowds::strangersOutstayNoLimitBySpeaking()
+{
+    startServer({{"IdleBeforeLogonSeconds", "2"}});
+    RawClient stranger(m_server->port(), QStringLiteral("127.0.0.2"));
+    stranger.greet();
+    QElapsedTimer clock;
+    clock.start();
+    bool closed = false;
+    const QByteArray list = frameBody(encodeRequest(Request::open(QStringLiteral("UserQry"), QStringLiteral("Select * from [Master]..quorvaneDrugDB"))));
+    while (!closed && clock.elapsed() < 60000) {
+        stranger.socket().write(list);
+        closed = stranger.closedWithin(300); // its answers read and set aside meanwhile
+    }
+    QVERIFY(closed);
+    tillWorks();
+}
+
+// One clerk's account takes all the logged-on places it may, from one address and from others; so
+// does one computer with several accounts. Another user, and another computer, still log on; a
+// place given back is taken again.
+void TestHostileCrowds::noAccountOrAddressTakesEveryPlace()
+{
+    startServer({{"SessionsPerUser", "3"}, {"ConnectionsPerAddress", "5"}});
+    createShops();
+    const auto logOn = [this](const char *from, const char *user, const char *password) {
+        auto c = std::make_unique<RawClient>(m_server->port(), QLatin1String(from));
+        c->greet();
+        c->sql(QStringLiteral("Use ShopA"));
+        const Response answer = c->call(LogonMethod::kUserLogon, {QLatin1String(user), QLatin1String(password), QString()});
+        return std::pair{std::move(c), answer.ok ? QString() : answer.error.section(QLatin1Char('\n'), 0, 0)};
+    };
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (const char *from : {"127.0.0.2", "127.0.0.2", "127.0.0.3"}) {
+        auto [c, refused] = logOn(from, "CLERK", "c1");
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+        held.push_back(std::move(c));
+    }
+    QCOMPARE(logOn("127.0.0.4", "CLERK", "c1").second, QStringLiteral("这个用户登录的连接过多，请稍后再试"));
+    for (const auto &[user, password] : {std::pair{"BOSS", "b1"}, std::pair{"741", "741"}, std::pair{"741", "741"}}) {
+        auto [c, refused] = logOn("127.0.0.2", user, password);
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+        held.push_back(std::move(c));
+    }
+    QCOMPARE(logOn("127.0.0.2", "BOSS", "b1").second, QStringLiteral("这台电脑的连接过多，请稍后再试"));
+    QVERIFY(logOn("127.0.0.5", "BOSS", "b1").second.isEmpty());
+    tillWorks();
+    // A clerk's session that leaves gives its place back to the next.
+    held.front()->socket().abort();
+    QString refused = logOn("127.0.0.4", "CLERK", "c1").second;
+    for (int i = 0; i < 100 && !refused.isEmpty(); ++i) {
+        QThread::msleep(100);
+        refused = logOn("127.0.0.4", "CLERK", "c1").second;
+    }
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
 }
 
 QTEST_GUILESS_MAIN(TestHostileCrowds)

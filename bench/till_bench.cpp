@@ -232,9 +232,7 @@ int main(int argc, char *argv[])
                 const ResultSet rows = till.lookUp(StockLookUp::BarCode, barCode(run * 20 + line), QStringLiteral("1"));
                 till.addLine(StockRow::fromResult(rows, 0), QStringLiteral("1"), LinePrices{12.5, 10, 12.5, 100}, 0);
             }
-            CheckoutInput input{QStringLiteral("250.00"), QStringLiteral("100"), QStringLiteral("250.00"), QStringLiteral("250"),
-                                0,                        QStringLiteral("1"),   false,                    0,
-                                true,                     true};
+            CheckoutInput input{250, 100, 250, 250, 0, QStringLiteral("1"), false, 0, true, true};
             return bench::timedCost([&] { till.checkout(input); }, s == 1 ? g_serverPid : 0);
         });
     }
@@ -280,9 +278,7 @@ int main(int argc, char *argv[])
                 const ResultSet rows = till.lookUp(StockLookUp::BarCode, barCode(run * 20 + line), QStringLiteral("1"));
                 till.addLine(StockRow::fromResult(rows, 0), QStringLiteral("1"), LinePrices{12.5, 10, 12.5, 100}, 0);
             }
-            CheckoutInput input{QStringLiteral("250.00"), QStringLiteral("100"), QStringLiteral("250.00"), QStringLiteral("250"),
-                                0,                        QString(),             false,                    0,
-                                false,                    true};
+            CheckoutInput input{250, 100, 250, 250, 0, QString(), false, 0, false, true};
             return bench::timedCost([&] { till.checkout(input); }, s == 1 ? g_serverPid : 0);
         });
     }

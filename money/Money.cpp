@@ -66,9 +66,4 @@ double onAccount(double cash, double due)
     return cash < due ? cents(due - cash) : 0.0;
 }
 
-double discounted(double amount, double percent)
-{
-    return amount * percent * 0.01;
-}
-
 } // namespace qwn::money

@@ -40,10 +40,6 @@ double change(double cash, double due);
 // (0 when it does not).
 double onAccount(double cash, double due);
 
-// An amount after a discount given in percent (90 = 10 % off), not rounded: the tills add the
-// lines first and round the sum.
-double discounted(double amount, double percent);
-
 } // namespace money
 
 } // namespace qwn

@@ -223,14 +223,17 @@ CREATE TABLE DrugRT (
     ValidTime             datetime
 )
 GO
+-- A line's amounts as the bill books them, each to the cent: before the discount at the price it is
+-- sold at (SaleMoney) and at the ordinary price (GeneralUserMoney), and after the discount
+-- (FactMoeny). The till books its lines with the same expressions.
 CREATE VIEW ViewSaleTemp AS
 SELECT T.Temp_ID, T.Sale_ID, T.SaleTime, T.Stock_ID, T.PartStock_ID, T.Part_ID, T.Drug_ID,
        T.Manufacturer, T.DrugSpec, T.SaleAmount, T.InPrice, T.OutPrice, T.Customer_ID, T.Oper_ID,
        T.DrugName, T.Discount, T.OutPrice2, T.OutPriceTemp, T.SaleOnce, T.PasselNo, T.HangIt,
        T.DrugNo, T.DrugUnit, T.NotZK, T.isTj, T.Rt,
-       T.SaleAmount * T.OutPrice                              AS SaleMoney,
-       T.SaleAmount * T.OutPriceTemp                          AS GeneralUserMoney,
-       Round(T.SaleAmount * T.OutPrice * T.Discount * 0.01, 2) AS FactMoeny,
+       Round(T.OutPrice * T.SaleAmount, 2)                    AS SaleMoney,
+       Round(T.OutPriceTemp * T.SaleAmount, 2)                AS GeneralUserMoney,
+       Round(T.OutPrice * T.SaleAmount * T.Discount / 100, 2) AS FactMoeny,
        D.PY_Code          AS PY_Code,
        D.Item_Code        AS Item_Code,
        D.MedicamentType   AS MedicamentType

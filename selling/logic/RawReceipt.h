@@ -57,8 +57,7 @@ struct RawReceipt
     QString cash;
     QString change;
     QString itemCount;
-    double ordinaryAmount = 0;  // the bill at ordinary prices
-    double discountedAmount = 0; // after member prices and discounts
+    double discountTotal = 0;   // the lines' discounts added: 合计 less 应付
     bool printTotals = false;
     QString specialTotal;
     QString ordinaryTotal;

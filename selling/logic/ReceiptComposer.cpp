@@ -3,6 +3,7 @@
 #include "common/login/LoginState.h"
 #include "data/NumberText.h"
 #include "money/Money.h"
+#include "selling/BookedLine.h"
 
 namespace qwn {
 
@@ -28,7 +29,8 @@ ReceiptLine ReceiptComposer::line(const ResultSet &rows, int row, double money)
             money};
 }
 
-RawReceipt ReceiptComposer::checkout(const QString &billNo, const ResultSet &billLines, const TillScreen &screen) const
+RawReceipt ReceiptComposer::checkout(const QString &billNo, const ResultSet &billLines, const BillTotals &totals, double cash,
+                                     const TillScreen &screen) const
 {
     RawReceipt r;
     if (m_return) {
@@ -53,20 +55,22 @@ RawReceipt ReceiptComposer::checkout(const QString &billNo, const ResultSet &bil
     r.passelNoManu = screen.passelNoManu;
     r.priceDecimals = m_layout.priceDecimals;
     for (int row = 0; row < billLines.rowCount(); ++row) {
-        // The open bill's line is printed at its price before the bill's discount.
+        // The open bill's line is printed at its amount before its discount, as the bill booked it:
+        // the lines add up to the 合计 below.
         const double amount = billLines.value(row, QStringLiteral("SaleAmount")).toDouble();
-        r.lines << line(billLines, row, amount * billLines.value(row, QStringLiteral("OutPrice")).toDouble());
-        r.ordinaryAmount += billLines.value(row, QStringLiteral("GeneralUserMoney")).toDouble();
-        r.discountedAmount += billLines.value(row, QStringLiteral("FactMoeny")).toDouble();
+        const double price = billLines.value(row, QStringLiteral("OutPrice")).toDouble();
+        r.lines << line(billLines, row, BookedLine::of(amount, price, billLines.value(row, QStringLiteral("Discount")).toDouble()).before);
     }
-    r.totalBefore = screen.totalBefore;
-    r.totalAfter = screen.totalAfter;
-    r.cash = screen.cash;
-    r.change = screen.change;
-    r.itemCount = screen.itemCount;
+    // The figures as the screen shows them, to the cent.
+    r.totalBefore = money::text(totals.totalBefore);
+    r.discountTotal = totals.discountTotal;
+    r.totalAfter = money::text(totals.totalAfter);
+    r.cash = money::text(cash);
+    r.change = money::text(RetailTill::change(cash, totals.totalAfter));
+    r.itemCount = money::text(totals.itemCount);
     r.printTotals = m_login.FBillPrintTotals;
-    r.specialTotal = screen.specialTotal;
-    r.ordinaryTotal = screen.ordinaryTotal;
+    r.specialTotal = money::text(totals.specialTotal);
+    r.ordinaryTotal = money::text(totals.ordinaryTotal);
     r.printMemberInfo = m_layout.printMemberInfo;
     r.memberCountPoint = screen.memberCountPoint;
     r.memberConsume = screen.memberConsume;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "selling/RawReceipt.h"
+#include "selling/RetailTill.h"
 #include "wire/ResultSet.h"
 
 #include <QDateTime>
@@ -22,23 +23,16 @@ struct ReceiptLayout
     int feedLines = 4;
 };
 
-// What the till shows at the moment a receipt is made: the customer, the switches and the cash
-// panel's figures as texts, so the receipt repeats the screen.
+// What the till shows at the moment a receipt is made besides the bill's figures: the customer
+// and the switches.
 struct TillScreen
 {
     QDateTime serverTime;
-    bool member = false; // the customer box names a member
+    bool member = false; // a member is applied to the bill
     QString cardText;
     bool herbal = false;
     int doses = 1;       // of the open bill; a reprint takes those of the last bill
     bool passelNoManu = false;
-    QString totalBefore;
-    QString totalAfter;
-    QString cash;
-    QString change;
-    QString itemCount;
-    QString specialTotal;
-    QString ordinaryTotal;
     int memberCountPoint = 0;
     double memberConsume = 0;
 };
@@ -50,8 +44,10 @@ class ReceiptComposer
 public:
     ReceiptComposer(const LoginState &login, bool returnTill, const ReceiptLayout &layout);
 
-    // The open bill's lines as the till lists them (billLines); the serial is the posting's to fill.
-    RawReceipt checkout(const QString &billNo, const ResultSet &billLines, const TillScreen &screen) const;
+    // The open bill's lines as the till lists them (billLines) with the figures its document booked
+    // and the cash taken; the serial is the posting's to fill.
+    RawReceipt checkout(const QString &billNo, const ResultSet &billLines, const BillTotals &totals, double cash,
+                        const TillScreen &screen) const;
     // A posted bill's lines (reprintLines) and their sums of quantity and amount.
     RawReprint reprint(const QString &billNo, int nth, const ResultSet &postedLines, double quantity, double amount,
                        const TillScreen &screen) const;

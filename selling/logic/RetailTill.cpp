@@ -10,6 +10,7 @@
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 #include "money/Money.h"
+#include "selling/BookedLine.h"
 
 #include <utility>
 
@@ -313,7 +314,8 @@ std::optional<LinePrices> RetailTill::linePrices(const LinePriceInput &input)
         prices.outPrice = *vip;
     else if (input.memberTicked && member)
         prices.outPrice = *member;
-    prices.outPrice2 = member && !badMember ? *member : ordinary;
+    // The price a member's repricing gives the line, whichever comes first, the card or the line.
+    prices.outPrice2 = member && !badMember && input.memberPriceAllowed ? *member : ordinary;
 
     if (input.notZk) {
         prices.discount = 100;
@@ -379,16 +381,20 @@ BillTotals RetailTill::totals(const ResultSet &lines)
     t.lineCount = lines.rowCount();
     for (int row = 0; row < lines.rowCount(); ++row) {
         const double amount = lines.value(row, amountColumn).toDouble();
-        const double price = lines.value(row, priceColumn).toDouble();
-        const double after = money::discounted(price * amount, qRound(lines.value(row, discountColumn).toDouble()));
+        const BookedLine line =
+            BookedLine::of(amount, lines.value(row, priceColumn).toDouble(), lines.value(row, discountColumn).toDouble());
         t.itemCount += amount;
-        t.totalBefore += amount * price;
-        t.totalAfter += after;
+        t.totalBefore += line.before;
+        t.discountTotal += line.discount;
+        t.totalAfter += line.due;
         if (tjColumn >= 0 && lines.value(row, tjColumn).toDouble() != 0)
-            t.specialTotal += after;
+            t.specialTotal += line.due;
         else
-            t.ordinaryTotal += after;
+            t.ordinaryTotal += line.due;
     }
+    // Sums of cents, kept to the cent: a sum of many doubles drifts off it in the last bits.
+    for (double *sum : {&t.totalBefore, &t.discountTotal, &t.totalAfter, &t.specialTotal, &t.ordinaryTotal})
+        *sum = money::cents(*sum);
     return t;
 }
 
@@ -457,10 +463,9 @@ QString RetailTill::setDoses(int currentDoses, int doses)
     return QString();
 }
 
-void RetailTill::repriceForCustomer(bool member, int customerId, const QString &billDiscount)
+void RetailTill::repriceForCustomer(bool member, int customerId, double discount)
 {
     const QString bill = sqlTextLiteral(m_billNo);
-    const double discount = typedNumber(billDiscount).value_or(100);
     m_connection.executeInTransaction(
         kCommand,
         {member ? QString(QStringLiteral("Update SaleTemp Set OutPrice=OutPrice2,Customer_ID=") + QString::number(customerId)
@@ -473,6 +478,16 @@ void RetailTill::repriceForCustomer(bool member, int customerId, const QString &
 ResultSet RetailTill::memberByCard(const QString &card)
 {
     return m_connection.query(kQuery, QStringLiteral("Select * from Customer where InsureID=") + sqlTextLiteral(card));
+}
+
+ResultSet RetailTill::cabinets()
+{
+    return m_connection.query(kQuery, QStringLiteral("Select * from CaBinet"));
+}
+
+ResultSet RetailTill::payWays()
+{
+    return m_connection.query(kQuery, QStringLiteral("select * from PayWay"));
 }
 
 CashJudgement RetailTill::judgeCash(double cash, double due, bool member, bool mayBuyOnAccount)
@@ -503,11 +518,10 @@ void RetailTill::registerForCheckout(const QString &billLiteral)
 
 QString RetailTill::checkout(const CheckoutInput &input)
 {
-    const QString cashMessage = QStringLiteral("现金支付不是一个有效数,请重输！");
-    const double before = requireNumber(input.totalBefore, cashMessage);
-    const double discount = requireNumber(input.discount, cashMessage);
-    const double due = requireNumber(input.totalAfter, cashMessage);
-    const double cash = requireNumber(input.cash, cashMessage);
+    const double before = input.totalBefore;
+    const double discount = input.discountRate;
+    const double due = input.totalAfter;
+    const double cash = input.cash;
     const double change = RetailTill::change(cash, due);
     const QString bill = sqlTextLiteral(m_billNo);
     const QString ofBill = QStringLiteral(" Where Sale_id=") + bill;
@@ -584,22 +598,22 @@ QString RetailTill::nthLastBill(int n, const QDate &today)
 
 ResultSet RetailTill::reprintLines(const QString &billNo, bool withBatchAndMaker)
 {
-    return m_connection.query(
-        kQuery, withBatchAndMaker
-            ? QStringLiteral("select sale_ID,saletime,DrugName,DrugSpec,SaleAmount,OutPrice,SaleAmount*OutPrice*Discount*0.01 as SaleMoney,"
-                             "PasselNo,Manufacturer,DrugUnit from ViewSaleRetail where sale_id=")
-                + sqlTextLiteral(billNo)
-            : QStringLiteral("select sale_ID,saletime,DrugName,SaleAmount,OutPrice,SaleAmount*OutPrice*Discount*0.01 as SaleMoney from "
-                             "SaleDetail where sale_id=")
-                + sqlTextLiteral(billNo));
+    // Each line at its amount due as the bill booked it; the view books it from the posted line's
+    // own price, not from the rounded price it shows.
+    const QString sql = withBatchAndMaker
+        ? QString(QStringLiteral("select sale_ID,saletime,DrugName,DrugSpec,SaleAmount,OutPrice,TotalMoney as SaleMoney,"
+                                 "PasselNo,Manufacturer,DrugUnit from ViewSaleRetail where sale_id=")
+                  + sqlTextLiteral(billNo))
+        : QString(QStringLiteral("select sale_ID,saletime,DrugName,SaleAmount,OutPrice,") + BookedLine::dueSql()
+                  + QStringLiteral(" as SaleMoney from SaleDetail where sale_id=") + sqlTextLiteral(billNo));
+    return m_connection.query(kQuery, sql);
 }
 
 std::pair<double, double> RetailTill::reprintSums(const QString &billNo)
 {
-    const ResultSet sums = m_connection.query(
-        kQuery, QStringLiteral("Select sum(SaleAmount) as aaa,sum(SaleAmount*OutPrice*Discount*0.01) as bbb  from SaleDetail where sale_id=")
-                    + sqlTextLiteral(billNo));
-    return {sums.value(0, 0).toDouble(), sums.value(0, 1).toDouble()};
+    const ResultSet sums = m_connection.query(kQuery, QStringLiteral("Select sum(SaleAmount) as aaa,sum(") + BookedLine::dueSql()
+                                                          + QStringLiteral(") as bbb  from SaleDetail where sale_id=") + sqlTextLiteral(billNo));
+    return {sums.value(0, 0).toDouble(), money::cents(sums.value(0, 1).toDouble())};
 }
 
 } // namespace qwn

@@ -76,6 +76,8 @@ struct LinePriceInput
     bool lineDiscountEnabled = false;
     QString lineDiscount;         // 折扣 box
     QString billDiscount;         // the bill's rate (the member's discount)
+    // The cashier may sell at the member price: without it a member's repricing keeps the price.
+    bool memberPriceAllowed = true;
 };
 
 struct LinePrices
@@ -94,13 +96,16 @@ struct AmountCheck
     QString quantity;       // the quantity box afterwards (set to the rest when above it)
 };
 
+// A bill's figures: each the sum of its lines' booked figures (BookedLine), so that totalBefore
+// less discountTotal is totalAfter to the cent.
 struct BillTotals
 {
     double itemCount = 0;
-    double totalBefore = 0;
-    double totalAfter = 0;
-    double specialTotal = 0;
-    double ordinaryTotal = 0;
+    double totalBefore = 0;   // 合计, 折前金额
+    double discountTotal = 0; // 已优惠
+    double totalAfter = 0;    // 应付, 折后金额
+    double specialTotal = 0;  // the amounts due of the special-price lines
+    double ordinaryTotal = 0; // and of the others
     int lineCount = 0;
 };
 
@@ -112,17 +117,18 @@ enum class CashJudgement {
     MemberShort,    // "付款金额不足，不能结帐！"
 };
 
-// What the checkout posts: the texts of the cash panel as shown, the pay way and the customer.
-// The change is not among them: the till works it out from the cash and the amount due.
+// What the checkout posts: the bill's figures as its document booked them, the cash, the pay way
+// and the customer. The change is not among them: the till works it out from the cash and the
+// amount due.
 struct CheckoutInput
 {
-    QString totalBefore;
-    QString discount;
-    QString totalAfter;
-    QString cash;
+    double totalBefore = 0;
+    double discountRate = 100; // the bill's rate (the member's discount)
+    double totalAfter = 0;
+    double cash = 0;
     int payWayIndex = 0;
     QString payCode;          // empty: no pay ways set up ("未设置")
-    bool member = false;      // a member is chosen (customer box not "普通客户" or a card typed)
+    bool member = false;      // a member is applied to the bill
     int customerId = 0;
     bool readSerial = false;  // the receipt serial (NoteAddLSH)
     bool recordSplitSales = true; // clSaleSet.AddAll
@@ -140,6 +146,7 @@ public:
     const QString &billNo() const { return m_billNo; }
     void setBillNo(const QString &billNo) { m_billNo = billNo; }
     const QString &userId() const { return m_userId; }
+    SocketConnection &connection() const { return m_connection; }
 
     // Reserves a new number for the next bill and makes it the open bill.
     virtual QString startBill();
@@ -207,10 +214,13 @@ public:
     QString setDoses(int currentDoses, int doses);
 
     // Reprices the open bill for a member or the walk-in customer, in one transaction.
-    void repriceForCustomer(bool member, int customerId, const QString &billDiscount);
+    void repriceForCustomer(bool member, int customerId, double billDiscount);
 
     // The member row of a card; an empty result when there is none.
     ResultSet memberByCard(const QString &card);
+    // The shop's warehouses (Cabinet) and pay ways (PayWay).
+    ResultSet cabinets();
+    ResultSet payWays();
 
     static CashJudgement judgeCash(double cash, double due, bool member, bool mayBuyOnAccount);
     // What goes back to the customer, to the cent: the figure the cash panel shows and the

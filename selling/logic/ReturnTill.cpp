@@ -126,12 +126,9 @@ ResultSet ReturnTill::billLines()
 
 QString ReturnTill::checkout(const CheckoutInput &input)
 {
-    const QString cashMessage = QStringLiteral("现金支付不是一个有效数,请重输！");
-    const std::optional<double> discount = typedNumber(input.discount);
-    const std::optional<double> due = typedNumber(input.totalAfter);
-    const std::optional<double> cash = typedNumber(input.cash);
-    if (!discount || !due || !cash)
-        throw DataError(cashMessage);
+    const double discount = input.discountRate;
+    const double due = input.totalAfter;
+    const double cash = input.cash;
     const QString bill = sqlTextLiteral(m_billNo);
 
     QStringList statements = {
@@ -150,12 +147,12 @@ QString ReturnTill::checkout(const CheckoutInput &input)
         const QString customer = QString::number(input.customerId);
         statements << QStringLiteral("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,Sale_ID) "
                                      "Values(getdate(),")
-                          + QStringList{customer, money::sqlText(-*due), numberLiteral(*discount), money::sqlText(*cash), QStringLiteral("'a'"), sqlTextLiteral(m_userId), bill}
+                          + QStringList{customer, money::sqlText(-due), numberLiteral(discount), money::sqlText(cash), QStringLiteral("'a'"), sqlTextLiteral(m_userId), bill}
                                 .join(QLatin1Char(','))
                           + QLatin1Char(')')
-                   << QStringLiteral("Update Customer Set Consume=Consume-") + money::sqlText(*due) + QStringLiteral("   Where Customer_ID=") + customer;
-        if (*cash < *due)
-            statements << QStringLiteral("Update Customer Set Receive=Receive-") + money::sqlText(money::onAccount(*cash, *due))
+                   << QStringLiteral("Update Customer Set Consume=Consume-") + money::sqlText(due) + QStringLiteral("   Where Customer_ID=") + customer;
+        if (cash < due)
+            statements << QStringLiteral("Update Customer Set Receive=Receive-") + money::sqlText(money::onAccount(cash, due))
                               + QStringLiteral("   Where Customer_ID=") + customer;
     }
 

@@ -7,6 +7,7 @@
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 #include "money/Money.h"
+#include "selling/BookedLine.h"
 
 #include <QStringList>
 
@@ -115,25 +116,26 @@ QString WholesaleCashSale::recordSql(const QString &billNumber)
            + sqlTextLiteral(billNumber.trimmed()) + QStringLiteral(" ORDER BY dbo.DrugInfo.DrugName DESC");
 }
 
-double WholesaleCashSale::due(const QList<CashSaleLine> &lines)
+double WholesaleCashSale::lineMoney(double amount, double price)
 {
-    double due = 0;
-    for (const CashSaleLine &line : lines)
-        due += line.money;
-    return due;
+    // The lines are posted without a discount (100).
+    return BookedLine::of(amount, price, 100).due;
 }
 
 double WholesaleCashSale::amountDue(const QList<CashSaleLine> &lines)
 {
-    return money::cents(due(lines));
+    double due = 0;
+    for (const CashSaleLine &line : lines)
+        due += lineMoney(line.amount, line.price);
+    return money::cents(due);
 }
 
 double WholesaleCashSale::recordTotal(const ResultSet &rows)
 {
     double total = 0;
     for (int r = 0; r < rows.rowCount(); ++r)
-        total += rows.value(r, QStringLiteral("OutPrice")).toDouble() * rows.value(r, QStringLiteral("SaleAmount")).toDouble();
-    return total;
+        total += lineMoney(rows.value(r, QStringLiteral("SaleAmount")).toDouble(), rows.value(r, QStringLiteral("OutPrice")).toDouble());
+    return money::cents(total);
 }
 
 int WholesaleCashSale::pages(int lines, int rowsPerPage)
@@ -187,8 +189,9 @@ QString WholesaleCashSale::billLinesSql(const QString &billNo, WriteOffs writeOf
               "select * from(SELECT dbo.DrugInfo.DrugNo, dbo.SaleDetail.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
               "dbo.DrugInfo.MedicamentType, dbo.DrugInfo.DrugUnit, dbo.Stock.Quality, dbo.Stock.ValidTime, dbo.DrugInfo.RetailMoney, "
               "dbo.DrugInfo.TradePrice, dbo.SaleDetail.Sale_ID, dbo.SaleDetail.OutPrice, dbo.SaleDetail.SaleAmount, dbo.Stock.PasselNO, "
-              "dbo.Stock.CabinetName, dbo.SaleDetail.SaleTime,dbo.SaleDetail.RT, dbo.Customer.Name, dbo.UserInfo.UserName,"
-              "Round(dbo.SaleDetail.SaleAmount*dbo.SaleDetail.OutPrice*dbo.SaleDetail.Discount/100,2) as tmoney FROM dbo.SaleDetail INNER "
+              "dbo.Stock.CabinetName, dbo.SaleDetail.SaleTime,dbo.SaleDetail.RT, dbo.Customer.Name, dbo.UserInfo.UserName,")
+          + BookedLine::dueSql(QStringLiteral("dbo.SaleDetail."))
+          + QStringLiteral(" as tmoney FROM dbo.SaleDetail INNER "
               "JOIN "
               "dbo.Stock ON dbo.SaleDetail.Stock_ID = dbo.Stock.Stock_ID LEFT OUTER JOIN dbo.DrugInfo ON dbo.SaleDetail.Drug_ID = "
               "dbo.DrugInfo.Drug_ID "

@@ -22,7 +22,7 @@ struct CashSaleLine
     double amount = 0;
     double price = 0;
     double inPrice = 0;
-    double money = 0; // amount × price
+    double money = 0; // amount × price, booked to the cent (lineMoney)
 };
 
 // What a checkout asks or refuses before anything is written.
@@ -49,10 +49,11 @@ public:
     static QString walkInCustomer() { return QStringLiteral("普通客户"); }
     static bool isWalkIn(const QString &customerName);
 
-    // The amount due of the lines (their amounts added, not rounded).
-    static double due(const QList<CashSaleLine> &lines);
-    // The amount due to the cent: what the window shows, and what a checkout of the lines is
-    // checked and posted with.
+    // A line's amount as the bill books it, to the cent: the figure the sales view and the
+    // statistics read back for the posted line.
+    static double lineMoney(double amount, double price);
+    // The amount due: the lines' booked amounts added. What the window shows, and what a checkout
+    // of the lines is checked and posted with.
     static double amountDue(const QList<CashSaleLine> &lines);
 
     // Checks 1 and 2 and the on-account question of 3.
@@ -75,7 +76,7 @@ public:
 
     // The goods-accompanying record of a posted bill as the report gets it.
     static QString recordSql(const QString &billNumber);
-    // The total of that record: each row's price times its quantity, added.
+    // The total of that record: each row's booked amount, added.
     static double recordTotal(const ResultSet &rows);
     // Pages of rowsPerPage rows for lines rows (at least 1 row a page).
     static int pages(int lines, int rowsPerPage);

@@ -11,7 +11,9 @@
 #include "platform/devices/CustomerDisplay.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/services/MessageService.h"
-#include "selling/SplitTabsHost.h"
+#include "selling/TillActions.h"
+#include "selling/TillBill.h"
+#include "selling/TillDevices.h"
 #include "selling/TillEntrySettings.h"
 #include "selling/TillWidgets.h"
 
@@ -26,13 +28,14 @@
 
 namespace qwn {
 
-SplitSaleTab::SplitSaleTab(SplitPackTill &split, SocketConnection &connection, const LoginState &login, SplitTabsHost &host,
-                           ClientDataSet *bill, QWidget *parent)
-    : QWidget(parent), m_split(split), m_connection(connection), m_login(login), m_host(host), m_bill(bill),
-      m_openPacks(new ClientDataSet(this))
+SplitSaleTab::SplitSaleTab(SplitPackTill &split, TillBill &bill, const LoginState &login, TillActions &actions, TillDevices &devices,
+                           const TillEntrySettings &entry, const TillExpiry &expiry, QWidget *parent)
+    : QWidget(parent), m_split(split), m_bill(bill), m_login(login), m_actions(actions), m_devices(devices), m_entry(entry),
+      m_expiry(expiry), m_openPacks(new ClientDataSet(this))
 {
     setObjectName(QStringLiteral("TabSheet2"));
     build();
+    connect(&m_bill, &TillBill::linesChanged, this, &SplitSaleTab::showTotals);
 }
 
 // Long but flat: the page's controls are made and laid out in the order they stand on it.
@@ -61,8 +64,8 @@ void SplitSaleTab::build()
     for (QPushButton *b : {remove, back, backToSale})
         b->setFocusPolicy(Qt::NoFocus);
     connect(BtnPartAdd, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(remove, &QPushButton::clicked, this, [this] { m_host.removeBillLine(); });
-    auto toSale = [this] { m_host.backToSale(); };
+    connect(remove, &QPushButton::clicked, this, [this] { m_actions.removeBillLine(); });
+    auto toSale = [this] { m_actions.backToSale(); };
     connect(back, &QPushButton::clicked, this, toSale);
     connect(backToSale, &QPushButton::clicked, this, toSale);
     auto *buttons = new QHBoxLayout;
@@ -95,7 +98,7 @@ void SplitSaleTab::build()
                             GridColumn(QStringLiteral("PartSpec"), QStringLiteral("规格"), 100),
                             GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 180),
                             GridColumn(QStringLiteral("ValidTime"), QStringLiteral("有效期"), 100, QStringLiteral("yyyy-mm-dd"))});
-    DBGridPart->setRowColor([this](int row) { return m_host.warnColour(m_openPacks, row); });
+    DBGridPart->setRowColor([this](int row) { return m_expiry.warnColour(m_openPacks, row); });
     // A pool clicked is taken as a looked-up one, its expiry tested too.
     connect(DBGridPart, &QAbstractItemView::clicked, this, [this] {
         resetSplitBoxes();
@@ -103,7 +106,7 @@ void SplitSaleTab::build()
     });
     m_emptyPacks = emptyListLabel("LabelNoPacks", this);
 
-    DBGridPartBill = listGrid("DBGridPartBill", this, m_bill);
+    DBGridPartBill = listGrid("DBGridPartBill", this, m_bill.lines());
     DBGridPartBill->setColumns({GridColumn(QStringLiteral("DrugName"), QStringLiteral("拆零药品名称"), 240),
                                 GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 100),
                                 GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("数量"), 70),
@@ -147,7 +150,7 @@ int SplitSaleTab::TakeSplitPackRow()
     if (!pool)
         return -1;
     QString refusal;
-    if (!reportDataError(this, [&] { refusal = m_split.refusePool(*pool, serverNow(m_connection)); }))
+    if (!reportDataError(this, [&] { refusal = m_split.refusePool(*pool, serverNow(m_bill.till().connection())); }))
         return -1;
     if (!refusal.isEmpty()) {
         MessageService::notice(refusal, this);
@@ -159,7 +162,7 @@ int SplitSaleTab::TakeSplitPackRow()
     checkSplitQuantity();
     EdtPartOutPrice->setText(generalNumberText(pool->outPrice));
     EdtPartSpec->setText(pool->partSpec);
-    m_host.display(CustomerDisplay::kUnitPrice, EdtPartOutPrice->text());
+    m_devices.display(CustomerDisplay::kUnitPrice, EdtPartOutPrice->text());
     return 0;
 }
 
@@ -169,7 +172,7 @@ bool SplitSaleTab::checkSplitQuantity()
     if (EdtPartName->text().trimmed().isEmpty() || !pool)
         return true;
     AmountCheck check;
-    if (!reportDataError(this, [&] { check = m_split.checkQuantity(*pool, EdtPartAmounts->text(), m_host.stockColumnShown()); }))
+    if (!reportDataError(this, [&] { check = m_split.checkQuantity(*pool, EdtPartAmounts->text(), stockQuantityShown()); }))
         return false;
     if (check.ok)
         return true;
@@ -213,7 +216,7 @@ bool SplitSaleTab::Button2Click()
         return false;
     }
     AmountCheck check;
-    if (!reportDataError(this, [&] { check = m_split.checkQuantity(*pool, EdtPartAmounts->text(), m_host.stockColumnShown()); }))
+    if (!reportDataError(this, [&] { check = m_split.checkQuantity(*pool, EdtPartAmounts->text(), stockQuantityShown()); }))
         return false;
     if (!check.ok) {
         MessageService::notice(check.message, this);
@@ -228,10 +231,9 @@ bool SplitSaleTab::Button2Click()
         EdtPartOutPrice->setFocus();
         return false;
     }
-    if (!reportDataError(this, [&] { m_split.addLine(*pool, EdtPartAmounts->text(), EdtPartOutPrice->text(), m_host.customerId()); }))
+    if (!reportDataError(this, [&] { m_bill.addSplitLine(*pool, EdtPartAmounts->text(), EdtPartOutPrice->text()); }))
         return false;
-    m_host.reloadLists();
-    m_host.recalcTotals();
+    clearLookUp();
     resetSplitBoxes();
     EdtitemNO1->setFocus();
     return true;
@@ -241,15 +243,15 @@ void SplitSaleTab::barCodeEntered()
 {
     const QString code = EdtitemNO1->text().trimmed();
     EdtPartAmounts->setFocus();
-    if (code.isEmpty() || (m_host.entrySettings().codeFirst && !code.at(0).isDigit())) {
+    if (code.isEmpty() || (m_entry.codeFirst && !code.at(0).isDigit())) {
         EdtitemNO1->setFocus();
         return;
     }
     lookUp(PoolLookUp::BarCode, code);
-    if (m_openPacks->isEmpty() && m_host.entrySettings().drugNoFallback)
+    if (m_openPacks->isEmpty() && m_entry.drugNoFallback)
         lookUp(PoolLookUp::DrugNo, code);
     const bool taken = TakeSplitPackRow() == 0;
-    if (m_host.entrySettings().autoAddOnScan && taken)
+    if (m_entry.autoAddOnScan && taken)
         Button2Click();
     EdtitemNO1->clear();
     EdtitemNO1->setFocus();
@@ -260,7 +262,7 @@ bool SplitSaleTab::keyPress(QWidget *focus, QKeyEvent *event)
     const int key = event->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (key == Qt::Key_Escape) {
-        m_host.backToSale();
+        m_actions.backToSale();
         return true;
     }
     if (focus == EdtitemNO1 && key == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier)) {
@@ -280,7 +282,7 @@ bool SplitSaleTab::keyPress(QWidget *focus, QKeyEvent *event)
     if (focus == EdtPPY_Code) {
         if (TakeSplitPackRow() != 0)
             return true;
-        if (m_host.entrySettings().manualEnter) {
+        if (m_entry.manualEnter) {
             EdtPartAmounts->setFocus();
             EdtPartAmounts->selectAll();
             return true;
@@ -299,9 +301,9 @@ bool SplitSaleTab::keyPress(QWidget *focus, QKeyEvent *event)
         return true;
     }
     if (focus == EdtPartAmounts) {
-        if (m_host.entrySettings().manualEnter && EdtPartOutPrice->isReadOnly()) {
+        if (m_entry.manualEnter && EdtPartOutPrice->isReadOnly()) {
             Button2Click();
-        } else if (m_host.entrySettings().manualEnter) {
+        } else if (m_entry.manualEnter) {
             EdtPartOutPrice->setFocus();
             EdtPartOutPrice->selectAll();
         } else {
@@ -326,7 +328,7 @@ void SplitSaleTab::keyRelease(QWidget *focus, QKeyEvent *event)
             EdtitemNO1->clear();
             return;
         }
-        if (m_host.entrySettings().codeFirst && !text.isEmpty() && text.at(0).isLetter() && text.at(0).unicode() < 128) {
+        if (m_entry.codeFirst && !text.isEmpty() && text.at(0).isLetter() && text.at(0).unicode() < 128) {
             EdtPPY_Code->setText(text);
             EdtitemNO1->clear();
             EdtPPY_Code->setFocus();
@@ -366,20 +368,14 @@ void SplitSaleTab::clearLookUp()
 
 void SplitSaleTab::showLastLine()
 {
-    DBGridPartBill->setCurrentRow(m_bill->recordCount() - 1);
+    DBGridPartBill->setCurrentRow(m_bill.lineCount() - 1);
 }
 
-void SplitSaleTab::showTotals(const BillTotals &totals)
+void SplitSaleTab::showTotals()
 {
+    const BillTotals &totals = m_bill.totals();
     sumCount2->setText(money::text(totals.itemCount));
     LbMoney->setText(money::text(totals.totalAfter));
-    m_host.display(CustomerDisplay::kAmountDue, LbMoney->text());
-}
-
-void SplitSaleTab::clearTotals()
-{
-    sumCount2->setText(QStringLiteral("0.00"));
-    LbMoney->setText(QStringLiteral("0.00"));
 }
 
 void SplitSaleTab::boxLeft(QObject *box)

@@ -16,20 +16,22 @@ namespace qwn {
 
 class ClientDataSet;
 class DataGrid;
-class SocketConnection;
-class SplitTabsHost;
-struct BillTotals;
+class TillActions;
+class TillBill;
+class TillDevices;
 struct LoginState;
+struct TillEntrySettings;
+struct TillExpiry;
 
-// 拆零销售: the till's tab that sells units out of opened packs on the open bill. The till hands it
-// the keys and focus changes of its boxes.
+// 拆零销售: the till's tab that sells units out of opened packs on the open bill, whose lines and
+// totals it shows. The till hands it the keys and focus changes of its boxes.
 // No signals or slots of its own: a plain page of the till's tabs.
 class SplitSaleTab : public QWidget
 {
 public:
     // bill: the till's open bill, which this tab lists too.
-    SplitSaleTab(SplitPackTill &split, SocketConnection &connection, const LoginState &login, SplitTabsHost &host,
-                 ClientDataSet *bill, QWidget *parent);
+    SplitSaleTab(SplitPackTill &split, TillBill &bill, const LoginState &login, TillActions &actions, TillDevices &devices,
+                 const TillEntrySettings &entry, const TillExpiry &expiry, QWidget *parent);
 
     DataGrid *billGrid() const { return DBGridPartBill; }
     QCheckBox *printSwitch() const { return CheckBox2; }
@@ -42,8 +44,6 @@ public:
     void lineRemoved();
     void clearLookUp();
     void showLastLine();
-    void showTotals(const BillTotals &totals);
-    void clearTotals();
 
     bool keyPress(QWidget *focus, QKeyEvent *event);
     void keyRelease(QWidget *focus, QKeyEvent *event);
@@ -62,12 +62,15 @@ private:
     void updateSplitPriceEditable();
     bool Button2Click();
     void resetSplitBoxes();
+    void showTotals();
 
     SplitPackTill &m_split;
-    SocketConnection &m_connection;
+    TillBill &m_bill;
     const LoginState &m_login;
-    SplitTabsHost &m_host;
-    ClientDataSet *m_bill;
+    TillActions &m_actions;
+    TillDevices &m_devices;
+    const TillEntrySettings &m_entry;
+    const TillExpiry &m_expiry;
     ClientDataSet *m_openPacks;
 
     QLineEdit *EdtitemNO1;

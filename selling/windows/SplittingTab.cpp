@@ -9,7 +9,6 @@
 #include "money/Money.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/services/MessageService.h"
-#include "selling/SplitTabsHost.h"
 #include "selling/TillWidgets.h"
 
 #include <QComboBox>
@@ -37,8 +36,8 @@ std::optional<int> wholeUnits(double value)
 
 } // namespace
 
-SplittingTab::SplittingTab(SplitPackTill &split, SocketConnection &connection, SplitTabsHost &host, QWidget *parent)
-    : QWidget(parent), m_split(split), m_connection(connection), m_host(host), m_splittable(new ClientDataSet(this)),
+SplittingTab::SplittingTab(SplitPackTill &split, SocketConnection &connection, const TillExpiry &expiry, QWidget *parent)
+    : QWidget(parent), m_split(split), m_connection(connection), m_expiry(expiry), m_splittable(new ClientDataSet(this)),
       m_pools(new ClientDataSet(this))
 {
     setObjectName(QStringLiteral("TabSheet3"));
@@ -96,8 +95,8 @@ void SplittingTab::build()
                               GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 100),
                               GridColumn(QStringLiteral("ValidTime"), QStringLiteral("有效期"), 100, QStringLiteral("yyyy-mm-dd")),
                               GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 180)});
-    DBGridCStock->setRowColor([this](int row) { return m_host.warnColour(m_splittable, row); });
-    DBGridCStock->setRowBackground([this](int row) { return m_host.warnColour(m_splittable, row).isValid() ? kWarnBackground : QColor(); });
+    DBGridCStock->setRowColor([this](int row) { return m_expiry.warnColour(m_splittable, row); });
+    DBGridCStock->setRowBackground([this](int row) { return m_expiry.warnColour(m_splittable, row).isValid() ? kWarnBackground : QColor(); });
     connect(DBGridCStock, &QAbstractItemView::clicked, this, [this] { takeSplittableBatch(); });
 
     auto *poolsBox = named<QGroupBox>("GroupBoxPools", this, QStringLiteral("拆零柜"));
@@ -189,7 +188,8 @@ void SplittingTab::Button1Click()
     if (!reportDataError(
             this, [this] { m_split.split(*m_chosenBatch, EdtCDrugAmount->text(), EdtCPartPrice->text(), CmbCabinet->currentText()); }))
         return;
-    m_host.reloadLists();
+    clearLookUp();
+    reloadPools();
     clearSplittingBoxes();
 }
 

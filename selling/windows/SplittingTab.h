@@ -15,7 +15,7 @@ namespace qwn {
 class ClientDataSet;
 class DataGrid;
 class SocketConnection;
-class SplitTabsHost;
+struct TillExpiry;
 
 // 药品拆零: the till's tab that opens packs of a batch into a pool of units. The till hands it the
 // keys and focus changes of its boxes.
@@ -23,7 +23,7 @@ class SplitTabsHost;
 class SplittingTab : public QWidget
 {
 public:
-    SplittingTab(SplitPackTill &split, SocketConnection &connection, SplitTabsHost &host, QWidget *parent);
+    SplittingTab(SplitPackTill &split, SocketConnection &connection, const TillExpiry &expiry, QWidget *parent);
 
     void setRowColours(const QColor &rows);
     void fillCabinets();
@@ -46,7 +46,7 @@ private:
 
     SplitPackTill &m_split;
     SocketConnection &m_connection;
-    SplitTabsHost &m_host;
+    const TillExpiry &m_expiry;
     ClientDataSet *m_splittable;
     ClientDataSet *m_pools;
     std::optional<SplittableBatch> m_chosenBatch;

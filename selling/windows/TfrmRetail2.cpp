@@ -50,23 +50,23 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, TillKind kind, QWidget *p
       m_tillOwner(m_return ? std::make_unique<ReturnTill>(*context.connection, context.login->FUserID)
                            : std::make_unique<RetailTill>(*context.connection, context.login->FUserID)),
       m_till(*m_tillOwner),
-      m_split(m_till, *context.connection)
+      m_split(m_till, *context.connection),
+      m_bill(m_till, m_split)
 {
     setObjectName(m_return ? QStringLiteral("frmReturnRetail2") : QStringLiteral("frmRetail2"));
     setWindowTitle(m_return ? QStringLiteral("药品零售退货管理(Pos)") : QStringLiteral("药品零售管理(Pos)"));
     m_stock = new ClientDataSet(this);
-    m_bill = new ClientDataSet(this);
 
     buildTimers();
     readCreateSettings();
-    m_items = std::make_unique<TillItemEntry>(m_till, m_context, static_cast<TillEntryHost &>(*this), m_stock, m_entry, m_return, m_selectType,
-                                              m_likePrefix, this);
+    m_items = std::make_unique<TillItemEntry>(m_bill, m_context, static_cast<TillActions &>(*this), *m_devices, m_stock, m_entry, m_return,
+                                              m_selectType, m_likePrefix, this);
     PageControl1 = named<QTabWidget>("PageControl1", this);
     QWidget *salePage = addPage(PageControl1, "TabSheet1", m_return ? QStringLiteral("药品零售退货") : QStringLiteral("药品零售"));
     // The split tabs first: the sale tab's settings reach their print box and lists too.
-    m_splitSale = new SplitSaleTab(m_split, *context.connection, *context.login, *this, m_bill, PageControl1);
+    m_splitSale = new SplitSaleTab(m_split, m_bill, *context.login, *this, *m_devices, m_entry, m_expiry, PageControl1);
     PageControl1->addTab(m_splitSale, QStringLiteral("拆零销售"));
-    m_splitting = new SplittingTab(m_split, *context.connection, *this, PageControl1);
+    m_splitting = new SplittingTab(m_split, *context.connection, m_expiry, PageControl1);
     PageControl1->addTab(m_splitting, QStringLiteral("药品拆零"));
     buildSaleTab(salePage);
     m_bills->buildLockPage(addPage(PageControl1, "TabSheet4", QStringLiteral("锁屏")));
@@ -78,12 +78,12 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, TillKind kind, QWidget *p
     m_devices->openDisplay();
     // The lock tab until the window is shown: its first tick brings the sale tab with its lists.
     PageControl1->setCurrentIndex(3);
-    reportDataError(this, [this] { FOpenedAt = serverNow(*m_context.connection); });
+    reportDataError(this, [this] { m_expiry.openedAt = serverNow(*m_context.connection); });
     if (m_return)
-        static_cast<ReturnTill &>(m_till).setOpenedOn(FOpenedAt.date());
+        static_cast<ReturnTill &>(m_till).setOpenedOn(m_expiry.openedAt.date());
     m_bar->drawerButton()->setEnabled(m_devices->drawerByHand());
     // The bill's number, reserved now because its lines carry it before posting.
-    reportDataError(this, [this] { m_till.startBill(); });
+    reportDataError(this, [this] { m_bill.startNew(); });
     m_items->applyPriceRights();
     m_splitSale->priceBox()->setReadOnly(!m_context.login->FMayChangeSalePrice);
     m_refused = !m_items->setUpWarehouses();
@@ -99,6 +99,13 @@ TfrmRetail2::TfrmRetail2(const WindowContext &context, TillKind kind, QWidget *p
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmRetail2::PageControl1Change);
+    connect(&m_bill, &TillBill::linesChanged, this, &TfrmRetail2::linesChanged);
+    // Another bill open: what was looked up for the last one is put away.
+    connect(&m_bill, &TillBill::billReplaced, this, [this] {
+        m_items->clearLookUp();
+        m_splitSale->clearLookUp();
+        m_splitting->clearLookUp();
+    });
     m_built = true;
 }
 
@@ -137,7 +144,7 @@ void TfrmRetail2::readCreateSettings()
     m_devices = std::make_unique<TillDevices>(settings, this);
     m_selectType = settings.gSelectType;
     m_likePrefix = settings.gLikePrefix;
-    m_warnDays = wholeNumber(settings.gWarnDays);
+    m_expiry.warnDays = wholeNumber(settings.gWarnDays);
     // The return till always deletes a removed line and looks batches up in its own boxes.
     FRemoveAsNegativeLine = !m_return && tillSetting("system", "SaleDelSaleRec") == QLatin1String("1");
     if (m_return)
@@ -175,30 +182,15 @@ void TfrmRetail2::showEvent(QShowEvent *event)
         m_card->resetCustomers();
         if (m_return) {
             m_card->takeLastReaderSettings();
-            m_card->setWalkIn();
+            m_bill.backToWalkIn();
             return;
         }
-        fillPayWays();
+        m_bill.setUpPayWays();
+        PanelCash->fillPayWays();
         m_card->readReaderSettings();
         m_splitting->fillCabinets();
-        m_card->setWalkIn();
+        m_bill.backToWalkIn();
     });
-}
-
-// The pay-way box from the shop's pay ways, each name kept with its code for the checkout.
-void TfrmRetail2::fillPayWays()
-{
-    const ResultSet payWays = m_context.connection->query(QStringLiteral("UserQry"), QStringLiteral("select * from PayWay"));
-    edtPayWay->clear();
-    FPayWayList.clear();
-    for (int row = 0; row < payWays.rowCount(); ++row) {
-        const QString name = payWays.value(row, QStringLiteral("PayName")).toString().trimmed();
-        edtPayWay->addItem(name);
-        FPayWayList << name + QLatin1Char('=') + payWays.value(row, QStringLiteral("PayCode")).toString().trimmed();
-    }
-    if (payWays.rowCount() == 0)
-        edtPayWay->addItem(kNoPayWay);
-    edtPayWay->setCurrentIndex(0);
 }
 
 // ---- tabs ---------------------------------------------------------------------------------
@@ -210,8 +202,6 @@ void TfrmRetail2::PageControl1Change(int index)
     {
         WaitWindowScope wait(QStringLiteral("正在加载数据......"));
         reloadLists();
-        if (index == 0 || index == 1)
-            recalcTotals();
     }
     if (index == 0) {
         m_items->clearItem();
@@ -239,52 +229,17 @@ void TfrmRetail2::showSplitSale()
     PageControl1->setCurrentIndex(1);
 }
 
-QColor TfrmRetail2::warnColour(const ClientDataSet *rows, int row) const
-{
-    if (!m_warnDays || !FOpenedAt.isValid() || row < 0 || row >= rows->recordCount())
-        return QColor();
-    const QDateTime valid = dateTimeFromServerValue(rows->text(row, rows->fieldIndex(QStringLiteral("ValidTime"))));
-    return nearExpiry(valid, FOpenedAt, *m_warnDays) ? QColor(Qt::red) : QColor();
-}
+// ---- the bill -----------------------------------------------------------------------------
 
-// ---- look-ups ----------------------------------------------------------------------------
-
-int TfrmRetail2::customerId() const
+void TfrmRetail2::linesChanged()
 {
-    return m_card->customer().CustomerID;
-}
-
-bool TfrmRetail2::stockColumnShown() const
-{
-    return m_items->stockColumnShown();
-}
-
-bool TfrmRetail2::saleTabShown() const
-{
-    return PageControl1->currentIndex() == 0;
-}
-
-void TfrmRetail2::lineEntering()
-{
-    m_devices->startIdleWait();
-}
-
-void TfrmRetail2::recalcTotals()
-{
-    m_totals = RetailTill::totals(m_bill->data());
-    if (PageControl1->currentIndex() == 1) {
-        m_splitSale->showTotals(m_totals);
-        return;
-    }
-    if (m_totals.lineCount == 0) {
-        LblMoney->setText(QStringLiteral("0.00"));
-        sumCount->setText(QStringLiteral("0.00"));
-        return;
-    }
-    sumCount->setText(money::text(m_totals.itemCount));
-    PanelCash->showTotals(m_totals);
-    display(CustomerDisplay::kAmountDue, EdtTotalAfter->text());
-    LblMoney->setText(EdtTotalAfter->text());
+    const BillTotals &totals = m_bill.totals();
+    DBGridBill->setCurrentRow(m_bill.lineCount() - 1);
+    m_splitSale->showLastLine();
+    sumCount->setText(money::text(totals.itemCount));
+    LblMoney->setText(money::text(totals.totalAfter));
+    if (!m_bill.isEmpty())
+        m_devices->display(CustomerDisplay::kAmountDue, money::text(totals.totalAfter));
 }
 
 void TfrmRetail2::reloadLists()
@@ -292,54 +247,28 @@ void TfrmRetail2::reloadLists()
     m_items->clearLookUp();
     m_splitSale->clearLookUp();
     m_splitting->clearLookUp();
-    switch (PageControl1->currentIndex()) {
-    case 2:
+    if (PageControl1->currentIndex() == 2)
         m_splitting->reloadPools();
-        return;
-    case 1:
-        // Every line of the open bill, both kinds.
-        reportDataError(this, [this] { m_bill->setData(m_till.billLines()); });
-        m_splitSale->showLastLine();
-        return;
-    default:
-        ResetTotalsDisplay();
-        reportDataError(this, [this] { m_bill->setData(m_till.billLines()); });
-        DBGridBill->setCurrentRow(m_bill->recordCount() - 1);
-    }
-}
-
-void TfrmRetail2::ResetTotalsDisplay()
-{
-    PanelCash->clearTotals();
-    for (QLabel *label : {sumCount, LblMoney})
-        label->setText(QStringLiteral("0.00"));
-    m_splitSale->clearTotals();
+    else
+        reportDataError(this, [this] { m_bill.reload(); });
 }
 
 void TfrmRetail2::moveBillLine(int delta)
 {
-    if (m_bill->isEmpty())
+    if (m_bill.isEmpty())
         return;
-    DBGridBill->setCurrentRow(qBound(0, DBGridBill->currentRow() + delta, m_bill->recordCount() - 1));
+    DBGridBill->setCurrentRow(qBound(0, DBGridBill->currentRow() + delta, m_bill.lineCount() - 1));
 }
-
-// ---- the bill ----------------------------------------------------------------------------
 
 void TfrmRetail2::removeBillLine()
 {
-    if (!m_bill->isEmpty()) {
-        const int row = qMax(0, currentBillGrid()->currentRow());
-        const ResultSet lines = m_bill->data();
-        const QString name = lines.value(row, QStringLiteral("DrugName")).toString().trimmed();
+    if (!m_bill.isEmpty()) {
+        const int row = qBound(0, currentBillGrid()->currentRow(), m_bill.lineCount() - 1);
+        const QString name = m_bill.rows().value(row, QStringLiteral("DrugName")).toString().trimmed();
         if (MessageService::box(QStringLiteral("你真的要删除[") + name + QStringLiteral("]吗？"), QStringLiteral("警告"),
                                 MessageButtons::OkCancel, MessageIcon::Warning, this)
-            == MsgOk) {
-            reportDataError(this, [&] {
-                m_till.removeLine(lines.value(row, QStringLiteral("Temp_ID")).toInt(), FRemoveAsNegativeLine);
-                m_bill->setData(m_till.billLines());
-            });
-            recalcTotals();
-        }
+            == MsgOk)
+            reportDataError(this, [&] { m_bill.removeLine(row, FRemoveAsNegativeLine); });
     }
     if (PageControl1->currentIndex() == 1) {
         m_splitSale->lineRemoved();
@@ -350,31 +279,14 @@ void TfrmRetail2::removeBillLine()
 
 void TfrmRetail2::dropBill()
 {
-    if (!m_bill->isEmpty()
+    if (!m_bill.isEmpty()
         && MessageService::box(QStringLiteral("你真的要取消本销售单吗？"), QStringLiteral("警告"), MessageButtons::OkCancel,
                                MessageIcon::Warning, this)
             == MsgOk) {
-        reportDataError(this, [this] {
-            m_till.startBill();
-            m_bill->setData(m_till.billLines());
-        });
-        ResetTotalsDisplay();
-        recalcTotals();
+        reportDataError(this, [this] { m_bill.startNew(); });
         m_items->resetEntryBoxes(false);
     }
-    m_bills->resetDoses();
-}
-
-// ---- devices -----------------------------------------------------------------------------
-
-void TfrmRetail2::display(char kind, const QString &value)
-{
-    m_devices->display(kind, value);
-}
-
-void TfrmRetail2::kickDrawerByHand()
-{
-    m_devices->kickDrawerByHand();
+    m_bill.resetDoses();
 }
 
 // ---- keys --------------------------------------------------------------------------------
@@ -413,7 +325,7 @@ bool TfrmRetail2::eventFilter(QObject *watched, QEvent *event)
     else if (watched == m_card->cardBox() && event->type() == QEvent::FocusOut)
         m_card->left();
     else if (watched == EdtXianjin && event->type() == QEvent::FocusIn)
-        m_devices->announceAmountDue(EdtTotalAfter->text());
+        m_devices->announceAmountDue(money::text(m_bill.totals().totalAfter));
     else if (watched == EdtXianjin && event->type() == QEvent::FocusOut && PanelCash->isVisible())
         PanelCash->leaveCash();
     else if ((watched == m_items->amount() || watched == m_items->outPrice()) && event->type() == QEvent::FocusIn)
@@ -431,7 +343,7 @@ bool TfrmRetail2::eventFilter(QObject *watched, QEvent *event)
 void TfrmRetail2::closeEvent(QCloseEvent *event)
 {
     // The return till closes without a question; an unpaid return bill's lines stay where they are.
-    if (!m_closing && !m_return && !m_bill->isEmpty()
+    if (!m_closing && !m_return && !m_bill.isEmpty()
         && MessageService::box(QStringLiteral("销售一列表中有数据,退出后,放弃本销售单并且将保存到临时库中,确定退出吗?"), QStringLiteral("提示"),
                                MessageButtons::OkCancel, MessageIcon::Question, this)
             != MsgOk) {

@@ -5,14 +5,10 @@
 #include "selling/ReceiptComposer.h"
 #include "selling/RetailTill.h"
 #include "selling/SplitPackTill.h"
-#include "selling/SplitTabsHost.h"
-#include "selling/TillBarHost.h"
-#include "selling/TillBillHost.h"
-#include "selling/TillCashHost.h"
-#include "selling/TillEntryHost.h"
+#include "selling/TillActions.h"
+#include "selling/TillBill.h"
 #include "selling/TillEntrySettings.h"
-#include "selling/TillKeyHost.h"
-#include "selling/TillMemberHost.h"
+#include "selling/TillWidgets.h"
 
 #include <QDateTime>
 #include <QList>
@@ -43,15 +39,15 @@ class TillButtonBar;
 class TillBillCommands;
 class TillSaleKeys;
 
-// 药品零售管理(Pos): the till. Its statements live in RetailTill. The window holds the tabs, the
-// bill's list, the cash panel and the large totals, and joins its parts, each of which asks it
-// through a host interface: the item entry (TillItemEntry), the member card (TillMemberCard), the
-// devices (TillDevices), the receipts (TillReceipts), the commands on the open bill
-// (TillBillCommands), the button bar (TillButtonBar), the keys (TillSaleKeys) and the split-pack
-// tabs. The return till is the same window on its return page, working through ReturnTill
-// (TfrmReturnRetail2).
-class TfrmRetail2 : public TMDIChild, private SplitTabsHost, private TillKeyHost, private TillCashHost, private TillEntryHost,
-                    private TillMemberHost, private TillBarHost, private TillBillHost
+// 药品零售管理(Pos): the till. Its statements live in RetailTill, its open bill in one document
+// (TillBill) that every part shows and changes: the item entry (TillItemEntry), the member card
+// (TillMemberCard), the cash panel (TillCashPanel), the receipts (TillReceipts), the commands on
+// the open bill (TillBillCommands), the button bar (TillButtonBar), the keys (TillSaleKeys) and
+// the split-pack tabs; the devices are TillDevices. The window holds the tabs, the bill's list and
+// the large totals, posts the bill from its document and answers what the parts ask of it
+// (TillActions). The return till is the same window on its return page, working through
+// ReturnTill (TfrmReturnRetail2).
+class TfrmRetail2 : public TMDIChild, private TillActions
 {
     Q_OBJECT
 public:
@@ -59,6 +55,7 @@ public:
     ~TfrmRetail2() override;
 
     RetailTill &till() { return m_till; }
+    TillBill &bill() { return m_bill; }
     // The open bill's number.
     QString FBillNo() const { return m_till.billNo(); }
 
@@ -80,44 +77,28 @@ private:
     // The lists' alternate row colours and the stock list's columns from the settings.
     void applyListColours();
     void readCreateSettings();
-    // Throws DataError when the pay ways cannot be read.
-    void fillPayWays();
 
     // The sale.
-    void recalcTotals() override;
-    void reloadLists() override;
-    void ResetTotalsDisplay();
+    // The bill's lines read again: its list at its last line, the large totals, the amount due on
+    // the customer display.
+    void linesChanged();
+    // The look-up lists emptied and the current tab's list read again.
+    void reloadLists();
     void removeBillLine() override;
     void dropBill() override;
     void checkOut() override;
-    // The checkout's input from the cash panel and the customer.
-    CheckoutInput checkoutInput() const;
     void finishCheckout(bool posted);
     void moveBillLine(int delta) override;
-    bool stockColumnShown() const override;
-    bool saleTabShown() const override;
-    void lineEntering() override;
     void showCashPanel() override;
     void hideCashPanel();
     void cashConfirmed() override;
     void closeLookUp() override;
-    bool memberChosen() const override;
 
     // The split-pack tabs.
     void PageControl1Change(int index);
     DataGrid *currentBillGrid() const;
     void backToSale() override;
     void showSplitSale() override;
-    int customerId() const override;
-    const TillEntrySettings &entrySettings() const override { return m_entry; }
-    QColor warnColour(const ClientDataSet *rows, int row) const override;
-
-    // The member card's customer on the bill.
-    void customerApplied(bool member) override;
-
-    // The devices.
-    void display(char kind, const QString &value) override;
-    void kickDrawerByHand() override;
 
     // The sale tab's entry boxes and stock list, its member card, and its keys.
     std::unique_ptr<TillItemEntry> m_items;
@@ -131,14 +112,12 @@ private:
     // Hides what the return till does not have and renames what it calls otherwise.
     void shapeAsReturnTill();
 
-    // The pay way shown where none is set up.
-    inline static const QString kNoPayWay = QStringLiteral("未设置");
-
     WindowContext m_context;
     const bool m_return;
     std::unique_ptr<RetailTill> m_tillOwner;
     RetailTill &m_till;
     SplitPackTill m_split;
+    TillBill m_bill;
     SplitSaleTab *m_splitSale;
     SplittingTab *m_splitting;
     // Controls of the point of sale that the return till hides.
@@ -153,14 +132,12 @@ private:
     bool m_rowOut = false;
     int m_selectType = 1;
     QString m_likePrefix;
-    std::optional<int> m_warnDays;
+    // The near-expiry warning from the moment the till opened.
+    TillExpiry m_expiry;
 
     // Window state.
-    QStringList FPayWayList;
-    QDateTime FOpenedAt;
     TillEntrySettings m_entry;
     bool FRemoveAsNegativeLine = false;
-    BillTotals m_totals;
     QString FReceiptSerial;
     bool m_displayAfterCheckout = true;
 
@@ -169,7 +146,6 @@ private:
     QLineEdit *EdtItemNO;
     DataGrid *DBGridBill;
     ClientDataSet *m_stock;
-    ClientDataSet *m_bill;
     TillCashPanel *PanelCash;
     QLineEdit *EdtDiscount;
     QLineEdit *EdtTotalBefore;

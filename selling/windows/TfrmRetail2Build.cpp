@@ -42,7 +42,7 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
     auto *top = new QHBoxLayout;
     top->addWidget(m_items->buildGroup(), 3);
     EdtItemNO = m_items->itemNo();
-    m_bills = std::make_unique<TillBillCommands>(m_till, m_context, static_cast<TillBillHost &>(*this), m_bill, EdtItemNO, Timer1, this);
+    m_bills = std::make_unique<TillBillCommands>(m_bill, m_context, static_cast<TillActions &>(*this), EdtItemNO, Timer1, this);
     m_saleOnly << m_items->saleOnly();
     top->addLayout(buildMemberAndTotals(page), 1);
     top->setAlignment(Qt::AlignTop);
@@ -50,7 +50,9 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
     QWidget *stockPanel = m_items->buildStockList(page);
     colourStockByExpiry();
 
-    DBGridBill = listGrid("DBGridBill", page, m_bill);
+    // The amounts as the bill booked them, before and after each line's discount: their footers are
+    // the cash panel's 折前金额 and 折后金额.
+    DBGridBill = listGrid("DBGridBill", page, m_bill.lines());
     DBGridBill->setColumns({GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 90).withFooter(GridFooter::fixed(QStringLiteral("合 计"))),
                             GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 180),
                             GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 100),
@@ -58,8 +60,9 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
                             GridColumn(QStringLiteral("PasselNo"), QStringLiteral("批次"), 100),
                             GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("数量"), 70).withFooter(GridFooter::sum()),
                             GridColumn(QStringLiteral("OutPrice"), QStringLiteral("单价"), 70, kTillPriceFormat),
-                            GridColumn(QStringLiteral("SaleMoney"), QStringLiteral("金额"), 80, kTillPriceFormat).withFooter(GridFooter::sum()),
-                            GridColumn(QStringLiteral("Discount"), QStringLiteral("折扣"), 60)});
+                            GridColumn(QStringLiteral("SaleMoney"), QStringLiteral("金额"), 80, QStringLiteral("0.00")).withFooter(GridFooter::sum()),
+                            GridColumn(QStringLiteral("Discount"), QStringLiteral("折扣"), 60),
+                            GridColumn(QStringLiteral("FactMoeny"), QStringLiteral("折后金额"), 80, QStringLiteral("0.00")).withFooter(GridFooter::sum())});
 
     QLabel *emptyStock = m_items->buildEmptyNotice(page);
 
@@ -74,17 +77,17 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(top);
     layout->addLayout(middle, 1);
-    m_receipts = std::make_unique<TillReceipts>(m_till, m_context, m_bill, PanelCash, *m_card, sumCount, m_receiptDevice, m_receiptLayout,
-                                                m_rowOut, m_return, this);
-    m_bar = std::make_unique<TillButtonBar>(static_cast<TillBarHost &>(*this), *m_items, *m_bills, *m_receipts, m_entry,
+    m_receipts = std::make_unique<TillReceipts>(m_bill, m_context, *m_card, m_receiptDevice, m_receiptLayout, m_rowOut, m_return, this);
+    m_bar = std::make_unique<TillButtonBar>(static_cast<TillActions &>(*this), *m_items, *m_bills, *m_receipts, *m_devices, m_entry,
                                             m_displayAfterCheckout, m_splitSale->printSwitch(), m_return, this);
     layout->addWidget(m_bar->build());
     m_saleOnly << m_bar->saleOnly();
     applyListColours();
     m_keys = std::make_unique<TillSaleKeys>(SaleTabBoxes{EdtItemNO, m_items->pyCode(), m_items->drugName(), m_items->amount(),
                                                         m_items->outPrice(), m_items->discount(), m_card->cardBox(), m_bar->addButton(), m_items->stockGrid(),
-                                                        DBGridBill, m_stock, m_bill, PanelCash},
-                                           *m_items, *m_card, *m_bills, static_cast<TillKeyHost &>(*this), m_entry, m_return, m_selectType);
+                                                        DBGridBill, m_stock, m_bill.lines(), PanelCash},
+                                           *m_items, *m_card, *m_bills, static_cast<TillActions &>(*this), *m_devices, m_entry, m_return,
+                                           m_selectType);
 }
 
 // Batches expiring within the warning days are fuchsia, expired ones red.
@@ -103,18 +106,19 @@ void TfrmRetail2::colourStockByExpiry()
     };
     m_items->stockGrid()->setRowColor([this, last = std::optional<Expiry>()](int row) mutable {
         const QString text = m_stock->text(row, m_stock->fieldIndex(QStringLiteral("ValidTime")));
-        if (last && last->text == text && last->openedDay == FOpenedAt.date() && last->openedTime == FOpenedAt.time()
-            && last->warnDays == m_warnDays)
+        const QDateTime &opened = m_expiry.openedAt;
+        if (last && last->text == text && last->openedDay == opened.date() && last->openedTime == opened.time()
+            && last->warnDays == m_expiry.warnDays)
             return last->colour;
         const QDateTime valid = dateTimeFromServerValue(text);
         QColor colour;
-        if (valid.isValid() && FOpenedAt.isValid()) {
-            if (valid < FOpenedAt)
+        if (valid.isValid() && opened.isValid()) {
+            if (valid < opened)
                 colour = QColor(Qt::red);
-            else if (m_warnDays && nearExpiry(valid, FOpenedAt, *m_warnDays))
+            else if (m_expiry.warnDays && nearExpiry(valid, opened, *m_expiry.warnDays))
                 colour = QColor(Qt::magenta);
         }
-        last = Expiry{text, FOpenedAt.date(), FOpenedAt.time(), m_warnDays, colour};
+        last = Expiry{text, opened.date(), opened.time(), m_expiry.warnDays, colour};
         return colour;
     });
 }
@@ -122,8 +126,7 @@ void TfrmRetail2::colourStockByExpiry()
 // The member box and the large totals beside the entry boxes.
 QLayout *TfrmRetail2::buildMemberAndTotals(QWidget *page)
 {
-    m_card = std::make_unique<TillMemberCard>(m_till, *m_context.connection, static_cast<TillMemberHost &>(*this), m_bill, EdtItemNO,
-                                              m_return, this);
+    m_card = std::make_unique<TillMemberCard>(m_bill, *m_context.connection, *m_devices, EdtItemNO, m_return, this);
     QGroupBox *member = m_card->buildGroup(page);
     connect(m_card->customerBox(), &QComboBox::currentTextChanged, this, [this, customers = m_card->customerBox()] {
         if (!m_closing)
@@ -152,7 +155,7 @@ QLayout *TfrmRetail2::buildMemberAndTotals(QWidget *page)
 
 QWidget *TfrmRetail2::buildCashPanel()
 {
-    PanelCash = new TillCashPanel(*this, m_return, this);
+    PanelCash = new TillCashPanel(m_bill, *m_devices, m_return, this);
     m_items->setCashPanel(PanelCash);
     connect(PanelCash, &TillCashPanel::closeClicked, this, [this] {
         hideCashPanel();
@@ -181,7 +184,7 @@ void TfrmRetail2::applyListColours()
     m_items->stockGrid()->setAlternateRowColor(rowColour("setGC2", "setGC2"));
     m_splitSale->setRowColours(rowColour("setGC2", "setGC2"), rowColour("setGC", "setGC"));
     m_splitting->setRowColours(rowColour("setGC", "setGC"));
-    if (tillSetting("system", "RetailInstockTotalVisible") == QLatin1String("0"))
+    if (!stockQuantityShown())
         m_items->stockGrid()->setColumnVisible(5, false);
 }
 

@@ -548,7 +548,8 @@ void TfrmRetailpf::pickLine(bool change)
         picked.amount = FPickAmount;
         picked.price = FPickPrice;
         picked.inPrice = FPickInPrice;
-        picked.money = FPickMoney;
+        // The finder's amount, booked to the cent as the posted line will be read back.
+        picked.money = WholesaleCashSale::lineMoney(FPickAmount, FPickPrice);
         if (change && current >= 0 && current < m_lines.size()) {
             m_lines[current] = picked;
             refreshLines(current);

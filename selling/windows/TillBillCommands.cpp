@@ -6,13 +6,12 @@
 #include "common/widgets/InputQuery.h"
 #include "common/widgets/TPasswordDlg.h"
 #include "common/widgets/WindowContext.h"
-#include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "platform/services/MessageService.h"
-#include "selling/RetailTill.h"
 #include "selling/TfrmChuFang.h"
 #include "selling/TfrmGuadan.h"
-#include "selling/TillBillHost.h"
+#include "selling/TillActions.h"
+#include "selling/TillBill.h"
 #include "selling/TillWidgets.h"
 
 #include <QAction>
@@ -23,9 +22,9 @@
 
 namespace qwn {
 
-TillBillCommands::TillBillCommands(RetailTill &till, const WindowContext &context, TillBillHost &host, ClientDataSet *bill,
-                                   QLineEdit *barCode, QTimer *tabTimer, QWidget *window)
-    : m_till(till), m_context(context), m_host(host), m_bill(bill), m_barCode(barCode), m_tabTimer(tabTimer), m_window(window)
+TillBillCommands::TillBillCommands(TillBill &bill, const WindowContext &context, TillActions &actions, QLineEdit *barCode,
+                                   QTimer *tabTimer, QWidget *window)
+    : m_bill(bill), m_context(context), m_actions(actions), m_barCode(barCode), m_tabTimer(tabTimer), m_window(window)
 {
 }
 
@@ -40,7 +39,7 @@ void TillBillCommands::buildLockPage(QWidget *page)
 
 void TillBillCommands::holdBill()
 {
-    if (m_bill->isEmpty()) {
+    if (m_bill.isEmpty()) {
         MessageService::notice(QStringLiteral("销售列表为空，不能进行挂单操作！"), m_window);
         return;
     }
@@ -48,41 +47,42 @@ void TillBillCommands::holdBill()
                             m_window)
         != MsgOk)
         return;
-    reportDataError(m_window, [this] { m_till.holdBill(); });
-    m_host.reloadLists();
+    reportDataError(m_window, [this] { m_bill.hold(); });
 }
 
 void TillBillCommands::takeHeldBill()
 {
     m_heldBillUser = m_context.login->FUserID;
-    TfrmGuadan dialog(m_till, m_heldBillUser, m_window);
+    TfrmGuadan dialog(m_bill.till(), m_heldBillUser, m_window);
     dialog.exec();
     m_heldBillNo = dialog.FHeldBillNo;
     m_heldBillTaken = dialog.FHeldBillTaken;
-    if (m_heldBillTaken == 1)
-        m_till.setBillNo(m_heldBillNo);
-    m_host.reloadLists();
-    m_host.recalcTotals();
+    reportDataError(m_window, [this] {
+        if (m_heldBillTaken == 1)
+            m_bill.takeBack(m_heldBillNo);
+        else
+            m_bill.reload();
+    });
     m_barCode->setFocus();
 }
 
 void TillBillCommands::registerPrescription()
 {
     TfrmChuFang dialog(*m_context.connection, m_window);
-    if (!dialog.prepareForSale(m_till.billNo()))
+    if (!dialog.prepareForSale(m_bill.billNo()))
         return;
-    dialog.setContentFromBill(m_bill->data());
+    dialog.setContentFromBill(m_bill.rows());
     dialog.exec();
     m_barCode->setFocus();
     // A registration saved goes with the bill: the checkout follows at once.
     if (dialog.FSaveResult == 1)
-        m_host.checkOut();
+        m_actions.checkOut();
 }
 
 void TillBillCommands::askDoses()
 {
     QString answer;
-    if (!inputQueryEx(QStringLiteral("请输入帖数"), QStringLiteral("数 量:  "), answer) || answer.trimmed().isEmpty() || m_bill->isEmpty())
+    if (!inputQueryEx(QStringLiteral("请输入帖数"), QStringLiteral("数 量:  "), answer) || answer.trimmed().isEmpty() || m_bill.isEmpty())
         return;
     const std::optional<int> doses = wholeNumber(answer);
     if (!doses || *doses < 1) {
@@ -90,11 +90,8 @@ void TillBillCommands::askDoses()
         return;
     }
     QString shortName;
-    if (!reportDataError(m_window, [&] { shortName = m_till.setDoses(m_doses, *doses); }))
+    if (!reportDataError(m_window, [&] { shortName = m_bill.setDoses(*doses); }))
         return;
-    reportDataError(m_window, [this] { m_bill->setData(m_till.billLines()); });
-    m_doses = *doses;
-    m_host.recalcTotals();
     if (!shortName.isEmpty())
         MessageService::notice(shortName + QStringLiteral("这批药品已不足销售!"), m_window);
 }

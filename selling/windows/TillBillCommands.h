@@ -9,9 +9,8 @@ class QWidget;
 
 namespace qwn {
 
-class ClientDataSet;
-class RetailTill;
-class TillBillHost;
+class TillActions;
+class TillBill;
 class TPasswordDlg;
 struct WindowContext;
 
@@ -22,8 +21,8 @@ class TillBillCommands : public QObject
 public:
     // barCode: the box the focus goes back to; tabTimer: brings the sale tab back after the lock.
     // window: the parent of every dialog and message.
-    TillBillCommands(RetailTill &till, const WindowContext &context, TillBillHost &host, ClientDataSet *bill, QLineEdit *barCode,
-                     QTimer *tabTimer, QWidget *window);
+    TillBillCommands(TillBill &bill, const WindowContext &context, TillActions &actions, QLineEdit *barCode, QTimer *tabTimer,
+                     QWidget *window);
 
     // The lock tab's button.
     void buildLockPage(QWidget *page);
@@ -35,22 +34,16 @@ public:
     // The main window's handover, where it is allowed.
     void handOver();
 
-    // The herbal doses of the open bill; a new bill starts with one.
-    int doses() const { return m_doses; }
-    void resetDoses() { m_doses = 1; }
-
 private:
     void lockScreen();
 
-    RetailTill &m_till;
+    TillBill &m_bill;
     const WindowContext &m_context;
-    TillBillHost &m_host;
-    ClientDataSet *m_bill;
+    TillActions &m_actions;
     QLineEdit *m_barCode;
     QTimer *m_tabTimer;
     QWidget *m_window;
 
-    int m_doses = 1;
     // Exchanged with the held-bill list.
     QString m_heldBillUser;
     QString m_heldBillNo;

@@ -1,8 +1,9 @@
 #include "selling/TillButtonBar.h"
 
 #include "common/widgets/FormKit.h"
-#include "selling/TillBarHost.h"
+#include "selling/TillActions.h"
 #include "selling/TillBillCommands.h"
+#include "selling/TillDevices.h"
 #include "selling/TillEntrySettings.h"
 #include "selling/TillItemEntry.h"
 #include "selling/TillReceipts.h"
@@ -21,13 +22,14 @@
 
 namespace qwn {
 
-TillButtonBar::TillButtonBar(TillBarHost &host, TillItemEntry &items, TillBillCommands &bills, TillReceipts &receipts,
-                             TillEntrySettings &settings, bool &displayAfterCheckout, QCheckBox *splitPrintSwitch, bool returnTill,
-                             QWidget *window)
-    : m_host(host),
+TillButtonBar::TillButtonBar(TillActions &actions, TillItemEntry &items, TillBillCommands &bills, TillReceipts &receipts,
+                             TillDevices &devices, TillEntrySettings &settings, bool &displayAfterCheckout, QCheckBox *splitPrintSwitch,
+                             bool returnTill, QWidget *window)
+    : m_actions(actions),
       m_items(items),
       m_bills(bills),
       m_receipts(receipts),
+      m_devices(devices),
       m_settings(settings),
       m_displayAfterCheckout(displayAfterCheckout),
       m_splitPrint(splitPrintSwitch),
@@ -48,10 +50,10 @@ QWidget *TillButtonBar::build()
     rows->addLayout(switches);
     const auto sale = [this](const char *text, const char *returnText) { return QString::fromUtf8(m_return ? returnText : text); };
     const BarButton actionButtons[] = {
-        {"EdtCheckOut", sale("收银F8", "付款F8"), BarButton::Plain, [this] { m_host.checkOut(); }},
-        {"BtnDruginfoDel", sale("退药(-)", "减药(-)"), BarButton::Plain, [this] { m_host.removeBillLine(); }},
+        {"EdtCheckOut", sale("收银F8", "付款F8"), BarButton::Plain, [this] { m_actions.checkOut(); }},
+        {"BtnDruginfoDel", sale("退药(-)", "减药(-)"), BarButton::Plain, [this] { m_actions.removeBillLine(); }},
         {"BtnDrugInfoAdd", QStringLiteral("添药(+)"), BarButton::Plain, [this] { m_items.addCheckedLine(); }},
-        {"Button5", QStringLiteral("放弃(*)"), BarButton::SaleOnly, [this] { m_host.dropBill(); }},
+        {"Button5", QStringLiteral("放弃(*)"), BarButton::SaleOnly, [this] { m_actions.dropBill(); }},
         // The return till holds no bills.
         {"SpeedButton5", QStringLiteral("挂单(F10)"), BarButton::OffAtReturn, [this] { m_bills.holdBill(); }},
         {"SpeedButton6", QStringLiteral("取单(F11)"), BarButton::OffAtReturn, [this] { m_bills.takeHeldBill(); }},
@@ -65,14 +67,14 @@ QWidget *TillButtonBar::build()
     actions->addStretch();
     const BarButton switchButtons[] = {
         {"SpeedButton12", QStringLiteral("帖(&X)"), BarButton::SaleOnly, [this] { m_bills.askDoses(); }},
-        {"SpeedButtonDrawer", QStringLiteral("F5"), BarButton::Plain, [this] { m_host.kickDrawerByHand(); }},
+        {"SpeedButtonDrawer", QStringLiteral("F5"), BarButton::Plain, [this] { m_devices.kickDrawerByHand(); }},
     };
     for (const BarButton &entry : switchButtons)
         addBarButton(bar, switches, entry);
     addSwitches(bar, switches);
     const BarButton lastButtons[] = {
         {"SpeedButtonHerbal", QStringLiteral("&Z"), BarButton::SaleOnly, [this] { m_receipts.toggleHerbal(); }},
-        {"SpeedButtonSplit", QStringLiteral("&A"), BarButton::SaleOnly, [this] { m_host.showSplitSale(); }},
+        {"SpeedButtonSplit", QStringLiteral("&A"), BarButton::SaleOnly, [this] { m_actions.showSplitSale(); }},
     };
     for (const BarButton &entry : lastButtons)
         addBarButton(bar, switches, entry);

@@ -15,8 +15,9 @@ class QWidget;
 
 namespace qwn {
 
-class TillBarHost;
+class TillActions;
 class TillBillCommands;
+class TillDevices;
 class TillItemEntry;
 class TillReceipts;
 struct TillEntrySettings;
@@ -24,14 +25,14 @@ struct TillEntrySettings;
 // The till's button bar: the action buttons, the switches (warehouse, receipt printing, batch and
 // maker on the receipt, the herbal format's lock), the reprint and template menus on them, and the
 // settings menu of the entry, which also opens on the window. The switches and settings store
-// themselves at once; the buttons' actions are the parts' and the till's, asked through TillBarHost.
+// themselves at once; the buttons' actions are the parts' and the till's own (TillActions).
 class TillButtonBar : public QObject
 {
 public:
     // settings, displayAfterCheckout: what the settings menu switches. splitPrintSwitch: the
     // split-pack tab's print switch, kept and stored with the bar's. window: the parent of the bar.
-    TillButtonBar(TillBarHost &host, TillItemEntry &items, TillBillCommands &bills, TillReceipts &receipts, TillEntrySettings &settings,
-                  bool &displayAfterCheckout, QCheckBox *splitPrintSwitch, bool returnTill, QWidget *window);
+    TillButtonBar(TillActions &actions, TillItemEntry &items, TillBillCommands &bills, TillReceipts &receipts, TillDevices &devices,
+                  TillEntrySettings &settings, bool &displayAfterCheckout, QCheckBox *splitPrintSwitch, bool returnTill, QWidget *window);
 
     QWidget *build();
     QCheckBox *printSwitch() const { return m_print; }
@@ -56,10 +57,11 @@ private:
     void applySettings();
     void buildSettingsMenu(QPushButton *settingsButton);
 
-    TillBarHost &m_host;
+    TillActions &m_actions;
     TillItemEntry &m_items;
     TillBillCommands &m_bills;
     TillReceipts &m_receipts;
+    TillDevices &m_devices;
     TillEntrySettings &m_settings;
     bool &m_displayAfterCheckout;
     QCheckBox *m_splitPrint;

@@ -6,8 +6,8 @@
 #include "money/Money.h"
 #include "platform/devices/CustomerDisplay.h"
 #include "platform/services/MessageService.h"
-#include "selling/RetailTill.h"
-#include "selling/TillCashHost.h"
+#include "selling/TillBill.h"
+#include "selling/TillDevices.h"
 #include "selling/TillWidgets.h"
 
 #include <QComboBox>
@@ -19,7 +19,8 @@
 
 namespace qwn {
 
-TillCashPanel::TillCashPanel(TillCashHost &host, bool returnTill, QWidget *parent) : QGroupBox(parent), m_host(host)
+TillCashPanel::TillCashPanel(TillBill &bill, TillDevices &devices, bool returnTill, QWidget *parent)
+    : QGroupBox(parent), m_bill(bill), m_devices(devices)
 {
     setObjectName(QStringLiteral("PanelCash"));
     auto *grid = new QGridLayout(this);
@@ -32,9 +33,13 @@ TillCashPanel::TillCashPanel(TillCashHost &host, bool returnTill, QWidget *paren
     m_cash = tillEntryBox("EdtXianjin", this, QStringLiteral("0"));
     // Digits, ".", "-" and Backspace only.
     m_cash->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), m_cash));
-    connect(m_cash, &QLineEdit::textChanged, this, [this](const QString &text) { m_host.display(CustomerDisplay::kCash, text); });
+    connect(m_cash, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_devices.display(CustomerDisplay::kCash, text);
+        m_bill.setCash(money::read(text));
+    });
     m_change = figure("EdtZhaohuai");
     m_payWay = named<QComboBox>("edtPayWay", this);
+    connect(m_payWay, &QComboBox::currentIndexChanged, &m_bill, &TillBill::setPayWay);
     connect(m_payWay, &QComboBox::activated, this, [this] {
         m_cash->setFocus();
         m_cash->selectAll();
@@ -67,6 +72,10 @@ TillCashPanel::TillCashPanel(TillCashHost &host, bool returnTill, QWidget *paren
     grid->setRowStretch(row, 1);
     setFixedWidth(260);
     hide();
+    connect(&m_bill, &TillBill::linesChanged, this, &TillCashPanel::showTotals);
+    connect(&m_bill, &TillBill::customerChanged, this,
+            [this] { m_discount->setText(generalNumberText(m_bill.discountRate())); });
+    connect(&m_bill, &TillBill::payWayChanged, this, [this] { m_payWay->setCurrentIndex(m_bill.payWayIndex()); });
 }
 
 QLineEdit *TillCashPanel::figure(const char *name, const QString &text)
@@ -76,36 +85,43 @@ QLineEdit *TillCashPanel::figure(const char *name, const QString &text)
     return edit;
 }
 
-double TillCashPanel::amountDue() const
-{
-    return m_totalAfter->text().toDouble();
-}
-
 std::optional<double> TillCashPanel::typedCash() const
 {
     return money::read(m_cash->text());
 }
 
-void TillCashPanel::showTotals(const BillTotals &totals)
+void TillCashPanel::showTotals()
 {
+    if (m_bill.isEmpty()) {
+        for (QLineEdit *box : {m_totalBefore, m_totalAfter, m_change, m_specialTotal, m_ordinaryTotal})
+            box->setText(QStringLiteral("0.00"));
+        return;
+    }
+    const BillTotals &totals = m_bill.totals();
     m_totalBefore->setText(money::text(totals.totalBefore));
     m_totalAfter->setText(money::text(totals.totalAfter));
-    m_change->setText(money::text(RetailTill::change(typedCash().value_or(0), amountDue())));
+    m_change->setText(money::text(m_bill.change()));
     m_specialTotal->setText(money::text(totals.specialTotal));
     m_ordinaryTotal->setText(money::text(totals.ordinaryTotal));
+}
+
+void TillCashPanel::fillPayWays()
+{
+    const QSignalBlocker block(m_payWay);
+    m_payWay->clear();
+    for (const PayWay &way : m_bill.payWays())
+        m_payWay->addItem(way.name);
+    // The shop has set up none.
+    if (m_bill.payWays().isEmpty())
+        m_payWay->addItem(QStringLiteral("未设置"));
+    m_payWay->setCurrentIndex(m_bill.payWayIndex());
 }
 
 void TillCashPanel::showChangeFor(double cash)
 {
     // While the cash is typed the box follows each key with the plain difference; the checkout
     // writes the till's change, to the cent.
-    m_change->setText(generalNumberText(cash - amountDue()));
-}
-
-void TillCashPanel::clearTotals()
-{
-    for (QLineEdit *box : {m_totalBefore, m_totalAfter, m_change, m_specialTotal, m_ordinaryTotal})
-        box->setText(QStringLiteral("0.00"));
+    m_change->setText(generalNumberText(cash - m_bill.totals().totalAfter));
 }
 
 void TillCashPanel::followCash()
@@ -124,14 +140,14 @@ bool TillCashPanel::leaveCash()
         return false;
     }
     showChangeFor(*cash);
-    m_host.display(CustomerDisplay::kChange, m_change->text());
+    m_devices.display(CustomerDisplay::kChange, m_change->text());
     return true;
 }
 
 bool TillCashPanel::cashAccepted(double cash, bool mayHang)
 {
-    const double due = amountDue();
-    switch (RetailTill::judgeCash(cash, due, m_host.memberChosen(), mayHang)) {
+    const double due = m_bill.totals().totalAfter;
+    switch (RetailTill::judgeCash(cash, due, m_bill.member(), mayHang)) {
     case CashJudgement::WalkInShort:
         MessageService::notice(QStringLiteral("普通会员，付款金额不足，不能结帐！"), this);
         m_cash->setFocus();

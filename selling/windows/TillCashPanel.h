@@ -9,19 +9,19 @@ class QLineEdit;
 
 namespace qwn {
 
-class TillCashHost;
-struct BillTotals;
+class TillBill;
+class TillDevices;
 
 // The till's cash panel: the bill's discount, its totals before and after it, the cash typed,
-// the change, the pay way, and the special-price totals below. It shows the figures the till
-// works out; the cash is the one box the cashier types into. It shows the cash typed on the
-// customer display and judges it against the amount due.
+// the change, the pay way, and the special-price totals below. It shows the figures of the bill's
+// document; the cash is the one box the cashier types into, and goes to the document and the
+// customer display as it is typed. It judges the cash against the amount due.
 class TillCashPanel : public QGroupBox
 {
     Q_OBJECT
 public:
     // returnTill: the return till's captions.
-    TillCashPanel(TillCashHost &host, bool returnTill, QWidget *parent);
+    TillCashPanel(TillBill &bill, TillDevices &devices, bool returnTill, QWidget *parent);
 
     QLineEdit *discount() const { return m_discount; }
     QLineEdit *totalBefore() const { return m_totalBefore; }
@@ -36,16 +36,14 @@ public:
     // The pay way's caption and box, which the return till does not have.
     QList<QWidget *> saleOnly() const { return m_saleOnly; }
 
-    // The amount due as shown, and the cash typed (nullopt when it is no number).
-    double amountDue() const;
+    // The cash typed (nullopt when it is no number).
     std::optional<double> typedCash() const;
 
-    // The bill's totals to the cent, and the change for the cash typed (none counts as 0).
-    void showTotals(const BillTotals &totals);
-    // The difference of a cash amount being typed and the amount due.
-    void showChangeFor(double cash);
-    // Every figure back to nothing.
-    void clearTotals();
+    // The bill's totals to the cent, and the change for the cash typed (none counts as 0); every
+    // figure back to nothing for a bill without lines.
+    void showTotals();
+    // The shop's pay ways from the bill's document.
+    void fillPayWays();
 
     // The change following the cash as it is typed.
     void followCash();
@@ -60,8 +58,11 @@ Q_SIGNALS:
 
 private:
     QLineEdit *figure(const char *name, const QString &text = QStringLiteral("0.00"));
+    // The difference of a cash amount being typed and the amount due.
+    void showChangeFor(double cash);
 
-    TillCashHost &m_host;
+    TillBill &m_bill;
+    TillDevices &m_devices;
 
     QLineEdit *m_discount;
     QLineEdit *m_totalBefore;

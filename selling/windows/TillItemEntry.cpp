@@ -14,8 +14,10 @@
 #include "platform/services/MessageService.h"
 #include "selling/BatchPick.h"
 #include "selling/Tfrmshopingsele.h"
+#include "selling/TillActions.h"
+#include "selling/TillBill.h"
 #include "selling/TillCashPanel.h"
-#include "selling/TillEntryHost.h"
+#include "selling/TillDevices.h"
 #include "selling/TillEntrySettings.h"
 #include "selling/TillWidgets.h"
 
@@ -43,11 +45,14 @@ std::optional<double> boxNumber(const QLineEdit *box)
 
 } // namespace
 
-TillItemEntry::TillItemEntry(RetailTill &till, const WindowContext &context, TillEntryHost &host, ClientDataSet *stockRows,
-                             const TillEntrySettings &entry, bool returnTill, int selectType, const QString &likePrefix, QWidget *window)
-    : m_till(till),
+TillItemEntry::TillItemEntry(TillBill &bill, const WindowContext &context, TillActions &actions, TillDevices &devices,
+                             ClientDataSet *stockRows, const TillEntrySettings &entry, bool returnTill, int selectType,
+                             const QString &likePrefix, QWidget *window)
+    : m_bill(bill),
+      m_till(bill.till()),
       m_context(context),
-      m_host(host),
+      m_actions(actions),
+      m_devices(devices),
       m_stock(stockRows),
       m_entry(entry),
       m_return(returnTill),
@@ -55,6 +60,7 @@ TillItemEntry::TillItemEntry(RetailTill &till, const WindowContext &context, Til
       m_likePrefix(likePrefix),
       m_window(window)
 {
+    connect(&m_bill, &TillBill::customerChanged, this, &TillItemEntry::customerChanged);
 }
 
 QWidget *TillItemEntry::buildGroup()
@@ -141,7 +147,7 @@ QWidget *TillItemEntry::buildStockList(QWidget *page)
     // price and name shown are always those of the batch the next line is made from.
     connect(m_stockGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         QWidget *focus = QApplication::focusWidget();
-        if (m_placingStockRow || m_stock->isEmpty() || !m_host.saleTabShown() || focus == m_itemNo || focus == m_pyCode)
+        if (m_placingStockRow || m_stock->isEmpty() || !m_stockGrid->isVisible() || focus == m_itemNo || focus == m_pyCode)
             return;
         takeStockRow();
     });
@@ -159,36 +165,20 @@ QComboBox *TillItemEntry::buildWarehouseSwitch(QWidget *bar)
 {
     m_warehouse = named<QComboBox>("CurStoreHouseSale", bar);
     m_warehouse->setFocusPolicy(Qt::NoFocus);
-    connect(m_warehouse, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index < 0 || index >= m_cabinets.size())
-            return;
-        const int value = m_cabinets.at(index).value;
-        m_saleCabinetFilter = value == -100 ? m_allowedCabinetIds : value == 0 ? QStringLiteral("0") : QString::number(value);
-    });
+    connect(m_warehouse, &QComboBox::currentIndexChanged, &m_bill, &TillBill::setWarehouse);
     return m_warehouse;
 }
 
 bool TillItemEntry::setUpWarehouses()
 {
-    SaleWarehouses warehouses;
-    const bool read = reportDataError(m_window, [&] {
-        warehouses = RetailTill::saleWarehouses(
-            m_context.connection->query(QStringLiteral("UserQry"), QStringLiteral("Select * from CaBinet")),
-            m_context.login->FSaleWarehouses, m_context.login->FQueryWarehouses);
-    });
-    if (!read)
+    bool sells = false;
+    if (!reportDataError(m_window, [&] { sells = m_bill.setUpWarehouses(m_context.login->FSaleWarehouses, m_context.login->FQueryWarehouses); }))
         return false;
-    m_cabinets = warehouses.entries;
-    m_allowedCabinetIds = warehouses.allowedCabinetIds;
     const QSignalBlocker block(m_warehouse);
-    for (const SaleWarehouse &entry : m_cabinets)
+    for (const SaleWarehouse &entry : m_bill.warehouses())
         m_warehouse->addItem(entry.text);
-    m_warehouse->setCurrentIndex(m_cabinets.isEmpty() ? -1 : 0);
-    // No warehouse of the user's list exists: the list alone would name none to sell from.
-    if (m_cabinets.isEmpty() || (m_allowedCabinetIds.isEmpty() && m_cabinets.first().value == -100))
-        return false;
-    m_saleCabinetFilter = m_cabinets.first().value == -100 ? m_allowedCabinetIds : QStringLiteral("0");
-    return true;
+    m_warehouse->setCurrentIndex(m_bill.warehouseIndex());
+    return sells;
 }
 
 void TillItemEntry::applyPriceRights()
@@ -221,13 +211,13 @@ void TillItemEntry::lookUp(StockLookUp kind, const QString &text)
         reportDataError(m_window, [&] {
             // A long list shows its first screen while the rest is read and sorted; keys and Enter
             // wait for the whole list, so they act on what they always did.
-            const ResultSet first = m_till.lookUpFirstScreen(kind, text, m_saleCabinetFilter, m_likePrefix);
+            const ResultSet first = m_till.lookUpFirstScreen(kind, text, m_bill.cabinetFilter(), m_likePrefix);
             if (first.rowCount() == RetailTill::kFirstScreenRows) {
                 m_stock->setData(first);
                 m_stockGrid->setCurrentRow(0);
                 showFirstScreen();
             }
-            m_stock->setData(m_till.lookUp(kind, text, m_saleCabinetFilter, m_likePrefix, m_entry.drugNoMatch));
+            m_stock->setData(m_till.lookUp(kind, text, m_bill.cabinetFilter(), m_likePrefix, m_entry.drugNoMatch));
         });
         m_stockGrid->setCurrentRow(m_stock->isEmpty() ? -1 : 0);
     }
@@ -280,7 +270,7 @@ void TillItemEntry::barCodeEntered()
 {
     const QString code = m_itemNo->text().trimmed();
     if (code.isEmpty()) {
-        m_host.showCashPanel();
+        m_actions.showCashPanel();
         return;
     }
     if (m_selectType == 2) {
@@ -350,7 +340,7 @@ int TillItemEntry::takeStockRow()
     // A return is paid out at the ordinary price where a batch has no special one.
     m_tradePrice->setText(generalNumberText(m_return && row->tradePrice == 0 ? row->retailMoney : row->tradePrice));
     m_tradePrice2->setText(generalNumberText(m_return && row->tradePrice2 == 0 ? row->retailMoney : row->tradePrice2));
-    m_host.display(CustomerDisplay::kUnitPrice, m_checkTrade->isChecked() ? m_tradePrice->text() : m_outPrice->text());
+    m_devices.display(CustomerDisplay::kUnitPrice, m_checkTrade->isChecked() ? m_tradePrice->text() : m_outPrice->text());
     return 0;
 }
 
@@ -359,7 +349,7 @@ void TillItemEntry::pickBatch(const QString &code)
     gPickedChangeSale.clear();
     Tfrmshopingsele picker(m_context, m_window);
     picker.setSearchText(code);
-    picker.FCabinetFilter = m_saleCabinetFilter;
+    picker.FCabinetFilter = m_bill.cabinetFilter();
     picker.exec();
     m_itemNo->clear();
     if (gPickedStockID == 0)
@@ -456,7 +446,7 @@ bool TillItemEntry::addLine()
         return false;
     if (!picked && (m_pyCode->text().isEmpty() || m_drugName->text().isEmpty())) {
         moveStockRow(-1);
-        m_host.moveBillLine(-1);
+        m_actions.moveBillLine(-1);
     }
     if (m_drugName->text().isEmpty())
         return false;
@@ -470,30 +460,37 @@ bool TillItemEntry::addLine()
         m_outPrice->setFocus();
         return false;
     }
-    if (m_warehouse->currentText() != QStringLiteral("单仓库操作")
+    if (!m_bill.singleWarehouse()
         && !RetailTill::warehouseInList(row->cabinetName, m_context.login->FSaleWarehouses)) {
         MessageService::warning(QStringLiteral("你无权对此仓库中的药品进行销售，确实要销售，请与管理员联系！"), QStringLiteral("越权警告"), m_window);
         return false;
     }
-    m_host.lineEntering();
+    m_devices.startIdleWait();
     if (!askPriceWhenZero())
         return false;
+    LinePriceInput input;
+    input.price = m_outPrice->text();
+    input.vipPrice = m_tradePrice->text();
+    input.memberPrice = m_tradePrice2->text();
+    input.vipTicked = m_checkTrade->isChecked();
+    input.memberTicked = m_checkTrade2->isChecked();
+    input.memberPriceAllowed = m_checkTrade2->isEnabled();
     // A return line takes the bill's rate whatever the drug's no-discount flag.
-    LinePriceInput input{m_outPrice->text(), m_tradePrice->text(), m_tradePrice2->text(), m_checkTrade->isChecked(),
-                         m_checkTrade2->isChecked(), row->notZk && !m_return, m_zk->isEnabled(), m_zk->text(),
-                         m_cashPanel->discount()->text()};
+    input.notZk = row->notZk && !m_return;
+    input.lineDiscountEnabled = m_zk->isEnabled();
+    input.lineDiscount = m_zk->text();
+    input.billDiscount = generalNumberText(m_bill.discountRate());
     std::optional<LinePrices> prices;
     if (!reportDataError(m_window, [&] { prices = RetailTill::linePrices(input); }) || !prices)
         return false;
     try {
-        m_till.addLine(*row, m_amount->text(), *prices, m_host.customerId());
+        m_bill.addLine(*row, m_amount->text(), *prices);
     } catch (const DataError &e) {
         MessageService::notice(m_return ? dataErrorText(e) : QStringLiteral("可能是数据结构不配，请到系统参数设置中，升级最新的数据库结构!"),
                                m_window);
         return false;
     }
-    m_host.reloadLists();
-    m_host.recalcTotals();
+    clearLookUp();
     clearItem();
     m_itemNo->setFocus();
     return true;
@@ -529,8 +526,17 @@ void TillItemEntry::resetEntryBoxes(bool keepDiscount)
     m_amount->setText(QStringLiteral("1"));
     m_outPrice->setText(QStringLiteral("0"));
     if (!keepDiscount)
-        m_zk->setText(QStringLiteral("100"));
+        m_zk->setText(generalNumberText(m_bill.discountRate()));
     m_itemNo->setFocus();
+}
+
+void TillItemEntry::customerChanged()
+{
+    // Lines are priced alike whether the card comes before or after them: a repriced line takes the
+    // member's price and rate, and so does a line added after the card.
+    m_checkTrade2->setChecked(m_bill.member() && m_checkTrade2->isEnabled());
+    if (m_zk->isEnabled())
+        m_zk->setText(generalNumberText(m_bill.discountRate()));
 }
 
 void TillItemEntry::moveStockRow(int delta)

@@ -18,21 +18,23 @@ namespace qwn {
 
 class ClientDataSet;
 class DataGrid;
+class TillActions;
+class TillBill;
 class TillCashPanel;
-class TillEntryHost;
+class TillDevices;
 struct TillEntrySettings;
 struct WindowContext;
 
 // The till's item entry: the entry boxes, the stock list a look-up fills, the warehouse it looks
 // in, and the line they add to the bill. Scanned and typed codes are looked up here, a batch is
 // taken from the list (or from the batch picker) into the boxes, its amount and price checked,
-// and the line added through RetailTill; the rest of the till is asked through TillEntryHost.
+// and the line added to the bill's document; the boxes follow the customer the bill is sold to.
 class TillItemEntry : public QObject
 {
 public:
     // selectType 2: items are entered through the batch picker, without the pinyin box. window:
     // the till, the parent of the entry group and of every message and dialog.
-    TillItemEntry(RetailTill &till, const WindowContext &context, TillEntryHost &host, ClientDataSet *stockRows,
+    TillItemEntry(TillBill &bill, const WindowContext &context, TillActions &actions, TillDevices &devices, ClientDataSet *stockRows,
                   const TillEntrySettings &entry, bool returnTill, int selectType, const QString &likePrefix, QWidget *window);
 
     // The widgets, built in the order the sale tab lays them out.
@@ -40,8 +42,7 @@ public:
     QWidget *buildStockList(QWidget *page);
     QLabel *buildEmptyNotice(QWidget *page);
     QComboBox *buildWarehouseSwitch(QWidget *bar);
-    // The cash panel, built after the entry: the stock list stays hidden while it is shown, and a
-    // line takes the bill's discount from it.
+    // The cash panel, built after the entry: the stock list stays hidden while it is shown.
     void setCashPanel(TillCashPanel *panel) { m_cashPanel = panel; }
 
     QLineEdit *itemNo() const { return m_itemNo; }
@@ -80,7 +81,8 @@ public:
     void hideStockList();
     bool stockColumnShown() const;
 
-    // The boxes back to a new item, the bar-code box focused; the discount back to 100 unless kept.
+    // The boxes back to a new item, the bar-code box focused; the line discount back to the bill's
+    // rate unless kept.
     void resetEntryBoxes(bool keepDiscount = true);
     // The item boxes emptied and their prices back to 0.
     void clearItem();
@@ -92,6 +94,8 @@ public:
     void checkPriceOnLeaving(QLineEdit *box, Qt::FocusReason reason);
 
 private:
+    // The customer changed: the member price and the line discount follow it.
+    void customerChanged();
     void askAmount();
     bool askPriceWhenZero();
     // Item entry through the batch picker: the picker for the typed text, then the entry boxes.
@@ -102,9 +106,11 @@ private:
     std::optional<StockRow> currentStockRow() const;
     bool addLine();
 
+    TillBill &m_bill;
     RetailTill &m_till;
     const WindowContext &m_context;
-    TillEntryHost &m_host;
+    TillActions &m_actions;
+    TillDevices &m_devices;
     ClientDataSet *m_stock;
     const TillEntrySettings &m_entry;
     const bool m_return;
@@ -114,10 +120,6 @@ private:
     TillCashPanel *m_cashPanel = nullptr;
     bool m_placingStockRow = false; // the till itself positions the stock list
 
-    // The warehouse the look-ups search.
-    QString m_saleCabinetFilter = QStringLiteral("0");
-    QString m_allowedCabinetIds;
-    QList<SaleWarehouse> m_cabinets;
     QComboBox *m_warehouse = nullptr;
 
     QLineEdit *m_itemNo = nullptr;

@@ -2,11 +2,12 @@
 
 #include "common/DataErrorText.h"
 #include "common/widgets/FormKit.h"
-#include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
+#include "money/Money.h"
+#include "platform/devices/CustomerDisplay.h"
 #include "platform/services/MessageService.h"
-#include "selling/RetailTill.h"
-#include "selling/TillMemberHost.h"
+#include "selling/TillBill.h"
+#include "selling/TillDevices.h"
 #include "selling/TillWidgets.h"
 
 #include <QComboBox>
@@ -28,12 +29,11 @@ QString s_lastCardPrefix;
 
 } // namespace
 
-TillMemberCard::TillMemberCard(RetailTill &till, SocketConnection &connection, TillMemberHost &host, ClientDataSet *bill,
-                               QLineEdit *barCode, bool returnTill, QWidget *window)
-    : m_till(till),
+TillMemberCard::TillMemberCard(TillBill &bill, SocketConnection &connection, TillDevices &devices, QLineEdit *barCode, bool returnTill,
+                               QWidget *window)
+    : m_bill(bill),
       m_connection(connection),
-      m_host(host),
-      m_bill(bill),
+      m_devices(devices),
       m_barCode(barCode),
       m_return(returnTill),
       m_window(window),
@@ -41,6 +41,7 @@ TillMemberCard::TillMemberCard(RetailTill &till, SocketConnection &connection, T
 {
     m_timer->setInterval(100);
     connect(m_timer, &QTimer::timeout, this, &TillMemberCard::timerTick);
+    connect(&m_bill, &TillBill::customerChanged, this, &TillMemberCard::customerChanged);
 }
 
 QGroupBox *TillMemberCard::buildGroup(QWidget *page)
@@ -95,33 +96,27 @@ void TillMemberCard::takeLastReaderSettings()
     m_card->setEchoMode(QLineEdit::Normal);
 }
 
-void TillMemberCard::setWalkIn()
+void TillMemberCard::customerChanged()
 {
-    m_customer = CustomerData();
-    m_figures = MemberFigures();
-}
-
-void TillMemberCard::backToWalkIn()
-{
-    m_card->clear();
-    m_customers->setCurrentIndex(m_customers->findText(kWalkIn));
-}
-
-bool TillMemberCard::walkInChosen() const
-{
-    return m_customers->currentText() == kWalkIn;
-}
-
-bool TillMemberCard::memberChosen() const
-{
-    return !(m_customers->currentText() == kWalkIn || m_customers->currentText().isEmpty());
+    const QSignalBlocker block(m_customers);
+    if (!m_bill.member()) {
+        m_figures = MemberFigures();
+        m_card->clear();
+        m_customers->setCurrentIndex(m_customers->findText(kWalkIn));
+        return;
+    }
+    if (m_customers->count() < 2)
+        m_customers->addItem(m_bill.customer().Name);
+    else
+        m_customers->setItemText(1, m_bill.customer().Name);
+    m_customers->setCurrentIndex(1);
 }
 
 void TillMemberCard::entered()
 {
     if (m_return)
         return;
-    if (m_anyReadCard && !m_bill->isEmpty()) {
+    if (m_anyReadCard && !m_bill.isEmpty()) {
         MessageService::information(QStringLiteral("表中已有数据，不能再刷卡!"), QStringLiteral("提示"), m_window);
         m_barCode->setFocus();
         return;
@@ -177,17 +172,15 @@ void TillMemberCard::key(QKeyEvent *event)
     }
     const QString card = text.mid(prefix.size());
     m_card->setText(card);
-    // A disabled card is refused there already; say it once, and let the refusal make the bill a
-    // walk-in bill again (a member applied before leaves the lines at member prices otherwise).
+    // A disabled card is refused there already, and the bill is a walk-in bill again.
     if (!apply()) {
-        apply();
         m_card->setFocus();
         return;
     }
     if (card.isEmpty())
         return;
     ResultSet row;
-    if (!reportDataError(m_window, [&] { row = m_till.memberByCard(card); }))
+    if (!reportDataError(m_window, [&] { row = m_bill.till().memberByCard(card); }))
         return;
     if (row.rowCount() == 0) {
         refuse(QStringLiteral("此会员卡号不能使用!"));
@@ -215,37 +208,25 @@ bool TillMemberCard::apply()
     const QString card = m_card->text().trimmed();
     bool refusedDisabled = false;
     reportDataError(m_window, [&] {
-        if (card.isEmpty()) {
-            setWalkIn();
-            return;
-        }
-        const ResultSet row = m_till.memberByCard(card);
+        const ResultSet row = card.isEmpty() ? ResultSet() : m_bill.till().memberByCard(card);
         if (row.rowCount() == 0) {
-            m_card->clear();
-            m_customers->setCurrentIndex(m_customers->findText(kWalkIn));
-            setWalkIn();
+            m_bill.backToWalkIn();
         } else if (row.value(0, QStringLiteral("Useable")).toString().trimmed() != QLatin1String("1")) {
             refusedDisabled = true;
         } else {
             takeFigures(row);
-            m_customer = {row.value(0, QStringLiteral("Customer_ID")).toInt(), row.value(0, QStringLiteral("InsureID")).toString().trimmed(),
-                          row.value(0, QStringLiteral("Name")).toString().trimmed(), row.value(0, QStringLiteral("DisCount")).toDouble()};
-            const QSignalBlocker block(m_customers);
-            if (m_customers->count() < 2)
-                m_customers->addItem(m_customer.Name);
-            else
-                m_customers->setItemText(1, m_customer.Name);
-            m_customers->setCurrentIndex(1);
+            m_bill.setCustomer({row.value(0, QStringLiteral("Customer_ID")).toInt(), row.value(0, QStringLiteral("InsureID")).toString().trimmed(),
+                                row.value(0, QStringLiteral("Name")).toString().trimmed(), row.value(0, QStringLiteral("DisCount")).toDouble()});
         }
     });
     if (refusedDisabled) {
         MessageService::information(QStringLiteral("此会员卡未启用或被禁用!"), QStringLiteral("提示"), m_window);
-        m_card->clear();
-        m_customers->setCurrentIndex(m_customers->findText(kWalkIn));
-        setWalkIn();
-        return false;
+        // A member applied before leaves the lines at member prices otherwise.
+        reportDataError(m_window, [this] { m_bill.backToWalkIn(); });
     }
-    m_host.customerApplied(!walkInChosen());
+    m_devices.display(CustomerDisplay::kAmountDue, money::text(m_bill.totals().totalAfter));
+    if (refusedDisabled)
+        return false;
     m_barCode->setFocus();
     m_barCode->selectAll();
     return true;

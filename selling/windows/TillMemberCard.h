@@ -12,20 +12,10 @@ class QWidget;
 
 namespace qwn {
 
-class ClientDataSet;
 class ResultSet;
-class RetailTill;
 class SocketConnection;
-class TillMemberHost;
-
-// The current customer of one till (each window holds its own).
-struct CustomerData
-{
-    int CustomerID = 0;
-    QString CardNo;
-    QString Name;
-    double Discount = 100;
-};
+class TillBill;
+class TillDevices;
 
 // The member's points and spending as the card read them; a printed receipt counts the points up.
 struct MemberFigures
@@ -36,8 +26,8 @@ struct MemberFigures
 };
 
 // The till's member card: the customer box and the card box, the card reader's settings and its
-// timer, and the customer a card chooses. A card typed or read is looked up, refused with its
-// message or applied; the till applies the customer to its bill through TillMemberHost.
+// timer. A card typed or read is looked up, refused with its message or applied to the bill's
+// document as its customer; the boxes show the customer the bill is sold to.
 class TillMemberCard : public QObject
 {
 public:
@@ -46,13 +36,12 @@ public:
 
     // barCode: the box the focus goes back to after a card; window: the parent of the timer and of
     // every message.
-    TillMemberCard(RetailTill &till, SocketConnection &connection, TillMemberHost &host, ClientDataSet *bill, QLineEdit *barCode,
-                   bool returnTill, QWidget *window);
+    TillMemberCard(TillBill &bill, SocketConnection &connection, TillDevices &devices, QLineEdit *barCode, bool returnTill,
+                   QWidget *window);
 
     QGroupBox *buildGroup(QWidget *page);
     QComboBox *customerBox() const { return m_customers; }
     QLineEdit *cardBox() const { return m_card; }
-    const CustomerData &customer() const { return m_customer; }
     MemberFigures &figures() { return m_figures; }
 
     // The customer box with the walk-in customer alone, chosen.
@@ -60,13 +49,6 @@ public:
     // The card reader as the shop set it up; the return till's as the point of sale read it last.
     void readReaderSettings();
     void takeLastReaderSettings();
-    // Whether the customer box names the walk-in customer.
-    bool walkInChosen() const;
-    // The customer box names a member (neither the walk-in customer nor empty).
-    bool memberChosen() const;
-    void setWalkIn();
-    // After a checkout: the card box emptied and the walk-in customer chosen.
-    void backToWalkIn();
 
     // The card box focused or left, and Enter or Ctrl in it.
     void entered();
@@ -74,6 +56,8 @@ public:
     void key(QKeyEvent *event);
 
 private:
+    // The boxes show the bill's customer: its name, or the walk-in customer and no card.
+    void customerChanged();
     void timerTick();
     // Applies the card in the card box; false when it refused a disabled card with its message.
     bool apply();
@@ -81,15 +65,13 @@ private:
     // The member's figures from the member's row.
     void takeFigures(const ResultSet &row);
 
-    RetailTill &m_till;
+    TillBill &m_bill;
     SocketConnection &m_connection;
-    TillMemberHost &m_host;
-    ClientDataSet *m_bill;
+    TillDevices &m_devices;
     QLineEdit *m_barCode;
     const bool m_return;
     QWidget *m_window;
 
-    CustomerData m_customer;
     MemberFigures m_figures;
     bool m_readerOn = false;
     QString m_prefix;

@@ -8,6 +8,7 @@
 #include "common/widgets/WindowContext.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
+#include "money/Money.h"
 #include "os/AppPath.h"
 #include "platform/devices/ReceiptDevice.h"
 #include "platform/report/DataSetReportSource.h"
@@ -15,8 +16,7 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/services/MessageService.h"
 #include "selling/ReceiptPreview.h"
-#include "selling/RetailTill.h"
-#include "selling/TillCashPanel.h"
+#include "selling/TillBill.h"
 #include "selling/TillMemberCard.h"
 #include "selling/TillWidgets.h"
 
@@ -48,15 +48,11 @@ struct ReceiptTemplateSession : QObject
 
 } // namespace
 
-TillReceipts::TillReceipts(RetailTill &till, const WindowContext &context, ClientDataSet *bill, TillCashPanel *cash, TillMemberCard &card,
-                           QLabel *itemCount, const QString &device, const ReceiptLayout &layout, bool rowOut, bool returnTill,
-                           QWidget *window)
-    : m_till(till),
+TillReceipts::TillReceipts(TillBill &bill, const WindowContext &context, TillMemberCard &card, const QString &device,
+                           const ReceiptLayout &layout, bool rowOut, bool returnTill, QWidget *window)
+    : m_bill(bill),
       m_context(context),
-      m_bill(bill),
-      m_cash(cash),
       m_card(card),
-      m_itemCount(itemCount),
       m_device(device),
       m_layout(layout),
       m_rowOut(rowOut),
@@ -142,25 +138,18 @@ ReceiptComposer TillReceipts::composer() const
     return ReceiptComposer(*m_context.login, m_return, m_layout);
 }
 
-RawReceipt TillReceipts::compose(int doses)
+RawReceipt TillReceipts::compose()
 {
     TillScreen screen;
     reportDataError(m_window, [&] { screen.serverTime = serverNow(*m_context.connection); });
-    screen.member = !m_card.walkInChosen();
-    screen.cardText = m_card.cardBox()->text();
+    screen.member = m_bill.member();
+    screen.cardText = m_bill.customer().CardNo;
     screen.herbal = m_herbal;
-    screen.doses = doses;
+    screen.doses = m_bill.doses();
     screen.passelNoManu = tillSetting("System", "PasselNoManu") == QStringLiteral("是");
-    screen.totalBefore = m_cash->totalBefore()->text();
-    screen.totalAfter = m_cash->totalAfter()->text();
-    screen.cash = m_cash->cash()->text();
-    screen.change = m_cash->change()->text();
-    screen.itemCount = m_itemCount->text();
-    screen.specialTotal = m_cash->specialTotal()->text();
-    screen.ordinaryTotal = m_cash->ordinaryTotal()->text();
     screen.memberCountPoint = m_card.figures().countPoint;
     screen.memberConsume = m_card.figures().consume;
-    return composer().checkout(m_till.billNo(), m_bill->data(), screen);
+    return composer().checkout(m_bill.billNo(), m_bill.rows(), m_bill.totals(), m_bill.cash().value_or(0), screen);
 }
 
 void TillReceipts::print(const RawReceipt &receipt)
@@ -175,7 +164,7 @@ void TillReceipts::print(const RawReceipt &receipt)
         const QString name = member && Report::templateExists(QStringLiteral("电脑小票-会员.frf")) ? QStringLiteral("电脑小票-会员.frf")
                                                                                                 : QStringLiteral("电脑小票.frf");
         Report report;
-        DataSetReportSource source(*m_bill);
+        DataSetReportSource source(*m_bill.lines());
         report.setDataSource(QStringLiteral("Bill"), &source);
         for (const auto &[name, value] : composer().templateVariables(receipt.cash, receipt.change, receipt.cardText))
             report.setVariable(name, value);
@@ -187,7 +176,7 @@ void TillReceipts::print(const RawReceipt &receipt)
 
 void TillReceipts::openTemplate(const QString &name, bool design, bool reprintTemplate)
 {
-    auto session = std::make_unique<ReceiptTemplateSession>(reprintTemplate ? ResultSet() : m_bill->data());
+    auto session = std::make_unique<ReceiptTemplateSession>(reprintTemplate ? ResultSet() : m_bill.rows());
     Report &report = session->report;
     if (reprintTemplate) {
         reportDataError(m_window, [&] {
@@ -195,7 +184,8 @@ void TillReceipts::openTemplate(const QString &name, bool design, bool reprintTe
         });
         report.setVariable(QStringLiteral("收银员"), m_context.login->FUserID);
     } else {
-        for (const auto &[name, value] : composer().templateVariables(m_cash->cash()->text(), m_cash->change()->text(), m_card.cardBox()->text()))
+        const QString cash = m_bill.cash() ? money::text(*m_bill.cash()) : QString();
+        for (const auto &[name, value] : composer().templateVariables(cash, money::text(m_bill.change()), m_bill.customer().CardNo))
             report.setVariable(name, value);
     }
     report.loadTemplate(name, Report::MissingTemplate::KeepLayout);
@@ -217,16 +207,16 @@ void TillReceipts::reprint(int n)
     const bool print = answer == MsgYes;
     reportDataError(m_window, [&] {
         std::optional<WaitWindowScope> wait(std::in_place, QStringLiteral("请稍等,正在查询数据......"));
-        const QString bill = m_till.nthLastBill(n, QDate::currentDate());
+        const QString bill = m_bill.till().nthLastBill(n, QDate::currentDate());
         if (bill.isEmpty()) {
             wait.reset();
             MessageService::notice(QStringLiteral("对不起!今天无此销售单"), m_window);
             return;
         }
         const bool withBatch = tillSetting("System", "PasselNoManu") == QStringLiteral("是");
-        const ResultSet lines = m_till.reprintLines(bill, withBatch);
+        const ResultSet lines = m_bill.till().reprintLines(bill, withBatch);
         if (m_rowOut) {
-            const auto [quantity, amount] = m_till.reprintSums(bill);
+            const auto [quantity, amount] = m_bill.till().reprintSums(bill);
             // The return till's raw receipt has the return's layout: it reprints returns only.
             if (m_return && quantity > 0) {
                 wait.reset();
@@ -235,7 +225,7 @@ void TillReceipts::reprint(int n)
             }
             TillScreen screen;
             screen.serverTime = serverNow(*m_context.connection);
-            screen.member = !m_card.walkInChosen();
+            screen.member = m_bill.member();
             screen.herbal = m_herbal;
             screen.doses = m_lastDoses;
             screen.passelNoManu = withBatch;

@@ -15,9 +15,7 @@ class QWidget;
 
 namespace qwn {
 
-class ClientDataSet;
-class RetailTill;
-class TillCashPanel;
+class TillBill;
 class TillMemberCard;
 struct WindowContext;
 
@@ -27,10 +25,10 @@ struct WindowContext;
 class TillReceipts : public QObject
 {
 public:
-    // What the receipt shows of the screen: the bill, the cash panel's figures, the member card and
-    // the item count. window: the parent of every message and preview.
-    TillReceipts(RetailTill &till, const WindowContext &context, ClientDataSet *bill, TillCashPanel *cash, TillMemberCard &card,
-                 QLabel *itemCount, const QString &device, const ReceiptLayout &layout, bool rowOut, bool returnTill, QWidget *window);
+    // The receipt shows the bill's document and the member's points the card read. window: the
+    // parent of every message and preview.
+    TillReceipts(TillBill &bill, const WindowContext &context, TillMemberCard &card, const QString &device, const ReceiptLayout &layout,
+                 bool rowOut, bool returnTill, QWidget *window);
 
     // The reprint button's menu of the last bills, and the print switch's menu of the templates.
     void buildMenus(QPushButton *reprintButton, QCheckBox *printSwitch);
@@ -41,8 +39,9 @@ public:
     // The line height the receipt device is set to before a receipt, from the settings.
     void readLineHeight();
 
-    // The receipt of the open bill as the screen shows it now, with its herbal doses.
-    RawReceipt compose(int doses);
+    // The receipt of the open bill as its document holds it now: its lines and figures, the cash
+    // taken, the customer and the herbal doses.
+    RawReceipt compose();
     void print(const RawReceipt &receipt);
     // The bill posted: a reprint of it shows its doses.
     void posted(int doses) { m_lastDoses = doses; }
@@ -58,12 +57,9 @@ private:
     // over the open bill, or the reprint's.
     void openTemplate(const QString &name, bool design, bool reprintTemplate = false);
 
-    RetailTill &m_till;
+    TillBill &m_bill;
     const WindowContext &m_context;
-    ClientDataSet *m_bill;
-    TillCashPanel *m_cash;
     TillMemberCard &m_card;
-    QLabel *m_itemCount;
     const QString m_device;
     const ReceiptLayout m_layout;
     const bool m_rowOut;

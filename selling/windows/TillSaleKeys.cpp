@@ -1,12 +1,13 @@
 #include "selling/TillSaleKeys.h"
 
 #include "data/ClientDataSet.h"
-#include "selling/TillBillCommands.h"
 #include "platform/grid/DataGrid.h"
+#include "selling/TillActions.h"
+#include "selling/TillBillCommands.h"
 #include "selling/TillCashPanel.h"
+#include "selling/TillDevices.h"
 #include "selling/TillEntrySettings.h"
 #include "selling/TillItemEntry.h"
-#include "selling/TillKeyHost.h"
 #include "selling/TillMemberCard.h"
 
 #include <QCheckBox>
@@ -28,8 +29,16 @@ void select(QLineEdit *box)
 } // namespace
 
 TillSaleKeys::TillSaleKeys(const SaleTabBoxes &boxes, TillItemEntry &items, TillMemberCard &card, TillBillCommands &bills,
-                           TillKeyHost &host, const TillEntrySettings &entry, bool returnTill, int selectType)
-    : m_boxes(boxes), m_items(items), m_card(card), m_bills(bills), m_host(host), m_entry(entry), m_return(returnTill), m_selectType(selectType)
+                           TillActions &actions, TillDevices &devices, const TillEntrySettings &entry, bool returnTill, int selectType)
+    : m_boxes(boxes),
+      m_items(items),
+      m_card(card),
+      m_bills(bills),
+      m_actions(actions),
+      m_devices(devices),
+      m_entry(entry),
+      m_return(returnTill),
+      m_selectType(selectType)
 {
     buildSaleKeys();
     buildEnterKeys();
@@ -46,7 +55,7 @@ void TillSaleKeys::buildSaleKeys()
         };
     };
     m_saleKeys = {
-        {Qt::Key_F5, SaleKey::OverCashPanel, always([this] { m_host.kickDrawerByHand(); })},
+        {Qt::Key_F5, SaleKey::OverCashPanel, always([this] { m_devices.kickDrawerByHand(); })},
         {Qt::Key_Escape, SaleKey::OverCashPanel, always([this] { m_pendingResetKey = QStringLiteral("esc"); })},
         // Shift takes the stock row and leaves the key to the box.
         {Qt::Key_Shift, SaleKey::Plain, [this](QWidget *) {
@@ -60,11 +69,11 @@ void TillSaleKeys::buildSaleKeys()
              m_pendingResetKey = QStringLiteral("+");
          })},
         {Qt::Key_Minus, keypad, always([this] {
-             m_host.removeBillLine();
+             m_actions.removeBillLine();
              m_pendingResetKey = QStringLiteral("-");
          })},
         {Qt::Key_Asterisk, SaleKey::KeypadOnlyAtSale, always([this] {
-             m_host.dropBill();
+             m_actions.dropBill();
              m_pendingResetKey = QStringLiteral("*");
          })},
         {Qt::Key_Up, SaleKey::Plain, [this](QWidget *focus) { return moveListsBy(-1, focus); }},
@@ -79,7 +88,7 @@ void TillSaleKeys::buildSaleKeys()
          })},
         {Qt::Key_F6, SaleKey::Plain, always([this] { select(m_boxes.amount); })},
         {Qt::Key_F7, SaleKey::Plain, always([this] { select(m_boxes.card); })},
-        {Qt::Key_F8, SaleKey::Plain, always([this] { m_host.showCashPanel(); })},
+        {Qt::Key_F8, SaleKey::Plain, always([this] { m_actions.showCashPanel(); })},
         {Qt::Key_F9, SaleKey::Plain, always([this] { select(m_boxes.outPrice); })},
         // The return till holds no bills: F10 and F11 do nothing there.
         {Qt::Key_F10, SaleKey::Plain, always([this] {
@@ -145,7 +154,7 @@ bool TillSaleKeys::moveListsBy(int delta, QWidget *focus)
         moved = true;
     }
     if (!m_boxes.billRows->isEmpty() && focus != m_boxes.bill && !m_boxes.bill->isAncestorOf(focus)) {
-        m_host.moveBillLine(delta);
+        m_actions.moveBillLine(delta);
         moved = true;
     }
     return moved;
@@ -156,7 +165,7 @@ bool TillSaleKeys::keyPress(QWidget *focus, QKeyEvent *event)
     const int key = event->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (focus == m_boxes.cashPanel->cash() && enter) {
-        m_host.cashConfirmed();
+        m_actions.cashConfirmed();
         return true;
     }
     if (focus == m_boxes.card && (key == Qt::Key_Control || enter)) {
@@ -232,7 +241,7 @@ void TillSaleKeys::resetEntryBoxes(bool escape)
     m_boxes.discount->setText(zk.isEmpty() ? QStringLiteral("100") : zk);
     m_boxes.itemNo->setFocus();
     if (escape)
-        m_host.closeLookUp();
+        m_actions.closeLookUp();
 }
 
 } // namespace qwn

@@ -17,7 +17,8 @@ class DataGrid;
 class TillBillCommands;
 class TillCashPanel;
 class TillItemEntry;
-class TillKeyHost;
+class TillActions;
+class TillDevices;
 class TillMemberCard;
 struct TillEntrySettings;
 
@@ -41,14 +42,14 @@ struct SaleTabBoxes
 
 // The till's keys on the sale tab: one table from key to action, one from box to what Enter does
 // there, and the key releases that reset the entry boxes or look up what is typed. The actions
-// are those of the item entry, the member card and the bill commands, and the till's own, asked
-// through TillKeyHost.
+// are those of the item entry, the member card, the bill commands and the devices, and the till's
+// own (TillActions).
 class TillSaleKeys
 {
 public:
     // selectType 2: items are entered through the batch picker, without the pinyin box.
-    TillSaleKeys(const SaleTabBoxes &boxes, TillItemEntry &items, TillMemberCard &card, TillBillCommands &bills, TillKeyHost &host,
-                 const TillEntrySettings &entry, bool returnTill, int selectType);
+    TillSaleKeys(const SaleTabBoxes &boxes, TillItemEntry &items, TillMemberCard &card, TillBillCommands &bills, TillActions &actions,
+                 TillDevices &devices, const TillEntrySettings &entry, bool returnTill, int selectType);
 
     // The key pressed in the focused control; true when it is used up.
     bool keyPress(QWidget *focus, QKeyEvent *event);
@@ -85,7 +86,8 @@ private:
     TillItemEntry &m_items;
     TillMemberCard &m_card;
     TillBillCommands &m_bills;
-    TillKeyHost &m_host;
+    TillActions &m_actions;
+    TillDevices &m_devices;
     const TillEntrySettings &m_entry;
     const bool m_return;
     const int m_selectType;

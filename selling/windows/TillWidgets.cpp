@@ -1,8 +1,11 @@
 #include "selling/TillWidgets.h"
 
 #include "common/IniFile.h"
+#include "common/ServerTime.h"
+#include "data/ClientDataSet.h"
 #include "common/widgets/FormKit.h"
 #include "platform/grid/DataGrid.h"
+#include "selling/RetailTill.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -81,6 +84,19 @@ std::optional<int> wholeNumber(const QString &text)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+bool stockQuantityShown()
+{
+    return tillSetting("system", "RetailInstockTotalVisible") != QLatin1String("0");
+}
+
+QColor TillExpiry::warnColour(const ClientDataSet *rows, int row) const
+{
+    if (!warnDays || !openedAt.isValid() || row < 0 || row >= rows->recordCount())
+        return QColor();
+    const QDateTime valid = dateTimeFromServerValue(rows->text(row, rows->fieldIndex(QStringLiteral("ValidTime"))));
+    return nearExpiry(valid, openedAt, *warnDays) ? QColor(Qt::red) : QColor();
 }
 
 } // namespace qwn

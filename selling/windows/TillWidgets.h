@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -38,6 +40,19 @@ QString tillSetting(const char *section, const char *key);
 void storeTillSetting(const char *section, const char *key, const QString &value);
 // A setting's whole number; nullopt when it is none.
 std::optional<int> wholeNumber(const QString &text);
+// Whether the till's lists show the stock quantity (RetailInstockTotalVisible); a quantity refused
+// names the rest only then.
+bool stockQuantityShown();
+
+// The near-expiry warning of the till's lists: from the moment the till opened, the warning days
+// of the settings.
+struct TillExpiry
+{
+    QDateTime openedAt;
+    std::optional<int> warnDays;
+    // A row near its expiry in red (no colour otherwise).
+    QColor warnColour(const ClientDataSet *rows, int row) const;
+};
 // The boxes of a tab's group, four to a row, each after its caption.
 void addCaptionedBoxes(QGridLayout *grid, QWidget *group, const QList<std::pair<QString, QWidget *>> &boxes);
 

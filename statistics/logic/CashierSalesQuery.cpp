@@ -2,6 +2,7 @@
 
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
+#include "selling/BookedLine.h"
 
 #include <QRegularExpression>
 
@@ -122,8 +123,8 @@ QString CashierSalesQuery::supplierSummary(const SalesSummaryInput &input, Qt::S
                        " SaleDetail.SaleTime as ST, DrugInfo.DrugSpec, DrugInfo.DrugType, DrugInfo.DrugType1, DrugInfo.DrugKind,"
                        " DrugInfo.MedicamentType, DrugInfo.DrugUnit, UserInfo.UserName, UserInfo.UserID, SaleDetail.Sale_ID,"
                        " ROUND(SaleDetail.SaleAmount, 2) AS SaleAmount, ROUND(SaleDetail.InPrice, 2) AS InPrice,"
-                       " ROUND(SaleDetail.OutPrice, 2) AS OutPrice, SaleDetail.Discount,"
-                       " ROUND(SaleDetail.OutPrice * SaleDetail.SaleAmount * SaleDetail.Discount / 100, 2) AS TotalMoney,")
+                       " ROUND(SaleDetail.OutPrice, 2) AS OutPrice, SaleDetail.Discount, ")
+        + BookedLine::dueSql(QStringLiteral("SaleDetail.")) + QStringLiteral(" AS TotalMoney,")
         + gain
         + QStringLiteral(" SaleDetail.SaleOnce, SaleDetail.Customer_ID, SaleDetail.Oper_ID,"
                          " DrugInfo.Manufacturer, DrugInfo.PY_Code, Stock.InStocktime,"

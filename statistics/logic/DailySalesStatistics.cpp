@@ -3,6 +3,7 @@
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
+#include "selling/BookedLine.h"
 #include "statistics/SalesStatisticsRules.h"
 #include "wire/ResultSet.h"
 
@@ -38,8 +39,9 @@ QString DailySalesStatistics::insuranceStatement(const QDate &start, const QDate
 QString DailySalesStatistics::salesTotalStatement(const QDate &start, const QDate &end, const QString &cashier,
                                                   bool reconciliation)
 {
-    QString sql = reconciliation ? QStringLiteral("select sum(saleAmount * OutPrice) as totalMoney from SaleDetail")
-                                 : QStringLiteral("select sum(saleAmount * OutPrice * Discount * 0.01) as totalMoney from SaleDetail ");
+    // Each line to the cent as its bill booked it, before or after its discount.
+    QString sql = QStringLiteral("select sum(") + (reconciliation ? BookedLine::beforeSql() : BookedLine::dueSql())
+                  + QStringLiteral(") as totalMoney from SaleDetail");
     sql += QStringLiteral(" where SaleTime>='") + dayText(start) + QStringLiteral("' and saleTime<'") + dayText(end.addDays(1))
            + QLatin1Char('\'');
     // The cash received is set against the chosen cashier's card payments, so the total is hers too.

@@ -2,6 +2,7 @@
 
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
+#include "selling/BookedLine.h"
 #include "statistics/SalesStatisticsRules.h"
 
 namespace qwn {
@@ -58,8 +59,8 @@ QString MemberConsumption::linesStatement(const QString &saleId)
            + SalesStatisticsRules::batchValue(QStringLiteral("RetailMoney")) + QStringLiteral(" AS RetailMoney, ")
            + SalesStatisticsRules::batchValue(QStringLiteral("TradePrice")) + QStringLiteral(" AS TradePrice,"
                " dbo.SaleDetail.Sale_ID, dbo.SaleDetail.OutPrice, dbo.SaleDetail.SaleAmount, dbo.Stock.PasselNO,"
-               " dbo.Stock.CabinetName, dbo.SaleDetail.SaleTime,dbo.SaleDetail.RT, dbo.Customer.Name, dbo.UserInfo.UserName,"
-               "Round(dbo.SaleDetail.SaleAmount*dbo.SaleDetail.OutPrice*dbo.SaleDetail.Discount/100,2) as tmoney"
+               " dbo.Stock.CabinetName, dbo.SaleDetail.SaleTime,dbo.SaleDetail.RT, dbo.Customer.Name, dbo.UserInfo.UserName, ")
+           + BookedLine::dueSql(QStringLiteral("dbo.SaleDetail.")) + QStringLiteral(" as tmoney"
                " FROM dbo.DrugInfo INNER JOIN dbo.Stock ON dbo.DrugInfo.Drug_ID = dbo.Stock.Drug_ID"
                " INNER JOIN dbo.SaleDetail ON dbo.Stock.Stock_ID = dbo.SaleDetail.Stock_ID"
                " LEFT OUTER JOIN dbo.UserInfo ON dbo.SaleDetail.Oper_ID = dbo.UserInfo.UserID"

@@ -8,6 +8,7 @@
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 #include "money/Money.h"
+#include "selling/BookedLine.h"
 #include "wire/ResultSet.h"
 
 #include <QVariant>
@@ -29,8 +30,8 @@ struct SaleLineDeletion::Line
     int customer = 0;
     int pool = 0; // the batch, or the opened pack of a split-pack line
     double amount = 0;
-    double before = 0; // price × quantity
-    double after = 0;  // the same after the line's discount, as the bill charged it
+    double before = 0; // the line's figures as its bill booked them: before its discount
+    double after = 0;  // and after it
 };
 
 // Bill, name, customer, pool, quantity, price and discount, in this order, as both deletions read them.
@@ -44,8 +45,9 @@ SaleLineDeletion::Line SaleLineDeletion::lineFrom(const ResultSet &row)
     line.amount = row.value(0, 4).toDouble();
     const double price = row.value(0, 5).toDouble();
     const double discount = row.value(0, 6).isNull() ? 100.0 : row.value(0, 6).toDouble();
-    line.before = price * line.amount;
-    line.after = money::cents(price * line.amount * discount / 100);
+    const BookedLine booked = BookedLine::of(line.amount, price, discount);
+    line.before = booked.before;
+    line.after = booked.due;
     return line;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
+#include "selling/BookedLine.h"
 
 namespace qwn {
 
@@ -20,8 +21,8 @@ QString period(const QString &column, const QDate &start, const QDate &end)
 // maker's sales; lines without a stock-in record count with empty drug fields.
 const QString kSaleLines = QStringLiteral(
     "CONVERT(DateTime, ROUND(CONVERT(float, SaleDetail.SaleTime), 0, 1)) AS SaleTime,"
-    " ROUND(SaleDetail.SaleAmount, 2) AS SaleAmount,"
-    " ROUND(SaleDetail.OutPrice * SaleDetail.SaleAmount * SaleDetail.Discount / 100, 2) AS TotalMoney,"
+    " ROUND(SaleDetail.SaleAmount, 2) AS SaleAmount, ")
+    + BookedLine::dueSql(QStringLiteral("SaleDetail.")) + QStringLiteral(" AS TotalMoney,"
     " ROUND(SaleDetail.OutPrice * SaleDetail.SaleAmount * SaleDetail.Discount / 100 - SaleDetail.InPrice * SaleDetail.SaleAmount, 2) AS gain,"
     " DrugInfo.DrugNo, DrugInfo.DrugName, DrugInfo.PY_Code, DrugInfo.DrugType, DrugInfo.DrugType1, DrugInfo.DrugKind,"
     " DrugInfo.Manufacturer, SaleDetail.Customer_ID, SaleDetail.Oper_ID, Stockinfo.Supplyer_ID"

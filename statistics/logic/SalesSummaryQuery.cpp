@@ -2,6 +2,7 @@
 
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
+#include "selling/BookedLine.h"
 
 namespace qwn {
 
@@ -33,8 +34,8 @@ QString baseLines(SalesSummaryInput::Mode mode)
                " DrugInfo.MedicamentType, DrugInfo.DrugUnit, UserInfo.UserName, UserInfo.UserID, SaleDetail.Sale_ID,"
                " ROUND(SaleDetail.SaleAmount, 2) AS SaleAmount, ROUND(SaleDetail.InPrice, 2) AS InPrice,"
                " ROUND(SaleDetail.OutPrice, 2) AS OutPrice, SaleDetail.Discount,"
-               " ROUND(SaleDetail.InPrice * SaleDetail.SaleAmount, 4) AS inTotalMoney,"
-               " ROUND(SaleDetail.OutPrice * SaleDetail.SaleAmount * SaleDetail.Discount / 100, 2) AS TotalMoney,"
+               " ROUND(SaleDetail.InPrice * SaleDetail.SaleAmount, 4) AS inTotalMoney, ")
+           + BookedLine::dueSql(QStringLiteral("SaleDetail.")) + QStringLiteral(" AS TotalMoney,"
                " ROUND(SaleDetail.InPrice * SaleDetail.SaleAmount * (100 + ISNULL(DrugInfo.shlv, 0)) * 0.01, 4) AS hshj,"
                " ROUND(SaleDetail.OutPrice * SaleDetail.SaleAmount * SaleDetail.Discount * 0.01"
                " - SaleDetail.InPrice * SaleDetail.SaleAmount * (100 + ISNULL(DrugInfo.shlv, 0)) * 0.01, 2) AS gain2,")
@@ -101,8 +102,8 @@ QString SalesSummaryQuery::saleLines(bool withBatch)
     QString sql = QStringLiteral(
         "(SELECT SD.SaleTime AS ST, Left(SD.SaleTime, 10) AS SaleTime, SD.DrugName, SD.Oper_ID, SD.PayCode,"
         " SD.Customer_ID, SD.Rt AS RT, SD.SaleOnce, D.DrugNo, D.PY_Code, D.Item_Code, D.DrugSpec, D.Manufacturer,"
-        " D.DrugType, D.DrugType1, D.DrugKind, D.QuYu, D.ShelfNumber, Round(SD.SaleAmount, 2) AS SaleAmount, Round(SD.InPrice, 2) AS InPrice,"
-        " Round(SD.OutPrice * SD.SaleAmount * SD.Discount / 100, 2) AS TotalMoney,"
+        " D.DrugType, D.DrugType1, D.DrugKind, D.QuYu, D.ShelfNumber, Round(SD.SaleAmount, 2) AS SaleAmount, Round(SD.InPrice, 2) AS InPrice, ")
+        + BookedLine::dueSql(QStringLiteral("SD.")) + QStringLiteral(" AS TotalMoney,"
         " Round(SD.InPrice * SD.SaleAmount, 4) AS inTotalMoney,"
         " Round(SD.InPrice * SD.SaleAmount * (100 + IsNull(D.ShlV, 0)) * 0.01, 4) AS hshj,"
         " Round(SD.OutPrice * SD.SaleAmount * SD.Discount / 100 - SD.InPrice * SD.SaleAmount, 2) AS gain,"

@@ -6,7 +6,7 @@
 using namespace qwn;
 
 // The amounts a cashier sees and the ledger keeps: rounding at the half cent, change, the amount
-// left on account, a discounted member price.
+// left on account, the decimals of a print.
 class TestMoney : public QObject
 {
     Q_OBJECT
@@ -15,8 +15,6 @@ private Q_SLOTS:
     void text();
     void change_data();
     void change();
-    void discountedLine_data();
-    void discountedLine();
     void atDecimals_data();
     void atDecimals();
     void lineSum_data();
@@ -77,30 +75,6 @@ void TestMoney::change()
     QFETCH(QString, onAccount);
     QCOMPARE(money::sqlText(money::change(cash, due)), change);
     QCOMPARE(money::sqlText(money::onAccount(cash, due)), onAccount);
-}
-
-// A line at a member price with the bill's discount, rounded only as the bill's sum.
-void TestMoney::discountedLine_data()
-{
-    QTest::addColumn<double>("memberPrice");
-    QTest::addColumn<double>("quantity");
-    QTest::addColumn<double>("percent");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("19.00 x 2 at 90 %") << 19.0 << 2.0 << 90.0 << QStringLiteral("34.20");
-    QTest::newRow("half cent exact (12.50 x 0.1 at 90 %)") << 12.5 << 0.1 << 90.0 << QStringLiteral("1.13");
-    QTest::newRow("half cent below in binary (15.85 at 50 %)") << 15.85 << 1.0 << 50.0 << QStringLiteral("7.93");
-    QTest::newRow("7.05 at 90 % (6.345)") << 7.05 << 1.0 << 90.0 << QStringLiteral("6.35");
-    QTest::newRow("returned line, negative quantity") << 7.05 << -1.0 << 90.0 << QStringLiteral("-6.35");
-    QTest::newRow("no discount") << 10.0 << 3.0 << 100.0 << QStringLiteral("30.00");
-}
-
-void TestMoney::discountedLine()
-{
-    QFETCH(double, memberPrice);
-    QFETCH(double, quantity);
-    QFETCH(double, percent);
-    QFETCH(QString, text);
-    QCOMPARE(money::text(money::discounted(memberPrice * quantity, percent)), text);
 }
 
 // The same rule at the decimals a receipt or a print's number format asks for.

@@ -104,8 +104,7 @@ void TestStockTakeScenario::stockInSaleCountAndPosting()
     price.billDiscount = QStringLiteral("100");
     till.addLine(row, QStringLiteral("3"), *RetailTill::linePrices(price), 0);
     CheckoutInput pay;
-    pay.totalBefore = pay.totalAfter = pay.cash = QStringLiteral("24.00");
-    pay.discount = QStringLiteral("100");
+    pay.totalBefore = pay.totalAfter = pay.cash = 24;
     till.checkout(pay);
     QCOMPARE(scalar(tcp, QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(batchB1)), 7.0);
 

@@ -73,11 +73,11 @@ PostingOutcome till(RetailTill &till, SocketConnection &connection, const BillTe
         split.addLine(pool, quantity, line.text(QStringLiteral("Price")), customer);
     }
     if (text.flag(QStringLiteral("reprice")))
-        till.repriceForCustomer(customer != 0, customer, billDiscount);
+        till.repriceForCustomer(customer != 0, customer, number(billDiscount));
 
     const BillTotals totals = RetailTill::totals(till.billLines());
-    // The panel shows each total to the cent: the written one may differ by half a cent at most.
-    // The special-price and ordinary totals are checked where the case writes them out.
+    // The bill's figures are the sums of its lines' booked cents, which the case writes out. The
+    // special-price and ordinary totals are checked where the case writes them out.
     const std::pair<QString, double> shown[] = {{QStringLiteral("totalBefore"), totals.totalBefore},
                                                 {QStringLiteral("totalAfter"), totals.totalAfter},
                                                 {QStringLiteral("specialTotal"), totals.specialTotal},
@@ -85,25 +85,24 @@ PostingOutcome till(RetailTill &till, SocketConnection &connection, const BillTe
     for (const auto &[key, value] : shown) {
         const QString written = text.text(key);
         const bool optional = key.endsWith(QLatin1String("Total"));
-        if (!(optional && written.isEmpty()) && std::abs(value - number(written)) > 0.0050001)
-            return {QStringLiteral("%1 %2").arg(key).arg(value, 0, 'f', 4), QString()};
+        if (!(optional && written.isEmpty()) && money::text(value) != money::text(number(written)))
+            return {QStringLiteral("%1 %2").arg(key, money::text(value)), QString()};
     }
 
     CheckoutInput input;
-    input.totalBefore = text.text(QStringLiteral("totalBefore"));
-    input.discount = billDiscount;
-    input.totalAfter = text.text(QStringLiteral("totalAfter"));
-    input.cash = text.text(QStringLiteral("cash"));
+    input.totalBefore = totals.totalBefore;
+    input.discountRate = number(billDiscount);
+    input.totalAfter = totals.totalAfter;
+    input.cash = number(text.text(QStringLiteral("cash")));
     input.payWayIndex = text.key(QStringLiteral("payWay"));
     input.payCode = text.text(QStringLiteral("payCode"));
     input.member = customer != 0;
     input.customerId = customer;
     input.recordSplitSales = text.flag(QStringLiteral("recordSplitSales"), true);
     // The change is the till's own figure: the panel shows it as the case writes it out.
-    if (const QString change = money::text(RetailTill::change(number(input.cash), number(input.totalAfter)));
-        change != text.text(QStringLiteral("change")))
+    if (const QString change = money::text(RetailTill::change(input.cash, input.totalAfter)); change != text.text(QStringLiteral("change")))
         return {QStringLiteral("change ") + change, QString()};
-    switch (RetailTill::judgeCash(number(input.cash), number(input.totalAfter), input.member, text.flag(QStringLiteral("mayBuyOnAccount")))) {
+    switch (RetailTill::judgeCash(input.cash, input.totalAfter, input.member, text.flag(QStringLiteral("mayBuyOnAccount")))) {
     case CashJudgement::WalkInShort:
         return PostingOutcome::refused(QStringLiteral("普通会员，付款金额不足，不能结帐！"));
     case CashJudgement::MemberShort:

@@ -1,13 +1,21 @@
+#include "common/GbText.h"
+#include "common/login/LoginState.h"
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"
 #include "money/Money.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
-#include "platform/report/DataSetReportSource.h"
-#include "platform/report/Report.h"
 #include "platform/sheet/SheetReader.h"
+#include "selling/BookedLine.h"
+#include "selling/CashierHandover.h"
 #include "selling/RawReceipt.h"
-#include "selling/RetailTill.h"
+#include "selling/ReceiptComposer.h"
+#include "selling/ReturnTill.h"
+#include "selling/SplitPackTill.h"
+#include "selling/TillBill.h"
+#include "selling/WholesaleCashSale.h"
+#include "statistics/CashierBusinessQuery.h"
+#include "statistics/SaleLineList.h"
 #include "tests/selling/TillFixture.h"
 #include "tests/sheet/SheetConsumers.h"
 
@@ -15,22 +23,26 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cmath>
-
 #include <memory>
 
 using namespace qwn;
 
-// Discounted lines swept over prices, quantities and discounts, each amount worked out by the
-// till's own statement: the till's screen, the receipt, the report print, the grid and its sheet
-// export all show the same cent, and a receipt's lines add up to its total wherever the till's do.
+// A bill's figures are the sums of its lines' booked cents, the same at every till and wherever a
+// bill is read back. The bills of the table are those where rounding the sum and adding the
+// rounded lines part: each is made at its till, printed, posted, and read back by the sales view,
+// the sale-line list, the cashiers' bills and the handover, and every one gives the same cents.
 class TestCentSweep : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void sweep_data();
-    void sweep();
+    void lineRule_data();
+    void lineRule();
+    void sqlRuleIsTheLineRule_data();
+    void sqlRuleIsTheLineRule();
+    void bills_data();
+    void bills();
+    void gridAndSheetShowTheBookedCent();
 
 private:
     std::unique_ptr<test::TillFixture> m_shop;
@@ -38,100 +50,97 @@ private:
 
 namespace {
 
-constexpr int kLinesPerBill = 3;
+const QString kCashier = QStringLiteral("741");
 
-// The bill lines as the till's statement gives them: SaleAmount*OutPrice*Discount*0.01.
-ResultSet tillLines(SocketConnection &connection, const QList<double> &prices, const QList<double> &quantities, double discount)
+enum class Till { Sale, SplitPack, Return, Wholesale };
+
+// One line of a bill: its price (the member price where it has one and the member buys), quantity,
+// and whether its drug takes the member's discount. A split-pack line sells units of an opened pack.
+struct Line
+{
+    double price = 0;
+    double quantity = 1;
+    bool discounted = true;
+    double memberPrice = 0;
+    bool split = false;
+};
+
+// Every price of the cent from 0.01 to 3.00 and the prices that end in a half cent or finer.
+QList<double> sweptPrices()
+{
+    QList<double> prices;
+    for (int cent = 1; cent <= 300; ++cent)
+        prices << cent / 100.0;
+    prices << 0.125 << 0.285 << 0.334 << 0.335 << 1.005 << 1.125 << 2.675 << 7.05 << 12.345 << 15.85;
+    return prices;
+}
+
+// The lines of a price list at the quantities and one discount, with each line's figures worked
+// out by the SQL forms of the rule.
+ResultSet sqlLines(SocketConnection &connection, const QList<double> &prices, const QList<double> &quantities, double discount)
 {
     const auto values = [](const QList<double> &numbers, const char *name) -> QString {
         QStringList rows;
         for (double number : numbers)
-            rows << QStringLiteral("select %1 as %2").arg(generalNumberText(number), QLatin1String(name));
+            rows << QStringLiteral("select %1 as %2").arg(QString::number(number, 'f', 6), QLatin1String(name));
         return QLatin1Char('(') + rows.join(QStringLiteral(" union all ")) + QLatin1Char(')');
     };
     return connection.query(QStringLiteral("TempQry"),
-                            QStringLiteral("select SaleAmount, OutPrice, Discount, SaleAmount*OutPrice*Discount*0.01 as SaleMoney from ")
-                                + values(quantities, "SaleAmount") + QStringLiteral(" Q, ") + values(prices, "OutPrice")
-                                + QStringLiteral(" P, ") + values({discount}, "Discount") + QStringLiteral(" D"));
+                            QStringLiteral("select SaleAmount, OutPrice, Discount, ") + BookedLine::beforeSql() + QStringLiteral(" as B, ")
+                                + BookedLine::dueSql() + QStringLiteral(" as D from ") + values(quantities, "SaleAmount") + QStringLiteral(" Q, ")
+                                + values(prices, "OutPrice") + QStringLiteral(" P, ") + values({discount}, "Discount") + QStringLiteral(" R"));
 }
 
-ResultSet rowsOf(const ResultSet &lines, int first, int count)
+// The figures a raw receipt prints: its lines' amounts and its 合计, 已优惠 (empty when it prints
+// none) and the amount due.
+struct Printed
 {
-    ResultSet part;
-    part.columns = lines.columns;
-    for (int row = first; row < first + count && row < lines.rowCount(); ++row)
-        part.appendValues(lines.row(row));
-    return part;
-}
+    QStringList lineAmounts;
+    QString total;
+    QString discount;
+    QString due;
+};
 
-// What the till's cash panel shows as the amount due of a bill made of these lines.
-QString screenText(const ResultSet &lines)
+Printed printedFigures(const QStringList &lines, const QString &dueLabel)
 {
-    return money::text(RetailTill::totals(lines).totalAfter);
+    Printed p;
+    // The body runs from the rule below the heading to the "-" rule; each line is a name line and
+    // a figures line whose last field is the amount.
+    const qsizetype first = lines.indexOf(QString(32, QLatin1Char('='))) + 3;
+    const qsizetype end = lines.indexOf(QString(32, QLatin1Char('-')));
+    for (qsizetype at = first + 1; at < end; at += 2)
+        p.lineAmounts << lines.at(at).split(QLatin1Char(' '), Qt::SkipEmptyParts).value(2);
+    for (const QString &line : lines) {
+        if (line.startsWith(QStringLiteral("合计:"))) {
+            p.total = line.mid(3).section(QStringLiteral(" 已优惠:"), 0, 0).trimmed();
+            p.discount = line.section(QStringLiteral(" 已优惠:"), 1).trimmed();
+        } else if (line.startsWith(dueLabel)) {
+            p.due = line.mid(dueLabel.size()).section(QStringLiteral(" 数量:"), 0, 0).trimmed();
+        }
+    }
+    return p;
 }
 
-// The amounts printed on the figures lines of a reprint (lines after discount) and its total.
-QStringList receiptAmounts(const ResultSet &lines, QString *total)
-{
-    RawReprint reprint;
-    for (int row = 0; row < lines.rowCount(); ++row) {
-        ReceiptLine line;
-        line.drugName = QStringLiteral("药%1").arg(row);
-        line.amount = lines.value(row, 0).toDouble();
-        line.price = lines.value(row, 1).toDouble();
-        line.money = lines.value(row, 3).toDouble();
-        reprint.lines << line;
-        reprint.amount += line.money;
-    }
-    const QStringList printed = rawReprintLines(reprint);
-    QStringList amounts;
-    for (int row = 0; row < lines.rowCount(); ++row) {
-        const qsizetype at = printed.indexOf(QStringLiteral("药%1").arg(row));
-        amounts << printed.value(at + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts).value(2);
-    }
-    for (const QString &line : printed) {
-        if (line.startsWith(QStringLiteral("合计:")))
-            *total = line.mid(3).trimmed();
-    }
-    return amounts;
-}
-
-const char *const kBillTemplate = R"([report]
-title = 小票
-paper = A4
-margins = 10 10 10 10
-
-[band masterData]
-height = 5
-dataset = Bill
-[text]
-rect = 0 0 40 5
-text = [Bill."SaleMoney"]
-numberformat = 0.00
-)";
-
-// The amounts of the report print, in the order of the lines.
-QStringList reportAmounts(ClientDataSet &bill)
-{
-    Report report;
-    DataSetReportSource source(bill);
-    report.setDataSource(QStringLiteral("Bill"), &source);
-    if (!report.loadFromText(QString::fromUtf8(kBillTemplate)).ok() || !report.prepare().ok())
-        return {};
-    QStringList amounts;
-    for (const PreparedPage &page : report.prepared().pages) {
-        for (const PreparedItem &item : page)
-            amounts << item.text;
-    }
-    return amounts;
-}
-
-double sumOfTexts(const QStringList &texts)
+QString sumOf(const QStringList &amounts)
 {
     double sum = 0;
-    for (const QString &text : texts)
-        sum += text.toDouble();
-    return money::cents(sum);
+    for (const QString &amount : amounts)
+        sum += amount.toDouble();
+    return money::text(sum);
+}
+
+QString scalarText(SocketConnection &connection, const QString &sql)
+{
+    const ResultSet rows = connection.query(QStringLiteral("UserQry"), sql);
+    return money::text(rows.rowCount() ? rows.value(0, 0).toDouble() : 0.0);
+}
+
+LoginState cashier()
+{
+    LoginState login;
+    login.FUserID = kCashier;
+    login.FCompanyName = QStringLiteral("岚川大药房");
+    return login;
 }
 
 } // namespace
@@ -141,63 +150,255 @@ void TestCentSweep::initTestCase()
     m_shop = std::make_unique<test::TillFixture>();
 }
 
-// Each row sweeps every price from 0.01 to 3.00 by the cent, and the prices that end in a half
-// cent, at four quantities and the row's discount.
-void TestCentSweep::sweep_data()
+// A line's figures as the bill books them: each to the cent, half a cent up whatever the binary
+// value, the discount between them.
+void TestCentSweep::lineRule_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<double>("percent");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("due");
+    QTest::newRow("19.00 x 2 at 90 %") << 19.0 << 2.0 << 90.0 << "38.00" << "3.80" << "34.20";
+    QTest::newRow("half cent exact (12.50 x 0.1 at 90 %)") << 12.5 << 0.1 << 90.0 << "1.25" << "0.12" << "1.13";
+    QTest::newRow("half cent below in binary (15.85 at 50 %)") << 15.85 << 1.0 << 50.0 << "15.85" << "7.92" << "7.93";
+    QTest::newRow("7 x 12.345, no discount") << 12.345 << 7.0 << 100.0 << "86.42" << "0.00" << "86.42";
+    QTest::newRow("13 x 1.125 at 90 %") << 1.125 << 13.0 << 90.0 << "14.63" << "1.47" << "13.16";
+    QTest::newRow("2 x 0.285 at 88 %") << 0.285 << 2.0 << 88.0 << "0.57" << "0.07" << "0.50";
+    QTest::newRow("returned line, negative quantity") << 7.05 << -1.0 << 90.0 << "-7.05" << "-0.70" << "-6.35";
+}
+
+void TestCentSweep::lineRule()
+{
+    QFETCH(double, price);
+    QFETCH(double, quantity);
+    QFETCH(double, percent);
+    QFETCH(QString, before);
+    QFETCH(QString, discount);
+    QFETCH(QString, due);
+    const BookedLine line = BookedLine::of(quantity, price, percent);
+    QCOMPARE(money::text(line.before), before);
+    QCOMPARE(money::text(line.discount), discount);
+    QCOMPARE(money::text(line.due), due);
+}
+
+// The statements that read lines back work them out with the SQL forms of the rule: for every
+// swept price, quantity and discount they give the till's cents exactly.
+void TestCentSweep::sqlRuleIsTheLineRule_data()
 {
     QTest::addColumn<double>("discount");
-    for (double discount : {90.0, 95.0, 85.0, 70.0})
+    for (double discount : {100.0, 90.0, 88.0, 95.0, 85.0, 70.0})
         QTest::addRow("%g %%", discount) << discount;
 }
 
-void TestCentSweep::sweep()
+void TestCentSweep::sqlRuleIsTheLineRule()
 {
     QFETCH(double, discount);
-    QList<double> prices;
-    for (int cent = 1; cent <= 300; ++cent)
-        prices << cent / 100.0;
-    prices << 0.285 << 0.335 << 1.005 << 2.675 << 7.05 << 15.85;
-    const QList<double> quantities{1, 2, 3, 0.5};
-    const ResultSet lines = tillLines(m_shop->connection(), prices, quantities, discount);
-    QCOMPARE(lines.rowCount(), int(prices.size() * quantities.size()));
+    const ResultSet lines = sqlLines(m_shop->connection(), sweptPrices(), {1, 2, 3, 7, 13, 0.5, -3}, discount);
+    QVERIFY(lines.rowCount() > 2000);
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        const BookedLine line = BookedLine::of(lines.value(row, 0).toDouble(), lines.value(row, 1).toDouble(), discount);
+        const QString where = QStringLiteral("%1 x %2 at %3 %").arg(lines.value(row, 0).toDouble()).arg(lines.value(row, 1).toDouble()).arg(discount);
+        QVERIFY2(lines.value(row, 3).toDouble() == line.before, qPrintable(where));
+        QVERIFY2(lines.value(row, 4).toDouble() == line.due, qPrintable(where));
+    }
+}
 
+void TestCentSweep::bills_data()
+{
+    QTest::addColumn<int>("till");
+    QTest::addColumn<double>("rate"); // the member's discount; 0 for the walk-in customer
+    QTest::addColumn<bool>("cardFirst");
+    QTest::addColumn<QList<Line>>("lines");
+    QTest::addColumn<double>("cash");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("change");
+
+    const int sale = int(Till::Sale);
+    // Rounding the sums would give 合计 103.72 and 应付 102.25.
+    QTest::newRow("member at 90 %: 7 x 12.345 and 2.675 without the discount, 13 x 1.125 with it")
+        << sale << 90.0 << true << QList<Line>{{12.345, 7, false}, {2.675, 1, false}, {1.125, 13, true}} << 200.0 << "103.73" << "1.47"
+        << "102.26" << "97.74";
+    QTest::newRow("the same bill, the card after the lines")
+        << sale << 90.0 << false << QList<Line>{{12.345, 7, false}, {2.675, 1, false}, {1.125, 13, true}} << 200.0 << "103.73" << "1.47"
+        << "102.26" << "97.74";
+    // 15.02 rounded as one sum: no 已优惠 of -0.01.
+    QTest::newRow("walk-in 12.345 + 2.675, no discount") << sale << 0.0 << true << QList<Line>{{12.345, 1}, {2.675, 1}} << 20.0 << "15.03"
+                                                         << "0.00" << "15.03" << "4.97";
+    // 1.79 as one sum.
+    QTest::newRow("member at 88 %: 1.125, 2 x 0.285, 0.334") << sale << 88.0 << true << QList<Line>{{1.125, 1}, {0.285, 2}, {0.334, 1}}
+                                                             << 2.0 << "2.03" << "0.25" << "1.78" << "0.22";
+    QTest::newRow("walk-in 3 x 0.335, 7 x 0.285, 13 x 0.125") << sale << 0.0 << true << QList<Line>{{0.335, 3}, {0.285, 7}, {0.125, 13}}
+                                                              << 5.0 << "4.64" << "0.00" << "4.64" << "0.36";
+    QTest::newRow("member prices at 90 %") << sale << 90.0 << true
+                                           << QList<Line>{{20, 1, true, 12.345}, {1.5, 3, true, 1.125}, {0.5, 7, true, 0.335}} << 20.0
+                                           << "18.08" << "1.82" << "16.26" << "3.74";
+    QTest::newRow("split-pack till: 7 x 0.285 at 90 %, 13 units at 0.125")
+        << int(Till::SplitPack) << 90.0 << true << QList<Line>{{0.285, 7}, {0.125, 13, true, 0, true}} << 5.0 << "3.63" << "0.20"
+        << "3.43" << "1.57";
+    QTest::newRow("return till: member at 90 %, 3 x 12.345, 7 x 1.125")
+        << int(Till::Return) << 90.0 << true << QList<Line>{{12.345, 3}, {1.125, 7}} << 40.42 << "44.92" << "4.50" << "40.42" << "0.00";
+    QTest::newRow("wholesale cash sale: 7 x 12.345, 13 x 1.125, 3 x 0.335")
+        << int(Till::Wholesale) << 0.0 << true << QList<Line>{{12.345, 7}, {1.125, 13}, {0.335, 3}} << 110.0 << "102.06" << "0.00"
+        << "102.06" << "7.94";
+}
+
+void TestCentSweep::bills()
+{
+    QFETCH(int, till);
+    QFETCH(double, rate);
+    QFETCH(bool, cardFirst);
+    QFETCH(QList<Line>, lines);
+    QFETCH(double, cash);
+    QFETCH(QString, before);
+    QFETCH(QString, discount);
+    QFETCH(QString, due);
+    QFETCH(QString, change);
+
+    test::TillFixture shop;
+    SocketConnection &c = shop.connection();
+    const bool returnTill = till == int(Till::Return);
+    const QDate today = shop.serverNow().date();
+    QString billNo;
+
+    if (till == int(Till::Wholesale)) {
+        WholesaleCashSale sale(c, kCashier);
+        QList<CashSaleLine> cashLines;
+        for (const Line &line : lines) {
+            const int stock = shop.addBatch(QStringLiteral("药%1").arg(cashLines.size()), QString(), 100, line.price, 0.01);
+            cashLines << CashSaleLine{stock, shop.drugOf(stock), QStringLiteral("药%1").arg(cashLines.size()), QString(), QString(),
+                                      line.quantity, line.price, 0.01, WholesaleCashSale::lineMoney(line.quantity, line.price)};
+        }
+        QCOMPARE(money::text(WholesaleCashSale::amountDue(cashLines)), due);
+        billNo = sale.newBillNumber();
+        sale.post(billNo, cashLines, 0, cash);
+    } else {
+        std::unique_ptr<RetailTill> retail = returnTill ? std::make_unique<ReturnTill>(c, kCashier) : std::make_unique<RetailTill>(c, kCashier);
+        SplitPackTill split(*retail, c);
+        TillBill bill(*retail, split);
+        bill.startNew();
+        CustomerData member;
+        if (rate > 0)
+            member = {shop.addMember(QStringLiteral("8001"), rate), QStringLiteral("8001"), QStringLiteral("会员8001"), rate};
+        if (cardFirst)
+            bill.setCustomer(member);
+        for (const Line &line : lines) {
+            const int stock = shop.addBatch(QStringLiteral("药%1").arg(bill.lineCount()), QString(), 100, line.price, 0.01, 365, 1,
+                                            line.memberPrice, !line.discounted);
+            if (line.split) {
+                const ResultSet pool = c.query(QStringLiteral("UserQry"), QStringLiteral("select * from ViewPartOutinfo where AutoIndex=%1")
+                                                                              .arg(shop.addOpenPack(stock, 100, line.price)));
+                bill.addSplitLine(PoolRow::fromResult(pool, 0), generalNumberText(line.quantity), generalNumberText(line.price));
+                continue;
+            }
+            LinePriceInput input;
+            input.price = generalNumberText(line.price);
+            input.memberPrice = generalNumberText(line.memberPrice);
+            input.memberTicked = bill.member();
+            input.notZk = !line.discounted && !returnTill;
+            input.billDiscount = generalNumberText(bill.discountRate());
+            bill.addLine(shop.stockRow(stock), generalNumberText(line.quantity), *RetailTill::linePrices(input));
+        }
+        if (!cardFirst)
+            bill.setCustomer(member);
+
+        // The document: each figure the sum of the lines' booked figures.
+        const BillTotals &totals = bill.totals();
+        QCOMPARE(money::text(totals.totalBefore), before);
+        QCOMPARE(money::text(totals.discountTotal), discount);
+        QCOMPARE(money::text(totals.totalAfter), due);
+        double lineSums[3] = {0, 0, 0};
+        for (int row = 0; row < bill.lineCount(); ++row) {
+            lineSums[0] += bill.bookedLine(row).before;
+            lineSums[1] += bill.bookedLine(row).discount;
+            lineSums[2] += bill.bookedLine(row).due;
+            // The list shows each line as the document books it.
+            QCOMPARE(bill.rows().value(row, QStringLiteral("SaleMoney")).toDouble(), bill.bookedLine(row).before);
+            QCOMPARE(bill.rows().value(row, QStringLiteral("FactMoeny")).toDouble(), bill.bookedLine(row).due);
+        }
+        QCOMPARE(money::text(lineSums[0]), before);
+        QCOMPARE(money::text(lineSums[1]), discount);
+        QCOMPARE(money::text(lineSums[2]), due);
+        bill.setCash(cash);
+        QCOMPARE(money::text(bill.change()), change);
+
+        // The receipt's bytes: its lines add up to its 合计, less 已优惠 is its amount due.
+        const LoginState login = cashier();
+        const ReceiptComposer composer(login, returnTill, ReceiptLayout());
+        TillScreen screen;
+        screen.member = bill.member();
+        screen.cardText = bill.customer().CardNo;
+        const RawReceipt receipt = composer.checkout(bill.billNo(), bill.rows(), totals, cash, screen);
+        const QString text = fromGb18030(receiptBytes(rawReceiptLines(receipt)));
+        const Printed printed = printedFigures(text.split(QStringLiteral("\r\n")), receipt.dueLabel);
+        const QString sign = returnTill ? QStringLiteral("-") : QString();
+        QCOMPARE(sumOf(printed.lineAmounts), sign.isEmpty() ? before : money::text(-before.toDouble()));
+        QCOMPARE(printed.total, before);
+        QCOMPARE(printed.discount, discount == QLatin1String("0.00") ? QString() : discount);
+        QCOMPARE(printed.due, due);
+        QVERIFY(text.contains(QStringLiteral("找还:") + QString(8 - change.size(), QLatin1Char(' ')) + change));
+
+        billNo = bill.billNo();
+        bill.checkout(false, true);
+        // The next bill is the walk-in customer's.
+        QVERIFY(!bill.member());
+        QCOMPARE(bill.discountRate(), 100.0);
+        QVERIFY(bill.billNo() != billNo);
+
+        // The stored bill: the cash row and the member's ledger carry the same cents.
+        if (!returnTill) {
+            QCOMPARE(scalarText(c, QStringLiteral("select saleMoney from SaleTotal where sale_id='%1'").arg(billNo)), before);
+            QCOMPARE(scalarText(c, QStringLiteral("select trueMoney from SaleTotal where sale_id='%1'").arg(billNo)), due);
+            QCOMPARE(scalarText(c, QStringLiteral("select ZhaoMoney from SaleTotal where sale_id='%1'").arg(billNo)), change);
+        }
+        if (rate > 0)
+            QCOMPARE(scalarText(c, QStringLiteral("select abs(TotalMoney) from CustomerDetail where Sale_ID='%1'").arg(billNo)), due);
+
+        // A reprint: its lines (after discount) add up to its 合计, the amount due.
+        const auto [quantity, amount] = retail->reprintSums(billNo);
+        const QStringList reprint = rawReprintLines(composer.reprint(billNo, 1, retail->reprintLines(billNo, false), quantity, amount, screen));
+        const Printed reprinted = printedFigures(reprint, QStringLiteral("应付:"));
+        QCOMPARE(reprinted.total, money::text(returnTill ? -due.toDouble() : due.toDouble()));
+        QCOMPARE(sumOf(reprinted.lineAmounts), reprinted.total);
+    }
+
+    // Read back: the sales view, the sale-line list of 药品销售查询, the cashiers' bills and the
+    // handover all add the same cents.
+    const QString signedDue = money::text(returnTill ? -due.toDouble() : due.toDouble());
+    QCOMPARE(scalarText(c, QStringLiteral("select sum(TotalMoney) from viewSaleRetail where Sale_id='%1'").arg(billNo)), signedDue);
+    SaleLineInput lineInput;
+    lineInput.start = lineInput.end = today;
+    const ResultSet listed = c.query(QStringLiteral("UserQry"), SaleLineList::statement(lineInput, 0));
+    double listedSum = 0;
+    for (int row = 0; row < listed.rowCount(); ++row)
+        listedSum += listed.value(row, QStringLiteral("TotalMoney")).toDouble();
+    QCOMPARE(money::text(listedSum), signedDue);
+    CashierBusinessInput business;
+    business.start = business.end = today;
+    business.saleId = billNo;
+    const ResultSet bills = c.query(QStringLiteral("UserQry"), CashierBusinessQuery::billsStatement(business));
+    QCOMPARE(bills.rowCount(), 1);
+    QCOMPARE(money::text(bills.value(0, QStringLiteral("TotalMoney")).toDouble()), signedDue);
+    const HandoverFigures handover = CashierHandover(c, kCashier).figures(today);
+    QCOMPARE(money::text((returnTill ? handover.reversals : handover.takings).toDouble()), due);
+    QCOMPARE(money::text(handover.receivedRaw().toDouble()), signedDue);
+}
+
+// The booked cents of a sweep of lines in the till's list, its text export and its sheet, as a
+// spreadsheet program shows them.
+void TestCentSweep::gridAndSheetShowTheBookedCent()
+{
+    const ResultSet lines = sqlLines(m_shop->connection(), sweptPrices(), {1, 3, 7, 13}, 90);
     ClientDataSet bill;
     bill.setData(lines);
     DataGrid grid;
     grid.setDataSet(&bill);
     grid.setColumns({GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("数量"), 70),
                      GridColumn(QStringLiteral("OutPrice"), QStringLiteral("单价"), 70),
-                     GridColumn(QStringLiteral("SaleMoney"), QStringLiteral("金额"), 80, QStringLiteral("0.00"))});
-    const QStringList printed = reportAmounts(bill);
-    QCOMPARE(printed.size(), lines.rowCount());
-
-    int halfCents = 0;
-    for (int first = 0; first < lines.rowCount(); first += kLinesPerBill) {
-        const ResultSet part = rowsOf(lines, first, kLinesPerBill);
-        QStringList screen;
-        for (int row = 0; row < part.rowCount(); ++row)
-            screen << screenText(rowsOf(part, row, 1));
-        QString receiptTotal;
-        const QStringList receipt = receiptAmounts(part, &receiptTotal);
-        for (int row = 0; row < part.rowCount(); ++row) {
-            const int line = first + row;
-            const QString where = QStringLiteral("%1 x %2 at %3 %: ").arg(part.value(row, 0).toDouble()).arg(part.value(row, 1).toDouble()).arg(discount);
-            QVERIFY2(receipt.at(row) == screen.at(row), qPrintable(where + receipt.at(row) + QStringLiteral(" on the receipt, ") + screen.at(row) + QStringLiteral(" on screen")));
-            QVERIFY2(printed.at(line) == screen.at(row), qPrintable(where + printed.at(line) + QStringLiteral(" printed, ") + screen.at(row) + QStringLiteral(" on screen")));
-            const QString cell = grid.gridModel()->index(line, 2).data().toString();
-            QVERIFY2(cell == screen.at(row), qPrintable(where + cell + QStringLiteral(" in the grid, ") + screen.at(row) + QStringLiteral(" on screen")));
-            const double exact = part.value(row, 3).toDouble() * 100;
-            if (std::abs(exact - std::round(exact) - 0.5) < 1e-6 || std::abs(exact - std::round(exact) + 0.5) < 1e-6)
-                ++halfCents;
-        }
-        // The receipt's total is the till's; its lines add up to it wherever the till's lines do.
-        QCOMPARE(receiptTotal, screenText(part));
-        if (money::text(sumOfTexts(screen)) == screenText(part))
-            QCOMPARE(money::text(sumOfTexts(receipt)), receiptTotal);
-    }
-    QVERIFY(halfCents > 0); // the sweep reaches the half cents it is about
-
-    // The sheet export: as text files write it, and as a spreadsheet program shows the .xlsx.
+                     GridColumn(QStringLiteral("D"), QStringLiteral("折后金额"), 80, QStringLiteral("0.00"))});
     QTemporaryDir folder;
     const QString csv = folder.filePath(QStringLiteral("bill.csv"));
     QVERIFY(grid.saveRows(csv));
@@ -209,12 +410,12 @@ void TestCentSweep::sweep()
     const QList<QStringList> stored = SheetReader::read(xlsx);
     const std::optional<QStringList> shown = test::libreOfficeRows(xlsx);
     for (int line = 0; line < lines.rowCount(); ++line) {
-        const QString cell = grid.gridModel()->index(line, 2).data().toString();
-        QCOMPARE(csvRows.value(line + 1).section(QLatin1Char(','), 2, 2).remove(QLatin1Char('"')).trimmed(), cell);
-        // The sheet holds the cent shown, not a binary value a spreadsheet program would round down.
-        QCOMPARE(stored.value(line + 1).value(2), QString::number(cell.toDouble(), 'g', 15));
+        const QString booked = money::text(BookedLine::of(lines.value(line, 0).toDouble(), lines.value(line, 1).toDouble(), 90).due);
+        QCOMPARE(grid.gridModel()->index(line, 2).data().toString(), booked);
+        QCOMPARE(csvRows.value(line + 1).section(QLatin1Char(','), 2, 2).remove(QLatin1Char('"')).trimmed(), booked);
+        QCOMPARE(stored.value(line + 1).value(2), QString::number(booked.toDouble(), 'g', 15));
         if (shown)
-            QCOMPARE(shown->value(line + 1).section(QLatin1Char(','), 2, 2).remove(QLatin1Char('"')).trimmed(), cell);
+            QCOMPARE(shown->value(line + 1).section(QLatin1Char(','), 2, 2).remove(QLatin1Char('"')).trimmed(), booked);
     }
     if (!shown)
         qInfo("LibreOffice is not on this machine or did not convert the .xlsx: it was not opened");

@@ -6,6 +6,7 @@
 #include "common/widgets/WindowContext.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/report/ReportPreview.h"
+#include "selling/BookedLine.h"
 #include "selling/RetailTill.h"
 #include "selling/TfrmQuitGoods.h"
 #include "tests/report/ReportTestSupport.h"
@@ -65,9 +66,8 @@ struct Window
         till.startBill();
         const double discount = customerId ? 90 : 100;
         till.addLine(shop.stockRow(batch), QString::number(quantity), LinePrices{12.5, 12.5, 12.5, discount}, customerId);
-        const QString due = QString::number(12.5 * quantity * discount / 100, 'f', 2);
-        till.checkout(CheckoutInput{due, QString::number(discount), due, due, 0, QString(), customerId != 0, customerId,
-                                    false, true});
+        const double due = BookedLine::of(quantity, 12.5, discount).due;
+        till.checkout(CheckoutInput{due, discount, due, due, 0, QString(), customerId != 0, customerId, false, true});
         if (insurance)
             shop.connection().execute(QStringLiteral("CommandQry"),
                                       QStringLiteral("update SaleDetail set SaleOnce='1' where Sale_ID='%1'").arg(till.billNo()));

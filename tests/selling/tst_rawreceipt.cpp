@@ -43,8 +43,6 @@ RawReceipt walkInReceipt()
     r.cash = QStringLiteral("30");
     r.change = QStringLiteral("2");
     r.itemCount = QStringLiteral("3.00");
-    r.ordinaryAmount = 28;
-    r.discountedAmount = 28;
     r.footers = {QStringLiteral("***********祝您健康!***********"), QString(), QStringLiteral("谢谢惠顾")};
     r.feedLines = 4;
     return r;
@@ -57,8 +55,7 @@ void setPanel(RawReceipt &r, double before, double after, const QString &cash, c
     r.totalAfter = money::text(after);
     r.cash = cash;
     r.change = change;
-    r.ordinaryAmount = before;
-    r.discountedAmount = after;
+    r.discountTotal = before - after;
 }
 
 // A member's sale with the member's points printed, 1000 spent before.
@@ -294,8 +291,7 @@ void TestRawReceipt::reprintFindsTheCashiersBills()
         till.startBill();
         const StockRow row = shop.stockRow(batch);
         till.addLine(row, QStringLiteral("2"), LinePrices{12.5, 12.5, 12.5, 90}, 0);
-        CheckoutInput input{QStringLiteral("25.00"), QStringLiteral("100"), QStringLiteral("22.50"), QStringLiteral("22.50"),
-                            0, QString(), false, 0, false, true};
+        CheckoutInput input{25, 100, 22.5, 22.5, 0, QString(), false, 0, false, true};
         till.checkout(input);
         bills << till.billNo();
         shop.connection().execute(QStringLiteral("CommandQry"),

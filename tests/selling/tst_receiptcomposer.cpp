@@ -87,14 +87,11 @@ void TestReceiptComposer::checkoutReceipt()
     screen.serverTime = QDateTime(QDate(2024, 12, 13), QTime(10, 15));
     screen.member = true;
     screen.cardText = QStringLiteral("8001");
-    screen.totalBefore = QStringLiteral("34.00");
-    screen.totalAfter = QStringLiteral("33.10");
-    screen.cash = QStringLiteral("40");
-    screen.change = QStringLiteral("6.90");
-    screen.itemCount = QStringLiteral("5.00");
     screen.memberCountPoint = 7;
 
-    const RawReceipt r = ReceiptComposer(m_login, returnTill, kLayout).checkout(m_till->billNo(), m_till->billLines(), screen);
+    const ResultSet lines = m_till->billLines();
+    const RawReceipt r =
+        ReceiptComposer(m_login, returnTill, kLayout).checkout(m_till->billNo(), lines, RetailTill::totals(lines), 40, screen);
     QCOMPARE(r.titleWord, title);
     QCOMPARE(r.dueLabel, dueLabel);
     QCOMPARE(r.negated, returnTill);
@@ -109,9 +106,10 @@ void TestReceiptComposer::checkoutReceipt()
     QCOMPARE(r.lines.at(1).amount, 3.0);
     QCOMPARE(r.lines.at(1).price, 3.0);
     QCOMPARE(r.lines.at(1).money, 9.0);
-    QCOMPARE(r.ordinaryAmount, 34.0);
-    QCOMPARE(r.discountedAmount, 33.1);
+    QCOMPARE(r.totalBefore, QStringLiteral("34.00"));
+    QCOMPARE(r.discountTotal, 0.9);
     QCOMPARE(r.totalAfter, QStringLiteral("33.10"));
+    QCOMPARE(r.itemCount, QStringLiteral("5.00"));
     QCOMPARE(r.change, QStringLiteral("6.90"));
     QVERIFY(r.printTotals);
     QCOMPARE(r.priceDecimals, 3);
@@ -138,8 +136,7 @@ void TestReceiptComposer::reprint()
     QFETCH(QString, title);
     QFETCH(bool, herbal);
     addLine(m_amoxicillin, QStringLiteral("2"), 90);
-    m_till->checkout(CheckoutInput{QStringLiteral("25.00"), QStringLiteral("100"), QStringLiteral("22.50"), QStringLiteral("22.50"), 0,
-                                   QString(), false, 0, false, true});
+    m_till->checkout(CheckoutInput{25, 100, 22.5, 22.5, 0, QString(), false, 0, false, true});
     const QString bill = m_till->billNo();
     const auto [quantity, amount] = m_till->reprintSums(bill);
     TillScreen screen;

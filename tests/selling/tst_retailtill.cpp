@@ -117,10 +117,10 @@ CheckoutInput inputFor(RetailTill &till, const QString &cash, const QString &dis
 {
     const BillTotals totals = RetailTill::totals(till.billLines());
     CheckoutInput input;
-    input.totalBefore = money(totals.totalBefore);
-    input.totalAfter = money(totals.totalAfter);
-    input.discount = discount;
-    input.cash = cash;
+    input.totalBefore = totals.totalBefore;
+    input.totalAfter = totals.totalAfter;
+    input.discountRate = discount.toDouble();
+    input.cash = cash.toDouble();
     input.payWayIndex = 1;
     input.payCode = payCode;
     input.member = member;
@@ -743,7 +743,7 @@ void TestRetailTill::checkout()
     if (scenario == SplitAddAllOn || scenario == SplitAddAllOff)
         addSplitLine(shop, till, batch, pack, 3, 1.5);
     if (member)
-        till.repriceForCustomer(true, memberId, QStringLiteral("90"));
+        till.repriceForCustomer(true, memberId, 90);
 
     const QString cash = scenario == WalkInShort ? QStringLiteral("24.99")
         : scenario == OnAccount || scenario == OnAccountRefused ? QStringLiteral("20")
@@ -751,8 +751,8 @@ void TestRetailTill::checkout()
     CheckoutInput input = inputFor(till, cash, member ? QStringLiteral("90") : QStringLiteral("100"), member, member ? memberId : 0,
                                    cardPayCode(shop));
     input.recordSplitSales = scenario != SplitAddAllOff;
-    QCOMPARE(input.totalAfter, due);
-    const CashJudgement judgement = RetailTill::judgeCash(input.cash.toDouble(), input.totalAfter.toDouble(), member, scenario == OnAccount);
+    QCOMPARE(money(input.totalAfter), due);
+    const CashJudgement judgement = RetailTill::judgeCash(input.cash, input.totalAfter, member, scenario == OnAccount);
     QCOMPARE(judgement == CashJudgement::Enough || judgement == CashJudgement::AskOnAccount, posted);
     const QString bill = till.billNo();
     if (posted) {
@@ -809,7 +809,7 @@ void TestRetailTill::theChangeIsTheTillsOwn()
     till.startBill();
     addWholeLine(shop, till, batch, QStringLiteral("2"));
     if (member)
-        till.repriceForCustomer(true, memberId, QStringLiteral("90"));
+        till.repriceForCustomer(true, memberId, 90);
     const QString bill = till.billNo();
     till.checkout(inputFor(till, cash, member ? QStringLiteral("90") : QStringLiteral("100"), member, member ? memberId : 0));
     QCOMPARE(shop.scalar(QStringLiteral("select ZhaoMoney from SaleTotal where sale_id='%1'").arg(bill)), change);
@@ -940,7 +940,7 @@ void TestRetailTill::memberRepricing()
     shop.connection().execute(QStringLiteral("CommandQry"),
                               QStringLiteral("update SaleTemp set Discount=95 where Part_ID>0")); // the split tab's own discount
 
-    till.repriceForCustomer(true, memberId, QStringLiteral("90"));
+    till.repriceForCustomer(true, memberId, 90);
     ResultSet lines = till.billLines();
     auto at = [&](int row, const char *column) { return lines.value(row, QLatin1String(column)).toDouble(); };
     QCOMPARE(at(0, "OutPrice"), 11.0);
@@ -950,7 +950,7 @@ void TestRetailTill::memberRepricing()
     QCOMPARE(at(1, "Discount"), 100.0);
     QCOMPARE(at(2, "Discount"), 95.0);
 
-    till.repriceForCustomer(false, 0, QStringLiteral("100"));
+    till.repriceForCustomer(false, 0, 100);
     lines = till.billLines();
     QCOMPARE(at(0, "OutPrice"), 12.5);
     QCOMPARE(at(0, "Discount"), 100.0);

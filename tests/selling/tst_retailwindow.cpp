@@ -942,8 +942,7 @@ void TestRetailWindow::reprint()
     for (int i = 0; i < 2; ++i) {
         other.startBill();
         other.addLine(till.shop.stockRow(till.batch), QString::number(i + 1), LinePrices{12.5, 12.5, 12.5, 100}, 0);
-        other.checkout(CheckoutInput{QString::number(12.5 * (i + 1), 'f', 2), QStringLiteral("100"), QString::number(12.5 * (i + 1), 'f', 2),
-                                     QStringLiteral("50"), 0, QString(), false, 0, false, true});
+        other.checkout(CheckoutInput{12.5 * (i + 1), 100, 12.5 * (i + 1), 50, 0, QString(), false, 0, false, true});
         // The older bill a minute back and the newer at now: a minute forward would carry it past
         // midnight into tomorrow, outside the days the till looks at.
         till.shop.connection().execute(QStringLiteral("CommandQry"),
@@ -995,8 +994,7 @@ void TestRetailWindow::reprintPreview()
     RetailTill other(till.shop.connection(), till.login.FUserID);
     other.startBill();
     other.addLine(till.shop.stockRow(till.batch), QStringLiteral("1"), LinePrices{12.5, 12.5, 12.5, 100}, 0);
-    other.checkout(CheckoutInput{QStringLiteral("12.50"), QStringLiteral("100"), QStringLiteral("12.50"), QStringLiteral("20"), 0,
-                                 QString(), false, 0, false, true});
+    other.checkout(CheckoutInput{12.5, 100, 12.5, 20, 0, QString(), false, 0, false, true});
     QUrl opened;
     setShellOpenHandler([&](const QUrl &url) {
         opened = url;

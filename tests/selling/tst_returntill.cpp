@@ -52,10 +52,10 @@ CheckoutInput inputFor(ReturnTill &till, const QString &cash, const QString &dis
 {
     const BillTotals totals = RetailTill::totals(till.billLines());
     CheckoutInput input;
-    input.totalBefore = money(totals.totalBefore);
-    input.totalAfter = money(totals.totalAfter);
-    input.discount = discount;
-    input.cash = cash;
+    input.totalBefore = totals.totalBefore;
+    input.totalAfter = totals.totalAfter;
+    input.discountRate = discount.toDouble();
+    input.cash = cash.toDouble();
     input.member = customerId != 0;
     input.customerId = customerId;
     return input;
@@ -160,7 +160,7 @@ void TestReturnTill::linesKeepTheDefaults()
     QCOMPARE(lines.value(0, QStringLiteral("DrugName")).toString(), QStringLiteral("阿莫西林")); // no special-price mark
     QCOMPARE(lines.value(0, QStringLiteral("Discount")).toDouble(), 95.0);
 
-    till.repriceForCustomer(true, memberId, QStringLiteral("90"));
+    till.repriceForCustomer(true, memberId, 90);
     const ResultSet repriced = till.billLines();
     QCOMPARE(repriced.value(0, QStringLiteral("OutPrice")).toDouble(), 11.0);
     QCOMPARE(repriced.value(0, QStringLiteral("Discount")).toDouble(), 95.0);
@@ -231,7 +231,7 @@ void TestReturnTill::checkout()
 
     const QString cash = scenario == OnAccount || scenario == OnAccountRefused ? QStringLiteral("20") : due;
     const CheckoutInput input = inputFor(till, cash, rate, customer);
-    QCOMPARE(input.totalAfter, due);
+    QCOMPARE(money(input.totalAfter), due);
     const CashJudgement judgement = RetailTill::judgeCash(cash.toDouble(), due.toDouble(), member, scenario == OnAccount);
     QCOMPARE(judgement == CashJudgement::Enough || judgement == CashJudgement::AskOnAccount, posted);
     if (posted)
@@ -296,8 +296,7 @@ void TestReturnTill::saleBillsAreToldApart()
     RetailTill sale(shop.connection(), kUser);
     sale.startBill();
     sale.addLine(shop.stockRow(batch), QStringLiteral("1"), LinePrices{12.5, 12.5, 12.5, 100}, 0);
-    CheckoutInput paid{QStringLiteral("12.50"), QStringLiteral("100"), QStringLiteral("12.50"), QStringLiteral("12.50"),
-                       0, QString(), false, 0, false, true};
+    CheckoutInput paid{12.5, 100, 12.5, 12.5, 0, QString(), false, 0, false, true};
     sale.checkout(paid);
     ReturnTill till(shop.connection(), kUser);
     till.startBill();

@@ -261,8 +261,7 @@ void TestReturnWindow::reprint()
     RetailTill sale(till->shop.connection(), till->login.FUserID);
     sale.startBill();
     sale.addLine(till->shop.stockRow(till->batch), QStringLiteral("1"), LinePrices{12.5, 12.5, 12.5, 100}, 0);
-    sale.checkout(CheckoutInput{QStringLiteral("12.50"), QStringLiteral("100"), QStringLiteral("12.50"), QStringLiteral("20"),
-                                0, QString(), false, 0, false, true});
+    sale.checkout(CheckoutInput{12.5, 100, 12.5, 20, 0, QString(), false, 0, false, true});
     till->shop.connection().execute(QStringLiteral("CommandQry"),
                                     QStringLiteral("update SaleDetail set SaleTime=dateadd(minute,-5,SaleTime) where Sale_ID='%1'").arg(sale.billNo()));
     till->scan(QStringLiteral("6901"));

@@ -1,4 +1,5 @@
 #include "data/DataError.h"
+#include "selling/BookedLine.h"
 #include "selling/RetailTill.h"
 #include "selling/SalesReturn.h"
 #include "tests/selling/TillFixture.h"
@@ -35,9 +36,8 @@ QString sell(test::TillFixture &shop, int stockId, double quantity, int customer
     RetailTill till(shop.connection(), kUser);
     till.startBill();
     till.addLine(shop.stockRow(stockId), QString::number(quantity), LinePrices{12.5, 12.5, 12.5, discount}, customerId);
-    const QString due = QString::number(12.5 * quantity * discount / 100, 'f', 2);
-    till.checkout(CheckoutInput{due, QString::number(discount), due, due, 0, QString(), customerId != 0, customerId,
-                                false, true});
+    const double due = BookedLine::of(quantity, 12.5, discount).due;
+    till.checkout(CheckoutInput{due, discount, due, due, 0, QString(), customerId != 0, customerId, false, true});
     return till.billNo();
 }
 

@@ -59,13 +59,13 @@ StockRow stockRow(SocketConnection &c, int stockId)
                                 0);
 }
 
-CheckoutInput memberPays(const QString &due, int member)
+CheckoutInput memberPays(double due, int member)
 {
     CheckoutInput pay;
     pay.totalBefore = due;
     pay.totalAfter = due;
     pay.cash = due;
-    pay.discount = QStringLiteral("90");
+    pay.discountRate = 90;
     pay.member = true;
     pay.customerId = member;
     return pay;
@@ -121,7 +121,7 @@ void TestSalesReturnScenario::saleTillReturnAndSalesReturn()
     RetailTill till(tcp, kUser);
     const QString sale = till.startBill();
     till.addLine(stockRow(tcp, batch), QStringLiteral("3"), LinePrices{8, 7.5, 8, 90}, member);
-    till.checkout(memberPays(QStringLiteral("21.60"), member));
+    till.checkout(memberPays(21.6, member));
     QCOMPARE(stock(), 7.0);
     QCOMPARE(consume(), 21.6);
 
@@ -132,7 +132,7 @@ void TestSalesReturnScenario::saleTillReturnAndSalesReturn()
     const ResultSet byPinyin = counter.lookUp(StockLookUp::PinYin, QStringLiteral("amx"), QStringLiteral("0"));
     QCOMPARE(byPinyin.rowCount(), 1);
     counter.addLine(StockRow::fromResult(byPinyin, 0), QStringLiteral("1"), LinePrices{8, 7.5, 8, 90}, member);
-    counter.checkout(memberPays(QStringLiteral("7.20"), member));
+    counter.checkout(memberPays(7.2, member));
     QCOMPARE(stock(), 8.0);
     QCOMPARE(consume(), 14.4);
     QCOMPARE(scalar(tcp, QStringLiteral("select SaleAmount from SaleDetail where Sale_ID='%1' and Rt=1").arg(counterBill)), -1.0);

@@ -272,7 +272,7 @@ void TestSplitPack::billWithBothKindsPaidOnce()
     s.till.addLine(s.shop.stockRow(s.batch), QStringLiteral("2"), LinePrices{20, 20, 20, 100}, memberId);
     s.split.addLine(s.poolRow(pool), QStringLiteral("4"), QStringLiteral("2.5"), memberId);
     if (member)
-        s.till.repriceForCustomer(true, memberId, QStringLiteral("90"));
+        s.till.repriceForCustomer(true, memberId, 90);
     const ResultSet lines = s.till.billLines();
     QCOMPARE(lines.rowCount(), 2);
     QCOMPARE(lines.value(1, QStringLiteral("DrugName")).toString(), QStringLiteral("布洛芬.0.1g.某药厂"));
@@ -282,10 +282,10 @@ void TestSplitPack::billWithBothKindsPaidOnce()
     const QString bill = s.till.billNo();
     CheckoutInput input;
     const double due = member ? 46.0 : 50.0;
-    input.totalBefore = QStringLiteral("50");
-    input.discount = member ? QStringLiteral("90") : QStringLiteral("100");
-    input.totalAfter = generalNumberText(due);
-    input.cash = input.totalAfter;
+    input.totalBefore = 50;
+    input.discountRate = member ? 90 : 100;
+    input.totalAfter = due;
+    input.cash = due;
     input.member = member;
     input.customerId = memberId;
     input.recordSplitSales = recordSplitSales;

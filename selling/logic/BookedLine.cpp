@@ -1,0 +1,28 @@
+#include "selling/BookedLine.h"
+
+#include "money/Money.h"
+
+namespace qwn {
+
+// The products are taken in the order the SQL forms take them, so that both give the same binary
+// value to round.
+BookedLine BookedLine::of(double quantity, double price, double discountPercent)
+{
+    BookedLine line;
+    line.before = money::cents(price * quantity);
+    line.due = money::cents(price * quantity * discountPercent / 100);
+    line.discount = money::cents(line.before - line.due);
+    return line;
+}
+
+QString BookedLine::beforeSql(const QString &prefix)
+{
+    return QStringLiteral("Round(%1OutPrice * %1SaleAmount, 2)").arg(prefix);
+}
+
+QString BookedLine::dueSql(const QString &prefix)
+{
+    return QStringLiteral("Round(%1OutPrice * %1SaleAmount * %1Discount / 100, 2)").arg(prefix);
+}
+
+} // namespace qwn

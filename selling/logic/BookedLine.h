@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace qwn {
+
+// A bill line's figures as the bill books them when the line is made, each to the cent by the
+// money rule: the amount before the line's discount (its quantity at the price it is sold at), its
+// amount due after the discount, and the discount between them. A bill's 合计, 已优惠 and 应付 are
+// the sums of its lines' figures, so 合计 less 已优惠 is always 应付, whatever the cents of the
+// lines add up to. Every statement that reads sale lines back works a line's figures out with the
+// SQL forms below, the same expression, so the till, the stored bill, the views, the statistics
+// and the handover meet on the same cent.
+struct BookedLine
+{
+    double before = 0;
+    double discount = 0;
+    double due = 0;
+
+    // A line of quantity × price at a discount given in percent (90 = 10 % off). A negative
+    // quantity (a line taken back) books the same figures negated.
+    static BookedLine of(double quantity, double price, double discountPercent);
+
+    // The same over a line's columns OutPrice, SaleAmount and Discount, each name after prefix
+    // (a table's alias and a dot, or nothing).
+    static QString beforeSql(const QString &prefix = QString());
+    static QString dueSql(const QString &prefix = QString());
+};
+
+} // namespace qwn

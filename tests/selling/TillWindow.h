@@ -1,9 +1,11 @@
 #pragma once
 
 #include "common/CredentialCheck.h"
+#include "common/IniFile.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/WindowContext.h"
 #include "os/AppPath.h"
+#include "platform/devices/VoiceCompanion.h"
 #include "selling/TfrmRetail2.h"
 #include "selling/TfrmReturnRetail2.h"
 #include "tests/selling/TillFixture.h"
@@ -15,7 +17,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -140,5 +145,47 @@ struct Till
     QPointer<TfrmRetail2> window;
 };
 
+#ifdef QWN6100_VOICE_PROGRAM
+// The voice companion started as the till finds it, without a speech service (it logs what it
+// would say, and the machine's service is left alone). Its socket lies in a folder of its own,
+// which the till finds through TMPDIR as the companion does: another till's test on the machine
+// has its own companion under the same name.
+struct LoggingCompanion
+{
+    LoggingCompanion() : log(appPath() + QStringLiteral("voice.log")), m_previousTmp(qgetenv("TMPDIR"))
+    {
+        QFile::remove(log);
+        qputenv("TMPDIR", m_sockets.path().toLocal8Bit());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + appPath() + QStringLiteral("no-speech"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QWN6100_VOICE_PROGRAM), {QStringLiteral("--ini"), iniFileName(), QStringLiteral("--log"), log});
+    }
+    ~LoggingCompanion()
+    {
+        if (process.state() != QProcess::NotRunning && !closeVoiceCompanion())
+            process.kill();
+        process.waitForFinished(60000);
+        if (m_previousTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_previousTmp);
+    }
+    bool started() { return process.waitForStarted() && QTest::qWaitFor([] { return findVoiceWindow(); }, 60000); }
+    // The messages the companion heard, without its line about the voice.
+    QString heard() const
+    {
+        QFile f(log);
+        QString text = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        static const QRegularExpression voiceLine(QStringLiteral("^\\D.*\\n"), QRegularExpression::MultilineOption);
+        return text.remove(voiceLine);
+    }
+
+    QTemporaryDir m_sockets; // made before TMPDIR points into it, gone after it points back
+    QString log;
+    QByteArray m_previousTmp;
+    QProcess process;
+};
+#endif
 
 } // namespace qwn::test

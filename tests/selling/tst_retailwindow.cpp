@@ -97,12 +97,17 @@ private Q_SLOTS:
     void doses();
     void unconfirmedCardBooksNoMember();
     void disabledCardAfterAMember();
+    void cardBeforeOrAfterTheLines_data();
+    void cardBeforeOrAfterTheLines();
+    void walkInAfterAMembersSale();
     void batchPickerOpening_data();
     void batchPickerOpening();
     void batchPickerBarCodeWaitsForEnter();
     void batchPickerRefusesAnExpiredBatch();
     void entryThroughThePicker_data();
     void entryThroughThePicker();
+    void pickerPricesReachTheirBoxes_data();
+    void pickerPricesReachTheirBoxes();
     void payWayStoredAsPositionAndCode_data();
     void payWayStoredAsPositionAndCode();
     void rightsLockTheirControls_data();
@@ -111,6 +116,7 @@ private Q_SLOTS:
 };
 
 using test::kDefaultIni;
+using test::LoggingCompanion;
 using test::Till;
 
 void TestRetailWindow::opensOnTheSaleTab()
@@ -1021,51 +1027,6 @@ void TestRetailWindow::reprintPreview()
     }
 }
 
-namespace {
-
-// The voice companion started as the till finds it, without a speech service (it logs what it
-// would say, and the machine's service is left alone). Its socket lies in a folder of its own,
-// which the till finds through TMPDIR as the companion does: another till's test on the machine
-// has its own companion under the same name.
-struct LoggingCompanion
-{
-    LoggingCompanion() : log(appPath() + QStringLiteral("voice.log")), m_previousTmp(qgetenv("TMPDIR"))
-    {
-        QFile::remove(log);
-        qputenv("TMPDIR", m_sockets.path().toLocal8Bit());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + appPath() + QStringLiteral("no-speech"));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(QWN6100_VOICE_PROGRAM), {QStringLiteral("--ini"), iniFileName(), QStringLiteral("--log"), log});
-    }
-    ~LoggingCompanion()
-    {
-        if (process.state() != QProcess::NotRunning && !closeVoiceCompanion())
-            process.kill();
-        process.waitForFinished(60000);
-        if (m_previousTmp.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", m_previousTmp);
-    }
-    bool started() { return process.waitForStarted() && QTest::qWaitFor([] { return findVoiceWindow(); }, 60000); }
-    // The messages the companion heard, without its line about the voice.
-    QString heard() const
-    {
-        QFile f(log);
-        QString text = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-        static const QRegularExpression voiceLine(QStringLiteral("^\\D.*\\n"), QRegularExpression::MultilineOption);
-        return text.remove(voiceLine);
-    }
-
-    QTemporaryDir m_sockets; // made before TMPDIR points into it, gone after it points back
-    QString log;
-    QByteArray m_previousTmp;
-    QProcess process;
-};
-
-} // namespace
-
 // The voice companion hears the idle prompt while a bill is entered, the amount due when the cash
 // box is entered, the cash and change after the checkout, and is told to close with the till.
 void TestRetailWindow::voiceCompanionFollowsTheSale()
@@ -1279,6 +1240,84 @@ void TestRetailWindow::disabledCardAfterAMember()
     QCOMPARE(till.child<QLabel>("LblMoney")->text(), QStringLiteral("12.50"));
 }
 
+// Whether the card comes before the lines or after them, a line ends at the same price and rate:
+// the member's rate whether or not the cashier may give a discount of her own, and the member
+// price only for a cashier who may sell at it. 维C: 10.00, its member price 8.00.
+void TestRetailWindow::cardBeforeOrAfterTheLines_data()
+{
+    QTest::addColumn<bool>("discountRight");
+    QTest::addColumn<bool>("memberPriceRight");
+    QTest::addColumn<bool>("cardFirst");
+    QTest::addColumn<double>("price");
+    for (bool cardFirst : {true, false}) {
+        for (bool discountRight : {false, true}) {
+            for (bool memberPriceRight : {false, true}) {
+                QTest::addRow("card %s, %s, %s", cardFirst ? "first" : "last", discountRight ? "discount right" : "no discount right",
+                              memberPriceRight ? "member price right" : "no member price right")
+                    << discountRight << memberPriceRight << cardFirst << (memberPriceRight ? 8.0 : 10.0);
+            }
+        }
+    }
+}
+
+void TestRetailWindow::cardBeforeOrAfterTheLines()
+{
+    QFETCH(bool, discountRight);
+    QFETCH(bool, memberPriceRight);
+    QFETCH(bool, cardFirst);
+    QFETCH(double, price);
+    Till till(kDefaultIni, QStringLiteral("'A','AB'"), QString(),
+              [&](LoginState &login) {
+                  login.FAllowDiscount = discountRight ? QStringLiteral("1") : QStringLiteral("0");
+                  login.FAllowMemberPrice = memberPriceRight;
+              },
+              [](test::TillFixture &shop) { shop.addBatch(QStringLiteral("维C"), QStringLiteral("6903"), 20, 10, 1, 365, 1, 8); });
+    till.waitForSaleTab();
+    const auto card = [&] {
+        QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F7);
+        QTest::keyClicks(till.child("Edit6"), QStringLiteral("8001"));
+        QTest::keyClick(till.child("Edit6"), Qt::Key_Return);
+    };
+    if (cardFirst)
+        card();
+    till.scan(QStringLiteral("6903"));
+    if (!cardFirst)
+        card();
+    const ResultSet line = till.shop.connection().query(
+        QStringLiteral("UserQry"),
+        QStringLiteral("select OutPrice, Discount, Customer_ID from SaleTemp where Sale_ID='%1'").arg(till.window->FBillNo()));
+    QCOMPARE(line.rowCount(), 1);
+    QCOMPARE(line.value(0, 0).toDouble(), price);
+    QCOMPARE(line.value(0, 1).toDouble(), 90.0);
+    QCOMPARE(line.value(0, 2).toInt(), till.memberId);
+    QCOMPARE(till.child("EdtTotalAfter")->text(), money::text(price * 0.9));
+}
+
+// After a member's sale the next bill is the walk-in customer's, boxes and lines alike.
+void TestRetailWindow::walkInAfterAMembersSale()
+{
+    Till till(kDefaultIni + QStringLiteral("ScanAddIt=否\nckHand=1\n"));
+    QVERIFY(!sellOneLine(till, QStringLiteral("8001"), QStringLiteral("1"), QStringLiteral("20")).isEmpty());
+    till.messages.answer(MsgOk);
+    QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select count(*) from CustomerDetail")), 1.0);
+    QCOMPARE(till.child<QComboBox>("CbxCustomer")->currentText(), QStringLiteral("普通客户"));
+    QVERIFY(till.child("Edit6")->text().isEmpty());
+    QCOMPARE(till.child("EdtDiscount")->text(), QStringLiteral("100"));
+    QVERIFY(!till.child<QCheckBox>("checkTrade2")->isChecked());
+    till.scan(QStringLiteral("6901"));
+    QLineEdit *amount = till.child("EdtAmount");
+    QVERIFY(amount->hasFocus());
+    QTest::keyClick(amount, Qt::Key_Return);
+    QCOMPARE(till.billLines(), 1);
+    const ResultSet line = till.shop.connection().query(
+        QStringLiteral("UserQry"),
+        QStringLiteral("select Customer_ID, Discount, OutPrice from SaleTemp where Sale_ID='%1'").arg(till.window->FBillNo()));
+    QCOMPARE(line.value(0, 0).toInt(), 0);
+    QCOMPARE(line.value(0, 1).toDouble(), 100.0);
+    QCOMPARE(line.value(0, 2).toDouble(), 12.5);
+    QCOMPARE(till.child("EdtTotalAfter")->text(), QStringLiteral("12.50"));
+}
 
 namespace {
 
@@ -1466,6 +1505,47 @@ void TestRetailWindow::entryThroughThePicker()
     }
 }
 
+// A batch taken through the picker whose retail (20), VIP (18) and member (15) prices all differ:
+// each reaches its own box, and the line takes the one its switch chooses.
+void TestRetailWindow::pickerPricesReachTheirBoxes_data()
+{
+    QTest::addColumn<QString>("ticked");
+    QTest::addColumn<double>("price");
+    QTest::newRow("no special price") << QString() << 20.0;
+    QTest::newRow("会员价") << QStringLiteral("checkTrade2") << 15.0;
+    QTest::newRow("贵宾价") << QStringLiteral("checkTrade") << 18.0;
+}
+
+void TestRetailWindow::pickerPricesReachTheirBoxes()
+{
+    QFETCH(QString, ticked);
+    QFETCH(double, price);
+    Till till(kDefaultIni + QStringLiteral("i_sele_type=2\n"), QStringLiteral("'A','AB'"), QString(),
+              [](LoginState &login) {
+                  login.FAllowMemberPrice = true;
+                  login.FAllowWholesalePrice = true;
+              },
+              [](test::TillFixture &shop) { shop.addBatch(QStringLiteral("三价药"), QStringLiteral("6907"), 10, 20, 1, 365, 1, 15); });
+    till.waitForSaleTab();
+    if (!ticked.isEmpty())
+        till.child<QCheckBox>(ticked.toLatin1().constData())->setChecked(true);
+    test::onNextModal([](QWidget *dialog) { dialog->findChild<QPushButton *>(QStringLiteral("Button1"))->click(); });
+    till.scan(QStringLiteral("6907"));
+    QApplication::setActiveWindow(&till.area);
+    QCOMPARE(till.child("EdtDrugName")->text(), QStringLiteral("三价药"));
+    QCOMPARE(till.child("EdtOutPrice")->text(), QStringLiteral("20"));
+    QCOMPARE(till.child("edtTradePrice")->text(), QStringLiteral("18"));
+    QCOMPARE(till.child("edtTradePrice2")->text(), QStringLiteral("15"));
+    till.child<QPushButton>("BtnDrugInfoAdd")->click();
+    QCOMPARE(till.billLines(), 1);
+    const ResultSet line = till.shop.connection().query(
+        QStringLiteral("UserQry"),
+        QStringLiteral("select OutPrice, OutPrice2, OutPriceTemp from SaleTemp where Sale_ID='%1'").arg(till.window->FBillNo()));
+    QCOMPARE(line.value(0, 0).toDouble(), price);
+    QCOMPARE(line.value(0, 1).toDouble(), 15.0); // what a member's repricing would give it
+    QCOMPARE(line.value(0, 2).toDouble(), 20.0); // and the walk-in customer's
+    QCOMPARE(till.child("EdtTotalAfter")->text(), money::text(price));
+}
 
 // The cash row keeps the position of the pay way in the box, every line of the bill the code of
 // the pay way chosen: the statistics split the day's takings by that code. The codes are not the

@@ -1,0 +1,202 @@
+#include "common/WorkstationSettings.h"
+#include "money/Money.h"
+#include "selling/SplitPackTill.h"
+#include "selling/TillBill.h"
+#include "selling/TillCashPanel.h"
+#include "selling/TillDevices.h"
+#include "selling/TillMemberCard.h"
+#include "tests/selling/TillFixture.h"
+#include "tests/support/ScriptedAnswerer.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace qwn;
+
+// The till's open bill as one document: its commands change the bill and say so once, the checkout
+// posts its figures as numbers and leaves the next bill to the walk-in customer, and the till's
+// parts show it and change it without the till's window.
+class TestTillBill : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void eachCommandSaysItChangedOnce();
+    void theCheckoutPostsTheDocumentsFigures();
+    void theWalkInCustomerAfterAMembersSaleIsOneCall();
+    void thePartsShowTheDocument();
+
+private:
+    std::unique_ptr<test::TillFixture> m_shop;
+    std::unique_ptr<RetailTill> m_till;
+    std::unique_ptr<SplitPackTill> m_split;
+    std::unique_ptr<TillBill> m_bill;
+    int m_batch = 0;
+    int m_member = 0;
+};
+
+namespace {
+
+LinePrices pricesOf(const StockRow &row, const TillBill &bill)
+{
+    LinePriceInput input;
+    input.price = QString::number(row.retailMoney);
+    input.billDiscount = QString::number(bill.discountRate());
+    return *RetailTill::linePrices(input);
+}
+
+CustomerData member(int id)
+{
+    return {id, QStringLiteral("8001"), QStringLiteral("会员8001"), 90};
+}
+
+} // namespace
+
+void TestTillBill::init()
+{
+    m_shop = std::make_unique<test::TillFixture>();
+    m_batch = m_shop->addBatch(QStringLiteral("维C"), QStringLiteral("6903"), 100, 1.125, 0.5);
+    m_member = m_shop->addMember(QStringLiteral("8001"), 90);
+    m_till = std::make_unique<RetailTill>(m_shop->connection(), QStringLiteral("741"));
+    m_split = std::make_unique<SplitPackTill>(*m_till, m_shop->connection());
+    m_bill = std::make_unique<TillBill>(*m_till, *m_split);
+    m_bill->startNew();
+}
+
+void TestTillBill::cleanup()
+{
+    m_bill.reset();
+    m_split.reset();
+    m_till.reset();
+    m_shop.reset();
+}
+
+// A part listening to the bill redraws once a command: twice would send the amount due to the
+// customer display twice.
+void TestTillBill::eachCommandSaysItChangedOnce()
+{
+    QSignalSpy lines(m_bill.get(), &TillBill::linesChanged);
+    QSignalSpy customer(m_bill.get(), &TillBill::customerChanged);
+    QSignalSpy replaced(m_bill.get(), &TillBill::billReplaced);
+    const StockRow row = m_shop->stockRow(m_batch);
+    m_bill->addLine(row, QStringLiteral("13"), pricesOf(row, *m_bill));
+    QCOMPARE(lines.count(), 1);
+    QCOMPARE(m_bill->totals().totalAfter, 14.63);
+    m_bill->setCustomer(member(m_member));
+    QCOMPARE(lines.count(), 2);
+    QCOMPARE(customer.count(), 1);
+    // Repriced: 13 x 1.125 at 90 % is 13.1625, booked 13.16.
+    QCOMPARE(money::text(m_bill->totals().totalAfter), QStringLiteral("13.16"));
+    m_bill->removeLine(0, true);
+    QCOMPARE(lines.count(), 3);
+    QCOMPARE(m_bill->lineCount(), 2);
+    QCOMPARE(m_bill->totals().totalAfter, 0.0);
+    const QString held = m_bill->billNo();
+    m_bill->hold();
+    QCOMPARE(replaced.count(), 1);
+    QVERIFY(m_bill->isEmpty());
+    m_bill->takeBack(held);
+    QCOMPARE(replaced.count(), 2);
+    QCOMPARE(m_bill->lineCount(), 2);
+    QCOMPARE(lines.count(), 5);
+}
+
+// The checkout posts the bill's figures as the document booked them, whatever the boxes of a
+// window would hold, and the change from the cash it was given.
+void TestTillBill::theCheckoutPostsTheDocumentsFigures()
+{
+    m_bill->setCustomer(member(m_member));
+    const StockRow row = m_shop->stockRow(m_batch);
+    m_bill->addLine(row, QStringLiteral("13"), pricesOf(row, *m_bill));
+    m_bill->addLine(row, QStringLiteral("1"), pricesOf(row, *m_bill));
+    m_bill->setCash(20);
+    const CheckoutInput input = m_bill->checkoutInput(true, true);
+    // 14.63 + 1.13 before, 13.16 + 1.01 after: the sums of the lines, not the rounded sums (15.75, 14.18).
+    QCOMPARE(money::text(input.totalBefore), QStringLiteral("15.76"));
+    QCOMPARE(money::text(input.totalAfter), QStringLiteral("14.17"));
+    QCOMPARE(input.discountRate, 90.0);
+    QCOMPARE(input.cash, 20.0);
+    QCOMPARE(input.customerId, m_member);
+    QVERIFY(input.member);
+    const QString bill = m_bill->billNo();
+    const QString serial = m_bill->checkout(true, true);
+    QVERIFY(!serial.isEmpty());
+    const auto posted = [&](const char *column) {
+        return money::text(m_shop->scalar(QStringLiteral("select %1 from SaleTotal where sale_id='%2'").arg(QLatin1String(column), bill)));
+    };
+    QCOMPARE(posted("saleMoney"), QStringLiteral("15.76"));
+    QCOMPARE(posted("trueMoney"), QStringLiteral("14.17"));
+    QCOMPARE(posted("ZhaoMoney"), QStringLiteral("5.83"));
+    QCOMPARE(money::text(m_shop->scalar(QStringLiteral("select sum(TotalMoney) from viewSaleRetail where Sale_id='%1'").arg(bill))),
+             QStringLiteral("14.17"));
+}
+
+// After a member's sale the checkout itself returns the bill to the walk-in customer: the next
+// lines are booked to nobody, at the ordinary price and without the member's rate.
+void TestTillBill::theWalkInCustomerAfterAMembersSaleIsOneCall()
+{
+    QSignalSpy customer(m_bill.get(), &TillBill::customerChanged);
+    m_bill->setCustomer(member(m_member));
+    const StockRow row = m_shop->stockRow(m_batch);
+    m_bill->addLine(row, QStringLiteral("2"), pricesOf(row, *m_bill));
+    m_bill->setCash(5);
+    const QString paid = m_bill->billNo();
+    m_bill->checkout(false, true);
+    QCOMPARE(customer.count(), 2);
+    QVERIFY(!m_bill->member());
+    QCOMPARE(m_bill->discountRate(), 100.0);
+    QVERIFY(m_bill->billNo() != paid);
+    QVERIFY(m_bill->isEmpty());
+    m_bill->addLine(row, QStringLiteral("2"), pricesOf(row, *m_bill));
+    const ResultSet line = m_shop->connection().query(
+        QStringLiteral("UserQry"), QStringLiteral("select Customer_ID, Discount from SaleTemp where Sale_ID='%1'").arg(m_bill->billNo()));
+    QCOMPARE(line.value(0, 0).toInt(), 0);
+    QCOMPARE(line.value(0, 1).toDouble(), 100.0);
+    QCOMPARE(money::text(m_bill->totals().totalAfter), QStringLiteral("2.25"));
+    QCOMPARE(m_shop->scalar(QStringLiteral("select count(*) from CustomerDetail where Sale_ID='%1'").arg(paid)), 1.0);
+}
+
+// The cash panel and the member card stand on the document alone: a card applied there reprices
+// the bill, the panel shows its booked figures, and a checkout empties the card box.
+void TestTillBill::thePartsShowTheDocument()
+{
+    test::ScriptedAnswerer messages;
+    QWidget window;
+    TillDevices devices(WorkstationSettings(), &window);
+    TillCashPanel panel(*m_bill, devices, false, &window);
+    QLineEdit barCode(&window);
+    TillMemberCard card(*m_bill, m_shop->connection(), devices, &barCode, false, &window);
+    card.buildGroup(&window);
+    card.resetCustomers();
+    const StockRow row = m_shop->stockRow(m_batch);
+    m_bill->addLine(row, QStringLiteral("13"), pricesOf(row, *m_bill));
+    QCOMPARE(panel.totalBefore()->text(), QStringLiteral("14.63"));
+    QCOMPARE(panel.totalAfter()->text(), QStringLiteral("14.63"));
+
+    card.cardBox()->setText(QStringLiteral("8001"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    card.key(&enter);
+    QCOMPARE(m_bill->customer().CustomerID, m_member);
+    QCOMPARE(card.customerBox()->currentText(), QStringLiteral("会员8001"));
+    QCOMPARE(panel.discount()->text(), QStringLiteral("90"));
+    QCOMPARE(panel.totalAfter()->text(), QStringLiteral("13.16"));
+
+    panel.cash()->setText(QStringLiteral("20"));
+    QCOMPARE(m_bill->cash(), std::optional<double>(20));
+    m_bill->checkout(false, true);
+    QVERIFY(card.cardBox()->text().isEmpty());
+    QCOMPARE(card.customerBox()->currentText(), TillMemberCard::kWalkIn);
+    QCOMPARE(panel.discount()->text(), QStringLiteral("100"));
+    QCOMPARE(panel.totalAfter()->text(), QStringLiteral("0.00"));
+    QVERIFY(messages.shown().isEmpty());
+}
+
+QTEST_MAIN(TestTillBill)
+#include "tst_tillbill.moc"

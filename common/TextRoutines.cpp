@@ -85,6 +85,27 @@ QString normalizeDateText(const QString &text)
     return QString();
 }
 
+bool isCalendarDateText(const QString &text, bool monthEnough)
+{
+    static const QRegularExpression separated(
+        QStringLiteral("^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})(?:\\s*[-/.]\\s*(\\d{1,2})|\\s*月\\s*(?:(\\d{1,2})\\s*日?)?)?$"));
+    static const QRegularExpression digits(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})?$"));
+    const QString trimmed = text.trimmed();
+    QRegularExpressionMatch match = separated.match(trimmed);
+    QString day;
+    if (match.hasMatch()) {
+        day = match.captured(3).isEmpty() ? match.captured(4) : match.captured(3);
+    } else {
+        match = digits.match(trimmed);
+        if (!match.hasMatch())
+            return false;
+        day = match.captured(3);
+    }
+    if (day.isEmpty() && !monthEnough)
+        return false;
+    return QDate(match.captured(1).toInt(), match.captured(2).toInt(), day.isEmpty() ? 1 : day.toInt()).isValid();
+}
+
 QString sqlDateTimeText(const QDateTime &dateTime)
 {
     if (dateTime.time() == QTime(0, 0))

@@ -27,6 +27,12 @@ QString zeroPad(qint64 number, int width);
 // six digits yyyymm as "yyyy-mm-1"; an empty text for anything else or an impossible date.
 QString normalizeDateText(const QString &text);
 
+// Whether a date typed into a free text box (a staff member's 出生年月) names a day of the
+// calendar: year, month and day separated by "-", "/", "." or 年 月 日 ("1985-6-15", "1985年6月15日"),
+// or as eight digits; with monthEnough also the year and month alone ("1985-06", "1985年6月",
+// six digits). An empty text names none.
+bool isCalendarDateText(const QString &text, bool monthEnough);
+
 // A date-time as it is put into SQL text and log memos: "yyyy-MM-dd hh:mm:ss", or the date alone
 // at exactly midnight.
 QString sqlDateTimeText(const QDateTime &dateTime);

@@ -16,6 +16,9 @@ const QString kNameField = QStringLiteral("UserName");
 // The columns of codes that a spreadsheet program may have turned into numbers.
 const QStringList kCodeFields{QStringLiteral("UserID"), QStringLiteral("ID"), QStringLiteral("BankID"), QStringLiteral("Tel")};
 
+// The free text boxes that hold dates: the day or only the year and month.
+const QStringList kDateFields{QStringLiteral("Birthday"), QStringLiteral("GraduateTime"), QStringLiteral("InTime")};
+
 // The order the insert statements name their columns in.
 const QStringList &insertFields()
 {
@@ -110,12 +113,14 @@ EmployeeRefusal EmployeeList::add(const EmployeeRecord &record)
 {
     const QString id = record.value(kIdField).trimmed();
     if (id.isEmpty())
-        return {QStringLiteral("职员编号不能用空!"), EmployeeRefusal::Focus::UserId, false};
+        return {QStringLiteral("职员编号不能用空!"), EmployeeRefusal::Focus::UserId, false, QString()};
     const ResultSet found = m_connection.query(kProvider, QStringLiteral("select * from employee where UserID=") + sqlTextLiteral(id));
     if (found.rowCount() > 0)
-        return {QStringLiteral("此员工编号已存在,请重新输入!"), EmployeeRefusal::Focus::UserId, true};
+        return {QStringLiteral("此员工编号已存在,请重新输入!"), EmployeeRefusal::Focus::UserId, true, QString()};
     if (record.value(kNameField).trimmed().isEmpty())
-        return {QStringLiteral("职员姓名不能用空!"), EmployeeRefusal::Focus::UserName, false};
+        return {QStringLiteral("职员姓名不能用空!"), EmployeeRefusal::Focus::UserName, false, QString()};
+    if (EmployeeRefusal refusal = dateRefusal(record))
+        return refusal;
     QStringList values;
     for (const QString &field : insertFields())
         values.append(record.value(field).trimmed());
@@ -127,7 +132,7 @@ EmployeeRefusal EmployeeList::change(const EmployeeRecord &record)
 {
     const QString id = record.value(kIdField).trimmed();
     if (id.isEmpty())
-        return {QStringLiteral("职员编号不能用空!"), EmployeeRefusal::Focus::UserId, false};
+        return {QStringLiteral("职员编号不能用空!"), EmployeeRefusal::Focus::UserId, false, QString()};
     const qint64 key = currentKey();
     if (id != current().value(kIdField)) {
         // The row being changed is no repeat of itself: a change of letter case alone goes through.
@@ -137,17 +142,32 @@ EmployeeRefusal EmployeeList::change(const EmployeeRecord &record)
             if (m_list.text(row, idColumn).trimmed().compare(id, Qt::CaseInsensitive) == 0
                 && m_list.text(row, keyColumn).trimmed() != QString::number(key)) {
                 m_list.setRecNo(row + 1);
-                return {QStringLiteral("此员工编号有重复,请重新输入!"), EmployeeRefusal::Focus::UserId, true};
+                return {QStringLiteral("此员工编号有重复,请重新输入!"), EmployeeRefusal::Focus::UserId, true, QString()};
             }
         }
     }
     if (record.value(kNameField).trimmed().isEmpty())
-        return {QStringLiteral("职员姓名不能用空!"), EmployeeRefusal::Focus::UserName, false};
+        return {QStringLiteral("职员姓名不能用空!"), EmployeeRefusal::Focus::UserName, false, QString()};
+    if (EmployeeRefusal refusal = dateRefusal(record))
+        return refusal;
     QStringList assignments;
     for (const QString &field : insertFields())
         assignments.append(field + QLatin1Char('=') + sqlTextLiteral(record.value(field).trimmed()));
     m_connection.execute(kProvider, QStringLiteral("Update employee set ") + assignments.join(QLatin1Char(','))
                                         + QStringLiteral(" Where AutoIndex=") + QString::number(key));
+    return {};
+}
+
+EmployeeRefusal EmployeeList::dateRefusal(const EmployeeRecord &record)
+{
+    for (const EmployeeColumn &column : columns()) {
+        if (!kDateFields.contains(column.field))
+            continue;
+        const QString typed = record.value(column.field).trimmed();
+        if (!typed.isEmpty() && !isCalendarDateText(typed, true))
+            return {QStringLiteral("%1“%2”不是有效的日期，请按 1985-06-15 或 198506 的样式输入！").arg(column.title, typed),
+                    EmployeeRefusal::Focus::Date, true, column.field};
+    }
     return {};
 }
 

@@ -29,10 +29,11 @@ using EmployeeRecord = QHash<QString, QString>;
 // lets it go ahead.
 struct EmployeeRefusal
 {
-    enum class Focus { None, UserId, UserName };
+    enum class Focus { None, UserId, UserName, Date };
     QString message;
     Focus focus = Focus::None;
     bool selectText = false;
+    QString field; // Focus::Date: the date's field
     explicit operator bool() const { return !message.isEmpty(); }
 };
 
@@ -67,6 +68,9 @@ public:
     // The rows of the sheet that hold anything, their values ready for the insert. Throws
     // SheetError naming the first 职员编号, 身份证号, 银行帐号 or 电话 in exponent form.
     static CheckedSheet checked(const SheetRows &rows);
+    // The first of 出生年月, 毕业时间 and 任职时间 that is filled but names no month of the calendar
+    // (a month is enough; "20251340" or "2025-02-30" is none): the message, or an empty text.
+    static EmployeeRefusal dateRefusal(const EmployeeRecord &record);
     // Inserts, in one transaction, the rows whose 职员编号 is not blank, not repeated higher up in
     // the sheet and not yet in the table: how many, and every row left out and why.
     static ImportOutcome insertNew(SocketConnection &connection, const CheckedSheet &sheet);

@@ -75,6 +75,7 @@ TfrmOPerInfoEmployee::TfrmOPerInfoEmployee(const WindowContext &context, QWidget
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
     clearEditor();
+    reportDataError(this, [this] { limitToColumnWidths(m_boxes, textColumnWidths(*m_context.connection, QStringLiteral("CommandQuery"), QStringLiteral("employee"))); });
 }
 
 TfrmOPerInfoEmployee::~TfrmOPerInfoEmployee() = default;
@@ -247,7 +248,9 @@ bool TfrmOPerInfoEmployee::refused(const EmployeeRefusal &refusal)
     if (!refusal)
         return false;
     MessageService::notice(refusal.message, this);
-    QWidget *box = editorBox(refusal.focus == EmployeeRefusal::Focus::UserName ? QStringLiteral("UserName") : QStringLiteral("UserID"));
+    QWidget *box = editorBox(refusal.focus == EmployeeRefusal::Focus::UserName ? QStringLiteral("UserName")
+                             : refusal.focus == EmployeeRefusal::Focus::Date   ? refusal.field
+                                                                               : QStringLiteral("UserID"));
     box->setFocus();
     if (refusal.selectText)
         static_cast<QLineEdit *>(box)->selectAll();

@@ -5,11 +5,34 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace qwn {
 
 namespace {
+
+// Keeps a box's text within its column: what is typed or pasted beyond it is left off, as a
+// box with a maximum length does.
+class ColumnWidthValidator : public QValidator
+{
+public:
+    ColumnWidthValidator(TextWidth width, QObject *parent) : QValidator(parent), m_width(width) {}
+    State validate(QString &input, int &position) const override
+    {
+        if (!m_width.fits(input)) {
+            input = m_width.cut(input);
+            position = std::min(position, int(input.size()));
+        }
+        return Acceptable;
+    }
+
+private:
+    TextWidth m_width;
+};
 
 // The next control that Tab would reach from box, skipping box's own parts and whatever cannot
 // take the focus now; nullptr when there is none.
@@ -99,6 +122,31 @@ void entryFields(const QList<QWidget *> &boxes, EnterKey enter, QWidget *afterLa
 {
     for (qsizetype i = 0; i < boxes.size(); ++i)
         new EntryField(boxes.at(i), enter, i + 1 == boxes.size() ? afterLast : nullptr);
+}
+
+void limitToColumnWidths(const QHash<QString, QWidget *> &boxesByColumn, const QHash<QString, TextWidth> &widths)
+{
+    for (auto box = boxesByColumn.cbegin(); box != boxesByColumn.cend(); ++box) {
+        const TextWidth width = widths.value(box.key().toLower());
+        if (width.width <= 0)
+            continue;
+        QLineEdit *line = qobject_cast<QLineEdit *>(box.value());
+        if (auto *combo = qobject_cast<QComboBox *>(box.value()))
+            line = combo->lineEdit();
+        if (line) {
+            line->setValidator(new ColumnWidthValidator(width, line));
+        } else if (auto *area = qobject_cast<QPlainTextEdit *>(box.value())) {
+            // A text area takes no validator: what goes beyond the column is taken off again.
+            QObject::connect(area, &QPlainTextEdit::textChanged, area, [area, width] {
+                const QString text = area->toPlainText();
+                if (width.fits(text))
+                    return;
+                const QSignalBlocker blocker(area);
+                area->setPlainText(width.cut(text));
+                area->moveCursor(QTextCursor::End);
+            });
+        }
+    }
 }
 
 } // namespace qwn

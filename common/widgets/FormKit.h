@@ -5,6 +5,7 @@
 // way to run an action whose data error the user is told about.
 
 #include "platform/services/MessageService.h"
+#include "common/ColumnWidths.h"
 #include "common/DataErrorText.h"
 #include "data/DataError.h"
 
@@ -12,6 +13,7 @@
 #include <QColor>
 #include <QDateEdit>
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -127,6 +129,11 @@ enum class EnterKey { Stays, MovesOn };
 void entryFields(const QList<QWidget *> &boxes, EnterKey enter = EnterKey::MovesOn, QWidget *afterLast = nullptr);
 // The colour of an entry field while it has the focus.
 QColor entryFieldColor();
+
+// Each editor box stops at the width of its column (by the column's name, as the map of widths
+// has it): a line edit, an editable list or a text area takes no more than the column holds, so
+// that a text is never cut or refused after it was typed.
+void limitToColumnWidths(const QHash<QString, QWidget *> &boxesByColumn, const QHash<QString, TextWidth> &widths);
 
 // Runs action; a data error it raises is shown as an error box and false returned: the first
 // line is the window's own (firstLine) or the system's, the engine's words under it

@@ -183,6 +183,13 @@ TfrmAddDrugInfo::TfrmAddDrugInfo(SocketConnection &connection, const LoginState 
     generate->setToolTip(QStringLiteral("按分类生成编号"));
     connect(generate, &QAction::triggered, this, &TfrmAddDrugInfo::GenerateDrugNo);
 
+    // The boxes of texts stop at their columns; lists whose position is stored are no texts.
+    QHash<QString, QWidget *> texts;
+    for (auto box = m_fields.cbegin(); box != m_fields.cend(); ++box) {
+        if (const DrugColumn *column = DrugRecord::column(box.key()); column && column->kind == DrugValueKind::Text)
+            texts.insert(box.key(), box.value());
+    }
+    reportDataError(this, [&] { limitToColumnWidths(texts, textColumnWidths(m_connection, QStringLiteral("CommandQuery"), QStringLiteral("DrugInfo"))); });
     entryFields(m_pageBoxes[0]);
     entryFields(m_pageBoxes[3], EnterKey::MovesOn, m_save);
     entryFields({field("ybbh"), field("ybmc"), field("ybflag"), field("yplb")});

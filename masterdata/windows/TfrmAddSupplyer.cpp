@@ -115,6 +115,7 @@ TfrmAddSupplyer::TfrmAddSupplyer(SocketConnection &connection, const LoginState 
     for (const char *column : {"Name", "Receive", "Pay"})
         field(column)->installEventFilter(this);
     entryFields(m_boxes);
+    reportDataError(this, [this] { limitToColumnWidths(m_fields, textColumnWidths(m_connection, QStringLiteral("UserQry"), QStringLiteral("SupplyerInfo"))); });
 }
 
 TfrmAddSupplyer::~TfrmAddSupplyer() = default;

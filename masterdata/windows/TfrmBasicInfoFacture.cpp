@@ -24,6 +24,7 @@ namespace {
 struct BoxLayout
 {
     const char *name;
+    const char *column;
     QString label;
 };
 
@@ -31,10 +32,10 @@ struct BoxLayout
 const QList<BoxLayout> &boxLayouts()
 {
     static const QList<BoxLayout> boxes = {
-        {"EdtPY_Code", QStringLiteral("拼音编码")},       {"EdtManu_Name", QStringLiteral("厂商名称")},
-        {"EdtTel", QStringLiteral("电    话")},           {"EdtZip_Code", QStringLiteral("邮    编")},
-        {"EdtAddress", QStringLiteral("地    址")},       {"EdtProduct_Range", QStringLiteral("产品范围")},
-        {"EdtComment", QStringLiteral("评    注")},
+        {"EdtPY_Code", "PY_Code", QStringLiteral("拼音编码")},       {"EdtManu_Name", "Manu_Name", QStringLiteral("厂商名称")},
+        {"EdtTel", "Tel", QStringLiteral("电    话")},               {"EdtZip_Code", "Zip_Code", QStringLiteral("邮    编")},
+        {"EdtAddress", "Address", QStringLiteral("地    址")},       {"EdtProduct_Range", "Product_Range", QStringLiteral("产品范围")},
+        {"EdtComment", "Comment", QStringLiteral("评    注")},
     };
     return boxes;
 }
@@ -83,13 +84,16 @@ QWidget *TfrmBasicInfoFacture::buildBoxes()
 {
     auto *group = named<QGroupBox>("GroupBox1", this, QStringLiteral("基本信息"));
     auto *fields = new QGridLayout(group);
+    QHash<QString, QWidget *> byColumn;
     for (int i = 0; i < boxLayouts().size(); ++i) {
         auto *box = named<QLineEdit>(boxLayouts().at(i).name, group);
         m_boxes.append(box);
+        byColumn.insert(QLatin1String(boxLayouts().at(i).column), box);
         fields->addWidget(new QLabel(boxLayouts().at(i).label, group), i / 3, (i % 3) * 2);
         fields->addWidget(box, i / 3, (i % 3) * 2 + 1);
     }
     m_boxes.at(Name)->installEventFilter(this);
+    reportDataError(this, [&] { limitToColumnWidths(byColumn, textColumnWidths(m_connection, QStringLiteral("CommandQuery"), QStringLiteral("ManufactureInfo"))); });
 
     m_add = namedButton(QStringLiteral("添  加"), "BtnAdd", group);
     m_change = namedButton(QStringLiteral("修  改"), "BtnChange", group);

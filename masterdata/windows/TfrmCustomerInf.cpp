@@ -124,6 +124,7 @@ TfrmCustomerInf::TfrmCustomerInf(SocketConnection &connection, MemberList &list,
     entryFields(entries);
     entryFields({box("CountPoint")}, EnterKey::MovesOn, saveBox);
     setMinimumWidth(560);
+    reportDataError(this, [this] { limitToColumnWidths(m_boxes, textColumnWidths(m_connection, QStringLiteral("UserQry"), QStringLiteral("Customer"))); });
 }
 
 TfrmCustomerInf::~TfrmCustomerInf() = default;

@@ -132,6 +132,8 @@ private Q_SLOTS:
     void opensOnTheFirstRow();
     void addAndChange_data();
     void addAndChange();
+    void badInputKeptAndNothingStored_data();
+    void badInputKeptAndNothingStored();
     void deleting_data();
     void deleting();
     void exportForAdministratorsOnly_data();
@@ -250,6 +252,64 @@ void TestEmployees::addAndChange()
         QCOMPARE(child<QLineEdit>(window, "edtUserName")->text(), S("张三"));
         QCOMPARE(child<QLineEdit>(window, "edtUserID")->selectedText(), S("E01"));
     }
+}
+
+void TestEmployees::badInputKeptAndNothingStored_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: the box stops at its column's width
+    QTest::addColumn<QString>("kept");
+    const QString notADate = S("%1“%2”不是有效的日期，请按 1985-06-15 或 198506 的样式输入！");
+    QTest::newRow("出生年月 in month 13") << S("edtBirthday") << S("20251340") << notADate.arg(S("出生年月"), S("20251340"))
+                                         << S("20251340");
+    QTest::newRow("毕业时间 on 30 February") << S("edtGraduateTime") << S("2025-02-30")
+                                           << notADate.arg(S("毕业时间"), S("2025-02-30")) << S("2025-02-30");
+    QTest::newRow("任职时间 in month 0") << S("edtInTime") << S("201900") << notADate.arg(S("任职时间"), S("201900")) << S("201900");
+    // 职员姓名 holds 50 bytes: 25 Chinese characters.
+    QTest::newRow("a name longer than its column") << S("edtUserName") << QString(60, u'张') << QString() << QString(25, u'张');
+    QTest::newRow("a remark longer than its column") << S("memRemark") << QString(600, u'x') << QString() << QString(500, u'x');
+}
+
+// A date that names no month of the calendar is said, kept as typed and stored nowhere; a text
+// longer than its column is not taken beyond it.
+void TestEmployees::badInputKeptAndNothingStored()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, kept);
+    const Rows two{{S("E01"), S("张三")}, {S("E02"), S("李四")}};
+    EmployeeWindow fixture(two);
+    TfrmOPerInfoEmployee *window = fixture.open();
+    QApplication::setActiveWindow(&fixture.area);
+    click(window, "BtnUserClear");
+    type(window, "edtUserID", S("E03"));
+    type(window, "edtUserName", S("王五"));
+    QWidget *editor = window->findChild<QWidget *>(box);
+    QVERIFY(editor);
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        line->clear();
+        line->insert(typed); // as typed or pasted
+    } else {
+        static_cast<QPlainTextEdit *>(editor)->insertPlainText(typed);
+    }
+    const auto text = [editor] {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        return line ? line->text() : static_cast<QPlainTextEdit *>(editor)->toPlainText();
+    };
+    QCOMPARE(text(), message.isEmpty() ? kept : typed);
+    click(window, "BtnUserAdd");
+    if (message.isEmpty()) {
+        QVERIFY(m_messages->texts().isEmpty());
+        const QString field = box == S("memRemark") ? S("Remark") : S("UserName");
+        QCOMPARE(fixture.stored(field).constLast(), QStringList{kept});
+        return;
+    }
+    QCOMPARE(m_messages->texts(), QStringList{message});
+    QCOMPARE(text(), kept);
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(fixture.stored(), two);
 }
 
 void TestEmployees::deleting_data()

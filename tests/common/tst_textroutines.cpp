@@ -17,6 +17,8 @@ private Q_SLOTS:
     void rightChars();
     void normalizeDateText_data();
     void normalizeDateText();
+    void calendarDateText_data();
+    void calendarDateText();
     void quotingAndReplacing();
     void sqlDateTimeText();
     void operatorCode_data();
@@ -97,6 +99,36 @@ void TestTextRoutines::normalizeDateText()
     QFETCH(QString, typed);
     QFETCH(QString, expected);
     QCOMPARE(qwn::normalizeDateText(typed), expected);
+}
+
+void TestTextRoutines::calendarDateText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("monthEnough");
+    QTest::addColumn<bool>("date");
+    QTest::newRow("day with dashes") << QStringLiteral(" 1985-6-15 ") << false << true;
+    QTest::newRow("day with slashes") << QStringLiteral("1985/06/15") << false << true;
+    QTest::newRow("day with points") << QStringLiteral("1985.6.15") << false << true;
+    QTest::newRow("day in Chinese") << QStringLiteral("1985年6月15日") << false << true;
+    QTest::newRow("eight digits") << QStringLiteral("19850615") << false << true;
+    QTest::newRow("month 13") << QStringLiteral("20251340") << true << false;
+    QTest::newRow("30 February") << QStringLiteral("2025-02-30") << true << false;
+    QTest::newRow("29 February of a leap year") << QStringLiteral("2024-2-29") << false << true;
+    QTest::newRow("year and month") << QStringLiteral("1985-06") << true << true;
+    QTest::newRow("year and month in Chinese") << QStringLiteral("1985年6月") << true << true;
+    QTest::newRow("six digits") << QStringLiteral("198506") << true << true;
+    QTest::newRow("year and month where a day is wanted") << QStringLiteral("1985-06") << false << false;
+    QTest::newRow("month 0") << QStringLiteral("198500") << true << false;
+    QTest::newRow("a word") << QStringLiteral("不详") << true << false;
+    QTest::newRow("empty") << QString() << true << false;
+}
+
+void TestTextRoutines::calendarDateText()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, monthEnough);
+    QFETCH(bool, date);
+    QCOMPARE(qwn::isCalendarDateText(typed, monthEnough), date);
 }
 
 void TestTextRoutines::quotingAndReplacing()

@@ -755,6 +755,10 @@ void TestDrugWindows::fieldBehaviour()
     TfrmDrugInfo *window = fixture.open();
     const auto ran8 = onDialog([&](QWidget *editor) {
         auto *pinyin = line(editor, "EdtPY_Code");
+        // 通用名 holds 100 bytes: 50 Chinese characters of a pasted 500 are taken.
+        line(editor, "EdtDrugName")->insert(QString(500, u'阿'));
+        QCOMPARE(line(editor, "EdtDrugName")->text(), QString(50, u'阿'));
+        line(editor, "EdtDrugName")->clear();
         typeInto(editor, "EdtDrugName", QStringLiteral("维生素C片"));
         QTest::keyClick(line(editor, "EdtDrugName"), Qt::Key_Return); // Enter moves on
         QCOMPARE(QApplication::focusWidget(), line(editor, "EdtSecondName"));

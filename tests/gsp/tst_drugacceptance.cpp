@@ -165,6 +165,19 @@ void TestDrugAcceptance::acceptTickedLines()
     // Nothing ticked: nothing written.
     acceptance.accept({}, {QStringLiteral("李四"), QStringLiteral("合格"), {}, {}, {}});
     QCOMPARE(column(QStringLiteral("select count(*) from StockInfo where CheckName='李四'")), QStringList{u"0"_s});
+
+    // A line found wanting is recorded 不合格 and listed among the failed acceptances, no longer
+    // among the passed ones.
+    acceptance.accept({1}, {QStringLiteral("李四"), QStringLiteral("不合格"), QStringLiteral("目测"), {}, QStringLiteral("包装破损")});
+    QCOMPARE(column(QStringLiteral("select CheckName, Quality, DoWay, Ys_jybgs from StockInfo where Stock_ID=1")),
+             QStringList{QStringLiteral("李四|不合格|目测|包装破损")});
+    const auto listed = [this](ConclusionFilter conclusion) {
+        const AcceptanceFilter filter{m_today.addDays(-1), m_today, {}, {}, conclusion};
+        return column(QStringLiteral("select Stock_ID from (") + DrugAcceptance::acceptanceListStatement(filter)
+                      + QStringLiteral(") L order by Stock_ID"));
+    };
+    QCOMPARE(listed(ConclusionFilter::Failed), (QStringList{u"1"_s, u"2"_s}));
+    QCOMPARE(listed(ConclusionFilter::Passed), QStringList{u"4"_s});
 }
 
 void TestDrugAcceptance::maintainTickedBatches()

@@ -1,6 +1,7 @@
 #include "common/TextRoutines.h"
 #include "inventory/StockTake.h"
 #include "tests/support/AccountSetFixture.h"
+#include "data/DataError.h"
 
 #include <QDate>
 #include <QTest>
@@ -277,6 +278,16 @@ void TestStockTake::countsSaveAndClear()
     QVERIFY(scalar(QStringLiteral("select trueAmount from saveStock where AutoID=%1").arg(line)).isNull());
     QCOMPARE(clearCounts(db(), CountTable::StockTake, all), all.size());
     QCOMPARE(scalar(QStringLiteral("select count(*) from saveStock where trueAmount is null")).toInt(), 2);
+
+    // A failure in a later batch takes back the batches cleared before it: all or nothing.
+    run(QStringLiteral("update saveStock set trueAmount=1"));
+    asked = 0;
+    QVERIFY_THROWS_EXCEPTION(DataError, clearCounts(db(), CountTable::StockTake, all, [&] {
+                                 if (++asked == 2)
+                                     run(QStringLiteral("drop table saveStock")); // the next batch fails
+                                 return false;
+                             }));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from saveStock where trueAmount is null")).toInt(), 0);
 }
 
 void TestStockTake::countGrid_data()

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <utility>
+
 using namespace qwn;
 using Rules = SalesStatisticsRules;
 
@@ -64,6 +66,8 @@ class TestRetailStatQueries : public QObject
 
 private Q_SLOTS:
     void viewAndSupplierFormsAgree();
+    void summaryOverSeveralDays_data();
+    void summaryOverSeveralDays();
     void summaryAsOverTheSalesView_data();
     void summaryAsOverTheSalesView();
     void divisorSummary_data();
@@ -106,6 +110,45 @@ void TestRetailStatQueries::viewAndSupplierFormsAgree()
     // A supplier added after the window read its pairs has no key: nothing, rather than everything.
     input.supplierId.clear();
     QCOMPARE(shop.query(SalesSummaryQuery::statement(input)).rowCount(), 0);
+}
+
+void TestRetailStatQueries::summaryOverSeveralDays_data()
+{
+    QTest::addColumn<int>("form"); // 0 the sales view, 1 by supplier, 2 the cashier's
+    QTest::addColumn<bool>("ignoreTimeOfDay");
+    for (const bool wholeDays : {true, false}) {
+        const char *days = wholeDays ? "whole days" : "times of day";
+        QTest::addRow("sales view, %s", days) << 0 << wholeDays;
+        QTest::addRow("by supplier, %s", days) << 1 << wholeDays;
+        QTest::addRow("cashier, %s", days) << 2 << wholeDays;
+    }
+}
+
+// From one day to another: every sale of both days and of none beside them, the first second of
+// the start day and the last second of the end day included.
+void TestRetailStatQueries::summaryOverSeveralDays()
+{
+    QFETCH(int, form);
+    QFETCH(bool, ignoreTimeOfDay);
+    Shop shop;
+    const std::pair<double, const char *> sales[] = {{1, "2026-11-30 23:59:59"}, {2, "2026-12-01 00:00:00"},
+                                                     {4, "2026-12-02 12:00:00"}, {8, "2026-12-03 23:59:59"},
+                                                     {16, "2026-12-04 00:00:00"}};
+    int bill = 0;
+    for (const auto &[amount, time] : sales)
+        shop.sell(QStringLiteral("B%1").arg(++bill), 1, amount, 10, 100, 0, 0, 0, QString::fromLatin1(time));
+    SalesSummaryInput input = shop.summary();
+    input.start = Rules::dayStart(QDate(2026, 12, 1));
+    input.end = Rules::dayEnd(QDate(2026, 12, 3));
+    input.ignoreTimeOfDay = ignoreTimeOfDay;
+    if (form == 1) {
+        input.name = QStringLiteral("华东医药");
+        input.supplierId = QStringLiteral("1");
+    }
+    const ResultSet rows = shop.query(form == 2 ? CashierSalesQuery::summaryStatement(input) : SalesSummaryQuery::statement(input));
+    QCOMPARE(rows.rowCount(), 1);
+    QCOMPARE(rows.value(0, QStringLiteral("SaleAmount")).toDouble(), 14.0);
+    QCOMPARE(rows.value(0, QStringLiteral("TotalMoney")).toDouble(), 140.0);
 }
 
 void TestRetailStatQueries::divisorSummary_data()

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <utility>
+
 using namespace qwn;
 using Rules = SalesStatisticsRules;
 
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void lineMeasures_data();
     void lineMeasures();
     void lineWithoutBatchOrDrugStays();
+    void batchFiguresFallBackToTheDrug_data();
+    void batchFiguresFallBackToTheDrug();
     void splitPackMoneyAndGain();
     void divisorSummary_data();
     void divisorSummary();
@@ -117,6 +121,36 @@ void TestSalesStatisticsRules::lineMeasures()
     QTEST(r.value(0, 5).toDouble(), "deduct");
     QCOMPARE(r.value(0, 7).toString().left(19), QStringLiteral("2026-12-01 10:00:00"));
     QCOMPARE(r.value(0, 8).toString(), QStringLiteral("2026-12-01"));
+}
+
+void TestSalesStatisticsRules::batchFiguresFallBackToTheDrug_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("batch"); // the batch's own value as the statement writes it
+    QTest::addColumn<double>("read");
+    // The drug carries commission 0.5, rebate 0.2 and trade price 9.
+    for (const auto &[column, drug] : {std::pair{"DeDuctMoney", 0.5}, std::pair{"ReturnMoney", 0.2}, std::pair{"TradePrice", 9.0}}) {
+        QTest::addRow("%s of a stock-in batch (none of its own)", column) << QString::fromLatin1(column) << QStringLiteral("NULL") << drug;
+        QTest::addRow("%s of a batch with 0", column) << QString::fromLatin1(column) << QStringLiteral("0") << drug;
+        QTest::addRow("%s of a transferred batch (its own)", column) << QString::fromLatin1(column) << QStringLiteral("0.7") << 0.7;
+    }
+}
+
+// A stock-in writes commission, rebate and trade price to the drug, a transfer to the batch it
+// makes: the statistics read the batch's own figure where it has one, else its drug's.
+void TestSalesStatisticsRules::batchFiguresFallBackToTheDrug()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, batch);
+    QFETCH(double, read);
+    Shop shop;
+    shop.run(QStringLiteral("update DrugInfo set TradePrice=9 where Drug_ID=1"));
+    shop.run(QStringLiteral("update Stock set %1=%2 where Stock_ID=1").arg(column, batch));
+    const ResultSet sold = shop.query(QStringLiteral("select %1 from Stock join DrugInfo on DrugInfo.Drug_ID=Stock.Drug_ID where Stock_ID=1")
+                                          .arg(Rules::batchValue(column)));
+    QCOMPARE(sold.value(0, 0).toDouble(), read);
+    if (column != QLatin1String("TradePrice")) // the stock valuation's view
+        QCOMPARE(shop.query(QStringLiteral("select %1 from ViewStockTotal_OK where stock_id=1").arg(column)).value(0, 0).toDouble(), read);
 }
 
 void TestSalesStatisticsRules::lineWithoutBatchOrDrugStays()

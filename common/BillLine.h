@@ -25,6 +25,11 @@ struct BillLine
 
     // The cell read by the one rule of number boxes; false, and value untouched, when it is none.
     bool readNumber(int column, double *value) const { return readNumberText(cell(column), value); }
+    // The cell read as a typed price or quantity: no exponent form, with the sign the column allows.
+    bool readPlainNumber(int column, double *value, NumberSign sign) const
+    {
+        return readPlainNumberText(cell(column), value, sign);
+    }
     // The cell's number, 0 when it is none.
     double number(int column) const
     {

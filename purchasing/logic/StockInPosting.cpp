@@ -40,7 +40,7 @@ QString quantityProblem(const StockInLine &line)
     if (!line.holdsKey(StockInColumn::DrugId))
         return row + QStringLiteral("入库单中的药品不在药品字典中，请查！");
     double quantity = 0;
-    if (!line.readNumber(StockInColumn::Quantity, &quantity))
+    if (!line.readPlainNumber(StockInColumn::Quantity, &quantity, NumberSign::Any))
         return row + QStringLiteral("入库单中进货量有非法字符，请查！");
     if (quantity <= 0)
         return row + QStringLiteral("入库单中有进货量小于等零的记录，请删除！");
@@ -54,17 +54,21 @@ QString priceProblem(const StockInLine &line, bool retailAlways)
     const QString row = StockInText::rowPrefix(line.row);
     double price = 0, retail = 0, trade = 0, member = 0, amount = 0, taxPrice = 0, taxRate = 0;
     const QString illegal = row + QStringLiteral("入库单中<进货单价><零售价><批发价><会员价>有非法字符，请查！");
-    if (!line.readNumber(StockInColumn::Price, &price) || !line.readNumber(StockInColumn::Retail, &retail))
+    const auto typed = [&line](int column, double *value) { return line.readPlainNumber(column, value, NumberSign::Any); };
+    if (!typed(StockInColumn::Price, &price) || !typed(StockInColumn::Retail, &retail))
         return illegal;
     if (retail <= 0 && (retailAlways || price != 0))
         return row + QStringLiteral("不允许入库单中有零售价小于等于零，请查！");
-    if (!line.readNumber(StockInColumn::Trade, &trade) || !line.readNumber(StockInColumn::Member, &member)
-        || !line.readNumber(StockInColumn::Amount, &amount))
+    if (!typed(StockInColumn::Trade, &trade) || !typed(StockInColumn::Member, &member) || !line.readNumber(StockInColumn::Amount, &amount))
         return illegal;
+    if (price < 0 || trade < 0 || member < 0)
+        return row + QStringLiteral("入库单中<进货单价><批发价><会员价>不能小于零，请查！");
     if (!line.cell(StockInColumn::TaxRate).isEmpty() && !line.readNumber(StockInColumn::TaxRate, &taxRate))
         return row + QStringLiteral("入库单中<税率>有非法字符，请查！");
-    if (!line.readNumber(StockInColumn::TaxPrice, &taxPrice))
+    if (!typed(StockInColumn::TaxPrice, &taxPrice))
         return row + QStringLiteral("入库单中<含税单价>有非法字符，请查！");
+    if (taxPrice < 0)
+        return row + QStringLiteral("入库单中<含税单价>不能小于零，请查！");
     return {};
 }
 

@@ -264,6 +264,11 @@ void TestStockInPosting::checks_data()
     QTest::newRow("wholesale abc") << "17" << 2 << "abc" << "第2行，入库单中<进货单价><零售价><批发价><会员价>有非法字符，请查！";
     QTest::newRow("tax price abc") << "14" << 1 << "abc" << "第1行，入库单中<含税单价>有非法字符，请查！";
     QTest::newRow("tax rate abc") << "13" << 1 << "1;drop" << "第1行，入库单中<税率>有非法字符，请查！";
+    QTest::newRow("quantity in exponent form") << "10" << 1 << "1e3" << "第1行，入库单中进货量有非法字符，请查！";
+    QTest::newRow("price in exponent form") << "11" << 2 << "1E1" << "第2行，入库单中<进货单价><零售价><批发价><会员价>有非法字符，请查！";
+    QTest::newRow("negative price") << "11" << 1 << "-3" << "第1行，入库单中<进货单价><批发价><会员价>不能小于零，请查！";
+    QTest::newRow("negative member price") << "18" << 2 << "-0.5" << "第2行，入库单中<进货单价><批发价><会员价>不能小于零，请查！";
+    QTest::newRow("negative tax price") << "14" << 1 << "-1" << "第1行，入库单中<含税单价>不能小于零，请查！";
     QTest::newRow("validity today") << "8" << 1 << today << "第1行，有效期有误，请查证！";
     QTest::newRow("validity tomorrow") << "8" << 1 << tomorrow << "";
     QTest::newRow("validity no date") << "8" << 2 << "2099-13-45" << "第2行，生产日期或有效期有误，请查！";

@@ -107,6 +107,9 @@ void TfrmRetail2::checkOut()
     m_devices->kickDrawerAtCheckout();
     if (m_bar->printSwitch()->isChecked())
         m_receipts->print(receipt);
+    // The cash panel goes before the focus leaves the cash box: leaving it would work out a change
+    // against the next, empty bill and show the whole cash on the customer display as change.
+    hideCashPanel();
     m_items->clearAfterCheckout();
     // With the setting, the figures of the bill paid stay in sight while the next one is empty.
     if (m_displayAfterCheckout) {

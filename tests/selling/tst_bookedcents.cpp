@@ -2,6 +2,7 @@
 #include "data/ClientDataSet.h"
 #include "money/Money.h"
 #include "os/AppPath.h"
+#include "platform/devices/CustomerDisplay.h"
 #include "platform/grid/DataGrid.h"
 #include "selling/TfrmHandOver.h"
 #include "tests/selling/TillWindow.h"
@@ -170,6 +171,8 @@ void TestBookedCents::theSameCentEverywhere()
     LoggingCompanion companion;
     QVERIFY(companion.started());
     till.waitForSaleTab();
+    // Focus changes as on a desktop: a box left hears it.
+    QApplication::setActiveWindow(&till.area);
     QLineEdit *barCode = till.child("EdtItemNO");
     QTRY_VERIFY(barCode->hasFocus());
     const auto applyCard = [&] {
@@ -222,8 +225,12 @@ void TestBookedCents::theSameCentEverywhere()
     QCOMPARE(figureAfter(printed, QStringLiteral("应付:")), due);
     QCOMPARE(figureAfter(printed, QStringLiteral("找还:")), change);
 
-    // The customer display's last amount due and the voice.
-    QTRY_COMPARE_WITH_TIMEOUT(displayed(display.received(), '2').value(displayed(display.received(), '2').size() - 1), due, 60000);
+    // The customer display, once it has shown all it was sent: the last amount due, and the change
+    // whatever the cashier does next.
+    QTRY_VERIFY_WITH_TIMEOUT(!CustomerDisplay::held()->busy(), 60000);
+    const QByteArray shown = display.received();
+    QCOMPARE(displayed(shown, '2').constLast(), due);
+    QCOMPARE(displayed(shown, '4').constLast(), change);
     const QString spoken = QStringLiteral("2224 请付款%1元\n2225 收您%2元，找您%3元，谢谢惠顾\n").arg(due, money::text(cash.toDouble()), change);
     QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), spoken, 60000);
 

@@ -88,7 +88,8 @@ void configureSqlite()
 sqlite3 *openRaw(const QString &file)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        SqlEngine::fileSystemFor(file))
         != SQLITE_OK) {
         std::fprintf(stderr, "raw: cannot open %s: %s\n", qPrintable(file), sqlite3_errmsg(db));
         std::exit(1);

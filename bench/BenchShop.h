@@ -41,7 +41,8 @@ int tsqlCollation(void *, int la, const void *a, int lb, const void *b);
 // SQLite: later it has no effect.
 void configureSqlite();
 
-// Raw SQLite on a file, opened as the server opens its connections: WAL journal, synchronous
+// Raw SQLite on a file, opened as the server opens its connections: through the same file system
+// (the process holds the file for itself: another program opens a copy), WAL journal, synchronous
 // FULL, temporary data in memory, the server's page cache and memory map, no lock of its own
 // around the connection; with the engine's text order as a plain collation (ASCII is enough
 // here). A file left in another journal mode is switched to WAL.

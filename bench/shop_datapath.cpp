@@ -72,6 +72,8 @@ using namespace qwn;
 namespace {
 
 int g_runs = 5;
+// The copy of the shop set that the benchmark's other programs open (see main).
+QString g_peerSet;
 // The server program of the run: leaving on a failed raw statement skips the destructors, and
 // the server would otherwise outlive the benchmark, holding its port and its copy of the set.
 std::atomic<qint64> g_serverPid{0};
@@ -454,7 +456,7 @@ void openings(const QString &set, SocketConnection &local, SocketConnection &tcp
         const QStringList hows = {QStringLiteral("raw"), QStringLiteral("local"), QStringLiteral("tcp")};
         for (int r = 0; r < g_runs; ++r) {
             for (int h = 0; h < 3; ++h)
-                fresh[h].push_back(freshOpen(hows.at(h), sql, set));
+                fresh[h].push_back(freshOpen(hows.at(h), sql, g_peerSet));
         }
         auto med = [](const std::vector<Fresh> &v, auto field) {
             std::vector<double> x;
@@ -832,7 +834,7 @@ void keyLookups(const QString &set, quint16 port)
                 "processor %.1f us (both threads)\n", floor.p50Ms, floor.cpuUs);
     constexpr int kEach = 1000;
     // One program for all of them: the sessions of earlier clients sleep in their reads meanwhile.
-    bare::Peer served(set);
+    bare::Peer served(g_peerSet);
     {
         // Processor time per lookup, which a busy machine does not stretch as it does the wall
         // clock: raw SQLite's thread against our client's thread and the whole server program.
@@ -926,7 +928,7 @@ void steadyLookups(const QString &set, quint16 port)
     constexpr int kWarm = 2000;
     std::printf("\nkey lookups in steady state (select * from Drug where DrugNo = '...'), %d per client after %d untimed, "
                 "%d rounds of every side in turn\n", kEach, kWarm, g_runs);
-    bare::Peer served(set);
+    bare::Peer served(g_peerSet);
     const std::unique_ptr<bench::PostgresPeer> postgres = bench::PostgresPeer::open(set);
     if (postgres)
         std::printf("  PostgreSQL %s over loopback, the lookup prepared\n", qPrintable(postgres->version()));
@@ -1064,7 +1066,7 @@ int profile(const QString &set, SocketConnection &local, int count, const QByteA
     } else if (how == "tcp") {
         const QByteArray serverOut = qgetenv("QWN_BENCH_PROFILE_SERVER");
         QStringList args = {QStringLiteral(QWN6100_SERVER_EXE), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
-                            dataFolder(dir, set)};
+                            dataFolder(dir, g_peerSet)};
         if (!serverOut.isEmpty())
             args = QStringList{QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
                                QStringLiteral("--toggle-collect=*serveClient*"),
@@ -1248,6 +1250,14 @@ int main(int argc, char **argv)
     QTemporaryDir work;
     const QString postingSet = work.filePath(QStringLiteral("shopset.db"));
     QFile::copy(set, postingSet);
+    // Each program has a copy of its own: the server holds a set's file for itself while it has it
+    // open. The programs started one after another for a run (fresh opens, raw SQLite behind a bare
+    // socket, a server under the profiler) share one.
+    QTemporaryDir peers;
+    g_peerSet = peers.filePath(QStringLiteral("shopset.db"));
+    QFile::copy(set, g_peerSet);
+    const QString rawPostingSet = peers.filePath(QStringLiteral("posting.db"));
+    QFile::copy(set, rawPostingSet);
     test::installDatabaseLogin(work.path());
 
     QTemporaryDir localDir;
@@ -1276,7 +1286,7 @@ int main(int argc, char **argv)
     if (parts.contains(QLatin1String("steady")))
         steadyLookups(set, server.port());
     if (wanted("posting"))
-        postingAndStatistics(postingSet, tcp);
+        postingAndStatistics(rawPostingSet, tcp);
     if (wanted("grid"))
         grid(local);
     return 0;

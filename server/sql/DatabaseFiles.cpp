@@ -26,7 +26,7 @@ public:
     Handle(const QString &path, int flags)
     {
         SqlEngine::configureProcess();
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, SqlEngine::fileSystemFor(path)) != SQLITE_OK) {
             const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
             sqlite3_close(m_db);
             m_db = nullptr;
@@ -109,7 +109,9 @@ void create(const QString &path)
 qint32 identity(const QString &path)
 {
     try {
-        Handle db(path, SQLITE_OPEN_READONLY);
+        // Read-write, as the sessions open the set: a read-only connection locks the file as
+        // another program does, and gives up the process's hold on it when it closes.
+        Handle db(path, SQLITE_OPEN_READWRITE);
         return db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
     } catch (const SqlError &) {
         return 0;
@@ -154,7 +156,7 @@ void backup(const QString &databasePath, const QString &backupPath, Durability d
     QFile::remove(part);
     try {
         {
-            Handle from(databasePath, SQLITE_OPEN_READONLY);
+            Handle from(databasePath, SQLITE_OPEN_READWRITE); // as the sessions open it (see identity)
             Handle to(part, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
             if (durability == Durability::Transient) {
                 // Read once and removed: no journal, and nothing waits for the disk.

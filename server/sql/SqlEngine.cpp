@@ -5,6 +5,7 @@
 #include "server/sql/StatementSplitter.h"
 
 #include <QFileInfo>
+#include <QUrl>
 #include <QRegularExpression>
 #include <QVariant>
 #include <QScopeGuard>
@@ -230,6 +231,19 @@ void SqlEngine::configureProcess()
     Q_UNUSED(configured);
 }
 
+// An account set is held by the process for itself (one server at a time uses a data folder)
+// and its log's index kept in the process's own memory: every read transaction of every session
+// otherwise locks and unlocks a slot of the index file with a system call on the one descriptor
+// that the sessions' threads share, where eight clients' lookups queued (raw SQLite behind
+// sockets in one program: 50,000-93,000 lookups a second, 244,000-262,000 so held).
+// Another program that opens a set the server has open is refused as busy. Master stays as SQLite
+// opens any file: every hello opens it, and a disk without room shows there first (its index file
+// cannot be written).
+const char *SqlEngine::fileSystemFor(const QString &path)
+{
+    return QFileInfo(path).completeBaseName().compare(QLatin1StringView("master"), Qt::CaseInsensitive) == 0 ? "unix" : "unix-excl";
+}
+
 void SqlEngine::setHeapLimit(qint64 bytes)
 {
     configureProcess();
@@ -262,9 +276,10 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
 {
     configureProcess();
     close();
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    // URI names reach only master's attachment (attachMaster); a path is never one.
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, fileSystemFor(path));
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
@@ -718,7 +733,8 @@ void SqlEngine::attachMaster(const QString &statement)
         throw SqlError(QStringLiteral("the master database is not reachable from here"), statement);
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(m_db, "ATTACH DATABASE ?1 AS master", -1, &stmt, nullptr);
-    const QByteArray path = m_masterPath.toUtf8();
+    // Master as every connection of the process opens it, not as this set is (fileSystemFor).
+    const QByteArray path = QUrl::fromLocalFile(m_masterPath).toEncoded() + "?vfs=unix";
     sqlite3_bind_text(stmt, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);

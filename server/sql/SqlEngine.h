@@ -38,6 +38,9 @@ public:
     // Process-wide SQLite settings; holds only before SQLite's first use in the process, so every
     // open of a database file calls it first.
     static void configureProcess();
+    // SQLite's file system for a database file: every connection of the process to one file opens
+    // it through the same one.
+    static const char *fileSystemFor(const QString &path);
     // The most memory SQLite may hold in this process, all connections together (0: no limit).
     static void setHeapLimit(qint64 bytes);
     static qint64 heapLimit();

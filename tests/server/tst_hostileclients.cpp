@@ -364,18 +364,20 @@ void TestHostileClients::clientThatStopsReadingIsGivenUp()
 // A value as the set's file holds it, read past the server.
 QString TestHostileClients::storedValue(const QString &database, const QString &sql) const
 {
+    const QTemporaryDir copy;
     SqlEngine engine;
     const SqlEngine::Trusted trusted(engine);
-    engine.openFile(QDir(m_home->dataFolder()).filePath(database.toLower() + QStringLiteral(".db")), false);
+    engine.openFile(test::copyOfServedSet(m_home->dataFolder(), database, copy.path()), false);
     const SqlEngine::Outcome row = engine.runStatement(sql);
     return row.rows.rowCount() ? row.rows.value(0, 0).toString().trimmed() : QString();
 }
 
 QStringList TestHostileClients::storedSchema(const QString &database) const
 {
+    const QTemporaryDir copy;
     SqlEngine engine;
     const SqlEngine::Trusted trusted(engine);
-    engine.openFile(QDir(m_home->dataFolder()).filePath(database.toLower() + QStringLiteral(".db")), false);
+    engine.openFile(test::copyOfServedSet(m_home->dataFolder(), database, copy.path()), false);
     const SqlEngine::Outcome rows = engine.runStatement(QStringLiteral("select type, name, tbl_name, sql from sqlite_master order by type, name"));
     QStringList schema;
     for (qsizetype r = 0; r < rows.rows.rowCount(); ++r) {

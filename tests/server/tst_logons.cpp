@@ -8,6 +8,7 @@
 #include "server/sql/SqlEngine.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestAppPath.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestLogon.h"
 
 #include <QDir>
@@ -71,9 +72,10 @@ std::unique_ptr<SocketConnection> TestLogons::logOn(const QString &database, con
 
 QString TestLogons::storedPassword(const QString &database, const QString &userId)
 {
+    const QTemporaryDir copy;
     SqlEngine engine;
     const SqlEngine::Trusted trusted(engine);
-    engine.openFile(QDir(m_home->dataFolder()).filePath(database.toLower() + QStringLiteral(".db")), false);
+    engine.openFile(test::copyOfServedSet(m_home->dataFolder(), database, copy.path()), false);
     const SqlEngine::Outcome row =
         engine.runStatement(QStringLiteral("select UserPsw from UserInfo where UserID='") + quoteSqlText(userId) + QLatin1Char('\''));
     return row.rows.rowCount() ? row.rows.value(0, 0).toString() : QString();

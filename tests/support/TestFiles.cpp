@@ -28,6 +28,19 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
+QString copyOfServedSet(const QString &dataFolder, const QString &database, const QString &folder)
+{
+    const QString file = database.toLower() + QStringLiteral(".db");
+    const QString copy = QDir(folder).filePath(file);
+    for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
+        QFile::remove(copy + suffix);
+        const QString original = QDir(dataFolder).filePath(file) + suffix;
+        if (QFileInfo::exists(original) && !QFile::copy(original, copy + suffix))
+            QTest::qFail(qPrintable(QStringLiteral("cannot copy %1").arg(original)), __FILE__, __LINE__);
+    }
+    return copy;
+}
+
 void writeIni(const QString &text)
 {
     writeFile(iniFileName(), text.toUtf8());

@@ -9,6 +9,11 @@ namespace qwn::test {
 void writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
 
+// A copy of a set's file and its log in `folder`, as a server program that has the set open last
+// wrote them, to read past the server: the server holds the file itself while it has it open.
+// Taken between two requests, when the server writes nothing. Returns the copy's path.
+QString copyOfServedSet(const QString &dataFolder, const QString &database, const QString &folder);
+
 // Replaces the installation's Ziva.Ini (of the current AppPath) with the text, as UTF-8.
 void writeIni(const QString &text);
 

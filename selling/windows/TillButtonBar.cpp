@@ -71,6 +71,8 @@ QWidget *TillButtonBar::build()
     };
     for (const BarButton &entry : switchButtons)
         addBarButton(bar, switches, entry);
+    if (!m_return)
+        switches->addWidget(m_items.buildLookUpStrip(bar));
     addSwitches(bar, switches);
     const BarButton lastButtons[] = {
         {"SpeedButtonHerbal", QStringLiteral("&Z"), BarButton::SaleOnly, [this] { m_receipts.toggleHerbal(); }},

@@ -27,8 +27,10 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -65,7 +67,8 @@ TillItemEntry::TillItemEntry(TillBill &bill, const WindowContext &context, TillA
 
 QWidget *TillItemEntry::buildGroup()
 {
-    auto *group = named<QGroupBox>("GroupBox1", m_window, QStringLiteral("按 [    ] 键开始添药"));
+    // The key that starts an item: F3 empties the bar-code box and puts the cursor in it.
+    auto *group = named<QGroupBox>("GroupBox1", m_window, QStringLiteral("按 [F3] 键开始添药"));
     group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *grid = new QGridLayout(group);
     auto edit = [group](const char *name, const QString &text = QString()) { return tillEntryBox(name, group, text); };
@@ -161,6 +164,32 @@ QLabel *TillItemEntry::buildEmptyNotice(QWidget *page)
     return m_emptyStock;
 }
 
+QWidget *TillItemEntry::buildLookUpStrip(QWidget *bar)
+{
+    m_lookUpStrip = named<QStackedWidget>("PanelLookUp", bar);
+    DataGrid *names = listGrid("DBGridLookUp", m_lookUpStrip, m_stock);
+    names->setColumns({GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 160)});
+    names->setFocusPolicy(Qt::NoFocus);
+    names->horizontalHeader()->hide(); // one column: its rows say what it holds
+    names->horizontalHeader()->setStretchLastSection(true);
+    m_lookUpStrip->addWidget(names);
+    QLabel *notice = emptyListLabel("LabelNoStockStrip", m_lookUpStrip);
+    notice->show();
+    m_lookUpStrip->addWidget(notice);
+    // Small, and smaller still on a narrow screen: the till's buttons keep their room.
+    m_lookUpStrip->setFixedHeight(2 * bar->fontMetrics().height() + 12);
+    m_lookUpStrip->setMinimumWidth(80);
+    m_lookUpStrip->setMaximumWidth(220);
+    return m_lookUpStrip;
+}
+
+void TillItemEntry::showEmptyNotice(bool shown)
+{
+    m_emptyStock->setVisible(shown);
+    if (m_lookUpStrip)
+        m_lookUpStrip->setCurrentIndex(shown ? 1 : 0);
+}
+
 QComboBox *TillItemEntry::buildWarehouseSwitch(QWidget *bar)
 {
     m_warehouse = named<QComboBox>("CurStoreHouseSale", bar);
@@ -221,7 +250,7 @@ void TillItemEntry::lookUp(StockLookUp kind, const QString &text)
         });
         m_stockGrid->setCurrentRow(m_stock->isEmpty() ? -1 : 0);
     }
-    m_emptyStock->setVisible(m_stock->isEmpty());
+    showEmptyNotice(m_stock->isEmpty());
     // A typed look-up's list shows with its rows, not at the next tick of the panel's timer: the
     // first key after a sale would otherwise wait for that tick. A scanned code's batch is usually
     // taken at once, and its list is left to the timer so that it does not flash up.
@@ -231,7 +260,7 @@ void TillItemEntry::lookUp(StockLookUp kind, const QString &text)
 
 void TillItemEntry::showFirstScreen()
 {
-    m_emptyStock->hide();
+    showEmptyNotice(false);
     const bool panelWasShown = m_stockPanel->isVisible();
     followStockPanel();
     // Laid out and painted now: the event loop runs again only after the whole list. A panel that
@@ -257,7 +286,7 @@ void TillItemEntry::followStockPanel()
 void TillItemEntry::clearLookUp()
 {
     m_stock->setData(ResultSet());
-    m_emptyStock->hide();
+    showEmptyNotice(false);
     m_stockPanel->hide();
 }
 

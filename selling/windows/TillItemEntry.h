@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QStackedWidget;
 class QLineEdit;
 class QWidget;
 
@@ -41,6 +42,9 @@ public:
     QWidget *buildGroup();
     QWidget *buildStockList(QWidget *page);
     QLabel *buildEmptyNotice(QWidget *page);
+    // The small one-column list beside the drawer button: the drugs the look-up found, by name,
+    // or the red notice that it found nothing to sell.
+    QWidget *buildLookUpStrip(QWidget *bar);
     QComboBox *buildWarehouseSwitch(QWidget *bar);
     // The cash panel, built after the entry: the stock list stays hidden while it is shown.
     void setCashPanel(TillCashPanel *panel) { m_cashPanel = panel; }
@@ -138,6 +142,8 @@ private:
     QWidget *m_stockPanel = nullptr;
     DataGrid *m_stockGrid = nullptr;
     QLabel *m_emptyStock = nullptr;
+    QStackedWidget *m_lookUpStrip = nullptr;
+    void showEmptyNotice(bool shown);
 };
 
 } // namespace qwn

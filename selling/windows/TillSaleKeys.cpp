@@ -240,8 +240,11 @@ void TillSaleKeys::resetEntryBoxes(bool escape)
     zk.remove(QLatin1Char('*')).remove(QLatin1Char('+')).remove(QLatin1Char('-'));
     m_boxes.discount->setText(zk.isEmpty() ? QStringLiteral("100") : zk);
     m_boxes.itemNo->setFocus();
-    if (escape)
-        m_actions.closeLookUp();
+    if (!escape)
+        return;
+    // Esc gives the look-up up whole: what the abandoned batch showed goes with it.
+    m_items.clearItem();
+    m_actions.closeLookUp();
 }
 
 } // namespace qwn

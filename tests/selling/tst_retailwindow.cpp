@@ -40,6 +40,7 @@
 #include <QMenu>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -77,6 +78,8 @@ private Q_SLOTS:
     void addingALine_data();
     void addingALine();
     void movingInTheStockListTakesTheRow();
+    void escapeGivesTheLookUpUpWhole();
+    void emptyLookUpSaidBesideTheDrawer();
     void aLongListShowsItsFirstScreenFirst();
     void warehouseSwitchSellsFromTheChosenWarehouse_data();
     void warehouseSwitchSellsFromTheChosenWarehouse();
@@ -736,6 +739,56 @@ void TestRetailWindow::movingInTheStockListTakesTheRow()
     QCOMPARE(till.billLines(), 1);
     QCOMPARE(till.shop.scalar(QStringLiteral("select OutPrice from SaleTemp where Sale_ID='%1'").arg(till.window->FBillNo())), secondPrice);
     QCOMPARE(till.messages.texts(), QStringList());
+}
+
+// Esc leaves nothing of the batch it gives up on the screen: its name, spec, prices, VIP and
+// member prices go with the list, as they would on a sale the cashier did not finish.
+void TestRetailWindow::escapeGivesTheLookUpUpWhole()
+{
+    Till till(kDefaultIni, QStringLiteral("'A','AB'"), QString(), {}, [](test::TillFixture &shop) {
+        shop.addBatch(QStringLiteral("维生素C"), QStringLiteral("6902"), 10, 3, 1, 365, 1, 2.5);
+    });
+    till.waitForSaleTab();
+    QLineEdit *pinyin = till.child("EdtPY_Code");
+    pinyin->setFocus();
+    QTest::keyClicks(pinyin, QStringLiteral("py2"));
+    QTest::keyClick(pinyin, Qt::Key_Shift); // takes the row
+    QCOMPARE(till.child("EdtDrugName")->text(), QStringLiteral("维生素C"));
+    QVERIFY(!till.child("EdtDrugSpec")->text().isEmpty());
+    QCOMPARE(till.child("edtTradePrice2")->text(), QStringLiteral("2.5"));
+    QCOMPARE(QApplication::focusWidget(), till.child<QPushButton>("BtnDrugInfoAdd"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // the cashier gives it up
+    for (const char *box : {"EdtPY_Code", "EdtItemNO", "EdtDrugName", "EdtDrugSpec"})
+        QVERIFY2(till.child(box)->text().isEmpty(), box);
+    QCOMPARE(till.child("EdtAmount")->text(), QStringLiteral("1"));
+    QCOMPARE(till.child("EdtOutPrice")->text(), QStringLiteral("0"));
+    QCOMPARE(till.child("edtTradePrice")->text(), QStringLiteral("0"));
+    QCOMPARE(till.child("edtTradePrice2")->text(), QStringLiteral("0"));
+    QVERIFY(!till.window->findChild<DataGrid *>(QStringLiteral("DBGridStock"))->isVisible());
+    QVERIFY(till.child("EdtItemNO")->hasFocus());
+    QCOMPARE(till.messages.texts(), QStringList());
+}
+
+// The small list beside the drawer button names what the look-up found, and says in red when
+// it found nothing to sell.
+void TestRetailWindow::emptyLookUpSaidBesideTheDrawer()
+{
+    Till till;
+    till.waitForSaleTab();
+    auto *strip = till.window->findChild<QStackedWidget *>(QStringLiteral("PanelLookUp"));
+    QVERIFY(strip);
+    auto *names = strip->findChild<DataGrid *>(QStringLiteral("DBGridLookUp"));
+    QLineEdit *pinyin = till.child("EdtPY_Code");
+    pinyin->setFocus();
+    QTest::keyClicks(pinyin, QStringLiteral("zzz"));
+    QCOMPARE(strip->currentWidget()->objectName(), QStringLiteral("LabelNoStockStrip"));
+    QCOMPARE(qobject_cast<QLabel *>(strip->currentWidget())->text(), QStringLiteral("未找到可销售的药品,请重新查询!"));
+    QTest::keyClick(pinyin, Qt::Key_Escape);
+    pinyin->setFocus();
+    QTest::keyClicks(pinyin, QStringLiteral("py1"));
+    QCOMPARE(strip->currentWidget(), names);
+    QCOMPARE(names->model()->rowCount(), 1);
+    QCOMPARE(names->model()->index(0, 0).data().toString(), QStringLiteral("阿莫西林"));
 }
 
 namespace {

@@ -357,7 +357,7 @@ void TfrmfindDrug::amountLeft()
 void TfrmfindDrug::priceLeft()
 {
     double price = 0;
-    if (readNumberText(m_edtOutPrice->text(), &price))
+    if (readPlainNumberText(m_edtOutPrice->text(), &price, NumberSign::Any))
         return;
     MessageService::notice(QStringLiteral("单价输入的不是一个有效数，请重输!"), this);
     m_edtOutPrice->setText(QStringLiteral("0"));
@@ -417,12 +417,13 @@ void TfrmfindDrug::confirm()
             m_edtOutPrice->setText(answer);
         }
         double price = 0;
-        if (!readNumberText(m_edtOutPrice->text(), &price))
+        if (!readPlainNumberText(m_edtOutPrice->text(), &price, NumberSign::Any))
             m_edtOutPrice->setText(QStringLiteral("0"));
-        // A sale at no price is never taken, however the zero is written ("0.00" too).
-        if (price == 0) {
-            MessageService::box(QStringLiteral("销售价不能为零或空？"), QStringLiteral("警告"), MessageButtons::Ok,
-                                MessageIcon::Warning, this);
+        // A sale at no price is never taken, however the zero is written ("0.00" too), nor one
+        // below nothing.
+        if (price <= 0) {
+            MessageService::box(price == 0 ? QStringLiteral("销售价不能为零或空？") : QStringLiteral("销售价不能为负数！"),
+                                QStringLiteral("警告"), MessageButtons::Ok, MessageIcon::Warning, this);
             m_edtOutPrice->setFocus(Qt::OtherFocusReason);
             return;
         }

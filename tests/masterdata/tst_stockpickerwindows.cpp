@@ -658,35 +658,44 @@ void TestStockPickerWindows::finderRefusesAndTheNextShowStartsAfresh()
 void TestStockPickerWindows::finderRefusesAQuantityItsBillCannotTake_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus"); // the box the cursor goes back to, its text as typed
     const QString notPositive = QStringLiteral("数量必须大于零！");
-    QTest::newRow("overflow of -3") << kCallerOverflowBill << QStringLiteral("-3") << notPositive;
-    QTest::newRow("loss of -3") << kCallerLossBill << QStringLiteral("-3") << notPositive;
-    QTest::newRow("loss of 0") << kCallerLossBill << QStringLiteral("0") << notPositive;
-    QTest::newRow("cash sale of -1") << kCallerRetailpf << QStringLiteral("-1") << notPositive;
-    QTest::newRow("loss in exponent form") << kCallerLossBill << QStringLiteral("1e3")
-                                           << QStringLiteral("数量输入的不是一个有效数量，请重输！");
+    const QString amountBox = QStringLiteral("EdtAmount");
+    QTest::newRow("overflow of -3") << kCallerOverflowBill << QStringLiteral("-3") << QStringLiteral("7") << notPositive << amountBox;
+    QTest::newRow("loss of -3") << kCallerLossBill << QStringLiteral("-3") << QStringLiteral("7") << notPositive << amountBox;
+    QTest::newRow("loss of 0") << kCallerLossBill << QStringLiteral("0") << QStringLiteral("7") << notPositive << amountBox;
+    QTest::newRow("cash sale of -1") << kCallerRetailpf << QStringLiteral("-1") << QStringLiteral("7") << notPositive << amountBox;
+    QTest::newRow("loss in exponent form") << kCallerLossBill << QStringLiteral("1e3") << QStringLiteral("7")
+                                           << QStringLiteral("数量输入的不是一个有效数量，请重输！") << amountBox;
+    // The cash sale's price: no sale below nothing either.
+    QTest::newRow("cash sale at -7") << kCallerRetailpf << QStringLiteral("2") << QStringLiteral("-7")
+                                     << QStringLiteral("销售价不能为负数！") << QStringLiteral("edtOutPrice");
 }
 
-// The finder stays open with the quantity as typed and the cursor in it; nothing reaches the bill.
+// The finder stays open with what was typed and the cursor in the box to mend; nothing reaches
+// the bill.
 void TestStockPickerWindows::finderRefusesAQuantityItsBillCannotTake()
 {
     QFETCH(QString, mode);
-    QFETCH(QString, typed);
+    QFETCH(QString, amount);
+    QFETCH(QString, price);
     QFETCH(QString, message);
+    QFETCH(QString, focus);
     TfrmfindDrug finder(m_shop->connection(), m_settings);
     StockFinderCaller caller;
     showFinder(finder, caller, mode);
     QVERIFY(goToBatch(finder.grid(), 2));
-    auto *amount = child<QLineEdit>(&finder, "EdtAmount");
-    amount->setText(typed);
-    child<QLineEdit>(&finder, "edtOutPrice")->setText(QStringLiteral("7"));
+    child<QLineEdit>(&finder, "EdtAmount")->setText(amount);
+    child<QLineEdit>(&finder, "edtOutPrice")->setText(price);
     enter(finder.grid());
     QCOMPARE(m_messages->texts(), QStringList{message});
     QVERIFY(finder.isVisible());
-    QCOMPARE(amount->text(), typed);
-    QCOMPARE(QApplication::focusWidget(), amount);
+    QCOMPARE(child<QLineEdit>(&finder, "EdtAmount")->text(), amount);
+    QCOMPARE(child<QLineEdit>(&finder, "edtOutPrice")->text(), price);
+    QCOMPARE(QApplication::focusWidget(), finder.findChild<QWidget *>(focus));
     QVERIFY(!caller.FBatchPicked);
     QCOMPARE(caller.FPickStockID, 0);
     finder.reject();

@@ -14,7 +14,7 @@
 namespace qwn {
 
 namespace {
-// An answer from this size on is read into a block of whole huge pages.
+// An answer from this size on is read into the block kept for large answers (m_largeBody).
 constexpr quint32 kLargeBody = 1024 * 1024;
 // What the first read of an answer takes at most: its header and a small answer whole.
 constexpr int kStartBytes = 16 * 1024;
@@ -160,10 +160,13 @@ char *TcpTransport::largeBody(QByteArray &body, quint32 length)
         body = std::move(m_largeBody);
         body.resize(qsizetype(length));
     } else {
+        // In small pages: on a virtual machine that hands freed memory back to its host, a huge
+        // page is mostly one the host gives again and clears first. The first open of a list of
+        // 170 MB took 450-530 ms more in huge pages, 90 ms in small ones. The room up to a whole
+        // mapping lets the same list, a little longer, be read into this block again.
         m_largeBody = QByteArray();
         body.reserve(largePageRoom(length));
         body.resize(qsizetype(length));
-        adviseLargePages(body.data(), body.size());
     }
     char *target = body.data();
     m_largeBody = body;

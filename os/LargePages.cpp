@@ -14,10 +14,6 @@ constexpr std::ptrdiff_t kHugePage = 2 * 1024 * 1024;
 // What the allocators take of a block's mapping besides the capacity asked for (the array's
 // header, the C library's chunk header, the terminating zero), rounded up to a page.
 constexpr std::ptrdiff_t kBlockOverhead = 4096;
-#if defined(__linux__)
-// Joining a range's small pages into huge pages at once (Linux 6.1); older kernels refuse it.
-constexpr int kCollapse = 25;
-#endif
 } // namespace
 
 void keepFreedBlocksForReuse()
@@ -67,30 +63,6 @@ void populatePages(void *buffer, std::ptrdiff_t from, std::ptrdiff_t to)
     (void)buffer;
     (void)from;
     (void)to;
-#endif
-}
-
-void adviseLargePages(void *buffer, std::ptrdiff_t size)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kHuge = kHugePage;
-    constexpr std::uintptr_t kPage = 4096;
-    // From the page the buffer starts in: a block placed on a huge-page boundary keeps its
-    // headers in the first bytes of that page, and its first huge page is the buffer's too.
-    const auto first = reinterpret_cast<std::uintptr_t>(buffer) & ~(kPage - 1);
-    const auto begin = (first + kHuge - 1) & ~(kHuge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + std::uintptr_t(size)) & ~(kHuge - 1);
-    if (end <= begin)
-        return;
-    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-    // The allocator wrote its headers before the advice, so the first huge page is already one
-    // small page; it would stay small pages, each faulted in alone. Joined now, while it holds
-    // only those headers, it costs one page's copy.
-    if (begin == first)
-        madvise(reinterpret_cast<void *>(begin), kHuge, kCollapse);
-#else
-    (void)buffer;
-    (void)size;
 #endif
 }
 

@@ -4,11 +4,6 @@
 
 namespace qwn {
 
-// Asks the kernel to back a large buffer of ours with huge pages where it can: a result of
-// many megabytes is then faulted in with a few hundred page faults instead of thousands.
-// Only whole huge pages inside the buffer are advised; a no-op where the system has none.
-void adviseLargePages(void *buffer, std::ptrdiff_t size);
-
 // Asks the kernel for the pages of bytes `from` to `to` of a buffer in one call, before they are
 // written: the pages a buffer is about to be written into are then not faulted in one at a time.
 // Pages already there stay as they are.

@@ -16,8 +16,6 @@ namespace qwn::bench {
 namespace {
 
 const char *const kLookup = "select * from drug where drugno = $1";
-const char *const kWideList = "select s.*, d.drugname, d.drugspec, d.unit, d.manufacturer, d.pinyin, d.retailprice as drugprice, "
-                              "d.approval, d.drugtype from stock s inner join drug d on d.drugno = s.drugno";
 
 [[noreturn]] void fail(const char *what, const QByteArray &why)
 {
@@ -213,12 +211,12 @@ void PostgresPeer::Client::lookUp(const QByteArray &drugNo)
     PQclear(r);
 }
 
-int PostgresPeer::Client::wideList()
+int PostgresPeer::Client::fetch(const QByteArray &sql)
 {
     auto *conn = static_cast<PGconn *>(m_conn);
-    PGresult *r = PQexec(conn, kWideList);
+    PGresult *r = PQexec(conn, sql.constData());
     if (PQresultStatus(r) != PGRES_TUPLES_OK)
-        fail("the wide list", PQerrorMessage(conn));
+        fail(sql.constData(), PQerrorMessage(conn));
     readAll(r);
     const int rows = PQntuples(r);
     PQclear(r);
@@ -237,7 +235,7 @@ PostgresPeer::~PostgresPeer() = default;
 PostgresPeer::Client::Client(const QByteArray &) { fail("connect", "built without libpq"); }
 PostgresPeer::Client::~Client() = default;
 void PostgresPeer::Client::lookUp(const QByteArray &) {}
-int PostgresPeer::Client::wideList() { return 0; }
+int PostgresPeer::Client::fetch(const QByteArray &) { return 0; }
 
 #endif
 

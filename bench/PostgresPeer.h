@@ -33,8 +33,8 @@ public:
         Client &operator=(const Client &) = delete;
         // select * from drug where drugno = $1, every value of the row read.
         void lookUp(const QByteArray &drugNo);
-        // The 300,000 x 43 list of the benchmarks, every value read; the number of rows.
-        int wideList();
+        // A query's whole result, every value read; the number of rows.
+        int fetch(const QByteArray &sql);
         // The server process that serves this connection.
         qint64 backendPid() const { return m_backend; }
 

@@ -1,7 +1,8 @@
 // The data path on a shop-sized account set (100,000 drugs, 300,000 batches, a year of 330,000
 // sale lines), each figure against raw SQLite or plain Qt in the same run, medians of several runs:
 // - opening 300k x 10, 300k x 43 and 10k x 43 in-process and over TCP, as the first open of a
-//   fresh process and repeated, with the peak memory of client and server;
+//   fresh process and repeated, with the peak memory of client and server; PostgreSQL's first
+//   fetch on a connection of its own beside them where one is named (PostgresPeer.h);
 // - key lookups: processor time per lookup, p50/p99 and throughput with 1, 8 and 20 clients
 //   (raw SQLite's threads each on a connection of their own; raw SQLite behind a bare socket in a
 //   program of its own, the best any server over TCP can do here), and a till's lookups while
@@ -397,6 +398,9 @@ int openOnce(const QString &how, const QString &sql, const QString &where)
         sqlite3 *db = openRaw(where);
         ms = timed([&] { rawSelect(db, sql.toUtf8().constData()); });
         sqlite3_close(db);
+    } else if (how == QLatin1String("postgres")) {
+        bench::PostgresPeer::Client c(where.toUtf8());
+        ms = timed([&] { c.fetch(sql.toUtf8()); });
     } else {
         SocketConnection c;
         connect(c, where, how == QLatin1String("tcp") ? quint16(qEnvironmentVariableIntValue("QWN_BENCH_PORT")) : 0);
@@ -435,8 +439,8 @@ Fresh freshOpen(const QString &how, const char *sql, const QString &set)
         serverOwn = std::make_unique<OwnPeak>(QString::number(server.process().processId()));
     }
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--open-once"), how, QString::fromLatin1(sql), how == QLatin1String("raw") ? set : folder});
+    const QString where = how == QLatin1String("raw") ? set : how == QLatin1String("postgres") ? QString::fromUtf8(qgetenv("QWN_BENCH_POSTGRES")) : folder;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-once"), how, QString::fromLatin1(sql), where});
     child.waitForFinished(600000);
     const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
     Fresh f{out.value(0).toDouble(), out.value(1).toLongLong(), out.value(2).toLongLong(), 0, 0, out.value(3).toLongLong()};
@@ -450,12 +454,14 @@ Fresh freshOpen(const QString &how, const char *sql, const QString &set)
 void openings(const QString &set, SocketConnection &local, SocketConnection &tcp)
 {
     sqlite3 *db = openRaw(set);
+    // PostgreSQL's first fetch of each list on a connection of its own, beside ours, where one is named.
+    const bool postgres = bench::PostgresPeer::open(set) != nullptr;
     for (const char *sql : {kList10, kList43, kList43Small}) {
         std::printf("\nopen %s x %d\n", sql == kList43Small ? "10k" : "300k", sql == kList10 ? 10 : 43);
-        std::vector<Fresh> fresh[3];
-        const QStringList hows = {QStringLiteral("raw"), QStringLiteral("local"), QStringLiteral("tcp")};
+        std::vector<Fresh> fresh[4];
+        const QStringList hows = {QStringLiteral("raw"), QStringLiteral("local"), QStringLiteral("tcp"), QStringLiteral("postgres")};
         for (int r = 0; r < g_runs; ++r) {
-            for (int h = 0; h < 3; ++h)
+            for (int h = 0; h < (postgres ? 4 : 3); ++h)
                 fresh[h].push_back(freshOpen(hows.at(h), sql, g_peerSet));
         }
         auto med = [](const std::vector<Fresh> &v, auto field) {
@@ -479,6 +485,10 @@ void openings(const QString &set, SocketConnection &local, SocketConnection &tcp
                     med(fresh[2], &Fresh::ms), med(fresh[2], &Fresh::ms) / rawFresh, mib(2, &Fresh::clientKiB),
                     mib(2, &Fresh::clientOwnKiB), mib(2, &Fresh::clientOwnKiB) / result, mib(2, &Fresh::serverKiB),
                     mib(2, &Fresh::serverOwnKiB), mib(2, &Fresh::serverOwnKiB) / result);
+        if (postgres)
+            std::printf("    PostgreSQL     %8.1f ms  %.2fx  client peak %4.0f / %4.0f MiB; TCP is %.2fx PostgreSQL's\n", med(fresh[3], &Fresh::ms),
+                        med(fresh[3], &Fresh::ms) / rawFresh, mib(3, &Fresh::clientKiB), mib(3, &Fresh::clientOwnKiB),
+                        med(fresh[2], &Fresh::ms) / med(fresh[3], &Fresh::ms));
         ClientDataSet a(&local, QStringLiteral("UsersQuery"));
         ClientDataSet b(&tcp, QStringLiteral("UsersQuery"));
         a.setCommandText(QString::fromLatin1(sql));

@@ -20,7 +20,8 @@
 // for an open (memory touched again on every open shows there). On a busy machine the time each
 // side stood ready to run while other programs held its processor tells a slower program from
 // one that waited longer for its turn. Last, the first open of each in its window, untimed in the
-// medians: the memory a server and a client take for a long list when they have none to reuse.
+// medians, beside its repeated open and raw SQLite's first read of the statement on a connection
+// of its own: the memory a server and a client take for a long list when they have none to reuse.
 //
 //   QT_QPA_PLATFORM=offscreen window_lists [runs]
 
@@ -64,9 +65,11 @@
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace qwn;
@@ -229,7 +232,9 @@ public:
         double waitMs = 0;
     };
 
-    explicit RawBeside(sqlite3 *db) : m_db(db), m_thread([this] { serve(); }) {}
+    // db: the connection the runs share; file: its file, which a first open reads on a connection
+    // of its own.
+    RawBeside(sqlite3 *db, QString file) : m_db(db), m_file(std::move(file)), m_thread([this] { serve(); }) {}
     ~RawBeside()
     {
         {
@@ -240,11 +245,13 @@ public:
         m_thread.join();
     }
 
-    Run read(const QString &sql, int firstRows)
+    // fresh: on a connection opened for this run, as a program's first open of the day.
+    Run read(const QString &sql, int firstRows, bool fresh = false)
     {
         std::unique_lock lock(m_mutex);
         m_sql = sql;
         m_firstRows = firstRows;
+        m_fresh = fresh;
         m_run.reset();
         m_wake.notify_all();
         m_done.wait(lock, [this] { return m_run.has_value(); });
@@ -261,11 +268,13 @@ private:
             if (m_stop)
                 return;
             const QString sql = std::exchange(m_sql, QString());
+            const bool fresh = m_fresh;
             lock.unlock();
             Run run;
+            std::unique_ptr<bench::TranslatedRaw> own = fresh ? std::make_unique<bench::TranslatedRaw>(m_file) : nullptr;
             const double cpuBefore = bench::threadCpuMs();
             const double waitBefore = bench::waitedForProcessorMs(0);
-            run.times = bench::readRows(m_db, sql, m_firstRows);
+            run.times = bench::readRows(own ? own->sqlite.db : m_db, sql, m_firstRows);
             run.cpuMs = bench::threadCpuMs() - cpuBefore;
             run.waitMs = bench::waitedForProcessorMs(0) - waitBefore;
             lock.lock();
@@ -275,6 +284,8 @@ private:
     }
 
     sqlite3 *m_db;
+    QString m_file;
+    bool m_fresh = false;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
@@ -294,10 +305,13 @@ void measure(const char *what, PaintWatch &watch, const std::function<void()> &p
     int firstRows = 0;
     int rows = 0;
     PaintWatch::Times firstOpen;
+    RawBeside::Run rawFirstOpen;
     // A first run of each side untimed: the till may still be settling its boxes after it was shown,
     // and both sides start with the same pages in memory.
     for (int run = -1; run < g_runs; ++run) {
         const QString sql = raw.translated(statement());
+        if (run < 0)
+            rawFirstOpen = beside.read(sql, 1, true);
         const RawBeside::Run rawRun = beside.read(sql, std::max(1, firstRows));
         const bench::RawTimes &r = rawRun.times;
         const double rawCpuMs = rawRun.cpuMs;
@@ -328,11 +342,13 @@ void measure(const char *what, PaintWatch &watch, const std::function<void()> &p
     std::printf("%-30s %7d rows  first screen %8.1f ms  whole %8.1f ms (x%.2f)  | raw SQLite first %d rows %7.1f ms, whole %8.1f ms"
                 "  | processor client %.1f ms, server %.1f ms, raw %.1f ms  | page faults client %.0f, server %.0f"
                 "  | waited for a processor client %.1f ms, server %.1f ms, raw %.1f ms"
-                "  | the first open %.1f ms, processor client %.1f ms, server %.1f ms, page faults client %.0f, server %.0f\n",
+                "  | the first open %.1f ms (x%.2f the repeated), processor client %.1f ms, server %.1f ms, page faults client %.0f, "
+                "server %.0f; raw SQLite's first on a connection of its own %.1f ms\n",
                 what, rows, median(first), median(whole), rawAll > 0 ? median(whole) / rawAll : 0.0, firstRows, median(rawFirst), rawAll,
                 median(clientCpu), median(serverCpu), median(rawCpu), median(clientFaults), median(serverFaults),
-                median(clientWait), median(serverWait), median(rawWait), firstOpen.wholeMs, firstOpen.clientCpuMs, firstOpen.serverCpuMs,
-                firstOpen.clientFaults, firstOpen.serverFaults);
+                median(clientWait), median(serverWait), median(rawWait), firstOpen.wholeMs,
+                median(whole) > 0 ? firstOpen.wholeMs / median(whole) : 0.0, firstOpen.clientCpuMs, firstOpen.serverCpuMs,
+                firstOpen.clientFaults, firstOpen.serverFaults, rawFirstOpen.times.wholeMs);
     std::fflush(stdout);
 }
 
@@ -395,7 +411,7 @@ int main(int argc, char *argv[])
     bench::holdProcessOn(g_serverPid, bench::serverProcessor());
     bench::holdThreadOffOf(bench::serverProcessor());
     bench::TranslatedRaw raw(rawFolder.filePath(QStringLiteral("raw.db")));
-    RawBeside beside(raw.sqlite.db);
+    RawBeside beside(raw.sqlite.db, rawFolder.filePath(QStringLiteral("raw.db")));
 
     test::ScriptedAnswerer messages;
     LoginState login = set.login();

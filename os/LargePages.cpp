@@ -26,6 +26,13 @@ void keepFreedBlocksForReuse()
 #endif
 }
 
+void giveFreedBlocksBack()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#endif
+}
+
 std::ptrdiff_t largePageRoom(std::ptrdiff_t needed)
 {
     const std::ptrdiff_t mapping = (needed + kBlockOverhead + kHugePage - 1) / kHugePage * kHugePage;

@@ -29,4 +29,12 @@ void dropPagesPast(void *buffer, std::ptrdiff_t used, std::ptrdiff_t capacity);
 // 128 MiB at the top of a heap is still returned. Once per process; later calls do nothing.
 void keepFreedBlocksForReuse();
 
+// The server program's choice instead: every block from 64 KiB on is mapped on its own and given
+// back to the kernel as soon as it is freed. Many sessions answering long lists at once, each on a
+// thread of its own, would otherwise keep what each answer freed in that thread's heap: resident,
+// counted in no budget, and reused only by the next answer of the same threads. The buffers that
+// serve the next answers are kept by the server itself (and counted). Called after
+// keepFreedBlocksForReuse(), whose choice it replaces.
+void giveFreedBlocksBack();
+
 } // namespace qwn

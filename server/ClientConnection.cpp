@@ -34,6 +34,8 @@ constexpr quint32 kRequestBeforeLogon = 16 * 1024;
 // How long an answer may wait for a client that takes none of it before the connection is given
 // up.
 constexpr std::chrono::milliseconds kStalledLimit{30000};
+// What the system keeps of an answer on its way, per connection (it counts twice this).
+constexpr qint64 kSendBuffer = 512 * 1024;
 // How long a refusal waits for its client.
 constexpr std::chrono::milliseconds kRefusalWait{1000};
 
@@ -253,6 +255,11 @@ void serveClient(AppServer &server, qintptr descriptor, const std::shared_ptr<st
         return;
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    // What of an answer waits in the system for the client is bounded: left to grow, a socket's
+    // buffer takes up to 4 MB of the machine's memory beside the answer (as much again while
+    // the answer is written), counted nowhere.
+    const int sendBuffer = int(kSendBuffer);
+    ::setsockopt(int(descriptor), SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     Served served{*session, server.settings(), place, FrameWriter(int(descriptor))};
     FrameReader reader(kMaxRequestBody);
     reader.setKeptBody(kRequestBeforeLogon);

@@ -49,8 +49,9 @@ ResultSet wireResult(SqlResult &&rows)
 // The most rows a client may ask to have ahead of an answer: a screen's worth is what it is for.
 constexpr quint32 kMostRowsAhead = 1000;
 
-// The first `count` rows of an answer, sent ahead of it: a copy, as the answer goes on growing.
-Response rowsAhead(const SqlResult &rows, int count)
+// The first `count` rows of an answer, sent ahead of it: a copy, as the answer goes on growing,
+// which holds `held` bytes.
+Response rowsAhead(const SqlResult &rows, int count, qint64 *held)
 {
     SqlResult copy;
     copy.reserveColumns(rows.columnCount());
@@ -61,6 +62,7 @@ Response rowsAhead(const SqlResult &rows, int count)
             copy.setValue(c, rows.value(r, c));
         copy.endRow();
     }
+    *held = copy.residentBytes();
     Response response;
     response.ahead = true;
     response.hasRows = true;
@@ -288,7 +290,13 @@ Response Session::runSql(const Request &request, const AnswerAhead &ahead)
             }
             allowSql(statement);
             if (sendsAhead)
-                m_engine.setRowsAhead(countAhead, [&ahead, countAhead](const SqlResult &rows) { ahead(rowsAhead(rows, countAhead)); });
+                m_engine.setRowsAhead(countAhead, [this, &ahead, countAhead](const SqlResult &rows) {
+                    // The copy counts in the answers' memory; without room for it, the answer comes whole only.
+                    qint64 held = 0;
+                    const Response first = rowsAhead(rows, countAhead, &held);
+                    if (m_engine.holdAnswerCopy(held))
+                        ahead(first);
+                });
             outcome.add(m_engine.runStatement(statement));
         }
         noteTransactionWork(inTransactionBefore, outcome.rowsAffected > 0);

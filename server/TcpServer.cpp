@@ -2,6 +2,7 @@
 #include "server/AppServer.h"
 #include "server/ClientConnection.h"
 #include "server/sql/AnswerBuffers.h"
+#include "os/LargePages.h"
 
 #include <QThread>
 
@@ -32,6 +33,7 @@ bool TcpServer::start(const QHostAddress &address, quint16 port, QString *error)
     // Answers sent over a connection come back to the server, and their buffers serve the next
     // ones: a quarter of the answers' memory may wait in them.
     AnswerBuffers::keep((m_server.settings().answerMegabytes << 20) / 4);
+    giveFreedBlocksBack();
     if (!listen(address, port)) {
         *error = QStringLiteral("cannot listen on %1:%2: %3").arg(address.toString()).arg(port).arg(errorString());
         return false;

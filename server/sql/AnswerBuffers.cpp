@@ -105,6 +105,15 @@ bool AnswerBuffers::lent(const QByteArray &buffer)
     return g_lent.count(buffer.constData()) > 0;
 }
 
+qint64 AnswerBuffers::lentExtent(const QByteArray &buffer)
+{
+    if (buffer.capacity() < kSmallest)
+        return 0;
+    QMutexLocker lock(&g_mutex);
+    const auto it = g_lent.find(buffer.constData());
+    return it == g_lent.end() ? 0 : it->second;
+}
+
 void AnswerBuffers::forget(const QByteArray &buffer)
 {
     if (buffer.capacity() < kSmallest)

@@ -29,6 +29,9 @@ public:
     // Whether a buffer was taken from here for the answer being written: its pages reach as far as
     // its earlier answer wrote, and no further.
     static bool lent(const QByteArray &buffer);
+    // How far the earlier answer of a buffer taken from here wrote: the pages it holds (0 for a
+    // buffer not taken from here).
+    static qint64 lentExtent(const QByteArray &buffer);
     // A buffer taken from here that will not come back (its answer failed or was dropped): the
     // allocator may hand its block out again, which must not pass for the buffer lent.
     static void forget(const QByteArray &buffer);

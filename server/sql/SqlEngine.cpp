@@ -785,19 +785,44 @@ namespace {
 std::atomic<qint64> g_answerBudget{0}; // 0: no cap but each answer's own
 std::atomic<qint64> g_answersHeld{0};
 
-bool takeAnswerMemory(qint64 bytes)
+// Answers of at most this much (a logon's row, a till's look-up, a posting's answer) may take the
+// last of the budget, which larger answers leave to them: however many long lists readers hold,
+// the tills are answered.
+constexpr qint64 kSmallAnswer = qint64(1) << 20;
+
+qint64 reserveOf(qint64 budget)
+{
+    return std::min(budget / 8, qint64(64) << 20);
+}
+
+// Takes bytes for an answer that holds `answerAfter` with them.
+bool takeAnswerMemory(qint64 bytes, qint64 answerAfter)
 {
     const qint64 cap = g_answerBudget.load(std::memory_order_relaxed);
     const qint64 held = g_answersHeld.fetch_add(bytes, std::memory_order_relaxed) + bytes;
-    if (cap > 0 && held + AnswerBuffers::held() > cap) {
+    if (cap <= 0)
+        return true;
+    const qint64 room = answerAfter <= kSmallAnswer ? cap : cap - reserveOf(cap);
+    if (held + AnswerBuffers::held() > room) {
         // The buffers kept from answers already sent are given up before an answer is refused.
         AnswerBuffers::release();
-        if (held > cap) {
+        if (held > room) {
             g_answersHeld.fetch_sub(bytes, std::memory_order_relaxed);
             return false;
         }
     }
     return true;
+}
+
+SqlError answersMemoryUsedUp()
+{
+    const qint64 cap = g_answerBudget.load(std::memory_order_relaxed);
+    return SqlError(QStringLiteral("服务器为查询结果留出的内存已用完，请稍后再试\nthe answers being sent hold all the memory the server "
+                                   "keeps for them (%1 MB, [Limits] AnswerMegabytes of server.ini, of which %2 MB is left to "
+                                   "answers of up to 1 MB)")
+                        .arg(cap >> 20)
+                        .arg(reserveOf(cap) >> 20),
+                    QString());
 }
 
 } // namespace
@@ -809,13 +834,22 @@ void SqlEngine::setAnswerBudget(qint64 bytes)
 
 void SqlEngine::releaseAnswer()
 {
-    g_answersHeld.fetch_sub(m_answerHeld, std::memory_order_relaxed);
+    g_answersHeld.fetch_sub(m_answerHeld + m_copiesHeld, std::memory_order_relaxed);
     m_answerHeld = 0;
+    m_copiesHeld = 0;
 }
 
-// One row into the answer, counted at about the size it takes on the wire: an answer larger than a
-// client accepts, or than the answers of all sessions may hold together, fails here, before it
-// fills the server's memory.
+bool SqlEngine::holdAnswerCopy(qint64 bytes)
+{
+    if (!takeAnswerMemory(bytes, m_answerHeld + m_copiesHeld + bytes))
+        return false;
+    m_copiesHeld += bytes;
+    return true;
+}
+
+// One row into the answer: an answer larger than a client accepts, or one that would pass what the
+// answers of all sessions may hold together, fails here, before it fills the server's memory. The
+// answer is counted at what its buffers hold, as they grow.
 void SqlEngine::appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows)
 {
     // Each value is fetched once and read through the value interface: the column functions
@@ -850,15 +884,19 @@ void SqlEngine::appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows)
         throw SqlError(QStringLiteral("the answer exceeds the %1 MB a client accepts; ask for fewer rows or columns")
                            .arg(m_limits.answerBytes / (1024 * 1024)), QString());
     }
-    if (rows.byteSize() > m_answerHeld) {
-        const qint64 more = qMax<qint64>(rows.byteSize() - m_answerHeld, qint64(1) << 20);
-        if (!takeAnswerMemory(more))
-            throw SqlError(QStringLiteral("服务器为查询结果留出的内存已用完，请稍后再试\nthe answers being sent hold all the "
-                                          "memory the server keeps for them (%1 MB, [Limits] AnswerMegabytes of server.ini)")
-                               .arg(g_answerBudget.load(std::memory_order_relaxed) >> 20),
-                           QString());
-        m_answerHeld += more;
-    }
+    holdAnswer(rows.residentBytes());
+}
+
+// The answer's share grows to what its rows hold: before a buffer of theirs grows (see
+// SqlResult::setGrowthCheck), and after it, where a buffer taken from the kept ones brought pages
+// of an earlier answer along.
+void SqlEngine::holdAnswer(qint64 holds)
+{
+    if (holds <= m_answerHeld)
+        return;
+    if (!takeAnswerMemory(holds - m_answerHeld, holds + m_copiesHeld))
+        throw answersMemoryUsedUp();
+    m_answerHeld = holds;
 }
 
 // A column's name or declared type (none: a null text) as a text, sharing the last answer's

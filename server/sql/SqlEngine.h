@@ -51,6 +51,9 @@ public:
     // releaseAnswer(), once its answer has been sent.
     static void setAnswerBudget(qint64 bytes);
     void releaseAnswer();
+    // Counts a copy the answer needs besides its rows (the first rows sent ahead of it) in this
+    // engine's share until releaseAnswer(); false, counting nothing, when the budget has no room.
+    bool holdAnswerCopy(qint64 bytes);
 
     // Opens (creating when asked) the database file; closes the previous one first.
     // databaseName is what Db_Name() answers (the file's base name when empty); masterPath is
@@ -174,6 +177,7 @@ private:
     void applyTextLimits();
     void loadModuleNames();
     void appendRow(sqlite3_stmt *stmt, int columns, SqlResult &rows);
+    void holdAnswer(qint64 holds);
     QString columnText(size_t slot, const char *utf8);
     [[noreturn]] void throwStepError(const QString &statement) const;
     void attachMaster(const QString &statement);
@@ -217,7 +221,8 @@ private:
     QString m_refusal;          // why the authorizer refused the statement being prepared, when it says
     bool m_changesUsers = false; // a statement wrote users or rights; told to the sessions once committed
     SqlFunctions::StopCheck m_stopCheck{&SqlEngine::progress, this};
-    qint64 m_answerHeld = 0; // this engine's share of the answers' memory
+    qint64 m_answerHeld = 0; // this engine's share of the answers' memory: its rows
+    qint64 m_copiesHeld = 0; // and the copies sent ahead of them
     QSet<QByteArray> m_moduleNames; // virtual-table modules, which client SQL may not read
     // The names and declared types of the last columns answered (two slots a column), as SQLite
     // gave them and as texts: a till asks the same shape of statement again and again, and its

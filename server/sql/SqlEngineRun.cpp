@@ -223,6 +223,7 @@ void SqlEngine::runSqlite(const QString &sql, const QString &statement, Outcome 
         bindVariables(stmt, statement, run.kept.has_value());
         const int columns = sqlite3_column_count(stmt);
         SqlResult rows;
+        rows.setGrowthCheck([this](qsizetype residentAfter) { holdAnswer(residentAfter); });
         rows.reserveColumns(columns);
         for (int c = 0; c < columns; ++c)
             rows.addColumn(columnText(2 * size_t(c), sqlite3_column_name(stmt, c)),

@@ -100,6 +100,13 @@ constexpr qsizetype kAheadBytes = 128;
 // allocator: a small answer (a till's lookup) would pay a reallocation per buffer for a few bytes.
 constexpr qsizetype kSpareKept = 4096;
 
+// What a buffer holds of memory once it has room for `room` bytes: that room (its pages are taken
+// ahead as far as it reaches), or more where an earlier answer wrote further into a kept buffer.
+qsizetype residentOf(const QByteArray &buffer, qsizetype room)
+{
+    return std::max<qsizetype>(room, AnswerBuffers::lentExtent(buffer));
+}
+
 void trimTo(QByteArray &buffer, qsizetype size)
 {
     buffer.resize(size);
@@ -129,6 +136,8 @@ SqlResult &SqlResult::operator=(SqlResult &&other) noexcept
     m_rows = std::exchange(other.m_rows, 0);
     m_capacity = std::exchange(other.m_capacity, 0);
     m_textBytes = std::exchange(other.m_textBytes, 0);
+    m_resident = std::exchange(other.m_resident, 0);
+    m_growthCheck = std::move(other.m_growthCheck);
     return *this;
 }
 
@@ -160,13 +169,21 @@ void SqlResult::reserveColumns(int count)
 // says how much of them holds values.
 void SqlResult::grow()
 {
-    m_capacity = m_capacity == 0 ? kFirstCapacity : m_capacity < kStepRows ? std::min(kGrowth * m_capacity, kStepRows) : m_capacity + kStepRows;
+    const qsizetype capacity =
+        m_capacity == 0 ? kFirstCapacity : m_capacity < kStepRows ? std::min(kGrowth * m_capacity, kStepRows) : m_capacity + kStepRows;
+    if (m_growthCheck)
+        m_growthCheck(m_resident + (capacity - m_capacity) * 9 * qsizetype(m_columns.size()));
+    m_capacity = capacity;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         Column &c = m_columns[i];
         growTo(int(i), AnswerBuffers::Types, c.types, m_rows, m_capacity);
         growTo(int(i), AnswerBuffers::Slots, c.slots, m_rows * 8, m_capacity * 8);
-        m_cursors[i].types = c.types.data();
-        m_cursors[i].slots = c.slots.data();
+        Cursor &cursor = m_cursors[i];
+        cursor.types = c.types.data();
+        cursor.slots = c.slots.data();
+        const qsizetype resident = residentOf(c.types, m_capacity) + residentOf(c.slots, m_capacity * 8);
+        m_resident += resident - cursor.rowsResident;
+        cursor.rowsResident = resident;
     }
 }
 
@@ -176,9 +193,14 @@ void SqlResult::growBytes(int column, qsizetype needed)
     QByteArray &store = m_columns[size_t(column)].bytes;
     Cursor &c = m_cursors[size_t(column)];
     const qsizetype room = std::max({needed, std::min(kGrowth * c.bytesRoom, c.bytesRoom + 8 * kStepRows), qsizetype(128)});
+    if (m_growthCheck)
+        m_growthCheck(m_resident + room - c.bytesRoom);
     growTo(column, AnswerBuffers::Bytes, store, c.bytesUsed, room);
     c.bytes = store.data();
     c.bytesRoom = room;
+    const qsizetype resident = residentOf(store, room);
+    m_resident += resident - c.bytesResident;
+    c.bytesResident = resident;
 }
 
 void SqlResult::setBytes(int column, Type type, QByteArrayView b)
@@ -225,7 +247,7 @@ std::vector<SqlResult::Column> SqlResult::takeColumns()
         trimTo(c.slots, m_rows * 8);
         trimTo(c.bytes, m_cursors[i].bytesUsed);
     }
-    m_rows = m_capacity = m_textBytes = 0;
+    m_rows = m_capacity = m_textBytes = m_resident = 0;
     m_cursors.clear();
     return std::move(m_columns);
 }

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace qwn {
@@ -45,6 +46,13 @@ public:
     std::vector<Column> takeColumns();
     // What the values take, in bytes: the result's own size.
     qsizetype byteSize() const { return m_textBytes + m_rows * 9 * qsizetype(m_columns.size()); }
+    // What its buffers hold of the process's memory: the room they were given and the pages taken
+    // for it ahead of the values, or those an earlier answer left in a buffer taken from the kept
+    // ones. It changes only when a buffer grows.
+    qsizetype residentBytes() const { return m_resident; }
+    // Told, before a buffer grows, what the result will hold once it has; throws to stop the
+    // growth (and the result) when that is more than may be held.
+    void setGrowthCheck(std::function<void(qsizetype residentAfter)> check) { m_growthCheck = std::move(check); }
 
     // Building: every column of a row, then endRow().
     void setInteger(int column, qint64 v) { put(column, Integer, quint64(v)); }
@@ -74,6 +82,8 @@ private:
         char *bytes = nullptr;
         qsizetype bytesUsed = 0;
         qsizetype bytesRoom = 0;
+        qsizetype rowsResident = 0;  // of the type and slot buffers
+        qsizetype bytesResident = 0; // of the byte store
     };
 
     void put(int column, Type type, quint64 slot)
@@ -113,6 +123,8 @@ private:
     qsizetype m_rows = 0;
     qsizetype m_capacity = 0; // rows the type and slot buffers have room for
     qsizetype m_textBytes = 0; // of every column's byte store
+    qsizetype m_resident = 0;
+    std::function<void(qsizetype)> m_growthCheck;
 };
 
 } // namespace qwn

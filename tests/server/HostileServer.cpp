@@ -26,7 +26,7 @@ void HostileServerTest::startWithSetA()
     notOurs.write("the shop's own notes");
 }
 
-void HostileServerTest::startServer(const QMap<QByteArray, QByteArray> &replaced)
+void HostileServerTest::startServer(const QMap<QByteArray, QByteArray> &replaced, const QStringList &options)
 {
     m_server.reset();
     QMap<QByteArray, QByteArray> limits{{"StatementSeconds", "2"}, {"IdleTransactionSeconds", "2"}, {"HelloSeconds", "1"},
@@ -38,7 +38,7 @@ void HostileServerTest::startServer(const QMap<QByteArray, QByteArray> &replaced
     writeFile(QDir(m_home->dataFolder()).filePath(QStringLiteral("server.ini")), ini);
     m_server = std::make_unique<ServerProcess>();
     QString output;
-    QVERIFY2(m_server->start(m_home->dataFolder(), &output), qPrintable(output));
+    QVERIFY2(m_server->start(m_home->dataFolder(), &output, options), qPrintable(output));
 }
 
 void HostileServerTest::stopServer()

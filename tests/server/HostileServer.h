@@ -109,8 +109,8 @@ class HostileServerTest : public QObject
 protected:
     void startWithSetA();
     void stopServer();
-    // The server with the cases' short limits, some of them replaced.
-    void startServer(const QMap<QByteArray, QByteArray> &replaced = {});
+    // The server with the cases' short limits, some of them replaced, and options of the program.
+    void startServer(const QMap<QByteArray, QByteArray> &replaced = {}, const QStringList &options = {});
     // Sets from the template, ShopA (and ShopB when asked); ShopA has a clerk (CLERK, password
     // c1) and an administrator without the users window's right (BOSS, password b1).
     void createShops(bool withShopB = false);

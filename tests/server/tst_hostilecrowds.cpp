@@ -4,11 +4,22 @@
 #include "wire/Logon.h"
 #include "wire/Message.h"
 
+#include <QFile>
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 using namespace qwn;
 using test::RawClient;
@@ -45,6 +56,129 @@ std::vector<Response> answersOf(std::vector<std::unique_ptr<RawClient>> &clients
     return answers;
 }
 
+// Clients that each log on, ask for one long answer and read it very slowly, a few kilobytes at a
+// time on a thread of their own, never pausing long: their answers stay in the server's memory for
+// as long as the case runs, and no answer waits on a client that reads nothing.
+class SlowReaders
+{
+public:
+    explicit SlowReaders(quint16 port) : m_port(port), m_reading([this] { readSlowly(); }) {}
+    ~SlowReaders()
+    {
+        m_done = true;
+        m_reading.join();
+        for (int fd : m_fds)
+            ::close(fd);
+    }
+
+    // A new client's answer to `statement`: empty once its rows have begun to come (the rest is
+    // read slowly), else the first line of its refusal.
+    QString open(const QString &statement)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(m_port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const timeval wait{60, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) != 0) {
+            ::close(fd);
+            return QStringLiteral("not connected");
+        }
+        for (const Request &r : {Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)),
+                                 Request::call(QLatin1String(LogonMethod::kDatabaseLogin), {test::kDatabaseLoginName, test::kDatabaseLoginPassword}),
+                                 Request::execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"))}) {
+            const Response answer = ask(fd, r);
+            if (!answer.ok) {
+                ::close(fd);
+                return answer.error;
+            }
+        }
+        send(fd, Request::open(QStringLiteral("UserQry"), statement));
+        char head[kFrameHeaderSize + 1];
+        if (!readExactly(fd, head, sizeof head)) {
+            ::close(fd);
+            return QStringLiteral("no answer");
+        }
+        if (head[kFrameHeaderSize] == 0) { // a refusal: read whole
+            const quint32 length = checkedBodyLength(head, kMaxResponseBody);
+            QByteArray body(qsizetype(length), Qt::Uninitialized);
+            body[0] = head[kFrameHeaderSize];
+            readExactly(fd, body.data() + 1, length - 1);
+            ::close(fd);
+            return decodeResponse(body).error.section(QLatin1Char('\n'), 0, 0);
+        }
+        const std::lock_guard lock(m_mutex);
+        m_fds.push_back(fd);
+        return QString();
+    }
+
+private:
+    static void send(int fd, const Request &request)
+    {
+        const QByteArray frame = frameBody(encodeRequest(request));
+        ::send(fd, frame.constData(), size_t(frame.size()), MSG_NOSIGNAL);
+    }
+    static bool readExactly(int fd, char *into, size_t size)
+    {
+        for (size_t got = 0; got < size;) {
+            const ssize_t n = ::recv(fd, into + got, size - got, 0);
+            if (n <= 0)
+                return false;
+            got += size_t(n);
+        }
+        return true;
+    }
+    static Response ask(int fd, const Request &request)
+    {
+        send(fd, request);
+        char head[kFrameHeaderSize];
+        if (!readExactly(fd, head, sizeof head))
+            return Response::failure(QStringLiteral("no answer"));
+        QByteArray body(qsizetype(checkedBodyLength(head, kMaxResponseBody)), Qt::Uninitialized);
+        return readExactly(fd, body.data(), size_t(body.size())) ? decodeResponse(body) : Response::failure(QStringLiteral("no answer"));
+    }
+    void readSlowly()
+    {
+        char chunk[4096];
+        while (!m_done) {
+            {
+                const std::lock_guard lock(m_mutex);
+                for (int fd : m_fds)
+                    ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    quint16 m_port;
+    std::mutex m_mutex;
+    std::vector<int> m_fds;
+    std::atomic<bool> m_done{false};
+    std::thread m_reading;
+};
+
+// What the server program holds in memory now, and at most so far, in KiB (/proc: VmRSS, VmHWM).
+qint64 serverMemoryKiB(qint64 pid, const char *field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// A list of 100,000 rows (about 10 MB as the server holds it) that no file holds: only the
+// answer takes memory.
+const QString kLongList = QStringLiteral("with recursive r(i) as (select 1 union all select i + 1 from r where i < 100000) "
+                                         "select i, printf('%040d', i) as a, printf('%040d', 7 * i) as b from r");
+const QString kBudgetUsedUp = QStringLiteral("服务器为查询结果留出的内存已用完，请稍后再试");
+
 } // namespace
 
 // Crowds against the server program: many sessions, strangers and slow readers at once. Each case
@@ -61,6 +195,8 @@ private Q_SLOTS:
     void strangersLeaveATillItsPlace();
     void strangersOutstayNoLimitBySpeaking();
     void noAccountOrAddressTakesEveryPlace();
+    void longListsAtOnceStayWithinTheBudget();
+    void smallAnswersGetThroughAFullBudget();
 
 private:
     // A till on SetA still reads and posts.
@@ -265,6 +401,56 @@ void TestHostileCrowds::noAccountOrAddressTakesEveryPlace()
         refused = logOn("127.0.0.4", "CLERK", "c1").second;
     }
     QVERIFY2(refused.isEmpty(), qPrintable(refused));
+}
+
+// Twelve clients open a long list at once and read it slowly. The answers that fit in the budget
+// come, the others are refused with the budget's message, none runs out of memory, and the server
+// program's resident memory at its peak stays within the budget above what it held before
+// (without a memory map of the set, whose pages the system's file cache holds).
+void TestHostileCrowds::longListsAtOnceStayWithinTheBudget()
+{
+    startServer({{"AnswerMegabytes", "48"}, {"StatementSeconds", "600"}, {"AnswerSeconds", "3600"}},
+                {QStringLiteral("--mmap-mb"), QStringLiteral("0")});
+    const qint64 pid = m_server->process().processId();
+    SlowReaders readers(m_server->port());
+    QVERIFY(readers.open(QStringLiteral("select 1")).isEmpty()); // the readers' thread and a session are there
+    const qint64 before = serverMemoryKiB(pid, "VmRSS");
+    std::vector<QString> answers(12);
+    std::vector<std::thread> opening;
+    for (QString &answer : answers)
+        opening.emplace_back([&readers, &answer] { answer = readers.open(kLongList); });
+    for (std::thread &t : opening)
+        t.join();
+    int came = 0;
+    for (const QString &answer : answers) {
+        QVERIFY2(answer.isEmpty() || answer == kBudgetUsedUp, qPrintable(answer));
+        came += answer.isEmpty() ? 1 : 0;
+    }
+    QVERIFY2(came >= 1, "no list came");
+    const qint64 peak = serverMemoryKiB(pid, "VmHWM");
+    QVERIFY2(peak - before <= (48 + 16) * 1024, qPrintable(QStringLiteral("%1 KiB before, %2 KiB at the peak").arg(before).arg(peak)));
+    tillWorks();
+}
+
+// Slow readers hold all of the budget a long list may take: the next long list is refused, while a
+// new clerk logs on, looks up and posts.
+void TestHostileCrowds::smallAnswersGetThroughAFullBudget()
+{
+    startServer({{"AnswerMegabytes", "22"}, {"StatementSeconds", "600"}, {"AnswerSeconds", "3600"}});
+    createShops();
+    SlowReaders readers(m_server->port());
+    QString refused;
+    for (int i = 0; i < 10 && refused.isEmpty(); ++i)
+        refused = readers.open(kLongList);
+    QCOMPARE(refused, kBudgetUsedUp);
+    RawClient clerk(m_server->port());
+    clerk.greetAndLogOnAs(QStringLiteral("ShopA"), QStringLiteral("CLERK"), QStringLiteral("c1"));
+    const Response lookUp = clerk.open(QStringLiteral("select * from DrugInfo where DrugNo = '0100001'"));
+    QVERIFY2(lookUp.ok, qPrintable(lookUp.error));
+    const Response posted = clerk.sql(QStringLiteral("BEGIN TRAN\ninsert into SaleTemp (Sale_ID, Drug_ID, SaleAmount) values ('X1', 1, 2)\n"
+                                                     "delete SaleTemp where Sale_ID='X1'\nCOMMIT TRAN"));
+    QVERIFY2(posted.ok, qPrintable(posted.error));
+    QCOMPARE(readers.open(kLongList), kBudgetUsedUp);
 }
 
 QTEST_GUILESS_MAIN(TestHostileCrowds)

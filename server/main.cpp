@@ -25,9 +25,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Data folder."), QStringLiteral("dir"),
                                         qwn::appPath() + QStringLiteral("Data"));
     const qwn::SqlEngine::Sizing sizing;
+    // Each connection's own page cache is small: the set is read through the shared memory map,
+    // and the caches of 256 sessions stay within SQLite's default heap limit (SqliteHeapMegabytes).
+    constexpr qint64 kCacheMiB = 2;
     const QCommandLineOption cacheOption(QStringLiteral("cache-mb"),
                                          QStringLiteral("Page cache of each connection, in MiB."), QStringLiteral("MiB"),
-                                         QString::number(sizing.cacheKiB / 1024));
+                                         QString::number(kCacheMiB));
     const QCommandLineOption mmapOption(QStringLiteral("mmap-mb"),
                                         QStringLiteral("How much of a database file is read through a shared memory map, in MiB."),
                                         QStringLiteral("MiB"), QString::number(sizing.mmapBytes >> 20));

@@ -21,6 +21,10 @@ namespace qwn {
 
 namespace {
 
+// Whether the heap limit has refused this thread an allocation for SQLite since its statement began:
+// a statement out of memory without it found the system out of memory.
+thread_local bool t_refusedByLimit = false;
+
 } // namespace
 
 QString SqlEngine::lastError(sqlite3 *db)
@@ -43,10 +47,14 @@ QString SqlEngine::lastError(sqlite3 *db)
         if (std::strncmp(message, form, std::strlen(form)) == 0)
             return QStringLiteral("语句的条件或表达式过多，服务器拒绝执行\n%1").arg(QString::fromUtf8(message));
     }
-    if ((code & 0xff) == SQLITE_NOMEM)
+    if ((code & 0xff) == SQLITE_NOMEM && t_refusedByLimit)
         return QStringLiteral("服务器的数据库内存已用完，语句已停止\nout of memory: the database's memory of the server (%1 MB, "
                               "[Limits] SqliteHeapMegabytes of server.ini) is used up")
             .arg(SqlEngine::heapLimit() >> 20);
+    if ((code & 0xff) == SQLITE_NOMEM)
+        return QStringLiteral("服务器的内存不足，语句已停止\nout of memory: the system gave the server no more memory (%1 MB of "
+                              "[Limits] SqliteHeapMegabytes in use)")
+            .arg(SqlEngine::heapHeld() >> 20);
     // A write that found no room: the disk of the data folder is full (or a file reached the
     // size the system allows the server).
     const int system = sqlite3_system_errno(db);
@@ -177,8 +185,10 @@ bool heapTakes(qint64 bytes, bool overLimit = false)
         t_slice = kSlice;
         return true;
     }
-    if (!counted(missing, overLimit))
+    if (!counted(missing, overLimit)) {
+        t_refusedByLimit = true;
         return false;
+    }
     t_slice = 0;
     return true;
 }
@@ -576,6 +586,7 @@ SqlEngine::Outcome SqlEngine::runStatement(const TsqlStatement &statement)
         throw SqlError(QStringLiteral("no database is open"), tsqlStatement);
     Outcome outcome;
     m_stop = Stop::None;
+    t_refusedByLimit = false;
     m_deadline = std::chrono::steady_clock::now() + m_limits.statement;
     const QString transaction = transactionCommand(tsqlStatement);
     if (transaction != tsqlStatement) {

@@ -197,6 +197,7 @@ private Q_SLOTS:
     void noAccountOrAddressTakesEveryPlace();
     void longListsAtOnceStayWithinTheBudget();
     void smallAnswersGetThroughAFullBudget();
+    void sessionsReadingMuchStayLight();
 
 private:
     // A till on SetA still reads and posts.
@@ -451,6 +452,26 @@ void TestHostileCrowds::smallAnswersGetThroughAFullBudget()
                                                      "delete SaleTemp where Sale_ID='X1'\nCOMMIT TRAN"));
     QVERIFY2(posted.ok, qPrintable(posted.error));
     QCOMPARE(readers.open(kLongList), kBudgetUsedUp);
+}
+
+// Sessions that each read 8 MB of the set through SQLite's pages (no memory map) keep a small page
+// cache each: 24 of them fit in 64 MB of SQLite's memory, as 256 fit in its default limit.
+void TestHostileCrowds::sessionsReadingMuchStayLight()
+{
+    startServer({{"SqliteHeapMegabytes", "64"}, {"StatementSeconds", "600"}}, {QStringLiteral("--mmap-mb"), QStringLiteral("0")});
+    auto till = connect(QStringLiteral("SetA"));
+    till->execute(QStringLiteral("UserQry"), QStringLiteral("create table big (x text)"));
+    for (int i = 0; i < 8; ++i)
+        till->execute(QStringLiteral("UserQry"), QStringLiteral("insert into big select printf('%.*c', 1000000, 'a')"));
+    std::vector<std::unique_ptr<RawClient>> sessions;
+    for (int i = 0; i < 24; ++i) {
+        sessions.push_back(std::make_unique<RawClient>(m_server->port()));
+        sessions.back()->greetAndLogOn();
+        QVERIFY(sessions.back()->sql(QStringLiteral("Use SetA")).ok);
+        const Response read = sessions.back()->open(QStringLiteral("select sum(length(x)) from big"));
+        QVERIFY2(read.ok && read.rows.value(0, 0).toLongLong() == 8000000, qPrintable(QStringLiteral("session %1: %2").arg(i + 1).arg(read.error)));
+    }
+    tillWorks();
 }
 
 QTEST_GUILESS_MAIN(TestHostileCrowds)

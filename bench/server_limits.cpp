@@ -1,7 +1,7 @@
 // What the server's limits cost and what they hold, on the shop of the benchmarks (100,000 drugs,
 // 300,000 batches; the stock list's 显示全部 is 300,000 rows of 32 columns), for the server program
-// built with this benchmark and, with --against, another build of it (an earlier one), each on a
-// copy of the set of its own, in one run:
+// built with this benchmark and, with --against, other builds of it (earlier ones), each on a copy
+// of the set of its own, in one run:
 // - cost: a till's key look-up, a 5-line posting in one request, one user logon and the stock list
 //   opened whole, the runs of the two programs interleaved: medians of the wall clock and of the
 //   server's processor time (which a busy machine disturbs less);
@@ -13,7 +13,7 @@
 //   sessions that each log on and look a drug up, one after another, until one is refused or 256
 //   are in.
 //
-//   server_limits [runs] [--against PROGRAM] [cost] [memory] [sessions]
+//   server_limits [runs] [--against NAME=PROGRAM]... [cost] [memory] [sessions]
 //
 // The set is built once beside the program (limits_shop.db) and reused by later runs. The other
 // program is started from a folder laid out as build/bin (it installs Databaseset.ini from there).
@@ -111,6 +111,7 @@ QString posting(int run)
 struct Served
 {
     const char *name;
+    QByteArray label; // where name points, for programs named on the command line
     QString program;
     QTemporaryDir folder;
     test::ServerProcess server;
@@ -205,8 +206,9 @@ void cost(std::vector<Served *> programs)
             medians.push_back({median(&bench::Cost::wallMs), median(&bench::Cost::cpuMs)});
             std::printf("  %s %.3f ms (cpu %.3f)", programs[p]->name, medians.back().wallMs, medians.back().cpuMs);
         }
-        if (medians.size() == 2)
-            std::printf("  this/other x%.3f (cpu x%.3f)", medians[0].wallMs / medians[1].wallMs, medians[0].cpuMs / medians[1].cpuMs);
+        for (size_t p = 1; p < medians.size(); ++p)
+            std::printf("  this/%s x%.3f (cpu x%.3f)", programs[p]->name, medians[0].wallMs / medians[p].wallMs,
+                        medians[0].cpuMs / medians[p].cpuMs);
         std::printf("\n");
     }
 }
@@ -327,9 +329,11 @@ void memory(Served &s, int clients, double bytesPerSecond)
     const qint64 baseAnon = statusKiB(s.pid, "RssAnon");
     std::atomic<bool> done{false};
     qint64 peakAnon = baseAnon;
+    qint64 peakRss = baseRss;
     std::thread sampler([&] {
         while (!done) {
             peakAnon = std::max(peakAnon, statusKiB(s.pid, "RssAnon"));
+            peakRss = std::max(peakRss, statusKiB(s.pid, "VmRSS"));
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
@@ -350,10 +354,10 @@ void memory(Served &s, int clients, double bytesPerSecond)
         t.join();
     done = true;
     sampler.join();
-    std::printf("  %s: %d lists at %.0f MB/s in %.1f s; resident before %lld MB (anonymous %lld MB), peak %lld MB "
-                "(anonymous %lld MB sampled)\n",
+    std::printf("  %s: %d lists at %.0f MB/s in %.1f s; resident before %lld MB (anonymous %lld MB), peak %lld MB (VmHWM; "
+                "sampled every 10 ms: %lld MB, anonymous %lld MB)\n",
                 s.name, clients, bytesPerSecond / 1e6, double(clock.elapsed()) / 1000, baseRss >> 10, baseAnon >> 10,
-                statusKiB(s.pid, "VmHWM") >> 10, peakAnon >> 10);
+                statusKiB(s.pid, "VmHWM") >> 10, peakRss >> 10, peakAnon >> 10);
     for (auto it = endings.cbegin(); it != endings.cend(); ++it)
         std::printf("    %2d x %s\n", it.value(), qPrintable(it.key()));
 }
@@ -428,16 +432,18 @@ int main(int argc, char *argv[])
     bench::configureSqlite();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
-    QString against;
+    QList<QPair<QByteArray, QString>> against;
     QStringList parts;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QStringLiteral("--against") && i + 1 < argc)
-            against = QString::fromLocal8Bit(argv[++i]);
-        else if (arg.toInt() > 0)
+        if (arg == QStringLiteral("--against") && i + 1 < argc) {
+            const QString named = QString::fromLocal8Bit(argv[++i]);
+            against.append({named.section(QLatin1Char('='), 0, 0).toLocal8Bit(), named.section(QLatin1Char('='), 1)});
+        } else if (arg.toInt() > 0) {
             g_runs = arg.toInt();
-        else
+        } else {
             parts << arg;
+        }
     }
     const auto wanted = [&](const char *part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
     const QString shop = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("limits_shop.db"));
@@ -454,10 +460,11 @@ int main(int argc, char *argv[])
         programs.push_back(std::make_unique<Served>());
         programs.back()->name = "this";
         programs.back()->program = QStringLiteral(QWN6100_SERVER_EXE);
-        if (!against.isEmpty()) {
+        for (const auto &[name, program] : against) {
             programs.push_back(std::make_unique<Served>());
-            programs.back()->name = "other";
-            programs.back()->program = against;
+            programs.back()->label = name;
+            programs.back()->name = programs.back()->label.constData();
+            programs.back()->program = program;
         }
         for (auto &p : programs) {
             if (!p->start(shop, limits))

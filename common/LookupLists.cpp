@@ -1,5 +1,7 @@
 #include "common/LookupLists.h"
 
+#include "common/TextRoutines.h"
+#include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "wire/ResultSet.h"
 
@@ -48,6 +50,83 @@ QList<LookupEntry> LookupLists::categories() const
 QList<LookupEntry> LookupLists::kinds() const
 {
     return read(QStringLiteral("Select Type_ID, Name from DrugKind"));
+}
+
+QList<LookupEntry> LookupLists::unitsByName() const
+{
+    return read(QStringLiteral("Select Unit_ID, Name from DrugUnit order by Name"));
+}
+
+QList<LookupEntry> LookupLists::dosageFormsByName() const
+{
+    return read(QStringLiteral("Select MedicamentType_ID, Name from MedicamentType order by Name"));
+}
+
+QList<LookupEntry> LookupLists::subcategories(const QString &categoryCode) const
+{
+    // The codes are texts such as "01": compared as a number they would match nothing.
+    return read(QStringLiteral("Select CodeID, Name from DrugType1 Where Parent_CodeID=") + sqlTextLiteral(categoryCode));
+}
+
+QList<LookupEntry> LookupLists::suppliers() const
+{
+    return read(QStringLiteral("Select Supplyer_ID, Name from SupplyerInfo"));
+}
+
+QList<LookupEntry> LookupLists::manufacturers() const
+{
+    return read(QStringLiteral("Select Manu_ID, Manu_Name from ManufactureInfo"));
+}
+
+QList<LookupEntry> LookupLists::manufacturersByPinyin() const
+{
+    return read(QStringLiteral("Select Manu_ID, Manu_Name from ManufactureInfo order by PY_Code"));
+}
+
+QList<LookupEntry> LookupLists::members() const
+{
+    return read(QStringLiteral("Select Customer_ID, Name from Customer"));
+}
+
+QList<LookupEntry> LookupLists::zones() const
+{
+    return read(QStringLiteral("Select F_ID, Name from QuYu"));
+}
+
+QList<LookupEntry> LookupLists::conclusions() const
+{
+    return read(QStringLiteral("Select F_ID, Name from Conclusion"));
+}
+
+QList<LookupEntry> LookupLists::acceptanceMethods() const
+{
+    return read(QStringLiteral("Select F_ID, Name from DoWay"));
+}
+
+QList<LookupEntry> LookupLists::reasons() const
+{
+    return read(QStringLiteral("Select F_ID, Name from OtherInfo"));
+}
+
+bool LookupLists::supplierExists(const QString &name) const
+{
+    return m_connection.query(QStringLiteral("UserQry"), QStringLiteral("Select Supplyer_ID from SupplyerInfo where Name=") + sqlTextLiteral(name))
+               .rowCount()
+           > 0;
+}
+
+void LookupLists::openSuppliersByPinyin(ClientDataSet &list) const
+{
+    list.close();
+    list.setCommandText(QStringLiteral("Select Supplyer_ID, PY_Code, Name from SupplyerInfo order by PY_Code"));
+    list.open();
+}
+
+void LookupLists::openMembersByPinyin(ClientDataSet &list) const
+{
+    list.close();
+    list.setCommandText(QStringLiteral("Select Customer_ID, PY_Code, Name from Customer order by PY_Code"));
+    list.open();
 }
 
 QStringList LookupLists::names(const QList<LookupEntry> &entries)

@@ -1,5 +1,6 @@
 #include "masterdata/TfrmAddDrugInfo.h"
 
+#include "common/LookupLists.h"
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
@@ -130,13 +131,13 @@ const std::pair<const char *, const char *> kPriceRights[] = {
     {"税率", "ShlV"},          {"预售价1", "Retail1"},    {"预售价2", "Retail2"},   {"预售价3", "Retail3"},
     {"预售价4", "Retail4"}};
 
-void fillList(QComboBox *box, const ResultSet &rows, int column)
+// An empty list leaves the box's items as they were.
+void fillList(QComboBox *box, const QList<LookupEntry> &entries)
 {
-    if (rows.rowCount() == 0)
+    if (entries.isEmpty())
         return;
     box->clear();
-    for (int row = 0; row < rows.rowCount(); ++row)
-        box->addItem(rows.value(row, column).toString().trimmed());
+    box->addItems(LookupLists::trimmedNames(entries));
 }
 
 } // namespace
@@ -374,18 +375,14 @@ void TfrmAddDrugInfo::applyRights()
 
 void TfrmAddDrugInfo::FillNewDrugFormLists()
 {
-    const QString provider = QStringLiteral("CommandQuery");
     const auto list = [this](const char *column) { return qobject_cast<QComboBox *>(field(column)); };
-    const auto rows = [&](const QString &sql) { return m_connection.query(provider, sql); };
-    fillList(list("DrugUnit"), rows(QStringLiteral("Select * from DrugUnit order by Name")), 1);
-    fillList(list("DrugKind"), rows(QStringLiteral("Select * from DrugKind ")), 1);
-    fillList(list("MedicamentType"), rows(QStringLiteral("Select * from MedicamentType order by Name")), 1);
-    const ResultSet makers = rows(QStringLiteral("Select * from ManufactureInfo"));
-    fillList(list("Manufacturer"), makers, makers.columnIndex(QStringLiteral("manu_Name")));
-    const ResultSet others = rows(QStringLiteral("select * from otherinfo"));
-    fillList(list("PassNo"), others, others.columnIndex(QStringLiteral("name")));
-    const ResultSet zones = rows(QStringLiteral("select * from QuYu"));
-    fillList(list("QuYu"), zones, zones.columnIndex(QStringLiteral("name")));
+    const LookupLists lists(m_connection);
+    fillList(list("DrugUnit"), lists.unitsByName());
+    fillList(list("DrugKind"), lists.kinds());
+    fillList(list("MedicamentType"), lists.dosageFormsByName());
+    fillList(list("Manufacturer"), lists.manufacturers());
+    fillList(list("PassNo"), lists.reasons());
+    fillList(list("QuYu"), lists.zones());
     const std::pair<const char *, QStringList> fixed[] = {
         {"cflb", DrugRecord::prescriptionTypes()},  {"yhfs", DrugRecord::maintenanceModes()},
         {"gspys", DrugRecord::acceptanceTypes()},   {"ybflag", DrugRecord::insuranceTypes()},

@@ -578,16 +578,9 @@ void TfrmDrugInfo::SpeedButton5Click()
     std::unique_ptr<TfrmInfo_S> dialog;
     const bool made = reportDataError(this, [&] {
         dialog = std::make_unique<TfrmInfo_S>(connection, this);
-        dialog->setKinds(LookupLists::trimmedNames(LookupLists(connection).kinds()));
-        const auto names = [&connection](const QString &sql) {
-            const ResultSet rows = connection.query(QStringLiteral("CommandQuery"), sql);
-            QStringList list;
-            const int column = rows.columnIndex(QStringLiteral("Name"));
-            for (int row = 0; row < rows.rowCount(); ++row)
-                list << rows.value(row, column).toString().trimmed();
-            return list;
-        };
-        dialog->setZones(names(QStringLiteral("Select * from QuYu")));
+        const LookupLists lists(connection);
+        dialog->setKinds(LookupLists::trimmedNames(lists.kinds()));
+        dialog->setZones(LookupLists::trimmedNames(lists.zones()));
     });
     if (!made)
         return;

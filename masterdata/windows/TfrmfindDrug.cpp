@@ -1,6 +1,7 @@
 #include "masterdata/TfrmfindDrug.h"
 
 #include "common/IniFile.h"
+#include "common/LookupLists.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
 #include "common/widgets/FormKit.h"
@@ -97,7 +98,6 @@ TfrmfindDrug::TfrmfindDrug(SocketConnection &connection, const WorkstationSettin
 
     m_result = new ClientDataSet(&connection, QStringLiteral("UserQry"), this);
     m_result->setObjectName(QStringLiteral("UserQry"));
-    m_warehouses = new ClientDataSet(&connection, QStringLiteral("TempQry"), this);
     m_grid = named<DataGrid>("DBGrid3", this);
     m_grid->setDataSet(m_result);
     m_grid->setMultiSelect(false);
@@ -251,13 +251,7 @@ void TfrmfindDrug::loadWarehouses()
 {
     m_curStoreHouseSale->clear();
     m_curStoreHouseSale->addItem(QStringLiteral("全部"));
-    m_warehouses->close();
-    m_warehouses->setCommandText(QStringLiteral("Select * from CaBinet"));
-    reportDataError(this, [this] {
-        m_warehouses->open();
-        for (m_warehouses->first(); !m_warehouses->eof(); m_warehouses->next())
-            m_curStoreHouseSale->addItem(m_warehouses->fieldByName(QStringLiteral("Name")).asString().trimmed());
-    });
+    reportDataError(this, [this] { m_curStoreHouseSale->addItems(LookupLists::trimmedNames(LookupLists(m_connection).warehouses())); });
     m_curStoreHouseSale->setCurrentIndex(0);
 }
 

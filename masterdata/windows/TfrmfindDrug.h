@@ -86,7 +86,6 @@ private:
     QString m_likePrefix;
     QString m_warnDays;
     ClientDataSet *m_result;
-    ClientDataSet *m_warehouses;
     DataGrid *m_grid;
     PickerSearchBox *m_box;
     QLineEdit *m_edtAmount;

@@ -1,5 +1,6 @@
 #include "purchasing/StockInLookups.h"
 
+#include "common/LookupLists.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
@@ -47,7 +48,7 @@ QStringList StockInLookups::areas()
 
 bool StockInLookups::supplierExists(const QString &name)
 {
-    return m_connection.query(kQuery, QStringLiteral("select * from SupplyerInfo where Name=") + sqlTextLiteral(name.trimmed())).rowCount() > 0;
+    return LookupLists(m_connection).supplierExists(name.trimmed());
 }
 
 QString StockInLookups::stockFigure(int drugId)

@@ -1,6 +1,6 @@
 #include "purchasing/StockInPickers.h"
 
-#include "common/TextRoutines.h"
+#include "common/LookupLists.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmForm01.h"
 #include "data/ClientDataSet.h"
@@ -10,7 +10,6 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridColumn.h"
 #include "purchasing/StockInPickerSql.h"
-#include "wire/ResultSet.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -42,7 +41,7 @@ void pickSupplierInto(const WindowContext &context, QWidget *owner, QLineEdit *b
         list.setSearchText(typed);
         bool known = false;
         reportDataError(owner, [&] {
-            known = context.connection->query(kCommand, QStringLiteral("select * from  SupplyerInfo where name=") + sqlTextLiteral(typed)).rowCount() > 0;
+            known = LookupLists(*context.connection).supplierExists(typed);
         });
         list.setSearchChoice(known ? 2 : 0);
     }

@@ -1075,8 +1075,9 @@ int profile(const QString &set, SocketConnection &local, int count, const QByteA
         lookup = [db](int i) { rawSelect(db, lookupSql(clientKey(0, i)).toUtf8().constData()); };
     } else if (how == "tcp") {
         const QByteArray serverOut = qgetenv("QWN_BENCH_PROFILE_SERVER");
-        QStringList args = {QStringLiteral(QWN6100_SERVER_EXE), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
-                            dataFolder(dir, g_peerSet)};
+        const QString program = qEnvironmentVariableIsSet("QWN_BENCH_SERVER") ? qEnvironmentVariable("QWN_BENCH_SERVER")
+                                                                               : QStringLiteral(QWN6100_SERVER_EXE);
+        QStringList args = {program, QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataFolder(dir, g_peerSet)};
         if (!serverOut.isEmpty())
             args = QStringList{QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
                                QStringLiteral("--toggle-collect=*serveClient*"),
@@ -1276,6 +1277,9 @@ int main(int argc, char **argv)
     if (argc > 2 && QByteArray(argv[2]) == "profile")
         return profile(set, local, argc > 3 ? std::atoi(argv[3]) : 2000, argc > 4 ? QByteArray(argv[4]) : QByteArray("local"));
     test::ServerProcess server;
+    // QWN_BENCH_SERVER names another build of the server program to measure (an earlier one, say).
+    if (qEnvironmentVariableIsSet("QWN_BENCH_SERVER"))
+        server.setProgram(qEnvironmentVariable("QWN_BENCH_SERVER"));
     QString output;
     if (!server.start(work.path(), &output)) {
         std::fprintf(stderr, "the server program did not start: %s\n", qPrintable(output));

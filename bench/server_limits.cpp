@@ -24,6 +24,7 @@
 #include "selling/RetailTill.h"
 #include "server/sql/SqlEngine.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/FrameSocket.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestLogon.h"
@@ -38,11 +39,6 @@
 #include <QMap>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -213,96 +209,18 @@ void cost(std::vector<Served *> programs)
     }
 }
 
-// A client of its own socket that can read an answer as slowly as it likes, keeping only the
-// answer's head.
-class WireClient
+// A client that logs on as the administrator over a socket of its own.
+std::unique_ptr<test::FrameSocket> loggedOnClient(quint16 port)
 {
-public:
-    explicit WireClient(quint16 port)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(m_fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) != 0)
-            fail(QStringLiteral("cannot connect: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
-        const int one = 1;
-        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    }
-    ~WireClient() { ::close(m_fd); }
-    WireClient(const WireClient &) = delete;
-    WireClient &operator=(const WireClient &) = delete;
-
-    void send(const Request &request)
-    {
-        const QByteArray frame = frameBody(encodeRequest(request));
-        for (qsizetype sent = 0; sent < frame.size();) {
-            const ssize_t n = ::send(m_fd, frame.constData() + sent, size_t(frame.size() - sent), MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
-            sent += n;
-        }
-    }
-    // The answer (its rows only when it is small), read at most bytesPerSecond (0: as it comes).
-    Response read(double bytesPerSecond = 0)
-    {
-        char header[kFrameHeaderSize];
-        if (!readExactly(header, sizeof header))
-            return Response::failure(QStringLiteral("the connection was closed"));
-        const quint32 length = checkedBodyLength(header, kMaxResponseBody);
-        QByteArray head;
-        std::vector<char> chunk(64 * 1024);
-        QElapsedTimer clock;
-        clock.start();
-        for (quint32 done = 0; done < length;) {
-            const size_t n = std::min<size_t>(chunk.size(), length - done);
-            if (!readExactly(chunk.data(), n))
-                return Response::failure(QStringLiteral("the connection was closed inside an answer"));
-            if (head.size() < 1024 * 1024)
-                head.append(chunk.data(), qsizetype(n));
-            done += quint32(n);
-            if (bytesPerSecond > 0) {
-                const double due = double(done) / bytesPerSecond * 1000;
-                if (due > clock.elapsed())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(qint64(due) - clock.elapsed()));
-            }
-        }
-        if (quint32(head.size()) == length)
-            return decodeResponse(head);
-        Response whole; // a long answer: only whether it came
-        whole.ok = head.at(0) != 0;
-        return whole;
-    }
-    Response ask(const Request &request)
-    {
-        send(request);
-        return read();
-    }
-    void logOn()
-    {
-        if (!ask(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId))).ok
-            || !ask(Request::execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + kSet)).ok)
-            fail(QStringLiteral("a client could not say hello"));
-        const Response logon = ask(Request::call(QLatin1String(LogonMethod::kUserLogon), {kAdmin, kAdmin, QString()}));
-        if (!logon.ok || logon.outputs.value(0).toInt() != int(LogonOutcome::LoggedOn))
-            fail(QStringLiteral("a client's logon failed: ") + logon.error);
-    }
-
-private:
-    bool readExactly(char *into, size_t size)
-    {
-        for (size_t got = 0; got < size;) {
-            const ssize_t n = ::recv(m_fd, into + got, size - got, 0);
-            if (n <= 0)
-                return false;
-            got += size_t(n);
-        }
-        return true;
-    }
-
-    int m_fd = -1;
-};
+    auto c = std::make_unique<test::FrameSocket>(port);
+    if (!c->connected() || !c->ask(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId))).ok
+        || !c->ask(Request::execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + kSet)).ok)
+        fail(QStringLiteral("a client could not say hello"));
+    const Response logon = c->ask(Request::call(QLatin1String(LogonMethod::kUserLogon), {kAdmin, kAdmin, QString()}));
+    if (!logon.ok || logon.outputs.value(0).toInt() != int(LogonOutcome::LoggedOn))
+        fail(QStringLiteral("a client's logon failed: ") + logon.error);
+    return c;
+}
 
 // A line of /proc/<pid>/status in KiB ("VmRSS", "VmHWM", "RssAnon").
 qint64 statusKiB(qint64 pid, const char *field)
@@ -320,11 +238,9 @@ qint64 statusKiB(qint64 pid, const char *field)
 
 void memory(Served &s, int clients, double bytesPerSecond)
 {
-    std::vector<std::unique_ptr<WireClient>> readers;
-    for (int i = 0; i < clients; ++i) {
-        readers.push_back(std::make_unique<WireClient>(s.server.port()));
-        readers.back()->logOn();
-    }
+    std::vector<std::unique_ptr<test::FrameSocket>> readers;
+    for (int i = 0; i < clients; ++i)
+        readers.push_back(loggedOnClient(s.server.port()));
     const qint64 baseRss = statusKiB(s.pid, "VmRSS");
     const qint64 baseAnon = statusKiB(s.pid, "RssAnon");
     std::atomic<bool> done{false};
@@ -395,13 +311,13 @@ void sessionHeap(const QString &shop)
 void sessionCount(Served &s, bool withList)
 {
     constexpr qint64 kMostKiB = 4ll << 20;
-    std::vector<std::unique_ptr<WireClient>> sessions;
+    std::vector<std::unique_ptr<test::FrameSocket>> sessions;
     QString stopped;
     const qint64 base = statusKiB(s.pid, "RssAnon");
     QElapsedTimer clock;
     clock.start();
     while (sessions.size() < 256 && stopped.isEmpty()) {
-        auto c = std::make_unique<WireClient>(s.server.port());
+        auto c = std::make_unique<test::FrameSocket>(s.server.port());
         Response answer = c->ask(Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)));
         if (answer.ok)
             answer = c->ask(Request::execute(QStringLiteral("UserQry"), QStringLiteral("Use ") + kSet));

@@ -1,4 +1,5 @@
 #include "tests/server/HostileServer.h"
+#include "tests/support/FrameSocket.h"
 #include "data/DataError.h"
 #include "wire/Frame.h"
 #include "wire/Logon.h"
@@ -15,11 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 using namespace qwn;
 using test::RawClient;
@@ -67,86 +64,38 @@ public:
     {
         m_done = true;
         m_reading.join();
-        for (int fd : m_fds)
-            ::close(fd);
     }
 
     // A new client's answer to `statement`: empty once its rows have begun to come (the rest is
     // read slowly), else the first line of its refusal.
     QString open(const QString &statement)
     {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(m_port);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const timeval wait{60, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        if (::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) != 0) {
-            ::close(fd);
-            return QStringLiteral("not connected");
-        }
+        auto client = std::make_unique<test::FrameSocket>(m_port);
         for (const Request &r : {Request::hello(QLatin1String(kServerName), QLatin1String(kServerClassId)),
                                  Request::call(QLatin1String(LogonMethod::kDatabaseLogin), {test::kDatabaseLoginName, test::kDatabaseLoginPassword}),
                                  Request::execute(QStringLiteral("UserQry"), QStringLiteral("Use SetA"))}) {
-            const Response answer = ask(fd, r);
-            if (!answer.ok) {
-                ::close(fd);
+            const Response answer = client->ask(r);
+            if (!answer.ok)
                 return answer.error;
-            }
         }
-        send(fd, Request::open(QStringLiteral("UserQry"), statement));
-        char head[kFrameHeaderSize + 1];
-        if (!readExactly(fd, head, sizeof head)) {
-            ::close(fd);
-            return QStringLiteral("no answer");
-        }
-        if (head[kFrameHeaderSize] == 0) { // a refusal: read whole
-            const quint32 length = checkedBodyLength(head, kMaxResponseBody);
-            QByteArray body(qsizetype(length), Qt::Uninitialized);
-            body[0] = head[kFrameHeaderSize];
-            readExactly(fd, body.data() + 1, length - 1);
-            ::close(fd);
-            return decodeResponse(body).error.section(QLatin1Char('\n'), 0, 0);
-        }
+        client->send(Request::open(QStringLiteral("UserQry"), statement));
+        const Response beginning = client->readBeginning();
+        if (!beginning.ok)
+            return beginning.error.section(QLatin1Char('\n'), 0, 0);
         const std::lock_guard lock(m_mutex);
-        m_fds.push_back(fd);
+        m_clients.push_back(std::move(client));
         return QString();
     }
 
 private:
-    static void send(int fd, const Request &request)
-    {
-        const QByteArray frame = frameBody(encodeRequest(request));
-        ::send(fd, frame.constData(), size_t(frame.size()), MSG_NOSIGNAL);
-    }
-    static bool readExactly(int fd, char *into, size_t size)
-    {
-        for (size_t got = 0; got < size;) {
-            const ssize_t n = ::recv(fd, into + got, size - got, 0);
-            if (n <= 0)
-                return false;
-            got += size_t(n);
-        }
-        return true;
-    }
-    static Response ask(int fd, const Request &request)
-    {
-        send(fd, request);
-        char head[kFrameHeaderSize];
-        if (!readExactly(fd, head, sizeof head))
-            return Response::failure(QStringLiteral("no answer"));
-        QByteArray body(qsizetype(checkedBodyLength(head, kMaxResponseBody)), Qt::Uninitialized);
-        return readExactly(fd, body.data(), size_t(body.size())) ? decodeResponse(body) : Response::failure(QStringLiteral("no answer"));
-    }
     void readSlowly()
     {
         char chunk[4096];
         while (!m_done) {
             {
                 const std::lock_guard lock(m_mutex);
-                for (int fd : m_fds)
-                    ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+                for (const auto &client : m_clients)
+                    ::recv(client->descriptor(), chunk, sizeof chunk, MSG_DONTWAIT);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -154,7 +103,7 @@ private:
 
     quint16 m_port;
     std::mutex m_mutex;
-    std::vector<int> m_fds;
+    std::vector<std::unique_ptr<test::FrameSocket>> m_clients;
     std::atomic<bool> m_done{false};
     std::thread m_reading;
 };

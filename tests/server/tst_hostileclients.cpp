@@ -85,6 +85,7 @@ private Q_SLOTS:
     void noSecretIsRead();
     void serverKilledDuringABackupLeavesNothingListed();
     void fullDiskIsRefusedAtTheHello();
+    void outOfMemoryNamesWhatRanOut();
     void parallelGuessersGetNoMoreTries();
     void transactionsEndAtTheirLimits_data();
     void transactionsEndAtTheirLimits();
@@ -941,6 +942,36 @@ void TestHostileClients::fullDiskIsRefusedAtTheHello()
     QVERIFY(next.sql(QStringLiteral("Use SetA")).ok);
     QVERIFY(next.sql(QStringLiteral("insert into t values (1)")).ok);
     QCOMPARE(m_server->process().state(), QProcess::Running);
+}
+
+// A statement that finds the system without memory (here the server's address space capped a
+// little above what it uses), far below SqliteHeapMegabytes, says so instead of naming that limit
+// (a temporary table without end within the limit: see functionsCannotBeTurnedAgainstTheServer).
+// It ends alone: the session and the others go on.
+void TestHostileClients::outOfMemoryNamesWhatRanOut()
+{
+    const QString endless = QStringLiteral("with recursive r(x) as (select 1 union all select x + 1 from r) "
+                                           "select count(distinct printf('%d%.*c', x, 20000, 'y')) from r");
+    startServer({{"SqliteHeapMegabytes", "100000"}});
+    const pid_t pid = pid_t(m_server->process().processId());
+    RawClient again(m_server->port());
+    again.greetAndLogOn();
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    rlim_t used = 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            used = rlim_t(line.mid(7).trimmed().split(' ').value(0).toULongLong()) * 1024;
+    }
+    QVERIFY(used > 0);
+    const rlimit capped{used + (64 << 20), RLIM_INFINITY};
+    QCOMPARE(::prlimit(pid, RLIMIT_AS, &capped, nullptr), 0);
+    const Response answer = again.open(endless);
+    const rlimit free{RLIM_INFINITY, RLIM_INFINITY};
+    QCOMPARE(::prlimit(pid, RLIMIT_AS, &free, nullptr), 0);
+    QVERIFY2(!answer.ok && answer.error.startsWith(QStringLiteral("服务器的内存不足，语句已停止\n")), qPrintable(answer.error));
+    QVERIFY(again.open(QStringLiteral("select 1")).ok);
+    carriesOn(connect(QStringLiteral("SetA")), dataChecksums());
 }
 
 // 64 connections guess one user's password at once for ten seconds: past the five free ones the

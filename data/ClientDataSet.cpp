@@ -40,7 +40,7 @@ QList<FieldKind> kindsOf(const ResultSet &data)
 // The statement cut to its first rows, where that costs next to nothing and gives the rows the
 // whole statement begins with: one plain SELECT, without order or grouping (whose first rows cost
 // the whole statement's work), DISTINCT, TOP, INTO or a second SELECT. Empty otherwise.
-QString firstRowsStatement(const QString &sql, int rows)
+QString firstRowsText(const QString &sql, int rows)
 {
     static const QRegularExpression head(QStringLiteral("^\\s*select\\s+"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression refused(QStringLiteral("\\b(select|order|group|having|distinct|top|into|union|exec|execute)\\b|;"),
@@ -81,7 +81,7 @@ QString ClientDataSet::label() const
 
 void ClientDataSet::fail(const QString &message) const
 {
-    throw DataError(label() + QStringLiteral(": ") + message, m_commandText, DataError::Words::Engine);
+    throw DataError(label() + QStringLiteral(": ") + message, m_command.text(), DataError::Words::Engine);
 }
 
 void ClientDataSet::requireActive() const
@@ -116,7 +116,7 @@ void ClientDataSet::open()
     close();
     if (!m_connection)
         fail(QStringLiteral("the dataset has no connection"));
-    setData(m_connection->query(m_providerName, m_commandText));
+    setData(m_connection->query(m_providerName, m_command));
 }
 
 void ClientDataSet::openFirstRowsFirst(const std::function<void()> &firstRowsShown)
@@ -125,7 +125,7 @@ void ClientDataSet::openFirstRowsFirst(const std::function<void()> &firstRowsSho
         open();
         return;
     }
-    const QString first = showsRowsAsTheyCame() ? firstRowsStatement(m_commandText, kFirstRows) : QString();
+    const Sql first = showsRowsAsTheyCame() ? Sql::fromText(firstRowsText(m_command.text(), kFirstRows)) : Sql();
     if (!first.isEmpty()) {
         close();
         setData(m_connection->query(m_providerName, first));
@@ -139,7 +139,7 @@ void ClientDataSet::openFirstRowsFirst(const std::function<void()> &firstRowsSho
     // Any other statement (ordered, grouped): the server sends its first rows ahead of the rest.
     close();
     try {
-        setData(m_connection->query(m_providerName, m_commandText, kFirstRows, [&](ResultSet &&rows) {
+        setData(m_connection->query(m_providerName, m_command, kFirstRows, [&](ResultSet &&rows) {
             setData(rows);
             // A dataset that orders its rows shows the first ones only where they came in its
             // order: otherwise rows still to come may belong above them.
@@ -160,7 +160,7 @@ qint64 ClientDataSet::execute()
 {
     if (!m_connection)
         fail(QStringLiteral("the dataset has no connection"));
-    return m_connection->execute(m_providerName, m_commandText);
+    return m_connection->execute(m_providerName, m_command);
 }
 
 void ClientDataSet::close()

@@ -3,6 +3,7 @@
 #include "data/Field.h"
 #include "data/FieldValue.h"
 #include "data/RowView.h"
+#include "data/Sql.h"
 #include "wire/ResultSet.h"
 
 #include <QObject>
@@ -37,8 +38,15 @@ public:
 
     SocketConnection *connection() const { return m_connection; }
     void setProviderName(const QString &name) { m_providerName = name; }
-    void setCommandText(const QString &sql) { m_commandText = sql; }
-    QString commandText() const { return m_commandText; }
+    void setCommandText(const Sql &sql) { m_command = sql; }
+    // The same for a statement still written as text, until the program's statements are all Sql.
+    template <PlainSqlText Text>
+    void setCommandText(const Text &sql)
+    {
+        m_command = Sql::fromText(sql);
+    }
+    const Sql &command() const { return m_command; }
+    QString commandText() const { return m_command.text(); }
 
     // Runs the command text and fetches its whole result; an open dataset is closed first.
     // A failure throws DataError (the server's message and the statement) and leaves the
@@ -138,7 +146,7 @@ private:
 
     SocketConnection *m_connection = nullptr;
     QString m_providerName;
-    QString m_commandText;
+    Sql m_command;
 
     State m_state = State::Inactive;
     ResultSet m_data;

@@ -118,19 +118,22 @@ void SocketConnection::reopenBeforeLogon()
     const QString use = m_useBeforeLogon;
     open();
     if (!use.isEmpty())
-        execute(QStringLiteral("UserQry"), use);
+        executeText(QStringLiteral("UserQry"), use);
 }
 
-ResultSet SocketConnection::query(const QString &provider, const QString &sql)
+ResultSet SocketConnection::query(const QString &provider, const Sql &sql)
 {
-    Response response = send(Request::open(provider, sql));
-    if (!response.hasRows)
-        throw DataError(QStringLiteral("the statement returns no result set"), sql, DataError::Words::Engine);
-    return std::move(response.rows);
+    return queryText(provider, sql.text(), 0, {});
 }
 
-ResultSet SocketConnection::query(const QString &provider, const QString &sql, int firstRows,
+ResultSet SocketConnection::query(const QString &provider, const Sql &sql, int firstRows,
                                   const std::function<void(ResultSet &&)> &firstRowsCame)
+{
+    return queryText(provider, sql.text(), firstRows, firstRowsCame);
+}
+
+ResultSet SocketConnection::queryText(const QString &provider, const QString &sql, int firstRows,
+                                      const std::function<void(ResultSet &&)> &firstRowsCame)
 {
     Request request = Request::open(provider, sql);
     request.firstRowsAhead = quint32(std::max(firstRows, 0));
@@ -140,16 +143,31 @@ ResultSet SocketConnection::query(const QString &provider, const QString &sql, i
     return std::move(response.rows);
 }
 
-qint64 SocketConnection::execute(const QString &provider, const QString &sql)
+qint64 SocketConnection::execute(const QString &provider, const Sql &sql)
+{
+    return executeText(provider, sql.text());
+}
+
+qint64 SocketConnection::executeText(const QString &provider, const QString &sql)
 {
     return send(Request::execute(provider, sql)).rowsAffected;
+}
+
+qint64 SocketConnection::executeInTransaction(const QString &provider, const QList<Sql> &statements)
+{
+    return execute(provider, Sql("BEGIN TRAN\n") + Sql::join(statements, Sql("\n")) + Sql("\nCOMMIT TRAN"));
+}
+
+qint64 SocketConnection::executeInTransaction(const QString &provider, std::initializer_list<Sql> statements)
+{
+    return executeInTransaction(provider, QList<Sql>(statements));
 }
 
 qint64 SocketConnection::executeInTransaction(const QString &provider, const QStringList &statements)
 {
     const QString text = QStringLiteral("BEGIN TRAN\n") + statements.join(QLatin1Char('\n'))
                          + QStringLiteral("\nCOMMIT TRAN");
-    return execute(provider, text);
+    return executeText(provider, text);
 }
 
 namespace {

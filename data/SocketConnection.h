@@ -1,11 +1,13 @@
 #pragma once
 
+#include "data/Sql.h"
 #include "wire/Logon.h"
 #include "wire/Message.h"
 
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace qwn {
@@ -37,14 +39,33 @@ public:
 
     // One request; a failure (from the server or the connection) throws DataError.
     Response send(const Request &request);
-    ResultSet query(const QString &provider, const QString &sql);
+    ResultSet query(const QString &provider, const Sql &sql);
     // The same, and a result of more than `firstRows` rows has its first ones handed to firstRowsCame
     // as soon as the server has them, before the rest of it comes. firstRowsCame may not send a request of
     // its own (DataError): the connection is still taking the answer.
-    ResultSet query(const QString &provider, const QString &sql, int firstRows, const std::function<void(ResultSet &&)> &firstRowsCame);
-    qint64 execute(const QString &provider, const QString &sql);
+    ResultSet query(const QString &provider, const Sql &sql, int firstRows, const std::function<void(ResultSet &&)> &firstRowsCame);
+    qint64 execute(const QString &provider, const Sql &sql);
     // A posting: the statements run in one transaction, sent as one request (one round trip).
     // Either all take effect or, when one fails (DataError), none does.
+    qint64 executeInTransaction(const QString &provider, const QList<Sql> &statements);
+    qint64 executeInTransaction(const QString &provider, std::initializer_list<Sql> statements);
+
+    // The same for statements still written as text, until the program's statements are all Sql.
+    template <PlainSqlText Text>
+    ResultSet query(const QString &provider, const Text &sql)
+    {
+        return queryText(provider, sql, 0, {});
+    }
+    template <PlainSqlText Text>
+    ResultSet query(const QString &provider, const Text &sql, int firstRows, const std::function<void(ResultSet &&)> &firstRowsCame)
+    {
+        return queryText(provider, sql, firstRows, firstRowsCame);
+    }
+    template <PlainSqlText Text>
+    qint64 execute(const QString &provider, const Text &sql)
+    {
+        return executeText(provider, sql);
+    }
     qint64 executeInTransaction(const QString &provider, const QStringList &statements);
 
     // The logons, checked by the server against the stored hashes; see wire/Logon.h.
@@ -74,6 +95,9 @@ private:
     void reopenBeforeLogon();
 
     Response send(const Request &request, const std::function<void(ResultSet &&)> &rowsAhead);
+    ResultSet queryText(const QString &provider, const QString &sql, int firstRows,
+                        const std::function<void(ResultSet &&)> &firstRowsCame);
+    qint64 executeText(const QString &provider, const QString &sql);
 
     bool m_local = true;
     bool m_answerComing = false; // rows ahead of an answer are being handed over

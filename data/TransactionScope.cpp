@@ -18,7 +18,7 @@ std::atomic<int> g_openScopes{0};
 TransactionScope::TransactionScope(SocketConnection &connection, const QString &provider)
     : m_connection(connection), m_provider(provider)
 {
-    m_connection.execute(m_provider, QStringLiteral("BEGIN TRAN"));
+    m_connection.execute(m_provider, "BEGIN TRAN");
     ++g_openScopes;
 }
 
@@ -28,7 +28,7 @@ TransactionScope::~TransactionScope()
         return;
     --g_openScopes;
     try {
-        m_connection.execute(m_provider, QStringLiteral("ROLLBACK TRAN"));
+        m_connection.execute(m_provider, "ROLLBACK TRAN");
     } catch (const DataError &e) {
         // The server rolls back what a lost connection left open; nothing more to do here.
         qWarning().noquote() << "rollback failed:" << e.message();
@@ -37,7 +37,7 @@ TransactionScope::~TransactionScope()
 
 void TransactionScope::commit()
 {
-    m_connection.execute(m_provider, QStringLiteral("COMMIT TRAN"));
+    m_connection.execute(m_provider, "COMMIT TRAN");
     m_open = false;
     --g_openScopes;
 }

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void executeReportsRowsAffected();
+    void valuesWrittenAsSqlComeBack();
     void sameValuesOverTcpAndInProcess();
     void valuesKeptExactly_data();
     void valuesKeptExactly();
@@ -178,6 +179,34 @@ void TestClientDataSet::executeReportsRowsAffected()
         QCOMPARE(e.statement(), ds.commandText());
     }
     QVERIFY(ds.active()); // an open dataset keeps its rows
+}
+
+// A statement built from Sql's values stores each value as it was given, in a posting of two
+// statements, and a dataset finds the rows again by a LIKE pattern and a key.
+void TestClientDataSet::valuesWrittenAsSqlComeBack()
+{
+    const QString name = QStringLiteral("O'Brien 甘草片 50%");
+    const QDateTime at(QDate(2024, 5, 1), QTime(23, 59, 59));
+    const QList<Sql> posting{
+        Sql("insert into d (id, name, at, price, flag, memo) values (20, ") + Sql::text(name) + ", " + Sql::moment(at) + ", "
+            + Sql::number(0.1 + 0.2) + ", " + Sql::bit(true) + ", " + Sql::null() + ")",
+        Sql("insert into d (id, name, at) values (") + Sql::key(21) + ", " + Sql::trimmedText(QStringLiteral(" 合格 ")) + ", "
+            + Sql::day(QDate(2024, 5, 2)) + ")"};
+    QCOMPARE(m_connection->executeInTransaction(QStringLiteral("CommandQry"), posting), 2);
+
+    ClientDataSet ds(m_connection.get(), QStringLiteral("UserQry"));
+    ds.setCommandText(Sql("select * from d where name like ") + Sql::likeContains(QStringLiteral("甘草片 50%")) + " or id = "
+                      + Sql::key(21) + " order by id");
+    ds.open();
+    QCOMPARE(ds.recordCount(), 2);
+    QCOMPARE(ds.fieldByName(QStringLiteral("name")).asString(), name);
+    QCOMPARE(ds.fieldByName(QStringLiteral("at")).asDateTime(), at);
+    QCOMPARE(ds.fieldByName(QStringLiteral("price")).asFloat(), 0.1 + 0.2);
+    QCOMPARE(ds.fieldByName(QStringLiteral("flag")).asBoolean(), true);
+    QVERIFY(ds.fieldByName(QStringLiteral("memo")).isNull());
+    ds.next();
+    QCOMPARE(ds.fieldByName(QStringLiteral("name")).asString(), QStringLiteral("合格"));
+    QCOMPARE(ds.fieldByName(QStringLiteral("at")).asDateTime(), QDateTime(QDate(2024, 5, 2), QTime(0, 0)));
 }
 
 // The same table on the real server program, reached over TCP by a logged-on connection.

@@ -15,3 +15,5 @@
 
 #include <functional>
 #include <memory>
+
+#include "tests/support/RawSql.h"

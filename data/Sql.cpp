@@ -1,0 +1,133 @@
+#include "data/Sql.h"
+
+#include "data/DataError.h"
+#include "data/NumberText.h"
+
+#include <QRegularExpression>
+
+namespace qwn {
+
+// The program cannot turn a string into SQL, nor SQL into a string, without a factory.
+static_assert(!std::is_convertible_v<QString, Sql> && !std::is_constructible_v<Sql, QString>);
+static_assert(!std::is_convertible_v<Sql, QString> && !std::is_constructible_v<QString, Sql>);
+static_assert(!std::is_convertible_v<const char *, Sql>);
+
+Sql Sql::fromText(QString text)
+{
+    Sql sql;
+    sql.m_text = std::move(text);
+    return sql;
+}
+
+Sql Sql::text(const QString &value)
+{
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return fromText(QLatin1Char('\'') + quoted + QLatin1Char('\''));
+}
+
+Sql Sql::trimmedText(const QString &value)
+{
+    return text(value.trimmed());
+}
+
+Sql Sql::number(double value)
+{
+    return fromText(generalNumberText(value));
+}
+
+Sql Sql::integer(qint64 value)
+{
+    return fromText(QString::number(value));
+}
+
+Sql Sql::key(qint64 key)
+{
+    return integer(key);
+}
+
+Sql Sql::keyOrNull(qint64 key)
+{
+    return key > 0 ? integer(key) : null();
+}
+
+Sql Sql::bit(bool value)
+{
+    return value ? Sql("1") : Sql("0");
+}
+
+Sql Sql::day(const QDate &day)
+{
+    return text(day.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+Sql Sql::dayOrNull(const QDate &day)
+{
+    return day.isValid() ? Sql::day(day) : null();
+}
+
+Sql Sql::dayTextOrNull(const QString &day)
+{
+    return day.isEmpty() ? null() : text(day);
+}
+
+Sql Sql::moment(const QDateTime &moment)
+{
+    if (moment.time() == QTime(0, 0))
+        return text(moment.toString(QStringLiteral("yyyy-MM-dd")));
+    return text(moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+Sql Sql::null()
+{
+    return Sql("NULL");
+}
+
+Sql Sql::likeStart(const QString &start, const QString &prefix)
+{
+    return text(prefix + start + QLatin1Char('%'));
+}
+
+Sql Sql::likeContains(const QString &part)
+{
+    return text(QLatin1Char('%') + part + QLatin1Char('%'));
+}
+
+Sql Sql::likePattern(const QString &pattern)
+{
+    return text(pattern);
+}
+
+Sql Sql::name(const QString &identifier)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*")));
+    if (!pattern.match(identifier).hasMatch())
+        throw DataError(QStringLiteral("invalid name"), identifier, DataError::Words::Engine);
+    return fromText(identifier);
+}
+
+Sql Sql::databaseName(const QString &name)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z][A-Za-z0-9_]{0,19}")));
+    if (!pattern.match(name).hasMatch())
+        throw DataError(QStringLiteral("invalid database name"), name, DataError::Words::Engine);
+    return fromText(name);
+}
+
+Sql Sql::typedByUser(const QString &sql)
+{
+    return fromText(sql);
+}
+
+Sql Sql::join(const QList<Sql> &parts, const Sql &separator)
+{
+    Sql joined;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            joined += separator;
+        joined += parts.at(i);
+    }
+    return joined;
+}
+
+} // namespace qwn

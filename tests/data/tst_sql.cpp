@@ -1,0 +1,175 @@
+#include "data/Sql.h"
+#include "common/MoneyValue.h"
+#include "common/SqlValue.h"
+#include "common/TextRoutines.h"
+#include "data/DataError.h"
+
+#include <QTest>
+
+using namespace qwn;
+
+// SQL text as a type: each value is written exactly as the helpers the statements used before
+// wrote it (the server's statement cache and the stored postings depend on the very text), and a
+// name that is no plain identifier is refused rather than pasted into a statement.
+class TestSql : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void valuesAreWrittenAsBefore_data();
+    void valuesAreWrittenAsBefore();
+    void statementsJoinLiteralsAndValues();
+    void namesThatAreNoIdentifierAreRefused_data();
+    void namesThatAreNoIdentifierAreRefused();
+};
+
+void TestSql::valuesAreWrittenAsBefore_data()
+{
+    QTest::addColumn<QString>("built");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("expected");
+
+    const auto row = [](const char *name, const Sql &built, const QString &before, const char *expected) {
+        QTest::newRow(name) << built.text() << before << QString::fromUtf8(expected);
+    };
+    const auto text = [&](const char *name, const QString &value, const char *expected) {
+        row(name, Sql::text(value), sqlTextLiteral(value), expected);
+        QTest::newRow(qPrintable(QStringLiteral("%1, by hand").arg(QLatin1String(name))))
+            << Sql::text(value).text() << QLatin1Char('\'') + quoteSqlText(value) + QLatin1Char('\'') << QString::fromUtf8(expected);
+    };
+    text("text", QStringLiteral("abc"), "'abc'");
+    text("text with a quote", QStringLiteral("O'Brien"), "'O''Brien'");
+    text("text of quotes", QStringLiteral("''"), "''''''");
+    text("empty text", QString(), "''");
+    text("blanks kept", QStringLiteral("  a b  "), "'  a b  '");
+    text("Chinese", QStringLiteral("甘草片"), "'甘草片'");
+    text("LIKE characters", QStringLiteral("50%_off"), "'50%_off'");
+    text("backslash and line break", QStringLiteral("a\\b\nc"), "'a\\b\nc'");
+    text("a statement in a text", QStringLiteral("x'; drop table Stock; --"), "'x''; drop table Stock; --'");
+
+    const auto trimmed = [&](const char *name, const QString &value, const char *expected) {
+        row(name, Sql::trimmedText(value), trimmedTextLiteral(value), expected);
+    };
+    trimmed("trimmed", QStringLiteral("  O'Brien \t"), "'O''Brien'");
+    trimmed("trimmed blanks", QStringLiteral("   "), "''");
+    trimmed("trimmed wide blanks", QStringLiteral("\u3000甘草\u3000"), "'甘草'");
+
+    const auto number = [&](const char *name, double value, const char *expected) {
+        row(name, Sql::number(value), numberLiteral(value), expected);
+        QTest::newRow(qPrintable(QStringLiteral("%1, as money").arg(QLatin1String(name))))
+            << Sql::number(value).text() << money::sqlText(value) << QString::fromUtf8(expected);
+    };
+    number("number", 12.5, "12.5");
+    number("negative", -1.3, "-1.3");
+    number("sum of tenths", 0.1 + 0.2, "0.3");
+    number("negative zero", -0.0, "0");
+    number("tiny", 1e-7, "1E-7");
+    number("smallest plain", 0.0001, "0.0001");
+    number("large", 1e16, "1E16");
+    number("largest plain", 999999999999999.0, "999999999999999");
+    number("fifteen digits", 1e15, "1E15");
+
+    row("integer", Sql::integer(-5), QString::number(-5), "-5");
+    row("wide integer", Sql::integer(Q_INT64_C(1) << 40), QString::number(Q_INT64_C(1) << 40), "1099511627776");
+    row("key", Sql::key(42), QString::number(42), "42");
+    row("key zero", Sql::key(0), QString::number(0), "0");
+    row("key or null", Sql::keyOrNull(7), keyOrNull(7), "7");
+    row("key or null, zero", Sql::keyOrNull(0), keyOrNull(0), "NULL");
+    row("key or null, below zero", Sql::keyOrNull(-1), keyOrNull(-1), "NULL");
+    row("bit set", Sql::bit(true), QString::number(int(true)), "1");
+    row("bit clear", Sql::bit(false), QString::number(int(false)), "0");
+    row("null", Sql::null(), QStringLiteral("NULL"), "NULL");
+
+    const QDate day(2024, 5, 1);
+    row("day", Sql::day(day), dateLiteral(day), "'2024-05-01'");
+    row("invalid day", Sql::day(QDate()), dateLiteral(QDate()), "''");
+    row("day or null", Sql::dayOrNull(day), dateLiteralOrNull(day), "'2024-05-01'");
+    row("day or null, invalid", Sql::dayOrNull(QDate(2025, 2, 30)), dateLiteralOrNull(QDate(2025, 2, 30)), "NULL");
+    row("typed day", Sql::dayTextOrNull(QStringLiteral("2024-05-01")), dateLiteralOrNull(QStringLiteral("2024-05-01")), "'2024-05-01'");
+    row("typed day, empty", Sql::dayTextOrNull(QString()), dateLiteralOrNull(QString()), "NULL");
+
+    const auto moment = [&](const char *name, const QDateTime &value, const char *expected) {
+        row(name, Sql::moment(value), dateTimeLiteral(value), expected);
+        QTest::newRow(qPrintable(QStringLiteral("%1, by hand").arg(QLatin1String(name))))
+            << Sql::moment(value).text() << QLatin1Char('\'') + sqlDateTimeText(value) + QLatin1Char('\'') << QString::fromUtf8(expected);
+    };
+    moment("midnight", QDateTime(day, QTime(0, 0)), "'2024-05-01'");
+    moment("a second before midnight", QDateTime(day, QTime(23, 59, 59)), "'2024-05-01 23:59:59'");
+    moment("half a second past midnight", QDateTime(day, QTime(0, 0, 0, 500)), "'2024-05-01 00:00:00'");
+    moment("no moment", QDateTime(), "''");
+
+    row("start", Sql::likeStart(QStringLiteral("ab")), likeStartLiteral(QStringLiteral("ab")), "'ab%'");
+    row("start after a prefix", Sql::likeStart(QStringLiteral("a'b"), QStringLiteral("%")),
+        likeStartLiteral(QStringLiteral("a'b"), QStringLiteral("%")), "'%a''b%'");
+    row("start with LIKE characters", Sql::likeStart(QStringLiteral("5_%")), likeStartLiteral(QStringLiteral("5_%")), "'5_%%'");
+    row("empty start", Sql::likeStart(QString()), likeStartLiteral(QString()), "'%'");
+    row("contains", Sql::likeContains(QStringLiteral("医'保")), likeContainsLiteral(QStringLiteral("医'保")), "'%医''保%'");
+    row("pattern", Sql::likePattern(QStringLiteral("HT%")), sqlTextLiteral(QStringLiteral("HT%")), "'HT%'");
+
+    row("name", Sql::name(QStringLiteral("Stock_ID")), QStringLiteral("Stock_ID"), "Stock_ID");
+    row("name of a leading underscore", Sql::name(QStringLiteral("_x1")), QStringLiteral("_x1"), "_x1");
+    row("database name", Sql::databaseName(QStringLiteral("ShopSet")), QStringLiteral("ShopSet"), "ShopSet");
+    row("longest database name", Sql::databaseName(QStringLiteral("a2345678901234567890")), QStringLiteral("a2345678901234567890"),
+        "a2345678901234567890");
+    row("typed by a user", Sql::typedByUser(QStringLiteral("select * from d where n = 'O''B' ")),
+        QStringLiteral("select * from d where n = 'O''B' "), "select * from d where n = 'O''B' ");
+}
+
+void TestSql::valuesAreWrittenAsBefore()
+{
+    QFETCH(QString, built);
+    QFETCH(QString, before);
+    QFETCH(QString, expected);
+    QCOMPARE(built, before);
+    QCOMPARE(built, expected);
+}
+
+void TestSql::statementsJoinLiteralsAndValues()
+{
+    Sql sql = Sql("select * from d where name=") + Sql::text(QStringLiteral("O'Brien")) + " and id in ("
+              + Sql::join({Sql::key(1), Sql::key(2), Sql::keyOrNull(0)}, ", ") + ")";
+    sql += " and memo='合格'";
+    QCOMPARE(sql.text(), QStringLiteral("select * from d where name='O''Brien' and id in (1, 2, NULL) and memo='合格'"));
+    QCOMPARE(Sql::join({}, ", ").text(), QString());
+    QVERIFY(Sql().isEmpty());
+    QVERIFY(Sql("").isEmpty());
+    QVERIFY(!Sql::text(QString()).isEmpty());
+    QVERIFY(Sql("a") + Sql::key(1) == Sql("a1"));
+}
+
+void TestSql::namesThatAreNoIdentifierAreRefused_data()
+{
+    QTest::addColumn<bool>("database");
+    QTest::addColumn<QString>("name");
+    const auto refused = [](const QByteArray &row, bool database, const QString &name) {
+        QTest::newRow(row.constData()) << database << name;
+    };
+    for (const bool database : {false, true}) {
+        const QByteArray of = database ? "database name " : "name ";
+        refused(of + "empty", database, QString());
+        refused(of + "with a semicolon", database, QStringLiteral("Stock;drop table Stock"));
+        refused(of + "in brackets", database, QStringLiteral("[Stock]"));
+        refused(of + "closing a bracket", database, QStringLiteral("Stock]"));
+        refused(of + "with a blank", database, QStringLiteral("Stock ID"));
+        refused(of + "with a leading digit", database, QStringLiteral("1Stock"));
+        refused(of + "with a line break after it", database, QStringLiteral("Stock\n"));
+        refused(of + "with a quote", database, QStringLiteral("a'b"));
+        refused(of + "in Chinese", database, QStringLiteral("库存"));
+    }
+    refused("database name of 21 characters", true, QStringLiteral("a23456789012345678901"));
+    refused("database name with a leading underscore", true, QStringLiteral("_set"));
+}
+
+void TestSql::namesThatAreNoIdentifierAreRefused()
+{
+    QFETCH(bool, database);
+    QFETCH(QString, name);
+    try {
+        const Sql sql = database ? Sql::databaseName(name) : Sql::name(name);
+        QFAIL(qPrintable(QStringLiteral("taken: ") + sql.text()));
+    } catch (const DataError &e) {
+        QCOMPARE(e.statement(), name);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSql)
+#include "tst_sql.moc"

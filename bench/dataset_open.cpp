@@ -1,8 +1,8 @@
 // Opens a stock list of 300,000 rows of 10 columns through a client dataset, on the in-process
 // server and on the server program over loopback TCP, each against the same SELECT on raw SQLite
-// in the same run (raw SQLite opened as the server opens its connections); then orders and
-// filters the opened rows. Prints medians of wall and processor time (over TCP the server
-// program's too) and the ratios.
+// in the same run (raw SQLite opened as the server opens its connections); then orders the
+// opened rows. Prints medians of wall and processor time (over TCP the server program's too) and
+// the ratios.
 //
 //   dataset_open [rows] [repetitions]
 
@@ -201,27 +201,9 @@ int main(int argc, char **argv)
         {"order by DrugNo;ValidTime", [&] { ds.setIndexFieldNames(QStringLiteral("DrugNo;ValidTime")); }},
         {"order by InPrice descending", [&] { ds.setIndexName(QStringLiteral("iInPrice")); }},
         {"unordered", [&] { ds.setIndexName(QString()); }},
-        {"filter InPrice > 500 and isTj = 1",
-         [&] {
-             ds.setFiltered(false);
-             ds.setFilter(QStringLiteral("InPrice > 500 and isTj = 1"));
-             ds.setFiltered(true);
-         }},
-        {"filter DrugName = '阿*' or DrugNo = 'A1*'",
-         [&] {
-             ds.setFiltered(false);
-             ds.setFilter(QStringLiteral("DrugName = '阿*' or DrugNo = 'A1*'"));
-             ds.setFiltered(true);
-         }},
-        {"filter ValidTime < '2025-06-01'",
-         [&] {
-             ds.setFiltered(false);
-             ds.setFilter(QStringLiteral("ValidTime < '2025-06-01'"));
-             ds.setFiltered(true);
-         }},
-        {"sum(InStockTotal) over the filter", [&] { sink += qint64(ds.sum(QStringLiteral("InStockTotal"))); }},
+        {"sum(InStockTotal)", [&] { sink += qint64(ds.sum(QStringLiteral("InStockTotal"))); }},
     };
-    std::printf("order and filter %d rows (goal under 500 ms each)\n", rows);
+    std::printf("order %d rows (goal under 500 ms each)\n", rows);
     for (const Step &step : steps) {
         const double ms = best(1, step.run);
         std::printf("  %-45s %8.1f ms   %d visible\n", step.name, ms, ds.recordCount());

@@ -1,6 +1,6 @@
 // Shows 300,000 rows of a client dataset in the data grid (offscreen) and measures: attaching
 // the grid with its columns and a footer sum, the first paint, scrolling to the end and to the
-// middle, a title-click order, a filter (footers recomputed) and saving every row to a text file.
+// middle, a title-click order and saving every row to a text file.
 // Prints times and how many rows the grid read to paint.
 //
 //   QT_QPA_PLATFORM=offscreen grid_scroll [rows]
@@ -97,10 +97,6 @@ int main(int argc, char **argv)
     grid.grab();
     report("title click: order by name", timer, model);
 
-    dataSet.setFilter(QStringLiteral("InPrice > 50"));
-    dataSet.setFiltered(true);
-    grid.grab();
-    report("filter, footer recomputed, paint", timer, model);
     std::printf("  footer sum: %s over %d rows\n", qPrintable(grid.footerText(0, 4)), grid.gridModel()->rowCount());
 
     QTemporaryDir dir;

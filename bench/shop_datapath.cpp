@@ -13,7 +13,7 @@
 // Raw SQLite opens the same file as the server does (WAL, the server's page cache and memory
 // map, no count of memory in the process, which the benchmark sets before SQLite's first use).
 // - a 5-line posting in one request; the year's sales statistics statement;
-// - the grid: filter with footer sums, title-click sort, saving 150k rows as text.
+// - the grid: title-click sort, saving 150k rows as text.
 //
 //   shop_datapath [runs] [open] [lookups] [posting] [grid] [steady]
 //   shop_datapath 1 profile [count] [local|tcp|raw]
@@ -38,8 +38,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSortFilterProxyModel>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -1166,31 +1164,12 @@ void postingAndStatistics(const QString &rawSet, SocketConnection &tcp)
 void grid(SocketConnection &local)
 {
     ClientDataSet ds(&local, QStringLiteral("UsersQuery"));
-    ds.setCommandText(QStringLiteral("select s.Stock_ID, d.DrugName, s.InPrice, s.InStockTotal from Stock s "
-                                     "inner join Drug d on d.DrugNo = s.DrugNo"));
+    const QString stock = QStringLiteral("select s.Stock_ID, d.DrugName, s.InPrice, s.InStockTotal from Stock s "
+                                         "inner join Drug d on d.DrugNo = s.DrugNo");
+    ds.setCommandText(stock);
     ds.open();
     const int rows = ds.recordCount();
-    QStandardItemModel plain(rows, 4);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < 4; ++c)
-            plain.setItem(r, c, new QStandardItem(ds.text(r, c)));
-    }
     std::printf("\ngrid on %d rows\n", rows);
-    double sink = 0;
-    const double ours = median(repeat(g_runs, [&] {
-        ds.setFilter(QStringLiteral("DrugName = '阿*'"));
-        ds.setFiltered(true);
-        sink += ds.sum(QStringLiteral("InPrice")) + ds.sum(QStringLiteral("InStockTotal"));
-    }, [&] { ds.setFiltered(false); }));
-    QSortFilterProxyModel proxy;
-    proxy.setSourceModel(&plain);
-    proxy.setFilterKeyColumn(1);
-    const double peer = median(repeat(g_runs, [&] {
-        proxy.setFilterRegularExpression(QStringLiteral("^阿"));
-        for (int r = 0; r < proxy.rowCount(); ++r)
-            sink += proxy.index(r, 2).data().toDouble() + proxy.index(r, 3).data().toDouble();
-    }, [&] { proxy.setFilterRegularExpression(QString()); }));
-    std::printf("  filter with two footer sums: dataset %.1f ms | QSortFilterProxyModel %.1f ms (%.3fx)\n", ours, peer, ours / peer);
 
     const double sortOurs = median(repeat(g_runs, [&] { ds.setIndexFieldNames(QStringLiteral("DrugName")); },
                                           [&] { ds.setIndexFieldNames(QString()); }));
@@ -1204,8 +1183,8 @@ void grid(SocketConnection &local)
     std::printf("  title-click sort by name: dataset %.1f ms | std::stable_sort, same text order %.1f ms (%.2fx)\n", sortOurs,
                 sortPeer, sortOurs / sortPeer);
 
-    ds.setFilter(QStringLiteral("Stock_ID <= 150000"));
-    ds.setFiltered(true);
+    ds.setCommandText(stock + QStringLiteral(" where s.Stock_ID <= 150000"));
+    ds.open();
     DataSetModel model(&ds);
     DataGrid view;
     view.setDataSetModel(&model);
@@ -1229,8 +1208,6 @@ void grid(SocketConnection &local)
     }));
     std::printf("  save %d rows as text: grid %.1f ms | QTextStream into a save file %.1f ms (%.2fx)\n", ds.recordCount(),
                 saveOurs, savePeer, saveOurs / savePeer);
-    if (sink == 42)
-        std::printf(" ");
 }
 
 } // namespace

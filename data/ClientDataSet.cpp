@@ -93,7 +93,7 @@ void ClientDataSet::requireActive() const
 int ClientDataSet::requireField(const QString &name) const
 {
     requireActive();
-    const int column = columnIn(m_data.columns, name);
+    const int column = RowView::columnIn(m_data.columns, name);
     if (column < 0)
         fail(QStringLiteral("no field named '%1'").arg(name));
     return column;
@@ -102,7 +102,7 @@ int ClientDataSet::requireField(const QString &name) const
 QList<int> ClientDataSet::columnsOf(const QString &fieldNames) const
 {
     QList<int> columns;
-    for (const QString &name : splitFieldNames(fieldNames))
+    for (const QString &name : RowView::splitFieldNames(fieldNames))
         columns.append(requireField(name));
     if (columns.isEmpty())
         fail(QStringLiteral("no field names given"));
@@ -121,11 +121,11 @@ void ClientDataSet::open()
 
 void ClientDataSet::openFirstRowsFirst(const std::function<void()> &firstRowsShown)
 {
-    if (!m_connection || filtersRows()) {
+    if (!m_connection) {
         open();
         return;
     }
-    const Sql first = showsRowsAsTheyCame() ? Sql::fromText(firstRowsText(m_command.text(), kFirstRows)) : Sql();
+    const Sql first = m_view.showsRowsAsTheyCame() ? Sql::fromText(firstRowsText(m_command.text(), kFirstRows)) : Sql();
     if (!first.isEmpty()) {
         close();
         setData(m_connection->query(m_providerName, first));
@@ -143,7 +143,7 @@ void ClientDataSet::openFirstRowsFirst(const std::function<void()> &firstRowsSho
             setData(rows);
             // A dataset that orders its rows shows the first ones only where they came in its
             // order: otherwise rows still to come may belong above them.
-            if (!std::is_sorted(visible().begin(), visible().end())) {
+            if (!std::is_sorted(m_view.visible().begin(), m_view.visible().end())) {
                 close();
                 return;
             }
@@ -173,7 +173,7 @@ void ClientDataSet::close()
     m_kinds.clear();
     m_buffer.clear();
     m_editRow = -1;
-    clearRows();
+    m_view.clearRows();
     Q_EMIT reset();
 }
 
@@ -188,21 +188,20 @@ void ClientDataSet::setData(const ResultSet &packet)
 {
     close();
     const QList<FieldKind> kinds = kindsOf(packet);
-    const FilterExpression filter = boundFilter(packet.columns, kinds);
-    std::vector<SortField> order;
-    if (!orderOf(packet.columns, &order, nullptr)) {
+    std::vector<RowView::SortField> order;
+    if (!m_view.orderOf(packet.columns, &order, nullptr)) {
         // An order on a field this result lacks (the statement changed) is dropped rather than
         // failing the open.
-        orderByFields(QString());
+        m_view.orderByFields(QString());
         order.clear();
     }
-    std::vector<int> view = visibleRows(packet, filter, order);
+    std::vector<int> view = RowView::visibleRows(packet, order);
     Q_EMIT aboutToReset();
     ResetGuard guard(this, &ClientDataSet::reset);
     m_data = packet;
     m_kinds = kinds;
     m_state = State::Browse;
-    showRows(std::move(view), -1, 0);
+    m_view.showRows(std::move(view), -1, 0);
 }
 
 // ---- fields
@@ -217,7 +216,7 @@ QStringList ClientDataSet::fieldNames() const
 
 int ClientDataSet::fieldIndex(const QString &name) const
 {
-    return columnIn(m_data.columns, name);
+    return RowView::columnIn(m_data.columns, name);
 }
 
 Field ClientDataSet::fieldByName(const QString &name)
@@ -238,7 +237,7 @@ QVariant ClientDataSet::currentValue(int column) const
     requireActive();
     if (m_state == State::Edit || m_state == State::Insert)
         return m_buffer.at(column);
-    const int row = currentRow();
+    const int row = m_view.currentRow();
     return row < 0 ? QVariant() : m_data.value(row, column);
 }
 
@@ -256,14 +255,14 @@ void ClientDataSet::setCurrentValue(int column, const QVariant &stored)
 
 QVariant ClientDataSet::value(int row, int column) const
 {
-    return m_data.value(visible()[size_t(row)], column);
+    return m_data.value(m_view.visible()[size_t(row)], column);
 }
 
 // A grid paints and saves cells through this: read from the column's storage without a variant.
 QString ClientDataSet::text(int row, int column) const
 {
     const ValueColumn &values = m_data.column(column);
-    const int stored = visible()[size_t(row)];
+    const int stored = m_view.visible()[size_t(row)];
     switch (values.type(stored)) {
     case CellType::Null:
         return QString();
@@ -287,28 +286,21 @@ void ClientDataSet::first()
 {
     requireActive();
     checkBrowse();
-    placeCursor(-1, 0);
+    m_view.placeCursor(-1, 0);
 }
 
 void ClientDataSet::last()
 {
     requireActive();
     checkBrowse();
-    moveToLast();
+    m_view.moveToLast();
 }
 
 void ClientDataSet::next()
 {
     requireActive();
     checkBrowse();
-    moveNext();
-}
-
-void ClientDataSet::prior()
-{
-    requireActive();
-    checkBrowse();
-    movePrior();
+    m_view.moveNext();
 }
 
 void ClientDataSet::setRecNo(int recNo)
@@ -317,7 +309,7 @@ void ClientDataSet::setRecNo(int recNo)
     checkBrowse();
     if (isEmpty())
         return;
-    moveToPosition(std::clamp(recNo, 1, recordCount()) - 1);
+    m_view.moveToPosition(std::clamp(recNo, 1, recordCount()) - 1);
 }
 
 bool ClientDataSet::locate(const QString &fieldNames, const QVariant &values, LocateOptions options)
@@ -368,7 +360,7 @@ bool ClientDataSet::locate(const QString &fieldNames, const QVariant &values, Lo
     }
 
     const bool partial = options.testFlag(PartialKey);
-    const std::vector<int> &view = visible();
+    const std::vector<int> &view = m_view.visible();
     for (size_t pos = 0; pos < view.size(); ++pos) {
         const int row = view[pos];
         bool all = true;
@@ -395,64 +387,39 @@ bool ClientDataSet::locate(const QString &fieldNames, const QVariant &values, Lo
             }
         }
         if (all) {
-            moveToPosition(int(pos));
+            m_view.moveToPosition(int(pos));
             return true;
         }
     }
     return false;
 }
 
-// ---- filter and order
+// ---- order
 
-void ClientDataSet::refresh(bool keepCurrent)
+void ClientDataSet::reorder()
 {
     if (!active())
         return;
-    std::vector<SortField> order;
+    std::vector<RowView::SortField> order;
     QString missing;
-    if (!orderOf(m_data.columns, &order, &missing))
+    if (!m_view.orderOf(m_data.columns, &order, &missing))
         fail(QStringLiteral("no field named '%1'").arg(missing));
-    std::vector<int> view = visibleRows(m_data, boundFilter(m_data.columns, m_kinds), order);
-    const int keepRow = keepCurrent ? currentRow() : -1;
+    std::vector<int> view = RowView::visibleRows(m_data, order);
+    const int keepRow = m_view.currentRow();
     Q_EMIT aboutToReset();
     ResetGuard guard(this, &ClientDataSet::reset);
-    showRows(std::move(view), keepRow, 0);
-}
-
-void ClientDataSet::setFilter(const QString &expression)
-{
-    FilterExpression parsed = FilterExpression::parse(expression);
-    if (active() && filtered()) {
-        checkBrowse();
-        FilterExpression(parsed).bind(m_data.columns, m_kinds); // refuse an unknown field before any change
-    }
-    defineFilter(expression, std::move(parsed));
-    if (filtered())
-        refresh(false);
-}
-
-void ClientDataSet::setFiltered(bool filtered)
-{
-    if (filtered == this->filtered())
-        return;
-    if (active()) {
-        checkBrowse();
-        if (filtered)
-            FilterExpression(parsedFilter()).bind(m_data.columns, m_kinds);
-    }
-    defineFiltered(filtered);
-    refresh(false);
+    m_view.showRows(std::move(view), keepRow, 0);
 }
 
 void ClientDataSet::setIndexFieldNames(const QString &fieldNames)
 {
     if (active()) {
         checkBrowse();
-        for (const QString &name : splitFieldNames(fieldNames))
+        for (const QString &name : RowView::splitFieldNames(fieldNames))
             requireField(name);
     }
-    orderByFields(fieldNames);
-    refresh(true);
+    m_view.orderByFields(fieldNames);
+    reorder();
 }
 
 void ClientDataSet::addIndex(const QString &name, const QString &fieldNames, const QString &descendingFieldNames)
@@ -461,33 +428,33 @@ void ClientDataSet::addIndex(const QString &name, const QString &fieldNames, con
         fail(QStringLiteral("an index needs a name"));
     if (hasIndex(name))
         fail(QStringLiteral("an index named '%1' exists").arg(name));
-    if (splitFieldNames(fieldNames).isEmpty())
+    if (RowView::splitFieldNames(fieldNames).isEmpty())
         fail(QStringLiteral("the index '%1' names no field").arg(name));
     if (active()) {
-        for (const QString &field : splitFieldNames(fieldNames) + splitFieldNames(descendingFieldNames))
+        for (const QString &field : RowView::splitFieldNames(fieldNames) + RowView::splitFieldNames(descendingFieldNames))
             requireField(field);
     }
-    defineIndex(name, fieldNames, descendingFieldNames);
+    m_view.defineIndex(name, fieldNames, descendingFieldNames);
 }
 
 void ClientDataSet::setIndexName(const QString &name)
 {
     if (!name.isEmpty()) {
-        const IndexDef *def = index(name);
+        const RowView::IndexDef *def = m_view.index(name);
         if (!def)
             fail(QStringLiteral("no index named '%1'").arg(name));
         if (active()) {
             checkBrowse();
-            for (const QString &field : splitFieldNames(def->fields))
+            for (const QString &field : RowView::splitFieldNames(def->fields))
                 requireField(field);
         }
-        orderByIndex(def->name);
+        m_view.orderByIndex(def->name);
     } else {
         if (active())
             checkBrowse();
-        orderByIndex(QString());
+        m_view.orderByIndex(QString());
     }
-    refresh(true);
+    reorder();
 }
 
 // ---- editing
@@ -512,9 +479,9 @@ void ClientDataSet::edit()
     requireActive();
     if (m_state != State::Browse)
         return;
-    if (currentRow() < 0)
+    if (m_view.currentRow() < 0)
         fail(QStringLiteral("there is no record to edit"));
-    m_editRow = currentRow();
+    m_editRow = m_view.currentRow();
     m_buffer = m_data.row(m_editRow);
     m_state = State::Edit;
 }
@@ -540,25 +507,24 @@ void ClientDataSet::post()
     m_buffer.clear();
     m_editRow = -1;
 
-    std::vector<SortField> order;
-    orderOf(m_data.columns, &order, nullptr);
-    const FilterExpression filter = boundFilter(m_data.columns, m_kinds);
+    std::vector<RowView::SortField> order;
+    m_view.orderOf(m_data.columns, &order, nullptr);
     std::vector<int> view;
-    if (filter.isEmpty() && order.empty()) {
-        view = visible();
+    if (order.empty()) {
+        view = m_view.visible();
         if (inserting)
             view.push_back(row);
     } else {
-        view = visibleRows(m_data, filter, order);
+        view = RowView::visibleRows(m_data, order);
     }
-    if (!inserting && view == visible()) {
-        Q_EMIT rowChanged(position());
+    if (!inserting && view == m_view.visible()) {
+        Q_EMIT rowChanged(m_view.position());
         return;
     }
-    const int wasAt = position();
+    const int wasAt = m_view.position();
     Q_EMIT aboutToReset();
     ResetGuard guard(this, &ClientDataSet::reset);
-    showRows(std::move(view), row, wasAt);
+    m_view.showRows(std::move(view), row, wasAt);
 }
 
 void ClientDataSet::cancel()
@@ -578,13 +544,13 @@ void ClientDataSet::deleteRecord()
         return;
     }
     cancel();
-    const int row = currentRow();
+    const int row = m_view.currentRow();
     if (row < 0)
         fail(QStringLiteral("there is no record to delete"));
     Q_EMIT aboutToReset();
     ResetGuard guard(this, &ClientDataSet::reset);
     m_data.removeRow(row);
-    removeCurrentRow();
+    m_view.removeCurrentRow();
 }
 
 double ClientDataSet::sum(const QString &fieldName) const
@@ -593,7 +559,7 @@ double ClientDataSet::sum(const QString &fieldName) const
     const ValueColumn &values = m_data.column(column);
     double total = 0;
     try {
-        for (const int row : visible()) {
+        for (const int row : m_view.visible()) {
             switch (values.type(row)) {
             case CellType::Float: total += values.real(row); break;
             case CellType::Integer: total += double(values.integer(row)); break;

@@ -18,17 +18,17 @@ namespace qwn {
 class SocketConnection;
 
 // A client dataset: the rows of one statement, fetched whole from the application server through
-// a provider of the connection, then read, searched, filtered, ordered and edited in memory.
-// Edits stay in this dataset (a local copy); statements write to the database.
+// a provider of the connection, then read, searched, ordered and edited in memory. Edits stay in
+// this dataset (a local copy); statements write to the database. Which rows a list shows is the
+// statement's to say: a search sets a new statement rather than hiding rows here.
 //
-// The rows are kept as the server sent them; filtering and ordering (its RowView part) only change
-// which rows are visible and in what order (recordCount, recNo and navigation follow that view).
-class ClientDataSet : public QObject, public RowView
+// The rows are kept as the server sent them; ordering only changes the order in which they are
+// visible (recordCount, recNo and navigation follow that view).
+class ClientDataSet : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class State { Inactive, Browse, Edit, Insert };
     enum LocateOption { CaseInsensitive = 0x1, PartialKey = 0x2 };
     Q_DECLARE_FLAGS(LocateOptions, LocateOption)
 
@@ -52,11 +52,10 @@ public:
     // A failure throws DataError (the server's message and the statement) and leaves the
     // dataset closed.
     void open();
-    // Opens as open() does. A long list shows its first screen first when this dataset filters
-    // nothing: its first kFirstRows rows are shown and firstRowsShown is called (the window paints
-    // them) before the whole result is there. A plain SELECT without order, grouping or DISTINCT,
-    // in a dataset that keeps its rows as they came, opens its first rows as a statement of their
-    // own first; any other statement has the server send its first rows ahead of the rest of its
+    // Opens as open() does. A long list shows its first screen first: its first kFirstRows rows
+    // are shown and firstRowsShown is called (the window paints them) before the whole result is
+    // there. A plain SELECT without order, grouping or DISTINCT, in a dataset that keeps its rows
+    // as they came, opens its first rows as a statement of their own first; any other statement has the server send its first rows ahead of the rest of its
     // answer (a statement alone: the rows of several are not sent ahead), and a dataset that
     // orders its rows shows them only where they came in its order. Those are the same rows, in
     // the same order, as the whole result begins with where the statement orders its rows as the
@@ -66,12 +65,11 @@ public:
     static constexpr int kFirstRows = 100;
     // Runs the command text as a statement without a result; returns the rows affected.
     qint64 execute();
-    // Drops the rows and any unposted edit. Filter, order and index definitions stay.
+    // Drops the rows and any unposted edit. Order and index definitions stay.
     void close();
     bool active() const { return m_state != State::Inactive; }
-    State state() const { return m_state; }
 
-    // The data packet: every row (whatever the filter) with the columns. Posts a pending edit.
+    // The data packet: every row (whatever the order) with the columns. Posts a pending edit.
     ResultSet data();
     // Makes this dataset an open local copy of a data packet.
     void setData(const ResultSet &packet);
@@ -84,12 +82,17 @@ public:
     Field fieldByName(const QString &name);
     Field field(int index);
 
-    // Navigation over the visible rows.
+    // Navigation over the visible rows. bof holds right after first() or an open, eof once next()
+    // went past the last row or after last(); both hold when there is no row.
     void first();
     void last();
     void next();
-    void prior();
     void setRecNo(int recNo);
+    bool bof() const { return m_view.bof(); }
+    bool eof() const { return m_view.eof(); }
+    int recNo() const { return m_view.recNo(); } // 1-based; 0 when there is no record
+    int recordCount() const { return m_view.recordCount(); }
+    bool isEmpty() const { return m_view.isEmpty(); }
 
     // Moves to the first visible row whose fields ("A;B") equal the values (one value, or a
     // list of one per field); returns false and stays where it is when none does.
@@ -99,19 +102,17 @@ public:
     QVariant value(int row, int column) const;
     QString text(int row, int column) const;
 
-    // The filter applies while filtered is set. A syntax error, or an unknown field while the
-    // dataset is open, throws DataError and keeps the previous filter.
-    void setFilter(const QString &expression);
-    void setFiltered(bool filtered);
-
     // Order by fields "A;B", ascending; or by a named index, whose descending fields sort
     // downwards. Setting one clears the other; empty gives the rows in the order they came.
     void setIndexFieldNames(const QString &fieldNames);
+    QString indexFieldNames() const { return m_view.indexFieldNames(); }
     void addIndex(const QString &name, const QString &fieldNames, const QString &descendingFieldNames = QString());
+    bool hasIndex(const QString &name) const { return m_view.index(name) != nullptr; }
     void setIndexName(const QString &name);
+    QString indexName() const { return m_view.indexName(); }
 
-    // Editing in memory. Moving, filtering, ordering or taking the data posts a pending edit;
-    // close() drops it.
+    // Editing in memory. Moving, ordering or taking the data posts a pending edit; close() drops
+    // it.
     void append();
     void edit();
     void post();
@@ -122,8 +123,8 @@ public:
     double sum(const QString &fieldName) const;
 
 Q_SIGNALS:
-    // The visible rows are about to change / have changed as a whole (open, close, filter,
-    // order, append, delete).
+    // The visible rows are about to change / have changed as a whole (open, close, order, append,
+    // delete).
     void aboutToReset();
     void reset();
     // One visible row's values changed in place.
@@ -132,12 +133,15 @@ Q_SIGNALS:
 private:
     friend class Field;
 
+    enum class State { Inactive, Browse, Edit, Insert };
+
     QString label() const;
     [[noreturn]] void fail(const QString &message) const;
     void requireActive() const;
     int requireField(const QString &name) const;
     QList<int> columnsOf(const QString &fieldNames) const;
-    void refresh(bool keepCurrent);
+    // Shows the rows in the order now defined, the cursor kept on its record.
+    void reorder();
     void checkBrowse();
 
     QVariant currentValue(int column) const;
@@ -150,6 +154,7 @@ private:
 
     State m_state = State::Inactive;
     ResultSet m_data;
+    RowView m_view;
     QList<FieldKind> m_kinds;
     QList<QVariant> m_buffer; // the record being edited or appended
     int m_editRow = -1;

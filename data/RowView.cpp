@@ -225,14 +225,6 @@ int RowView::columnIn(const QList<ResultColumn> &columns, const QString &name)
     return -1;
 }
 
-QStringList RowView::indexNames() const
-{
-    QStringList names;
-    for (const IndexDef &d : m_indexes)
-        names.append(d.name);
-    return names;
-}
-
 const RowView::IndexDef *RowView::index(const QString &name) const
 {
     const auto def = std::find_if(m_indexes.begin(), m_indexes.end(),
@@ -242,18 +234,7 @@ const RowView::IndexDef *RowView::index(const QString &name) const
 
 bool RowView::showsRowsAsTheyCame() const
 {
-    return m_indexFieldNames.isEmpty() && m_indexName.isEmpty() && !filtersRows();
-}
-
-bool RowView::filtersRows() const
-{
-    return m_filtered && !m_filterText.trimmed().isEmpty();
-}
-
-void RowView::defineFilter(const QString &text, FilterExpression parsed)
-{
-    m_filterText = text;
-    m_filter = std::move(parsed);
+    return m_indexFieldNames.isEmpty() && m_indexName.isEmpty();
 }
 
 void RowView::orderByFields(const QString &fieldNames)
@@ -272,15 +253,6 @@ void RowView::orderByIndex(const QString &name)
 void RowView::defineIndex(const QString &name, const QString &fieldNames, const QString &descendingFieldNames)
 {
     m_indexes.append({name, fieldNames, descendingFieldNames});
-}
-
-FilterExpression RowView::boundFilter(const QList<ResultColumn> &columns, const QList<FieldKind> &kinds) const
-{
-    if (!m_filtered || m_filter.isEmpty())
-        return FilterExpression();
-    FilterExpression bound = m_filter;
-    bound.bind(columns, kinds);
-    return bound;
 }
 
 bool RowView::orderOf(const QList<ResultColumn> &columns, std::vector<SortField> *order, QString *missing) const
@@ -312,20 +284,11 @@ bool RowView::orderOf(const QList<ResultColumn> &columns, std::vector<SortField>
     return true;
 }
 
-std::vector<int> RowView::visibleRows(const ResultSet &data, const FilterExpression &filter, const std::vector<SortField> &order)
+std::vector<int> RowView::visibleRows(const ResultSet &data, const std::vector<SortField> &order)
 {
-    const int rows = data.rowCount();
-    std::vector<int> view;
-    view.reserve(size_t(rows));
-    if (filter.isEmpty()) {
-        for (int r = 0; r < rows; ++r)
-            view.push_back(r);
-    } else {
-        for (int r = 0; r < rows; ++r) {
-            if (filter.matches(data, r))
-                view.push_back(r);
-        }
-    }
+    std::vector<int> view(size_t(data.rowCount()));
+    for (size_t r = 0; r < view.size(); ++r)
+        view[r] = int(r);
     if (order.empty() || inOrder(data, view, order))
         return view;
     // The keys of the first field travel with the rows, for locality; further fields are
@@ -430,17 +393,6 @@ void RowView::moveNext()
         ++m_current;
     else
         m_eof = true;
-}
-
-void RowView::movePrior()
-{
-    if (m_bof)
-        return;
-    m_eof = false;
-    if (m_current > 0)
-        --m_current;
-    else
-        m_bof = true;
 }
 
 } // namespace qwn

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "data/FieldValue.h"
-#include "data/FilterExpression.h"
 #include "wire/ResultSet.h"
 
 #include <QList>
@@ -13,27 +11,12 @@
 namespace qwn {
 
 // Which of a data packet's rows a dataset shows, in what order, and where its cursor stands among
-// them: its filter (in force while filtered is set), its order by fields "A;B" ascending or by a
-// named index whose descending fields sort downwards, and the indexes defined. The dataset checks
-// a change against its open rows and builds its visible rows from this; the rows themselves are
-// never reordered.
+// them: its order by fields "A;B" ascending or by a named index whose descending fields sort
+// downwards, and the indexes defined. The dataset checks a change against its open rows and
+// builds its visible rows from this; the rows themselves are never reordered.
 class RowView
 {
 public:
-    bool bof() const { return m_bof; }
-    bool eof() const { return m_eof; }
-    int recNo() const { return m_current + 1; } // 1-based; 0 when there is no record
-    int recordCount() const { return int(m_view.size()); }
-    bool isEmpty() const { return m_view.empty(); }
-
-    QString filter() const { return m_filterText; }
-    bool filtered() const { return m_filtered; }
-    QString indexFieldNames() const { return m_indexFieldNames; }
-    QString indexName() const { return m_indexName; }
-    bool hasIndex(const QString &name) const { return index(name) != nullptr; }
-    QStringList indexNames() const;
-
-protected:
     struct IndexDef
     {
         QString name;
@@ -46,23 +29,23 @@ protected:
         bool descending;
     };
 
-    RowView() = default;
-    ~RowView() = default;
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    int recNo() const { return m_current + 1; } // 1-based; 0 when there is no record
+    int recordCount() const { return int(m_view.size()); }
+    bool isEmpty() const { return m_view.empty(); }
+
+    QString indexFieldNames() const { return m_indexFieldNames; }
+    QString indexName() const { return m_indexName; }
+    const IndexDef *index(const QString &name) const;
 
     // "A; B" as its names, blanks dropped.
     static QStringList splitFieldNames(const QString &fieldNames);
     // The column named so, compared without case; -1 when none is.
     static int columnIn(const QList<ResultColumn> &columns, const QString &name);
 
-    const FilterExpression &parsedFilter() const { return m_filter; }
-    const IndexDef *index(const QString &name) const;
-    // No order and no filter in force: the rows show as they came.
+    // No order in force: the rows show as they came.
     bool showsRowsAsTheyCame() const;
-    // A filter in force hides rows.
-    bool filtersRows() const;
-
-    void defineFilter(const QString &text, FilterExpression parsed);
-    void defineFiltered(bool filtered) { m_filtered = filtered; }
     // An order by fields and one by an index exclude each other; empty names order by neither.
     void orderByFields(const QString &fieldNames);
     void orderByIndex(const QString &name);
@@ -70,11 +53,8 @@ protected:
 
     // The order's columns among columns; false, with the field or index missing, when there is one.
     bool orderOf(const QList<ResultColumn> &columns, std::vector<SortField> *order, QString *missing) const;
-    // The filter in force bound to the columns; empty when none is in force.
-    FilterExpression boundFilter(const QList<ResultColumn> &columns, const QList<FieldKind> &kinds) const;
-    // The rows of data that pass the filter, in the order; rows that order equal keep their order.
-    static std::vector<int> visibleRows(const ResultSet &data, const FilterExpression &filter,
-                                        const std::vector<SortField> &order);
+    // The rows of data in the order; rows that order equal keep their order.
+    static std::vector<int> visibleRows(const ResultSet &data, const std::vector<SortField> &order);
 
     // The visible rows (indexes into the data), in order, and the cursor's position among them.
     const std::vector<int> &visible() const { return m_view; }
@@ -89,12 +69,8 @@ protected:
     void moveToPosition(int position);
     void moveToLast();
     void moveNext();
-    void movePrior();
 
 private:
-    QString m_filterText;
-    FilterExpression m_filter; // parsed, not bound
-    bool m_filtered = false;
     QString m_indexFieldNames;
     QString m_indexName;
     QList<IndexDef> m_indexes;

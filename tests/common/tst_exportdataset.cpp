@@ -38,7 +38,7 @@ private Q_SLOTS:
     void layout_data();
     void layout();
     void fontSizeTen();
-    void followsTheFilter();
+    void writesTheRowsShownFromTheFirst();
     void typedCells();
     void unwritableFile();
 
@@ -99,19 +99,26 @@ void TestExportDataSet::fontSizeTen()
     QVERIFY(sheet->contains("<cols>")); // fitted widths
 }
 
-void TestExportDataSet::followsTheFilter()
+// The rows as the dataset shows them, in its order, from its first whatever the current record.
+void TestExportDataSet::writesTheRowsShownFromTheFirst()
 {
     test::ScriptedAnswerer messages;
     ClientDataSet ds;
     ds.setData(makers(6));
-    ds.setFilter(QStringLiteral("Manu_ID > 4"));
-    ds.setFiltered(true);
-    const QString path = m_dir.filePath(QStringLiteral("filtered.xlsx"));
+    ds.addIndex(QStringLiteral("iDown"), QStringLiteral("Manu_ID"), QStringLiteral("Manu_ID"));
+    ds.setIndexName(QStringLiteral("iDown"));
+    QVERIFY(ds.locate(QStringLiteral("Manu_ID"), 3));
+    ds.deleteRecord();
+    ds.last();
+    const QString path = m_dir.filePath(QStringLiteral("shown.xlsx"));
     QVERIFY(exportDataSetToExcel(&ds, path, QStringLiteral("Title")));
     const QList<QStringList> sheet = SheetReader::read(path);
-    QCOMPARE(sheet.size(), 5);
-    QCOMPARE(sheet.at(3).first(), QStringLiteral("5"));
-    QCOMPARE(sheet.at(4).first(), QStringLiteral("6"));
+    QCOMPARE(sheet.size(), 8);
+    QStringList firstColumn;
+    for (qsizetype row = 3; row < sheet.size(); ++row)
+        firstColumn << sheet.at(row).first();
+    QCOMPARE(firstColumn, (QStringList{QStringLiteral("6"), QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("2"),
+                                       QStringLiteral("1")}));
 }
 
 // Numbers and dates go in as such, texts as texts whatever digits they hold, amounts to the cent,

@@ -93,7 +93,7 @@ void TestClientDataSet::openFetchesTheWholeResult()
                                 QStringLiteral("3|O'Brien|2004-03-05 14:07:09|0.3|0||0.6|4"),
                                 QStringLiteral("4|big|1999-12-31 23:59:59|1E20|1|多行\n文本|2E20|4")}));
     QCOMPARE(ds.recNo(), 4);
-    ds.prior();
+    ds.setRecNo(3);
     QCOMPARE(ds.fieldByName(QStringLiteral("AT")).asDateTime(), QDateTime(QDate(2004, 3, 5), QTime(14, 7, 9)));
     QCOMPARE(ds.fieldByName(QStringLiteral("flag")).asBoolean(), false);
     ds.last();
@@ -328,33 +328,30 @@ void TestClientDataSet::longListShowsItsFirstRowsFirst_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("index");
-    QTest::addColumn<QString>("filter");
     QTest::addColumn<bool>("firstRowsFirst");
-    QTest::newRow("plain list") << QStringLiteral("select id, name from d") << QString() << QString() << true;
-    QTest::newRow("plain list, lower case, on lines") << QStringLiteral("  SELECT *\nfrom d where id > 2") << QString() << QString() << true;
-    QTest::newRow("fewer rows than a first screen") << QStringLiteral("select id, name from d where id < 50") << QString() << QString()
+    QTest::newRow("plain list") << QStringLiteral("select id, name from d") << QString() << true;
+    QTest::newRow("plain list, lower case, on lines") << QStringLiteral("  SELECT *\nfrom d where id > 2") << QString() << true;
+    QTest::newRow("fewer rows than a first screen") << QStringLiteral("select id, name from d where id < 50") << QString()
                                                     << false;
-    QTest::newRow("ordered by the statement") << QStringLiteral("select id, name from d order by name desc") << QString() << QString()
+    QTest::newRow("ordered by the statement") << QStringLiteral("select id, name from d order by name desc") << QString()
                                               << true;
-    QTest::newRow("grouped") << QStringLiteral("select name, count(*) as n from d group by name") << QString() << QString() << false;
-    QTest::newRow("distinct") << QStringLiteral("select distinct name from d") << QString() << QString() << false;
-    QTest::newRow("its own top") << QStringLiteral("select top 150 id from d") << QString() << QString() << true;
-    QTest::newRow("with a subquery") << QStringLiteral("select id, (select max(id) from d) as m from d") << QString() << QString() << true;
-    QTest::newRow("ordered by the dataset") << QStringLiteral("select id, name from d") << QStringLiteral("name") << QString() << false;
+    QTest::newRow("grouped") << QStringLiteral("select name, count(*) as n from d group by name") << QString() << false;
+    QTest::newRow("distinct") << QStringLiteral("select distinct name from d") << QString() << false;
+    QTest::newRow("its own top") << QStringLiteral("select top 150 id from d") << QString() << true;
+    QTest::newRow("with a subquery") << QStringLiteral("select id, (select max(id) from d) as m from d") << QString() << true;
+    QTest::newRow("ordered by the dataset") << QStringLiteral("select id, name from d") << QStringLiteral("name") << false;
     QTest::newRow("ordered by the dataset against the statement") << QStringLiteral("select id, name from d order by id desc")
-                                                                << QStringLiteral("id") << QString() << false;
+                                                                << QStringLiteral("id") << false;
     QTest::newRow("ordered by the statement as by the dataset") << QStringLiteral("select id, name from d order by id")
-                                                               << QStringLiteral("id") << QString() << true;
-    QTest::newRow("several statements") << QStringLiteral("select 1; select id, name from d order by name") << QString() << QString()
+                                                               << QStringLiteral("id") << true;
+    QTest::newRow("several statements") << QStringLiteral("select 1; select id, name from d order by name") << QString()
                                         << false;
-    QTest::newRow("filtered by the dataset") << QStringLiteral("select id, name from d") << QString() << QStringLiteral("id > 200") << false;
 }
 
 void TestClientDataSet::longListShowsItsFirstRowsFirst()
 {
     QFETCH(QString, sql);
     QFETCH(QString, index);
-    QFETCH(QString, filter);
     QFETCH(bool, firstRowsFirst);
     QStringList values;
     for (int id = 10; id < 260; ++id)
@@ -363,8 +360,6 @@ void TestClientDataSet::longListShowsItsFirstRowsFirst()
     const auto prepared = [&](ClientDataSet &ds) {
         ds.setCommandText(sql);
         ds.setIndexFieldNames(index);
-        ds.setFilter(filter);
-        ds.setFiltered(!filter.isEmpty());
     };
     const auto rows = [](ClientDataSet &ds) {
         QStringList texts;

@@ -17,7 +17,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void showsTheFieldTexts();
-    void followsFilterAndOrder();
+    void followsTheOrder();
     void followsEdits();
     void followsOpenAndClose();
 
@@ -61,16 +61,16 @@ void TestDataSetModel::showsTheFieldTexts()
     QCOMPARE(m_model->index(4, 3).data(Qt::EditRole), QVariant(0.1));
 }
 
-void TestDataSetModel::followsFilterAndOrder()
+void TestDataSetModel::followsTheOrder()
 {
     QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelReset);
-    m_dataSet->setFilter(QStringLiteral("isTj = 0"));
-    m_dataSet->setFiltered(true);
-    QCOMPARE(m_model->rowCount(), 3);
+    m_dataSet->setIndexFieldNames(QStringLiteral("Price"));
+    QCOMPARE(cell(0, QStringLiteral("Drug_ID")), QStringLiteral("4"));
     m_dataSet->addIndex(QStringLiteral("iPrice"), QStringLiteral("Price"), QStringLiteral("Price"));
     m_dataSet->setIndexName(QStringLiteral("iPrice"));
-    QCOMPARE(cell(0, QStringLiteral("Drug_ID")), QStringLiteral("2"));
-    QCOMPARE(cell(2, QStringLiteral("Drug_ID")), QStringLiteral("4"));
+    QCOMPARE(m_model->rowCount(), 5);
+    QCOMPARE(cell(0, QStringLiteral("Drug_ID")), QStringLiteral("1"));
+    QCOMPARE(cell(4, QStringLiteral("Drug_ID")), QStringLiteral("4"));
     QCOMPARE(resets.size(), 2);
 }
 

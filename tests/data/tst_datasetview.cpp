@@ -8,7 +8,7 @@ using namespace qwn;
 
 using Ids = QList<qint64>;
 
-// Searching, filtering, ordering and editing a dataset's rows in memory.
+// Searching, ordering and editing a dataset's rows in memory.
 class TestDataSetView : public QObject
 {
     Q_OBJECT
@@ -16,10 +16,6 @@ private Q_SLOTS:
     void init();
     void locate_data();
     void locate();
-    void filter_data();
-    void filter();
-    void badFilterKeepsThePreviousOne_data();
-    void badFilterKeepsThePreviousOne();
     void indexFieldNames_data();
     void indexFieldNames();
     void namedIndexes_data();
@@ -28,9 +24,9 @@ private Q_SLOTS:
     void orderKeepsTheCurrentRecord();
     void orderOnAFieldTheNewResultLacksIsDropped();
     void copyThenEdit();
-    void editsFollowFilterAndOrder();
+    void editsFollowTheOrder();
     void refusedWritesChangeNothing();
-    void sumOverTheFilteredRows();
+    void sumOverTheRowsShown();
 
 private:
     static Ids ids(ClientDataSet &ds);
@@ -98,88 +94,6 @@ void TestDataSetView::locate()
         QCOMPARE(m_dataSet->fieldByName(QStringLiteral("Drug_ID")).asInteger(), found);
     else
         QCOMPARE(m_dataSet->recNo(), 5); // a miss stays where it was
-}
-
-void TestDataSetView::filter_data()
-{
-    QTest::addColumn<QString>("expression");
-    QTest::addColumn<Ids>("visible");
-    QTest::newRow(">") << "Price > 5" << Ids{1, 3};
-    QTest::newRow(">=") << "Price >= 7.25" << Ids{1, 3};
-    QTest::newRow("<") << "Price < 3" << Ids{5};
-    QTest::newRow("<=") << "Price <= 3" << Ids{2, 5};
-    QTest::newRow("<> leaves out null") << "Price <> 3" << Ids{1, 3, 5};
-    QTest::newRow("negative number") << "Price > -1" << Ids{1, 2, 3, 5};
-    QTest::newRow("or") << "Drug_ID = 2 or Drug_ID = 4" << Ids{2, 4};
-    QTest::newRow("and") << "isTj = 1 and Price > 10" << Ids{1};
-    QTest::newRow("not") << "not (isTj = 1)" << Ids{2, 4, 5};
-    QTest::newRow("not of null stays out") << "not Price > 5" << Ids{2, 5};
-    QTest::newRow("parentheses") << "(Drug_ID < 3 or Drug_ID > 4) and isTj = 0" << Ids{2, 5};
-    QTest::newRow("and binds before or") << "Drug_ID = 1 or Drug_ID = 2 and isTj = 1" << Ids{1};
-    QTest::newRow("words in any case") << "PRICE > 5 AND NOT isTj = 0" << Ids{1, 3};
-    QTest::newRow("integer against a fraction") << "Drug_ID > 3.5" << Ids{4, 5};
-    QTest::newRow("integer equal to a whole fraction") << "Drug_ID = 2.0" << Ids{2};
-    QTest::newRow("float equal to an integer") << "Price = 3" << Ids{2};
-    QTest::newRow("text") << "DrugNo = 'A01'" << Ids{1};
-    QTest::newRow("Chinese text") << "DrugName = '板蓝根'" << Ids{2};
-    QTest::newRow("Chinese text, unequal") << "DrugName <> '板蓝根'" << Ids{1, 3, 4, 5};
-    QTest::newRow("text case counts") << "DrugNo = 'a01'" << Ids{};
-    QTest::newRow("wildcard") << "DrugNo = 'A01*'" << Ids{1, 4};
-    QTest::newRow("wildcard on the left") << "'A01*' = DrugNo" << Ids{1, 4};
-    QTest::newRow("not like") << "DrugNo <> 'A*'" << Ids{2, 3, 5};
-    QTest::newRow("Chinese wildcard") << "DrugName = '阿*'" << Ids{1, 4};
-    QTest::newRow("text order") << "DrugNo < 'B'" << Ids{1, 4};
-    QTest::newRow("quote in a text") << "Remark = 'it''s'" << Ids{4};
-    QTest::newRow("empty text") << "Remark = ''" << Ids{3};
-    QTest::newRow("bracketed name") << "[DrugNo] = 'C5'" << Ids{5};
-    QTest::newRow("quoted number") << "drug_id > '3'" << Ids{4, 5};
-    QTest::newRow("number against text") << "Remark = 5" << Ids{};
-    QTest::newRow("date, loose form") << "ValidTime = '2024-6-30'" << Ids{2, 5};
-    QTest::newRow("date at midnight") << "ValidTime >= '2025-01-31 00:00:00'" << Ids{1, 3};
-    QTest::newRow("date-time") << "ValidTime < '2026-03-01 08:00:01'" << Ids{1, 2, 3, 5};
-    QTest::newRow("date-time, exclusive") << "ValidTime < '2026-03-01 08:00'" << Ids{1, 2, 5};
-    QTest::newRow("field with field") << "Drug_ID > isTj" << Ids{2, 3, 4, 5};
-}
-
-void TestDataSetView::filter()
-{
-    QFETCH(QString, expression);
-    QFETCH(Ids, visible);
-    m_dataSet->setFilter(expression);
-    QCOMPARE(m_dataSet->recordCount(), 5); // not filtered yet
-    m_dataSet->setFiltered(true);
-    QCOMPARE(m_dataSet->recordCount(), visible.size());
-    QCOMPARE(m_dataSet->isEmpty(), visible.isEmpty());
-    QCOMPARE(ids(*m_dataSet), visible);
-    m_dataSet->setFiltered(false);
-    QCOMPARE(m_dataSet->recordCount(), 5);
-}
-
-void TestDataSetView::badFilterKeepsThePreviousOne_data()
-{
-    QTest::addColumn<QString>("expression");
-    QTest::newRow("missing operand") << "Price >";
-    QTest::newRow("unclosed text") << "DrugNo = 'A01";
-    QTest::newRow("unclosed parenthesis") << "(Price > 1";
-    QTest::newRow("unknown operator") << "Price ! 1";
-    QTest::newRow("two comparisons without and") << "Price > 1 Price < 5";
-    QTest::newRow("unknown field") << "Nowhere = 1";
-    QTest::newRow("not a date") << "ValidTime = 'soon'";
-}
-
-void TestDataSetView::badFilterKeepsThePreviousOne()
-{
-    QFETCH(QString, expression);
-    m_dataSet->setFilter(QStringLiteral("Price > 5"));
-    m_dataSet->setFiltered(true);
-    try {
-        m_dataSet->setFilter(expression);
-        QFAIL("the filter was taken");
-    } catch (const DataError &e) {
-        QCOMPARE(e.statement().isEmpty(), false);
-    }
-    QCOMPARE(m_dataSet->filter(), QStringLiteral("Price > 5"));
-    QCOMPARE(ids(*m_dataSet), (Ids{1, 3}));
 }
 
 void TestDataSetView::indexFieldNames_data()
@@ -253,7 +167,7 @@ void TestDataSetView::titleClicksAlternate()
     QCOMPARE(click(QStringLiteral("DrugNo")), (Ids{5, 3, 2, 4, 1}));
     QCOMPARE(click(QStringLiteral("Price")), (Ids{4, 5, 2, 3, 1}));
     QCOMPARE(click(QStringLiteral("Price")), (Ids{1, 3, 2, 5, 4}));
-    QCOMPARE(ds.indexNames(), (QStringList{QStringLiteral("iPrice"), QStringLiteral("iDrugNo")}));
+    QVERIFY(ds.hasIndex(QStringLiteral("iprice")) && ds.hasIndex(QStringLiteral("iDrugNo")));
 }
 
 void TestDataSetView::orderKeepsTheCurrentRecord()
@@ -282,11 +196,10 @@ void TestDataSetView::orderOnAFieldTheNewResultLacksIsDropped()
 
 void TestDataSetView::copyThenEdit()
 {
-    m_dataSet->setFilter(QStringLiteral("isTj = 1"));
-    m_dataSet->setFiltered(true);
+    m_dataSet->setIndexFieldNames(QStringLiteral("Price"));
     ClientDataSet copy;
     copy.setData(m_dataSet->data());
-    QCOMPARE(copy.recordCount(), 5); // the packet holds every row, the filter is the source's
+    QCOMPARE(ids(copy), (Ids{1, 2, 3, 4, 5})); // the packet holds the rows as they came, the order is the source's
 
     QVERIFY(copy.locate(QStringLiteral("Drug_ID"), 2));
     copy.edit();
@@ -310,8 +223,7 @@ void TestDataSetView::copyThenEdit()
     QCOMPARE(ids(copy), (Ids{2, 3, 4, 5, 6}));
 
     // The source keeps its own rows.
-    m_dataSet->setFiltered(false);
-    QCOMPARE(ids(*m_dataSet), (Ids{1, 2, 3, 4, 5}));
+    QCOMPARE(ids(*m_dataSet), (Ids{4, 5, 2, 3, 1}));
     QVERIFY(m_dataSet->locate(QStringLiteral("Drug_ID"), 2));
     QCOMPARE(m_dataSet->fieldByName(QStringLiteral("Price")).asFloat(), 3.0);
 
@@ -320,41 +232,32 @@ void TestDataSetView::copyThenEdit()
     copy.edit();
     copy.fieldByName(QStringLiteral("Remark")).setAsString(QStringLiteral("moved"));
     copy.next();
-    copy.prior();
+    copy.first();
     QCOMPARE(copy.fieldByName(QStringLiteral("Remark")).asString(), QStringLiteral("moved"));
     while (!copy.isEmpty())
         copy.deleteRecord();
     QVERIFY(copy.eof() && copy.bof());
 }
 
-void TestDataSetView::editsFollowFilterAndOrder()
+void TestDataSetView::editsFollowTheOrder()
 {
-    m_dataSet->setFilter(QStringLiteral("isTj = 0"));
-    m_dataSet->setFiltered(true);
     m_dataSet->setIndexFieldNames(QStringLiteral("Price"));
-    QCOMPARE(ids(*m_dataSet), (Ids{4, 5, 2}));
+    QCOMPARE(ids(*m_dataSet), (Ids{4, 5, 2, 3, 1}));
 
     QVERIFY(m_dataSet->locate(QStringLiteral("Drug_ID"), 5));
     m_dataSet->edit();
     m_dataSet->fieldByName(QStringLiteral("Price")).setAsFloat(100);
     m_dataSet->post();
     QCOMPARE(m_dataSet->fieldByName(QStringLiteral("Drug_ID")).asInteger(), 5); // it moved, the cursor with it
-    QCOMPARE(m_dataSet->recNo(), 3);
-
-    m_dataSet->first();
-    m_dataSet->edit();
-    m_dataSet->fieldByName(QStringLiteral("isTj")).setAsBoolean(true);
-    m_dataSet->post(); // record 4 no longer passes the filter
-    QCOMPARE(m_dataSet->recordCount(), 2);
-    QCOMPARE(ids(*m_dataSet), (Ids{2, 5}));
+    QCOMPARE(m_dataSet->recNo(), 5);
 
     m_dataSet->append();
     m_dataSet->fieldByName(QStringLiteral("Drug_ID")).setAsInteger(7);
-    m_dataSet->fieldByName(QStringLiteral("isTj")).setAsInteger(0);
     m_dataSet->fieldByName(QStringLiteral("Price")).setAsString(QStringLiteral("5"));
     m_dataSet->post();
     QCOMPARE(m_dataSet->fieldByName(QStringLiteral("Drug_ID")).asInteger(), 7);
-    QCOMPARE(ids(*m_dataSet), (Ids{2, 7, 5}));
+    QCOMPARE(m_dataSet->recNo(), 3);
+    QCOMPARE(ids(*m_dataSet), (Ids{4, 2, 7, 3, 1, 5}));
 }
 
 void TestDataSetView::refusedWritesChangeNothing()
@@ -372,17 +275,17 @@ void TestDataSetView::refusedWritesChangeNothing()
     QVERIFY_THROWS_EXCEPTION(DataError, m_dataSet->data());
 }
 
-void TestDataSetView::sumOverTheFilteredRows()
+void TestDataSetView::sumOverTheRowsShown()
 {
-    QCOMPARE(m_dataSet->sum(QStringLiteral("Price")), 12.5 + 3.0 + 7.25 + 0.1);
-    m_dataSet->setFilter(QStringLiteral("isTj = 0"));
-    m_dataSet->setFiltered(true);
-    QCOMPARE(m_dataSet->sum(QStringLiteral("price")), 3.0 + 0.1); // null counts as 0
+    QCOMPARE(m_dataSet->sum(QStringLiteral("price")), 12.5 + 3.0 + 7.25 + 0.1); // null counts as 0
+    QVERIFY(m_dataSet->locate(QStringLiteral("Drug_ID"), 1));
+    m_dataSet->deleteRecord();
+    QCOMPARE(m_dataSet->sum(QStringLiteral("Price")), 3.0 + 7.25 + 0.1);
     m_dataSet->first();
     m_dataSet->edit();
     m_dataSet->fieldByName(QStringLiteral("Price")).setAsFloat(2);
     m_dataSet->post();
-    QCOMPARE(m_dataSet->sum(QStringLiteral("Price")), 2.0 + 0.1);
+    QCOMPARE(m_dataSet->sum(QStringLiteral("Price")), 2.0 + 7.25 + 0.1);
     QVERIFY_THROWS_EXCEPTION(DataError, m_dataSet->sum(QStringLiteral("DrugNo"))); // texts that are no numbers
 }
 

@@ -112,7 +112,7 @@ private Q_SLOTS:
     void unwritableFileIsReported();
     void titleClicksAlternate_data();
     void titleClicksAlternate();
-    void footersFollowTheFilter();
+    void footersFollowTheRowsShown();
     void rowNumbersFollowTheRowsShown();
     void colorsFromTheSettings_data();
     void colorsFromTheSettings();
@@ -378,7 +378,7 @@ void TestDataGrid::titleClicksAlternate()
     QCOMPARE(m_grid->gridModel()->rowCount(), 5);
 }
 
-void TestDataGrid::footersFollowTheFilter()
+void TestDataGrid::footersFollowTheRowsShown()
 {
     QCOMPARE(m_grid->footerRowCount(), 2);
     QCOMPARE(m_grid->footerText(0, 0), QStringLiteral("合计"));
@@ -387,16 +387,16 @@ void TestDataGrid::footersFollowTheFilter()
     QCOMPARE(m_grid->footerText(1, 1), QStringLiteral("5"));
     QCOMPARE(m_grid->footerText(0, 2), QString());
 
-    m_dataSet->setFilter(QStringLiteral("Price < 10"));
-    m_dataSet->setFiltered(true);
+    QVERIFY(m_dataSet->locate(QStringLiteral("Drug_ID"), 1));
+    m_dataSet->deleteRecord();
     QCOMPARE(m_grid->footerText(0, 1), QStringLiteral("10.35"));
-    QCOMPARE(m_grid->footerText(1, 1), QStringLiteral("3"));
+    QCOMPARE(m_grid->footerText(1, 1), QStringLiteral("4"));
 
-    m_dataSet->setFilter(QStringLiteral("Price > 100"));
+    while (!m_dataSet->isEmpty())
+        m_dataSet->deleteRecord();
     QCOMPARE(m_grid->footerText(0, 1), QStringLiteral("0.00"));
     QCOMPARE(m_grid->footerText(1, 1), QStringLiteral("0"));
 
-    m_dataSet->setFiltered(false);
     m_dataSet->close();
     QCOMPARE(m_grid->footerText(0, 1), QString());
     QCOMPARE(m_grid->footerText(0, 0), QStringLiteral("合计"));
@@ -425,11 +425,14 @@ void TestDataGrid::rowNumbersFollowTheRowsShown()
         QCOMPARE(shown().at(row).constFirst(), QString::number(row + 1));
     QCOMPARE(shown().at(4).at(1), QStringLiteral("阿司匹林肠溶片"));
 
-    // A filter numbers the remaining rows from 1 again.
-    m_dataSet->setFilter(QStringLiteral("Price > 5"));
-    m_dataSet->setFiltered(true);
-    QCOMPARE(m_grid->gridModel()->rowCount(), 2);
-    QCOMPARE(m_grid->rowTexts({0, 1}).at(1).constFirst(), QStringLiteral("2"));
+    // Rows gone, the rest are numbered from 1 again.
+    m_dataSet->first();
+    m_dataSet->deleteRecord();
+    m_dataSet->deleteRecord();
+    QCOMPARE(m_grid->gridModel()->rowCount(), 3);
+    QCOMPARE(m_grid->rowTexts({0, 1, 2}), (QList<QStringList>{{QStringLiteral("1"), QStringLiteral("板蓝根颗粒"), QStringLiteral("3.00")},
+                                                            {QStringLiteral("2"), QStringLiteral("穿心莲片"), QStringLiteral("7.25")},
+                                                            {QStringLiteral("3"), QStringLiteral("阿司匹林肠溶片"), QStringLiteral("12.50")}}));
     QCOMPARE(m_grid->visibleTitles().constFirst(), QStringLiteral("序号"));
 }
 

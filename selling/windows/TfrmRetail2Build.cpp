@@ -54,9 +54,9 @@ void TfrmRetail2::buildSaleTab(QWidget *page)
     // the cash panel's 折前金额 and 折后金额.
     DBGridBill = listGrid("DBGridBill", page, m_bill.lines());
     DBGridBill->setColumns({GridColumn(QStringLiteral("DrugNo"), QStringLiteral("编号"), 90).withFooter(GridFooter::fixed(QStringLiteral("合 计"))),
-                            GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 180),
+                            GridColumn(QStringLiteral("DrugName"), QStringLiteral("通用名"), 160),
                             GridColumn(QStringLiteral("DrugSpec"), QStringLiteral("规格"), 100),
-                            GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 180),
+                            GridColumn(QStringLiteral("Manufacturer"), QStringLiteral("生产厂家"), 120),
                             GridColumn(QStringLiteral("PasselNo"), QStringLiteral("批次"), 100),
                             GridColumn(QStringLiteral("SaleAmount"), QStringLiteral("数量"), 70).withFooter(GridFooter::sum()),
                             GridColumn(QStringLiteral("OutPrice"), QStringLiteral("单价"), 70, kTillPriceFormat),

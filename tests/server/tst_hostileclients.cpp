@@ -947,12 +947,13 @@ void TestHostileClients::fullDiskIsRefusedAtTheHello()
 // A statement that finds the system without memory (here the server's address space capped a
 // little above what it uses), far below SqliteHeapMegabytes, says so instead of naming that limit
 // (a temporary table without end within the limit: see functionsCannotBeTurnedAgainstTheServer).
-// It ends alone: the session and the others go on.
+// It ends alone: the session and the others go on. The statement has time enough that on a busy
+// machine its time limit never comes before the memory runs out.
 void TestHostileClients::outOfMemoryNamesWhatRanOut()
 {
     const QString endless = QStringLiteral("with recursive r(x) as (select 1 union all select x + 1 from r) "
                                            "select count(distinct printf('%d%.*c', x, 20000, 'y')) from r");
-    startServer({{"SqliteHeapMegabytes", "100000"}});
+    startServer({{"SqliteHeapMegabytes", "100000"}, {"StatementSeconds", "600"}});
     const pid_t pid = pid_t(m_server->process().processId());
     RawClient again(m_server->port());
     again.greetAndLogOn();

@@ -32,12 +32,20 @@ QString copyOfServedSet(const QString &dataFolder, const QString &database, cons
 {
     const QString file = database.toLower() + QStringLiteral(".db");
     const QString copy = QDir(folder).filePath(file);
-    for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
-        QFile::remove(copy + suffix);
-        const QString original = QDir(dataFolder).filePath(file) + suffix;
-        if (QFileInfo::exists(original) && !QFile::copy(original, copy + suffix))
-            QTest::qFail(qPrintable(QStringLiteral("cannot copy %1").arg(original)), __FILE__, __LINE__);
+    const QString original = QDir(dataFolder).filePath(file);
+    // The server removes the log once it has moved every page of it into the file (its last
+    // session on the set closed): a log gone between the look and the copy means the file copied
+    // just before may lack those pages, so the file is copied again with whatever log is left.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QFile::remove(copy);
+        QFile::remove(copy + QStringLiteral("-wal"));
+        if (!QFile::copy(original, copy))
+            break;
+        const QString log = original + QStringLiteral("-wal");
+        if (!QFileInfo::exists(log) || QFile::copy(log, copy + QStringLiteral("-wal")))
+            return copy;
     }
+    QTest::qFail(qPrintable(QStringLiteral("cannot copy %1").arg(original)), __FILE__, __LINE__);
     return copy;
 }
 

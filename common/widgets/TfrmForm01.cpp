@@ -223,14 +223,29 @@ void TfrmForm01::confirm()
     if (!m_userQuery->active() || m_userQuery->isEmpty())
         return;
     const QList<GridColumn> columns = m_grid->columns();
-    for (int i = 0; i < 6 && i < columns.size(); ++i) {
-        const QString &field = columns.at(i).fieldName;
-        if (i >= 3 && field.isEmpty())
-            continue;
+    PickListRow row;
+    for (int i = 0; i < 6; ++i) {
+        const QString field = columns.value(i).fieldName;
         const int index = field.isEmpty() ? -1 : m_userQuery->fieldIndex(field);
-        *kResults[i] = index < 0 ? QString() : m_userQuery->field(index).asString().trimmed();
+        row.texts << (index < 0 ? QString() : m_userQuery->field(index).asString().trimmed());
+        // A result of the fourth column on without a field keeps what it held.
+        if (i < columns.size() && (i < 3 || !field.isEmpty()))
+            *kResults[i] = row.texts.last();
     }
+    m_picked = row;
     accept();
+}
+
+std::optional<PickListRow> TfrmForm01::pick()
+{
+    exec();
+    return m_picked;
+}
+
+void TfrmForm01::showEvent(QShowEvent *event)
+{
+    m_picked.reset();
+    QDialog::showEvent(event);
 }
 
 bool TfrmForm01::eventFilter(QObject *watched, QEvent *event)

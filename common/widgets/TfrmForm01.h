@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -19,7 +21,18 @@ class SocketConnection;
 extern QString gPickSearchField1;
 extern QString gPickSearchField2;
 extern QString gPickSearchField3;
-// The trimmed texts of grid columns 1 to 6 of the row chosen in the pick list. Callers empty
+// The row chosen in the pick list: the trimmed texts of its grid columns 1 to 6, empty where a
+// column has no field.
+struct PickListRow
+{
+    QStringList texts;
+
+    QString code() const { return texts.value(0); } // the supplier's number, the member's card number
+    QString name() const { return texts.value(1); }
+    QString key() const { return texts.value(5); } // the sixth column's hidden key
+};
+
+// The same texts, also left for the callers that do not take the return value yet. Callers empty
 // them before they show the list; an empty gPickResult2 means that nothing was chosen.
 extern QString gPickResult1;
 extern QString gPickResult2;
@@ -32,8 +45,8 @@ extern QString gPickResult6;
 void clearPickResults();
 
 // The modal pick list with which windows choose a supplier or a member/customer. The caller sets
-// it up (a base SELECT, the grid's columns, the three search fields, optionally a first search),
-// shows it, and reads the chosen row from gPickResult1 to gPickResult6.
+// it up (a base SELECT, the grid's columns, the three search fields, optionally a first search)
+// and shows it (pick()), which returns the chosen row (also left in gPickResult1 to gPickResult6).
 class TfrmForm01 : public QDialog
 {
     Q_OBJECT
@@ -80,11 +93,17 @@ public:
     // Takes the current row's texts into the results and closes; nothing without a row.
     void confirm();
 
+    // Shows the list modally; the row chosen, nothing when the list was left without one.
+    std::optional<PickListRow> pick();
+    // The row chosen in the current or last showing (each showing starts without one).
+    std::optional<PickListRow> picked() const { return m_picked; }
+
     ClientDataSet *userQuery() const { return m_userQuery; }
     DataGrid *grid() const { return m_grid; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void open(const QString &sql);
@@ -99,6 +118,7 @@ private:
     QPushButton *m_button2;
     QString m_baseSql;
     QString m_currentSql;
+    std::optional<PickListRow> m_picked;
 };
 
 } // namespace qwn

@@ -441,19 +441,20 @@ void TfrmLoseOver::pickLine(bool editing)
     }
     FBatchPicked = false;
     const QString mode = m_kindText == kLossBill ? kCallerLossBill : kCallerOverflowBill;
-    if (pickBatch && pickBatch(*this, mode)) {
-        reportDataError(this, [this, editing] {
+    const std::optional<FinderChoice> picked = pickBatch ? pickBatch(*this, mode) : std::nullopt;
+    if (picked) {
+        reportDataError(this, [this, editing, &picked] {
             if (editing)
                 m_userQuery->edit();
             else
                 m_userQuery->append();
-            m_userQuery->fieldByName(QStringLiteral("Stock_ID")).setAsInteger(FPickStockID);
-            m_userQuery->fieldByName(QStringLiteral("DrugName")).setAsString(FPickDrugName);
-            m_userQuery->fieldByName(QStringLiteral("DrugSpec")).setAsString(FPickDrugSpec);
-            m_userQuery->fieldByName(QStringLiteral("Amount")).setAsFloat(FPickAmount);
-            m_userQuery->fieldByName(QStringLiteral("InPrice")).setAsFloat(FPickPrice);
-            m_userQuery->fieldByName(QStringLiteral("Money")).setAsFloat(FPickMoney);
-            m_userQuery->fieldByName(QStringLiteral("Manufacturer")).setAsString(FPickManufacturer);
+            m_userQuery->fieldByName(QStringLiteral("Stock_ID")).setAsInteger(picked->stockId);
+            m_userQuery->fieldByName(QStringLiteral("DrugName")).setAsString(picked->drugName);
+            m_userQuery->fieldByName(QStringLiteral("DrugSpec")).setAsString(picked->drugSpec);
+            m_userQuery->fieldByName(QStringLiteral("Amount")).setAsFloat(picked->amount);
+            m_userQuery->fieldByName(QStringLiteral("InPrice")).setAsFloat(picked->price);
+            m_userQuery->fieldByName(QStringLiteral("Money")).setAsFloat(picked->money);
+            m_userQuery->fieldByName(QStringLiteral("Manufacturer")).setAsString(picked->manufacturer);
             m_userQuery->post();
         });
     }

@@ -3,11 +3,13 @@
 #include "common/widgets/WindowContext.h"
 #include "inventory/LoseOver.h"
 #include "masterdata/StockFinderCaller.h"
+#include "masterdata/StockFinderPick.h"
 
 #include <QDialog>
 #include <QHash>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -26,7 +28,8 @@ class GridPrinter;
 
 // 报损报溢管理: the loss or overflow bill being entered (TabSheet1) and the statistics of the posted
 // bills (TabSheet2). The menu sets the caption, the kind box t001 and the hidden tab. Lines are
-// picked through the stock finder, which writes the batch into this window's picker fields.
+// picked through the stock finder, to which this window's picker fields name the bill and the line
+// changed.
 class TfrmLoseOver : public QDialog, public StockFinderCaller
 {
     Q_OBJECT
@@ -36,8 +39,8 @@ public:
     ~TfrmLoseOver() override;
 
     // How a line's batch is picked: the run's stock finder unless a test gives its own. Returns
-    // FBatchPicked.
-    std::function<bool(StockFinderCaller &caller, const QString &callerMode)> pickBatch;
+    // the batch taken, nothing when none was.
+    std::function<std::optional<FinderChoice>(StockFinderCaller &caller, const QString &callerMode)> pickBatch;
 
     ClientDataSet *entryLines() const { return m_userQuery; }
     ClientDataSet *billList() const { return m_aQry; }

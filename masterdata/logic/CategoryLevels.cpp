@@ -61,17 +61,20 @@ bool CategoryLevels::chosen(int level, QString *code, QString *path) const
     return true;
 }
 
-bool CategoryLevels::pick(int level)
+std::optional<CategoryChoice> CategoryLevels::pick(int level)
 {
-    QString code, path;
-    if (!chosen(level, &code, &path))
-        return false;
-    gPickedTypeCode = code;
-    gPickedTypePath = path;
-    gPickedType1 = currentText(m_level1, "Name");
-    gPickedType2 = level >= 2 ? currentText(m_level2, "Name") : QString();
-    gPickedType3 = level == 3 ? currentText(m_level3, "Name") : QString();
-    return true;
+    CategoryChoice choice;
+    if (!chosen(level, &choice.code, &choice.path))
+        return std::nullopt;
+    choice.level1 = currentText(m_level1, "Name");
+    choice.level2 = level >= 2 ? currentText(m_level2, "Name") : QString();
+    choice.level3 = level == 3 ? currentText(m_level3, "Name") : QString();
+    gPickedTypeCode = choice.code;
+    gPickedTypePath = choice.path;
+    gPickedType1 = choice.level1;
+    gPickedType2 = choice.level2;
+    gPickedType3 = choice.level3;
+    return choice;
 }
 
 void CategoryLevels::cancel()

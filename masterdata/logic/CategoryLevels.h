@@ -1,6 +1,10 @@
 #pragma once
 
+#include "masterdata/CategoryPicks.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace qwn {
 
@@ -23,9 +27,9 @@ public:
     void followLevel1();
     void followLevel2();
 
-    // Takes the current row of the level (1 to 3) as the picked category; false, changing
-    // nothing, when that level has no rows.
-    bool pick(int level);
+    // Takes the current row of the level (1 to 3) as the picked category (also into the results
+    // of CategoryPicks.h); nothing, changing nothing, when that level has no rows.
+    std::optional<CategoryChoice> pick(int level);
     // The full code and the path (level names joined with "/") of the current row of the level
     // (1 to 3), without picking it; false when that level has no rows.
     bool chosen(int level, QString *code, QString *path) const;

@@ -8,7 +8,7 @@
 
 namespace qwn {
 
-QString pickCategoryNode(SocketConnection &connection, const LoginState &login, const QString &id)
+CategoryNode pickCategoryNode(SocketConnection &connection, const LoginState &login, const QString &id)
 {
     ResultSet rows;
     try {
@@ -20,7 +20,7 @@ QString pickCategoryNode(SocketConnection &connection, const LoginState &login, 
     }
     if (rows.rowCount() == 0) { // the node was deleted since the tree was read
         clearPickedClass();
-        return QString();
+        return {};
     }
     const QString nodeId = rows.value(0, QStringLiteral("id")).toString().trimmed();
     const QString code = TreeIdToAutoCode(nodeId, login);
@@ -28,13 +28,15 @@ QString pickCategoryNode(SocketConnection &connection, const LoginState &login, 
         gPickedClassCode.clear();
         gPickedClassID.clear();
         gPickedClassParentID.clear();
-        return code;
+        return {};
     }
-    gPickedClassCode = code;
-    gPickedClassID = nodeId;
-    gPickedClassParentID = rows.value(0, QStringLiteral("pid")).toString().trimmed();
-    gPickedClassLevel = QString::number(rows.value(0, QStringLiteral("Leve")).toLongLong());
-    return code;
+    const CategoryNode node{code, nodeId, rows.value(0, QStringLiteral("pid")).toString().trimmed(),
+                            QString::number(rows.value(0, QStringLiteral("Leve")).toLongLong())};
+    gPickedClassCode = node.code;
+    gPickedClassID = node.id;
+    gPickedClassParentID = node.parentId;
+    gPickedClassLevel = node.level;
+    return node;
 }
 
 } // namespace qwn

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "masterdata/CategoryPicks.h"
+
 #include <QString>
 
 namespace qwn {
@@ -7,9 +9,10 @@ namespace qwn {
 class SocketConnection;
 struct LoginState;
 
-// Takes the numbering-tree node with the id as the picked class (CategoryPicks.h) and returns its
-// auto code. A node whose id gives no code empties the code, id and parent id; a node that cannot
-// be read empties all four results, and then a DataError from the server is passed on.
-QString pickCategoryNode(SocketConnection &connection, const LoginState &login, const QString &id);
+// Reads the numbering-tree node with the id and returns it with its auto code; a node whose id
+// gives no code, or that is gone, comes back empty. It is also left as the picked class
+// (CategoryPicks.h): a node whose id gives no code empties the code, id and parent id there; a node
+// that cannot be read empties all four results, and then a DataError from the server is passed on.
+CategoryNode pickCategoryNode(SocketConnection &connection, const LoginState &login, const QString &id);
 
 } // namespace qwn

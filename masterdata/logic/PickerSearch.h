@@ -6,8 +6,22 @@
 
 namespace qwn {
 
-// What the drug and stock-batch pickers return; only the pickers set them, and a caller reads
-// them right after the picker has closed. 0 means that nothing was chosen.
+// The drug the drug picker took.
+struct PickedDrug
+{
+    int drugId = 0;
+};
+
+// The batch the stock search picker took.
+struct PickedBatch
+{
+    int drugId = 0;
+    int stockId = 0;
+};
+
+// What the drug and stock-batch pickers also leave for the callers that do not take their return
+// value yet; only the pickers set them, and a caller reads them right after the picker has closed.
+// 0 means that nothing was chosen.
 extern int gPickedDrugID;
 extern int gPickedStockID;
 // The row a picker chose last (with gPickedDrugID and gPickedStockID): the till's batch picker and

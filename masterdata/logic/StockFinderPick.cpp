@@ -40,16 +40,30 @@ double StockFinderPick::amountOnBill(int stockId, const QString &billId)
     return sum.rowCount() > 0 ? sum.value(0, QStringLiteral("SaleAmount")).toDouble() : 0;
 }
 
-QString StockFinderPick::applyPickedAmount(const FinderBatch &batch, const QString &callerMode, StockFinderCaller &caller,
-                                           double amount, double onBill)
+double StockFinderPick::cutAmount(const FinderBatch &batch, const QString &callerMode, double amount, double onBill, QString *message)
 {
-    caller.FPickAmount = amount;
     // An overflow brings goods in, so the batch's stock does not limit it.
     if (callerMode == kCallerOverflowBill || amount + onBill <= batch.inStockTotal)
-        return QString();
+        return amount;
     const double rest = batch.inStockTotal - onBill;
-    caller.FPickAmount = rest;
-    return QStringLiteral("这批药品最多只有") + generalNumberText(rest);
+    *message = QStringLiteral("这批药品最多只有") + generalNumberText(rest);
+    return rest;
+}
+
+void StockFinderPick::writeInto(StockFinderCaller &caller, const QString &callerMode, const FinderChoice &choice)
+{
+    caller.FPickStockID = choice.stockId;
+    caller.FPickDrugID = choice.drugId;
+    caller.FPickDrugName = choice.drugName;
+    caller.FPickDrugSpec = choice.drugSpec;
+    caller.FPickAmount = choice.amount;
+    caller.FPickPrice = choice.price;
+    if (callerMode == kCallerRetailpf)
+        caller.FPickInPrice = choice.inPrice;
+    else
+        caller.FPickBoxPrice = choice.boxPrice;
+    caller.FPickMoney = choice.money;
+    caller.FPickManufacturer = choice.manufacturer;
 }
 
 StockFinderPick::Outcome StockFinderPick::returnPickedBatch(const FinderBatch &batch, const QString &callerMode,
@@ -57,28 +71,28 @@ StockFinderPick::Outcome StockFinderPick::returnPickedBatch(const FinderBatch &b
 {
     // A sale, a loss and an overflow take goods in one direction only; the bill gives the sign.
     if (!(amount > 0))
-        return {false, kAmountNotPositive};
+        return {false, kAmountNotPositive, {}};
     if (expired(batch.validTime, serverNow(m_connection)))
-        return {false, QStringLiteral("此药品已经过期不能被销售！")};
+        return {false, QStringLiteral("此药品已经过期不能被销售！"), {}};
     const bool overflow = callerMode == kCallerOverflowBill;
     const double onBill = amountOnBill(batch.stockId, caller.FCurBillID);
     if (!overflow && batch.inStockTotal <= onBill)
-        return {false, QStringLiteral("此药品已经无药可卖了！")};
+        return {false, QStringLiteral("此药品已经无药可卖了！"), {}};
 
-    caller.FPickStockID = batch.stockId;
-    caller.FPickDrugID = batch.drugId;
-    caller.FPickDrugName = batch.drugName;
-    caller.FPickDrugSpec = batch.drugSpec;
-    const Outcome outcome{true, applyPickedAmount(batch, callerMode, caller, amount, onBill)};
-    if (callerMode == kCallerRetailpf) {
-        caller.FPickPrice = boxPrice;
-        caller.FPickInPrice = batch.inPrice;
-    } else {
-        caller.FPickPrice = batch.inPrice;
-        caller.FPickBoxPrice = boxPrice;
-    }
-    caller.FPickMoney = caller.FPickPrice * caller.FPickAmount;
-    caller.FPickManufacturer = batch.manufacturer;
+    Outcome outcome;
+    outcome.taken = true;
+    FinderChoice &choice = outcome.choice;
+    choice.stockId = batch.stockId;
+    choice.drugId = batch.drugId;
+    choice.drugName = batch.drugName;
+    choice.drugSpec = batch.drugSpec;
+    choice.manufacturer = batch.manufacturer;
+    choice.amount = cutAmount(batch, callerMode, amount, onBill, &outcome.message);
+    choice.inPrice = batch.inPrice;
+    choice.boxPrice = boxPrice;
+    choice.price = callerMode == kCallerRetailpf ? boxPrice : batch.inPrice;
+    choice.money = choice.price * choice.amount;
+    writeInto(caller, callerMode, choice);
     return outcome;
 }
 

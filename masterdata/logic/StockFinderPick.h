@@ -28,31 +28,43 @@ struct FinderBatch
     static FinderBatch fromCurrentRow(ClientDataSet &result);
 };
 
-// Takes a batch of the stock finder into the calling window's fields, after the checks against
-// the calling bill, without widgets. Failures of the statements throw DataError.
+// The batch the stock finder took, with what the calling bill books of it.
+struct FinderChoice
+{
+    int stockId = 0;
+    int drugId = 0;
+    QString drugName;
+    QString drugSpec;
+    QString manufacturer;
+    double amount = 0;   // cut to what the batch has left beside the bill (not for an overflow)
+    double price = 0;    // the line's price: the price box for a cash sale, else the batch's purchase price
+    double inPrice = 0;  // the batch's purchase price
+    double boxPrice = 0; // the price box as read
+    double money = 0;    // price × amount
+};
+
+// Takes a batch of the stock finder for the calling window, after the checks against the calling
+// bill, without widgets. Failures of the statements throw DataError.
 class StockFinderPick
 {
 public:
     struct Outcome
     {
         bool taken = false;
-        QString message; // what the user is told (a refusal, or the cut amount); empty: nothing
+        QString message;     // what the user is told (a refusal, or the cut amount); empty: nothing
+        FinderChoice choice; // what was taken, when taken
     };
 
     explicit StockFinderPick(SocketConnection &connection) : m_connection(connection) {}
 
     // ReturnPickedBatch: refuses an amount of 0 or less, an expired batch (the server's time past midnight of its
     // validity date; a batch without a validity date counts as expired) and, except for the
-    // overflow bill, one whose stock is all on the bill already; otherwise writes the batch, the
-    // amount (cut to what is left, except for the overflow bill), prices and money into the
-    // caller. A refused batch leaves the caller as it was. amount and boxPrice are the boxes read.
+    // overflow bill, one whose stock is all on the bill already (the caller's FCurBillID);
+    // otherwise takes the batch with the amount (cut to what is left, except for the overflow
+    // bill), prices and money, and writes them into the caller's fields too. A refused batch
+    // leaves the caller as it was. amount and boxPrice are the boxes read.
     Outcome returnPickedBatch(const FinderBatch &batch, const QString &callerMode, StockFinderCaller &caller, double amount,
                               double boxPrice);
-
-    // ApplyPickedAmount: the amount into the caller, cut to what the batch has left beside what
-    // the bill holds (never for the overflow bill); the message when it was cut.
-    static QString applyPickedAmount(const FinderBatch &batch, const QString &callerMode, StockFinderCaller &caller,
-                                     double amount, double onBill);
 
     // How much of the batch the bill already holds in SaleTemp (0 when none).
     double amountOnBill(int stockId, const QString &billId);
@@ -61,6 +73,11 @@ public:
     static bool expired(const QDateTime &validTime, const QDateTime &now);
 
 private:
+    // The amount cut to what the batch has left beside what the bill holds (never for the
+    // overflow bill); the message when it was cut.
+    static double cutAmount(const FinderBatch &batch, const QString &callerMode, double amount, double onBill, QString *message);
+    static void writeInto(StockFinderCaller &caller, const QString &callerMode, const FinderChoice &choice);
+
     SocketConnection &m_connection;
 };
 

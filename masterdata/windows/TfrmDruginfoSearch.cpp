@@ -79,24 +79,32 @@ QString TfrmDruginfoSearch::listAllSql(const QStringList &fields) const
     return PickerSql::drugListAll(fields);
 }
 
+std::optional<PickedDrug> TfrmDruginfoSearch::pick()
+{
+    exec();
+    return m_picked;
+}
+
 void TfrmDruginfoSearch::clearPicked()
 {
+    m_picked.reset();
     gPickedDrugID = 0;
 }
 
 void TfrmDruginfoSearch::confirm()
 {
     if (!m_result->active() || m_result->isEmpty()) {
-        gPickedDrugID = 0;
+        clearPicked();
         return;
     }
     if (m_result->fieldByName(QStringLiteral("isChecked")).asString().trimmed() == QStringLiteral("0")) {
         MessageService::notice(QStringLiteral("此药品还没有进行首营审批操作，只有进行了首营审批操作的药品才能零售。"), this);
-        gPickedDrugID = 0;
+        clearPicked();
         QDialog::reject();
         return;
     }
-    gPickedDrugID = int(m_result->fieldByName(QStringLiteral("Drug_id")).asInteger());
+    m_picked = PickedDrug{int(m_result->fieldByName(QStringLiteral("Drug_id")).asInteger())};
+    gPickedDrugID = m_picked->drugId;
     accept();
 }
 

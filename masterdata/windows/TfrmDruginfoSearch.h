@@ -1,20 +1,28 @@
 #pragma once
 
+#include "masterdata/PickerSearch.h"
 #include "masterdata/SearchPickerDialog.h"
+
+#include <optional>
 
 namespace qwn {
 
 // The drug picker "药品信息": purchasing windows choose a drug of the dictionary with it while a
-// bill line is typed. The caller puts the text of its grid cell into the search box, shows the
-// picker modally and reads gPickedDrugID (0: nothing chosen). A drug waiting for its first-sale
-// approval is refused; a drug no longer used shows grey and can still be chosen. "新增" opens the
-// drug editor to add a missing drug on the spot.
+// bill line is typed. The caller puts the text of its grid cell into the search box and shows the
+// picker (pick()), which returns the drug chosen (and leaves it in gPickedDrugID, 0: nothing
+// chosen). A drug waiting for its first-sale approval is refused; a drug no longer used shows grey
+// and can still be chosen. "新增" opens the drug editor to add a missing drug on the spot.
 class TfrmDruginfoSearch : public SearchPickerDialog
 {
     Q_OBJECT
 
 public:
     explicit TfrmDruginfoSearch(const WindowContext &context, QWidget *owner = nullptr);
+
+    // Shows the picker modally; the drug chosen, nothing when the picker was left without one.
+    std::optional<PickedDrug> pick();
+    // The choice of the current or last showing (each showing starts without one).
+    std::optional<PickedDrug> picked() const { return m_picked; }
 
 protected:
     QString searchSql(int top, const QString &condition) const override;
@@ -24,6 +32,8 @@ protected:
 
 private:
     void addDrug(); // 新增
+
+    std::optional<PickedDrug> m_picked;
 };
 
 } // namespace qwn

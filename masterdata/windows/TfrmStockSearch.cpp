@@ -42,8 +42,15 @@ QString TfrmStockSearch::listAllSql(const QStringList &fields) const
     return PickerSql::stockListAll(fields, m_invoiceNo);
 }
 
+std::optional<PickedBatch> TfrmStockSearch::pick()
+{
+    exec();
+    return m_picked;
+}
+
 void TfrmStockSearch::clearPicked()
 {
+    m_picked.reset();
     gPickedDrugID = 0;
     gPickedStockID = 0;
 }
@@ -54,8 +61,10 @@ void TfrmStockSearch::confirm()
         clearPicked();
         return;
     }
-    gPickedDrugID = int(m_result->fieldByName(QStringLiteral("Drug_id")).asInteger());
-    gPickedStockID = int(m_result->fieldByName(QStringLiteral("Stock_id")).asInteger());
+    m_picked = PickedBatch{int(m_result->fieldByName(QStringLiteral("Drug_id")).asInteger()),
+                           int(m_result->fieldByName(QStringLiteral("Stock_id")).asInteger())};
+    gPickedDrugID = m_picked->drugId;
+    gPickedStockID = m_picked->stockId;
     accept();
 }
 

@@ -1,19 +1,28 @@
 #pragma once
 
+#include "masterdata/PickerSearch.h"
 #include "masterdata/SearchPickerDialog.h"
+
+#include <optional>
 
 namespace qwn {
 
 // The stock search picker "库存药品信息": the wholesale sales order and the out-stock bill choose
 // a batch with stock from viewStock with it. The caller puts the text typed in its grid cell into
-// the search box, shows the picker modally and reads gPickedStockID and gPickedDrugID (0: nothing
-// chosen). The logged-in user's hidden-invoice code keeps its batches out of every search.
+// the search box and shows the picker (pick()), which returns the batch chosen (and leaves it in
+// gPickedStockID and gPickedDrugID, 0: nothing chosen). The logged-in user's hidden-invoice code
+// keeps its batches out of every search.
 class TfrmStockSearch : public SearchPickerDialog
 {
     Q_OBJECT
 
 public:
     explicit TfrmStockSearch(const WindowContext &context, QWidget *owner = nullptr);
+
+    // Shows the picker modally; the batch chosen, nothing when the picker was left without one.
+    std::optional<PickedBatch> pick();
+    // The choice of the current or last showing (each showing starts without one).
+    std::optional<PickedBatch> picked() const { return m_picked; }
 
 protected:
     QString searchSql(int top, const QString &condition) const override;
@@ -23,6 +32,7 @@ protected:
 
 private:
     QString m_invoiceNo;
+    std::optional<PickedBatch> m_picked;
 };
 
 } // namespace qwn

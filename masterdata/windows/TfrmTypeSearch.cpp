@@ -61,9 +61,16 @@ DataGrid *TfrmTypeSearch::addLevelGrid(int level, const char *gridName, const ch
     return grid;
 }
 
+std::optional<CategoryChoice> TfrmTypeSearch::pick()
+{
+    exec();
+    return m_picked;
+}
+
 void TfrmTypeSearch::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    m_picked.reset();
     if (!m_opened) {
         m_opened = true;
         reportDataError(this, [this] { m_categories.open(); });
@@ -72,9 +79,12 @@ void TfrmTypeSearch::showEvent(QShowEvent *event)
 
 void TfrmTypeSearch::choose(int level)
 {
-    bool chosen = false;
+    std::optional<CategoryChoice> chosen;
     if (!reportDataError(this, [&] { chosen = m_categories.pick(level); }) || !chosen)
         return;
+    // A category without a code is no choice to its callers.
+    if (!chosen->code.isEmpty())
+        m_picked = chosen;
     FAllowClose = true;
     accept();
 }
@@ -82,6 +92,7 @@ void TfrmTypeSearch::choose(int level)
 void TfrmTypeSearch::reject()
 {
     CategoryLevels::cancel();
+    m_picked.reset();
     FAllowClose = true;
     QDialog::reject();
 }

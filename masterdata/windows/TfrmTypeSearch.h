@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 namespace qwn {
 
 class ClientDataSet;
@@ -11,8 +13,8 @@ class DataGrid;
 class SocketConnection;
 
 // The modal picker of a three-level drug category: a double click on a row of any level chooses
-// it (results in CategoryPicks.h). It closes only through a choice or 取 消/Esc, never through
-// its title bar.
+// it (pick() returns it; also left in CategoryPicks.h). It closes only through a choice or
+// 取 消/Esc, never through its title bar.
 class TfrmTypeSearch : public QDialog
 {
     Q_OBJECT
@@ -20,6 +22,12 @@ public:
     explicit TfrmTypeSearch(SocketConnection &connection, QWidget *parent = nullptr);
 
     DataGrid *grid(int level) const { return m_grids[level - 1]; }
+
+    // Shows the picker modally; the category chosen, nothing after 取 消 (or for a category
+    // without a code).
+    std::optional<CategoryChoice> pick();
+    // The choice of the current or last showing (each showing starts without one).
+    std::optional<CategoryChoice> picked() const { return m_picked; }
 
     void reject() override; // 取 消 and Esc
 
@@ -34,6 +42,7 @@ private:
     ClientDataSet *m_levels[3];
     DataGrid *m_grids[3];
     CategoryLevels m_categories;
+    std::optional<CategoryChoice> m_picked;
     bool FAllowClose = false;
     bool m_opened = false;
 };

@@ -227,12 +227,12 @@ void TfrmfindDrug::buildContextMenu()
     });
 }
 
-bool TfrmfindDrug::pick(StockFinderCaller &caller, const QString &callerMode)
+std::optional<FinderChoice> TfrmfindDrug::pick(StockFinderCaller &caller, const QString &callerMode)
 {
     setCaller(&caller);
     FCallerMode = callerMode;
     exec();
-    return caller.FBatchPicked;
+    return m_picked;
 }
 
 void TfrmfindDrug::showEvent(QShowEvent *event)
@@ -271,6 +271,7 @@ void TfrmfindDrug::loadMenuMarks()
 
 void TfrmfindDrug::prepareForCaller()
 {
+    m_picked.reset();
     if (m_caller)
         m_caller->FBatchPicked = false;
     const bool cashSale = FCallerMode == kCallerRetailpf;
@@ -396,6 +397,8 @@ bool TfrmfindDrug::returnPickedBatch()
         return false;
     if (!outcome.message.isEmpty())
         MessageService::notice(outcome.message, this);
+    if (outcome.taken)
+        m_taken = outcome.choice;
     return outcome.taken;
 }
 
@@ -430,9 +433,13 @@ void TfrmfindDrug::confirm()
         }
     }
     const bool taken = returnPickedBatch();
-    if (taken && m_caller)
+    if (taken) {
         m_caller->FBatchPicked = true;
+        m_picked = m_taken;
+    }
     done(taken ? Accepted : Rejected);
+    if (taken)
+        Q_EMIT batchPicked(*m_picked);
 }
 
 bool TfrmfindDrug::eventFilter(QObject *watched, QEvent *event)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "masterdata/StockFinderPick.h"
+
 #include <QDialog>
 #include <QPointer>
+
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -21,9 +25,10 @@ struct WorkstationSettings;
 
 // The stock finder "库存药品查询": one instance for the whole run, with which the wholesale cash
 // sale and the loss and overflow bill choose a batch, an amount and a price. The caller sets its
-// fields (StockFinderCaller), names itself in FCallerMode and shows the finder modally (pick());
-// when FBatchPicked is true afterwards it takes the batch from its fields. The finder keeps its
-// boxes between showings except what each showing sets.
+// fields (StockFinderCaller: the bill, the line changed), names itself in FCallerMode and shows the
+// finder modally (pick()), which returns the batch taken with 确 定; batchPicked reports it too.
+// The taken batch is also written into the caller's fields, with FBatchPicked set. The finder
+// keeps its boxes between showings except what each showing sets.
 class TfrmfindDrug : public QDialog
 {
     Q_OBJECT
@@ -43,20 +48,26 @@ public:
 
     // The window whose fields the next showing reads and writes.
     void setCaller(StockFinderCaller *caller) { m_caller = caller; }
-    // Shows the finder modally for the caller; returns the caller's FBatchPicked.
-    bool pick(StockFinderCaller &caller, const QString &callerMode);
+    // Shows the finder modally for the caller; the batch taken, nothing when none was.
+    std::optional<FinderChoice> pick(StockFinderCaller &caller, const QString &callerMode);
+    // The batch taken in the current or last showing (each showing starts without one).
+    std::optional<FinderChoice> picked() const { return m_picked; }
 
     DataGrid *grid() const { return m_grid; }
     ClientDataSet *result() const { return m_result; }
     PickerSearchBox *searchBox() const { return m_box; }
 
     // ReturnPickedBatch for the result's current row, with its messages; true when the batch was
-    // taken into the caller's fields.
+    // taken (and written into the caller's fields).
     // Says so and takes the cursor to the quantity when it is no number above 0; true then.
     bool amountRefused();
     bool returnPickedBatch();
     // 确 定.
     void confirm();
+
+Q_SIGNALS:
+    // 确 定 took a batch; the finder has closed.
+    void batchPicked(const qwn::FinderChoice &choice);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -83,6 +94,8 @@ private:
 
     SocketConnection &m_connection;
     StockFinderCaller *m_caller = nullptr;
+    std::optional<FinderChoice> m_taken;  // the batch the last take took (a click takes it too)
+    std::optional<FinderChoice> m_picked; // the batch 确 定 took in this showing
     QString m_likePrefix;
     QString m_warnDays;
     ClientDataSet *m_result;

@@ -36,7 +36,10 @@ Tfrmseletreefl::Tfrmseletreefl(SocketConnection &connection, const LoginState &l
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &Tfrmseletreefl::confirm);
 
     m_autoId = named<QLineEdit>("edtAutoID", this);
-    connect(m_autoId, &QLineEdit::textChanged, this, [](const QString &text) { gPickedClassCode = text.trimmed(); });
+    connect(m_autoId, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_node.code = text.trimmed();
+        gPickedClassCode = m_node.code;
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
@@ -76,14 +79,27 @@ void Tfrmseletreefl::loadTree()
     reportDataError(this, [this] { loadCategoryTree(m_tree, m_connection); });
 }
 
+std::optional<CategoryNode> Tfrmseletreefl::pick()
+{
+    exec();
+    return picked();
+}
+
+std::optional<CategoryNode> Tfrmseletreefl::picked() const
+{
+    if (!FConfirmed || m_node.code.isEmpty())
+        return std::nullopt;
+    return m_node;
+}
+
 void Tfrmseletreefl::selectNode()
 {
-    QTreeWidgetItem *node = m_tree->currentItem();
-    if (!node)
+    QTreeWidgetItem *item = m_tree->currentItem();
+    if (!item)
         return;
-    QString code;
-    reportDataError(this, [&] { code = pickCategoryNode(m_connection, m_login, categoryNodeKey(node)); });
-    m_autoId->setText(code);
+    m_node = {};
+    reportDataError(this, [&] { m_node = pickCategoryNode(m_connection, m_login, categoryNodeKey(item)); });
+    m_autoId->setText(m_node.code);
 }
 
 void Tfrmseletreefl::confirm()
@@ -95,8 +111,10 @@ void Tfrmseletreefl::confirm()
 void Tfrmseletreefl::done(int result)
 {
     // Every way out but 确 定 (取 消, Esc, the title bar) returns nothing.
-    if (!FConfirmed)
+    if (!FConfirmed) {
+        m_node = {};
         clearPickedClass();
+    }
     QDialog::done(result);
 }
 

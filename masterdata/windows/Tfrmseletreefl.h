@@ -1,6 +1,10 @@
 #pragma once
 
+#include "masterdata/CategoryPicks.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -12,8 +16,8 @@ class SocketConnection;
 struct LoginState;
 
 // The modal picker of a numbering-tree node: the chosen node's auto code (which the user may also
-// type) and the node itself are returned through CategoryPicks.h when the picker is confirmed;
-// any other way out empties them.
+// type) and the node itself are returned when the picker is confirmed (pick(); also left in
+// CategoryPicks.h); any other way out returns nothing and empties them.
 class Tfrmseletreefl : public QDialog
 {
     Q_OBJECT
@@ -22,6 +26,12 @@ public:
 
     QTreeWidget *tree() const { return m_tree; }
     QLineEdit *autoIdBox() const { return m_autoId; }
+
+    // Shows the picker modally; the node confirmed with its code, nothing when the picker was left
+    // otherwise or the code is empty.
+    std::optional<CategoryNode> pick();
+    // The same for the last showing.
+    std::optional<CategoryNode> picked() const;
 
     void loadTree();     // 读取
     void confirm();      // 确 定
@@ -39,6 +49,7 @@ private:
     const LoginState &m_login;
     QTreeWidget *m_tree;
     QLineEdit *m_autoId;
+    CategoryNode m_node; // the node chosen last, with the code in the box
     bool FConfirmed = false;
     bool m_loaded = false;
 };

@@ -4,6 +4,20 @@
 
 namespace qwn {
 
+// The drug the purchase plan's picker took, as its row showed it, with the planned quantity.
+struct PlannedDrug
+{
+    int drugId = 0;
+    QString drugNo;
+    QString drugName;
+    QString drugSpec;
+    QString drugUnit;
+    QString manufacturer;
+    double retailPrice = 0;
+    QString taxRate; // shlv as stored
+    double quantity = 0;
+};
+
 // The statements and the suggestion of the purchase plan's drug picker, without widgets.
 namespace PlanPick {
 

@@ -5,8 +5,16 @@
 
 namespace qwn {
 
-// The contract line chosen in the contract-line picker (its Stock_cght key), beside
-// gPickedDrugID; 0 when nothing was chosen. Read by the caller right after the picker closed.
+// A line of an approved contract chosen in the contract-line picker: its drug and its
+// Stock_cght key.
+struct PickedContractLine
+{
+    int drugId = 0;
+    int lineId = 0;
+};
+
+// The same line's key, beside gPickedDrugID, for the callers that do not take the picker's return
+// value yet; 0 when nothing was chosen. Read by the caller right after the picker closed.
 extern int gPickedContractLineID;
 
 // The statements of the stock-in's draft and contract pickers, without widgets. Every typed text

@@ -33,7 +33,6 @@ struct BusyCursor
 
 void pickSupplierInto(const WindowContext &context, QWidget *owner, QLineEdit *box)
 {
-    clearPickResults();
     TfrmForm01 list(context.connection, owner);
     list.setupSupplier();
     const QString typed = box->text().trimmed();
@@ -49,11 +48,11 @@ void pickSupplierInto(const WindowContext &context, QWidget *owner, QLineEdit *b
         const BusyCursor busy;
         list.search();
     }
-    list.exec();
-    box->setText(gPickResult2);
+    const QString name = list.pick().value_or(PickListRow()).name();
+    box->setText(name);
     QString hint;
-    if (!gPickResult2.trimmed().isEmpty())
-        reportDataError(owner, [&] { hint = supplierPayableText(*context.connection, gPickResult2); });
+    if (!name.trimmed().isEmpty())
+        reportDataError(owner, [&] { hint = supplierPayableText(*context.connection, name); });
     box->setToolTip(hint);
 }
 
@@ -176,8 +175,15 @@ QString TfrmDruginfoSearch_cght::listAllSql(const QStringList &fields) const
     return StockInPickerSql::contractLineListAll(fields, m_supplier);
 }
 
+std::optional<PickedContractLine> TfrmDruginfoSearch_cght::pick()
+{
+    exec();
+    return m_picked;
+}
+
 void TfrmDruginfoSearch_cght::clearPicked()
 {
+    m_picked.reset();
     gPickedDrugID = 0;
     gPickedContractLineID = 0;
 }
@@ -189,8 +195,10 @@ void TfrmDruginfoSearch_cght::confirm()
         return;
     }
     const int row = qMax(0, m_grid->currentRow());
-    gPickedDrugID = m_result->value(row, m_result->fieldIndex(QStringLiteral("Drug_id"))).toInt();
-    gPickedContractLineID = m_result->value(row, m_result->fieldIndex(QStringLiteral("stock_id"))).toInt();
+    m_picked = PickedContractLine{m_result->value(row, m_result->fieldIndex(QStringLiteral("Drug_id"))).toInt(),
+                                  m_result->value(row, m_result->fieldIndex(QStringLiteral("stock_id"))).toInt()};
+    gPickedDrugID = m_picked->drugId;
+    gPickedContractLineID = m_picked->lineId;
     accept();
 }
 

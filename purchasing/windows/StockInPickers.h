@@ -3,6 +3,9 @@
 #include "common/widgets/DraftPickerDialog.h"
 #include "common/widgets/WindowContext.h"
 #include "masterdata/SearchPickerDialog.h"
+#include "purchasing/StockInPickerSql.h"
+
+#include <optional>
 
 class QLineEdit;
 class QToolButton;
@@ -55,15 +58,20 @@ private:
     QToolButton *m_supplierButton;
 };
 
-// "药品采购合同信息": single open lines of approved contracts, for a bill line; the result is
-// gPickedDrugID and gPickedContractLineID. Every search keeps to the stock-in's supplier when it
-// names one.
+// "药品采购合同信息": single open lines of approved contracts, for a bill line; pick() returns the
+// line chosen (also left in gPickedDrugID and gPickedContractLineID). Every search keeps to the
+// stock-in's supplier when it names one.
 class TfrmDruginfoSearch_cght : public SearchPickerDialog
 {
     Q_OBJECT
 
 public:
     TfrmDruginfoSearch_cght(const WindowContext &context, const QString &supplier, QWidget *owner);
+
+    // Shows the picker modally; the line chosen, nothing when the picker was left without one.
+    std::optional<PickedContractLine> pick();
+    // The choice of the current or last showing (each showing starts without one).
+    std::optional<PickedContractLine> picked() const { return m_picked; }
 
 protected:
     QString searchSql(int top, const QString &condition) const override;
@@ -73,6 +81,7 @@ protected:
 
 private:
     QString m_supplier;
+    std::optional<PickedContractLine> m_picked;
 };
 
 } // namespace qwn

@@ -76,17 +76,23 @@ QString TfrmDruginfoSearchCaiGou::listAllSql(const QStringList &) const
     return PlanPick::firstDrugsSql();
 }
 
+std::optional<PlannedDrug> TfrmDruginfoSearchCaiGou::pick()
+{
+    exec();
+    return m_picked;
+}
+
 void TfrmDruginfoSearchCaiGou::clearPicked()
 {
+    m_picked.reset();
     gPickedDrugID = 0;
 }
 
 void TfrmDruginfoSearchCaiGou::pickCategory()
 {
     Tfrmseletreefl picker(*m_context.connection, *m_context.login, this);
-    picker.exec();
-    if (!gPickedClassCode.trimmed().isEmpty())
-        openResult(PlanPick::categorySql(gPickedClassCode));
+    if (const std::optional<CategoryNode> node = picker.pick())
+        openResult(PlanPick::categorySql(node->code));
 }
 
 void TfrmDruginfoSearchCaiGou::suggestQuantity()
@@ -100,7 +106,7 @@ void TfrmDruginfoSearchCaiGou::suggestQuantity()
 void TfrmDruginfoSearchCaiGou::confirm()
 {
     if (!m_result->active() || m_result->isEmpty()) {
-        gPickedDrugID = 0;
+        clearPicked();
         return;
     }
     if (m_quantity->value() <= 0) {
@@ -110,15 +116,26 @@ void TfrmDruginfoSearchCaiGou::confirm()
         return;
     }
     const auto text = [this](const char *field) { return m_result->fieldByName(QLatin1String(field)).asString(); };
-    gPickedQuantity = m_quantity->value();
-    gPickedDrugNo = text("DrugNo");
-    gPickedDrugName = text("DrugName");
-    gPickedDrugUnit = text("DrugUnit");
-    gPickedDrugSpec = text("DrugSpec");
-    gPickedManufacturer = text("Manufacturer");
-    gPickedRetailPrice = m_result->fieldByName(QStringLiteral("RetailMoney")).asFloat();
-    gPickedExtra = text("shlv");
-    gPickedDrugID = int(m_result->fieldByName(QStringLiteral("Drug_id")).asInteger());
+    PlannedDrug drug;
+    drug.quantity = m_quantity->value();
+    drug.drugNo = text("DrugNo");
+    drug.drugName = text("DrugName");
+    drug.drugUnit = text("DrugUnit");
+    drug.drugSpec = text("DrugSpec");
+    drug.manufacturer = text("Manufacturer");
+    drug.retailPrice = m_result->fieldByName(QStringLiteral("RetailMoney")).asFloat();
+    drug.taxRate = text("shlv");
+    drug.drugId = int(m_result->fieldByName(QStringLiteral("Drug_id")).asInteger());
+    m_picked = drug;
+    gPickedQuantity = drug.quantity;
+    gPickedDrugNo = drug.drugNo;
+    gPickedDrugName = drug.drugName;
+    gPickedDrugUnit = drug.drugUnit;
+    gPickedDrugSpec = drug.drugSpec;
+    gPickedManufacturer = drug.manufacturer;
+    gPickedRetailPrice = drug.retailPrice;
+    gPickedExtra = drug.taxRate;
+    gPickedDrugID = drug.drugId;
     accept();
 }
 

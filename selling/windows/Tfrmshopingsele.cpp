@@ -56,8 +56,15 @@ QString Tfrmshopingsele::listAllSql(const QStringList &) const
     return BatchPick::allBatchesSql(FCabinetFilter);
 }
 
+std::optional<StockRow> Tfrmshopingsele::pick()
+{
+    exec();
+    return m_picked;
+}
+
 void Tfrmshopingsele::clearPicked()
 {
+    m_picked.reset();
     gPickedDrugID = 0;
     gPickedStockID = 0;
 }
@@ -92,6 +99,7 @@ void Tfrmshopingsele::confirm()
         MessageService::notice(QStringLiteral("此药品已经过期不能被销售！"), this);
         return;
     }
+    m_picked = row;
     BatchPick::storePicked(row);
     accept();
 }

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "masterdata/SearchPickerDialog.h"
+#include "selling/RetailTill.h"
 
 #include <QDateTime>
+
+#include <optional>
 
 namespace qwn {
 
 // 商品选择: the till's batch picker in item entry through the picker. The till puts the typed
-// text into the search box and its warehouse condition into FCabinetFilter, shows it modally and
-// reads gPickedStockID and its kin (0: nothing chosen). Expired batches show red and cannot be
-// picked; batches expiring within the warning days show fuchsia.
+// text into the search box and its warehouse condition into FCabinetFilter and shows it (pick()),
+// which returns the batch chosen (also left in gPickedStockID and its kin, 0: nothing chosen).
+// Expired batches show red and cannot be picked; batches expiring within the warning days show
+// fuchsia.
 class Tfrmshopingsele : public SearchPickerDialog
 {
     Q_OBJECT
@@ -19,6 +23,11 @@ public:
 
     QString FCabinetFilter = QStringLiteral("0");
     QDateTime FCreatedAt;
+
+    // Shows the picker modally; the batch chosen, nothing when the picker was left without one.
+    std::optional<StockRow> pick();
+    // The choice of the current or last showing (each showing starts without one).
+    std::optional<StockRow> picked() const { return m_picked; }
 
     void done(int result) override;
 
@@ -35,6 +44,7 @@ private:
     QColor rowColor(int row) const;
 
     int m_warnDays = 0;
+    std::optional<StockRow> m_picked;
 };
 
 } // namespace qwn

@@ -179,22 +179,29 @@ void TestPickList::chosenSupplier()
     child<QPushButton>("Button1")->click();
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
     QVERIFY(!m_dialog->isVisible());
-    QCOMPARE(results(), (QStringList{m_bySupplierKey, QStringLiteral("白云山"), QStringLiteral("广州"),
-                                     QStringLiteral("020-6666"), QStringLiteral("510000"), m_bySupplierKey}));
+    const QStringList chosen{m_bySupplierKey, QStringLiteral("白云山"), QStringLiteral("广州"),
+                             QStringLiteral("020-6666"), QStringLiteral("510000"), m_bySupplierKey};
+    QCOMPARE(results(), chosen);
+    QVERIFY(m_dialog->picked());
+    QCOMPARE(m_dialog->picked()->texts, chosen);
+    QCOMPARE(m_dialog->picked()->name(), QStringLiteral("白云山"));
+    QCOMPARE(m_dialog->picked()->key(), m_bySupplierKey);
 }
 
 void TestPickList::chosenMember_data()
 {
     QTest::addColumn<bool>("withKey");
     QTest::addColumn<QString>("sixth");
-    QTest::newRow("with the key column") << true << "1";
-    QTest::newRow("five columns: the sixth result stays") << false << "kept";
+    QTest::addColumn<QString>("key"); // the row's sixth text
+    QTest::newRow("with the key column") << true << "1" << "1";
+    QTest::newRow("five columns: the sixth result stays") << false << "kept" << "";
 }
 
 void TestPickList::chosenMember()
 {
     QFETCH(bool, withKey);
     QFETCH(QString, sixth);
+    QFETCH(QString, key);
     m_dialog->setupMember(withKey);
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
@@ -210,6 +217,9 @@ void TestPickList::chosenMember()
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
     QCOMPARE(results(), (QStringList{QStringLiteral("VIP001"), QStringLiteral("张三"), QStringLiteral("95"),
                                      QStringLiteral("13800000001"), QStringLiteral("人民路1号"), sixth}));
+    QVERIFY(m_dialog->picked());
+    QCOMPARE(m_dialog->picked()->texts, (QStringList{QStringLiteral("VIP001"), QStringLiteral("张三"), QStringLiteral("95"),
+                                                     QStringLiteral("13800000001"), QStringLiteral("人民路1号"), key}));
 }
 
 void TestPickList::nothingToChoose()
@@ -223,6 +233,7 @@ void TestPickList::nothingToChoose()
     QCOMPARE(names(), QStringList());
     child<QPushButton>("Button1")->click();
     QVERIFY(m_dialog->isVisible());
+    QVERIFY(!m_dialog->picked());
     QCOMPARE(results(), QStringList(6, QStringLiteral("kept")));
 }
 
@@ -234,6 +245,7 @@ void TestPickList::cancelKeepsResults()
     QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
     QVERIFY(!m_dialog->isVisible());
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
+    QVERIFY(!m_dialog->picked());
     QCOMPARE(results(), QStringList(6, QStringLiteral("kept")));
 }
 
@@ -276,6 +288,7 @@ void TestPickList::searchTypeBoxKeys()
     QTest::keyClick(combo, Qt::Key_Return);
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
     QCOMPARE(gPickResult1, m_bySupplierKey);
+    QCOMPARE(m_dialog->picked().value_or(PickListRow()).code(), m_bySupplierKey);
 }
 
 void TestPickList::gridSetUp()

@@ -127,18 +127,18 @@ void TestLossAndTransferWindows::showLossWindow(TfrmLoseOver &window, const QStr
 
 void TestLossAndTransferWindows::fakePicker(TfrmLoseOver &window, double amount, int *calls)
 {
-    window.pickBatch = [amount, calls](StockFinderCaller &caller, const QString &) {
+    window.pickBatch = [amount, calls](StockFinderCaller &, const QString &) {
         if (calls)
             ++*calls;
-        caller.FPickStockID = 1;
-        caller.FPickDrugName = QStringLiteral("阿莫西林");
-        caller.FPickDrugSpec = QStringLiteral("0.25g");
-        caller.FPickManufacturer = QStringLiteral("甲厂");
-        caller.FPickAmount = amount;
-        caller.FPickPrice = 2.5;
-        caller.FPickMoney = 2.5 * amount;
-        caller.FBatchPicked = true;
-        return true;
+        FinderChoice choice;
+        choice.stockId = 1;
+        choice.drugName = QStringLiteral("阿莫西林");
+        choice.drugSpec = QStringLiteral("0.25g");
+        choice.manufacturer = QStringLiteral("甲厂");
+        choice.amount = amount;
+        choice.price = 2.5;
+        choice.money = 2.5 * amount;
+        return std::optional<FinderChoice>(choice);
     };
 }
 

@@ -23,6 +23,13 @@ QStringList results()
     return {gPickedClassCode, gPickedClassID, gPickedClassParentID, gPickedClassLevel};
 }
 
+QStringList texts(const std::optional<CategoryNode> &node)
+{
+    if (!node)
+        return {QStringLiteral("(nothing)")};
+    return {node->code, node->id, node->parentId, node->level};
+}
+
 } // namespace
 
 class TestSeleTreeFl : public QObject
@@ -100,6 +107,7 @@ void TestSeleTreeFl::typedCodeIsReturnedWithTheLastNode()
     m_picker->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
     QCOMPARE(m_picker->result(), int(QDialog::Accepted));
     QCOMPARE(results(), (QStringList{QStringLiteral("31205"), kAntibiotics, QStringLiteral("00003"), QStringLiteral("1")}));
+    QCOMPARE(texts(m_picker->picked()), (QStringList{QStringLiteral("31205"), kAntibiotics, QStringLiteral("00003"), QStringLiteral("1")}));
 }
 
 void TestSeleTreeFl::waysOutWithoutConfirming_data()
@@ -122,6 +130,7 @@ void TestSeleTreeFl::waysOutWithoutConfirming()
         m_picker->findChild<QPushButton *>(way)->click();
     QVERIFY(!m_picker->isVisible());
     QCOMPARE(results(), (QStringList{QString(), QString(), QString(), QString()}));
+    QCOMPARE(texts(m_picker->picked()), QStringList{QStringLiteral("(nothing)")});
 }
 
 void TestSeleTreeFl::nodeWithoutACodeEmptiesTheResults()
@@ -131,6 +140,10 @@ void TestSeleTreeFl::nodeWithoutACodeEmptiesTheResults()
     QVERIFY(m_picker->autoIdBox()->text().isEmpty());
     QCOMPARE(results(), (QStringList{QString(), QString(), QString(), QStringLiteral("1")}));
     QVERIFY(m_messages->shown().isEmpty());
+    // Confirmed without a code, the picker returns nothing.
+    m_picker->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    QCOMPARE(m_picker->result(), int(QDialog::Accepted));
+    QCOMPARE(texts(m_picker->picked()), QStringList{QStringLiteral("(nothing)")});
 }
 
 QTEST_MAIN(TestSeleTreeFl)

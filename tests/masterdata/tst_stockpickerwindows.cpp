@@ -295,6 +295,7 @@ void TestStockPickerWindows::stockSearchConfirmAndLeave()
     gPickedDrugID = 9;
     QTest::mouseClick(child<QPushButton>(&picker, "Button1"), Qt::LeftButton); // nothing listed
     QVERIFY(picker.isVisible());
+    QVERIFY(!picker.picked());
     QCOMPARE(gPickedStockID, 0);
     QCOMPARE(gPickedDrugID, 0);
 
@@ -303,16 +304,21 @@ void TestStockPickerWindows::stockSearchConfirmAndLeave()
     doubleClickRow(picker.grid(), 0);
     QVERIFY(!picker.isVisible());
     QCOMPARE(picker.result()->recordCount(), 1);
+    QVERIFY(picker.picked());
+    QCOMPARE(picker.picked()->stockId, 4);
+    QCOMPARE(picker.picked()->drugId, 2);
     QCOMPARE(gPickedStockID, 4);
     QCOMPARE(gPickedDrugID, 2);
 
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
-    QCOMPARE(gPickedStockID, 0); // every showing starts without a choice
+    QVERIFY(!picker.picked()); // every showing starts without a choice
+    QCOMPARE(gPickedStockID, 0);
     picker.searchNow();
     QTest::keyClick(&picker, Qt::Key_Escape);
     QVERIFY(!picker.isVisible());
     QCOMPARE(picker.result()->recordCount(), 1);
+    QVERIFY(!picker.picked());
     QCOMPARE(gPickedStockID, 0);
     QCOMPARE(gPickedDrugID, 0);
 }
@@ -337,10 +343,12 @@ void TestStockPickerWindows::stockSearchConfirmTakesTheFirstExpiringBatch()
                 .arg(QLatin1String(batchNo), QDate::currentDate().addDays(days).toString(Qt::ISODate)));
     TfrmStockSearch picker(context());
     picker.setSearchText(QStringLiteral("6960"));
-    picker.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&picker));
-    QTest::mouseClick(child<QPushButton>(&picker, "Button1"), Qt::LeftButton);
+    test::onNextModal([&picker](QWidget *) { QTest::mouseClick(child<QPushButton>(&picker, "Button1"), Qt::LeftButton); });
+    const std::optional<PickedBatch> picked = picker.pick();
     QVERIFY(!picker.isVisible());
+    QVERIFY(picked);
+    QCOMPARE(picked->stockId, 93);
+    QCOMPARE(picked->drugId, 9);
     QCOMPARE(gPickedStockID, 93);
     QCOMPARE(gPickedDrugID, 9);
 }
@@ -605,6 +613,8 @@ void TestStockPickerWindows::finderCashSalePrice()
     }
     if (belowPurchase)
         m_messages->answer(belowPurchase);
+    std::optional<FinderChoice> reported;
+    connect(&finder, &TfrmfindDrug::batchPicked, this, [&reported](const FinderChoice &choice) { reported = choice; });
     QTest::mouseClick(child<QPushButton>(&finder, "BtnDrugInfoAdd"), Qt::LeftButton);
     QCOMPARE(asked, !typedPrice.isEmpty());
     QCOMPARE(m_messages->texts(), messages);
@@ -612,11 +622,20 @@ void TestStockPickerWindows::finderCashSalePrice()
         QCOMPARE(shown.caption(), QStringLiteral("警告"));
     QCOMPARE(caller.FBatchPicked, taken);
     QCOMPARE(finder.isVisible(), !taken);
+    QCOMPARE(finder.picked().has_value(), taken);
+    QCOMPARE(reported.has_value(), taken);
     QCOMPARE(caller.FPickPrice, pickPrice);
     if (taken) {
         QCOMPARE(caller.FPickStockID, 1);
         QCOMPARE(caller.FPickMoney, pickPrice);
         QCOMPARE(caller.FPickInPrice, 5.0);
+        for (const FinderChoice &choice : {*finder.picked(), *reported}) {
+            QCOMPARE(choice.stockId, 1);
+            QCOMPARE(choice.amount, 1.0);
+            QCOMPARE(choice.price, pickPrice);
+            QCOMPARE(choice.money, pickPrice);
+            QCOMPARE(choice.inPrice, 5.0);
+        }
     } else {
         QCOMPARE(finder.focusWidget(), price);
         QCOMPARE(caller.FPickStockID, 0);
@@ -638,6 +657,7 @@ void TestStockPickerWindows::finderRefusesAndTheNextShowStartsAfresh()
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("此药品已经过期不能被销售！")});
     QVERIFY(!finder.isVisible());
     QVERIFY(!caller.FBatchPicked);
+    QVERIFY(!finder.picked());
     QCOMPARE(caller.FPickPrice, 3.0);
     QCOMPARE(caller.FPickStockID, 0);
 
@@ -653,6 +673,16 @@ void TestStockPickerWindows::finderRefusesAndTheNextShowStartsAfresh()
     QCOMPARE(caller.FPickAmount, 5.0);
     QCOMPARE(caller.FPickPrice, 5.0);
     QCOMPARE(m_messages->texts().last(), QStringLiteral("这批药品最多只有5"));
+    // A loss is booked at the batch's purchase price, cut to its stock.
+    QVERIFY(finder.picked());
+    QCOMPARE(finder.picked()->stockId, 2);
+    QCOMPARE(finder.picked()->amount, 5.0);
+    QCOMPARE(finder.picked()->price, 5.0);
+    QCOMPARE(finder.picked()->money, 25.0);
+
+    showFinder(finder, caller, kCallerLossBill);
+    QVERIFY(!finder.picked());
+    finder.reject();
 }
 
 void TestStockPickerWindows::finderRefusesAQuantityItsBillCannotTake_data()
@@ -711,6 +741,7 @@ void TestStockPickerWindows::finderMouseReleaseTakesWithoutClosing()
     QTest::mouseRelease(finder.grid()->viewport(), Qt::LeftButton, {}, cellRect(finder.grid(), finder.grid()->currentRow()).center());
     QVERIFY(finder.isVisible());
     QVERIFY(!caller.FBatchPicked);
+    QVERIFY(!finder.picked()); // taken into the fields, not picked
     QCOMPARE(caller.FPickStockID, 3);
     QCOMPARE(caller.FPickAmount, 40.0); // an overflow is never cut to the stock
     QVERIFY(m_messages->shown().isEmpty());
@@ -870,6 +901,8 @@ void TestStockPickerWindows::drugPickerConfirm()
     QCOMPARE(picker.result()->recordCount(), 1);
     enter(picker.searchBox()->edit()); // 确 定 is the default button
     QVERIFY(!picker.isVisible());
+    QCOMPARE(picker.picked().value_or(PickedDrug()).drugId, picked);
+    QCOMPARE(picker.picked().has_value(), picked != 0);
     QCOMPARE(gPickedDrugID, picked);
     QCOMPARE(m_messages->texts(), messages);
     if (picked == 1)

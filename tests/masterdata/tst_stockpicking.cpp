@@ -188,6 +188,13 @@ void TestStockPicking::returnPickedBatch()
     QVERIFY(!caller.FBatchPicked); // only 确 定 sets it
     QCOMPARE(caller.FPickStockID, taken ? stockId : 0);
     if (taken) {
+        // What the finder returns is what it wrote into the fields.
+        const FinderChoice &choice = outcome.choice;
+        QCOMPARE((QList<double>{choice.amount, choice.price, choice.money}), (QList<double>{pickAmount, pickPrice, pickMoney}));
+        QCOMPARE((QList<int>{choice.stockId, choice.drugId}), (QList<int>{stockId, caller.FPickDrugID}));
+        QCOMPARE((QStringList{choice.drugName, choice.drugSpec, choice.manufacturer}),
+                 (QStringList{caller.FPickDrugName, caller.FPickDrugSpec, caller.FPickManufacturer}));
+        QCOMPARE((QList<double>{choice.inPrice, choice.boxPrice}), (QList<double>{5.0, 9.0}));
         QCOMPARE(caller.FPickDrugID, m_shop->drugOf(stockId));
         QCOMPARE(caller.FPickDrugName, QStringLiteral("阿莫西林胶囊"));
         QCOMPARE(caller.FPickDrugSpec, QStringLiteral("10片"));

@@ -117,6 +117,9 @@ void TestTypeSearch::doubleClickChooses()
     QCOMPARE(m_picker->result(), int(QDialog::Accepted));
     QVERIFY(!m_picker->isVisible());
     QCOMPARE((QStringList{gPickedTypeCode, gPickedTypePath, gPickedType1, gPickedType2, gPickedType3}), results);
+    const std::optional<CategoryChoice> picked = m_picker->picked();
+    QVERIFY(picked);
+    QCOMPARE((QStringList{picked->code, picked->path, picked->level1, picked->level2, picked->level3}), results);
 }
 
 void TestTypeSearch::doubleClickOnAnEmptyLevel()
@@ -124,6 +127,7 @@ void TestTypeSearch::doubleClickOnAnEmptyLevel()
     QCOMPARE(m_picker->grid(3)->model()->rowCount(), 0);
     QTest::mouseDClick(m_picker->grid(3)->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     QVERIFY(m_picker->isVisible());
+    QVERIFY(!m_picker->picked());
     QCOMPARE(gPickedTypeCode, QStringLiteral("earlier"));
 }
 
@@ -136,6 +140,7 @@ void TestTypeSearch::closesOnlyThroughAChoiceOrCancel()
     QTest::keyClick(m_picker.get(), Qt::Key_Escape);
     QVERIFY(!m_picker->isVisible());
     QCOMPARE(m_picker->result(), int(QDialog::Rejected));
+    QVERIFY(!m_picker->picked());
     QVERIFY(gPickedTypeCode.isEmpty());
     QVERIFY(gPickedTypePath.isEmpty());
 }

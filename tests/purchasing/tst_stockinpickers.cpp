@@ -247,6 +247,7 @@ void TestStockInPickers::confirmingAContractLine()
     picker.show();
     click(&picker, "Button1"); // nothing found: the picker stays
     QVERIFY(picker.isVisible());
+    QVERIFY(!picker.picked());
     QCOMPARE(gPickedContractLineID, 0);
     picker.searchBox()->edit()->clear();
     picker.searchNow(); // every open line
@@ -254,8 +255,14 @@ void TestStockInPickers::confirmingAContractLine()
     picker.grid()->setCurrentRow(0);
     click(&picker, "Button1");
     QVERIFY(!picker.isVisible());
-    QCOMPARE(gPickedContractLineID, picker.result()->value(0, picker.result()->fieldIndex(QStringLiteral("stock_id"))).toInt());
-    QVERIFY(gPickedDrugID > 0);
+    const int line = picker.result()->value(0, picker.result()->fieldIndex(QStringLiteral("stock_id"))).toInt();
+    const int drug = picker.result()->value(0, picker.result()->fieldIndex(QStringLiteral("Drug_id"))).toInt();
+    QVERIFY(drug > 0);
+    QVERIFY(picker.picked());
+    QCOMPARE(picker.picked()->lineId, line);
+    QCOMPARE(picker.picked()->drugId, drug);
+    QCOMPARE(gPickedContractLineID, line);
+    QCOMPARE(gPickedDrugID, drug);
 }
 
 QTEST_MAIN(TestStockInPickers)

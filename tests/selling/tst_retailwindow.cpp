@@ -1467,6 +1467,10 @@ void TestRetailWindow::batchPickerBarCodeWaitsForEnter()
     QCOMPARE(listedNames(picker), QStringList{QStringLiteral("阿莫西林")});
     QVERIFY(picker.isVisible());
     QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(picker.picked());
+    QCOMPARE(picker.picked()->stockId, till.batch);
+    QCOMPARE(picker.picked()->drugName, QStringLiteral("阿莫西林"));
+    QCOMPARE(picker.picked()->inStockTotal, 10.0);
     QCOMPARE(gPickedStockID, till.batch);
     QCOMPARE(gPickedDrugName, QStringLiteral("阿莫西林"));
     QCOMPARE(gPickedQuantity, 10.0);
@@ -1499,6 +1503,7 @@ void TestRetailWindow::batchPickerRefusesAnExpiredBatch()
     QCOMPARE(listedNames(picker), QStringList{QStringLiteral("过期药")});
     picker.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
     QCOMPARE(till.messages.texts(), QStringList{QStringLiteral("此药品已经过期不能被销售！")});
+    QVERIFY(!picker.picked());
     QCOMPARE(gPickedStockID, 0);
     QVERIFY(picker.isVisible());
 }

@@ -141,8 +141,7 @@ QWidget *TfrmDrugAccept::drugNoBox(const char *name, QWidget *parent, QLineEdit 
     connect(target, &QLineEdit::textChanged, this, reload);
     connect(button, &QToolButton::clicked, this, [this, target] {
         Tfrmseletreefl picker(*m_context.connection, *m_context.login, this);
-        picker.exec();
-        target->setText(gPickedClassCode);
+        target->setText(picker.pick().value_or(CategoryNode()).code);
     });
     return box;
 }

@@ -557,14 +557,13 @@ void CountEntryWindow::searchKeyReleased(int key)
 
 void CountEntryWindow::pickCategory()
 {
-    clearPickedClass();
     Tfrmseletreefl picker(*m_context.connection, *m_context.login, this);
-    picker.exec();
-    if (gPickedClassCode.isEmpty())
+    const std::optional<CategoryNode> node = picker.pick();
+    if (!node)
         return;
     // The category's drugs are those whose number starts with its code: one search by drug number.
     const int previous = m_searchType;
-    m_search->setText(gPickedClassCode);
+    m_search->setText(node->code);
     m_searchType = int(CountSearch::DrugNo);
     m_searchTypeLabel->setText(searchCaption(m_searchType));
     query();

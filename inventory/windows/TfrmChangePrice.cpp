@@ -659,12 +659,12 @@ void TfrmChangePrice::togglePanel()
 void TfrmChangePrice::chooseCategory()
 {
     Tfrmseletreefl picker(*m_context.connection, *m_context.login, this);
-    picker.exec();
-    if (gPickedClassCode.isEmpty())
+    const std::optional<CategoryNode> node = picker.pick();
+    if (!node)
         return;
     StockListSearch s = currentSearch();
     s.type = StockListSearchType::DrugNo;
-    s.text = gPickedClassCode;
+    s.text = node->code;
     if (const auto refusal = stockListSearchRefusal(s)) {
         MessageService::notice(*refusal, this);
         return;

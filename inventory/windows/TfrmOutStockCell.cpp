@@ -276,12 +276,13 @@ void TfrmOutStockCell::enterInGrid(int column, int row)
 void TfrmOutStockCell::openLinePicker()
 {
     const int row = m_grid->currentGridRow();
-    if (!pickStockBatch(row))
+    PickedBatch picked;
+    if (!pickStockBatch(row, picked))
         return;
     OutStockLine line = lineAt(row);
     bool filled = false;
-    if (gPickedStockID != 0)
-        reportDataError(this, [&] { filled = OutStockLookups(*m_context.connection).fillFromBatch(line, gPickedStockID); });
+    if (picked.stockId != 0)
+        reportDataError(this, [&] { filled = OutStockLookups(*m_context.connection).fillFromBatch(line, picked.stockId); });
     if (filled) {
         putLine(line);
         m_grid->setCurrentGridCell(Quantity, row);

@@ -145,8 +145,7 @@ QLineEdit *TfrmPresentiment::drugNumberBox(const char *name, QWidget *page, QWid
     button->setText(QStringLiteral("..."));
     connect(button, &QToolButton::clicked, this, [this, box] {
         Tfrmseletreefl picker(*m_context.connection, *m_context.login, this);
-        picker.exec();
-        box->setText(gPickedClassCode);
+        box->setText(picker.pick().value_or(CategoryNode()).code);
     });
     auto *holder = new QWidget(page);
     auto *layout = new QHBoxLayout(holder);

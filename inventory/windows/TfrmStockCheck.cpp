@@ -231,11 +231,10 @@ QWidget *TfrmStockCheck::buildSheetPage()
     auto *pick = named<QToolButton>("SpeedButton1", page);
     pick->setText(QStringLiteral("..."));
     connect(pick, &QToolButton::clicked, this, [this] {
-        gPickedClassCode.clear();
         Tfrmseletreefl picker(*m_context.connection, *m_context.login, this);
-        picker.exec();
-        m_drugNo->setText(gPickedClassCode);
-        if (!gPickedClassCode.isEmpty())
+        const QString code = picker.pick().value_or(CategoryNode()).code;
+        m_drugNo->setText(code);
+        if (!code.isEmpty())
             runSheet();
     });
     auto *numberRow = new QHBoxLayout;

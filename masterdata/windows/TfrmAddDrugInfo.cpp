@@ -624,32 +624,32 @@ void TfrmAddDrugInfo::focusBox(QWidget *box, bool select)
 void TfrmAddDrugInfo::GenerateDrugNo()
 {
     Tfrmseletreefl picker(m_connection, m_login, this);
-    picker.exec();
-    if (m_mode == DrugSaveMode::None || gPickedClassCode.isEmpty())
+    const std::optional<CategoryNode> node = picker.pick();
+    if (m_mode == DrugSaveMode::None || !node)
         return;
     if (m_mode == DrugSaveMode::Change && !text("DrugNo").isEmpty()
         && !MessageService::question(QStringLiteral("修改分类,同时要修改编号,确认吗?"), QStringLiteral("提示"), this))
         return;
     QString number;
-    if (!reportDataError(this, [&] { number = nextDrugNumber(m_connection, gPickedClassCode, gPickedClassID); }))
+    if (!reportDataError(this, [&] { number = nextDrugNumber(m_connection, node->code, node->id); }))
         return;
     setText("DrugNo", number);
-    m_nodeId->setText(gPickedClassID);
-    m_nodeParent->setText(gPickedClassParentID);
-    m_nodeLevel->setText(gPickedClassLevel);
+    m_nodeId->setText(node->id);
+    m_nodeParent->setText(node->parentId);
+    m_nodeLevel->setText(node->level);
 }
 
 void TfrmAddDrugInfo::pickCategory()
 {
     TfrmTypeSearch picker(m_connection, this);
-    picker.exec();
-    if (gPickedTypeCode.isEmpty())
+    const std::optional<CategoryChoice> choice = picker.pick();
+    if (!choice)
         return;
-    m_topPanel->setText(gPickedTypePath);
-    setText("DrugType", gPickedType1);
-    setText("DrugType1", gPickedType2);
-    setText("DrugType2", gPickedType3);
-    m_typeCode->setText(gPickedTypeCode);
+    m_topPanel->setText(choice->path);
+    setText("DrugType", choice->level1);
+    setText("DrugType1", choice->level2);
+    setText("DrugType2", choice->level3);
+    m_typeCode->setText(choice->code);
 }
 
 void TfrmAddDrugInfo::searchCatalogue(const QString &sql)

@@ -366,11 +366,11 @@ bool PurchaseBillWindow::fillLineFromPicker(StockInLine &line)
 {
     TfrmDruginfoSearch picker(m_context, this);
     picker.setSearchText(m_grid->searchText());
-    picker.exec();
+    const int drugId = picker.pick().value_or(PickedDrug()).drugId;
     bool filled = false;
-    if (gPickedDrugID != 0)
+    if (drugId != 0)
         reportDataError(this, [&] {
-            filled = StockInLookups(*m_context.connection).fillFromDrug(line, gPickedDrugID, m_warehouse->currentText(), &m_lastShelfLife);
+            filled = StockInLookups(*m_context.connection).fillFromDrug(line, drugId, m_warehouse->currentText(), &m_lastShelfLife);
         });
     if (filled && m_lastShelfLife.isEmpty())
         m_lastShelfLife = QStringLiteral("0");

@@ -255,9 +255,9 @@ void TfrmRetail_in_Goods::rebuild()
 void TfrmRetail_in_Goods::pickCategory()
 {
     Tfrmseletreefl picker(*m_context.connection, *m_context.login, this);
-    picker.exec();
-    m_search->edit()->setText(gPickedClassCode);
-    if (!gPickedClassCode.isEmpty())
+    const QString code = picker.pick().value_or(CategoryNode()).code;
+    m_search->edit()->setText(code);
+    if (!code.isEmpty())
         rebuild();
 }
 

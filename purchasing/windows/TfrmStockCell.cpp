@@ -141,13 +141,12 @@ bool TfrmStockCell::fillLineFromPicker(StockInLine &line)
         return PurchaseBillWindow::fillLineFromPicker(line);
     TfrmDruginfoSearch_cght picker(m_context, m_supplier->text(), this);
     picker.setSearchText(m_grid->searchText());
-    picker.exec();
+    const PickedContractLine picked = picker.pick().value_or(PickedContractLine());
     QString contractNo;
     bool filled = false;
-    if (gPickedDrugID != 0)
+    if (picked.drugId != 0)
         reportDataError(this, [&] {
-            filled = StockInLookups(*m_context.connection)
-                         .fillFromContractLine(line, gPickedContractLineID, m_warehouse->currentText(), &contractNo);
+            filled = StockInLookups(*m_context.connection).fillFromContractLine(line, picked.lineId, m_warehouse->currentText(), &contractNo);
         });
     if (filled) {
         m_lastShelfLife.clear();

@@ -175,9 +175,9 @@ QLineEdit *TfrmStockGoods::drugNoBox(const char *name, QWidget *parent, void (Tf
     pick->setToolTip(QStringLiteral("选择分类"));
     connect(pick, &QAction::triggered, this, [this, box, query] {
         Tfrmseletreefl picker(*m_context.connection, *m_context.login, this);
-        picker.exec();
-        box->setText(gPickedClassCode);
-        if (!gPickedClassCode.isEmpty())
+        const QString code = picker.pick().value_or(CategoryNode()).code;
+        box->setText(code);
+        if (!code.isEmpty())
             (this->*query)();
     });
     return box;
@@ -491,12 +491,12 @@ void TfrmStockGoods::queryCatalogue()
 
 void TfrmStockGoods::pickType()
 {
+    std::optional<CategoryChoice> chosen;
     {
         TfrmTypeSearch picker(*m_context.connection, this);
-        picker.exec();
+        chosen = picker.pick();
     }
-    const bool chosen = !gPickedTypeCode.isEmpty();
-    const QString levels[] = {chosen ? gPickedType1 : kAll, chosen ? gPickedType2 : kAll, chosen ? gPickedType3 : kAll};
+    const QString levels[] = {chosen ? chosen->level1 : kAll, chosen ? chosen->level2 : kAll, chosen ? chosen->level3 : kAll};
     const char *names[] = {"CbxDrugType0", "CbxDrugType10", "CbxDrugType20"};
     for (int level = 0; level < 3; ++level) {
         auto *box = findChild<QComboBox *>(QLatin1String(names[level]));

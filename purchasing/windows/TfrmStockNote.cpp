@@ -695,9 +695,9 @@ void TfrmStockNote::checkSupplierName()
 void TfrmStockNote::pickDrugNumber()
 {
     Tfrmseletreefl picker(*m_context.connection, *m_context.login, this);
-    picker.exec();
-    m_drugNo->setText(gPickedClassCode);
-    if (!gPickedClassCode.isEmpty())
+    const QString code = picker.pick().value_or(CategoryNode()).code;
+    m_drugNo->setText(code);
+    if (!code.isEmpty())
         search();
 }
 

@@ -728,9 +728,9 @@ void TfrmSupplyerBill::checkSupplierName(QLineEdit *box)
 void TfrmSupplyerBill::pickDrugNumber()
 {
     Tfrmseletreefl picker(*m_context.connection, *m_context.login, this);
-    picker.exec();
-    findChild<QLineEdit *>(QStringLiteral("edtDrugNo"))->setText(gPickedClassCode);
-    if (!gPickedClassCode.isEmpty())
+    const QString code = picker.pick().value_or(CategoryNode()).code;
+    findChild<QLineEdit *>(QStringLiteral("edtDrugNo"))->setText(code);
+    if (!code.isEmpty())
         searchStatistics();
 }
 

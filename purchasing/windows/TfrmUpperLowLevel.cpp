@@ -11,11 +11,11 @@
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"
 #include "masterdata/CloseGlyph.h"
-#include "masterdata/PickerSearch.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridColors.h"
 #include "platform/grid/GridPrinter.h"
 #include "purchasing/ListSearchBox.h"
+#include "purchasing/PlanPick.h"
 #include "purchasing/TfrmDruginfoSearchCaiGou.h"
 
 #include <QCheckBox>
@@ -339,31 +339,31 @@ void TfrmUpperLowLevel::addDrug()
         MessageService::notice(kNotLoaded, this);
         return;
     }
+    PlannedDrug drug;
     {
         TfrmDruginfoSearchCaiGou picker(m_context, this);
         picker.setSearchText(QString());
-        picker.exec();
+        drug = picker.pick().value_or(PlannedDrug());
     }
-    const int drugId = gPickedDrugID;
-    if (drugId == 0 || list->locate(QStringLiteral("Drug_id"), drugId))
+    if (drug.drugId == 0 || list->locate(QStringLiteral("Drug_id"), drug.drugId))
         return;
     bool listed = false;
     if (!reportDataError(this, [&] {
-            listed = m_plan.planHas(drugId);
+            listed = m_plan.planHas(drug.drugId);
             if (!listed)
-                m_plan.addToPlan(drugId, gPickedQuantity);
+                m_plan.addToPlan(drug.drugId, drug.quantity);
         }) || listed)
         return;
     list->append();
-    list->fieldByName(QStringLiteral("Drug_id")).setValue(drugId);
-    list->fieldByName(QStringLiteral("shlv")).setAsString(gPickedExtra);
-    list->fieldByName(QStringLiteral("DrugNo")).setAsString(gPickedDrugNo);
-    list->fieldByName(QStringLiteral("DrugName")).setAsString(gPickedDrugName);
-    list->fieldByName(QStringLiteral("DrugSpec")).setAsString(gPickedDrugSpec);
-    list->fieldByName(QStringLiteral("DrugUnit")).setAsString(gPickedDrugUnit);
-    list->fieldByName(QStringLiteral("Manufacturer")).setAsString(gPickedManufacturer);
-    list->fieldByName(QStringLiteral("RetailMoney")).setAsFloat(gPickedRetailPrice);
-    list->fieldByName(QStringLiteral("Need")).setAsFloat(gPickedQuantity);
+    list->fieldByName(QStringLiteral("Drug_id")).setValue(drug.drugId);
+    list->fieldByName(QStringLiteral("shlv")).setAsString(drug.taxRate);
+    list->fieldByName(QStringLiteral("DrugNo")).setAsString(drug.drugNo);
+    list->fieldByName(QStringLiteral("DrugName")).setAsString(drug.drugName);
+    list->fieldByName(QStringLiteral("DrugSpec")).setAsString(drug.drugSpec);
+    list->fieldByName(QStringLiteral("DrugUnit")).setAsString(drug.drugUnit);
+    list->fieldByName(QStringLiteral("Manufacturer")).setAsString(drug.manufacturer);
+    list->fieldByName(QStringLiteral("RetailMoney")).setAsFloat(drug.retailPrice);
+    list->fieldByName(QStringLiteral("Need")).setAsFloat(drug.quantity);
     list->post();
 }
 

@@ -29,14 +29,14 @@ void OutStockDraftBillWindow::loadDraft()
     makeBillNumber();
 }
 
-bool OutStockDraftBillWindow::pickStockBatch(int row)
+bool OutStockDraftBillWindow::pickStockBatch(int row, PickedBatch &picked)
 {
     if (row < 1 || m_inPicker)
         return false;
     m_inPicker = true;
     TfrmStockSearch picker(m_context, this);
     picker.setSearchText(m_grid->searchText());
-    picker.exec();
+    picked = picker.pick().value_or(PickedBatch());
     return true;
 }
 

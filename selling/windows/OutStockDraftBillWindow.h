@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/widgets/BillGridWindow.h"
+#include "masterdata/PickerSearch.h"
 #include "selling/TfrmOutStockCaoGao.h"
 
 namespace qwn {
@@ -34,8 +35,8 @@ protected:
     virtual bool takeDraft(const QString &number) = 0;
     // The stock batch picker on the grid's search text for row: false, and nothing opened, when
     // row holds no line or a picker is open already; else m_inPicker is set (the caller clears it
-    // when the line is filled) and gPickedStockID and gPickedDrugID hold the choice.
-    bool pickStockBatch(int row);
+    // when the line is filled) and picked holds the choice (stockId 0: nothing chosen).
+    bool pickStockBatch(int row, PickedBatch &picked);
 
 private:
     int m_draftKind;

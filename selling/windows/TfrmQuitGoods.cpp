@@ -713,9 +713,8 @@ void TfrmQuitGoods::pickCustomer()
     const QString typed = CbxCustomer2->text().trimmed();
     if (!typed.isEmpty() && typed != QStringLiteral("普通客户"))
         picker.setSearchText(typed);
-    clearPickResults();
-    picker.exec();
-    CbxCustomer2->setText(gPickResult2.isEmpty() ? QStringLiteral("普通客户") : gPickResult2);
+    const QString name = picker.pick().value_or(PickListRow()).name();
+    CbxCustomer2->setText(name.isEmpty() ? QStringLiteral("普通客户") : name);
     query();
 }
 

@@ -538,18 +538,18 @@ void TfrmRetailpf::pickLine(bool change)
         own = std::make_unique<TfrmfindDrug>(*m_context.connection, m_context.settings ? *m_context.settings : fallback, this);
         finder = own.get();
     }
-    if (finder->pick(*this, kCallerRetailpf)) {
+    if (const std::optional<FinderChoice> choice = finder->pick(*this, kCallerRetailpf)) {
         CashSaleLine picked;
-        picked.stockId = FPickStockID;
-        picked.drugId = FPickDrugID;
-        picked.drugName = FPickDrugName;
-        picked.drugSpec = FPickDrugSpec;
-        picked.manufacturer = FPickManufacturer;
-        picked.amount = FPickAmount;
-        picked.price = FPickPrice;
-        picked.inPrice = FPickInPrice;
+        picked.stockId = choice->stockId;
+        picked.drugId = choice->drugId;
+        picked.drugName = choice->drugName;
+        picked.drugSpec = choice->drugSpec;
+        picked.manufacturer = choice->manufacturer;
+        picked.amount = choice->amount;
+        picked.price = choice->price;
+        picked.inPrice = choice->inPrice;
         // The finder's amount, booked to the cent as the posted line will be read back.
-        picked.money = WholesaleCashSale::lineMoney(FPickAmount, FPickPrice);
+        picked.money = WholesaleCashSale::lineMoney(choice->amount, choice->price);
         if (change && current >= 0 && current < m_lines.size()) {
             m_lines[current] = picked;
             refreshLines(current);
@@ -707,20 +707,18 @@ void TfrmRetailpf::printCheckoutRecord(const QString &bill)
 
 void TfrmRetailpf::pickCustomer()
 {
-    clearPickResults();
     TfrmForm01 list(m_context.connection, this);
     list.setupMember(true);
     if (!WholesaleCashSale::isWalkIn(m_customer->text()))
         list.setSearchText(m_customer->text().trimmed());
-    list.exec();
-    m_card->setText(gPickResult1);
-    m_customer->setText(gPickResult2.isEmpty() ? WholesaleCashSale::walkInCustomer() : gPickResult2);
-    m_card->setToolTip(gPickResult6.trimmed());
+    const PickListRow member = list.pick().value_or(PickListRow());
+    m_card->setText(member.code());
+    m_customer->setText(member.name().isEmpty() ? WholesaleCashSale::walkInCustomer() : member.name());
+    m_card->setToolTip(member.key().trimmed());
 }
 
 void TfrmRetailpf::pickQueryCustomer()
 {
-    clearPickResults();
     TfrmForm01 list(m_context.connection, this);
     list.setupMember(true);
     const QString typed = m_queryCustomer->text().trimmed();
@@ -745,9 +743,9 @@ void TfrmRetailpf::pickQueryCustomer()
         if (exact)
             list.setSearchType(2);
     }
-    list.exec();
-    m_queryCard->setText(gPickResult1);
-    m_queryCustomer->setText(gPickResult2);
+    const PickListRow member = list.pick().value_or(PickListRow());
+    m_queryCard->setText(member.code());
+    m_queryCustomer->setText(member.name());
 }
 
 // ---- the sales-list query ----

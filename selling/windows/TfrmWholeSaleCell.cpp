@@ -292,10 +292,11 @@ void TfrmWholeSaleCell::openLinePicker()
 void TfrmWholeSaleCell::pickBatch()
 {
     int row = m_grid->currentGridRow();
-    if (!pickStockBatch(row))
+    PickedBatch picked;
+    if (!pickStockBatch(row, picked))
         return;
-    const int stockId = gPickedStockID;
-    const int drugId = gPickedDrugID;
+    const int stockId = picked.stockId;
+    const int drugId = picked.drugId;
     if (stockId == 0) {
         m_inPicker = false;
         return;
@@ -517,7 +518,6 @@ bool TfrmWholeSaleCell::cashLeft()
 
 void TfrmWholeSaleCell::pickCustomer()
 {
-    clearPickResults();
     TfrmForm01 list(m_context.connection, this);
     list.setupMember(true);
     const QString typed = m_customer->text().trimmed();
@@ -537,10 +537,10 @@ void TfrmWholeSaleCell::pickCustomer()
         }
         QApplication::restoreOverrideCursor();
     }
-    list.exec();
-    if (!gPickResult2.trimmed().isEmpty()) {
-        m_customer->setText(gPickResult2);
-        m_customerId = keyOf(gPickResult6);
+    const PickListRow member = list.pick().value_or(PickListRow());
+    if (!member.name().trimmed().isEmpty()) {
+        m_customer->setText(member.name());
+        m_customerId = keyOf(member.key());
     } else {
         m_customer->clear();
         m_customerId = 0;

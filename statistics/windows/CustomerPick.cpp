@@ -10,7 +10,6 @@ namespace qwn {
 QString pickCustomer(SocketConnection &connection, const QString &typed, QWidget *owner)
 {
     TfrmForm01 pick(&connection, owner);
-    clearPickResults();
     pick.setupMember(false);
     const QString text = typed.trimmed();
     if (!text.isEmpty()) {
@@ -24,8 +23,7 @@ QString pickCustomer(SocketConnection &connection, const QString &typed, QWidget
                 break;
         }
     }
-    pick.exec();
-    return gPickResult2;
+    return pick.pick().value_or(PickListRow()).name();
 }
 
 } // namespace qwn

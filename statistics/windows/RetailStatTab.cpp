@@ -216,9 +216,9 @@ void RetailStatTab::pickCustomerInto(QLineEdit *box)
 void RetailStatTab::pickDrugNumber(QLineEdit *box, const std::function<void()> &search)
 {
     Tfrmseletreefl picker(connection(), *context().login, owner());
-    picker.exec();
-    box->setText(gPickedClassCode);
-    if (!gPickedClassCode.isEmpty())
+    const QString code = picker.pick().value_or(CategoryNode()).code;
+    box->setText(code);
+    if (!code.isEmpty())
         search();
 }
 

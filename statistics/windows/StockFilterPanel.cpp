@@ -249,9 +249,9 @@ void StockFilterPanel::cascade(QComboBox *first, QComboBox *second, bool ignoreE
 void StockFilterPanel::pickCategory()
 {
     Tfrmseletreefl picker(*m_context.connection, *m_context.login, this);
-    picker.exec();
-    m_drugNo->setText(gPickedClassCode);
-    if (!gPickedClassCode.isEmpty())
+    const QString code = picker.pick().value_or(CategoryNode()).code;
+    m_drugNo->setText(code);
+    if (!code.isEmpty())
         Q_EMIT searchRequested();
 }
 

@@ -90,8 +90,7 @@ QWidget *TfrmshlvOut::numberBox(const char *name, QWidget *parent, const std::fu
     row->addWidget(button);
     connect(button, &QToolButton::clicked, this, [this, box, statistic] {
         Tfrmseletreefl picker(*m_context.connection, *m_context.login, this);
-        picker.exec();
-        box->setText(gPickedClassCode);
+        box->setText(picker.pick().value_or(CategoryNode()).code);
         if (!box->text().isEmpty())
             statistic();
     });

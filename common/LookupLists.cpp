@@ -1,13 +1,12 @@
 #include "common/LookupLists.h"
 
-#include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "wire/ResultSet.h"
 
 namespace qwn {
 
-QList<LookupEntry> LookupLists::read(const QString &sql) const
+QList<LookupEntry> LookupLists::read(const Sql &sql) const
 {
     const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), sql);
     QList<LookupEntry> entries;
@@ -19,113 +18,111 @@ QList<LookupEntry> LookupLists::read(const QString &sql) const
 
 QList<LookupEntry> LookupLists::warehouses() const
 {
-    return read(QStringLiteral("Select Cabinet_ID, Name from Cabinet"));
+    return read(Sql("Select Cabinet_ID, Name from Cabinet"));
 }
 
 QList<LookupEntry> LookupLists::users() const
 {
-    return read(QStringLiteral("Select UserID, UserName from UserInfo"));
+    return read(Sql("Select UserID, UserName from UserInfo"));
 }
 
 QList<LookupEntry> LookupLists::employees() const
 {
-    return read(QStringLiteral("Select UserID, UserName from employee"));
+    return read(Sql("Select UserID, UserName from employee"));
 }
 
 QList<LookupEntry> LookupLists::payWays() const
 {
-    return read(QStringLiteral("Select PayCode, PayName from PayWay"));
+    return read(Sql("Select PayCode, PayName from PayWay"));
 }
 
 QList<LookupEntry> LookupLists::units() const
 {
-    return read(QStringLiteral("Select Unit_ID, Name from DrugUnit"));
+    return read(Sql("Select Unit_ID, Name from DrugUnit"));
 }
 
 QList<LookupEntry> LookupLists::categories() const
 {
-    return read(QStringLiteral("Select CodeID, Name from DrugType"));
+    return read(Sql("Select CodeID, Name from DrugType"));
 }
 
 QList<LookupEntry> LookupLists::kinds() const
 {
-    return read(QStringLiteral("Select Type_ID, Name from DrugKind"));
+    return read(Sql("Select Type_ID, Name from DrugKind"));
 }
 
 QList<LookupEntry> LookupLists::unitsByName() const
 {
-    return read(QStringLiteral("Select Unit_ID, Name from DrugUnit order by Name"));
+    return read(Sql("Select Unit_ID, Name from DrugUnit order by Name"));
 }
 
 QList<LookupEntry> LookupLists::dosageFormsByName() const
 {
-    return read(QStringLiteral("Select MedicamentType_ID, Name from MedicamentType order by Name"));
+    return read(Sql("Select MedicamentType_ID, Name from MedicamentType order by Name"));
 }
 
 QList<LookupEntry> LookupLists::subcategories(const QString &categoryCode) const
 {
     // The codes are texts such as "01": compared as a number they would match nothing.
-    return read(QStringLiteral("Select CodeID, Name from DrugType1 Where Parent_CodeID=") + sqlTextLiteral(categoryCode));
+    return read(Sql("Select CodeID, Name from DrugType1 Where Parent_CodeID=") + Sql::text(categoryCode));
 }
 
 QList<LookupEntry> LookupLists::suppliers() const
 {
-    return read(QStringLiteral("Select Supplyer_ID, Name from SupplyerInfo"));
+    return read(Sql("Select Supplyer_ID, Name from SupplyerInfo"));
 }
 
 QList<LookupEntry> LookupLists::manufacturers() const
 {
-    return read(QStringLiteral("Select Manu_ID, Manu_Name from ManufactureInfo"));
+    return read(Sql("Select Manu_ID, Manu_Name from ManufactureInfo"));
 }
 
 QList<LookupEntry> LookupLists::manufacturersByPinyin() const
 {
-    return read(QStringLiteral("Select Manu_ID, Manu_Name from ManufactureInfo order by PY_Code"));
+    return read(Sql("Select Manu_ID, Manu_Name from ManufactureInfo order by PY_Code"));
 }
 
 QList<LookupEntry> LookupLists::members() const
 {
-    return read(QStringLiteral("Select Customer_ID, Name from Customer"));
+    return read(Sql("Select Customer_ID, Name from Customer"));
 }
 
 QList<LookupEntry> LookupLists::zones() const
 {
-    return read(QStringLiteral("Select F_ID, Name from QuYu"));
+    return read(Sql("Select F_ID, Name from QuYu"));
 }
 
 QList<LookupEntry> LookupLists::conclusions() const
 {
-    return read(QStringLiteral("Select F_ID, Name from Conclusion"));
+    return read(Sql("Select F_ID, Name from Conclusion"));
 }
 
 QList<LookupEntry> LookupLists::acceptanceMethods() const
 {
-    return read(QStringLiteral("Select F_ID, Name from DoWay"));
+    return read(Sql("Select F_ID, Name from DoWay"));
 }
 
 QList<LookupEntry> LookupLists::reasons() const
 {
-    return read(QStringLiteral("Select F_ID, Name from OtherInfo"));
+    return read(Sql("Select F_ID, Name from OtherInfo"));
 }
 
 bool LookupLists::supplierExists(const QString &name) const
 {
-    return m_connection.query(QStringLiteral("UserQry"), QStringLiteral("Select Supplyer_ID from SupplyerInfo where Name=") + sqlTextLiteral(name))
-               .rowCount()
-           > 0;
+    return m_connection.query(QStringLiteral("UserQry"), Sql("Select Supplyer_ID from SupplyerInfo where Name=") + Sql::text(name)).rowCount() > 0;
 }
 
 void LookupLists::openSuppliersByPinyin(ClientDataSet &list) const
 {
     list.close();
-    list.setCommandText(QStringLiteral("Select Supplyer_ID, PY_Code, Name from SupplyerInfo order by PY_Code"));
+    list.setCommandText(Sql("Select Supplyer_ID, PY_Code, Name from SupplyerInfo order by PY_Code"));
     list.open();
 }
 
 void LookupLists::openMembersByPinyin(ClientDataSet &list) const
 {
     list.close();
-    list.setCommandText(QStringLiteral("Select Customer_ID, PY_Code, Name from Customer order by PY_Code"));
+    list.setCommandText(Sql("Select Customer_ID, PY_Code, Name from Customer order by PY_Code"));
     list.open();
 }
 

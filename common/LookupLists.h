@@ -8,6 +8,7 @@ namespace qwn {
 
 class ClientDataSet;
 class SocketConnection;
+class Sql;
 
 // One row of a look-up list: the key a bill stores and the name a picker shows, as stored.
 struct LookupEntry
@@ -61,7 +62,7 @@ public:
     static QStringList trimmedNames(const QList<LookupEntry> &entries);
 
 private:
-    QList<LookupEntry> read(const QString &sql) const;
+    QList<LookupEntry> read(const Sql &sql) const;
 
     SocketConnection &m_connection;
 };

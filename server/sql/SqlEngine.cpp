@@ -2,6 +2,7 @@
 #include "server/sql/AnswerBuffers.h"
 #include "server/sql/DateText.h"
 #include "server/sql/SqlFunctions.h"
+#include "server/sql/SqliteHeap.h"
 #include "server/sql/StatementSplitter.h"
 
 #include <QFileInfo>
@@ -224,6 +225,16 @@ void *countedRealloc(void *p, int bytes)
 }
 
 } // namespace
+
+bool sqliteheap::hold(qint64 bytes)
+{
+    return counted(bytes, false);
+}
+
+void sqliteheap::release(qint64 bytes)
+{
+    g_heapHeld.fetch_sub(bytes, std::memory_order_relaxed);
+}
 
 void SqlEngine::configureProcess()
 {

@@ -62,18 +62,33 @@ void SqlEngine::setKeepingStatements(bool keep)
     m_kept.setEnabled(keep);
 }
 
-// The translation the session keeps for this exact text, or a new one, kept where it holds for
-// as long as the main schema stays as it is: one that looked up objects by type (IF EXISTS
-// guards), temporary or master's tables reads what that schema's version does not tell of.
+// The translation the session keeps for the statement's shape and literals, or a new one, kept
+// where it holds for as long as the main schema stays as it is: one that looked up objects by type
+// (IF EXISTS guards), temporary or master's tables reads what that schema's version does not tell
+// of. A new one is made for its shape, with its literals marked; a statement that the translation
+// refuses, or whose marks did not come through, is translated as it stands.
 TsqlTranslator::Result SqlEngine::translate(const TsqlStatement &statement)
 {
     syncKept();
-    if (const TsqlTranslator::Result *kept = m_kept.translation(statement.text()))
-        return *kept;
+    const std::optional<StatementShape> shape = m_kept.enabled() ? statementShape(statement) : std::nullopt;
+    if (!shape)
+        return m_translator.translate(statement, isMaster());
+    if (std::optional<TsqlTranslator::Result> kept = m_kept.translation(*shape))
+        return std::move(*kept);
     const quint64 live = m_schema.liveReadings();
-    TsqlTranslator::Result translated = m_translator.translate(statement, isMaster());
+    std::vector<LiteralFact> facts;
+    std::optional<TranslationTemplate> made;
+    try {
+        const TsqlTranslator::Result marked = m_translator.translateMarked(statement, isMaster(), &facts);
+        made = TranslationTemplate::make(marked, std::move(facts), *shape);
+    } catch (const SqlError &) {
+        // Refused: as it stands, the statement is refused with the words that name its value.
+    }
+    if (!made)
+        return m_translator.translate(statement, isMaster());
+    TsqlTranslator::Result translated = made->fill(*shape);
     if (m_schema.liveReadings() == live && !translated.needsMaster)
-        m_kept.keepTranslation(statement.text(), translated);
+        m_kept.keepTranslation(*shape, std::move(*made));
     return translated;
 }
 

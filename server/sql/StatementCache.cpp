@@ -1,6 +1,10 @@
 #include "server/sql/StatementCache.h"
 
+#include "server/sql/SqliteHeap.h"
+
 #include <sqlite3.h>
+
+#include <algorithm>
 
 #include <atomic>
 
@@ -10,6 +14,7 @@ namespace {
 
 std::atomic<qint64> g_processBytes{0};
 std::atomic<qint64> g_processLimit{128ll * 1024 * 1024};
+std::atomic<int> g_keeping{0}; // caches that keep something
 
 qint64 textBytes(const QString &text)
 {
@@ -17,6 +22,12 @@ qint64 textBytes(const QString &text)
 }
 
 } // namespace
+
+qint64 StatementCache::sessionLimit()
+{
+    const qint64 share = g_processLimit.load(std::memory_order_relaxed) / std::max(1, g_keeping.load(std::memory_order_relaxed));
+    return std::clamp(share, kLeastBytes, kMostBytes);
+}
 
 StatementCache::~StatementCache()
 {
@@ -35,8 +46,29 @@ void StatementCache::setProcessLimit(qint64 bytes)
 
 void StatementCache::account(qint64 bytes)
 {
+    const bool before = m_bytes > 0;
     m_bytes += bytes;
     g_processBytes.fetch_add(bytes, std::memory_order_relaxed);
+    if (before != (m_bytes > 0))
+        g_keeping.fetch_add(before ? -1 : 1, std::memory_order_relaxed);
+}
+
+// The translations are the process's memory, which SQLite's heap limit does not see by itself:
+// the caller has held what it adds (sqliteheap::hold), and what goes is given back here.
+void StatementCache::accountTranslations(qint64 bytes)
+{
+    m_translationBytes += bytes;
+    if (bytes < 0)
+        sqliteheap::release(-bytes);
+    account(bytes);
+}
+
+int StatementCache::translations() const
+{
+    int count = 0;
+    for (const Shape &shape : m_shapes)
+        count += int(shape.translations.size());
+    return count;
 }
 
 void StatementCache::setEnabled(bool enabled)
@@ -60,42 +92,67 @@ void StatementCache::clear()
         sqlite3_finalize(p.stmt);
     m_statements.clear();
     m_statementIndex.clear();
-    m_translations.clear();
-    m_translationIndex.clear();
+    m_shapes.clear();
+    m_shapeIndex.clear();
+    sqliteheap::release(m_translationBytes);
+    m_translationBytes = 0;
     account(-m_bytes);
     m_literalsAllowed.reset();
     // Statements taken out meanwhile come back to a cache that no longer holds their schema.
     ++m_epoch;
 }
 
-const TsqlTranslator::Result *StatementCache::translation(const QString &text)
+std::optional<TsqlTranslator::Result> StatementCache::translation(const StatementShape &shape)
 {
-    const auto found = m_translationIndex.constFind(text);
-    if (found == m_translationIndex.cend())
-        return nullptr;
-    m_translations.splice(m_translations.begin(), m_translations, *found);
-    return &m_translations.front().result;
+    const auto found = m_shapeIndex.constFind(shape.key);
+    if (found == m_shapeIndex.cend())
+        return std::nullopt;
+    std::list<TranslationTemplate> &translations = (*found)->translations;
+    for (auto it = translations.begin(); it != translations.end(); ++it) {
+        if (!it->holdsFor(shape))
+            continue;
+        m_shapes.splice(m_shapes.begin(), m_shapes, *found);
+        translations.splice(translations.begin(), translations, it);
+        return translations.front().fill(shape);
+    }
+    return std::nullopt;
 }
 
-void StatementCache::keepTranslation(const QString &text, const TsqlTranslator::Result &translated)
+void StatementCache::keepTranslation(const StatementShape &shape, TranslationTemplate translated)
 {
-    if (!m_enabled || m_translationIndex.contains(text))
+    if (!m_enabled)
         return;
-    qint64 bytes = textBytes(text) + 64;
-    for (const QString &sql : translated.sql)
-        bytes += textBytes(sql);
-    if (int(m_translations.size()) >= kMostTranslations)
-        dropOldestTranslation();
-    if (!makeRoom(bytes))
-        return;
-    m_translations.push_front({text, translated, bytes});
-    try {
-        m_translationIndex.insert(text, m_translations.begin());
-    } catch (...) {
-        m_translations.pop_front();
-        throw;
+    const qint64 bytes = translated.bytes() + 64;
+    auto found = m_shapeIndex.find(shape.key);
+    if (found == m_shapeIndex.end()) {
+        if (int(m_shapes.size()) >= kMostShapes)
+            dropOldestShape();
+        if (!makeRoom(bytes + textBytes(shape.key)) || !sqliteheap::hold(bytes + textBytes(shape.key)))
+            return;
+        m_shapes.push_front({shape.key, {}, textBytes(shape.key)});
+        try {
+            found = m_shapeIndex.insert(shape.key, m_shapes.begin());
+        } catch (...) {
+            m_shapes.pop_front();
+            sqliteheap::release(bytes + textBytes(shape.key));
+            throw;
+        }
+        accountTranslations(textBytes(shape.key));
+    } else {
+        m_shapes.splice(m_shapes.begin(), m_shapes, *found);
+        if (!makeRoom(bytes, &m_shapes.front()) || !sqliteheap::hold(bytes))
+            return;
     }
-    account(bytes);
+    Shape &kept = m_shapes.front();
+    if (int(kept.translations.size()) >= kMostTranslationsOfAShape) {
+        const qint64 dropped = kept.translations.back().bytes() + 64;
+        kept.translations.pop_back();
+        kept.bytes -= dropped;
+        accountTranslations(-dropped);
+    }
+    kept.translations.push_front(std::move(translated));
+    kept.bytes += bytes;
+    accountTranslations(bytes);
 }
 
 std::optional<StatementCache::Prepared> StatementCache::take(const QByteArray &key, const Grant &grant)
@@ -140,18 +197,17 @@ void StatementCache::giveBack(Prepared &&prepared)
     account(m_statements.front().bytes);
 }
 
-// Drops the least recently used until `bytes` more fit within the session's share and all
-// sessions' limit; false when they do not fit even with nothing kept.
-bool StatementCache::makeRoom(qint64 bytes)
+bool StatementCache::makeRoom(qint64 bytes, const Shape *keep)
 {
+    const qint64 limit = sessionLimit();
     const auto fits = [&] {
-        return m_bytes + bytes <= kMostBytes && g_processBytes.load(std::memory_order_relaxed) + bytes <= g_processLimit.load(std::memory_order_relaxed);
+        return m_bytes + bytes <= limit && g_processBytes.load(std::memory_order_relaxed) + bytes <= g_processLimit.load(std::memory_order_relaxed);
     };
-    while (!fits() && (!m_statements.empty() || !m_translations.empty())) {
+    while (!fits() && (!m_statements.empty() || (!m_shapes.empty() && &m_shapes.back() != keep))) {
         if (!m_statements.empty())
             dropOldestStatement();
         else
-            dropOldestTranslation();
+            dropOldestShape();
     }
     return fits();
 }
@@ -165,12 +221,12 @@ void StatementCache::dropOldestStatement()
     m_statements.pop_back();
 }
 
-void StatementCache::dropOldestTranslation()
+void StatementCache::dropOldestShape()
 {
-    Translation &oldest = m_translations.back();
-    m_translationIndex.remove(oldest.text);
-    account(-oldest.bytes);
-    m_translations.pop_back();
+    Shape &oldest = m_shapes.back();
+    m_shapeIndex.remove(oldest.key);
+    accountTranslations(-oldest.bytes);
+    m_shapes.pop_back();
 }
 
 } // namespace qwn

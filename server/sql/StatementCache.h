@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/sql/ClientAccess.h"
+#include "server/sql/TranslationTemplate.h"
 #include "server/sql/TsqlTranslator.h"
 
 #include <QByteArray>
@@ -16,15 +17,16 @@ struct sqlite3_stmt;
 namespace qwn {
 
 // What one session keeps of the statements it has run, so that a statement sent again is neither
-// translated nor prepared again: the translation of each client text (by its exact text), and the
-// prepared SQLite statement of each translation (by its text with its values taken out, see
-// LiteralParameters.h). Everything kept holds for one schema: the engine tells the cache the
-// schema it runs on (sync), and a change of it, or a change of the schema by the session itself,
-// empties the cache. A prepared statement holds only for the rights it was prepared under (the
-// authorizer decides while a statement is prepared): under other rights it is prepared again.
-// Least recently used first out, within a share of SQLite's memory per session and for all
-// sessions together (the statements live in SQLite's memory, which the server's heap limit counts;
-// the texts are counted with them).
+// translated nor prepared again: the translation of each shape of client statement (its text with
+// its literals taken out, see TranslationTemplate.h), and the prepared SQLite statement of each
+// translation (by its text with its values taken out, see LiteralParameters.h). Everything kept
+// holds for one schema: the engine tells the cache the schema it runs on (sync), and a change of
+// it, or a change of the schema by the session itself, empties the cache. A prepared statement
+// holds only for the rights it was prepared under (the authorizer decides while a statement is
+// prepared): under other rights it is prepared again. Least recently used first out, within a
+// share per session and a limit for all sessions together, all of it counted in SQLite's heap
+// limit: the statements live in SQLite's memory, and the translations, which live in the
+// process's, are counted there too.
 class StatementCache
 {
 public:
@@ -47,8 +49,9 @@ public:
     std::optional<bool> literalsAllowed() const { return m_literalsAllowed; }
     void setLiteralsAllowed(bool allowed) { m_literalsAllowed = allowed; }
 
-    const TsqlTranslator::Result *translation(const QString &text);
-    void keepTranslation(const QString &text, const TsqlTranslator::Result &translated);
+    // The translation kept for the statement's shape that holds for its literals, filled with them.
+    std::optional<TsqlTranslator::Result> translation(const StatementShape &shape);
+    void keepTranslation(const StatementShape &shape, TranslationTemplate translated);
 
     // What a prepared statement was prepared under: the authorizer's answers hold for the same only.
     struct Grant
@@ -78,27 +81,39 @@ public:
     quint64 epoch() const { return m_epoch; }
 
     int statements() const { return int(m_statements.size()); }
-    int translations() const { return int(m_translations.size()); }
+    // The shapes of statement kept translated, and the translations kept for them.
+    int shapes() const { return int(m_shapes.size()); }
+    int translations() const;
     qint64 bytes() const { return m_bytes; }
     // All sessions' caches together, and their limit (a share of SQLite's heap limit).
     static qint64 processBytes();
     static void setProcessLimit(qint64 bytes);
 
     static constexpr int kMostStatements = 128;
-    static constexpr int kMostTranslations = 256;
+    static constexpr int kMostShapes = 256;
+    // Translations of one shape whose literals are read (dates, LIKE patterns): the last used.
+    static constexpr int kMostTranslationsOfAShape = 8;
     static constexpr qint64 kMostBytes = 2 * 1024 * 1024;
+    // What a session keeps when many keep statements: all of them share the process's limit.
+    static constexpr qint64 kLeastBytes = 256 * 1024;
+    // The most a session keeps now: kMostBytes, less its share of the process's limit when many
+    // sessions keep statements (never below kLeastBytes).
+    static qint64 sessionLimit();
 
 private:
-    struct Translation
+    struct Shape
     {
-        QString text;
-        TsqlTranslator::Result result;
+        QString key;
+        std::list<TranslationTemplate> translations; // the last used first
         qint64 bytes = 0;
     };
-    bool makeRoom(qint64 bytes);
+    // Drops the least recently used (never `keep`) until `bytes` more fit within the session's
+    // share and all sessions' limit; false when they do not fit even so.
+    bool makeRoom(qint64 bytes, const Shape *keep = nullptr);
     void dropOldestStatement();
-    void dropOldestTranslation();
+    void dropOldestShape();
     void account(qint64 bytes);
+    void accountTranslations(qint64 bytes);
 
     bool m_enabled = true;
     quint64 m_schemaGeneration = 0;
@@ -107,9 +122,10 @@ private:
     // Most recently used first.
     std::list<Prepared> m_statements;
     QHash<QByteArray, std::list<Prepared>::iterator> m_statementIndex;
-    std::list<Translation> m_translations;
-    QHash<QString, std::list<Translation>::iterator> m_translationIndex;
+    std::list<Shape> m_shapes;
+    QHash<QString, std::list<Shape>::iterator> m_shapeIndex;
     qint64 m_bytes = 0;
+    qint64 m_translationBytes = 0; // of m_bytes, the translations' (the process's memory, not SQLite's)
 };
 
 } // namespace qwn

@@ -31,7 +31,7 @@ void StatementWork::rewriteTop()
             // All the rows (100 percent or more) need no count of them; a smaller share is known
             // only when the query runs.
             bool number = false;
-            if (!(limit.toDouble(&number) >= 100 && number))
+            if (!(withValues(limit).toDouble(&number) >= 100 && number))
                 m_percents.append({i, limit});
             lastOfTop = percent;
             limit.clear();
@@ -172,7 +172,7 @@ void StatementWork::rewriteAliasItems()
                 continue;
             if (!(t.at(name).isName() || t.at(name).kind == Kind::String) || isClauseWord(t.at(name)))
                 continue;
-            const QString alias = t.at(name).kind == Kind::String ? quoteName(unquote(t.at(name).text)) : t.at(name).text.toString();
+            const QString alias = t.at(name).kind == Kind::String ? quoteName(literalValue(name)) : t.at(name).text.toString();
             t[name].remove();
             t[equals].remove();
             t[prev(to)].suffix() += QStringLiteral(" AS ") + alias;

@@ -1,5 +1,4 @@
 #include "server/sql/TsqlStatementWork.h"
-#include "server/sql/DateText.h"
 
 // The tables of a statement, the kinds of its columns and the values written to or compared with them.
 
@@ -115,28 +114,18 @@ bool StatementWork::convertLiteral(int i, ColumnKind kind, bool strict)
     TsqlToken &tok = t[i];
     if (tok.kind != Kind::String || (tok.replaced && tok.replacement().isEmpty()))
         return false;
-    const QString value = unquote(tok.text);
-    if (kind == ColumnKind::Date) {
-        const std::optional<QString> date = DateText::normalize(value);
-        if (!date) {
-            if (strict && !m_checking)
-                fail(QStringLiteral("conversion failed when converting date and/or time from character string '%1'").arg(value));
-            return false;
-        }
-        tok.replace(QLatin1Char('\'') + *date + QLatin1Char('\''));
-        return true;
+    if (kind != ColumnKind::Date && kind != ColumnKind::Number)
+        return false;
+    const std::optional<QString> converted = convertedLiteral(i, kind);
+    if (!converted) {
+        if (strict && !m_checking)
+            fail(kind == ColumnKind::Date
+                     ? QStringLiteral("conversion failed when converting date and/or time from character string '%1'").arg(valueForMessage(i))
+                     : QStringLiteral("error converting data type varchar to numeric: '%1'").arg(valueForMessage(i)));
+        return false;
     }
-    if (kind == ColumnKind::Number) {
-        const std::optional<QString> number = numberLiteral(value);
-        if (!number) {
-            if (strict && !m_checking)
-                fail(QStringLiteral("error converting data type varchar to numeric: '%1'").arg(value));
-            return false;
-        }
-        tok.replace(*number);
-        return true;
-    }
-    return false;
+    tok.replace(*converted);
+    return true;
 }
 
 bool StatementWork::evidentlyOfKind(int from, int to, ColumnKind kind) const
@@ -233,11 +222,8 @@ void StatementWork::convertComparedLiterals()
 
 // x LIKE 'abc%' and Upper(x) LIKE 'abc%' on a text column, in a condition: the rows lie in the
 // range of texts that begin with abc in the column's order, which an index of x can read instead
-// of every row. The LIKE stays and decides; the range only narrows. It holds for a prefix of
-// plain ASCII without wildcards, whose letters the order folds to capitals: the prefix in
-// capitals and the same with its last character one higher bound every text it begins. A
-// backquote is left out, as one higher it would be a letter that folds below it.
-// Each bound is said to hold for few rows (likelihood), so that the planner reads the range
+// of every row. The LIKE stays and decides; the range only narrows (prefixRange() says for which
+// patterns it holds). Each bound is said to hold for few rows (likelihood), so that the planner reads the range
 // through the column's index whatever statistics the set holds: without statistics of the table
 // (a new or upgraded set) it took a range for a 64th of the rows, and rather read a whole index
 // in the order the statement asks for than sort what the range gives.
@@ -280,20 +266,12 @@ void StatementWork::rangeForPrefixes()
         const int first = open >= 0 ? prev(open) : columnStart;
         if (!(isSymbol(prev(first), u'(') || isOneOf(prev(first), before)))
             continue;
-        const QString prefix = unquote(t.at(pattern).text);
-        if (prefix.size() < 2 || !prefix.endsWith(u'%'))
+        const std::optional<PrefixRange> range = patternRange(pattern);
+        if (!range)
             continue;
-        QString low = prefix.chopped(1).toUpper();
-        bool plain = true;
-        for (QChar c : low)
-            plain = plain && c.unicode() >= 0x20 && c.unicode() < 0x7e && c != u'%' && c != u'_' && c != u'[' && c != u'`';
-        if (!plain)
-            continue;
-        QString high = low;
-        high.back() = QChar(high.back().unicode() + 1);
         const QString name = render(columnStart, column + 1).trimmed() + QStringLiteral(" COLLATE TSQL ");
-        t[first].prefix().prepend(QStringLiteral("likelihood(") + name + QStringLiteral(">= ") + quote(low) + kNarrow
-                                  + QStringLiteral("likelihood(") + name + QStringLiteral("< ") + quote(high) + kNarrow);
+        t[first].prefix().prepend(QStringLiteral("likelihood(") + name + QStringLiteral(">= ") + range->low + kNarrow
+                                  + QStringLiteral("likelihood(") + name + QStringLiteral("< ") + range->high + kNarrow);
     }
 }
 

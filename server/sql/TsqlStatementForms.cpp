@@ -76,7 +76,7 @@ std::optional<bool> StatementForms::guardHolds(int &i)
                 std::tie(object, schema) = objectName(m_work.stringAfter(next(next(k))), m_work.m_currentIsMaster);
             if ((isText(k, u"xtype") || isText(k, u"type")) && isSymbol(next(k), u'='))
                 type = m_work.stringAfter(next(next(k))).trimmed().toUpper();
-            if (tok.kind == Kind::String && unquote(tok.text).compare(QLatin1StringView("IsUserTable"), Qt::CaseInsensitive) == 0)
+            if (tok.kind == Kind::String && m_work.literalValue(k).compare(QLatin1StringView("IsUserTable"), Qt::CaseInsensitive) == 0)
                 type = QStringLiteral("U");
         }
         if (catalogue.isEmpty() || object.isEmpty())
@@ -90,7 +90,7 @@ std::optional<bool> StatementForms::guardHolds(int &i)
         QStringList args;
         for (int k = open + 1; k < close; ++k) {
             if (t.at(k).kind == Kind::String)
-                args.append(unquote(t.at(k).text));
+                args.append(m_work.literalValue(k));
         }
         int null = next(next(close));
         if (isWord(next(close), "is"_w) && isWord(null, "not"_w))

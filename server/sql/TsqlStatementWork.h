@@ -9,14 +9,17 @@
 #include "server/sql/SqlError.h"
 #include "server/sql/TsqlArithmeticRewrite.h"
 #include "server/sql/TsqlLexer.h"
+#include "server/sql/TsqlLiteralForms.h"
 #include "server/sql/TsqlTokenWalk.h"
 #include "server/sql/TsqlTranslator.h"
+#include "server/sql/TranslationTemplate.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace qwn::tsql {
 
@@ -34,8 +37,6 @@ bool isClauseWord(const TsqlToken &t);
 QString unquote(QStringView literal);
 // text as a literal.
 QString quote(const QString &text);
-// A number as SQLite reads it, from a text SQL Server would convert to one.
-std::optional<QString> numberLiteral(const QString &text);
 // Words that can never be part of an operand of + or -.
 bool isOperatorWord(const TsqlToken &tok);
 
@@ -50,16 +51,24 @@ struct TableRef
 struct StatementTokenStore
 {
     // The tokens are the statement's own, read once with its request; the rewrites go to a copy.
-    explicit StatementTokenStore(const TsqlStatement &statement) : m_tokens{statement.text(), statement.tokens()} {}
+    // With facts, the literals of the copy are marks (TranslationTemplate.h), and the facts are
+    // what the translation reads of their values.
+    StatementTokenStore(const TsqlStatement &statement, std::vector<LiteralFact> *facts);
     StatementTokens m_tokens;
+    QList<TsqlToken> m_written;   // the tokens as the client wrote them
+    std::vector<LiteralFact> *m_facts = nullptr;
+    QString m_marks;              // the literals' marks, which the copy's literals view
+    std::vector<int> m_literalOf; // with facts: the literal each token is, or -1
 };
 
 // The work on one statement's tokens.
 class StatementWork : private StatementTokenStore, private TokenWalk
 {
 public:
-    StatementWork(const TsqlStatement &statement, SchemaCache &schema, bool currentIsMaster, bool checking)
-        : StatementTokenStore(statement), TokenWalk(m_tokens), m_schema(schema), m_currentIsMaster(currentIsMaster),
+    // With facts, the statement is translated for a template (TranslationTemplate.h).
+    StatementWork(const TsqlStatement &statement, SchemaCache &schema, bool currentIsMaster, bool checking,
+                  std::vector<LiteralFact> *facts = nullptr)
+        : StatementTokenStore(statement, facts), TokenWalk(m_tokens), m_schema(schema), m_currentIsMaster(currentIsMaster),
           m_checking(checking), m_arithmetic(m_tokens, *this)
     {
     }
@@ -131,7 +140,24 @@ private:
         return m_masterNames.contains(name) ? QStringView(u"master") : QStringView(u"main");
     }
 
-    QString stringAfter(int k) const { return valid(k) && t.at(k).kind == Kind::String ? unquote(t.at(k).text) : QString(); }
+    QString stringAfter(int k) { return valid(k) && t.at(k).kind == Kind::String ? literalValue(k) : QString(); }
+
+    // A literal's value read for a decision, every read of it through these: translated for a
+    // template, each read is a fact the template holds for, and what a pass writes from a value is
+    // the mark of that computation; other passes see only the literals' marks, which they copy.
+    // The value of the literal at i (a text's unquoted).
+    QString literalValue(int i);
+    // The literal at i written to or compared with a column of that kind (date or number): what
+    // goes in its place, or nothing when its value is no date or number.
+    std::optional<QString> convertedLiteral(int i, ColumnKind kind);
+    // The range of texts the LIKE pattern at i bounds, or nothing when it is no plain prefix.
+    std::optional<PrefixRange> patternRange(int i);
+    // A rendered part of the statement with its literals as written, each read.
+    QString withValues(const QString &rendered);
+    // The value of the literal at i for a message, read for no decision.
+    QString valueForMessage(int i) const;
+    int literalAt(int i) const { return m_facts && i >= 0 && size_t(i) < m_literalOf.size() ? m_literalOf[size_t(i)] : -1; }
+    void note(LiteralFact fact);
 
     SchemaCache &m_schema;
     bool m_currentIsMaster;

@@ -3,7 +3,7 @@
 #include "server/sql/TsqlStatementForms.h"
 #include "server/sql/TsqlStatementWork.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace qwn {
 
@@ -44,21 +44,115 @@ QString quote(const QString &text)
     return QLatin1Char('\'') + out + QLatin1Char('\'');
 }
 
-// A number as SQLite reads it, from a text SQL Server would convert to one.
-std::optional<QString> numberLiteral(const QString &text)
+StatementTokenStore::StatementTokenStore(const TsqlStatement &statement, std::vector<LiteralFact> *facts)
+    : m_tokens{statement.text(), statement.tokens()}, m_written(statement.tokens()), m_facts(facts)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return QStringLiteral("0");
-    bool ok = false;
-    const double value = trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    for (QChar c : trimmed) {
-        if (!(c.isDigit() || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
-            return std::nullopt;
+    if (!facts)
+        return;
+    // Every literal's text becomes its mark, a text's in its quotes (and after its N), in one
+    // string that the tokens view once it is whole.
+    QList<TsqlToken> &tokens = m_tokens.tokens;
+    m_literalOf.assign(size_t(tokens.size()), -1);
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    int literals = 0;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const TsqlToken &tok = tokens.at(i);
+        if (tok.kind != Kind::String && tok.kind != Kind::Number)
+            continue;
+        m_literalOf[size_t(i)] = literals;
+        const qsizetype from = m_marks.size();
+        if (tok.kind == Kind::String) {
+            if (tok.text.front() != u'\'')
+                m_marks += tok.text.front();
+            m_marks += QLatin1Char('\'') + literalmark::mark(literals, literalmark::Form::Written) + QLatin1Char('\'');
+        } else {
+            m_marks += literalmark::mark(literals, literalmark::Form::Written);
+        }
+        spans.emplace_back(from, m_marks.size() - from);
+        ++literals;
     }
-    return trimmed;
+    size_t span = 0;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (m_literalOf[size_t(i)] >= 0) {
+            tokens[i].text = QStringView(m_marks.constData() + spans[span].first, spans[span].second);
+            ++span;
+        }
+    }
+}
+
+void StatementWork::note(LiteralFact fact)
+{
+    if (std::find(m_facts->begin(), m_facts->end(), fact) == m_facts->end())
+        m_facts->push_back(std::move(fact));
+}
+
+QString StatementWork::valueForMessage(int i) const
+{
+    const TsqlToken &written = m_written.at(i);
+    return written.kind == Kind::String ? unquote(written.text) : written.text.toString();
+}
+
+QString StatementWork::literalValue(int i)
+{
+    const int literal = literalAt(i);
+    if (literal >= 0) {
+        const TsqlToken &written = m_written.at(i);
+        LiteralFact fact;
+        fact.literal = literal;
+        fact.kind = LiteralFact::Kind::Written;
+        fact.written = (written.kind == Kind::String ? literalmark::body(written.text) : written.text).toString();
+        note(std::move(fact));
+    }
+    return valueForMessage(i);
+}
+
+std::optional<QString> StatementWork::convertedLiteral(int i, ColumnKind kind)
+{
+    const QString value = valueForMessage(i);
+    const bool date = kind == ColumnKind::Date;
+    std::optional<QString> converted = date ? dateLiteral(value) : numberLiteral(value);
+    const int literal = literalAt(i);
+    if (literal < 0)
+        return converted;
+    note({literal, date ? LiteralFact::Kind::Date : LiteralFact::Kind::Number, converted.has_value(), QString()});
+    if (!converted)
+        return std::nullopt;
+    return literalmark::mark(literal, date ? literalmark::Form::Date : literalmark::Form::Number);
+}
+
+std::optional<PrefixRange> StatementWork::patternRange(int i)
+{
+    std::optional<PrefixRange> range = prefixRange(valueForMessage(i));
+    const int literal = literalAt(i);
+    if (literal < 0)
+        return range;
+    note({literal, LiteralFact::Kind::Prefix, range.has_value(), QString()});
+    if (!range)
+        return std::nullopt;
+    return PrefixRange{literalmark::mark(literal, literalmark::Form::PrefixLow), literalmark::mark(literal, literalmark::Form::PrefixHigh)};
+}
+
+QString StatementWork::withValues(const QString &rendered)
+{
+    if (!m_facts)
+        return rendered;
+    QString out;
+    qsizetype at = 0;
+    for (literalmark::Found mark = literalmark::find(rendered, 0); mark.literal >= 0; mark = literalmark::find(rendered, at)) {
+        out += QStringView(rendered).mid(at, mark.at - at);
+        const auto token = std::find(m_literalOf.begin(), m_literalOf.end(), mark.literal);
+        if (token == m_literalOf.end())
+            return rendered; // not a mark of ours: nothing the translation reads
+        // The value decides as written, whatever was made of it.
+        const int i = int(token - m_literalOf.begin());
+        literalValue(i);
+        const TsqlToken &written = m_written.at(i);
+        out += literalmark::hole(mark.form, written.kind == Kind::String ? literalmark::body(written.text) : written.text,
+                                 written.kind == Kind::String);
+        at = mark.end;
+    }
+    out += QStringView(rendered).mid(at);
+    return out;
 }
 
 // The passes, in order; "reads" is what a pass looks at, "leaves" what the next passes see.
@@ -143,6 +237,12 @@ TsqlTranslator::Result TsqlTranslator::translate(const QString &statement, bool 
 TsqlTranslator::Result TsqlTranslator::translate(const TsqlStatement &statement, bool currentIsMaster, bool checking)
 {
     tsql::StatementWork work(statement, m_schema, currentIsMaster, checking);
+    return work.translate(m_passCheck);
+}
+
+TsqlTranslator::Result TsqlTranslator::translateMarked(const TsqlStatement &statement, bool currentIsMaster, std::vector<LiteralFact> *facts)
+{
+    tsql::StatementWork work(statement, m_schema, currentIsMaster, false, facts);
     return work.translate(m_passCheck);
 }
 

@@ -7,8 +7,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace qwn {
+
+struct LiteralFact;
 
 // Translates one T-SQL statement, as the client writes it, into the SQLite statements that give
 // it SQL Server's meaning. It is a fixed list of rewrites on tokens (never inside literals or
@@ -55,6 +58,9 @@ public:
     // refuse to convert.
     Result translate(const TsqlStatement &statement, bool currentIsMaster, bool checking = false);
     Result translate(const QString &statement, bool currentIsMaster, bool checking = false);
+    // The translation of a statement for a template shared by its shape (TranslationTemplate.h):
+    // its literals marked, and in facts what it read of their values.
+    Result translateMarked(const TsqlStatement &statement, bool currentIsMaster, std::vector<LiteralFact> *facts);
     // Called between the passes over a statement; throws to stop a translation that has taken too
     // long (a client statement's time limit counts its translation).
     void setPassCheck(std::function<void()> check) { m_passCheck = std::move(check); }

@@ -22,7 +22,8 @@ private Q_SLOTS:
     void cleanup();
     void answersAsIfNothingWereKept_data();
     void answersAsIfNothingWereKept();
-    void aStatementIsPreparedOnceForEveryKey();
+    void aShapeIsTranslatedOnce_data();
+    void aShapeIsTranslatedOnce();
     void rightsChangeRefusesAKeptStatement();
     void fullCacheStaysWithinItsRoom();
     void literalsTakenOut_data();
@@ -211,6 +212,87 @@ void TestStatementCache::answersAsIfNothingWereKept_data()
     QTest::newRow("an index on an expression")
         << QStringList{byDistance, QStringLiteral("create index ixDistance on Drug (abs(Drug_ID - 3), Price desc)"), byDistance,
                        QStringLiteral("other: drop index ixDistance"), byDistance};
+    // Statements of one shape share a translation only as far as the values of their literals
+    // decide nothing in it: a text compared with or written to a date or number column is
+    // converted or refused, a LIKE pattern that begins with a plain prefix gives a range, TOP n
+    // PERCENT counts or not, a text names a column, a guard names an object.
+    QTest::newRow("dates in one shape")
+        << QStringList{QStringLiteral("select DrugNo from Drug where ValidTime = '2024-6-30'"),
+                       QStringLiteral("select DrugNo from Drug where ValidTime = '2026-01-31 00:00:00'"),
+                       QStringLiteral("select DrugNo from Drug where ValidTime = 'not a date'"),
+                       QStringLiteral("select DrugNo from Drug where ValidTime = '20251201'"),
+                       QStringLiteral("select DrugNo from Drug where ValidTime = ''"),
+                       QStringLiteral("select DrugNo from Drug where ValidTime between '2024-1-1' and '2025-12-31'"),
+                       QStringLiteral("select DrugNo from Drug where ValidTime between 'then' and '2025-12-31'"),
+                       QStringLiteral("select DrugNo from Drug where ValidTime in ('2024-6-30', '2026-1-31')"),
+                       QStringLiteral("select DrugNo from Drug where ValidTime in ('2024-6-30', 'never')"),
+                       QStringLiteral("select DrugNo from Drug where Kind = '2024-6-30'"),
+                       QStringLiteral("select DrugNo from Drug where Kind = '西药'")};
+    QTest::newRow("numbers written as texts in one shape")
+        << QStringList{QStringLiteral("select DrugNo from Drug where Price = '12'"), QStringLiteral("select DrugNo from Drug where Price = ' 2.5 '"),
+                       QStringLiteral("select DrugNo from Drug where Price = 'cheap'"), QStringLiteral("select DrugNo from Drug where Price = ''"),
+                       QStringLiteral("select DrugNo from Drug where Price > '1e1'"), QStringLiteral("select DrugNo from Drug where Price > 2"),
+                       QStringLiteral("select DrugNo from Drug where Price > 2.5"), QStringLiteral("select DrugNo from Drug where Price > 1e1")};
+    QTest::newRow("values written to dates and numbers in one shape")
+        << QStringList{QStringLiteral("insert into Drug (DrugNo, Price, ValidTime) values ('D1', '3.5', '2027-2-3')"),
+                       QStringLiteral("insert into Drug (DrugNo, Price, ValidTime) values ('D2', 'cheap', '2027-2-3')"),
+                       QStringLiteral("insert into Drug (DrugNo, Price, ValidTime) values ('D3', '4', 'never')"),
+                       QStringLiteral("insert into Drug (DrugNo, Price, ValidTime) values ('D4', '', '')"),
+                       QStringLiteral("update Drug set ValidTime = '2028-1-1', Price = '7' where DrugNo = 'D1'"),
+                       QStringLiteral("update Drug set ValidTime = 'soon', Price = '7' where DrugNo = 'D1'"),
+                       QStringLiteral("update Drug set ValidTime = '2028-1-2', Price = 'x' where DrugNo = 'D1'"),
+                       QStringLiteral("select DrugNo, Price, ValidTime from Drug where DrugNo like 'D%' order by DrugNo")};
+    QTest::newRow("LIKE patterns in one shape")
+        << QStringList{QStringLiteral("insert into Drug (DrugNo, DrugName) values ('E1', 'it''s')"),
+                       QStringLiteral("select DrugNo from Drug where DrugName like 'AS%'"), QStringLiteral("select DrugNo from Drug where DrugName like 'as%'"),
+                       QStringLiteral("select DrugNo from Drug where DrugName like 'B%'"), QStringLiteral("select DrugNo from Drug where DrugName like '%a%'"),
+                       QStringLiteral("select DrugNo from Drug where DrugName like 'Aspirin'"),
+                       QStringLiteral("select DrugNo from Drug where DrugName like 'B_%'"), QStringLiteral("select DrugNo from Drug where DrugName like '甘%'"),
+                       QStringLiteral("select DrugNo from Drug where DrugName like 'IT''%'"), QStringLiteral("select DrugNo from Drug where DrugName like '%'"),
+                       QStringLiteral("select DrugNo from Drug where Upper(DrugName) like 'BR%' and DrugNo like 'B%'"),
+                       QStringLiteral("select DrugNo from Drug where Upper(DrugName) like '%R%' and DrugNo like 'B%'")};
+    QTest::newRow("TOP in one shape")
+        << QStringList{QStringLiteral("select top 1 DrugNo from Drug order by DrugNo"), QStringLiteral("select top 3 DrugNo from Drug order by DrugNo"),
+                       QStringLiteral("select top 50 percent DrugNo from Drug order by DrugNo"),
+                       QStringLiteral("select top 100 percent DrugNo from Drug order by DrugNo"),
+                       QStringLiteral("select top 150 percent DrugNo from Drug order by DrugNo"),
+                       QStringLiteral("select top 20 percent DrugNo from Drug order by DrugNo"),
+                       QStringLiteral("select top (2) DrugNo from Drug order by DrugNo"),
+                       QStringLiteral("select top (100) percent DrugNo from Drug order by DrugNo"),
+                       QStringLiteral("select top (40) percent DrugNo from Drug order by DrugNo")};
+    QTest::newRow("names and national texts in one shape")
+        << QStringList{QStringLiteral("select 'a' = DrugNo from Drug where DrugNo = N'A1'"), QStringLiteral("select 'b' = DrugNo from Drug where DrugNo = N'B1'"),
+                       QStringLiteral("select 'it''s' = DrugNo from Drug where DrugNo = n'A2'"),
+                       QStringLiteral("select N'药:' + DrugName from Drug where DrugNo = 'A2'"),
+                       QStringLiteral("select N'名:' + DrugName from Drug where DrugNo = 'B2'"),
+                       QStringLiteral("select DrugNo from Drug where DrugName = '' or DrugName = ''''")};
+    QTest::newRow("conversions in one shape")
+        << QStringList{QStringLiteral("select Convert(varchar(4), DrugName) from Drug where DrugNo = 'A1'"),
+                       QStringLiteral("select Convert(varchar(2), DrugName) from Drug where DrugNo = 'B1'"),
+                       QStringLiteral("select Convert(varchar(10), ValidTime, 120) from Drug where DrugNo = 'A1'"),
+                       QStringLiteral("select Convert(varchar(7), ValidTime, 102) from Drug where DrugNo = 'A1'"),
+                       QStringLiteral("select Convert(decimal(18,2), Price / 3) from Drug where DrugNo = 'B1'"),
+                       QStringLiteral("select Convert(decimal(18,4), Price / 3) from Drug where DrugNo = 'B1'"),
+                       QStringLiteral("select Cast(Price as varchar(3)) from Drug where DrugNo = 'B2'"),
+                       QStringLiteral("select DateDiff(dd, ValidTime, '2026-12-31') from Drug where DrugNo = 'A1'"),
+                       QStringLiteral("select DateDiff(dd, ValidTime, 'later') from Drug where DrugNo = 'A1'"),
+                       QStringLiteral("select DateAdd(mm, 2, ValidTime), DateAdd(dd, -3, '2024-3-1') from Drug where DrugNo = 'A1'"),
+                       QStringLiteral("select DateAdd(mm, 5, ValidTime), DateAdd(dd, 3, '2024-2-28') from Drug where DrugNo = 'A1'"),
+                       QStringLiteral("select DrugNo from Drug where ValidTime < getdate() - 30"),
+                       QStringLiteral("select DrugNo from Drug where ValidTime < getdate() - 3000")};
+    QTest::newRow("guards in one shape")
+        << QStringList{QStringLiteral("if exists (select * from sysobjects where id = object_id('Drug')) select count(*) from Drug"),
+                       QStringLiteral("if exists (select * from sysobjects where id = object_id('Nothing')) select count(*) from Drug"),
+                       QStringLiteral("if exists (select * from sysobjects where name = 'UserInfo' and xtype = 'U') select count(*) from UserInfo"),
+                       QStringLiteral("if exists (select * from sysobjects where name = 'UserInfo' and xtype = 'V') select count(*) from UserInfo"),
+                       QStringLiteral("if col_length('Drug', 'Price') is not null select max(Price) from Drug"),
+                       QStringLiteral("if col_length('Drug', 'Cost') is not null select max(Price) from Drug"),
+                       QStringLiteral("if object_id('Drug', 'U') is null select 1"), QStringLiteral("if object_id('Nothing', 'U') is null select 1")};
+    QTest::newRow("variables of each request in one shape")
+        << QStringList{QStringLiteral("declare @d datetime set @d = '2024-6-30' select DrugNo from Drug where ValidTime = @d"),
+                       QStringLiteral("declare @d datetime set @d = 'never' select DrugNo from Drug where ValidTime = @d"),
+                       QStringLiteral("declare @n varchar(2) set @n = 'B2' select DrugName from Drug where DrugNo = @n"),
+                       QStringLiteral("declare @n varchar(9) set @n = 'A2' select DrugName from Drug where DrugNo = @n")};
     QTest::newRow("failures, again")
         << QStringList{QStringLiteral("select Nothing from Drug where DrugNo = 'A1'"), QStringLiteral("select Nothing from Drug where DrugNo = 'A1'"),
                        QStringLiteral("select * from Drug where ValidTime = 'not a date'"),
@@ -228,17 +310,39 @@ void TestStatementCache::answersAsIfNothingWereKept()
     QCOMPARE(m_keeping.answers, m_plain.answers);
 }
 
-// A till's lookups of different keys share one prepared statement; each answers its own key.
-void TestStatementCache::aStatementIsPreparedOnceForEveryKey()
+// Statements of one shape take one translation, where their literals' values decide nothing in
+// it but whether they have the form it reads (a date, a plain prefix), and one prepared statement
+// where their values are bound to it; each answers its own.
+void TestStatementCache::aShapeIsTranslatedOnce_data()
 {
-    for (const QString &no : {QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("A2"), QStringLiteral("none")}) {
-        const QString lookUp = QStringLiteral("select DrugName, Price from Drug where DrugNo = '%1'").arg(no);
-        step(m_keeping, lookUp);
-        step(m_plain, lookUp);
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<int>("statements");
+    QTest::newRow("a till's look-ups") << QStringLiteral("select DrugName, Price from Drug where DrugNo = '%1'")
+                                       << QStringList{QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("A2"), QStringLiteral("none")} << 1;
+    QTest::newRow("dates") << QStringLiteral("select DrugNo from Drug where ValidTime >= '%1'")
+                           << QStringList{QStringLiteral("2024-6-30"), QStringLiteral("2026-1-31"), QStringLiteral("20250101")} << 1;
+    // A LIKE pattern stays in the statement, whose plan reads it.
+    QTest::newRow("prefixes") << QStringLiteral("select DrugNo from Drug where DrugName like '%1%'")
+                              << QStringList{QStringLiteral("A"), QStringLiteral("BR"), QStringLiteral("b")} << 3;
+    QTest::newRow("rows counted") << QStringLiteral("select top %1 DrugNo from Drug order by DrugNo")
+                                  << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")} << 3;
+}
+
+void TestStatementCache::aShapeIsTranslatedOnce()
+{
+    QFETCH(QString, shape);
+    QFETCH(QStringList, values);
+    QFETCH(int, statements);
+    for (const QString &value : values) {
+        step(m_keeping, shape.arg(value));
+        step(m_plain, shape.arg(value));
     }
     QCOMPARE(m_keeping.answers, m_plain.answers);
-    QCOMPARE(m_keeping.engine->keptStatements().statements(), 1);
-    QCOMPARE(m_keeping.engine->keptStatements().translations(), 4);
+    const StatementCache &kept = m_keeping.engine->keptStatements();
+    QCOMPARE(kept.shapes(), 1);
+    QCOMPARE(kept.translations(), 1);
+    QCOMPARE(kept.statements(), statements);
 }
 
 // The rights a statement was prepared under decide nothing later: a session that may no longer

@@ -1,5 +1,6 @@
 #include "inventory/OutStockLookups.h"
 
+#include "common/LookupLists.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
@@ -25,11 +26,7 @@ QString orZero(const QString &value)
 
 QStringList OutStockLookups::reasons()
 {
-    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from OtherInfo"));
-    QStringList names;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        names << rows.value(r, QStringLiteral("Name")).toString().trimmed();
-    return names;
+    return LookupLists::trimmedNames(LookupLists(m_connection).reasons());
 }
 
 bool OutStockLookups::stockHasDrugNo(const QString &number)

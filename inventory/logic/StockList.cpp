@@ -191,6 +191,11 @@ QString specialPriceStatement(int drugId, bool special)
            + QString::number(drugId);
 }
 
+void setDrugSpecialPrice(SocketConnection &connection, int drugId, bool special)
+{
+    connection.execute(kProvider, specialPriceStatement(drugId, special));
+}
+
 bool stockUnchanged(SocketConnection &connection, int stockId, double shown)
 {
     const std::optional<double> stored = storedQuantity(connection, stockId);

@@ -79,6 +79,7 @@ QString changeLogStatement(const ChangeLogFilter &filter);
 
 // 特价设置: the drug's special-price flag, by its key.
 QString specialPriceStatement(int drugId, bool special);
+void setDrugSpecialPrice(SocketConnection &connection, int drugId, bool special);
 
 // The single-item count of one batch as the list shows it.
 struct SingleItemCount

@@ -1,5 +1,6 @@
 #include "inventory/StockTake.h"
 
+#include "common/LookupLists.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
@@ -464,22 +465,9 @@ QString countedOnlyStatement(CountTable table, int recordId, const QString &entr
     return withCondition(linesSelect(table, false), {QStringLiteral("TrueAmount>=0"), QStringLiteral("flag=0")});
 }
 
-namespace {
-
-QStringList names(const ResultSet &rows)
-{
-    QStringList list;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        list << resultText(rows, r, "Name");
-    return list;
-}
-
-} // namespace
-
 QStringList drugSubTypeList(SocketConnection &connection, const QString &typeCode)
 {
-    // Codes are texts such as "01"; compared as numbers they would match nothing.
-    return names(connection.query(kProvider, QStringLiteral("Select * from DrugType1 Where Parent_CodeID=") + sqlTextLiteral(typeCode)));
+    return LookupLists::trimmedNames(LookupLists(connection).subcategories(typeCode));
 }
 
 void repairTemporaryCabinetNames(SocketConnection &connection)

@@ -432,12 +432,10 @@ void TfrmChangePrice::loadCabinetMap()
 
 void TfrmChangePrice::loadMaps()
 {
-    SocketConnection &c = *m_context.connection;
     loadCabinetMap();
     m_supplierMap.clear();
-    const ResultSet suppliers = c.query(QStringLiteral("UsersQuery"), QStringLiteral("Select Supplyer_ID, Name from SupplyerInfo"));
-    for (int r = 0; r < suppliers.rowCount(); ++r)
-        m_supplierMap.insert(suppliers.value(r, 1).toString().trimmed(), suppliers.value(r, 0).toString().trimmed());
+    for (const LookupEntry &supplier : LookupLists(*m_context.connection).suppliers())
+        m_supplierMap.insert(supplier.name.trimmed(), supplier.key.trimmed());
 }
 
 void TfrmChangePrice::pickSupplier()
@@ -454,12 +452,7 @@ void TfrmChangePrice::leaveSupplier()
     if (name.isEmpty())
         return;
     bool known = true;
-    reportDataError(this, [&] {
-        known = m_context.connection
-                    ->query(QStringLiteral("UsersQuery"), QStringLiteral("select * from SupplyerInfo where Name=") + sqlTextLiteral(name))
-                    .rowCount()
-                > 0;
-    });
+    reportDataError(this, [&] { known = LookupLists(*m_context.connection).supplierExists(name); });
     if (!known) {
         m_cboStr->clear();
         m_cboStr->setToolTip(QString());
@@ -798,7 +791,7 @@ void TfrmChangePrice::setSpecialPrice(bool special)
         return;
     const int drugId = int(m_userQry->fieldByName(QStringLiteral("Drug_ID")).asInteger());
     if (!reportDataError(this,
-                         [&] { m_context.connection->execute(QStringLiteral("CommandQry"), specialPriceStatement(drugId, special)); }))
+                         [&] { setDrugSpecialPrice(*m_context.connection, drugId, special); }))
         return;
     // The window's copy shows the flag at once; other rows of the drug after the next search.
     reportDataError(this, [&] {

@@ -17,7 +17,6 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
-#include "wire/ResultSet.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -194,18 +193,14 @@ void TfrmQuitGoodsNote::refillLists()
             box->addItems(names);
             box->setCurrentIndex(0);
         }
-        const ResultSet reasons = connection.query(kQuery, QStringLiteral("select * from OtherInfo"));
         m_reason->clear();
-        for (int r = 0; r < reasons.rowCount(); ++r)
-            m_reason->addItem(reasons.value(r, QStringLiteral("Name")).toString().trimmed());
+        m_reason->addItems(LookupLists::trimmedNames(lists.reasons()));
     });
 }
 
 void TfrmQuitGoodsNote::loadSuppliers()
 {
-    m_suppliers->close();
-    m_suppliers->setCommandText(QStringLiteral("Select * from SupplyerInfo order by Py_Code"));
-    if (!reportDataError(this, [this] { m_suppliers->open(); }))
+    if (!reportDataError(this, [this] { LookupLists(*m_context.connection).openSuppliersByPinyin(*m_suppliers); }))
         return;
     for (LookUpBox *lookUp : {m_receiverLookUp, m_oldSupplierLookUp})
         lookUp->setListSource(m_suppliers, {QStringLiteral("PY_Code"), QStringLiteral("Name")}, QStringLiteral("Name"));

@@ -21,7 +21,6 @@
 #include "platform/grid/GridPrinter.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
-#include "wire/ResultSet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -420,9 +419,7 @@ void TfrmStockCheck::fillLists()
         fill(m_drugType1, kAll, {});
         fill(m_drugKind, kAll, LookupLists::trimmedNames(lists.kinds()));
         fill(m_cabinet, QString(), LookupLists::trimmedNames(lists.warehouses()));
-        m_suppliers->close();
-        m_suppliers->setCommandText(QStringLiteral("Select * from SupplyerInfo order by Py_Code"));
-        m_suppliers->open();
+        lists.openSuppliersByPinyin(*m_suppliers);
         m_supplierLookUp->setListSource(m_suppliers, {QStringLiteral("PY_Code"), QStringLiteral("Name")}, QStringLiteral("Name"));
     });
     fillNames();
@@ -453,12 +450,7 @@ void TfrmStockCheck::fillNames()
             m_supplierIds.insert(text, m_suppliers->value(r, id).toInt());
         }
     } else {
-        reportDataError(this, [&] {
-            const ResultSet rows
-                = m_context.connection->query(kQuery, QStringLiteral("select Manu_Name from ManufactureInfo order by PY_Code"));
-            for (int r = 0; r < rows.rowCount(); ++r)
-                names << rows.value(r, 0).toString().trimmed();
-        });
+        reportDataError(this, [&] { names = LookupLists::trimmedNames(LookupLists(*m_context.connection).manufacturersByPinyin()); });
     }
     fill(m_names, QString(), names);
 }

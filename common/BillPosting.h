@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/BillLine.h"
+#include "data/Sql.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,31 +29,70 @@ protected:
     // A number that older bills left in the bill's own table without registering it is passed
     // over too: usedQuery followed by the number's literal finds such a row. Throws DataError
     // with refusal when kNumberAttempts numbers in a row are taken or the register gives up.
-    QString allocatePostingNumber(const QString &prefix, const QString &usedQuery, const QString &refusal);
+    QString allocatePostingNumber(const QString &prefix, const Sql &usedQuery, const QString &refusal);
     // Whether usedQuery followed by the number's literal finds a row.
-    bool numberTaken(const QString &usedQuery, const QString &number);
+    bool numberTaken(const Sql &usedQuery, const QString &number);
 
     // Saves a draft under a newly reserved number: in one transaction the draft the bill was
     // loaded from goes (deleteDraft followed by its literal) and insertLines writes the lines
     // under the new number. Returns the number; throws DataError, and then nothing is written.
-    QString saveDraftLines(const QString &prefix, const QString &deleteDraft, const QString &loadedDraft,
+    QString saveDraftLines(const QString &prefix, const Sql &deleteDraft, const QString &loadedDraft,
                            const std::function<void(const QString &number)> &insertLines);
     // Inside the running transaction: deletes the draft the bill was loaded from, if any.
-    void dropLoadedDraft(const QString &deleteDraft, const QString &loadedDraft);
+    void dropLoadedDraft(const Sql &deleteDraft, const QString &loadedDraft);
 
     // The supplier's invoice number as staged purchase lines carry it: "0" when it has none.
     QString supplierInvoiceNo(int supplierId);
     // One purchase line staged in StockinfoTemp: the values in the order of stagingColumns().
+    void stageLine(const QList<Sql> &values);
     void stageLine(const QStringList &values);
-    static QString stagingColumns();
+    static Sql stagingColumns();
     // Copies the staged lines that condition picks (" Where InStock_ID=..." and more) into table.
-    void copyStaged(const QString &table, const QString &columns, const QString &condition);
+    void copyStaged(const Sql &table, const Sql &columns, const Sql &condition);
     // The bill's staged lines go once they are copied; their keys are never handed out again.
     void dropStaged(const QString &number);
+
+    // The same for statements still written as text, until the program's statements are all Sql.
+    template <PlainSqlText Text>
+    QString allocatePostingNumber(const QString &prefix, const Text &usedQuery, const QString &refusal)
+    {
+        const QString used = usedQuery;
+        return allocateUntaken(prefix, refusal, [&](const QString &number) { return numberTakenText(used, number); });
+    }
+    template <PlainSqlText Text>
+    bool numberTaken(const Text &usedQuery, const QString &number)
+    {
+        return numberTakenText(usedQuery, number);
+    }
+    template <PlainSqlText Text>
+    QString saveDraftLines(const QString &prefix, const Text &deleteDraft, const QString &loadedDraft,
+                           const std::function<void(const QString &number)> &insertLines)
+    {
+        const QString drop = deleteDraft;
+        return saveDraftReplacing(prefix, [&] { dropLoadedDraftText(drop, loadedDraft); }, insertLines);
+    }
+    template <PlainSqlText Text>
+    void dropLoadedDraft(const Text &deleteDraft, const QString &loadedDraft)
+    {
+        dropLoadedDraftText(deleteDraft, loadedDraft);
+    }
+    template <PlainSqlText Table, PlainSqlText Columns, PlainSqlText Condition>
+    void copyStaged(const Table &table, const Columns &columns, const Condition &condition)
+    {
+        copyStagedText(table, columns, condition);
+    }
 
     SocketConnection &m_connection;
     const QString m_userId;
     const QString m_userName;
+
+private:
+    QString allocateUntaken(const QString &prefix, const QString &refusal, const std::function<bool(const QString &)> &taken);
+    QString saveDraftReplacing(const QString &prefix, const std::function<void()> &dropDraft,
+                               const std::function<void(const QString &number)> &insertLines);
+    bool numberTakenText(const QString &usedQuery, const QString &number);
+    void dropLoadedDraftText(const QString &deleteDraft, const QString &loadedDraft);
+    void copyStagedText(const QString &table, const QString &columns, const QString &condition);
 };
 
 } // namespace qwn

@@ -84,11 +84,9 @@ QString billLinesSql(PurchaseBillSource source, const QString &billNumber)
     return QStringLiteral("select * from viewStock_cght where Instock_ID=") + sqlTextLiteral(billNumber);
 }
 
-QString markContractExecutedSql(const QString &number)
+QString contractPrintLinesSql(const QString &number)
 {
-    const QString n = sqlTextLiteral(number);
-    return QStringLiteral("update Stock_cght set flag2=1  where Instock_ID=") + n
-        + QStringLiteral(" and (select count(flag) as aaa from stock_cght where  Instock_ID=") + n + QStringLiteral(" and flag=0)=0");
+    return QStringLiteral("select * from viewStock_cght where Instock_ID=") + sqlTextLiteral(number) + QStringLiteral(" order by Stock_ID");
 }
 
 QString statisticsSql(PurchaseBillSource source, const PurchaseStatisticsFilter &f)
@@ -200,6 +198,14 @@ void deleteContract(SocketConnection &connection, const QString &userName, const
     connection.execute(provider, QStringLiteral("delete Stock_cght where Instock_id=") + sqlTextLiteral(number.trimmed()));
     writeOperationLog(connection, userName, QStringLiteral("删除了采购合同：") + number, LogWeight::Heavy, provider);
     scope.commit();
+}
+
+void markContractExecuted(SocketConnection &connection, const QString &number)
+{
+    const QString n = sqlTextLiteral(number);
+    connection.execute(QStringLiteral("CommandQry"), QStringLiteral("update Stock_cght set flag2=1  where Instock_ID=") + n
+                                                         + QStringLiteral(" and (select count(flag) as aaa from stock_cght where  Instock_ID=")
+                                                         + n + QStringLiteral(" and flag=0)=0"));
 }
 
 } // namespace qwn

@@ -57,8 +57,8 @@ QString billListSql(PurchaseBillSource source, const PurchaseBillFilter &filter)
 QString countLabel(int total, int shown);
 
 QString billLinesSql(PurchaseBillSource source, const QString &billNumber);
-// Marks a contract executed (flag2) when none of its lines is open any more.
-QString markContractExecutedSql(const QString &number);
+// A contract's lines in the order they were stored, as the contract's print lists them.
+QString contractPrintLinesSql(const QString &number);
 QString statisticsSql(PurchaseBillSource source, const PurchaseStatisticsFilter &filter);
 // The statistics print's 时间段.
 QString statisticsPeriod(PurchaseBillSource source, const QDate &start, const QDate &end, int direction);
@@ -78,5 +78,7 @@ class SocketConnection;
 // Deletes every line of a purchase contract with its row in the operation log, in one
 // transaction; the number stays registered. Throws DataError and changes nothing on a failure.
 void deleteContract(SocketConnection &connection, const QString &userName, const QString &number);
+// Marks a contract executed (flag2) when none of its lines is open any more; throws DataError.
+void markContractExecuted(SocketConnection &connection, const QString &number);
 
 } // namespace qwn

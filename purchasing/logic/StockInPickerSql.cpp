@@ -1,6 +1,7 @@
 #include "purchasing/StockInPickerSql.h"
 
 #include "common/TextRoutines.h"
+#include "data/SocketConnection.h"
 
 namespace qwn {
 
@@ -31,9 +32,26 @@ QString draftLines(const QString &number)
     return QStringLiteral("select * from viewInStockCaoGao where InStock_ID=") + sqlTextLiteral(number.trimmed());
 }
 
-QString deleteDraft(const QString &number)
+void deleteDraft(SocketConnection &connection, const QString &number)
 {
-    return QStringLiteral("delete StockInfoCaoGao where InStock_ID=") + sqlTextLiteral(number.trimmed());
+    connection.execute(QStringLiteral("CommandQry"), QStringLiteral("delete StockInfoCaoGao where InStock_ID=") + sqlTextLiteral(number.trimmed()));
+}
+
+QString contractDraftBills()
+{
+    return QStringLiteral("select InStocktime,Oper_ID,InStock_ID from StockInfoCaoGao_cght where InStock_ID like 'HT%' "
+                          "GROUP BY InStocktime,Oper_ID,InStock_ID");
+}
+
+QString contractDraftLines(const QString &number)
+{
+    return QStringLiteral("select * from viewInStockCaoGao_cght where InStock_ID=") + sqlTextLiteral(number.trimmed());
+}
+
+void deleteContractDraft(SocketConnection &connection, const QString &number)
+{
+    connection.execute(QStringLiteral("CommandQry"),
+                       QStringLiteral("delete StockInfoCaoGao_cght where InStock_ID=") + sqlTextLiteral(number.trimmed()));
 }
 
 QString contractBills(const QString &supplier)

@@ -5,6 +5,8 @@
 
 namespace qwn {
 
+class SocketConnection;
+
 // A line of an approved contract chosen in the contract-line picker: its drug and its
 // Stock_cght key.
 struct PickedContractLine
@@ -24,7 +26,14 @@ namespace StockInPickerSql {
 // The saved drafts of the stock-in's mode (CR or QR), one row a draft.
 QString draftBills(bool purchase);
 QString draftLines(const QString &number);
-QString deleteDraft(const QString &number);
+// Deletes a saved draft of the stock-in; throws DataError.
+void deleteDraft(SocketConnection &connection, const QString &number);
+
+// The saved drafts of the purchase contract (HT), one row a draft, and their lines.
+QString contractDraftBills();
+QString contractDraftLines(const QString &number);
+// Deletes a saved draft of the purchase contract; throws DataError.
+void deleteContractDraft(SocketConnection &connection, const QString &number);
 
 // Approved contracts with at least one open line (not done, something still to receive), of one
 // supplier when the name is not empty.

@@ -435,4 +435,9 @@ LoadedBill StockInPosting::loadContractLines(const QString &contractNo, int maxL
     return bill;
 }
 
+void StockInPosting::discardStaging(const QString &number)
+{
+    m_connection.execute(kCommand, QStringLiteral("Delete from StockInfoTemp Where InStock_id=") + sqlTextLiteral(number));
+}
+
 } // namespace qwn

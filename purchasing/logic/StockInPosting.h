@@ -111,6 +111,8 @@ public:
     // The open lines of a contract (not done, something left to receive), the quantity still to
     // receive as the line's quantity and the contract line's key in column 22.
     LoadedBill loadContractLines(const QString &contractNo, int maxLines);
+    // The staging rows left under a number (only postings of older versions leave any).
+    void discardStaging(const QString &number);
 
 private:
     QStringList stagingValues(const StockInBill &bill, const StockInLine &line, const QString &number,

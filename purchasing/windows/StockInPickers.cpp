@@ -21,8 +21,6 @@ namespace qwn {
 
 namespace {
 
-const QString kCommand = QStringLiteral("CommandQry");
-
 struct BusyCursor
 {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -94,7 +92,7 @@ void TfrmInStockCaoGao::deleteCurrent()
                             MessageIcon::Warning, this)
         != MsgOk)
         return;
-    if (reportDataError(this, [&] { m_context.connection->execute(kCommand, StockInPickerSql::deleteDraft(draft)); }))
+    if (reportDataError(this, [&] { StockInPickerSql::deleteDraft(*m_context.connection, draft); }))
         openBills();
 }
 

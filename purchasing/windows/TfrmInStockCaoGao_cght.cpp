@@ -1,10 +1,9 @@
 #include "purchasing/TfrmInStockCaoGao_cght.h"
 
-#include "common/TextRoutines.h"
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"
-#include "data/SocketConnection.h"
 #include "platform/grid/GridColumn.h"
+#include "purchasing/StockInPickerSql.h"
 
 namespace qwn {
 
@@ -28,13 +27,12 @@ TfrmInStockCaoGao_cght::TfrmInStockCaoGao_cght(const WindowContext &context, QWi
 
 QString TfrmInStockCaoGao_cght::billSql() const
 {
-    return QStringLiteral("select InStocktime,Oper_ID,InStock_ID from StockInfoCaoGao_cght where InStock_ID like 'HT%' "
-                          "GROUP BY InStocktime,Oper_ID,InStock_ID");
+    return StockInPickerSql::contractDraftBills();
 }
 
 QString TfrmInStockCaoGao_cght::linesSql(const QString &number) const
 {
-    return QStringLiteral("select * from viewInStockCaoGao_cght where InStock_ID=") + sqlTextLiteral(number.trimmed());
+    return StockInPickerSql::contractDraftLines(number);
 }
 
 void TfrmInStockCaoGao_cght::deleteCurrent()
@@ -45,10 +43,7 @@ void TfrmInStockCaoGao_cght::deleteCurrent()
         return;
     showLines();
     const QString draft = number();
-    if (reportDataError(this, [&] {
-            m_context.connection->execute(QStringLiteral("CommandQry"),
-                                          QStringLiteral("delete StockInfoCaoGao_cght where InStock_ID=") + sqlTextLiteral(draft.trimmed()));
-        }))
+    if (reportDataError(this, [&] { StockInPickerSql::deleteContractDraft(*m_context.connection, draft); }))
         openBills();
 }
 

@@ -16,6 +16,7 @@
 #include "masterdata/TfrmDruginfoSearch.h"
 #include "platform/grid/GridColors.h"
 #include "platform/report/Report.h"
+#include "purchasing/PurchaseBillQuery.h"
 #include "purchasing/PurchaseListPrint.h"
 #include "purchasing/StockInLineMath.h"
 #include "purchasing/StockInLookups.h"
@@ -292,7 +293,7 @@ void TfrmStockCell::clearBill()
 void TfrmStockCell::printBill()
 {
     ClientDataSet lines(m_context.connection, QStringLiteral("UserQry"));
-    lines.setCommandText(QStringLiteral("select * from viewStockNote where Instock_ID=") + sqlTextLiteral(m_billNumber));
+    lines.setCommandText(PurchaseBillQuery::billLinesSql(PurchaseBillSource::Accepted, m_billNumber));
     if (!openPrintLines(lines, QStringLiteral("不确定打印内容，请到统计查询-采购查询中打印单据！")))
         return;
     PurchaseListInput input = keptListInput(lines);
@@ -319,10 +320,7 @@ void TfrmStockCell::keyPressEvent(QKeyEvent *event)
 void TfrmStockCell::discardStaging()
 {
     // Staging rows under this number are left only by postings of older versions.
-    reportDataError(this, [this] {
-        m_context.connection->execute(QStringLiteral("CommandQry"),
-                                      QStringLiteral("Delete from StockInfoTemp Where InStock_id=") + sqlTextLiteral(m_billNumber));
-    });
+    reportDataError(this, [this] { m_posting.discardStaging(m_billNumber); });
 }
 
 } // namespace qwn

@@ -7,6 +7,7 @@
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "platform/report/Report.h"
+#include "purchasing/PurchaseBillQuery.h"
 #include "purchasing/PurchaseListPrint.h"
 #include "purchasing/TfrmInStockCaoGao_cght.h"
 
@@ -160,8 +161,7 @@ void TfrmStockCell_cght::loadPlan()
 void TfrmStockCell_cght::printBill()
 {
     ClientDataSet lines(m_context.connection, QStringLiteral("UserQry"));
-    lines.setCommandText(QStringLiteral("select * from viewStock_cght where Instock_ID=") + sqlTextLiteral(m_billNumber)
-                         + QStringLiteral(" order by Stock_ID"));
+    lines.setCommandText(PurchaseBillQuery::contractPrintLinesSql(m_billNumber));
     if (!openPrintLines(lines, QStringLiteral("不确定打印内容，请到统计查询-采购合同查询中打印单据！")))
         return;
     PurchaseListInput input = keptListInput(lines);

@@ -375,20 +375,11 @@ void TfrmStockNote::fillLists()
     operators->addItem(QString());
     conclusion->addItem(QString());
     reportDataError(this, [&] {
-        SocketConnection &c = *m_context.connection;
-        const auto names = [&c](const QString &sql, bool trimmed) {
-            const ResultSet rows = c.query(kQuery, sql);
-            const int column = rows.columnIndex(QStringLiteral("Name"));
-            QStringList list;
-            for (int row = 0; row < rows.rowCount(); ++row)
-                list << (trimmed ? rows.value(row, column).toString().trimmed() : rows.value(row, column).toString());
-            return list;
-        };
-        const LookupLists lists(c);
+        const LookupLists lists(*m_context.connection);
         drugKind->addItems(LookupLists::trimmedNames(lists.kinds()));
         drugType->addItems(LookupLists::names(lists.categories()));
         cabinet->addItems(LookupLists::trimmedNames(lists.warehouses()));
-        conclusion->addItems(names(QStringLiteral("Select * from Conclusion"), true));
+        conclusion->addItems(LookupLists::trimmedNames(lists.conclusions()));
         for (const LookupEntry &user : lists.users()) {
             const QString name = user.name.trimmed();
             operators->addItem(name);
@@ -682,12 +673,7 @@ void TfrmStockNote::checkSupplierName()
     if (name.trimmed().isEmpty())
         return;
     bool known = true;
-    reportDataError(this, [&] {
-        known = m_context.connection
-                    ->query(QStringLiteral("CommandQry"), QStringLiteral("select * from SupplyerInfo where Name=") + sqlTextLiteral(name))
-                    .rowCount()
-                > 0;
-    });
+    reportDataError(this, [&] { known = LookupLists(*m_context.connection).supplierExists(name); });
     if (!known)
         m_supplier->clear();
 }

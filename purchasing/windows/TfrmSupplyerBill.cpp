@@ -512,7 +512,7 @@ void TfrmSupplyerBill::showBillLines()
     m_lines->setCommandText(PurchaseBillQuery::billLinesSql(m_source, number));
     reportDataError(this, [&] {
         if (contract())
-            m_context.connection->execute(QStringLiteral("CommandQry"), PurchaseBillQuery::markContractExecutedSql(number));
+            markContractExecuted(*m_context.connection, number);
         m_lines->open();
     });
 }
@@ -715,12 +715,7 @@ void TfrmSupplyerBill::checkSupplierName(QLineEdit *box)
     if (name.isEmpty())
         return;
     bool known = true;
-    reportDataError(this, [&] {
-        known = m_context.connection
-                    ->query(QStringLiteral("CommandQry"), QStringLiteral("select * from SupplyerInfo where Name=") + sqlTextLiteral(name))
-                    .rowCount()
-                > 0;
-    });
+    reportDataError(this, [&] { known = LookupLists(*m_context.connection).supplierExists(name); });
     if (!known)
         box->clear();
 }

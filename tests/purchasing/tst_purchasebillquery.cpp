@@ -276,7 +276,7 @@ void TestPurchaseBillQuery::selectingAContractWithoutOpenLinesExecutesIt()
     addContracts(*m_shop);
     for (int twice = 0; twice < 2; ++twice)
         for (const char *number : {"HT1", "HT2"})
-            m_shop->run(PurchaseBillQuery::markContractExecutedSql(QString::fromLatin1(number)));
+            markContractExecuted(m_shop->connection(), QString::fromLatin1(number));
     QCOMPARE(test::queryRows(m_shop->connection(), QStringLiteral("select Stock_id,flag2 from Stock_cght order by Stock_id")),
              QStringList({u"1|1"_s, u"2|1"_s, u"3|0"_s}));
 }

@@ -6,6 +6,7 @@
 #include "platform/grid/DataGrid.h"
 #include "purchasing/StockInPickerSql.h"
 #include "purchasing/StockInPickers.h"
+#include "purchasing/TfrmInStockCaoGao_cght.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
@@ -151,28 +152,43 @@ void TestStockInPickers::takingADraft()
 
 void TestStockInPickers::deletingADraft_data()
 {
+    QTest::addColumn<bool>("contract");
     QTest::addColumn<int>("answer");
-    QTest::addColumn<int>("left");
-    QTest::newRow("OK") << int(MsgOk) << 1;
-    QTest::newRow("Cancel") << int(MsgCancel) << 2;
+    QTest::addColumn<int>("listed"); // the drafts of the list afterwards
+    QTest::newRow("OK") << false << int(MsgOk) << 2;
+    QTest::newRow("Cancel") << false << int(MsgCancel) << 3;
+    QTest::newRow("contract draft, OK") << true << int(MsgOk) << 0;
+    QTest::newRow("contract draft, Cancel") << true << int(MsgCancel) << 1;
 }
 
+// The stock-in's picker names the draft in its question, the contract's asks before it looks.
 void TestStockInPickers::deletingADraft()
 {
+    QFETCH(bool, contract);
     QFETCH(int, answer);
-    QFETCH(int, left);
-    run(QStringLiteral("insert into StockInfoCaoGao (InStock_ID, Drug_ID, InStocktime, Oper_ID) values ('CR20260109080000AA', 1, '2026-01-09', '管理员')"));
-    TfrmInStockCaoGao picker(context(), true, nullptr);
-    picker.show();
-    QVERIFY(picker.bills()->locate(QStringLiteral("InStock_ID"), QStringLiteral("CR20260109080000AA")));
-    picker.billGrid()->setCurrentRow(picker.bills()->recNo() - 1);
+    QFETCH(int, listed);
+    const QString number = contract ? QStringLiteral("HT20260109080000AA") : QStringLiteral("CR20260109080000AA");
+    const QString table = contract ? QStringLiteral("StockInfoCaoGao_cght") : QStringLiteral("StockInfoCaoGao");
+    run(QStringLiteral("insert into ") + table + QStringLiteral(" (InStock_ID, Drug_ID, InStocktime, Oper_ID) values ('") + number
+        + QStringLiteral("', 1, '2026-01-09', '管理员')"));
+    std::unique_ptr<DraftPickerDialog> picker;
+    if (contract)
+        picker = std::make_unique<TfrmInStockCaoGao_cght>(context(), nullptr);
+    else
+        picker = std::make_unique<TfrmInStockCaoGao>(context(), true, nullptr);
+    picker->show();
+    QVERIFY(picker->bills()->locate(QStringLiteral("InStock_ID"), number));
+    picker->billGrid()->setCurrentRow(picker->bills()->recNo() - 1);
     m_messages->answer(answer);
-    QTest::keyClick(picker.billGrid(), Qt::Key_Delete);
-    QCOMPARE(m_messages->last().text(), QStringLiteral("确定删除此单-CR20260109080000AA？"));
+    QTest::keyClick(picker->billGrid(), Qt::Key_Delete);
+    QCOMPARE(m_messages->last().text(), contract ? QStringLiteral("确定删除此单？") : QStringLiteral("确定删除此单-") + number + QStringLiteral("？"));
     QCOMPARE(m_messages->last().caption(), QStringLiteral("信息"));
-    QCOMPARE(picker.bills()->recordCount(), left + 1);
-    QVERIFY(picker.isVisible());
-    run(QStringLiteral("delete StockInfoCaoGao where InStock_ID='CR20260109080000AA'"));
+    QCOMPARE(picker->bills()->recordCount(), listed);
+    QCOMPARE(m_set->connection().query(QStringLiteral("CommandQry"), QStringLiteral("select * from ") + table + QStringLiteral(" where InStock_ID='") + number
+                                                                       + QStringLiteral("'")).rowCount(),
+             answer == MsgOk ? 0 : 1);
+    QVERIFY(picker->isVisible());
+    run(QStringLiteral("delete ") + table + QStringLiteral(" where InStock_ID='") + number + QStringLiteral("'"));
 }
 
 void TestStockInPickers::contractsWithOpenLines_data()

@@ -215,20 +215,20 @@ bool RetailTill::warehouseInList(const QString &name, const QString &list)
     return false;
 }
 
-SaleWarehouses RetailTill::saleWarehouses(const ResultSet &cabinets, const QString &saleList, const QString &queryList)
+SaleWarehouses RetailTill::saleWarehouses(const QList<LookupEntry> &cabinets, const QString &saleList, const QString &queryList)
 {
     SaleWarehouses result;
-    if (cabinets.rowCount() == 0)
+    if (cabinets.isEmpty())
         return result;
     if (queryList.contains(QStringLiteral("单仓库操作")))
         result.entries.append({QStringLiteral("单仓库操作"), 0});
     result.entries.append({saleList, -100});
     QStringList ids;
-    for (int row = 0; row < cabinets.rowCount(); ++row) {
-        const QString name = resultText(cabinets, row, "Name");
+    for (const LookupEntry &cabinet : cabinets) {
+        const QString name = cabinet.name.trimmed();
         if (!warehouseInList(name, saleList))
             continue;
-        const int id = cabinets.value(row, QStringLiteral("Cabinet_ID")).toInt();
+        const int id = cabinet.key.toInt();
         result.entries.append({name, id});
         ids.append(QString::number(id));
     }
@@ -480,14 +480,23 @@ ResultSet RetailTill::memberByCard(const QString &card)
     return m_connection.query(kQuery, QStringLiteral("Select * from Customer where InsureID=") + sqlTextLiteral(card));
 }
 
-ResultSet RetailTill::cabinets()
+CardReaderSettings RetailTill::cardReader(SocketConnection &connection)
 {
-    return m_connection.query(kQuery, QStringLiteral("Select * from CaBinet"));
-}
-
-ResultSet RetailTill::payWays()
-{
-    return m_connection.query(kQuery, QStringLiteral("select * from PayWay"));
+    const ResultSet reader = connection.query(kQuery, Sql("select * from hyCarWay"));
+    CardReaderSettings settings;
+    if (reader.rowCount() == 0)
+        return settings;
+    auto flag = [&](const char *column) {
+        const QString t = reader.value(0, QLatin1String(column)).toString().trimmed();
+        return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    };
+    settings.configured = true;
+    settings.on = flag("CarWay");
+    settings.delay = reader.value(0, QStringLiteral("CarWay_Delay")).toInt();
+    settings.anyRead = flag("AnyReadCar");
+    if (settings.on)
+        settings.prefix = reader.value(0, QStringLiteral("firststr")).toString();
+    return settings;
 }
 
 CashJudgement RetailTill::judgeCash(double cash, double due, bool member, bool mayBuyOnAccount)

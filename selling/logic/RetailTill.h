@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/LookupLists.h"
 #include "wire/ResultSet.h"
 
 #include <QDateTime>
@@ -62,6 +63,17 @@ struct SaleWarehouses
 {
     QList<SaleWarehouse> entries;
     QString allowedCabinetIds; // Cabinet_ID values joined by " or Cabinet_id="
+};
+
+// The member-card reader as the account set configures it (hyCarWay); without its row the card is
+// typed and the customer list chosen from.
+struct CardReaderSettings
+{
+    bool configured = false; // the row exists
+    bool on = false;         // CarWay
+    int delay = 3;           // CarWay_Delay
+    bool anyRead = false;    // AnyReadCar
+    QString prefix;          // firststr, as stored, while the reader is on
 };
 
 // What the cashier typed for a line and which price switches are on.
@@ -168,8 +180,8 @@ public:
     // Below this many drugs of the letter the whole list comes about as soon as a first screen would.
     static constexpr int kFirstScreenDrugs = 1000;
 
-    // The sale-warehouse box from the Cabinet rows and the user's lists; names compared whole.
-    static SaleWarehouses saleWarehouses(const ResultSet &cabinets, const QString &saleWarehouses,
+    // The sale-warehouse box from the shop's warehouses and the user's lists; names compared whole.
+    static SaleWarehouses saleWarehouses(const QList<LookupEntry> &cabinets, const QString &saleWarehouses,
                                          const QString &queryWarehouses);
     // Whether a warehouse name is one of the quoted names of a list ("'A','B'").
     static bool warehouseInList(const QString &name, const QString &list);
@@ -218,9 +230,7 @@ public:
 
     // The member row of a card; an empty result when there is none.
     ResultSet memberByCard(const QString &card);
-    // The shop's warehouses (Cabinet) and pay ways (PayWay).
-    ResultSet cabinets();
-    ResultSet payWays();
+    static CardReaderSettings cardReader(SocketConnection &connection);
 
     static CashJudgement judgeCash(double cash, double due, bool member, bool mayBuyOnAccount);
     // What goes back to the customer, to the cent: the figure the cash panel shows and the

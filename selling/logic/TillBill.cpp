@@ -1,5 +1,6 @@
 #include "selling/TillBill.h"
 
+#include "common/LookupLists.h"
 #include "data/ClientDataSet.h"
 #include "money/Money.h"
 #include "selling/SplitPackTill.h"
@@ -117,7 +118,7 @@ void TillBill::backToWalkIn()
 
 bool TillBill::setUpWarehouses(const QString &saleWarehouses, const QString &queryWarehouses)
 {
-    m_warehouses = RetailTill::saleWarehouses(m_till.cabinets(), saleWarehouses, queryWarehouses);
+    m_warehouses = RetailTill::saleWarehouses(LookupLists(m_till.connection()).warehouses(), saleWarehouses, queryWarehouses);
     const QList<SaleWarehouse> &entries = m_warehouses.entries;
     m_warehouse = entries.isEmpty() ? -1 : 0;
     m_cabinetFilter = entries.isEmpty() || entries.first().value != -100 ? QStringLiteral("0") : m_warehouses.allowedCabinetIds;
@@ -136,11 +137,10 @@ void TillBill::setWarehouse(int index)
 
 void TillBill::setUpPayWays()
 {
-    const ResultSet rows = m_till.payWays();
+    const QList<LookupEntry> ways = LookupLists(m_till.connection()).payWays();
     m_payWays.clear();
-    for (int row = 0; row < rows.rowCount(); ++row)
-        m_payWays << PayWay{rows.value(row, QStringLiteral("PayName")).toString().trimmed(),
-                            rows.value(row, QStringLiteral("PayCode")).toString().trimmed()};
+    for (const LookupEntry &way : ways)
+        m_payWays << PayWay{way.name.trimmed(), way.key.trimmed()};
     setPayWay(0);
 }
 

@@ -6,6 +6,7 @@
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
+#include "wire/ResultSet.h"
 #include "money/Money.h"
 #include "selling/BookedLine.h"
 
@@ -19,6 +20,7 @@ namespace qwn {
 namespace {
 
 const QString kCommand = QStringLiteral("CommandQry");
+const QString kQuery = QStringLiteral("UserQry");
 
 QString number(double value)
 {
@@ -40,6 +42,17 @@ bool WholesaleCashSale::isWalkIn(const QString &customerName)
 {
     const QString name = customerName.trimmed();
     return name.isEmpty() || name == walkInCustomer();
+}
+
+bool WholesaleCashSale::customerNamed(const QString &name)
+{
+    return m_connection.query(kQuery, Sql("select * from  Customer where name=") + Sql::text(name)).rowCount() > 0;
+}
+
+QString WholesaleCashSale::recordTitle()
+{
+    const ResultSet para = m_connection.query(kQuery, Sql("select ParaContent from syspara "));
+    return para.rowCount() ? para.value(0, 0).toString().trimmed() + QStringLiteral("出库随货记录") : QStringLiteral("药品出库随货记录");
 }
 
 CashSaleCheck WholesaleCashSale::checkCheckout(const QList<CashSaleLine> &lines, double due, const QString &cash,

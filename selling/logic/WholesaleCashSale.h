@@ -48,6 +48,8 @@ public:
 
     static QString walkInCustomer() { return QStringLiteral("普通客户"); }
     static bool isWalkIn(const QString &customerName);
+    // Whether a customer has exactly this name.
+    bool customerNamed(const QString &name);
 
     // A line's amount as the bill books it, to the cent: the figure the sales view and the
     // statistics read back for the posted line.
@@ -74,6 +76,9 @@ public:
         post(billNumber, lines, customerKey, amountDue(lines), cash);
     }
 
+    // The title of the goods-accompanying record: the shop's name (ParaContent of syspara) before
+    // "出库随货记录", or "药品出库随货记录" when syspara has no row.
+    QString recordTitle();
     // The goods-accompanying record of a posted bill as the report gets it.
     static QString recordSql(const QString &billNumber);
     // The total of that record: each row's booked amount, added.

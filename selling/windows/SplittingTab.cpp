@@ -1,6 +1,7 @@
 // The till's splitting tab: packs of a batch opened into a pool of units.
 #include "selling/SplittingTab.h"
 
+#include "common/LookupLists.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
@@ -206,9 +207,7 @@ void SplittingTab::clearSplittingBoxes()
 void SplittingTab::fillCabinets()
 {
     CmbCabinet->clear();
-    const ResultSet cabinets = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("Select * from Cabinet"));
-    for (int row = 0; row < cabinets.rowCount(); ++row)
-        CmbCabinet->addItem(cabinets.value(row, QStringLiteral("Name")).toString().trimmed());
+    CmbCabinet->addItems(LookupLists::trimmedNames(LookupLists(m_connection).warehouses()));
     CmbCabinet->setCurrentIndex(-1);
 }
 

@@ -1,10 +1,9 @@
 #include "selling/TfrmOutStockCaoGao.h"
 
-#include "common/TextRoutines.h"
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"
-#include "data/SocketConnection.h"
 #include "platform/grid/GridColumn.h"
+#include "selling/OutStockDrafts.h"
 
 namespace qwn {
 
@@ -38,18 +37,15 @@ int TfrmOutStockCaoGao::exec()
     return result;
 }
 
+// The dialog's statements still travel as text; the drafts' class builds and quotes them.
 QString TfrmOutStockCaoGao::billSql() const
 {
-    QString prefix = QStringLiteral("XK%");
-    if (FOwnerKind == 1)
-        prefix = m_owner && m_owner->draftOwnerTitle().trimmed() == QStringLiteral("采购退货单") ? QStringLiteral("CT%") : QStringLiteral("QT%");
-    return QStringLiteral("select OutStocktime,OpMan,OutStock_ID from VIEWOutStockCaoGao where OutStock_ID like '") + prefix
-           + QStringLiteral("' GROUP BY OutStocktime,OpMan,OutStock_ID");
+    return OutStockDrafts::listStatement(OutStockDrafts::prefix(FOwnerKind, m_owner ? m_owner->draftOwnerTitle() : QString())).text();
 }
 
 QString TfrmOutStockCaoGao::linesSql(const QString &number) const
 {
-    return QStringLiteral("select * from viewOutStockCaoGao where OutStock_ID=") + sqlTextLiteral(number.trimmed());
+    return OutStockDrafts::linesStatement(number).text();
 }
 
 void TfrmOutStockCaoGao::deleteCurrent()
@@ -62,10 +58,7 @@ void TfrmOutStockCaoGao::deleteCurrent()
     const QString draft = number();
     if (m_owner)
         m_owner->setDraftBillID(draft);
-    if (reportDataError(this, [&] {
-            m_context.connection->execute(QStringLiteral("CommandQry"),
-                                          QStringLiteral("delete OutStockCaoGao where OutStock_ID=") + sqlTextLiteral(draft.trimmed()));
-        }))
+    if (reportDataError(this, [&] { OutStockDrafts(*m_context.connection).remove(draft); }))
         openBills();
 }
 

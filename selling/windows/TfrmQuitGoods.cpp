@@ -394,20 +394,17 @@ void TfrmQuitGoods::fillLists()
         }
         const int own = ReturnOp->findText(m_context.login->FUserID.trimmed());
         ReturnOp->setCurrentIndex(own >= 0 ? own : ReturnOp->count() - 1);
-        const ResultSet reasons = c.query(QStringLiteral("UserQry"), QStringLiteral("select * from OtherInfo"));
-        for (int row = 0; row < reasons.rowCount(); ++row) {
-            const QString name = reasons.value(row, QStringLiteral("Name")).toString().trimmed();
+        for (const QString &name : LookupLists::trimmedNames(LookupLists(c).reasons())) {
             rtCase->addItem(name);
             sRTCase->addItem(name);
         }
         rtCase->setCurrentIndex(-1);
         sRTCase->setCurrentIndex(-1);
-        const ResultSet suppliers = c.query(QStringLiteral("UserQry"), QStringLiteral("Select Name from Supplyerinfo"));
-        if (suppliers.rowCount() > 0) {
+        const QStringList suppliers = LookupLists::trimmedNames(LookupLists(c).suppliers());
+        if (!suppliers.isEmpty()) {
             CmbSupplyer->clear();
             CmbSupplyer->addItem(kAll);
-            for (int row = 0; row < suppliers.rowCount(); ++row)
-                CmbSupplyer->addItem(suppliers.value(row, 0).toString().trimmed());
+            CmbSupplyer->addItems(suppliers);
         }
     });
     edtsyy->setCurrentIndex(0);

@@ -470,8 +470,7 @@ void TfrmRetailpf::loadLists()
 {
     reportDataError(this, [this] {
         SocketConnection &c = *m_context.connection;
-        const ResultSet para = c.query(kQuery, QStringLiteral("select ParaContent from syspara "));
-        m_title->setText(para.rowCount() ? para.value(0, 0).toString().trimmed() + QStringLiteral("出库随货记录") : QStringLiteral("药品出库随货记录"));
+        m_title->setText(m_sale.recordTitle());
         const auto fill = [](const QList<LookupEntry> &entries, std::initializer_list<QComboBox *> boxes) {
             for (QComboBox *box : boxes) {
                 box->clear();
@@ -728,9 +727,7 @@ void TfrmRetailpf::pickQueryCustomer()
         const BusyCursor busy;
         bool exact = false;
         reportDataError(this, [&] {
-            exact = m_context.connection->query(kQuery, QStringLiteral("select * from  Customer where name=") + sqlTextLiteral(typed))
-                        .rowCount()
-                    > 0;
+            exact = m_sale.customerNamed(typed);
         });
         const QString patterns[] = {likeContainsLiteral(typed), likeStartLiteral(typed), likeStartLiteral(typed)};
         const QString fields[] = {QStringLiteral("Py_Code"), QStringLiteral("InsureID"), QStringLiteral("name")};

@@ -12,7 +12,6 @@
 #include "platform/devices/CustomerDisplay.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/services/MessageService.h"
-#include "selling/BatchPick.h"
 #include "selling/Tfrmshopingsele.h"
 #include "selling/TillActions.h"
 #include "selling/TillBill.h"
@@ -375,20 +374,19 @@ int TillItemEntry::takeStockRow()
 
 void TillItemEntry::pickBatch(const QString &code)
 {
-    gPickedChangeSale.clear();
     Tfrmshopingsele picker(m_context, m_window);
     picker.setSearchText(code);
     picker.FCabinetFilter = m_bill.cabinetFilter();
-    picker.exec();
+    m_picked = picker.pick();
     m_itemNo->clear();
-    if (gPickedStockID == 0)
+    if (!m_picked)
         return;
     m_amount->setText(QStringLiteral("1"));
-    m_outPrice->setText(generalNumberText(gPickedRetailPrice));
-    m_drugName->setText(gPickedDrugName);
-    m_drugSpec->setText(gPickedDrugSpec);
-    m_tradePrice->setText(generalNumberText(gPickedTradePrice));
-    m_tradePrice2->setText(generalNumberText(gPickedTradePrice2));
+    m_outPrice->setText(generalNumberText(m_picked->retailMoney));
+    m_drugName->setText(m_picked->drugName);
+    m_drugSpec->setText(m_picked->drugSpec);
+    m_tradePrice->setText(generalNumberText(m_picked->tradePrice));
+    m_tradePrice2->setText(generalNumberText(m_picked->tradePrice2));
     m_amount->setFocus();
     m_amount->selectAll();
 }
@@ -408,10 +406,10 @@ int TillItemEntry::checkSaleAmount()
 
 int TillItemEntry::checkPickedAmount()
 {
-    if (gPickedStockID == 0)
+    if (!m_picked)
         return -1;
     AmountCheck check;
-    if (!reportDataError(m_window, [&] { check = m_till.checkPickedAmount(BatchPick::pickedRow(), m_amount->text()); }))
+    if (!reportDataError(m_window, [&] { check = m_till.checkPickedAmount(*m_picked, m_amount->text()); }))
         return -1;
     return amountChecked(check);
 }
@@ -429,7 +427,7 @@ int TillItemEntry::amountChecked(const AmountCheck &check)
 
 void TillItemEntry::updatePriceEditable()
 {
-    const std::optional<StockRow> row = m_selectType == 2 ? std::optional<StockRow>(BatchPick::pickedRow()) : currentStockRow();
+    const std::optional<StockRow> row = m_selectType == 2 ? m_picked : currentStockRow();
     const bool editable = m_context.login->FMayChangeSalePrice || (row && row->changeSale == QStringLiteral("是"));
     m_outPrice->setReadOnly(!editable);
 }
@@ -460,7 +458,7 @@ bool TillItemEntry::addLine()
 {
     // Through the batch picker the line comes from the picked batch, never from the stock list.
     const bool picked = m_selectType == 2;
-    if (picked ? gPickedStockID == 0 : m_stock->isEmpty())
+    if (picked ? !m_picked : m_stock->isEmpty())
         return false;
     if (m_zk->isEnabled()) {
         const std::optional<double> zk = boxNumber(m_zk);
@@ -479,7 +477,7 @@ bool TillItemEntry::addLine()
     }
     if (m_drugName->text().isEmpty())
         return false;
-    const std::optional<StockRow> row = picked ? std::optional<StockRow>(BatchPick::pickedRow()) : currentStockRow();
+    const std::optional<StockRow> row = picked ? m_picked : currentStockRow();
     if (!row)
         return false;
     if (boxNumber(m_outPrice).value_or(0) < row->inPrice

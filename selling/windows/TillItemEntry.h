@@ -123,6 +123,7 @@ private:
     QWidget *m_window;
     TillCashPanel *m_cashPanel = nullptr;
     bool m_placingStockRow = false; // the till itself positions the stock list
+    std::optional<StockRow> m_picked; // the batch the picker returned last (item entry through the picker)
 
     QComboBox *m_warehouse = nullptr;
 

@@ -67,19 +67,14 @@ void TillMemberCard::resetCustomers()
 
 void TillMemberCard::readReaderSettings()
 {
-    const ResultSet reader = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from hyCarWay"));
-    const bool hasRow = reader.rowCount() > 0;
-    auto flag = [&](const char *column) {
-        const QString t = reader.value(0, QLatin1String(column)).toString().trimmed();
-        return t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    };
-    m_readerOn = hasRow && flag("CarWay");
-    m_readDelay = hasRow ? reader.value(0, QStringLiteral("CarWay_Delay")).toInt() : 3;
-    m_anyReadCard = hasRow && flag("AnyReadCar");
-    m_prefix = m_readerOn ? reader.value(0, QStringLiteral("firststr")).toString() : QString();
+    const CardReaderSettings reader = RetailTill::cardReader(m_connection);
+    m_readerOn = reader.on;
+    m_readDelay = reader.delay;
+    m_anyReadCard = reader.anyRead;
+    m_prefix = reader.prefix;
     s_lastCardReaderOn = m_readerOn;
     s_lastCardPrefix = m_prefix;
-    m_customers->setEnabled(!hasRow);
+    m_customers->setEnabled(!reader.configured);
     if (m_readerOn)
         maskWithStars(m_card);
     else

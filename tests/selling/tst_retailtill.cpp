@@ -378,8 +378,7 @@ void TestRetailTill::warehousesNameByName()
     QFETCH(QString, allowed);
 
     test::TillFixture shop;
-    const SaleWarehouses w = RetailTill::saleWarehouses(
-        shop.connection().query(QStringLiteral("UserQry"), QStringLiteral("Select * from CaBinet")), saleList, queryList);
+    const SaleWarehouses w = RetailTill::saleWarehouses(LookupLists(shop.connection()).warehouses(), saleList, queryList);
     QStringList texts;
     for (const SaleWarehouse &entry : w.entries)
         texts << entry.text;

@@ -1,6 +1,7 @@
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
+#include "selling/OutStockDrafts.h"
 #include "selling/WholeSaleOrder.h"
 #include "tests/selling/TillFixture.h"
 
@@ -49,6 +50,9 @@ private Q_SLOTS:
     void draftOfTooManyLines_data();
     void draftOfTooManyLines();
     void aFailedPostingLeavesNothing();
+    void draftListOfTheOwner_data();
+    void draftListOfTheOwner();
+    void discardingADraftKeepsTheOthers();
 
 private:
     SaleOrderLine pickedLine(int stockId, double price, int row = 1);
@@ -414,6 +418,43 @@ void TestWholeSaleOrder::aFailedPostingLeavesNothing()
     QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(m_batch)), 50.0);
     QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao where OutStock_ID=") + sqlTextLiteral(draft)), 1.0);
     QCOMPARE(scalar(QStringLiteral("select Consume from Customer where Customer_ID=%1").arg(m_customer)), 0.0);
+}
+
+// The draft list shows the drafts of the window that opens it: out-stock bills and purchase
+// returns keep theirs in the wholesale order's table.
+void TestWholeSaleOrder::draftListOfTheOwner_data()
+{
+    QTest::addColumn<int>("ownerKind");
+    QTest::addColumn<QString>("ownerTitle");
+    QTest::addColumn<QString>("listed");
+    QTest::newRow("wholesale order") << 2 << QStringLiteral("采购退货单") << QStringLiteral("XK1");
+    QTest::newRow("out-stock bill") << 1 << QStringLiteral("其它出库单") << QStringLiteral("QT1");
+    QTest::newRow("purchase return") << 1 << QStringLiteral(" 采购退货单 ") << QStringLiteral("CT1");
+}
+
+void TestWholeSaleOrder::draftListOfTheOwner()
+{
+    QFETCH(int, ownerKind);
+    QFETCH(QString, ownerTitle);
+    QFETCH(QString, listed);
+    for (const char *number : {"XK1", "QT1", "CT1", "XQT1"})
+        run(QStringLiteral("insert into OutStockCaoGao (OutStock_ID,Stock_ID,Drug_ID,OutStockTime,OutAmount,OpMan) "
+                           "select '%1',Stock_ID,Drug_ID,'2024-03-01',1,'管理员' from Stock where Stock_ID=%2")
+                .arg(QLatin1String(number))
+                .arg(m_batch));
+    const Sql list = OutStockDrafts::listStatement(OutStockDrafts::prefix(ownerKind, ownerTitle));
+    QCOMPARE(m_shop->connection().query(QStringLiteral("UserQry"), list).value(0, QStringLiteral("OutStock_ID")).toString(), listed);
+    QCOMPARE(m_shop->connection().query(QStringLiteral("UserQry"), list).rowCount(), 1);
+}
+
+void TestWholeSaleOrder::discardingADraftKeepsTheOthers()
+{
+    const QString kept = m_order->saveDraft(orderOf({pickedLine(m_batch, 10), pickedLine(m_batch, 12, 2)}, QStringLiteral("0")));
+    const QString discarded = m_order->saveDraft(orderOf({pickedLine(m_batch, 10)}, QStringLiteral("0")));
+    OutStockDrafts(m_shop->connection()).remove(QLatin1Char(' ') + discarded + QLatin1Char(' '));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao where OutStock_ID=") + sqlTextLiteral(discarded)), 0.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao where OutStock_ID=") + sqlTextLiteral(kept)), 2.0);
+    QCOMPARE(m_shop->connection().query(QStringLiteral("UserQry"), OutStockDrafts::linesStatement(kept)).rowCount(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestWholeSaleOrder)

@@ -37,18 +37,27 @@ TfrmDispPrice::TfrmDispPrice(const WindowContext &context, const Target &target,
     auto *prices = named<QGroupBox>("GroupBox1", this);
     prices->setTitle(QStringLiteral("系统参考价格"));
     auto *priceGrid = new QGridLayout(prices);
-    const std::pair<const char *, const char *> boxes[] = {
-        {"edtRetailMoney", "零售价"}, {"edtTradePrice2", "会员价"}, {"edtTradePrice", "批发价"}, {"edtDeDuctMoney", "提成价"},
-        {"edtReturnMoney", "返利价"}, {"edtRetail1", "预价1"},      {"edtRetail2", "预价2"},     {"edtRetail3", "预价3"},
-        {"edtRetail4", "预价4"},      {"edtShlV", "税  率"}};
+    // The rebate price is the shop's own business, and the tax rate is no price: neither is chosen.
+    enum Shown { Price, Rebate, TaxRate };
+    struct PriceBox
+    {
+        const char *name;
+        const char *label;
+        Shown shown;
+    };
+    const PriceBox boxes[] = {
+        {"edtRetailMoney", "零售价", Price}, {"edtTradePrice2", "会员价", Price}, {"edtTradePrice", "批发价", Price},
+        {"edtDeDuctMoney", "提成价", Price}, {"edtReturnMoney", "返利价", Rebate}, {"edtRetail1", "预价1", Price},
+        {"edtRetail2", "预价2", Price},      {"edtRetail3", "预价3", Price},      {"edtRetail4", "预价4", Price},
+        {"edtShlV", "税  率", TaxRate}};
     int index = 0;
-    for (const auto &[name, label] : boxes) {
+    for (const auto &[name, label, shown] : boxes) {
         auto *box = named<QLineEdit>(name, prices);
         box->setReadOnly(true);
         box->installEventFilter(this);
         m_prices << box;
         priceGrid->addWidget(new QLabel(QString::fromUtf8(label), prices), index / 3, (index % 3) * 2);
-        if (QLatin1String(name) == QLatin1String("edtShlV")) {
+        if (shown == TaxRate) {
             auto *rate = new QHBoxLayout;
             rate->addWidget(box);
             rate->addWidget(new QLabel(QStringLiteral("%"), prices));
@@ -56,12 +65,12 @@ TfrmDispPrice::TfrmDispPrice(const WindowContext &context, const Target &target,
         } else {
             priceGrid->addWidget(box, index / 3, (index % 3) * 2 + 1);
         }
+        if (shown != Price)
+            box->setEnabled(false);
+        if (shown == Rebate)
+            box->setEchoMode(QLineEdit::Password);
         ++index;
     }
-    // The rebate price is the shop's own business, and the tax rate is no price.
-    priceBox("edtReturnMoney")->setEnabled(false);
-    priceBox("edtReturnMoney")->setEchoMode(QLineEdit::Password);
-    priceBox("edtShlV")->setEnabled(false);
 
     m_historyBox = named<QGroupBox>("GroupBox2", this);
     m_history = new ClientDataSet(context.connection, QStringLiteral("UserQry"), this);
@@ -94,11 +103,6 @@ TfrmDispPrice::TfrmDispPrice(const WindowContext &context, const Target &target,
     layout->addWidget(m_historyBox, 1);
     layout->addLayout(buttonRow({back}));
     load(target);
-}
-
-QLineEdit *TfrmDispPrice::priceBox(const char *name) const
-{
-    return findChild<QLineEdit *>(QString::fromUtf8(name));
 }
 
 void TfrmDispPrice::load(const Target &target)

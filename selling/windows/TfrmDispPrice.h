@@ -37,8 +37,6 @@ public:
     // Receives the chosen price text for FTargetRow.
     std::function<void(int row, const QString &price)> priceChosen;
 
-    QLineEdit *priceBox(const char *name) const;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

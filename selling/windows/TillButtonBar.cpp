@@ -49,17 +49,19 @@ QWidget *TillButtonBar::build()
     rows->addLayout(actions);
     rows->addLayout(switches);
     const auto sale = [this](const char *text, const char *returnText) { return QString::fromUtf8(m_return ? returnText : text); };
+    QPushButton *reprint = nullptr;
+    QPushButton *settings = nullptr;
     const BarButton actionButtons[] = {
         {"EdtCheckOut", sale("收银F8", "付款F8"), BarButton::Plain, [this] { m_actions.checkOut(); }},
         {"BtnDruginfoDel", sale("退药(-)", "减药(-)"), BarButton::Plain, [this] { m_actions.removeBillLine(); }},
-        {"BtnDrugInfoAdd", QStringLiteral("添药(+)"), BarButton::Plain, [this] { m_items.addCheckedLine(); }},
+        {"BtnDrugInfoAdd", QStringLiteral("添药(+)"), BarButton::Plain, [this] { m_items.addCheckedLine(); }, &m_add},
         {"Button5", QStringLiteral("放弃(*)"), BarButton::SaleOnly, [this] { m_actions.dropBill(); }},
         // The return till holds no bills.
         {"SpeedButton5", QStringLiteral("挂单(F10)"), BarButton::OffAtReturn, [this] { m_bills.holdBill(); }},
         {"SpeedButton6", QStringLiteral("取单(F11)"), BarButton::OffAtReturn, [this] { m_bills.takeHeldBill(); }},
         {"SpeedButton7", QStringLiteral("交班(F12)"), BarButton::Plain, [this] { m_bills.handOver(); }},
-        {"SpeedButtonReprint", sale("补打小票(&B)", "补打小票"), BarButton::Plain, {}},
-        {"SpeedButtonSettings", sale("设 置(&S)", "设 置"), BarButton::Plain, {}},
+        {"SpeedButtonReprint", sale("补打小票(&B)", "补打小票"), BarButton::Plain, {}, &reprint},
+        {"SpeedButtonSettings", sale("设 置(&S)", "设 置"), BarButton::Plain, {}, &settings},
         {"SpeedButton11", QStringLiteral("处方登记(&F)"), BarButton::SaleOnly, [this] { m_bills.registerPrescription(); }},
     };
     for (const BarButton &entry : actionButtons)
@@ -67,7 +69,7 @@ QWidget *TillButtonBar::build()
     actions->addStretch();
     const BarButton switchButtons[] = {
         {"SpeedButton12", QStringLiteral("帖(&X)"), BarButton::SaleOnly, [this] { m_bills.askDoses(); }},
-        {"SpeedButtonDrawer", QStringLiteral("F5"), BarButton::Plain, [this] { m_devices.kickDrawerByHand(); }},
+        {"SpeedButtonDrawer", QStringLiteral("F5"), BarButton::Plain, [this] { m_devices.kickDrawerByHand(); }, &m_drawer},
     };
     for (const BarButton &entry : switchButtons)
         addBarButton(bar, switches, entry);
@@ -83,13 +85,11 @@ QWidget *TillButtonBar::build()
     switches->addStretch();
     addBarButton(bar, switches, {"SpeedButtonClose", QString(), BarButton::Plain, [this] { m_window->close(); }});
 
-    m_add = bar->findChild<QPushButton *>(QStringLiteral("BtnDrugInfoAdd"));
     m_add->setFocusPolicy(Qt::StrongFocus);
-    m_drawer = bar->findChild<QPushButton *>(QStringLiteral("SpeedButtonDrawer"));
     m_receipts.setHerbalSwitches(m_herbalLabel, m_herbalLock);
-    m_receipts.buildMenus(bar->findChild<QPushButton *>(QStringLiteral("SpeedButtonReprint")), m_print);
+    m_receipts.buildMenus(reprint, m_print);
     applySettings();
-    buildSettingsMenu(bar->findChild<QPushButton *>(QStringLiteral("SpeedButtonSettings")));
+    buildSettingsMenu(settings);
     return bar;
 }
 
@@ -98,6 +98,8 @@ QPushButton *TillButtonBar::addBarButton(QWidget *bar, QHBoxLayout *row, const B
     auto *button = namedButton(entry.text, entry.name, bar);
     button->setFocusPolicy(Qt::NoFocus);
     row->addWidget(button);
+    if (entry.member)
+        *entry.member = button;
     if (entry.click)
         connect(button, &QPushButton::clicked, this, entry.click);
     if (entry.shape == BarButton::SaleOnly)

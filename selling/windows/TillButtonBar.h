@@ -51,6 +51,7 @@ private:
         QString text;
         Shape shape;
         std::function<void()> click;
+        QPushButton **member = nullptr; // the bar keeps the button here
     };
     QPushButton *addBarButton(QWidget *bar, QHBoxLayout *row, const BarButton &entry);
     void addSwitches(QWidget *bar, QHBoxLayout *row);

@@ -29,9 +29,12 @@ RetailInsuranceTab::RetailInsuranceTab(RetailStatShared &shared, QWidget *parent
 void RetailInsuranceTab::buildFilters()
 {
     FieldRows rows(this, 6);
-    rows.add(QStringLiteral("开始日期"), namedDateEdit("ybdate1", this));
-    rows.add(QStringLiteral("结束日期"), namedDateEdit("ybdate2", this));
-    rows.add(QStringLiteral("收银员"), combo("cmbUseryb", this, {kAll}));
+    m_startDate = namedDateEdit("ybdate1", this);
+    rows.add(QStringLiteral("开始日期"), m_startDate);
+    m_endDate = namedDateEdit("ybdate2", this);
+    rows.add(QStringLiteral("结束日期"), m_endDate);
+    m_cashier = combo("cmbUseryb", this, {kAll});
+    rows.add(QStringLiteral("收银员"), m_cashier);
     QPushButton *statisticsButton = button("Button6", QStringLiteral("统 计"), this);
     QPushButton *printButton = button("Button7", QStringLiteral("打  印"), this);
     QPushButton *reconcile = cashierOnly() ? nullptr : button("Button10", QStringLiteral("对帐检索"), this);
@@ -67,7 +70,7 @@ void RetailInsuranceTab::buildFilters()
 
 void RetailInsuranceTab::fillLists(SocketConnection &, const QStringList &operators)
 {
-    fillOperators(control<QComboBox>(this, "cmbUseryb"), operators);
+    fillOperators(m_cashier, operators);
 }
 
 void RetailInsuranceTab::statistics(bool reconciliation)
@@ -79,9 +82,9 @@ void RetailInsuranceTab::statistics(bool reconciliation)
         m_totals.total->setEchoMode(echo);
         m_totals.cash->setEchoMode(echo);
     }
-    const QDate start = date(this, "ybdate1");
-    const QDate end = date(this, "ybdate2");
-    const QString cashier = text(this, "cmbUseryb");
+    const QDate start = m_startDate->date();
+    const QDate end = m_endDate->date();
+    const QString cashier = m_cashier->currentText();
     reportDataError(owner(), [&] {
         m_search.open(start, end, cashier, reconciliation);
         m_chart->setTitles(QStringLiteral("销售情况"), QStringLiteral("销售金额"), QStringLiteral("销 售 日 期"));

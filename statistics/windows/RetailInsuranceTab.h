@@ -31,6 +31,7 @@ private:
     DataGrid *m_grid = nullptr;
     DataSetBarChart *m_chart = nullptr;
     statform::InsuranceTotals m_totals;
+    QComboBox *m_cashier = nullptr;
 };
 
 } // namespace qwn

@@ -75,39 +75,53 @@ QList<GridColumn> RetailLineTab::cashierColumns()
 void RetailLineTab::buildFilters()
 {
     FieldRows rows(this, 5);
-    QDateEdit *start = namedDateEdit("DTPStartTime", this);
-    QDateEdit *end = namedDateEdit("DTPEndTime", this);
+    QDateEdit *start = m_startDate = namedDateEdit("DTPStartTime", this);
+    QDateEdit *end = m_endDate = namedDateEdit("DTPEndTime", this);
     start->setToolTip(QStringLiteral("只有输入会员号,才可以进行时间段设置查询"));
     end->setToolTip(start->toolTip());
     rows.add(QStringLiteral("开始日期"), start);
     rows.add(QStringLiteral("结束日期"), end);
-    rows.add(QStringLiteral("拼音代码"), named<QLineEdit>("EditPY_Code", this));
-    rows.add(QStringLiteral("通用名"), named<QLineEdit>("EditDrugName", this));
-    categoryBoxes("CmbDrugType", "CmbDrugType1", "CmbDrugkind");
-    rows.add(QStringLiteral("药品种类"), control<QComboBox>(this, "CmbDrugType"));
-    rows.add(QStringLiteral("二级分类"), control<QComboBox>(this, "CmbDrugType1"));
-    rows.add(QStringLiteral("药品类型"), control<QComboBox>(this, "CmbDrugkind"));
-    rows.add(QStringLiteral("操作员"), combo("cmbUser1", this, {kAll}));
-    rows.add(QStringLiteral("条形码"), named<QLineEdit>("edtItemNo2", this));
-    rows.add(QStringLiteral("会员卡号"), named<QLineEdit>("edtInsureID2", this));
+    m_drugBoxes.pinyin = named<QLineEdit>("EditPY_Code", this);
+    rows.add(QStringLiteral("拼音代码"), m_drugBoxes.pinyin);
+    m_drugBoxes.drugName = named<QLineEdit>("EditDrugName", this);
+    rows.add(QStringLiteral("通用名"), m_drugBoxes.drugName);
+    const CategoryBoxes categories = categoryBoxes("CmbDrugType", "CmbDrugType1", "CmbDrugkind");
+    m_drugBoxes.category = categories.first;
+    m_drugBoxes.category2 = categories.second;
+    m_drugBoxes.kind = categories.kind;
+    rows.add(QStringLiteral("药品种类"), categories.first);
+    rows.add(QStringLiteral("二级分类"), categories.second);
+    rows.add(QStringLiteral("药品类型"), categories.kind);
+    m_drugBoxes.oper = combo("cmbUser1", this, {kAll});
+    rows.add(QStringLiteral("操作员"), m_drugBoxes.oper);
+    m_barCode = named<QLineEdit>("edtItemNo2", this);
+    rows.add(QStringLiteral("条形码"), m_barCode);
+    m_card = named<QLineEdit>("edtInsureID2", this);
+    rows.add(QStringLiteral("会员卡号"), m_card);
     if (cashierOnly()) {
-        auto *drugNo = named<QLineEdit>("edtDrugNo2", this);
-        drugNo->installEventFilter(this);
-        rows.add(QStringLiteral("编号"), drugNo);
-        rows.add(QStringLiteral("客户名称"), customerComboBox("CbxCustomer22", "CustomerLookUp2", "SpeedButton2"));
+        m_drugBoxes.drugNo = named<QLineEdit>("edtDrugNo2", this);
+        m_drugBoxes.drugNo->installEventFilter(this);
+        rows.add(QStringLiteral("编号"), m_drugBoxes.drugNo);
+        m_customerCombo = customerComboBox("CbxCustomer22", "CustomerLookUp2", "SpeedButton2");
+        rows.add(QStringLiteral("客户名称"), m_customerCombo->parentWidget());
     } else {
-        QLineEdit *drugNo = drugNumberBox("edtDrugNo2", [this] { search(); });
-        rows.add(QStringLiteral("编号"), beside({drugNo, control<QToolButton>(this, "edtDrugNo2Button")}), 1);
-        QLineEdit *customer = customerBox("CbxCustomer22");
-        rows.add(QStringLiteral("客户名称"), beside({customer, control<QToolButton>(this, "CbxCustomer22Button")}), 1);
-        rows.add(QStringLiteral("医保"), combo("isYBSele2", this, {kAll, QStringLiteral("医保"), QStringLiteral("非医保")}));
-        rows.add(QStringLiteral("处方类别"), combo("edtcflb", this));
-        rows.add(QStringLiteral("货架号"), named<QLineEdit>("edtShelfNumber2", this));
+        const BoxWithButton drugNo = drugNumberBox("edtDrugNo2", [this] { search(); });
+        m_drugBoxes.drugNo = drugNo.box;
+        rows.add(QStringLiteral("编号"), beside({drugNo.box, drugNo.button}), 1);
+        const BoxWithButton customer = customerBox("CbxCustomer22");
+        m_customerEdit = customer.box;
+        rows.add(QStringLiteral("客户名称"), beside({customer.box, customer.button}), 1);
+        m_insurance = combo("isYBSele2", this, {kAll, QStringLiteral("医保"), QStringLiteral("非医保")});
+        rows.add(QStringLiteral("医保"), m_insurance);
+        m_prescriptionClass = combo("edtcflb", this);
+        rows.add(QStringLiteral("处方类别"), m_prescriptionClass);
+        m_shelf = named<QLineEdit>("edtShelfNumber2", this);
+        rows.add(QStringLiteral("货架号"), m_shelf);
     }
-    QPushButton *searchButton = button("BtnFind", QStringLiteral("查  询"), this);
+    QPushButton *searchButton = m_find = button("BtnFind", QStringLiteral("查  询"), this);
     QPushButton *printButton = button("Button1", QStringLiteral("打 印"), this);
     QPushButton *exportButton = button("Button3", QStringLiteral("导  出"), this);
-    QPushButton *remove = button("btnDel", QStringLiteral("删 除"), this);
+    QPushButton *remove = m_remove = button("btnDel", QStringLiteral("删 除"), this);
     setRightsButtons(printButton, exportButton);
     auto *single = named<QToolButton>("SpeedButton4", this);
     single->setText(QStringLiteral("单轨输出"));
@@ -142,8 +156,8 @@ void RetailLineTab::buildFilters()
     });
     connect(start, &QDateEdit::dateChanged, this, [this] { sameDayRule(true); });
     connect(end, &QDateEdit::dateChanged, this, [this] { sameDayRule(false); });
-    for (const char *name : {"EditPY_Code", "edtItemNo2", "edtInsureID2"})
-        control<QLineEdit>(this, name)->installEventFilter(this);
+    for (QLineEdit *box : {m_drugBoxes.pinyin, m_barCode, m_card})
+        box->installEventFilter(this);
     // The save dialog proposes the period shown, so the name follows the dates.
     connect(start, &QDateEdit::dateChanged, this, &RetailLineTab::periodChanged);
     connect(end, &QDateEdit::dateChanged, this, &RetailLineTab::periodChanged);
@@ -174,25 +188,24 @@ void RetailLineTab::fillLists(SocketConnection &, const QStringList &operators)
 {
     if (!cashierOnly())
         clearCustomerBoxes();
-    fillOperators(control<QComboBox>(this, "cmbUser1"), operators);
+    fillOperators(m_drugBoxes.oper, operators);
 }
 
 void RetailLineTab::resetChoices()
 {
     if (cashierOnly())
         return;
-    auto *prescription = control<QComboBox>(this, "edtcflb");
-    prescription->clear();
-    prescription->addItems({QString(), QStringLiteral("单轨制处方"), QStringLiteral("双轨制处方")});
-    prescription->setCurrentIndex(0);
-    control<QComboBox>(this, "isYBSele2")->setCurrentIndex(0);
+    m_prescriptionClass->clear();
+    m_prescriptionClass->addItems({QString(), QStringLiteral("单轨制处方"), QStringLiteral("双轨制处方")});
+    m_prescriptionClass->setCurrentIndex(0);
+    m_insurance->setCurrentIndex(0);
 }
 
 void RetailLineTab::applyRights(const QString &rights)
 {
     RetailStatTab::applyRights(rights);
     if (!rights.contains(QLatin1String("DELETE")))
-        control<QPushButton>(this, "btnDel")->setEnabled(false);
+        m_remove->setEnabled(false);
 }
 
 void RetailLineTab::detach()
@@ -203,24 +216,24 @@ void RetailLineTab::detach()
 
 void RetailLineTab::enableSearch(bool enabled)
 {
-    control<QPushButton>(this, "BtnFind")->setEnabled(enabled);
+    m_find->setEnabled(enabled);
 }
 
 void RetailLineTab::search()
 {
-    const QString insurance = text(this, "isYBSele2");
+    const QString insurance = text(m_insurance);
     if (m_search.refused(divisor(), insurance))
         return;
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
     SaleLineInput input;
-    input.start = date(this, "DTPStartTime");
-    input.end = date(this, "DTPEndTime");
-    readDrugBoxes(input, this, context(), kLineDrugBoxes);
-    input.barCode = text(this, "edtItemNo2");
-    input.shelf = text(this, "edtShelfNumber2");
-    input.card = text(this, "edtInsureID2");
-    input.customerName = text(this, "CbxCustomer22");
-    input.prescriptionClass = cashierOnly() ? 0 : control<QComboBox>(this, "edtcflb")->currentIndex();
+    input.start = m_startDate->date();
+    input.end = m_endDate->date();
+    readDrugBoxes(input, context(), m_drugBoxes);
+    input.barCode = m_barCode->text();
+    input.shelf = text(m_shelf);
+    input.card = m_card->text();
+    input.customerName = m_customerCombo ? m_customerCombo->currentText() : m_customerEdit->text();
+    input.prescriptionClass = cashierOnly() ? 0 : m_prescriptionClass->currentIndex();
     input.writeOff = m_shared.writeOff->currentIndex();
     input.userInvoiceNo = context().login->FUserInvoiceNo;
     input.insurance = insurance;
@@ -269,7 +282,7 @@ void RetailLineTab::deleteLine()
 
 QString RetailLineTab::endText() const
 {
-    return SalesSummaryQuery::printEndTime(date(this, "DTPEndTime"), QString(), m_shared.writeOff->currentText());
+    return SalesSummaryQuery::printEndTime(m_endDate->date(), QString(), m_shared.writeOff->currentText());
 }
 
 void RetailLineTab::print()
@@ -277,9 +290,9 @@ void RetailLineTab::print()
     if (divisor() != 0 || !result()->active())
         return;
     printTemplate(QStringLiteral("销售明细表.frf"), QStringLiteral("UserQry"),
-                  {{QStringLiteral("StartTime"), date(this, "DTPStartTime").toString(QStringLiteral("yyyy-MM-dd"))},
+                  {{QStringLiteral("StartTime"), m_startDate->date().toString(QStringLiteral("yyyy-MM-dd"))},
                    {QStringLiteral("EndTime"), endText()},
-                   {QStringLiteral("DrugType"), text(this, "CmbDrugType")},
+                   {QStringLiteral("DrugType"), m_drugBoxes.category->currentText()},
                    {QStringLiteral("isShopMan"), context().login->FIsAdmin}});
 }
 
@@ -289,17 +302,17 @@ void RetailLineTab::printRegister(const QString &templateName)
     if (!result()->active() || !Report::templateExists(templateName))
         return;
     printTemplate(templateName, QStringLiteral("UserQry"),
-                  {{QStringLiteral("StartTime"), date(this, "DTPStartTime").toString(QStringLiteral("yyyy-MM-dd"))},
+                  {{QStringLiteral("StartTime"), m_startDate->date().toString(QStringLiteral("yyyy-MM-dd"))},
                    {QStringLiteral("EndTime"), endText()}});
 }
 
 // Without a member card a user who is not an administrator lists one day at a time.
 void RetailLineTab::sameDayRule(bool startChanged)
 {
-    if (!SaleLineList::sameDay(context().login->FIsAdmin, text(this, "edtInsureID2")))
+    if (!SaleLineList::sameDay(context().login->FIsAdmin, m_card->text()))
         return;
-    auto *start = control<QDateEdit>(this, "DTPStartTime");
-    auto *end = control<QDateEdit>(this, "DTPEndTime");
+    QDateEdit *start = m_startDate;
+    QDateEdit *end = m_endDate;
     const QSignalBlocker quietStart(start);
     const QSignalBlocker quietEnd(end);
     if (startChanged)
@@ -314,14 +327,13 @@ bool RetailLineTab::keyPressed(QLineEdit *box, int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
-    const QString name = box->objectName();
     const bool hasText = !box->text().isEmpty();
-    if (name == QLatin1String("edtItemNo2") && hasText) {
+    if (box == m_barCode && hasText) {
         search();
         box->clear();
         return true;
     }
-    if (name == QLatin1String("edtInsureID2") || (name == QLatin1String("edtDrugNo2") && hasText)) {
+    if (box == m_card || (box == m_drugBoxes.drugNo && hasText)) {
         search();
         return true;
     }
@@ -337,12 +349,11 @@ bool RetailLineTab::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool hasText = !box->text().isEmpty();
         // The pinyin box lists as it is typed; an emptied card box brings the period back to one day.
-        if (box->objectName() == QLatin1String("EditPY_Code") && hasText && key != Qt::Key_Return && key != Qt::Key_Enter) {
+        if (box == m_drugBoxes.pinyin && hasText && key != Qt::Key_Return && key != Qt::Key_Enter) {
             search();
-        } else if (box->objectName() == QLatin1String("edtInsureID2") && !hasText) {
-            auto *end = control<QDateEdit>(this, "DTPEndTime");
-            const QSignalBlocker quiet(end);
-            end->setDate(date(this, "DTPStartTime"));
+        } else if (box == m_card && !hasText) {
+            const QSignalBlocker quiet(m_endDate);
+            m_endDate->setDate(m_startDate->date());
         }
     }
     return RetailStatTab::eventFilter(watched, event);

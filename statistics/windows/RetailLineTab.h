@@ -48,6 +48,17 @@ private:
     SaleLineSearch m_search;
     DataGrid *m_grid = nullptr;
     QStatusBar *m_status = nullptr;
+    statform::DrugBoxes m_drugBoxes;
+    QLineEdit *m_barCode = nullptr;
+    QLineEdit *m_card = nullptr;
+    QLineEdit *m_customerEdit = nullptr;     // the shop's window
+    QComboBox *m_customerCombo = nullptr;    // the cashier's window
+    // The shop's window only: null in the cashier's.
+    QComboBox *m_insurance = nullptr;
+    QComboBox *m_prescriptionClass = nullptr;
+    QLineEdit *m_shelf = nullptr;
+    QPushButton *m_find = nullptr;
+    QPushButton *m_remove = nullptr;
 };
 
 } // namespace qwn

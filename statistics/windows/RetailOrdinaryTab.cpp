@@ -29,10 +29,14 @@ RetailOrdinaryTab::RetailOrdinaryTab(RetailStatShared &shared, QWidget *parent)
 void RetailOrdinaryTab::buildFilters()
 {
     FieldRows rows(this, 6);
-    rows.add(QStringLiteral("开始日期"), namedDateEdit("ddd1", this));
-    rows.add(QStringLiteral("结束日期"), namedDateEdit("ddd2", this));
-    rows.add(QStringLiteral("收银员"), combo("opMan000", this, {kAll}));
-    rows.add(QStringLiteral("付款方式"), combo("edtPayWay2", this, {kAll}));
+    m_startDate = namedDateEdit("ddd1", this);
+    rows.add(QStringLiteral("开始日期"), m_startDate);
+    m_endDate = namedDateEdit("ddd2", this);
+    rows.add(QStringLiteral("结束日期"), m_endDate);
+    m_cashier = combo("opMan000", this, {kAll});
+    rows.add(QStringLiteral("收银员"), m_cashier);
+    m_payWay = combo("edtPayWay2", this, {kAll});
+    rows.add(QStringLiteral("付款方式"), m_payWay);
     QPushButton *statisticsButton = button("Button8", QStringLiteral("统 计"), this);
     QPushButton *printButton = button("Button9", QStringLiteral("打  印"), this);
     setRightsButtons(printButton, nullptr);
@@ -55,13 +59,13 @@ void RetailOrdinaryTab::buildFilters()
     connect(statisticsButton, &QPushButton::clicked, this, &RetailOrdinaryTab::statistics);
     connect(printButton, &QPushButton::clicked, this, &RetailOrdinaryTab::print);
     // Another pay way closes the figures, so a print cannot show old ones.
-    connect(control<QComboBox>(this, "edtPayWay2"), &QComboBox::currentIndexChanged, this, [this] { m_search.close(); });
+    connect(m_payWay, &QComboBox::currentIndexChanged, this, [this] { m_search.close(); });
 }
 
 void RetailOrdinaryTab::fillLists(SocketConnection &, const QStringList &operators)
 {
-    fillBox(control<QComboBox>(this, "edtPayWay2"), m_shared.payWays.boxItems());
-    fillOperators(control<QComboBox>(this, "opMan000"), operators);
+    fillBox(m_payWay, m_shared.payWays.boxItems());
+    fillOperators(m_cashier, operators);
 }
 
 void RetailOrdinaryTab::statistics()
@@ -69,9 +73,9 @@ void RetailOrdinaryTab::statistics()
     if (divisor() > 0 || cashierOnly())
         return;
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
-    const QString payCode = m_shared.payWays.codeAt(control<QComboBox>(this, "edtPayWay2")->currentIndex());
+    const QString payCode = m_shared.payWays.codeAt(m_payWay->currentIndex());
     reportDataError(owner(), [&] {
-        m_search.open(date(this, "ddd1"), date(this, "ddd2"), payCode, text(this, "opMan000"), context().login->FUserInvoiceNo);
+        m_search.open(m_startDate->date(), m_endDate->date(), payCode, m_cashier->currentText(), context().login->FUserInvoiceNo);
         m_chart->setTitles(QStringLiteral("销售情况"), QStringLiteral("销售金额"), QStringLiteral("销 售 日 期"));
     });
 }
@@ -82,7 +86,7 @@ void RetailOrdinaryTab::print()
         return;
     const QString name = QStringLiteral("前台收银员销售统计.frf");
     if (Report::templateExists(name)) {
-        printTemplate(name, QStringLiteral("ptQry"), {{QStringLiteral("付款方式"), text(this, "edtPayWay2").trimmed()}});
+        printTemplate(name, QStringLiteral("ptQry"), {{QStringLiteral("付款方式"), m_payWay->currentText().trimmed()}});
         return;
     }
     m_grid->setFocus();

@@ -28,6 +28,8 @@ private:
     OrdinaryStatisticsSearch m_search;
     DataGrid *m_grid = nullptr;
     DataSetBarChart *m_chart = nullptr;
+    QComboBox *m_cashier = nullptr;
+    QComboBox *m_payWay = nullptr;
 };
 
 } // namespace qwn

@@ -65,14 +65,21 @@ QList<GridColumn> RetailSplitLineTab::cashierColumns()
 void RetailSplitLineTab::buildFilters()
 {
     FieldRows rows(this, 6);
-    rows.add(QStringLiteral("开始日期"), namedDateEdit("DtpPStartTime", this));
-    rows.add(QStringLiteral("结束日期"), namedDateEdit("DtpPEndTime", this));
-    rows.add(QStringLiteral("拼音代码"), named<QLineEdit>("EdtPPY_Code", this));
-    rows.add(QStringLiteral("拆零药品名称"), named<QLineEdit>("EdtPName", this));
-    categoryBoxes("CmbPType", "CmbPType1", "CmbPKind");
-    rows.add(QStringLiteral("药品种类"), control<QComboBox>(this, "CmbPType"));
-    rows.add(QStringLiteral("二级分类"), control<QComboBox>(this, "CmbPType1"));
-    rows.add(QStringLiteral("药品类型"), control<QComboBox>(this, "CmbPKind"));
+    m_startDate = namedDateEdit("DtpPStartTime", this);
+    rows.add(QStringLiteral("开始日期"), m_startDate);
+    m_endDate = namedDateEdit("DtpPEndTime", this);
+    rows.add(QStringLiteral("结束日期"), m_endDate);
+    m_drugBoxes.pinyin = named<QLineEdit>("EdtPPY_Code", this);
+    rows.add(QStringLiteral("拼音代码"), m_drugBoxes.pinyin);
+    m_drugBoxes.drugName = named<QLineEdit>("EdtPName", this);
+    rows.add(QStringLiteral("拆零药品名称"), m_drugBoxes.drugName);
+    const CategoryBoxes categories = categoryBoxes("CmbPType", "CmbPType1", "CmbPKind");
+    m_drugBoxes.category = categories.first;
+    m_drugBoxes.category2 = categories.second;
+    m_drugBoxes.kind = categories.kind;
+    rows.add(QStringLiteral("药品种类"), categories.first);
+    rows.add(QStringLiteral("二级分类"), categories.second);
+    rows.add(QStringLiteral("药品类型"), categories.kind);
     QPushButton *searchButton = button("BtnPSearch", QStringLiteral("查  询"), this);
     QPushButton *printButton = button("BtnPPrint", QStringLiteral("打  印"), this);
     QPushButton *exportButton = button("Button5", QStringLiteral("导  出"), this);
@@ -100,14 +107,14 @@ void RetailSplitLineTab::buildFilters()
 
     connect(searchButton, &QPushButton::clicked, this, &RetailSplitLineTab::search);
     connect(printButton, &QPushButton::clicked, this,
-            [this] { printSplitPack(QStringLiteral("拆零药品销售明细表.frf"), "DtpPStartTime", "DtpPEndTime", "CmbPType"); });
+            [this] { printSplitPack(QStringLiteral("拆零药品销售明细表.frf"), m_drugBoxes.category); });
     connect(exportButton, &QPushButton::clicked, this, [this] { exportGrid(false); });
     if (remove) {
         connect(remove, &QPushButton::clicked, this, &RetailSplitLineTab::deleteLine);
         // Only an administrator sees the deletion.
         remove->setVisible(context().login->FIsAdmin);
     }
-    control<QLineEdit>(this, "EdtPPY_Code")->installEventFilter(this);
+    m_drugBoxes.pinyin->installEventFilter(this);
 }
 
 // A write-off line in red, any other negative quantity in maroon, both with white text.
@@ -125,13 +132,12 @@ void RetailSplitLineTab::colourRows()
     m_grid->setRowColor([background](int row) { return background(row).isValid() ? QColor(Qt::white) : QColor(); });
 }
 
-// The split-pack lines are not chosen by drug number or operator.
 SplitPackInput RetailSplitLineTab::input() const
 {
     SplitPackInput input;
-    input.start = QDateTime(date(this, "DtpPStartTime"), QTime(0, 0));
-    input.end = QDateTime(date(this, "DtpPEndTime"), QTime(23, 59, 59));
-    readDrugBoxes(input, this, context(), {"EdtPPY_Code", nullptr, "EdtPName", "CmbPType", "CmbPType1", "CmbPKind", nullptr});
+    input.start = QDateTime(m_startDate->date(), QTime(0, 0));
+    input.end = QDateTime(m_endDate->date(), QTime(23, 59, 59));
+    readDrugBoxes(input, context(), m_drugBoxes);
     return input;
 }
 

@@ -31,6 +31,7 @@ private:
 
     SplitPackLineSearch m_search;
     DataGrid *m_grid = nullptr;
+    statform::DrugBoxes m_drugBoxes; // the split-pack lines are not chosen by drug number or operator
 };
 
 } // namespace qwn

@@ -53,16 +53,27 @@ QList<GridColumn> RetailSplitSummaryTab::cashierColumns()
 void RetailSplitSummaryTab::buildFilters()
 {
     FieldRows rows(this, 5);
-    rows.add(QStringLiteral("开始日期"), beside({namedDateEdit("DTPPartStartTime", this), namedTimeEdit("AllTimePStart1", this)}), 1);
-    rows.add(QStringLiteral("结束日期"), beside({namedDateEdit("DtpPartEndTime", this), namedTimeEdit("AllTimePEnd1", this)}), 1);
-    rows.add(QStringLiteral("拼音代码"), named<QLineEdit>("EdtPartPY_Code", this));
-    rows.add(QStringLiteral("编号"), named<QLineEdit>("edtpDrugNo", this));
-    rows.add(QStringLiteral("拆零药品名称"), named<QLineEdit>("EdtPartName", this));
-    rows.add(QStringLiteral("操作员"), combo("cmbPUser", this, {kAll}));
-    categoryBoxes("CmbPartType", "CmbPartType1", "CmbPartKind");
-    rows.add(QStringLiteral("药品种类"), control<QComboBox>(this, "CmbPartType"));
-    rows.add(QStringLiteral("二级分类"), control<QComboBox>(this, "CmbPartType1"));
-    rows.add(QStringLiteral("药品类型"), control<QComboBox>(this, "CmbPartKind"));
+    m_startDate = namedDateEdit("DTPPartStartTime", this);
+    m_startTime = namedTimeEdit("AllTimePStart1", this);
+    m_endDate = namedDateEdit("DtpPartEndTime", this);
+    m_endTime = namedTimeEdit("AllTimePEnd1", this);
+    rows.add(QStringLiteral("开始日期"), beside({m_startDate, m_startTime}), 1);
+    rows.add(QStringLiteral("结束日期"), beside({m_endDate, m_endTime}), 1);
+    m_drugBoxes.pinyin = named<QLineEdit>("EdtPartPY_Code", this);
+    rows.add(QStringLiteral("拼音代码"), m_drugBoxes.pinyin);
+    m_drugBoxes.drugNo = named<QLineEdit>("edtpDrugNo", this);
+    rows.add(QStringLiteral("编号"), m_drugBoxes.drugNo);
+    m_drugBoxes.drugName = named<QLineEdit>("EdtPartName", this);
+    rows.add(QStringLiteral("拆零药品名称"), m_drugBoxes.drugName);
+    m_drugBoxes.oper = combo("cmbPUser", this, {kAll});
+    rows.add(QStringLiteral("操作员"), m_drugBoxes.oper);
+    const CategoryBoxes categories = categoryBoxes("CmbPartType", "CmbPartType1", "CmbPartKind");
+    m_drugBoxes.category = categories.first;
+    m_drugBoxes.category2 = categories.second;
+    m_drugBoxes.kind = categories.kind;
+    rows.add(QStringLiteral("药品种类"), categories.first);
+    rows.add(QStringLiteral("二级分类"), categories.second);
+    rows.add(QStringLiteral("药品类型"), categories.kind);
     QPushButton *searchButton = button("BtnPartTotal", QStringLiteral("查  询"), this);
     QPushButton *printButton = button("BtnPartPrint", QStringLiteral("打  印"), this);
     QPushButton *exportButton = button("Button4", QStringLiteral("导  出"), this);
@@ -84,25 +95,24 @@ void RetailSplitSummaryTab::buildFilters()
 
     connect(searchButton, &QPushButton::clicked, this, &RetailSplitSummaryTab::search);
     connect(printButton, &QPushButton::clicked, this,
-            [this] { printSplitPack(QStringLiteral("拆零药品销售统计表.frf"), "DTPPartStartTime", "DtpPartEndTime", "CmbPartType"); });
+            [this] { printSplitPack(QStringLiteral("拆零药品销售统计表.frf"), m_drugBoxes.category); });
     connect(exportButton, &QPushButton::clicked, this, [this] { exportGrid(false); });
-    for (const char *name : {"EdtPartPY_Code", "edtpDrugNo"})
-        control<QLineEdit>(this, name)->installEventFilter(this);
-    keepTimes(control<QTimeEdit>(this, "AllTimePStart1"), QStringLiteral("CheckAllTimePStart"), control<QTimeEdit>(this, "AllTimePEnd1"), QStringLiteral("CheckAllTimePEnd"));
+    for (QLineEdit *box : {m_drugBoxes.pinyin, m_drugBoxes.drugNo})
+        box->installEventFilter(this);
+    keepTimes(m_startTime, QStringLiteral("CheckAllTimePStart"), m_endTime, QStringLiteral("CheckAllTimePEnd"));
 }
 
 void RetailSplitSummaryTab::fillLists(SocketConnection &, const QStringList &operators)
 {
-    fillOperators(control<QComboBox>(this, "cmbPUser"), operators);
+    fillOperators(m_drugBoxes.oper, operators);
 }
 
 SplitPackInput RetailSplitSummaryTab::input() const
 {
     SplitPackInput input;
-    input.start = dateTime("DTPPartStartTime", "AllTimePStart1");
-    input.end = dateTime("DtpPartEndTime", "AllTimePEnd1");
-    readDrugBoxes(input, this, context(),
-                  {"EdtPartPY_Code", "edtpDrugNo", "EdtPartName", "CmbPartType", "CmbPartType1", "CmbPartKind", "cmbPUser"});
+    input.start = dateTime(m_startDate, m_startTime);
+    input.end = dateTime(m_endDate, m_endTime);
+    readDrugBoxes(input, context(), m_drugBoxes);
     return input;
 }
 
@@ -120,11 +130,11 @@ bool RetailSplitSummaryTab::eventFilter(QObject *watched, QEvent *event)
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         const bool hasText = !box->text().isEmpty();
         // Enter in the drug-number box queries; the pinyin box queries as it is typed.
-        if (event->type() == QEvent::KeyPress && enter && hasText && box->objectName() == QLatin1String("edtpDrugNo")) {
+        if (event->type() == QEvent::KeyPress && enter && hasText && box == m_drugBoxes.drugNo) {
             search();
             return true;
         }
-        if (event->type() == QEvent::KeyRelease && !enter && hasText && box->objectName() == QLatin1String("EdtPartPY_Code"))
+        if (event->type() == QEvent::KeyRelease && !enter && hasText && box == m_drugBoxes.pinyin)
             search();
     }
     return RetailStatTab::eventFilter(watched, event);

@@ -82,9 +82,9 @@ void RetailStatTab::clearCustomerBoxes()
         box->clear();
 }
 
-QString RetailStatTab::period(const char *start, const char *end) const
+QString RetailStatTab::period() const
 {
-    return date(this, start).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("至") + date(this, end).toString(QStringLiteral("yyyy-MM-dd"));
+    return m_startDate->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("至") + m_endDate->date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 void RetailStatTab::keepTimes(QTimeEdit *start, const QString &startKey, QTimeEdit *end, const QString &endKey)
@@ -117,9 +117,9 @@ void RetailStatTab::enableTimes(bool enabled)
     }
 }
 
-QDateTime RetailStatTab::dateTime(const char *datePicker, const char *timePicker) const
+QDateTime RetailStatTab::dateTime(const QDateEdit *datePicker, const QTimeEdit *timePicker)
 {
-    return QDateTime(control<QDateEdit>(this, datePicker)->date(), control<QTimeEdit>(this, timePicker)->time());
+    return QDateTime(datePicker->date(), timePicker->time());
 }
 
 DataGrid *RetailStatTab::makeGrid(const char *name)
@@ -131,32 +131,31 @@ DataGrid *RetailStatTab::makeGrid(const char *name)
 
 // A first-level category box with its second-level box and the kind box; the first level
 // refills the second.
-QComboBox *RetailStatTab::categoryBoxes(const char *first, const char *second, const char *kind)
+RetailStatTab::CategoryBoxes RetailStatTab::categoryBoxes(const char *first, const char *second, const char *kind)
 {
-    QComboBox *top = combo(first, this, {kAll});
-    QComboBox *below = combo(second, this, {kAll});
-    m_shared.kindBoxes << combo(kind, this, {kAll});
-    m_shared.categoryBoxes << qMakePair(top, below);
-    connect(top, &QComboBox::activated, this, [this, top, below] {
+    const CategoryBoxes boxes{combo(first, this, {kAll}), combo(second, this, {kAll}), combo(kind, this, {kAll})};
+    m_shared.kindBoxes << boxes.kind;
+    m_shared.categoryBoxes << qMakePair(boxes.first, boxes.second);
+    connect(boxes.first, &QComboBox::activated, this, [this, top = boxes.first, below = boxes.second] {
         m_shared.categories.follow(owner(), connection(), top, below, Categories::NoneListed::EmptyBox);
     });
-    return top;
+    return boxes;
 }
 
 // A drug-number box with its button: the category picker's code becomes the box's text, and the
 // tab's query runs with it.
-QLineEdit *RetailStatTab::drugNumberBox(const char *name, const std::function<void()> &search)
+RetailStatTab::BoxWithButton RetailStatTab::drugNumberBox(const char *name, const std::function<void()> &search)
 {
     auto *box = named<QLineEdit>(name, this);
     auto *pick = named<QToolButton>(QByteArray(name).append("Button").constData(), this);
     pick->setText(QStringLiteral("..."));
     connect(pick, &QToolButton::clicked, this, [this, box, search] { pickDrugNumber(box, search); });
     box->installEventFilter(this);
-    return box;
+    return {box, pick};
 }
 
 // A customer-name box with its "..." button: the pick list, also on a double click or Enter.
-QLineEdit *RetailStatTab::customerBox(const char *name)
+RetailStatTab::BoxWithButton RetailStatTab::customerBox(const char *name)
 {
     auto *box = named<QLineEdit>(name, this);
     auto *pick = named<QToolButton>(QByteArray(name).append("Button").constData(), this);
@@ -164,10 +163,10 @@ QLineEdit *RetailStatTab::customerBox(const char *name)
     connect(pick, &QToolButton::clicked, this, [this, box] { pickCustomerInto(box); });
     box->installEventFilter(this);
     m_customerBoxes << box;
-    return box;
+    return {box, pick};
 }
 
-QWidget *RetailStatTab::customerComboBox(const char *name, const char *lookUpName, const char *allName)
+QComboBox *RetailStatTab::customerComboBox(const char *name, const char *lookUpName, const char *allName)
 {
     // The look-up lies over the box, so both share one parent.
     auto *holder = new QWidget(this);
@@ -179,7 +178,7 @@ QWidget *RetailStatTab::customerComboBox(const char *name, const char *lookUpNam
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(choice.box, 1);
     row->addWidget(choice.all);
-    return holder;
+    return choice.box;
 }
 
 void RetailStatTab::setCustomerList(ClientDataSet *customers)
@@ -232,14 +231,14 @@ void RetailStatTab::printTemplate(const QString &name, const QString &source, co
     previewReport(owner(), name, result(), source, variables, IfMissing::Fail);
 }
 
-void RetailStatTab::printSplitPack(const QString &templateName, const char *start, const char *end, const char *category)
+void RetailStatTab::printSplitPack(const QString &templateName, const QComboBox *category)
 {
     if (!result()->active() && !cashierOnly())
         return;
     printTemplate(templateName, QStringLiteral("UserQry"),
-                  {{QStringLiteral("StartTime"), date(this, start).toString(QStringLiteral("yyyy-MM-dd"))},
-                   {QStringLiteral("EndTime"), date(this, end).toString(QStringLiteral("yyyy-MM-dd"))},
-                   {QStringLiteral("DrugType"), text(this, category)},
+                  {{QStringLiteral("StartTime"), m_startDate->date().toString(QStringLiteral("yyyy-MM-dd"))},
+                   {QStringLiteral("EndTime"), m_endDate->date().toString(QStringLiteral("yyyy-MM-dd"))},
+                   {QStringLiteral("DrugType"), text(category)},
                    {QStringLiteral("isShopMan"), context().login->FIsAdmin}});
 }
 

@@ -13,11 +13,13 @@
 #include <initializer_list>
 
 class QComboBox;
+class QDateEdit;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTime;
 class QTimeEdit;
+class QToolButton;
 
 namespace qwn {
 
@@ -54,8 +56,8 @@ public:
     // The times of day of the tab's period, where it has them.
     void setTimes(const QTime &start, const QTime &end, bool enabled);
     void enableTimes(bool enabled);
-    // "yyyy-MM-dd至yyyy-MM-dd" of two of the tab's date pickers.
-    QString period(const char *start, const char *end) const;
+    // "yyyy-MM-dd至yyyy-MM-dd" of the tab's period.
+    QString period() const;
 
 protected:
     RetailStatTab(RetailStatShared &shared, const char *name, QWidget *parent);
@@ -66,11 +68,27 @@ protected:
     QWidget *owner() const { return m_shared.owner; }
     int divisor() const;
 
+    // A first-level category box with its second-level box and the kind box.
+    struct CategoryBoxes
+    {
+        QComboBox *first = nullptr;
+        QComboBox *second = nullptr;
+        QComboBox *kind = nullptr;
+    };
+    // An edit with the "..." button beside it.
+    struct BoxWithButton
+    {
+        QLineEdit *box = nullptr;
+        QToolButton *button = nullptr;
+    };
+
     DataGrid *makeGrid(const char *name);
-    QComboBox *categoryBoxes(const char *first, const char *second, const char *kind);
-    QLineEdit *drugNumberBox(const char *name, const std::function<void()> &search);
-    QLineEdit *customerBox(const char *name);
-    QWidget *customerComboBox(const char *name, const char *lookUpName, const char *allName);
+    CategoryBoxes categoryBoxes(const char *first, const char *second, const char *kind);
+    BoxWithButton drugNumberBox(const char *name, const std::function<void()> &search);
+    BoxWithButton customerBox(const char *name);
+    // A customer-name box under its look-up with the 全部 button, both in a holder of their own:
+    // the box's parent.
+    QComboBox *customerComboBox(const char *name, const char *lookUpName, const char *allName);
     void fillOperators(QComboBox *box, const QStringList &operators);
     void pickCustomerInto(QLineEdit *box);
     void pickDrugNumber(QLineEdit *box, const std::function<void()> &search);
@@ -78,12 +96,12 @@ protected:
     void exportGrid(bool needsResult);
     // The split-pack prints over the tab's period and category; the cashier's window prints even
     // before a query.
-    void printSplitPack(const QString &templateName, const char *start, const char *end, const char *category);
+    void printSplitPack(const QString &templateName, const QComboBox *category);
     // A title button of the cashier's split-pack grids orders the tab's lines anew on the server,
     // ascending and descending in turn; the database's message is shown when it refuses.
     void orderedRequery(int column, const std::function<void(const QString &field, bool descending)> &reorder);
     void setRightsButtons(QPushButton *print, QPushButton *exportButton);
-    QDateTime dateTime(const char *datePicker, const char *timePicker) const;
+    static QDateTime dateTime(const QDateEdit *datePicker, const QTimeEdit *timePicker);
     // The period's time pickers, whose times the workstation keeps under the given keys.
     void keepTimes(QTimeEdit *start, const QString &startKey, QTimeEdit *end, const QString &endKey);
 
@@ -99,6 +117,9 @@ protected:
     static QHBoxLayout *beside(std::initializer_list<QWidget *> widgets);
 
     RetailStatShared &m_shared;
+    // The tab's period, set by each tab as it builds its filters.
+    QDateEdit *m_startDate = nullptr;
+    QDateEdit *m_endDate = nullptr;
 
 private:
     QPushButton *m_print = nullptr;

@@ -68,22 +68,34 @@ RetailSummaryTab::RetailSummaryTab(RetailStatShared &shared, QWidget *parent)
 void RetailSummaryTab::buildFilters()
 {
     FieldRows rows(this, 5);
-    rows.add(QStringLiteral("开始日期"), beside({namedDateEdit("DTP1StartTime", this), namedTimeEdit("AllTimeStart1", this)}), 1);
-    rows.add(QStringLiteral("结束日期"), beside({namedDateEdit("Dtp1EndTime", this), namedTimeEdit("AllTimeEnd1", this)}), 1);
-    rows.add(QStringLiteral("拼音代码"), named<QLineEdit>("EdtPY_Code", this));
-    rows.add(QStringLiteral("通用名"), named<QLineEdit>("EdtDrugName", this));
-    rows.add(QStringLiteral("操作员"), combo("cmbUser", this, {kAll}));
-    categoryBoxes("CbxDrugType", "CbxDrugType1", "CbxDrugkind");
-    rows.add(QStringLiteral("药品种类"), control<QComboBox>(this, "CbxDrugType"));
-    rows.add(QStringLiteral("二级分类"), control<QComboBox>(this, "CbxDrugType1"));
-    rows.add(QStringLiteral("药品类型"), control<QComboBox>(this, "CbxDrugkind"));
-    rows.add(QStringLiteral("会员"), combo("cmbCustomer", this, {kAll}));
+    m_startDate = namedDateEdit("DTP1StartTime", this);
+    m_startTime = namedTimeEdit("AllTimeStart1", this);
+    m_endDate = namedDateEdit("Dtp1EndTime", this);
+    m_endTime = namedTimeEdit("AllTimeEnd1", this);
+    rows.add(QStringLiteral("开始日期"), beside({m_startDate, m_startTime}), 1);
+    rows.add(QStringLiteral("结束日期"), beside({m_endDate, m_endTime}), 1);
+    m_drugBoxes.pinyin = named<QLineEdit>("EdtPY_Code", this);
+    rows.add(QStringLiteral("拼音代码"), m_drugBoxes.pinyin);
+    m_drugBoxes.drugName = named<QLineEdit>("EdtDrugName", this);
+    rows.add(QStringLiteral("通用名"), m_drugBoxes.drugName);
+    m_drugBoxes.oper = combo("cmbUser", this, {kAll});
+    rows.add(QStringLiteral("操作员"), m_drugBoxes.oper);
+    const CategoryBoxes categories = categoryBoxes("CbxDrugType", "CbxDrugType1", "CbxDrugkind");
+    m_drugBoxes.category = categories.first;
+    m_drugBoxes.category2 = categories.second;
+    m_drugBoxes.kind = categories.kind;
+    rows.add(QStringLiteral("药品种类"), categories.first);
+    rows.add(QStringLiteral("二级分类"), categories.second);
+    rows.add(QStringLiteral("药品类型"), categories.kind);
+    m_memberClass = combo("cmbCustomer", this, {kAll});
+    rows.add(QStringLiteral("会员"), m_memberClass);
     if (cashierOnly()) {
-        auto *drugNo = named<QLineEdit>("edtDrugNo", this);
-        rows.add(QStringLiteral("编号"), beside({drugNo, drugNumberPrefixMenu()}), 1);
+        m_drugBoxes.drugNo = named<QLineEdit>("edtDrugNo", this);
+        rows.add(QStringLiteral("编号"), beside({m_drugBoxes.drugNo, drugNumberPrefixMenu()}), 1);
     } else {
-        QLineEdit *drugNo = drugNumberBox("edtDrugNo", [this] { search(); });
-        rows.add(QStringLiteral("编号"), beside({drugNo, control<QToolButton>(this, "edtDrugNoButton")}), 1);
+        const BoxWithButton drugNo = drugNumberBox("edtDrugNo", [this] { search(); });
+        m_drugBoxes.drugNo = drugNo.box;
+        rows.add(QStringLiteral("编号"), beside({drugNo.box, drugNo.button}), 1);
     }
     m_cboSele = combo("cboSele", this, {QStringLiteral("供应商"), QStringLiteral("生产商")});
     m_cboSele->setMinimumContentsLength(4);
@@ -99,21 +111,31 @@ void RetailSummaryTab::buildFilters()
             [this](const QString &name) { m_cboStr->setCurrentText(name.isEmpty() ? kAll : name); });
     connect(m_supplierLookUp, &LookUpBox::closedUp, m_supplierLookUp, &QWidget::hide);
     rows.add(QString(), beside({m_cboSele, m_cboStr}), 1);
-    rows.add(QStringLiteral("条形码"), named<QLineEdit>("EdtItemNO", this));
-    rows.add(QStringLiteral("会员卡号"), named<QLineEdit>("edtInSureID", this));
-    rows.add(QStringLiteral("方式"),
-             combo("seleDeDuctOrReturn", this, {QStringLiteral("选择方式"), QStringLiteral("提成药品"), QStringLiteral("返利药品")}));
+    m_barCode = named<QLineEdit>("EdtItemNO", this);
+    rows.add(QStringLiteral("条形码"), m_barCode);
+    m_card = named<QLineEdit>("edtInSureID", this);
+    rows.add(QStringLiteral("会员卡号"), m_card);
+    m_mode = combo("seleDeDuctOrReturn", this, {QStringLiteral("选择方式"), QStringLiteral("提成药品"), QStringLiteral("返利药品")});
+    rows.add(QStringLiteral("方式"), m_mode);
     if (cashierOnly()) {
-        rows.add(QStringLiteral("客户名称"), customerComboBox("CbxCustomer2", "CustomerLookUp", "SpeedButton3"));
-        rows.add(QStringLiteral("付款方式"), combo("edtPayWay1", this, {kAll}));
+        m_customerCombo = customerComboBox("CbxCustomer2", "CustomerLookUp", "SpeedButton3");
+        rows.add(QStringLiteral("客户名称"), m_customerCombo->parentWidget());
+        m_payWay = combo("edtPayWay1", this, {kAll});
+        rows.add(QStringLiteral("付款方式"), m_payWay);
     } else {
-        QLineEdit *customer = customerBox("CbxCustomer2");
-        rows.add(QStringLiteral("客户名称"), beside({customer, control<QToolButton>(this, "CbxCustomer2Button")}), 1);
-        rows.add(QString(), named<QCheckBox>("ckInprice0", this, QStringLiteral("进价大于零")));
-        rows.add(QStringLiteral("付款方式"), combo("edtPayWay1", this, {kAll}));
-        rows.add(QStringLiteral("医保"), combo("isYBSele", this, {kAll, QStringLiteral("医保"), QStringLiteral("非医保")}));
-        rows.add(QStringLiteral("区域"), combo("cmbquyu", this, {kAll}));
-        rows.add(QStringLiteral("货架号"), named<QLineEdit>("edtShelfNumber", this));
+        const BoxWithButton customer = customerBox("CbxCustomer2");
+        m_customerEdit = customer.box;
+        rows.add(QStringLiteral("客户名称"), beside({customer.box, customer.button}), 1);
+        m_inPriceAboveZero = named<QCheckBox>("ckInprice0", this, QStringLiteral("进价大于零"));
+        rows.add(QString(), m_inPriceAboveZero);
+        m_payWay = combo("edtPayWay1", this, {kAll});
+        rows.add(QStringLiteral("付款方式"), m_payWay);
+        m_insurance = combo("isYBSele", this, {kAll, QStringLiteral("医保"), QStringLiteral("非医保")});
+        rows.add(QStringLiteral("医保"), m_insurance);
+        m_zone = combo("cmbquyu", this, {kAll});
+        rows.add(QStringLiteral("区域"), m_zone);
+        m_shelf = named<QLineEdit>("edtShelfNumber", this);
+        rows.add(QStringLiteral("货架号"), m_shelf);
     }
     QPushButton *searchButton = button("BtnTotalSearch", QStringLiteral("查  询"), this);
     QPushButton *printButton = button("BtnPrint", QStringLiteral("打  印"), this);
@@ -135,14 +157,13 @@ void RetailSummaryTab::buildFilters()
     connect(printButton, &QPushButton::clicked, this, &RetailSummaryTab::print);
     connect(exportButton, &QPushButton::clicked, this, [this] { exportGrid(true); });
     connect(m_cboSele, &QComboBox::activated, this, &RetailSummaryTab::supplierOrMakerChanged);
-    connect(control<QComboBox>(this, "cmbCustomer"), &QComboBox::activated, this,
-            [this] { control<QLineEdit>(this, "edtInSureID")->clear(); });
-    for (const char *name : {"EdtPY_Code", "EdtItemNO", "edtInSureID", "edtDrugNo"})
-        control<QLineEdit>(this, name)->installEventFilter(this);
-    keepTimes(control<QTimeEdit>(this, "AllTimeStart1"), QStringLiteral("CheckAllTimeStart"), control<QTimeEdit>(this, "AllTimeEnd1"), QStringLiteral("CheckAllTimeEnd"));
+    connect(m_memberClass, &QComboBox::activated, this, [this] { m_card->clear(); });
+    for (QLineEdit *box : {m_drugBoxes.pinyin, m_barCode, m_card, m_drugBoxes.drugNo})
+        box->installEventFilter(this);
+    keepTimes(m_startTime, QStringLiteral("CheckAllTimeStart"), m_endTime, QStringLiteral("CheckAllTimeEnd"));
     // The save dialog proposes the period shown, so the names follow the dates.
-    for (const char *name : {"DTP1StartTime", "Dtp1EndTime"})
-        connect(control<QDateEdit>(this, name), &QDateEdit::dateChanged, this, &RetailSummaryTab::periodChanged);
+    for (QDateEdit *picker : {m_startDate, m_endDate})
+        connect(picker, &QDateEdit::dateChanged, this, &RetailSummaryTab::periodChanged);
 }
 
 // "★": a one-digit prefix into the drug-number box (0 for every number), then the summary.
@@ -150,7 +171,7 @@ QToolButton *RetailSummaryTab::drugNumberPrefixMenu()
 {
     auto *star = named<QToolButton>("SpeedButton1", this);
     QMenu *menu = numberPrefixMenu(star, [this](const QString &prefix) {
-        control<QLineEdit>(this, "edtDrugNo")->setText(prefix);
+        m_drugBoxes.drugNo->setText(prefix);
         search();
     });
     connect(star, &QToolButton::clicked, this, [star, menu] { menu->popup(star->mapToGlobal(QPoint(0, star->height()))); });
@@ -177,18 +198,17 @@ void RetailSummaryTab::fillLists(SocketConnection &c, const QStringList &operato
     m_cboStr->addItems(names);
     m_cboStr->setCurrentIndex(0);
 
-    fillBox(control<QComboBox>(this, "edtPayWay1"), m_shared.payWays.boxItems());
-    if (auto *zoneBox = control<QComboBox>(this, "cmbquyu")) {
+    fillBox(m_payWay, m_shared.payWays.boxItems());
+    if (QComboBox *zoneBox = m_zone) {
         const ResultSet zones = c.query(kProvider, QStringLiteral("select * from QuYu"));
         zoneBox->clear();
         zoneBox->addItem(kAll);
         for (int row = 0; row < zones.rowCount(); ++row)
             zoneBox->addItem(zones.value(row, zones.columnIndex(QStringLiteral("Name"))).toString());
     }
-    fillOperators(control<QComboBox>(this, "cmbUser"), operators);
-    auto *members = control<QComboBox>(this, "cmbCustomer");
-    members->clear();
-    members->addItems({kAll, QStringLiteral("会员"), QStringLiteral("非会员")});
+    fillOperators(m_drugBoxes.oper, operators);
+    m_memberClass->clear();
+    m_memberClass->addItems({kAll, QStringLiteral("会员"), QStringLiteral("非会员")});
 
     // A user whose figures are divided never sees one supplier's or maker's sales.
     const bool divided = divisor() > 0;
@@ -198,8 +218,8 @@ void RetailSummaryTab::fillLists(SocketConnection &c, const QStringList &operato
 
 void RetailSummaryTab::resetChoices()
 {
-    if (auto *insurance = control<QComboBox>(this, "isYBSele"))
-        insurance->setCurrentIndex(0);
+    if (m_insurance)
+        m_insurance->setCurrentIndex(0);
 }
 
 SalesSummaryInput RetailSummaryTab::input()
@@ -207,22 +227,22 @@ SalesSummaryInput RetailSummaryTab::input()
     SalesSummaryInput input;
     const bool allTime = m_shared.allTime->isChecked();
     if (allTime) {
-        input.start = SalesStatisticsRules::dayStart(date(this, "DTP1StartTime"));
-        input.end = SalesStatisticsRules::dayEnd(date(this, "Dtp1EndTime"));
+        input.start = SalesStatisticsRules::dayStart(m_startDate->date());
+        input.end = SalesStatisticsRules::dayEnd(m_endDate->date());
     } else {
-        input.start = dateTime("DTP1StartTime", "AllTimeStart1");
-        input.end = dateTime("Dtp1EndTime", "AllTimeEnd1");
+        input.start = dateTime(m_startDate, m_startTime);
+        input.end = dateTime(m_endDate, m_endTime);
     }
     input.ignoreTimeOfDay = allTime;
-    readDrugBoxes(input, this, context(), kSummaryDrugBoxes);
-    input.barCode = text(this, "EdtItemNO");
-    input.payCode = m_shared.payWays.codeAt(control<QComboBox>(this, "edtPayWay1")->currentIndex());
-    input.zone = text(this, "cmbquyu");
-    input.shelf = text(this, "edtShelfNumber");
-    input.memberClass = text(this, "cmbCustomer");
-    input.customerName = text(this, "CbxCustomer2");
-    input.card = text(this, "edtInSureID");
-    input.mode = SalesSummaryInput::Mode(std::max(0, control<QComboBox>(this, "seleDeDuctOrReturn")->currentIndex()));
+    readDrugBoxes(input, context(), m_drugBoxes);
+    input.barCode = m_barCode->text();
+    input.payCode = m_shared.payWays.codeAt(m_payWay->currentIndex());
+    input.zone = text(m_zone);
+    input.shelf = text(m_shelf);
+    input.memberClass = m_memberClass->currentText();
+    input.customerName = m_customerCombo ? m_customerCombo->currentText() : m_customerEdit->text();
+    input.card = m_card->text();
+    input.mode = SalesSummaryInput::Mode(std::max(0, m_mode->currentIndex()));
     input.nameKind = m_cboSele->currentIndex() == 1 ? SalesSummaryInput::NameKind::Maker : SalesSummaryInput::NameKind::Supplier;
     input.name = m_cboStr->currentText();
     for (const auto &[name, id] : std::as_const(m_supplierIds)) {
@@ -232,9 +252,8 @@ SalesSummaryInput RetailSummaryTab::input()
     input.writeOff = m_shared.writeOff->currentIndex();
     input.userInvoiceNo = context().login->FUserInvoiceNo;
     input.salesDivisor = divisor();
-    const auto *inPrice = control<QCheckBox>(this, "ckInprice0");
-    input.inPriceAboveZero = inPrice && inPrice->isChecked();
-    input.insurance = text(this, "isYBSele");
+    input.inPriceAboveZero = m_inPriceAboveZero && m_inPriceAboveZero->isChecked();
+    input.insurance = text(m_insurance);
     return input;
 }
 
@@ -274,11 +293,11 @@ void RetailSummaryTab::print()
     if (!result()->active())
         return;
     const QString endText
-        = SalesSummaryQuery::printEndTime(date(this, "Dtp1EndTime"), m_cboStr->currentText(), m_shared.writeOff->currentText());
+        = SalesSummaryQuery::printEndTime(m_endDate->date(), m_cboStr->currentText(), m_shared.writeOff->currentText());
     printTemplate(QStringLiteral("销售统计表.frf"), QStringLiteral("UserQry"),
-                  {{QStringLiteral("StartTime"), date(this, "DTP1StartTime").toString(QStringLiteral("yyyy-MM-dd"))},
+                  {{QStringLiteral("StartTime"), m_startDate->date().toString(QStringLiteral("yyyy-MM-dd"))},
                    {QStringLiteral("EndTime"), endText},
-                   {QStringLiteral("DrugType"), text(this, "CbxDrugType")},
+                   {QStringLiteral("DrugType"), m_drugBoxes.category->currentText()},
                    {QStringLiteral("isShopMan"), context().login->FIsAdmin}});
 }
 
@@ -325,14 +344,13 @@ bool RetailSummaryTab::keyPressed(QLineEdit *box, int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
-    const QString name = box->objectName();
-    if (name == QLatin1String("EdtItemNO") && !box->text().isEmpty()) {
+    if (box == m_barCode && !box->text().isEmpty()) {
         search();
         box->clear();
         return true;
     }
-    if (name == QLatin1String("edtInSureID")) {
-        control<QComboBox>(this, "cmbCustomer")->setCurrentIndex(0);
+    if (box == m_card) {
+        m_memberClass->setCurrentIndex(0);
         search();
         return true;
     }
@@ -352,7 +370,7 @@ bool RetailSummaryTab::eventFilter(QObject *watched, QEvent *event)
         return true;
     // Key released: the pinyin box and the drug number query as they are typed.
     if (box && event->type() == QEvent::KeyRelease
-        && (box->objectName() == QLatin1String("EdtPY_Code") || box->objectName() == QLatin1String("edtDrugNo"))) {
+        && (box == m_drugBoxes.pinyin || box == m_drugBoxes.drugNo)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (!box->text().isEmpty() && key != Qt::Key_Return && key != Qt::Key_Enter)
             search();

@@ -7,7 +7,9 @@
 #include <QPair>
 #include <QString>
 
+class QCheckBox;
 class QComboBox;
+class QTimeEdit;
 class QToolButton;
 
 namespace qwn {
@@ -50,6 +52,21 @@ private:
 
     SalesSummarySearch m_search;
     DataGrid *m_grid = nullptr;
+    QTimeEdit *m_startTime = nullptr;
+    QTimeEdit *m_endTime = nullptr;
+    statform::DrugBoxes m_drugBoxes;
+    QComboBox *m_memberClass = nullptr;
+    QLineEdit *m_barCode = nullptr;
+    QLineEdit *m_card = nullptr;
+    QComboBox *m_mode = nullptr;
+    QLineEdit *m_customerEdit = nullptr;     // the shop's window
+    QComboBox *m_customerCombo = nullptr;    // the cashier's window
+    QComboBox *m_payWay = nullptr;
+    // The shop's window only: null in the cashier's.
+    QCheckBox *m_inPriceAboveZero = nullptr;
+    QComboBox *m_insurance = nullptr;
+    QComboBox *m_zone = nullptr;
+    QLineEdit *m_shelf = nullptr;
     QComboBox *m_cboSele = nullptr;
     QComboBox *m_cboStr = nullptr;
     LookUpBox *m_supplierLookUp = nullptr;

@@ -22,14 +22,12 @@
 #include "wire/ResultSet.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,18 +50,14 @@ void fillBox(QComboBox *box, const QStringList &items)
     box->setCurrentIndex(0);
 }
 
-QString text(const QWidget *window, const char *name)
+QString text(const QLineEdit *box)
 {
-    if (auto *edit = control<QLineEdit>(window, name))
-        return edit->text();
-    if (auto *box = control<QComboBox>(window, name))
-        return box->currentText();
-    return {};
+    return box ? box->text() : QString();
 }
 
-QDate date(const QWidget *window, const char *name)
+QString text(const QComboBox *box)
 {
-    return control<QDateEdit>(window, name)->date();
+    return box ? box->currentText() : QString();
 }
 
 void pair(QGridLayout *grid, int row, int column, const QString &label, QWidget *control)
@@ -191,17 +185,16 @@ void colourGrid(DataGrid *grid)
     grid->setAlternateRowColor(colors.alternateRow);
 }
 
-void readDrugBoxes(DrugFilter &filter, const QWidget *window, const WindowContext &context, const DrugBoxes &boxes)
+void readDrugBoxes(DrugFilter &filter, const WindowContext &context, const DrugBoxes &boxes)
 {
-    const auto read = [window](const char *name) { return name ? text(window, name) : QString(); };
     filter.likePrefix = context.settings ? context.settings->gLikePrefix : QString();
-    filter.pinyin = read(boxes.pinyin);
-    filter.drugNo = read(boxes.drugNo);
-    filter.drugName = read(boxes.drugName);
-    filter.category = read(boxes.category);
-    filter.category2 = read(boxes.category2);
-    filter.kind = read(boxes.kind);
-    filter.oper = read(boxes.oper);
+    filter.pinyin = text(boxes.pinyin);
+    filter.drugNo = text(boxes.drugNo);
+    filter.drugName = text(boxes.drugName);
+    filter.category = text(boxes.category);
+    filter.category2 = text(boxes.category2);
+    filter.kind = text(boxes.kind);
+    filter.oper = text(boxes.oper);
 }
 
 QStringList trimmedNames(const ResultSet &rows, const char *column)

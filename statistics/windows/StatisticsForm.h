@@ -18,14 +18,12 @@
 #include <initializer_list>
 
 class QComboBox;
-class QDateEdit;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
 class QMdiArea;
 class QMenu;
-class QTimeEdit;
 class QToolButton;
 
 namespace qwn {
@@ -50,14 +48,9 @@ QComboBox *filterBox(const char *name, QWidget *parent, int minimumContents, con
 // A box's list replaced without a change signal; the first entry chosen.
 void fillBox(QComboBox *box, const QStringList &items);
 
-// A window's control found by its name, and what an edit or a box shows.
-template <typename T>
-T *control(const QWidget *window, const char *name)
-{
-    return window->findChild<T *>(QLatin1String(name));
-}
-QString text(const QWidget *window, const char *name);
-QDate date(const QWidget *window, const char *name);
+// What an edit or a box shows; a filter row without the box shows nothing.
+QString text(const QLineEdit *box);
+QString text(const QComboBox *box);
 
 // Label and control side by side in a grid layout's cell pair.
 void pair(QGridLayout *grid, int row, int column, const QString &label, QWidget *control);
@@ -105,22 +98,19 @@ enum class ExportOrder { TextFirst, WorkbookFirst };
 DataGrid *resultGrid(const char *name, QWidget *parent, ClientDataSet *data, ExportOrder order, const QString &exportName);
 void colourGrid(DataGrid *grid);
 
-// The names of a filter row's drug boxes; a row without one of them names none (nullptr).
+// A filter row's drug boxes; a row without one of them leaves it null.
 struct DrugBoxes
 {
-    const char *pinyin;
-    const char *drugNo;
-    const char *drugName;
-    const char *category;
-    const char *category2;
-    const char *kind;
-    const char *oper;
+    QLineEdit *pinyin = nullptr;
+    QLineEdit *drugNo = nullptr;
+    QLineEdit *drugName = nullptr;
+    QComboBox *category = nullptr;
+    QComboBox *category2 = nullptr;
+    QComboBox *kind = nullptr;
+    QComboBox *oper = nullptr;
 };
-// The drug boxes of the summary rows and of the sale-line rows.
-inline constexpr DrugBoxes kSummaryDrugBoxes{"EdtPY_Code", "edtDrugNo", "EdtDrugName", "CbxDrugType", "CbxDrugType1", "CbxDrugkind", "cmbUser"};
-inline constexpr DrugBoxes kLineDrugBoxes{"EditPY_Code", "edtDrugNo2", "EditDrugName", "CmbDrugType", "CmbDrugType1", "CmbDrugkind", "cmbUser1"};
 // The drug boxes as the user left them, with the workstation's like prefix.
-void readDrugBoxes(DrugFilter &filter, const QWidget *window, const WindowContext &context, const DrugBoxes &boxes);
+void readDrugBoxes(DrugFilter &filter, const WindowContext &context, const DrugBoxes &boxes);
 
 // The texts of one column, trimmed; empty texts where the rows have no such column.
 QStringList trimmedNames(const ResultSet &rows, const char *column);

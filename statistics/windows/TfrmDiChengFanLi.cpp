@@ -102,7 +102,7 @@ QWidget *TfrmDiChengFanLi::buildFilters(QWidget *page)
     m_end = namedDateEdit("Dtp1EndTime", group);
     m_startTime = namedTimeEdit("AllTimeStart1", group);
     m_endTime = namedTimeEdit("AllTimeEnd1", group);
-    auto *drugNo = named<QLineEdit>("edtDrugNo", group);
+    auto *drugNo = m_drugBoxes.drugNo = named<QLineEdit>("edtDrugNo", group);
     auto *star = named<QToolButton>("SpeedButton1", group);
     star->setContextMenuPolicy(Qt::CustomContextMenu);
     QMenu *menu = numberPrefixMenu(star, [this, drugNo](const QString &prefix) {
@@ -111,7 +111,7 @@ QWidget *TfrmDiChengFanLi::buildFilters(QWidget *page)
     });
     // The prefix menu opens with the right mouse button.
     connect(star, &QToolButton::customContextMenuRequested, menu, [star, menu](const QPoint &at) { menu->popup(star->mapToGlobal(at)); });
-    auto *itemNo = named<QLineEdit>("EdtItemNO", group);
+    auto *itemNo = m_barCode = named<QLineEdit>("EdtItemNO", group);
     itemNo->setToolTip(QStringLiteral("F3"));
     const CustomerChoice customerChoice = statform::customerChoice(group, "CbxCustomer2", "CustomerLookUp", "SpeedButton3", 6);
     m_customer = customerChoice.box;
@@ -126,29 +126,30 @@ QWidget *TfrmDiChengFanLi::buildFilters(QWidget *page)
     // Shown over its box from the start, it takes the focus only when the user goes there.
     m_supplierLookUp->setFocusPolicy(Qt::ClickFocus);
     QPushButton *find = namedButton(QStringLiteral("查  询"), "BtnTotalSearch", group);
-    QPushButton *printButton = namedButton(QStringLiteral("打  印"), "BtnPrint", group);
-    QPushButton *exportButton = namedButton(QStringLiteral("导  出"), "Button2", group);
+    QPushButton *printButton = m_print = namedButton(QStringLiteral("打  印"), "BtnPrint", group);
+    QPushButton *exportButton = m_export = namedButton(QStringLiteral("导  出"), "Button2", group);
 
     pair(grid, 0, 0, QStringLiteral("开始时间"), beside(group, {m_start, m_startTime}));
     pair(grid, 0, 1, QStringLiteral("结束时间"), beside(group, {m_end, m_endTime}));
-    pair(grid, 0, 2, QStringLiteral("拼音代码"), named<QLineEdit>("EdtPY_Code", group));
-    pair(grid, 0, 3, QStringLiteral("通用名"), named<QLineEdit>("EdtDrugName", group));
+    pair(grid, 0, 2, QStringLiteral("拼音代码"), m_drugBoxes.pinyin = named<QLineEdit>("EdtPY_Code", group));
+    pair(grid, 0, 3, QStringLiteral("通用名"), m_drugBoxes.drugName = named<QLineEdit>("EdtDrugName", group));
     pair(grid, 1, 0, QStringLiteral("编 号"), beside(group, {drugNo, star}));
     pair(grid, 1, 1, QStringLiteral("条形码"), itemNo);
-    pair(grid, 1, 2, QStringLiteral("药品种类"), combo("CbxDrugType", group));
-    pair(grid, 1, 3, QString(), combo("CbxDrugType1", group));
-    pair(grid, 2, 0, QStringLiteral("药品类型"), combo("CbxDrugkind", group));
-    pair(grid, 2, 1, QStringLiteral("操 作 员"), combo("cmbUser", group));
+    pair(grid, 1, 2, QStringLiteral("药品种类"), m_drugBoxes.category = combo("CbxDrugType", group));
+    pair(grid, 1, 3, QString(), m_drugBoxes.category2 = combo("CbxDrugType1", group));
+    pair(grid, 2, 0, QStringLiteral("药品类型"), m_drugBoxes.kind = combo("CbxDrugkind", group));
+    pair(grid, 2, 1, QStringLiteral("操 作 员"), m_drugBoxes.oper = combo("cmbUser", group));
     // The look-ups lie over their boxes, so each shares its box's parent.
     QWidget *customer = beside(group, {m_customer, allCustomers});
     m_customerLookUp->setParent(customer);
     m_customerLookUp->hide();
     pair(grid, 2, 2, QStringLiteral("客户名称"), customer);
-    pair(grid, 2, 3, QStringLiteral("付款方式"), combo("edtPayWay1", group));
+    pair(grid, 2, 3, QStringLiteral("付款方式"), m_payWay = combo("edtPayWay1", group));
     QWidget *supplier = beside(group, {m_cboSele, m_cboStr});
     m_supplierLookUp->setParent(supplier);
     pair(grid, 3, 0, QStringLiteral("选择"), supplier);
-    grid->addWidget(named<QCheckBox>("ckInprice0", group, QStringLiteral("不包括进价为零商品")), 3, 3);
+    m_inPriceAboveZero = named<QCheckBox>("ckInprice0", group, QStringLiteral("不包括进价为零商品"));
+    grid->addWidget(m_inPriceAboveZero, 3, 3);
     grid->addLayout(buttonRow({find, printButton, exportButton}, RowAlign::Left), 3, 4, 1, 4);
     for (int column = 1; column < 8; column += 2)
         grid->setColumnStretch(column, 1);
@@ -156,7 +157,7 @@ QWidget *TfrmDiChengFanLi::buildFilters(QWidget *page)
     connect(find, &QPushButton::clicked, this, &TfrmDiChengFanLi::search);
     connect(printButton, &QPushButton::clicked, this, &TfrmDiChengFanLi::print);
     connect(exportButton, &QPushButton::clicked, this, &TfrmDiChengFanLi::exportGrid);
-    connect(control<QComboBox>(group, "CbxDrugType"), &QComboBox::activated, this, &TfrmDiChengFanLi::categoryChanged);
+    connect(m_drugBoxes.category, &QComboBox::activated, this, &TfrmDiChengFanLi::categoryChanged);
     connect(m_cboSele, &QComboBox::activated, this, &TfrmDiChengFanLi::supplierOrMakerChanged);
     connect(m_supplierLookUp, &LookUpBox::moved, this,
             [this](const QString &name) { m_cboStr->setCurrentText(name.trimmed().isEmpty() ? kAll : name.trimmed()); });
@@ -167,7 +168,7 @@ QWidget *TfrmDiChengFanLi::buildFilters(QWidget *page)
             m_supplierLookUp->hide();
     });
     for (QObject *watched : std::initializer_list<QObject *>{m_customer, m_customer->lineEdit(), m_cboStr, m_cboStr->lineEdit(),
-                                                            control<QLineEdit>(group, "EdtPY_Code"), drugNo, itemNo})
+                                                            m_drugBoxes.pinyin, drugNo, itemNo})
         watched->installEventFilter(this);
     return group;
 }
@@ -198,9 +199,9 @@ void TfrmDiChengFanLi::applyRights()
     const QString rights = moduleRights(this, m_context, QStringLiteral("提成返利统计"));
     const bool print = rights.contains(QLatin1String("PRINT"));
     const bool exportable = rights.contains(QLatin1String("EXP"));
-    control<QPushButton>(this, "BtnPrint")->setEnabled(print);
+    m_print->setEnabled(print);
     m_grid->previewAction()->setEnabled(print);
-    control<QPushButton>(this, "Button2")->setEnabled(exportable);
+    m_export->setEnabled(exportable);
     m_grid->saveAction()->setEnabled(exportable);
     hideRightsColumns(m_grid, rights);
 }
@@ -216,8 +217,8 @@ void TfrmDiChengFanLi::firstShown()
         fillBox(m_cboStr, QStringList{QString(), kAll}
                               + trimmedNames(c.query(kProvider, QStringLiteral("Select Supplyer_ID,Name from SupplyerInfo")), "Name"));
         m_payWays = PayWays::read(c);
-        fillBox(control<QComboBox>(this, "edtPayWay1"), m_payWays.boxItems());
-        fillBox(control<QComboBox>(this, "cmbUser"), operatorIds(c));
+        fillBox(m_payWay, m_payWays.boxItems());
+        fillBox(m_drugBoxes.oper, operatorIds(c));
 
         // A user whose figures are divided never sees one supplier's or maker's sales.
         const bool open = m_context.login->FSalesDivisor < 1;
@@ -225,8 +226,8 @@ void TfrmDiChengFanLi::firstShown()
         m_cboStr->setEnabled(open);
         setBoxColour(m_cboStr, open);
 
-        m_categories.refill(c, {{control<QComboBox>(this, "CbxDrugType"), control<QComboBox>(this, "CbxDrugType1")}});
-        fillKinds(c, {control<QComboBox>(this, "CbxDrugkind")});
+        m_categories.refill(c, {{m_drugBoxes.category, m_drugBoxes.category2}});
+        fillKinds(c, {m_drugBoxes.kind});
     });
     // The supplier look-up lies over its box when the window opens.
     if (m_cboStr->isEnabled()) {
@@ -239,8 +240,7 @@ void TfrmDiChengFanLi::firstShown()
 
 void TfrmDiChengFanLi::categoryChanged()
 {
-    m_categories.follow(this, *m_context.connection, control<QComboBox>(this, "CbxDrugType"), control<QComboBox>(this, "CbxDrugType1"),
-                        Categories::NoneListed::KeepBox);
+    m_categories.follow(this, *m_context.connection, m_drugBoxes.category, m_drugBoxes.category2, Categories::NoneListed::KeepBox);
 }
 
 void TfrmDiChengFanLi::supplierOrMakerChanged()
@@ -282,11 +282,11 @@ void TfrmDiChengFanLi::search()
     input.ignoreTimeOfDay = m_allTime->isChecked();
     input.start = QDateTime(m_start->date(), input.ignoreTimeOfDay ? QTime(0, 0) : m_startTime->time());
     input.end = QDateTime(m_end->date(), input.ignoreTimeOfDay ? Rules::endOfDayTime() : m_endTime->time());
-    readDrugBoxes(input, this, m_context, kSummaryDrugBoxes);
-    input.barCode = text(this, "EdtItemNO");
-    input.payCode = m_payWays.codeAt(control<QComboBox>(this, "edtPayWay1")->currentIndex());
+    readDrugBoxes(input, m_context, m_drugBoxes);
+    input.barCode = m_barCode->text();
+    input.payCode = m_payWays.codeAt(m_payWay->currentIndex());
     input.customerName = m_customer->currentText();
-    input.inPriceAboveZero = control<QCheckBox>(this, "ckInprice0")->isChecked();
+    input.inPriceAboveZero = m_inPriceAboveZero->isChecked();
     input.nameKind = m_cboSele->currentIndex() == 1 ? CommissionInput::NameKind::Maker : CommissionInput::NameKind::Supplier;
     input.name = m_cboStr->currentText();
     if (!reportDataError(this, [&] {
@@ -299,7 +299,7 @@ void TfrmDiChengFanLi::search()
 
 void TfrmDiChengFanLi::print()
 {
-    if (!control<QPushButton>(this, "BtnPrint")->isEnabled() || !m_userQry->active())
+    if (!m_print->isEnabled() || !m_userQry->active())
         return;
     m_grid->printer()->setPageHeader(m_context.login->gCompanyName + QStringLiteral("提成返利(页:&[Page])"));
     m_grid->setFocus();
@@ -336,14 +336,13 @@ bool TfrmDiChengFanLi::eventFilter(QObject *watched, QEvent *event)
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (!box)
         return TMDIChild::eventFilter(watched, event);
-    const QString name = box->objectName();
     if (event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if ((name == QLatin1String("EdtPY_Code") || name == QLatin1String("edtDrugNo")) && !enter
+        if ((box == m_drugBoxes.pinyin || box == m_drugBoxes.drugNo) && !enter
             && !box->text().trimmed().isEmpty())
             search();
-    } else if (event->type() == QEvent::KeyPress && name == QLatin1String("EdtItemNO")) {
+    } else if (event->type() == QEvent::KeyPress && box == m_barCode) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !box->text().isEmpty()) {
             search();

@@ -8,6 +8,8 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QLineEdit;
+class QPushButton;
 class QTimeEdit;
 
 namespace qwn {
@@ -58,6 +60,12 @@ private:
     LookUpBox *m_supplierLookUp = nullptr;
     QComboBox *m_customer = nullptr;
     LookUpBox *m_customerLookUp = nullptr;
+    statform::DrugBoxes m_drugBoxes;
+    QLineEdit *m_barCode = nullptr;
+    QComboBox *m_payWay = nullptr;
+    QCheckBox *m_inPriceAboveZero = nullptr;
+    QPushButton *m_print = nullptr;
+    QPushButton *m_export = nullptr;
     DataGrid *m_grid = nullptr;
 };
 

@@ -273,8 +273,8 @@ void TfrmRetailStat::updateExportNames()
     const QString company = QStringLiteral("(") + m_context.login->FCompanyName + QStringLiteral(")");
     for (DataGrid *grid : findChildren<DataGrid *>())
         grid->setExportFileName(QStringLiteral("销售记录") + company);
-    m_summary->grid()->setExportFileName(QStringLiteral("销售记录") + m_summary->period("DTP1StartTime", "Dtp1EndTime") + company);
-    m_lines->grid()->setExportFileName(QStringLiteral("销售明细") + m_lines->period("DTPStartTime", "DTPEndTime") + company);
+    m_summary->grid()->setExportFileName(QStringLiteral("销售记录") + m_summary->period() + company);
+    m_lines->grid()->setExportFileName(QStringLiteral("销售明细") + m_lines->period() + company);
 }
 
 void TfrmRetailStat::hideMoneyColumnsFromCashiers()

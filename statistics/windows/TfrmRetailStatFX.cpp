@@ -78,9 +78,9 @@ TfrmRetailStatFX::TfrmRetailStatFX(const WindowContext &context, QWidget *parent
     colourWriteOffBox(m_writeOff, item);
 
     const QDate today = serverToday(this, *m_context.connection);
-    control<QDateEdit>(this, "DTP1StartTime")->setDate(today.addDays(-1));
-    for (const char *name : {"Dtp1EndTime", "d1", "d2", "e1", "e2"})
-        control<QDateEdit>(this, name)->setDate(today);
+    m_start->setDate(today.addDays(-1));
+    for (QDateEdit *picker : {m_end, m_categoryFilters.start, m_categoryFilters.end, m_taxFilters.start, m_taxFilters.end})
+        picker->setDate(today);
     m_pages->setCurrentIndex(0);
     applyRights();
 
@@ -101,7 +101,7 @@ QWidget *TfrmRetailStatFX::buildChartTab()
     QWidget *page = addPage(m_pages, "TabSheet1", QStringLiteral("药品销售-图形分析"));
     auto *group = new QGroupBox(QStringLiteral("销售统计"), page);
     auto *grid = new QGridLayout(group);
-    auto *drugNo = named<QLineEdit>("edtDrugNo", group);
+    auto *drugNo = m_drugBoxes.drugNo = named<QLineEdit>("edtDrugNo", group);
     auto *star = named<QToolButton>("SpeedButton1", group);
     QMenu *menu = numberPrefixMenu(star, [this, drugNo](const QString &prefix) {
         drugNo->setText(prefix);
@@ -126,23 +126,23 @@ QWidget *TfrmRetailStatFX::buildChartTab()
     supplierRow->addWidget(m_cboSele);
     supplierRow->addWidget(m_cboStr, 1);
 
-    pair(grid, 0, 0, QStringLiteral("可始时间"), namedDateEdit("DTP1StartTime", group));
-    pair(grid, 0, 1, QStringLiteral("结束时间"), namedDateEdit("Dtp1EndTime", group));
-    pair(grid, 0, 2, QStringLiteral("拼音代码"), named<QLineEdit>("EdtPY_Code", group));
-    pair(grid, 0, 3, QStringLiteral("通用名"), named<QLineEdit>("EdtDrugName", group));
+    pair(grid, 0, 0, QStringLiteral("可始时间"), m_start = namedDateEdit("DTP1StartTime", group));
+    pair(grid, 0, 1, QStringLiteral("结束时间"), m_end = namedDateEdit("Dtp1EndTime", group));
+    pair(grid, 0, 2, QStringLiteral("拼音代码"), m_drugBoxes.pinyin = named<QLineEdit>("EdtPY_Code", group));
+    pair(grid, 0, 3, QStringLiteral("通用名"), m_drugBoxes.drugName = named<QLineEdit>("EdtDrugName", group));
     pair(grid, 1, 0, QStringLiteral("编  号"), numberBox);
-    pair(grid, 1, 1, QStringLiteral("药品种类"), combo("CbxDrugType", group));
-    pair(grid, 1, 2, QString(), combo("CbxDrugType1", group));
-    pair(grid, 1, 3, QStringLiteral("药品种类"), combo("CbxDrugkind", group));
-    pair(grid, 2, 0, QStringLiteral("操 作 员"), combo("cmbUser", group));
+    pair(grid, 1, 1, QStringLiteral("药品种类"), m_drugBoxes.category = combo("CbxDrugType", group));
+    pair(grid, 1, 2, QString(), m_drugBoxes.category2 = combo("CbxDrugType1", group));
+    pair(grid, 1, 3, QStringLiteral("药品种类"), m_drugBoxes.kind = combo("CbxDrugkind", group));
+    pair(grid, 2, 0, QStringLiteral("操 作 员"), m_drugBoxes.oper = combo("cmbUser", group));
     pair(grid, 2, 1, QStringLiteral("会    员"), m_customer);
     pair(grid, 2, 2, QStringLiteral("会 员 号"), m_card);
     pair(grid, 2, 3, QStringLiteral("选择"), supplier);
     pair(grid, 3, 0, QStringLiteral("分析项目"), m_measure);
     pair(grid, 3, 1, QStringLiteral("图形"), m_shape);
     QPushButton *find = namedButton(QStringLiteral("查  询"), "BtnTotalSearch", group);
-    QPushButton *print = namedButton(QStringLiteral("打  印"), "BtnPrint", group);
-    QPushButton *exportButton = namedButton(QStringLiteral("输出Execl"), "Button2", group);
+    QPushButton *print = m_printChart = namedButton(QStringLiteral("打  印"), "BtnPrint", group);
+    QPushButton *exportButton = m_exportDays = namedButton(QStringLiteral("输出Execl"), "Button2", group);
     grid->addLayout(buttonRow({find, print, exportButton}, RowAlign::Left), 3, 4, 1, 4);
     for (int column = 1; column < 8; column += 2)
         grid->setColumnStretch(column, 1);
@@ -157,34 +157,37 @@ QWidget *TfrmRetailStatFX::buildChartTab()
     connect(find, &QPushButton::clicked, this, &TfrmRetailStatFX::dayQuery);
     connect(print, &QPushButton::clicked, this, &TfrmRetailStatFX::printChart);
     connect(exportButton, &QPushButton::clicked, this, &TfrmRetailStatFX::exportDayTable);
-    connect(control<QComboBox>(group, "CbxDrugType"), &QComboBox::activated, this, &TfrmRetailStatFX::categoryChanged);
+    connect(m_drugBoxes.category, &QComboBox::activated, this, &TfrmRetailStatFX::categoryChanged);
     connect(m_cboSele, &QComboBox::activated, this, &TfrmRetailStatFX::supplierOrMakerChanged);
     connect(m_customer, &QComboBox::currentIndexChanged, m_card, &QLineEdit::clear);
-    for (QObject *watched : std::initializer_list<QObject *>{control<QLineEdit>(group, "EdtPY_Code"), m_card})
+    for (QLineEdit *watched : {m_drugBoxes.pinyin, m_card})
         watched->installEventFilter(this);
     return page;
 }
 
 // The totals tabs' filters: the period of the sales, the cashier and the pay way.
-QGridLayout *TfrmRetailStatFX::periodFilters(QWidget *page, const char *start, const char *end, const char *cashier, const char *payWay)
+TfrmRetailStatFX::PeriodFilters TfrmRetailStatFX::periodFilters(QWidget *page, const char *start, const char *end, const char *cashier,
+                                                                  const char *payWay)
 {
     auto *filters = new QWidget(page);
-    auto *grid = new QGridLayout(filters);
-    pair(grid, 0, 0, QStringLiteral("销售时间从"), namedDateEdit(start, filters));
-    pair(grid, 0, 1, QStringLiteral("至"), namedDateEdit(end, filters));
-    pair(grid, 0, 2, QStringLiteral("收银员"), combo(cashier, filters));
-    pair(grid, 0, 3, QStringLiteral("付款方式"), combo(payWay, filters));
-    return grid;
+    PeriodFilters made;
+    made.grid = new QGridLayout(filters);
+    pair(made.grid, 0, 0, QStringLiteral("销售时间从"), made.start = namedDateEdit(start, filters));
+    pair(made.grid, 0, 1, QStringLiteral("至"), made.end = namedDateEdit(end, filters));
+    pair(made.grid, 0, 2, QStringLiteral("收银员"), made.cashier = combo(cashier, filters));
+    pair(made.grid, 0, 3, QStringLiteral("付款方式"), made.payWay = combo(payWay, filters));
+    return made;
 }
 
 QWidget *TfrmRetailStatFX::buildCategoryTab()
 {
     QWidget *page = addPage(m_pages, "TabSheet2", QStringLiteral("药品销售分类输出"));
-    QGridLayout *grid = periodFilters(page, "d1", "d2", "cmbUser2", "edtPayWay1");
+    m_categoryFilters = periodFilters(page, "d1", "d2", "cmbUser2", "edtPayWay1");
+    QGridLayout *grid = m_categoryFilters.grid;
     QWidget *filters = grid->parentWidget();
     QPushButton *a = namedButton(QStringLiteral("统 计[A]"), "Button1", filters);
     QPushButton *b = namedButton(QStringLiteral("统 计[B]"), "Button4", filters);
-    QPushButton *print = namedButton(QStringLiteral("打 印"), "Button3", filters);
+    QPushButton *print = m_printCategories = namedButton(QStringLiteral("打 印"), "Button3", filters);
     print->setEnabled(false);
     grid->addLayout(buttonRow({a, b, print}, RowAlign::Left), 0, 8);
     grid->setColumnStretch(9, 1);
@@ -198,18 +201,19 @@ QWidget *TfrmRetailStatFX::buildCategoryTab()
     connect(a, &QPushButton::clicked, this, [this] { categoryTotals(false); });
     connect(b, &QPushButton::clicked, this, [this] { categoryTotals(true); });
     connect(print, &QPushButton::clicked, this, &TfrmRetailStatFX::printCategories);
-    connect(control<QComboBox>(filters, "edtPayWay1"), &QComboBox::activated, print, [print] { print->setEnabled(false); });
+    connect(m_categoryFilters.payWay, &QComboBox::activated, print, [print] { print->setEnabled(false); });
     return page;
 }
 
 QWidget *TfrmRetailStatFX::buildTaxRateTab()
 {
     QWidget *page = addPage(m_pages, "TabSheet3", QStringLiteral("药品销售利润统计"));
-    QGridLayout *grid = periodFilters(page, "e1", "e2", "cmbUser3", "edtPayWay2");
+    m_taxFilters = periodFilters(page, "e1", "e2", "cmbUser3", "edtPayWay2");
+    QGridLayout *grid = m_taxFilters.grid;
     QWidget *filters = grid->parentWidget();
     QPushButton *statistic = namedButton(QStringLiteral("统 计"), "Button5", filters);
     QPushButton *reconcile = namedButton(QStringLiteral("对帐检索"), "Button7", filters);
-    QPushButton *print = namedButton(QStringLiteral("打 印"), "Button6", filters);
+    QPushButton *print = m_printTaxRates = namedButton(QStringLiteral("打 印"), "Button6", filters);
     print->setEnabled(false);
     grid->addLayout(buttonRow({statistic, reconcile, print}, RowAlign::Left), 0, 8);
     grid->setColumnStretch(9, 1);
@@ -224,7 +228,7 @@ QWidget *TfrmRetailStatFX::buildTaxRateTab()
     connect(statistic, &QPushButton::clicked, this, [this] { taxRateStatistics(false); });
     connect(reconcile, &QPushButton::clicked, this, [this] { taxRateStatistics(true); });
     connect(print, &QPushButton::clicked, this, &TfrmRetailStatFX::printTaxRates);
-    connect(control<QComboBox>(filters, "edtPayWay2"), &QComboBox::activated, print, [print] { print->setEnabled(false); });
+    connect(m_taxFilters.payWay, &QComboBox::activated, print, [print] { print->setEnabled(false); });
     return page;
 }
 
@@ -232,13 +236,13 @@ void TfrmRetailStatFX::applyRights()
 {
     const QString rights = moduleRights(this, m_context, QStringLiteral("药品销售分析"));
     if (!rights.contains(QLatin1String("PRINT"))) {
-        for (const char *name : {"BtnPrint", "Button3", "Button6"})
-            control<QPushButton>(this, name)->hide();
+        for (QPushButton *print : {m_printChart, m_printCategories, m_printTaxRates})
+            print->hide();
         m_categoryGrid->previewAction()->setEnabled(false);
         m_taxGrid->previewAction()->setEnabled(false);
     }
     if (!rights.contains(QLatin1String("EXP"))) {
-        control<QPushButton>(this, "Button2")->setEnabled(false);
+        m_exportDays->setEnabled(false);
         m_categoryGrid->saveAction()->setEnabled(false);
         m_taxGrid->saveAction()->setEnabled(false);
     }
@@ -276,13 +280,13 @@ void TfrmRetailStatFX::firstShown()
         m_cboSele->setCurrentIndex(0);
         fillSuppliers();
         const QStringList users = operatorIds(c);
-        for (const char *box : {"cmbUser", "cmbUser2", "cmbUser3"})
-            fillBox(control<QComboBox>(this, box), users);
+        for (QComboBox *box : {m_drugBoxes.oper, m_categoryFilters.cashier, m_taxFilters.cashier})
+            fillBox(box, users);
         fillBox(m_customer, QStringList{kAll, QStringLiteral("会员"), QStringLiteral("非会员")}
                                 + trimmedNames(c.query(kProvider, QStringLiteral("Select Name from Customer")), "Name"));
         m_payWays = PayWays::read(c);
-        fillBox(control<QComboBox>(this, "edtPayWay1"), m_payWays.boxItems());
-        fillBox(control<QComboBox>(this, "edtPayWay2"), m_payWays.boxItems());
+        fillBox(m_categoryFilters.payWay, m_payWays.boxItems());
+        fillBox(m_taxFilters.payWay, m_payWays.boxItems());
         m_measure->setCurrentIndex(1);
         m_shape->setCurrentIndex(1);
         // A user whose figures are divided never sees one supplier's or maker's sales.
@@ -299,15 +303,14 @@ void TfrmRetailStatFX::refillCategories()
 {
     reportDataError(this, [this] {
         SocketConnection &c = *m_context.connection;
-        m_categories.refill(c, {{control<QComboBox>(this, "CbxDrugType"), control<QComboBox>(this, "CbxDrugType1")}});
-        fillKinds(c, {control<QComboBox>(this, "CbxDrugkind")});
+        m_categories.refill(c, {{m_drugBoxes.category, m_drugBoxes.category2}});
+        fillKinds(c, {m_drugBoxes.kind});
     });
 }
 
 void TfrmRetailStatFX::categoryChanged()
 {
-    m_categories.follow(this, *m_context.connection, control<QComboBox>(this, "CbxDrugType"), control<QComboBox>(this, "CbxDrugType1"),
-                        Categories::NoneListed::KeepBox);
+    m_categories.follow(this, *m_context.connection, m_drugBoxes.category, m_drugBoxes.category2, Categories::NoneListed::KeepBox);
 }
 
 void TfrmRetailStatFX::supplierOrMakerChanged()
@@ -338,18 +341,18 @@ int TfrmRetailStatFX::divisor() const
     return Rules::divisor(m_context.login->FSalesDivisor);
 }
 
-QString TfrmRetailStatFX::payCode(const char *box) const
+QString TfrmRetailStatFX::payCode(const QComboBox *box) const
 {
-    return m_payWays.codeAt(control<QComboBox>(this, box)->currentIndex());
+    return m_payWays.codeAt(box->currentIndex());
 }
 
 void TfrmRetailStatFX::dayQuery()
 {
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
     SalesAnalysisInput input;
-    input.start = date(this, "DTP1StartTime");
-    input.end = date(this, "Dtp1EndTime");
-    readDrugBoxes(input, this, m_context, kSummaryDrugBoxes);
+    input.start = m_start->date();
+    input.end = m_end->date();
+    readDrugBoxes(input, m_context, m_drugBoxes);
     input.memberClass = m_customer->currentText();
     input.card = m_card->text();
     input.nameKind = m_cboSele->currentIndex() == 1 ? SalesAnalysisInput::NameKind::Maker : SalesAnalysisInput::NameKind::Supplier;
@@ -403,10 +406,10 @@ void TfrmRetailStatFX::categoryTotals(bool byKind)
 {
     CategoryTotalsInput input;
     input.by = byKind ? CategoryTotalsInput::By::Kind : CategoryTotalsInput::By::Category;
-    input.start = date(this, "d1");
-    input.end = date(this, "d2");
-    input.oper = text(this, "cmbUser2");
-    input.payCode = payCode("edtPayWay1");
+    input.start = m_categoryFilters.start->date();
+    input.end = m_categoryFilters.end->date();
+    input.oper = m_categoryFilters.cashier->currentText();
+    input.payCode = payCode(m_categoryFilters.payWay);
     input.writeOff = m_writeOff->currentIndex();
     input.invoiceNo = m_context.login->FUserInvoiceNo;
     reportDataError(this, [&] {
@@ -414,28 +417,28 @@ void TfrmRetailStatFX::categoryTotals(bool byKind)
         m_userQry2->close();
         m_userQry2->setCommandText(SalesAnalysis::categoryStatement(input));
         m_userQry2->open();
-        control<QPushButton>(this, "Button3")->setEnabled(true);
+        m_printCategories->setEnabled(true);
     });
 }
 
 void TfrmRetailStatFX::taxRateStatistics(bool reconciliation)
 {
     TaxRateSalesInput input;
-    input.start = date(this, "e1");
-    input.end = date(this, "e2");
-    input.oper = text(this, "cmbUser3");
-    input.payCode = payCode("edtPayWay2");
+    input.start = m_taxFilters.start->date();
+    input.end = m_taxFilters.end->date();
+    input.oper = m_taxFilters.cashier->currentText();
+    input.payCode = payCode(m_taxFilters.payWay);
     input.writeOff = m_writeOff->currentIndex();
     input.invoiceNo = m_context.login->FUserInvoiceNo;
     openTaxRateSales(this, m_userQry22, input, reconciliation);
-    control<QPushButton>(this, "Button6")->setEnabled(true);
+    m_printTaxRates->setEnabled(true);
 }
 
 void TfrmRetailStatFX::printCategories()
 {
     if (!m_userQry2->active())
         return;
-    previewReport(this, QStringLiteral("销售统计分类报表.frf"), m_userQry2, QStringLiteral("UserQry2"), periodVariables("edtPayWay1", "d1", "d2"),
+    previewReport(this, QStringLiteral("销售统计分类报表.frf"), m_userQry2, QStringLiteral("UserQry2"), periodVariables(m_categoryFilters),
                   IfMissing::Fail);
 }
 
@@ -444,15 +447,15 @@ void TfrmRetailStatFX::printTaxRates()
     if (!m_userQry22->active())
         return;
     previewReport(this, QStringLiteral("销售统计税率分类报表.frf"), m_userQry22, QStringLiteral("UserQry22"),
-                  periodVariables("edtPayWay2", "e1", "e2"), IfMissing::Skip);
+                  periodVariables(m_taxFilters), IfMissing::Skip);
 }
 
 // The pay way and the period a total was asked for, as its report names them.
-QList<QPair<QString, QVariant>> TfrmRetailStatFX::periodVariables(const char *payWay, const char *start, const char *end) const
+QList<QPair<QString, QVariant>> TfrmRetailStatFX::periodVariables(const PeriodFilters &filters)
 {
-    return {{QStringLiteral("付款方式"), text(this, payWay)},
-            {QStringLiteral("StartTime"), date(this, start).toString(QStringLiteral("yyyy-MM-dd"))},
-            {QStringLiteral("EndTime"), date(this, end).toString(QStringLiteral("yyyy-MM-dd"))}};
+    return {{QStringLiteral("付款方式"), filters.payWay->currentText()},
+            {QStringLiteral("StartTime"), filters.start->date().toString(QStringLiteral("yyyy-MM-dd"))},
+            {QStringLiteral("EndTime"), filters.end->date().toString(QStringLiteral("yyyy-MM-dd"))}};
 }
 
 bool TfrmRetailStatFX::eventFilter(QObject *watched, QEvent *event)
@@ -467,9 +470,9 @@ bool TfrmRetailStatFX::eventFilter(QObject *watched, QEvent *event)
             dayQuery();
             return true;
         }
-    } else if (event->type() == QEvent::KeyRelease && watched->objectName() == QLatin1String("EdtPY_Code")) {
+    } else if (event->type() == QEvent::KeyRelease && watched == m_drugBoxes.pinyin) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter && !static_cast<QLineEdit *>(watched)->text().trimmed().isEmpty())
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && !m_drugBoxes.pinyin->text().trimmed().isEmpty())
             dayQuery();
     }
     return TMDIChild::eventFilter(watched, event);

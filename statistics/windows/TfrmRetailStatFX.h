@@ -46,10 +46,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A totals tab's filters: the period of the sales, the cashier and the pay way.
+    struct PeriodFilters
+    {
+        QGridLayout *grid = nullptr;
+        QDateEdit *start = nullptr;
+        QDateEdit *end = nullptr;
+        QComboBox *cashier = nullptr;
+        QComboBox *payWay = nullptr;
+    };
+
     QWidget *buildChartTab();
     QWidget *buildCategoryTab();
     QWidget *buildTaxRateTab();
-    QGridLayout *periodFilters(QWidget *page, const char *start, const char *end, const char *cashier, const char *payWay);
+    static PeriodFilters periodFilters(QWidget *page, const char *start, const char *end, const char *cashier, const char *payWay);
     DataGrid *makeGrid(const char *name, QWidget *parent, ClientDataSet *data);
     void applyRights();
     void firstShown() override;
@@ -61,8 +71,8 @@ private:
     void drawChart();
     void printCategories();
     void printTaxRates();
-    QList<QPair<QString, QVariant>> periodVariables(const char *payWay, const char *start, const char *end) const;
-    QString payCode(const char *box) const;
+    static QList<QPair<QString, QVariant>> periodVariables(const PeriodFilters &filters);
+    QString payCode(const QComboBox *box) const;
     int divisor() const;
 
     ClientDataSet *m_userQry;
@@ -74,6 +84,15 @@ private:
 
     QTabWidget *m_pages = nullptr;
     QComboBox *m_writeOff = nullptr;
+    QDateEdit *m_start = nullptr;
+    QDateEdit *m_end = nullptr;
+    statform::DrugBoxes m_drugBoxes;
+    QPushButton *m_printChart = nullptr;
+    QPushButton *m_exportDays = nullptr;
+    PeriodFilters m_categoryFilters;
+    PeriodFilters m_taxFilters;
+    QPushButton *m_printCategories = nullptr;
+    QPushButton *m_printTaxRates = nullptr;
     QComboBox *m_cboSele = nullptr;
     QComboBox *m_cboStr = nullptr;
     QComboBox *m_customer = nullptr;

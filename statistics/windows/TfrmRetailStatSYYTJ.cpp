@@ -113,10 +113,10 @@ QWidget *TfrmRetailStatSYYTJ::buildBusinessTab()
     m_end = namedDateEdit("DTPEndTime", filters);
     m_start->setToolTip(QStringLiteral("只有输入会员号,才可以进行时间段设置查询"));
     m_end->setToolTip(m_start->toolTip());
-    auto *itemNo = named<QLineEdit>("edtItemNo2", filters);
-    itemNo->setToolTip(QStringLiteral("F3"));
-    auto *saleId = named<QLineEdit>("edtSaleID", filters);
-    saleId->setToolTip(QStringLiteral("F3"));
+    m_barCode = named<QLineEdit>("edtItemNo2", filters);
+    m_barCode->setToolTip(QStringLiteral("F3"));
+    m_saleId = named<QLineEdit>("edtSaleID", filters);
+    m_saleId->setToolTip(QStringLiteral("F3"));
     const CustomerChoice customerChoice = statform::customerChoice(filters, "CbxCustomer22", "CustomerLookUp2", "SpeedButton2", 6);
     m_customer = customerChoice.box;
     m_customerLookUp = customerChoice.lookUp;
@@ -130,17 +130,17 @@ QWidget *TfrmRetailStatSYYTJ::buildBusinessTab()
     customer->addWidget(m_customer, 1);
     customer->addWidget(allCustomers);
     const QList<QPair<QString, QWidget *>> rows = {
-        {QStringLiteral("拼音代码"), named<QLineEdit>("EditPY_Code", filters)},
-        {QStringLiteral("通用名"), named<QLineEdit>("EditDrugName", filters)},
-        {QStringLiteral("条形码"), itemNo},
-        {QStringLiteral("编 号"), named<QLineEdit>("edtDrugNo2", filters)},
-        {QStringLiteral("销售单号"), saleId},
-        {QStringLiteral("药品种类"), combo("CmbDrugType", filters)},
-        {QString(), combo("CmbDrugType1", filters)},
-        {QStringLiteral("药品类型"), combo("CmbDrugkind", filters)},
-        {QStringLiteral("操 作 员"), combo("cmbUser1", filters)},
-        {QStringLiteral("会 员 号"), named<QLineEdit>("edtInsureID2", filters)},
-        {QStringLiteral("付款方式"), combo("edtPayWay1", filters)}};
+        {QStringLiteral("拼音代码"), m_drugBoxes.pinyin = named<QLineEdit>("EditPY_Code", filters)},
+        {QStringLiteral("通用名"), m_drugBoxes.drugName = named<QLineEdit>("EditDrugName", filters)},
+        {QStringLiteral("条形码"), m_barCode},
+        {QStringLiteral("编 号"), m_drugBoxes.drugNo = named<QLineEdit>("edtDrugNo2", filters)},
+        {QStringLiteral("销售单号"), m_saleId},
+        {QStringLiteral("药品种类"), m_drugBoxes.category = combo("CmbDrugType", filters)},
+        {QString(), m_drugBoxes.category2 = combo("CmbDrugType1", filters)},
+        {QStringLiteral("药品类型"), m_drugBoxes.kind = combo("CmbDrugkind", filters)},
+        {QStringLiteral("操 作 员"), m_drugBoxes.oper = combo("cmbUser1", filters)},
+        {QStringLiteral("会 员 号"), m_card = named<QLineEdit>("edtInsureID2", filters)},
+        {QStringLiteral("付款方式"), m_payWay = combo("edtPayWay1", filters)}};
     grid->addWidget(new QLabel(QStringLiteral("销售时间"), filters), 0, 0, Qt::AlignRight);
     grid->addLayout(dates, 0, 1, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("客户名称"), filters), 0, 4, Qt::AlignRight);
@@ -206,15 +206,15 @@ QWidget *TfrmRetailStatSYYTJ::buildBusinessTab()
     layout->addWidget(split, 1);
 
     connect(m_find, &QPushButton::clicked, this, &TfrmRetailStatSYYTJ::find);
-    connect(control<QComboBox>(page, "CmbDrugType"), &QComboBox::activated, this, &TfrmRetailStatSYYTJ::categoryChanged);
+    connect(m_drugBoxes.category, &QComboBox::activated, this, &TfrmRetailStatSYYTJ::categoryChanged);
     connect(m_start, &QDateEdit::dateChanged, this, [this] { sameDayRule(true); });
     connect(m_end, &QDateEdit::dateChanged, this, [this] { sameDayRule(false); });
     connect(billGrid, &QAbstractItemView::doubleClicked, this, [this] { showBillLines(m_userQry); });
     connect(cancelledGrid, &QAbstractItemView::doubleClicked, this, [this] { showBillLines(m_cancelled); });
     connect(abandonedGrid, &QAbstractItemView::doubleClicked, this, [this] { showBillNumber(m_abandoned); });
     connect(lineGrid, &QAbstractItemView::doubleClicked, this, [this] { showBillNumber(m_lines); });
-    for (const char *name : {"EditPY_Code", "edtDrugNo2", "edtInsureID2", "edtItemNo2", "edtSaleID"})
-        control<QLineEdit>(page, name)->installEventFilter(this);
+    for (QLineEdit *box : {m_drugBoxes.pinyin, m_drugBoxes.drugNo, m_card, m_barCode, m_saleId})
+        box->installEventFilter(this);
     m_customer->installEventFilter(this);
     m_customer->lineEdit()->installEventFilter(this);
     return page;
@@ -227,11 +227,11 @@ QWidget *TfrmRetailStatSYYTJ::buildInsuranceTab()
     QPushButton *print = namedButton(QStringLiteral("打  印"), "Button7", page);
     auto *filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("开始时间"), page));
-    filters->addWidget(namedDateEdit("ybdate1", page));
+    filters->addWidget(m_insuranceStart = namedDateEdit("ybdate1", page));
     filters->addWidget(new QLabel(QStringLiteral("结束时间"), page));
-    filters->addWidget(namedDateEdit("ybdate2", page));
+    filters->addWidget(m_insuranceEnd = namedDateEdit("ybdate2", page));
     filters->addWidget(new QLabel(QStringLiteral("操 作 员"), page));
-    filters->addWidget(combo("cmbUseryb", page));
+    filters->addWidget(m_insuranceCashier = combo("cmbUseryb", page));
     filters->addWidget(statistics);
     filters->addWidget(print);
     filters->addStretch();
@@ -267,13 +267,13 @@ QWidget *TfrmRetailStatSYYTJ::buildOrdinaryTab()
     QPushButton *statistics = namedButton(QStringLiteral("统 计"), "Button8", page);
     auto *filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("开始时间"), page));
-    filters->addWidget(namedDateEdit("ddd1", page));
+    filters->addWidget(m_ordinaryStart = namedDateEdit("ddd1", page));
     filters->addWidget(new QLabel(QStringLiteral("结束时间"), page));
-    filters->addWidget(namedDateEdit("ddd2", page));
+    filters->addWidget(m_ordinaryEnd = namedDateEdit("ddd2", page));
     filters->addWidget(new QLabel(QStringLiteral("操 作 员"), page));
-    filters->addWidget(combo("opMan000", page));
+    filters->addWidget(m_ordinaryCashier = combo("opMan000", page));
     filters->addWidget(new QLabel(QStringLiteral("付款方式"), page));
-    filters->addWidget(combo("edtPayWay2", page));
+    filters->addWidget(m_ordinaryPayWay = combo("edtPayWay2", page));
     filters->addWidget(statistics);
     filters->addStretch();
     m_ptChart = named<DataSetBarChart>("DBChart2", page);
@@ -302,13 +302,13 @@ void TfrmRetailStatSYYTJ::firstShown()
         m_customer->setCurrentText(QString());
 
         const QStringList users = operatorIds(c);
-        for (const char *name : {"cmbUser1", "cmbUseryb", "opMan000"})
-            fillBox(control<QComboBox>(this, name), users);
-        m_categories.refill(c, {{control<QComboBox>(this, "CmbDrugType"), control<QComboBox>(this, "CmbDrugType1")}});
+        for (QComboBox *box : {m_drugBoxes.oper, m_insuranceCashier, m_ordinaryCashier})
+            fillBox(box, users);
+        m_categories.refill(c, {{m_drugBoxes.category, m_drugBoxes.category2}});
         m_payWays = PayWays::read(c);
-        fillBox(control<QComboBox>(this, "edtPayWay1"), m_payWays.boxItems());
-        fillBox(control<QComboBox>(this, "edtPayWay2"), m_payWays.boxItems());
-        fillKinds(c, {control<QComboBox>(this, "CmbDrugkind")});
+        fillBox(m_payWay, m_payWays.boxItems());
+        fillBox(m_ordinaryPayWay, m_payWays.boxItems());
+        fillKinds(c, {m_drugBoxes.kind});
     });
     tabChanged(m_pages->currentIndex());
 }
@@ -331,8 +331,7 @@ void TfrmRetailStatSYYTJ::writeOffChanged(int item)
 void TfrmRetailStatSYYTJ::categoryChanged()
 {
     // A category without second-level entries keeps the box as it was.
-    m_categories.follow(this, *m_context.connection, control<QComboBox>(this, "CmbDrugType"), control<QComboBox>(this, "CmbDrugType1"),
-                        Categories::NoneListed::KeepBox);
+    m_categories.follow(this, *m_context.connection, m_drugBoxes.category, m_drugBoxes.category2, Categories::NoneListed::KeepBox);
 }
 
 QString TfrmRetailStatSYYTJ::payCode(const QComboBox *box) const
@@ -348,12 +347,12 @@ void TfrmRetailStatSYYTJ::find()
     CashierBusinessInput input;
     input.start = m_start->date();
     input.end = m_end->date();
-    readDrugBoxes(input, this, m_context, kLineDrugBoxes);
-    input.barCode = text(this, "edtItemNo2");
-    input.saleId = text(this, "edtSaleID");
-    input.card = text(this, "edtInsureID2");
+    readDrugBoxes(input, m_context, m_drugBoxes);
+    input.barCode = m_barCode->text();
+    input.saleId = m_saleId->text();
+    input.card = m_card->text();
     input.customerName = m_customer->currentText();
-    input.payCode = payCode(control<QComboBox>(this, "edtPayWay1"));
+    input.payCode = payCode(m_payWay);
     input.writeOff = m_writeOff->currentIndex();
     input.userInvoiceNo = m_context.login->FUserInvoiceNo;
     if (!reportDataError(this, [&] {
@@ -390,7 +389,7 @@ void TfrmRetailStatSYYTJ::showBillNumber(ClientDataSet *source)
 // Without a member number a user who is not an administrator looks at one day at a time.
 void TfrmRetailStatSYYTJ::sameDayRule(bool startChanged)
 {
-    if (m_context.login->FIsAdmin || !text(this, "edtInsureID2").isEmpty())
+    if (m_context.login->FIsAdmin || !m_card->text().isEmpty())
         return;
     const QSignalBlocker quietStart(m_start);
     const QSignalBlocker quietEnd(m_end);
@@ -403,9 +402,9 @@ void TfrmRetailStatSYYTJ::sameDayRule(bool startChanged)
 void TfrmRetailStatSYYTJ::insuranceStatistics()
 {
     WaitWindowScope wait(kLoading);
-    const QDate start = control<QDateEdit>(this, "ybdate1")->date();
-    const QDate end = control<QDateEdit>(this, "ybdate2")->date();
-    const QString cashier = text(this, "cmbUseryb");
+    const QDate start = m_insuranceStart->date();
+    const QDate end = m_insuranceEnd->date();
+    const QString cashier = m_insuranceCashier->currentText();
     reportDataError(this, [&] {
         m_insurance.open(start, end, cashier, false);
         m_ybChart->setTitles(QStringLiteral("销售情况"), QStringLiteral("销售金额"), QStringLiteral("销 售 日 期"));
@@ -423,10 +422,9 @@ void TfrmRetailStatSYYTJ::printInsurance()
 void TfrmRetailStatSYYTJ::ordinaryStatistics()
 {
     WaitWindowScope wait(kLoading);
-    const QString code = payCode(control<QComboBox>(this, "edtPayWay2"));
+    const QString code = payCode(m_ordinaryPayWay);
     reportDataError(this, [&] {
-        m_ordinary.open(control<QDateEdit>(this, "ddd1")->date(), control<QDateEdit>(this, "ddd2")->date(), code,
-                        text(this, "opMan000"), QString());
+        m_ordinary.open(m_ordinaryStart->date(), m_ordinaryEnd->date(), code, m_ordinaryCashier->currentText(), QString());
         m_ptChart->setTitles(QStringLiteral("销售情况"), QStringLiteral("销售金额"), QStringLiteral("销 售 日 期"));
     });
 }
@@ -441,13 +439,12 @@ bool TfrmRetailStatSYYTJ::eventFilter(QObject *watched, QEvent *event)
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (!box || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
         return TMDIChild::eventFilter(watched, event);
-    const QString name = box->objectName();
     const int key = static_cast<QKeyEvent *>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (event->type() == QEvent::KeyRelease) {
-        if (name == QLatin1String("EditPY_Code") && !box->text().trimmed().isEmpty() && !enter)
+        if (box == m_drugBoxes.pinyin && !box->text().trimmed().isEmpty() && !enter)
             find();
-        else if (name == QLatin1String("edtInsureID2") && box->text().isEmpty()) {
+        else if (box == m_card && box->text().isEmpty()) {
             const QSignalBlocker quiet(m_end);
             m_end->setDate(m_start->date());
         }
@@ -455,17 +452,16 @@ bool TfrmRetailStatSYYTJ::eventFilter(QObject *watched, QEvent *event)
     }
     if (!enter)
         return TMDIChild::eventFilter(watched, event);
-    if (name == QLatin1String("edtDrugNo2")) {
+    if (box == m_drugBoxes.drugNo) {
         if (!box->text().isEmpty())
             find();
-    } else if (name == QLatin1String("edtInsureID2")) {
+    } else if (box == m_card) {
         find();
-    } else if (name == QLatin1String("edtItemNo2") || name == QLatin1String("edtSaleID")) {
+    } else if (box == m_barCode || box == m_saleId) {
         // A bill number typed alone is searched too, not only alongside a bar code.
-        auto *barCode = control<QLineEdit>(this, "edtItemNo2");
-        if (!barCode->text().trimmed().isEmpty() || !text(this, "edtSaleID").trimmed().isEmpty()) {
+        if (!m_barCode->text().trimmed().isEmpty() || !m_saleId->text().trimmed().isEmpty()) {
             find();
-            barCode->clear();
+            m_barCode->clear();
         }
     } else {
         return TMDIChild::eventFilter(watched, event);

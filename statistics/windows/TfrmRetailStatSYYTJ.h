@@ -77,6 +77,18 @@ private:
     QDateEdit *m_end = nullptr;
     QComboBox *m_customer = nullptr;
     LookUpBox *m_customerLookUp = nullptr;
+    statform::DrugBoxes m_drugBoxes;
+    QLineEdit *m_barCode = nullptr;
+    QLineEdit *m_saleId = nullptr;
+    QLineEdit *m_card = nullptr;
+    QComboBox *m_payWay = nullptr;
+    QDateEdit *m_insuranceStart = nullptr;
+    QDateEdit *m_insuranceEnd = nullptr;
+    QComboBox *m_insuranceCashier = nullptr;
+    QDateEdit *m_ordinaryStart = nullptr;
+    QDateEdit *m_ordinaryEnd = nullptr;
+    QComboBox *m_ordinaryCashier = nullptr;
+    QComboBox *m_ordinaryPayWay = nullptr;
     DataSetBarChart *m_ybChart = nullptr;
     DataSetBarChart *m_ptChart = nullptr;
     statform::InsuranceTotals m_totals;

@@ -173,7 +173,7 @@ QWidget *TfrmStockFinancial::buildStockTab()
                                          | StockFilterPanel::SupplierName | StockFilterPanel::Conclusion,
                                      page);
     auto *query = namedButton(QStringLiteral("查  询"), "BtnTotalOk", page);
-    auto *print = namedButton(QStringLiteral("打  印"), "BtnPrint", page);
+    auto *print = m_print = namedButton(QStringLiteral("打  印"), "BtnPrint", page);
     m_countPrint = namedButton(QStringLiteral("盘存打印"), "Button4", page);
     m_countPrint->setVisible(false);
     m_saveAs = namedButton(QStringLiteral("导  出"), "btSaveAs", page);
@@ -241,7 +241,7 @@ QWidget *TfrmStockFinancial::buildSplitPackTab()
     m_partPinyin = named<QLineEdit>("EdtPart_Code", page);
     m_partDrugNo = named<QLineEdit>("edtPDrugNo", page);
     auto *query = namedButton(QStringLiteral("查  询"), "BtnPartOK", page);
-    auto *print = namedButton(QStringLiteral("打  印"), "Button2", page);
+    auto *print = m_partPrint = namedButton(QStringLiteral("打  印"), "Button2", page);
     m_partDelete = namedButton(QStringLiteral("删 除"), "btPartDelete", page);
 
     auto *filters = new QGridLayout;
@@ -316,8 +316,8 @@ void TfrmStockFinancial::applyRights()
     const QList<DataGrid *> grids{m_normalGrid, m_batchFreeGrid, m_maintenanceGrid, m_partGrid};
     m_mayPrint = rights.contains(QLatin1String("PRINT"));
     if (!m_mayPrint) {
-        for (const char *name : {"BtnPrint", "yhPrint", "Button4", "Button2"})
-            findChild<QPushButton *>(QLatin1String(name))->setVisible(false);
+        for (QPushButton *print : {m_print, m_maintenancePrint, m_countPrint, m_partPrint})
+            print->setVisible(false);
     }
     if (!rights.contains(QLatin1String("DELETE")))
         m_partDelete->setVisible(false);

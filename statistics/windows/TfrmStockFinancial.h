@@ -78,6 +78,8 @@ private:
     DataGrid *m_maintenanceGrid = nullptr;
     DataGrid *m_partGrid = nullptr;
     QCheckBox *m_noBatch = nullptr;
+    QPushButton *m_print = nullptr;
+    QPushButton *m_partPrint = nullptr;
     QPushButton *m_countPrint = nullptr;
     QPushButton *m_maintenancePrint = nullptr;
     QPushButton *m_saveAs = nullptr;

@@ -63,9 +63,9 @@ TfrmshlvOut::TfrmshlvOut(const WindowContext &context, QWidget *parent)
     layout->addWidget(m_pages);
 
     const QDate today = serverToday(this, *m_context.connection);
-    control<QDateEdit>(this, "DTP1StartTime")->setDate(today.addDays(-1));
-    for (const char *name : {"Dtp1EndTime", "e1", "e2"})
-        control<QDateEdit>(this, name)->setDate(today);
+    m_purchaseStart->setDate(today.addDays(-1));
+    for (QDateEdit *picker : {m_purchaseEnd, m_salesStart, m_salesEnd})
+        picker->setDate(today);
     connect(m_pages, &QTabWidget::currentChanged, this, [] { WaitWindowScope wait(QStringLiteral("正在加载数据......")); });
 }
 
@@ -78,7 +78,7 @@ DataGrid *TfrmshlvOut::makeGrid(const char *name, QWidget *parent, ClientDataSet
 }
 
 // A number-prefix box with the button that picks a category's code and runs the tab's statistic.
-QWidget *TfrmshlvOut::numberBox(const char *name, QWidget *parent, const std::function<void()> &statistic)
+QLineEdit *TfrmshlvOut::numberBox(const char *name, QWidget *parent, const std::function<void()> &statistic)
 {
     auto *holder = new QWidget(parent);
     auto *row = new QHBoxLayout(holder);
@@ -94,7 +94,7 @@ QWidget *TfrmshlvOut::numberBox(const char *name, QWidget *parent, const std::fu
         if (!box->text().isEmpty())
             statistic();
     });
-    return holder;
+    return box;
 }
 
 QWidget *TfrmshlvOut::buildPurchaseTab()
@@ -102,15 +102,16 @@ QWidget *TfrmshlvOut::buildPurchaseTab()
     QWidget *page = addPage(m_pages, "TabSheet1", QStringLiteral("采购统计"));
     auto *filters = new QWidget(page);
     auto *grid = new QGridLayout(filters);
-    pair(grid, 0, 0, QStringLiteral("采购时间从"), namedDateEdit("DTP1StartTime", filters));
-    pair(grid, 0, 1, QStringLiteral("至"), namedDateEdit("Dtp1EndTime", filters));
-    pair(grid, 0, 2, QStringLiteral("编号"), numberBox("edtDrugNo", filters, [this] { purchaseStatistics(); }));
-    pair(grid, 1, 0, QStringLiteral("药品种类"), combo("CbxDrugType", filters));
-    pair(grid, 1, 1, QStringLiteral("药品类型"), combo("CbxDrugType1", filters));
-    pair(grid, 1, 2, QString(), combo("CbxDrugkind", filters));
+    pair(grid, 0, 0, QStringLiteral("采购时间从"), m_purchaseStart = namedDateEdit("DTP1StartTime", filters));
+    pair(grid, 0, 1, QStringLiteral("至"), m_purchaseEnd = namedDateEdit("Dtp1EndTime", filters));
+    m_purchaseDrugNo = numberBox("edtDrugNo", filters, [this] { purchaseStatistics(); });
+    pair(grid, 0, 2, QStringLiteral("编号"), m_purchaseDrugNo->parentWidget());
+    pair(grid, 1, 0, QStringLiteral("药品种类"), m_purchaseCategory = combo("CbxDrugType", filters));
+    pair(grid, 1, 1, QStringLiteral("药品类型"), m_purchaseCategory2 = combo("CbxDrugType1", filters));
+    pair(grid, 1, 2, QString(), m_purchaseKind = combo("CbxDrugkind", filters));
     auto *radio = named<QGroupBox>("cbRadio", filters);
     auto *radioRow = new QHBoxLayout(radio);
-    auto *choices = new QButtonGroup(radio);
+    auto *choices = m_purchaseLines = new QButtonGroup(radio);
     choices->setObjectName(QStringLiteral("cbRadioItems"));
     for (const QString &caption : {kAll, QStringLiteral("进货统计"), QStringLiteral("退货统计")}) {
         auto *button = new QRadioButton(caption, radio);
@@ -120,7 +121,7 @@ QWidget *TfrmshlvOut::buildPurchaseTab()
     choices->button(0)->setChecked(true);
     grid->addWidget(radio, 0, 6, 2, 1);
     QPushButton *statistic = namedButton(QStringLiteral("统 计"), "BtnTotalSearch", filters);
-    QPushButton *printButton = namedButton(QStringLiteral("打  印"), "BtnPrint", filters);
+    QPushButton *printButton = m_purchasePrint = namedButton(QStringLiteral("打  印"), "BtnPrint", filters);
     grid->addLayout(buttonRow({statistic, printButton}, RowAlign::Left), 1, 7);
     grid->setColumnStretch(8, 1);
 
@@ -132,12 +133,12 @@ QWidget *TfrmshlvOut::buildPurchaseTab()
     connect(statistic, &QPushButton::clicked, this, &TfrmshlvOut::purchaseStatistics);
     connect(printButton, &QPushButton::clicked, this, [this] {
         print(QStringLiteral("采购统计税率分类报表.frf"), m_userQry, QStringLiteral("UserQry"),
-              {{QStringLiteral("统计条件"), conditionText({"CbxDrugType", "CbxDrugType1", "CbxDrugkind"})},
-               {QStringLiteral("StartTime"), dayText(date(this, "DTP1StartTime"))},
-               {QStringLiteral("EndTime"), dayText(date(this, "Dtp1EndTime"))}});
+              {{QStringLiteral("统计条件"), conditionText({m_purchaseCategory, m_purchaseCategory2, m_purchaseKind})},
+               {QStringLiteral("StartTime"), dayText(m_purchaseStart->date())},
+               {QStringLiteral("EndTime"), dayText(m_purchaseEnd->date())}});
     });
     connect(choices, &QButtonGroup::idClicked, printButton, [printButton] { printButton->setEnabled(false); });
-    linkCategories(filters, "CbxDrugType", "CbxDrugType1");
+    linkCategories(m_purchaseCategory, m_purchaseCategory2);
     return page;
 }
 
@@ -146,13 +147,14 @@ QWidget *TfrmshlvOut::buildStockTab()
     QWidget *page = addPage(m_pages, "TabSheet2", QStringLiteral("库存统计"));
     auto *filters = new QWidget(page);
     auto *grid = new QGridLayout(filters);
-    pair(grid, 0, 0, QStringLiteral("药品种类"), combo("edtDrugtype", filters));
-    pair(grid, 0, 1, QStringLiteral("药品类型"), combo("edtDrugType1", filters));
-    pair(grid, 0, 2, QString(), combo("edtDrugKind", filters));
-    pair(grid, 1, 0, QStringLiteral("存放仓库"), combo("CmbCabinet", filters));
-    pair(grid, 1, 1, QStringLiteral("编号"), numberBox("edtDrugNo2", filters, [this] { stockStatistics(); }));
+    pair(grid, 0, 0, QStringLiteral("药品种类"), m_stockCategory = combo("edtDrugtype", filters));
+    pair(grid, 0, 1, QStringLiteral("药品类型"), m_stockCategory2 = combo("edtDrugType1", filters));
+    pair(grid, 0, 2, QString(), m_stockKind = combo("edtDrugKind", filters));
+    pair(grid, 1, 0, QStringLiteral("存放仓库"), m_stockCabinet = combo("CmbCabinet", filters));
+    m_stockDrugNo = numberBox("edtDrugNo2", filters, [this] { stockStatistics(); });
+    pair(grid, 1, 1, QStringLiteral("编号"), m_stockDrugNo->parentWidget());
     QPushButton *statistic = namedButton(QStringLiteral("统 计"), "Button4", filters);
-    QPushButton *printButton = namedButton(QStringLiteral("打 印"), "Button3", filters);
+    QPushButton *printButton = m_stockPrint = namedButton(QStringLiteral("打 印"), "Button3", filters);
     printButton->setEnabled(false);
     grid->addLayout(buttonRow({statistic, printButton}, RowAlign::Left), 1, 4, 1, 2);
     grid->setColumnStretch(6, 1);
@@ -165,9 +167,9 @@ QWidget *TfrmshlvOut::buildStockTab()
     connect(statistic, &QPushButton::clicked, this, &TfrmshlvOut::stockStatistics);
     connect(printButton, &QPushButton::clicked, this, [this] {
         print(QStringLiteral("库存统计税率分类报表.frf"), m_userQry2, QStringLiteral("UserQry2"),
-              {{QStringLiteral("统计条件"), conditionText({"edtDrugtype", "edtDrugType1", "edtDrugKind", "CmbCabinet"})}});
+              {{QStringLiteral("统计条件"), conditionText({m_stockCategory, m_stockCategory2, m_stockKind, m_stockCabinet})}});
     });
-    linkCategories(filters, "edtDrugtype", "edtDrugType1");
+    linkCategories(m_stockCategory, m_stockCategory2);
     return page;
 }
 
@@ -176,14 +178,16 @@ QWidget *TfrmshlvOut::buildSalesTab()
     QWidget *page = addPage(m_pages, "TabSheet3", QStringLiteral("销售统计"));
     auto *filters = new QWidget(page);
     auto *grid = new QGridLayout(filters);
-    pair(grid, 0, 0, QStringLiteral("销售时间从"), namedDateEdit("e1", filters));
-    pair(grid, 0, 1, QStringLiteral("至"), namedDateEdit("e2", filters));
-    pair(grid, 0, 2, QStringLiteral("编号"), numberBox("edtDrugNo3", filters, [this] { salesStatistics(false); }));
-    pair(grid, 1, 0, QStringLiteral("付款方式"), combo("edtPayWay2", filters, {kAll}));
-    pair(grid, 1, 1, QStringLiteral("医保类型"), combo("edtybflag", filters, {kAll, QStringLiteral("非医保药品"), QStringLiteral("医保药品")}));
+    pair(grid, 0, 0, QStringLiteral("销售时间从"), m_salesStart = namedDateEdit("e1", filters));
+    pair(grid, 0, 1, QStringLiteral("至"), m_salesEnd = namedDateEdit("e2", filters));
+    m_salesDrugNo = numberBox("edtDrugNo3", filters, [this] { salesStatistics(false); });
+    pair(grid, 0, 2, QStringLiteral("编号"), m_salesDrugNo->parentWidget());
+    pair(grid, 1, 0, QStringLiteral("付款方式"), m_salesPayWay = combo("edtPayWay2", filters, {kAll}));
+    pair(grid, 1, 1, QStringLiteral("医保类型"),
+         m_salesInsurance = combo("edtybflag", filters, {kAll, QStringLiteral("非医保药品"), QStringLiteral("医保药品")}));
     QPushButton *statistic = namedButton(QStringLiteral("统 计"), "Button5", filters);
     QPushButton *reconcile = namedButton(QStringLiteral("对帐检索"), "Button7", filters);
-    QPushButton *printButton = namedButton(QStringLiteral("打 印"), "Button6", filters);
+    QPushButton *printButton = m_salesPrint = namedButton(QStringLiteral("打 印"), "Button6", filters);
     reconcile->setEnabled(false);
     printButton->setEnabled(false);
     grid->addLayout(buttonRow({statistic, reconcile, printButton}, RowAlign::Left), 1, 4, 1, 2);
@@ -200,12 +204,12 @@ QWidget *TfrmshlvOut::buildSalesTab()
     connect(reconcile, &QPushButton::clicked, this, [this] { salesStatistics(true); });
     connect(printButton, &QPushButton::clicked, this, [this] {
         print(QStringLiteral("销售统计税率分类报表.frf"), m_userQry22, QStringLiteral("UserQry22"),
-              {{QStringLiteral("付款方式"), text(this, "edtPayWay2")},
-               {QStringLiteral("StartTime"), dayText(date(this, "e1"))},
-               {QStringLiteral("EndTime"), dayText(date(this, "e2"))}});
+              {{QStringLiteral("付款方式"), m_salesPayWay->currentText()},
+               {QStringLiteral("StartTime"), dayText(m_salesStart->date())},
+               {QStringLiteral("EndTime"), dayText(m_salesEnd->date())}});
     });
-    connect(control<QComboBox>(filters, "edtPayWay2"), &QComboBox::activated, printButton, [printButton] { printButton->setEnabled(false); });
-    connect(control<QComboBox>(filters, "edtybflag"), &QComboBox::currentTextChanged, reconcile,
+    connect(m_salesPayWay, &QComboBox::activated, printButton, [printButton] { printButton->setEnabled(false); });
+    connect(m_salesInsurance, &QComboBox::currentTextChanged, reconcile,
             [reconcile](const QString &choice) { reconcile->setEnabled(choice == QStringLiteral("医保药品")); });
     return page;
 }
@@ -214,22 +218,19 @@ void TfrmshlvOut::firstShown()
 {
     readLists([this](SocketConnection &c) {
         m_payWays = PayWays::read(c);
-        fillBox(control<QComboBox>(this, "edtPayWay2"), m_payWays.boxItems());
-        m_categories.refill(c, {{control<QComboBox>(this, "CbxDrugType"), control<QComboBox>(this, "CbxDrugType1")},
-                                {control<QComboBox>(this, "edtDrugtype"), control<QComboBox>(this, "edtDrugType1")}});
-        fillKinds(c, {control<QComboBox>(this, "CbxDrugkind"), control<QComboBox>(this, "edtDrugKind")});
+        fillBox(m_salesPayWay, m_payWays.boxItems());
+        m_categories.refill(c, {{m_purchaseCategory, m_purchaseCategory2}, {m_stockCategory, m_stockCategory2}});
+        fillKinds(c, {m_purchaseKind, m_stockKind});
         // A blank first warehouse: no warehouse condition until one is chosen.
-        fillBox(control<QComboBox>(this, "CmbCabinet"),
+        fillBox(m_stockCabinet,
                 QStringList{QString()} + LookupLists::trimmedNames(LookupLists(c).warehouses()));
     });
     m_pages->setCurrentIndex(0);
 }
 
 // Choosing a first-level category refills the second-level box of the same tab.
-void TfrmshlvOut::linkCategories(QWidget *filters, const char *categoryBox, const char *subcategoryBox)
+void TfrmshlvOut::linkCategories(QComboBox *category, QComboBox *subcategory)
 {
-    auto *category = control<QComboBox>(filters, categoryBox);
-    auto *subcategory = control<QComboBox>(filters, subcategoryBox);
     connect(category, &QComboBox::activated, this, [this, category, subcategory] {
         m_categories.follow(this, *m_context.connection, category, subcategory, Categories::NoneListed::EmptyBox);
     });
@@ -238,13 +239,13 @@ void TfrmshlvOut::linkCategories(QWidget *filters, const char *categoryBox, cons
 void TfrmshlvOut::purchaseStatistics()
 {
     TaxRatePurchaseInput input;
-    input.start = date(this, "DTP1StartTime");
-    input.end = date(this, "Dtp1EndTime");
-    input.drugNo = text(this, "edtDrugNo");
-    input.category = text(this, "CbxDrugType");
-    input.category2 = text(this, "CbxDrugType1");
-    input.kind = text(this, "CbxDrugkind");
-    const int lines = findChild<QButtonGroup *>(QStringLiteral("cbRadioItems"))->checkedId();
+    input.start = m_purchaseStart->date();
+    input.end = m_purchaseEnd->date();
+    input.drugNo = m_purchaseDrugNo->text();
+    input.category = m_purchaseCategory->currentText();
+    input.category2 = m_purchaseCategory2->currentText();
+    input.kind = m_purchaseKind->currentText();
+    const int lines = m_purchaseLines->checkedId();
     input.lines = lines == 1 ? TaxRatePurchaseInput::Lines::Purchases
                              : lines == 2 ? TaxRatePurchaseInput::Lines::Returns : TaxRatePurchaseInput::Lines::All;
     input.invoiceNo = m_context.login->FUserInvoiceNo;
@@ -252,44 +253,44 @@ void TfrmshlvOut::purchaseStatistics()
         WaitWindowScope wait(kCounting);
         openQuietly(m_userQry, TaxRateStatistics::purchaseStatement(input));
     }
-    control<QPushButton>(this, "BtnPrint")->setEnabled(true);
+    m_purchasePrint->setEnabled(true);
 }
 
 void TfrmshlvOut::stockStatistics()
 {
     TaxRateStockInput input;
-    input.drugNo = text(this, "edtDrugNo2");
-    input.category = text(this, "edtDrugtype");
-    input.category2 = text(this, "edtDrugType1");
-    input.kind = text(this, "edtDrugKind");
-    input.cabinet = text(this, "CmbCabinet");
+    input.drugNo = m_stockDrugNo->text();
+    input.category = m_stockCategory->currentText();
+    input.category2 = m_stockCategory2->currentText();
+    input.kind = m_stockKind->currentText();
+    input.cabinet = m_stockCabinet->currentText();
     input.invoiceNo = m_context.login->FUserInvoiceNo;
     {
         WaitWindowScope wait(kCounting);
         openQuietly(m_userQry2, TaxRateStatistics::stockStatement(input));
     }
-    control<QPushButton>(this, "Button3")->setEnabled(true);
+    m_stockPrint->setEnabled(true);
 }
 
 void TfrmshlvOut::salesStatistics(bool reconciliation)
 {
     TaxRateSalesInput input;
-    input.start = date(this, "e1");
-    input.end = date(this, "e2");
-    input.payCode = m_payWays.codeAt(control<QComboBox>(this, "edtPayWay2")->currentIndex());
-    input.insurance = text(this, "edtybflag");
-    input.drugNo = text(this, "edtDrugNo3");
+    input.start = m_salesStart->date();
+    input.end = m_salesEnd->date();
+    input.payCode = m_payWays.codeAt(m_salesPayWay->currentIndex());
+    input.insurance = m_salesInsurance->currentText();
+    input.drugNo = m_salesDrugNo->text();
     input.invoiceNo = m_context.login->FUserInvoiceNo;
     openTaxRateSales(this, m_userQry22, input, reconciliation);
-    control<QPushButton>(this, "Button6")->setEnabled(true);
+    m_salesPrint->setEnabled(true);
 }
 
 // Each filter box that chooses something, followed by a bar.
-QString TfrmshlvOut::conditionText(std::initializer_list<const char *> boxes) const
+QString TfrmshlvOut::conditionText(std::initializer_list<const QComboBox *> boxes)
 {
     QString out;
-    for (const char *box : boxes) {
-        const QString value = text(this, box).trimmed();
+    for (const QComboBox *box : boxes) {
+        const QString value = box->currentText().trimmed();
         if (!value.isEmpty() && value != kAll)
             out += value + QLatin1Char('|');
     }
@@ -309,12 +310,12 @@ void TfrmshlvOut::preparePreview(DataGrid *grid)
     const QString company = m_context.login->gCompanyName;
     QString centre;
     if (grid == m_grids.value(0))
-        centre = company + QStringLiteral("【采购统计-税率分类报表】\n") + dayText(date(this, "DTP1StartTime")) + QStringLiteral("至")
-                 + dayText(date(this, "Dtp1EndTime"));
+        centre = company + QStringLiteral("【采购统计-税率分类报表】\n") + dayText(m_purchaseStart->date()) + QStringLiteral("至")
+                 + dayText(m_purchaseEnd->date());
     else if (grid == m_grids.value(1))
         centre = company + QStringLiteral("【库存统计-税率分类报表】");
     else
-        centre = company + QStringLiteral("【销售统计-税率分类报表】\n") + dayText(date(this, "e1")) + QStringLiteral("至") + dayText(date(this, "e2"));
+        centre = company + QStringLiteral("【销售统计-税率分类报表】\n") + dayText(m_salesStart->date()) + QStringLiteral("至") + dayText(m_salesEnd->date());
     grid->printer()->setPageHeader(QString(), centre);
     grid->printer()->setBeforeGridText(QStringLiteral("打印时间:") + dayText(today));
 }

@@ -9,8 +9,11 @@
 #include <QString>
 #include <QVariant>
 
+class QButtonGroup;
 class QComboBox;
+class QDateEdit;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 
 namespace qwn {
@@ -41,12 +44,13 @@ private:
     QWidget *buildStockTab();
     QWidget *buildSalesTab();
     DataGrid *makeGrid(const char *name, QWidget *parent, ClientDataSet *data);
-    QWidget *numberBox(const char *name, QWidget *parent, const std::function<void()> &statistic);
+    // A number-prefix box in a holder of its own (the box's parent) with its "..." button.
+    QLineEdit *numberBox(const char *name, QWidget *parent, const std::function<void()> &statistic);
     void firstShown() override;
-    void linkCategories(QWidget *filters, const char *categoryBox, const char *subcategoryBox);
+    void linkCategories(QComboBox *category, QComboBox *subcategory);
     void preparePreview(DataGrid *grid);
     void print(const QString &templateName, ClientDataSet *data, const QString &source, const QList<QPair<QString, QVariant>> &variables);
-    QString conditionText(std::initializer_list<const char *> boxes) const;
+    static QString conditionText(std::initializer_list<const QComboBox *> boxes);
 
     ClientDataSet *m_userQry;
     ClientDataSet *m_userQry2;
@@ -55,6 +59,29 @@ private:
     statform::PayWays m_payWays;
     QTabWidget *m_pages = nullptr;
     QList<DataGrid *> m_grids;
+    // 采购统计
+    QDateEdit *m_purchaseStart = nullptr;
+    QDateEdit *m_purchaseEnd = nullptr;
+    QLineEdit *m_purchaseDrugNo = nullptr;
+    QComboBox *m_purchaseCategory = nullptr;
+    QComboBox *m_purchaseCategory2 = nullptr;
+    QComboBox *m_purchaseKind = nullptr;
+    QButtonGroup *m_purchaseLines = nullptr;
+    QPushButton *m_purchasePrint = nullptr;
+    // 库存统计
+    QComboBox *m_stockCategory = nullptr;
+    QComboBox *m_stockCategory2 = nullptr;
+    QComboBox *m_stockKind = nullptr;
+    QComboBox *m_stockCabinet = nullptr;
+    QLineEdit *m_stockDrugNo = nullptr;
+    QPushButton *m_stockPrint = nullptr;
+    // 销售统计
+    QDateEdit *m_salesStart = nullptr;
+    QDateEdit *m_salesEnd = nullptr;
+    QLineEdit *m_salesDrugNo = nullptr;
+    QComboBox *m_salesPayWay = nullptr;
+    QComboBox *m_salesInsurance = nullptr;
+    QPushButton *m_salesPrint = nullptr;
 };
 
 } // namespace qwn

@@ -45,16 +45,15 @@ TfrmStockCell_cght::TfrmStockCell_cght(const WindowContext &context) : TfrmStock
     connect(saveDraftButton, &QPushButton::clicked, this, &TfrmStockCell_cght::saveDraft);
     connect(loadDraftButton, &QPushButton::clicked, this, &TfrmStockCell_cght::loadDraft);
     connect(plan, &QPushButton::clicked, this, &TfrmStockCell_cght::loadPlan);
-    QPushButton *save = findChild<QPushButton *>(QStringLiteral("BtnSave"));
-    addActionButtons({save, saveDraftButton, loadDraftButton, plan});
+    addActionButtons({m_saveButton, saveDraftButton, loadDraftButton, plan});
 }
 
 TfrmStockCell_cght::TfrmStockCell_cght(const WindowContext &context, bool replay)
     : PurchaseBillWindow(context, contractShape(replay)), m_posting(*context.connection, context.login->FUserID, context.login->FUserName)
 {
     showReport = [this](Report &report) { report.previewModal(this); };
-    QPushButton *save = footerButton(QStringLiteral("保 存(F5)"), "BtnSave");
-    connect(save, &QPushButton::clicked, this, &TfrmStockCell_cght::store);
+    m_saveButton = footerButton(QStringLiteral("保 存(F5)"), "BtnSave");
+    connect(m_saveButton, &QPushButton::clicked, this, &TfrmStockCell_cght::store);
 }
 
 void TfrmStockCell_cght::firstShow()

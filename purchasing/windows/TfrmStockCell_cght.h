@@ -47,6 +47,7 @@ protected:
     void afterStoring(const QString &number);
 
     ContractPosting m_posting;
+    QPushButton *m_saveButton; // 保 存(F5)
 };
 
 } // namespace qwn

@@ -49,7 +49,7 @@ TfrmStockCell_cght_zx::TfrmStockCell_cght_zx(const WindowContext &context, const
 {
     setParent(owner, Qt::Dialog);
     m_billNumber = number.trimmed();
-    addActionButtons({findChild<QPushButton *>(QStringLiteral("BtnSave"))});
+    addActionButtons({m_saveButton});
     m_grid->setGridColumnHidden(PassNo, true);
     m_fixedPanel = new CornerPanel(m_grid, [this] { toggleFixedColumns(); });
     m_fixedPanel->setObjectName(QStringLiteral("Panel3"));

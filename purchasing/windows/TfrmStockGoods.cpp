@@ -97,15 +97,6 @@ QComboBox *combo(const char *name, QWidget *parent)
     return box;
 }
 
-QString boxText(const QWidget *window, const char *name)
-{
-    if (!name)
-        return QString();
-    if (auto *box = window->findChild<QComboBox *>(QLatin1String(name)))
-        return box->currentText();
-    return window->findChild<QLineEdit *>(QLatin1String(name))->text();
-}
-
 } // namespace
 
 TfrmStockGoods::TfrmStockGoods(const WindowContext &context, QWidget *parent) : TMDIChild(parent), m_context(context)
@@ -204,37 +195,38 @@ void TfrmStockGoods::categoryBoxes(QComboBox *first, QComboBox *second)
 QWidget *TfrmStockGoods::buildPriceTab()
 {
     auto *page = named<QWidget>("TabSheet1", this);
-    QLineEdit *pinyin = searchBox("EdtPY_Code", page, true, &TfrmStockGoods::comparePrices);
-    QLineEdit *name = searchBox("EdtDrugName", page, false, &TfrmStockGoods::comparePrices);
-    QLineEdit *drugNo = drugNoBox("edtDrugNo", page, &TfrmStockGoods::comparePrices);
-    QComboBox *type1 = combo("CbxDrugType", page);
-    QComboBox *type2 = combo("CbxDrugType1", page);
-    QComboBox *kind = combo("CbxDrugkind", page);
-    categoryBoxes(type1, type2);
+    DrugFilterBoxes &f = m_priceFilter;
+    f.pinyin = searchBox("EdtPY_Code", page, true, &TfrmStockGoods::comparePrices);
+    f.name = searchBox("EdtDrugName", page, false, &TfrmStockGoods::comparePrices);
+    f.drugNo = drugNoBox("edtDrugNo", page, &TfrmStockGoods::comparePrices);
+    f.type1 = combo("CbxDrugType", page);
+    f.type2 = combo("CbxDrugType1", page);
+    f.kind = combo("CbxDrugkind", page);
+    categoryBoxes(f.type1, f.type2);
     m_cblim = named<QComboBox>("cblim", page);
     m_cblim->addItems({QStringLiteral("100条内记录"), QStringLiteral("500条内记录"), QStringLiteral("1000条内记录"), QStringLiteral("1万条内记录")});
     auto *query = namedButton(QStringLiteral("查  询"), "BtnTotalSearch", page);
-    auto *exportButton = namedButton(QStringLiteral("导  出"), "Button1", page);
-    exportButton->setEnabled(false);
+    m_priceExport = namedButton(QStringLiteral("导  出"), "Button1", page);
+    m_priceExport->setEnabled(false);
     m_priceGrid = makeGrid("DBGrid1", m_priceList, priceColumns(), page);
 
     auto *filters = new QGridLayout;
-    const QList<QPair<QString, QWidget *>> cells = {{QStringLiteral("拼音代码"), pinyin}, {QStringLiteral("通用名"), name},
-                                                     {QStringLiteral("编    号"), drugNo}, {QStringLiteral("限制查询"), m_cblim},
-                                                     {QStringLiteral("类型"), type1},      {QStringLiteral("二级分类"), type2},
-                                                     {QStringLiteral("种类"), kind}};
+    const QList<QPair<QString, QWidget *>> cells = {{QStringLiteral("拼音代码"), f.pinyin}, {QStringLiteral("通用名"), f.name},
+                                                     {QStringLiteral("编    号"), f.drugNo}, {QStringLiteral("限制查询"), m_cblim},
+                                                     {QStringLiteral("类型"), f.type1},      {QStringLiteral("二级分类"), f.type2},
+                                                     {QStringLiteral("种类"), f.kind}};
     for (int k = 0; k < cells.size(); ++k) {
         filters->addWidget(new QLabel(cells.at(k).first, page), k / 4, (k % 4) * 2, Qt::AlignRight);
         filters->addWidget(cells.at(k).second, k / 4, (k % 4) * 2 + 1);
     }
-    filters->addLayout(buttonRow({query, exportButton}), 1, 6, 1, 2);
+    filters->addLayout(buttonRow({query, m_priceExport}), 1, 6, 1, 2);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(filters);
     layout->addWidget(m_priceGrid, 1);
 
     connect(query, &QPushButton::clicked, this, &TfrmStockGoods::comparePrices);
-    connect(exportButton, &QPushButton::clicked, this, [this] { exportGrid(m_priceGrid); });
+    connect(m_priceExport, &QPushButton::clicked, this, [this] { exportGrid(m_priceGrid); });
     return page;
 }
 
@@ -252,10 +244,10 @@ QWidget *TfrmStockGoods::buildShortageTab()
     m_months = named<QSpinBox>("SpinEdit1", page);
     m_months->setRange(1, 100);
     m_months->setValue(3);
-    auto *print = namedButton(QStringLiteral("打印报表"), "SpeedButton2", page);
-    print->setEnabled(false);
-    auto *exportButton = namedButton(QStringLiteral("导  出"), "Button2", page);
-    exportButton->setEnabled(false);
+    m_shortagePrint = namedButton(QStringLiteral("打印报表"), "SpeedButton2", page);
+    m_shortagePrint->setEnabled(false);
+    m_shortageExport = namedButton(QStringLiteral("导  出"), "Button2", page);
+    m_shortageExport->setEnabled(false);
     m_shortGrid = makeGrid("DBGrid2", m_shortList, shortageColumns(), page);
     m_unsoldGrid = makeGrid("DBGridEh2", m_unsoldList, shortageColumns(), page);
     showSupplierColumns();
@@ -264,8 +256,8 @@ QWidget *TfrmStockGoods::buildShortageTab()
     for (QWidget *control : std::initializer_list<QWidget *>{check, m_withSupplier, m_ckLowLevel, m_edtLowLevel, m_ckstop, m_months})
         bar->addWidget(control);
     bar->addWidget(new QLabel(QStringLiteral("个月以上未销售"), page));
-    bar->addWidget(print);
-    bar->addWidget(exportButton);
+    bar->addWidget(m_shortagePrint);
+    bar->addWidget(m_shortageExport);
     bar->addStretch();
     auto *splitter = named<QSplitter>("Splitter1", page, Qt::Vertical);
     splitter->addWidget(m_shortGrid);
@@ -276,48 +268,49 @@ QWidget *TfrmStockGoods::buildShortageTab()
     layout->addWidget(splitter, 1);
 
     connect(check, &QPushButton::clicked, this, &TfrmStockGoods::checkShortage);
-    connect(m_withSupplier, &QCheckBox::toggled, this, [this, print] {
+    connect(m_withSupplier, &QCheckBox::toggled, this, [this] {
         showSupplierColumns();
-        print->setEnabled(false);
+        m_shortagePrint->setEnabled(false);
     });
     connect(m_ckLowLevel, &QCheckBox::toggled, m_edtLowLevel, &QWidget::setEnabled);
     const auto emptyBottom = [this] { m_unsoldList->close(); };
     connect(m_ckstop, &QCheckBox::toggled, this, emptyBottom);
     connect(m_months, &QSpinBox::valueChanged, this, emptyBottom);
-    connect(print, &QPushButton::clicked, this, &TfrmStockGoods::printShortage);
-    connect(exportButton, &QPushButton::clicked, this, [this] { exportGrid(m_shortGrid); });
+    connect(m_shortagePrint, &QPushButton::clicked, this, &TfrmStockGoods::printShortage);
+    connect(m_shortageExport, &QPushButton::clicked, this, [this] { exportGrid(m_shortGrid); });
     return page;
 }
 
 QWidget *TfrmStockGoods::buildCatalogueTab()
 {
     auto *page = named<QWidget>("TabSheet3", this);
-    QLineEdit *pinyin = searchBox("EdtPY_Code0", page, true, &TfrmStockGoods::queryCatalogue);
-    QLineEdit *name = searchBox("EdtDrugName0", page, false, &TfrmStockGoods::queryCatalogue);
-    QLineEdit *drugNo = drugNoBox("edtDrugNo0", page, &TfrmStockGoods::queryCatalogue);
-    QComboBox *type1 = combo("CbxDrugType0", page);
-    QComboBox *type2 = combo("CbxDrugType10", page);
-    QComboBox *type3 = combo("CbxDrugType20", page);
-    type3->setEditable(true);
-    QComboBox *kind = combo("CbxDrugkind0", page);
-    categoryBoxes(type1, type2);
+    DrugFilterBoxes &f = m_catalogueFilter;
+    f.pinyin = searchBox("EdtPY_Code0", page, true, &TfrmStockGoods::queryCatalogue);
+    f.name = searchBox("EdtDrugName0", page, false, &TfrmStockGoods::queryCatalogue);
+    f.drugNo = drugNoBox("edtDrugNo0", page, &TfrmStockGoods::queryCatalogue);
+    f.type1 = combo("CbxDrugType0", page);
+    f.type2 = combo("CbxDrugType10", page);
+    f.type3 = combo("CbxDrugType20", page);
+    f.type3->setEditable(true);
+    f.kind = combo("CbxDrugkind0", page);
+    categoryBoxes(f.type1, f.type2);
     auto *pickType = namedButton(QStringLiteral("←种类选择"), "SpeedButton3", page);
     auto *query = namedButton(QStringLiteral("查  询"), "Button3", page);
-    auto *print = namedButton(QStringLiteral("打  印"), "Button4", page);
-    auto *exportButton = namedButton(QStringLiteral("导  出"), "Button5", page);
-    exportButton->setEnabled(false);
+    m_cataloguePrint = namedButton(QStringLiteral("打  印"), "Button4", page);
+    m_catalogueExport = namedButton(QStringLiteral("导  出"), "Button5", page);
+    m_catalogueExport->setEnabled(false);
     m_catalogueGrid = makeGrid("DBGridEh1", m_catalogue, catalogueColumns(), page);
 
     auto *filters = new QGridLayout;
-    const QList<QPair<QString, QWidget *>> cells = {{QStringLiteral("拼音代码"), pinyin}, {QStringLiteral("通用名"), name},
-                                                     {QStringLiteral("编    号"), drugNo}, {QStringLiteral("种类"), kind},
-                                                     {QStringLiteral("类型"), type1},      {QStringLiteral("二级分类"), type2},
-                                                     {QStringLiteral("三级分类"), type3}};
+    const QList<QPair<QString, QWidget *>> cells = {{QStringLiteral("拼音代码"), f.pinyin}, {QStringLiteral("通用名"), f.name},
+                                                     {QStringLiteral("编    号"), f.drugNo}, {QStringLiteral("种类"), f.kind},
+                                                     {QStringLiteral("类型"), f.type1},      {QStringLiteral("二级分类"), f.type2},
+                                                     {QStringLiteral("三级分类"), f.type3}};
     for (int k = 0; k < cells.size(); ++k) {
         filters->addWidget(new QLabel(cells.at(k).first, page), k / 4, (k % 4) * 2, Qt::AlignRight);
         filters->addWidget(cells.at(k).second, k / 4, (k % 4) * 2 + 1);
     }
-    filters->addLayout(buttonRow({pickType, query, print, exportButton}), 1, 6, 1, 2);
+    filters->addLayout(buttonRow({pickType, query, m_cataloguePrint, m_catalogueExport}), 1, 6, 1, 2);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(filters);
@@ -325,8 +318,8 @@ QWidget *TfrmStockGoods::buildCatalogueTab()
 
     connect(pickType, &QPushButton::clicked, this, &TfrmStockGoods::pickType);
     connect(query, &QPushButton::clicked, this, &TfrmStockGoods::queryCatalogue);
-    connect(print, &QPushButton::clicked, this, &TfrmStockGoods::printCatalogue);
-    connect(exportButton, &QPushButton::clicked, this, [this] { exportGrid(m_catalogueGrid); });
+    connect(m_cataloguePrint, &QPushButton::clicked, this, &TfrmStockGoods::printCatalogue);
+    connect(m_catalogueExport, &QPushButton::clicked, this, [this] { exportGrid(m_catalogueGrid); });
     return page;
 }
 
@@ -342,22 +335,21 @@ void TfrmStockGoods::fillBoxes()
         }))
         return;
     if (!types.isEmpty()) {
-        for (const char *name : {"CbxDrugType", "CbxDrugType1", "CbxDrugType0", "CbxDrugType10", "CbxDrugType20"}) {
-            auto *box = findChild<QComboBox *>(QLatin1String(name));
+        for (QComboBox *box : {m_priceFilter.type1, m_priceFilter.type2, m_catalogueFilter.type1, m_catalogueFilter.type2,
+                               m_catalogueFilter.type3}) {
             const QSignalBlocker quiet(box);
             box->clear();
             box->addItem(kAll);
         }
         for (const LookupEntry &type : types) {
             const QString name = type.name.trimmed();
-            findChild<QComboBox *>(QStringLiteral("CbxDrugType"))->addItem(name);
-            findChild<QComboBox *>(QStringLiteral("CbxDrugType0"))->addItem(name);
+            m_priceFilter.type1->addItem(name);
+            m_catalogueFilter.type1->addItem(name);
             m_typeCodes.insert(name, type.key.trimmed());
         }
     }
     if (!kinds.isEmpty()) {
-        for (const char *name : {"CbxDrugkind", "CbxDrugkind0"}) {
-            auto *box = findChild<QComboBox *>(QLatin1String(name));
+        for (QComboBox *box : {m_priceFilter.kind, m_catalogueFilter.kind}) {
             box->clear();
             box->addItem(kAll);
             box->addItems(kinds);
@@ -373,12 +365,12 @@ void TfrmStockGoods::applyRights()
     const bool print = rights.contains(QStringLiteral("PRINT"));
     const bool exp = rights.contains(QStringLiteral("EXP"));
     if (!print) {
-        findChild<QPushButton *>(QStringLiteral("SpeedButton2"))->setVisible(false);
-        findChild<QPushButton *>(QStringLiteral("Button4"))->setVisible(false);
+        m_shortagePrint->setVisible(false);
+        m_cataloguePrint->setVisible(false);
     }
     if (!exp) {
-        for (const char *name : {"Button1", "Button2", "Button5"})
-            findChild<QPushButton *>(QLatin1String(name))->setEnabled(false);
+        for (QPushButton *button : {m_priceExport, m_shortageExport, m_catalogueExport})
+            button->setEnabled(false);
     }
     for (DataGrid *grid : {m_priceGrid, m_shortGrid, m_unsoldGrid, m_catalogueGrid}) {
         grid->previewAction()->setEnabled(print);
@@ -395,17 +387,16 @@ void TfrmStockGoods::showSupplierColumns()
     }
 }
 
-DrugListFilter TfrmStockGoods::filterOf(const char *pinyin, const char *name, const char *drugNo, const char *type1,
-                                        const char *type2, const char *type3, const char *kind) const
+DrugListFilter TfrmStockGoods::filterOf(const DrugFilterBoxes &boxes) const
 {
     DrugListFilter filter;
-    filter.pinyin = boxText(this, pinyin);
-    filter.drugName = boxText(this, name);
-    filter.drugNo = boxText(this, drugNo);
-    filter.type1 = boxText(this, type1);
-    filter.type2 = boxText(this, type2);
-    filter.type3 = boxText(this, type3);
-    filter.kind = boxText(this, kind);
+    filter.pinyin = boxes.pinyin->text();
+    filter.drugName = boxes.name->text();
+    filter.drugNo = boxes.drugNo->text();
+    filter.type1 = boxes.type1->currentText();
+    filter.type2 = boxes.type2->currentText();
+    filter.type3 = boxes.type3 ? boxes.type3->currentText() : QString();
+    filter.kind = boxes.kind->currentText();
     filter.likePrefix = m_context.settings ? m_context.settings->gLikePrefix : QString();
     return filter;
 }
@@ -425,10 +416,10 @@ void TfrmStockGoods::comparePrices()
         fields << column.fieldName;
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
     const QString sql = ShortageGuide::priceComparisonSql(
-        fields, filterOf("EdtPY_Code", "EdtDrugName", "edtDrugNo", "CbxDrugType", "CbxDrugType1", nullptr, "CbxDrugkind"),
+        fields, filterOf(m_priceFilter),
         m_context.login->FUserInvoiceNo, tops[qBound(0, m_cblim->currentIndex(), 3)]);
     if (openList(m_priceList, sql))
-        findChild<QPushButton *>(QStringLiteral("Button1"))->setEnabled(true);
+        m_priceExport->setEnabled(true);
 }
 
 void TfrmStockGoods::checkShortage()
@@ -448,8 +439,8 @@ void TfrmStockGoods::checkShortage()
     if (check.splitBySales && openList(m_unsoldList, ShortageGuide::shortageSql(check, true)))
         m_unsoldList->setIndexFieldNames(QStringLiteral("DrugNo"));
     m_lastCheckWithSupplier = check.withSupplier;
-    findChild<QPushButton *>(QStringLiteral("Button2"))->setEnabled(true);
-    findChild<QPushButton *>(QStringLiteral("SpeedButton2"))->setEnabled(true);
+    m_shortageExport->setEnabled(true);
+    m_shortagePrint->setEnabled(true);
 }
 
 void TfrmStockGoods::printShortage()
@@ -483,10 +474,9 @@ void TfrmStockGoods::printShortageTo(const std::function<ReportResult(Report &)>
 void TfrmStockGoods::queryCatalogue()
 {
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
-    const QString sql = ShortageGuide::catalogueSql(
-        filterOf("EdtPY_Code0", "EdtDrugName0", "edtDrugNo0", "CbxDrugType0", "CbxDrugType10", "CbxDrugType20", "CbxDrugkind0"));
+    const QString sql = ShortageGuide::catalogueSql(filterOf(m_catalogueFilter));
     if (openList(m_catalogue, sql))
-        findChild<QPushButton *>(QStringLiteral("Button5"))->setEnabled(true);
+        m_catalogueExport->setEnabled(true);
 }
 
 void TfrmStockGoods::pickType()
@@ -497,9 +487,9 @@ void TfrmStockGoods::pickType()
         chosen = picker.pick();
     }
     const QString levels[] = {chosen ? chosen->level1 : kAll, chosen ? chosen->level2 : kAll, chosen ? chosen->level3 : kAll};
-    const char *names[] = {"CbxDrugType0", "CbxDrugType10", "CbxDrugType20"};
+    QComboBox *const boxes[] = {m_catalogueFilter.type1, m_catalogueFilter.type2, m_catalogueFilter.type3};
     for (int level = 0; level < 3; ++level) {
-        auto *box = findChild<QComboBox *>(QLatin1String(names[level]));
+        QComboBox *box = boxes[level];
         const int index = box->findText(levels[level]);
         if (index >= 0) {
             box->setCurrentIndex(index);

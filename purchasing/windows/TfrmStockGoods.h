@@ -60,8 +60,18 @@ private:
     void fillBoxes();
     void applyRights();
     void showSupplierColumns();
-    DrugListFilter filterOf(const char *pinyin, const char *name, const char *drugNo, const char *type1, const char *type2,
-                            const char *type3, const char *kind) const;
+    // The drug filter boxes of the price tab and of the catalogue tab (only it has a third level).
+    struct DrugFilterBoxes
+    {
+        QLineEdit *pinyin = nullptr;
+        QLineEdit *name = nullptr;
+        QLineEdit *drugNo = nullptr;
+        QComboBox *type1 = nullptr;
+        QComboBox *type2 = nullptr;
+        QComboBox *type3 = nullptr;
+        QComboBox *kind = nullptr;
+    };
+    DrugListFilter filterOf(const DrugFilterBoxes &boxes) const;
     bool openList(ClientDataSet *list, const QString &sql);
 
     WindowContext m_context;
@@ -75,6 +85,13 @@ private:
     DataGrid *m_unsoldGrid;
     DataGrid *m_catalogueGrid;
     GridPrinter *m_printer;
+    DrugFilterBoxes m_priceFilter;
+    DrugFilterBoxes m_catalogueFilter;
+    QPushButton *m_priceExport;
+    QPushButton *m_shortagePrint;
+    QPushButton *m_shortageExport;
+    QPushButton *m_cataloguePrint;
+    QPushButton *m_catalogueExport;
     QComboBox *m_cblim;
     QCheckBox *m_withSupplier;
     QCheckBox *m_ckLowLevel;

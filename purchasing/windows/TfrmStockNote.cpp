@@ -167,7 +167,7 @@ TfrmStockNote::TfrmStockNote(const WindowContext &context, QWidget *parent)
         m_end->setDate(today);
     });
     fillLists();
-    findChild<QPushButton *>(QStringLiteral("btnDel"))->setVisible(m_context.login->FIsAdmin);
+    m_deleteButton->setVisible(m_context.login->FIsAdmin);
     applyRights();
 }
 
@@ -191,39 +191,45 @@ QWidget *TfrmStockNote::buildFilters()
     supplierButton->setText(QStringLiteral("..."));
     grid->addWidget(new QLabel(QStringLiteral("供应商"), panel), 2, 0, Qt::AlignRight);
     grid->addLayout(withButton(m_supplier, supplierButton), 2, 1);
-    pair(0, 1, QStringLiteral("种  类"), combo("CmbDrugKind", panel));
+    m_drugKind = combo("CmbDrugKind", panel);
+    pair(0, 1, QStringLiteral("种  类"), m_drugKind);
     m_pinyin = named<QLineEdit>("EdtPY_Code", panel);
     forceCase(m_pinyin, LetterCase::Upper);
     pair(1, 1, QStringLiteral("拼音码"), m_pinyin);
-    pair(2, 1, QStringLiteral("类  别"), combo("CmbDrugType", panel));
-    pair(0, 2, QStringLiteral("进口药"), combo("CmbDrugNation", panel, PurchaseRecordQuery::nationItems()));
+    m_drugType = combo("CmbDrugType", panel);
+    pair(2, 1, QStringLiteral("类  别"), m_drugType);
+    m_nation = combo("CmbDrugNation", panel, PurchaseRecordQuery::nationItems());
+    pair(0, 2, QStringLiteral("进口药"), m_nation);
     m_drugName = named<QLineEdit>("EdtDrugName", panel);
     pair(1, 2, QStringLiteral("通用名"), m_drugName);
-    pair(2, 2, QStringLiteral("仓  库"), combo("CmbCabinet", panel));
-    pair(0, 3, QStringLiteral("操作人"), combo("cmbOperMan", panel));
+    m_cabinet = combo("CmbCabinet", panel);
+    pair(2, 2, QStringLiteral("仓  库"), m_cabinet);
+    m_operator = combo("cmbOperMan", panel);
+    pair(0, 3, QStringLiteral("操作人"), m_operator);
     m_drugNo = named<QLineEdit>("edtDrugNo", panel);
     auto *drugNoButton = named<QToolButton>("edtDrugNoButton", panel);
     drugNoButton->setText(QStringLiteral("..."));
     grid->addWidget(new QLabel(QStringLiteral("编号"), panel), 1, 6, Qt::AlignRight);
     grid->addLayout(withButton(m_drugNo, drugNoButton), 1, 7);
-    pair(2, 3, QStringLiteral("排序按"), combo("edtOrder", panel, PurchaseRecordQuery::orderItems()));
-    auto *freeCondition = named<QLineEdit>("edtSQL", panel);
+    m_order = combo("edtOrder", panel, PurchaseRecordQuery::orderItems());
+    pair(2, 3, QStringLiteral("排序按"), m_order);
+    m_freeCondition = named<QLineEdit>("edtSQL", panel);
     grid->addWidget(new QLabel(QStringLiteral("高  级"), panel), 3, 0, Qt::AlignRight);
-    grid->addWidget(freeCondition, 3, 1, 1, 7);
+    grid->addWidget(m_freeCondition, 3, 1, 1, 7);
     for (int col : {1, 3, 5, 7})
         grid->setColumnStretch(col, 1);
 
     auto *buttons = new QGridLayout;
     QPushButton *searchButton = namedButton(QStringLiteral("查  询"), "btnSearch", panel);
-    QPushButton *printButton = namedButton(QStringLiteral("打印购入清单"), "btnPrint", panel);
-    QPushButton *exportButton = namedButton(QStringLiteral("导  出"), "btnExport", panel);
-    QPushButton *summaryButton = namedButton(QStringLiteral("打印汇总表"), "btnPrintSum", panel);
-    QPushButton *deleteButton = namedButton(QStringLiteral("删  除"), "btnDel", panel);
+    m_printButton = namedButton(QStringLiteral("打印购入清单"), "btnPrint", panel);
+    m_exportButton = namedButton(QStringLiteral("导  出"), "btnExport", panel);
+    m_summaryButton = namedButton(QStringLiteral("打印汇总表"), "btnPrintSum", panel);
+    m_deleteButton = namedButton(QStringLiteral("删  除"), "btnDel", panel);
     buttons->addWidget(searchButton, 0, 0);
-    buttons->addWidget(printButton, 0, 1);
-    buttons->addWidget(exportButton, 1, 0);
-    buttons->addWidget(summaryButton, 1, 1);
-    buttons->addWidget(deleteButton, 2, 0);
+    buttons->addWidget(m_printButton, 0, 1);
+    buttons->addWidget(m_exportButton, 1, 0);
+    buttons->addWidget(m_summaryButton, 1, 1);
+    buttons->addWidget(m_deleteButton, 2, 0);
 
     auto *green = named<QWidget>("Panel2", panel);
     green->setAutoFillBackground(true);
@@ -232,14 +238,15 @@ QWidget *TfrmStockNote::buildFilters()
     green->setPalette(palette);
     auto *greenGrid = new QGridLayout(green);
     greenGrid->setContentsMargins(4, 2, 4, 2);
-    auto *conclusion = combo("edtLast", green);
-    conclusion->setEditable(true);
+    m_conclusion = combo("edtLast", green);
+    m_conclusion->setEditable(true);
     greenGrid->addWidget(new QLabel(QStringLiteral("验收结论"), green), 0, 0);
-    greenGrid->addWidget(conclusion, 0, 1);
+    greenGrid->addWidget(m_conclusion, 0, 1);
     greenGrid->addWidget(new QLabel(QStringLiteral("GSP验收类型"), green), 1, 0);
-    greenGrid->addWidget(combo("cmbgspys", green, PurchaseRecordQuery::gspTypeItems()), 1, 1);
-    QPushButton *acceptanceButton = namedButton(QStringLiteral("打印验收记录"), "btnPrintYs", green);
-    greenGrid->addWidget(acceptanceButton, 2, 0, 1, 2);
+    m_gspType = combo("cmbgspys", green, PurchaseRecordQuery::gspTypeItems());
+    greenGrid->addWidget(m_gspType, 1, 1);
+    m_acceptanceButton = namedButton(QStringLiteral("打印验收记录"), "btnPrintYs", green);
+    greenGrid->addWidget(m_acceptanceButton, 2, 0, 1, 2);
 
     auto *note = named<QGroupBox>("GroupBox1", panel, QStringLiteral("注意"));
     auto *noteLayout = new QVBoxLayout(note);
@@ -262,11 +269,11 @@ QWidget *TfrmStockNote::buildFilters()
     panel->setMaximumHeight(190);
 
     connect(searchButton, &QPushButton::clicked, this, &TfrmStockNote::search);
-    connect(printButton, &QPushButton::clicked, this, &TfrmStockNote::printList);
-    connect(exportButton, &QPushButton::clicked, this, &TfrmStockNote::exportList);
-    connect(summaryButton, &QPushButton::clicked, this, &TfrmStockNote::printSummary);
-    connect(deleteButton, &QPushButton::clicked, this, &TfrmStockNote::deleteRecord);
-    connect(acceptanceButton, &QPushButton::clicked, this, &TfrmStockNote::printAcceptance);
+    connect(m_printButton, &QPushButton::clicked, this, &TfrmStockNote::printList);
+    connect(m_exportButton, &QPushButton::clicked, this, &TfrmStockNote::exportList);
+    connect(m_summaryButton, &QPushButton::clicked, this, &TfrmStockNote::printSummary);
+    connect(m_deleteButton, &QPushButton::clicked, this, &TfrmStockNote::deleteRecord);
+    connect(m_acceptanceButton, &QPushButton::clicked, this, &TfrmStockNote::printAcceptance);
     connect(supplierButton, &QToolButton::clicked, this, &TfrmStockNote::pickSupplier);
     connect(drugNoButton, &QToolButton::clicked, this, &TfrmStockNote::pickDrugNumber);
     for (QWidget *box : {static_cast<QWidget *>(m_supplier), static_cast<QWidget *>(m_pinyin), static_cast<QWidget *>(m_drugName),
@@ -279,18 +286,23 @@ QWidget *TfrmStockNote::buildCorrectionPanel()
 {
     m_panel = named<QGroupBox>("edtPanel", this);
     auto *grid = new QGridLayout(m_panel);
-    grid->addWidget(named<QLabel>("tDrugName", m_panel), 0, 0, 1, 4);
+    m_editDrugName = named<QLabel>("tDrugName", m_panel);
+    grid->addWidget(m_editDrugName, 0, 0, 1, 4);
     const auto pair = [this, grid](int row, int col, const QString &label, QWidget *control) {
         grid->addWidget(new QLabel(label, m_panel), row, col * 2, Qt::AlignRight);
         grid->addWidget(control, row, col * 2 + 1);
     };
-    pair(1, 0, QStringLiteral("有效期"), datePicker("edtValidTime", m_panel));
-    pair(1, 1, QStringLiteral("批号"), named<QLineEdit>("edtPasselNo", m_panel));
-    pair(2, 0, QStringLiteral("发票号"), named<QLineEdit>("edtInVoiceNo", m_panel));
+    m_editValidTime = datePicker("edtValidTime", m_panel);
+    pair(1, 0, QStringLiteral("有效期"), m_editValidTime);
+    m_editPasselNo = named<QLineEdit>("edtPasselNo", m_panel);
+    pair(1, 1, QStringLiteral("批号"), m_editPasselNo);
+    m_editInvoiceNo = named<QLineEdit>("edtInVoiceNo", m_panel);
+    pair(2, 0, QStringLiteral("发票号"), m_editInvoiceNo);
     m_purchaseOnly = named<QCheckBox>("checkStockTotal", m_panel, QStringLiteral("数量,仅购进记录"));
     m_purchaseOnly->setChecked(true);
     grid->addWidget(m_purchaseOnly, 2, 2, Qt::AlignRight);
-    grid->addWidget(named<QLineEdit>("edtInStocktotal", m_panel), 2, 3);
+    m_editQuantity = named<QLineEdit>("edtInStocktotal", m_panel);
+    grid->addWidget(m_editQuantity, 2, 3);
     m_editSupplier = named<QLineEdit>("edtSupplyer", m_panel);
     pair(3, 0, QStringLiteral("供应商"), m_editSupplier);
     QPushButton *ok = namedButton(QStringLiteral("确 定"), "btnOk", m_panel);
@@ -364,30 +376,25 @@ void TfrmStockNote::buildPopup()
 
 void TfrmStockNote::fillLists()
 {
-    auto *drugKind = findChild<QComboBox *>(QStringLiteral("CmbDrugKind"));
-    auto *drugType = findChild<QComboBox *>(QStringLiteral("CmbDrugType"));
-    auto *cabinet = findChild<QComboBox *>(QStringLiteral("CmbCabinet"));
-    auto *operators = findChild<QComboBox *>(QStringLiteral("cmbOperMan"));
-    auto *conclusion = findChild<QComboBox *>(QStringLiteral("edtLast"));
-    drugKind->addItem(QStringLiteral("全部"));
-    drugType->addItem(QStringLiteral("全部"));
-    cabinet->addItem(QStringLiteral(" "));
-    operators->addItem(QString());
-    conclusion->addItem(QString());
+    m_drugKind->addItem(QStringLiteral("全部"));
+    m_drugType->addItem(QStringLiteral("全部"));
+    m_cabinet->addItem(QStringLiteral(" "));
+    m_operator->addItem(QString());
+    m_conclusion->addItem(QString());
     reportDataError(this, [&] {
         const LookupLists lists(*m_context.connection);
-        drugKind->addItems(LookupLists::trimmedNames(lists.kinds()));
-        drugType->addItems(LookupLists::names(lists.categories()));
-        cabinet->addItems(LookupLists::trimmedNames(lists.warehouses()));
-        conclusion->addItems(LookupLists::trimmedNames(lists.conclusions()));
+        m_drugKind->addItems(LookupLists::trimmedNames(lists.kinds()));
+        m_drugType->addItems(LookupLists::names(lists.categories()));
+        m_cabinet->addItems(LookupLists::trimmedNames(lists.warehouses()));
+        m_conclusion->addItems(LookupLists::trimmedNames(lists.conclusions()));
         for (const LookupEntry &user : lists.users()) {
             const QString name = user.name.trimmed();
-            operators->addItem(name);
+            m_operator->addItem(name);
             m_operatorIds << name + QLatin1Char('=') + user.key.trimmed();
         }
     });
-    conclusion->setCurrentIndex(0);
-    conclusion->setEditText(QString());
+    m_conclusion->setCurrentIndex(0);
+    m_conclusion->setEditText(QString());
 }
 
 void TfrmStockNote::applyRights()
@@ -395,12 +402,12 @@ void TfrmStockNote::applyRights()
     reportDataError(this, [this] { m_rights = getFormRights(*m_context.connection, m_context.login->FUserID, kModule); });
     m_context.login->gModuleRights = m_rights;
     const auto has = [this](const char *word) { return m_rights.contains(QLatin1String(word)); };
-    for (const char *name : {"btnPrintYs", "btnPrint", "btnPrintSum"})
-        findChild<QPushButton *>(QLatin1String(name))->setEnabled(has("PRINT"));
+    for (QPushButton *button : {m_acceptanceButton, m_printButton, m_summaryButton})
+        button->setEnabled(has("PRINT"));
     m_grid->previewAction()->setEnabled(has("PRINT"));
-    findChild<QPushButton *>(QStringLiteral("btnDel"))->setEnabled(has("DELETE"));
+    m_deleteButton->setEnabled(has("DELETE"));
     m_deleteAction->setEnabled(has("DELETE"));
-    findChild<QPushButton *>(QStringLiteral("btnExport"))->setEnabled(has("EXP"));
+    m_exportButton->setEnabled(has("EXP"));
     m_grid->saveAction()->setEnabled(has("EXP"));
     m_correctAction->setEnabled(has("CONFIG"));
     m_makeUpAction->setEnabled(has("CONFIG"));
@@ -413,8 +420,8 @@ void TfrmStockNote::applyRights()
 
 void TfrmStockNote::firstShown()
 {
-    findChild<QComboBox *>(QStringLiteral("CmbDrugNation"))->setCurrentIndex(0);
-    findChild<QComboBox *>(QStringLiteral("edtOrder"))->setCurrentIndex(0);
+    m_nation->setCurrentIndex(0);
+    m_order->setCurrentIndex(0);
     search();
 }
 
@@ -454,7 +461,6 @@ bool TfrmStockNote::eventFilter(QObject *watched, QEvent *event)
 
 PurchaseRecordFilter TfrmStockNote::filter() const
 {
-    const auto box = [this](const char *name) { return findChild<QComboBox *>(QLatin1String(name)); };
     PurchaseRecordFilter f;
     f.start = m_start->date();
     f.end = m_end->date();
@@ -464,13 +470,13 @@ PurchaseRecordFilter TfrmStockNote::filter() const
     f.drugName = m_drugName->text();
     f.drugNo = m_drugNo->text();
     f.supplier = m_supplier->text();
-    f.drugType = box("CmbDrugType")->currentText();
-    f.drugKind = box("CmbDrugKind")->currentText();
-    f.nation = box("CmbDrugNation")->currentIndex();
-    f.freeCondition = findChild<QLineEdit *>(QStringLiteral("edtSQL"))->text();
+    f.drugType = m_drugType->currentText();
+    f.drugKind = m_drugKind->currentText();
+    f.nation = m_nation->currentIndex();
+    f.freeCondition = m_freeCondition->text();
     f.hiddenInvoice = m_context.login->FUserInvoiceNo;
-    f.cabinet = box("CmbCabinet")->currentText();
-    const QString operatorName = box("cmbOperMan")->currentText().trimmed();
+    f.cabinet = m_cabinet->currentText();
+    const QString operatorName = m_operator->currentText().trimmed();
     if (!operatorName.isEmpty()) {
         for (const QString &entry : m_operatorIds) {
             if (entry.section(QLatin1Char('='), 0, 0) == operatorName) {
@@ -480,8 +486,8 @@ PurchaseRecordFilter TfrmStockNote::filter() const
         }
     }
     f.kind = m_kind->currentIndex();
-    f.gspType = box("cmbgspys")->currentIndex();
-    f.order = box("edtOrder")->currentIndex();
+    f.gspType = m_gspType->currentIndex();
+    f.order = m_order->currentIndex();
     return f;
 }
 
@@ -536,11 +542,11 @@ void TfrmStockNote::startCorrection()
     if (refusedToNonAdmin() || !hasCurrentRow())
         return;
     m_editing = PurchaseRecord::fromCurrentRow(*m_list);
-    findChild<QLabel *>(QStringLiteral("tDrugName"))->setText(m_editing.drugName);
-    findChild<QDateEdit *>(QStringLiteral("edtValidTime"))->setDate(m_editing.validTime);
-    findChild<QLineEdit *>(QStringLiteral("edtPasselNo"))->setText(m_editing.passelNo);
-    findChild<QLineEdit *>(QStringLiteral("edtInVoiceNo"))->setText(m_editing.invoiceNo);
-    findChild<QLineEdit *>(QStringLiteral("edtInStocktotal"))->setText(generalNumberText(m_editing.quantity));
+    m_editDrugName->setText(m_editing.drugName);
+    m_editValidTime->setDate(m_editing.validTime);
+    m_editPasselNo->setText(m_editing.passelNo);
+    m_editInvoiceNo->setText(m_editing.invoiceNo);
+    m_editQuantity->setText(generalNumberText(m_editing.quantity));
     m_editSupplier->setText(m_editing.supplierName);
     m_editSupplier->setReadOnly(!m_editing.supplierName.isEmpty());
     m_listOrPanel->setCurrentIndex(1);
@@ -574,7 +580,7 @@ void TfrmStockNote::cancelCorrection()
 void TfrmStockNote::confirmCorrection()
 {
     double quantity = 0;
-    if (!readNumberText(findChild<QLineEdit *>(QStringLiteral("edtInStocktotal"))->text(), &quantity)) {
+    if (!readNumberText(m_editQuantity->text(), &quantity)) {
         MessageService::warning(QStringLiteral("对不起，数量输入错误！"), QStringLiteral("警告"), this);
         return;
     }
@@ -589,9 +595,9 @@ void TfrmStockNote::confirmCorrection()
         return;
     }
     PurchaseCorrection c;
-    c.validTime = findChild<QDateEdit *>(QStringLiteral("edtValidTime"))->date();
-    c.passelNo = findChild<QLineEdit *>(QStringLiteral("edtPasselNo"))->text();
-    c.invoiceNo = findChild<QLineEdit *>(QStringLiteral("edtInVoiceNo"))->text();
+    c.validTime = m_editValidTime->date();
+    c.passelNo = m_editPasselNo->text();
+    c.invoiceNo = m_editInvoiceNo->text();
     c.quantity = quantity;
     c.purchaseOnly = m_purchaseOnly->isChecked();
     if (!m_editSupplier->isReadOnly())
@@ -744,18 +750,17 @@ void TfrmStockNote::printSummary()
 
 void TfrmStockNote::printAcceptance()
 {
-    auto *button = findChild<QPushButton *>(QStringLiteral("btnPrintYs"));
-    if (!button->isEnabled())
+    if (!m_acceptanceButton->isEnabled())
         return;
-    const QString kind = findChild<QComboBox *>(QStringLiteral("CmbDrugKind"))->currentText();
-    const QString gsp = findChild<QComboBox *>(QStringLiteral("cmbgspys"))->currentText();
+    const QString kind = m_drugKind->currentText();
+    const QString gsp = m_gspType->currentText();
     const QString unit = m_context.login->gCompanyName + QStringLiteral("【") + (kind.isEmpty() ? QString() : kind + QLatin1Char('-')) + gsp
         + QStringLiteral("】");
     printTemplate(QStringLiteral("药品质量验收记录.frf"),
                   {{QStringLiteral("isShopMan"), m_context.login->FIsAdmin},
                    {QStringLiteral("单位名称"), unit},
                    {QStringLiteral("时间段"), QString(dayText(m_start->date()) + QStringLiteral("至") + dayText(m_end->date()))},
-                   {QStringLiteral("合格"), findChild<QComboBox *>(QStringLiteral("edtLast"))->currentText().trimmed()}});
+                   {QStringLiteral("合格"), m_conclusion->currentText().trimmed()}});
 }
 
 void TfrmStockNote::exportList()

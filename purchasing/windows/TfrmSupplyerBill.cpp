@@ -189,11 +189,12 @@ QWidget *TfrmSupplyerBill::buildBillTab()
     grid->addWidget(new QLabel(pick("供应商名称:", "供应商名称:", "供货单位名称:"), group), 0, 4, Qt::AlignRight);
     grid->addLayout(supplierRow, 0, 5);
     grid->addWidget(new QLabel(QStringLiteral("单据编号  :"), group), 1, 0, Qt::AlignRight);
-    grid->addWidget(named<QLineEdit>("edtBillNo", group), 1, 1, 1, 3);
-    auto *maker = combo("edtOpMan", group);
-    maker->setEditable(true);
+    m_billNumber = named<QLineEdit>("edtBillNo", group);
+    grid->addWidget(m_billNumber, 1, 1, 1, 3);
+    m_maker = combo("edtOpMan", group);
+    m_maker->setEditable(true);
     grid->addWidget(new QLabel(QStringLiteral("制单人:"), group), 1, 4, Qt::AlignRight);
-    grid->addWidget(maker, 1, 5);
+    grid->addWidget(m_maker, 1, 5);
     if (m_source == PurchaseBillSource::Accepted) {
         m_serialRange = named<QCheckBox>("ckXH", group, QStringLiteral("序号从"));
         m_serialFrom = named<QSpinBox>("x1", group);
@@ -216,13 +217,13 @@ QWidget *TfrmSupplyerBill::buildBillTab()
     m_count = named<QLabel>("LTimes", group, QStringLiteral("计次:"));
     grid->addWidget(m_count, 2, 4, 1, 2);
     QPushButton *search = namedButton(pick("查  询", "查  询", "查    询"), "btSearch", group);
-    QPushButton *print = namedButton(pick("打  印", "打  印", "打   印"), "btprn1", group);
-    QPushButton *exportButton = namedButton(pick("导  出", "导  出", "导   出"), "btprn2", group);
+    m_billPrint = namedButton(pick("打  印", "打  印", "打   印"), "btprn1", group);
+    m_billExport = namedButton(pick("导  出", "导  出", "导   出"), "btprn2", group);
     QPushButton *clear = namedButton(QStringLiteral("清除条件"), "btClear", group);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(search);
-    buttons->addWidget(print);
-    buttons->addWidget(exportButton);
+    buttons->addWidget(m_billPrint);
+    buttons->addWidget(m_billExport);
     buttons->addWidget(clear);
     if (contract()) {
         QPushButton *remove = namedButton(QStringLiteral("删除单据"), "btDelete", group);
@@ -302,8 +303,8 @@ QWidget *TfrmSupplyerBill::buildBillTab()
     layout->addWidget(split, 1);
 
     connect(search, &QPushButton::clicked, this, &TfrmSupplyerBill::searchBills);
-    connect(print, &QPushButton::clicked, this, &TfrmSupplyerBill::printBill);
-    connect(exportButton, &QPushButton::clicked, this, &TfrmSupplyerBill::exportLines);
+    connect(m_billPrint, &QPushButton::clicked, this, &TfrmSupplyerBill::printBill);
+    connect(m_billExport, &QPushButton::clicked, this, &TfrmSupplyerBill::exportLines);
     connect(clear, &QPushButton::clicked, this, &TfrmSupplyerBill::clearConditions);
     connect(m_billGrid, &QAbstractItemView::clicked, this, &TfrmSupplyerBill::showBillLines);
     connect(m_billGrid, &QAbstractItemView::doubleClicked, this, &TfrmSupplyerBill::openDisplay);
@@ -322,32 +323,41 @@ QWidget *TfrmSupplyerBill::buildStatisticsTab()
         grid->addWidget(new QLabel(label, group), row, col * 2, Qt::AlignRight);
         grid->addWidget(control, row, col * 2 + 1);
     };
-    pair(0, 0, QStringLiteral("日 期 从"), datePicker("DtpStartTime", group));
-    pair(1, 0, QStringLiteral("到"), datePicker("DtpEndTime", group));
+    m_start = datePicker("DtpStartTime", group);
+    pair(0, 0, QStringLiteral("日 期 从"), m_start);
+    m_end = datePicker("DtpEndTime", group);
+    pair(1, 0, QStringLiteral("到"), m_end);
     QLayout *supplierRow = nullptr;
     m_statisticsSupplier = supplierBox("CmbSupperly", group, &supplierRow);
     grid->addWidget(new QLabel(QStringLiteral("供 应 商"), group), 2, 0, Qt::AlignRight);
     grid->addLayout(supplierRow, 2, 1);
-    auto *pinyin = named<QLineEdit>("EdtPY_Code", group);
-    forceCase(pinyin, LetterCase::Upper);
-    pair(0, 1, QStringLiteral("拼音编码"), pinyin);
-    pair(1, 1, QStringLiteral("通 用 名"), named<QLineEdit>("EdtDrugName", group));
-    auto *drugNo = named<QLineEdit>("edtDrugNo", group);
+    m_pinyin = named<QLineEdit>("EdtPY_Code", group);
+    forceCase(m_pinyin, LetterCase::Upper);
+    pair(0, 1, QStringLiteral("拼音编码"), m_pinyin);
+    m_drugName = named<QLineEdit>("EdtDrugName", group);
+    pair(1, 1, QStringLiteral("通 用 名"), m_drugName);
+    m_drugNo = named<QLineEdit>("edtDrugNo", group);
     auto *drugNoButton = named<QToolButton>("edtDrugNoButton", group);
     drugNoButton->setText(QStringLiteral("..."));
     auto *drugNoRow = new QHBoxLayout;
     drugNoRow->setSpacing(1);
-    drugNoRow->addWidget(drugNo, 1);
+    drugNoRow->addWidget(m_drugNo, 1);
     drugNoRow->addWidget(drugNoButton);
     grid->addWidget(new QLabel(QStringLiteral("编号"), group), 2, 2, Qt::AlignRight);
     grid->addLayout(drugNoRow, 2, 3);
-    pair(0, 2, QStringLiteral("药品种类"), combo("CmbDrugType", group));
-    pair(1, 2, QStringLiteral("药品类别"), combo("CmbDrugKind", group));
-    pair(2, 2, QStringLiteral("进 口 药"), combo("CmbDrugNation", group, {kAll, QStringLiteral("进口药"), QStringLiteral("非进口药")}));
-    pair(0, 3, QStringLiteral("存放仓库"), combo("CmbCabinet", group));
-    pair(1, 3, QStringLiteral("操作人"), combo("cmbOperMan", group));
+    m_drugType = combo("CmbDrugType", group);
+    pair(0, 2, QStringLiteral("药品种类"), m_drugType);
+    m_drugKind = combo("CmbDrugKind", group);
+    pair(1, 2, QStringLiteral("药品类别"), m_drugKind);
+    m_nation = combo("CmbDrugNation", group, {kAll, QStringLiteral("进口药"), QStringLiteral("非进口药")});
+    pair(2, 2, QStringLiteral("进 口 药"), m_nation);
+    m_cabinet = combo("CmbCabinet", group);
+    pair(0, 3, QStringLiteral("存放仓库"), m_cabinet);
+    m_operator = combo("cmbOperMan", group);
+    pair(1, 3, QStringLiteral("操作人"), m_operator);
     grid->addWidget(new QLabel(QStringLiteral("高    级"), group), 3, 0, Qt::AlignRight);
-    grid->addWidget(named<QLineEdit>("edtSQL", group), 3, 1, 1, 5);
+    m_freeCondition = named<QLineEdit>("edtSQL", group);
+    grid->addWidget(m_freeCondition, 3, 1, 1, 5);
     m_byTaxRate = named<QCheckBox>("CheckBox1", group, QStringLiteral("时间段统计"));
     m_byTaxRate->setChecked(true);
     grid->addWidget(m_byTaxRate, 2, 6, 1, 2);
@@ -369,10 +379,10 @@ QWidget *TfrmSupplyerBill::buildStatisticsTab()
         grid->setColumnStretch(col, 1);
     QPushButton *find = namedButton(QStringLiteral("查  询"), "BtnFind", group);
     m_statisticsPrint = namedButton(QStringLiteral("打 印"), "Button2", group);
-    QPushButton *exportButton = namedButton(QStringLiteral("导 出"), "Button4", group);
+    m_statisticsExport = namedButton(QStringLiteral("导 出"), "Button4", group);
     QPushButton *quit = namedButton(QStringLiteral("退 出"), "Button3", group);
     auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {find, m_statisticsPrint, exportButton, quit})
+    for (QPushButton *b : {find, m_statisticsPrint, m_statisticsExport, quit})
         buttons->addWidget(b);
     grid->addLayout(buttons, 0, 8, 4, 1);
 
@@ -392,7 +402,7 @@ QWidget *TfrmSupplyerBill::buildStatisticsTab()
     layout->addWidget(m_statisticsGrid, 1);
     connect(find, &QPushButton::clicked, this, &TfrmSupplyerBill::searchStatistics);
     connect(m_statisticsPrint, &QPushButton::clicked, this, &TfrmSupplyerBill::printStatistics);
-    connect(exportButton, &QPushButton::clicked, this, &TfrmSupplyerBill::exportStatistics);
+    connect(m_statisticsExport, &QPushButton::clicked, this, &TfrmSupplyerBill::exportStatistics);
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_byTaxRate, &QCheckBox::clicked, this, &TfrmSupplyerBill::statisticsOptionChanged);
     connect(drugNoButton, &QToolButton::clicked, this, &TfrmSupplyerBill::pickDrugNumber);
@@ -406,9 +416,9 @@ void TfrmSupplyerBill::applyRights()
     const bool print = m_rights.contains(QLatin1String("PRINT"));
     const bool exports = m_rights.contains(QLatin1String("EXP"));
     m_statisticsPrint->setEnabled(print);
-    findChild<QPushButton *>(QStringLiteral("btprn1"))->setEnabled(print);
-    findChild<QPushButton *>(QStringLiteral("Button4"))->setEnabled(exports);
-    findChild<QPushButton *>(QStringLiteral("btprn2"))->setEnabled(exports);
+    m_billPrint->setEnabled(print);
+    m_statisticsExport->setEnabled(exports);
+    m_billExport->setEnabled(exports);
     for (DataGrid *grid : {m_billGrid, m_lineGrid, m_statisticsGrid}) {
         grid->previewAction()->setEnabled(print);
         grid->saveAction()->setEnabled(exports);
@@ -425,34 +435,33 @@ void TfrmSupplyerBill::firstShown()
     fillLists();
     QDate today = QDate::currentDate();
     reportDataError(this, [&] { today = serverNow(*m_context.connection).date(); });
-    findChild<QDateEdit *>(QStringLiteral("DtpStartTime"))->setDate(today.addDays(-1));
-    findChild<QDateEdit *>(QStringLiteral("DtpEndTime"))->setDate(today);
+    m_start->setDate(today.addDays(-1));
+    m_end->setDate(today);
     m_billSupplier->clear();
 }
 
 void TfrmSupplyerBill::fillLists()
 {
-    const auto box = [this](const char *name) { return findChild<QComboBox *>(QLatin1String(name)); };
-    box("CmbDrugType")->addItem(kAll);
-    box("CmbDrugKind")->addItem(kAll);
-    box("CmbCabinet")->addItem(QString());
-    box("cmbOperMan")->addItem(QString());
+    m_drugType->addItem(kAll);
+    m_drugKind->addItem(kAll);
+    m_cabinet->addItem(QString());
+    m_operator->addItem(QString());
     reportDataError(this, [&] {
         const LookupLists lists(*m_context.connection);
-        box("CmbDrugType")->addItems(LookupLists::trimmedNames(lists.categories()));
-        box("CmbDrugKind")->addItems(LookupLists::trimmedNames(lists.kinds()));
-        box("CmbCabinet")->addItems(LookupLists::trimmedNames(lists.warehouses()));
+        m_drugType->addItems(LookupLists::trimmedNames(lists.categories()));
+        m_drugKind->addItems(LookupLists::trimmedNames(lists.kinds()));
+        m_cabinet->addItems(LookupLists::trimmedNames(lists.warehouses()));
         for (const LookupEntry &user : lists.users()) {
             const QString name = user.name.trimmed();
-            box("cmbOperMan")->addItem(name);
-            box("edtOpMan")->addItem(name);
+            m_operator->addItem(name);
+            m_maker->addItem(name);
             m_operatorIds << name + QLatin1Char('=') + user.key.trimmed();
         }
     });
-    box("edtOpMan")->setCurrentIndex(-1);
-    box("edtOpMan")->setEditText(QString());
-    for (const char *name : {"CmbDrugType", "CmbDrugKind", "CmbDrugNation", "CmbCabinet", "cmbOperMan"})
-        box(name)->setCurrentIndex(0);
+    m_maker->setCurrentIndex(-1);
+    m_maker->setEditText(QString());
+    for (QComboBox *box : {m_drugType, m_drugKind, m_nation, m_cabinet, m_operator})
+        box->setCurrentIndex(0);
 }
 
 QString TfrmSupplyerBill::operatorIdOf(const QString &name) const
@@ -478,9 +487,9 @@ void TfrmSupplyerBill::searchBills()
     PurchaseBillFilter f;
     f.from = QDateTime(m_from->date(), QTime(0, 0));
     f.to = QDateTime(m_to->date(), QTime(23, 59, 59));
-    f.billNumber = findChild<QLineEdit *>(QStringLiteral("edtBillNo"))->text();
+    f.billNumber = m_billNumber->text();
     f.supplier = m_billSupplier->text();
-    f.maker = findChild<QComboBox *>(QStringLiteral("edtOpMan"))->currentText();
+    f.maker = m_maker->currentText();
     if (m_serialRange && m_serialRange->isChecked()) {
         f.serialRange = true;
         f.serialFrom = m_serialFrom->value();
@@ -590,8 +599,8 @@ void TfrmSupplyerBill::previewGrid(DataGrid *grid)
             + QStringLiteral("供货商:") + supplier + QStringLiteral(" 单据号:") + number;
     } else {
         centre = company + pick("【采购统计输出】", "【拒收统计输出】", "【采购合同统计输出】") + QLatin1Char('\n')
-            + dayText(findChild<QDateEdit *>(QStringLiteral("DtpStartTime"))->date()) + QStringLiteral("至")
-            + dayText(findChild<QDateEdit *>(QStringLiteral("DtpEndTime"))->date())
+            + dayText(m_start->date()) + QStringLiteral("至")
+            + dayText(m_end->date())
             + (m_source == PurchaseBillSource::Accepted ? PurchaseBillQuery::directionLabel(direction()) : QString());
     }
     m_printer->setPageHeader(m_headerLeft, centre, m_headerRight);
@@ -612,30 +621,28 @@ void TfrmSupplyerBill::exportLines()
 void TfrmSupplyerBill::clearConditions()
 {
     m_billSupplier->clear();
-    findChild<QComboBox *>(QStringLiteral("edtOpMan"))->setEditText(QString());
-    findChild<QLineEdit *>(QStringLiteral("edtBillNo"))->clear();
+    m_maker->setEditText(QString());
+    m_billNumber->clear();
 }
 
 void TfrmSupplyerBill::searchStatistics()
 {
-    const auto box = [this](const char *name) { return findChild<QComboBox *>(QLatin1String(name)); };
-    const auto edit = [this](const char *name) { return findChild<QLineEdit *>(QLatin1String(name))->text(); };
     PurchaseStatisticsFilter f;
-    f.start = findChild<QDateEdit *>(QStringLiteral("DtpStartTime"))->date();
-    f.end = findChild<QDateEdit *>(QStringLiteral("DtpEndTime"))->date();
+    f.start = m_start->date();
+    f.end = m_end->date();
     f.byTaxRate = m_byTaxRate->isChecked();
     f.likePrefix = m_context.settings ? m_context.settings->gLikePrefix : QString();
-    f.pinyin = edit("EdtPY_Code");
-    f.drugName = edit("EdtDrugName");
-    f.drugNo = edit("edtDrugNo");
+    f.pinyin = m_pinyin->text();
+    f.drugName = m_drugName->text();
+    f.drugNo = m_drugNo->text();
     f.supplier = m_statisticsSupplier->text();
-    f.drugType = box("CmbDrugType")->currentText();
-    f.drugKind = box("CmbDrugKind")->currentText();
-    f.nation = box("CmbDrugNation")->currentIndex();
-    f.freeCondition = edit("edtSQL");
+    f.drugType = m_drugType->currentText();
+    f.drugKind = m_drugKind->currentText();
+    f.nation = m_nation->currentIndex();
+    f.freeCondition = m_freeCondition->text();
     f.hiddenInvoice = m_context.login->FUserInvoiceNo;
-    f.cabinet = box("CmbCabinet")->currentText();
-    const QString operatorName = box("cmbOperMan")->currentText().trimmed();
+    f.cabinet = m_cabinet->currentText();
+    const QString operatorName = m_operator->currentText().trimmed();
     if (!operatorName.isEmpty())
         f.operatorId = operatorIdOf(operatorName);
     f.direction = direction();
@@ -666,8 +673,7 @@ void TfrmSupplyerBill::printStatistics()
     Report report;
     report.setDataSource(QStringLiteral("DBUserQuery"), &source);
     report.setVariable(QStringLiteral("时间段"),
-                       PurchaseBillQuery::statisticsPeriod(m_source, findChild<QDateEdit *>(QStringLiteral("DtpStartTime"))->date(),
-                                                           findChild<QDateEdit *>(QStringLiteral("DtpEndTime"))->date(), direction()));
+                       PurchaseBillQuery::statisticsPeriod(m_source, m_start->date(), m_end->date(), direction()));
     ReportResult result = report.loadTemplate(name, Report::MissingTemplate::KeepLayout);
     if (!result) {
         MessageService::error(result.error(), QStringLiteral("错误"), this);
@@ -724,7 +730,7 @@ void TfrmSupplyerBill::pickDrugNumber()
 {
     Tfrmseletreefl picker(*m_context.connection, *m_context.login, this);
     const QString code = picker.pick().value_or(CategoryNode()).code;
-    findChild<QLineEdit *>(QStringLiteral("edtDrugNo"))->setText(code);
+    m_drugNo->setText(code);
     if (!code.isEmpty())
         searchStatistics();
 }

@@ -110,6 +110,22 @@ private:
     QCheckBox *m_byTaxRate = nullptr;
     QList<QRadioButton *> m_directions;
     QPushButton *m_statisticsPrint = nullptr;
+    QLineEdit *m_billNumber = nullptr;
+    QComboBox *m_maker = nullptr;
+    QPushButton *m_billPrint = nullptr;
+    QPushButton *m_billExport = nullptr;
+    QPushButton *m_statisticsExport = nullptr;
+    QDateEdit *m_start = nullptr;
+    QDateEdit *m_end = nullptr;
+    QLineEdit *m_pinyin = nullptr;
+    QLineEdit *m_drugName = nullptr;
+    QLineEdit *m_drugNo = nullptr;
+    QComboBox *m_drugType = nullptr;
+    QComboBox *m_drugKind = nullptr;
+    QComboBox *m_nation = nullptr;
+    QComboBox *m_cabinet = nullptr;
+    QComboBox *m_operator = nullptr;
+    QLineEdit *m_freeCondition = nullptr;
 };
 
 // "拒收单查询": the purchase bill query over the rejected lines, without rights, serial range or

@@ -193,12 +193,12 @@ QWidget *TfrmUpperLowLevel::buildPlanTab()
     auto *remove = namedButton(QStringLiteral("删 除"), "Button8", page);
     auto *change = namedButton(QStringLiteral("修改数量"), "Button9", page);
     auto *clear = namedButton(QStringLiteral("清 除"), "Button10", page);
-    auto *print = namedButton(QStringLiteral("打 印"), "SpeedButton6", page);
-    auto *exportButton = namedButton(QStringLiteral("导  出"), "Button2", page);
+    m_planPrint = namedButton(QStringLiteral("打 印"), "SpeedButton6", page);
+    m_planExport = namedButton(QStringLiteral("导  出"), "Button2", page);
     DataGrid *grid = makeGrid(3, "DBGrid3", planColumns(), page);
 
     auto *bar = new QHBoxLayout;
-    for (QWidget *control : std::initializer_list<QWidget *>{load, m_ckInprice, m_edtMonth, add, remove, change, clear, print, exportButton})
+    for (QWidget *control : std::initializer_list<QWidget *>{load, m_ckInprice, m_edtMonth, add, remove, change, clear, m_planPrint, m_planExport})
         bar->addWidget(control);
     bar->addStretch();
     bar->addWidget(closeGlyph(this, page));
@@ -214,8 +214,8 @@ QWidget *TfrmUpperLowLevel::buildPlanTab()
     connect(change, &QPushButton::clicked, this, &TfrmUpperLowLevel::changeNeed);
     connect(grid, &QAbstractItemView::doubleClicked, this, &TfrmUpperLowLevel::changeNeed);
     connect(clear, &QPushButton::clicked, this, &TfrmUpperLowLevel::clearPlan);
-    connect(print, &QPushButton::clicked, this, [this] { printGrid(3); });
-    connect(exportButton, &QPushButton::clicked, this, [this] { exportGrid(3); });
+    connect(m_planPrint, &QPushButton::clicked, this, [this] { printGrid(3); });
+    connect(m_planExport, &QPushButton::clicked, this, [this] { exportGrid(3); });
     return page;
 }
 
@@ -226,8 +226,8 @@ void TfrmUpperLowLevel::applyRights()
     m_context.login->gModuleRights = rights;
     const bool print = rights.contains(QStringLiteral("PRINT"));
     const bool exp = rights.contains(QStringLiteral("EXP"));
-    findChild<QPushButton *>(QStringLiteral("SpeedButton6"))->setVisible(print);
-    findChild<QPushButton *>(QStringLiteral("Button2"))->setVisible(exp);
+    m_planPrint->setVisible(print);
+    m_planExport->setVisible(exp);
     // One popup serves the three grids, so its items follow the plan's rights on every tab.
     for (DataGrid *grid : m_grids) {
         grid->previewAction()->setEnabled(print);

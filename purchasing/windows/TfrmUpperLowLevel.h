@@ -5,6 +5,7 @@
 #include "purchasing/StockLimitPlan.h"
 
 class QCheckBox;
+class QPushButton;
 class QSpinBox;
 class QTabWidget;
 
@@ -59,6 +60,8 @@ private:
     QTabWidget *m_pages;
     ClientDataSet *m_lists[3];
     DataGrid *m_grids[3];
+    QPushButton *m_planPrint = nullptr;
+    QPushButton *m_planExport = nullptr;
     ListSearchBox *m_search[2];
     GridPrinter *m_printer;
     QCheckBox *m_ckInprice;

@@ -60,7 +60,8 @@ Tfusetryit::Tfusetryit(SocketConnection &connection, const Batch &batch, QWidget
         {"edtSold", QStringLiteral("销售出库")},            {"edtOnHand", QStringLiteral("当前库存")}};
     for (const auto &[name, label] : figures) {
         form->addWidget(new QLabel(label, m_figuresPanel), row, 0);
-        form->addWidget(figureBox(name, m_figuresPanel), row++, 1);
+        m_figures << figureBox(name, m_figuresPanel);
+        form->addWidget(m_figures.last(), row++, 1);
     }
     for (const QString &note : {QStringLiteral("注意:调拨后,请另跟踪"), QStringLiteral("本步若有同时改库存,则以此时间后来计算,前不作准!"),
                                 QStringLiteral("本数据不完全正确,操作原因多变,有待探索!此仅供参考!"),
@@ -89,11 +90,9 @@ void Tfusetryit::confirmPassword()
             figures = PurchaseReconciliation::read(m_connection, m_batch.stockId, m_batch.passelNo, m_batch.validTime, m_batch.drugId);
         }))
         return;
-    const QList<std::pair<const char *, QString>> values = {{"edtPurchased", figures.purchased}, {"edtReturned", figures.returned},
-                                                            {"edtChanged", figures.changed},     {"edtOtherOut", figures.otherOut},
-                                                            {"edtSold", figures.sold},           {"edtOnHand", figures.onHand}};
-    for (const auto &[name, value] : values)
-        findChild<QLineEdit *>(QLatin1String(name))->setText(value);
+    const QStringList values{figures.purchased, figures.returned, figures.changed, figures.otherOut, figures.sold, figures.onHand};
+    for (int k = 0; k < m_figures.size(); ++k)
+        m_figures.at(k)->setText(values.at(k));
     m_passwordPanel->hide();
     m_figuresPanel->show();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 class QLineEdit;
@@ -36,6 +37,8 @@ private:
     QWidget *m_passwordPanel;
     QWidget *m_figuresPanel;
     QLineEdit *m_password;
+    // The six figures' boxes in the order PurchaseReconciliation gives them.
+    QList<QLineEdit *> m_figures;
 };
 
 } // namespace qwn

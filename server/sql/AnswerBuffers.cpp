@@ -8,6 +8,7 @@
 #include <atomic>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace qwn {
 
@@ -34,6 +35,45 @@ constexpr size_t kMostLent = 4096;
 std::atomic<qint64> g_room{0};
 std::atomic<qint64> g_held{0};
 
+// Small buffers (the answer of a till's lookup is a row or a few) are kept apart, for the next
+// answer written on the same thread (a connection's): each column of each answer would otherwise
+// take three blocks from the allocator and give them back, which cost a lookup more than reading
+// its row. Without a lock, one a place, and at most kSmallKeptBytes a thread, which the answers'
+// budget leaves out.
+constexpr qsizetype kSmallBuffer = 1024;
+constexpr qsizetype kSmallKeptBytes = 32 * 1024;
+constexpr int kSmallKeptColumns = 64;
+
+struct SmallKept
+{
+    std::vector<QByteArray> places[3]; // by kind, then column
+    qsizetype bytes = 0;
+};
+thread_local SmallKept t_small;
+
+void keepSmall(int column, AnswerBuffers::Kind kind, QByteArray &&buffer)
+{
+    std::vector<QByteArray> &places = t_small.places[kind];
+    if (column >= kSmallKeptColumns || t_small.bytes + buffer.capacity() > kSmallKeptBytes)
+        return;
+    if (size_t(column) >= places.size())
+        places.resize(size_t(column) + 1);
+    if (!places[size_t(column)].isNull())
+        return;
+    t_small.bytes += buffer.capacity();
+    places[size_t(column)] = std::move(buffer);
+}
+
+QByteArray takeSmall(int column, AnswerBuffers::Kind kind, qsizetype size)
+{
+    std::vector<QByteArray> &places = t_small.places[kind];
+    if (size_t(column) >= places.size() || places[size_t(column)].capacity() < size)
+        return QByteArray();
+    QByteArray taken = std::exchange(places[size_t(column)], QByteArray());
+    t_small.bytes -= taken.capacity();
+    return taken;
+}
+
 } // namespace
 
 void AnswerBuffers::keep(qint64 room)
@@ -48,7 +88,11 @@ bool AnswerBuffers::keeping()
 
 void AnswerBuffers::giveBack(int column, Kind kind, QByteArray buffer)
 {
-    if (!keeping() || !buffer.isDetached() || buffer.capacity() < kSmallest)
+    if (!keeping() || buffer.isNull() || !buffer.isDetached())
+        return;
+    if (buffer.capacity() <= kSmallBuffer)
+        return keepSmall(column, kind, std::move(buffer));
+    if (buffer.capacity() < kSmallest)
         return;
     const qint64 counted = buffer.size();
     // Its room past the last answer's bytes may still hold pages of a longer answer before it,
@@ -82,7 +126,11 @@ void AnswerBuffers::giveBack(int column, Kind kind, QByteArray buffer)
 
 QByteArray AnswerBuffers::take(int column, Kind kind, qsizetype size)
 {
-    if (!keeping() || size < kSmallest)
+    if (!keeping())
+        return QByteArray();
+    if (size <= kSmallBuffer)
+        return takeSmall(column, kind, size);
+    if (size < kSmallest)
         return QByteArray();
     QMutexLocker lock(&g_mutex);
     const auto it = g_kept.find({column, int(kind)});

@@ -11,7 +11,8 @@ namespace qwn {
 // page by page, and each of its columns moves at once into a buffer as large as it needs
 // instead of growing from block to block. Only where answers come back once sent (the server
 // program). What the store holds counts in the answers' budget and is given up first when that
-// budget runs short.
+// budget runs short. Small buffers (up to 1 KB) are kept by each thread for its own next answers
+// instead, at most 32 KB a thread: a till's lookup then takes none from the allocator.
 class AnswerBuffers
 {
 public:

@@ -969,28 +969,34 @@ void giveBack(std::vector<SqlResult::Column> &columns, int firstPlace = 0)
 
 } // namespace
 
-// A long list's buffers, given back once it was sent, hold the next answer's columns in the same
-// places: that answer reads its own values only, never bytes the earlier one left behind (it has
-// shorter texts and nulls elsewhere, and fewer rows or as many, as a list opened again).
+// The buffers of an answer, given back once it was sent, hold the next answer's columns in the
+// same places: that answer reads its own values only, never bytes the earlier one left behind (it
+// has shorter texts and nulls elsewhere, and fewer rows or as many, as a list opened again). A long
+// list's are kept in the answers' budget, a few rows' by the thread that wrote them.
 void TestTsqlLayer::buffersOfSentAnswersServeTheNext_data()
 {
+    QTest::addColumn<int>("firstRows");
     QTest::addColumn<int>("rows");
-    QTest::newRow("fewer rows") << 100000;
-    QTest::newRow("as many rows") << 150000;
+    QTest::addColumn<bool>("counted");
+    QTest::newRow("fewer rows") << 150000 << 100000 << true;
+    QTest::newRow("as many rows") << 150000 << 150000 << true;
+    QTest::newRow("a few rows after a few more") << 6 << 4 << false;
 }
 
 void TestTsqlLayer::buffersOfSentAnswersServeTheNext()
 {
+    QFETCH(int, firstRows);
     QFETCH(int, rows);
+    QFETCH(bool, counted);
     AnswerBuffers::keep(256 << 20);
     const auto stop = qScopeGuard([] {
         AnswerBuffers::keep(0);
         AnswerBuffers::release();
     });
-    std::vector<SqlResult::Column> first = numbersAndTexts(150000, QByteArray(40, 'x'), 5);
+    std::vector<SqlResult::Column> first = numbersAndTexts(firstRows, QByteArray(40, 'x'), 5);
     const char *firstSlots = first[0].slots.constData();
     giveBack(first);
-    QVERIFY(AnswerBuffers::held() > 0);
+    QCOMPARE(AnswerBuffers::held() > 0, counted);
 
     const std::vector<SqlResult::Column> second = numbersAndTexts(rows, QByteArray(3, 'y'), 3);
     // Written into the memory it already had (compared as addresses: QCOMPARE compares two

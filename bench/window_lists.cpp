@@ -22,8 +22,11 @@
 // one that waited longer for its turn. Last, the first open of each in its window, untimed in the
 // medians, beside its repeated open and raw SQLite's first read of the statement on a connection
 // of its own: the memory a server and a client take for a long list when they have none to reuse.
+// With cold, the server's and raw SQLite's copies of the set are put out of the system's file
+// cache before their first open, as on the first list of the day after the computer started.
+// QWN_BENCH_SERVER names another build of the server program to measure (an earlier one, say).
 //
-//   QT_QPA_PLATFORM=offscreen window_lists [runs]
+//   QT_QPA_PLATFORM=offscreen window_lists [runs] [cold]
 
 #include "bench/BenchShop.h"
 #include "bench/RowBatch.h"
@@ -60,6 +63,8 @@
 #include <QTimer>
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -352,6 +357,16 @@ void measure(const char *what, PaintWatch &watch, const std::function<void()> &p
     std::fflush(stdout);
 }
 
+// The file's pages out of the system's cache, written first where they are not yet on the disk.
+void putOutOfFileCache(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 || ::fdatasync(fd) != 0 || ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0)
+        std::fprintf(stderr, "%s stays in the file cache\n", qPrintable(path));
+    if (fd >= 0)
+        ::close(fd);
+}
+
 template <typename T>
 T *child(QWidget *window, const char *name)
 {
@@ -381,6 +396,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (argc > 1)
         g_runs = std::max(1, std::atoi(argv[1]));
+    const bool cold = argc > 2 && QByteArray(argv[2]) == "cold";
     test::AccountSetFixture set;
     SocketConnection &local = set.connection();
     std::printf("filling %d drugs, %d batches and %d sale lines...\n", bench::kDrugs, bench::kBatches, kSaleLines);
@@ -396,7 +412,13 @@ int main(int argc, char *argv[])
     const QString backup = set.home().path() + QStringLiteral("Backup/lists.bak");
     QFile::copy(backup, remote.filePath(set.databaseName().toLower() + QStringLiteral(".db")));
     QFile::copy(backup, rawFolder.filePath(QStringLiteral("raw.db")));
+    if (cold) {
+        putOutOfFileCache(remote.filePath(set.databaseName().toLower() + QStringLiteral(".db")));
+        putOutOfFileCache(rawFolder.filePath(QStringLiteral("raw.db")));
+    }
     test::ServerProcess server;
+    if (qEnvironmentVariableIsSet("QWN_BENCH_SERVER"))
+        server.setProgram(qEnvironmentVariable("QWN_BENCH_SERVER"));
     QString output;
     if (!server.start(remote.path(), &output)) {
         std::fprintf(stderr, "the server program did not start: %s\n", qPrintable(output));
@@ -424,7 +446,8 @@ int main(int argc, char *argv[])
     context.connection = &tcp;
     context.settings = &settings;
     context.modes = &modes;
-    std::printf("over TCP, medians of %d runs; the ratio is the whole list's to raw SQLite's whole statement\n", g_runs);
+    std::printf("over TCP, medians of %d runs; the ratio is the whole list's to raw SQLite's whole statement%s\n", g_runs,
+                cold ? "; the set's files out of the system's cache before their first open" : "");
 
     {
         TfrmRetail2 till(context);

@@ -1,6 +1,7 @@
 #include "server/sql/SqlEngine.h"
 #include "server/sql/AnswerBuffers.h"
 #include "server/sql/DateText.h"
+#include "server/sql/SetReadAhead.h"
 #include "server/sql/SqlFunctions.h"
 #include "server/sql/SqliteHeap.h"
 #include "server/sql/StatementSplitter.h"
@@ -334,6 +335,9 @@ void SqlEngine::openFile(const QString &path, bool create, const QString &databa
     }
     sqlite3_set_authorizer(m_db, &SqlEngine::authorize, this);
     setGuarded(m_guarded);
+    // As far as the memory map reaches, the set's pages go into the system's cache off the
+    // requests' path, from the first open of the day on (see SetReadAhead.h).
+    readSetAhead(path, m_sizing.mmapBytes);
 }
 
 // The actions client SQL may take. Anything else (ATTACH, pragmas, virtual tables, a new action

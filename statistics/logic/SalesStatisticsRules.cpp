@@ -1,5 +1,6 @@
 #include "statistics/SalesStatisticsRules.h"
 
+#include "common/LookupLists.h"
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
@@ -142,14 +143,12 @@ int SalesStatisticsRules::customerNumber(SocketConnection &connection, const QSt
 {
     int number = kNoCustomer;
     if (!card.trimmed().isEmpty()) {
-        const ResultSet r = connection.query(provider, QStringLiteral("Select Customer_ID,InsureID from Customer where InsureID=")
-                                                           + sqlTextLiteral(card.trimmed()));
+        const ResultSet r = connection.query(provider, Sql("Select Customer_ID,InsureID from Customer where InsureID=") + Sql::text(card.trimmed()));
         if (r.rowCount() > 0)
             number = r.value(0, 0).toInt();
     }
     if (!name.trimmed().isEmpty()) {
-        const ResultSet r = connection.query(provider, QStringLiteral("Select Customer_ID,Name from Customer where Name=")
-                                                           + sqlTextLiteral(name.trimmed()));
+        const ResultSet r = connection.query(provider, Sql("Select Customer_ID,Name from Customer where Name=") + Sql::text(name.trimmed()));
         if (r.rowCount() > 0)
             number = r.value(0, 0).toInt();
     }
@@ -213,26 +212,9 @@ QString SalesStatisticsRules::prescriptionClassCondition(int index, const QStrin
     return QStringLiteral(" and %1cflb=%2").arg(alias).arg(index);
 }
 
-QList<QPair<QString, QString>> SalesStatisticsRules::firstLevelCategories(SocketConnection &connection,
-                                                                         const QString &provider)
+QStringList SalesStatisticsRules::secondLevelCategories(SocketConnection &connection, const QString &firstLevelCode)
 {
-    QList<QPair<QString, QString>> pairs;
-    const ResultSet r = connection.query(provider, QStringLiteral("Select CodeID,Name from DrugType"));
-    for (int row = 0; row < r.rowCount(); ++row)
-        pairs.append({r.value(row, 1).toString(), r.value(row, 0).toString()});
-    return pairs;
-}
-
-QStringList SalesStatisticsRules::secondLevelCategories(SocketConnection &connection, const QString &provider,
-                                                        const QString &firstLevelCode)
-{
-    // The codes are texts such as "01": compared as a number they would match nothing.
-    const ResultSet r = connection.query(provider, QStringLiteral("Select Name from DrugType1 Where Parent_CodeID=")
-                                                       + sqlTextLiteral(firstLevelCode));
-    QStringList names{kAll};
-    for (int row = 0; row < r.rowCount(); ++row)
-        names << r.value(row, 0).toString();
-    return names;
+    return QStringList{kAll} + LookupLists::names(LookupLists(connection).subcategories(firstLevelCode));
 }
 
 } // namespace qwn

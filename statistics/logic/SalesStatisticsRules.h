@@ -102,10 +102,8 @@ public:
     // Prescription class box: 0 "全部", 1 single-track, 2 dual-track.
     static QString prescriptionClassCondition(int index, const QString &alias = QString());
 
-    // The category cascade: first-level (name, code) pairs and the second-level names under a code.
-    static QList<QPair<QString, QString>> firstLevelCategories(SocketConnection &connection, const QString &provider);
-    static QStringList secondLevelCategories(SocketConnection &connection, const QString &provider,
-                                             const QString &firstLevelCode);
+    // The category cascade: 全部 and the second-level names under a first-level code.
+    static QStringList secondLevelCategories(SocketConnection &connection, const QString &firstLevelCode);
 };
 
 } // namespace qwn

@@ -2,6 +2,7 @@
 
 #include "common/SqlValue.h"
 #include "common/TextRoutines.h"
+#include "data/SocketConnection.h"
 #include "statistics/SalesStatisticsRules.h"
 
 namespace qwn {
@@ -151,9 +152,9 @@ QString StockValuationQuery::splitPackStatement(const SplitPackFilter &filter)
     return QStringLiteral("SELECT *  FROM ViewPartTotalinfo") + list.text();
 }
 
-QString StockValuationQuery::splitPackDeleteStatement(qint64 autoIndex)
+void StockValuationQuery::deleteSplitPack(SocketConnection &connection, qint64 autoIndex)
 {
-    return QStringLiteral("delete PartStockInfo where AutoIndex=") + QString::number(autoIndex);
+    connection.execute(QStringLiteral("CommandQry"), Sql("delete PartStockInfo where AutoIndex=") + Sql::key(autoIndex));
 }
 
 } // namespace qwn

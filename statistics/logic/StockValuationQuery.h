@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QDate>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 
 namespace qwn {
+
+class SocketConnection;
 
 // The filters of the stock lists (stock valuation, stock register): what the boxes show, as
 // texts and entry numbers. Names equal to "全部" or empty filter nothing.
@@ -56,7 +59,7 @@ private:
 };
 
 // The statements of the stock valuation: the stock in three shapes over ViewStockTotal_OK, the
-// split-pack stock over ViewPartTotalinfo and the deletion of an opened pack.
+// split-pack stock over ViewPartTotalinfo; and the deletion of an opened pack.
 class StockValuationQuery
 {
 public:
@@ -69,7 +72,8 @@ public:
     // The normal shape selects the given fields (a window's grid columns, hidden ones included).
     static QString statement(Shape shape, const StockFilter &filter, const QStringList &fields = normalFields());
     static QString splitPackStatement(const SplitPackFilter &filter);
-    static QString splitPackDeleteStatement(qint64 autoIndex);
+    // Deletes the opened pack (PartStockInfo.AutoIndex); the batch it came from keeps its stock.
+    static void deleteSplitPack(SocketConnection &connection, qint64 autoIndex);
 };
 
 } // namespace qwn

@@ -1,6 +1,7 @@
 #include "statistics/RetailSummaryTab.h"
 
 #include "common/DataErrorText.h"
+#include "common/LookupLists.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/LookUpBox.h"
@@ -9,7 +10,6 @@
 #include "data/SocketConnection.h"
 #include "platform/grid/DataGrid.h"
 #include "statistics/FieldRows.h"
-#include "wire/ResultSet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -181,30 +181,25 @@ QToolButton *RetailSummaryTab::drugNumberPrefixMenu()
 // The lists are read once the window shows. Long but flat: one list after the other.
 void RetailSummaryTab::fillLists(SocketConnection &c, const QStringList &operators)
 {
-    m_supplierList->close();
-    m_supplierList->setCommandText(QStringLiteral("Select PY_Code,Name from SupplyerInfo order by Py_Code"));
-    m_supplierList->open();
+    const LookupLists lists(c);
+    lists.openSuppliersByPinyin(*m_supplierList);
     m_supplierLookUp->setListSource(m_supplierList, {QStringLiteral("PY_Code"), QStringLiteral("Name")}, QStringLiteral("Name"));
 
-    const ResultSet suppliers = c.query(kProvider, QStringLiteral("Select Supplyer_ID,Name from SupplyerInfo"));
-    m_supplierIds = {{QString(), QString()}};
+    readSupplierIds(c);
     QStringList names{QString(), kAll};
-    for (int row = 0; row < suppliers.rowCount(); ++row) {
-        m_supplierIds.append({suppliers.value(row, 1).toString(), suppliers.value(row, 0).toString()});
-        names << suppliers.value(row, 1).toString();
-    }
+    for (int k = 1; k < m_supplierIds.size(); ++k)
+        names << m_supplierIds.at(k).first;
     m_cboSele->setCurrentIndex(0);
     m_cboStr->clear();
     m_cboStr->addItems(names);
     m_cboStr->setCurrentIndex(0);
 
     fillBox(m_payWay, m_shared.payWays.boxItems());
-    if (QComboBox *zoneBox = m_zone) {
-        const ResultSet zones = c.query(kProvider, QStringLiteral("select * from QuYu"));
-        zoneBox->clear();
-        zoneBox->addItem(kAll);
-        for (int row = 0; row < zones.rowCount(); ++row)
-            zoneBox->addItem(zones.value(row, zones.columnIndex(QStringLiteral("Name"))).toString());
+    if (m_zone) {
+        const QStringList zones = LookupLists::names(lists.zones());
+        m_zone->clear();
+        m_zone->addItem(kAll);
+        m_zone->addItems(zones);
     }
     fillOperators(m_drugBoxes.oper, operators);
     m_memberClass->clear();
@@ -306,23 +301,12 @@ void RetailSummaryTab::supplierOrMakerChanged()
     m_cboStr->clear();
     if (m_cboSele->currentIndex() == 1) {
         QStringList names{QString(), kAll};
-        reportDataError(owner(), [&] {
-            const ResultSet makers = connection().query(QStringLiteral("UsersQuery"), QStringLiteral("Select * from ManufactureInfo"));
-            const int column = makers.columnIndex(QStringLiteral("manu_Name"));
-            for (int row = 0; row < makers.rowCount(); ++row)
-                names << makers.value(row, column).toString();
-        });
+        reportDataError(owner(), [&] { names << LookupLists::names(LookupLists(connection()).manufacturers()); });
         m_cboStr->addItems(names);
     } else {
         if (cashierOnly()) {
             // The cashier's window reads the suppliers again, so one added meanwhile has its key.
-            reportDataError(owner(), [&] {
-                const ResultSet suppliers
-                    = connection().query(QStringLiteral("UsersQuery"), QStringLiteral("Select Supplyer_ID,Name from SupplyerInfo"));
-                m_supplierIds = {{QString(), QString()}};
-                for (int row = 0; row < suppliers.rowCount(); ++row)
-                    m_supplierIds.append({suppliers.value(row, 1).toString(), suppliers.value(row, 0).toString()});
-            });
+            reportDataError(owner(), [&] { readSupplierIds(connection()); });
         }
         QStringList names{QString(), kAll};
         for (int k = 1; k < m_supplierIds.size(); ++k)
@@ -330,6 +314,13 @@ void RetailSummaryTab::supplierOrMakerChanged()
         m_cboStr->addItems(names);
     }
     m_cboStr->setCurrentIndex(0);
+}
+
+void RetailSummaryTab::readSupplierIds(SocketConnection &c)
+{
+    m_supplierIds = {{QString(), QString()}};
+    for (const LookupEntry &supplier : LookupLists(c).suppliers())
+        m_supplierIds.append({supplier.name, supplier.key});
 }
 
 void RetailSummaryTab::showSupplierLookUp()

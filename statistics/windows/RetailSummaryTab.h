@@ -47,6 +47,8 @@ private:
     void setColumns(const SalesSummaryInput &input);
     void print();
     void supplierOrMakerChanged();
+    // The suppliers' names with their keys, headed by a blank.
+    void readSupplierIds(SocketConnection &connection);
     void showSupplierLookUp();
     bool keyPressed(QLineEdit *box, int key);
 

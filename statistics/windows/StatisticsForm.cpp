@@ -262,7 +262,7 @@ void Categories::follow(QWidget *owner, SocketConnection &connection, QComboBox 
         return;
     }
     QStringList names;
-    if (!reportDataError(owner, [&] { names = SalesStatisticsRules::secondLevelCategories(connection, kProvider, codeOf(chosen)); }))
+    if (!reportDataError(owner, [&] { names = SalesStatisticsRules::secondLevelCategories(connection, codeOf(chosen)); }))
         return;
     if (none == NoneListed::KeepBox && names.size() <= 1)
         return;

@@ -10,7 +10,6 @@
 #include "masterdata/CategoryPicks.h"
 #include "masterdata/Tfrmseletreefl.h"
 #include "statistics/SalesStatisticsRules.h"
-#include "wire/ResultSet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -180,23 +179,21 @@ QDate StockFilterPanel::to() const
 void StockFilterPanel::fillLists()
 {
     SocketConnection &c = *m_context.connection;
+    const LookupLists lists(c);
     if (m_lookUp) {
-        m_supplierList->close();
-        m_supplierList->setCommandText(QStringLiteral("Select * from SupplyerInfo order by Py_Code"));
-        m_supplierList->open();
+        lists.openSuppliersByPinyin(*m_supplierList);
         m_lookUp->setListSource(m_supplierList, {QStringLiteral("PY_Code"), QStringLiteral("Name")}, QStringLiteral("Name"));
     }
     m_categories.refill(c, {{m_type, m_type1}});
     fillKinds(c, {m_kind});
-    fillBox(m_cabinet, QStringList{QString()} + LookupLists::trimmedNames(LookupLists(c).warehouses()));
+    fillBox(m_cabinet, QStringList{QString()} + LookupLists::trimmedNames(lists.warehouses()));
     if (m_name) {
         m_nameKind->setCurrentIndex(0);
         fillSupplierNames();
     }
     if (m_conclusion)
-        fillBox(m_conclusion, QStringList{QString()}
-                                     + trimmedNames(c.query(kProvider, QStringLiteral("Select * from Conclusion")), "Name"));
-    fillBox(m_zone, QStringList{kAll} + trimmedNames(c.query(kProvider, QStringLiteral("select * from QuYu")), "Name"));
+        fillBox(m_conclusion, QStringList{QString()} + LookupLists::trimmedNames(lists.conclusions()));
+    fillBox(m_zone, QStringList{kAll} + LookupLists::trimmedNames(lists.zones()));
     m_imported->setCurrentIndex(0);
     m_way->setCurrentIndex(0);
     m_prescription->setCurrentIndex(0);
@@ -204,12 +201,12 @@ void StockFilterPanel::fillLists()
 
 void StockFilterPanel::fillSupplierNames()
 {
-    const ResultSet suppliers = m_context.connection->query(kProvider, QStringLiteral("Select * from SupplyerInfo"));
-    const QStringList names = trimmedNames(suppliers, "Name");
-    const QStringList ids = trimmedNames(suppliers, "Supplyer_ID");
+    QStringList names;
     m_supplierIds = {{QString(), QString()}};
-    for (int k = 0; k < names.size(); ++k)
-        m_supplierIds.append({names.at(k), ids.at(k)});
+    for (const LookupEntry &supplier : LookupLists(*m_context.connection).suppliers()) {
+        names << supplier.name.trimmed();
+        m_supplierIds.append({names.last(), supplier.key.trimmed()});
+    }
     fillBox(m_name, QStringList{QString()} + names);
 }
 
@@ -217,9 +214,7 @@ void StockFilterPanel::nameKindChanged()
 {
     reportDataError(this, [this] {
         if (m_nameKind->currentIndex() == 1)
-            fillBox(m_name, QStringList{QString()}
-                                   + trimmedNames(m_context.connection->query(kProvider, QStringLiteral("Select * from ManufactureInfo")),
-                                                  "manu_Name"));
+            fillBox(m_name, QStringList{QString()} + LookupLists::trimmedNames(LookupLists(*m_context.connection).manufacturers()));
         else
             fillSupplierNames();
     });
@@ -236,7 +231,7 @@ void StockFilterPanel::cascade(QComboBox *first, QComboBox *second, bool ignoreE
     }
     QStringList names;
     try {
-        names = SalesStatisticsRules::secondLevelCategories(*m_context.connection, kProvider, m_categories.codeOf(name));
+        names = SalesStatisticsRules::secondLevelCategories(*m_context.connection, m_categories.codeOf(name));
     } catch (const DataError &e) {
         if (!ignoreErrors)
             throw;

@@ -1,6 +1,7 @@
 #include "statistics/TfrmDiChengFanLi.h"
 
 #include "common/IniFile.h"
+#include "common/LookupLists.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -13,7 +14,6 @@
 #include "platform/grid/GridPrinter.h"
 #include "statistics/CommissionStatistics.h"
 #include "statistics/StatisticsGridColumns.h"
-#include "wire/ResultSet.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -209,13 +209,11 @@ void TfrmDiChengFanLi::applyRights()
 void TfrmDiChengFanLi::firstShown()
 {
     readLists([this](SocketConnection &c) {
-        m_suppliers->close();
-        m_suppliers->setCommandText(QStringLiteral("Select PY_Code,Name from SupplyerInfo order by Py_Code"));
-        m_suppliers->open();
+        const LookupLists lists(c);
+        lists.openSuppliersByPinyin(*m_suppliers);
         m_supplierLookUp->setListSource(m_suppliers, {QStringLiteral("PY_Code"), QStringLiteral("Name")}, QStringLiteral("Name"));
         m_cboSele->setCurrentIndex(0);
-        fillBox(m_cboStr, QStringList{QString(), kAll}
-                              + trimmedNames(c.query(kProvider, QStringLiteral("Select Supplyer_ID,Name from SupplyerInfo")), "Name"));
+        fillBox(m_cboStr, QStringList{QString(), kAll} + LookupLists::trimmedNames(lists.suppliers()));
         m_payWays = PayWays::read(c);
         fillBox(m_payWay, m_payWays.boxItems());
         fillBox(m_drugBoxes.oper, operatorIds(c));
@@ -249,7 +247,7 @@ void TfrmDiChengFanLi::supplierOrMakerChanged()
     if (m_cboSele->currentIndex() == 1) {
         QStringList names{QString(), kAll};
         reportDataError(this, [&] {
-            names << trimmedNames(m_context.connection->query(kProvider, QStringLiteral("Select * from ManufactureInfo")), "manu_Name");
+            names << LookupLists::trimmedNames(LookupLists(*m_context.connection).manufacturers());
         });
         m_cboStr->addItems(names);
     }
@@ -261,8 +259,7 @@ void TfrmDiChengFanLi::openMemberLookUp()
     if (!m_members->active()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         reportDataError(this, [this] {
-            m_members->setCommandText(QStringLiteral("Select PY_Code,Name from Customer order by Py_Code"));
-            m_members->open();
+            LookupLists(*m_context.connection).openMembersByPinyin(*m_members);
             m_customerLookUp->setListSource(m_members, {QStringLiteral("PY_Code"), QStringLiteral("Name")}, QStringLiteral("Name"));
         });
         QApplication::restoreOverrideCursor();

@@ -1,6 +1,7 @@
 #include "statistics/TfrmRetailStat.h"
 
 #include "common/IniFile.h"
+#include "common/LookupLists.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
@@ -119,45 +120,9 @@ ClientDataSet *TfrmRetailStat::ordinaryResult() const
     return m_ordinary ? m_ordinary->result() : nullptr;
 }
 
-void TfrmRetailStat::summarySearch()
-{
-    m_summary->search();
-}
-
 void TfrmRetailStat::lineSearch()
 {
     m_lines->search();
-}
-
-void TfrmRetailStat::splitSummarySearch()
-{
-    m_splitSummary->search();
-}
-
-void TfrmRetailStat::splitLineSearch()
-{
-    m_splitLines->search();
-}
-
-void TfrmRetailStat::insuranceStatistics(bool reconciliation)
-{
-    m_insurance->statistics(reconciliation);
-}
-
-void TfrmRetailStat::ordinaryStatistics()
-{
-    if (m_ordinary)
-        m_ordinary->statistics();
-}
-
-void TfrmRetailStat::deleteSaleLine()
-{
-    m_lines->deleteLine();
-}
-
-void TfrmRetailStat::deleteSplitPackLine()
-{
-    m_splitLines->deleteLine();
 }
 
 void TfrmRetailStat::applyRights()
@@ -218,9 +183,7 @@ void TfrmRetailStat::firstShown()
 {
     readLists([this](SocketConnection &c) {
         if (cashierOnly()) {
-            m_customerList->close();
-            m_customerList->setCommandText(QStringLiteral("Select * from Customer order by Py_Code"));
-            m_customerList->open();
+            LookupLists(c).openMembersByPinyin(*m_customerList);
             m_summary->setCustomerList(m_customerList);
             m_lines->setCustomerList(m_customerList);
         }

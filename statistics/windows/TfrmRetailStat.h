@@ -35,14 +35,7 @@ public:
     ClientDataSet *insuranceResult() const;
     ClientDataSet *ordinaryResult() const;
 
-    void summarySearch();       // 查  询 of the summary
-    void lineSearch();          // 查  询 of the sale lines
-    void splitSummarySearch();  // 查  询 of the split-pack summary
-    void splitLineSearch();     // 查  询 of the split-pack lines
-    void insuranceStatistics(bool reconciliation); // 统 计 and 对帐检索
-    void ordinaryStatistics();  // 统 计 of the ordinary sales
-    void deleteSaleLine();      // 删 除 of the sale lines
-    void deleteSplitPackLine(); // 删 除 of the split-pack lines
+    void lineSearch(); // 查  询 of the sale lines
 
 protected:
     // The cashier's own version: every operator box fixed to the user, no ordinary statistics, no

@@ -2,6 +2,7 @@
 
 #include "common/ExportDataSetToExcel.h"
 #include "common/IniFile.h"
+#include "common/LookupLists.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FileDialogs.h"
@@ -16,7 +17,6 @@
 #include "statistics/SalesAnalysis.h"
 #include "statistics/StatisticsGridColumns.h"
 #include "statistics/TaxRateStatistics.h"
-#include "wire/ResultSet.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -262,14 +262,11 @@ bool TfrmRetailStatFX::event(QEvent *event)
 
 void TfrmRetailStatFX::fillSuppliers()
 {
-    const ResultSet suppliers = m_context.connection->query(kProvider, QStringLiteral("Select * from SupplyerInfo"));
     m_supplierIds.clear();
     QStringList items{QStringLiteral(" "), kAll};
-    const int id = suppliers.columnIndex(QStringLiteral("Supplyer_ID"));
-    const int name = suppliers.columnIndex(QStringLiteral("Name"));
-    for (int row = 0; row < suppliers.rowCount(); ++row) {
-        items << suppliers.value(row, name).toString().trimmed();
-        m_supplierIds.append({items.last(), suppliers.value(row, id).toString().trimmed()});
+    for (const LookupEntry &supplier : LookupLists(*m_context.connection).suppliers()) {
+        items << supplier.name.trimmed();
+        m_supplierIds.append({items.last(), supplier.key.trimmed()});
     }
     fillBox(m_cboStr, items);
 }
@@ -283,7 +280,7 @@ void TfrmRetailStatFX::firstShown()
         for (QComboBox *box : {m_drugBoxes.oper, m_categoryFilters.cashier, m_taxFilters.cashier})
             fillBox(box, users);
         fillBox(m_customer, QStringList{kAll, QStringLiteral("会员"), QStringLiteral("非会员")}
-                                + trimmedNames(c.query(kProvider, QStringLiteral("Select Name from Customer")), "Name"));
+                                + LookupLists::trimmedNames(LookupLists(c).members()));
         m_payWays = PayWays::read(c);
         fillBox(m_categoryFilters.payWay, m_payWays.boxItems());
         fillBox(m_taxFilters.payWay, m_payWays.boxItems());
@@ -324,8 +321,8 @@ void TfrmRetailStatFX::supplierOrMakerChanged()
             fillSuppliers();
             return;
         }
-        const ResultSet makers = m_context.connection->query(kProvider, QStringLiteral("Select * from ManufactureInfo"));
-        fillBox(m_cboStr, QStringList{QStringLiteral(" "), kAll} + trimmedNames(makers, "manu_Name"));
+        fillBox(m_cboStr, QStringList{QStringLiteral(" "), kAll}
+                              + LookupLists::trimmedNames(LookupLists(*m_context.connection).manufacturers()));
     });
     m_cboStr->setCurrentIndex(0);
 }

@@ -1,6 +1,7 @@
 #include "statistics/TfrmRetailStatSYYTJ.h"
 
 #include "common/IniFile.h"
+#include "common/LookupLists.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -14,7 +15,6 @@
 #include "platform/grid/GridPrinter.h"
 #include "statistics/CashierBusinessQuery.h"
 #include "statistics/StatisticsGridColumns.h"
-#include "wire/ResultSet.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -295,9 +295,7 @@ QWidget *TfrmRetailStatSYYTJ::buildOrdinaryTab()
 void TfrmRetailStatSYYTJ::firstShown()
 {
     readLists([this](SocketConnection &c) {
-        m_members->close();
-        m_members->setCommandText(QStringLiteral("Select * from Customer order by Py_Code"));
-        m_members->open();
+        LookupLists(c).openMembersByPinyin(*m_members);
         m_customerLookUp->setListSource(m_members, {QStringLiteral("PY_Code"), QStringLiteral("Name")}, QStringLiteral("Name"));
         m_customer->setCurrentText(QString());
 

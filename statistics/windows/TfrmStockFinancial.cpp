@@ -401,9 +401,7 @@ void TfrmStockFinancial::deleteSplitPack()
         == MsgCancel)
         return;
     const qint64 key = m_parts->fieldByName(QStringLiteral("AutoIndex")).asInteger();
-    if (reportDataError(this, [&] {
-            m_context.connection->execute(QStringLiteral("CommandQry"), StockValuationQuery::splitPackDeleteStatement(key));
-        }))
+    if (reportDataError(this, [&] { StockValuationQuery::deleteSplitPack(*m_context.connection, key); }))
         splitPackQuery();
 }
 

@@ -335,10 +335,7 @@ void TestSalesStatisticsRules::secondLevelCategoriesByTextCode()
     shop.run("insert into DrugType (CodeID,Name) values ('01','西药')");
     shop.run("insert into DrugType1 (CodeID,Parent,Name,parent_CodeID) values ('01',1,'抗生素','01')");
     shop.run("insert into DrugType1 (CodeID,Parent,Name,parent_CodeID) values ('01',2,'丸剂','1')");
-    const auto first = Rules::firstLevelCategories(shop.set.connection(), kQuery);
-    QCOMPARE(first.size(), 1);
-    QCOMPARE(first.at(0).second, QStringLiteral("01"));
-    QCOMPARE(Rules::secondLevelCategories(shop.set.connection(), kQuery, QStringLiteral("01")),
+    QCOMPARE(Rules::secondLevelCategories(shop.set.connection(), QStringLiteral("01")),
              QStringList({QStringLiteral("全部"), QStringLiteral("抗生素")}));
 }
 

@@ -252,7 +252,7 @@ void TestStockValuationQuery::splitPack()
 
 void TestStockValuationQuery::splitPackDeleteTakesOnlyThePack()
 {
-    m_shop->connection().execute(kProvider, StockValuationQuery::splitPackDeleteStatement(1));
+    StockValuationQuery::deleteSplitPack(m_shop->connection(), 1);
     QCOMPARE(rows(u"select AutoIndex from PartStockInfo"_s), QStringList{u"2"_s});
     QCOMPARE(rows(u"select InStockTotal from Stock where Stock_ID=1"_s), QStringList{u"10"_s});
 }

@@ -2,8 +2,6 @@
 
 #include "common/MoneyValue.h"
 #include "common/ServerTime.h"
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 
@@ -15,34 +13,33 @@ const QString kCommand = QStringLiteral("CommandQry");
 
 } // namespace
 
-QString MemberReceipts::allMembersSql()
+Sql MemberReceipts::allMembersSql()
 {
-    return QStringLiteral("Select * from Customer order by InsureID");
+    return "Select * from Customer order by InsureID";
 }
 
-QString MemberReceipts::searchSql(int searchType, const QString &text, const QString &likePrefix)
+Sql MemberReceipts::searchStatement(int searchType, const QString &text, const QString &likePrefix)
 {
     const QString typed = text.trimmed();
     switch (searchType) {
     case 1:
-        return QStringLiteral("Select * from Customer  Where InsureID like ") + likeStartLiteral(typed);
+        return Sql("Select * from Customer  Where InsureID like ") + Sql::likeStart(typed);
     case 2:
-        return QStringLiteral("Select * from Customer  Where Name like ") + likeStartLiteral(typed);
+        return Sql("Select * from Customer  Where Name like ") + Sql::likeStart(typed);
     default:
-        return QStringLiteral("Select * from Customer  Where Upper(PY_Code) like ")
-            + likeStartLiteral(typed.toUpper(), likePrefix.trimmed()) + QStringLiteral(" Order by PY_Code");
+        return Sql("Select * from Customer  Where Upper(PY_Code) like ") + Sql::likeStart(typed.toUpper(), likePrefix.trimmed())
+            + " Order by PY_Code";
     }
 }
 
-QString MemberReceipts::receiptsOfMemberSql(int customerId)
+Sql MemberReceipts::receiptsOfMemberSql(int customerId)
 {
-    return QStringLiteral("select * from CustomerReceiveRec where Customer_ID=") + QString::number(customerId);
+    return Sql("select * from CustomerReceiveRec where Customer_ID=") + Sql::key(customerId);
 }
 
-QString MemberReceipts::receiptsSql(const QDate &from, const QDate &to)
+Sql MemberReceipts::receiptsSql(const QDate &from, const QDate &to)
 {
-    return QStringLiteral("select * from CustomerReceiveRec where ReceiveDate>=") + dateLiteral(from) + QStringLiteral(" and ReceiveDate<=")
-        + dateLiteral(to);
+    return Sql("select * from CustomerReceiveRec where ReceiveDate>=") + Sql::day(from) + " and ReceiveDate<=" + Sql::day(to);
 }
 
 MemberReceipts::Amount MemberReceipts::checkAmount(const QString &typed, double *value)
@@ -60,12 +57,12 @@ void MemberReceipts::receive(int customerId, const QString &cardNo, double amoun
 {
     const QDate today = serverNow(m_connection).date();
     TransactionScope transaction(m_connection);
-    m_connection.execute(kCommand, QStringLiteral("Update Customer Set Receive=Receive-") + money::sqlText(amount)
-                                       + QStringLiteral(" Where Customer_ID=") + QString::number(customerId));
-    m_connection.execute(kCommand, QStringLiteral("Insert into CustomerReceiveRec (ReceiveDate,InsureID,Customer_ID,ReceiveMoney,UserName) values (")
-                                       + dateLiteral(today) + QLatin1Char(',') + sqlTextLiteral(cardNo.trimmed()) + QLatin1Char(',')
-                                       + sqlTextLiteral(QString::number(customerId)) + QLatin1Char(',') + money::sqlText(amount)
-                                       + QLatin1Char(',') + sqlTextLiteral(userName.trimmed()) + QLatin1Char(')'));
+    m_connection.execute(kCommand, Sql("Update Customer Set Receive=Receive-") + Sql::number(amount) + " Where Customer_ID="
+                                       + Sql::key(customerId));
+    m_connection.execute(kCommand, Sql("Insert into CustomerReceiveRec (ReceiveDate,InsureID,Customer_ID,ReceiveMoney,UserName) values (")
+                                       + Sql::day(today) + "," + Sql::text(cardNo.trimmed()) + ","
+                                       + Sql::key(customerId) + "," + Sql::number(amount) + ","
+                                       + Sql::text(userName.trimmed()) + ")");
     transaction.commit();
 }
 

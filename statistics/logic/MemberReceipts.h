@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QString>
 
@@ -18,12 +20,16 @@ public:
     explicit MemberReceipts(SocketConnection &connection) : m_connection(connection) {}
 
     // Every member by card number.
-    static QString allMembersSql();
+    static Sql allMembersSql();
     // Search type 0 pinyin code (ordered by it), 1 card number, 2 name, each a prefix.
-    static QString searchSql(int searchType, const QString &text, const QString &likePrefix);
-    static QString receiptsOfMemberSql(int customerId);
+    static Sql searchStatement(int searchType, const QString &text, const QString &likePrefix);
+    static QString searchSql(int searchType, const QString &text, const QString &likePrefix)
+    {
+        return searchStatement(searchType, text, likePrefix).text(); // for callers that still pass text
+    }
+    static Sql receiptsOfMemberSql(int customerId);
     // Every member's receipts of the days from and to, both included.
-    static QString receiptsSql(const QDate &from, const QDate &to);
+    static Sql receiptsSql(const QDate &from, const QDate &to);
 
     // A received amount must be a number above 0.
     static Amount checkAmount(const QString &typed, double *value);

@@ -1,11 +1,9 @@
 #include "statistics/SaleLineDeletion.h"
 
-#include "common/MoneyValue.h"
 #include "common/OperationLog.h"
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
+#include "data/Sql.h"
 #include "data/TransactionScope.h"
 #include "money/Money.h"
 #include "selling/BookedLine.h"
@@ -59,9 +57,9 @@ SaleLineDeletion::SaleLineDeletion(SocketConnection &connection, const QString &
 namespace {
 
 // The line's row, read inside the transaction; a line another workstation deleted meanwhile fails.
-ResultSet lineRow(SocketConnection &connection, const QString &sql, int autoIndex)
+ResultSet lineRow(SocketConnection &connection, const Sql &sql, int autoIndex)
 {
-    const ResultSet row = connection.query(kCommand, sql + QString::number(autoIndex));
+    const ResultSet row = connection.query(kCommand, sql + Sql::key(autoIndex));
     if (row.rowCount() == 0)
         throw DataError(QStringLiteral("此销售记录已不存在（可能已在其它工作站删除），请重新查询！"));
     return row;
@@ -72,15 +70,15 @@ ResultSet lineRow(SocketConnection &connection, const QString &sql, int autoInde
 bool SaleLineDeletion::deleteSaleLine(int autoIndex)
 {
     TransactionScope scope(m_connection, kCommand);
-    const ResultSet row = lineRow(m_connection, QStringLiteral("select Sale_ID,DrugName,Customer_ID,Stock_ID,SaleAmount,OutPrice,"
-                                                               "Discount,PartStock_ID from SaleDetail Where AutoIndex="),
+    const ResultSet row = lineRow(m_connection, Sql("select Sale_ID,DrugName,Customer_ID,Stock_ID,SaleAmount,OutPrice,"
+                                                    "Discount,PartStock_ID from SaleDetail Where AutoIndex="),
                                   autoIndex);
     const bool splitCopy = row.value(0, 7).toInt() > 0;
     const Line line = lineFrom(row);
-    m_connection.execute(kCommand, QStringLiteral("delete saleDetail Where AutoIndex=") + QString::number(autoIndex));
+    m_connection.execute(kCommand, Sql("delete saleDetail Where AutoIndex=") + Sql::key(autoIndex));
     if (!splitCopy) {
-        m_connection.execute(kCommand, QStringLiteral("update Stock set InStockTotal=InStockTotal+") + numberLiteral(line.amount)
-                                           + QStringLiteral(" Where Stock_ID=") + QString::number(line.pool));
+        m_connection.execute(kCommand, Sql("update Stock set InStockTotal=InStockTotal+") + Sql::number(line.amount) + " Where Stock_ID="
+                                           + Sql::key(line.pool));
         reverseBill(line);
     }
     writeOperationLog(m_connection, m_userName,
@@ -94,13 +92,13 @@ bool SaleLineDeletion::deleteSaleLine(int autoIndex)
 void SaleLineDeletion::deleteSplitPackLine(int autoIndex)
 {
     TransactionScope scope(m_connection, kCommand);
-    const ResultSet row = lineRow(m_connection, QStringLiteral("select Sale_ID,DrugName,Customer_ID,Part_Id,SaleAmount,OutPrice,"
-                                                               "Discount from PartSaleDetail Where AutoIndex="),
+    const ResultSet row = lineRow(m_connection, Sql("select Sale_ID,DrugName,Customer_ID,Part_Id,SaleAmount,OutPrice,"
+                                                    "Discount from PartSaleDetail Where AutoIndex="),
                                   autoIndex);
     const Line line = lineFrom(row);
-    m_connection.execute(kCommand, QStringLiteral("delete PartSaleDetail Where AutoIndex=") + QString::number(autoIndex));
-    m_connection.execute(kCommand, QStringLiteral("update PartStockInfo set StockAmount=StockAmount+") + numberLiteral(line.amount)
-                                       + QStringLiteral(" Where AutoIndex=") + QString::number(line.pool));
+    m_connection.execute(kCommand, Sql("delete PartSaleDetail Where AutoIndex=") + Sql::key(autoIndex));
+    m_connection.execute(kCommand, Sql("update PartStockInfo set StockAmount=StockAmount+") + Sql::number(line.amount) + " Where AutoIndex="
+                                       + Sql::key(line.pool));
     reverseBill(line);
     writeOperationLog(m_connection, m_userName, QStringLiteral("删除了销售记录拆零明细(拆零药)：") + line.drugName, LogWeight::Light,
                       kCommand);
@@ -111,26 +109,24 @@ void SaleLineDeletion::deleteSplitPackLine(int autoIndex)
 // by as much as the bill's unpaid part shrinks, the receivable.
 void SaleLineDeletion::reverseBill(const Line &line)
 {
-    const QString bill = sqlTextLiteral(line.bill);
-    const ResultSet total = m_connection.query(kCommand, QStringLiteral("select trueMoney,ShouMoney from SaleTotal where sale_id=") + bill);
+    const Sql bill = Sql::text(line.bill);
+    const ResultSet total = m_connection.query(kCommand, Sql("select trueMoney,ShouMoney from SaleTotal where sale_id=") + bill);
     double unpaidDrop = 0;
     if (total.rowCount() > 0) {
         const double due = total.value(0, 0).toDouble();
         const double paid = total.value(0, 1).toDouble();
         unpaidDrop = money::cents(std::max(0.0, due - paid) - std::max(0.0, due - line.after - paid));
-        m_connection.execute(kCommand, QStringLiteral("update SaleTotal set saleMoney=saleMoney-") + money::sqlText(line.before)
-                                           + QStringLiteral(",trueMoney=trueMoney-") + money::sqlText(line.after)
-                                           + QStringLiteral(",ZhaoMoney=ZhaoMoney+") + money::sqlText(line.after)
-                                           + QStringLiteral(" where sale_id=") + bill);
+        m_connection.execute(kCommand, Sql("update SaleTotal set saleMoney=saleMoney-") + Sql::number(line.before)
+                                           + ",trueMoney=trueMoney-" + Sql::number(line.after) + ",ZhaoMoney=ZhaoMoney+"
+                                           + Sql::number(line.after) + " where sale_id=" + bill);
     }
     if (line.customer <= 0)
         return;
-    const QString customer = QString::number(line.customer);
-    m_connection.execute(kCommand, QStringLiteral("update CustomerDetail set TotalMoney=TotalMoney-") + numberLiteral(line.after)
-                                       + QStringLiteral(" where Sale_ID=") + bill + QStringLiteral(" and Customer_ID=") + customer);
-    m_connection.execute(kCommand, QStringLiteral("update Customer set Consume=Consume-") + numberLiteral(line.after)
-                                       + QStringLiteral(",Receive=Receive-") + numberLiteral(unpaidDrop)
-                                       + QStringLiteral(" where Customer_ID=") + customer);
+    const Sql customer = Sql::key(line.customer);
+    m_connection.execute(kCommand, Sql("update CustomerDetail set TotalMoney=TotalMoney-") + Sql::number(line.after) + " where Sale_ID="
+                                       + bill + " and Customer_ID=" + customer);
+    m_connection.execute(kCommand, Sql("update Customer set Consume=Consume-") + Sql::number(line.after) + ",Receive=Receive-"
+                                       + Sql::number(unpaidDrop) + " where Customer_ID=" + customer);
 }
 
 QString SaleLineDeletion::reminderAfterSplitCopy()

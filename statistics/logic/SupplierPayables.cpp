@@ -3,8 +3,6 @@
 #include "common/BillNumber.h"
 #include "common/MoneyValue.h"
 #include "common/Pinyin.h"
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
@@ -19,35 +17,33 @@ namespace {
 const QString kCommand = QStringLiteral("CommandQry");
 const QString kAll = QStringLiteral("全部");
 
-QString ledgerRow(const PayableEntry &entry, const QString &billNo, double pay, double needPay, double incPay, double decPay,
-                  const QString &type, const QString &memo)
+Sql ledgerRow(const PayableEntry &entry, const QString &billNo, double pay, double needPay, double incPay, double decPay,
+              const QString &type, const QString &memo)
 {
-    return QStringLiteral("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,PayMan,OpMan,Memo) "
-                          "Values(")
-        + dateLiteral(entry.payDate) + QLatin1Char(',') + QString::number(entry.supplierId)
-        + QLatin1Char(',') + money::sqlText(pay) + QLatin1Char(',') + money::sqlText(needPay) + QLatin1Char(',')
-        + money::sqlText(incPay) + QLatin1Char(',') + money::sqlText(decPay) + QLatin1Char(',') + sqlTextLiteral(type)
-        + QLatin1Char(',') + sqlTextLiteral(billNo) + QLatin1Char(',') + sqlTextLiteral(entry.payMan.trimmed()) + QLatin1Char(',')
-        + sqlTextLiteral(entry.opMan.trimmed()) + QLatin1Char(',') + sqlTextLiteral(memo) + QLatin1Char(')');
+    return Sql("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,PayMan,OpMan,Memo) "
+               "Values(")
+        + Sql::day(entry.payDate) + "," + Sql::key(entry.supplierId) + "," + Sql::number(pay) + "," + Sql::number(needPay) + ","
+        + Sql::number(incPay) + "," + Sql::number(decPay) + "," + Sql::text(type) + "," + Sql::text(billNo) + ","
+        + Sql::text(entry.payMan.trimmed()) + "," + Sql::text(entry.opMan.trimmed()) + "," + Sql::text(memo) + ")";
 }
 
 class Conditions
 {
 public:
-    void add(const QString &condition)
+    void add(const Sql &condition)
     {
-        m_text += (m_text.isEmpty() ? QStringLiteral(" Where ") : QStringLiteral(" and ")) + condition;
+        m_sql += (m_sql.isEmpty() ? Sql(" Where ") : Sql(" and ")) + condition;
     }
-    void addChoice(const QString &column, const QString &value)
+    void addChoice(const Sql &column, const QString &value)
     {
         const QString text = value.trimmed();
         if (!text.isEmpty() && text != kAll)
-            add(column + QLatin1Char('=') + sqlTextLiteral(text));
+            add(column + "=" + Sql::text(text));
     }
-    QString text() const { return m_text; }
+    const Sql &sql() const { return m_sql; }
 
 private:
-    QString m_text;
+    Sql m_sql;
 };
 
 } // namespace
@@ -65,15 +61,20 @@ SupplierPayables::Amount SupplierPayables::checkAmount(int mode, const QString &
     return amount == 0 ? Amount::Zero : Amount::Valid;
 }
 
-QString SupplierPayables::supplierListSql(int searchType, const QString &text, const QString &likePrefix)
+Sql SupplierPayables::allSuppliersSql()
 {
-    QString sql = QStringLiteral("Select Supplyer_ID,Name,Address,Tel,Zip_code,Round(Pay,4) as Pay,C_ManMemo from SupplyerInfo ");
+    return "Select * from SupplyerInfo";
+}
+
+Sql SupplierPayables::supplierListStatement(int searchType, const QString &text, const QString &likePrefix)
+{
+    const Sql sql("Select Supplyer_ID,Name,Address,Tel,Zip_code,Round(Pay,4) as Pay,C_ManMemo from SupplyerInfo ");
     const QString typed = text.trimmed().toUpper();
     if (typed.isEmpty())
         return sql;
     if (searchType == 0)
-        return sql + QStringLiteral(" Where Upper(PY_Code) like ") + likeStartLiteral(typed, likePrefix.trimmed());
-    return sql + QStringLiteral(" Where Name like ") + likeContainsLiteral(typed);
+        return sql + " Where Upper(PY_Code) like " + Sql::likeStart(typed, likePrefix.trimmed());
+    return sql + " Where Name like " + Sql::likeContains(typed);
 }
 
 QString SupplierPayables::post(const PayableEntry &entry)
@@ -81,22 +82,22 @@ QString SupplierPayables::post(const PayableEntry &entry)
     const double amount = entry.amount;
     const bool raises = entry.mode == 1 || (entry.mode == 2 && amount < 0);
     const QString type = entry.mode == 0 ? QStringLiteral("应付减少") : entry.mode == 1 ? QStringLiteral("应付增加") : QStringLiteral("付款");
-    const QString key = QString::number(entry.supplierId);
+    const Sql key = Sql::key(entry.supplierId);
 
     TransactionScope transaction(m_connection);
     const QString billNo = allocateBillNumber(m_connection, QStringLiteral("FK"), entry.userId);
-    if (m_connection.execute(kCommand, QStringLiteral("Update Supplyerinfo Set pay=Pay") + (raises ? QStringLiteral("+") : QStringLiteral("-"))
-                                           + money::sqlText(std::abs(amount)) + QStringLiteral(" Where Supplyer_ID=") + key)
+    if (m_connection.execute(kCommand, Sql("Update Supplyerinfo Set pay=Pay") + (raises ? Sql("+") : Sql("-")) + Sql::number(std::abs(amount))
+                                           + " Where Supplyer_ID=" + key)
         != 1)
         throw DataError(QStringLiteral("供货商不存在！"));
-    const double balance = m_connection.query(kCommand, QStringLiteral("select IsNull(Pay,0) from SupplyerInfo where Supplyer_ID=") + key)
+    const double balance = m_connection.query(kCommand, Sql("select IsNull(Pay,0) from SupplyerInfo where Supplyer_ID=") + key)
                                .value(0, 0)
                                .toDouble();
     m_connection.execute(kCommand, ledgerRow(entry, billNo, amount, balance, raises ? std::abs(amount) : 0, raises ? 0 : amount, type,
                                              entry.memo.trimmed()));
     // What rounding leaves within a hundredth of zero is booked off for this supplier alone.
     if (balance != 0 && balance > -0.01 && balance < 0.01) {
-        m_connection.execute(kCommand, QStringLiteral("update SupplyerInfo set Pay=0 where Supplyer_ID=") + key);
+        m_connection.execute(kCommand, Sql("update SupplyerInfo set Pay=0 where Supplyer_ID=") + key);
         const double residue = std::abs(balance);
         m_connection.execute(kCommand, ledgerRow(entry, billNo, residue, 0, balance < 0 ? residue : 0, balance > 0 ? residue : 0,
                                                  balance > 0 ? QStringLiteral("应付减少") : QStringLiteral("应付增加"),
@@ -106,34 +107,32 @@ QString SupplierPayables::post(const PayableEntry &entry)
     return billNo;
 }
 
-QString SupplierPayables::ledgerSql(const PayableLedgerFilter &filter)
+Sql SupplierPayables::ledgerStatement(const PayableLedgerFilter &filter)
 {
     Conditions conditions;
     const QString pinyin = filter.pinyin.trimmed();
     if (!pinyin.isEmpty())
-        conditions.add(QStringLiteral("Upper(PY_Code) like") + likeStartLiteral(pinyin.toUpper(), filter.likePrefix.trimmed()));
+        conditions.add(Sql("Upper(PY_Code) like") + Sql::likeStart(pinyin.toUpper(), filter.likePrefix.trimmed()));
     if (filter.byDate)
-        conditions.add(QStringLiteral("PayTime>=") + dateLiteral(filter.from)
-                       + QStringLiteral(" And PayTime<=") + dateLiteral(filter.to));
+        conditions.add(Sql("PayTime>=") + Sql::day(filter.from) + " And PayTime<=" + Sql::day(filter.to));
     const QString supplier = filter.supplier.trimmed();
     if (!supplier.isEmpty())
-        conditions.add(QStringLiteral("Name like ") + likeContainsLiteral(supplier));
-    conditions.addChoice(QStringLiteral("PayMan"), filter.payMan);
-    conditions.addChoice(QStringLiteral("OpMan"), filter.opMan);
+        conditions.add(Sql("Name like ") + Sql::likeContains(supplier));
+    conditions.addChoice("PayMan", filter.payMan);
+    conditions.addChoice("OpMan", filter.opMan);
     if (filter.payType.trimmed() == QStringLiteral("采购退补"))
-        conditions.add(QStringLiteral("Pay_Items like 'TB%'"));
+        conditions.add("Pay_Items like 'TB%'");
     else
-        conditions.addChoice(QStringLiteral("Pay_Type"), filter.payType);
-    return QStringLiteral("select * from (SELECT D.AutoIndex, D.PayTime, D.Supplyer_ID, S.Name, Round(D.NeedPay,4) AS NeedPay, "
-                          "Round(D.IncPay,4) AS IncPay, Round(D.DecPay,4) AS DecPay, D.Memo, D.Pay_Type, D.Pay_Items, D.PayMan, D.OpMan, "
-                          "S.PY_Code FROM SupplyerDetail D LEFT OUTER JOIN SupplyerInfo S ON D.Supplyer_ID = S.Supplyer_ID) DERIVEDTBL ")
-        + conditions.text() + QStringLiteral(" order by AutoIndex");
+        conditions.addChoice("Pay_Type", filter.payType);
+    return Sql("select * from (SELECT D.AutoIndex, D.PayTime, D.Supplyer_ID, S.Name, Round(D.NeedPay,4) AS NeedPay, "
+               "Round(D.IncPay,4) AS IncPay, Round(D.DecPay,4) AS DecPay, D.Memo, D.Pay_Type, D.Pay_Items, D.PayMan, D.OpMan, "
+               "S.PY_Code FROM SupplyerDetail D LEFT OUTER JOIN SupplyerInfo S ON D.Supplyer_ID = S.Supplyer_ID) DERIVEDTBL ")
+        + conditions.sql() + " order by AutoIndex";
 }
 
 void SupplierPayables::changeMemo(int autoIndex, const QString &memo)
 {
-    m_connection.execute(kCommand, QStringLiteral("update SupplyerDetail Set Memo=") + sqlTextLiteral(memo)
-                                       + QStringLiteral(" where AutoIndex=") + QString::number(autoIndex));
+    m_connection.execute(kCommand, Sql("update SupplyerDetail Set Memo=") + Sql::text(memo) + " where AutoIndex=" + Sql::key(autoIndex));
 }
 
 bool SupplierPayables::recreateSupplier(int autoIndex, const QString &name)
@@ -141,20 +140,18 @@ bool SupplierPayables::recreateSupplier(int autoIndex, const QString &name)
     const QString trimmed = name.trimmed();
     TransactionScope transaction(m_connection);
     const ResultSet newest = m_connection.query(
-        kCommand, QStringLiteral("select top 1 * from  supplyerDetail where supplyer_id in(select supplyer_id from supplyerDetail where "
-                                 "AutoIndex=%1) order by AutoIndex DESC")
-                      .arg(autoIndex));
+        kCommand, Sql("select top 1 * from  supplyerDetail where supplyer_id in(select supplyer_id from supplyerDetail where AutoIndex=")
+                      + Sql::key(autoIndex) + ") order by AutoIndex DESC");
     if (newest.rowCount() == 0 || newest.value(0, QStringLiteral("supplyer_id")).isNull())
         return false;
     const qint64 key = newest.value(0, QStringLiteral("supplyer_id")).toLongLong();
     const double needPay = newest.value(0, QStringLiteral("NeedPay")).toDouble();
-    const QString identityOff = QStringLiteral("SET IDENTITY_Insert supplyerinfo OFF");
-    m_connection.execute(kCommand, QStringLiteral("SET IDENTITY_Insert supplyerinfo ON"));
+    const Sql identityOff("SET IDENTITY_Insert supplyerinfo OFF");
+    m_connection.execute(kCommand, Sql("SET IDENTITY_Insert supplyerinfo ON"));
     try {
-        m_connection.execute(kCommand, QStringLiteral("insert into supplyerinfo (supplyer_id,name,py_code,Receive,Pay) Values (")
-                                           + QString::number(key) + QLatin1Char(',') + sqlTextLiteral(trimmed) + QLatin1Char(',')
-                                           + sqlTextLiteral(pinyinInitials(trimmed)) + QStringLiteral(",0,") + money::sqlText(needPay)
-                                           + QLatin1Char(')'));
+        m_connection.execute(kCommand, Sql("insert into supplyerinfo (supplyer_id,name,py_code,Receive,Pay) Values (") + Sql::key(key) + ","
+                                           + Sql::text(trimmed) + "," + Sql::text(pinyinInitials(trimmed)) + ",0," + Sql::number(needPay)
+                                           + ")");
     } catch (const DataError &) {
         // Later inserts of the session give their own keys again.
         m_connection.execute(kCommand, identityOff);

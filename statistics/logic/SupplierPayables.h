@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QString>
 
@@ -48,8 +50,14 @@ public:
     // The typed amount of a mode: a number other than 0, above 0 in modes 0 and 1.
     static Amount checkAmount(int mode, const QString &typed, double *value);
 
+    // Every supplier's whole row, as the entry tab lists them before a search.
+    static Sql allSuppliersSql();
     // Search type 0: pinyin code; 1: the name anywhere. Without text every supplier.
-    static QString supplierListSql(int searchType, const QString &text, const QString &likePrefix);
+    static Sql supplierListStatement(int searchType, const QString &text, const QString &likePrefix);
+    static QString supplierListSql(int searchType, const QString &text, const QString &likePrefix)
+    {
+        return supplierListStatement(searchType, text, likePrefix).text(); // for callers that still pass text
+    }
 
     // Posts the entry in one transaction: an "FK" bill number, the balance changed on the server,
     // the ledger row with the balance as stored after the change, and, when that balance is left
@@ -57,7 +65,8 @@ public:
     // Returns the bill number.
     QString post(const PayableEntry &entry);
 
-    static QString ledgerSql(const PayableLedgerFilter &filter);
+    static Sql ledgerStatement(const PayableLedgerFilter &filter);
+    static QString ledgerSql(const PayableLedgerFilter &filter) { return ledgerStatement(filter).text(); } // for callers that still pass text
     void changeMemo(int autoIndex, const QString &memo);
     // Puts a supplier back under the key of a ledger row whose supplier was deleted, owing what
     // its newest ledger row says; false when the row names no supplier key.

@@ -171,7 +171,7 @@ void TfrmPayReceive::firstShown()
     loadCurrentTab();
 }
 
-bool TfrmPayReceive::openList(ClientDataSet *list, const QString &sql)
+bool TfrmPayReceive::openList(ClientDataSet *list, const Sql &sql)
 {
     list->close();
     list->setCommandText(sql);
@@ -202,7 +202,7 @@ void TfrmPayReceive::loadCurrentTab()
 void TfrmPayReceive::showAll()
 {
     WaitWindowScope wait(kLoading);
-    openList(m_members, QStringLiteral("Select * from Customer  Order by InsureID"));
+    openList(m_members, MemberReceipts::allMembersSql());
 }
 
 void TfrmPayReceive::search(int key)
@@ -212,7 +212,7 @@ void TfrmPayReceive::search(int key)
         return;
     if (m_type != 0 && key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
-    openList(m_members, MemberReceipts::searchSql(m_type, m_search->text(), m_context.settings ? m_context.settings->gLikePrefix : QString()));
+    openList(m_members, MemberReceipts::searchStatement(m_type, m_search->text(), m_context.settings ? m_context.settings->gLikePrefix : QString()));
 }
 
 void TfrmPayReceive::takeMember()

@@ -11,6 +11,7 @@ class QTabWidget;
 namespace qwn {
 
 class ClientDataSet;
+class Sql;
 class DataGrid;
 
 // "应收应付管理": the members with what they owe, cash receipts against one member, and the
@@ -43,7 +44,7 @@ private:
     QWidget *buildReceiptTab();
     void search(int key);
     void clearBoxes();
-    bool openList(ClientDataSet *list, const QString &sql);
+    bool openList(ClientDataSet *list, const Sql &sql);
     void preparePreview(DataGrid *grid);
 
     MemberReceipts m_logic;

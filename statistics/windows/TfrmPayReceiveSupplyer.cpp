@@ -2,7 +2,6 @@
 
 #include "common/LookupLists.h"
 #include "common/ServerTime.h"
-#include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
@@ -17,8 +16,8 @@
 #include "platform/grid/GridColors.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
+#include "purchasing/PurchaseBillQuery.h"
 #include "purchasing/TfrmSupplyerBillDisp.h"
-#include "wire/ResultSet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -264,8 +263,7 @@ void TfrmPayReceiveSupplyer::fillLists()
         m_ledgerPayMan->addItems(employees);
         m_ledgerOpMan->addItem(kAll);
         m_ledgerOpMan->addItems(LookupLists::trimmedNames(lists.users()));
-        m_lookUpList->setCommandText(QStringLiteral("Select * from SupplyerInfo order by Py_Code"));
-        m_lookUpList->open();
+        lists.openSuppliersByPinyin(*m_lookUpList);
         m_lookUp->setListSource(m_lookUpList, {QStringLiteral("PY_Code"), QStringLiteral("Name")}, QStringLiteral("Name"));
         const QDate today = serverNow(*m_context.connection).date();
         for (QDateEdit *date : {m_payDate, m_from, m_to})
@@ -300,10 +298,10 @@ void TfrmPayReceiveSupplyer::resetEntryTab()
     m_supplierId = 0;
     m_memo->clear();
     m_pay->setText(QStringLiteral("0"));
-    openList(m_suppliers, QStringLiteral("Select * from SupplyerInfo"));
+    openList(m_suppliers, SupplierPayables::allSuppliersSql());
 }
 
-bool TfrmPayReceiveSupplyer::openList(ClientDataSet *list, const QString &sql)
+bool TfrmPayReceiveSupplyer::openList(ClientDataSet *list, const Sql &sql)
 {
     list->close();
     list->setCommandText(sql);
@@ -314,13 +312,13 @@ void TfrmPayReceiveSupplyer::searchSuppliers()
 {
     if (m_search->text().trimmed().isEmpty())
         return;
-    openList(m_suppliers, SupplierPayables::supplierListSql(m_searchKind, m_search->text(),
-                                                            m_context.settings ? m_context.settings->gLikePrefix : QString()));
+    openList(m_suppliers, SupplierPayables::supplierListStatement(m_searchKind, m_search->text(),
+                                                                  m_context.settings ? m_context.settings->gLikePrefix : QString()));
 }
 
 void TfrmPayReceiveSupplyer::showAllSuppliers()
 {
-    openList(m_suppliers, SupplierPayables::supplierListSql(0, QString(), QString()));
+    openList(m_suppliers, SupplierPayables::supplierListStatement(0, QString(), QString()));
 }
 
 void TfrmPayReceiveSupplyer::takeSupplier()
@@ -398,7 +396,7 @@ void TfrmPayReceiveSupplyer::post()
     m_supplierId = 0;
     m_memo->clear();
     m_pay->setText(QStringLiteral("0"));
-    if (openList(m_suppliers, m_suppliers->commandText()))
+    if (openList(m_suppliers, m_suppliers->command()))
         m_suppliers->locate(QStringLiteral("Supplyer_ID"), posted);
 }
 
@@ -414,7 +412,7 @@ void TfrmPayReceiveSupplyer::queryLedger()
     filter.opMan = m_ledgerOpMan->currentText();
     filter.payType = m_payType->currentText();
     filter.likePrefix = m_context.settings ? m_context.settings->gLikePrefix : QString();
-    openList(m_ledger, SupplierPayables::ledgerSql(filter));
+    openList(m_ledger, SupplierPayables::ledgerStatement(filter));
 }
 
 void TfrmPayReceiveSupplyer::ledgerRowChanged()
@@ -459,7 +457,7 @@ void TfrmPayReceiveSupplyer::viewVoucher()
         header.maker = field("OpMan");
         header.handler = field("PayMan");
         header.remark = field("Memo");
-        header.linesSql = QStringLiteral("select * from viewStockNote where Instock_ID=") + sqlTextLiteral(billNo);
+        header.linesSql = PurchaseBillQuery::billLinesSql(PurchaseBillSource::Accepted, billNo);
         bill->load(header);
         display = bill;
     } else if (type == QStringLiteral("采购退货")) {
@@ -486,7 +484,7 @@ void TfrmPayReceiveSupplyer::recreateSupplier()
     const int autoIndex = int(m_ledger->fieldByName(QStringLiteral("AutoIndex")).asInteger());
     if (!reportDataError(this, [&] { m_logic.recreateSupplier(autoIndex, name); }, QStringLiteral("供货商恢复失败：")))
         return;
-    openList(m_ledger, m_ledger->commandText());
+    openList(m_ledger, m_ledger->command());
 }
 
 void TfrmPayReceiveSupplyer::printTemplate(ClientDataSet *data, const QString &name)

@@ -19,6 +19,7 @@ class QTabWidget;
 namespace qwn {
 
 class ClientDataSet;
+class Sql;
 class DataGrid;
 class LookUpBox;
 
@@ -65,7 +66,7 @@ private:
     void resetEntryTab();
     void applyMode();
     void ledgerRowChanged();
-    bool openList(ClientDataSet *list, const QString &sql);
+    bool openList(ClientDataSet *list, const Sql &sql);
     void printTemplate(ClientDataSet *data, const QString &name);
 
     WindowContext m_context;

@@ -229,11 +229,11 @@ void TestFinance::receipts()
     QCOMPARE(rows(u"select Receive from Customer where Customer_ID=%1"_s.arg(b)), QStringList{u"35"_s});
 
     const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
-    QCOMPARE(rows(u"select InsureID, Customer_ID, ReceiveMoney, UserName from ("_s + MemberReceipts::receiptsOfMemberSql(a) + u") R"_s),
+    QCOMPARE(rows(u"select InsureID, Customer_ID, ReceiveMoney, UserName from ("_s + MemberReceipts::receiptsOfMemberSql(a).text() + u") R"_s),
              QStringList{u"A'01|%1|20.5|王'五"_s.arg(a)});
-    QCOMPARE(rows(u"select count(*) from ("_s + MemberReceipts::receiptsSql(QDate::currentDate(), QDate::currentDate()) + u") R"_s),
+    QCOMPARE(rows(u"select count(*) from ("_s + MemberReceipts::receiptsSql(QDate::currentDate(), QDate::currentDate()).text() + u") R"_s),
              QStringList{u"2"_s});
-    QCOMPARE(rows(u"select count(*) from ("_s + MemberReceipts::receiptsSql(QDate::currentDate().addDays(1), QDate::currentDate().addDays(2))
+    QCOMPARE(rows(u"select count(*) from ("_s + MemberReceipts::receiptsSql(QDate::currentDate().addDays(1), QDate::currentDate().addDays(2)).text()
                   + u") R"_s),
              QStringList{u"0"_s});
     QCOMPARE(rows(u"select ReceiveDate from CustomerReceiveRec where Customer_ID=%1"_s.arg(b)), QStringList{today});

@@ -229,7 +229,7 @@ QMap<QString, Query> queries()
         return SupplierPayables::ledgerSql(filter);
     });
     q.insert(QStringLiteral("receipts"), [](SocketConnection &, const BillText &b) {
-        return MemberReceipts::receiptsSql(day(b, QStringLiteral("from")), day(b, QStringLiteral("to")));
+        return MemberReceipts::receiptsSql(day(b, QStringLiteral("from")), day(b, QStringLiteral("to"))).text();
     });
     return q;
 }

@@ -9,11 +9,10 @@ namespace {
 
 const QString kOrder = QStringLiteral(" Order by DrugName,ValidTime");
 
+// The picker's base class takes its statements as text, and the search condition comes as text.
 QString cabinetCondition(const QString &cabinetFilter)
 {
-    if (cabinetFilter.isEmpty() || cabinetFilter == QLatin1String("0"))
-        return QString();
-    return QStringLiteral(" and ( Cabinet_ID=") + cabinetFilter + QStringLiteral(")");
+    return RetailTill::cabinetCondition(cabinetFilter).text();
 }
 
 } // namespace
@@ -48,29 +47,6 @@ void storePicked(const StockRow &row)
     gPickedChangeSale = row.changeSale;
     gPickedNoDiscount = row.notZk;
     gPickedSpecialPrice = row.isTj;
-}
-
-StockRow pickedRow()
-{
-    StockRow row;
-    row.drugId = gPickedDrugID;
-    row.stockId = gPickedStockID;
-    row.inPrice = gPickedInPrice;
-    row.manufacturer = gPickedManufacturer;
-    row.drugSpec = gPickedDrugSpec;
-    row.passelNo = gPickedBatchNo;
-    row.drugNo = gPickedDrugNo;
-    row.drugUnit = gPickedDrugUnit;
-    row.inStockTotal = gPickedQuantity;
-    row.tradePrice = gPickedTradePrice;
-    row.tradePrice2 = gPickedTradePrice2;
-    row.retailMoney = gPickedRetailPrice;
-    row.drugName = gPickedDrugName;
-    row.cabinetName = gPickedExtra;
-    row.changeSale = gPickedChangeSale;
-    row.notZk = gPickedNoDiscount;
-    row.isTj = gPickedSpecialPrice;
-    return row;
 }
 
 } // namespace BatchPick

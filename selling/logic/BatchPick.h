@@ -20,8 +20,6 @@ QString allBatchesSql(const QString &cabinetFilter);
 
 // Writes the picker's result variables from a viewStock row.
 void storePicked(const StockRow &row);
-// The picked batch as a till row (stockId 0 when nothing is picked).
-StockRow pickedRow();
 
 } // namespace BatchPick
 

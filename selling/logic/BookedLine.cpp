@@ -15,6 +15,16 @@ BookedLine BookedLine::of(double quantity, double price, double discountPercent)
     return line;
 }
 
+Sql BookedLine::beforeExpression(const Sql &prefix)
+{
+    return Sql("Round(") + prefix + "OutPrice * " + prefix + "SaleAmount, 2)";
+}
+
+Sql BookedLine::dueExpression(const Sql &prefix)
+{
+    return Sql("Round(") + prefix + "OutPrice * " + prefix + "SaleAmount * " + prefix + "Discount / 100, 2)";
+}
+
 QString BookedLine::beforeSql(const QString &prefix)
 {
     return QStringLiteral("Round(%1OutPrice * %1SaleAmount, 2)").arg(prefix);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QString>
 
 namespace qwn {
@@ -23,6 +25,9 @@ struct BookedLine
 
     // The same over a line's columns OutPrice, SaleAmount and Discount, each name after prefix
     // (a table's alias and a dot, or nothing).
+    static Sql beforeExpression(const Sql &prefix = Sql());
+    static Sql dueExpression(const Sql &prefix = Sql());
+    // The same as text, for statements still built as text elsewhere.
     static QString beforeSql(const QString &prefix = QString());
     static QString dueSql(const QString &prefix = QString());
 };

@@ -1,7 +1,6 @@
 #include "selling/CashierHandover.h"
 
 #include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
@@ -12,16 +11,10 @@ namespace qwn {
 
 namespace {
 
-QString dayLiteral(const QDate &day)
+Sql salesSumSql(const QDate &day, const QString &userId, const Sql &sign)
 {
-    return dateLiteral(day);
-}
-
-QString salesSumSql(const QDate &day, const QString &userId, const char *sign)
-{
-    return QStringLiteral("SELECT ROUND(SUM(TotalMoney),2) AS TotalMoney FROM ViewSaleRetail ") + QStringLiteral(" Where saleTime=")
-        + dayLiteral(day) + QStringLiteral(" and Oper_ID=") + sqlTextLiteral(userId.trimmed()) + QStringLiteral(" and TotalMoney")
-        + QLatin1String(sign) + QStringLiteral("0");
+    return Sql("SELECT ROUND(SUM(TotalMoney),2) AS TotalMoney FROM ViewSaleRetail  Where saleTime=") + Sql::day(day) + " and Oper_ID="
+           + Sql::trimmedText(userId) + " and TotalMoney" + sign + "0";
 }
 
 // The first cell as a number text; an empty sum (no rows) reads "0".
@@ -60,20 +53,19 @@ CashierHandover::CashierHandover(SocketConnection &connection, QString userId)
 {
 }
 
-QString CashierHandover::takingsSql(const QDate &day, const QString &userId)
+Sql CashierHandover::takingsSql(const QDate &day, const QString &userId)
 {
     return salesSumSql(day, userId, ">");
 }
 
-QString CashierHandover::reversalsSql(const QDate &day, const QString &userId)
+Sql CashierHandover::reversalsSql(const QDate &day, const QString &userId)
 {
     return salesSumSql(day, userId, "<");
 }
 
-QString CashierHandover::insuranceSql(const QDate &day, const QString &userId)
+Sql CashierHandover::insuranceSql(const QDate &day, const QString &userId)
 {
-    return QStringLiteral("select sum(ybzf) as aaa from sale_yb_head where ") + QStringLiteral(" convert(Datetime,rq)=") + dayLiteral(day)
-        + QStringLiteral(" and sfr=") + sqlTextLiteral(userId.trimmed());
+    return Sql("select sum(ybzf) as aaa from sale_yb_head where  convert(Datetime,rq)=") + Sql::day(day) + " and sfr=" + Sql::trimmedText(userId);
 }
 
 HandoverFigures CashierHandover::figures(const QDate &day)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Sql.h"
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -33,9 +34,9 @@ public:
     // belong to an outside program: a missing table or any failure there reads as "0".
     HandoverFigures figures(const QDate &day);
 
-    static QString takingsSql(const QDate &day, const QString &userId);
-    static QString reversalsSql(const QDate &day, const QString &userId);
-    static QString insuranceSql(const QDate &day, const QString &userId);
+    static Sql takingsSql(const QDate &day, const QString &userId);
+    static Sql reversalsSql(const QDate &day, const QString &userId);
+    static Sql insuranceSql(const QDate &day, const QString &userId);
 
     // The report's variables, by name, in the order the template lists them.
     static QList<QPair<QString, QString>> reportVariables(const QString &userId, const HandoverFigures &figures);

@@ -3,7 +3,6 @@
 #include "common/GbText.h"
 #include "common/LookupLists.h"
 #include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 
@@ -47,8 +46,7 @@ QStringList PrescriptionRegister::staffNames()
 
 std::optional<Prescription> PrescriptionRegister::load(const QString &saleId)
 {
-    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"),
-                                              QStringLiteral("select * from Salecf where Sale_id=") + sqlTextLiteral(saleId));
+    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), Sql("select * from Salecf where Sale_id=") + Sql::text(saleId));
     if (rows.rowCount() == 0)
         return std::nullopt;
     return Prescription::fromRow(rows, 0);
@@ -56,7 +54,7 @@ std::optional<Prescription> PrescriptionRegister::load(const QString &saleId)
 
 bool PrescriptionRegister::numberTaken(const QString &cfId)
 {
-    return m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from salecf where cf_id=") + trimmedTextLiteral(cfId)).rowCount() > 0;
+    return m_connection.query(QStringLiteral("UserQry"), Sql("select * from salecf where cf_id=") + Sql::trimmedText(cfId)).rowCount() > 0;
 }
 
 PrescriptionRegister::SaveOutcome PrescriptionRegister::save(const Prescription &p, const std::optional<QString> &oldNumber,
@@ -68,24 +66,24 @@ PrescriptionRegister::SaveOutcome PrescriptionRegister::save(const Prescription 
     const bool test = oldNumber ? number != *oldNumber && !oldNumber->isEmpty() : true;
     if (test && numberTaken(number))
         return SaveOutcome::NumberTaken;
-    const QString time = sqlTextLiteral(sqlDateTimeText(now));
-    QString sql;
+    const Sql time = Sql::moment(now);
+    Sql sql;
     if (oldNumber) {
-        sql = QStringLiteral("update salecf set saletime=") + time + QStringLiteral(",cf_id=") + trimmedTextLiteral(number) + QStringLiteral(",cf_Date=")
-            + trimmedTextLiteral(p.cfDate) + QStringLiteral(",cf_Source=") + trimmedTextLiteral(p.cfSource) + QStringLiteral(",Doctor=") + trimmedTextLiteral(p.doctor)
-            + QStringLiteral(",ExamineMan=") + trimmedTextLiteral(p.examineMan) + QStringLiteral(",ExamineResult=") + trimmedTextLiteral(p.examineResult)
-            + QStringLiteral(",SickMan=") + trimmedTextLiteral(p.sickMan) + QStringLiteral(",Sex=") + trimmedTextLiteral(p.sex) + QStringLiteral(",Age=") + trimmedTextLiteral(p.age)
-            + QStringLiteral(",Tel=") + trimmedTextLiteral(p.tel) + QStringLiteral(",Content=") + trimmedTextLiteral(p.content) + QStringLiteral(",RecheckMan=")
-            + trimmedTextLiteral(p.recheckMan) + QStringLiteral(",MakeMan=") + trimmedTextLiteral(p.makeMan) + QStringLiteral(",cf_content=") + trimmedTextLiteral(p.cfContent)
-            + QStringLiteral(" where sale_id=") + trimmedTextLiteral(p.saleId);
+        sql = Sql("update salecf set saletime=") + time + ",cf_id=" + Sql::trimmedText(number) + ",cf_Date=" + Sql::trimmedText(p.cfDate)
+              + ",cf_Source=" + Sql::trimmedText(p.cfSource) + ",Doctor=" + Sql::trimmedText(p.doctor) + ",ExamineMan="
+              + Sql::trimmedText(p.examineMan) + ",ExamineResult=" + Sql::trimmedText(p.examineResult) + ",SickMan="
+              + Sql::trimmedText(p.sickMan) + ",Sex=" + Sql::trimmedText(p.sex) + ",Age=" + Sql::trimmedText(p.age) + ",Tel="
+              + Sql::trimmedText(p.tel) + ",Content=" + Sql::trimmedText(p.content) + ",RecheckMan=" + Sql::trimmedText(p.recheckMan)
+              + ",MakeMan=" + Sql::trimmedText(p.makeMan) + ",cf_content=" + Sql::trimmedText(p.cfContent) + " where sale_id="
+              + Sql::trimmedText(p.saleId);
     } else {
-        sql = QStringLiteral("insert into salecf (sale_id,saletime,cf_id,cf_date,cf_source,doctor,examineman,examineresult,sickMan,sex,age,"
-                             "tel,content,Recheckman,makeman,cf_content) values (")
-            + QStringList{trimmedTextLiteral(p.saleId), time, trimmedTextLiteral(number), trimmedTextLiteral(p.cfDate), trimmedTextLiteral(p.cfSource), trimmedTextLiteral(p.doctor), trimmedTextLiteral(p.examineMan),
-                          trimmedTextLiteral(p.examineResult), trimmedTextLiteral(p.sickMan), trimmedTextLiteral(p.sex), trimmedTextLiteral(p.age), trimmedTextLiteral(p.tel), trimmedTextLiteral(p.content), trimmedTextLiteral(p.recheckMan),
-                          trimmedTextLiteral(p.makeMan), trimmedTextLiteral(p.cfContent)}
-                  .join(QLatin1Char(','))
-            + QLatin1Char(')');
+        QList<Sql> values = {Sql::trimmedText(p.saleId), time};
+        for (const QString *text : {&number, &p.cfDate, &p.cfSource, &p.doctor, &p.examineMan, &p.examineResult, &p.sickMan, &p.sex,
+                                    &p.age, &p.tel, &p.content, &p.recheckMan, &p.makeMan, &p.cfContent})
+            values << Sql::trimmedText(*text);
+        sql = Sql("insert into salecf (sale_id,saletime,cf_id,cf_date,cf_source,doctor,examineman,examineresult,sickMan,sex,age,"
+                  "tel,content,Recheckman,makeman,cf_content) values (")
+              + Sql::join(values, ",") + ")";
     }
     m_connection.execute(QStringLiteral("CommandQry"), sql);
     return SaveOutcome::Saved;
@@ -93,7 +91,7 @@ PrescriptionRegister::SaveOutcome PrescriptionRegister::save(const Prescription 
 
 void PrescriptionRegister::remove(const QString &saleId)
 {
-    m_connection.execute(QStringLiteral("CommandQry"), QStringLiteral("delete Salecf where Sale_ID=") + trimmedTextLiteral(saleId));
+    m_connection.execute(QStringLiteral("CommandQry"), Sql("delete Salecf where Sale_ID=") + Sql::trimmedText(saleId));
 }
 
 QString PrescriptionRegister::proposedNumber(const QString &billNo)

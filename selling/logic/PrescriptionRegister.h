@@ -34,8 +34,8 @@ struct Prescription
     static Prescription fromRow(const ResultSet &rows, int row);
 };
 
-// The statements of the prescription register, without widgets. Every typed text goes through
-// sqlTextLiteral; a save is one statement.
+// The statements of the prescription register, without widgets. Every typed text is quoted as
+// text; a save is one statement.
 class PrescriptionRegister
 {
 public:

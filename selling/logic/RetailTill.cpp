@@ -1,10 +1,8 @@
 #include "selling/RetailTill.h"
 
 #include "common/BillNumber.h"
-#include "common/MoneyValue.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
@@ -26,16 +24,16 @@ const QString kCommand = QStringLiteral("CommandQry");
 // which costs a one-letter look-up in a shop of a few dozen kinds about as much again as the rest
 // of its reading. It stays a column's subquery: as a join it turned the planner to walking every
 // drug in name order on a set without statistics, and the order of rows that sort alike with it.
-const QString kViewStockColumns = QStringLiteral(
+const Sql kViewStockColumns(
     " DrugName,ValidTime,DrugNo,DrugSpec,InstockTotal,CabinetName,Manufacturer,PasselNo,RetailMoney,Py_Code,TradePrice,TradePrice2,"
     "(Select ChangeSale from (Select Name,Max(ChangeSale) as ChangeSale from DrugKind group by Name) K where K.Name=V.DrugKind) as ChangeSale,"
     "Inprice,Stock_ID,Drug_ID,DrugUnit,NotZK,isTj ");
 
 // The pinyin look-up's pattern: the setting's prefix (a "%" finds the letters anywhere), the typed
 // letters in capitals, then anything.
-QString pinyinPattern(const QString &typed, const QString &likePrefix)
+Sql pinyinPattern(const QString &typed, const QString &likePrefix)
 {
-    return sqlTextLiteral(likePrefix.trimmed() + typed.trimmed().toUpper() + QLatin1Char('%'));
+    return Sql::likeStart(typed.trimmed().toUpper(), likePrefix.trimmed());
 }
 
 // A small tolerance for quantities compared against stock: fractions typed as decimals.
@@ -129,74 +127,94 @@ QString RetailTill::startBill()
     return m_billNo;
 }
 
-QString RetailTill::lookUpSql(StockLookUp kind, const QString &typed, const QString &cabinetFilter,
-                              const QString &likePrefix, DrugNoMatch match)
+Sql RetailTill::cabinetCondition(const QString &cabinetFilter)
+{
+    if (cabinetFilter == QLatin1String("0") || cabinetFilter.isEmpty())
+        return {};
+    QList<Sql> keys;
+    for (const QString &key : cabinetFilter.split(QStringLiteral(" or Cabinet_id="))) {
+        bool ok = false;
+        const int id = key.toInt(&ok);
+        if (!ok)
+            throw DataError(QStringLiteral("仓库条件有误：") + cabinetFilter);
+        keys << Sql::key(id);
+    }
+    return Sql(" and ( Cabinet_ID=") + Sql::join(keys, " or Cabinet_id=") + ")";
+}
+
+Sql RetailTill::lookUpStatement(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix,
+                                DrugNoMatch match)
 {
     const QString t = typed.trimmed();
-    QString condition;
+    Sql condition;
     switch (kind) {
     case StockLookUp::BarCode:
-        condition = QStringLiteral(" and Item_Code=") + sqlTextLiteral(t);
+        condition = Sql(" and Item_Code=") + Sql::text(t);
         break;
     case StockLookUp::PinYin:
-        condition = QStringLiteral(" and Upper(PY_Code) like ") + pinyinPattern(t, likePrefix);
+        condition = Sql(" and Upper(PY_Code) like ") + pinyinPattern(t, likePrefix);
         break;
     case StockLookUp::DrugName:
-        condition = QStringLiteral(" and DrugName like ") + sqlTextLiteral(t + QLatin1Char('%'));
+        condition = Sql(" and DrugName like ") + Sql::likeStart(t);
         break;
     case StockLookUp::DrugNo:
         switch (match) {
         case DrugNoMatch::Whole:
-            condition = QStringLiteral(" and DrugNo=") + sqlTextLiteral(t);
+            condition = Sql(" and DrugNo=") + Sql::text(t);
             break;
         case DrugNoMatch::Left:
-            condition = QStringLiteral(" and DrugNo like ") + sqlTextLiteral(t + QLatin1Char('%'));
+            condition = Sql(" and DrugNo like ") + Sql::likeStart(t);
             break;
         case DrugNoMatch::Right:
-            condition = QStringLiteral(" and DrugNo like ") + sqlTextLiteral(QLatin1Char('%') + t);
+            condition = Sql(" and DrugNo like ") + Sql::likePattern(QLatin1Char('%') + t);
             break;
         case DrugNoMatch::Part:
-            condition = QStringLiteral(" and DrugNo like ") + sqlTextLiteral(QLatin1Char('%') + t + QLatin1Char('%'));
+            condition = Sql(" and DrugNo like ") + Sql::likeContains(t);
             break;
         }
         break;
     }
-    QString sql = QStringLiteral("Select ") + kViewStockColumns + QStringLiteral("from viewStock V Where InStockTotal>0 and IsChecked='1'")
-        + condition;
-    if (cabinetFilter != QLatin1String("0") && !cabinetFilter.isEmpty())
-        sql += QStringLiteral(" and ( Cabinet_ID=") + cabinetFilter + QStringLiteral(")");
-    return sql + QStringLiteral(" Order by DrugName,ValidTime");
+    return Sql("Select ") + kViewStockColumns + "from viewStock V Where InStockTotal>0 and IsChecked='1'" + condition
+           + cabinetCondition(cabinetFilter) + " Order by DrugName,ValidTime";
+}
+
+QString RetailTill::lookUpSql(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix,
+                              DrugNoMatch match)
+{
+    return lookUpStatement(kind, typed, cabinetFilter, likePrefix, match).text();
 }
 
 ResultSet RetailTill::lookUp(StockLookUp kind, const QString &typed, const QString &cabinetFilter,
                              const QString &likePrefix, DrugNoMatch match)
 {
-    return m_connection.query(kQuery, lookUpSql(kind, typed, cabinetFilter, likePrefix, match));
+    return m_connection.query(kQuery, lookUpStatement(kind, typed, cabinetFilter, likePrefix, match));
 }
 
-QString RetailTill::firstScreenSql(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix)
+Sql RetailTill::firstScreenStatement(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix)
 {
     const QString t = typed.trimmed();
     if (kind != StockLookUp::PinYin || t.size() != 1)
-        return QString();
-    const QString pattern = pinyinPattern(t, likePrefix);
+        return {};
+    const Sql pattern = pinyinPattern(t, likePrefix);
     // The code inside an expression keeps the planner off the pinyin index, so that the drugs are
     // read in name order and the first rows come without reading and sorting the whole list. Where
     // few drugs have the letter, walking every name would cost more than the whole list: the count
     // of them, from the pinyin index, gives no rows then.
-    QString sql = QStringLiteral("Select top %1 ").arg(kFirstScreenRows) + kViewStockColumns
-        + QStringLiteral("from viewStock V Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code+'') like ") + pattern
-        + QStringLiteral(" and (Select count(*) from DrugInfo Where Upper(PY_Code) like ") + pattern
-        + QStringLiteral(")>=%1").arg(kFirstScreenDrugs);
-    if (cabinetFilter != QLatin1String("0") && !cabinetFilter.isEmpty())
-        sql += QStringLiteral(" and ( Cabinet_ID=") + cabinetFilter + QStringLiteral(")");
     // Rows that sort alike come in the order the whole list most often gives them.
-    return sql + QStringLiteral(" Order by DrugName,ValidTime,PY_Code,Drug_ID,Stock_ID");
+    return Sql("Select top ") + Sql::integer(kFirstScreenRows) + " " + kViewStockColumns
+           + "from viewStock V Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code+'') like " + pattern
+           + " and (Select count(*) from DrugInfo Where Upper(PY_Code) like " + pattern + ")>=" + Sql::integer(kFirstScreenDrugs)
+           + cabinetCondition(cabinetFilter) + " Order by DrugName,ValidTime,PY_Code,Drug_ID,Stock_ID";
+}
+
+QString RetailTill::firstScreenSql(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix)
+{
+    return firstScreenStatement(kind, typed, cabinetFilter, likePrefix).text();
 }
 
 ResultSet RetailTill::lookUpFirstScreen(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix)
 {
-    const QString sql = firstScreenSql(kind, typed, cabinetFilter, likePrefix);
+    const Sql sql = firstScreenStatement(kind, typed, cabinetFilter, likePrefix);
     return sql.isEmpty() ? ResultSet() : m_connection.query(kQuery, sql);
 }
 
@@ -238,10 +256,8 @@ SaleWarehouses RetailTill::saleWarehouses(const QList<LookupEntry> &cabinets, co
 
 double RetailTill::wholePackQuantityOnBill(int stockId)
 {
-    const ResultSet sum = m_connection.query(
-        kQuery, QStringLiteral("select sum(SaleAmount) as s from SaleTemp where Sale_ID=") + sqlTextLiteral(m_billNo)
-                    + QStringLiteral(" and HangIt=0 and Stock_ID=") + QString::number(stockId)
-                    + QStringLiteral(" and PartStock_ID is null"));
+    const ResultSet sum = m_connection.query(kQuery, Sql("select sum(SaleAmount) as s from SaleTemp where Sale_ID=") + Sql::text(m_billNo)
+                                                         + " and HangIt=0 and Stock_ID=" + Sql::key(stockId) + " and PartStock_ID is null");
     return sum.rowCount() ? sum.value(0, 0).toDouble() : 0.0;
 }
 
@@ -334,41 +350,39 @@ void RetailTill::addLine(const StockRow &row, const QString &quantity, const Lin
 {
     const double amount = requireNumber(quantity, QStringLiteral("数量输入的不是一个有效数量，请重输！"));
     const QString name = row.isTj ? QStringLiteral("#") + row.drugName : row.drugName;
-    const QStringList values = {
-        sqlTextLiteral(m_billNo),
-        QStringLiteral("getdate()"),
-        QString::number(row.stockId),
-        QString::number(row.drugId),
-        sqlTextLiteral(row.manufacturer),
-        sqlTextLiteral(row.drugSpec),
-        numberLiteral(amount),
-        numberLiteral(row.inPrice),
-        numberLiteral(prices.outPrice),
-        QString::number(customerId),
-        sqlTextLiteral(m_userId),
-        sqlTextLiteral(name),
-        numberLiteral(prices.discount),
-        numberLiteral(prices.outPrice2),
-        numberLiteral(prices.outPriceTemp),
-        QStringLiteral("'8'"),
-        sqlTextLiteral(row.passelNo),
-        QStringLiteral("0"),
-        sqlTextLiteral(row.drugNo),
-        sqlTextLiteral(row.drugUnit),
-        row.notZk ? QStringLiteral("1") : QStringLiteral("0"),
-        row.isTj ? QStringLiteral("1") : QStringLiteral("0"),
+    const QList<Sql> values = {
+        Sql::text(m_billNo),
+        "getdate()",
+        Sql::key(row.stockId),
+        Sql::key(row.drugId),
+        Sql::text(row.manufacturer),
+        Sql::text(row.drugSpec),
+        Sql::number(amount),
+        Sql::number(row.inPrice),
+        Sql::number(prices.outPrice),
+        Sql::key(customerId),
+        Sql::text(m_userId),
+        Sql::text(name),
+        Sql::number(prices.discount),
+        Sql::number(prices.outPrice2),
+        Sql::number(prices.outPriceTemp),
+        "'8'",
+        Sql::text(row.passelNo),
+        "0",
+        Sql::text(row.drugNo),
+        Sql::text(row.drugUnit),
+        Sql::bit(row.notZk),
+        Sql::bit(row.isTj),
     };
-    m_connection.execute(kCommand,
-                         QStringLiteral("Insert into saleTemp (sale_ID,SaleTime,Stock_ID,Drug_ID,Manufacturer,DrugSpec,SaleAmount,Inprice,"
-                                        "OutPrice,CusTomer_ID,Oper_ID,DrugName,Discount,OutPrice2,OutPriceTemp,SaleOnce,PasselNo,HangIt,"
-                                        "DrugNo,DrugUnit,NotZK,isTj) Values(")
-                             + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+    m_connection.execute(kCommand, Sql("Insert into saleTemp (sale_ID,SaleTime,Stock_ID,Drug_ID,Manufacturer,DrugSpec,SaleAmount,Inprice,"
+                                       "OutPrice,CusTomer_ID,Oper_ID,DrugName,Discount,OutPrice2,OutPriceTemp,SaleOnce,PasselNo,HangIt,"
+                                       "DrugNo,DrugUnit,NotZK,isTj) Values(")
+                                       + Sql::join(values, ",") + ")");
 }
 
 ResultSet RetailTill::billLines()
 {
-    return m_connection.query(kQuery, QStringLiteral("Select * from ViewsaleTemp Where Sale_ID=") + sqlTextLiteral(m_billNo)
-                                          + QStringLiteral(" and HangIt=0 order by temp_id"));
+    return m_connection.query(kQuery, Sql("Select * from ViewsaleTemp Where Sale_ID=") + Sql::text(m_billNo) + " and HangIt=0 order by temp_id");
 }
 
 BillTotals RetailTill::totals(const ResultSet &lines)
@@ -402,45 +416,43 @@ void RetailTill::removeLine(int tempId, bool asNegativeLine)
 {
     // The negative copy carries every column that tells the line apart (no-discount drug, split
     // unit, batch number), so a later repricing and the batch's rest treat it as the line it cancels.
-    const QString sql = asNegativeLine
-        ? QStringLiteral("Insert into saleTemp (sale_ID,SaleTime,Stock_ID,Drug_ID,Manufacturer,DrugSpec,SaleAmount,Inprice,OutPrice,"
-                         "CusTomer_ID,Oper_ID,DrugName,Discount,OutPrice2,OutPriceTemp,SaleOnce,Part_ID,PartStock_ID,PasselNo,DrugNo,"
-                         "DrugUnit,NotZK,isTj)  select sale_ID,SaleTime,Stock_ID,Drug_ID,Manufacturer,DrugSpec,-SaleAmount,Inprice,"
-                         "OutPrice,CusTomer_ID,Oper_ID,DrugName,Discount,OutPrice2,OutPriceTemp,SaleOnce,Part_ID,PartStock_ID,PasselNo,"
-                         "DrugNo,DrugUnit,NotZK,isTj from SaleTemp Where Temp_ID=")
-            + QString::number(tempId)
-        : QStringLiteral("Delete from SaleTemp Where Temp_ID=") + QString::number(tempId);
+    const Sql sql = asNegativeLine
+        ? Sql("Insert into saleTemp (sale_ID,SaleTime,Stock_ID,Drug_ID,Manufacturer,DrugSpec,SaleAmount,Inprice,OutPrice,"
+              "CusTomer_ID,Oper_ID,DrugName,Discount,OutPrice2,OutPriceTemp,SaleOnce,Part_ID,PartStock_ID,PasselNo,DrugNo,"
+              "DrugUnit,NotZK,isTj)  select sale_ID,SaleTime,Stock_ID,Drug_ID,Manufacturer,DrugSpec,-SaleAmount,Inprice,"
+              "OutPrice,CusTomer_ID,Oper_ID,DrugName,Discount,OutPrice2,OutPriceTemp,SaleOnce,Part_ID,PartStock_ID,PasselNo,"
+              "DrugNo,DrugUnit,NotZK,isTj from SaleTemp Where Temp_ID=")
+              + Sql::key(tempId)
+        : Sql("Delete from SaleTemp Where Temp_ID=") + Sql::key(tempId);
     m_connection.execute(kCommand, sql);
 }
 
 void RetailTill::holdBill()
 {
-    m_connection.execute(kCommand, QStringLiteral("update saleTemp set HangIt=1  where  sale_ID=") + sqlTextLiteral(m_billNo));
+    m_connection.execute(kCommand, Sql("update saleTemp set HangIt=1  where  sale_ID=") + Sql::text(m_billNo));
     startBill();
 }
 
 ResultSet RetailTill::heldBills(const QString &user)
 {
-    return m_connection.query(kQuery, QStringLiteral("select Sale_ID from saleTemp where Oper_ID=") + sqlTextLiteral(user)
-                                          + QStringLiteral(" and HangIt=1 GROUP BY Sale_ID"));
+    return m_connection.query(kQuery, Sql("select Sale_ID from saleTemp where Oper_ID=") + Sql::text(user) + " and HangIt=1 GROUP BY Sale_ID");
 }
 
 ResultSet RetailTill::heldLines(const QString &billNo, const QString &user)
 {
-    return m_connection.query(kQuery, QStringLiteral("select * from saletemp where sale_ID=") + sqlTextLiteral(billNo)
-                                          + QStringLiteral(" and Oper_ID=") + sqlTextLiteral(user) + QStringLiteral(" and HangIt=1"));
+    return m_connection.query(kQuery, Sql("select * from saletemp where sale_ID=") + Sql::text(billNo) + " and Oper_ID=" + Sql::text(user)
+                                          + " and HangIt=1");
 }
 
 void RetailTill::deleteHeldBill(const QString &billNo, const QString &user)
 {
-    m_connection.execute(kCommand, QStringLiteral("delete saletemp where sale_ID=") + sqlTextLiteral(billNo) + QStringLiteral(" and Oper_ID=")
-                                       + sqlTextLiteral(user) + QStringLiteral(" and HangIt=1"));
+    m_connection.execute(kCommand, Sql("delete saletemp where sale_ID=") + Sql::text(billNo) + " and Oper_ID=" + Sql::text(user) + " and HangIt=1");
 }
 
 void RetailTill::takeBack(const QString &billNo, const QString &user)
 {
-    m_connection.execute(kCommand, QStringLiteral("update saleTemp set HangIt=0  where Oper_ID=") + sqlTextLiteral(user)
-                                       + QStringLiteral(" and HangIt=1 and sale_ID=") + sqlTextLiteral(billNo));
+    m_connection.execute(kCommand,
+                         Sql("update saleTemp set HangIt=0  where Oper_ID=") + Sql::text(user) + " and HangIt=1 and sale_ID=" + Sql::text(billNo));
     m_billNo = billNo;
 }
 
@@ -449,13 +461,12 @@ QString RetailTill::setDoses(int currentDoses, int doses)
     // Doses below one would zero every line, and the next change would divide by it.
     if (doses < 1 || currentDoses < 1)
         throw DataError(QStringLiteral("数量输入的不是一个有效数量(整数)，请重输！"));
-    m_connection.execute(kCommand, QStringLiteral("Update SaleTemp set SaleAmount=SaleAmount/") + QString::number(currentDoses)
-                                       + QStringLiteral("*") + QString::number(doses) + QStringLiteral(" Where Sale_id=")
-                                       + sqlTextLiteral(m_billNo) + QStringLiteral(" and HangIt=0"));
+    m_connection.execute(kCommand, Sql("Update SaleTemp set SaleAmount=SaleAmount/") + Sql::integer(currentDoses) + "*" + Sql::integer(doses)
+                                       + " Where Sale_id=" + Sql::text(m_billNo) + " and HangIt=0");
     const ResultSet lines = m_connection.query(
-        kQuery, QStringLiteral("select T.DrugName, T.SaleAmount, S.InStocktotal from SaleTemp T inner join Stock S on S.Stock_ID=T.Stock_ID"
-                               " where T.Sale_id=")
-                    + sqlTextLiteral(m_billNo) + QStringLiteral(" and T.HangIt=0 and T.Part_ID is null order by T.Temp_ID"));
+        kQuery, Sql("select T.DrugName, T.SaleAmount, S.InStocktotal from SaleTemp T inner join Stock S on S.Stock_ID=T.Stock_ID"
+                    " where T.Sale_id=")
+                    + Sql::text(m_billNo) + " and T.HangIt=0 and T.Part_ID is null order by T.Temp_ID");
     for (int row = 0; row < lines.rowCount(); ++row) {
         if (resultNumber(lines, row, "SaleAmount") > resultNumber(lines, row, "InStocktotal"))
             return resultText(lines, row, "DrugName");
@@ -465,19 +476,16 @@ QString RetailTill::setDoses(int currentDoses, int doses)
 
 void RetailTill::repriceForCustomer(bool member, int customerId, double discount)
 {
-    const QString bill = sqlTextLiteral(m_billNo);
+    const Sql bill = Sql::text(m_billNo);
     m_connection.executeInTransaction(
-        kCommand,
-        {member ? QString(QStringLiteral("Update SaleTemp Set OutPrice=OutPrice2,Customer_ID=") + QString::number(customerId)
-                          + QStringLiteral(" Where Sale_ID=") + bill)
-                : QString(QStringLiteral("Update SaleTemp Set OutPrice=OutPriceTemp,Customer_ID=0 Where Sale_ID=") + bill),
-         QString(QStringLiteral("Update SaleTemp Set  DisCount=") + numberLiteral(discount) + QStringLiteral(" Where Sale_ID=") + bill
-                 + QStringLiteral(" and NotZK=0 "))});
+        kCommand, {member ? Sql("Update SaleTemp Set OutPrice=OutPrice2,Customer_ID=") + Sql::key(customerId) + " Where Sale_ID=" + bill
+                          : Sql("Update SaleTemp Set OutPrice=OutPriceTemp,Customer_ID=0 Where Sale_ID=") + bill,
+                   Sql("Update SaleTemp Set  DisCount=") + Sql::number(discount) + " Where Sale_ID=" + bill + " and NotZK=0 "});
 }
 
 ResultSet RetailTill::memberByCard(const QString &card)
 {
-    return m_connection.query(kQuery, QStringLiteral("Select * from Customer where InsureID=") + sqlTextLiteral(card));
+    return m_connection.query(kQuery, Sql("Select * from Customer where InsureID=") + Sql::text(card));
 }
 
 CardReaderSettings RetailTill::cardReader(SocketConnection &connection)
@@ -513,12 +521,12 @@ double RetailTill::change(double cash, double due)
     return money::change(cash, due);
 }
 
-void RetailTill::registerForCheckout(const QString &billLiteral)
+void RetailTill::registerForCheckout(const Sql &bill)
 {
     try {
         registerReservedBillNumber(m_connection, m_billNo);
     } catch (const DataError &e) {
-        const ResultSet paid = m_connection.query(kCommand, QStringLiteral("select count(*) from BillNumbers where BillNo=") + billLiteral);
+        const ResultSet paid = m_connection.query(kCommand, Sql("select count(*) from BillNumbers where BillNo=") + bill);
         if (paid.value(0, 0).toInt() == 0)
             throw;
         throw DataError(QStringLiteral("此单据已在其它收款台结算，不能重复结算！") + QLatin1Char('\n') + e.message(), e.statement());
@@ -532,22 +540,22 @@ QString RetailTill::checkout(const CheckoutInput &input)
     const double due = input.totalAfter;
     const double cash = input.cash;
     const double change = RetailTill::change(cash, due);
-    const QString bill = sqlTextLiteral(m_billNo);
-    const QString ofBill = QStringLiteral(" Where Sale_id=") + bill;
+    const Sql bill = Sql::text(m_billNo);
+    const Sql ofBill = Sql(" Where Sale_id=") + bill;
 
     TransactionScope scope(m_connection, kCommand);
     registerForCheckout(bill);
     QString serial;
     try {
-        m_connection.execute(kCommand, QStringLiteral("Insert Into SaleTotal (sale_id,saleMoney,Discount,trueMoney,ShouMoney,ZhaoMoney,PayWay,"
-                                                      "SaleTime,userID) values (")
-                                           + QStringList{bill, money::sqlText(before), numberLiteral(discount), money::sqlText(due), money::sqlText(cash), money::sqlText(change),
-                                                         sqlTextLiteral(QString::number(input.payWayIndex)), QStringLiteral("getdate()"),
-                                                         sqlTextLiteral(m_userId)}
-                                                 .join(QLatin1Char(','))
-                                           + QLatin1Char(')'));
+        m_connection.execute(kCommand, Sql("Insert Into SaleTotal (sale_id,saleMoney,Discount,trueMoney,ShouMoney,ZhaoMoney,PayWay,"
+                                           "SaleTime,userID) values (")
+                                           + Sql::join({bill, Sql::number(before), Sql::number(discount), Sql::number(due), Sql::number(cash),
+                                                        Sql::number(change), Sql::text(QString::number(input.payWayIndex)), "getdate()",
+                                                        Sql::text(m_userId)},
+                                                       ",")
+                                           + ")");
         if (input.readSerial) {
-            const ResultSet row = m_connection.query(kCommand, QStringLiteral("select AutoID from saleTotal where Sale_id=") + bill);
+            const ResultSet row = m_connection.query(kCommand, Sql("select AutoID from saleTotal where Sale_id=") + bill);
             if (row.rowCount() == 0)
                 throw DataError(QStringLiteral("no serial"));
             serial = row.value(0, 0).toString();
@@ -556,39 +564,37 @@ QString RetailTill::checkout(const CheckoutInput &input)
         throw DataError(QStringLiteral("请查网络连接是否正常!"));
     }
 
-    QStringList statements = {
-        QStringLiteral("Update SaleTemp set SaleTime=getdate()") + ofBill + QStringLiteral(" and HangIt=0"),
-        QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,Inprice,OutPrice,CusTomer_id,"
-                       "Oper_ID,DisCount,Rt,PartStock_ID)Select Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,Inprice,"
-                       "OutPrice,CusTomer_id,Oper_ID,DisCount,Rt,Part_ID from SaleTemp")
-            + ofBill + (input.recordSplitSales ? QString() : QStringLiteral(" and  Part_ID is Null")),
+    QList<Sql> statements = {
+        Sql("Update SaleTemp set SaleTime=getdate()") + ofBill + " and HangIt=0",
+        Sql("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,Inprice,OutPrice,CusTomer_id,"
+            "Oper_ID,DisCount,Rt,PartStock_ID)Select Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,Inprice,"
+            "OutPrice,CusTomer_id,Oper_ID,DisCount,Rt,Part_ID from SaleTemp")
+            + ofBill + (input.recordSplitSales ? Sql() : Sql(" and  Part_ID is Null")),
     };
     if (!input.payCode.isEmpty())
-        statements << QStringLiteral("update SaleDetail set PayCode=") + sqlTextLiteral(input.payCode) + QStringLiteral("  Where Sale_id=") + bill;
-    statements << QStringLiteral("Update Stock set InStocktotal=InStocktotal-Sale.AllSaleAmount from (Select Stock_id,SUM(SaleAmount) as "
-                                 "AllSaleAmount from SaleTemp where SaleTemp.Sale_id=")
-                      + bill + QStringLiteral(" and Part_ID is Null GROUP BY Stock_id) as Sale where Stock.Stock_id=Sale.Stock_id")
-               << QStringLiteral("insert into PartSaleDetail (Sale_ID,SaleTime,PartStock_ID,Stock_ID,Part_Id,DrugName,SaleAmount,SaleOnce,"
-                                 "Inprice,OutPrice,CusTomer_id,Oper_ID,DisCount)Select Sale_ID,SaleTime,PartStock_ID,Stock_ID,Part_Id,"
-                                 "DrugName,SaleAmount,SaleOnce,Inprice,OutPrice,CusTomer_id,Oper_ID,DisCount from SaleTemp")
-                      + ofBill + QStringLiteral(" and  Part_ID>0")
-               << QStringLiteral("Update PartStockinfo set StockAmount=StockAmount-Sale.AllSaleAmount from (Select Part_id,SUM(SaleAmount) as "
-                                 "AllSaleAmount from SaleTemp where SaleTemp.Sale_id=")
-                      + bill + QStringLiteral(" and Part_ID>0 GROUP BY Part_id) as Sale where PartStockInfo.AutoIndex=Sale.Part_id")
-               << QStringLiteral("Delete from SaleTemp Where Sale_id=") + bill + QStringLiteral(" and HangIt=0");
+        statements << Sql("update SaleDetail set PayCode=") + Sql::text(input.payCode) + "  Where Sale_id=" + bill;
+    statements << Sql("Update Stock set InStocktotal=InStocktotal-Sale.AllSaleAmount from (Select Stock_id,SUM(SaleAmount) as "
+                      "AllSaleAmount from SaleTemp where SaleTemp.Sale_id=")
+                      + bill + " and Part_ID is Null GROUP BY Stock_id) as Sale where Stock.Stock_id=Sale.Stock_id"
+               << Sql("insert into PartSaleDetail (Sale_ID,SaleTime,PartStock_ID,Stock_ID,Part_Id,DrugName,SaleAmount,SaleOnce,"
+                      "Inprice,OutPrice,CusTomer_id,Oper_ID,DisCount)Select Sale_ID,SaleTime,PartStock_ID,Stock_ID,Part_Id,"
+                      "DrugName,SaleAmount,SaleOnce,Inprice,OutPrice,CusTomer_id,Oper_ID,DisCount from SaleTemp")
+                      + ofBill + " and  Part_ID>0"
+               << Sql("Update PartStockinfo set StockAmount=StockAmount-Sale.AllSaleAmount from (Select Part_id,SUM(SaleAmount) as "
+                      "AllSaleAmount from SaleTemp where SaleTemp.Sale_id=")
+                      + bill + " and Part_ID>0 GROUP BY Part_id) as Sale where PartStockInfo.AutoIndex=Sale.Part_id"
+               << Sql("Delete from SaleTemp Where Sale_id=") + bill + " and HangIt=0";
     if (input.member) {
-        const QString customer = QString::number(input.customerId);
-        statements << QStringLiteral("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,Sale_ID) "
-                                     "Values(getdate(),")
-                          + QStringList{customer, money::sqlText(due), numberLiteral(discount), money::sqlText(cash), QStringLiteral("'a'"), sqlTextLiteral(m_userId), bill}
-                                .join(QLatin1Char(','))
-                          + QLatin1Char(')')
-                   << QStringLiteral("Update Customer Set Consume=Consume+") + money::sqlText(due) + QStringLiteral("   Where Customer_ID=") + customer;
+        const Sql customer = Sql::key(input.customerId);
+        statements << Sql("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,Sale_ID) "
+                          "Values(getdate(),")
+                          + Sql::join({customer, Sql::number(due), Sql::number(discount), Sql::number(cash), "'a'", Sql::text(m_userId), bill}, ",")
+                          + ")"
+                   << Sql("Update Customer Set Consume=Consume+") + Sql::number(due) + "   Where Customer_ID=" + customer;
         if (cash < due)
-            statements << QStringLiteral("Update Customer Set Receive=Receive+") + money::sqlText(money::onAccount(cash, due)) + QStringLiteral("   Where Customer_ID=")
-                              + customer;
+            statements << Sql("Update Customer Set Receive=Receive+") + Sql::number(money::onAccount(cash, due)) + "   Where Customer_ID=" + customer;
     }
-    for (const QString &statement : std::as_const(statements))
+    for (const Sql &statement : std::as_const(statements))
         m_connection.execute(kCommand, statement);
     scope.commit();
     return serial;
@@ -596,12 +602,10 @@ QString RetailTill::checkout(const CheckoutInput &input)
 
 QString RetailTill::nthLastBill(int n, const QDate &today)
 {
-    const QString format = QStringLiteral("yyyy-MM-dd");
-    const ResultSet bills = m_connection.query(
-        kQuery, QStringLiteral("select top ") + QString::number(n) + QStringLiteral(" sale_id,SaleTime from saleDetail where Oper_ID=")
-                    + sqlTextLiteral(m_userId) + QStringLiteral(" and (saleTime>'") + today.addDays(-1).toString(format)
-                    + QStringLiteral("' and saleTime<'") + today.addDays(1).toString(format)
-                    + QStringLiteral("') Group by Sale_id,saleTime Order by saletime desc"));
+    const ResultSet bills = m_connection.query(kQuery, Sql("select top ") + Sql::integer(n) + " sale_id,SaleTime from saleDetail where Oper_ID="
+                                                           + Sql::text(m_userId) + " and (saleTime>" + Sql::day(today.addDays(-1))
+                                                           + " and saleTime<" + Sql::day(today.addDays(1))
+                                                           + ") Group by Sale_id,saleTime Order by saletime desc");
     return bills.rowCount() < n || n < 1 ? QString() : bills.value(n - 1, 0).toString().trimmed();
 }
 
@@ -609,19 +613,18 @@ ResultSet RetailTill::reprintLines(const QString &billNo, bool withBatchAndMaker
 {
     // Each line at its amount due as the bill booked it; the view books it from the posted line's
     // own price, not from the rounded price it shows.
-    const QString sql = withBatchAndMaker
-        ? QString(QStringLiteral("select sale_ID,saletime,DrugName,DrugSpec,SaleAmount,OutPrice,TotalMoney as SaleMoney,"
-                                 "PasselNo,Manufacturer,DrugUnit from ViewSaleRetail where sale_id=")
-                  + sqlTextLiteral(billNo))
-        : QString(QStringLiteral("select sale_ID,saletime,DrugName,SaleAmount,OutPrice,") + BookedLine::dueSql()
-                  + QStringLiteral(" as SaleMoney from SaleDetail where sale_id=") + sqlTextLiteral(billNo));
+    const Sql sql = withBatchAndMaker ? Sql("select sale_ID,saletime,DrugName,DrugSpec,SaleAmount,OutPrice,TotalMoney as SaleMoney,"
+                                            "PasselNo,Manufacturer,DrugUnit from ViewSaleRetail where sale_id=")
+                                            + Sql::text(billNo)
+                                      : Sql("select sale_ID,saletime,DrugName,SaleAmount,OutPrice,") + BookedLine::dueExpression()
+                                            + " as SaleMoney from SaleDetail where sale_id=" + Sql::text(billNo);
     return m_connection.query(kQuery, sql);
 }
 
 std::pair<double, double> RetailTill::reprintSums(const QString &billNo)
 {
-    const ResultSet sums = m_connection.query(kQuery, QStringLiteral("Select sum(SaleAmount) as aaa,sum(") + BookedLine::dueSql()
-                                                          + QStringLiteral(") as bbb  from SaleDetail where sale_id=") + sqlTextLiteral(billNo));
+    const ResultSet sums = m_connection.query(kQuery, Sql("Select sum(SaleAmount) as aaa,sum(") + BookedLine::dueExpression()
+                                                          + ") as bbb  from SaleDetail where sale_id=" + Sql::text(billNo));
     return {sums.value(0, 0).toDouble(), money::cents(sums.value(0, 1).toDouble())};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/LookupLists.h"
+#include "data/Sql.h"
 #include "wire/ResultSet.h"
 
 #include <QDateTime>
@@ -147,8 +148,8 @@ struct CheckoutInput
 };
 
 // The till's statements and postings, without widgets: the window calls them and the tests drive
-// them directly. Every typed text goes through sqlTextLiteral; every typed number is read before
-// it is written back in the general number form.
+// them directly. Its statements are Sql: every typed text quoted as text, every typed number read
+// before it is written back in the general number form, every key an integer.
 class RetailTill
 {
 public:
@@ -163,7 +164,13 @@ public:
     // Reserves a new number for the next bill and makes it the open bill.
     virtual QString startBill();
 
-    // The look-up statement of the stock list.
+    // The look-ups' warehouse condition: nothing for "0" (every warehouse), else " and ( Cabinet_ID="
+    // and the filter's keys. A filter that is not a list of keys throws DataError.
+    static Sql cabinetCondition(const QString &cabinetFilter);
+    // The look-up statement of the stock list (lookUpSql: the same as text, for callers that still
+    // send text).
+    static Sql lookUpStatement(StockLookUp kind, const QString &text, const QString &cabinetFilter,
+                               const QString &likePrefix = QString(), DrugNoMatch match = DrugNoMatch::Whole);
     static QString lookUpSql(StockLookUp kind, const QString &text, const QString &cabinetFilter,
                              const QString &likePrefix = QString(), DrugNoMatch match = DrugNoMatch::Whole);
     virtual ResultSet lookUp(StockLookUp kind, const QString &text, const QString &cabinetFilter,
@@ -172,6 +179,8 @@ public:
     // kFirstScreenDrugs drugs begin with, the first kFirstScreenRows rows of the list, read without
     // sorting the whole of it; empty otherwise (the statement empty too). Rows that sort alike may
     // stand in another order than in the whole list, which the window shows right after.
+    static Sql firstScreenStatement(StockLookUp kind, const QString &text, const QString &cabinetFilter,
+                                    const QString &likePrefix = QString());
     static QString firstScreenSql(StockLookUp kind, const QString &text, const QString &cabinetFilter,
                                   const QString &likePrefix = QString());
     virtual ResultSet lookUpFirstScreen(StockLookUp kind, const QString &text, const QString &cabinetFilter,
@@ -253,7 +262,7 @@ public:
 protected:
     // Registers the open bill's number inside the checkout's transaction; a number registered
     // already means another till paid the bill (a held bill taken up at two tills).
-    void registerForCheckout(const QString &billLiteral);
+    void registerForCheckout(const Sql &bill);
 
     SocketConnection &m_connection;
     QString m_userId;

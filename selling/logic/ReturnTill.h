@@ -21,6 +21,8 @@ public:
 
     // Batches with any stock, zero included, valid after validAfter; the drug number matches
     // exactly and without the validity condition.
+    static Sql lookUpStatement(StockLookUp kind, const QString &text, const QString &cabinetFilter, const QString &likePrefix,
+                               const QDate &validAfter);
     static QString lookUpSql(StockLookUp kind, const QString &text, const QString &cabinetFilter, const QString &likePrefix,
                              const QDate &validAfter);
     ResultSet lookUp(StockLookUp kind, const QString &text, const QString &cabinetFilter, const QString &likePrefix = QString(),
@@ -42,9 +44,6 @@ public:
     // ledger row with the consumption and (when less is paid out than due) the receivable
     // lowered. Nothing goes to the cash rows or the opened packs. Returns "" (no receipt serial).
     QString checkout(const CheckoutInput &input) override;
-
-    // Whether a posted bill is a sale (its quantities sum above 0), which the raw reprint refuses.
-    bool isSaleBill(const QString &billNo);
 
 private:
     QDate m_openedOn;

@@ -3,7 +3,6 @@
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
@@ -26,14 +25,10 @@ int key(const ResultSet &rows, int row, const char *column)
     return rows.value(row, QLatin1String(column)).toInt();
 }
 
-QString day(const QDate &date)
+// A moment with its time written out even at midnight (the return record's columns hold it so).
+Sql dateTime(const QDateTime &value)
 {
-    return dateLiteral(date);
-}
-
-QString dateTime(const QDateTime &value)
-{
-    return value.isValid() ? sqlTextLiteral(value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) : QStringLiteral("NULL");
+    return value.isValid() ? Sql::text(value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) : Sql::null();
 }
 
 bool chosen(const QString &filter)
@@ -100,79 +95,83 @@ QString SalesReturn::startReturnBill()
     return m_returnBillNo;
 }
 
-QString SalesReturn::searchSql(SaleSearch type, const QString &typed, const QDate &from, const QDate &to, const QString &likePrefix)
+Sql SalesReturn::searchStatement(SaleSearch type, const QString &typed, const QDate &from, const QDate &to, const QString &likePrefix)
 {
     const QString t = typed.trimmed();
     // ST is the sale line's own time, which the index by time serves; the view's SaleTime is its
     // day as text and would be computed for every line of the table.
-    QString sql = QStringLiteral("Select top 1000 * from viewSaleRetail2  where ST>=") + day(from) + QStringLiteral(" and ST<")
-        + day(to.addDays(1)) + QStringLiteral(" and SaleAmount>0");
+    const Sql sql = Sql("Select top 1000 * from viewSaleRetail2  where ST>=") + Sql::day(from) + " and ST<" + Sql::day(to.addDays(1))
+                    + " and SaleAmount>0";
     switch (type) {
     case SaleSearch::PinYin:
-        return sql + QStringLiteral(" and Upper(PY_Code) like ") + likeStartLiteral(t.toUpper(), likePrefix.trimmed())
-            + QStringLiteral(" and (Rt is Null or Rt=0)");
+        return sql + " and Upper(PY_Code) like " + Sql::likeStart(t.toUpper(), likePrefix.trimmed()) + " and (Rt is Null or Rt=0)";
     case SaleSearch::BarCode:
-        return sql + QStringLiteral(" and Item_Code=") + sqlTextLiteral(t) + QStringLiteral(" and (Rt is Null or Rt=0)");
+        return sql + " and Item_Code=" + Sql::text(t) + " and (Rt is Null or Rt=0)";
     case SaleSearch::DrugNo:
-        return sql + QStringLiteral(" and DrugNo like ") + likeStartLiteral(t) + QStringLiteral(" and (Rt is Null or Rt=0)");
+        return sql + " and DrugNo like " + Sql::likeStart(t) + " and (Rt is Null or Rt=0)";
     case SaleSearch::DrugName:
-        return sql + QStringLiteral(" and Upper(DrugName) like ") + likeStartLiteral(t)
-            + QStringLiteral(" and (Rt is Null or Rt=0)");
+        return sql + " and Upper(DrugName) like " + Sql::likeStart(t) + " and (Rt is Null or Rt=0)";
     case SaleSearch::BillNo:
         // Bill numbers compare without regard to case, so the index by bill number serves both.
-        return sql + QStringLiteral(" and (Sale_ID=") + sqlTextLiteral(t.toUpper()) + QStringLiteral(" or Sale_ID=")
-            + sqlTextLiteral(QStringLiteral("LS") + t.toUpper()) + QStringLiteral(") and (Rt is Null or Rt=0)");
+        return sql + " and (Sale_ID=" + Sql::text(t.toUpper()) + " or Sale_ID=" + Sql::text(QStringLiteral("LS") + t.toUpper())
+               + ") and (Rt is Null or Rt=0)";
     }
     return sql;
 }
 
+QString SalesReturn::searchSql(SaleSearch type, const QString &typed, const QDate &from, const QDate &to, const QString &likePrefix)
+{
+    return searchStatement(type, typed, from, to, likePrefix).text();
+}
+
+Sql SalesReturn::dayStatement(const QDate &date)
+{
+    return Sql("Select * from viewSaleRetail2  where ST>=") + Sql::day(date) + " and ST<" + Sql::day(date.addDays(1))
+           + "  and SaleAmount>0 and (Rt is Null or Rt=0)";
+}
+
 QString SalesReturn::daySql(const QDate &date)
 {
-    return QStringLiteral("Select * from viewSaleRetail2  where ST>=") + day(date) + QStringLiteral(" and ST<")
-        + day(date.addDays(1)) + QStringLiteral("  and SaleAmount>0 and (Rt is Null or Rt=0)");
+    return dayStatement(date).text();
 }
 
-QString SalesReturn::supplierSql(const QDate &date, const QString &supplier)
+Sql SalesReturn::supplierSql(const QDate &date, const QString &supplier)
 {
-    return QStringLiteral("Select * from viewSaleRetail Where SaleAmount>0 and ST>=") + day(date) + QStringLiteral(" and ST<")
-        + day(date.addDays(1)) + QStringLiteral(" and Name=")
-        + sqlTextLiteral(supplier.trimmed()) + QStringLiteral(" and (Rt is Null or Rt=0)");
+    return Sql("Select * from viewSaleRetail Where SaleAmount>0 and ST>=") + Sql::day(date) + " and ST<" + Sql::day(date.addDays(1))
+           + " and Name=" + Sql::trimmedText(supplier) + " and (Rt is Null or Rt=0)";
 }
 
-QString SalesReturn::splitListSql(const QDate &date, const QString &pinyin, const QString &drugNo)
+Sql SalesReturn::splitListSql(const QDate &date, const QString &pinyin, const QString &drugNo)
 {
-    QString condition;
+    Sql condition;
     if (!drugNo.trimmed().isEmpty())
-        condition = QStringLiteral(" and DrugNo=") + sqlTextLiteral(drugNo.trimmed());
+        condition = Sql(" and DrugNo=") + Sql::trimmedText(drugNo);
     else if (!pinyin.trimmed().isEmpty())
-        condition = QStringLiteral(" and Upper(PY_Code) like ") + likeStartLiteral(pinyin.trimmed().toUpper());
-    return QStringLiteral("Select * from ViewPartSaleDetail Where SaleAmount>0 and SaleTime>=")
-        + sqlTextLiteral(date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")) + QStringLiteral(" and SaleTime<=")
-        + sqlTextLiteral(date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")) + condition
-        + QStringLiteral(" and (Rt is Null or Rt=0)");
+        condition = Sql(" and Upper(PY_Code) like ") + Sql::likeStart(pinyin.trimmed().toUpper());
+    return Sql("Select * from ViewPartSaleDetail Where SaleAmount>0 and SaleTime>=") + dateTime(QDateTime(date, QTime(0, 0)))
+           + " and SaleTime<=" + dateTime(QDateTime(date, QTime(23, 59, 59))) + condition + " and (Rt is Null or Rt=0)";
 }
 
-QString SalesReturn::recordQuerySql(const ReturnRecordQuery &q)
+Sql SalesReturn::recordQuerySql(const ReturnRecordQuery &q)
 {
-    QString sql
-        = QStringLiteral("Select * from DrugRT Where RTDate>=") + dateTime(q.from) + QStringLiteral(" and RTDate<=") + dateTime(q.to);
+    Sql sql = Sql("Select * from DrugRT Where RTDate>=") + dateTime(q.from) + " and RTDate<=" + dateTime(q.to);
     // Whole days of sales: the last day's sales after midnight belong to it.
     if (q.bySaleDate)
-        sql += QStringLiteral(" and SaleDate>=") + day(q.saleFrom) + QStringLiteral(" and SaleDate<") + day(q.saleTo.addDays(1));
+        sql += Sql(" and SaleDate>=") + Sql::day(q.saleFrom) + " and SaleDate<" + Sql::day(q.saleTo.addDays(1));
     if (chosen(q.cashier))
-        sql += QStringLiteral(" and OpUserName=") + sqlTextLiteral(q.cashier.trimmed());
+        sql += Sql(" and OpUserName=") + Sql::trimmedText(q.cashier);
     if (chosen(q.operatorName))
-        sql += QStringLiteral(" and UserName=") + sqlTextLiteral(q.operatorName.trimmed());
+        sql += Sql(" and UserName=") + Sql::trimmedText(q.operatorName);
     if (!q.reason.trimmed().isEmpty())
-        sql += QStringLiteral(" and RTCase like") + likeStartLiteral(q.reason.trimmed());
+        sql += Sql(" and RTCase like") + Sql::likeStart(q.reason.trimmed());
     if (!q.customer.trimmed().isEmpty())
-        sql += QStringLiteral(" and CustomerName=") + sqlTextLiteral(q.customer.trimmed());
+        sql += Sql(" and CustomerName=") + Sql::trimmedText(q.customer);
     if (!q.drugName.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugName like ") + likeStartLiteral(q.drugName.trimmed());
-    return sql + QStringLiteral(" order by RTDate");
+        sql += Sql(" and DrugName like ") + Sql::likeStart(q.drugName.trimmed());
+    return sql + " order by RTDate";
 }
 
-ResultSet SalesReturn::run(const QString &sql)
+ResultSet SalesReturn::run(const Sql &sql)
 {
     return m_connection.query(kQuery, sql);
 }
@@ -216,103 +215,60 @@ void SalesReturn::returnWhole(const WholeReturnInput &input)
         throw DataError(refusal);
     const double quantity = returnQuantity(input.quantity, line.saleAmount, true);
     const double money = refund(line.discount, quantity, line.outPrice);
-    const QString returnOp = sqlTextLiteral(input.returnOp.trimmed());
-    const QString bill = sqlTextLiteral(m_returnBillNo);
+    const Sql returnOp = Sql::trimmedText(input.returnOp);
+    const Sql bill = Sql::text(m_returnBillNo);
 
     TransactionScope scope(m_connection, kCommand);
     // The mark comes first and only while the line is still returnable: of two workstations
     // returning one line, the second changes no row and writes nothing.
-    const qint64 marked = m_connection.execute(
-        kCommand,
-        QStringLiteral("Update SaleDetail set rt=") + (isWholeReturn(quantity, line.saleAmount) ? QStringLiteral("2") : QStringLiteral("3"))
-            + QStringLiteral(" Where AutoIndex=") + QString::number(line.autoIndex) + QStringLiteral(" and (Rt is Null or Rt=0)"));
+    const qint64 marked = m_connection.execute(kCommand, Sql("Update SaleDetail set rt=")
+                                                             + (isWholeReturn(quantity, line.saleAmount) ? Sql("2") : Sql("3"))
+                                                             + " Where AutoIndex=" + Sql::key(line.autoIndex) + " and (Rt is Null or Rt=0)");
     if (marked == 0)
         throw DataError(kReturnedMeanwhile);
-    QStringList statements;
+    QList<Sql> statements;
     if (line.partStockId > 0)
-        statements << QStringLiteral("Update PartStockinfo set StockAmount=StockAmount+") + numberLiteral(quantity)
-                          + QStringLiteral(" Where AutoIndex=") + QString::number(line.partStockId);
+        statements << Sql("Update PartStockinfo set StockAmount=StockAmount+") + Sql::number(quantity) + " Where AutoIndex="
+                          + Sql::key(line.partStockId);
     else
-        statements << QStringLiteral("Update Stock set InStocktotal=InStocktotal+") + numberLiteral(quantity)
-                          + QStringLiteral(" Where Stock_id=") + QString::number(line.stockId);
-    statements << QStringLiteral(
-                      "Insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,InPrice,OutPrice,Customer_ID,"
+        statements << Sql("Update Stock set InStocktotal=InStocktotal+") + Sql::number(quantity) + " Where Stock_id=" + Sql::key(line.stockId);
+    statements << Sql("Insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,InPrice,OutPrice,Customer_ID,"
                       "Oper_ID,Discount,Rt,SaleOnce,PartStock_ID) Values (")
-                      + QStringList{bill,
-                                     QStringLiteral("getdate()"),
-                                     QString::number(line.stockId),
-                                     QString::number(line.drugId),
-                                     sqlTextLiteral(line.drugName),
-                                     numberLiteral(-quantity),
-                                     numberLiteral(line.inPrice),
-                                     numberLiteral(line.outPrice),
-                                     QString::number(line.customerId),
-                                     returnOp,
-                                     numberLiteral(line.discount),
-                                     QStringLiteral("1"),
-                                     QStringLiteral("'8'"),
-                                     keyOrNull(line.partStockId)}
-                            .join(QLatin1Char(','))
-                      + QLatin1Char(')');
+                      + Sql::join({bill, "getdate()", Sql::key(line.stockId), Sql::key(line.drugId), Sql::text(line.drugName),
+                                   Sql::number(-quantity), Sql::number(line.inPrice), Sql::number(line.outPrice), Sql::key(line.customerId),
+                                   returnOp, Sql::number(line.discount), "1", "'8'", Sql::keyOrNull(line.partStockId)},
+                                  ",")
+                      + ")";
     if (line.customerId != 0) {
         // The ledger row of a return is negative, as the return till writes it, so the member's
         // consumption list and a deletion of the line count it as money going back.
-        const QString customer = QString::number(line.customerId);
-        statements << QStringLiteral(
-                          "Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,Sale_ID) "
+        const Sql customer = Sql::key(line.customerId);
+        statements << Sql("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,Sale_ID) "
                           "Values(getdate(),")
-                          + QStringList{customer,
-                                         numberLiteral(-money),
-                                         numberLiteral(line.discount),
-                                         numberLiteral(money),
-                                         QStringLiteral("'R'"),
-                                         returnOp,
-                                         bill}
-                                .join(QLatin1Char(','))
-                          + QLatin1Char(')')
-                   << QStringLiteral("Update Customer Set Consume=Consume-") + numberLiteral(money)
-                          + QStringLiteral("   Where Customer_ID=") + customer;
+                          + Sql::join({customer, Sql::number(-money), Sql::number(line.discount), Sql::number(money), "'R'", returnOp, bill}, ",")
+                          + ")"
+                   << Sql("Update Customer Set Consume=Consume-") + Sql::number(money) + "   Where Customer_ID=" + customer;
     }
     if (line.partStockId > 0)
-        statements << QStringLiteral("Insert into PartSaleDetail (Sale_ID,SaleTime,Stock_ID,Part_ID,DrugName,SaleAmount,InPrice,OutPrice,"
-                                     "Customer_ID,Oper_ID,Discount,SaleOnce) Values (")
-                + QStringList{bill,
-                              QStringLiteral("getdate()"),
-                              QString::number(line.stockId),
-                              QString::number(line.partStockId),
-                              sqlTextLiteral(line.drugName),
-                              numberLiteral(-quantity),
-                              numberLiteral(line.inPrice),
-                              numberLiteral(line.outPrice),
-                              QString::number(line.customerId),
-                              returnOp,
-                              numberLiteral(line.discount),
-                              QStringLiteral("'8'")}
-                      .join(QLatin1Char(','))
-                + QLatin1Char(')');
-    statements << QStringLiteral("Delete SaleDetail Where SaleAmount=0 and Sale_ID=") + bill;
-    const QString validTime = line.validTime.isNull() ? QStringLiteral("NULL") : dateTime(dateTimeFromServerValue(line.validTime));
-    statements << QStringLiteral(
-                      "Insert Into DrugRT (RTDate,SaleDate,DrugName,DrugSpec,RtAmount,OutPrice,RtMoney,UserName,rtCase,OpUserName,"
+        statements << Sql("Insert into PartSaleDetail (Sale_ID,SaleTime,Stock_ID,Part_ID,DrugName,SaleAmount,InPrice,OutPrice,"
+                          "Customer_ID,Oper_ID,Discount,SaleOnce) Values (")
+                          + Sql::join({bill, "getdate()", Sql::key(line.stockId), Sql::key(line.partStockId), Sql::text(line.drugName),
+                                       Sql::number(-quantity), Sql::number(line.inPrice), Sql::number(line.outPrice),
+                                       Sql::key(line.customerId), returnOp, Sql::number(line.discount), "'8'"},
+                                      ",")
+                          + ")";
+    statements << Sql("Delete SaleDetail Where SaleAmount=0 and Sale_ID=") + bill;
+    const Sql validTime = line.validTime.isNull() ? Sql::null() : dateTime(dateTimeFromServerValue(line.validTime));
+    statements << Sql("Insert Into DrugRT (RTDate,SaleDate,DrugName,DrugSpec,RtAmount,OutPrice,RtMoney,UserName,rtCase,OpUserName,"
                       "ProducingArea,CustomerName,PassNo,PasselNo,ValidTime) Values (")
-                      + QStringList{QStringLiteral("getdate()"),
-                                     dateTime(line.saleTime),
-                                     sqlTextLiteral(line.drugName),
-                                     sqlTextLiteral(line.drugSpec),
-                                     numberLiteral(quantity),
-                                     numberLiteral(line.outPrice),
-                                     numberLiteral(money),
-                                     sqlTextLiteral(m_userName.trimmed()),
-                                     sqlTextLiteral(input.reason.trimmed()),
-                                     sqlTextLiteral(line.cashierName),
-                                     sqlTextLiteral(line.producingArea.isEmpty() ? line.manufacturer : line.producingArea),
-                                     sqlTextLiteral(line.customerName),
-                                     sqlTextLiteral(line.passNo),
-                                     sqlTextLiteral(line.passelNo),
-                                     validTime}
-                            .join(QLatin1Char(','))
-                      + QLatin1Char(')');
-    for (const QString &statement : std::as_const(statements))
+                      + Sql::join({"getdate()", dateTime(line.saleTime), Sql::text(line.drugName), Sql::text(line.drugSpec),
+                                   Sql::number(quantity), Sql::number(line.outPrice), Sql::number(money), Sql::trimmedText(m_userName),
+                                   Sql::trimmedText(input.reason), Sql::text(line.cashierName),
+                                   Sql::text(line.producingArea.isEmpty() ? line.manufacturer : line.producingArea),
+                                   Sql::text(line.customerName), Sql::text(line.passNo), Sql::text(line.passelNo), validTime},
+                                  ",")
+                      + ")";
+    for (const Sql &statement : std::as_const(statements))
         m_connection.execute(kCommand, statement);
     scope.commit();
 }
@@ -324,32 +280,28 @@ void SalesReturn::returnSplit(const SplitReturnInput &input)
     const double money = refund(line.discount, quantity, line.outPrice);
 
     TransactionScope scope(m_connection, kCommand);
-    const qint64 marked
-        = m_connection.execute(kCommand, QStringLiteral("Update PartSaleDetail set Rt=2 Where AutoIndex=") + QString::number(line.autoIndex)
-                                             + QStringLiteral(" and (Rt is Null or Rt=0)"));
+    const qint64 marked = m_connection.execute(kCommand, Sql("Update PartSaleDetail set Rt=2 Where AutoIndex=") + Sql::key(line.autoIndex)
+                                                             + " and (Rt is Null or Rt=0)");
     if (marked == 0)
         throw DataError(kReturnedMeanwhile);
-    const QStringList statements = {
-        QStringLiteral("Update PartStockinfo set StockAmount=StockAmount+") + numberLiteral(quantity) + QStringLiteral(" Where AutoIndex=")
-            + QString::number(line.partId),
-        QStringLiteral(
-            "Insert into PartSaleDetail (Sale_ID,SaleTime,Stock_ID,Part_ID,DrugName,SaleAmount,InPrice,OutPrice,Customer_ID,Oper_ID,"
+    const QList<Sql> statements = {
+        Sql("Update PartStockinfo set StockAmount=StockAmount+") + Sql::number(quantity) + " Where AutoIndex=" + Sql::key(line.partId),
+        Sql("Insert into PartSaleDetail (Sale_ID,SaleTime,Stock_ID,Part_ID,DrugName,SaleAmount,InPrice,OutPrice,Customer_ID,Oper_ID,"
             "Discount,SaleOnce,Rt) Values (")
-            + QStringList{QStringLiteral("'TL000'"), QStringLiteral("getdate()"), QString::number(line.stockId),
-                           QString::number(line.partId), sqlTextLiteral(line.drugName), numberLiteral(-quantity),
-                           numberLiteral(line.inPrice), numberLiteral(line.outPrice), QString::number(line.customerId),
-                           sqlTextLiteral(m_userId.trimmed()), numberLiteral(line.discount), QStringLiteral("'8'"), QStringLiteral("1")}
-                  .join(QLatin1Char(','))
-            + QLatin1Char(')'),
+            + Sql::join({"'TL000'", "getdate()", Sql::key(line.stockId), Sql::key(line.partId), Sql::text(line.drugName),
+                         Sql::number(-quantity), Sql::number(line.inPrice), Sql::number(line.outPrice), Sql::key(line.customerId),
+                         Sql::trimmedText(m_userId), Sql::number(line.discount), "'8'", "1"},
+                        ",")
+            + ")",
         // The returned line's own sale time, so the record names the sale it undoes.
-        QStringLiteral("Insert Into DrugRT (RTDate,SaleDate,DrugName,DrugSpec,RtAmount,OutPrice,RtMoney,UserName,rtCase) Values (")
-            + QStringList{dateTime(input.returnTime), dateTime(line.saleTime), sqlTextLiteral(line.partName),
-                           sqlTextLiteral(line.partSpec), numberLiteral(quantity), numberLiteral(line.outPrice), numberLiteral(money),
-                           sqlTextLiteral(m_userName.trimmed()), sqlTextLiteral(input.reason.trimmed())}
-                  .join(QLatin1Char(','))
-            + QLatin1Char(')'),
+        Sql("Insert Into DrugRT (RTDate,SaleDate,DrugName,DrugSpec,RtAmount,OutPrice,RtMoney,UserName,rtCase) Values (")
+            + Sql::join({dateTime(input.returnTime), dateTime(line.saleTime), Sql::text(line.partName), Sql::text(line.partSpec),
+                         Sql::number(quantity), Sql::number(line.outPrice), Sql::number(money), Sql::trimmedText(m_userName),
+                         Sql::trimmedText(input.reason)},
+                        ",")
+            + ")",
     };
-    for (const QString &statement : statements)
+    for (const Sql &statement : statements)
         m_connection.execute(kCommand, statement);
     scope.commit();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Sql.h"
 #include "wire/ResultSet.h"
 
 #include <QDate>
@@ -105,13 +106,16 @@ public:
     const QString &returnBillNo() const { return m_returnBillNo; }
     QString startReturnBill();
 
+    // The sales searched for (searchSql and daySql: the same as text, for callers that send text).
+    static Sql searchStatement(SaleSearch type, const QString &text, const QDate &from, const QDate &to, const QString &likePrefix);
     static QString searchSql(SaleSearch type, const QString &text, const QDate &from, const QDate &to, const QString &likePrefix);
     // The sales of one day, returnable.
+    static Sql dayStatement(const QDate &day);
     static QString daySql(const QDate &day);
-    static QString supplierSql(const QDate &day, const QString &supplier);
-    static QString splitListSql(const QDate &day, const QString &pinyin, const QString &drugNo = QString());
-    static QString recordQuerySql(const ReturnRecordQuery &query);
-    ResultSet run(const QString &sql);
+    static Sql supplierSql(const QDate &day, const QString &supplier);
+    static Sql splitListSql(const QDate &day, const QString &pinyin, const QString &drugNo = QString());
+    static Sql recordQuerySql(const ReturnRecordQuery &query);
+    ResultSet run(const Sql &sql);
 
     // Whether a return quantity takes back the whole line; both compared as numbers.
     static bool isWholeReturn(double quantity, double saleAmount);

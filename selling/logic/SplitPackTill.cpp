@@ -3,7 +3,6 @@
 #include "common/GbText.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
@@ -21,7 +20,7 @@ constexpr double kAmountTolerance = 0.000000001;
 // Within a drug the first-expiring batch comes first, then the lower batch number: a scan takes
 // the first pool listed, and a cashier the first batch or pool shown, so that is the oldest stock
 // whatever order the batches and pools were stored in.
-const QString kExpiryOrder = QStringLiteral(",ValidTime,PasselNO");
+const Sql kExpiryOrder(",ValidTime,PasselNO");
 
 int key(const ResultSet &rows, int row, const char *column)
 {
@@ -75,43 +74,52 @@ SplitPackTill::SplitPackTill(RetailTill &till, SocketConnection &connection) : m
 {
 }
 
-QString SplitPackTill::lookUpSql(PoolLookUp kind, const QString &typed)
+Sql SplitPackTill::lookUpStatement(PoolLookUp kind, const QString &typed)
 {
     const QString t = typed.trimmed();
-    const QString head = QStringLiteral("Select * from viewPartOutinfo Where StockAmount>0 and IsChecked='1' and ");
+    const Sql head("Select * from viewPartOutinfo Where StockAmount>0 and IsChecked='1' and ");
     switch (kind) {
     case PoolLookUp::BarCode:
-        return head + QStringLiteral(" Item_Code=") + sqlTextLiteral(t) + QStringLiteral(" Order by PY_Code") + kExpiryOrder;
+        return head + " Item_Code=" + Sql::text(t) + " Order by PY_Code" + kExpiryOrder;
     case PoolLookUp::DrugNo:
-        return head + QStringLiteral(" DrugNo=") + sqlTextLiteral(t) + QStringLiteral(" Order by DrugNo") + kExpiryOrder;
+        return head + " DrugNo=" + Sql::text(t) + " Order by DrugNo" + kExpiryOrder;
     case PoolLookUp::PinYin:
-        return head + QStringLiteral(" Upper(PY_Code) like ") + likeStartLiteral(t.toUpper()) + QStringLiteral(" Order by PY_Code") + kExpiryOrder;
+        return head + " Upper(PY_Code) like " + Sql::likeStart(t.toUpper()) + " Order by PY_Code" + kExpiryOrder;
     case PoolLookUp::PartName:
-        return head + QStringLiteral(" PartName like ") + likeStartLiteral(t) + QStringLiteral(" Order by PY_Code") + kExpiryOrder;
+        return head + " PartName like " + Sql::likeStart(t) + " Order by PY_Code" + kExpiryOrder;
     }
-    return QString();
+    return {};
+}
+
+QString SplitPackTill::lookUpSql(PoolLookUp kind, const QString &typed)
+{
+    return lookUpStatement(kind, typed).text();
 }
 
 ResultSet SplitPackTill::lookUp(PoolLookUp kind, const QString &typed)
 {
-    return m_connection.query(kQuery, lookUpSql(kind, typed));
+    return m_connection.query(kQuery, lookUpStatement(kind, typed));
+}
+
+Sql SplitPackTill::poolsStatement()
+{
+    return Sql("Select * from ViewPartOutinfo Where StockAmount>0 and IsChecked='1' Order by DrugName") + kExpiryOrder;
 }
 
 QString SplitPackTill::poolsSql()
 {
-    return QStringLiteral("Select * from ViewPartOutinfo Where StockAmount>0 and IsChecked='1' Order by DrugName") + kExpiryOrder;
+    return poolsStatement().text();
 }
 
 ResultSet SplitPackTill::pools()
 {
-    return m_connection.query(kQuery, poolsSql());
+    return m_connection.query(kQuery, poolsStatement());
 }
 
 double SplitPackTill::unitsOnBill(int poolId)
 {
-    const ResultSet sum = m_connection.query(kQuery, QStringLiteral("select sum(SaleAmount) from SaleTemp where Sale_ID=")
-                                                         + sqlTextLiteral(m_till.billNo()) + QStringLiteral(" and Part_ID=")
-                                                         + QString::number(poolId));
+    const ResultSet sum = m_connection.query(kQuery, Sql("select sum(SaleAmount) from SaleTemp where Sale_ID=") + Sql::text(m_till.billNo())
+                                                         + " and Part_ID=" + Sql::key(poolId));
     return sum.rowCount() ? sum.value(0, 0).toDouble() : 0.0;
 }
 
@@ -155,47 +163,52 @@ void SplitPackTill::addLine(const PoolRow &pool, const QString &quantity, const 
     const std::optional<double> unitPrice = typedNumber(price);
     if (!unitPrice)
         throw DataError(QStringLiteral("输入的不是一个有效数量，请重输!"));
-    const QString priceText = generalNumberText(*unitPrice);
+    const Sql linePrice = Sql::number(*unitPrice);
     // The line's name carries the split unit: name.packing.maker (the maker cut to 75 characters).
     const QString name = pool.partName + QLatin1Char('.') + pool.partSpec + QLatin1Char('.') + pool.manufacturer.left(75);
-    const QStringList values = {sqlTextLiteral(m_till.billNo()),
-                                sqlTextLiteral(sqlDateTimeText(serverNow(m_connection))),
-                                sqlTextLiteral(QString::number(pool.stockId)),
-                                sqlTextLiteral(QString::number(pool.partId)),
-                                sqlTextLiteral(QString::number(pool.autoIndex)),
-                                sqlTextLiteral(pool.manufacturer),
-                                sqlTextLiteral(pool.partSpec),
-                                sqlTextLiteral(generalNumberText(*amount)),
-                                sqlTextLiteral(generalNumberText(pool.inPrince)),
-                                sqlTextLiteral(priceText),
-                                sqlTextLiteral(QString::number(customerId)),
-                                sqlTextLiteral(m_till.userId()),
-                                sqlTextLiteral(name),
-                                sqlTextLiteral(QStringLiteral("100")),
-                                sqlTextLiteral(priceText),
-                                sqlTextLiteral(priceText),
-                                sqlTextLiteral(QStringLiteral("8")),
-                                sqlTextLiteral(pool.passelNo),
-                                sqlTextLiteral(QStringLiteral("0"))};
-    m_connection.execute(kCommand, QStringLiteral("Insert into saleTemp (sale_ID,SaleTime,Stock_id,PartStock_ID,Part_ID,Manufacturer,DrugSpec,"
-                                                  "SaleAmount,Inprice,OutPrice,CusTomer_ID,Oper_ID,DrugName,Discount,OutPrice2,"
-                                                  "OutPriceTemp,SaleOnce,PasselNo,HangIt) Values(")
-                                       + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+    const QList<Sql> values = {Sql::text(m_till.billNo()),
+                               Sql::moment(serverNow(m_connection)),
+                               Sql::key(pool.stockId),
+                               Sql::key(pool.partId),
+                               Sql::key(pool.autoIndex),
+                               Sql::text(pool.manufacturer),
+                               Sql::text(pool.partSpec),
+                               Sql::number(*amount),
+                               Sql::number(pool.inPrince),
+                               linePrice,
+                               Sql::key(customerId),
+                               Sql::text(m_till.userId()),
+                               Sql::text(name),
+                               "100",
+                               linePrice,
+                               linePrice,
+                               "'8'",
+                               Sql::text(pool.passelNo),
+                               "0"};
+    m_connection.execute(kCommand, Sql("Insert into saleTemp (sale_ID,SaleTime,Stock_id,PartStock_ID,Part_ID,Manufacturer,DrugSpec,"
+                                       "SaleAmount,Inprice,OutPrice,CusTomer_ID,Oper_ID,DrugName,Discount,OutPrice2,"
+                                       "OutPriceTemp,SaleOnce,PasselNo,HangIt) Values(")
+                                       + Sql::join(values, ",") + ")");
+}
+
+Sql SplitPackTill::splittableStatement(SplittableLookUp kind, const QString &typed)
+{
+    const QString t = typed.trimmed();
+    const Sql head("Select * from ViewStockPart Where InStockTotal>0 and IsChecked='1' and ");
+    const Sql order = Sql(" Order by DrugName") + kExpiryOrder;
+    if (kind == SplittableLookUp::PinYin)
+        return head + "Upper(PY_Code) like " + Sql::likeStart(t.toUpper()) + order;
+    return head + "DrugNo like " + Sql::likeStart(t) + order;
 }
 
 QString SplitPackTill::splittableSql(SplittableLookUp kind, const QString &typed)
 {
-    const QString t = typed.trimmed();
-    const QString head = QStringLiteral("Select * from ViewStockPart Where InStockTotal>0 and IsChecked='1' and ");
-    const QString order = QStringLiteral(" Order by DrugName") + kExpiryOrder;
-    if (kind == SplittableLookUp::PinYin)
-        return head + QStringLiteral("Upper(PY_Code) like ") + likeStartLiteral(t.toUpper()) + order;
-    return head + QStringLiteral("DrugNo like ") + likeStartLiteral(t) + order;
+    return splittableStatement(kind, typed).text();
 }
 
 ResultSet SplitPackTill::splittable(SplittableLookUp kind, const QString &typed)
 {
-    return m_connection.query(kQuery, splittableSql(kind, typed));
+    return m_connection.query(kQuery, splittableStatement(kind, typed));
 }
 
 void SplitPackTill::split(const SplittableBatch &batch, const QString &packs, const QString &unitPrice, const QString &cabinet)
@@ -211,15 +224,14 @@ void SplitPackTill::split(const SplittableBatch &batch, const QString &packs, co
     const qint64 wholePacks = qint64(*packCount);
     const qint64 units = wholePacks * qint64(std::trunc(batch.partAmount));
     TransactionScope scope(m_connection, kCommand);
-    m_connection.execute(kCommand, QStringLiteral("insert into PartStockInfo (Stock_ID,Part_ID,InPrince,OutPrice,DrugAmount,StockAmount,Cabinet) "
-                                                  "Values(")
-                                       + QStringList{QString::number(batch.stockId), QString::number(batch.partId),
-                                                     generalNumberText(batch.inPrice), generalNumberText(*price),
-                                                     QString::number(wholePacks), QString::number(units), sqlTextLiteral(cabinet)}
-                                             .join(QLatin1Char(','))
-                                       + QLatin1Char(')'));
-    m_connection.execute(kCommand, QStringLiteral("Update Stock set InStocktotal=InStocktotal-") + QString::number(wholePacks)
-                                       + QStringLiteral(" where Stock_id=") + QString::number(batch.stockId));
+    const Sql stock = Sql::key(batch.stockId);
+    m_connection.execute(kCommand, Sql("insert into PartStockInfo (Stock_ID,Part_ID,InPrince,OutPrice,DrugAmount,StockAmount,Cabinet) "
+                                       "Values(")
+                                       + Sql::join({stock, Sql::key(batch.partId), Sql::number(batch.inPrice), Sql::number(*price),
+                                                    Sql::integer(wholePacks), Sql::integer(units), Sql::text(cabinet)},
+                                                   ",")
+                                       + ")");
+    m_connection.execute(kCommand, Sql("Update Stock set InStocktotal=InStocktotal-") + Sql::integer(wholePacks) + " where Stock_id=" + stock);
     scope.commit();
 }
 

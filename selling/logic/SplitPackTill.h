@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Sql.h"
 #include "selling/RetailTill.h"
 
 #include <QDateTime>
@@ -65,9 +66,11 @@ public:
     explicit SplitPackTill(RetailTill &till, SocketConnection &connection);
 
     // Each list below puts a drug's first-expiring batch first, then the lower batch number.
-    static QString lookUpSql(PoolLookUp kind, const QString &text);
+    static Sql lookUpStatement(PoolLookUp kind, const QString &text);
+    static QString lookUpSql(PoolLookUp kind, const QString &text); // the same as text, for callers that send text
     ResultSet lookUp(PoolLookUp kind, const QString &text);
     // The pools with units left.
+    static Sql poolsStatement();
     static QString poolsSql();
     ResultSet pools();
 
@@ -80,6 +83,7 @@ public:
     // Inserts a split line on the open bill (discount 100, the customer given); throws DataError.
     void addLine(const PoolRow &pool, const QString &quantity, const QString &price, int customerId);
 
+    static Sql splittableStatement(SplittableLookUp kind, const QString &text);
     static QString splittableSql(SplittableLookUp kind, const QString &text);
     ResultSet splittable(SplittableLookUp kind, const QString &text);
     // Opens packs of the batch into a new pool in the named warehouse: the pool and the batch's

@@ -2,13 +2,14 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
+#include "common/LookupLists.h"
 #include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 #include "money/Money.h"
+#include "selling/OutStockDrafts.h"
 #include "selling/RetailTill.h"
 #include "wire/ResultSet.h"
 
@@ -21,21 +22,13 @@ namespace {
 using namespace WholeSaleColumn;
 
 const QString kCommand = QStringLiteral("CommandQry");
-const QString kDeleteDraft = QStringLiteral("delete OutStockCaoGao where OutStock_ID=");
-const QString kUsedQuery = QStringLiteral("select top 1 Sale_ID from SaleDetail where Sale_ID=");
+const Sql kDeleteDraft("delete OutStockCaoGao where OutStock_ID=");
+const Sql kUsedQuery("select top 1 Sale_ID from SaleDetail where Sale_ID=");
 const QString kQuery = QStringLiteral("UserQry");
 
 QString fourPlaces(double value)
 {
     return money::lineText(value);
-}
-
-QStringList names(const ResultSet &rows, const QString &column)
-{
-    QStringList list;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        list << resultText(rows, r, column);
-    return list;
 }
 
 // Check 3 of the posting and the draft: the keys the window filled, then the quantity.
@@ -109,26 +102,28 @@ WholeSaleOrder::WholeSaleOrder(SocketConnection &connection, QString userId, QSt
 
 QStringList WholeSaleOrder::areas()
 {
-    return names(m_connection.query(kQuery, QStringLiteral("Select Name from Area")), QStringLiteral("Name"));
+    const ResultSet rows = m_connection.query(kQuery, Sql("Select Name from Area"));
+    QStringList list;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        list << resultText(rows, r, "Name");
+    return list;
 }
 
 QStringList WholeSaleOrder::remarks()
 {
-    return names(m_connection.query(kQuery, QStringLiteral("select Name from OtherInfo")), QStringLiteral("Name"));
+    return LookupLists::trimmedNames(LookupLists(m_connection).reasons());
 }
 
 int WholeSaleOrder::customerKey(const QString &name)
 {
-    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select Customer_ID from Customer where Name=") + trimmedTextLiteral(name));
+    const ResultSet rows = m_connection.query(kQuery, Sql("select Customer_ID from Customer where Name=") + Sql::trimmedText(name));
     return rows.rowCount() ? rows.value(0, 0).toInt() : 0;
 }
 
 std::optional<double> WholeSaleOrder::lastPrice(int drugId, int customerId)
 {
-    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("Select top 1 OutPrice from SaleDetail Where Drug_ID=%1 and Customer_ID=%2 "
-                                                                     "order by AutoIndex desc")
-                                                          .arg(drugId)
-                                                          .arg(customerId));
+    const ResultSet rows = m_connection.query(kQuery, Sql("Select top 1 OutPrice from SaleDetail Where Drug_ID=") + Sql::key(drugId)
+                                                          + " and Customer_ID=" + Sql::key(customerId) + " order by AutoIndex desc");
     if (rows.rowCount() == 0)
         return std::nullopt;
     return rows.value(0, 0).toDouble();
@@ -140,32 +135,32 @@ double WholeSaleOrder::defaultPrice(int drugId, bool customerNamed, int customer
         return 0;
     if (const std::optional<double> last = lastPrice(drugId, customerId))
         return *last;
-    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select TradePrice from DrugInfo where Drug_ID=%1").arg(drugId));
+    const ResultSet rows = m_connection.query(kQuery, Sql("select TradePrice from DrugInfo where Drug_ID=") + Sql::key(drugId));
     return rows.rowCount() ? rows.value(0, 0).toDouble() : 0;
 }
 
 QString WholeSaleOrder::drugStock(int drugId)
 {
-    const ResultSet rows = m_connection.query(
-        kQuery, QStringLiteral("Select sum(InsTockTotal) as aaa from stock where Drug_ID=%1 and Instocktotal>0").arg(drugId));
+    const ResultSet rows =
+        m_connection.query(kQuery, Sql("Select sum(InsTockTotal) as aaa from stock where Drug_ID=") + Sql::key(drugId) + " and Instocktotal>0");
     const QVariant value = rows.rowCount() ? rows.value(0, 0) : QVariant();
     return value.isNull() || value.toString().trimmed().isEmpty() ? QStringLiteral("0") : generalNumberText(value.toDouble());
 }
 
 bool WholeSaleOrder::batchWithNumber(const QString &number)
 {
-    return m_connection.query(kQuery, QStringLiteral("select top 1 Stock_ID from ViewStock where DrugNo=") + trimmedTextLiteral(number)).rowCount() > 0;
+    return m_connection.query(kQuery, Sql("select top 1 Stock_ID from ViewStock where DrugNo=") + Sql::trimmedText(number)).rowCount() > 0;
 }
 
 bool WholeSaleOrder::batchWithName(const QString &name)
 {
-    return m_connection.query(kQuery, QStringLiteral("select top 1 Stock_ID from ViewStock where DrugName=") + trimmedTextLiteral(name)).rowCount() > 0;
+    return m_connection.query(kQuery, Sql("select top 1 Stock_ID from ViewStock where DrugName=") + Sql::trimmedText(name)).rowCount() > 0;
 }
 
 QString WholeSaleOrder::fillFromBatch(SaleOrderLine &line, int stockId, double price, const QDateTime &now, bool *filled)
 {
     *filled = false;
-    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from ViewStock where Stock_id=%1").arg(stockId));
+    const ResultSet rows = m_connection.query(kQuery, Sql("select * from ViewStock where Stock_id=") + Sql::key(stockId));
     if (rows.rowCount() == 0)
         return {};
     if (resultText(rows, 0, QStringLiteral("IsChecked")) != QLatin1String("1"))
@@ -201,7 +196,7 @@ QString WholeSaleOrder::fillFromBatch(SaleOrderLine &line, int stockId, double p
 
 DrugReferencePrices WholeSaleOrder::referencePrices(int drugId)
 {
-    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from  DrugInfo where Drug_ID=%1").arg(drugId));
+    const ResultSet rows = m_connection.query(kQuery, Sql("select * from  DrugInfo where Drug_ID=") + Sql::key(drugId));
     const auto price = [&](const char *column) {
         const QString value = rows.rowCount() ? resultText(rows, 0, QString::fromUtf8(column)) : QString();
         return value.isEmpty() ? QStringLiteral("0") : value;
@@ -210,9 +205,15 @@ DrugReferencePrices WholeSaleOrder::referencePrices(int drugId)
             price("Retail1"),     price("Retail2"),     price("Retail3"),    price("Retail4"),     price("Shlv")};
 }
 
-QString WholeSaleOrder::historySql(int drugId, int customerId)
+Sql WholeSaleOrder::historySql(int drugId, int customerId)
 {
-    return QStringLiteral("select * from SaleDetail where Drug_ID=%1 and  Customer_ID=%2 order by AutoIndex desc").arg(drugId).arg(customerId);
+    return Sql("select * from SaleDetail where Drug_ID=") + Sql::key(drugId) + " and  Customer_ID=" + Sql::key(customerId)
+           + " order by AutoIndex desc";
+}
+
+Sql WholeSaleOrder::printLinesSql(const QString &number)
+{
+    return Sql("Select * from ViewSaleRetail  where  Sale_ID=") + Sql::text(number);
 }
 
 // ---- arithmetic ----
@@ -287,7 +288,7 @@ QString WholeSaleOrder::allocateNumber()
 QString WholeSaleOrder::post(const SaleOrder &order)
 {
     const QDateTime saleTime(order.date, serverNow(m_connection).time());
-    const QString customer = QString::number(order.customerId);
+    const Sql customer = Sql::key(order.customerId);
     double total = 0, cash = 0;
     for (const SaleOrderLine &line : order.lines)
         total += line.number(Amount);
@@ -299,42 +300,40 @@ QString WholeSaleOrder::post(const SaleOrder &order)
         number = allocateNumber();
     else if (numberUsed(number))
         throw DataError(WholeSaleText::orderExists());
-    const QString numberLiteral = sqlTextLiteral(number);
+    const Sql orderNumber = Sql::text(number);
     dropLoadedDraft(kDeleteDraft, order.loadedDraft);
-    const QString timeLiteral = sqlTextLiteral(saleTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    const Sql time = Sql::text(saleTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     for (const SaleOrderLine &line : order.lines) {
-        const QStringList values = {numberLiteral,
-                                    timeLiteral,
-                                    QString::number(line.cell(StockId).toInt()),
-                                    QString::number(line.cell(DrugId).toInt()),
-                                    trimmedTextLiteral(line.cell(DrugName)),
-                                    sqlTextLiteral(line.numberText(Quantity)),
-                                    QStringLiteral("'8'"),
-                                    sqlTextLiteral(line.numberText(InPrice)),
-                                    sqlTextLiteral(line.numberText(Price)),
-                                    sqlTextLiteral(customer),
-                                    sqlTextLiteral(m_userId),
-                                    QStringLiteral("'100'"),
-                                    trimmedTextLiteral(order.salesmanId),
-                                    trimmedTextLiteral(line.cell(Remark))};
-        m_connection.execute(kCommand, QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,"
-                                                      "Inprice,OutPrice,CusTomer_id,Oper_ID,DisCount,ywy_ID,Remarks) Values(")
-                                           + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-        m_connection.execute(kCommand, QStringLiteral("Update Stock set InStocktotal=InStocktotal-") + line.numberText(Quantity)
-                                           + QStringLiteral(" where Stock_id=") + QString::number(line.cell(StockId).toInt()));
+        const Sql stock = Sql::key(line.cell(StockId).toInt());
+        const QList<Sql> values = {orderNumber,
+                                   time,
+                                   stock,
+                                   Sql::key(line.cell(DrugId).toInt()),
+                                   Sql::trimmedText(line.cell(DrugName)),
+                                   Sql::number(line.number(Quantity)),
+                                   "'8'",
+                                   Sql::number(line.number(InPrice)),
+                                   Sql::number(line.number(Price)),
+                                   customer,
+                                   Sql::text(m_userId),
+                                   "'100'",
+                                   Sql::trimmedText(order.salesmanId),
+                                   Sql::trimmedText(line.cell(Remark))};
+        m_connection.execute(kCommand, Sql("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,SaleOnce,"
+                                           "Inprice,OutPrice,CusTomer_id,Oper_ID,DisCount,ywy_ID,Remarks) Values(")
+                                           + Sql::join(values, ",") + ")");
+        m_connection.execute(kCommand, Sql("Update Stock set InStocktotal=InStocktotal-") + Sql::number(line.number(Quantity))
+                                           + " where Stock_id=" + stock);
     }
-    m_connection.execute(kCommand, QStringLiteral("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,"
-                                                  "Sale_ID) Values(")
-                                       + QStringList{dateLiteral(order.date), customer,
-                                                     generalNumberText(total), QStringLiteral("100"), generalNumberText(cash), trimmedTextLiteral(order.memo),
-                                                     sqlTextLiteral(m_userId), numberLiteral}
-                                             .join(QLatin1Char(','))
-                                       + QLatin1Char(')'));
-    m_connection.execute(kCommand, QStringLiteral("Update Customer Set Consume=Consume+") + generalNumberText(total)
-                                       + QStringLiteral(" Where Customer_ID=") + customer);
+    m_connection.execute(kCommand, Sql("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,"
+                                       "Sale_ID) Values(")
+                                       + Sql::join({Sql::day(order.date), customer, Sql::number(total), "100", Sql::number(cash),
+                                                    Sql::trimmedText(order.memo), Sql::text(m_userId), orderNumber},
+                                                   ",")
+                                       + ")");
+    m_connection.execute(kCommand, Sql("Update Customer Set Consume=Consume+") + Sql::number(total) + " Where Customer_ID=" + customer);
     if (total > cash)
-        m_connection.execute(kCommand, QStringLiteral("Update Customer Set Receive=Receive+") + generalNumberText(total - cash)
-                                           + QStringLiteral(" Where Customer_ID=") + customer);
+        m_connection.execute(kCommand, Sql("Update Customer Set Receive=Receive+") + Sql::number(total - cash) + " Where Customer_ID=" + customer);
     scope.commit();
     return number;
 }
@@ -343,27 +342,27 @@ QString WholeSaleOrder::saveDraft(const SaleOrder &order)
 {
     return saveDraftLines(prefix(), kDeleteDraft, order.loadedDraft, [&](const QString &number) {
         for (const SaleOrderLine &line : order.lines) {
-            const QStringList values = {sqlTextLiteral(number),
-                                        QString::number(line.cell(StockId).toInt()),
-                                        QString::number(line.cell(DrugId).toInt()),
-                                        dateLiteral(order.date),
-                                        trimmedTextLiteral(order.customer),
-                                        line.numberText(Quantity),
-                                        sqlTextLiteral(line.numberText(Price)),
-                                        trimmedTextLiteral(line.cell(Remark)),
-                                        trimmedTextLiteral(order.memo),
-                                        trimmedTextLiteral(m_userName),
-                                        sqlTextLiteral(line.numberText(InPrice))};
-            m_connection.execute(kCommand, QStringLiteral("insert into OutStockCaoGao (OutStock_ID,Stock_ID,Drug_ID,OutStockTime,SupplyerName,"
-                                                          "OutAmount,OutPrice,Actionmemo,Remark,OpMan,Inprice) Values(")
-                                               + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+            const QList<Sql> values = {Sql::text(number),
+                                       Sql::key(line.cell(StockId).toInt()),
+                                       Sql::key(line.cell(DrugId).toInt()),
+                                       Sql::day(order.date),
+                                       Sql::trimmedText(order.customer),
+                                       Sql::number(line.number(Quantity)),
+                                       Sql::number(line.number(Price)),
+                                       Sql::trimmedText(line.cell(Remark)),
+                                       Sql::trimmedText(order.memo),
+                                       Sql::trimmedText(m_userName),
+                                       Sql::number(line.number(InPrice))};
+            m_connection.execute(kCommand, Sql("insert into OutStockCaoGao (OutStock_ID,Stock_ID,Drug_ID,OutStockTime,SupplyerName,"
+                                               "OutAmount,OutPrice,Actionmemo,Remark,OpMan,Inprice) Values(")
+                                               + Sql::join(values, ",") + ")");
         }
     });
 }
 
 LoadedSaleOrder WholeSaleOrder::loadDraft(const QString &number, int maxLines)
 {
-    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from viewOutStockCaoGao where OutStock_ID=") + trimmedTextLiteral(number));
+    const ResultSet rows = m_connection.query(kQuery, OutStockDrafts::linesStatement(number));
     LoadedSaleOrder order;
     if (!admitRows(order, rows.rowCount(), maxLines))
         return order;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/BillPosting.h"
+#include "data/Sql.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -73,8 +74,8 @@ struct DrugReferencePrices
 };
 
 // The wholesale sales order without widgets: its look-ups, line arithmetic, checks, posting and
-// drafts. Every typed text goes into SQL through sqlTextLiteral, every number is read and written
-// back in the general number form, every key is an integer before a statement uses it.
+// drafts. Its statements are Sql: every typed text quoted as text, every number written in the
+// general number form, every key an integer.
 class WholeSaleOrder : public BillPosting
 {
 public:
@@ -106,7 +107,9 @@ public:
     QString fillFromBatch(SaleOrderLine &line, int stockId, double price, const QDateTime &now, bool *filled);
 
     DrugReferencePrices referencePrices(int drugId);
-    static QString historySql(int drugId, int customerId);
+    static Sql historySql(int drugId, int customerId);
+    // A posted order's lines as its printout lists them.
+    static Sql printLinesSql(const QString &number);
 
     // ---- arithmetic ----
     // The recalculation after a key in column 11 or 12: each step on its own, a step whose

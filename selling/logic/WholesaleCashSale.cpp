@@ -2,7 +2,6 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
-#include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
@@ -21,11 +20,6 @@ namespace {
 
 const QString kCommand = QStringLiteral("CommandQry");
 const QString kQuery = QStringLiteral("UserQry");
-
-QString number(double value)
-{
-    return sqlTextLiteral(generalNumberText(value));
-}
 
 } // namespace
 
@@ -72,53 +66,47 @@ CashSaleCheck WholesaleCashSale::checkCheckout(const QList<CashSaleLine> &lines,
 
 void WholesaleCashSale::post(const QString &billNumber, const QList<CashSaleLine> &lines, int customerKey, double due, double cash)
 {
-    const QString today = serverNow(m_connection).date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString bill = sqlTextLiteral(billNumber.trimmed());
-    const QString customer = QString::number(std::max(0, customerKey));
+    const Sql today = Sql::day(serverNow(m_connection).date());
+    const Sql bill = Sql::trimmedText(billNumber);
+    const Sql customer = Sql::key(std::max(0, customerKey));
+    const Sql user = Sql::trimmedText(m_userId);
     TransactionScope scope(m_connection, kCommand);
     registerReservedBillNumber(m_connection, billNumber.trimmed());
     for (const CashSaleLine &line : lines) {
-        const QStringList values = {bill,
-                                    sqlTextLiteral(today),
-                                    QString::number(line.stockId),
-                                    QString::number(line.drugId),
-                                    sqlTextLiteral(line.drugName.trimmed()),
-                                    number(line.amount),
-                                    number(line.inPrice),
-                                    number(line.price),
-                                    customer,
-                                    sqlTextLiteral(m_userId.trimmed()),
-                                    QStringLiteral("'100'"),
-                                    QStringLiteral("'8'")};
-        m_connection.execute(
-            kCommand, QStringLiteral("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,Inprice,OutPrice,"
-                                     "CusTomer_id,Oper_ID,DisCount,SaleOnce) Values (")
-                          + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+        const QList<Sql> values = {bill,
+                                   today,
+                                   Sql::key(line.stockId),
+                                   Sql::key(line.drugId),
+                                   Sql::trimmedText(line.drugName),
+                                   Sql::number(line.amount),
+                                   Sql::number(line.inPrice),
+                                   Sql::number(line.price),
+                                   customer,
+                                   user,
+                                   "'100'",
+                                   "'8'"};
+        m_connection.execute(kCommand, Sql("insert into SaleDetail (Sale_ID,SaleTime,Stock_ID,Drug_ID,DrugName,SaleAmount,Inprice,OutPrice,"
+                                           "CusTomer_id,Oper_ID,DisCount,SaleOnce) Values (")
+                                           + Sql::join(values, ",") + ")");
     }
-    m_connection.execute(
-        kCommand, QStringLiteral("Update Stock set InStocktotal=InStocktotal-Sale.AllSaleAmount from (Select Stock_id,SUM(SaleAmount) "
-                                 "as AllSaleAmount from SaleDetail where SaleDetail.Sale_id=")
-                      + bill + QStringLiteral(" GROUP BY Stock_id) as Sale where Stock.Stock_id=Sale.Stock_id"));
+    m_connection.execute(kCommand, Sql("Update Stock set InStocktotal=InStocktotal-Sale.AllSaleAmount from (Select Stock_id,SUM(SaleAmount) "
+                                       "as AllSaleAmount from SaleDetail where SaleDetail.Sale_id=")
+                                       + bill + " GROUP BY Stock_id) as Sale where Stock.Stock_id=Sale.Stock_id");
     if (customerKey > 0) {
-        m_connection.execute(kCommand,
-                             QStringLiteral("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,"
-                                            "Sale_ID) Values(")
-                                 + QStringList{sqlTextLiteral(today), customer, generalNumberText(due), QStringLiteral("100"),
-                                                generalNumberText(cash), QStringLiteral("'a'"), sqlTextLiteral(m_userId.trimmed()), bill}
-                                       .join(QLatin1Char(','))
-                                 + QLatin1Char(')'));
-        m_connection.execute(kCommand, QStringLiteral("Update Customer Set Consume=Consume+") + generalNumberText(due)
-                                           + QStringLiteral("   Where Customer_ID=") + customer);
+        m_connection.execute(kCommand, Sql("Insert into CustomerDetail (SaleTime,Customer_ID,TotalMoney,Discount,Cash,ActionMemo,Oper_ID,"
+                                           "Sale_ID) Values(")
+                                           + Sql::join({today, customer, Sql::number(due), "100", Sql::number(cash), "'a'", user, bill}, ",")
+                                           + ")");
+        m_connection.execute(kCommand, Sql("Update Customer Set Consume=Consume+") + Sql::number(due) + "   Where Customer_ID=" + customer);
         if (due > cash)
-            m_connection.execute(kCommand, QStringLiteral("Update Customer Set Receive=Receive+") + generalNumberText(due - cash)
-                                               + QStringLiteral("   Where Customer_ID=") + customer);
+            m_connection.execute(kCommand, Sql("Update Customer Set Receive=Receive+") + Sql::number(due - cash) + "   Where Customer_ID=" + customer);
     }
     scope.commit();
 }
 
-QString WholesaleCashSale::recordSql(const QString &billNumber)
+Sql WholesaleCashSale::recordSql(const QString &billNumber)
 {
-    return QStringLiteral(
+    return Sql(
                "SELECT dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
                "dbo.DrugInfo.MedicamentType, dbo.DrugInfo.DrugUnit, dbo.Stock.Quality, dbo.Stock.ValidTime, dbo.DrugInfo.RetailMoney, "
                "dbo.DrugInfo.TradePrice, dbo.SaleDetail.Sale_ID, dbo.SaleDetail.OutPrice, dbo.SaleDetail.SaleAmount, dbo.Stock.PasselNO, "
@@ -126,7 +114,7 @@ QString WholesaleCashSale::recordSql(const QString &billNumber)
                "JOIN dbo.DrugInfo ON dbo.SaleDetail.Drug_ID = dbo.DrugInfo.Drug_ID LEFT OUTER JOIN dbo.Stock ON dbo.SaleDetail.Stock_ID = "
                "dbo.Stock.Stock_ID LEFT OUTER JOIN dbo.UserInfo ON dbo.SaleDetail.Oper_ID = dbo.UserInfo.UserID LEFT OUTER JOIN "
                "dbo.Customer ON dbo.SaleDetail.Customer_ID = dbo.Customer.Customer_ID where dbo.SaleDetail.Sale_ID=")
-           + sqlTextLiteral(billNumber.trimmed()) + QStringLiteral(" ORDER BY dbo.DrugInfo.DrugName DESC");
+           + Sql::trimmedText(billNumber) + " ORDER BY dbo.DrugInfo.DrugName DESC";
 }
 
 double WholesaleCashSale::lineMoney(double amount, double price)
@@ -163,59 +151,70 @@ int WholesaleCashSale::fillerRows(int lines, int rowsPerPage)
     return (rows - lines % rows) % rows;
 }
 
-QString WholesaleCashSale::billCondition(const QueryInput &input)
+Sql WholesaleCashSale::billCondition(const QueryInput &input)
 {
     const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-    QString condition
-        = QStringLiteral(
-              " from(SELECT dbo.SaleDetail.Sale_ID, dbo.Customer.Name,dbo.Customer.InsureID, dbo.SaleDetail.SaleTime,"
-              "dbo.SaleDetail.SaleOnce "
-              "FROM dbo.SaleDetail LEFT OUTER JOIN dbo.Customer ON dbo.SaleDetail.Customer_ID = dbo.Customer.Customer_ID GROUP BY "
-              "dbo.SaleDetail.Sale_ID, dbo.Customer.Name,dbo.Customer.InsureID, dbo.SaleDetail.SaleTime,dbo.SaleDetail.SaleOnce ) "
-              "DERIVEDTBL where SaleTime>=")
-          + sqlTextLiteral(input.from.toString(format)) + QStringLiteral(" and SaleTime<=") + sqlTextLiteral(input.to.toString(format));
+    Sql condition = Sql(" from(SELECT dbo.SaleDetail.Sale_ID, dbo.Customer.Name,dbo.Customer.InsureID, dbo.SaleDetail.SaleTime,"
+                        "dbo.SaleDetail.SaleOnce "
+                        "FROM dbo.SaleDetail LEFT OUTER JOIN dbo.Customer ON dbo.SaleDetail.Customer_ID = dbo.Customer.Customer_ID GROUP BY "
+                        "dbo.SaleDetail.Sale_ID, dbo.Customer.Name,dbo.Customer.InsureID, dbo.SaleDetail.SaleTime,dbo.SaleDetail.SaleOnce ) "
+                        "DERIVEDTBL where SaleTime>=")
+                    + Sql::text(input.from.toString(format)) + " and SaleTime<=" + Sql::text(input.to.toString(format));
     if (!isWalkIn(input.customer))
-        condition += QStringLiteral(" and Name=") + sqlTextLiteral(input.customer.trimmed());
+        condition += Sql(" and Name=") + Sql::trimmedText(input.customer);
     if (!input.billNo.trimmed().isEmpty())
-        condition += QStringLiteral(" and Sale_ID=") + sqlTextLiteral(input.billNo.trimmed());
+        condition += Sql(" and Sale_ID=") + Sql::trimmedText(input.billNo);
     if (input.insurance == Insurance::Insured)
-        condition += QStringLiteral(" and SaleOnce is Null");
+        condition += " and SaleOnce is Null";
     else if (input.insurance == Insurance::NotInsured)
-        condition += QStringLiteral(" and SaleOnce=8");
+        condition += " and SaleOnce=8";
     return condition;
+}
+
+Sql WholesaleCashSale::countStatement(const QueryInput &input)
+{
+    return Sql("Select Count(*) as t ") + billCondition(input);
 }
 
 QString WholesaleCashSale::countSql(const QueryInput &input)
 {
-    return QStringLiteral("Select Count(*) as t ") + billCondition(input);
+    return countStatement(input).text();
+}
+
+Sql WholesaleCashSale::billListStatement(const QueryInput &input)
+{
+    return Sql("select Top 10000 * ") + billCondition(input) + " order by saletime";
 }
 
 QString WholesaleCashSale::billListSql(const QueryInput &input)
 {
-    return QStringLiteral("select Top 10000 * ") + billCondition(input) + QStringLiteral(" order by saletime");
+    return billListStatement(input).text();
+}
+
+Sql WholesaleCashSale::billLinesStatement(const QString &billNo, WriteOffs writeOffs)
+{
+    Sql sql = Sql("select * from(SELECT dbo.DrugInfo.DrugNo, dbo.SaleDetail.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
+                  "dbo.DrugInfo.MedicamentType, dbo.DrugInfo.DrugUnit, dbo.Stock.Quality, dbo.Stock.ValidTime, dbo.DrugInfo.RetailMoney, "
+                  "dbo.DrugInfo.TradePrice, dbo.SaleDetail.Sale_ID, dbo.SaleDetail.OutPrice, dbo.SaleDetail.SaleAmount, dbo.Stock.PasselNO, "
+                  "dbo.Stock.CabinetName, dbo.SaleDetail.SaleTime,dbo.SaleDetail.RT, dbo.Customer.Name, dbo.UserInfo.UserName,")
+              + BookedLine::dueExpression("dbo.SaleDetail.")
+              + " as tmoney FROM dbo.SaleDetail INNER "
+                "JOIN "
+                "dbo.Stock ON dbo.SaleDetail.Stock_ID = dbo.Stock.Stock_ID LEFT OUTER JOIN dbo.DrugInfo ON dbo.SaleDetail.Drug_ID = "
+                "dbo.DrugInfo.Drug_ID "
+                "LEFT OUTER JOIN dbo.UserInfo ON dbo.SaleDetail.Oper_ID = dbo.UserInfo.UserID LEFT OUTER JOIN dbo.Customer ON "
+                "dbo.SaleDetail.Customer_ID = dbo.Customer.Customer_ID) DERIVEDTBL where Sale_ID="
+              + Sql::trimmedText(billNo);
+    if (writeOffs == WriteOffs::Excluded)
+        sql += " and (RT is Null or RT=0)";
+    else if (writeOffs == WriteOffs::Only)
+        sql += " and RT=1";
+    return sql;
 }
 
 QString WholesaleCashSale::billLinesSql(const QString &billNo, WriteOffs writeOffs)
 {
-    QString sql
-        = QStringLiteral(
-              "select * from(SELECT dbo.DrugInfo.DrugNo, dbo.SaleDetail.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, "
-              "dbo.DrugInfo.MedicamentType, dbo.DrugInfo.DrugUnit, dbo.Stock.Quality, dbo.Stock.ValidTime, dbo.DrugInfo.RetailMoney, "
-              "dbo.DrugInfo.TradePrice, dbo.SaleDetail.Sale_ID, dbo.SaleDetail.OutPrice, dbo.SaleDetail.SaleAmount, dbo.Stock.PasselNO, "
-              "dbo.Stock.CabinetName, dbo.SaleDetail.SaleTime,dbo.SaleDetail.RT, dbo.Customer.Name, dbo.UserInfo.UserName,")
-          + BookedLine::dueSql(QStringLiteral("dbo.SaleDetail."))
-          + QStringLiteral(" as tmoney FROM dbo.SaleDetail INNER "
-              "JOIN "
-              "dbo.Stock ON dbo.SaleDetail.Stock_ID = dbo.Stock.Stock_ID LEFT OUTER JOIN dbo.DrugInfo ON dbo.SaleDetail.Drug_ID = "
-              "dbo.DrugInfo.Drug_ID "
-              "LEFT OUTER JOIN dbo.UserInfo ON dbo.SaleDetail.Oper_ID = dbo.UserInfo.UserID LEFT OUTER JOIN dbo.Customer ON "
-              "dbo.SaleDetail.Customer_ID = dbo.Customer.Customer_ID) DERIVEDTBL where Sale_ID=")
-          + sqlTextLiteral(billNo.trimmed());
-    if (writeOffs == WriteOffs::Excluded)
-        sql += QStringLiteral(" and (RT is Null or RT=0)");
-    else if (writeOffs == WriteOffs::Only)
-        sql += QStringLiteral(" and RT=1");
-    return sql;
+    return billLinesStatement(billNo, writeOffs).text();
 }
 
 QString WholesaleCashSale::counterText(int count, int rowsShown)

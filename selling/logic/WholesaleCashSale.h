@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Sql.h"
 #include "wire/ResultSet.h"
 
 #include <QDate>
@@ -35,8 +36,8 @@ struct CashSaleCheck
 
 // The wholesale cash sale and the sales-list query without widgets: the checkout's checks and
 // its posting in one transaction, the goods-accompanying record's rows, and the query's
-// statements. Typed texts go into SQL through sqlTextLiteral; numbers are read before they are
-// written.
+// statements. Its statements are Sql: typed texts quoted as text, numbers read before they are
+// written as numbers.
 class WholesaleCashSale
 {
 public:
@@ -80,7 +81,7 @@ public:
     // "出库随货记录", or "药品出库随货记录" when syspara has no row.
     QString recordTitle();
     // The goods-accompanying record of a posted bill as the report gets it.
-    static QString recordSql(const QString &billNumber);
+    static Sql recordSql(const QString &billNumber);
     // The total of that record: each row's booked amount, added.
     static double recordTotal(const ResultSet &rows);
     // Pages of rowsPerPage rows for lines rows (at least 1 row a page).
@@ -98,7 +99,11 @@ public:
         QString billNo;
         Insurance insurance = Insurance::All;
     };
-    static QString billCondition(const QueryInput &input);
+    static Sql billCondition(const QueryInput &input);
+    static Sql countStatement(const QueryInput &input);
+    static Sql billListStatement(const QueryInput &input);
+    static Sql billLinesStatement(const QString &billNo, WriteOffs writeOffs);
+    // The same as text, for callers that still send text.
     static QString countSql(const QueryInput &input);
     static QString billListSql(const QueryInput &input);
     static QString billLinesSql(const QString &billNo, WriteOffs writeOffs);

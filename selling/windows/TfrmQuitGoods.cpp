@@ -132,7 +132,7 @@ void TfrmQuitGoods::buildWholePage(QWidget *page)
     search->addWidget(new QLabel(QStringLiteral("退现金"), page), 0, 8);
     search->addWidget(ReturnOp, 0, 9);
     search->setColumnStretch(2, 1);
-    connect(today, &QPushButton::clicked, this, [this] { runSales(SalesReturn::daySql(DtpSaleTime->date())); });
+    connect(today, &QPushButton::clicked, this, [this] { runSales(SalesReturn::dayStatement(DtpSaleTime->date())); });
 
     DBGrid2 = named<DataGrid>("DBGrid2", page);
     DBGrid2->setDataSet(m_sales);
@@ -461,11 +461,11 @@ void TfrmQuitGoods::search(bool enter)
     if (text.isEmpty() || (m_searchType != int(SaleSearch::PinYin) && !enter))
         return;
     const WorkstationSettings settings = m_context.settings ? *m_context.settings : WorkstationSettings::load(IniFile(iniFileName()));
-    runSales(SalesReturn::searchSql(SaleSearch(qBound(0, m_searchType, 4)), text, DtpSaleTime->date(), DtpSaleTime2->date(),
-                                    settings.gLikePrefix));
+    runSales(SalesReturn::searchStatement(SaleSearch(qBound(0, m_searchType, 4)), text, DtpSaleTime->date(), DtpSaleTime2->date(),
+                                          settings.gLikePrefix));
 }
 
-void TfrmQuitGoods::runSales(const QString &sql)
+void TfrmQuitGoods::runSales(const Sql &sql)
 {
     m_lastSalesSql = sql;
     reportDataError(this, [&] {

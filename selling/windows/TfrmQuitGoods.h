@@ -45,7 +45,7 @@ private:
 
     // Whole packs.
     void search(bool enter);
-    void runSales(const QString &sql);
+    void runSales(const Sql &sql);
     void takeSaleLine();
     void clearWholeGroup();
     void returnQuantityChanged();
@@ -71,7 +71,7 @@ private:
     WindowContext m_context;
     SalesReturn m_returns;
     int m_searchType = 0;
-    QString m_lastSalesSql;
+    Sql m_lastSalesSql;
     bool m_splitLoaded = false;
     bool m_filling = false;
 

@@ -769,8 +769,8 @@ void TfrmRetailpf::query()
     input.insurance = WholesaleCashSale::Insurance(std::max(0, m_insurance->currentIndex()));
     int count = 0;
     const bool ok = reportDataError(this, [&] {
-        count = m_context.connection->query(kQuery, WholesaleCashSale::countSql(input)).value(0, 0).toInt();
-        m_bills->setCommandText(WholesaleCashSale::billListSql(input));
+        count = m_context.connection->query(kQuery, WholesaleCashSale::countStatement(input)).value(0, 0).toInt();
+        m_bills->setCommandText(WholesaleCashSale::billListStatement(input));
         m_bills->open();
     });
     if (!ok)
@@ -792,7 +792,7 @@ void TfrmRetailpf::showBillLines()
     const BusyCursor busy;
     m_billLines->close();
     m_billLines->setCommandText(
-        WholesaleCashSale::billLinesSql(bill, WholesaleCashSale::WriteOffs(std::max(0, m_writeOffs->currentIndex()))));
+        WholesaleCashSale::billLinesStatement(bill, WholesaleCashSale::WriteOffs(std::max(0, m_writeOffs->currentIndex()))));
     reportDataError(this, [this] { m_billLines->open(); });
 }
 

@@ -459,7 +459,7 @@ bool TfrmWholeSaleCell::takeDraft(const QString &number)
 void TfrmWholeSaleCell::printOrder()
 {
     ClientDataSet lines(m_context.connection, QStringLiteral("UserQry"));
-    lines.setCommandText(QStringLiteral("Select * from ViewSaleRetail  where  Sale_ID=") + sqlTextLiteral(m_billNumber));
+    lines.setCommandText(WholeSaleOrder::printLinesSql(m_billNumber));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool opened = reportDataError(this, [&] { lines.open(); });
     if (!opened || lines.isEmpty()) {

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void quantityAgainstTheRest();
     void warehousesNameByName_data();
     void warehousesNameByName();
+    void warehouseConditionTakesOnlyKeys_data();
+    void warehouseConditionTakesOnlyKeys();
     void linePrices_data();
     void linePrices();
     void lookUpsQuoteTheTypedText();
@@ -385,6 +387,35 @@ void TestRetailTill::warehousesNameByName()
     QCOMPARE(texts, entries);
     QCOMPARE(w.allowedCabinetIds, allowed);
     QCOMPARE(RetailTill::warehouseInList(QStringLiteral("A"), saleList), saleList.contains(QStringLiteral("'A'")));
+}
+
+// The look-ups narrow to the user's warehouses by their keys; a filter that is anything else is
+// refused rather than pasted into the statement, where it could widen the look-up.
+void TestRetailTill::warehouseConditionTakesOnlyKeys_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("every warehouse") << QStringLiteral("0") << QString() << false;
+    QTest::newRow("none set") << QString() << QString() << false;
+    QTest::newRow("one") << QStringLiteral("3") << QStringLiteral(" and ( Cabinet_ID=3)") << false;
+    QTest::newRow("the user's list") << QStringLiteral("1 or Cabinet_id=2") << QStringLiteral(" and ( Cabinet_ID=1 or Cabinet_id=2)") << false;
+    QTest::newRow("not a key") << QStringLiteral("1) or (1=1") << QString() << true;
+    QTest::newRow("a key and more") << QStringLiteral("1 or Cabinet_id=2 or 1=1") << QString() << true;
+}
+
+void TestRetailTill::warehouseConditionTakesOnlyKeys()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, condition);
+    QFETCH(bool, refused);
+    if (refused) {
+        QVERIFY_THROWS_EXCEPTION(DataError, RetailTill::cabinetCondition(filter));
+        QVERIFY_THROWS_EXCEPTION(DataError, RetailTill::lookUpStatement(StockLookUp::BarCode, QStringLiteral("6950"), filter));
+        return;
+    }
+    QCOMPARE(RetailTill::cabinetCondition(filter), condition);
+    QVERIFY(RetailTill::lookUpSql(StockLookUp::BarCode, QStringLiteral("6950"), filter).endsWith(condition + QStringLiteral(" Order by DrugName,ValidTime")));
 }
 
 void TestRetailTill::linePrices_data()

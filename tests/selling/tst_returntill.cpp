@@ -302,8 +302,7 @@ void TestReturnTill::saleBillsAreToldApart()
     till.startBill();
     addLine(shop, till, batch, QStringLiteral("1"));
     till.checkout(inputFor(till, QStringLiteral("12.5"), QStringLiteral("100"), 0));
-    QVERIFY(till.isSaleBill(sale.billNo()));
-    QVERIFY(!till.isSaleBill(till.billNo()));
+    QVERIFY(till.reprintSums(sale.billNo()).first > 0);
     const auto [quantity, amount] = till.reprintSums(till.billNo());
     QCOMPARE(quantity, -1.0);
     QCOMPARE(amount, -12.5);

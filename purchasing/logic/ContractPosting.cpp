@@ -21,7 +21,7 @@ namespace {
 using namespace StockInColumn;
 
 const QString kCommand = QStringLiteral("CommandQry");
-const QString kDeleteDraft = QStringLiteral("delete stockInfoCaoGao_cght where InStock_ID=");
+const Sql kDeleteDraft("delete stockInfoCaoGao_cght where InStock_ID=");
 
 int drugKey(const StockInLine &line)
 {
@@ -94,41 +94,46 @@ StockInCheck checkLines(StockInBill &bill, const QString &emptyText, const LineT
 }
 
 // The values of columns 1 to 27 of the staging and draft tables, in their order.
-QStringList lineValues(const StockInBill &bill, const StockInLine &line, const QString &number, const QString &userName)
+// A number cell in the general number form, 0 when it is none.
+Sql cellNumber(const StockInLine &line, int column)
 {
-    return {sqlTextLiteral(number),
-            QString::number(drugKey(line)),
-            keyOrNull(bill.supplierId),
-            dateLiteral(bill.date),
-            dateLiteralOrNull(line.cell(ManufacturerTime)),
-            trimmedTextLiteral(line.cell(PasselNo)),
-            dateLiteralOrNull(line.cell(ValidTime)),
-            line.numberText(Quantity),
-            line.numberText(Price),
-            line.numberText(Amount),
-            QStringLiteral("'0'"),
-            QStringLiteral("'0'"),
-            line.numberText(Retail),
-            QStringLiteral("0"),
-            QStringLiteral("0"),
-            QStringLiteral("0"),
-            QStringLiteral("0"),
-            trimmedTextLiteral(line.cell(Cabinet)),
-            trimmedTextLiteral(line.cell(Quality)),
-            line.numberText(Trade),
-            line.numberText(Member),
-            keyOrNull(bill.warehouseId),
-            sqlTextLiteral(userName),
-            trimmedTextLiteral(line.cell(ProducingArea)),
-            QStringLiteral("0"),
-            QStringLiteral("0"),
-            line.numberText(TaxRate)};
+    return Sql::number(line.number(column));
 }
 
-const QString kLineColumns
-    = QStringLiteral("InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,InStocktotal,InPrice,"
-                     "InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,Retail2,Retail3,Retail4,CabinetName,Quality,"
-                     "TradePrice,TradePrice2,Cabinet_ID,Oper_ID,ProducingArea,DeDuctMoney,ReturnMoney,Shlv");
+QList<Sql> lineValues(const StockInBill &bill, const StockInLine &line, const QString &number, const QString &userName)
+{
+    return {Sql::text(number),
+            Sql::key(drugKey(line)),
+            Sql::keyOrNull(bill.supplierId),
+            Sql::day(bill.date),
+            Sql::dayTextOrNull(line.cell(ManufacturerTime)),
+            Sql::trimmedText(line.cell(PasselNo)),
+            Sql::dayTextOrNull(line.cell(ValidTime)),
+            cellNumber(line, Quantity),
+            cellNumber(line, Price),
+            cellNumber(line, Amount),
+            "'0'",
+            "'0'",
+            cellNumber(line, Retail),
+            "0",
+            "0",
+            "0",
+            "0",
+            Sql::trimmedText(line.cell(Cabinet)),
+            Sql::trimmedText(line.cell(Quality)),
+            cellNumber(line, Trade),
+            cellNumber(line, Member),
+            Sql::keyOrNull(bill.warehouseId),
+            Sql::text(userName),
+            Sql::trimmedText(line.cell(ProducingArea)),
+            "0",
+            "0",
+            cellNumber(line, TaxRate)};
+}
+
+const Sql kLineColumns("InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,InStocktotal,InPrice,"
+                       "InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,Retail2,Retail3,Retail4,CabinetName,Quality,"
+                       "TradePrice,TradePrice2,Cabinet_ID,Oper_ID,ProducingArea,DeDuctMoney,ReturnMoney,Shlv");
 
 } // namespace
 
@@ -154,25 +159,23 @@ StockInCheck ContractPosting::checkDraft(StockInBill &bill)
 
 QString ContractPosting::allocateNumber()
 {
-    return allocatePostingNumber(prefix(), QStringLiteral("select InStock_ID from Stock_cght Where InStock_id="),
+    return allocatePostingNumber(prefix(), Sql("select InStock_ID from Stock_cght Where InStock_id="),
                                  QStringLiteral("合同单已存在，请单击【保存】重试，若还出现本提示，则请暂进存入草稿，过一会重试！"));
 }
 
 void ContractPosting::updateSalePrices(const StockInBill &bill)
 {
     for (const StockInLine &line : bill.lines)
-        m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=") + line.numberText(Retail)
-                                           + QStringLiteral(",TradePrice=") + line.numberText(Trade) + QStringLiteral(",TradePrice2=")
-                                           + line.numberText(Member) + QStringLiteral(" where Drug_ID=") + QString::number(drugKey(line)));
+        m_connection.execute(kCommand, Sql("Update DrugInfo Set RetailMoney=") + cellNumber(line, Retail) + ",TradePrice=" + cellNumber(line, Trade)
+                                           + ",TradePrice2=" + cellNumber(line, Member) + " where Drug_ID=" + Sql::key(drugKey(line)));
 }
 
 void ContractPosting::stageLines(const StockInBill &bill, const QList<StockInLine> &lines, const QString &number)
 {
     for (const StockInLine &line : lines) {
-        const QStringList values = lineValues(bill, line, number, m_userName) << line.numberText(ContractColumn::SaleAmount);
+        const QList<Sql> values = lineValues(bill, line, number, m_userName) << cellNumber(line, ContractColumn::SaleAmount);
         try {
-            m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoTemp_cght (") + kLineColumns
-                                               + QStringLiteral(",saleAmount) Values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+            m_connection.execute(kCommand, Sql("Insert into StockinfoTemp_cght (") + kLineColumns + ",saleAmount) Values(" + Sql::join(values, ",") + ")");
         } catch (const DataError &error) {
             throw DataError(StockInText::rowPrefix(line.row) + QStringLiteral("采购合同单中<生产日期><有效期>越界，请查！"), error.statement());
         }
@@ -181,17 +184,16 @@ void ContractPosting::stageLines(const StockInBill &bill, const QList<StockInLin
 
 void ContractPosting::copyStagedLines(const QString &number)
 {
-    const QString columns
-        = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,InStockTotal,Inprice,"
-                         "InStockMoney,InStockNO,InVoiceNo,CabinetName,Quality,Cabinet_ID,ProducingArea,oper_ID,saleAmount");
-    m_connection.execute(kCommand, QStringLiteral("insert into Stock_cght (") + columns + QStringLiteral(") Select ") + columns
-                                       + QStringLiteral(" from StockInfoTemp_cght Where InStock_ID=") + sqlTextLiteral(number));
+    const Sql columns("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,InStockTotal,Inprice,"
+                      "InStockMoney,InStockNO,InVoiceNo,CabinetName,Quality,Cabinet_ID,ProducingArea,oper_ID,saleAmount");
+    m_connection.execute(kCommand, Sql("insert into Stock_cght (") + columns + ") Select " + columns + " from StockInfoTemp_cght Where InStock_ID="
+                                       + Sql::text(number));
     discardStaging(number);
 }
 
 void ContractPosting::discardStaging(const QString &number)
 {
-    m_connection.execute(kCommand, QStringLiteral("Delete from StockInfoTemp_cght Where InStock_id=") + sqlTextLiteral(number));
+    m_connection.execute(kCommand, Sql("Delete from StockInfoTemp_cght Where InStock_id=") + Sql::text(number));
 }
 
 QString ContractPosting::store(const StockInBill &bill, bool changeSalePrices)
@@ -202,8 +204,7 @@ QString ContractPosting::store(const StockInBill &bill, bool changeSalePrices)
         updateSalePrices(bill);
     stageLines(bill, bill.lines, number);
     copyStagedLines(number);
-    m_connection.execute(kCommand,
-                         QStringLiteral("insert into A_Instock_ID_ht (InStock_ID) values (") + sqlTextLiteral(number) + QLatin1Char(')'));
+    m_connection.execute(kCommand, Sql("insert into A_Instock_ID_ht (InStock_ID) values (") + Sql::text(number) + ")");
     dropLoadedDraft(kDeleteDraft, bill.loadedDraft);
     scope.commit();
     return number;
@@ -213,11 +214,10 @@ QString ContractPosting::saveDraft(const StockInBill &bill)
 {
     return saveDraftLines(prefix(), kDeleteDraft, bill.loadedDraft, [&](const QString &number) {
         for (const StockInLine &line : bill.lines) {
-            const QStringList values = lineValues(bill, line, number, m_userName)
-                                       << trimmedTextLiteral(bill.supplier) << trimmedTextLiteral(bill.memo);
-            m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoCaoGao_cght (") + kLineColumns
-                                               + QStringLiteral(",SupplyerName,remark) Values(") + values.join(QLatin1Char(','))
-                                               + QLatin1Char(')'));
+            const QList<Sql> values = lineValues(bill, line, number, m_userName) << Sql::trimmedText(bill.supplier)
+                                                                                  << Sql::trimmedText(bill.memo);
+            m_connection.execute(kCommand, Sql("Insert into StockinfoCaoGao_cght (") + kLineColumns + ",SupplyerName,remark) Values("
+                                               + Sql::join(values, ",") + ")");
         }
     });
 }
@@ -225,8 +225,8 @@ QString ContractPosting::saveDraft(const StockInBill &bill)
 LoadedBill ContractPosting::loadDraft(const QString &number, int maxLines)
 {
     const ResultSet rows
-        = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewInStockCaoGao_cght where InStock_ID=")
-                                                            + trimmedTextLiteral(number) + QStringLiteral(" order by Stock_id"));
+        = m_connection.query(QStringLiteral("UserQry"), Sql("select * from viewInStockCaoGao_cght where InStock_ID=") + Sql::trimmedText(number)
+                                                            + " order by Stock_id");
     LoadedBill bill = loadedBillFromRows(rows, maxLines, "InStockTotal", nullptr);
     if (bill.found && !bill.tooMany) {
         bill.supplier = resultText(rows, 0, "Name");
@@ -238,7 +238,7 @@ LoadedBill ContractPosting::loadDraft(const QString &number, int maxLines)
 LoadedBill ContractPosting::loadPlan(int maxLines)
 {
     const ResultSet rows
-        = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewjhCaiGou  order by DrugName,DrugSpec"));
+        = m_connection.query(QStringLiteral("UserQry"), Sql("select * from viewjhCaiGou  order by DrugName,DrugSpec"));
     LoadedBill bill;
     if (!admitRows(bill, rows.rowCount(), maxLines))
         return bill;
@@ -261,8 +261,8 @@ LoadedBill ContractPosting::loadPlan(int maxLines)
 ReplayedContract ContractPosting::loadContract(const QString &number, int maxLines)
 {
     const ResultSet rows
-        = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewStock_cght where InStock_ID=")
-                                                            + trimmedTextLiteral(number) + QStringLiteral(" order by Stock_ID"));
+        = m_connection.query(QStringLiteral("UserQry"), Sql("select * from viewStock_cght where InStock_ID=") + Sql::trimmedText(number)
+                                                            + " order by Stock_ID");
     ReplayedContract contract;
     contract.bill = loadedBillFromRows(rows, maxLines, "cgAmount", "SaleAmount");
     if (!contract.bill.found || contract.bill.tooMany)
@@ -284,14 +284,13 @@ ReplayedContract ContractPosting::loadContract(const QString &number, int maxLin
 void ContractPosting::resave(const QString &number, const StockInBill &bill, const QHash<int, ContractLineRef> &lineOfRow,
                              bool changeSalePrices)
 {
-    const QString contract = trimmedTextLiteral(number);
+    const Sql contract = Sql::trimmedText(number);
     TransactionScope scope(m_connection, kCommand);
     discardStaging(number);
     if (changeSalePrices)
         updateSalePrices(bill);
 
-    const ResultSet stored = m_connection.query(
-        kCommand, QStringLiteral("select Stock_id, Drug_ID, finishAmount from Stock_cght where inStock_ID=") + contract);
+    const ResultSet stored = m_connection.query(kCommand, Sql("select Stock_id, Drug_ID, finishAmount from Stock_cght where inStock_ID=") + contract);
     QHash<int, double> received;
     QHash<int, int> drugOf;
     for (int r = 0; r < stored.rowCount(); ++r) {
@@ -308,40 +307,36 @@ void ContractPosting::resave(const QString &number, const StockInBill &bill, con
             added << line;
     }
     for (auto it = received.cbegin(); it != received.cend(); ++it) {
-        const QString key = QString::number(it.key());
+        const Sql key = Sql::key(it.key());
         if (kept.contains(it.key())) {
             const StockInLine &line = kept[it.key()];
             const double total = it.value() + line.number(Quantity);
             const double price = line.number(Price);
-            m_connection.execute(
-                kCommand, QStringLiteral("update Stock_cght set InStockTotal=") + generalNumberText(total) + QStringLiteral(",Inprice=")
-                              + generalNumberText(price) + QStringLiteral(",InStockMoney=") + generalNumberText(total * price)
-                              + QStringLiteral(",ManufacturerTime=") + dateLiteralOrNull(line.cell(ManufacturerTime))
-                              + QStringLiteral(",ValidTime=") + dateLiteralOrNull(line.cell(ValidTime)) + QStringLiteral(",PasselNO=")
-                              + trimmedTextLiteral(line.cell(PasselNo)) + QStringLiteral(",CabinetName=")
-                              + trimmedTextLiteral(line.cell(Cabinet)) + QStringLiteral(",Quality=")
-                              + trimmedTextLiteral(line.cell(Quality)) + QStringLiteral(",ProducingArea=")
-                              + trimmedTextLiteral(line.cell(ProducingArea)) + QStringLiteral(",saleAmount=")
-                              + line.numberText(ContractColumn::SaleAmount) + QStringLiteral(",flag=case when finishAmount>=")
-                              + generalNumberText(total) + QStringLiteral(" then 1 else 0 end where Stock_id=") + key);
+            m_connection.execute(kCommand, Sql("update Stock_cght set InStockTotal=") + Sql::number(total) + ",Inprice=" + Sql::number(price)
+                                               + ",InStockMoney=" + Sql::number(total * price)
+                                               + ",ManufacturerTime=" + Sql::dayTextOrNull(line.cell(ManufacturerTime))
+                                               + ",ValidTime=" + Sql::dayTextOrNull(line.cell(ValidTime))
+                                               + ",PasselNO=" + Sql::trimmedText(line.cell(PasselNo))
+                                               + ",CabinetName=" + Sql::trimmedText(line.cell(Cabinet))
+                                               + ",Quality=" + Sql::trimmedText(line.cell(Quality))
+                                               + ",ProducingArea=" + Sql::trimmedText(line.cell(ProducingArea))
+                                               + ",saleAmount=" + cellNumber(line, ContractColumn::SaleAmount)
+                                               + ",flag=case when finishAmount>=" + Sql::number(total) + " then 1 else 0 end where Stock_id=" + key);
         } else if (it.value() > 0) {
-            m_connection.execute(kCommand,
-                                 QStringLiteral("update Stock_cght set InStockTotal=finishAmount,InStockMoney=finishAmount*Inprice,flag=1 "
-                                                "where Stock_id=")
-                                     + key);
+            m_connection.execute(kCommand, Sql("update Stock_cght set InStockTotal=finishAmount,InStockMoney=finishAmount*Inprice,flag=1 "
+                                               "where Stock_id=")
+                                               + key);
         } else {
-            m_connection.execute(kCommand, QStringLiteral("delete from Stock_cght where Stock_id=") + key);
+            m_connection.execute(kCommand, Sql("delete from Stock_cght where Stock_id=") + key);
         }
     }
     stageLines(bill, added, number);
     copyStagedLines(number);
-    m_connection.execute(kCommand, QStringLiteral("update Stock_cght set Supplyer_ID=") + keyOrNull(bill.supplierId)
-                                       + QStringLiteral(",InStockTime=") + dateLiteral(bill.date) + QStringLiteral(",Cabinet_ID=")
-                                       + keyOrNull(bill.warehouseId) + QStringLiteral(",oper_ID=") + sqlTextLiteral(m_userName)
-                                       + QStringLiteral(",ispass=0,passman='',flag2=0 where inStock_ID=") + contract);
-    m_connection.execute(kCommand, QStringLiteral("update Stock_cght set flag2=1 where inStock_ID=") + contract
-                                       + QStringLiteral(" and (select count(*) from Stock_cght where inStock_ID=") + contract
-                                       + QStringLiteral(" and flag=0)=0"));
+    m_connection.execute(kCommand, Sql("update Stock_cght set Supplyer_ID=") + Sql::keyOrNull(bill.supplierId) + ",InStockTime=" + Sql::day(bill.date)
+                                       + ",Cabinet_ID=" + Sql::keyOrNull(bill.warehouseId) + ",oper_ID=" + Sql::text(m_userName)
+                                       + ",ispass=0,passman='',flag2=0 where inStock_ID=" + contract);
+    m_connection.execute(kCommand, Sql("update Stock_cght set flag2=1 where inStock_ID=") + contract + " and (select count(*) from Stock_cght where inStock_ID="
+                                       + contract + " and flag=0)=0");
     scope.commit();
 }
 

@@ -31,8 +31,8 @@ struct ReplayedContract
 
 // The purchase contract's checks, storing, drafts, plan load and re-saving without widgets. The
 // bill is gathered by the window as for the stock-in (StockInBill, grid column 22 the sales
-// quantity). Every typed text goes into SQL through sqlTextLiteral, every number is read and
-// written back in the general number form, every key is an integer before a statement uses it.
+// quantity). Every typed text goes into SQL as a quoted value, every number is read and written
+// back in the general number form, every key is an integer before a statement uses it.
 // Each writing action is one transaction: a failure leaves nothing of it and throws DataError
 // with the message to show.
 class ContractPosting : public BillPosting

@@ -2,7 +2,6 @@
 
 #include "common/LookupLists.h"
 #include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "purchasing/StockInLineMath.h"
 #include "purchasing/StockInPickerSql.h"
@@ -34,12 +33,12 @@ QList<QPair<QString, int>> namesAndKeys(const ResultSet &rows, const char *name,
 
 QList<QPair<QString, int>> StockInLookups::suppliers()
 {
-    return namesAndKeys(m_connection.query(kQuery, QStringLiteral("Select * from SupplyerInfo")), "Name", "Supplyer_ID");
+    return namesAndKeys(m_connection.query(kQuery, Sql("Select * from SupplyerInfo")), "Name", "Supplyer_ID");
 }
 
 QStringList StockInLookups::areas()
 {
-    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("Select * from Area"));
+    const ResultSet rows = m_connection.query(kQuery, Sql("Select * from Area"));
     QStringList names;
     for (int r = 0; r < rows.rowCount(); ++r)
         names << resultText(rows, r, "Name");
@@ -53,15 +52,15 @@ bool StockInLookups::supplierExists(const QString &name)
 
 QString StockInLookups::stockFigure(int drugId)
 {
-    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("Select sum(InsTockTotal) as aaa from stock where Drug_ID=")
-                                                          + QString::number(drugId) + QStringLiteral(" and Instocktotal>0"));
+    const ResultSet rows
+        = m_connection.query(kQuery, Sql("Select sum(InsTockTotal) as aaa from stock where Drug_ID=") + Sql::key(drugId) + " and Instocktotal>0");
     const QVariant value = rows.rowCount() > 0 ? rows.value(0, 0) : QVariant();
     return value.isNull() || value.toString().trimmed().isEmpty() ? QStringLiteral("0") : value.toString().trimmed();
 }
 
-StockInLookups::FoundDrug StockInLookups::drugWhere(const QString &condition)
+StockInLookups::FoundDrug StockInLookups::drugWhere(const Sql &condition)
 {
-    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from druginfo where ") + condition);
+    const ResultSet rows = m_connection.query(kQuery, Sql("select * from druginfo where ") + condition);
     if (rows.rowCount() == 0)
         return {};
     return {rows.value(0, QStringLiteral("Drug_ID")).toInt(), resultText(rows, 0, "ValidTime")};
@@ -69,22 +68,21 @@ StockInLookups::FoundDrug StockInLookups::drugWhere(const QString &condition)
 
 StockInLookups::FoundDrug StockInLookups::drugByNumber(const QString &number)
 {
-    return drugWhere(QStringLiteral("DrugNo=") + sqlTextLiteral(number));
+    return drugWhere(Sql("DrugNo=") + Sql::text(number));
 }
 
 StockInLookups::FoundDrug StockInLookups::drugByName(const QString &name)
 {
-    return drugWhere(QStringLiteral("DrugName=") + sqlTextLiteral(name));
+    return drugWhere(Sql("DrugName=") + Sql::text(name));
 }
 
 bool StockInLookups::fillFromDrug(StockInLine &line, int drugId, const QString &warehouse, QString *shelfLife)
 {
     using namespace StockInColumn;
-    const QString key = QString::number(drugId);
-    const ResultSet newest = m_connection.query(kQuery, QStringLiteral("Select * from Stock  Where Drug_ID=") + key
-                                                            + QStringLiteral(" order by instocktime desc"));
+    const Sql key = Sql::key(drugId);
+    const ResultSet newest = m_connection.query(kQuery, Sql("Select * from Stock  Where Drug_ID=") + key + " order by instocktime desc");
     const double price = newest.rowCount() > 0 ? newest.value(0, QStringLiteral("inprice")).toDouble() : 0;
-    const ResultSet drug = m_connection.query(kQuery, QStringLiteral("select * from DrugInfo where Drug_id=") + key);
+    const ResultSet drug = m_connection.query(kQuery, Sql("select * from DrugInfo where Drug_id=") + key);
     if (drug.rowCount() == 0)
         return false;
     const std::pair<int, const char *> copied[] = {{DrugNo, "DrugNO"}, {DrugName, "DrugName"}, {Packing, "DrugSpec"},
@@ -97,7 +95,7 @@ bool StockInLookups::fillFromDrug(StockInLine &line, int drugId, const QString &
     line.setCell(Quantity, QStringLiteral("1"));
     line.setCell(Quality, QStringLiteral("合格"));
     line.setCell(Cabinet, warehouse.trimmed());
-    line.setCell(DrugId, key);
+    line.setCell(DrugId, QString::number(drugId));
     line.setCell(ContractLineId, QString());
     StockInLineMath::applyPickedPrice(line, price);
     if (shelfLife)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Sql.h"
 #include "purchasing/StockInPosting.h"
 
 #include <QList>
@@ -50,7 +51,7 @@ public:
     QList<int> resolveImportedKeys(QList<StockInLine> &lines);
 
 private:
-    FoundDrug drugWhere(const QString &condition);
+    FoundDrug drugWhere(const Sql &condition);
 
     SocketConnection &m_connection;
 };

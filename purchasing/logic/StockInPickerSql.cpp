@@ -34,7 +34,7 @@ QString draftLines(const QString &number)
 
 void deleteDraft(SocketConnection &connection, const QString &number)
 {
-    connection.execute(QStringLiteral("CommandQry"), QStringLiteral("delete StockInfoCaoGao where InStock_ID=") + sqlTextLiteral(number.trimmed()));
+    connection.execute(QStringLiteral("CommandQry"), Sql("delete StockInfoCaoGao where InStock_ID=") + Sql::trimmedText(number));
 }
 
 QString contractDraftBills()
@@ -50,8 +50,7 @@ QString contractDraftLines(const QString &number)
 
 void deleteContractDraft(SocketConnection &connection, const QString &number)
 {
-    connection.execute(QStringLiteral("CommandQry"),
-                       QStringLiteral("delete StockInfoCaoGao_cght where InStock_ID=") + sqlTextLiteral(number.trimmed()));
+    connection.execute(QStringLiteral("CommandQry"), Sql("delete StockInfoCaoGao_cght where InStock_ID=") + Sql::trimmedText(number));
 }
 
 QString contractBills(const QString &supplier)
@@ -78,9 +77,9 @@ QString contractLineListAll(const QStringList &fields, const QString &supplier)
            + supplierCondition(supplier) + QStringLiteral(" order by DrugName");
 }
 
-QString contractLineByKey(int stockId)
+Sql contractLineByKey(int stockId)
 {
-    return QStringLiteral("select * from viewStock_cght where stock_id=") + QString::number(stockId);
+    return Sql("select * from viewStock_cght where stock_id=") + Sql::key(stockId);
 }
 
 } // namespace StockInPickerSql

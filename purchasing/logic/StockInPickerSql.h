@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,7 +47,7 @@ QString contractLines(const QString &number);
 QString contractLineSearch(int top, const QString &condition, const QString &supplier);
 QString contractLineListAll(const QStringList &fields, const QString &supplier);
 // One contract line by its key, as the line picker fills a bill line from it.
-QString contractLineByKey(int stockId);
+Sql contractLineByKey(int stockId);
 
 } // namespace StockInPickerSql
 

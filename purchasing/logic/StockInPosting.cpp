@@ -18,7 +18,7 @@ namespace qwn {
 namespace {
 
 const QString kCommand = QStringLiteral("CommandQry");
-const QString kDeleteDraft = QStringLiteral("delete stockInfoCaoGao where InStock_ID=");
+const Sql kDeleteDraft("delete stockInfoCaoGao where InStock_ID=");
 const QString kAccepted = QStringLiteral("合格");
 
 QDate normalisedDate(const QString &normalised)
@@ -26,11 +26,19 @@ QDate normalisedDate(const QString &normalised)
     return QDate::fromString(normalised, QStringLiteral("yyyy-M-d"));
 }
 
-// A number cell as it goes into SQL: read, then written in the general number form. An empty
-// optional cell (tax rate) is 0.
-QString quotedCellNumber(const StockInLine &line, int column)
+// A number cell as it goes into SQL: read, then written in the general number form between
+// quotes. An empty optional cell (tax rate) is 0.
+Sql quotedCellNumber(const StockInLine &line, int column)
 {
-    return sqlTextLiteral(line.numberText(column));
+    return Sql::text(line.numberText(column));
+}
+
+// The drug key of a checked line (the checks refuse a line without one).
+Sql drugKey(const StockInLine &line)
+{
+    int key = 0;
+    line.holdsKey(StockInColumn::DrugId, &key);
+    return Sql::key(key);
 }
 
 // Check 4: the quantity must be a number above 0.
@@ -200,43 +208,43 @@ StockInCheck StockInPosting::checkDraft(StockInBill &bill)
 
 QString StockInPosting::allocateNumber(bool purchase)
 {
-    return allocatePostingNumber(prefix(purchase), QStringLiteral("select InStock_ID from StockInfo Where InStock_id="),
+    return allocatePostingNumber(prefix(purchase), Sql("select InStock_ID from StockInfo Where InStock_id="),
                                  QStringLiteral("入库单已存在，请单击【入库】重试，若还出现本提示，则请暂进存入草稿，过一会重试！"));
 }
 
-QStringList StockInPosting::stagingValues(const StockInBill &bill, const StockInLine &line, const QString &number,
-                                          const QString &invoiceNo) const
+QList<Sql> StockInPosting::stagingValues(const StockInBill &bill, const StockInLine &line, const QString &number,
+                                         const QString &invoiceNo) const
 {
     using namespace StockInColumn;
     const QString lineCabinet = line.cell(Cabinet).isEmpty() ? bill.warehouse.trimmed() : line.cell(Cabinet);
-    const QString taxRate = line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : quotedCellNumber(line, TaxRate);
+    const Sql taxRate = line.cell(TaxRate).isEmpty() ? Sql("'0'") : quotedCellNumber(line, TaxRate);
     return {
-        sqlTextLiteral(number),
-        line.cell(DrugId),
-        QString::number(bill.supplierId),
-        dateLiteral(bill.date),
-        dateLiteralOrNull(line.cell(ManufacturerTime)),
-        trimmedTextLiteral(line.cell(PasselNo)),
-        dateLiteralOrNull(line.cell(ValidTime)),
+        Sql::text(number),
+        drugKey(line),
+        Sql::key(bill.supplierId),
+        Sql::day(bill.date),
+        Sql::dayTextOrNull(line.cell(ManufacturerTime)),
+        Sql::trimmedText(line.cell(PasselNo)),
+        Sql::dayTextOrNull(line.cell(ValidTime)),
         quotedCellNumber(line, Quantity),
         quotedCellNumber(line, Price),
         quotedCellNumber(line, Amount),
-        QStringLiteral("'0'"),
-        sqlTextLiteral(invoiceNo),
+        "'0'",
+        Sql::text(invoiceNo),
         quotedCellNumber(line, Retail),
-        QStringLiteral("'0'"),
-        QStringLiteral("'0'"),
-        QStringLiteral("'0'"),
-        QStringLiteral("'0'"),
-        sqlTextLiteral(lineCabinet),
-        trimmedTextLiteral(line.cell(Quality)),
+        "'0'",
+        "'0'",
+        "'0'",
+        "'0'",
+        Sql::text(lineCabinet),
+        Sql::trimmedText(line.cell(Quality)),
         quotedCellNumber(line, Trade),
         quotedCellNumber(line, Member),
-        QString::number(bill.warehouseId),
-        sqlTextLiteral(m_userId),
-        trimmedTextLiteral(line.cell(ProducingArea)),
-        QStringLiteral("'0'"),
-        QStringLiteral("'0'"),
+        Sql::key(bill.warehouseId),
+        Sql::text(m_userId),
+        Sql::trimmedText(line.cell(ProducingArea)),
+        "'0'",
+        "'0'",
         taxRate,
     };
 }
@@ -245,7 +253,7 @@ void StockInPosting::bookContractProgress(const StockInBill &bill)
 {
     // Contract progress is a help to the buyer, not part of the stock: a failing update here does
     // not stop the bill, so each runs on its own and its failure is passed over.
-    const auto tryRun = [this](const QString &sql) {
+    const auto tryRun = [this](const Sql &sql) {
         try {
             m_connection.execute(kCommand, sql);
         } catch (const DataError &) {
@@ -260,16 +268,13 @@ void StockInPosting::bookContractProgress(const StockInBill &bill)
             continue;
         double quantity = 0;
         line.readNumber(StockInColumn::Quantity, &quantity);
-        tryRun(QStringLiteral("update Stock_cght set finishAmount=finishAmount+ ") + generalNumberText(quantity)
-               + QStringLiteral(" where stock_id=") + QString::number(lineKey));
-        tryRun(QStringLiteral("update Stock_cght set flag=1  where stock_ID=") + QString::number(lineKey)
-               + QStringLiteral(" and finishAmount>=InstockTotal"));
+        tryRun(Sql("update Stock_cght set finishAmount=finishAmount+ ") + Sql::number(quantity) + " where stock_id=" + Sql::key(lineKey));
+        tryRun(Sql("update Stock_cght set flag=1  where stock_ID=") + Sql::key(lineKey) + " and finishAmount>=InstockTotal");
     }
     if (!bill.contractNo.trimmed().isEmpty()) {
-        const QString contract = trimmedTextLiteral(bill.contractNo);
-        tryRun(QStringLiteral("update Stock_cght set flag2=1  where Instock_ID=") + contract
-               + QStringLiteral(" and (select count(flag) as aaa from stock_cght where  Instock_ID=") + contract
-               + QStringLiteral(" and flag=0)=0"));
+        const Sql contract = Sql::trimmedText(bill.contractNo);
+        tryRun(Sql("update Stock_cght set flag2=1  where Instock_ID=") + contract
+               + " and (select count(flag) as aaa from stock_cght where  Instock_ID=" + contract + " and flag=0)=0");
     }
 }
 
@@ -277,28 +282,21 @@ void StockInPosting::bookPayable(const StockInBill &bill, const QString &number,
 {
     // Only accepted lines are owed to the supplier: rejected goods go back on the rejected-goods bill.
     const ResultSet sums = m_connection.query(
-        kCommand,
-        QStringLiteral(
-            "select inStock_ID,Supplyer_ID,Sum(InStockMoney*(shlv+100)*0.01) as InStockMoney from StockInfoTemp Where InStock_id=")
-            + sqlTextLiteral(number) + QStringLiteral(" and Quality=") + sqlTextLiteral(kAccepted)
-            + QStringLiteral(" Group by inStock_ID,Supplyer_ID"));
+        kCommand, Sql("select inStock_ID,Supplyer_ID,Sum(InStockMoney*(shlv+100)*0.01) as InStockMoney from StockInfoTemp Where InStock_id=")
+                      + Sql::text(number) + " and Quality=" + Sql::text(kAccepted) + " Group by inStock_ID,Supplyer_ID");
     for (int r = 0; r < sums.rowCount(); ++r) {
-        const QString amount = generalNumberText(sums.value(r, 2).toDouble());
-        const QString supplier = QString::number(sums.value(r, 1).toInt());
-        const ResultSet balance
-            = m_connection.query(kCommand, QStringLiteral("Select Pay from SupplyerInfo where Supplyer_ID=") + supplier);
-        const QString needPay = balance.rowCount() == 0 ? QStringLiteral("0")
-                                                        : generalNumberText(balance.value(0, 0).toDouble() + sums.value(r, 2).toDouble());
-        m_connection.execute(kCommand,
-                             QStringLiteral("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,"
-                                            "PayMan,OpMan,Memo) Values(")
-                                 + QStringList{dateLiteral(today), supplier, amount, needPay, amount, QStringLiteral("0"),
-                                                sqlTextLiteral(QStringLiteral("采购入库")), sqlTextLiteral(number),
-                                                trimmedTextLiteral(bill.handler), sqlTextLiteral(m_userName), trimmedTextLiteral(bill.memo)}
-                                       .join(QLatin1Char(','))
-                                 + QLatin1Char(')'));
-        m_connection.execute(kCommand, QStringLiteral("Update Supplyerinfo Set pay=Pay+") + amount + QStringLiteral(" Where Supplyer_ID=")
-                                           + supplier);
+        const Sql amount = Sql::number(sums.value(r, 2).toDouble());
+        const Sql supplier = Sql::key(sums.value(r, 1).toInt());
+        const ResultSet balance = m_connection.query(kCommand, Sql("Select Pay from SupplyerInfo where Supplyer_ID=") + supplier);
+        const Sql needPay = balance.rowCount() == 0 ? Sql("0") : Sql::number(balance.value(0, 0).toDouble() + sums.value(r, 2).toDouble());
+        m_connection.execute(kCommand, Sql("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,"
+                                           "PayMan,OpMan,Memo) Values(")
+                                           + Sql::join({Sql::day(today), supplier, amount, needPay, amount, "0", Sql::text(QStringLiteral("采购入库")),
+                                                        Sql::text(number), Sql::trimmedText(bill.handler), Sql::text(m_userName),
+                                                        Sql::trimmedText(bill.memo)},
+                                                       ",")
+                                           + ")");
+        m_connection.execute(kCommand, Sql("Update Supplyerinfo Set pay=Pay+") + amount + " Where Supplyer_ID=" + supplier);
     }
 }
 
@@ -307,22 +305,16 @@ QString StockInPosting::post(const StockInBill &bill, bool changeSalePrices)
     const QDate today = serverNow(m_connection).date();
     TransactionScope scope(m_connection, kCommand);
     const QString number = allocateNumber(bill.purchase);
-    const QString billLiteral = sqlTextLiteral(number);
-    const QString supplier = QString::number(bill.supplierId);
+    const Sql billLiteral = Sql::text(number);
+    const Sql supplier = Sql::key(bill.supplierId);
 
     for (const StockInLine &line : bill.lines) {
-        m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set lastjj=") + generalNumberText([&] {
-                                           double v = 0;
-                                           line.readNumber(StockInColumn::TaxPrice, &v);
-                                           return v;
-                                       }()) + QStringLiteral(",supplyer_id=") + supplier
-                                           + QStringLiteral(" where Drug_ID=") + line.cell(StockInColumn::DrugId));
+        m_connection.execute(kCommand, Sql("Update DrugInfo Set lastjj=") + Sql::number(line.number(StockInColumn::TaxPrice)) + ",supplyer_id="
+                                           + supplier + " where Drug_ID=" + drugKey(line));
         if (changeSalePrices)
-            m_connection.execute(kCommand, QStringLiteral("Update DrugInfo Set RetailMoney=")
-                                               + quotedCellNumber(line, StockInColumn::Retail) + QStringLiteral(",TradePrice=")
-                                               + quotedCellNumber(line, StockInColumn::Trade) + QStringLiteral(",TradePrice2=")
-                                               + quotedCellNumber(line, StockInColumn::Member) + QStringLiteral(" where Drug_ID=")
-                                               + line.cell(StockInColumn::DrugId));
+            m_connection.execute(kCommand, Sql("Update DrugInfo Set RetailMoney=") + quotedCellNumber(line, StockInColumn::Retail) + ",TradePrice="
+                                               + quotedCellNumber(line, StockInColumn::Trade) + ",TradePrice2="
+                                               + quotedCellNumber(line, StockInColumn::Member) + " where Drug_ID=" + drugKey(line));
     }
 
     const QString invoiceNo = supplierInvoiceNo(bill.supplierId);
@@ -335,22 +327,18 @@ QString StockInPosting::post(const StockInBill &bill, bool changeSalePrices)
     }
 
     bookContractProgress(bill);
-    const QString accepted
-        = QStringLiteral(" Where InStock_ID=") + billLiteral + QStringLiteral(" and Quality=") + sqlTextLiteral(kAccepted);
-    const QString stockColumns
-        = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,"
-                         "InStockTotal,Inprice,InStockMoney,InStockNO,InVoiceNo,CabinetName,Quality,Cabinet_ID,ProducingArea");
-    const QString infoColumns
-        = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,"
-                         "InStockTotal,Inprice,InStockMoney,InStockNO,InVoiceNo,RetailMoney,CabinetName,Quality,TradePrice,"
-                         "TradePrice2,Oper_ID,ProducingArea");
-    copyStaged(QStringLiteral("Stockinfo"), infoColumns, accepted);
-    copyStaged(QStringLiteral("Stock"), stockColumns, accepted);
-    copyStaged(QStringLiteral("Stockinfo_js"), stockColumns,
-         QStringLiteral(" Where InStock_ID=") + billLiteral + QStringLiteral(" and Quality<>") + sqlTextLiteral(kAccepted));
+    const Sql accepted = Sql(" Where InStock_ID=") + billLiteral + " and Quality=" + Sql::text(kAccepted);
+    const Sql stockColumns("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,"
+                           "InStockTotal,Inprice,InStockMoney,InStockNO,InVoiceNo,CabinetName,Quality,Cabinet_ID,ProducingArea");
+    const Sql infoColumns("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,"
+                          "InStockTotal,Inprice,InStockMoney,InStockNO,InVoiceNo,RetailMoney,CabinetName,Quality,TradePrice,"
+                          "TradePrice2,Oper_ID,ProducingArea");
+    copyStaged("Stockinfo", infoColumns, accepted);
+    copyStaged("Stock", stockColumns, accepted);
+    copyStaged("Stockinfo_js", stockColumns, Sql(" Where InStock_ID=") + billLiteral + " and Quality<>" + Sql::text(kAccepted));
     if (bill.purchase) {
         bookPayable(bill, number, today);
-        m_connection.execute(kCommand, QStringLiteral("insert into A_Instock_ID (InStock_ID) values (") + billLiteral + QLatin1Char(')'));
+        m_connection.execute(kCommand, Sql("insert into A_Instock_ID (InStock_ID) values (") + billLiteral + ")");
     }
     dropStaged(number);
     dropLoadedDraft(kDeleteDraft, bill.loadedDraft);
@@ -365,45 +353,44 @@ QString StockInPosting::saveDraft(const StockInBill &bill)
         for (const StockInLine &line : bill.lines) {
             int contractLine = 0;
             const bool hasContractLine = line.holdsKey(ContractLineId, &contractLine);
-            const QStringList values = {
-                sqlTextLiteral(number),
-                line.cell(DrugId),
-                keyOrNull(bill.supplierId),
-                dateLiteral(bill.date),
-                dateLiteralOrNull(line.cell(ManufacturerTime)),
-                trimmedTextLiteral(line.cell(PasselNo)),
-                dateLiteralOrNull(line.cell(ValidTime)),
+            const QList<Sql> values = {
+                Sql::text(number),
+                drugKey(line),
+                Sql::keyOrNull(bill.supplierId),
+                Sql::day(bill.date),
+                Sql::dayTextOrNull(line.cell(ManufacturerTime)),
+                Sql::trimmedText(line.cell(PasselNo)),
+                Sql::dayTextOrNull(line.cell(ValidTime)),
                 quotedCellNumber(line, Quantity),
                 quotedCellNumber(line, Price),
                 quotedCellNumber(line, Amount),
-                QStringLiteral("'0'"),
-                QStringLiteral("'0'"),
+                "'0'",
+                "'0'",
                 quotedCellNumber(line, Retail),
-                QStringLiteral("'0'"),
-                QStringLiteral("'0'"),
-                QStringLiteral("'0'"),
-                QStringLiteral("'0'"),
-                trimmedTextLiteral(line.cell(Cabinet)),
-                trimmedTextLiteral(line.cell(Quality)),
+                "'0'",
+                "'0'",
+                "'0'",
+                "'0'",
+                Sql::trimmedText(line.cell(Cabinet)),
+                Sql::trimmedText(line.cell(Quality)),
                 quotedCellNumber(line, Trade),
                 quotedCellNumber(line, Member),
-                keyOrNull(bill.warehouseId),
-                sqlTextLiteral(m_userName),
-                trimmedTextLiteral(line.cell(ProducingArea)),
-                QStringLiteral("'0'"),
-                QStringLiteral("'0'"),
-                line.cell(TaxRate).isEmpty() ? QStringLiteral("'0'") : quotedCellNumber(line, TaxRate),
-                trimmedTextLiteral(bill.supplier),
-                trimmedTextLiteral(bill.memo),
-                trimmedTextLiteral(bill.contractNo),
-                hasContractLine ? QString::number(contractLine) : QStringLiteral("NULL"),
+                Sql::keyOrNull(bill.warehouseId),
+                Sql::text(m_userName),
+                Sql::trimmedText(line.cell(ProducingArea)),
+                "'0'",
+                "'0'",
+                line.cell(TaxRate).isEmpty() ? Sql("'0'") : quotedCellNumber(line, TaxRate),
+                Sql::trimmedText(bill.supplier),
+                Sql::trimmedText(bill.memo),
+                Sql::trimmedText(bill.contractNo),
+                hasContractLine ? Sql::key(contractLine) : Sql::null(),
             };
-            m_connection.execute(
-                kCommand, QStringLiteral("Insert into StockinfoCaoGao (InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,"
-                                         "PasselNO,ValidTime,InStocktotal,InPrice,InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,"
-                                         "Retail2,Retail3,Retail4,CabinetName,Quality,TradePrice,TradePrice2,Cabinet_ID,Oper_ID,"
-                                         "ProducingArea,DeDuctMoney,ReturnMoney,Shlv,SupplyerName,remark,htbh,ht_stock_ID) Values(")
-                              + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+            m_connection.execute(kCommand, Sql("Insert into StockinfoCaoGao (InStock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,"
+                                               "PasselNO,ValidTime,InStocktotal,InPrice,InStockMoney,InStockNO,InvoiceNo,RetailMoney,Retail1,"
+                                               "Retail2,Retail3,Retail4,CabinetName,Quality,TradePrice,TradePrice2,Cabinet_ID,Oper_ID,"
+                                               "ProducingArea,DeDuctMoney,ReturnMoney,Shlv,SupplyerName,remark,htbh,ht_stock_ID) Values(")
+                                               + Sql::join(values, ",") + ")");
         }
     });
 }
@@ -411,8 +398,8 @@ QString StockInPosting::saveDraft(const StockInBill &bill)
 LoadedBill StockInPosting::loadDraft(const QString &number, int maxLines)
 {
     const ResultSet rows
-        = m_connection.query(QStringLiteral("UserQry"), QStringLiteral("select * from viewInStockCaoGao where InStock_ID=")
-                                                            + trimmedTextLiteral(number) + QStringLiteral(" order by Stock_id"));
+        = m_connection.query(QStringLiteral("UserQry"), Sql("select * from viewInStockCaoGao where InStock_ID=") + Sql::trimmedText(number)
+                                                            + " order by Stock_id");
     LoadedBill bill = loadedBillFromRows(rows, maxLines, "InStockTotal", "ht_Stock_ID");
     if (bill.found && !bill.tooMany) {
         bill.contractNo = resultText(rows, 0, "htbh");
@@ -424,9 +411,8 @@ LoadedBill StockInPosting::loadDraft(const QString &number, int maxLines)
 
 LoadedBill StockInPosting::loadContractLines(const QString &contractNo, int maxLines)
 {
-    const ResultSet rows = m_connection.query(
-        QStringLiteral("UserQry"), QStringLiteral("select * from viewStock_cght where InStock_ID=") + trimmedTextLiteral(contractNo)
-                                       + QStringLiteral(" and flag=0 and cgAmount>0  order by Stock_id"));
+    const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), Sql("select * from viewStock_cght where InStock_ID=")
+                                                                         + Sql::trimmedText(contractNo) + " and flag=0 and cgAmount>0  order by Stock_id");
     LoadedBill bill = loadedBillFromRows(rows, maxLines, "cgAmount", "Stock_ID");
     if (bill.found && !bill.tooMany) {
         bill.contractNo = resultText(rows, 0, "InStock_ID");
@@ -437,7 +423,7 @@ LoadedBill StockInPosting::loadContractLines(const QString &contractNo, int maxL
 
 void StockInPosting::discardStaging(const QString &number)
 {
-    m_connection.execute(kCommand, QStringLiteral("Delete from StockInfoTemp Where InStock_id=") + sqlTextLiteral(number));
+    m_connection.execute(kCommand, Sql("Delete from StockInfoTemp Where InStock_id=") + Sql::text(number));
 }
 
 } // namespace qwn

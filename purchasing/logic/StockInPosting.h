@@ -78,9 +78,9 @@ struct StockInCheck : BillCheck<StockInFocus>
 };
 
 // The stock-in bill's checks, posting and drafts without widgets: the window gathers the bill and
-// asks its questions, the tests drive these directly. Every typed text goes into SQL through
-// sqlTextLiteral, every number is read and written back in the general number form, every key
-// is an integer before a statement uses it.
+// asks its questions, the tests drive these directly. Every typed text goes into SQL as a quoted
+// value, every number is read and written back in the general number form, every key is an
+// integer before a statement uses it.
 class StockInPosting : public BillPosting
 {
 public:
@@ -115,8 +115,8 @@ public:
     void discardStaging(const QString &number);
 
 private:
-    QStringList stagingValues(const StockInBill &bill, const StockInLine &line, const QString &number,
-                              const QString &invoiceNo) const;
+    QList<Sql> stagingValues(const StockInBill &bill, const StockInLine &line, const QString &number,
+                             const QString &invoiceNo) const;
     void bookContractProgress(const StockInBill &bill);
     void bookPayable(const StockInBill &bill, const QString &number, const QDate &today);
     QString allocateNumber(bool purchase);

@@ -216,21 +216,6 @@ QString chooseAllStatement(const ExportConditions &conditions)
          + candidatesFrom(conditions);
 }
 
-QString chooseOneStatement(const StockCandidate &c)
-{
-    const auto q = [](const QString &text) { return sqlTextLiteral(text.trimmed()); };
-    return QStringLiteral("insert into ztc_ypkc (tym,spm,gg,dw,kcsl,clsl,scqy,scph,pzwh,yxq,cflb,Stock_ID) values (")
-         + QStringList{q(c.name), QStringLiteral("''"), q(c.packing), q(c.unit), q(c.quantity), QStringLiteral("0"), q(c.manufacturer),
-                       q(c.batch), q(c.approval), q(c.validTime), q(c.kind), QString::number(c.stockId)}
-               .join(QLatin1Char(','))
-         + QLatin1Char(')');
-}
-
-QString unchooseStatement(qint64 stockId)
-{
-    return QStringLiteral("delete from ztc_ypkc where stock_id=") + QString::number(stockId);
-}
-
 QStringList interfaceStatements(const ExportPeriod &period, const ExportConditions &conditions)
 {
     const QString from = QStringLiteral(" FROM ");
@@ -277,16 +262,6 @@ QStringList interfaceStatements(const ExportPeriod &period, const ExportConditio
                        "Left(L_Busiscope,42) as scjyfw, L_Manager, L_RegisterAdd, L_BussiAdd, Gys_htksrq, c_man, tel FROM SupplyerInfo")
             + periodOn(QStringLiteral("Gys_htksrq"), period) + andCondition(conditions.qxgys) + kDisUse,
     };
-}
-
-QString withdrawAcceptanceStatement(qint64 stockId)
-{
-    return QStringLiteral("update StockInfo set CheckDate=Null where Stock_id=") + QString::number(stockId);
-}
-
-QString withdrawMaintenanceStatement(qint64 stockId)
-{
-    return QStringLiteral("update Stock set CheckDate=Null where Stock_id=") + QString::number(stockId);
 }
 
 } // namespace qwn::RegulatorExportSql

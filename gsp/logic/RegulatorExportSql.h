@@ -42,25 +42,14 @@ enum class Page { FirstSuppliers, DeviceSuppliers, FirstDrugs, DrugStock, Prescr
 // The preview of a page (the drug-stock page previews its chosen rows).
 QString previewStatement(Page page, const ExportPeriod &period, const ExportConditions &conditions);
 
-// The drug-stock page: the chosen rows, the candidates, and the statements that choose.
+// The drug-stock page: the chosen rows, the candidates, and every candidate chosen.
 QString chosenStockStatement();
 QString stockCandidatesStatement(const ExportConditions &conditions);
 QString chooseAllStatement(const ExportConditions &conditions);
-struct StockCandidate
-{
-    QString name, packing, unit, quantity, manufacturer, batch, approval, validTime, kind;
-    qint64 stockId = 0;
-};
-QString chooseOneStatement(const StockCandidate &candidate);
-QString unchooseStatement(qint64 stockId);
 
 // The interface tables' refill: a truncate and an INSERT ... SELECT per table, in order; the
 // chosen drug stock is not among them.
 QStringList interfaceStatements(const ExportPeriod &period, const ExportConditions &conditions);
-
-// 取消 on the acceptance pages and on the maintenance page.
-QString withdrawAcceptanceStatement(qint64 stockId);
-QString withdrawMaintenanceStatement(qint64 stockId);
 
 } // namespace RegulatorExportSql
 

@@ -108,8 +108,7 @@ TfrmDrugAccept::TfrmDrugAccept(const WindowContext &context, QWidget *parent)
     : TMDIChild(parent),
       m_context(context),
       m_acceptance(*context.connection),
-      m_query(new ClientDataSet(context.connection, QStringLiteral("CommandQry"), this)),
-      m_pickQuery(new ClientDataSet(context.connection, QStringLiteral("UsersQuery"), this))
+      m_query(new ClientDataSet(context.connection, QStringLiteral("CommandQry"), this))
 {
     setObjectName(QStringLiteral("frmDrugAccept"));
     setWindowTitle(QStringLiteral("药品验收及养护"));
@@ -295,16 +294,6 @@ void TfrmDrugAccept::firstShown()
 
 void TfrmDrugAccept::fillPickLists()
 {
-    const auto names = [this](const QString &sql, const QString &column) {
-        m_pickQuery->close();
-        m_pickQuery->setCommandText(sql);
-        m_pickQuery->open();
-        QStringList texts;
-        for (m_pickQuery->first(); !m_pickQuery->eof(); m_pickQuery->next())
-            texts << m_pickQuery->fieldByName(column).asString().trimmed();
-        return texts;
-    };
-    const QString name = QStringLiteral("Name");
     m_imported->setCurrentIndex(0);
     const LookupLists lists(*m_context.connection);
     const QStringList types = LookupLists::trimmedNames(lists.categories());
@@ -316,10 +305,10 @@ void TfrmDrugAccept::fillPickLists()
     if (!kinds.isEmpty())
         setEntries(m_drugKind, QStringList{kAll} + kinds);
     setEntries(m_cabinet, QStringList{QStringLiteral(" ")} + LookupLists::trimmedNames(lists.warehouses()));
-    const QStringList methods = names(QStringLiteral("Select * from DoWay"), name);
+    const QStringList methods = LookupLists::trimmedNames(lists.acceptanceMethods());
     setEntries(m_acceptMethod, QStringList{QStringLiteral(" ")} + methods);
     setEntries(m_maintainMethod, QStringList{QString()} + methods);
-    const QStringList conclusions = names(QStringLiteral("Select * from Conclusion"), name);
+    const QStringList conclusions = LookupLists::trimmedNames(lists.conclusions());
     setEntries(m_acceptConclusion, QStringList{QStringLiteral(" ")} + conclusions);
     setEntries(m_maintainConclusion, QStringList{QString()} + conclusions);
     const QStringList users = LookupLists::trimmedNames(lists.users());

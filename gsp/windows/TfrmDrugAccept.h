@@ -54,7 +54,6 @@ private:
     WindowContext m_context;
     DrugAcceptance m_acceptance;
     ClientDataSet *m_query;
-    ClientDataSet *m_pickQuery;
     bool m_filling = true; // no list loads until the window has filled its boxes
 
     QDateEdit *m_from = nullptr;

@@ -1,5 +1,6 @@
 #include "gsp/TfrmFirstServerCompetency.h"
 
+#include "common/LookupLists.h"
 #include "common/ServerTime.h"
 #include "common/WorkstationSettings.h"
 #include "common/widgets/FormKit.h"
@@ -192,11 +193,10 @@ QWidget *TfrmFirstServerCompetency::buildQueryPage(QWidget *page)
 
 void TfrmFirstServerCompetency::fillSuppliers()
 {
-    const ResultSet rows = m_context.connection->query(QStringLiteral("CommandQry"), QStringLiteral("Select * from Supplyerinfo"));
+    const QStringList names = LookupLists::trimmedNames(LookupLists(*m_context.connection).suppliers());
     for (QComboBox *box : {m_supplier, m_querySupplier}) {
         box->clear();
-        for (int row = 0; row < rows.rowCount(); ++row)
-            box->addItem(rows.value(row, QStringLiteral("Name")).toString().trimmed());
+        box->addItems(names);
         box->setEditText(QString());
     }
 }

@@ -2,7 +2,6 @@
 
 #include "common/LookupLists.h"
 #include "common/ServerTime.h"
-#include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmWaitForm.h"
@@ -38,7 +37,6 @@ namespace {
 
 const QString kAll = QStringLiteral("全部");
 const QString kTemplate = QStringLiteral("商品进货台帐.frf");
-const QString kCommand = QStringLiteral("CommandQry");
 
 // The rows the report reads: a copy, so that a designer left open outlives the window's query.
 class LedgerReport : public QObject
@@ -53,14 +51,6 @@ public:
     DataSetReportSource source{lines};
     Report report;
 };
-
-QStringList trimmedNames(const ResultSet &rows)
-{
-    QStringList names;
-    for (int row = 0; row < rows.rowCount(); ++row)
-        names << rows.value(row, QStringLiteral("Name")).toString().trimmed();
-    return names;
-}
 
 void resetTo(QComboBox *box, const QStringList &names)
 {
@@ -210,10 +200,9 @@ void TfrmShopingInTable::categoryChanged()
     }
     // The sub-categories are a help to narrow the query: a failure here leaves the box as it was.
     try {
-        const ResultSet subs = m_context.connection->query(
-            kCommand, QStringLiteral("Select * from DrugType1 Where Parent_CodeID=") + sqlTextLiteral(code));
-        if (subs.rowCount() > 0)
-            resetTo(m_type1, trimmedNames(subs));
+        const QStringList subs = LookupLists::trimmedNames(LookupLists(*m_context.connection).subcategories(code));
+        if (!subs.isEmpty())
+            resetTo(m_type1, subs);
     } catch (const DataError &) {
         // The box stays as it was: the sub-categories only narrow the query.
     }
@@ -249,8 +238,7 @@ void TfrmShopingInTable::checkSupplier()
         return;
     bool known = true;
     reportDataError(this, [&] {
-        known = m_context.connection->query(kCommand, QStringLiteral("select * from SupplyerInfo where Name=") + sqlTextLiteral(name))
-                    .rowCount() > 0;
+        known = LookupLists(*m_context.connection).supplierExists(name);
     });
     if (!known)
         m_supplier->clear();

@@ -10,8 +10,8 @@
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
-#include "data/TransactionScope.h"
 #include "gsp/RegulatorFile.h"
+#include "gsp/RegulatorUpload.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridColors.h"
 #include "platform/services/MessageService.h"
@@ -34,7 +34,6 @@ namespace qwn {
 
 namespace {
 
-const QString kCommand = QStringLiteral("CommandQry");
 const QString kLoading = QStringLiteral("正在加载数据......");
 const QDate kNeverGenerated(2007, 11, 26);
 
@@ -52,11 +51,6 @@ QList<GridColumn> gridColumns(std::initializer_list<Column> columns)
         list << (column.title[0] ? c : c.hidden());
     }
     return list;
-}
-
-QString dateTimeText(const QDateTime &moment)
-{
-    return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 } // namespace
@@ -336,11 +330,11 @@ void TfrmgspUpLoad::fillLists()
 void TfrmgspUpLoad::loadMemos()
 {
     try {
+        const RegulatorUpload upload(*m_context.connection);
         for (const char *name : {"ypys_set", "qxys_set", "ypyh_set", "ypjxq_set", "qxjxq_set", "cfxs_set", "qxgys_set"}) {
-            const ResultSet rows = m_context.connection->query(
-                kCommand, QStringLiteral("select * from sqlSetStr where name=") + sqlTextLiteral(QString::fromLatin1(name)));
-            if (rows.rowCount() > 0)
-                m_memos.value(QString::fromLatin1(name))->setPlainText(rows.value(0, QStringLiteral("sstring")).toString().trimmed());
+            const QString memo = upload.memo(QString::fromLatin1(name));
+            if (!memo.isEmpty())
+                m_memos.value(QString::fromLatin1(name))->setPlainText(memo);
         }
     } catch (const DataError &) {
         MessageService::notice(QStringLiteral("找不到参数，请升级最新数据结构！"), this);
@@ -349,10 +343,7 @@ void TfrmgspUpLoad::loadMemos()
 
 void TfrmgspUpLoad::loadPeriod()
 {
-    const ResultSet log = m_context.connection->query(kCommand, QStringLiteral("select * from sjscrq order by aid"));
-    if (log.rowCount() == 0)
-        return;
-    const QDateTime last = dateTimeFromServerValue(log.value(log.rowCount() - 1, QStringLiteral("sj_scrq")));
+    const QDateTime last = RegulatorUpload(*m_context.connection).lastGeneration();
     if (!last.isValid())
         return;
     m_d0->setDateTime(last);
@@ -367,11 +358,7 @@ void TfrmgspUpLoad::firstShown()
 void TfrmgspUpLoad::readEnterpriseCode()
 {
     gEnterpriseCode.clear();
-    reportDataError(this, [this] {
-        const ResultSet rows = m_context.connection->query(kCommand, QStringLiteral("select * from FDAEnterprise"));
-        if (rows.rowCount() > 0)
-            gEnterpriseCode = rows.value(0, QStringLiteral("cEnterpriseCode")).toString().trimmed();
-    });
+    reportDataError(this, [this] { gEnterpriseCode = RegulatorUpload(*m_context.connection).enterpriseCode(); });
     if (gEnterpriseCode.isEmpty()) {
         MessageService::notice(QStringLiteral("企业编号未设置，请到《参数设置》-《单位信息》中设置"), this);
         gEnterpriseCode = QStringLiteral("0");
@@ -430,14 +417,7 @@ void TfrmgspUpLoad::saveMemo(const QString &memoName)
 {
     const QString text = m_memos.value(memoName)->toPlainText().trimmed();
     try {
-        SocketConnection &connection = *m_context.connection;
-        const bool stored = connection.query(kCommand, QStringLiteral("select * from sqlSetStr where Name=") + sqlTextLiteral(memoName)).rowCount() > 0;
-        if (stored)
-            connection.execute(kCommand, QStringLiteral("update sqlSetStr set sstring=") + sqlTextLiteral(text) + QStringLiteral(" where name=")
-                                             + sqlTextLiteral(memoName));
-        else
-            connection.execute(kCommand, QStringLiteral("insert into sqlSetStr (Name,sstring) values (") + sqlTextLiteral(memoName)
-                                             + QLatin1Char(',') + sqlTextLiteral(text) + QLatin1Char(')'));
+        RegulatorUpload(*m_context.connection).saveMemo(memoName, text);
     } catch (const DataError &) {
         MessageService::notice(QStringLiteral("找不到数据表，请升级数据结构！"), this);
     }
@@ -454,14 +434,14 @@ void TfrmgspUpLoad::chooseCandidate()
         return;
     ClientDataSet *chosen = m_data.value(int(Page::DrugStock));
     const auto text = [this](const char *field) { return m_candidates->fieldByName(QString::fromLatin1(field)).asString(); };
-    RegulatorExportSql::StockCandidate candidate;
+    StockCandidate candidate;
     candidate.stockId = m_candidates->fieldByName(QStringLiteral("Stock_ID")).asInteger();
     const bool already = chosen->active() && chosen->locate(QStringLiteral("Stock_ID"), candidate.stockId);
     if (!already) {
         candidate.name = text("Jx_tym");
         candidate.packing = text("Jx_spgg");
         candidate.unit = text("Jx_spdw");
-        candidate.quantity = text("Jx_sl");
+        candidate.quantity = m_candidates->fieldByName(QStringLiteral("Jx_sl")).asFloat();
         candidate.manufacturer = text("Jx_spsccj");
         candidate.batch = text("Jx_ph");
         candidate.approval = text("Passno");
@@ -469,10 +449,9 @@ void TfrmgspUpLoad::chooseCandidate()
         candidate.kind = text("DrugKind");
         const int at = m_candidateGrid->currentRow();
         if (!reportDataError(this, [&] {
-                m_context.connection->execute(kCommand, RegulatorExportSql::chooseOneStatement(candidate));
-                chosen->close();
-                chosen->setCommandText(RegulatorExportSql::chosenStockStatement());
-                chosen->open();
+                RegulatorUpload upload(*m_context.connection);
+                upload.chooseOne(candidate);
+                upload.openChosen(*chosen);
             }))
             return;
         m_candidateGrid->setCurrentRow(at);
@@ -490,15 +469,9 @@ void TfrmgspUpLoad::chooseAll()
     const ExportConditions current = conditions();
     ClientDataSet *chosen = m_data.value(int(Page::DrugStock));
     if (!reportDataError(this, [&] {
-            {
-                TransactionScope transaction(*m_context.connection, kCommand);
-                m_context.connection->execute(kCommand, QStringLiteral("TrunCate Table ztc_ypkc"));
-                m_context.connection->execute(kCommand, RegulatorExportSql::chooseAllStatement(current));
-                transaction.commit();
-            }
-            chosen->close();
-            chosen->setCommandText(RegulatorExportSql::chosenStockStatement());
-            chosen->open();
+            RegulatorUpload upload(*m_context.connection);
+            upload.chooseAll(current);
+            upload.openChosen(*chosen);
         }))
         return;
     MessageService::notice(QStringLiteral("完成！"), this);
@@ -510,7 +483,7 @@ void TfrmgspUpLoad::unchoose()
     if (!chosen->active() || chosen->isEmpty())
         return;
     const qint64 stockId = chosen->fieldByName(QStringLiteral("Stock_ID")).asInteger();
-    if (reportDataError(this, [&] { m_context.connection->execute(kCommand, RegulatorExportSql::unchooseStatement(stockId)); }))
+    if (reportDataError(this, [&] { RegulatorUpload(*m_context.connection).unchoose(stockId); }))
         chosen->deleteRecord();
 }
 
@@ -522,10 +495,9 @@ void TfrmgspUpLoad::unchooseAll()
         return;
     ClientDataSet *chosen = m_data.value(int(Page::DrugStock));
     reportDataError(this, [&] {
-        m_context.connection->execute(kCommand, QStringLiteral("TrunCate Table ztc_ypkc"));
-        chosen->close();
-        chosen->setCommandText(RegulatorExportSql::chosenStockStatement());
-        chosen->open();
+        RegulatorUpload upload(*m_context.connection);
+        upload.clearChosen();
+        upload.openChosen(*chosen);
     });
 }
 
@@ -538,9 +510,7 @@ void TfrmgspUpLoad::withdraw()
     if (!data->active() || data->isEmpty())
         return;
     const qint64 id = data->fieldByName(QStringLiteral("id")).asInteger();
-    const QString sql = page == Page::DrugMaintenance ? RegulatorExportSql::withdrawMaintenanceStatement(id)
-                                                      : RegulatorExportSql::withdrawAcceptanceStatement(id);
-    if (reportDataError(this, [&] { m_context.connection->execute(kCommand, sql); }))
+    if (reportDataError(this, [&] { RegulatorUpload(*m_context.connection).withdraw(page, id); }))
         data->deleteRecord();
 }
 
@@ -548,11 +518,7 @@ bool TfrmgspUpLoad::logGeneration()
 {
     return reportDataError(this, [this] {
         const QDateTime now = serverNow(*m_context.connection);
-        m_context.connection->execute(kCommand, QStringLiteral("Insert into sjscrq(sj_scrq,sj_ksrq,sj_jsrq,sj_czr) values (")
-                                                    + sqlTextLiteral(dateTimeText(now)) + QLatin1Char(',')
-                                                    + sqlTextLiteral(dateTimeText(m_d1->dateTime())) + QLatin1Char(',')
-                                                    + sqlTextLiteral(dateTimeText(m_d2->dateTime())) + QLatin1Char(',')
-                                                    + sqlTextLiteral(m_context.login->FUserName.trimmed()) + QLatin1Char(')'));
+        RegulatorUpload(*m_context.connection).logGeneration(now, m_d1->dateTime(), m_d2->dateTime(), m_context.login->FUserName);
     });
 }
 

@@ -6,7 +6,7 @@
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
-#include "data/SocketConnection.h"
+#include "gsp/RegulatorUpload.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridColors.h"
 #include "platform/services/MessageService.h"
@@ -58,11 +58,7 @@ Tfrmsjsb_Log::Tfrmsjsb_Log(const WindowContext &context, QWidget *parent)
 void Tfrmsjsb_Log::load()
 {
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
-    reportDataError(this, [this] {
-        m_log->close();
-        m_log->setCommandText(QStringLiteral("Select * from sjscrq Order by aid"));
-        m_log->open();
-    });
+    reportDataError(this, [this] { RegulatorUpload(*m_context.connection).openLog(*m_log); });
 }
 
 void Tfrmsjsb_Log::clear()
@@ -75,7 +71,7 @@ void Tfrmsjsb_Log::clear()
                             this)
         != MsgOk)
         return;
-    if (!reportDataError(this, [this] { m_context.connection->execute(QStringLiteral("CommandQry"), QStringLiteral("Delete from sjscrq")); }))
+    if (!reportDataError(this, [this] { RegulatorUpload(*m_context.connection).clearLog(); }))
         return;
     reportDataError(this, [this] {
         writeOperationLog(*m_context.connection, m_context.login->FUserName, QStringLiteral("清除了数据上报生成日志★★★"), LogWeight::Heavy);

@@ -7,6 +7,7 @@
 namespace qwn {
 
 class SocketConnection;
+class Sql;
 
 // The conclusion filter of both lists: 全部, 合格, 不合格, 不详 (the empty conclusion).
 enum class ConclusionFilter { All, Passed, Failed, Unknown };
@@ -49,8 +50,8 @@ class DrugAcceptance
 public:
     explicit DrugAcceptance(SocketConnection &connection) : m_connection(connection) {}
 
-    static QString acceptanceListStatement(const AcceptanceFilter &filter);
-    static QString maintenanceListStatement(const MaintenanceFilter &filter);
+    static Sql acceptanceListStatement(const AcceptanceFilter &filter);
+    static Sql maintenanceListStatement(const MaintenanceFilter &filter);
 
     // The ticked lines, each stamped with the server's time read for it before any is written;
     // all lines or none. Throws DataError.
@@ -66,7 +67,7 @@ public:
 private:
     // Each line of the table checked by the checker at its own stamp, the given ",field=value"
     // list written with it.
-    void checkEach(const QString &table, const QList<qint64> &stockIds, const QString &checker, const QString &fields);
+    void checkEach(const Sql &table, const QList<qint64> &stockIds, const QString &checker, const Sql &fields);
 
     SocketConnection &m_connection;
 };

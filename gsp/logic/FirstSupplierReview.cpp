@@ -1,8 +1,7 @@
 #include "gsp/FirstSupplierReview.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
+#include "data/Sql.h"
 
 namespace qwn {
 
@@ -21,40 +20,40 @@ const std::array<QString, SupplierReview::TextCount> &FirstSupplierReview::colum
     return names;
 }
 
-QString FirstSupplierReview::listStatement()
+Sql FirstSupplierReview::listStatement()
 {
-    return QStringLiteral("Select * from FirstServercompetency order by ADate Desc");
+    return "Select * from FirstServercompetency order by ADate Desc";
 }
 
-QString FirstSupplierReview::queryStatement(const QString &supplier, const QString &kind)
+Sql FirstSupplierReview::queryStatement(const QString &supplier, const QString &kind)
 {
     // Typed prefixes are matched as they stand: a "%" or "_" the user types keeps its LIKE meaning,
     // as it does in every search box of the system.
-    return QStringLiteral("Select * from FirstServerCompetency Where Supperly like ") + likeStartLiteral(supplier.trimmed())
-         + QStringLiteral(" and DrugKind like ") + likeStartLiteral(kind.trimmed());
+    return Sql("Select * from FirstServerCompetency Where Supperly like ") + Sql::likeStart(supplier.trimmed()) + " and DrugKind like "
+         + Sql::likeStart(kind.trimmed());
 }
 
 void FirstSupplierReview::add(const SupplierReview &review)
 {
-    QString sql = QStringLiteral("insert into FirstServercompetency (ADate,Supperly,DrugKind,Eligible,EligibleNO,Licence,"
-                                 "LicenceNo,BusinessLIcence,BusinessNO,MMQualityIdea,MMManagerIdea) Values(")
-                + dateLiteral(review.date);
+    Sql sql = Sql("insert into FirstServercompetency (ADate,Supperly,DrugKind,Eligible,EligibleNO,Licence,"
+                  "LicenceNo,BusinessLIcence,BusinessNO,MMQualityIdea,MMManagerIdea) Values(")
+            + Sql::day(review.date);
     for (const QString &text : review.texts)
-        sql += QLatin1Char(',') + sqlTextLiteral(text.trimmed());
-    m_connection.execute(kProvider, sql + QLatin1Char(')'));
+        sql += Sql(",") + Sql::trimmedText(text);
+    m_connection.execute(kProvider, sql + ")");
 }
 
 void FirstSupplierReview::change(qint64 id, const SupplierReview &review)
 {
-    QString sql = QStringLiteral("Update FirstServerCompetency Set ADate=") + dateLiteral(review.date);
+    Sql sql = Sql("Update FirstServerCompetency Set ADate=") + Sql::day(review.date);
     for (int i = 0; i < SupplierReview::TextCount; ++i)
-        sql += QLatin1Char(',') + columns()[size_t(i)] + QLatin1Char('=') + sqlTextLiteral(review.texts[size_t(i)].trimmed());
-    m_connection.execute(kProvider, sql + QStringLiteral(" Where ID=") + QString::number(id));
+        sql += Sql(",") + Sql::name(columns()[size_t(i)]) + "=" + Sql::trimmedText(review.texts[size_t(i)]);
+    m_connection.execute(kProvider, sql + " Where ID=" + Sql::key(id));
 }
 
 void FirstSupplierReview::remove(qint64 id)
 {
-    m_connection.execute(kProvider, QStringLiteral("delete FirstServerCompetency Where ID=") + QString::number(id));
+    m_connection.execute(kProvider, Sql("delete FirstServerCompetency Where ID=") + Sql::key(id));
 }
 
 } // namespace qwn

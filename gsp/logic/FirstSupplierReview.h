@@ -8,6 +8,7 @@
 namespace qwn {
 
 class SocketConnection;
+class Sql;
 
 // One first-supplier review as its boxes hold it: the review date and the ten texts in the
 // table's column order (supplier, kinds, the three certificates' bodies and numbers, the two
@@ -30,10 +31,10 @@ public:
     static const std::array<QString, SupplierReview::TextCount> &columns();
 
     // Every review, newest first.
-    static QString listStatement();
+    static Sql listStatement();
     // The reviews whose supplier begins with the supplier text and whose kinds begin with the
     // kind text; empty texts select every review.
-    static QString queryStatement(const QString &supplier, const QString &kind);
+    static Sql queryStatement(const QString &supplier, const QString &kind);
 
     // Each throws DataError.
     void add(const SupplierReview &review);

@@ -1,6 +1,6 @@
 #include "gsp/GspDocuments.h"
 
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 #include "os/AppPath.h"
@@ -80,7 +80,7 @@ QString GspDocuments::nodePath(const QStringList &names)
 
 std::optional<QString> GspDocuments::storedTree()
 {
-    const ResultSet rows = m_connection.query(kProvider, QStringLiteral("Select * from GspTreeFile"));
+    const ResultSet rows = m_connection.query(kProvider, "Select * from GspTreeFile");
     if (rows.rowCount() == 0)
         return std::nullopt;
     return rows.value(0, QStringLiteral("GspFile")).toString();
@@ -88,7 +88,7 @@ std::optional<QString> GspDocuments::storedTree()
 
 std::optional<DocumentRow> GspDocuments::document(const QString &path)
 {
-    const ResultSet rows = m_connection.query(kProvider, QStringLiteral("Select * from GspFilePath Where TreeNodeName=") + sqlTextLiteral(path));
+    const ResultSet rows = m_connection.query(kProvider, Sql("Select * from GspFilePath Where TreeNodeName=") + Sql::text(path));
     if (rows.rowCount() == 0)
         return std::nullopt;
     return DocumentRow{rows.value(0, QStringLiteral("FileMemo")).toString().trimmed(),
@@ -97,14 +97,14 @@ std::optional<DocumentRow> GspDocuments::document(const QString &path)
 
 void GspDocuments::storeTree(const QString &treeText)
 {
-    const bool stored = m_connection.query(kProvider, QStringLiteral("Select * from GSPTreeFile")).rowCount() > 0;
+    const bool stored = m_connection.query(kProvider, "Select * from GSPTreeFile").rowCount() > 0;
     if (stored)
-        m_connection.execute(kProvider, QStringLiteral("Update GspTreeFile Set GspFile=") + sqlTextLiteral(treeText));
+        m_connection.execute(kProvider, Sql("Update GspTreeFile Set GspFile=") + Sql::text(treeText));
     else
-        m_connection.execute(kProvider, QStringLiteral("Insert into  GspTreeFile (GspFile) Values(") + sqlTextLiteral(treeText) + QLatin1Char(')'));
+        m_connection.execute(kProvider, Sql("Insert into  GspTreeFile (GspFile) Values(") + Sql::text(treeText) + ")");
 }
 
-void GspDocuments::saveWith(const QString &treeText, const QString &statement)
+void GspDocuments::saveWith(const QString &treeText, const Sql &statement)
 {
     TransactionScope transaction(m_connection, kProvider);
     storeTree(treeText);
@@ -115,27 +115,24 @@ void GspDocuments::saveWith(const QString &treeText, const QString &statement)
 
 void GspDocuments::saveTree(const QString &treeText)
 {
-    saveWith(treeText, QString());
+    saveWith(treeText, Sql());
 }
 
 void GspDocuments::addDocument(const QString &treeText, const QString &path, const DocumentRow &row)
 {
-    saveWith(treeText, QStringLiteral("insert into GspFilePath (TreeNodeName,FileMemo,FilePath) Values(") + sqlTextLiteral(path)
-                           + QLatin1Char(',') + sqlTextLiteral(row.memo.trimmed()) + QLatin1Char(',')
-                           + sqlTextLiteral(row.filePath.trimmed()) + QLatin1Char(')'));
+    saveWith(treeText, Sql("insert into GspFilePath (TreeNodeName,FileMemo,FilePath) Values(") + Sql::text(path) + ","
+                           + Sql::trimmedText(row.memo) + "," + Sql::trimmedText(row.filePath) + ")");
 }
 
 void GspDocuments::changeDocument(const QString &treeText, const QString &oldPath, const QString &newPath, const DocumentRow &row)
 {
-    saveWith(treeText, QStringLiteral("Update GspFilePath Set TreeNodeName=") + sqlTextLiteral(newPath)
-                           + QStringLiteral(",FileMemo=") + sqlTextLiteral(row.memo.trimmed())
-                           + QStringLiteral(",FilePath=") + sqlTextLiteral(row.filePath.trimmed())
-                           + QStringLiteral(" Where TreeNodeName=") + sqlTextLiteral(oldPath));
+    saveWith(treeText, Sql("Update GspFilePath Set TreeNodeName=") + Sql::text(newPath) + ",FileMemo=" + Sql::trimmedText(row.memo)
+                           + ",FilePath=" + Sql::trimmedText(row.filePath) + " Where TreeNodeName=" + Sql::text(oldPath));
 }
 
 void GspDocuments::deleteDocument(const QString &treeText, const QString &path)
 {
-    saveWith(treeText, QStringLiteral("Delete GspFilePath Where TreeNodeName=") + sqlTextLiteral(path));
+    saveWith(treeText, Sql("Delete GspFilePath Where TreeNodeName=") + Sql::text(path));
 }
 
 QString gspDocumentFolder(const QString &setting)

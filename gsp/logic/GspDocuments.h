@@ -7,6 +7,10 @@
 #include <optional>
 
 namespace qwn {
+class Sql;
+}
+
+namespace qwn {
 
 class SocketConnection;
 
@@ -75,7 +79,7 @@ public:
 
 private:
     void storeTree(const QString &treeText);
-    void saveWith(const QString &treeText, const QString &statement);
+    void saveWith(const QString &treeText, const Sql &statement);
 
     SocketConnection &m_connection;
 };

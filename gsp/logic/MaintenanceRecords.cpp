@@ -3,6 +3,7 @@
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
+#include "data/Sql.h"
 #include "statistics/SalesStatisticsRules.h"
 #include "statistics/StockValuationQuery.h"
 
@@ -69,18 +70,16 @@ void MaintenanceRecords::correct(qint64 autoId, const MaintenanceRecordFields &f
     const QString day = typedDayText(fields.date);
     if (day.isEmpty())
         throw DataError(QStringLiteral("'") + fields.date.trimmed() + QStringLiteral("' 不是有效的日期"));
-    const auto value = [](const QString &text) { return sqlTextLiteral(text.trimmed()); };
-    m_connection.execute(kProvider, QStringLiteral("update yhRecord set yhrq=") + value(day) + QStringLiteral(",wgbz=")
-                                        + value(fields.appearance) + QStringLiteral(",zl=") + value(fields.quality)
-                                        + QStringLiteral(",yhfs=") + value(fields.way) + QStringLiteral(",cljg=")
-                                        + value(fields.result) + QStringLiteral(",yhy=") + value(fields.maintainer)
-                                        + QStringLiteral(",remark=") + value(fields.remark) + QStringLiteral(" where autoid=")
-                                        + QString::number(autoId));
+    const auto value = [](const QString &text) { return Sql::trimmedText(text); };
+    m_connection.execute(kProvider, Sql("update yhRecord set yhrq=") + value(day) + ",wgbz=" + value(fields.appearance) + ",zl="
+                                        + value(fields.quality) + ",yhfs=" + value(fields.way) + ",cljg=" + value(fields.result)
+                                        + ",yhy=" + value(fields.maintainer) + ",remark=" + value(fields.remark) + " where autoid="
+                                        + Sql::key(autoId));
 }
 
 void MaintenanceRecords::remove(qint64 autoId)
 {
-    m_connection.execute(kProvider, QStringLiteral("Delete from yhRecord Where AutoID=") + QString::number(autoId));
+    m_connection.execute(kProvider, Sql("Delete from yhRecord Where AutoID=") + Sql::key(autoId));
 }
 
 void MaintenanceRecords::clear(const QString &lastQuery)

@@ -1,7 +1,6 @@
 #include "gsp/RegulatorExportSql.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 
 #include <utility>
 
@@ -9,50 +8,49 @@ namespace qwn::RegulatorExportSql {
 
 namespace {
 
-using Columns = QList<std::pair<const char *, const char *>>; // element, source
+using Columns = QList<std::pair<Sql, Sql>>; // element, source
 
 // " where column>='first day' and column<'day after the last'".
-QString periodOn(const QString &column, const ExportPeriod &period)
+Sql periodOn(const Sql &column, const ExportPeriod &period)
 {
-    return QStringLiteral(" where ") + column + QStringLiteral(">=") + dateLiteral(period.from) + QStringLiteral(" and ") + column
-         + QLatin1Char('<') + dateLiteral(period.to.addDays(1));
+    return Sql(" where ") + column + ">=" + Sql::day(period.from) + " and " + column + "<" + Sql::day(period.to.addDays(1));
 }
 
 // A stored condition always in parentheses, so that alternatives never widen what comes before.
-QString andCondition(const QString &condition)
+Sql andCondition(const QString &condition)
 {
     const QString text = condition.trimmed();
-    return text.isEmpty() ? QString() : QStringLiteral(" and (") + text + QLatin1Char(')');
+    return text.isEmpty() ? Sql() : Sql(" and (") + Sql::typedByUser(text) + ")";
 }
 
 // A view, or the view narrowed by a stored condition under the view's own name.
-QString fromView(const QString &view, const QString &condition)
+Sql fromView(const Sql &view, const QString &condition)
 {
     const QString text = condition.trimmed();
     if (text.isEmpty())
-        return QStringLiteral(" FROM ") + view;
-    return QStringLiteral(" FROM (select * from ") + view + QStringLiteral(" where ") + text + QStringLiteral(") ") + view;
+        return Sql(" FROM ") + view;
+    return Sql(" FROM (select * from ") + view + " where " + Sql::typedByUser(text) + ") " + view;
 }
 
 // "SELECT source AS element, ..."; withInputTime false leaves the inputTime column out, as the
 // previews show the kinds.
-QString selectList(const Columns &columns, bool withInputTime, const QString &head = QStringLiteral("SELECT "))
+Sql selectList(const Columns &columns, bool withInputTime, const Sql &head = "SELECT ")
 {
-    QStringList items;
+    QList<Sql> items;
     for (const auto &[element, source] : columns) {
-        if (!withInputTime && qstrcmp(element, "inputTime") == 0)
+        if (!withInputTime && element == Sql("inputTime"))
             continue;
-        items << QString::fromUtf8(source) + QStringLiteral(" AS ") + QString::fromLatin1(element);
+        items << source + " AS " + element;
     }
-    return head + items.join(QStringLiteral(", "));
+    return head + Sql::join(items, ", ");
 }
 
-const QString kDisUse = QStringLiteral(" and (DisUse=0 or disUse is null) ");
-const QString kStockFrom = QStringLiteral(" FROM Stock LEFT OUTER JOIN DrugInfo ON Stock.Drug_ID = DrugInfo.Drug_ID where stock.instocktotal>0 ");
-const QString kSalesFrom = QStringLiteral(" FROM SaleDetail LEFT OUTER JOIN Stock ON SaleDetail.Stock_ID = Stock.Stock_ID "
-                                          "LEFT OUTER JOIN Salecf ON SaleDetail.Sale_ID = Salecf.Sale_ID "
-                                          "LEFT OUTER JOIN DrugInfo ON SaleDetail.Drug_ID = DrugInfo.Drug_ID");
-const char *const kPrescriptionClass = "case when DrugInfo.cflb=2 then '双轨制' else '单轨制' end";
+const Sql kDisUse = " and (DisUse=0 or disUse is null) ";
+const Sql kStockFrom = " FROM Stock LEFT OUTER JOIN DrugInfo ON Stock.Drug_ID = DrugInfo.Drug_ID where stock.instocktotal>0 ";
+const Sql kSalesFrom = " FROM SaleDetail LEFT OUTER JOIN Stock ON SaleDetail.Stock_ID = Stock.Stock_ID "
+                       "LEFT OUTER JOIN Salecf ON SaleDetail.Sale_ID = Salecf.Sale_ID "
+                       "LEFT OUTER JOIN DrugInfo ON SaleDetail.Drug_ID = DrugInfo.Drug_ID";
+const Sql kPrescriptionClass = "case when DrugInfo.cflb=2 then '双轨制' else '单轨制' end";
 
 const Columns kFirstSuppliers{
     {"id", "supplyer_id"}, {"inputTime", "lrrq"}, {"Gys_syrq", "Gys_syrq"}, {"Gys_mc", "Name"}, {"Gys_xkzhm", "SL_No"},
@@ -85,7 +83,7 @@ const Columns kDrugStock{
     {"Jx_spm", "DrugInfo.secondname"}, {"Jx_spgg", "DrugInfo.DrugSpec"}, {"Jx_spdw", "DrugInfo.DrugUnit"},
     {"Jx_sl", "Stock.InStocktotal"}, {"Jx_spsccj", "DrugInfo.Manufacturer"}, {"Jx_ph", "Stock.PasselNO"},
     {"Js_yxq", "Stock.ValidTime"}, {"DrugType", "DrugInfo.DrugType"}, {"DrugKind", "DrugInfo.DrugKind"}, {"Jx_clyj", "'继续销售'"}};
-Columns deviceStock(const char *advice)
+Columns deviceStock(const Sql &advice)
 {
     return {{"ID", "Stock.Stock_ID"}, {"inputTime", "Stock.checkDate"}, {"Qq_jcrq", "Stock.checkdate"}, {"Qq_kcrq", "GetDate()"},
             {"Qq_zczbh", "DrugInfo.sp_xkzhm"}, {"Qq_cpmc", "DrugInfo.DrugName"}, {"Qq_gg", "DrugInfo.DrugSpec"},
@@ -106,61 +104,56 @@ const Columns kDeviceSuppliers{
     {"gh_jyfw", "L_Busiscope"}, {"gh_frdb", "L_Manager"}, {"gh_zcdz", "L_RegisterAdd"}, {"gh_scdz", "L_BussiAdd"},
     {"gh_htqdrq", "Gys_htksrq"}, {"gh_lxr", "c_man"}, {"gh_lxdh", "tel"}};
 
-QString firstSuppliers(bool file, const ExportPeriod &period)
+Sql firstSuppliers(bool file, const ExportPeriod &period)
 {
-    return selectList(kFirstSuppliers, file) + QStringLiteral(" FROM SupplyerInfo") + periodOn(QStringLiteral("lrrq"), period)
-         + QStringLiteral(" and isSyqy=1 ") + (file ? QString() : kDisUse);
+    return selectList(kFirstSuppliers, file) + " FROM SupplyerInfo" + periodOn("lrrq", period) + " and isSyqy=1 " + (file ? Sql() : kDisUse);
 }
 
-QString firstDrugs(bool file, const ExportPeriod &period)
+Sql firstDrugs(bool file, const ExportPeriod &period)
 {
-    return selectList(kFirstDrugs, file) + QStringLiteral(" FROM DrugInfo") + periodOn(QStringLiteral("lrrq"), period)
-         + QStringLiteral(" and isSy=1 ") + (file ? QString() : kDisUse);
+    return selectList(kFirstDrugs, file) + " FROM DrugInfo" + periodOn("lrrq", period) + " and isSy=1 " + (file ? Sql() : kDisUse);
 }
 
-QString acceptance(const Columns &columns, bool file, const ExportPeriod &period, const QString &condition)
+Sql acceptance(const Columns &columns, bool file, const ExportPeriod &period, const QString &condition)
 {
-    return selectList(columns, file) + (file ? QString() : QStringLiteral(", InVoiceNo")) + fromView(QStringLiteral("viewYsOut"), condition)
-         + periodOn(QStringLiteral("checkdate"), period);
+    return selectList(columns, file) + (file ? Sql() : Sql(", InVoiceNo")) + fromView("viewYsOut", condition) + periodOn("checkdate", period);
 }
 
-QString deviceSuppliers(bool file, const ExportPeriod &period, const QString &condition)
+Sql deviceSuppliers(bool file, const ExportPeriod &period, const QString &condition)
 {
-    return selectList(kDeviceSuppliers, file) + QStringLiteral(" FROM SupplyerInfo") + periodOn(QStringLiteral("Gys_htksrq"), period)
-         + andCondition(condition) + (file ? QString() : kDisUse);
+    return selectList(kDeviceSuppliers, file) + " FROM SupplyerInfo" + periodOn("Gys_htksrq", period) + andCondition(condition)
+         + (file ? Sql() : kDisUse);
 }
 
-QString sales(bool file, const ExportPeriod &period, const QString &condition)
+Sql sales(bool file, const ExportPeriod &period, const QString &condition)
 {
-    return selectList(kSales, file, file ? QStringLiteral("SELECT ") : QStringLiteral("SELECT top 20000 "))
-         + (file ? QString() : QStringLiteral(", Stock.InvoiceNo AS InvoiceNo")) + kSalesFrom
-         + periodOn(QStringLiteral("SaleDetail.SaleTime"), period) + andCondition(condition);
+    return selectList(kSales, file, file ? Sql("SELECT ") : Sql("SELECT top 20000 ")) + (file ? Sql() : Sql(", Stock.InvoiceNo AS InvoiceNo"))
+         + kSalesFrom + periodOn("SaleDetail.SaleTime", period) + andCondition(condition);
 }
 
-QString maintenanceRecords(const ExportPeriod &period)
+Sql maintenanceRecords(const ExportPeriod &period)
 {
-    return QStringLiteral("SELECT stock_ID AS id, yhrq AS Yh_yhrq, DrugName AS Yh_tym, Secondname AS yh_spm, DrugSpec AS Yh_gg, "
+    return Sql("SELECT stock_ID AS id, yhrq AS Yh_yhrq, DrugName AS Yh_tym, Secondname AS yh_spm, DrugSpec AS Yh_gg, "
                           "Manufacturer AS Yh_scqy, PasselNo AS Yh_ph, ValidTime AS yh_xq, DrugUnit AS Yh_dw, sl AS Yh_yssl, "
                           "sl AS Yh_yhsl, zl AS Yh_zlqk, yhfs AS Yh_yhcs, cljg AS Yh_cljg, yhy AS Yh_yhyqm, InVoiceNo FROM ViewyhRecord")
-         + periodOn(QStringLiteral("yhrq"), period);
+         + periodOn("yhrq", period);
 }
 
-QString candidatesFrom(const ExportConditions &conditions)
+Sql candidatesFrom(const ExportConditions &conditions)
 {
     return kStockFrom + andCondition(conditions.ypjxq);
 }
 
 } // namespace
 
-QList<ExportKind> fileKinds(const ExportPeriod &period, const ExportConditions &conditions)
+QList<ExportQuery> fileQueries(const ExportPeriod &period, const ExportConditions &conditions)
 {
     return {
         {QStringLiteral("tgyszl"), firstSuppliers(true, period)},
         {QStringLiteral("tspzl"), firstDrugs(true, period)},
         {QStringLiteral("tysjl"), acceptance(kDrugAcceptance, true, period, conditions.ypys)},
         {QStringLiteral("tqxysjl"), acceptance(kDeviceAcceptance, true, period, conditions.qxys)},
-        {QStringLiteral("tyhjl"), selectList(kDrugMaintenance, true) + fromView(QStringLiteral("ViewConserve"), conditions.ypyh)
-                                      + periodOn(QStringLiteral("checkdate"), period)},
+        {QStringLiteral("tyhjl"), selectList(kDrugMaintenance, true) + fromView("ViewConserve", conditions.ypyh) + periodOn("checkdate", period)},
         {QStringLiteral("tjxqsp"), selectList(kDrugStock, true) + kStockFrom + andCondition(conditions.ypjxq)},
         {QStringLiteral("tqxjxqkcsp"), selectList(deviceStock("'继续销售'"), true) + kStockFrom + andCondition(conditions.qxjxq)},
         {QStringLiteral("txsjl"), sales(true, period, conditions.cfxs)},
@@ -168,7 +161,15 @@ QList<ExportKind> fileKinds(const ExportPeriod &period, const ExportConditions &
     };
 }
 
-QString previewStatement(Page page, const ExportPeriod &period, const ExportConditions &conditions)
+QList<ExportKind> fileKinds(const ExportPeriod &period, const ExportConditions &conditions)
+{
+    QList<ExportKind> kinds;
+    for (const ExportQuery &query : fileQueries(period, conditions))
+        kinds.append({query.element, query.statement.text()});
+    return kinds;
+}
+
+Sql previewStatement(Page page, const ExportPeriod &period, const ExportConditions &conditions)
 {
     switch (page) {
     case Page::FirstSuppliers:
@@ -188,80 +189,86 @@ QString previewStatement(Page page, const ExportPeriod &period, const ExportCond
     case Page::DrugMaintenance:
         return maintenanceRecords(period);
     case Page::DeviceStock:
-        return selectList(deviceStock("'处理意见'"), false) + QStringLiteral(", Stock.InVoiceNo AS InVoiceNo") + kStockFrom
-             + andCondition(conditions.qxjxq);
+        return selectList(deviceStock("'处理意见'"), false) + ", Stock.InVoiceNo AS InVoiceNo" + kStockFrom + andCondition(conditions.qxjxq);
     }
-    return QString();
+    return {};
 }
 
-QString chosenStockStatement()
+Sql chosenStockStatement()
 {
-    return QStringLiteral("select * from ztc_ypkc ");
+    return "select * from ztc_ypkc ";
 }
 
-QString stockCandidatesStatement(const ExportConditions &conditions)
+Sql stockCandidatesStatement(const ExportConditions &conditions)
 {
-    return QStringLiteral("SELECT Stock.Stock_ID AS Stock_ID, DrugInfo.DrugName AS Jx_tym, DrugInfo.DrugSpec AS Jx_spgg, "
+    return Sql("SELECT Stock.Stock_ID AS Stock_ID, DrugInfo.DrugName AS Jx_tym, DrugInfo.DrugSpec AS Jx_spgg, "
                           "DrugInfo.DrugKind AS DrugKind, DrugInfo.Passno AS Passno, DrugInfo.DrugUnit AS Jx_spdw, "
                           "Stock.InStocktotal AS Jx_sl, DrugInfo.Manufacturer AS Jx_spsccj, Stock.PasselNO AS Jx_ph, "
                           "Stock.ValidTime AS Js_yxq, Stock.InVoiceNo AS InVoiceNo")
          + candidatesFrom(conditions);
 }
 
-QString chooseAllStatement(const ExportConditions &conditions)
+Sql chooseAllStatement(const ExportConditions &conditions)
 {
-    return QStringLiteral("insert into ztc_ypkc (tym,spm,gg,dw,kcsl,clsl,scqy,scph,pzwh,yxq,cflb,Stock_ID) "
+    return Sql("insert into ztc_ypkc (tym,spm,gg,dw,kcsl,clsl,scqy,scph,pzwh,yxq,cflb,Stock_ID) "
                           "SELECT DrugInfo.DrugName, DrugInfo.SecondName, DrugInfo.DrugSpec, DrugInfo.DrugUnit, Stock.InStocktotal, 0, "
                           "DrugInfo.Manufacturer, Stock.PasselNO, DrugInfo.Passno, Stock.ValidTime, DrugInfo.DrugKind, Stock.Stock_ID")
          + candidatesFrom(conditions);
 }
 
-QStringList interfaceStatements(const ExportPeriod &period, const ExportConditions &conditions)
+QList<Sql> interfaceRefill(const ExportPeriod &period, const ExportConditions &conditions)
 {
-    const QString from = QStringLiteral(" FROM ");
     return {
-        QStringLiteral("TrunCate Table ztc_syqy"),
-        QStringLiteral("insert into ztc_syqy (sjlrsj, syrq, qymc, xkzbh, xkzxq, yyzzbh, yyzzxq, qylb, scjyfw, gspzsbh, gspzsxq, htksrq, htjsrq) "
+        Sql("TrunCate Table ztc_syqy"),
+        Sql("insert into ztc_syqy (sjlrsj, syrq, qymc, xkzbh, xkzxq, yyzzbh, yyzzxq, qylb, scjyfw, gspzsbh, gspzsxq, htksrq, htjsrq) "
                        "select lrrq, Gys_syrq, Name, sL_No, sL_ValidTime, L_No, L_ValidTime, SL_SaleMode, Left(L_Busiscope,42) as scjyfw, "
                        "Gys_gsphm, Gys_gspxq, Gys_htksrq, Gys_htjsrq FROM SupplyerInfo")
-            + periodOn(QStringLiteral("lrrq"), period) + QStringLiteral(" and isSyqy=1 ") + kDisUse,
-        QStringLiteral("TrunCate Table ztc_sypz"),
-        QStringLiteral("insert into ztc_sypz (sjlrsj, syrq, tym, spm, gg, dw, pzwh, scqy, xkzhm, xkzxq, yyzzbh, yyzzxq, gspzsbh, gspzsxq, "
+            + periodOn("lrrq", period) + " and isSyqy=1 " + kDisUse,
+        Sql("TrunCate Table ztc_sypz"),
+        Sql("insert into ztc_sypz (sjlrsj, syrq, tym, spm, gg, dw, pzwh, scqy, xkzhm, xkzxq, yyzzbh, yyzzxq, gspzsbh, gspzsxq, "
                        "htksrq, htjsrq) select lrrq, sp_syrq, DrugName, SecondName, DrugSpec, Left(DrugUnit,2) as dw, passno, Manufacturer, "
                        "Sp_xkzhm, Sp_xkzxq, Sp_yyzzhm, Sp_yyzzxq, sp_gsphm, Sp_gspxq, sp_htksrq, sp_htjsrq FROM DrugInfo")
-            + periodOn(QStringLiteral("lrrq"), period) + QStringLiteral(" and isSy=1 ") + kDisUse,
-        QStringLiteral("TrunCate Table ztc_ypys"),
-        QStringLiteral("insert into ztc_ypys (sjlrsj, spysrq, gyslx, gysmc, tym, spm, gg, dw, sl, pzwh, scqy, scph, zlzk, zczbh, yxq, cpjybgs, "
+            + periodOn("lrrq", period) + " and isSy=1 " + kDisUse,
+        Sql("TrunCate Table ztc_ypys"),
+        Sql("insert into ztc_ypys (sjlrsj, spysrq, gyslx, gysmc, tym, spm, gg, dw, sl, pzwh, scqy, scph, zlzk, zczbh, yxq, cpjybgs, "
                        "cflb, ysjl, ysr) select checkdate, instocktime, SL_SaleMode, Name, DrugName, secondName, DrugSpec, "
                        "Left(DrugUnit,2) as dw, instocktotal, passno, Manufacturer, PasselNo, Quality, Ys_zczhm, ValidTime, Ys_jybgs, "
                        "Left(DrugKind,2) as cflb, Quality, CheckName")
-            + fromView(QStringLiteral("viewYsOut"), conditions.ypys) + periodOn(QStringLiteral("checkdate"), period),
-        QStringLiteral("TrunCate Table ztc_qxys"),
-        QStringLiteral("insert into ztc_qxys (sjlrsj, ysrq, ghqymc, gyslx, cpmc, ggxh, dw, sl, zczbh, scqy, mjph, scph, yxq, ysjl, ysr) "
+            + fromView("viewYsOut", conditions.ypys) + periodOn("checkdate", period),
+        Sql("TrunCate Table ztc_qxys"),
+        Sql("insert into ztc_qxys (sjlrsj, ysrq, ghqymc, gyslx, cpmc, ggxh, dw, sl, zczbh, scqy, mjph, scph, yxq, ysjl, ysr) "
                        "select checkdate, instocktime, name, SL_SaleMode, DrugName, DrugSpec, Left(DrugUnit,2) as dw, instocktotal, "
                        "Ys_zczhm, Manufacturer, passelno, Passelno, ValidTime, Quality, CheckName")
-            + fromView(QStringLiteral("viewYsOut"), conditions.qxys) + periodOn(QStringLiteral("checkdate"), period),
-        QStringLiteral("TrunCate Table ztc_ypyh"),
-        QStringLiteral("insert into ztc_ypyh (sjlrsj, yhrq, tym, spm, gg, scqy, scph, yxq, dw, yssl, yhsl, zlqk, yhcs, cljg, yhyqm) "
+            + fromView("viewYsOut", conditions.qxys) + periodOn("checkdate", period),
+        Sql("TrunCate Table ztc_ypyh"),
+        Sql("insert into ztc_ypyh (sjlrsj, yhrq, tym, spm, gg, scqy, scph, yxq, dw, yssl, yhsl, zlqk, yhcs, cljg, yhyqm) "
                        "select yhrq, yhrq, DrugName, Secondname, DrugSpec, Manufacturer, PasselNo, ValidTime, DrugUnit, sl, sl, zl, yhfs, "
                        "cljg, left(yhy,10) as yhyqm")
-            + from + QStringLiteral("ViewyhRecord") + periodOn(QStringLiteral("yhrq"), period),
-        QStringLiteral("TrunCate Table ztc_qxkc"),
-        QStringLiteral("insert into ztc_qxkc (qxmc, ggxh, dw, kcsl, scqy, scph, yxq) select DrugInfo.DrugName, DrugInfo.DrugSpec, "
+            + " FROM ViewyhRecord" + periodOn("yhrq", period),
+        Sql("TrunCate Table ztc_qxkc"),
+        Sql("insert into ztc_qxkc (qxmc, ggxh, dw, kcsl, scqy, scph, yxq) select DrugInfo.DrugName, DrugInfo.DrugSpec, "
                        "Left(DrugInfo.DrugUnit,2) as dw, Stock.InStocktotal, DrugInfo.Manufacturer, Stock.PasselNO, Stock.ValidTime")
             + kStockFrom + andCondition(conditions.qxjxq),
-        QStringLiteral("TrunCate Table  ztc_cfxs"),
-        QStringLiteral("insert into ztc_cfxs (sjlrsj, xsrq, tym, spm, gg, dw, sl, scqy, scph, cflb, cfys, cfdw, zdysxm) "
+        Sql("TrunCate Table  ztc_cfxs"),
+        Sql("insert into ztc_cfxs (sjlrsj, xsrq, tym, spm, gg, dw, sl, scqy, scph, cflb, cfys, cfdw, zdysxm) "
                        "select SaleDetail.SaleTime, SaleDetail.SaleTime, DrugInfo.DrugName, DrugInfo.SecondName, DrugInfo.DrugSpec, "
                        "Left(DrugInfo.DrugUnit,2) as dw, SaleDetail.SaleAmount, DrugInfo.Manufacturer, Stock.passelno, ")
-            + QString::fromUtf8(kPrescriptionClass) + QStringLiteral(", Salecf.Doctor, Salecf.cf_Source, Salecf.MakeMan") + kSalesFrom
-            + periodOn(QStringLiteral("SaleDetail.SaleTime"), period) + andCondition(conditions.cfxs),
-        QStringLiteral("TrunCate Table ztc_qxghqy"),
-        QStringLiteral("insert into ztc_qxghqy (sjlrsj, ksghr, qymc, xkzbh, xkzxq, yyzzbh, yyzzxq, qylb, scjyfw, frdb, zcdz, ckscdz, htqdrq, "
+            + kPrescriptionClass + ", Salecf.Doctor, Salecf.cf_Source, Salecf.MakeMan" + kSalesFrom
+            + periodOn("SaleDetail.SaleTime", period) + andCondition(conditions.cfxs),
+        Sql("TrunCate Table ztc_qxghqy"),
+        Sql("insert into ztc_qxghqy (sjlrsj, ksghr, qymc, xkzbh, xkzxq, yyzzbh, yyzzxq, qylb, scjyfw, frdb, zcdz, ckscdz, htqdrq, "
                        "lxr, lxdh) select Gys_htksrq, gys_syrq, Name, sl_no, SL_ValidTime, L_no, L_ValidTime, sl_salemode, "
                        "Left(L_Busiscope,42) as scjyfw, L_Manager, L_RegisterAdd, L_BussiAdd, Gys_htksrq, c_man, tel FROM SupplyerInfo")
-            + periodOn(QStringLiteral("Gys_htksrq"), period) + andCondition(conditions.qxgys) + kDisUse,
+            + periodOn("Gys_htksrq", period) + andCondition(conditions.qxgys) + kDisUse,
     };
+}
+
+QStringList interfaceStatements(const ExportPeriod &period, const ExportConditions &conditions)
+{
+    QStringList statements;
+    for (const Sql &statement : interfaceRefill(period, conditions))
+        statements << statement.text();
+    return statements;
 }
 
 } // namespace qwn::RegulatorExportSql

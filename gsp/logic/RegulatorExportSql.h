@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -23,6 +25,13 @@ struct ExportPeriod
 
 // One record kind of the regulator's file: its element name and its query, whose columns are the
 // record's elements in order.
+struct ExportQuery
+{
+    QString element;
+    Sql statement;
+};
+
+// The same with the query as text, for the benchmark that runs it on raw SQLite.
 struct ExportKind
 {
     QString element;
@@ -33,22 +42,24 @@ struct ExportKind
 // hidden-invoice condition anywhere. Prescription classes: 2 is "双轨制", anything else "单轨制".
 namespace RegulatorExportSql {
 
-// The nine kinds of the file, in the file's order.
+// The nine kinds of the file, in the file's order (fileKinds: as text).
+QList<ExportQuery> fileQueries(const ExportPeriod &period, const ExportConditions &conditions);
 QList<ExportKind> fileKinds(const ExportPeriod &period, const ExportConditions &conditions);
 
 // The export window's pages, in tab order.
 enum class Page { FirstSuppliers, DeviceSuppliers, FirstDrugs, DrugStock, PrescriptionSales, DrugAcceptance,
                   DeviceAcceptance, DrugMaintenance, DeviceStock };
 // The preview of a page (the drug-stock page previews its chosen rows).
-QString previewStatement(Page page, const ExportPeriod &period, const ExportConditions &conditions);
+Sql previewStatement(Page page, const ExportPeriod &period, const ExportConditions &conditions);
 
 // The drug-stock page: the chosen rows, the candidates, and every candidate chosen.
-QString chosenStockStatement();
-QString stockCandidatesStatement(const ExportConditions &conditions);
-QString chooseAllStatement(const ExportConditions &conditions);
+Sql chosenStockStatement();
+Sql stockCandidatesStatement(const ExportConditions &conditions);
+Sql chooseAllStatement(const ExportConditions &conditions);
 
 // The interface tables' refill: a truncate and an INSERT ... SELECT per table, in order; the
-// chosen drug stock is not among them.
+// chosen drug stock is not among them (interfaceStatements: as text).
+QList<Sql> interfaceRefill(const ExportPeriod &period, const ExportConditions &conditions);
 QStringList interfaceStatements(const ExportPeriod &period, const ExportConditions &conditions);
 
 } // namespace RegulatorExportSql

@@ -16,8 +16,6 @@
 
 namespace qwn {
 
-QString gEnterpriseCode;
-
 namespace {
 
 const QString kProvider = QStringLiteral("CommandQry");
@@ -119,7 +117,7 @@ int RegulatorFile::write(QIODevice &out, const QString &enterpriseCode, const Ex
     const QString code = xmlCarriedText(enterpriseCode, &dropped);
     const bool codeCleaned = dropped;
     xml.writeStartElement(QStringLiteral("Data"));
-    for (const ExportKind &kind : RegulatorExportSql::fileKinds(period, conditions)) {
+    for (const ExportQuery &kind : RegulatorExportSql::fileQueries(period, conditions)) {
         ResultSet rows;
         try {
             rows = m_connection.query(kProvider, kind.statement);
@@ -206,7 +204,7 @@ RegulatorFile::Result RegulatorFile::generate(const QString &enterpriseCode, con
 void generateInterfaceTables(SocketConnection &connection, const ExportPeriod &period, const ExportConditions &conditions)
 {
     TransactionScope transaction(connection, kProvider);
-    for (const QString &statement : RegulatorExportSql::interfaceStatements(period, conditions))
+    for (const Sql &statement : RegulatorExportSql::interfaceRefill(period, conditions))
         connection.execute(kProvider, statement);
     transaction.commit();
 }

@@ -13,9 +13,6 @@ namespace qwn {
 
 class SocketConnection;
 
-// The pharmacy's code at the regulator, as the export window last read it ("0" when none is set).
-extern QString gEnterpriseCode;
-
 // How a value of the regulator's file is written, by the type the column declares.
 enum class ExportValueType { Text, Integer, Boolean, Floating, Date, Time, DateTime, Other };
 

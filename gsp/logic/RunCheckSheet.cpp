@@ -1,8 +1,7 @@
 #include "gsp/RunCheckSheet.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
+#include "data/Sql.h"
 #include "data/TransactionScope.h"
 
 namespace qwn {
@@ -11,9 +10,9 @@ namespace {
 
 const QString kProvider = QStringLiteral("CommandQry");
 
-QString monthCondition(const QString &key)
+Sql monthCondition(const QString &key)
 {
-    return QStringLiteral(" Where ADate=") + sqlTextLiteral(key);
+    return Sql(" Where ADate=") + Sql::text(key);
 }
 
 } // namespace
@@ -46,7 +45,7 @@ QString RunCheckSheet::monthKey(const QString &year, const QString &month)
 
 std::optional<RunCheckSheet::Rows> RunCheckSheet::load(const QString &key)
 {
-    const ResultSet stored = m_connection.query(kProvider, QStringLiteral("Select * from RunCheckNote") + monthCondition(key));
+    const ResultSet stored = m_connection.query(kProvider, Sql("Select * from RunCheckNote") + monthCondition(key));
     if (stored.rowCount() == 0)
         return std::nullopt;
     Rows rows = newMonth();
@@ -64,28 +63,27 @@ void RunCheckSheet::save(const QString &key, const Rows &rows)
 {
     TransactionScope transaction(m_connection, kProvider);
     // Asked inside the transaction: another workstation may have saved the month meanwhile.
-    const bool stored = m_connection.query(kProvider, QStringLiteral("Select ID from RunCheckNote") + monthCondition(key)).rowCount() > 0;
+    const bool stored = m_connection.query(kProvider, Sql("Select ID from RunCheckNote") + monthCondition(key)).rowCount() > 0;
     for (int r = 1; r <= kItems; ++r) {
         const CheckSheetRow &row = rows[size_t(r - 1)];
         if (!stored) {
-            m_connection.execute(kProvider, QStringLiteral("insert into RunCheckNote (ADate,ID,ItemName,UserName,RunThing,CheckTable) Values (")
-                                                + sqlTextLiteral(key) + QLatin1Char(',') + QString::number(r) + QLatin1Char(',')
-                                                + trimmedTextLiteral(row.itemName) + QLatin1Char(',') + trimmedTextLiteral(row.userName) + QLatin1Char(',')
-                                                + trimmedTextLiteral(row.runThing) + QLatin1Char(',') + trimmedTextLiteral(row.checkTable) + QLatin1Char(')'));
+            m_connection.execute(kProvider, Sql("insert into RunCheckNote (ADate,ID,ItemName,UserName,RunThing,CheckTable) Values (")
+                                                + Sql::text(key) + "," + Sql::integer(r) + "," + Sql::trimmedText(row.itemName) + ","
+                                                + Sql::trimmedText(row.userName) + "," + Sql::trimmedText(row.runThing) + ","
+                                                + Sql::trimmedText(row.checkTable) + ")");
         } else {
-            m_connection.execute(kProvider, QStringLiteral("Update RuncheckNote Set ItemName=") + trimmedTextLiteral(row.itemName)
-                                                + QStringLiteral(",UserName=") + trimmedTextLiteral(row.userName)
-                                                + QStringLiteral(",RunThing=") + trimmedTextLiteral(row.runThing)
-                                                + QStringLiteral(",CheckTable=") + trimmedTextLiteral(row.checkTable)
-                                                + monthCondition(key) + QStringLiteral(" and ID=") + QString::number(r));
+            m_connection.execute(kProvider, Sql("Update RuncheckNote Set ItemName=") + Sql::trimmedText(row.itemName) + ",UserName="
+                                                + Sql::trimmedText(row.userName) + ",RunThing=" + Sql::trimmedText(row.runThing)
+                                                + ",CheckTable=" + Sql::trimmedText(row.checkTable) + monthCondition(key) + " and ID="
+                                                + Sql::integer(r));
         }
     }
     transaction.commit();
 }
 
-QString RunCheckSheet::printStatement(const QString &key)
+Sql RunCheckSheet::printStatement(const QString &key)
 {
-    return QStringLiteral("Select * from RunCheckNote") + monthCondition(key) + QStringLiteral(" order by ID");
+    return Sql("Select * from RunCheckNote") + monthCondition(key) + " order by ID";
 }
 
 } // namespace qwn

@@ -9,6 +9,7 @@
 namespace qwn {
 
 class SocketConnection;
+class Sql;
 
 // The monthly quality-system check sheet: 20 items, each with its item text, the responsible
 // person, the record of execution and the evaluation.
@@ -40,7 +41,7 @@ public:
     void save(const QString &key, const Rows &rows);
 
     // The month's stored rows in item order, for the print.
-    static QString printStatement(const QString &key);
+    static Sql printStatement(const QString &key);
 
 private:
     SocketConnection &m_connection;

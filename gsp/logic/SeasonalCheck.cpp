@@ -1,42 +1,40 @@
 #include "gsp/SeasonalCheck.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
+#include "data/Sql.h"
 #include "data/TransactionScope.h"
 
 namespace qwn {
 
 namespace {
 
-QString rotationCondition(const QDate &firstDay)
+Sql rotationCondition(const QDate &firstDay)
 {
-    return QStringLiteral("and DrugNameSpec not in (Select DrugNameSpec From SeasonCheck Where  CheckMonth='") + dayText(firstDay)
-         + QStringLiteral("' or CheckMonth='") + dayText(firstDay.addMonths(-1)) + QStringLiteral("' or CheckMonth='")
-         + dayText(firstDay.addMonths(-2)) + QStringLiteral("')");
+    return Sql("and DrugNameSpec not in (Select DrugNameSpec From SeasonCheck Where  CheckMonth=") + Sql::day(firstDay) + " or CheckMonth="
+         + Sql::day(firstDay.addMonths(-1)) + " or CheckMonth=" + Sql::day(firstDay.addMonths(-2)) + ")";
 }
 
 } // namespace
 
-QString SeasonalCheck::dueListStatement(const QDate &firstDay)
+Sql SeasonalCheck::dueListStatement(const QDate &firstDay)
 {
-    return QStringLiteral("Select * from viewStockinfo Where InStockTotal>0 ") + rotationCondition(firstDay);
+    return Sql("Select * from viewStockinfo Where InStockTotal>0 ") + rotationCondition(firstDay);
 }
 
-QString SeasonalCheck::dueListStatement(const QDate &firstDay, const QString &pinyinCode)
+Sql SeasonalCheck::dueListStatement(const QDate &firstDay, const QString &pinyinCode)
 {
-    return QStringLiteral("Select * from viewStockinfo Where InStockTotal>0 and Upper(PY_Code) like ")
-         + likeStartLiteral(pinyinCode.trimmed().toUpper()) + QStringLiteral(" ") + rotationCondition(firstDay);
+    return Sql("Select * from viewStockinfo Where InStockTotal>0 and Upper(PY_Code) like ") + Sql::likeStart(pinyinCode.trimmed().toUpper())
+         + " " + rotationCondition(firstDay);
 }
 
-QString SeasonalCheck::inspectedStatement(const QDate &firstDay)
+Sql SeasonalCheck::inspectedStatement(const QDate &firstDay)
 {
-    return QStringLiteral("Select * from SeasonCheck where CheckMonth='") + dayText(firstDay) + QLatin1Char('\'');
+    return Sql("Select * from SeasonCheck where CheckMonth=") + Sql::day(firstDay);
 }
 
-QString SeasonalCheck::seasonTableStatement(const QDate &start)
+Sql SeasonalCheck::seasonTableStatement(const QDate &start)
 {
-    return QStringLiteral("exec sp_SeasonCheck '") + dayText(QDate(start.year(), start.month(), 1)) + QLatin1Char('\'');
+    return Sql("exec sp_SeasonCheck ") + Sql::day(QDate(start.year(), start.month(), 1));
 }
 
 QStringList SeasonalCheck::quarterHeadings(const QDate &start)
@@ -51,15 +49,14 @@ void SeasonalCheck::record(SocketConnection &connection, const QDate &firstDay, 
 {
     TransactionScope transaction(connection);
     for (const DueLine &line : lines) {
-        QStringList values{dayText(firstDay), line.drugName.trimmed(), line.packing.trimmed(), line.passelNo.trimmed(),
-                           line.manufacturer.trimmed(), entry.quality.trimmed(), entry.memo.trimmed(), entry.userName.trimmed(),
-                           line.drugName.trimmed() + line.packing.trimmed()};
-        for (QString &value : values)
-            value = sqlTextLiteral(value);
+        const QList<Sql> values{Sql::day(firstDay), Sql::trimmedText(line.drugName), Sql::trimmedText(line.packing),
+                                Sql::trimmedText(line.passelNo), Sql::trimmedText(line.manufacturer), Sql::trimmedText(entry.quality),
+                                Sql::trimmedText(entry.memo), Sql::trimmedText(entry.userName),
+                                Sql::text(line.drugName.trimmed() + line.packing.trimmed())};
         connection.execute(QStringLiteral("CommandQry"),
-                           QStringLiteral("insert into SeasonCheck (CheckMonth,DrugName,DrugSpec,PasselNo,ManuFacturer,Quality,Memo,UserName,"
-                                          "DrugNameSpec) Values (")
-                               + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+                           Sql("insert into SeasonCheck (CheckMonth,DrugName,DrugSpec,PasselNo,ManuFacturer,Quality,Memo,UserName,"
+                               "DrugNameSpec) Values (")
+                               + Sql::join(values, ",") + ")");
     }
     transaction.commit();
 }

@@ -8,6 +8,7 @@
 namespace qwn {
 
 class SocketConnection;
+class Sql;
 
 // A stock line offered for inspection, as the due list shows it.
 struct DueLine
@@ -28,13 +29,13 @@ class SeasonalCheck
 {
 public:
     // The stock lines in stock and due in the month of firstDay.
-    static QString dueListStatement(const QDate &firstDay);
+    static Sql dueListStatement(const QDate &firstDay);
     // The same, for the drugs whose pinyin code begins with the typed code.
-    static QString dueListStatement(const QDate &firstDay, const QString &pinyinCode);
+    static Sql dueListStatement(const QDate &firstDay, const QString &pinyinCode);
     // The month's inspections.
-    static QString inspectedStatement(const QDate &firstDay);
+    static Sql inspectedStatement(const QDate &firstDay);
     // The quarterly table over the twelve months from the first day of start's month.
-    static QString seasonTableStatement(const QDate &start);
+    static Sql seasonTableStatement(const QDate &start);
     // The headings of the table's quarters: " 2008年11" for a start in November 2008, then the
     // months 3, 6 and 9 later.
     static QStringList quarterHeadings(const QDate &start);

@@ -2,6 +2,7 @@
 
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
+#include "data/Sql.h"
 
 namespace qwn {
 
@@ -32,8 +33,7 @@ QString StockRegister::statement(StockFilter filter)
 
 void StockRegister::tick(qint64 stockId, bool ticked)
 {
-    m_connection.execute(kProvider, QStringLiteral("update stock set yhflag=") + (ticked ? QLatin1Char('1') : QLatin1Char('0'))
-                                        + QStringLiteral(" where stock_id=") + QString::number(stockId));
+    m_connection.execute(kProvider, Sql("update stock set yhflag=") + Sql::bit(ticked) + " where stock_id=" + Sql::key(stockId));
 }
 
 void StockRegister::tickAll(const QString &lastQuery, bool ticked)

@@ -1,9 +1,8 @@
 #include "gsp/TemperatureLog.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
+#include "data/Sql.h"
 
 namespace qwn {
 
@@ -31,7 +30,7 @@ QString readingCell(const ResultSet &rows, const char *column)
 
 WarehouseRanges TemperatureLog::ranges(const QString &cabinet)
 {
-    const ResultSet rows = m_connection.query(kProvider, QStringLiteral("Select * from Cabinet Where Name=") + trimmedTextLiteral(cabinet));
+    const ResultSet rows = m_connection.query(kProvider, Sql("Select * from Cabinet Where Name=") + Sql::trimmedText(cabinet));
     WarehouseRanges ranges;
     if (rows.rowCount() == 0)
         return ranges;
@@ -43,8 +42,8 @@ WarehouseRanges TemperatureLog::ranges(const QString &cabinet)
 
 std::optional<StoredRoomTexts> TemperatureLog::roomDay(const QDate &day, const QString &cabinet)
 {
-    const ResultSet rows = m_connection.query(kProvider, QStringLiteral("Select * from RoomTemperature Where ADate='") + dayText(day)
-                                                             + QStringLiteral("' and Cabinet=") + trimmedTextLiteral(cabinet));
+    const ResultSet rows = m_connection.query(kProvider, Sql("Select * from RoomTemperature Where ADate=") + Sql::day(day) + " and Cabinet="
+                                                             + Sql::trimmedText(cabinet));
     if (rows.rowCount() == 0)
         return std::nullopt;
     StoredRoomTexts texts;
@@ -61,8 +60,7 @@ std::optional<StoredRoomTexts> TemperatureLog::roomDay(const QDate &day, const Q
 
 std::optional<StoredOutdoorTexts> TemperatureLog::outdoorDay(const QDate &day)
 {
-    const ResultSet rows = m_connection.query(kProvider, QStringLiteral("Select * from OutDoorsTemperature Where ADate='") + dayText(day)
-                                                             + QLatin1Char('\''));
+    const ResultSet rows = m_connection.query(kProvider, Sql("Select * from OutDoorsTemperature Where ADate=") + Sql::day(day));
     if (rows.rowCount() == 0)
         return std::nullopt;
     StoredOutdoorTexts texts;
@@ -75,74 +73,59 @@ std::optional<StoredOutdoorTexts> TemperatureLog::outdoorDay(const QDate &day)
 
 void TemperatureLog::saveRoom(const RoomRecord &record, bool exists)
 {
-    const auto number = [&record](RoomRecord::Reading reading) { return generalNumberText(record.readings[size_t(reading)]); };
-    QString sql;
+    const auto number = [&record](RoomRecord::Reading reading) { return Sql::number(record.readings[size_t(reading)]); };
+    const auto text = [](const QString &value) { return Sql::trimmedText(value); };
+    Sql sql;
     if (exists) {
-        sql = QStringLiteral("Update RoomTemperature set Cabinet=") + trimmedTextLiteral(record.cabinet)
-            + QStringLiteral(",AmTemperature=") + number(RoomRecord::AmTemperature)
-            + QStringLiteral(",AmHumidity=") + number(RoomRecord::AmHumidity)
-            + QStringLiteral(",AmStep=") + trimmedTextLiteral(record.amStep)
-            + QStringLiteral(",AmStepTemperature=") + number(RoomRecord::AmStepTemperature)
-            + QStringLiteral(",AmStepHumidity=") + number(RoomRecord::AmStepHumidity)
-            + QStringLiteral(",AMUserName=") + trimmedTextLiteral(record.amUserName)
-            + QStringLiteral(",PmTemperature=") + number(RoomRecord::PmTemperature)
-            + QStringLiteral(",PmHumidity=") + number(RoomRecord::PmHumidity)
-            + QStringLiteral(",PMStep=") + trimmedTextLiteral(record.pmStep)
-            + QStringLiteral(",PmStepTemperature=") + number(RoomRecord::PmStepTemperature)
-            + QStringLiteral(",PmStepHumidity=") + number(RoomRecord::PmStepHumidity)
-            + QStringLiteral(",PMUserName=") + trimmedTextLiteral(record.pmUserName)
-            + QStringLiteral(" where ADate='") + dayText(record.day) + QStringLiteral("' and Cabinet=") + trimmedTextLiteral(record.cabinet);
+        sql = Sql("Update RoomTemperature set Cabinet=") + text(record.cabinet) + ",AmTemperature=" + number(RoomRecord::AmTemperature)
+            + ",AmHumidity=" + number(RoomRecord::AmHumidity) + ",AmStep=" + text(record.amStep)
+            + ",AmStepTemperature=" + number(RoomRecord::AmStepTemperature) + ",AmStepHumidity=" + number(RoomRecord::AmStepHumidity)
+            + ",AMUserName=" + text(record.amUserName) + ",PmTemperature=" + number(RoomRecord::PmTemperature)
+            + ",PmHumidity=" + number(RoomRecord::PmHumidity) + ",PMStep=" + text(record.pmStep)
+            + ",PmStepTemperature=" + number(RoomRecord::PmStepTemperature) + ",PmStepHumidity=" + number(RoomRecord::PmStepHumidity)
+            + ",PMUserName=" + text(record.pmUserName) + " where ADate=" + Sql::day(record.day) + " and Cabinet=" + text(record.cabinet);
     } else {
-        sql = QStringLiteral("insert into RoomTemperature (ADate,Cabinet,AmTemperature,AmHumidity,AmStep,AmStepTemperature,"
-                             "AmStepHumidity,AMUserName,PmTemperature,PmHumidity,PMStep,PmStepTemperature,PmStepHumidity,PMUserName) Values('")
-            + dayText(record.day) + QStringLiteral("',") + trimmedTextLiteral(record.cabinet)
-            + QLatin1Char(',') + number(RoomRecord::AmTemperature) + QLatin1Char(',') + number(RoomRecord::AmHumidity)
-            + QLatin1Char(',') + trimmedTextLiteral(record.amStep)
-            + QLatin1Char(',') + number(RoomRecord::AmStepTemperature) + QLatin1Char(',') + number(RoomRecord::AmStepHumidity)
-            + QLatin1Char(',') + trimmedTextLiteral(record.amUserName)
-            + QLatin1Char(',') + number(RoomRecord::PmTemperature) + QLatin1Char(',') + number(RoomRecord::PmHumidity)
-            + QLatin1Char(',') + trimmedTextLiteral(record.pmStep)
-            + QLatin1Char(',') + number(RoomRecord::PmStepTemperature) + QLatin1Char(',') + number(RoomRecord::PmStepHumidity)
-            + QLatin1Char(',') + trimmedTextLiteral(record.pmUserName) + QLatin1Char(')');
+        sql = Sql("insert into RoomTemperature (ADate,Cabinet,AmTemperature,AmHumidity,AmStep,AmStepTemperature,"
+                  "AmStepHumidity,AMUserName,PmTemperature,PmHumidity,PMStep,PmStepTemperature,PmStepHumidity,PMUserName) Values(")
+            + Sql::day(record.day) + "," + text(record.cabinet) + "," + number(RoomRecord::AmTemperature) + ","
+            + number(RoomRecord::AmHumidity) + "," + text(record.amStep) + "," + number(RoomRecord::AmStepTemperature) + ","
+            + number(RoomRecord::AmStepHumidity) + "," + text(record.amUserName) + "," + number(RoomRecord::PmTemperature) + ","
+            + number(RoomRecord::PmHumidity) + "," + text(record.pmStep) + "," + number(RoomRecord::PmStepTemperature) + ","
+            + number(RoomRecord::PmStepHumidity) + "," + text(record.pmUserName) + ")";
     }
     m_connection.execute(kProvider, sql);
 }
 
 void TemperatureLog::saveOutdoor(const OutdoorRecord &record, bool exists)
 {
-    const auto number = [&record](OutdoorRecord::Reading reading) { return generalNumberText(record.readings[size_t(reading)]); };
-    QString sql;
+    const auto number = [&record](OutdoorRecord::Reading reading) { return Sql::number(record.readings[size_t(reading)]); };
+    Sql sql;
     if (exists) {
-        sql = QStringLiteral("Update OutDoorsTemperature Set AMTemperature=") + number(OutdoorRecord::AmTemperature)
-            + QStringLiteral(",AMHumidity=") + number(OutdoorRecord::AmHumidity)
-            + QStringLiteral(",PMTemperature=") + number(OutdoorRecord::PmTemperature)
-            + QStringLiteral(",PMHumidity=") + number(OutdoorRecord::PmHumidity)
-            + QStringLiteral(",HighTemperature=") + number(OutdoorRecord::HighTemperature)
-            + QStringLiteral(",LowTemperature=") + number(OutdoorRecord::LowTemperature)
-            + QStringLiteral(",Memo=") + trimmedTextLiteral(record.memo)
-            + QStringLiteral(",UserName=") + trimmedTextLiteral(record.userName)
-            + QStringLiteral(" Where Adate='") + dayText(record.day) + QLatin1Char('\'');
+        sql = Sql("Update OutDoorsTemperature Set AMTemperature=") + number(OutdoorRecord::AmTemperature)
+            + ",AMHumidity=" + number(OutdoorRecord::AmHumidity) + ",PMTemperature=" + number(OutdoorRecord::PmTemperature)
+            + ",PMHumidity=" + number(OutdoorRecord::PmHumidity) + ",HighTemperature=" + number(OutdoorRecord::HighTemperature)
+            + ",LowTemperature=" + number(OutdoorRecord::LowTemperature) + ",Memo=" + Sql::trimmedText(record.memo)
+            + ",UserName=" + Sql::trimmedText(record.userName) + " Where Adate=" + Sql::day(record.day);
     } else {
-        sql = QStringLiteral("insert into OutDoorsTemperature (ADate,AMTemperature,AMHumidity,"
-                             "PMTemperature,PMHumidity,HighTemperature,LowTemperature,Memo,UserName) Values ('")
-            + dayText(record.day) + QLatin1Char('\'');
+        sql = Sql("insert into OutDoorsTemperature (ADate,AMTemperature,AMHumidity,"
+                  "PMTemperature,PMHumidity,HighTemperature,LowTemperature,Memo,UserName) Values (")
+            + Sql::day(record.day);
         for (int reading = 0; reading < OutdoorRecord::ReadingCount; ++reading)
-            sql += QLatin1Char(',') + generalNumberText(record.readings[size_t(reading)]);
-        sql += QLatin1Char(',') + trimmedTextLiteral(record.memo) + QLatin1Char(',') + trimmedTextLiteral(record.userName) + QLatin1Char(')');
+            sql += Sql(",") + number(OutdoorRecord::Reading(reading));
+        sql += Sql(",") + Sql::trimmedText(record.memo) + "," + Sql::trimmedText(record.userName) + ")";
     }
     m_connection.execute(kProvider, sql);
 }
 
-QString TemperatureLog::roomMonthStatement(const QDate &firstDay, const QString &cabinet)
+Sql TemperatureLog::roomMonthStatement(const QDate &firstDay, const QString &cabinet)
 {
-    return QStringLiteral("Select * from RoomTemperature where Adate>='") + dayText(firstDay) + QStringLiteral("' and ADate<'")
-         + dayText(firstDay.addMonths(1)) + QStringLiteral("' and Cabinet=") + trimmedTextLiteral(cabinet);
+    return Sql("Select * from RoomTemperature where Adate>=") + Sql::day(firstDay) + " and ADate<" + Sql::day(firstDay.addMonths(1))
+         + " and Cabinet=" + Sql::trimmedText(cabinet);
 }
 
-QString TemperatureLog::outdoorMonthStatement(const QDate &firstDay)
+Sql TemperatureLog::outdoorMonthStatement(const QDate &firstDay)
 {
-    return QStringLiteral("Select * from OutDoorSTemperature where Adate>='") + dayText(firstDay) + QStringLiteral("' and ADate<'")
-         + dayText(firstDay.addMonths(1)) + QLatin1Char('\'');
+    return Sql("Select * from OutDoorSTemperature where Adate>=") + Sql::day(firstDay) + " and ADate<" + Sql::day(firstDay.addMonths(1));
 }
 
 } // namespace qwn

@@ -9,6 +9,7 @@
 namespace qwn {
 
 class SocketConnection;
+class Sql;
 
 // The storage ranges of a warehouse as its boxes show them: low and high temperature, low and
 // high humidity.
@@ -70,8 +71,8 @@ public:
     void saveOutdoor(const OutdoorRecord &record, bool exists);
 
     // The month lists: the month of firstDay, up to the first day of the next month.
-    static QString roomMonthStatement(const QDate &firstDay, const QString &cabinet);
-    static QString outdoorMonthStatement(const QDate &firstDay);
+    static Sql roomMonthStatement(const QDate &firstDay, const QString &cabinet);
+    static Sql outdoorMonthStatement(const QDate &firstDay);
 
     // Whether a reading lies within a range, both ends included.
     static bool inRange(double reading, double low, double high) { return low <= reading && reading <= high; }

@@ -112,12 +112,12 @@ TfrmDrugAccept::TfrmDrugAccept(const WindowContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmDrugAccept"));
     setWindowTitle(QStringLiteral("药品验收及养护"));
-    auto *pages = named<QTabWidget>("PageControl1", this);
-    buildAcceptancePage(addPage(pages, "TabSheet1", QStringLiteral("药品购进验收")));
-    buildMaintenancePage(addPage(pages, "TabSheet2", QStringLiteral("库存药品养护")));
+    m_pages = named<QTabWidget>("PageControl1", this);
+    buildAcceptancePage(addPage(m_pages, "TabSheet1", QStringLiteral("药品购进验收")));
+    buildMaintenancePage(addPage(m_pages, "TabSheet2", QStringLiteral("库存药品养护")));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(pages);
+    layout->addWidget(m_pages);
 
     const QDate today = serverNow(*context.connection).date();
     m_from->setDate(today);
@@ -289,7 +289,7 @@ void TfrmDrugAccept::firstShown()
     reportDataError(this, [this] { fillPickLists(); });
     m_filling = false;
     loadAcceptance();
-    findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
+    m_pages->setCurrentIndex(0);
 }
 
 void TfrmDrugAccept::fillPickLists()
@@ -320,7 +320,7 @@ void TfrmDrugAccept::fillPickLists()
     setEntries(m_maintainConclusionFilter, kConclusionFilters);
 }
 
-void TfrmDrugAccept::fillList(TickList *list, QLabel *count, const QString &sql)
+void TfrmDrugAccept::fillList(TickList *list, QLabel *count, const Sql &sql)
 {
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
     reportDataError(this, [&] {

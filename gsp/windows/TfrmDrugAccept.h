@@ -10,10 +10,12 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QTabWidget;
 
 namespace qwn {
 
 class ClientDataSet;
+class Sql;
 class TickList;
 
 // Purchase acceptance and stock maintenance: each tab lists up to 1000 lines under its filters,
@@ -42,7 +44,7 @@ private:
     QWidget *buildMaintenancePage(QWidget *page);
     QWidget *drugNoBox(const char *name, QWidget *parent, QLineEdit **edit, void (TfrmDrugAccept::*reload)());
     void fillPickLists();
-    void fillList(TickList *list, QLabel *count, const QString &sql);
+    void fillList(TickList *list, QLabel *count, const Sql &sql);
     QList<qint64> tickedKeys(const TickList *list) const;
     // A box of the entry that must not be left empty; the refusal is shown when it is.
     bool chosen(const QComboBox *box, const QString &refusal);
@@ -54,6 +56,7 @@ private:
     WindowContext m_context;
     DrugAcceptance m_acceptance;
     ClientDataSet *m_query;
+    QTabWidget *m_pages = nullptr;
     bool m_filling = true; // no list loads until the window has filled its boxes
 
     QDateEdit *m_from = nullptr;

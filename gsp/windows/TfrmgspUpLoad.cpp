@@ -2,7 +2,6 @@
 
 #include "common/LookupLists.h"
 #include "common/ServerTime.h"
-#include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FileDialogs.h"
@@ -357,11 +356,11 @@ void TfrmgspUpLoad::firstShown()
 
 void TfrmgspUpLoad::readEnterpriseCode()
 {
-    gEnterpriseCode.clear();
-    reportDataError(this, [this] { gEnterpriseCode = RegulatorUpload(*m_context.connection).enterpriseCode(); });
-    if (gEnterpriseCode.isEmpty()) {
+    m_enterpriseCode.clear();
+    reportDataError(this, [this] { m_enterpriseCode = RegulatorUpload(*m_context.connection).enterpriseCode(); });
+    if (m_enterpriseCode.isEmpty()) {
         MessageService::notice(QStringLiteral("企业编号未设置，请到《参数设置》-《单位信息》中设置"), this);
-        gEnterpriseCode = QStringLiteral("0");
+        m_enterpriseCode = QStringLiteral("0");
     }
 }
 
@@ -404,7 +403,8 @@ void TfrmgspUpLoad::addToMemo(const QString &memoName, const QString &column, QC
         return;
     QPlainTextEdit *memo = m_memos.value(memoName);
     const QString text = memo->toPlainText().trimmed();
-    const QString quoted = sqlTextLiteral(name);
+    // The memo holds SQL as the user may edit it: the chosen name goes in as a quoted literal.
+    const QString quoted = Sql::text(name).text();
     if (text.isEmpty()) {
         memo->setPlainText(column + QLatin1Char('=') + quoted);
         return;
@@ -532,7 +532,7 @@ bool TfrmgspUpLoad::generateFile()
     int cleaned = 0;
     {
         WaitWindowScope wait(QStringLiteral("正在生成数据......"));
-        result = file.generate(gEnterpriseCode.isEmpty() ? QStringLiteral("0") : gEnterpriseCode, period(), conditions(), [this] {
+        result = file.generate(m_enterpriseCode.isEmpty() ? QStringLiteral("0") : m_enterpriseCode, period(), conditions(), [this] {
             return askSaveFileName(this, QString(), QStringLiteral("ZTCClient.xml"), QStringLiteral("*.xml;|ZTCClient.xml;*.xml"),
                                    QStringLiteral("xml"));
         }, &error, &cleaned);

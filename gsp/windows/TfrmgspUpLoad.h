@@ -35,6 +35,8 @@ public:
     ClientDataSet *candidates() const { return m_candidates; }
     QPlainTextEdit *memo(const QString &name) const { return m_memos.value(name); }
     ExportPeriod period() const;
+    // The pharmacy's code at the regulator as the window last read it ("0" when none is set).
+    const QString &enterpriseCode() const { return m_enterpriseCode; }
     ExportConditions conditions() const;
 
     void preview();
@@ -83,7 +85,7 @@ private:
     QDateTimeEdit *m_d2 = nullptr;
     QCheckBox *m_recreate = nullptr;
     QMenu *m_generateMenu = nullptr;
-    QAction *m_withdraw = nullptr;
+    QString m_enterpriseCode; // as last read, "0" when none is set
 };
 
 } // namespace qwn

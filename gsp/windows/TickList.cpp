@@ -35,7 +35,7 @@ void TickList::addRow(const QStringList &cells)
     item->setCheckState(0, Qt::Unchecked);
 }
 
-void TickList::load(ClientDataSet &query, const QString &sql, const QStringList &fields)
+void TickList::load(ClientDataSet &query, const Sql &sql, const QStringList &fields)
 {
     query.close();
     query.setCommandText(sql);

@@ -9,6 +9,7 @@ class QAbstractButton;
 namespace qwn {
 
 class ClientDataSet;
+class Sql;
 
 // A report-style list with a tick box in front of each row: the lists of lines that a register
 // action works on. The first column is the row's caption.
@@ -23,7 +24,7 @@ public:
     void addRow(const QStringList &cells);
     // Opens the query on the statement and lists its rows in place of the list's, each row's cells
     // the fields named (empty where the statement has no such field).
-    void load(ClientDataSet &query, const QString &sql, const QStringList &fields);
+    void load(ClientDataSet &query, const Sql &sql, const QStringList &fields);
     // The buttons beside the list that tick every row and untick them.
     void tickBy(QAbstractButton *all, QAbstractButton *none);
     void tickAll(bool ticked);

@@ -108,7 +108,7 @@ void TestDrugAcceptance::acceptanceList()
     QFETCH(int, conclusion);
     QFETCH(QStringList, ids);
     AcceptanceFilter filter{m_today.addDays(-fromDaysBack), m_today.addDays(-toDaysBack), pinyin, drugNo, ConclusionFilter(conclusion)};
-    const QString sql = DrugAcceptance::acceptanceListStatement(filter);
+    const QString sql = DrugAcceptance::acceptanceListStatement(filter).text();
     QVERIFY(sql.startsWith(QStringLiteral("Select top 1000 * from viewStockNote Where InStockTime>='")));
     QCOMPARE(column(QStringLiteral("select Stock_ID from (") + sql + QStringLiteral(") L order by Stock_ID")), ids);
 }
@@ -145,7 +145,7 @@ void TestDrugAcceptance::maintenanceList()
     filter.drugKind = kind;
     filter.imported = ImportFilter(imported);
     filter.cabinet = cabinet;
-    const QString sql = DrugAcceptance::maintenanceListStatement(filter);
+    const QString sql = DrugAcceptance::maintenanceListStatement(filter).text();
     QCOMPARE(column(QStringLiteral("select Stock_ID from (") + sql + QStringLiteral(") L order by Stock_ID")), ids);
 }
 
@@ -173,7 +173,7 @@ void TestDrugAcceptance::acceptTickedLines()
              QStringList{QStringLiteral("李四|不合格|目测|包装破损")});
     const auto listed = [this](ConclusionFilter conclusion) {
         const AcceptanceFilter filter{m_today.addDays(-1), m_today, {}, {}, conclusion};
-        return column(QStringLiteral("select Stock_ID from (") + DrugAcceptance::acceptanceListStatement(filter)
+        return column(QStringLiteral("select Stock_ID from (") + DrugAcceptance::acceptanceListStatement(filter).text()
                       + QStringLiteral(") L order by Stock_ID"));
     };
     QCOMPARE(listed(ConclusionFilter::Failed), (QStringList{u"1"_s, u"2"_s}));

@@ -111,7 +111,7 @@ void TestGspRecords::reviewQueryByPrefixes()
         review.texts[SupplierReview::DrugKind] = QString::fromUtf8(entry.kind);
         reviews.add(review);
     }
-    QStringList names = rows(FirstSupplierReview::queryStatement(supplier, kind).replace(u"Select *"_s, u"Select Supperly"_s));
+    QStringList names = rows(QString(FirstSupplierReview::queryStatement(supplier, kind).text()).replace(u"Select *"_s, u"Select Supperly"_s));
     names.sort();
     QCOMPARE(names, found);
 }
@@ -126,7 +126,7 @@ void TestGspRecords::reviewsListNewestFirst()
         review.texts[SupplierReview::Supperly] = supplier;
         reviews.add(review);
     }
-    QCOMPARE(rows(FirstSupplierReview::listStatement().replace(u"Select *"_s, u"Select Supperly"_s)), (QStringList{u"丙"_s, u"乙"_s, u"甲"_s}));
+    QCOMPARE(rows(QString(FirstSupplierReview::listStatement().text()).replace(u"Select *"_s, u"Select Supperly"_s)), (QStringList{u"丙"_s, u"乙"_s, u"甲"_s}));
 }
 
 void TestGspRecords::checkSheetMonthKeys_data()
@@ -178,7 +178,7 @@ void TestGspRecords::checkSheetPrintsItsItemsInOrder()
     QStringList ids;
     for (int id = 1; id <= RunCheckSheet::kItems; ++id)
         ids << QString::number(id);
-    QCOMPARE(rows(RunCheckSheet::printStatement(u"20263"_s).replace(u"Select *"_s, u"Select ID"_s)), ids);
+    QCOMPARE(rows(QString(RunCheckSheet::printStatement(u"20263"_s).text()).replace(u"Select *"_s, u"Select ID"_s)), ids);
 }
 
 void TestGspRecords::checkSheetFailureLeavesTheMonthEmpty()
@@ -330,7 +330,7 @@ void TestGspRecords::ledgerBoundsAndConditions()
     filter.drugType1 = u"全部"_s;
     filter.drugKind = u"全部"_s;
     filter.supplier = supplier;
-    const QString sql = u"select substr(InStocktime,1,10), DrugName, Name from ("_s + purchaseLedgerStatement(filter)
+    const QString sql = u"select substr(InStocktime,1,10), DrugName, Name from ("_s + purchaseLedgerStatement(filter).text()
                       + u") L order by InStocktime"_s;
     QCOMPARE(rows(sql), found);
 }

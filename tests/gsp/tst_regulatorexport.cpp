@@ -229,7 +229,7 @@ void TestRegulatorExport::periodBounds()
     QCOMPARE(rows(u"select count(*) from ztc_ypyh"_s), QStringList{count});
     using Page = RegulatorExportSql::Page;
     for (const Page page : {Page::DrugAcceptance, Page::DrugMaintenance})
-        QCOMPARE(rows(u"select count(*) from ("_s + RegulatorExportSql::previewStatement(page, kMay, {}) + u") P"_s), QStringList{count});
+        QCOMPARE(rows(u"select count(*) from ("_s + RegulatorExportSql::previewStatement(page, kMay, {}).text() + u") P"_s), QStringList{count});
 }
 
 void TestRegulatorExport::prescriptionClasses_data()
@@ -251,7 +251,7 @@ void TestRegulatorExport::prescriptionClasses()
     QVERIFY(fileText().contains(u"<Xs_cflb>"_s + text + u"</Xs_cflb>"_s));
     generateInterfaceTables(m_shop->connection(), kMay, {});
     QCOMPARE(rows(u"select cflb from ztc_cfxs"_s), QStringList{text});
-    const QString preview = RegulatorExportSql::previewStatement(RegulatorExportSql::Page::PrescriptionSales, kMay, {});
+    const QString preview = RegulatorExportSql::previewStatement(RegulatorExportSql::Page::PrescriptionSales, kMay, {}).text();
     QCOMPARE(rows(u"select Xs_cflb from ("_s + preview + u") P"_s), QStringList{text});
 }
 

@@ -93,7 +93,7 @@ void TestRegulatorWindows::opensOnTheLastGeneration()
         QCOMPARE(test::child<QDateTimeEdit>(&window, "d0")->date(), QDate(2007, 11, 26));
         QCOMPARE(window.period().from, QDate(2007, 11, 26));
         QCOMPARE(window.period().to, QDate::currentDate());
-        QCOMPARE(gEnterpriseCode, u"QY9"_s);
+        QCOMPARE(window.enterpriseCode(), u"QY9"_s);
         QVERIFY(m_messages->texts().isEmpty());
     }
     run(u"insert into sjscrq (sj_scrq,sj_ksrq,sj_jsrq,sj_czr) values ('2026-03-01 09:00:00','2026-02-01','2026-02-28','甲')"_s);
@@ -108,7 +108,7 @@ void TestRegulatorWindows::opensOnTheLastGeneration()
     test::child<QCheckBox>(&window, "ckRecreate")->setChecked(false);
     QCOMPARE(window.period().from, QDate(2026, 4, 1));
     QCOMPARE(m_messages->texts(), QStringList{u"企业编号未设置，请到《参数设置》-《单位信息》中设置"_s});
-    QCOMPARE(gEnterpriseCode, u"0"_s);
+    QCOMPARE(window.enterpriseCode(), u"0"_s);
 }
 
 void TestRegulatorWindows::conditionsAreBuiltStoredAndCleared()

@@ -68,7 +68,7 @@ void TestSeasonCheck::addBatch(int id, const QString &name, const QString &packi
 // The due lines as name|packing|batch, in the order they come.
 QStringList TestSeasonCheck::due(const QDate &month, const QString &pinyin)
 {
-    const QString sql = pinyin.isNull() ? SeasonalCheck::dueListStatement(month) : SeasonalCheck::dueListStatement(month, pinyin);
+    const Sql sql = pinyin.isNull() ? SeasonalCheck::dueListStatement(month) : SeasonalCheck::dueListStatement(month, pinyin);
     const ResultSet rows = m_shop->connection().query(kProvider, sql + QStringLiteral(" order by PasselNO"));
     QStringList lines;
     for (int row = 0; row < rows.rowCount(); ++row)

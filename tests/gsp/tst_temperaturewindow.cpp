@@ -270,7 +270,7 @@ void TestTemperatureWindow::monthListsEndBeforeTheNextMonth()
         m_shop->connection().execute(kProvider, QStringLiteral("insert into OutDoorsTemperature (ADate) values ('%1')").arg(QLatin1String(day)));
     }
     const QDate february(2008, 2, 1);
-    for (const QString &sql : {TemperatureLog::roomMonthStatement(february, QStringLiteral("冷库")),
+    for (const Sql &sql : {TemperatureLog::roomMonthStatement(february, QStringLiteral("冷库")),
                                TemperatureLog::outdoorMonthStatement(february)}) {
         const ResultSet result = m_shop->connection().query(kProvider, sql);
         QCOMPARE(result.rowCount(), 2);

@@ -2,7 +2,7 @@
 #include "data/DataError.h"
 #include "common/IniFile.h"
 #include "data/SocketConnection.h"
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 
 namespace qwn {
 
@@ -14,20 +14,18 @@ const QString kCommand = QStringLiteral("CommandQry");
 
 void AccountSetBackup::backup(const QString &databaseName, const QString &file)
 {
-    const QString statement = QStringLiteral("BACKUP DATABASE ") + databaseName.trimmed() + QStringLiteral(" TO DISK =") + sqlTextLiteral(file)
-                              + QStringLiteral("  with init");
-    writeDataWorkIni(QStringLiteral("BackupDatabase"), QStringLiteral("BackUP"), statement);
+    const Sql statement = Sql("BACKUP DATABASE ") + Sql::databaseName(databaseName.trimmed()) + " TO DISK =" + Sql::text(file) + "  with init";
+    writeDataWorkIni(QStringLiteral("BackupDatabase"), QStringLiteral("BackUP"), statement.text());
     m_connection.execute(kCommand, statement);
 }
 
 void AccountSetBackup::restore(const QString &databaseName, const QString &file)
 {
-    const QString t = databaseName.trimmed();
-    const QString offline = QStringLiteral("use Master ALTER DATABASE ") + t + QStringLiteral(" set offline with rollback immediate ");
-    const QString restore = QStringLiteral(" RESTORE DATABASE ") + t + QStringLiteral(" FROM DISK =") + sqlTextLiteral(file)
-                            + QStringLiteral(" with file=1,replace ");
-    const QString online = QStringLiteral(" alter database ") + databaseName + QStringLiteral(" set online with rollback immediate ");
-    const QString use = QStringLiteral(" Use ") + databaseName;
+    const Sql t = Sql::databaseName(databaseName.trimmed());
+    const Sql offline = Sql("use Master ALTER DATABASE ") + t + " set offline with rollback immediate ";
+    const Sql restore = Sql(" RESTORE DATABASE ") + t + " FROM DISK =" + Sql::text(file) + " with file=1,replace ";
+    const Sql online = Sql(" alter database ") + t + " set online with rollback immediate ";
+    const Sql use = Sql(" Use ") + t;
     m_connection.execute(kCommand, offline);
     try {
         m_connection.execute(kCommand, restore);
@@ -42,7 +40,7 @@ void AccountSetBackup::restore(const QString &databaseName, const QString &file)
         throw DataError(e.message() + QLatin1Char('\n') + after, e.statement(), e.words());
     }
     m_connection.execute(kCommand, online);
-    writeDataWorkIni(QStringLiteral("BackupDatabase"), QStringLiteral("BackUP"), offline + restore + online + use);
+    writeDataWorkIni(QStringLiteral("BackupDatabase"), QStringLiteral("BackUP"), (offline + restore + online + use).text());
     m_connection.execute(kCommand, use);
 }
 

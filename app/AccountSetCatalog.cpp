@@ -3,7 +3,7 @@
 #include "data/DataError.h"
 #include "common/IniFile.h"
 #include "data/SocketConnection.h"
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -18,19 +18,18 @@ const QString kDialog = QStringLiteral("UsersQuery");
 // Folders in the file names of a new set, as the system writes them (and the work file records).
 const QString kSeparator = QDir::separator();
 
-QStringList restoreSequence(const QString &typedName, const QString &programDir)
+QList<Sql> restoreSequence(const QString &typedName, const QString &programDir)
 {
-    const QString t = typedName.trimmed();
+    const Sql t = Sql::databaseName(typedName.trimmed());
     const QString p = programDir.trimmed();
     return {
-        QStringLiteral("use Master"),
-        QStringLiteral("ALTER DATABASE ") + t + QStringLiteral(" set offline with rollback immediate "),
-        QStringLiteral(" RESTORE DATABASE ") + t + QStringLiteral(" FROM DISK =") + sqlTextLiteral(p + QStringLiteral("sqldata") + kSeparator + QStringLiteral("quorvaneDrugDB"))
-            + QStringLiteral(" with file=1,replace, ") + QStringLiteral(" MOVE ") + sqlTextLiteral(QStringLiteral("DrugDB_data"))
-            + QStringLiteral(" TO ") + sqlTextLiteral(p + QStringLiteral("Data") + kSeparator + typedName + QStringLiteral("_DrugDB_data.mdf"))
-            + QStringLiteral(",") + QStringLiteral(" MOVE ") + sqlTextLiteral(QStringLiteral("DrugDB_Log")) + QStringLiteral(" TO ")
-            + sqlTextLiteral(p + QStringLiteral("Data") + kSeparator + typedName + QStringLiteral("_DrugDB_log.ldf")),
-        QStringLiteral(" alter database ") + typedName + QStringLiteral(" set online with rollback immediate "),
+        "use Master",
+        Sql("ALTER DATABASE ") + t + " set offline with rollback immediate ",
+        Sql(" RESTORE DATABASE ") + t + " FROM DISK =" + Sql::text(p + QStringLiteral("sqldata") + kSeparator + QStringLiteral("quorvaneDrugDB"))
+            + " with file=1,replace,  MOVE 'DrugDB_data' TO "
+            + Sql::text(p + QStringLiteral("Data") + kSeparator + typedName + QStringLiteral("_DrugDB_data.mdf")) + ", MOVE 'DrugDB_Log' TO "
+            + Sql::text(p + QStringLiteral("Data") + kSeparator + typedName + QStringLiteral("_DrugDB_log.ldf")),
+        Sql(" alter database ") + Sql::databaseName(typedName) + " set online with rollback immediate ",
     };
 }
 
@@ -42,28 +41,40 @@ bool AccountSetCatalog::isValidDatabaseName(const QString &databaseName)
     return pattern.match(databaseName).hasMatch();
 }
 
+void AccountSetCatalog::useMaster()
+{
+    m_connection.execute(kDialog, "Use Master");
+}
+
+void AccountSetCatalog::use(const QString &databaseName)
+{
+    m_connection.execute(kDialog, Sql("Use ") + Sql::databaseName(databaseName));
+}
+
+Sql AccountSetCatalog::listStatement(bool usableOnly)
+{
+    return usableOnly ? Sql("Select * from [Master]..quorvaneDrugDB where canUse<2 order by Id") : Sql("Select * from [Master]..quorvaneDrugDB order by Id");
+}
+
 void AccountSetCatalog::ensureCatalogTable()
 {
-    m_connection.execute(kStatements, QStringLiteral("use Master "));
-    m_connection.execute(kStatements,
-                         QStringLiteral("if not exists (select * from master..sysobjects where id = object_id('Master..quorvaneDrugDB'))")
-                             + QStringLiteral(" CREATE TABLE quorvaneDrugDB(ID int identity(1,1) not null,AccountName nvarchar(50),"
-                                              "DatabaseName nvarchar(50),cDateTime DateTime,canUse char(1),Remark nvarchar(60))"));
+    m_connection.execute(kStatements, "use Master ");
+    m_connection.execute(kStatements, "if not exists (select * from master..sysobjects where id = object_id('Master..quorvaneDrugDB'))"
+                                      " CREATE TABLE quorvaneDrugDB(ID int identity(1,1) not null,AccountName nvarchar(50),"
+                                      "DatabaseName nvarchar(50),cDateTime DateTime,canUse char(1),Remark nvarchar(60))");
 }
 
 bool AccountSetCatalog::databaseNameTaken(const QString &databaseName)
 {
-    m_connection.execute(kStatements, QStringLiteral("Use Master "));
-    return m_connection
-               .query(kStatements, QStringLiteral("Select databasename from quorvaneDrugDB where databasename=")
-                                       + sqlTextLiteral(databaseName.trimmed()))
+    m_connection.execute(kStatements, "Use Master ");
+    return m_connection.query(kStatements, Sql("Select databasename from quorvaneDrugDB where databasename=") + Sql::trimmedText(databaseName))
                .rowCount()
            > 0;
 }
 
 QString AccountSetCatalog::restoreStatements(const QString &databaseName, const QString &programDir)
 {
-    return restoreSequence(databaseName, programDir).join(QString()) + QStringLiteral(" Use ") + databaseName;
+    return (Sql::join(restoreSequence(databaseName, programDir), "") + " Use " + Sql::databaseName(databaseName)).text();
 }
 
 void AccountSetCatalog::create(const NewAccountSet &set, int *failedStep)
@@ -90,28 +101,24 @@ void AccountSetCatalog::create(const NewAccountSet &set, int *failedStep)
         }
     };
     try {
-        m_connection.execute(kStatements,
-                             QStringLiteral("Insert into [Master]..quorvaneDrugDB(accountname,databasename,cDateTime,canUse,remark) values(")
-                                 + sqlTextLiteral(set.accountName.trimmed()) + QLatin1Char(',') + sqlTextLiteral(d.trimmed()) + QLatin1Char(',')
-                                 + sqlTextLiteral(set.createdAt) + QLatin1Char(',') + sqlTextLiteral(QStringLiteral("1")) + QLatin1Char(',')
-                                 + sqlTextLiteral(set.remark.trimmed()) + QLatin1Char(')'));
-        m_connection.execute(kStatements, QStringLiteral("Use Master "));
-        m_connection.execute(kStatements,
-                             QStringLiteral("Create DataBase ") + d + QStringLiteral(" on ") + QStringLiteral(" (") + QStringLiteral("name=")
-                                 + d + QStringLiteral("_Data,") + QStringLiteral("filename=")
-                                 + sqlTextLiteral(p + QStringLiteral("Data") + kSeparator + d + QStringLiteral("_data.mdf ")) + QStringLiteral(")")
-                                 + QStringLiteral("log on ") + QStringLiteral("( ") + QStringLiteral("name=") + d + QStringLiteral("_Log,")
-                                 + QStringLiteral("filename=") + sqlTextLiteral(p + QStringLiteral("Data") + kSeparator + d + QStringLiteral("_Log.ldf "))
-                                 + QStringLiteral(")"));
+        const Sql database = Sql::databaseName(d);
+        m_connection.execute(kStatements, Sql("Insert into [Master]..quorvaneDrugDB(accountname,databasename,cDateTime,canUse,remark) values(")
+                                              + Sql::trimmedText(set.accountName) + "," + Sql::trimmedText(d) + "," + Sql::text(set.createdAt)
+                                              + ",'1'," + Sql::trimmedText(set.remark) + ")");
+        m_connection.execute(kStatements, "Use Master ");
+        m_connection.execute(kStatements, Sql("Create DataBase ") + database + " on  (name=" + database + "_Data,filename="
+                                              + Sql::text(p + QStringLiteral("Data") + kSeparator + d + QStringLiteral("_data.mdf ")) + ")log on ( name="
+                                              + database + "_Log,filename=" + Sql::text(p + QStringLiteral("Data") + kSeparator + d + QStringLiteral("_Log.ldf "))
+                                              + ")");
     } catch (const DataError &) {
         fail(1);
         throw;
     }
     try {
-        for (const QString &statement : restoreSequence(d, p))
+        for (const Sql &statement : restoreSequence(d, p))
             m_connection.execute(kDialog, statement);
         writeDataWorkIni(QStringLiteral("RestoreDatabase"), QStringLiteral("RestoreDB"), restoreStatements(d, p));
-        m_connection.execute(kDialog, QStringLiteral(" Use ") + d);
+        m_connection.execute(kDialog, Sql(" Use ") + Sql::databaseName(d));
         saltInitialPassword();
     } catch (const DataError &) {
         fail(2);
@@ -123,43 +130,42 @@ void AccountSetCatalog::create(const NewAccountSet &set, int *failedStep)
 // each new set gets a hash of its own salt.
 void AccountSetCatalog::saltInitialPassword()
 {
-    m_connection.execute(kDialog, QStringLiteral("Update UserInfo Set UserPsw=") + sqlTextLiteral(PasswordHash::hash(kInitialAdmin))
-                                      + QStringLiteral(" where UserID=") + sqlTextLiteral(kInitialAdmin));
+    m_connection.execute(kDialog, Sql("Update UserInfo Set UserPsw=") + Sql::text(PasswordHash::hash(kInitialAdmin)) + " where UserID="
+                                      + Sql::text(kInitialAdmin));
 }
 
 void AccountSetCatalog::setState(int id, char state)
 {
-    m_connection.execute(kStatements, QStringLiteral("update quorvaneDrugDB set canUse='%1' where ID=%2").arg(QLatin1Char(state)).arg(id));
+    m_connection.execute(kStatements, Sql("update quorvaneDrugDB set canUse=") + Sql::text(QString(QLatin1Char(state))) + " where ID=" + Sql::key(id));
 }
 
 void AccountSetCatalog::rename(int id, const QString &accountName, const QString &remark)
 {
-    m_connection.execute(kStatements, QStringLiteral("update quorvaneDrugDB set AccountName=") + sqlTextLiteral(accountName.trimmed())
-                                          + QStringLiteral(",Remark=") + sqlTextLiteral(remark.trimmed()) + QStringLiteral(" where ID=")
-                                          + QString::number(id));
+    m_connection.execute(kStatements, Sql("update quorvaneDrugDB set AccountName=") + Sql::trimmedText(accountName) + ",Remark="
+                                          + Sql::trimmedText(remark) + " where ID=" + Sql::key(id));
 }
 
 void AccountSetCatalog::remove(const QString &databaseName)
 {
     if (!isValidDatabaseName(databaseName))
         throw DataError(QStringLiteral("invalid database name"), databaseName, DataError::Words::Engine);
-    m_connection.execute(kStatements, QStringLiteral("Use Master "));
-    m_connection.execute(kStatements, QStringLiteral("drop database ") + databaseName + QStringLiteral(" select 1"));
+    m_connection.execute(kStatements, "Use Master ");
+    m_connection.execute(kStatements, Sql("drop database ") + Sql::databaseName(databaseName) + " select 1");
     removeCatalogRow(databaseName);
 }
 
 void AccountSetCatalog::dropUnfinishedDatabase(const QString &databaseName)
 {
-    m_connection.execute(kStatements, QStringLiteral("Use Master "));
-    m_connection.execute(kStatements, QStringLiteral("alter database ") + databaseName + QStringLiteral(" set online"));
-    m_connection.execute(kStatements, QStringLiteral("drop database ") + databaseName);
+    const Sql database = Sql::databaseName(databaseName);
+    m_connection.execute(kStatements, "Use Master ");
+    m_connection.execute(kStatements, Sql("alter database ") + database + " set online");
+    m_connection.execute(kStatements, Sql("drop database ") + database);
 }
 
 void AccountSetCatalog::removeCatalogRow(const QString &databaseName)
 {
-    m_connection.execute(kStatements, QStringLiteral("Use Master "));
-    m_connection.execute(kStatements,
-                         QStringLiteral("Delete from [Master]..quorvaneDrugDB where databasename=") + sqlTextLiteral(databaseName.trimmed()));
+    m_connection.execute(kStatements, "Use Master ");
+    m_connection.execute(kStatements, Sql("Delete from [Master]..quorvaneDrugDB where databasename=") + Sql::trimmedText(databaseName));
 }
 
 } // namespace qwn

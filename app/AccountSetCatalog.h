@@ -4,7 +4,9 @@
 
 namespace qwn {
 
+class ClientDataSet;
 class SocketConnection;
+class Sql;
 
 // The account-set catalogue in the server's master database and the statements that create and
 // delete an account set: what the login window's management page sends, without its widgets.
@@ -16,6 +18,13 @@ public:
     // A database name the server accepts: a letter, then up to 19 letters, digits or "_". Every
     // statement that names a set's database is refused for any other name.
     static bool isValidDatabaseName(const QString &databaseName);
+
+    // The login's statements on the management connection: the master database made current (the
+    // catalogue's home), a set's database made current, and the catalogue as the login lists it,
+    // by catalogue ID; usableOnly leaves out the hidden sets.
+    void useMaster();
+    void use(const QString &databaseName);
+    static Sql listStatement(bool usableOnly);
 
     // Creates the catalogue table when it is missing.
     void ensureCatalogTable();

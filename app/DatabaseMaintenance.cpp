@@ -3,7 +3,7 @@
 #include "common/OperationLog.h"
 #include "common/ServerTime.h"
 #include "data/SocketConnection.h"
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 
 namespace qwn {
 
@@ -13,7 +13,7 @@ const QString kUserQry = QStringLiteral("UserQry");
 
 QString DatabaseMaintenance::currentDatabase()
 {
-    return m_connection.query(kUserQry, QStringLiteral("Select Db_Name() as DbName")).value(0, 0).toString();
+    return m_connection.query(kUserQry, "Select Db_Name() as DbName").value(0, 0).toString();
 }
 
 QString DatabaseMaintenance::suggestedBackupName(const QDate &serverDate)
@@ -23,9 +23,8 @@ QString DatabaseMaintenance::suggestedBackupName(const QDate &serverDate)
 
 void DatabaseMaintenance::backup(const QString &file)
 {
-    const QString db = currentDatabase();
-    m_connection.execute(kUserQry, QStringLiteral("backup database ") + db + QStringLiteral(" to disk='") + quoteSqlText(file)
-                                       + QStringLiteral("' with init"));
+    const Sql db = Sql::databaseName(currentDatabase());
+    m_connection.execute(kUserQry, Sql("backup database ") + db + " to disk=" + Sql::text(file) + " with init");
 }
 
 void DatabaseMaintenance::logBackup(const QString &file)
@@ -35,17 +34,17 @@ void DatabaseMaintenance::logBackup(const QString &file)
 
 void DatabaseMaintenance::restore(const QString &file)
 {
-    const QString db = currentDatabase();
-    m_connection.execute(kUserQry, QStringLiteral("Use Master"));
+    const QString name = currentDatabase();
+    const Sql db = Sql::databaseName(name);
+    m_connection.execute(kUserQry, "Use Master");
     try {
-        m_connection.execute(kUserQry, QStringLiteral("exec killspid '") + db + QLatin1Char('\''));
-        m_connection.execute(kUserQry, QStringLiteral("Restore database ") + db + QStringLiteral(" from disk='") + quoteSqlText(file)
-                                           + QLatin1Char('\''));
+        m_connection.execute(kUserQry, Sql("exec killspid ") + Sql::text(name));
+        m_connection.execute(kUserQry, Sql("Restore database ") + db + " from disk=" + Sql::text(file));
     } catch (const DataError &) {
-        m_connection.execute(kUserQry, QStringLiteral("Use ") + db);
+        m_connection.execute(kUserQry, Sql("Use ") + db);
         throw;
     }
-    m_connection.execute(kUserQry, QStringLiteral("Use ") + db);
+    m_connection.execute(kUserQry, Sql("Use ") + db);
 }
 
 bool DatabaseMaintenance::systemPasswordSet()
@@ -65,9 +64,7 @@ DatabaseMaintenance::PurgeOutcome DatabaseMaintenance::purge(const QString &type
     }
     if (!confirm())
         return PurgeOutcome::NotConfirmed;
-    const QString today = serverNow(m_connection).date().toString(QStringLiteral("yyyy-MM-dd"));
-    m_connection.execute(QStringLiteral("UsersQuery"), QStringLiteral("delete SaleDetail where  SaleTime<'") + quoteSqlText(today)
-                                                           + QLatin1Char('\''));
+    m_connection.execute(QStringLiteral("UsersQuery"), Sql("delete SaleDetail where  SaleTime<") + Sql::day(serverNow(m_connection).date()));
     writeOperationLog(m_connection, m_userName, QStringLiteral("【Alt+Ctl-X,<确定>】!"), LogWeight::Plain, QStringLiteral("UsersQuery"));
     return PurgeOutcome::Purged;
 }

@@ -4,7 +4,7 @@
 #include "data/DataError.h"
 #include "common/OperationLog.h"
 #include "data/SocketConnection.h"
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "wire/BackupName.h"
 
 namespace qwn {
@@ -26,15 +26,9 @@ std::optional<QString> ExitBackup::backupFile(const QString &backupPathSetting, 
     return name.relative;
 }
 
-std::optional<QString> ExitBackup::settingForChosenFolder(const QString &chosenFolder, QString *refusal)
+Sql ExitBackup::backupStatement(const QString &databaseName, const QString &file)
 {
-    return backupPathForChosenFolder(chosenFolder, refusal);
-}
-
-QString ExitBackup::backupStatement(const QString &databaseName, const QString &file)
-{
-    return QStringLiteral("backup database ") + databaseName + QStringLiteral(" to disk='") + quoteSqlText(file)
-        + QStringLiteral("' with init");
+    return Sql("backup database ") + Sql::databaseName(databaseName) + " to disk=" + Sql::text(file) + " with init";
 }
 
 ExitBackup::Result ExitBackup::backupAndLog(SocketConnection &connection, const QString &backupPathSetting,
@@ -46,7 +40,7 @@ ExitBackup::Result ExitBackup::backupAndLog(SocketConnection &connection, const 
     try {
         if (!file)
             throw DataError(result.error);
-        const QString db = connection.query(QStringLiteral("UserQry"), QStringLiteral("Select Db_Name() as DbName"))
+        const QString db = connection.query(QStringLiteral("UserQry"), "Select Db_Name() as DbName")
                                .value(0, 0).toString().trimmed();
         connection.execute(QStringLiteral("UserQry"), backupStatement(db, result.file));
         result.ok = true;

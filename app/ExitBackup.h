@@ -7,6 +7,7 @@
 namespace qwn {
 
 class SocketConnection;
+class Sql;
 
 // What leaving the program writes: the log row of the way out and, when asked, a backup of the
 // account set's database to AutoBackup.bak.
@@ -24,11 +25,9 @@ public:
     // setting names; nullopt (with *refusal) for a setting that leads outside the backup folder.
     static std::optional<QString> backupFile(const QString &backupPathSetting, QString *refusal);
     // The folder chooser of the BackupPath setting starts at the backup folder as this computer
-    // sees it, and a folder chosen there becomes the setting: its path inside the backup folder
-    // ("" for the folder itself), or nullopt (with *refusal) for a folder outside it.
+    // sees it (a folder chosen there becomes the setting through backupPathForChosenFolder).
     static QString chooserStartFolder();
-    static std::optional<QString> settingForChosenFolder(const QString &chosenFolder, QString *refusal);
-    static QString backupStatement(const QString &databaseName, const QString &file);
+    static Sql backupStatement(const QString &databaseName, const QString &file);
 
     // Backs the current database up and logs the exit as done or failed. A failed log row is
     // left unreported: the program is on its way out.

@@ -9,6 +9,7 @@
 #include "platform/services/MessageService.h"
 #include "common/OperationLog.h"
 #include "data/SocketConnection.h"
+#include "data/Sql.h"
 #include "common/TextRoutines.h"
 
 #include <QLocale>
@@ -81,7 +82,7 @@ LoginChecks::Outcome LoginChecks::firstLogin(const AccountSet &set, const QStrin
         return {Result::Refused, Focus::Password, false};
     }
     try {
-        m_connection.execute(QStringLiteral("UsersQuery"), QStringLiteral("Use ") + set.databaseName);
+        m_connection.execute(QStringLiteral("UsersQuery"), Sql("Use ") + Sql::databaseName(set.databaseName));
     } catch (const DataError &e) {
         MessageService::error(set.databaseName + QStringLiteral("数据库不存在或是SQL SERVER 没有启动 ! ") + QLatin1Char('\n') + e.message());
         return {};

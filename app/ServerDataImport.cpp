@@ -1,13 +1,10 @@
 #include "app/ServerDataImport.h"
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
+#include "data/Sql.h"
 #include "wire/Transfer.h"
 
 namespace qwn {
-
-QString gImportSourceDb;
-QString gImportTargetDb;
 
 namespace {
 const QString kProvider = QStringLiteral("UserQry");
@@ -15,13 +12,13 @@ const QString kProvider = QStringLiteral("UserQry");
 
 ResultSet ServerDataImport::accountSets(SocketConnection &connection)
 {
-    connection.execute(kProvider, QStringLiteral("Use Master "));
-    return connection.query(kProvider, QStringLiteral(" Select * from [Master]..quorvaneDrugDB"));
+    connection.execute(kProvider, "Use Master ");
+    return connection.query(kProvider, " Select * from [Master]..quorvaneDrugDB");
 }
 
 void ServerDataImport::useSet(SocketConnection &connection, const QString &database)
 {
-    connection.execute(kProvider, QStringLiteral("Use ") + database);
+    connection.execute(kProvider, Sql("Use ") + Sql::databaseName(database));
 }
 
 bool ServerDataImport::logOn(const QString &name, const QString &password)
@@ -50,8 +47,8 @@ void ServerDataImport::copy(const QString &sourceDb, const QString &targetDb, co
 
 void ServerDataImport::endTargetSessions(const QString &targetDb)
 {
-    m_local.execute(kProvider, QStringLiteral("Use Master"));
-    m_local.execute(kProvider, QStringLiteral("exec killspid '") + quoteSqlText(targetDb) + QLatin1Char('\''));
+    m_local.execute(kProvider, "Use Master");
+    m_local.execute(kProvider, Sql("exec killspid ") + Sql::text(targetDb));
 }
 
 void ServerDataImport::restore(const QString &targetDb)

@@ -10,11 +10,6 @@ namespace qwn {
 
 class SocketConnection;
 
-// The account sets chosen for an import: the source on the server, the target on this computer.
-// Both are emptied before the chooser opens; the import runs only when both are set.
-extern QString gImportSourceDb;
-extern QString gImportTargetDb;
-
 // The copy of a server's account set over a local one at start-up, through the client's two
 // connections: the source server hands out a backup of the set in chunks, the local server takes
 // them into a copy it verifies, and only then restores the target from it. Neither side names a

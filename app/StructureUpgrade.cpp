@@ -2,6 +2,7 @@
 #include "data/DataError.h"
 #include "sqldata/ScriptFile.h"
 #include "data/SocketConnection.h"
+#include "data/Sql.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,14 +39,14 @@ StructureUpgrade::Result StructureUpgrade::runScript(const QString &script)
     for (const QString &batch : scriptBatches(script)) {
         ++result.batches;
         try {
-            m_connection.execute(QStringLiteral("CommandQry"), batch);
+            m_connection.execute(QStringLiteral("CommandQry"), Sql::typedByUser(batch));
         } catch (const DataError &e) {
             result.failures.append(e.message());
         }
     }
     // New tables and indexes get the planner's statistics.
     try {
-        m_connection.execute(QStringLiteral("CommandQry"), QStringLiteral("exec sp_updatestats"));
+        m_connection.execute(QStringLiteral("CommandQry"), "exec sp_updatestats");
     } catch (const DataError &e) {
         result.failures.append(e.message());
     }

@@ -174,15 +174,17 @@ bool TfServerSelect::openImportConnections(SocketConnection &server, SocketConne
 
 bool TfServerSelect::chooseAccountSets(SocketConnection &server, SocketConnection &local)
 {
-    gImportSourceDb.clear();
-    gImportTargetDb.clear();
+    m_sourceDb.clear();
+    m_targetDb.clear();
     TfServerSelect000 chooser(server, local, m_server->text().trimmed(), this);
     if (!chooser.prepare()) {
         m_endProgram = true;
         return false;
     }
     chooser.exec();
-    return !gImportSourceDb.isEmpty() && !gImportTargetDb.isEmpty();
+    m_sourceDb = chooser.sourceDatabase();
+    m_targetDb = chooser.targetDatabase();
+    return !m_sourceDb.isEmpty() && !m_targetDb.isEmpty();
 }
 
 // The database login, asked once and given to both servers: it is what copies and restores sets.
@@ -205,11 +207,11 @@ bool TfServerSelect::copyAndRestore(ServerDataImport &import)
     enum class Step { Copy, EndSessions, Restore } step = Step::Copy;
     showImporting(true);
     try {
-        import.copy(gImportSourceDb, gImportTargetDb, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        import.copy(m_sourceDb, m_targetDb, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
         step = Step::EndSessions;
-        import.endTargetSessions(gImportTargetDb);
+        import.endTargetSessions(m_targetDb);
         step = Step::Restore;
-        import.restore(gImportTargetDb);
+        import.restore(m_targetDb);
         showImporting(false);
         return true;
     } catch (const DataError &e) {

@@ -42,6 +42,9 @@ private:
     QCheckBox *m_dontShow;
     bool m_proceed = false;
     bool m_endProgram = false;
+    // The sets the chooser took: the source on the server, the local target it replaces.
+    QString m_sourceDb;
+    QString m_targetDb;
     bool m_busy = false;
 };
 

@@ -125,16 +125,16 @@ void TfServerSelect000::okClicked()
 {
     if (!sourceAdministratorConfirmed())
         return;
-    gImportSourceDb = currentDatabase(m_serverSets);
-    gImportTargetDb = currentDatabase(m_localSets);
+    m_sourceDb = currentDatabase(m_serverSets);
+    m_targetDb = currentDatabase(m_localSets);
     FCanClose = true;
     accept();
 }
 
 void TfServerSelect000::cancelClicked()
 {
-    gImportSourceDb.clear();
-    gImportTargetDb.clear();
+    m_sourceDb.clear();
+    m_targetDb.clear();
     FCanClose = true;
     QDialog::reject();
 }

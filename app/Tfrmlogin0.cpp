@@ -225,21 +225,21 @@ void Tfrmlogin0::buildManagePage(QWidget *page)
 void Tfrmlogin0::buildPropertiesMenu()
 {
     m_propertiesMenu = named<QMenu>("pmProperties", m_properties);
-    QAction *enable = namedAction(m_propertiesMenu, QStringLiteral("启用帐套"), "miEnable");
+    m_enableSet = namedAction(m_propertiesMenu, QStringLiteral("启用帐套"), "miEnable");
     m_propertiesMenu->addSeparator();
-    QAction *close = namedAction(m_propertiesMenu, QStringLiteral("禁用帐套(封帐)"), "miClose");
+    m_closeSet = namedAction(m_propertiesMenu, QStringLiteral("禁用帐套(封帐)"), "miClose");
     m_propertiesMenu->addSeparator();
-    QAction *hide = namedAction(m_propertiesMenu, QStringLiteral("隐藏帐套"), "miHide");
+    m_hideSet = namedAction(m_propertiesMenu, QStringLiteral("隐藏帐套"), "miHide");
     m_propertiesMenu->addSeparator();
-    QAction *edit = namedAction(m_propertiesMenu, QStringLiteral("修改帐套"), "miEdit");
+    m_editSet = namedAction(m_propertiesMenu, QStringLiteral("修改帐套"), "miEdit");
     m_propertiesMenu->addSeparator();
     namedAction(m_propertiesMenu, QStringLiteral("取消操作"), "miCancel");
     m_propertiesMenu->addSeparator();
     QAction *shrink = namedAction(m_propertiesMenu, QStringLiteral("清除SQL日志"), "miShrinkLog");
-    connect(enable, &QAction::triggered, this, [this] { setStateClicked('1'); });
-    connect(close, &QAction::triggered, this, [this] { setStateClicked('0'); });
-    connect(hide, &QAction::triggered, this, [this] { setStateClicked('2'); });
-    connect(edit, &QAction::triggered, this, &Tfrmlogin0::editClicked);
+    connect(m_enableSet, &QAction::triggered, this, [this] { setStateClicked('1'); });
+    connect(m_closeSet, &QAction::triggered, this, [this] { setStateClicked('0'); });
+    connect(m_hideSet, &QAction::triggered, this, [this] { setStateClicked('2'); });
+    connect(m_editSet, &QAction::triggered, this, &Tfrmlogin0::editClicked);
     connect(shrink, &QAction::triggered, this, &Tfrmlogin0::shrinkLogClicked);
 }
 
@@ -337,10 +337,8 @@ void Tfrmlogin0::refreshAccountSetList()
 {
     m_list->close();
     try {
-        m_main.connection().execute(QStringLiteral("UsersQuery"), QStringLiteral("Use Master"));
-        m_list->setCommandText(currentPage() == LoginPage
-                                   ? QStringLiteral("Select * from [Master]..quorvaneDrugDB where canUse<2 order by Id")
-                                   : QStringLiteral("Select * from [Master]..quorvaneDrugDB order by Id"));
+        AccountSetCatalog(m_main.connection()).useMaster();
+        m_list->setCommandText(AccountSetCatalog::listStatement(currentPage() == LoginPage));
         m_list->open();
     } catch (const DataError &) {
         // No catalogue yet, or the server refused: an empty list offers the management.
@@ -431,7 +429,7 @@ void Tfrmlogin0::done(int result)
     if (!state.gDatabaseName.isEmpty() || (m_list->active() && !m_list->isEmpty())) {
         m_main.setWindowTitle(LoginRights::caption(state));
         reportDataError(
-            this, [&] { m_main.connection().execute(QStringLiteral("UsersQuery"), QStringLiteral("Use ") + state.gDatabaseName); },
+            this, [&] { AccountSetCatalog(m_main.connection()).use(state.gDatabaseName); },
             state.gDatabaseName + QStringLiteral("数据库不存在或是SQL SERVER 没有启动 ! ") + QLatin1Char('\n'));
     }
     QDialog::done(result);
@@ -557,7 +555,7 @@ void Tfrmlogin0::upgradeClicked()
 void Tfrmlogin0::backToMaster()
 {
     try {
-        m_main.connection().execute(QStringLiteral("UsersQuery"), QStringLiteral("Use Master"));
+        AccountSetCatalog(m_main.connection()).useMaster();
     } catch (const DataError &) {
         // The next statement of the page says what is wrong with the server.
     }
@@ -570,11 +568,11 @@ void Tfrmlogin0::propertiesClicked()
     const QString name = m_list->fieldByName(QStringLiteral("AccountName")).asString().trimmed();
     const struct
     {
-        const char *item;
+        QAction *item;
         const char *caption;
-    } captions[] = {{"miEnable", "启用帐套["}, {"miClose", "禁用帐套["}, {"miHide", "隐藏帐套["}, {"miEdit", "修改帐套["}};
+    } captions[] = {{m_enableSet, "启用帐套["}, {m_closeSet, "禁用帐套["}, {m_hideSet, "隐藏帐套["}, {m_editSet, "修改帐套["}};
     for (const auto &c : captions)
-        m_propertiesMenu->findChild<QAction *>(QString::fromLatin1(c.item))->setText(QString::fromUtf8(c.caption) + name + QLatin1Char(']'));
+        c.item->setText(QString::fromUtf8(c.caption) + name + QLatin1Char(']'));
     m_propertiesMenu->popup(m_properties->mapToGlobal(m_properties->rect().bottomLeft()));
 }
 

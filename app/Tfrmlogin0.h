@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QAbstractItemModel;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -107,6 +108,10 @@ private:
     QTableView *m_manageGrid;
     QPushButton *m_properties;
     QMenu *m_propertiesMenu;
+    QAction *m_enableSet = nullptr; // 启用帐套[name]
+    QAction *m_closeSet = nullptr;  // 禁用帐套[name]
+    QAction *m_hideSet = nullptr;   // 隐藏帐套[name]
+    QAction *m_editSet = nullptr;   // 修改帐套[name]
     QLabel *m_backupAccount;
     QRadioButton *m_optionBackup;
     QRadioButton *m_optionRestore;

@@ -5,6 +5,7 @@
 #include "data/DataError.h"
 #include "platform/services/MessageService.h"
 #include "data/SocketConnection.h"
+#include "data/Sql.h"
 #include "app/StructureUpgrade.h"
 #include "common/widgets/TfrmConfiginfo.h"
 
@@ -32,7 +33,7 @@ bool UpgradeAction::run(QWidget *owner, SocketConnection &connection, const QStr
         return false;
     if (caller == Caller::AccountSetList) {
         try {
-            connection.execute(QStringLiteral("UsersQuery"), QStringLiteral("Use ") + db);
+            connection.execute(QStringLiteral("UsersQuery"), Sql("Use ") + Sql::databaseName(db));
         } catch (const DataError &) {
             MessageService::error(databaseName + QStringLiteral("数据库不存在或是SQL SERVER 没有启动 ! "), QStringLiteral("错误"), owner);
             return false;
@@ -79,9 +80,10 @@ bool UpgradeAction::run(QWidget *owner, SocketConnection &connection, const QStr
     StructureUpgrade::Result result;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        connection.execute(QStringLiteral("CommandQry"), QStringLiteral("use ") + db);
+        const Sql database = Sql::databaseName(db);
+        connection.execute(QStringLiteral("CommandQry"), Sql("use ") + database);
         result = StructureUpgrade(connection).runScript(script);
-        connection.execute(QStringLiteral("CommandQry"), QStringLiteral("use ") + db);
+        connection.execute(QStringLiteral("CommandQry"), Sql("use ") + database);
     } catch (const DataError &e) {
         result.failures.append(e.message());
     }

@@ -2,8 +2,8 @@
 
 #include "common/OperationLog.h"
 #include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
+#include "data/Sql.h"
 #include "data/TransactionScope.h"
 
 namespace qwn {
@@ -18,17 +18,16 @@ QString periodText(const DayRange &range)
     return dayText(range.first) + QStringLiteral("至") + dayText(range.last);
 }
 
-QString rangedDelete(const QString &table, const QString &column, const DayRange &range)
+Sql rangedDelete(const Sql &table, const Sql &column, const DayRange &range)
 {
-    return QStringLiteral("delete ") + table + QStringLiteral(" where ") + range.condition(column);
+    return Sql("delete ") + table + " where " + range.condition(column);
 }
 
 } // namespace
 
-QString DayRange::condition(const QString &column) const
+Sql DayRange::condition(const Sql &column) const
 {
-    return column + QStringLiteral(">='") + quoteSqlText(dayText(first)) + QStringLiteral("' and ") + column
-        + QStringLiteral("<'") + quoteSqlText(dayText(last.addDays(1))) + QLatin1Char('\'');
+    return column + ">=" + Sql::day(first) + " and " + column + "<" + Sql::day(last.addDays(1));
 }
 
 DataMaintenance::DataMaintenance(SocketConnection &connection, const QString &userName)
@@ -36,33 +35,33 @@ DataMaintenance::DataMaintenance(SocketConnection &connection, const QString &us
 {
 }
 
-QStringList DataMaintenance::purgeStatements(const PurgeChoice &choice)
+QList<Sql> DataMaintenance::purgeStatements(const PurgeChoice &choice)
 {
-    QStringList statements;
+    QList<Sql> statements;
     if (choice.redundant)
-        statements << QStringLiteral("delete SaleTemp") << QStringLiteral("delete  StockinfoTemp");
+        statements << Sql("delete SaleTemp") << Sql("delete  StockinfoTemp");
     if (choice.seasonChecks)
-        statements << QStringLiteral("delete SeasonCheck");
+        statements << Sql("delete SeasonCheck");
     if (choice.outStock)
-        statements << rangedDelete(QStringLiteral("StockOutInfo"), QStringLiteral("StockOutDate"), *choice.outStock);
+        statements << rangedDelete("StockOutInfo", "StockOutDate", *choice.outStock);
     if (choice.purchases)
-        statements << rangedDelete(QStringLiteral("Stockinfo"), QStringLiteral("InStocktime"), *choice.purchases);
+        statements << rangedDelete("Stockinfo", "InStocktime", *choice.purchases);
     if (choice.sales) {
-        for (const char *table : {"SaleDetail", "PartSaleDetail", "Salecf"})
-            statements << rangedDelete(QLatin1String(table), QStringLiteral("SaleTime"), *choice.sales);
+        for (const Sql &table : {Sql("SaleDetail"), Sql("PartSaleDetail"), Sql("Salecf")})
+            statements << rangedDelete(table, "SaleTime", *choice.sales);
     }
     // A batch with a fraction of a pack left still holds goods (split-pack remainders); only an
     // empty or overdrawn batch goes.
     if (choice.tidyStock)
-        statements << QStringLiteral("delete Stock where InStocktotal<=0");
+        statements << Sql("delete Stock where InStocktotal<=0");
     if (choice.returns)
-        statements << rangedDelete(QStringLiteral("DrugRT"), QStringLiteral("RTDate"), *choice.returns);
+        statements << rangedDelete("DrugRT", "RTDate", *choice.returns);
     if (choice.priceChanges)
-        statements << rangedDelete(QStringLiteral("ChangePriceLog"), QStringLiteral("ChangeDate"), *choice.priceChanges);
+        statements << rangedDelete("ChangePriceLog", "ChangeDate", *choice.priceChanges);
     if (choice.clearMembers)
-        statements << QStringLiteral("Delete from Customer");
+        statements << Sql("Delete from Customer");
     if (choice.resetMembers)
-        statements << QStringLiteral("update Customer set Receive=0,Pay=0,Consume=0,ConsumePoint=0");
+        statements << Sql("update Customer set Receive=0,Pay=0,Consume=0,ConsumePoint=0");
     return statements;
 }
 
@@ -94,7 +93,7 @@ QString DataMaintenance::purgeCondition(const PurgeChoice &choice)
 void DataMaintenance::purge(const PurgeChoice &choice)
 {
     TransactionScope transaction(m_connection, kStatements);
-    for (const QString &statement : purgeStatements(choice))
+    for (const Sql &statement : purgeStatements(choice))
         m_connection.execute(kStatements, statement);
     writeOperationLog(m_connection, m_userName, QStringLiteral("进行了处理1操作,条件为:") + purgeCondition(choice),
                       LogWeight::Heavy, kStatements);
@@ -103,29 +102,28 @@ void DataMaintenance::purge(const PurgeChoice &choice)
 
 // The columns the live lines and the archive both have: every column of a line, so whatever
 // the sales tables gain later travels with it once the archive has it too.
-QStringList DataMaintenance::sharedSalesColumns()
+Sql DataMaintenance::sharedSalesColumns()
 {
-    const ResultSet live = m_connection.query(kStatements, QStringLiteral("select * from SaleDetail where 1=0"));
-    const ResultSet archive = m_connection.query(kStatements, QStringLiteral("select * from SaleDetail2 where 1=0"));
+    const ResultSet live = m_connection.query(kStatements, "select * from SaleDetail where 1=0");
+    const ResultSet archive = m_connection.query(kStatements, "select * from SaleDetail2 where 1=0");
     QStringList archived;
     for (const ResultColumn &column : archive.columns)
         archived << column.name.toLower();
-    QStringList shared;
+    QList<Sql> shared;
     for (const ResultColumn &column : live.columns) {
         if (archived.contains(column.name.toLower()))
-            shared << column.name;
+            shared << Sql::name(column.name);
     }
-    return shared;
+    return Sql::join(shared, ",");
 }
 
 void DataMaintenance::saveSales(const DayRange &range, bool clearing)
 {
-    const QString columns = sharedSalesColumns().join(QLatin1Char(','));
+    const Sql columns = sharedSalesColumns();
     TransactionScope transaction(m_connection, kStatements);
-    m_connection.execute(kStatements,
-                         QStringLiteral("insert into SaleDetail2 (") + columns + QStringLiteral(") select ") + columns
-                             + QStringLiteral(" from SaleDetail where ") + range.condition(QStringLiteral("SaleTime"))
-                             + QStringLiteral(" and not exists (select 1 from SaleDetail2 A where A.AutoIndex=SaleDetail.AutoIndex)"));
+    m_connection.execute(kStatements, Sql("insert into SaleDetail2 (") + columns + ") select " + columns + " from SaleDetail where "
+                                          + range.condition("SaleTime")
+                                          + " and not exists (select 1 from SaleDetail2 A where A.AutoIndex=SaleDetail.AutoIndex)");
     if (clearing)
         writeOperationLog(m_connection, m_userName,
                           QStringLiteral("保存了") + periodText(range) + QStringLiteral("这段时间的销售记录并清除之!"),
@@ -138,20 +136,19 @@ void DataMaintenance::saveSales(const DayRange &range, bool clearing)
 
 void DataMaintenance::clearSavedSales(const DayRange &range)
 {
-    m_connection.execute(kStatements, rangedDelete(QStringLiteral("SaleDetail"), QStringLiteral("SaleTime"), range)
-                                          + QStringLiteral(" and exists (select 1 from SaleDetail2 A where A.AutoIndex=SaleDetail.AutoIndex)"));
+    m_connection.execute(kStatements, rangedDelete("SaleDetail", "SaleTime", range)
+                                          + " and exists (select 1 from SaleDetail2 A where A.AutoIndex=SaleDetail.AutoIndex)");
 }
 
 void DataMaintenance::releaseSales(const DayRange &range)
 {
-    const QString columns = sharedSalesColumns().join(QLatin1Char(','));
+    const Sql columns = sharedSalesColumns();
     TransactionScope transaction(m_connection, kStatements);
-    m_connection.execute(kStatements, QStringLiteral("SET IDENTITY_INSERT SaleDetail ON"));
-    m_connection.execute(kStatements,
-                         QStringLiteral("insert into SaleDetail (") + columns + QStringLiteral(") select ") + columns
-                             + QStringLiteral(" from SaleDetail2 where ") + range.condition(QStringLiteral("SaleTime"))
-                             + QStringLiteral(" and not exists (select 1 from SaleDetail L where L.AutoIndex=SaleDetail2.AutoIndex)"));
-    m_connection.execute(kStatements, QStringLiteral("SET IDENTITY_INSERT SaleDetail OFF"));
+    m_connection.execute(kStatements, "SET IDENTITY_INSERT SaleDetail ON");
+    m_connection.execute(kStatements, Sql("insert into SaleDetail (") + columns + ") select " + columns + " from SaleDetail2 where "
+                                          + range.condition("SaleTime")
+                                          + " and not exists (select 1 from SaleDetail L where L.AutoIndex=SaleDetail2.AutoIndex)");
+    m_connection.execute(kStatements, "SET IDENTITY_INSERT SaleDetail OFF");
     writeOperationLog(m_connection, m_userName, QStringLiteral("释放了从") + periodText(range) + QStringLiteral("这段时间的销售记录!"),
                       LogWeight::Medium, kStatements);
     transaction.commit();
@@ -160,7 +157,7 @@ void DataMaintenance::releaseSales(const DayRange &range)
 void DataMaintenance::clearArchive(const DayRange &range)
 {
     TransactionScope transaction(m_connection, kStatements);
-    m_connection.execute(kStatements, rangedDelete(QStringLiteral("SaleDetail2"), QStringLiteral("SaleTime"), range));
+    m_connection.execute(kStatements, rangedDelete("SaleDetail2", "SaleTime", range));
     writeOperationLog(m_connection, m_userName, QStringLiteral("清除了从") + periodText(range) + QStringLiteral("这段时间的销售记录!"),
                       LogWeight::Heavy, kStatements);
     transaction.commit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,7 @@
 namespace qwn {
 
 class SocketConnection;
+class Sql;
 
 // A range of whole days: from the first day's midnight up to, but not including, the midnight
 // after the last day, so every sale of the last day belongs to it.
@@ -18,7 +20,7 @@ struct DayRange
     QDate last;
 
     // "column>='first' and column<'day after last'", the dates quoted for SQL.
-    QString condition(const QString &column) const;
+    Sql condition(const Sql &column) const;
 };
 
 // The kinds of records the purge empties; a kind with a range purges only that range.
@@ -46,7 +48,7 @@ public:
     DataMaintenance(SocketConnection &connection, const QString &userName);
 
     // The purge's statements in the order they run.
-    static QStringList purgeStatements(const PurgeChoice &choice);
+    static QList<Sql> purgeStatements(const PurgeChoice &choice);
     // What the log row says was purged.
     static QString purgeCondition(const PurgeChoice &choice);
     void purge(const PurgeChoice &choice);
@@ -63,7 +65,7 @@ public:
     void clearArchive(const DayRange &range);
 
 private:
-    QStringList sharedSalesColumns();
+    Sql sharedSalesColumns();
 
     SocketConnection &m_connection;
     QString m_userName;

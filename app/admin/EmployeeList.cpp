@@ -4,6 +4,7 @@
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
+#include "data/Sql.h"
 #include "platform/sheet/HeadedSheet.h"
 
 namespace qwn {
@@ -32,17 +33,21 @@ const QStringList &insertFields()
     return fields;
 }
 
-QString insertHead()
+Sql insertHead()
 {
-    return QStringLiteral("insert into employee (") + insertFields().join(QLatin1Char(',')) + QLatin1Char(')');
+    QList<Sql> names;
+    for (const QString &field : insertFields())
+        names << Sql::name(field);
+    return Sql("insert into employee (") + Sql::join(names, ",") + ")";
 }
 
+// A sheet row's values as the import takes them: a quoted VALUES list, as text.
 QString quotedValues(const QStringList &values)
 {
-    QStringList quoted;
+    QList<Sql> quoted;
     for (const QString &value : values)
-        quoted.append(sqlTextLiteral(value));
-    return quoted.join(QLatin1Char(','));
+        quoted << Sql::text(value);
+    return Sql::join(quoted, ",").text();
 }
 
 } // namespace
@@ -75,7 +80,7 @@ QStringList EmployeeList::titles()
 void EmployeeList::load()
 {
     m_list.close();
-    m_list.setCommandText(QStringLiteral("Select * from employee"));
+    m_list.setCommandText("Select * from employee");
     m_list.open();
     m_list.first();
 }
@@ -114,17 +119,17 @@ EmployeeRefusal EmployeeList::add(const EmployeeRecord &record)
     const QString id = record.value(kIdField).trimmed();
     if (id.isEmpty())
         return {QStringLiteral("职员编号不能用空!"), EmployeeRefusal::Focus::UserId, false, QString()};
-    const ResultSet found = m_connection.query(kProvider, QStringLiteral("select * from employee where UserID=") + sqlTextLiteral(id));
+    const ResultSet found = m_connection.query(kProvider, Sql("select * from employee where UserID=") + Sql::text(id));
     if (found.rowCount() > 0)
         return {QStringLiteral("此员工编号已存在,请重新输入!"), EmployeeRefusal::Focus::UserId, true, QString()};
     if (record.value(kNameField).trimmed().isEmpty())
         return {QStringLiteral("职员姓名不能用空!"), EmployeeRefusal::Focus::UserName, false, QString()};
     if (EmployeeRefusal refusal = dateRefusal(record))
         return refusal;
-    QStringList values;
+    QList<Sql> values;
     for (const QString &field : insertFields())
-        values.append(record.value(field).trimmed());
-    m_connection.execute(kProvider, insertHead() + QStringLiteral(" Values(") + quotedValues(values) + QLatin1Char(')'));
+        values.append(Sql::trimmedText(record.value(field)));
+    m_connection.execute(kProvider, insertHead() + " Values(" + Sql::join(values, ",") + ")");
     return {};
 }
 
@@ -150,11 +155,10 @@ EmployeeRefusal EmployeeList::change(const EmployeeRecord &record)
         return {QStringLiteral("职员姓名不能用空!"), EmployeeRefusal::Focus::UserName, false, QString()};
     if (EmployeeRefusal refusal = dateRefusal(record))
         return refusal;
-    QStringList assignments;
+    QList<Sql> assignments;
     for (const QString &field : insertFields())
-        assignments.append(field + QLatin1Char('=') + sqlTextLiteral(record.value(field).trimmed()));
-    m_connection.execute(kProvider, QStringLiteral("Update employee set ") + assignments.join(QLatin1Char(','))
-                                        + QStringLiteral(" Where AutoIndex=") + QString::number(key));
+        assignments.append(Sql::name(field) + "=" + Sql::trimmedText(record.value(field)));
+    m_connection.execute(kProvider, Sql("Update employee set ") + Sql::join(assignments, ",") + " Where AutoIndex=" + Sql::key(key));
     return {};
 }
 
@@ -173,7 +177,7 @@ EmployeeRefusal EmployeeList::dateRefusal(const EmployeeRecord &record)
 
 void EmployeeList::removeCurrent()
 {
-    m_connection.execute(kProvider, QStringLiteral("Delete from employee Where AutoIndex=") + QString::number(currentKey()));
+    m_connection.execute(kProvider, Sql("Delete from employee Where AutoIndex=") + Sql::key(currentKey()));
 }
 
 SheetRows EmployeeList::readSheet(const QString &path, SheetProgress *progress)

@@ -1,4 +1,4 @@
-#include "app/admin/UserRightsTables.h"
+#include "app/admin/GrantableRights.h"
 
 namespace qwn {
 

@@ -8,6 +8,9 @@
 
 namespace qwn {
 
+// What an administrator can grant a user: the operation rights of each module and the menu rights,
+// with the texts the rights editor shows for them.
+
 // The five operation rights of a module, in the order of UserOperation's columns and of the
 // rights words a module window reads.
 enum class ModuleRight { Add, Delete, Change, Print, Export };

@@ -1,11 +1,11 @@
 #include "app/admin/NoticeBoard.h"
 
 #include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "data/FieldValue.h"
 #include "data/SocketConnection.h"
+#include "data/Sql.h"
 
 namespace qwn {
 
@@ -20,7 +20,7 @@ NoticeBoard::NoticeBoard(ClientDataSet &list, SocketConnection &connection) : m_
 void NoticeBoard::load()
 {
     m_list.close();
-    m_list.setCommandText(QStringLiteral("Select * from GongGao"));
+    m_list.setCommandText("Select * from GongGao");
     m_list.open();
     m_list.first();
 }
@@ -79,10 +79,8 @@ bool NoticeBoard::add(const QString &subject, const QDate &date, const QString &
 {
     if (subject.trimmed().isEmpty())
         return false;
-    m_connection.execute(kProvider, QStringLiteral("insert into GongGao (zhuti,rq,content) Values (")
-                                        + sqlTextLiteral(subject.trimmed()) + QLatin1Char(',')
-                                        + dateLiteral(date) + QLatin1Char(',')
-                                        + sqlTextLiteral(content.trimmed()) + QLatin1Char(')'));
+    m_connection.execute(kProvider, Sql("insert into GongGao (zhuti,rq,content) Values (") + Sql::trimmedText(subject) + "," + Sql::day(date)
+                                        + "," + Sql::trimmedText(content) + ")");
     return true;
 }
 
@@ -90,18 +88,17 @@ bool NoticeBoard::change(const QString &subject, const QDate &date, const QStrin
 {
     if (subject.trimmed().isEmpty() || !hasRows())
         return false;
-    QString sql = QStringLiteral("Update GongGao Set zhuti=") + sqlTextLiteral(subject.trimmed()) + QLatin1Char(',');
+    Sql sql = Sql("Update GongGao Set zhuti=") + Sql::trimmedText(subject) + ",";
     if (dayText(date) != dayText(currentDate()))
-        sql += QStringLiteral("rq=") + dateLiteral(date) + QLatin1Char(',');
-    sql += QStringLiteral("content=") + sqlTextLiteral(content.trimmed()) + QStringLiteral(" Where AID=")
-           + QString::number(currentNumber());
+        sql += Sql("rq=") + Sql::day(date) + ",";
+    sql += Sql("content=") + Sql::trimmedText(content) + " Where AID=" + Sql::key(currentNumber());
     m_connection.execute(kProvider, sql);
     return true;
 }
 
 void NoticeBoard::removeCurrent()
 {
-    m_connection.execute(kProvider, QStringLiteral("Delete from GongGao Where aid=") + QString::number(currentNumber()));
+    m_connection.execute(kProvider, Sql("Delete from GongGao Where aid=") + Sql::key(currentNumber()));
 }
 
 } // namespace qwn

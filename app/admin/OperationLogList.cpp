@@ -2,23 +2,24 @@
 #include "data/ClientDataSet.h"
 #include "common/OperationLog.h"
 #include "data/SocketConnection.h"
+#include "data/Sql.h"
 #include "data/TransactionScope.h"
 
 namespace qwn {
 
-QString OperationLogList::statement(Filter filter)
+Sql OperationLogList::statement(Filter filter)
 {
     switch (filter) {
     case Filter::Deletions:
-        return QStringLiteral("Select * from Operlog where Memo like '%删除%'");
+        return "Select * from Operlog where Memo like '%删除%'";
     case Filter::Changes:
-        return QStringLiteral("Select * from Operlog where Memo like '%更改%'");
+        return "Select * from Operlog where Memo like '%更改%'";
     case Filter::All:
-        return QStringLiteral("Select * from Operlog ");
+        return "Select * from Operlog ";
     case Filter::Ordered:
         break;
     }
-    return QStringLiteral("Select * from Operlog Order by AutoIndex");
+    return "Select * from Operlog Order by AutoIndex";
 }
 
 void OperationLogList::open(Filter filter)
@@ -38,7 +39,7 @@ void OperationLogList::clear(const QString &userName)
 {
     const QString command = QStringLiteral("CommandQry");
     TransactionScope transaction(m_connection, command);
-    m_connection.execute(command, QStringLiteral("Delete from OperLog"));
+    m_connection.execute(command, "Delete from OperLog");
     writeOperationLog(m_connection, userName, QStringLiteral("★★★清除了日志文件,可能是为掩盖罪行★★★"), LogWeight::Plain, command);
     transaction.commit();
 }

@@ -6,6 +6,7 @@ namespace qwn {
 
 class ClientDataSet;
 class SocketConnection;
+class Sql;
 
 // What the log viewer lists and how an administrator clears the log, without its widgets.
 class OperationLogList
@@ -15,7 +16,7 @@ public:
 
     OperationLogList(ClientDataSet &list, SocketConnection &connection) : m_list(list), m_connection(connection) {}
 
-    static QString statement(Filter filter);
+    static Sql statement(Filter filter);
     // Opens the list with the filter's statement; reopen() repeats the last one.
     void open(Filter filter);
     void reopen();

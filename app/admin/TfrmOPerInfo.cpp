@@ -8,6 +8,7 @@
 #include "data/ClientDataSet.h"
 #include "data/Field.h"
 #include "data/SocketConnection.h"
+#include "data/Sql.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
@@ -551,8 +552,7 @@ void TfrmOPerInfo::printRights()
     report.setDataSource(QStringLiteral("UserOperation"), &source);
     setPrintVariables(report);
     reportDataError(this, [&] {
-        rights.setCommandText(QStringLiteral("select * from UserOperation where UserID='") + quoteSqlText(m_users.currentUser().userId)
-                              + QLatin1Char('\''));
+        rights.setCommandText(UserAdministration::rightsStatement(m_users.currentUser().userId));
         rights.open();
         ReportResult result = report.loadTemplate(kTemplate, Report::MissingTemplate::Fail);
         if (result)

@@ -2,7 +2,6 @@
 
 #include "app/LoginRights.h"
 #include "common/QuotedNameList.h"
-#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "common/WorkstationCodes.h"
 #include "common/login/LoginState.h"
@@ -12,6 +11,7 @@
 #include "data/DataError.h"
 #include "data/Field.h"
 #include "data/SocketConnection.h"
+#include "data/Sql.h"
 #include "data/TransactionScope.h"
 
 namespace qwn {
@@ -27,9 +27,9 @@ QString yesNo(bool on)
     return on ? kYes : kNo;
 }
 
-QString oneZero(bool on)
+Sql oneZero(bool on)
 {
-    return on ? QStringLiteral("1") : QStringLiteral("0");
+    return Sql::bit(on);
 }
 
 // Integer flags are 1 when set; some sets keep them as the text "1".
@@ -38,9 +38,9 @@ bool isOne(const QVariant &value)
     return value.toString().trimmed() == QLatin1String("1");
 }
 
-QString userKey(const QString &userId)
+Sql userKey(const QString &userId)
 {
-    return QStringLiteral("UserID=") + trimmedTextLiteral(userId);
+    return Sql("UserID=") + Sql::trimmedText(userId);
 }
 
 } // namespace
@@ -55,23 +55,28 @@ UserAdministration::UserAdministration(ClientDataSet &list, SocketConnection &co
 bool UserAdministration::columnExists(const QString &column)
 {
     try {
-        m_connection.query(kCommand, QStringLiteral("select ") + column + QStringLiteral(" from UserInfo where 1=0"));
+        m_connection.query(kCommand, Sql("select ") + Sql::name(column) + " from UserInfo where 1=0");
         return true;
     } catch (const DataError &) {
         return false;
     }
 }
 
-QString UserAdministration::listStatement(bool divisor, bool editInPrice)
+Sql UserAdministration::listStatement(bool divisor, bool editInPrice)
 {
-    QString columns = QStringLiteral("AutoIndex,UserID,UserName,UserSex,Diploma,Birthday,WorkTime,Tech,Tel,Address,Incumbency,"
-                                     "ShopMan,WholeSale,Oper,MemberSale,Allow_Hang,StoreHouseSale,StoreHouseAllowSale,InVoiceNo,");
+    Sql columns = "AutoIndex,UserID,UserName,UserSex,Diploma,Birthday,WorkTime,Tech,Tel,Address,Incumbency,"
+                  "ShopMan,WholeSale,Oper,MemberSale,Allow_Hang,StoreHouseSale,StoreHouseAllowSale,InVoiceNo,";
     if (divisor)
-        columns += QStringLiteral("limMax,");
+        columns += "limMax,";
     if (editInPrice)
-        columns += QStringLiteral("EditInPrice,");
-    columns += QStringLiteral("InStock_EnChangePrice,enDisCount");
-    return QStringLiteral("Select ") + columns + QStringLiteral(" from UserInfo");
+        columns += "EditInPrice,";
+    columns += "InStock_EnChangePrice,enDisCount";
+    return Sql("Select ") + columns + " from UserInfo";
+}
+
+Sql UserAdministration::rightsStatement(const QString &userId)
+{
+    return Sql("select * from UserOperation where UserID=") + Sql::text(userId);
 }
 
 void UserAdministration::open()
@@ -140,8 +145,7 @@ ModuleRightsTable UserAdministration::uniformRights(bool granted)
 ModuleRightsTable UserAdministration::moduleRights(const QString &userId)
 {
     const ResultSet rows = m_connection.query(
-        kCommand, QStringLiteral("select Menu_Item,Add_it,delete_it,config_it,print_it,exp_it,content from UserOperation where ")
-                      + userKey(userId));
+        kCommand, Sql("select Menu_Item,Add_it,delete_it,config_it,print_it,exp_it,content from UserOperation where ") + userKey(userId));
     ModuleRightsTable table = uniformRights(true);
     const QList<UserModule> &modules = userModules();
     for (int r = 0; r < rows.rowCount(); ++r) {
@@ -159,26 +163,25 @@ ModuleRightsTable UserAdministration::moduleRights(const QString &userId)
 
 void UserAdministration::saveModuleRights(const QString &userId, const ModuleRightsTable &rights)
 {
-    static const char *const columns[] = {"Add_it", "delete_it", "config_it", "print_it", "exp_it"};
+    static const Sql columns[] = {"Add_it", "delete_it", "config_it", "print_it", "exp_it"};
     const QList<UserModule> &modules = userModules();
     for (qsizetype m = 0; m < modules.size(); ++m) {
         const ModuleRightsRow &row = rights.at(m);
-        const QString key = QStringLiteral(" where ") + userKey(userId) + QStringLiteral(" and Menu_Item=") + trimmedTextLiteral(modules.at(m).name);
-        const ResultSet found = m_connection.query(kCommand, QStringLiteral("select count(*) as aaa from UserOperation") + key);
-        QStringList values;
+        const Sql key = Sql(" where ") + userKey(userId) + " and Menu_Item=" + Sql::trimmedText(modules.at(m).name);
+        const ResultSet found = m_connection.query(kCommand, Sql("select count(*) as aaa from UserOperation") + key);
+        QList<Sql> values;
         for (int right = 0; right < kModuleRightCount; ++right)
             values.append(oneZero(row.rights[size_t(right)]));
         if (found.value(0, 0).toInt() > 0) {
-            QStringList sets;
+            QList<Sql> sets;
             for (int right = 0; right < kModuleRightCount; ++right)
-                sets.append(QLatin1String(columns[right]) + QLatin1Char('=') + values.at(right));
-            m_connection.execute(kCommand, QStringLiteral("update UserOperation set ") + sets.join(QLatin1Char(','))
-                                               + QStringLiteral(",content=") + trimmedTextLiteral(row.withheld) + key);
+                sets.append(columns[right] + "=" + values.at(right));
+            m_connection.execute(kCommand, Sql("update UserOperation set ") + Sql::join(sets, ",") + ",content=" + Sql::trimmedText(row.withheld) + key);
         } else {
             m_connection.execute(kCommand,
-                                 QStringLiteral("insert into userOperation (UserID,Menu_Item,Add_it,delete_it,config_it,print_it,exp_it,content) values (")
-                                     + trimmedTextLiteral(userId) + QLatin1Char(',') + trimmedTextLiteral(modules.at(m).name) + QLatin1Char(',')
-                                     + values.join(QLatin1Char(',')) + QLatin1Char(',') + trimmedTextLiteral(row.withheld) + QLatin1Char(')'));
+                                 Sql("insert into userOperation (UserID,Menu_Item,Add_it,delete_it,config_it,print_it,exp_it,content) values (")
+                                     + Sql::trimmedText(userId) + "," + Sql::trimmedText(modules.at(m).name) + "," + Sql::join(values, ",") + ","
+                                     + Sql::trimmedText(row.withheld) + ")");
         }
     }
 }
@@ -188,14 +191,14 @@ void UserAdministration::saveModuleRights(const QString &userId, const ModuleRig
 bool UserAdministration::userIdTaken(const QString &userId)
 {
     // Text comparisons of the database ignore letter case, so "abc" finds "ABC".
-    const ResultSet found = m_connection.query(kCommand, QStringLiteral("select count(*) as aaa from UserInfo where ") + userKey(userId));
+    const ResultSet found = m_connection.query(kCommand, Sql("select count(*) as aaa from UserInfo where ") + userKey(userId));
     return found.value(0, 0).toInt() > 0;
 }
 
 int UserAdministration::administratorCount()
 {
     const ResultSet found =
-        m_connection.query(kCommand, QStringLiteral("select count(*) as aaa from UserInfo where ShopMan=") + trimmedTextLiteral(kYes));
+        m_connection.query(kCommand, Sql("select count(*) as aaa from UserInfo where ShopMan=") + Sql::trimmedText(kYes));
     return found.value(0, 0).toInt();
 }
 
@@ -260,60 +263,60 @@ UserRefusal UserAdministration::checkDelete()
 
 // ---- writing --------------------------------------------------------------------------------
 
-QString UserAdministration::insertStatement(const UserRecord &user) const
+Sql UserAdministration::insertStatement(const UserRecord &user) const
 {
-    QString columns = QStringLiteral("UserID,UserName,UserPsw,UserSex,Diploma,Birthday,WorkTime,Tech,Tel,Address,Incumbency,Shopman,"
-                                     "WholeSale,Oper,MemberSale,Allow_Hang,StoreHouseSale,StoreHouseAllowSale,InvoiceNo,");
-    QStringList values{trimmedTextLiteral(user.userId),     trimmedTextLiteral(user.userName), trimmedTextLiteral(PasswordHash::hash(newUserPassword())),
-                       trimmedTextLiteral(user.sex),        trimmedTextLiteral(user.diploma),  trimmedTextLiteral(user.birthday),
-                       trimmedTextLiteral(user.workTime),   trimmedTextLiteral(user.tech),     trimmedTextLiteral(user.tel),
-                       trimmedTextLiteral(user.address),    trimmedTextLiteral(yesNo(user.mayChangeSalePrice)),
-                       trimmedTextLiteral(yesNo(user.administrator)), trimmedTextLiteral(yesNo(user.wholesalePrice)),
-                       trimmedTextLiteral(packMenuRights(user.menuFlags)), trimmedTextLiteral(yesNo(user.memberPrice)),
-                       oneZero(user.allowHang), trimmedTextLiteral(joinQuotedNames(user.queryWarehouses)),
-                       trimmedTextLiteral(joinQuotedNames(user.saleWarehouses)), trimmedTextLiteral(user.invoiceNo)};
+    const auto text = [](const QString &value) { return Sql::trimmedText(value); };
+    Sql columns = "UserID,UserName,UserPsw,UserSex,Diploma,Birthday,WorkTime,Tech,Tel,Address,Incumbency,Shopman,"
+                  "WholeSale,Oper,MemberSale,Allow_Hang,StoreHouseSale,StoreHouseAllowSale,InvoiceNo,";
+    QList<Sql> values{text(user.userId),     text(user.userName), text(PasswordHash::hash(newUserPassword())),
+                      text(user.sex),        text(user.diploma),  text(user.birthday),
+                      text(user.workTime),   text(user.tech),     text(user.tel),
+                      text(user.address),    text(yesNo(user.mayChangeSalePrice)),
+                      text(yesNo(user.administrator)), text(yesNo(user.wholesalePrice)),
+                      text(packMenuRights(user.menuFlags)), text(yesNo(user.memberPrice)),
+                      oneZero(user.allowHang), text(joinQuotedNames(user.queryWarehouses)),
+                      text(joinQuotedNames(user.saleWarehouses)), text(user.invoiceNo)};
     if (m_hasEditInPrice) {
-        columns.prepend(QStringLiteral("EditInPrice,"));
+        columns = Sql("EditInPrice,") + columns;
         values.prepend(oneZero(user.editInPrice));
     }
     if (m_hasDivisor) {
-        columns += QStringLiteral("limMax,");
-        values.append(QString::number(user.divisor));
+        columns += "limMax,";
+        values.append(Sql::integer(user.divisor));
     }
-    columns += QStringLiteral("InStock_EnChangePrice,enDisCount");
+    columns += "InStock_EnChangePrice,enDisCount";
     values << oneZero(user.inStockChangePrice) << oneZero(user.allowDiscount);
-    return QStringLiteral("insert into UserInfo (") + columns + QStringLiteral(") Values(") + values.join(QLatin1Char(','))
-           + QLatin1Char(')');
+    return Sql("insert into UserInfo (") + columns + ") Values(" + Sql::join(values, ",") + ")";
 }
 
-QString UserAdministration::updateStatement(const UserRecord &user, qint64 key) const
+Sql UserAdministration::updateStatement(const UserRecord &user, qint64 key) const
 {
-    QStringList sets{QStringLiteral("UserId=") + trimmedTextLiteral(user.userId),
-                     QStringLiteral("UserName=") + trimmedTextLiteral(user.userName),
-                     QStringLiteral("UserSex=") + trimmedTextLiteral(user.sex),
-                     QStringLiteral("Diploma=") + trimmedTextLiteral(user.diploma),
-                     QStringLiteral("Birthday=") + trimmedTextLiteral(user.birthday),
-                     QStringLiteral("WorkTime=") + trimmedTextLiteral(user.workTime),
-                     QStringLiteral("Tech=") + trimmedTextLiteral(user.tech),
-                     QStringLiteral("Tel=") + trimmedTextLiteral(user.tel),
-                     QStringLiteral("Address=") + trimmedTextLiteral(user.address),
-                     QStringLiteral("InVoiceNo=") + trimmedTextLiteral(user.invoiceNo),
-                     QStringLiteral("Incumbency=") + trimmedTextLiteral(yesNo(user.mayChangeSalePrice)),
-                     QStringLiteral("ShopMan=") + trimmedTextLiteral(yesNo(user.administrator)),
-                     QStringLiteral("WholeSale=") + trimmedTextLiteral(yesNo(user.wholesalePrice)),
-                     QStringLiteral("MemberSale=") + trimmedTextLiteral(yesNo(user.memberPrice)),
-                     QStringLiteral("Allow_Hang=") + oneZero(user.allowHang),
-                     QStringLiteral("enDiscount=") + oneZero(user.allowDiscount),
-                     QStringLiteral("StoreHouseSale=") + trimmedTextLiteral(joinQuotedNames(user.queryWarehouses)),
-                     QStringLiteral("StoreHouseAllowSale=") + trimmedTextLiteral(joinQuotedNames(user.saleWarehouses)),
-                     QStringLiteral("Oper=") + trimmedTextLiteral(packMenuRights(user.menuFlags))};
+    const auto text = [](const QString &value) { return Sql::trimmedText(value); };
+    QList<Sql> sets{Sql("UserId=") + text(user.userId),
+                    Sql("UserName=") + text(user.userName),
+                    Sql("UserSex=") + text(user.sex),
+                    Sql("Diploma=") + text(user.diploma),
+                    Sql("Birthday=") + text(user.birthday),
+                    Sql("WorkTime=") + text(user.workTime),
+                    Sql("Tech=") + text(user.tech),
+                    Sql("Tel=") + text(user.tel),
+                    Sql("Address=") + text(user.address),
+                    Sql("InVoiceNo=") + text(user.invoiceNo),
+                    Sql("Incumbency=") + text(yesNo(user.mayChangeSalePrice)),
+                    Sql("ShopMan=") + text(yesNo(user.administrator)),
+                    Sql("WholeSale=") + text(yesNo(user.wholesalePrice)),
+                    Sql("MemberSale=") + text(yesNo(user.memberPrice)),
+                    Sql("Allow_Hang=") + oneZero(user.allowHang),
+                    Sql("enDiscount=") + oneZero(user.allowDiscount),
+                    Sql("StoreHouseSale=") + text(joinQuotedNames(user.queryWarehouses)),
+                    Sql("StoreHouseAllowSale=") + text(joinQuotedNames(user.saleWarehouses)),
+                    Sql("Oper=") + text(packMenuRights(user.menuFlags))};
     if (m_hasDivisor)
-        sets.append(QStringLiteral("limMax=") + QString::number(user.divisor));
+        sets.append(Sql("limMax=") + Sql::integer(user.divisor));
     if (m_hasEditInPrice)
-        sets.append(QStringLiteral("EditInprice=") + oneZero(user.editInPrice));
-    sets.append(QStringLiteral("InStock_EnChangePrice=") + oneZero(user.inStockChangePrice));
-    return QStringLiteral("Update Userinfo set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" Where AutoIndex=")
-           + QString::number(key);
+        sets.append(Sql("EditInprice=") + oneZero(user.editInPrice));
+    sets.append(Sql("InStock_EnChangePrice=") + oneZero(user.inStockChangePrice));
+    return Sql("Update Userinfo set ") + Sql::join(sets, ",") + " Where AutoIndex=" + Sql::key(key);
 }
 
 void UserAdministration::add(const UserRecord &user, const ModuleRightsTable &rights)
@@ -334,7 +337,7 @@ void UserAdministration::change(const UserRecord &user, const ModuleRightsTable 
         m_connection.execute(kCommand, updateStatement(user, key));
         // The rights go with the user: none stay behind under the former ID.
         if (newId != oldId)
-            m_connection.execute(kCommand, QStringLiteral("Delete from UserOperation Where ") + userKey(oldId));
+            m_connection.execute(kCommand, Sql("Delete from UserOperation Where ") + userKey(oldId));
         saveModuleRights(newId, rights);
         transaction.commit();
     }
@@ -347,8 +350,8 @@ void UserAdministration::removeCurrent()
     const QString id = currentUser().userId;
     const qint64 key = currentKey();
     TransactionScope transaction(m_connection, kCommand);
-    m_connection.execute(kCommand, QStringLiteral("Delete from UserInfo Where AutoIndex=") + QString::number(key));
-    m_connection.execute(kCommand, QStringLiteral("Delete from UserOperation Where ") + userKey(id));
+    m_connection.execute(kCommand, Sql("Delete from UserInfo Where AutoIndex=") + Sql::key(key));
+    m_connection.execute(kCommand, Sql("Delete from UserOperation Where ") + userKey(id));
     transaction.commit();
 }
 
@@ -357,12 +360,12 @@ bool UserAdministration::setSystemPassword(const QString &typed)
     const QString password = typed.trimmed();
     if (password.isEmpty())
         return false;
-    const QString hash = trimmedTextLiteral(PasswordHash::hash(password));
-    const ResultSet count = m_connection.query(kCommand, QStringLiteral("select Count(*) as aaa from SysPass"));
+    const Sql hash = Sql::trimmedText(PasswordHash::hash(password));
+    const ResultSet count = m_connection.query(kCommand, "select Count(*) as aaa from SysPass");
     if (count.value(0, 0).toInt() > 0)
-        m_connection.execute(kCommand, QStringLiteral("Update  SysPass set SysPassword=") + hash);
+        m_connection.execute(kCommand, Sql("Update  SysPass set SysPassword=") + hash);
     else
-        m_connection.execute(kCommand, QStringLiteral("Insert Into SysPass (SysPassword) values (") + hash + QLatin1Char(')'));
+        m_connection.execute(kCommand, Sql("Insert Into SysPass (SysPassword) values (") + hash + ")");
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/admin/UserRightsTables.h"
+#include "app/admin/GrantableRights.h"
 
 #include <QList>
 #include <QString>
@@ -12,6 +12,7 @@ namespace qwn {
 
 class ClientDataSet;
 class SocketConnection;
+class Sql;
 struct LoginState;
 
 // A user as the users window edits it.
@@ -75,7 +76,9 @@ public:
     void reload();
     bool hasDivisor() const { return m_hasDivisor; }
     bool hasEditInPrice() const { return m_hasEditInPrice; }
-    static QString listStatement(bool divisor, bool editInPrice);
+    static Sql listStatement(bool divisor, bool editInPrice);
+    // Every module right of one user, for the printed rights.
+    static Sql rightsStatement(const QString &userId);
 
     // The user of the list's current row; the row's key.
     UserRecord currentUser() const;
@@ -105,8 +108,8 @@ public:
     static QString menuRightsText(const QString &flags, bool granted);
 
 private:
-    QString insertStatement(const UserRecord &user) const;
-    QString updateStatement(const UserRecord &user, qint64 key) const;
+    Sql insertStatement(const UserRecord &user) const;
+    Sql updateStatement(const UserRecord &user, qint64 key) const;
     void saveModuleRights(const QString &userId, const ModuleRightsTable &rights);
     bool columnExists(const QString &column);
     bool userIdTaken(const QString &userId);

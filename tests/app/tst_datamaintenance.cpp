@@ -336,8 +336,8 @@ void TestDataMaintenance::archiveByDay()
     QList<int> archivedFound;
     for (QDate day = period.first; day <= period.last; day = day.addDays(1)) {
         const DayRange oneDay{day, day};
-        liveFound << count(c, QStringLiteral("select count(*) from SaleDetail where ") + oneDay.condition(QStringLiteral("SaleTime")));
-        archivedFound << count(c, QStringLiteral("select count(*) from SaleDetail2 where ") + oneDay.condition(QStringLiteral("SaleTime")));
+        liveFound << count(c, QStringLiteral("select count(*) from SaleDetail where ") + oneDay.condition(QStringLiteral("SaleTime")).text());
+        archivedFound << count(c, QStringLiteral("select count(*) from SaleDetail2 where ") + oneDay.condition(QStringLiteral("SaleTime")).text());
     }
     QCOMPARE(liveFound, live);
     QCOMPARE(archivedFound, archived);

@@ -1,5 +1,6 @@
 #include "tests/support/AccountSetFixture.h"
 #include "app/ExitBackup.h"
+#include "common/BackupFolder.h"
 #include "common/IniFile.h"
 #include "app/LoginChecks.h"
 #include "app/PasswordChange.h"
@@ -358,7 +359,7 @@ void TestLoginChecks::exitBackupFolder()
     QCOMPARE(ExitBackup::backupFile(setting, &refusal).value_or(QString()), file);
     QCOMPARE(refusal.isEmpty(), !file.isEmpty());
     refusal.clear();
-    const std::optional<QString> setTo = ExitBackup::settingForChosenFolder(ExitBackup::chooserStartFolder() + chosen, &refusal);
+    const std::optional<QString> setTo = backupPathForChosenFolder(ExitBackup::chooserStartFolder() + chosen, &refusal);
     QCOMPARE(setTo.value_or(QStringLiteral("-")), stored);
     QCOMPARE(refusal.isEmpty(), setTo.has_value());
 }

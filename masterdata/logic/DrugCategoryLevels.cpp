@@ -1,7 +1,6 @@
 #include "masterdata/DrugCategoryLevels.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
+#include "common/LookupLists.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "wire/ResultSet.h"
@@ -42,25 +41,25 @@ QString DrugCategoryLevels::currentCode(int level) const
     return hasRows(level) ? list(level).fieldByName(QStringLiteral("CodeID")).asString() : QString();
 }
 
-QString DrugCategoryLevels::rowKey(int level) const
+Sql DrugCategoryLevels::rowKey(int level) const
 {
-    return QString::number(list(level).fieldByName(QStringLiteral("Type_ID")).asInteger());
+    return Sql::key(list(level).fieldByName(QStringLiteral("Type_ID")).asInteger());
 }
 
-QString DrugCategoryLevels::levelTwoStatement(bool ordered) const
+Sql DrugCategoryLevels::levelTwoStatement(bool ordered) const
 {
     if (!ordered)
-        return QStringLiteral("Select * from DrugType1 Where Parent_CodeID=") + trimmedTextLiteral(currentCode(1));
-    return QStringLiteral("select * from DrugType1 where parent_CodeID=") + trimmedTextLiteral(currentCode(1)) + QStringLiteral(" order by CodeID");
+        return Sql("Select * from DrugType1 Where Parent_CodeID=") + Sql::trimmedText(currentCode(1));
+    return Sql("select * from DrugType1 where parent_CodeID=") + Sql::trimmedText(currentCode(1)) + " order by CodeID";
 }
 
-QString DrugCategoryLevels::levelThreeStatement() const
+Sql DrugCategoryLevels::levelThreeStatement() const
 {
-    return QStringLiteral("select * from DrugType2 where son_CodeID=") + trimmedTextLiteral(currentCode(2)) + QStringLiteral(" and parent_CodeID=")
-           + trimmedTextLiteral(currentCode(1)) + QStringLiteral(" order by CodeID");
+    return Sql("select * from DrugType2 where son_CodeID=") + Sql::trimmedText(currentCode(2)) + " and parent_CodeID="
+           + Sql::trimmedText(currentCode(1)) + " order by CodeID";
 }
 
-void DrugCategoryLevels::openLevel(int level, const QString &statement)
+void DrugCategoryLevels::openLevel(int level, const Sql &statement)
 {
     ClientDataSet &rows = list(level);
     rows.close();
@@ -70,7 +69,7 @@ void DrugCategoryLevels::openLevel(int level, const QString &statement)
 
 void DrugCategoryLevels::openFirstLevel()
 {
-    openLevel(1, QStringLiteral("Select * from DrugType order by CodeID"));
+    openLevel(1, "Select * from DrugType order by CodeID");
     followFirstLevel();
 }
 
@@ -112,25 +111,23 @@ EditOutcome DrugCategoryLevels::checkBoxes(int level, const QString &code, const
     return EditOutcome::done();
 }
 
-bool DrugCategoryLevels::exists(const QString &statement)
+bool DrugCategoryLevels::exists(const Sql &statement)
 {
     return m_connection.query(kQuery, statement).rowCount() > 0;
 }
 
 void DrugCategoryLevels::insert(int level, const QString &code, const QString &name)
 {
-    QString statement;
+    Sql statement;
     if (level == 1) {
-        statement = QStringLiteral("insert into DrugType (Name,CodeID) Values (") + trimmedTextLiteral(name) + QLatin1Char(',') + trimmedTextLiteral(code)
-                    + QLatin1Char(')');
+        statement = Sql("insert into DrugType (Name,CodeID) Values (") + Sql::trimmedText(name) + "," + Sql::trimmedText(code) + ")";
     } else if (level == 2) {
-        statement = QStringLiteral("insert into DrugType1 (CodeID,Parent,Name,parent_CodeID) Values (") + trimmedTextLiteral(code)
-                    + QLatin1Char(',') + rowKey(1) + QLatin1Char(',') + trimmedTextLiteral(name) + QLatin1Char(',') + trimmedTextLiteral(currentCode(1))
-                    + QLatin1Char(')');
+        statement = Sql("insert into DrugType1 (CodeID,Parent,Name,parent_CodeID) Values (") + Sql::trimmedText(code) + "," + rowKey(1) + ","
+                    + Sql::trimmedText(name) + "," + Sql::trimmedText(currentCode(1)) + ")";
     } else {
-        statement = QStringLiteral("insert into DrugType2 (CodeID,parent_CodeID,Son_CodeID,Parent,Name) Values (") + trimmedTextLiteral(code)
-                    + QLatin1Char(',') + trimmedTextLiteral(currentCode(1)) + QLatin1Char(',') + trimmedTextLiteral(currentCode(2)) + QLatin1Char(',')
-                    + rowKey(2) + QLatin1Char(',') + trimmedTextLiteral(name) + QLatin1Char(')');
+        statement = Sql("insert into DrugType2 (CodeID,parent_CodeID,Son_CodeID,Parent,Name) Values (") + Sql::trimmedText(code) + ","
+                    + Sql::trimmedText(currentCode(1)) + "," + Sql::trimmedText(currentCode(2)) + "," + rowKey(2) + ","
+                    + Sql::trimmedText(name) + ")";
     }
     m_connection.execute(kCommand, statement);
 }
@@ -145,15 +142,14 @@ EditOutcome DrugCategoryLevels::add(int level, const QString &code, const QStrin
     if (level == 3 && !hasRows(2))
         return EditOutcome::refused(QStringLiteral("请选择子类!"));
     // Names are unique within their parent; codes are the user's to keep apart.
-    QString duplicate;
+    Sql duplicate;
     if (level == 1)
-        duplicate = QStringLiteral("Select * from DrugType Where Name=") + trimmedTextLiteral(name);
+        duplicate = Sql("Select * from DrugType Where Name=") + Sql::trimmedText(name);
     else if (level == 2)
-        duplicate = QStringLiteral("Select * from DrugType1 Where Name=") + trimmedTextLiteral(name) + QStringLiteral(" and parent_CodeID=")
-                    + trimmedTextLiteral(currentCode(1));
+        duplicate = Sql("Select * from DrugType1 Where Name=") + Sql::trimmedText(name) + " and parent_CodeID=" + Sql::trimmedText(currentCode(1));
     else
-        duplicate = QStringLiteral("Select * from DrugType2 Where Name=") + trimmedTextLiteral(name) + QStringLiteral(" and son_CodeID=")
-                    + trimmedTextLiteral(currentCode(2)) + QStringLiteral(" and parent_CodeID=") + trimmedTextLiteral(currentCode(1));
+        duplicate = Sql("Select * from DrugType2 Where Name=") + Sql::trimmedText(name) + " and son_CodeID=" + Sql::trimmedText(currentCode(2))
+                    + " and parent_CodeID=" + Sql::trimmedText(currentCode(1));
     if (exists(duplicate))
         return EditOutcome::duplicate(name.trimmed());
     insert(level, code, name);
@@ -166,27 +162,24 @@ EditOutcome DrugCategoryLevels::add(int level, const QString &code, const QStrin
     return EditOutcome::done();
 }
 
-QStringList DrugCategoryLevels::changeStatements(int level, const QString &code, const QString &name)
+QList<Sql> DrugCategoryLevels::changeStatements(int level, const QString &code, const QString &name)
 {
     const QString oldCode = currentCode(level);
     if (level == 1) {
-        QStringList statements{QStringLiteral("Update DrugType Set  CodeID=") + trimmedTextLiteral(code) + QStringLiteral(",Name=")
-                               + trimmedTextLiteral(name) + QStringLiteral(" Where Type_ID=") + rowKey(1)};
-        const ResultSet below = m_connection.query(kQuery, QStringLiteral("select * from Drugtype1 where parent_CodeID=") + trimmedTextLiteral(oldCode));
-        for (int row = 0; row < below.rowCount(); ++row)
-            statements << QStringLiteral("update DrugType2 set parent_CodeID=") + trimmedTextLiteral(code) + QStringLiteral(" where parent_CodeID=")
-                              + trimmedTextLiteral(oldCode) + QStringLiteral(" and son_CodeID=")
-                              + trimmedTextLiteral(below.value(row, QStringLiteral("CodeID")).toString());
-        statements << QStringLiteral("update DrugType1 set parent_CodeID=") + trimmedTextLiteral(code) + QStringLiteral(" where parent_CodeID=")
-                          + trimmedTextLiteral(oldCode);
+        QList<Sql> statements{Sql("Update DrugType Set  CodeID=") + Sql::trimmedText(code) + ",Name=" + Sql::trimmedText(name) + " Where Type_ID="
+                              + rowKey(1)};
+        for (const LookupEntry &below : LookupLists(m_connection).subcategories(oldCode.trimmed()))
+            statements << Sql("update DrugType2 set parent_CodeID=") + Sql::trimmedText(code) + " where parent_CodeID=" + Sql::trimmedText(oldCode)
+                              + " and son_CodeID=" + Sql::trimmedText(below.key);
+        statements << Sql("update DrugType1 set parent_CodeID=") + Sql::trimmedText(code) + " where parent_CodeID=" + Sql::trimmedText(oldCode);
         return statements;
     }
-    const QString table = level == 2 ? QStringLiteral("DrugType1") : QStringLiteral("DrugType2");
-    QStringList statements{QStringLiteral("Update ") + table + QStringLiteral(" Set Name=") + trimmedTextLiteral(name) + QStringLiteral(",CodeID=")
-                           + trimmedTextLiteral(code) + QStringLiteral(" Where Type_ID=") + rowKey(level)};
+    const Sql table = level == 2 ? Sql("DrugType1") : Sql("DrugType2");
+    QList<Sql> statements{Sql("Update ") + table + " Set Name=" + Sql::trimmedText(name) + ",CodeID=" + Sql::trimmedText(code) + " Where Type_ID="
+                          + rowKey(level)};
     if (level == 2)
-        statements << QStringLiteral("update DrugType2 set son_CodeID=") + trimmedTextLiteral(code) + QStringLiteral(" where son_CodeID=")
-                          + trimmedTextLiteral(oldCode) + QStringLiteral(" and parent_CodeID=") + trimmedTextLiteral(currentCode(1));
+        statements << Sql("update DrugType2 set son_CodeID=") + Sql::trimmedText(code) + " where son_CodeID=" + Sql::trimmedText(oldCode)
+                          + " and parent_CodeID=" + Sql::trimmedText(currentCode(1));
     return statements;
 }
 
@@ -207,14 +200,14 @@ EditOutcome DrugCategoryLevels::remove(int level)
 {
     if (!hasRows(level))
         return EditOutcome::nothing();
-    if (level == 1 && exists(QStringLiteral("select * from DrugType1 where parent_CodeID=") + trimmedTextLiteral(currentCode(1))))
+    if (level == 1 && !LookupLists(m_connection).subcategories(currentCode(1).trimmed()).isEmpty())
         return EditOutcome::refused(QStringLiteral("此父类下有子类，不能删除；只有删除其下所有内容，才能删除本项！"));
     if (level == 2
-        && exists(QStringLiteral("select * from DrugType2 where son_CodeID=") + trimmedTextLiteral(currentCode(2))
-                  + QStringLiteral(" and parent_CodeID=") + trimmedTextLiteral(currentCode(1))))
+        && exists(Sql("select * from DrugType2 where son_CodeID=") + Sql::trimmedText(currentCode(2)) + " and parent_CodeID="
+                  + Sql::trimmedText(currentCode(1))))
         return EditOutcome::refused(QStringLiteral("此子类下有孙类，不能删除；只有删除其下所有内容，才能删除本项！"));
-    static const QString tables[] = {QStringLiteral("DrugType"), QStringLiteral("DrugType1"), QStringLiteral("DrugType2")};
-    m_connection.execute(kCommand, QStringLiteral("Delete from ") + tables[level - 1] + QStringLiteral(" Where Type_ID=") + rowKey(level));
+    static const Sql tables[] = {"DrugType", "DrugType1", "DrugType2"};
+    m_connection.execute(kCommand, Sql("Delete from ") + tables[level - 1] + " Where Type_ID=" + rowKey(level));
     reopen(level);
     return EditOutcome::done();
 }

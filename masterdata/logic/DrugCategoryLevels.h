@@ -1,8 +1,10 @@
 #pragma once
 
+#include "data/Sql.h"
 #include "masterdata/EditOutcome.h"
 
-#include <QStringList>
+#include <QList>
+#include <QString>
 
 namespace qwn {
 
@@ -43,13 +45,13 @@ public:
 
 private:
     EditOutcome checkBoxes(int level, const QString &code, const QString &name) const;
-    bool exists(const QString &statement);
-    QString rowKey(int level) const;
-    QString levelTwoStatement(bool ordered) const;
-    QString levelThreeStatement() const;
-    void openLevel(int level, const QString &statement);
+    bool exists(const Sql &statement);
+    Sql rowKey(int level) const;
+    Sql levelTwoStatement(bool ordered) const;
+    Sql levelThreeStatement() const;
+    void openLevel(int level, const Sql &statement);
     void insert(int level, const QString &code, const QString &name);
-    QStringList changeStatements(int level, const QString &code, const QString &name);
+    QList<Sql> changeStatements(int level, const QString &code, const QString &name);
 
     SocketConnection &m_connection;
     ClientDataSet *m_lists[3];

@@ -14,6 +14,7 @@
 #include "masterdata/CategoryPicks.h"
 #include "masterdata/DrugNumbering.h"
 #include "masterdata/DrugPinyin.h"
+#include "masterdata/InsuranceCatalogue.h"
 #include "masterdata/TfrmTypeSearch.h"
 #include "masterdata/Tfrmseletreefl.h"
 #include "platform/grid/DataGrid.h"
@@ -283,13 +284,12 @@ void TfrmAddDrugInfo::buildInsurancePage(QWidget *page, QGridLayout *grid)
     connect(m_ybName, &QLineEdit::textChanged, this, [this](const QString &typed) {
         const QString text = typed.trimmed();
         if (!text.isEmpty())
-            searchCatalogue(QStringLiteral("select ypdm,zwm,ypcd,zffl  from sys_yb_ypml where zwm like ") + likeContainsLiteral(text)
-                            + QStringLiteral(" or ypcd like ") + likeContainsLiteral(text));
+            searchCatalogue(InsuranceCatalogue::byName(text));
     });
     connect(m_ybPinyin, &QLineEdit::textChanged, this, [this](const QString &typed) {
         const QString text = typed.trimmed();
         if (!text.isEmpty())
-            searchCatalogue(QStringLiteral("select ypdm,zwm,ypcd,zffl  from sys_yb_ypml where PYJM like ") + likeContainsLiteral(text));
+            searchCatalogue(InsuranceCatalogue::byPinyin(text));
     });
     connect(m_catalogueGrid, &DataGrid::doubleClicked, this, &TfrmAddDrugInfo::takeCatalogueRow);
     connect(take, &QPushButton::clicked, this, &TfrmAddDrugInfo::takeCatalogueRow);
@@ -652,7 +652,7 @@ void TfrmAddDrugInfo::pickCategory()
     m_typeCode->setText(choice->code);
 }
 
-void TfrmAddDrugInfo::searchCatalogue(const QString &sql)
+void TfrmAddDrugInfo::searchCatalogue(const Sql &sql)
 {
     reportDataError(this, [&] {
         m_catalogue->close();

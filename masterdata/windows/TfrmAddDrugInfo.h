@@ -20,6 +20,7 @@ namespace qwn {
 class ClientDataSet;
 class DataGrid;
 class SocketConnection;
+class Sql;
 struct LoginState;
 
 // The drug editor: adds a drug to the dictionary or changes one. Its opener creates one per
@@ -85,7 +86,7 @@ private:
     void numberBoxLeft(QLineEdit *box);
     void drugNumberLeft();
     void drugNumberEdited(); // a changed number is no longer the taken one
-    void searchCatalogue(const QString &sql);
+    void searchCatalogue(const Sql &sql);
     void takeCatalogueRow();
     void refuse(const DrugRefusal &refusal);
     void focusBox(QWidget *box, bool select);

@@ -5,7 +5,7 @@
 
 namespace qwn {
 
-QString balanceText(SocketConnection &connection, const QString &provider, const QString &label, const QString &statement)
+QString balanceText(SocketConnection &connection, const QString &provider, const QString &label, const Sql &statement)
 {
     const ResultSet rows = connection.query(provider, statement);
     if (rows.rowCount() == 0)

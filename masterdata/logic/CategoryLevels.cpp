@@ -1,6 +1,5 @@
 #include "masterdata/CategoryLevels.h"
 
-#include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "masterdata/CategoryPicks.h"
 
@@ -11,7 +10,7 @@ namespace qwn {
 void CategoryLevels::open()
 {
     m_level1.close();
-    m_level1.setCommandText(QStringLiteral("Select * from DrugType order by CodeID"));
+    m_level1.setCommandText("Select * from DrugType order by CodeID");
     m_level1.open();
     followLevel1();
 }
@@ -22,9 +21,8 @@ void CategoryLevels::followLevel1()
     m_level3.close();
     if (!hasRows(m_level1))
         return;
-    m_level2.setCommandText(QStringLiteral("select * from DrugType1 where parent_CodeID='")
-                            + quoteSqlText(m_level1.fieldByName(QStringLiteral("CodeID")).asString())
-                            + QStringLiteral("' order by CodeID"));
+    m_level2.setCommandText(Sql("select * from DrugType1 where parent_CodeID=") + Sql::text(m_level1.fieldByName(QStringLiteral("CodeID")).asString())
+                            + " order by CodeID");
     m_level2.open();
     followLevel2();
 }
@@ -34,11 +32,8 @@ void CategoryLevels::followLevel2()
     m_level3.close();
     if (!hasRows(m_level1) || !hasRows(m_level2))
         return;
-    m_level3.setCommandText(QStringLiteral("select * from DrugType2 where son_CodeID='")
-                            + quoteSqlText(m_level2.fieldByName(QStringLiteral("CodeID")).asString())
-                            + QStringLiteral("' and parent_CodeID='")
-                            + quoteSqlText(m_level1.fieldByName(QStringLiteral("CodeID")).asString())
-                            + QStringLiteral("' order by CodeID"));
+    m_level3.setCommandText(Sql("select * from DrugType2 where son_CodeID=") + Sql::text(m_level2.fieldByName(QStringLiteral("CodeID")).asString())
+                            + " and parent_CodeID=" + Sql::text(m_level1.fieldByName(QStringLiteral("CodeID")).asString()) + " order by CodeID");
     m_level3.open();
 }
 

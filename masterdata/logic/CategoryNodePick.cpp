@@ -1,6 +1,5 @@
 #include "masterdata/CategoryNodePick.h"
 
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "masterdata/CategoryPicks.h"
@@ -13,7 +12,7 @@ CategoryNode pickCategoryNode(SocketConnection &connection, const LoginState &lo
     ResultSet rows;
     try {
         rows = connection.query(QStringLiteral("CommandQry"),
-                                QStringLiteral("select * from wpflset where id=") + sqlTextLiteral(id));
+                                Sql("select * from wpflset where id=") + Sql::text(id));
     } catch (const DataError &) {
         clearPickedClass();
         throw;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QList>
 #include <QString>
 
@@ -28,7 +30,7 @@ struct CategoryTreeNode
 class CategoryTree
 {
 public:
-    static QString statement() { return QStringLiteral("select * from wpflset order by id"); }
+    static Sql statement() { return "select * from wpflset order by id"; }
 
     // The nodes of the statement's rows in their order: a row whose trimmed pid is "00000" is a
     // top node, any other row the last child of the first node keyed by its trimmed pid. A row

@@ -1,6 +1,5 @@
 #include "masterdata/CategoryTreeEditor.h"
 
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "masterdata/CategoryTree.h"
@@ -16,21 +15,15 @@ const QString kAnySegment = QStringLiteral("_____");
 constexpr int kSegment = 5;
 constexpr int kGreatestSerial = 99999;
 
-// A typed or read text as it goes between single quotes.
-QString q(const QString &text)
-{
-    return quoteSqlText(text.trimmed());
-}
-
 QString trimmedText(const ResultSet &rows, int row, const char *column)
 {
     return rows.value(row, QString::fromLatin1(column)).toString().trimmed();
 }
 
-QString insertStatement(const QString &id, const QString &pid, const QString &name, int level)
+Sql insertStatement(const QString &id, const QString &pid, const QString &name, int level)
 {
-    return QStringLiteral("insert into wpflset (id,pid,name,Leve) values ('") + q(id) + QStringLiteral("','") + q(pid)
-           + QStringLiteral("','") + q(name) + QStringLiteral("',") + QString::number(level) + QLatin1Char(')');
+    return Sql("insert into wpflset (id,pid,name,Leve) values (") + Sql::trimmedText(id) + "," + Sql::trimmedText(pid) + ","
+           + Sql::trimmedText(name) + "," + Sql::integer(level) + ")";
 }
 
 // The id with its first oldPrefix.size() characters replaced, when it begins with oldPrefix.
@@ -71,7 +64,7 @@ CategoryTreeEditor::Addition CategoryTreeEditor::addBelowSelected(const Selectio
 std::optional<CategoryTreeEditor::Node> CategoryTreeEditor::readNode(const QString &id)
 {
     try {
-        const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from wpflset where id='") + q(id) + QLatin1Char('\''));
+        const ResultSet rows = m_connection.query(kQuery, Sql("select * from wpflset where id=") + Sql::trimmedText(id));
         if (rows.rowCount() == 0)
             return std::nullopt;
         return Node{trimmedText(rows, 0, "pid"), trimmedText(rows, 0, "id"), trimmedText(rows, 0, "name"),
@@ -84,7 +77,7 @@ std::optional<CategoryTreeEditor::Node> CategoryTreeEditor::readNode(const QStri
 
 bool CategoryTreeEditor::isEmpty()
 {
-    return m_connection.query(kQuery, QStringLiteral("Select * from wpflset")).rowCount() == 0;
+    return m_connection.query(kQuery, "Select * from wpflset").rowCount() == 0;
 }
 
 int CategoryTreeEditor::level(const QString &levelText)
@@ -105,7 +98,7 @@ QString CategoryTreeEditor::nextSerial(const QString &greatestSerial)
     return QString::number(serial + 1).rightJustified(kSegment, QLatin1Char('0'));
 }
 
-QString CategoryTreeEditor::greatestId(const QString &statement)
+QString CategoryTreeEditor::greatestId(const Sql &statement)
 {
     const ResultSet rows = m_connection.query(kQuery, statement);
     return rows.rowCount() == 0 ? QString() : trimmedText(rows, 0, "id");
@@ -118,9 +111,9 @@ void CategoryTreeEditor::addFirstNode(const QString &name)
 
 QString CategoryTreeEditor::addBeside(const QString &parentId, int level, const QString &name)
 {
-    const QString pattern = level == 0 ? kAnySegment : q(parentId) + kAnySegment;
-    const QString greatest = greatestId(QStringLiteral("select * from wpflset where pid='") + q(parentId)
-                                        + QStringLiteral("' and id like '") + pattern + QStringLiteral("' order by id DESC"));
+    const QString pattern = level == 0 ? kAnySegment : parentId.trimmed() + kAnySegment;
+    const QString greatest = greatestId(Sql("select * from wpflset where pid=") + Sql::trimmedText(parentId) + " and id like "
+                                        + Sql::likePattern(pattern) + " order by id DESC");
     if (greatest.isEmpty())
         throw DataError(QStringLiteral("找不到同级分类"));
     const QString serial = nextSerial(level == 0 ? greatest : greatest.mid(kSegment * level, kSegment));
@@ -134,8 +127,8 @@ QString CategoryTreeEditor::addChild(const QString &id, int level, const QString
     // Without a selected node the child would have no parent and take a top node's id.
     if (id.trimmed().isEmpty() || level >= kDeepestLevel)
         throw DataError(QStringLiteral("未选择可再细分的分类"));
-    const QString greatest = greatestId(QStringLiteral("select * from wpflset where id like '") + q(id) + kAnySegment
-                                        + QStringLiteral("' order by id DESC"));
+    const QString greatest = greatestId(Sql("select * from wpflset where id like ") + Sql::likePattern(id.trimmed() + kAnySegment)
+                                        + " order by id DESC");
     const QString serial = greatest.isEmpty() ? QStringLiteral("00001")
                                               : nextSerial(greatest.mid(kSegment * (level + 1), kSegment));
     const QString childId = id.trimmed() + serial;
@@ -148,34 +141,34 @@ CategoryTreeEditor::Renumbering CategoryTreeEditor::checkNumber(const QString &o
 {
     if (TreeIdToAutoCode(newId, m_login).isEmpty())
         return Renumbering::NoAutoCode;
-    if (greatestId(QStringLiteral("select id from wpflset  where id='") + q(oldId) + QLatin1Char('\'')).isEmpty())
+    if (greatestId(Sql("select id from wpflset  where id=") + Sql::trimmedText(oldId)).isEmpty())
         return Renumbering::NodeMissing;
     if (parentId != CategoryTree::kTopParent && !newId.startsWith(parentId))
         return Renumbering::OutsideParent;
     if (newId.size() != oldId.size())
         return Renumbering::WrongLength;
-    if (newId != oldId && !greatestId(QStringLiteral("select id from wpflset  where id='") + q(newId) + QLatin1Char('\'')).isEmpty())
+    if (newId != oldId && !greatestId(Sql("select id from wpflset  where id=") + Sql::trimmedText(newId)).isEmpty())
         return Renumbering::Exists;
     return Renumbering::Changed;
 }
 
-QStringList CategoryTreeEditor::renumberingStatements(const QString &oldId, const QString &newId, const QString &name)
+QList<Sql> CategoryTreeEditor::renumberingStatements(const QString &oldId, const QString &newId, const QString &name)
 {
-    QString own = QStringLiteral("update wpflset set name='") + q(name) + QLatin1Char('\'');
+    Sql own = Sql("update wpflset set name=") + Sql::trimmedText(name);
     if (newId != oldId)
-        own += QStringLiteral(",id='") + q(newId) + QLatin1Char('\'');
-    QStringList statements{own + QStringLiteral(" where id='") + q(oldId) + QLatin1Char('\'')};
+        own += Sql(",id=") + Sql::trimmedText(newId);
+    QList<Sql> statements{own + " where id=" + Sql::trimmedText(oldId)};
     if (newId == oldId)
         return statements;
     // Everything below moves with the node, so it stays under it in the tree.
-    const ResultSet below = m_connection.query(kQuery, QStringLiteral("select id,pid from wpflset where id like '") + q(oldId)
-                                                           + QStringLiteral("_%'"));
+    const ResultSet below = m_connection.query(kQuery, Sql("select id,pid from wpflset where id like ")
+                                                           + Sql::likePattern(oldId.trimmed() + QStringLiteral("_%")));
     for (int row = 0; row < below.rowCount(); ++row) {
         const QString id = trimmedText(below, row, "id");
         const QString pid = trimmedText(below, row, "pid");
-        statements << QStringLiteral("update wpflset set id='") + q(withPrefix(id, oldId, newId)) + QStringLiteral("',pid='")
-                          + q(withPrefix(pid, oldId, newId)) + QStringLiteral("' where id='") + q(id) + QStringLiteral("' and pid='")
-                          + q(pid) + QLatin1Char('\'');
+        statements << Sql("update wpflset set id=") + Sql::trimmedText(withPrefix(id, oldId, newId)) + ",pid="
+                          + Sql::trimmedText(withPrefix(pid, oldId, newId)) + " where id=" + Sql::trimmedText(id) + " and pid="
+                          + Sql::trimmedText(pid);
     }
     return statements;
 }
@@ -196,10 +189,10 @@ bool CategoryTreeEditor::removeLeaf(const QString &id)
 {
     if (id.trimmed().isEmpty())
         throw DataError(QStringLiteral("未选择分类"));
-    const QString matching = QStringLiteral(" where id like '") + q(id) + QStringLiteral("%'");
-    if (m_connection.query(kQuery, QStringLiteral("select * from wpflset") + matching).rowCount() >= 2)
+    const Sql matching = Sql(" where id like ") + Sql::likeStart(id.trimmed());
+    if (m_connection.query(kQuery, Sql("select * from wpflset") + matching).rowCount() >= 2)
         return false;
-    m_connection.execute(kCommand, QStringLiteral("delete wpflset") + matching);
+    m_connection.execute(kCommand, Sql("delete wpflset") + matching);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QString>
 
 #include <optional>
@@ -89,8 +91,8 @@ public:
 
 private:
     Renumbering checkNumber(const QString &oldId, const QString &newId, const QString &parentId);
-    QString greatestId(const QString &statement);
-    QStringList renumberingStatements(const QString &oldId, const QString &newId, const QString &name);
+    QString greatestId(const Sql &statement);
+    QList<Sql> renumberingStatements(const QString &oldId, const QString &newId, const QString &name);
 
     SocketConnection &m_connection;
     const LoginState &m_login;

@@ -8,9 +8,11 @@ namespace {
 
 const QString kProvider = QStringLiteral("CommandQry");
 
-// The most recently stocked batch of the drug being updated.
-const QString kLatestBatch = QStringLiteral("(select top 1 %1 from viewStock where viewStock.Drug_ID=DrugInfo.Drug_ID "
-                                            "order by viewStock.InStockTime DESC)");
+// A column of the most recently stocked batch of the drug being updated.
+Sql latestBatch(const Sql &column)
+{
+    return Sql("(select top 1 ") + column + " from viewStock where viewStock.Drug_ID=DrugInfo.Drug_ID order by viewStock.InStockTime DESC)";
+}
 
 } // namespace
 
@@ -39,28 +41,26 @@ void DatabaseMaintenance::initialise()
 void DatabaseMaintenance::repairData()
 {
     m_connection.executeInTransaction(
-        kProvider, {QStringLiteral("update Customer set CountPoint=1000000 where CountPoint>1000000"),
-                    QStringLiteral("update stock set Cabinet_ID=B.Cabinet_ID from Cabinet as B where stock.CabinetName=B.Name"),
-                    QStringLiteral("delete stock where Drug_id is Null"), QStringLiteral("delete savestock where Drug_id is Null")});
+        kProvider, {Sql("update Customer set CountPoint=1000000 where CountPoint>1000000"),
+                    Sql("update stock set Cabinet_ID=B.Cabinet_ID from Cabinet as B where stock.CabinetName=B.Name"),
+                    Sql("delete stock where Drug_id is Null"), Sql("delete savestock where Drug_id is Null")});
 }
 
 int DatabaseMaintenance::repairDrugPrices(const std::function<bool(int done, int total)> &keepGoing, int groupSize)
 {
-    const ResultSet drugs = m_connection.query(kProvider, QStringLiteral("select drug_id from druginfo"));
+    const ResultSet drugs = m_connection.query(kProvider, "select drug_id from druginfo");
     const int total = drugs.rowCount();
     int done = 0;
     while (done < total) {
         if (keepGoing && !keepGoing(done, total))
             break;
         const int end = std::min(total, done + groupSize);
-        QStringList keys;
+        QList<Sql> keys;
         for (int row = done; row < end; ++row)
-            keys << QString::number(drugs.value(row, 0).toLongLong());
-        m_connection.execute(kProvider, QStringLiteral("update DrugInfo set lastjj=") + kLatestBatch.arg(QStringLiteral("hshj"))
-                                            + QStringLiteral(",supplyer_id=") + kLatestBatch.arg(QStringLiteral("Supplyer_ID"))
-                                            + QStringLiteral(" where Drug_ID in (") + keys.join(QLatin1Char(','))
-                                            + QStringLiteral(") and exists (select * from viewStock where "
-                                                             "viewStock.Drug_ID=DrugInfo.Drug_ID)"));
+            keys << Sql::key(drugs.value(row, 0).toLongLong());
+        m_connection.execute(kProvider, Sql("update DrugInfo set lastjj=") + latestBatch("hshj") + ",supplyer_id=" + latestBatch("Supplyer_ID")
+                                            + " where Drug_ID in (" + Sql::join(keys, ",")
+                                            + ") and exists (select * from viewStock where viewStock.Drug_ID=DrugInfo.Drug_ID)");
         done = end;
     }
     if (keepGoing && done == total)

@@ -1,7 +1,6 @@
 #include "masterdata/DictionaryMaintenance.h"
 
 #include "common/GbText.h"
-#include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
@@ -34,11 +33,10 @@ void rewriteCurrentRow(ClientDataSet &list, SocketConnection &connection, const 
     const BatchName batch = BatchName::of(list.fieldByName(QStringLiteral("DrugKind")).asString(),
                                           list.fieldByName(QStringLiteral("DrugName")).asString());
     if (batch.split)
-        connection.execute(kProvider, QStringLiteral("update druginfo set drugName=%1,DrugSpec=%2 Where Drug_ID=%3")
-                                          .arg(sqlTextLiteral(batch.name), sqlTextLiteral(batch.packing))
-                                          .arg(key));
+        connection.execute(kProvider, Sql("update druginfo set drugName=") + Sql::text(batch.name) + ",DrugSpec=" + Sql::text(batch.packing)
+                                          + " Where Drug_ID=" + Sql::key(key));
     const QString code = leftGbBytes(codes.codeOf(batch.name), 20).trimmed();
-    connection.execute(kProvider, QStringLiteral("Update DrugInfo Set PY_Code=%1 Where Drug_ID=%2").arg(sqlTextLiteral(code)).arg(key));
+    connection.execute(kProvider, Sql("Update DrugInfo Set PY_Code=") + Sql::text(code) + " Where Drug_ID=" + Sql::key(key));
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "masterdata/DrugDictionary.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
@@ -9,127 +7,116 @@
 
 namespace qwn {
 
-QString gDrugListFilter;
-
 namespace {
 
-// The beginning of a search statement in the radio group's three forms.
-QString searchHead(DrugApproval approval, const QString &allHead)
+// The beginning of a search statement in the radio group's three forms: select then names the
+// columns the signed and unsigned forms take.
+Sql searchHead(DrugApproval approval, const Sql &allHead, const Sql &select = "Select *")
 {
     switch (approval) {
     case DrugApproval::Signed:
-        return QStringLiteral("Select * from Druginfo Where IsChecked='1' and ");
+        return select + " from Druginfo Where IsChecked='1' and ";
     case DrugApproval::Unsigned:
-        return QStringLiteral("Select * from Druginfo Where IsChecked='0' and ");
+        return select + " from Druginfo Where IsChecked='0' and ";
     case DrugApproval::All:
         break;
     }
     return allHead;
 }
 
-// Adds one condition: "where" + first when the clause is still empty, else "and" + next.
-void addCondition(QString &filter, const QString &first, const QString &next)
+// Adds one condition: "where" when the clause is still empty, else "and".
+void addCondition(Sql &filter, const Sql &condition)
 {
-    filter += filter.isEmpty() ? QStringLiteral(" where ") + first : QStringLiteral(" and ") + next;
+    filter += (filter.isEmpty() ? Sql(" where ") : Sql(" and ")) + condition;
 }
 
 } // namespace
 
-QString DrugListConditions::filter() const
+Sql DrugListConditions::filter() const
 {
-    QString clause;
+    Sql clause;
     if (byEntryDate)
-        clause = QStringLiteral(" Where lrrq>='") + dayText(from) + QStringLiteral("' and lrrq<='") + dayText(to) + QLatin1Char('\'');
+        clause = Sql(" Where lrrq>=") + Sql::day(from) + " and lrrq<=" + Sql::day(to);
     if (insured == Insured::Yes)
-        addCondition(clause, QStringLiteral("ybflag=1"), QStringLiteral("ybflag=1"));
+        addCondition(clause, "ybflag=1");
     else if (insured == Insured::No)
-        addCondition(clause, QStringLiteral("(ybflag=0 or ybflag is null)"), QStringLiteral("(ybflag=0 or ybflag is null)"));
+        addCondition(clause, "(ybflag=0 or ybflag is null)");
     if (const QString text = name.trimmed(); !text.isEmpty())
-        addCondition(clause, QStringLiteral("DrugName like ") + likeContainsLiteral(text),
-                     QStringLiteral("DrugName like ") + likeContainsLiteral(text));
-    if (const QString text = quoteSqlText(kind.trimmed()); !text.isEmpty())
-        addCondition(clause, QStringLiteral("DrugKind='") + text + QLatin1Char('\''),
-                     QStringLiteral("DrugKind='") + text + QLatin1Char('\''));
-    if (usage != Usage::All) {
-        const QString term = usage == Usage::Disabled ? QStringLiteral("DisUse=1") : QStringLiteral("DisUse=0");
-        addCondition(clause, term, term);
-    }
+        addCondition(clause, Sql("DrugName like ") + Sql::likeContains(text));
+    if (const QString text = kind.trimmed(); !text.isEmpty())
+        addCondition(clause, Sql("DrugKind=") + Sql::text(text));
+    if (usage != Usage::All)
+        addCondition(clause, usage == Usage::Disabled ? Sql("DisUse=1") : Sql("DisUse=0"));
     if (const QString text = passNo.trimmed(); !text.isEmpty())
-        addCondition(clause, QStringLiteral("PassNo like") + likeStartLiteral(text),
-                     QStringLiteral("PassNo like") + likeStartLiteral(text));
-    if (const QString text = quoteSqlText(zone.trimmed()); !text.isEmpty())
-        addCondition(clause, QStringLiteral("QuYu='") + text + QLatin1Char('\''), QStringLiteral("QuYu='") + text + QLatin1Char('\''));
-    if (special != SpecialPrice::Any) {
-        const QString term = special == SpecialPrice::Yes ? QStringLiteral("isTj=1") : QStringLiteral("isTj=0");
-        addCondition(clause, term, term);
-    }
+        addCondition(clause, Sql("PassNo like") + Sql::likeStart(text));
+    if (const QString text = zone.trimmed(); !text.isEmpty())
+        addCondition(clause, Sql("QuYu=") + Sql::text(text));
+    if (special != SpecialPrice::Any)
+        addCondition(clause, special == SpecialPrice::Yes ? Sql("isTj=1") : Sql("isTj=0"));
     return clause;
 }
 
-QString DrugDictionary::approvalStatement(DrugApproval approval)
+Sql DrugDictionary::approvalStatement(DrugApproval approval)
 {
     switch (approval) {
     case DrugApproval::Signed:
-        return QStringLiteral("Select Top 100 * from Druginfo Where IsChecked='1'");
+        return "Select Top 100 * from Druginfo Where IsChecked='1'";
     case DrugApproval::Unsigned:
-        return QStringLiteral("Select Top 100 * from Druginfo Where IsChecked='0'");
+        return "Select Top 100 * from Druginfo Where IsChecked='0'";
     case DrugApproval::All:
         break;
     }
-    return QStringLiteral("Select Top 100 * from Druginfo");
+    return "Select Top 100 * from Druginfo";
 }
 
-QString DrugDictionary::allStatement()
+Sql DrugDictionary::everyDrugStatement()
 {
-    return QStringLiteral("Select * from Druginfo ");
+    return "Select * from Druginfo ";
 }
 
-QString DrugDictionary::numberStatement(DrugApproval approval, const QString &text)
+Sql DrugDictionary::numberStatement(DrugApproval approval, const QString &text)
 {
-    return searchHead(approval, QStringLiteral("Select * from Druginfo Where  ")) + QStringLiteral("DrugNo like ")
-           + likeStartLiteral(text.trimmed()) + QStringLiteral("Order by DrugNo");
+    return searchHead(approval, "Select * from Druginfo Where  ") + "DrugNo like " + Sql::likeStart(text.trimmed()) + "Order by DrugNo";
 }
 
-QString DrugDictionary::barCodeStatement(DrugApproval approval, const QString &text)
+Sql DrugDictionary::barCodeStatement(DrugApproval approval, const QString &text)
 {
-    QString head = searchHead(approval, QStringLiteral("Select * from Druginfo Where  "));
-    head.replace(QStringLiteral("Select *"), QStringLiteral("Select Top 200 *"));
-    return head + QStringLiteral("Item_Code='") + quoteSqlText(text.trimmed()) + QStringLiteral("'Order by DrugName");
+    return searchHead(approval, "Select Top 200 * from Druginfo Where  ", "Select Top 200 *") + "Item_Code=" + Sql::trimmedText(text)
+           + "Order by DrugName";
 }
 
-QString DrugDictionary::nameStatement(DrugApproval approval, const QString &text)
+Sql DrugDictionary::nameStatement(DrugApproval approval, const QString &text)
 {
-    return searchHead(approval, QStringLiteral("Select * from DrugInfo Where  ")) + QStringLiteral("DrugName like ")
-           + likeStartLiteral(text.trimmed()) + QStringLiteral("Order by DrugName");
+    return searchHead(approval, "Select * from DrugInfo Where  ") + "DrugName like " + Sql::likeStart(text.trimmed()) + "Order by DrugName";
 }
 
-QString DrugDictionary::pinyinStatement(DrugApproval approval, const QString &likePrefix, const QString &text)
+Sql DrugDictionary::pinyinStatement(DrugApproval approval, const QString &likePrefix, const QString &text)
 {
-    return searchHead(approval, QStringLiteral("Select * from Druginfo Where  ")) + QStringLiteral("Upper(PY_Code) like ")
-           + likeStartLiteral(text.trimmed().toUpper(), likePrefix.trimmed());
+    return searchHead(approval, "Select * from Druginfo Where  ") + "Upper(PY_Code) like "
+           + Sql::likeStart(text.trimmed().toUpper(), likePrefix.trimmed());
 }
 
-QString DrugDictionary::conditionsStatement(DrugApproval approval, const QString &filter)
+Sql DrugDictionary::conditionsStatement(DrugApproval approval, const Sql &filter)
 {
-    QString sql = QStringLiteral("Select * from Druginfo ") + filter;
+    Sql sql = Sql("Select * from Druginfo ") + filter;
     if (approval == DrugApproval::Signed)
-        sql += QStringLiteral(" and IsChecked='1'");
+        sql += " and IsChecked='1'";
     else if (approval == DrugApproval::Unsigned)
-        sql += QStringLiteral(" and IsChecked='0'");
+        sql += " and IsChecked='0'";
     return sql;
 }
 
-QString DrugDictionary::categoryStatement(const QString &typeCode)
+Sql DrugDictionary::categoryStatement(const QString &typeCode)
 {
-    return QStringLiteral("select * from DrugInfo where typeID like ") + likeStartLiteral(typeCode);
+    return Sql("select * from DrugInfo where typeID like ") + Sql::likeStart(typeCode);
 }
 
-QString DrugDictionary::nodeStatement(const QString &autoCode)
+Sql DrugDictionary::nodeStatement(const QString &autoCode)
 {
-    return QStringLiteral("select * from druginfo where DrugNo like ") + likeStartLiteral(autoCode);
+    return Sql("select * from druginfo where DrugNo like ") + Sql::likeStart(autoCode);
 }
 
-void DrugDictionary::load(const QString &sql, const std::function<void()> &firstRowsShown)
+void DrugDictionary::load(const Sql &sql, const std::function<void()> &firstRowsShown)
 {
     m_list.close();
     m_list.setCommandText(sql);
@@ -165,7 +152,7 @@ bool DrugDictionary::searchPinyin(DrugApproval approval, const QString &likePref
     return true;
 }
 
-bool DrugDictionary::applyConditions(DrugApproval approval, const QString &filter)
+bool DrugDictionary::applyConditions(DrugApproval approval, const Sql &filter)
 {
     if (filter.isEmpty())
         return false;
@@ -176,7 +163,7 @@ bool DrugDictionary::applyConditions(DrugApproval approval, const QString &filte
 QString DrugDictionary::loadNode(const LoginState &login, const QString &nodeKey)
 {
     const ResultSet rows = m_connection.query(QStringLiteral("CommandQuery"),
-                                              QStringLiteral("select * from wpflset where id=") + sqlTextLiteral(nodeKey));
+                                              Sql("select * from wpflset where id=") + Sql::text(nodeKey));
     if (rows.rowCount() == 0)
         return QString();
     const QString code = TreeIdToAutoCode(rows.value(0, QStringLiteral("id")).toString().trimmed(), login);
@@ -202,18 +189,18 @@ DrugDictionary::Removal DrugDictionary::removeCurrent()
     const qint64 key = m_list.fieldByName(QStringLiteral("Drug_ID")).asString().trimmed().toLongLong(&ok);
     if (!ok)
         throw DataError(QStringLiteral("此药品没有编号，不能被删除！"));
-    const QString id = QString::number(key);
+    const Sql id = Sql::key(key);
     const QString provider = QStringLiteral("CommandQuery");
-    const std::pair<Removal, QString> guards[] = {
-        {Removal::StockedIn, QStringLiteral("Select * from Druginfo Where Drug_id in (Select Drug_id from Stockinfo ) and drug_id=")},
-        {Removal::InStock, QStringLiteral("Select * from Druginfo Where Drug_id in (Select Drug_id from stock ) and drug_id=")},
-        {Removal::SplitPack, QStringLiteral("Select * from Druginfo Where Drug_id in (Select Drug_id from DrugPart ) and drug_id=")},
+    const std::pair<Removal, Sql> guards[] = {
+        {Removal::StockedIn, "Select * from Druginfo Where Drug_id in (Select Drug_id from Stockinfo ) and drug_id="},
+        {Removal::InStock, "Select * from Druginfo Where Drug_id in (Select Drug_id from stock ) and drug_id="},
+        {Removal::SplitPack, "Select * from Druginfo Where Drug_id in (Select Drug_id from DrugPart ) and drug_id="},
     };
     for (const auto &[refusal, sql] : guards) {
         if (m_connection.query(provider, sql + id).rowCount() > 0)
             return refusal;
     }
-    m_connection.execute(provider, QStringLiteral("Delete from DrugInfo Where Drug_ID=") + id);
+    m_connection.execute(provider, Sql("Delete from DrugInfo Where Drug_ID=") + id);
     reopen();
     return Removal::Removed;
 }

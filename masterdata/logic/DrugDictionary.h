@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QString>
 
@@ -10,10 +12,6 @@ namespace qwn {
 class ClientDataSet;
 class SocketConnection;
 struct LoginState;
-
-// The clause the drug-list conditions dialog built (empty: no condition); only that dialog sets
-// it, and the dictionary reads it right after the dialog has closed.
-extern QString gDrugListFilter;
 
 // Which drugs the dictionary's radio group lets through: 选择全部, 签字药品, 未签字药品.
 enum class DrugApproval { All = 0, Signed = 1, Unsigned = 2 };
@@ -38,7 +36,7 @@ struct DrugListConditions
 
     // " Where ..." with the conditions in their order, each text trimmed and quoted; empty
     // without any condition.
-    QString filter() const;
+    Sql filter() const;
 };
 
 // What the drug dictionary's first tab lists and how a drug leaves it, without its widgets. Every
@@ -49,25 +47,27 @@ class DrugDictionary
 public:
     DrugDictionary(ClientDataSet &list, SocketConnection &connection) : m_list(list), m_connection(connection) {}
 
-    static QString approvalStatement(DrugApproval approval); // the radio group's Top 100
-    static QString allStatement();                          // 所有药品
-    static QString numberStatement(DrugApproval approval, const QString &text);
-    static QString barCodeStatement(DrugApproval approval, const QString &text);
-    static QString nameStatement(DrugApproval approval, const QString &text);
-    static QString pinyinStatement(DrugApproval approval, const QString &likePrefix, const QString &text);
-    static QString conditionsStatement(DrugApproval approval, const QString &filter);
-    static QString categoryStatement(const QString &typeCode);
-    static QString nodeStatement(const QString &autoCode);
+    static Sql approvalStatement(DrugApproval approval); // the radio group's Top 100
+    static Sql everyDrugStatement();                    // 所有药品
+    // The same as text, for the benchmarks that time it beside raw SQLite.
+    static QString allStatement() { return everyDrugStatement().text(); }
+    static Sql numberStatement(DrugApproval approval, const QString &text);
+    static Sql barCodeStatement(DrugApproval approval, const QString &text);
+    static Sql nameStatement(DrugApproval approval, const QString &text);
+    static Sql pinyinStatement(DrugApproval approval, const QString &likePrefix, const QString &text);
+    static Sql conditionsStatement(DrugApproval approval, const Sql &filter);
+    static Sql categoryStatement(const QString &typeCode);
+    static Sql nodeStatement(const QString &autoCode);
 
     // Opens the list; given firstRowsShown, a long list shows its first screen first
     // (ClientDataSet::openFirstRowsFirst).
-    void load(const QString &sql, const std::function<void()> &firstRowsShown = {});
+    void load(const Sql &sql, const std::function<void()> &firstRowsShown = {});
     // The number box: the drug-number prefix, and the exact bar code when that finds nothing.
     // False, touching nothing, for an empty (trimmed) text; so are the others.
     bool searchNumber(DrugApproval approval, const QString &typed);
     bool searchName(DrugApproval approval, const QString &typed);
     bool searchPinyin(DrugApproval approval, const QString &likePrefix, const QString &typed);
-    bool applyConditions(DrugApproval approval, const QString &filter);
+    bool applyConditions(DrugApproval approval, const Sql &filter);
     // The drugs of a numbering-tree node: returns its auto code (shown under the tree) and lists
     // the drugs numbered under it when there is one.
     QString loadNode(const LoginState &login, const QString &nodeKey);

@@ -1,7 +1,5 @@
 #include "masterdata/DrugNumbering.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 
 #include <QSet>
@@ -57,8 +55,7 @@ QString nextDrugNumber(SocketConnection &connection, const QString &autoCode, co
     const QString node = nodeId.trimmed();
     // Every number beginning with the code: the node's own serials, and the numbers given elsewhere
     // (typed by hand) that the proposal must step over.
-    const ResultSet rows = connection.query(QStringLiteral("CommandQuery"), QStringLiteral("select DrugNo, id from DrugInfo where DrugNo like ")
-                                                                                + likeStartLiteral(code));
+    const ResultSet rows = connection.query(QStringLiteral("CommandQuery"), Sql("select DrugNo, id from DrugInfo where DrugNo like ") + Sql::likeStart(code));
     QSet<QString> given;
     QString greatest;
     for (int row = 0; row < rows.rowCount(); ++row) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QString>
 
 #include <optional>
@@ -30,8 +32,8 @@ public:
     explicit DrugPartUnits(SocketConnection &connection) : m_connection(connection) {}
 
     // At most 200 approved drugs matching the typed text; an empty text gives no statement.
-    static QString searchStatement(Search search, const QString &typed);
-    static QString unitsStatement();
+    static Sql searchStatement(Search search, const QString &typed);
+    static Sql unitsStatement();
 
     // A new unit of the drug; the amount must be a number above zero.
     DrugPartRefusal add(std::optional<qint64> drugId, const DrugPartUnit &unit);
@@ -49,6 +51,6 @@ private:
 // The dictionary purge: deletes, in one statement, every drug that nothing else in the account set
 // names: no stock-in line or batch, no split-pack unit, no sale line and no approval record (which
 // copies the drug's name, packing and manufacturer rather than its key).
-QString dictionaryPurgeStatement();
+Sql dictionaryPurgeStatement();
 
 } // namespace qwn

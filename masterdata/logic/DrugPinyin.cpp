@@ -2,7 +2,6 @@
 
 #include "common/GbText.h"
 #include "common/Pinyin.h"
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 
 #include <QHash>
@@ -48,16 +47,18 @@ QHash<QString, QString> firstCodes(const ResultSet &rows)
 
 QHash<QString, QString> lookUpCodes(SocketConnection &connection, const QList<NameCharacter> &characters)
 {
-    QStringList literals;
+    QStringList looked;
+    QList<Sql> literals;
     for (const NameCharacter &character : characters) {
-        const QString literal = sqlTextLiteral(character.text);
-        if (character.lookedUp && !literals.contains(literal))
-            literals << literal;
+        if (character.lookedUp && !looked.contains(character.text)) {
+            looked << character.text;
+            literals << Sql::text(character.text);
+        }
     }
     if (literals.isEmpty())
         return {};
-    return firstCodes(connection.query(QStringLiteral("CommandQuery"), QStringLiteral("select hanzi, zjm from hz_pym where hanzi in (")
-                                                                           + literals.join(QLatin1Char(',')) + QLatin1Char(')')));
+    return firstCodes(connection.query(QStringLiteral("CommandQuery"), Sql("select hanzi, zjm from hz_pym where hanzi in (")
+                                                                           + Sql::join(literals, ",") + ")"));
 }
 
 QString codeFrom(const QList<NameCharacter> &characters, const QHash<QString, QString> &codes)
@@ -83,7 +84,7 @@ QString DrugNameToPyCode(SocketConnection &connection, const QString &name)
 }
 
 PinyinCodeTable::PinyinCodeTable(SocketConnection &connection)
-    : m_codes(firstCodes(connection.query(QStringLiteral("CommandQuery"), QStringLiteral("select hanzi, zjm from hz_pym"))))
+    : m_codes(firstCodes(connection.query(QStringLiteral("CommandQuery"), "select hanzi, zjm from hz_pym")))
 {
 }
 

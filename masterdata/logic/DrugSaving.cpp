@@ -1,8 +1,6 @@
 #include "masterdata/DrugSaving.h"
 
 #include "common/GbText.h"
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
@@ -33,38 +31,39 @@ QString bit(const QString &flag)
 }
 
 // The value of one column as it is put into the statements.
-QString sqlValue(const DrugRecord &record, const DrugColumn &column)
+Sql sqlValue(const DrugRecord &record, const DrugColumn &column)
 {
     const QString value = record.value(QLatin1String(column.name));
     switch (column.kind) {
     case DrugValueKind::Text:
-        return sqlTextLiteral(value.trimmed());
+        return Sql::trimmedText(value);
     case DrugValueKind::Number: {
         double number = 0;
         readNumberText(value, &number); // checked before any statement is made
-        return generalNumberText(number);
+        return Sql::number(number);
     }
     case DrugValueKind::TextFlag:
-        return sqlTextLiteral(bit(value));
+        return Sql::text(bit(value));
     case DrugValueKind::Bit:
-        return bit(value);
+        return Sql::bit(value == QLatin1String("1"));
     case DrugValueKind::QuotedDigit:
         if (qstrcmp(column.name, "ybflag") == 0)
-            return sqlTextLiteral(QString::number(DrugSaving::insuranceTypeOf(value)));
-        return sqlTextLiteral(QString::number(qMax<qint64>(0, value.toLongLong())));
+            return Sql::text(QString::number(DrugSaving::insuranceTypeOf(value)));
+        return Sql::text(QString::number(qMax<qint64>(0, value.toLongLong())));
     case DrugValueKind::Integer: {
         qint64 number = 0;
         isWholeNumber(value, &number);
-        return QString::number(number);
+        return Sql::integer(number);
     }
     case DrugValueKind::Date: {
         const QDate date = QDate::fromString(value.trimmed(), QStringLiteral("yyyy-MM-dd"));
-        return sqlTextLiteral(date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+        // A day the box does not hold is written as an empty text, not as NULL.
+        return Sql::text(date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString());
     }
     case DrugValueKind::Approval:
         break;
     }
-    return QString();
+    return Sql();
 }
 
 bool hasNode(const DrugRecord &record)
@@ -115,9 +114,7 @@ DrugRefusal DrugSaving::refuse(const QString &message, const char *column, bool 
 
 bool DrugSaving::numberTaken(const QString &drugNo)
 {
-    return m_connection.query(QStringLiteral("CommandQuery"), QStringLiteral("Select DrugNO from Druginfo where DrugNO=")
-                                                                  + sqlTextLiteral(drugNo.trimmed()))
-               .rowCount()
+    return m_connection.query(QStringLiteral("CommandQuery"), Sql("Select DrugNO from Druginfo where DrugNO=") + Sql::trimmedText(drugNo)).rowCount()
            > 0;
 }
 
@@ -166,32 +163,31 @@ DrugRefusal DrugSaving::save(DrugRecord &record, DrugSaveMode mode, const Stored
     const DrugRefusal refusal = check(record, mode, stored);
     if (refusal)
         return refusal;
-    const QString sql = mode == DrugSaveMode::Add ? insertStatement(record, m_options.addIgnore) : updateStatement(record, stored);
+    const Sql sql = mode == DrugSaveMode::Add ? insertStatement(record, m_options.addIgnore) : updateStatement(record, stored);
     m_connection.execute(QStringLiteral("CommandQuery"), sql);
     return refusal;
 }
 
-QString DrugSaving::insertStatement(const DrugRecord &record, bool approved)
+Sql DrugSaving::insertStatement(const DrugRecord &record, bool approved)
 {
     const bool node = hasNode(record);
-    QStringList names, values;
+    QList<Sql> names, values;
     for (const DrugColumn &column : DrugRecord::columns()) {
-        names << QLatin1String(column.name);
         const QString name = QLatin1String(column.name);
+        names << Sql::name(name);
         if (column.kind == DrugValueKind::Approval)
-            values << (approved ? QStringLiteral("'1'") : QStringLiteral("'0'"));
+            values << (approved ? Sql("'1'") : Sql("'0'"));
         else if (!node && (name == QLatin1String("id") || name == QLatin1String("pid")))
-            values << QStringLiteral("'0'");
+            values << Sql("'0'");
         else if (!node && name == QLatin1String("Leve"))
-            values << QStringLiteral("0");
+            values << Sql("0");
         else
             values << sqlValue(record, column);
     }
-    return QStringLiteral("Insert into DrugInfo (") + names.join(QLatin1Char(',')) + QStringLiteral(") Values (")
-           + values.join(QLatin1Char(',')) + QLatin1Char(')');
+    return Sql("Insert into DrugInfo (") + Sql::join(names, ",") + ") Values (" + Sql::join(values, ",") + ")";
 }
 
-QString DrugSaving::updateStatement(const DrugRecord &record, const StoredDrug &stored)
+Sql DrugSaving::updateStatement(const DrugRecord &record, const StoredDrug &stored)
 {
     static const char *const leading[] = {
         "DrugNo",      "PY_Code",     "SecondName", "DrugName",  "DrugSpec",  "DrugUnit",  "Item_Code",  "DrugType",
@@ -203,9 +199,9 @@ QString DrugSaving::updateStatement(const DrugRecord &record, const StoredDrug &
         "sp_htjsrq",   "lrrq",        "cflb"};
     static const char *const node[] = {"id", "pid", "Leve"};
     static const char *const trailing[] = {"DisUse", "NotZk", "isTj", "yhfs", "gspys", "QuYu"};
-    QStringList assignments;
+    QList<Sql> assignments;
     const auto assign = [&](const char *name) {
-        assignments << QLatin1String(name) + QLatin1Char('=') + sqlValue(record, *DrugRecord::column(QLatin1String(name)));
+        assignments << Sql::name(QLatin1String(name)) + "=" + sqlValue(record, *DrugRecord::column(QLatin1String(name)));
     };
     for (const char *name : leading)
         assign(name);
@@ -215,24 +211,23 @@ QString DrugSaving::updateStatement(const DrugRecord &record, const StoredDrug &
     }
     for (const char *name : trailing)
         assign(name);
-    QString where;
+    Sql where;
     qint64 id = 0;
     if (isWholeNumber(stored.drugId, &id)) {
-        where = QStringLiteral(" Where Drug_ID=") + QString::number(id);
+        where = Sql(" Where Drug_ID=") + Sql::key(id);
     } else {
-        where = QStringLiteral(" Where DrugName=") + sqlTextLiteral(stored.name) + QStringLiteral(" and DrugSpec=") + sqlTextLiteral(stored.packing)
-                + QStringLiteral(" and Manufacturer=") + sqlTextLiteral(stored.manufacturer) + QStringLiteral(" and DrugNo=")
-                + sqlTextLiteral(stored.drugNo);
+        where = Sql(" Where DrugName=") + Sql::text(stored.name) + " and DrugSpec=" + Sql::text(stored.packing) + " and Manufacturer="
+                + Sql::text(stored.manufacturer) + " and DrugNo=" + Sql::text(stored.drugNo);
     }
-    return QStringLiteral("Update  DrugInfo Set ") + assignments.join(QLatin1Char(',')) + where;
+    return Sql("Update  DrugInfo Set ") + Sql::join(assignments, ",") + where;
 }
 
 void DrugSaving::refreshList(ClientDataSet &list, int openMode, DrugSaveMode mode, const StoredDrug &stored, const QString &drugName)
 {
-    const QString name = quoteSqlText(drugName.trimmed());
+    const Sql name = Sql::trimmedText(drugName);
     if (openMode == 2) {
         list.close();
-        list.setCommandText(QStringLiteral("Select * from DrugInfo where DrugName='") + name + QLatin1Char('\''));
+        list.setCommandText(Sql("Select * from DrugInfo where DrugName=") + name);
         list.open();
         return;
     }
@@ -244,7 +239,7 @@ void DrugSaving::refreshList(ClientDataSet &list, int openMode, DrugSaveMode mod
             list.locate(QStringLiteral("Drug_ID"), id);
         return;
     }
-    list.setCommandText(QStringLiteral("Select * from Druginfo Where drugname='") + name + QLatin1Char('\''));
+    list.setCommandText(Sql("Select * from Druginfo Where drugname=") + name);
     list.open();
     list.last();
 }

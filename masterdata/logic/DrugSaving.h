@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Sql.h"
 #include "masterdata/DrugInfoOptions.h"
 #include "masterdata/DrugRecord.h"
 
@@ -64,8 +65,8 @@ public:
     static QString numberRefusal(const QString &typed, const QString &notANumber = QString());
 
     // The statements of a checked record (every number box holds a number).
-    static QString insertStatement(const DrugRecord &record, bool approved);
-    static QString updateStatement(const DrugRecord &record, const StoredDrug &stored);
+    static Sql insertStatement(const DrugRecord &record, bool approved);
+    static Sql updateStatement(const DrugRecord &record, const StoredDrug &stored);
     // 医保类型's value: the position of its trimmed text in its list, 0 when not there.
     static int insuranceTypeOf(const QString &text);
 

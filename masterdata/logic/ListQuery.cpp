@@ -22,14 +22,14 @@ void ListQuery::reopenAt(const std::optional<qint64> &id)
         m_list.locate(m_keyField, *id);
 }
 
-void ListQuery::run(const QString &sql)
+void ListQuery::run(const Sql &sql)
 {
     m_list.close();
     m_list.setCommandText(sql);
     m_list.open();
 }
 
-void ListQuery::runToLast(const QString &sql)
+void ListQuery::runToLast(const Sql &sql)
 {
     run(sql);
     m_list.last();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QString>
 
 #include <optional>
@@ -22,9 +24,9 @@ public:
     void reopenAt(const std::optional<qint64> &id);
 
 protected:
-    void run(const QString &sql);
+    void run(const Sql &sql);
     // Runs the statement and stands on its last row (the one just added).
-    void runToLast(const QString &sql);
+    void runToLast(const Sql &sql);
     // The current row's key; none when the row carries no key.
     std::optional<qint64> currentKey();
 

@@ -1,7 +1,5 @@
 #include "masterdata/MemberList.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 
@@ -37,14 +35,13 @@ MemberSearch MemberList::next(MemberSearch search)
     return MemberSearch::CardNumber;
 }
 
-QString MemberList::searchStatement(MemberSearch search, const QString &likePrefix, const QString &typed)
+Sql MemberList::searchStatement(MemberSearch search, const QString &likePrefix, const QString &typed)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty())
-        return QString();
-    const auto prefixed = [&](const char *column, const QString &pattern, const char *order) -> QString {
-        return QStringLiteral("Select * from Customer Where  ") + QLatin1String(column) + QStringLiteral(" like ")
-               + likeStartLiteral(pattern) + QStringLiteral("Order by ") + QLatin1String(order);
+        return Sql();
+    const auto prefixed = [&](const Sql &column, const QString &pattern, const Sql &order) -> Sql {
+        return Sql("Select * from Customer Where  ") + column + " like " + Sql::likeStart(pattern) + "Order by " + order;
     };
     switch (search) {
     case MemberSearch::PinyinCode:
@@ -61,7 +58,7 @@ QString MemberList::searchStatement(MemberSearch search, const QString &likePref
 
 bool MemberList::search(MemberSearch search, const QString &likePrefix, const QString &typed)
 {
-    const QString sql = searchStatement(search, likePrefix, typed);
+    const Sql sql = searchStatement(search, likePrefix, typed);
     if (sql.isEmpty())
         return false;
     run(sql);
@@ -70,12 +67,12 @@ bool MemberList::search(MemberSearch search, const QString &likePrefix, const QS
 
 void MemberList::showAll()
 {
-    run(QStringLiteral("Select * from Customer"));
+    run("Select * from Customer");
 }
 
 void MemberList::showAllByKey()
 {
-    runToLast(QStringLiteral("Select * from Customer order by Customer_ID"));
+    runToLast("Select * from Customer order by Customer_ID");
 }
 
 MemberRecord MemberList::currentRecord()
@@ -99,8 +96,8 @@ StoredMember MemberList::currentStored()
 
 void MemberList::removeCurrent()
 {
-    const QString id = QString::number(m_list.fieldByName(QStringLiteral("Customer_ID")).asInteger());
-    m_connection.execute(QStringLiteral("UserQry"), QStringLiteral("Delete from Customer Where Customer_ID=") + id);
+    const Sql id = Sql::key(m_list.fieldByName(QStringLiteral("Customer_ID")).asInteger());
+    m_connection.execute(QStringLiteral("UserQry"), Sql("Delete from Customer Where Customer_ID=") + id);
     reopen();
 }
 

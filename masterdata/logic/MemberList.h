@@ -28,7 +28,7 @@ public:
     static MemberSearch next(MemberSearch search);
     // The prefix search of a type; an empty text (after trimming) gives no statement. Only the
     // pinyin code is matched in capitals and after the workstation's like prefix.
-    static QString searchStatement(MemberSearch search, const QString &likePrefix, const QString &typed);
+    static Sql searchStatement(MemberSearch search, const QString &likePrefix, const QString &typed);
 
     // Runs the search and returns true, or returns false without touching the list.
     bool search(MemberSearch search, const QString &likePrefix, const QString &typed);

@@ -1,7 +1,5 @@
 #include "masterdata/SupplierList.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 
@@ -14,23 +12,22 @@ const QDate kDateOrigin(1899, 12, 30);
 
 } // namespace
 
-QString SupplierList::searchStatement(const QString &likePrefix, const QString &typed)
+Sql SupplierList::searchStatement(const QString &likePrefix, const QString &typed)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty())
-        return QString();
-    return QStringLiteral("Select * from SupplyerInfo Where  Upper(PY_Code) like ")
-           + likeStartLiteral(text.toUpper(), likePrefix.trimmed()) + QStringLiteral("Order by Name");
+        return Sql();
+    return Sql("Select * from SupplyerInfo Where  Upper(PY_Code) like ") + Sql::likeStart(text.toUpper(), likePrefix.trimmed()) + "Order by Name";
 }
 
-QString SupplierList::allStatement()
+Sql SupplierList::allStatement()
 {
-    return QStringLiteral("Select * from SupplyerInfo ");
+    return "Select * from SupplyerInfo ";
 }
 
 bool SupplierList::search(const QString &likePrefix, const QString &typed)
 {
-    const QString sql = searchStatement(likePrefix, typed);
+    const Sql sql = searchStatement(likePrefix, typed);
     if (sql.isEmpty())
         return false;
     run(sql);
@@ -44,7 +41,7 @@ void SupplierList::showAll()
 
 void SupplierList::showAllByKey()
 {
-    runToLast(QStringLiteral("Select * from SupplyerInfo order by Supplyer_ID"));
+    runToLast("Select * from SupplyerInfo order by Supplyer_ID");
 }
 
 SupplierRecord SupplierList::currentRecord()
@@ -80,11 +77,11 @@ StoredSupplier SupplierList::currentStored()
 
 SupplierList::Removal SupplierList::removeCurrent()
 {
-    const QString id = QString::number(m_list.fieldByName(QStringLiteral("Supplyer_ID")).asInteger());
+    const Sql id = Sql::key(m_list.fieldByName(QStringLiteral("Supplyer_ID")).asInteger());
     const QString provider = QStringLiteral("UserQry");
-    if (m_connection.query(provider, QStringLiteral("select top 1 Supplyer_ID from stock Where Supplyer_ID=") + id).rowCount() > 0)
+    if (m_connection.query(provider, Sql("select top 1 Supplyer_ID from stock Where Supplyer_ID=") + id).rowCount() > 0)
         return Removal::InStock;
-    m_connection.execute(provider, QStringLiteral("Delete from SupplyerInfo Where Supplyer_ID=") + id);
+    m_connection.execute(provider, Sql("Delete from SupplyerInfo Where Supplyer_ID=") + id);
     reopen();
     return Removal::Removed;
 }

@@ -22,8 +22,8 @@ public:
     }
 
     // The pinyin search; an empty text (after trimming) gives no statement.
-    static QString searchStatement(const QString &likePrefix, const QString &typed);
-    static QString allStatement();
+    static Sql searchStatement(const QString &likePrefix, const QString &typed);
+    static Sql allStatement();
 
     // Runs the search and returns true, or returns false without touching the list for an empty text.
     bool search(const QString &likePrefix, const QString &typed);

@@ -7,12 +7,12 @@ namespace qwn {
 
 void VipTypeList::open()
 {
-    run(QStringLiteral("Select * from viptype "));
+    run("Select * from viptype ");
 }
 
 void VipTypeList::showAllByKey()
 {
-    runToLast(QStringLiteral("Select * from viptype order by aID"));
+    runToLast("Select * from viptype order by aID");
 }
 
 VipTypeRecord VipTypeList::currentRecord()
@@ -35,14 +35,13 @@ StoredVipType VipTypeList::currentStored()
 
 void VipTypeList::removeCurrent()
 {
-    const QString id = QString::number(m_list.fieldByName(QStringLiteral("aID")).asInteger());
-    m_connection.execute(QStringLiteral("UserQry"), QStringLiteral("Delete from viptype Where aID=") + id);
+    m_connection.execute(QStringLiteral("UserQry"), Sql("Delete from viptype Where aID=") + Sql::key(m_list.fieldByName(QStringLiteral("aID")).asInteger()));
     reopen();
 }
 
 QStringList VipTypeList::names(SocketConnection &connection)
 {
-    const ResultSet rows = connection.query(QStringLiteral("CommandQry"), QStringLiteral("select * from viptype"));
+    const ResultSet rows = connection.query(QStringLiteral("CommandQry"), "select * from viptype");
     const int column = rows.columnIndex(QStringLiteral("vipName"));
     QStringList result;
     for (int row = 0; row < rows.rowCount(); ++row)

@@ -155,7 +155,7 @@ bool DrugPartTab::eventFilter(QObject *watched, QEvent *event)
 
 void DrugPartTab::search(int kind, QLineEdit *box)
 {
-    const QString sql = DrugPartUnits::searchStatement(DrugPartUnits::Search(kind), box->text());
+    const Sql sql = DrugPartUnits::searchStatement(DrugPartUnits::Search(kind), box->text());
     if (sql.isEmpty())
         return;
     reportDataError(this, [&] {

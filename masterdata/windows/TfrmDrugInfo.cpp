@@ -562,12 +562,11 @@ void TfrmDrugInfo::searchPinyin()
 
 void TfrmDrugInfo::loadAll()
 {
-    loadUnderWait([this] { m_dictionary.load(DrugDictionary::allStatement(), [this] { m_grid->repaint(); }); });
+    loadUnderWait([this] { m_dictionary.load(DrugDictionary::everyDrugStatement(), [this] { m_grid->repaint(); }); });
 }
 
 void TfrmDrugInfo::SpeedButton5Click()
 {
-    gDrugListFilter.clear();
     SocketConnection &connection = *m_context.connection;
     const QStringList units = LookupLists::trimmedNames(LookupLists(connection).units());
     if (!units.isEmpty()) {
@@ -584,10 +583,10 @@ void TfrmDrugInfo::SpeedButton5Click()
     });
     if (!made)
         return;
-    dialog->exec();
-    if (gDrugListFilter.isEmpty())
+    if (dialog->exec() != QDialog::Accepted || dialog->filter().isEmpty())
         return;
-    loadUnderWait([this] { m_dictionary.applyConditions(approval(), gDrugListFilter); });
+    const Sql filter = dialog->filter();
+    loadUnderWait([&] { m_dictionary.applyConditions(approval(), filter); });
     enableRowButtons(false);
 }
 

@@ -113,7 +113,7 @@ void TfrmInfo_S::confirm()
     conditions.passNo = m_passNo->currentText();
     conditions.zone = m_zone->currentText();
     conditions.special = DrugListConditions::SpecialPrice(qMax(0, m_special->currentIndex()));
-    gDrugListFilter = conditions.filter();
+    m_filter = conditions.filter();
     accept();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -11,8 +13,8 @@ namespace qwn {
 
 class SocketConnection;
 
-// The drug list's conditions: a new dialog per use; 确定(&Ok) leaves the clause in
-// gDrugListFilter (DrugDictionary.h), 取消(&Cancel) leaves it as the opener set it.
+// The drug list's conditions: a new dialog per use; 确定(&Ok) accepts it with the clause the
+// conditions make (filter()), 取消(&Cancel) rejects it.
 class TfrmInfo_S : public QDialog
 {
     Q_OBJECT
@@ -25,6 +27,8 @@ public:
     void setZones(const QStringList &names);
 
     void confirm(); // 确定(&Ok)
+    // The clause of the conditions confirmed (empty before, or without any condition).
+    const Sql &filter() const { return m_filter; }
 
 private:
     QComboBox *m_kind;
@@ -37,6 +41,7 @@ private:
     QCheckBox *m_byDate;
     QDateEdit *m_from;
     QDateEdit *m_to;
+    Sql m_filter;
 };
 
 } // namespace qwn

@@ -21,7 +21,7 @@ namespace {
 
 const QString kProvider = QStringLiteral("UserQry");
 
-void run(SocketConnection &c, const QString &sql)
+void run(SocketConnection &c, const Sql &sql)
 {
     c.execute(kProvider, sql);
 }
@@ -385,14 +385,14 @@ void TestDrugRoutines::changeWithoutAKey()
     stored.drugNo = QStringLiteral("A02");
     stored.name = QStringLiteral("乙");
     DrugRecord record = plainRecord(QStringLiteral("乙'二"), QStringLiteral("A02"));
-    const QString sql = DrugSaving::updateStatement(record, stored);
+    const QString sql = DrugSaving::updateStatement(record, stored).text();
     QVERIFY(sql.endsWith(QStringLiteral(" Where DrugName='乙' and DrugSpec='' and Manufacturer='' and DrugNo='A02'")));
     run(c(), sql);
     QCOMPARE(column(c(), QStringLiteral("select DrugName from DrugInfo order by DrugNo")),
              (QStringList{QStringLiteral("甲"), QStringLiteral("乙'二")}));
     // A key that is no number never reaches the statement.
     stored.drugId = QStringLiteral("1 or 1=1");
-    QVERIFY(!DrugSaving::updateStatement(record, stored).contains(QStringLiteral("1=1")));
+    QVERIFY(!DrugSaving::updateStatement(record, stored).text().contains(QStringLiteral("1=1")));
 }
 
 void TestDrugRoutines::searches_data()

@@ -297,7 +297,7 @@ void TestDrugWindows::searchesFromTheBoxes()
     QTest::keyClick(number, Qt::Key_Return);
     QCOMPARE(names(window), QStringList{QStringLiteral("板蓝根颗粒")});
     QVERIFY(!rowButtonsEnabled(window));
-    QCOMPARE(window->list()->commandText(), DrugDictionary::barCodeStatement(DrugApproval::All, QStringLiteral("6903")));
+    QCOMPARE(window->list()->command(), DrugDictionary::barCodeStatement(DrugApproval::All, QStringLiteral("6903")));
 
     // F3 switches to the generic name, selecting the box; the radio group narrows the search.
     QTest::keyClick(pinyin, Qt::Key_F3);

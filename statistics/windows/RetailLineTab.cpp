@@ -85,13 +85,7 @@ void RetailLineTab::buildFilters()
     rows.add(QStringLiteral("拼音代码"), m_drugBoxes.pinyin);
     m_drugBoxes.drugName = named<QLineEdit>("EditDrugName", this);
     rows.add(QStringLiteral("通用名"), m_drugBoxes.drugName);
-    const CategoryBoxes categories = categoryBoxes("CmbDrugType", "CmbDrugType1", "CmbDrugkind");
-    m_drugBoxes.category = categories.first;
-    m_drugBoxes.category2 = categories.second;
-    m_drugBoxes.kind = categories.kind;
-    rows.add(QStringLiteral("药品种类"), categories.first);
-    rows.add(QStringLiteral("二级分类"), categories.second);
-    rows.add(QStringLiteral("药品类型"), categories.kind);
+    addCategoryBoxes(rows, m_drugBoxes, "CmbDrugType", "CmbDrugType1", "CmbDrugkind");
     m_drugBoxes.oper = combo("cmbUser1", this, {kAll});
     rows.add(QStringLiteral("操作员"), m_drugBoxes.oper);
     m_barCode = named<QLineEdit>("edtItemNo2", this);

@@ -73,13 +73,7 @@ void RetailSplitLineTab::buildFilters()
     rows.add(QStringLiteral("拼音代码"), m_drugBoxes.pinyin);
     m_drugBoxes.drugName = named<QLineEdit>("EdtPName", this);
     rows.add(QStringLiteral("拆零药品名称"), m_drugBoxes.drugName);
-    const CategoryBoxes categories = categoryBoxes("CmbPType", "CmbPType1", "CmbPKind");
-    m_drugBoxes.category = categories.first;
-    m_drugBoxes.category2 = categories.second;
-    m_drugBoxes.kind = categories.kind;
-    rows.add(QStringLiteral("药品种类"), categories.first);
-    rows.add(QStringLiteral("二级分类"), categories.second);
-    rows.add(QStringLiteral("药品类型"), categories.kind);
+    addCategoryBoxes(rows, m_drugBoxes, "CmbPType", "CmbPType1", "CmbPKind");
     QPushButton *searchButton = button("BtnPSearch", QStringLiteral("查  询"), this);
     QPushButton *printButton = button("BtnPPrint", QStringLiteral("打  印"), this);
     QPushButton *exportButton = button("Button5", QStringLiteral("导  出"), this);

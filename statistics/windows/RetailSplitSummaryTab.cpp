@@ -53,12 +53,8 @@ QList<GridColumn> RetailSplitSummaryTab::cashierColumns()
 void RetailSplitSummaryTab::buildFilters()
 {
     FieldRows rows(this, 5);
-    m_startDate = namedDateEdit("DTPPartStartTime", this);
-    m_startTime = namedTimeEdit("AllTimePStart1", this);
-    m_endDate = namedDateEdit("DtpPartEndTime", this);
-    m_endTime = namedTimeEdit("AllTimePEnd1", this);
-    rows.add(QStringLiteral("开始日期"), beside({m_startDate, m_startTime}), 1);
-    rows.add(QStringLiteral("结束日期"), beside({m_endDate, m_endTime}), 1);
+    addPeriodWithTimes(rows, "DTPPartStartTime", "AllTimePStart1", "DtpPartEndTime", "AllTimePEnd1", QStringLiteral("CheckAllTimePStart"),
+                       QStringLiteral("CheckAllTimePEnd"));
     m_drugBoxes.pinyin = named<QLineEdit>("EdtPartPY_Code", this);
     rows.add(QStringLiteral("拼音代码"), m_drugBoxes.pinyin);
     m_drugBoxes.drugNo = named<QLineEdit>("edtpDrugNo", this);
@@ -67,13 +63,7 @@ void RetailSplitSummaryTab::buildFilters()
     rows.add(QStringLiteral("拆零药品名称"), m_drugBoxes.drugName);
     m_drugBoxes.oper = combo("cmbPUser", this, {kAll});
     rows.add(QStringLiteral("操作员"), m_drugBoxes.oper);
-    const CategoryBoxes categories = categoryBoxes("CmbPartType", "CmbPartType1", "CmbPartKind");
-    m_drugBoxes.category = categories.first;
-    m_drugBoxes.category2 = categories.second;
-    m_drugBoxes.kind = categories.kind;
-    rows.add(QStringLiteral("药品种类"), categories.first);
-    rows.add(QStringLiteral("二级分类"), categories.second);
-    rows.add(QStringLiteral("药品类型"), categories.kind);
+    addCategoryBoxes(rows, m_drugBoxes, "CmbPartType", "CmbPartType1", "CmbPartKind");
     QPushButton *searchButton = button("BtnPartTotal", QStringLiteral("查  询"), this);
     QPushButton *printButton = button("BtnPartPrint", QStringLiteral("打  印"), this);
     QPushButton *exportButton = button("Button4", QStringLiteral("导  出"), this);
@@ -99,7 +89,6 @@ void RetailSplitSummaryTab::buildFilters()
     connect(exportButton, &QPushButton::clicked, this, [this] { exportGrid(false); });
     for (QLineEdit *box : {m_drugBoxes.pinyin, m_drugBoxes.drugNo})
         box->installEventFilter(this);
-    keepTimes(m_startTime, QStringLiteral("CheckAllTimePStart"), m_endTime, QStringLiteral("CheckAllTimePEnd"));
 }
 
 void RetailSplitSummaryTab::fillLists(SocketConnection &, const QStringList &operators)
@@ -110,8 +99,8 @@ void RetailSplitSummaryTab::fillLists(SocketConnection &, const QStringList &ope
 SplitPackInput RetailSplitSummaryTab::input() const
 {
     SplitPackInput input;
-    input.start = dateTime(m_startDate, m_startTime);
-    input.end = dateTime(m_endDate, m_endTime);
+    input.start = periodStart();
+    input.end = periodEnd();
     readDrugBoxes(input, context(), m_drugBoxes);
     return input;
 }

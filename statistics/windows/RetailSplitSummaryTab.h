@@ -32,8 +32,6 @@ private:
 
     SplitPackSummarySearch m_search;
     DataGrid *m_grid = nullptr;
-    QTimeEdit *m_startTime = nullptr;
-    QTimeEdit *m_endTime = nullptr;
     statform::DrugBoxes m_drugBoxes;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/report/Report.h"
 #include "platform/services/MessageService.h"
 #include "statistics/CustomerPick.h"
+#include "statistics/FieldRows.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -87,11 +88,16 @@ QString RetailStatTab::period() const
     return m_startDate->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("至") + m_endDate->date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-void RetailStatTab::keepTimes(QTimeEdit *start, const QString &startKey, QTimeEdit *end, const QString &endKey)
+void RetailStatTab::addPeriodWithTimes(FieldRows &rows, const char *startDate, const char *startTime, const char *endDate,
+                                       const char *endTime, const QString &startKey, const QString &endKey)
 {
-    m_startTime = start;
-    m_endTime = end;
-    for (const auto &[picker, key] : {std::pair(start, startKey), std::pair(end, endKey)}) {
+    m_startDate = namedDateEdit(startDate, this);
+    m_startTime = namedTimeEdit(startTime, this);
+    m_endDate = namedDateEdit(endDate, this);
+    m_endTime = namedTimeEdit(endTime, this);
+    rows.add(QStringLiteral("开始日期"), beside({m_startDate, m_startTime}), 1);
+    rows.add(QStringLiteral("结束日期"), beside({m_endDate, m_endTime}), 1);
+    for (const auto &[picker, key] : {std::pair(m_startTime, startKey), std::pair(m_endTime, endKey)}) {
         connect(picker, &QTimeEdit::timeChanged, this, [key](const QTime &time) {
             writeIniItem(QStringLiteral("System"), key, time.toString(QStringLiteral("HH:mm:ss")));
         });
@@ -117,9 +123,14 @@ void RetailStatTab::enableTimes(bool enabled)
     }
 }
 
-QDateTime RetailStatTab::dateTime(const QDateEdit *datePicker, const QTimeEdit *timePicker)
+QDateTime RetailStatTab::periodStart() const
 {
-    return QDateTime(datePicker->date(), timePicker->time());
+    return QDateTime(m_startDate->date(), m_startTime->time());
+}
+
+QDateTime RetailStatTab::periodEnd() const
+{
+    return QDateTime(m_endDate->date(), m_endTime->time());
 }
 
 DataGrid *RetailStatTab::makeGrid(const char *name)
@@ -131,15 +142,19 @@ DataGrid *RetailStatTab::makeGrid(const char *name)
 
 // A first-level category box with its second-level box and the kind box; the first level
 // refills the second.
-RetailStatTab::CategoryBoxes RetailStatTab::categoryBoxes(const char *first, const char *second, const char *kind)
+void RetailStatTab::addCategoryBoxes(FieldRows &rows, DrugBoxes &boxes, const char *first, const char *second, const char *kind)
 {
-    const CategoryBoxes boxes{combo(first, this, {kAll}), combo(second, this, {kAll}), combo(kind, this, {kAll})};
+    QComboBox *top = boxes.category = combo(first, this, {kAll});
+    QComboBox *below = boxes.category2 = combo(second, this, {kAll});
+    boxes.kind = combo(kind, this, {kAll});
     m_shared.kindBoxes << boxes.kind;
-    m_shared.categoryBoxes << qMakePair(boxes.first, boxes.second);
-    connect(boxes.first, &QComboBox::activated, this, [this, top = boxes.first, below = boxes.second] {
+    m_shared.categoryBoxes << qMakePair(top, below);
+    connect(top, &QComboBox::activated, this, [this, top, below] {
         m_shared.categories.follow(owner(), connection(), top, below, Categories::NoneListed::EmptyBox);
     });
-    return boxes;
+    rows.add(QStringLiteral("药品种类"), top);
+    rows.add(QStringLiteral("二级分类"), below);
+    rows.add(QStringLiteral("药品类型"), boxes.kind);
 }
 
 // A drug-number box with its button: the category picker's code becomes the box's text, and the

@@ -25,6 +25,7 @@ namespace qwn {
 
 class ClientDataSet;
 class DataGrid;
+class FieldRows;
 class LookUpBox;
 class SocketConnection;
 
@@ -68,13 +69,6 @@ protected:
     QWidget *owner() const { return m_shared.owner; }
     int divisor() const;
 
-    // A first-level category box with its second-level box and the kind box.
-    struct CategoryBoxes
-    {
-        QComboBox *first = nullptr;
-        QComboBox *second = nullptr;
-        QComboBox *kind = nullptr;
-    };
     // An edit with the "..." button beside it.
     struct BoxWithButton
     {
@@ -83,7 +77,9 @@ protected:
     };
 
     DataGrid *makeGrid(const char *name);
-    CategoryBoxes categoryBoxes(const char *first, const char *second, const char *kind);
+    // The first-level category box, its second-level box and the kind box, each on a row of its
+    // own with its label, held as the filter row's drug boxes; the first level refills the second.
+    void addCategoryBoxes(FieldRows &rows, statform::DrugBoxes &boxes, const char *first, const char *second, const char *kind);
     BoxWithButton drugNumberBox(const char *name, const std::function<void()> &search);
     BoxWithButton customerBox(const char *name);
     // A customer-name box under its look-up with the 全部 button, both in a holder of their own:
@@ -101,9 +97,13 @@ protected:
     // ascending and descending in turn; the database's message is shown when it refuses.
     void orderedRequery(int column, const std::function<void(const QString &field, bool descending)> &reorder);
     void setRightsButtons(QPushButton *print, QPushButton *exportButton);
-    static QDateTime dateTime(const QDateEdit *datePicker, const QTimeEdit *timePicker);
-    // The period's time pickers, whose times the workstation keeps under the given keys.
-    void keepTimes(QTimeEdit *start, const QString &startKey, QTimeEdit *end, const QString &endKey);
+    // The period's date pickers, each with its time of day beside it, on the next two places of the
+    // rows; the workstation keeps the times under the given keys.
+    void addPeriodWithTimes(FieldRows &rows, const char *startDate, const char *startTime, const char *endDate, const char *endTime,
+                            const QString &startKey, const QString &endKey);
+    // The period's first and last moment: each day at its time of day.
+    QDateTime periodStart() const;
+    QDateTime periodEnd() const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -68,25 +68,15 @@ RetailSummaryTab::RetailSummaryTab(RetailStatShared &shared, QWidget *parent)
 void RetailSummaryTab::buildFilters()
 {
     FieldRows rows(this, 5);
-    m_startDate = namedDateEdit("DTP1StartTime", this);
-    m_startTime = namedTimeEdit("AllTimeStart1", this);
-    m_endDate = namedDateEdit("Dtp1EndTime", this);
-    m_endTime = namedTimeEdit("AllTimeEnd1", this);
-    rows.add(QStringLiteral("开始日期"), beside({m_startDate, m_startTime}), 1);
-    rows.add(QStringLiteral("结束日期"), beside({m_endDate, m_endTime}), 1);
+    addPeriodWithTimes(rows, "DTP1StartTime", "AllTimeStart1", "Dtp1EndTime", "AllTimeEnd1", QStringLiteral("CheckAllTimeStart"),
+                       QStringLiteral("CheckAllTimeEnd"));
     m_drugBoxes.pinyin = named<QLineEdit>("EdtPY_Code", this);
     rows.add(QStringLiteral("拼音代码"), m_drugBoxes.pinyin);
     m_drugBoxes.drugName = named<QLineEdit>("EdtDrugName", this);
     rows.add(QStringLiteral("通用名"), m_drugBoxes.drugName);
     m_drugBoxes.oper = combo("cmbUser", this, {kAll});
     rows.add(QStringLiteral("操作员"), m_drugBoxes.oper);
-    const CategoryBoxes categories = categoryBoxes("CbxDrugType", "CbxDrugType1", "CbxDrugkind");
-    m_drugBoxes.category = categories.first;
-    m_drugBoxes.category2 = categories.second;
-    m_drugBoxes.kind = categories.kind;
-    rows.add(QStringLiteral("药品种类"), categories.first);
-    rows.add(QStringLiteral("二级分类"), categories.second);
-    rows.add(QStringLiteral("药品类型"), categories.kind);
+    addCategoryBoxes(rows, m_drugBoxes, "CbxDrugType", "CbxDrugType1", "CbxDrugkind");
     m_memberClass = combo("cmbCustomer", this, {kAll});
     rows.add(QStringLiteral("会员"), m_memberClass);
     if (cashierOnly()) {
@@ -160,7 +150,6 @@ void RetailSummaryTab::buildFilters()
     connect(m_memberClass, &QComboBox::activated, this, [this] { m_card->clear(); });
     for (QLineEdit *box : {m_drugBoxes.pinyin, m_barCode, m_card, m_drugBoxes.drugNo})
         box->installEventFilter(this);
-    keepTimes(m_startTime, QStringLiteral("CheckAllTimeStart"), m_endTime, QStringLiteral("CheckAllTimeEnd"));
     // The save dialog proposes the period shown, so the names follow the dates.
     for (QDateEdit *picker : {m_startDate, m_endDate})
         connect(picker, &QDateEdit::dateChanged, this, &RetailSummaryTab::periodChanged);
@@ -225,8 +214,8 @@ SalesSummaryInput RetailSummaryTab::input()
         input.start = SalesStatisticsRules::dayStart(m_startDate->date());
         input.end = SalesStatisticsRules::dayEnd(m_endDate->date());
     } else {
-        input.start = dateTime(m_startDate, m_startTime);
-        input.end = dateTime(m_endDate, m_endTime);
+        input.start = periodStart();
+        input.end = periodEnd();
     }
     input.ignoreTimeOfDay = allTime;
     readDrugBoxes(input, context(), m_drugBoxes);

@@ -9,7 +9,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QTimeEdit;
 class QToolButton;
 
 namespace qwn {
@@ -54,8 +53,6 @@ private:
 
     SalesSummarySearch m_search;
     DataGrid *m_grid = nullptr;
-    QTimeEdit *m_startTime = nullptr;
-    QTimeEdit *m_endTime = nullptr;
     statform::DrugBoxes m_drugBoxes;
     QComboBox *m_memberClass = nullptr;
     QLineEdit *m_barCode = nullptr;

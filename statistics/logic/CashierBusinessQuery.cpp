@@ -64,9 +64,9 @@ QString CashierBusinessQuery::cancelledStatement(const CashierBusinessInput &inp
            + QStringLiteral(" and saleAmount<0 and (RT is Null)");
 }
 
-QString CashierBusinessQuery::billLinesStatement(const QString &saleId)
+Sql CashierBusinessQuery::billLinesStatement(const QString &saleId)
 {
-    return QStringLiteral("Select * from viewSaleRetail Where Sale_ID=") + sqlTextLiteral(saleId.trimmed());
+    return Sql("Select * from viewSaleRetail Where Sale_ID=") + Sql::text(saleId.trimmed());
 }
 
 } // namespace qwn

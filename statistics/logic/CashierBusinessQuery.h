@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Sql.h"
 #include "statistics/SalesStatisticsRules.h"
 
 #include <QDate>
@@ -33,7 +34,7 @@ public:
     // the end date.
     static QString abandonedStatement(const CashierBusinessInput &input);
     static QString cancelledStatement(const CashierBusinessInput &input);
-    static QString billLinesStatement(const QString &saleId);
+    static Sql billLinesStatement(const QString &saleId);
 
 private:
     static QString drugConditions(const CashierBusinessInput &input);

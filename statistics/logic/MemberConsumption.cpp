@@ -19,36 +19,34 @@ QString MemberConsumption::searchTypeCaption(int type)
     }
 }
 
-QString MemberConsumption::searchStatement(int type, const QString &typed, const QString &likePrefix)
+Sql MemberConsumption::searchStatement(int type, const QString &typed, const QString &likePrefix)
 {
     const QString text = typed.trimmed().toUpper();
     if (text.isEmpty())
         return {};
     switch (type) {
     case ByCard:
-        return QStringLiteral("Select * from Customer  Where InsureID like ") + likeStartLiteral(text);
+        return Sql("Select * from Customer  Where InsureID like ") + Sql::likeStart(text);
     case ByName:
-        return QStringLiteral("Select * from Customer  Where Name like ") + likeStartLiteral(text);
+        return Sql("Select * from Customer  Where Name like ") + Sql::likeStart(text);
     default:
-        return QStringLiteral("Select * from Customer  Where Upper(PY_Code) like ") + likeStartLiteral(text, likePrefix.trimmed())
-               + QStringLiteral(" Order by PY_Code");
+        return Sql("Select * from Customer  Where Upper(PY_Code) like ") + Sql::likeStart(text, likePrefix.trimmed()) + " Order by PY_Code";
     }
 }
 
-QString MemberConsumption::allMembersStatement()
+Sql MemberConsumption::allMembersStatement()
 {
-    return QStringLiteral("Select * from Customer  Order by InsureID");
+    return "Select * from Customer  Order by InsureID";
 }
 
-QString MemberConsumption::billsStatement(int customerId)
+Sql MemberConsumption::billsStatement(int customerId)
 {
-    return QStringLiteral("select Sale_ID,Name,InsureID,Sum(totalMoney) as totalMoney,saleTime from("
-                          "SELECT  dbo.CustomerDetail.sale_ID, dbo.Customer.Name, dbo.Customer.InsureID, dbo.CustomerDetail.TotalMoney,"
-                          " CONVERT(DateTime, ROUND(CONVERT(float, dbo.CustomerDetail.SaleTime), 0, 1)) AS SaleTime"
-                          "  FROM dbo.Customer INNER JOIN dbo.CustomerDetail ON dbo.Customer.Customer_ID = dbo.CustomerDetail.Customer_ID"
-                          " where  dbo.Customer.Customer_ID=%1)ABC"
-                          " Group by Sale_ID,Name,InsureID,saleTime  order by saletime")
-        .arg(customerId);
+    return Sql("select Sale_ID,Name,InsureID,Sum(totalMoney) as totalMoney,saleTime from("
+               "SELECT  dbo.CustomerDetail.sale_ID, dbo.Customer.Name, dbo.Customer.InsureID, dbo.CustomerDetail.TotalMoney,"
+               " CONVERT(DateTime, ROUND(CONVERT(float, dbo.CustomerDetail.SaleTime), 0, 1)) AS SaleTime"
+               "  FROM dbo.Customer INNER JOIN dbo.CustomerDetail ON dbo.Customer.Customer_ID = dbo.CustomerDetail.Customer_ID"
+               " where  dbo.Customer.Customer_ID=")
+        + Sql::key(customerId) + ")ABC Group by Sale_ID,Name,InsureID,saleTime  order by saletime";
 }
 
 QString MemberConsumption::linesStatement(const QString &saleId)
@@ -69,9 +67,9 @@ QString MemberConsumption::linesStatement(const QString &saleId)
            + sqlTextLiteral(saleId);
 }
 
-QString MemberConsumption::reprintStatement(const QString &saleId)
+Sql MemberConsumption::reprintStatement(const QString &saleId)
 {
-    return QStringLiteral("Select * from ViewSaleRetail  where  Sale_ID=") + sqlTextLiteral(saleId.trimmed());
+    return Sql("Select * from ViewSaleRetail  where  Sale_ID=") + Sql::text(saleId.trimmed());
 }
 
 QString MemberConsumption::reprintTitle(const QString &companyName, const QString &saleId)

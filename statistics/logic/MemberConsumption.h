@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QString>
 
 namespace qwn {
@@ -16,14 +18,14 @@ public:
     // F3 goes round the three search types.
     static int nextSearchType(int type) { return (type + 1) % 3; }
     // Empty when there is nothing to search for.
-    static QString searchStatement(int type, const QString &typed, const QString &likePrefix);
-    static QString allMembersStatement();
+    static Sql searchStatement(int type, const QString &typed, const QString &likePrefix);
+    static Sql allMembersStatement();
     // The bills of one member, by the member's key: members sharing a card number (or having
     // none) are never listed together.
-    static QString billsStatement(int customerId);
+    static Sql billsStatement(int customerId);
     // The lines of a bill whose batch still exists, with their amount after discount.
     static QString linesStatement(const QString &saleId);
-    static QString reprintStatement(const QString &saleId);
+    static Sql reprintStatement(const QString &saleId);
     // The company name, marked as a write-off for a bill number beginning with "XT".
     static QString reprintTitle(const QString &companyName, const QString &saleId);
 };

@@ -1,7 +1,5 @@
 #include "statistics/PrescriptionStatistics.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 
 namespace qwn {
@@ -10,31 +8,25 @@ namespace {
 
 } // namespace
 
-QString PrescriptionStatistics::listStatement(bool byDate, const QDate &first, const QDate &last, const QString &numberPrefix)
+Sql PrescriptionStatistics::listStatement(bool byDate, const QDate &first, const QDate &last, const QString &numberPrefix)
 {
-    QString sql = QStringLiteral("select * from salecf where AutoID>0 ");
+    Sql sql("select * from salecf where AutoID>0 ");
     if (byDate)
-        sql += QStringLiteral(" and SaleTime>='") + dayText(first) + QStringLiteral("' and saletime<'") + dayText(last.addDays(1))
-               + QLatin1Char('\'');
+        sql += Sql(" and SaleTime>=") + Sql::day(first) + " and saletime<" + Sql::day(last.addDays(1));
     const QString number = numberPrefix.trimmed();
     if (!number.isEmpty())
-        sql += QStringLiteral(" and cf_id like ") + likeStartLiteral(number);
+        sql += Sql(" and cf_id like ") + Sql::likeStart(number);
     return sql;
 }
 
-QString PrescriptionStatistics::saleLinesStatement(const QString &saleId)
+Sql PrescriptionStatistics::saleLinesStatement(const QString &saleId)
 {
-    return QStringLiteral("select * from ViewSaleRetail where Sale_ID=") + sqlTextLiteral(saleId);
-}
-
-QString PrescriptionStatistics::deleteStatement(const QString &prescriptionNo)
-{
-    return QStringLiteral("delete salecf where cf_id=") + sqlTextLiteral(prescriptionNo.trimmed());
+    return Sql("select * from ViewSaleRetail where Sale_ID=") + Sql::text(saleId);
 }
 
 void PrescriptionStatistics::deleteRegistrations(SocketConnection &connection, const QString &prescriptionNo)
 {
-    connection.execute(QStringLiteral("CommandQry"), deleteStatement(prescriptionNo));
+    connection.execute(QStringLiteral("CommandQry"), Sql("delete salecf where cf_id=") + Sql::text(prescriptionNo.trimmed()));
 }
 
 } // namespace qwn

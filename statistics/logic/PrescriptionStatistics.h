@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QString>
 
@@ -14,9 +16,8 @@ class PrescriptionStatistics
 {
 public:
     // byDate: from the first day at 00:00 up to, not including, the day after the last day.
-    static QString listStatement(bool byDate, const QDate &first, const QDate &last, const QString &numberPrefix);
-    static QString saleLinesStatement(const QString &saleId);
-    static QString deleteStatement(const QString &prescriptionNo);
+    static Sql listStatement(bool byDate, const QDate &first, const QDate &last, const QString &numberPrefix);
+    static Sql saleLinesStatement(const QString &saleId);
     static void deleteRegistrations(SocketConnection &connection, const QString &prescriptionNo);
 };
 

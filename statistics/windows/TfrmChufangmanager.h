@@ -2,6 +2,7 @@
 
 #include "common/widgets/TMDIChild.h"
 #include "common/widgets/WindowContext.h"
+#include "data/Sql.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -40,7 +41,7 @@ private:
     WindowContext m_context;
     ClientDataSet *m_aQry;
     ClientDataSet *m_bQry;
-    QString m_lastSql;
+    Sql m_lastSql;
     QCheckBox *m_byDate = nullptr;
     QDateEdit *m_first = nullptr;
     QDateEdit *m_last = nullptr;

@@ -159,7 +159,7 @@ int TfrmCustomerConsume::searchType() const
     return m_searchType->property("tag").toInt();
 }
 
-void TfrmCustomerConsume::openQuery(ClientDataSet *dataSet, const QString &sql)
+void TfrmCustomerConsume::openQuery(ClientDataSet *dataSet, const Sql &sql)
 {
     reportDataError(this, [&] {
         dataSet->close();
@@ -174,7 +174,7 @@ void TfrmCustomerConsume::search(bool enterPressed)
     if (type != MemberConsumption::ByPinyin && !enterPressed)
         return;
     const QString prefix = m_context.settings ? m_context.settings->gLikePrefix : QString();
-    const QString sql = MemberConsumption::searchStatement(type, m_search->text(), prefix);
+    const Sql sql = MemberConsumption::searchStatement(type, m_search->text(), prefix);
     if (!sql.isEmpty())
         openQuery(m_userQry, sql);
 }
@@ -206,7 +206,12 @@ void TfrmCustomerConsume::showLines()
         return;
     }
     BusyCursor busy;
-    openQuery(m_bQry, MemberConsumption::linesStatement(m_aQry->fieldByName(QStringLiteral("Sale_ID")).asString()));
+    // The lines' statement is still text (it takes the amount due from the till's rule): opened here.
+    reportDataError(this, [this] {
+        m_bQry->close();
+        m_bQry->setCommandText(MemberConsumption::linesStatement(m_aQry->fieldByName(QStringLiteral("Sale_ID")).asString()));
+        m_bQry->open();
+    });
 }
 
 void TfrmCustomerConsume::reprint()

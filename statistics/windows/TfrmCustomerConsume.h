@@ -10,6 +10,7 @@ class QTabWidget;
 namespace qwn {
 
 class ClientDataSet;
+class Sql;
 class DataGrid;
 
 // 客户/会员消费信息: find a member, list the member's bills from the consumption ledger, show a
@@ -39,7 +40,7 @@ protected:
 private:
     QWidget *buildMemberTab();
     QWidget *buildBillTab();
-    void openQuery(ClientDataSet *dataSet, const QString &sql);
+    void openQuery(ClientDataSet *dataSet, const Sql &sql);
     void nextSearchType();
 
     WindowContext m_context;

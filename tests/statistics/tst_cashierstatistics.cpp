@@ -36,7 +36,7 @@ struct Shop
     }
     void run(const char *sql) { run(QString::fromUtf8(sql)); }
     void run(const QString &sql) { set.connection().execute(kCommand, sql); }
-    ResultSet query(const QString &sql) { return set.connection().query(QStringLiteral("UserQry"), sql); }
+    ResultSet query(const Sql &sql) { return set.connection().query(QStringLiteral("UserQry"), sql); }
     double sum(const QString &sql, const char *column)
     {
         const ResultSet r = query(sql);

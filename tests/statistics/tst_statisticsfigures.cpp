@@ -207,10 +207,10 @@ QMap<QString, Query> queries()
         input.insurance = b.text(QStringLiteral("insurance"));
         return b.flag(QStringLiteral("reconciliation")) ? TaxRateStatistics::reconciliationStatement(input) : TaxRateStatistics::salesStatement(input);
     });
-    q.insert(QStringLiteral("memberbills"), [](SocketConnection &, const BillText &b) { return MemberConsumption::billsStatement(b.key(QStringLiteral("member"))); });
+    q.insert(QStringLiteral("memberbills"), [](SocketConnection &, const BillText &b) { return MemberConsumption::billsStatement(b.key(QStringLiteral("member"))).text(); });
     q.insert(QStringLiteral("memberlines"), [](SocketConnection &, const BillText &b) { return MemberConsumption::linesStatement(b.text(QStringLiteral("bill"))); });
     q.insert(QStringLiteral("prescriptions"), [](SocketConnection &, const BillText &b) {
-        return PrescriptionStatistics::listStatement(true, day(b, QStringLiteral("from")), day(b, QStringLiteral("to")), b.text(QStringLiteral("number")));
+        return PrescriptionStatistics::listStatement(true, day(b, QStringLiteral("from")), day(b, QStringLiteral("to")), b.text(QStringLiteral("number"))).text();
     });
     q.insert(QStringLiteral("stockvaluation"), [](SocketConnection &, const BillText &b) {
         StockFilter filter;

@@ -2,7 +2,6 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
-#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -18,9 +17,9 @@ const QString kProvider = QStringLiteral("CommandQry");
 
 // The line join of the statistics: every line with its bill, batch and drug, and with the
 // warehouse and the two people where they are known.
-QString lineJoin()
+Sql lineJoin()
 {
-    return QStringLiteral(
+    return Sql(
         "SELECT dbo.StockLoseOver.BillNo, dbo.LoseOverBill.BillDateTime, dbo.LoseOverBill.Type_Flag, dbo.LoseOverBill.CaBinet_ID,"
         " dbo.LoseOverBill.emplMan, dbo.Stock.Stock_ID, dbo.LoseOverBill.userMan, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec,"
         " dbo.DrugInfo.Manufacturer, dbo.Stock.InPrice, dbo.StockLoseOver.Amount, dbo.StockLoseOver.Remark,"
@@ -90,7 +89,7 @@ QString postLoseOverBill(SocketConnection &connection, LoseOverKind kind, const 
                          const LoseOverHeader &header)
 {
     const bool loss = kind == LoseOverKind::Loss;
-    const QString flag = sqlTextLiteral(loseOverTypeFlag(kind));
+    const Sql flag = Sql::text(loseOverTypeFlag(kind));
     for (const LoseOverLine &line : lines) {
         if (!(line.amount > 0))
             throw DataError(QStringLiteral("数量必须大于零！"));
@@ -99,86 +98,81 @@ QString postLoseOverBill(SocketConnection &connection, LoseOverKind kind, const 
 
     TransactionScope scope(connection, kProvider);
     const QString number = allocateBillNumber(connection, loseOverPrefix(kind), header.userId.trimmed());
-    const QString numberLiteral = sqlTextLiteral(number);
+    const Sql numberText = Sql::text(number);
     for (const LoseOverLine &line : lines) {
         // The line's quantity is above zero (the bill takes no other); the loss is written negative.
-        const QString amount = generalNumberText(line.amount);
-        const QString signedAmount = generalNumberText(loss ? -line.amount : line.amount);
-        const QString stockId = QString::number(line.stockId);
-        connection.execute(kProvider, QStringLiteral("insert into StockLoseOver (BillNo,Type_Flag,Stock_ID,Amount) Values (")
-                                          + numberLiteral + QLatin1Char(',') + flag + QLatin1Char(',') + sqlTextLiteral(stockId)
-                                          + QLatin1Char(',') + signedAmount + QLatin1Char(')'));
-        connection.execute(kProvider, (loss ? QStringLiteral("Update Stock set InstockTotal=InStockTotal-")
-                                            : QStringLiteral("Update Stock set InstockTotal=InStockTotal+"))
-                                          + amount + QStringLiteral(" where Stock_ID=") + stockId);
+        const Sql stockId = Sql::key(line.stockId);
+        connection.execute(kProvider, Sql("insert into StockLoseOver (BillNo,Type_Flag,Stock_ID,Amount) Values (") + numberText + Sql(",")
+                                          + flag + Sql(",") + stockId + Sql(",") + Sql::number(loss ? -line.amount : line.amount) + Sql(")"));
+        connection.execute(kProvider, (loss ? Sql("Update Stock set InstockTotal=InStockTotal-") : Sql("Update Stock set InstockTotal=InStockTotal+"))
+                                          + Sql::number(line.amount) + Sql(" where Stock_ID=") + stockId);
     }
     const double totalAmount = loseOverTotalAmount(lines);
     const double totalMoney = loseOverTotalMoney(lines);
-    const QStringList values = {
-        numberLiteral,
+    const QList<Sql> values = {
+        numberText,
         flag,
-        generalNumberText(loss ? -totalAmount : totalAmount),
-        generalNumberText(loss ? -totalMoney : totalMoney),
-        dateLiteral(today),
-        sqlTextLiteral(header.cabinetId.trimmed()), // a name not in the map: '', stored as 0
-        sqlTextLiteral(header.handlerId.trimmed()),
-        sqlTextLiteral(header.userId.trimmed()),
-        sqlTextLiteral(header.remark.trimmed()),
+        Sql::number(loss ? -totalAmount : totalAmount),
+        Sql::number(loss ? -totalMoney : totalMoney),
+        Sql::day(today),
+        Sql::integer(header.cabinetId.trimmed().toInt()), // a name not in the map: 0
+        Sql::text(header.handlerId.trimmed()),
+        Sql::text(header.userId.trimmed()),
+        Sql::text(header.remark.trimmed()),
     };
-    connection.execute(kProvider, QStringLiteral("Insert Into LoseOverBill  (BillNo,Type_Flag,bAmount,Money,BillDateTime,CaBinet_ID,emplMan,UserMan,Remark) Values (")
-                                      + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+    connection.execute(kProvider, Sql("Insert Into LoseOverBill  (BillNo,Type_Flag,bAmount,Money,BillDateTime,CaBinet_ID,emplMan,UserMan,Remark) Values (")
+                                      + Sql::join(values, ",") + Sql(")"));
     scope.commit();
     return number;
 }
 
-QString loseOverEntryStatement(const QString &billNumber)
+Sql loseOverEntryStatement(const QString &billNumber)
 {
-    return QStringLiteral("SELECT Temp_ID,Stock_ID,DrugName,DrugSpec,Manufacturer,Amount,Inprice,Money  FROM StockLoseOverTemp Where BillNO=")
-           + sqlTextLiteral(billNumber);
+    return Sql("SELECT Temp_ID,Stock_ID,DrugName,DrugSpec,Manufacturer,Amount,Inprice,Money  FROM StockLoseOverTemp Where BillNO=")
+           + Sql::text(billNumber);
 }
 
-QString loseOverCondition(const LoseOverFilter &filter)
+Sql loseOverCondition(const LoseOverFilter &filter)
 {
-    QString c = QStringLiteral(" where BillDateTime>=") + sqlTextLiteral(sqlDateTimeText(filter.from))
-                + QStringLiteral(" and BillDateTime<=") + sqlTextLiteral(sqlDateTimeText(filter.to));
+    Sql c = Sql(" where BillDateTime>=") + Sql::moment(filter.from) + Sql(" and BillDateTime<=")
+            + Sql::moment(filter.to);
     const QString type = filter.typeText.trimmed();
     if (type == QStringLiteral("报损单"))
-        c += QStringLiteral(" and Type_Flag=") + sqlTextLiteral(QStringLiteral("-1"));
+        c += Sql(" and Type_Flag=") + Sql::text(QStringLiteral("-1"));
     else if (type == QStringLiteral("报溢单"))
-        c += QStringLiteral(" and Type_Flag=") + sqlTextLiteral(QStringLiteral("1"));
+        c += Sql(" and Type_Flag=") + Sql::text(QStringLiteral("1"));
     if (!filter.billNumber.trimmed().isEmpty())
-        c += QStringLiteral(" and BillNo=") + sqlTextLiteral(filter.billNumber.trimmed());
+        c += Sql(" and BillNo=") + Sql::text(filter.billNumber.trimmed());
     if (filter.cabinetChosen)
-        c += QStringLiteral(" and Cabinet_ID=") + sqlTextLiteral(filter.cabinetId);
+        c += Sql(" and Cabinet_ID=") + Sql::key(filter.cabinetId.trimmed().toInt());
     if (filter.reviewerChosen)
-        c += QStringLiteral(" and UserMan=") + sqlTextLiteral(filter.reviewerId);
+        c += Sql(" and UserMan=") + Sql::text(filter.reviewerId);
     if (filter.handlerChosen)
-        c += QStringLiteral(" and emplMan=") + sqlTextLiteral(filter.handlerId);
+        c += Sql(" and emplMan=") + Sql::text(filter.handlerId);
     return c;
 }
 
-QString loseOverBillListStatement(const QString &condition)
+Sql loseOverBillListStatement(const Sql &condition)
 {
-    return QStringLiteral("select * from  LoseOverBill ") + condition + QStringLiteral(" order by BillDatetime");
+    return Sql("select * from  LoseOverBill ") + condition + Sql(" order by BillDatetime");
 }
 
-QString loseOverDetailStatement(const QString &condition, const QString &drugName, bool merged)
+Sql loseOverDetailStatement(const Sql &condition, const QString &drugName, bool merged)
 {
-    QString inner = QStringLiteral("select * from (") + lineJoin() + QStringLiteral(") DERIVEDTBL ") + condition;
+    Sql inner = Sql("select * from (") + lineJoin() + Sql(") DERIVEDTBL ") + condition;
     if (!drugName.isEmpty())
-        inner += QStringLiteral(" and DrugName like") + likeStartLiteral(drugName);
+        inner += Sql(" and DrugName like") + Sql::likeStart(drugName);
     if (merged)
-        return QStringLiteral("select DrugNo,DrugName,MedicamentType,DrugSpec,sum(Amount) as Amount,InPrice,sum(Money) as Money,Manufacturer,DrugUnit  from (")
-               + inner + QStringLiteral(")AAA Group by  DrugNo,DrugName,MedicamentType,DrugSpec,InPrice,Manufacturer,DrugUnit");
-    return QStringLiteral("select BillDateTime,DrugNo,DrugName,MedicamentType,DrugSpec,sum(Amount) as Amount,InPrice,sum(Money) as Money,Manufacturer,"
-                          "DrugUnit,PasselNO,UserName,eUserName  from (")
-           + inner
-           + QStringLiteral(")AAA Group by  BillDateTime,DrugNo,DrugName,MedicamentType,DrugSpec,InPrice,Manufacturer,DrugUnit,PasselNO,UserName,eUserName");
+        return Sql("select DrugNo,DrugName,MedicamentType,DrugSpec,sum(Amount) as Amount,InPrice,sum(Money) as Money,Manufacturer,DrugUnit  from (")
+               + inner + Sql(")AAA Group by  DrugNo,DrugName,MedicamentType,DrugSpec,InPrice,Manufacturer,DrugUnit");
+    return Sql("select BillDateTime,DrugNo,DrugName,MedicamentType,DrugSpec,sum(Amount) as Amount,InPrice,sum(Money) as Money,Manufacturer,"
+               "DrugUnit,PasselNO,UserName,eUserName  from (")
+           + inner + Sql(")AAA Group by  BillDateTime,DrugNo,DrugName,MedicamentType,DrugSpec,InPrice,Manufacturer,DrugUnit,PasselNO,UserName,eUserName");
 }
 
-QString loseOverBillLinesStatement(const QString &billNumber)
+Sql loseOverBillLinesStatement(const QString &billNumber)
 {
-    return QStringLiteral("select * from (") + lineJoin() + QStringLiteral(") DERIVEDTBL where BillNo=") + sqlTextLiteral(billNumber);
+    return Sql("select * from (") + lineJoin() + Sql(") DERIVEDTBL where BillNo=") + Sql::text(billNumber);
 }
 
 } // namespace qwn

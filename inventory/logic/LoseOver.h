@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -66,7 +68,7 @@ QString postLoseOverBill(SocketConnection &connection, LoseOverKind kind, const 
                          const LoseOverHeader &header);
 
 // The statement that opens the entry grid's empty dataset with the lines' columns.
-QString loseOverEntryStatement(const QString &billNumber);
+Sql loseOverEntryStatement(const QString &billNumber);
 
 // The statistics filters; the IDs are the maps' values of the chosen names, empty for "全部".
 struct LoseOverFilter
@@ -84,13 +86,13 @@ struct LoseOverFilter
 };
 
 // The condition of the statistics, starting with " where".
-QString loseOverCondition(const LoseOverFilter &filter);
+Sql loseOverCondition(const LoseOverFilter &filter);
 // The bill list of the condition.
-QString loseOverBillListStatement(const QString &condition);
+Sql loseOverBillListStatement(const Sql &condition);
 // The lines of the condition with drug and people, by drug name prefix; merged: one row per drug
 // and purchase price, else one per day, drug, price, batch and people.
-QString loseOverDetailStatement(const QString &condition, const QString &drugName, bool merged);
+Sql loseOverDetailStatement(const Sql &condition, const QString &drugName, bool merged);
 // The lines of one bill.
-QString loseOverBillLinesStatement(const QString &billNumber);
+Sql loseOverBillLinesStatement(const QString &billNumber);
 
 } // namespace qwn

@@ -2,8 +2,6 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
@@ -20,48 +18,47 @@ const QString kProvider = QStringLiteral("CommandQry");
 const QString kPrefix = QStringLiteral("DB");
 // A store keeper moves a drug's first-expiring batch first; batches expiring on one day follow
 // their batch numbers, so the first row never depends on the order the batches were stored in.
-const QString kBatchOrder = QStringLiteral(" order by DrugName,ValidTime,PasselNO");
+const Sql kBatchOrder(" order by DrugName,ValidTime,PasselNO");
 
-QString stockWithStock()
+Sql stockWithStock()
 {
-    return QStringLiteral("Select * from viewStock  Where InStockTotal>0");
+    return "Select * from viewStock  Where InStockTotal>0";
 }
 
-QString listConditions(const QString &invoiceCode, const QString &sendingCabinet)
+Sql listConditions(const QString &invoiceCode, const QString &sendingCabinet)
 {
-    QString sql;
+    Sql sql;
     if (!invoiceCode.isEmpty())
-        sql += QStringLiteral(" and InVoiceNo<>") + sqlTextLiteral(invoiceCode);
+        sql += Sql(" and InVoiceNo<>") + Sql::text(invoiceCode);
     if (!sendingCabinet.isEmpty())
-        sql += QStringLiteral(" and CabinetName=") + sqlTextLiteral(sendingCabinet);
+        sql += Sql(" and CabinetName=") + Sql::text(sendingCabinet);
     return sql;
 }
 
 // The optional conditions of the query tab, in their order.
-QString queryConditions(const TransferQuery &query)
+Sql queryConditions(const TransferQuery &query)
 {
-    QString sql;
+    Sql sql;
     if (!query.operatorName.isEmpty())
-        sql += QStringLiteral(" and Oper_Man=") + sqlTextLiteral(query.operatorName);
+        sql += Sql(" and Oper_Man=") + Sql::text(query.operatorName);
     if (!query.handlerName.isEmpty())
-        sql += QStringLiteral(" and S_Man=") + sqlTextLiteral(query.handlerName);
+        sql += Sql(" and S_Man=") + Sql::text(query.handlerName);
     if (!query.number.isEmpty())
-        sql += QStringLiteral(" and InStock_ID=") + sqlTextLiteral(query.number);
+        sql += Sql(" and InStock_ID=") + Sql::text(query.number);
     return sql;
 }
 
-QString dateRange(const TransferQuery &query)
+Sql dateRange(const TransferQuery &query)
 {
-    return QStringLiteral(" where TiaoBoDate>=") + dateLiteral(query.from) + QStringLiteral(" and TiaoBoDate<=") + dateLiteral(query.to);
+    return Sql(" where TiaoBoDate>=") + Sql::day(query.from) + Sql(" and TiaoBoDate<=") + Sql::day(query.to);
 }
 
 // The bills of the query: one row per number, ship date, operator and handler. The conditions
 // are all on grouped columns, so they are applied before grouping, where the date index helps.
-QString billTable(const TransferQuery &query)
+Sql billTable(const TransferQuery &query)
 {
-    return QStringLiteral(" from(SELECT InStock_ID,TiaoBoDate,Oper_Man,S_Man,sum(TiaoBoMoney) as Money from StockTiaoBo")
-           + dateRange(query) + queryConditions(query)
-           + QStringLiteral(" Group by InStock_ID,TiaoBoDate,Oper_Man,S_Man) DERIVEDTBL");
+    return Sql(" from(SELECT InStock_ID,TiaoBoDate,Oper_Man,S_Man,sum(TiaoBoMoney) as Money from StockTiaoBo") + dateRange(query)
+           + queryConditions(query) + Sql(" Group by InStock_ID,TiaoBoDate,Oper_Man,S_Man) DERIVEDTBL");
 }
 
 double firstNumber(const ResultSet &rows, int column = 0)
@@ -103,44 +100,59 @@ QString unsetCabinetEntry()
     return QStringLiteral("@未设仓库@");
 }
 
-QString transferTopStockStatement()
+QStringList transferHoldingCabinets(SocketConnection &connection)
 {
-    return QStringLiteral("Select Top 100 * from viewStock  Where InStockTotal>0") + kBatchOrder;
+    const ResultSet rows = connection.query(QStringLiteral("UsersQuery"), Sql("Select CabinetName from stock where instocktotal>0 group by CabinetName"));
+    QStringList names;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        names << rows.value(r, 0).toString().trimmed();
+    return names;
 }
 
-QString transferSearchStatement(TransferSearch type, const QString &text, const QString &likePrefix,
-                                const QString &invoiceCode, const QString &sendingCabinet)
+Sql transferTopStockStatement()
+{
+    return Sql("Select Top 100 * from viewStock  Where InStockTotal>0") + kBatchOrder;
+}
+
+Sql transferSearchStatement(TransferSearch type, const QString &text, const QString &likePrefix, const QString &invoiceCode,
+                            const QString &sendingCabinet)
 {
     const QString typed = text.trimmed();
-    QString sql = stockWithStock();
+    Sql sql = stockWithStock();
     switch (type) {
     case TransferSearch::PinYin:
-        sql += QStringLiteral(" and Upper(PY_Code) like ") + likeStartLiteral(typed.toUpper(), likePrefix.trimmed());
+        sql += Sql(" and Upper(PY_Code) like ") + Sql::likeStart(typed.toUpper(), likePrefix.trimmed());
         break;
     case TransferSearch::BarCode:
-        sql += QStringLiteral(" and Item_Code = ") + sqlTextLiteral(typed);
+        sql += Sql(" and Item_Code = ") + Sql::text(typed);
         break;
     case TransferSearch::DrugNo:
-        sql += QStringLiteral(" and DrugNo like ") + likeStartLiteral(typed);
+        sql += Sql(" and DrugNo like ") + Sql::likeStart(typed);
         break;
     case TransferSearch::DrugName:
-        sql += QStringLiteral(" and DrugName like ") + likeStartLiteral(typed);
+        sql += Sql(" and DrugName like ") + Sql::likeStart(typed);
         break;
     }
     return sql + listConditions(invoiceCode, sendingCabinet) + kBatchOrder;
 }
 
-QString transferAllStockStatement(const QString &invoiceCode, const QString &sendingCabinet)
+Sql transferAllStockStatement(const QString &invoiceCode, const QString &sendingCabinet)
 {
-    return stockWithStock() + QLatin1Char(' ') + listConditions(invoiceCode, sendingCabinet) + kBatchOrder;
+    return stockWithStock() + Sql(" ") + listConditions(invoiceCode, sendingCabinet) + kBatchOrder;
 }
 
-QString transferCabinetStatement(const QString &entry, const QString &cabinetIdList, const QString &invoiceCode)
+Sql transferCabinetStatement(const QString &entry, const QList<int> &cabinetIds, const QString &invoiceCode)
 {
-    if (entry == unsetCabinetEntry())
-        return stockWithStock() + QStringLiteral(" and Cabinet_ID not in(") + cabinetIdList + QLatin1Char(')')
-               + listConditions(invoiceCode, QString()) + kBatchOrder;
-    return stockWithStock() + QStringLiteral(" and CabinetName=") + sqlTextLiteral(entry) + kBatchOrder;
+    if (entry == unsetCabinetEntry()) {
+        // Ends in a key no warehouse has, so that the list is never empty.
+        QList<Sql> keys;
+        for (int id : cabinetIds)
+            keys << Sql::key(id);
+        keys << Sql("999999");
+        return stockWithStock() + Sql(" and Cabinet_ID not in(") + Sql::join(keys, ",") + Sql(")") + listConditions(invoiceCode, QString())
+               + kBatchOrder;
+    }
+    return stockWithStock() + Sql(" and CabinetName=") + Sql::text(entry) + kBatchOrder;
 }
 
 int transferQuantityLimit(double inStockTotal)
@@ -178,83 +190,80 @@ StockTransfer::AddResult StockTransfer::add(const TransferLine &line)
         m_number = reserveBillNumber(m_connection, kPrefix, m_userId);
         m_reserved = true;
     }
-    const QString numberLiteral = sqlTextLiteral(m_number);
-    const QString stockId = QString::number(line.stockId);
-    const QString quantity = generalNumberText(line.quantity);
+    const Sql number = Sql::text(m_number);
+    const Sql stockId = Sql::key(line.stockId);
+    const Sql quantity = Sql::number(line.quantity);
 
     TransactionScope scope(m_connection, kProvider);
-    const double current = firstNumber(m_connection.query(kProvider, QStringLiteral("Select InStocktotal from Stock where Stock_ID=") + stockId));
-    const double staged = firstNumber(m_connection.query(kProvider, QStringLiteral("Select Sum(InStocktotal) as InStocktotal from StockinfoTemp where Stock_ID2=")
-                                                                   + stockId + QStringLiteral(" and InStock_ID=") + numberLiteral));
+    const double current = firstNumber(m_connection.query(kProvider, Sql("Select InStocktotal from Stock where Stock_ID=") + stockId));
+    const double staged = firstNumber(m_connection.query(
+        kProvider, Sql("Select Sum(InStocktotal) as InStocktotal from StockinfoTemp where Stock_ID2=") + stockId + Sql(" and InStock_ID=") + number));
     if (line.quantity + staged > current) {
-        const ResultSet drug = m_connection.query(kProvider, QStringLiteral("select DrugName from viewStock where Stock_ID=") + stockId);
+        const ResultSet drug = m_connection.query(kProvider, Sql("select DrugName from viewStock where Stock_ID=") + stockId);
         const QString name = drug.rowCount() ? drug.value(0, 0).toString().trimmed() : QString();
         return {0, name + QStringLiteral("-发货仓中发货数量不够,可能部分已添入调拨单中!")};
     }
-    const QString flag = line.quantity == line.listedTotal ? QStringLiteral("2") : QStringLiteral("0");
-    const QString receivingId = line.receivingId.trimmed().isEmpty() ? QStringLiteral("NULL") : line.receivingId.trimmed();
+    const Sql flag = line.quantity == line.listedTotal ? Sql("2") : Sql("0");
     const qint64 written = m_connection.execute(
         kProvider,
-        QStringLiteral("Insert into StockinfoTemp (InStock_ID,Stock_ID2,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,"
-                       "InStocktotal,InPrice,InStockMoney,InStockNO,InvoiceNo,RetailMoney,CabinetName,Quality,TradePrice,TradePrice2,Cabinet_ID,"
-                       "Flag,Retail1,Retail2,Retail3,Retail4,ProducingArea,DeDuctMoney,ReturnMoney) select ")
-            + numberLiteral + QStringLiteral(",Stock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,") + quantity
-            + QStringLiteral(",InPrice,InPrice*") + quantity + QStringLiteral(",InStockNo,InVoiceNO,RetailMoney,")
-            + sqlTextLiteral(line.receivingName.trimmed()) + QStringLiteral(",Quality,TradePrice,TradePrice2,") + receivingId
-            + QLatin1Char(',') + flag
-            + QStringLiteral(",Retail1,Retail2,Retail3,Retail4,ProducingArea,DeDuctMoney,ReturnMoney from viewStock where Stock_ID=") + stockId);
+        Sql("Insert into StockinfoTemp (InStock_ID,Stock_ID2,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,"
+            "InStocktotal,InPrice,InStockMoney,InStockNO,InvoiceNo,RetailMoney,CabinetName,Quality,TradePrice,TradePrice2,Cabinet_ID,"
+            "Flag,Retail1,Retail2,Retail3,Retail4,ProducingArea,DeDuctMoney,ReturnMoney) select ")
+            + number + Sql(",Stock_ID,Drug_ID,Supplyer_ID,InStocktime,ManufacturerTime,PasselNO,ValidTime,") + quantity
+            + Sql(",InPrice,InPrice*") + quantity + Sql(",InStockNo,InVoiceNO,RetailMoney,") + Sql::text(line.receivingName.trimmed())
+            + Sql(",Quality,TradePrice,TradePrice2,") + Sql::keyOrNull(line.receivingId) + Sql(",") + flag
+            + Sql(",Retail1,Retail2,Retail3,Retail4,ProducingArea,DeDuctMoney,ReturnMoney from viewStock where Stock_ID=") + stockId);
     if (written != 1)
         throw DataError(QStringLiteral("此批次已不在库存中，不能调拔！"));
-    const int key = int(firstNumber(m_connection.query(kProvider, QStringLiteral("select max(Stock_ID) from StockInfoTemp where InStock_ID=") + numberLiteral)));
+    const int key = int(firstNumber(m_connection.query(kProvider, Sql("select max(Stock_ID) from StockInfoTemp where InStock_ID=") + number)));
     m_connection.execute(
         kProvider,
-        QStringLiteral("Insert Into StockTiaoBo (InStock_ID,Stock_ID,DrugName,DrugSpec,Manufacturer,PasselNO,TiaoBototal,InPrice,TiaoBoMoney,"
-                       "fCabinetName,sCabinetName,Oper_Man,S_Man,TempStock_ID) select ")
-            + numberLiteral + QStringLiteral(",Stock_ID,DrugName,DrugSpec,Manufacturer,PasselNO,") + quantity
-            + QStringLiteral(",InPrice,InPrice*") + quantity + QLatin1Char(',') + sqlTextLiteral(line.sendingName.trimmed()) + QLatin1Char(',')
-            + sqlTextLiteral(line.receivingName.trimmed()) + QLatin1Char(',') + sqlTextLiteral(line.userName.trimmed()) + QLatin1Char(',')
-            + sqlTextLiteral(line.handlerName.trimmed()) + QLatin1Char(',') + QString::number(key)
-            + QStringLiteral(" from viewStock where Stock_ID=") + stockId);
+        Sql("Insert Into StockTiaoBo (InStock_ID,Stock_ID,DrugName,DrugSpec,Manufacturer,PasselNO,TiaoBototal,InPrice,TiaoBoMoney,"
+            "fCabinetName,sCabinetName,Oper_Man,S_Man,TempStock_ID) select ")
+            + number + Sql(",Stock_ID,DrugName,DrugSpec,Manufacturer,PasselNO,") + quantity + Sql(",InPrice,InPrice*") + quantity + Sql(",")
+            + Sql::text(line.sendingName.trimmed()) + Sql(",") + Sql::text(line.receivingName.trimmed()) + Sql(",")
+            + Sql::text(line.userName.trimmed()) + Sql(",") + Sql::text(line.handlerName.trimmed()) + Sql(",") + Sql::key(key)
+            + Sql(" from viewStock where Stock_ID=") + stockId);
     scope.commit();
     return {key, QString()};
 }
 
 void StockTransfer::remove(int stagingKey)
 {
-    const QString numberLiteral = sqlTextLiteral(m_number);
-    const QString key = QString::number(stagingKey);
+    const Sql number = Sql::text(m_number);
+    const Sql key = Sql::key(stagingKey);
     TransactionScope scope(m_connection, kProvider);
-    m_connection.execute(kProvider, QStringLiteral("Delete from StockTiaoBo where TempStock_ID=") + key + QStringLiteral(" and InStock_ID=") + numberLiteral);
-    m_connection.execute(kProvider, QStringLiteral("Delete from StockinfoTemp Where Stock_ID=") + key + QStringLiteral(" and InStock_ID=") + numberLiteral);
+    m_connection.execute(kProvider, Sql("Delete from StockTiaoBo where TempStock_ID=") + key + Sql(" and InStock_ID=") + number);
+    m_connection.execute(kProvider, Sql("Delete from StockinfoTemp Where Stock_ID=") + key + Sql(" and InStock_ID=") + number);
     scope.commit();
 }
 
 bool StockTransfer::ship()
 {
-    const QString n = sqlTextLiteral(m_number);
-    const ResultSet staged = m_connection.query(kProvider, QStringLiteral("select count(*) from StockInfoTemp where InStock_ID=") + n);
+    const Sql n = Sql::text(m_number);
+    const ResultSet staged = m_connection.query(kProvider, Sql("select count(*) from StockInfoTemp where InStock_ID=") + n);
     if (!m_reserved || firstNumber(staged) == 0)
         return false;
     const QDateTime now = serverNow(m_connection);
     TransactionScope scope(m_connection, kProvider);
     // A whole batch moves to the receiving warehouse with its quantity.
-    m_connection.execute(kProvider, QStringLiteral("UpDate Stock set Stock.CabinetName=StockInfoTemp.CabinetName,Stock.Cabinet_ID=StockInfoTemp.Cabinet_ID "
-                                                   "from StockInfoTemp  Where Stock.Stock_ID=StockInfoTemp.stock_ID2 and StockInfoTemp.Flag=2"
-                                                   " and StockInfoTemp.InStock_id=")
+    m_connection.execute(kProvider, Sql("UpDate Stock set Stock.CabinetName=StockInfoTemp.CabinetName,Stock.Cabinet_ID=StockInfoTemp.Cabinet_ID "
+                                        "from StockInfoTemp  Where Stock.Stock_ID=StockInfoTemp.stock_ID2 and StockInfoTemp.Flag=2"
+                                        " and StockInfoTemp.InStock_id=")
                                         + n);
-    m_connection.execute(kProvider, QStringLiteral("Delete from StockInfoTemp Where InStock_id=") + n + QStringLiteral(" and Flag=2"));
+    m_connection.execute(kProvider, Sql("Delete from StockInfoTemp Where InStock_id=") + n + Sql(" and Flag=2"));
     // Each source batch of part lines loses the sum of its lines; each part line becomes a batch.
-    m_connection.execute(kProvider, QStringLiteral("Update Stock Set InStocktotal=InStockTotal-ST.AllInStockTotal from (Select Stock_ID2,SUM(InStockTotal) "
-                                                   "as AllInStockTotal from StockInfoTemp  where InStock_id=")
-                                        + n + QStringLiteral(" GROUP BY Stock_id2) as ST Where ST.Stock_id2=Stock.Stock_id"));
-    const QString columns = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,InStockTotal,Inprice,"
-                                           "InStockMoney,InStockNO,InVoiceNo,CabinetName,Quality,Cabinet_ID,ProducingArea,RetailMoney,TradePrice,"
-                                           "DeDuctMoney,ReturnMoney");
-    m_connection.execute(kProvider, QStringLiteral("insert into Stock (") + columns + QStringLiteral(") Select ") + columns
-                                        + QStringLiteral(" from StockInfoTemp Where InStock_ID=") + n);
-    m_connection.execute(kProvider, QStringLiteral("Delete from StockInfoTemp Where InStock_id=") + n);
-    m_connection.execute(kProvider, QStringLiteral("Update StockTiaoBo set TiaoBoDate=") + dateLiteral(now.date()) + QStringLiteral(",TiaoBoTime=")
-                                        + sqlTextLiteral(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) + QStringLiteral(" Where InStock_id=") + n);
+    m_connection.execute(kProvider, Sql("Update Stock Set InStocktotal=InStockTotal-ST.AllInStockTotal from (Select Stock_ID2,SUM(InStockTotal) "
+                                        "as AllInStockTotal from StockInfoTemp  where InStock_id=")
+                                        + n + Sql(" GROUP BY Stock_id2) as ST Where ST.Stock_id2=Stock.Stock_id"));
+    const Sql columns("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,InStockTotal,Inprice,"
+                      "InStockMoney,InStockNO,InVoiceNo,CabinetName,Quality,Cabinet_ID,ProducingArea,RetailMoney,TradePrice,"
+                      "DeDuctMoney,ReturnMoney");
+    m_connection.execute(kProvider, Sql("insert into Stock (") + columns + Sql(") Select ") + columns
+                                        + Sql(" from StockInfoTemp Where InStock_ID=") + n);
+    m_connection.execute(kProvider, Sql("Delete from StockInfoTemp Where InStock_id=") + n);
+    m_connection.execute(kProvider, Sql("Update StockTiaoBo set TiaoBoDate=") + Sql::day(now.date()) + Sql(",TiaoBoTime=")
+                                        + Sql::text(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) + Sql(" Where InStock_id=") + n);
     registerReservedBillNumber(m_connection, m_number);
     scope.commit();
     renew();
@@ -265,47 +274,47 @@ void StockTransfer::discard()
 {
     if (!m_reserved)
         return;
-    const QString n = sqlTextLiteral(m_number);
+    const Sql n = Sql::text(m_number);
     TransactionScope scope(m_connection, kProvider);
-    m_connection.execute(kProvider, QStringLiteral("Delete from StockTiaoBo Where InStock_id=") + n + QStringLiteral(" and TiaoBoDate is null"));
-    m_connection.execute(kProvider, QStringLiteral("Delete from StockInfoTemp Where InStock_id=") + n);
+    m_connection.execute(kProvider, Sql("Delete from StockTiaoBo Where InStock_id=") + n + Sql(" and TiaoBoDate is null"));
+    m_connection.execute(kProvider, Sql("Delete from StockInfoTemp Where InStock_id=") + n);
     scope.commit();
 }
 
-QString StockTransfer::stagedLinesStatement() const
+Sql StockTransfer::stagedLinesStatement() const
 {
-    return QStringLiteral("Select * from ViewInStockTemp  Where InStock_ID=") + sqlTextLiteral(m_number) + QStringLiteral("Order by Stock_ID");
+    return Sql("Select * from ViewInStockTemp  Where InStock_ID=") + Sql::text(m_number) + Sql("Order by Stock_ID");
 }
 
 double StockTransfer::stagedMoney() const
 {
-    return firstNumber(m_connection.query(kProvider, QStringLiteral("select sum(InStockMoney) from StockInfoTemp where InStock_ID=") + sqlTextLiteral(m_number)));
+    return firstNumber(m_connection.query(kProvider, Sql("select sum(InStockMoney) from StockInfoTemp where InStock_ID=") + Sql::text(m_number)));
 }
 
-QString transferBillCountStatement(const TransferQuery &query)
+Sql transferBillCountStatement(const TransferQuery &query)
 {
-    return QStringLiteral("Select Count(*) as t ") + billTable(query);
+    return Sql("Select Count(*) as t ") + billTable(query);
 }
 
-QString transferBillListStatement(const TransferQuery &query)
+Sql transferBillListStatement(const TransferQuery &query)
 {
-    return QStringLiteral("select Top 10000 * ") + billTable(query) + QStringLiteral(" order by InStock_ID");
+    return Sql("select Top 10000 * ") + billTable(query) + Sql(" order by InStock_ID");
 }
 
-QString transferDetailStatement(const TransferQuery &query)
+Sql transferDetailStatement(const TransferQuery &query)
 {
-    return QStringLiteral("select * from StockTiaoBo ") + dateRange(query) + queryConditions(query);
+    return Sql("select * from StockTiaoBo ") + dateRange(query) + queryConditions(query);
 }
 
-QString transferBillLinesStatement(const QString &number)
+Sql transferBillLinesStatement(const QString &number)
 {
-    return QStringLiteral("select * from StockTiaoBo  where InStock_ID=") + sqlTextLiteral(number);
+    return Sql("select * from StockTiaoBo  where InStock_ID=") + Sql::text(number);
 }
 
-QString transferDrugLinesStatement(const QString &drugName, const QDate &from, const QDate &to)
+Sql transferDrugLinesStatement(const QString &drugName, const QDate &from, const QDate &to)
 {
-    return QStringLiteral("select * from StockTiaoBo  where DrugName like") + likeStartLiteral(drugName)
-           + QStringLiteral(" and TiaoBoDate>=") + dateLiteral(from) + QStringLiteral(" and TiaoBoDate<=") + dateLiteral(to);
+    return Sql("select * from StockTiaoBo  where DrugName like") + Sql::likeStart(drugName) + Sql(" and TiaoBoDate>=") + Sql::day(from)
+           + Sql(" and TiaoBoDate<=") + Sql::day(to);
 }
 
 QString transferCountText(int total, int listed)

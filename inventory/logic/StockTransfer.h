@@ -1,7 +1,11 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,15 +26,18 @@ TransferSearch transferSearchFromText(const QString &stored);
 TransferSearch nextTransferSearch(TransferSearch type);
 
 QString unsetCabinetEntry(); // "@未设仓库@": batches outside every known warehouse
+// The names of the warehouses batches with stock name (trimmed, an empty name among them).
+QStringList transferHoldingCabinets(SocketConnection &connection);
 
 // The stock list's statements; invoiceCode hides its batches, sendingCabinet limits the list.
 // Each lists a drug's batches first-expiring first, then by batch number.
-QString transferTopStockStatement(); // the first 100 batches with stock
-QString transferSearchStatement(TransferSearch type, const QString &text, const QString &likePrefix,
+Sql transferTopStockStatement(); // the first 100 batches with stock
+Sql transferSearchStatement(TransferSearch type, const QString &text, const QString &likePrefix,
                                 const QString &invoiceCode, const QString &sendingCabinet);
-QString transferAllStockStatement(const QString &invoiceCode, const QString &sendingCabinet);
-// The batches of a warehouse entry; cabinetIdList the known warehouses' keys ending in "999999".
-QString transferCabinetStatement(const QString &entry, const QString &cabinetIdList, const QString &invoiceCode);
+Sql transferAllStockStatement(const QString &invoiceCode, const QString &sendingCabinet);
+// The batches of a warehouse entry; cabinetIds the known warehouses' keys, whose batches the
+// entry of no warehouse leaves out.
+Sql transferCabinetStatement(const QString &entry, const QList<int> &cabinetIds, const QString &invoiceCode);
 
 // The whole part of a batch's quantity, which bounds the quantity box; 0 means no bound.
 int transferQuantityLimit(double inStockTotal);
@@ -52,7 +59,7 @@ struct TransferLine
     double listedTotal = 0;  // the batch's quantity as listed: a whole batch moves when equal
     QString sendingName;
     QString receivingName;
-    QString receivingId;     // the receiving warehouse's key, empty when unknown
+    int receivingId = 0;     // the receiving warehouse's key, 0 when unknown
     QString userName;        // who adds the line
     QString handlerName;
 };
@@ -91,7 +98,7 @@ public:
     void discard();
 
     // The staged lines with drug and supplier data, and their amount.
-    QString stagedLinesStatement() const;
+    Sql stagedLinesStatement() const;
     double stagedMoney() const;
 
 private:
@@ -110,11 +117,11 @@ struct TransferQuery
     QString handlerName;
     QString number;
 };
-QString transferBillCountStatement(const TransferQuery &query);
-QString transferBillListStatement(const TransferQuery &query);  // the first 10,000 bills
-QString transferDetailStatement(const TransferQuery &query);    // every shipped line
-QString transferBillLinesStatement(const QString &number);
-QString transferDrugLinesStatement(const QString &drugName, const QDate &from, const QDate &to);
+Sql transferBillCountStatement(const TransferQuery &query);
+Sql transferBillListStatement(const TransferQuery &query);  // the first 10,000 bills
+Sql transferDetailStatement(const TransferQuery &query);    // every shipped line
+Sql transferBillLinesStatement(const QString &number);
+Sql transferDrugLinesStatement(const QString &drugName, const QDate &from, const QDate &to);
 inline constexpr int kTransferListLimit = 10000;
 // "计次:(总)" + count + ",显示前10000" above the limit, else "计次:" + rows.
 QString transferCountText(int total, int listed);

@@ -422,7 +422,7 @@ void TfrmChangeStock::loadCabinets()
     m_edtOutStock->clear();
     m_edtInStock->clear();
     FCabinetMap.clear();
-    FCabinetIDList.clear();
+    FCabinetIds.clear();
     for (const LookupEntry &cabinet : cabinets) {
         const QString name = cabinet.name.trimmed();
         const QString id = cabinet.key.trimmed();
@@ -431,20 +431,17 @@ void TfrmChangeStock::loadCabinets()
         m_edtOutStock->addItem(name);
         m_edtInStock->addItem(name);
         FCabinetMap.insert(name, id);
-        FCabinetIDList += id + QLatin1Char(',');
+        FCabinetIds << id.toInt();
     }
-    const ResultSet holding =
-        c.query(QStringLiteral("UsersQuery"), QStringLiteral("Select CabinetName from stock where instocktotal>0 group by CabinetName"));
-    if (holding.rowCount() > 0) {
+    const QStringList holding = transferHoldingCabinets(c);
+    if (!holding.isEmpty()) {
         m_cmbCabinet->clear();
         m_cmbCabinet->addItem(unsetCabinetEntry());
-        for (int r = 0; r < holding.rowCount(); ++r) {
-            const QString name = holding.value(r, 0).toString().trimmed();
+        for (const QString &name : holding) {
             if (!name.isEmpty())
                 m_cmbCabinet->addItem(name);
         }
     }
-    FCabinetIDList += QStringLiteral("999999");
     m_cmbCabinet2->setCurrentIndex(0);
     m_cmbCabinet->setCurrentIndex(-1);
     m_edtInStock->setCurrentIndex(-1);
@@ -456,7 +453,7 @@ QString TfrmChangeStock::invoiceCode() const
     return m_context.login->FUserInvoiceNo.trimmed();
 }
 
-void TfrmChangeStock::openStockList(const QString &sql)
+void TfrmChangeStock::openStockList(const Sql &sql)
 {
     m_userQuery->setCommandText(sql);
     m_userQuery->open();
@@ -514,10 +511,10 @@ void TfrmChangeStock::cabinetChosen()
         return;
     reportDataError(this, [&] {
         if (entry == unsetCabinetEntry()) {
-            openStockList(transferCabinetStatement(entry, FCabinetIDList, invoiceCode()));
+            openStockList(transferCabinetStatement(entry, FCabinetIds, invoiceCode()));
         } else {
             WaitWindowScope wait(kLoading);
-            openStockList(transferCabinetStatement(entry, FCabinetIDList, invoiceCode()));
+            openStockList(transferCabinetStatement(entry, FCabinetIds, invoiceCode()));
         }
     });
     m_edtPY_Code->clear();
@@ -581,7 +578,7 @@ void TfrmChangeStock::Button2Click()
     line.listedTotal = m_takenTotal;
     line.sendingName = m_edtOutStock->currentText().trimmed();
     line.receivingName = receiving;
-    line.receivingId = FCabinetMap.value(receiving);
+    line.receivingId = FCabinetMap.value(receiving).toInt();
     line.userName = m_context.login->FUserName;
     line.handlerName = m_edtOpMan->currentText().trimmed();
     StockTransfer::AddResult added;

@@ -61,7 +61,7 @@ private:
     QWidget *buildQueryPage();
     void applyRights();
     void loadCabinets();
-    void openStockList(const QString &sql);
+    void openStockList(const Sql &sql);
     void searchKeyReleased(QKeyEvent *event);
     void showSearchType();
     void nextSearchType();
@@ -84,7 +84,7 @@ private:
     bool FMayPrint = true;
     bool FShowAmount = true;
     QHash<QString, QString> FCabinetMap;
-    QString FCabinetIDList;
+    QList<int> FCabinetIds;
     TransferSearch m_searchType = TransferSearch::PinYin;
     int m_takenStockId = 0;
     double m_takenTotal = 0;

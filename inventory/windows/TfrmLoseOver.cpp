@@ -606,7 +606,7 @@ void TfrmLoseOver::btSearchClick()
     filter.reviewerId = FUserMap.value(m_edtSHR2->currentText());
     filter.handlerChosen = m_edtJSR2->currentText() != kAll;
     filter.handlerId = FEmployeeMap.value(m_edtJSR2->currentText());
-    const QString condition = loseOverCondition(filter);
+    const Sql condition = loseOverCondition(filter);
     reportDataError(this, [&] {
         if (!m_ckOnly->isChecked()) {
             m_bQry->close();

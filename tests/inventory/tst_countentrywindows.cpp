@@ -62,7 +62,7 @@ private:
     WindowContext context();
     void addBatch(const QString &drugNo, double quantity, const QString &cabinet, const QString &passel = QStringLiteral("P1"),
                   const QString &drugType = QString());
-    QVariant scalar(const QString &sql);
+    QVariant scalar(const Sql &sql);
     QVariant countOf(const QString &drugNo);
     static void typeIntoCount(CountEntryWindow &window, int row, const QString &text, Qt::Key leave);
 
@@ -123,7 +123,7 @@ void TestCountEntryWindows::addBatch(const QString &drugNo, double quantity, con
                    .arg(cabinet));
 }
 
-QVariant TestCountEntryWindows::scalar(const QString &sql)
+QVariant TestCountEntryWindows::scalar(const Sql &sql)
 {
     const ResultSet rows = m_shop->connection().query(QStringLiteral("CommandQry"), sql);
     return rows.rowCount() ? rows.value(0, 0) : QVariant();

@@ -42,12 +42,12 @@ SocketConnection &db()
     return shop->connection();
 }
 
-void run(const QString &sql)
+void run(const Sql &sql)
 {
     db().execute(QStringLiteral("CommandQry"), sql);
 }
 
-QVariant scalar(const QString &sql)
+QVariant scalar(const Sql &sql)
 {
     const ResultSet rows = db().query(QStringLiteral("CommandQry"), sql);
     return rows.rowCount() ? rows.value(0, 0) : QVariant();
@@ -102,9 +102,9 @@ double stockOf(int stockId)
     return scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(stockId)).toDouble();
 }
 
-QStringList rows(const QString &sql)
+QStringList rows(const Sql &sql)
 {
-    return test::queryRows(db(), sql);
+    return test::queryRows(db(), sql.text());
 }
 
 QDateTime startOfToday()
@@ -308,7 +308,7 @@ void TestLoseOver::statisticsFilters()
     filter.handlerId = handlerId;
     filter.cabinetChosen = !cabinetId.isEmpty();
     filter.cabinetId = cabinetId;
-    const QString c = loseOverCondition(filter);
+    const Sql c = loseOverCondition(filter);
     // Bills of one day come in any order.
     QStringList listed = rows(QStringLiteral("select rtrim(Type_Flag) from (") + loseOverBillListStatement(c) + QStringLiteral(") L"));
     listed.sort();
@@ -340,7 +340,7 @@ void TestLoseOver::detailFollowsTheCurrentPriceAndMerges()
     filter.from = startOfToday();
     filter.to = endOfToday();
     filter.typeText = QStringLiteral("全部");
-    const QString c = loseOverCondition(filter);
+    const Sql c = loseOverCondition(filter);
     QCOMPARE(rows(QStringLiteral("select DrugName, Amount, InPrice, Money from (") + loseOverDetailStatement(c, QStringLiteral("阿莫"), true)
                   + QStringLiteral(") M")),
              QStringList{QStringLiteral("阿莫西林|-5|3|-15")});
@@ -369,7 +369,7 @@ void TestLoseOver::periodTakesItsFirstAndLastSecond()
     filter.from = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
     filter.to = QDateTime(QDate(2026, 3, 12), QTime(23, 59, 59));
     filter.typeText = QStringLiteral("全部");
-    const QString c = loseOverCondition(filter);
+    const Sql c = loseOverCondition(filter);
     QCOMPARE(rows(QStringLiteral("select BillNo from (") + loseOverBillListStatement(c) + QStringLiteral(") L")),
              (QStringList{QStringLiteral("BS1"), QStringLiteral("BS2")}));
     QCOMPARE(scalar(QStringLiteral("select sum(Amount) from (") + loseOverDetailStatement(c, QString(), false) + QStringLiteral(") L")).toDouble(),

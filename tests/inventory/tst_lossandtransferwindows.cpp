@@ -51,8 +51,8 @@ private Q_SLOTS:
 
 private:
     WindowContext context();
-    void run(const QString &sql);
-    double scalar(const QString &sql);
+    void run(const Sql &sql);
+    double scalar(const Sql &sql);
     // Shows the loss window in the set-up of a menu item: the kind and the hidden tab.
     void showLossWindow(TfrmLoseOver &window, const QString &kind, int hiddenTab);
     // A picker that takes batch 1 with the amount, as the finder would.
@@ -105,12 +105,12 @@ WindowContext TestLossAndTransferWindows::context()
     return c;
 }
 
-void TestLossAndTransferWindows::run(const QString &sql)
+void TestLossAndTransferWindows::run(const Sql &sql)
 {
     m_shop->connection().execute(QStringLiteral("CommandQry"), sql);
 }
 
-double TestLossAndTransferWindows::scalar(const QString &sql)
+double TestLossAndTransferWindows::scalar(const Sql &sql)
 {
     const ResultSet rows = m_shop->connection().query(QStringLiteral("CommandQry"), sql);
     return rows.rowCount() ? rows.value(0, 0).toDouble() : 0;

@@ -56,8 +56,8 @@ private:
     std::unique_ptr<TfrmOutStockCell> openWindow(bool purchaseReturn = true);
     void takeBatch(TfrmOutStockCell &window, int row, int stockId, const QString &quantity = QString());
     void typeIntoCell(TVexaStringGrid *grid, int column, int row, const QString &text);
-    double scalar(const QString &sql) { return m_set->connection().query(QStringLiteral("UserQry"), sql).value(0, 0).toDouble(); }
-    void run(const QString &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
+    double scalar(const Sql &sql) { return m_set->connection().query(QStringLiteral("UserQry"), sql).value(0, 0).toDouble(); }
+    void run(const Sql &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
 
     std::unique_ptr<AccountSetFixture> m_set;
     std::unique_ptr<ScriptedAnswerer> m_messages;

@@ -37,8 +37,8 @@ private Q_SLOTS:
 private:
     OutStockLine line(const QString &quantity = QStringLiteral("5"), const QString &price = QStringLiteral("2.00")) const;
     OutStockBill bill(const QList<OutStockLine> &lines, bool purchaseReturn = true) const;
-    double scalar(const QString &sql) { return m_set->connection().query(QStringLiteral("UserQry"), sql).value(0, 0).toDouble(); }
-    void run(const QString &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
+    double scalar(const Sql &sql) { return m_set->connection().query(QStringLiteral("UserQry"), sql).value(0, 0).toDouble(); }
+    void run(const Sql &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
     OutStockPosting posting() { return OutStockPosting(m_set->connection(), QStringLiteral("741"), QStringLiteral("管理员")); }
 
     std::unique_ptr<test::AccountSetFixture> m_set;
@@ -130,7 +130,7 @@ void TestOutStockPosting::purchaseReturnBooksEveryTable()
         row = row.arg(m_supplier);
     // Negative purchase lines are keyed by their own staging row, never by the returned batch.
     QCOMPARE(scalar(QStringLiteral("select count(*) from StockInfo where Stock_ID=20")), 1.0);
-    QCOMPARE(test::queryRows(m_set->connection(), sql), rows);
+    QCOMPARE(test::queryRows(m_set->connection(), sql.text()), rows);
 }
 
 void TestOutStockPosting::otherOutStockTouchesOnlyLinesAndStock()

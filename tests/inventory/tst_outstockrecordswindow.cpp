@@ -50,8 +50,8 @@ private Q_SLOTS:
 private:
     QString postBill(bool purchaseReturn, int lines);
     WindowContext context();
-    double scalar(const QString &sql) { return m_set->connection().query(QStringLiteral("UserQry"), sql).value(0, 0).toDouble(); }
-    void run(const QString &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
+    double scalar(const Sql &sql) { return m_set->connection().query(QStringLiteral("UserQry"), sql).value(0, 0).toDouble(); }
+    void run(const Sql &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
 
     std::unique_ptr<AccountSetFixture> m_set;
     std::unique_ptr<ScriptedAnswerer> m_messages;

@@ -37,7 +37,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TfrmPresentiment> openWindow();
-    void run(const QString &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
+    void run(const Sql &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
 
     std::unique_ptr<AccountSetFixture> m_set;
     std::unique_ptr<ScriptedAnswerer> m_messages;

@@ -36,8 +36,8 @@ private Q_SLOTS:
     void proceduresRefuseBadDates();
 
 private:
-    void run(const QString &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
-    QStringList rows(const QString &sql) { return test::queryRows(m_set->connection(), sql); }
+    void run(const Sql &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
+    QStringList rows(const Sql &sql) { return test::queryRows(m_set->connection(), sql.text()); }
     QString day(int daysFromToday) const { return m_today.addDays(daysFromToday).toString(QStringLiteral("yyyy-MM-dd")); }
     void batch(int id, int drug, const QString &passel, double total, int supplier, const QString &cabinet, int stockedDaysAgo = 30);
     void sale(int stock, double amount, const QString &time);

@@ -50,7 +50,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TfrmStockCheck> openWindow(const QString &rights = QStringLiteral(""));
-    void run(const QString &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
+    void run(const Sql &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
     void copyTemplates(std::initializer_list<const char *> names);
     QString pdfPath() const { return m_set->home().path() + QStringLiteral("check.pdf"); }
 

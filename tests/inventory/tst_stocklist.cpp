@@ -37,7 +37,7 @@ namespace {
 
 std::unique_ptr<test::AccountSetFixture> shop;
 
-void run(const QString &sql)
+void run(const Sql &sql)
 {
     shop->connection().execute(QStringLiteral("CommandQry"), sql);
 }
@@ -49,9 +49,9 @@ QStringList list(const char *items)
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char(';'));
 }
 
-QStringList rows(const QString &sql)
+QStringList rows(const Sql &sql)
 {
-    return test::queryRows(shop->connection(), sql);
+    return test::queryRows(shop->connection(), sql.text());
 }
 
 } // namespace

@@ -48,8 +48,8 @@ private Q_SLOTS:
 
 private:
     WindowContext context();
-    void run(const QString &sql);
-    QStringList rows(const QString &sql);
+    void run(const Sql &sql);
+    QStringList rows(const Sql &sql);
     std::unique_ptr<TfrmChangePrice> openWindow(int mode);
 
     std::unique_ptr<test::AccountSetFixture> m_shop;
@@ -87,12 +87,12 @@ WindowContext TestStockListWindows::context()
     return c;
 }
 
-void TestStockListWindows::run(const QString &sql)
+void TestStockListWindows::run(const Sql &sql)
 {
     m_shop->connection().execute(QStringLiteral("CommandQry"), sql);
 }
 
-QStringList TestStockListWindows::rows(const QString &sql)
+QStringList TestStockListWindows::rows(const Sql &sql)
 {
     const ResultSet r = m_shop->connection().query(QStringLiteral("CommandQry"), sql);
     QStringList list;

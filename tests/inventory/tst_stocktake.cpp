@@ -51,12 +51,12 @@ SocketConnection &db()
     return shop->connection();
 }
 
-void run(const QString &sql)
+void run(const Sql &sql)
 {
     db().execute(QStringLiteral("CommandQry"), sql);
 }
 
-QVariant scalar(const QString &sql)
+QVariant scalar(const Sql &sql)
 {
     const ResultSet rows = db().query(QStringLiteral("CommandQry"), sql);
     return rows.rowCount() ? rows.value(0, 0) : QVariant();

@@ -33,7 +33,7 @@ private Q_SLOTS:
 private:
     WindowContext context();
     int addBatch(double quantity, const QString &cabinet);
-    double scalar(const QString &sql);
+    double scalar(const Sql &sql);
 
     std::unique_ptr<test::AccountSetFixture> m_shop;
     std::unique_ptr<test::ScriptedAnswerer> m_messages;
@@ -81,7 +81,7 @@ int TestStockTakeWindows::addBatch(double quantity, const QString &cabinet)
     return id;
 }
 
-double TestStockTakeWindows::scalar(const QString &sql)
+double TestStockTakeWindows::scalar(const Sql &sql)
 {
     const ResultSet rows = m_shop->connection().query(QStringLiteral("CommandQry"), sql);
     return rows.rowCount() ? rows.value(0, 0).toDouble() : 0;

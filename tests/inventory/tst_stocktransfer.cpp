@@ -50,20 +50,20 @@ SocketConnection &db()
     return shop->connection();
 }
 
-void run(const QString &sql)
+void run(const Sql &sql)
 {
     db().execute(QStringLiteral("CommandQry"), sql);
 }
 
-QVariant scalar(const QString &sql)
+QVariant scalar(const Sql &sql)
 {
     const ResultSet rows = db().query(QStringLiteral("CommandQry"), sql);
     return rows.rowCount() ? rows.value(0, 0) : QVariant();
 }
 
-QStringList rows(const QString &sql)
+QStringList rows(const Sql &sql)
 {
-    return test::queryRows(db(), sql);
+    return test::queryRows(db(), sql.text());
 }
 
 // Batch 1 of drug 1 "阿莫西林": 10 in 甲 (warehouse 1) at 2.5; the drug's prices 8 retail, 7
@@ -92,7 +92,7 @@ TransferLine line(double quantity, double listed = 10, int stockId = 1)
     l.listedTotal = listed;
     l.sendingName = QStringLiteral("甲");
     l.receivingName = QStringLiteral("乙");
-    l.receivingId = QStringLiteral("2");
+    l.receivingId = 2;
     l.userName = QStringLiteral("系统管理员");
     l.handlerName = QStringLiteral("张三");
     return l;
@@ -361,17 +361,17 @@ void TestStockTransfer::stockListStatements_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("stockIds");
-    const QString ids = QStringLiteral("1,2,999999");
-    QTest::newRow("pinyin") << transferSearchStatement(TransferSearch::PinYin, QStringLiteral("amx"), QString(), QString(), QString())
+    const QList<int> ids = {1, 2};
+    QTest::newRow("pinyin") << transferSearchStatement(TransferSearch::PinYin, QStringLiteral("amx"), QString(), QString(), QString()).text()
                             << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
-    QTest::newRow("pinyin in the sending warehouse") << transferSearchStatement(TransferSearch::PinYin, QStringLiteral("AM"), QString(), QString(), QStringLiteral("乙"))
+    QTest::newRow("pinyin in the sending warehouse") << transferSearchStatement(TransferSearch::PinYin, QStringLiteral("AM"), QString(), QString(), QStringLiteral("乙")).text()
                                                      << QStringList{QStringLiteral("3")};
-    QTest::newRow("a quote in a name") << transferSearchStatement(TransferSearch::DrugName, QStringLiteral("阿'"), QString(), QString(), QString())
+    QTest::newRow("a quote in a name") << transferSearchStatement(TransferSearch::DrugName, QStringLiteral("阿'"), QString(), QString(), QString()).text()
                                        << QStringList{};
-    QTest::newRow("hidden invoice") << transferAllStockStatement(QStringLiteral("H"), QString())
+    QTest::newRow("hidden invoice") << transferAllStockStatement(QStringLiteral("H"), QString()).text()
                                     << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")};
-    QTest::newRow("unset warehouse") << transferCabinetStatement(unsetCabinetEntry(), ids, QString()) << QStringList{QStringLiteral("4")};
-    QTest::newRow("one warehouse") << transferCabinetStatement(QStringLiteral("甲"), ids, QString()) << QStringList{QStringLiteral("1"), QStringLiteral("2")};
+    QTest::newRow("unset warehouse") << transferCabinetStatement(unsetCabinetEntry(), ids, QString()).text() << QStringList{QStringLiteral("4")};
+    QTest::newRow("one warehouse") << transferCabinetStatement(QStringLiteral("甲"), ids, QString()).text() << QStringList{QStringLiteral("1"), QStringLiteral("2")};
 }
 
 void TestStockTransfer::stockListStatements()
@@ -392,17 +392,17 @@ void TestStockTransfer::stockListsFirstExpiringFirst_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<int>("cabinetId"); // where the drug's batches lie
-    const QString ids = QStringLiteral("1,2,999999");
-    QTest::newRow("first hundred") << transferTopStockStatement() << 1;
-    QTest::newRow("pinyin") << transferSearchStatement(TransferSearch::PinYin, QStringLiteral("pxp"), QString(), QString(), QString()) << 1;
-    QTest::newRow("bar code") << transferSearchStatement(TransferSearch::BarCode, QStringLiteral("6960"), QString(), QString(), QString()) << 1;
-    QTest::newRow("drug number") << transferSearchStatement(TransferSearch::DrugNo, QStringLiteral("D9"), QString(), QString(), QStringLiteral("甲"))
+    const QList<int> ids = {1, 2};
+    QTest::newRow("first hundred") << transferTopStockStatement().text() << 1;
+    QTest::newRow("pinyin") << transferSearchStatement(TransferSearch::PinYin, QStringLiteral("pxp"), QString(), QString(), QString()).text() << 1;
+    QTest::newRow("bar code") << transferSearchStatement(TransferSearch::BarCode, QStringLiteral("6960"), QString(), QString(), QString()).text() << 1;
+    QTest::newRow("drug number") << transferSearchStatement(TransferSearch::DrugNo, QStringLiteral("D9"), QString(), QString(), QStringLiteral("甲")).text()
                                  << 1;
-    QTest::newRow("generic name") << transferSearchStatement(TransferSearch::DrugName, QStringLiteral("排序"), QString(), QStringLiteral("H"), QString())
+    QTest::newRow("generic name") << transferSearchStatement(TransferSearch::DrugName, QStringLiteral("排序"), QString(), QStringLiteral("H"), QString()).text()
                                   << 1;
-    QTest::newRow("show all") << transferAllStockStatement(QString(), QString()) << 1;
-    QTest::newRow("one warehouse") << transferCabinetStatement(QStringLiteral("甲"), ids, QString()) << 1;
-    QTest::newRow("unset warehouse") << transferCabinetStatement(unsetCabinetEntry(), ids, QString()) << 7;
+    QTest::newRow("show all") << transferAllStockStatement(QString(), QString()).text() << 1;
+    QTest::newRow("one warehouse") << transferCabinetStatement(QStringLiteral("甲"), ids, QString()).text() << 1;
+    QTest::newRow("unset warehouse") << transferCabinetStatement(unsetCabinetEntry(), ids, QString()).text() << 7;
 }
 
 void TestStockTransfer::stockListsFirstExpiringFirst()

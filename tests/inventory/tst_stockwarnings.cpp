@@ -39,8 +39,8 @@ private:
     void batch(int id, int drug, double total, int stockedDaysAgo, const QString &cabinet = QStringLiteral("药房"), double price = 2,
                int supplier = 1, int validInDays = 400);
     QString day(int daysFromToday) const { return m_today.addDays(daysFromToday).toString(QStringLiteral("yyyy-MM-dd")); }
-    QStringList rows(const QString &sql) { return test::queryRows(m_set->connection(), sql); }
-    void run(const QString &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
+    QStringList rows(const Sql &sql) { return test::queryRows(m_set->connection(), sql.text()); }
+    void run(const Sql &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
 
     std::unique_ptr<test::AccountSetFixture> m_set;
     QDate m_today;

@@ -85,7 +85,7 @@ PostingOutcome transfer(SocketConnection &connection, const BillText &text)
         line.listedTotal = number(row.text(QStringLiteral("Listed")));
         line.sendingName = text.text(QStringLiteral("sending"));
         line.receivingName = text.text(QStringLiteral("receiving"));
-        line.receivingId = text.text(QStringLiteral("receivingId"));
+        line.receivingId = text.text(QStringLiteral("receivingId")).toInt();
         line.userName = kCaseUserName;
         line.handlerName = text.text(QStringLiteral("handler"));
         if (const auto refusal = transferLineRefusal(line.quantity, line.listedTotal, line.receivingName))

@@ -2,8 +2,6 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
@@ -16,21 +14,24 @@ namespace {
 
 const QString kProvider = QStringLiteral("CommandQry");
 
-QString mergedColumns()
+// The merged groups keep drugs on special price apart unless the search leaves the flag out.
+Sql mergedColumns(bool specialPriceApart)
 {
-    return QStringLiteral(
-        "DrugNo,DrugName,DrugSpec,InPrice,RetailMoney,TradePrice,TradePrice2,Manufacturer,istj,Drug_ID,(RetailMoney-InPrice) as Retail1");
+    return specialPriceApart
+               ? Sql("DrugNo,DrugName,DrugSpec,InPrice,RetailMoney,TradePrice,TradePrice2,Manufacturer,istj,Drug_ID,(RetailMoney-InPrice) as Retail1")
+               : Sql("DrugNo,DrugName,DrugSpec,InPrice,RetailMoney,TradePrice,TradePrice2,Manufacturer,Drug_ID,(RetailMoney-InPrice) as Retail1");
 }
 
-QString mergedGrouping()
+Sql mergedGrouping(bool specialPriceApart)
 {
-    return QStringLiteral(" Group by DrugNo,DrugName,DrugSpec,InPrice,RetailMoney,TradePrice,TradePrice2,Manufacturer,istj,Drug_ID");
+    return specialPriceApart ? Sql(" Group by DrugNo,DrugName,DrugSpec,InPrice,RetailMoney,TradePrice,TradePrice2,Manufacturer,istj,Drug_ID")
+                             : Sql(" Group by DrugNo,DrugName,DrugSpec,InPrice,RetailMoney,TradePrice,TradePrice2,Manufacturer,Drug_ID");
 }
 
 std::optional<double> storedQuantity(SocketConnection &connection, int stockId)
 {
     const ResultSet rows
-        = connection.query(kProvider, QStringLiteral("select InstockTotal from Stock where Stock_id=") + QString::number(stockId));
+        = connection.query(kProvider, Sql("select InstockTotal from Stock where Stock_id=") + Sql::key(stockId));
     if (rows.rowCount() == 0)
         return std::nullopt;
     return rows.value(0, 0).toDouble();
@@ -38,9 +39,9 @@ std::optional<double> storedQuantity(SocketConnection &connection, int stockId)
 
 } // namespace
 
-QString stockListColumns()
+Sql stockListColumns()
 {
-    return QStringLiteral("DrugNo,DrugName,DrugSpec,PasselNO,InStocktime,ValidTime,InPrice,hshj,RetailMoney,TradePrice,TradePrice2,MLL,"
+    return Sql("DrugNo,DrugName,DrugSpec,PasselNO,InStocktime,ValidTime,InPrice,hshj,RetailMoney,TradePrice,TradePrice2,MLL,"
                           "InstockTotal,Shlv,CabinetName,Manufacturer,Supplyer,ProducingArea,Retail1,Retail2,Retail3,Retail4,DeDuctMoney,"
                           "ReturnMoney,InVoiceNo,flag,Item_Code,shelfNumber,isTj");
 }
@@ -55,51 +56,57 @@ std::optional<QString> stockListSearchRefusal(const StockListSearch &search)
     return std::nullopt;
 }
 
-QString stockListSearchStatement(const StockListSearch &search)
+namespace {
+
+// The invoice and profit conditions of the list's searches.
+Sql searchConditions(const StockListSearch &search)
 {
-    const QString text = search.text.trimmed();
-    QString sql = QStringLiteral("Select ");
-    if (search.withEmptyStock)
-        sql += QStringLiteral("top 1000 ");
-    sql += search.merged ? mergedColumns() : QStringLiteral("Drug_ID,Stock_ID,Item_Code,") + stockListColumns();
-    sql += search.withEmptyStock ? QStringLiteral(" from viewStock  Where InStockTotal>=0 and ")
-                                 : QStringLiteral(" from viewStock  Where InStockTotal>0 and ");
-    switch (search.type) {
-    case StockListSearchType::PinYin:
-        sql += QStringLiteral("Upper(PY_Code) like ") + likeStartLiteral(text.toUpper(), search.likePrefix.trimmed());
-        break;
-    case StockListSearchType::BarCode:
-        sql += QStringLiteral("Item_Code = ") + sqlTextLiteral(text);
-        break;
-    case StockListSearchType::DrugNo:
-        sql += QStringLiteral("DrugNo like ") + likeStartLiteral(text);
-        break;
-    case StockListSearchType::DrugName:
-        sql += QStringLiteral("DrugName like ") + likeStartLiteral(text);
-        break;
-    }
+    Sql sql;
     if (!search.invoiceCode.trimmed().isEmpty())
-        sql += QStringLiteral(" and InVoiceNo<>") + sqlTextLiteral(search.invoiceCode.trimmed());
+        sql += Sql(" and InVoiceNo<>") + Sql::text(search.invoiceCode.trimmed());
     double bound = 0;
     if (search.profitBound && readNumberText(search.profitFrom, &bound))
-        sql += QStringLiteral(" and RetailMoney-InPrice>=") + generalNumberText(bound);
-    if (search.merged)
-        sql += mergedGrouping();
+        sql += Sql(" and RetailMoney-InPrice>=") + Sql::number(bound);
     return sql;
 }
 
-QString stockListAllStatement(const StockListSearch &search)
+} // namespace
+
+Sql stockListSearchStatement(const StockListSearch &search)
 {
-    QString sql = search.merged ? QStringLiteral("Select ") + mergedColumns() + QStringLiteral(" from viewStock  Where InStockTotal>0 ")
-                                : QStringLiteral("Select Drug_ID,Stock_ID,Item_Code,") + stockListColumns()
-                                      + QStringLiteral(" from viewStock  Where InStockTotal>0 ");
-    if (!search.invoiceCode.trimmed().isEmpty())
-        sql += QStringLiteral(" and InVoiceNo<>") + sqlTextLiteral(search.invoiceCode.trimmed());
-    double bound = 0;
-    if (search.profitBound && readNumberText(search.profitFrom, &bound))
-        sql += QStringLiteral(" and RetailMoney-InPrice>=") + generalNumberText(bound);
+    const QString text = search.text.trimmed();
+    Sql sql("Select ");
+    if (search.withEmptyStock)
+        sql += "top 1000 ";
+    sql += search.merged ? mergedColumns(search.specialPriceApart) : Sql("Drug_ID,Stock_ID,Item_Code,") + stockListColumns();
+    sql += search.withEmptyStock ? Sql(" from viewStock  Where InStockTotal>=0 and ") : Sql(" from viewStock  Where InStockTotal>0 and ");
+    switch (search.type) {
+    case StockListSearchType::PinYin:
+        sql += Sql("Upper(PY_Code) like ") + Sql::likeStart(text.toUpper(), search.likePrefix.trimmed());
+        break;
+    case StockListSearchType::BarCode:
+        sql += Sql("Item_Code = ") + Sql::text(text);
+        break;
+    case StockListSearchType::DrugNo:
+        sql += Sql("DrugNo like ") + Sql::likeStart(text);
+        break;
+    case StockListSearchType::DrugName:
+        sql += Sql("DrugName like ") + Sql::likeStart(text);
+        break;
+    }
+    sql += searchConditions(search);
     if (search.merged)
-        sql += mergedGrouping() + QLatin1Char(' ');
+        sql += mergedGrouping(search.specialPriceApart);
+    return sql;
+}
+
+Sql stockListAllStatement(const StockListSearch &search)
+{
+    Sql sql = search.merged ? Sql("Select ") + mergedColumns(search.specialPriceApart) + Sql(" from viewStock  Where InStockTotal>0 ")
+                            : Sql("Select Drug_ID,Stock_ID,Item_Code,") + stockListColumns() + Sql(" from viewStock  Where InStockTotal>0 ");
+    sql += searchConditions(search);
+    if (search.merged)
+        sql += mergedGrouping(search.specialPriceApart) + Sql(" ");
     return sql;
 }
 
@@ -112,43 +119,40 @@ std::optional<QString> stockPanelRefusal(const StockPanelQuery &query)
     return std::nullopt;
 }
 
-QString stockPanelStatement(const StockPanelQuery &query)
+Sql stockPanelStatement(const StockPanelQuery &query)
 {
-    QString sql = query.merged ? QStringLiteral(
-                      "Select DrugNo,DrugName,DrugSpec,hshj,RetailMoney,TradePrice,TradePrice2,Manufacturer,"
-                      "Round((RetailMoney-hshj)/RetailMoney*100,2) as MLL,istj,Drug_ID,Round((RetailMoney-hshj),2) as Retail1,"
-                      "Round((RetailMoney-hshj)/hshj,4) as Retail2,sum(InstockTotal) as InstockTotal from viewStock "
-                      "  Where InStockTotal>0 and inprice>0 ")
-                               : QStringLiteral("Select * from viewStock  Where InStockTotal>0 ");
+    Sql sql = query.merged ? Sql("Select DrugNo,DrugName,DrugSpec,hshj,RetailMoney,TradePrice,TradePrice2,Manufacturer,"
+                                 "Round((RetailMoney-hshj)/RetailMoney*100,2) as MLL,istj,Drug_ID,Round((RetailMoney-hshj),2) as Retail1,"
+                                 "Round((RetailMoney-hshj)/hshj,4) as Retail2,sum(InstockTotal) as InstockTotal from viewStock "
+                                 "  Where InStockTotal>0 and inprice>0 ")
+                           : Sql("Select * from viewStock  Where InStockTotal>0 ");
     if (!query.invoiceCode.trimmed().isEmpty())
-        sql += QStringLiteral(" and InVoiceNo<>") + sqlTextLiteral(query.invoiceCode.trimmed());
+        sql += Sql(" and InVoiceNo<>") + Sql::text(query.invoiceCode.trimmed());
     double from = 0;
     double to = 0;
     if (query.profitBound && readNumberText(query.profitFrom, &from) && readNumberText(query.profitTo, &to))
-        sql += QStringLiteral(" and RetailMoney-hshj>=") + generalNumberText(from) + QStringLiteral(" and RetailMoney-hshj<=")
-               + generalNumberText(to);
+        sql += Sql(" and RetailMoney-hshj>=") + Sql::number(from) + Sql(" and RetailMoney-hshj<=") + Sql::number(to);
     if (!query.shelfNumber.trimmed().isEmpty())
-        sql += QStringLiteral(" and ShelfNumber=") + sqlTextLiteral(query.shelfNumber.trimmed());
+        sql += Sql(" and ShelfNumber=") + Sql::text(query.shelfNumber.trimmed());
     if (query.deductOrReturn == 1)
-        sql += QStringLiteral(" and DeDuctMoney>0");
+        sql += " and DeDuctMoney>0";
     else if (query.deductOrReturn == 2)
-        sql += QStringLiteral(" and ReturnMoney>0");
+        sql += " and ReturnMoney>0";
     bool keyOk = false;
     const int supplier = query.supplierId.trimmed().toInt(&keyOk);
     if (keyOk)
-        sql += QStringLiteral(" and Supplyer_ID=") + QString::number(supplier);
+        sql += Sql(" and Supplyer_ID=") + Sql::key(supplier);
     if (query.purchaseDays)
-        sql += QStringLiteral(" and (InStocktime>=") + dateLiteral(query.purchaseFrom)
-               + QStringLiteral(" and InStocktime<=") + dateLiteral(query.purchaseTo) + QLatin1Char(')');
+        sql += Sql(" and (InStocktime>=") + Sql::day(query.purchaseFrom) + Sql(" and InStocktime<=") + Sql::day(query.purchaseTo) + Sql(")");
     if (query.merged)
-        sql += QStringLiteral(" Group by DrugNo,DrugName,DrugSpec,hshj,RetailMoney,TradePrice,TradePrice2,Manufacturer,istj,Drug_ID ");
+        sql += " Group by DrugNo,DrugName,DrugSpec,hshj,RetailMoney,TradePrice,TradePrice2,Manufacturer,istj,Drug_ID ";
     return sql;
 }
 
-QString changeLogStatement(const ChangeLogFilter &filter)
+Sql changeLogStatement(const ChangeLogFilter &filter)
 {
     const QString all = QStringLiteral("全部");
-    QString sql = QStringLiteral(
+    Sql sql(
         "SELECT dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer, dbo.ChangePriceLog.PriceBefore, "
         "dbo.ChangePriceLog.PriceAfter,"
         "dbo.ChangePriceLog.ChangeCase,dbo.ChangePriceLog.Remark, dbo.Stock.CabinetName, dbo.Stock.PasselNO, dbo.ChangePriceLog.ChangeDate,"
@@ -157,38 +161,33 @@ QString changeLogStatement(const ChangeLogFilter &filter)
         "dbo.ChangePriceLog.TradePriceAfter, dbo.ChangePriceLog.TradePrice2Before,dbo.ChangePriceLog.TradePrice2After FROM dbo.DrugInfo "
         "INNER JOIN dbo.Stock ON dbo.DrugInfo.Drug_ID = dbo.Stock.Drug_ID RIGHT OUTER JOIN dbo.ChangePriceLog ON dbo.Stock.Stock_ID = "
         "dbo.ChangePriceLog.Stock_ID where ChangeDate>=");
-    sql += dateLiteral(filter.from) + QStringLiteral(" and ChangeDate<=")
-           + dateLiteral(filter.to);
+    sql += Sql::day(filter.from) + Sql(" and ChangeDate<=") + Sql::day(filter.to);
     if (!filter.barCode.trimmed().isEmpty())
-        sql += QStringLiteral(" and Item_Code=") + sqlTextLiteral(filter.barCode.trimmed());
+        sql += Sql(" and Item_Code=") + Sql::text(filter.barCode.trimmed());
     if (!filter.drugNo.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugNo like ") + likeStartLiteral(filter.drugNo.trimmed());
+        sql += Sql(" and DrugNo like ") + Sql::likeStart(filter.drugNo.trimmed());
     if (!filter.cabinet.trimmed().isEmpty() && filter.cabinet != all)
-        sql += QStringLiteral(" and CabinetName=") + sqlTextLiteral(filter.cabinet.trimmed());
+        sql += Sql(" and CabinetName=") + Sql::text(filter.cabinet.trimmed());
     if (!filter.operatorId.trimmed().isEmpty() && filter.operatorId != all)
-        sql += QStringLiteral(" and ChangePriceLog.Oper_ID=") + sqlTextLiteral(filter.operatorId.trimmed());
+        sql += Sql(" and ChangePriceLog.Oper_ID=") + Sql::text(filter.operatorId.trimmed());
     if (!filter.drugName.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugName like") + likeStartLiteral(filter.drugName.trimmed());
+        sql += Sql(" and DrugName like") + Sql::likeStart(filter.drugName.trimmed());
     if (!filter.pinyin.trimmed().isEmpty())
-        sql += QStringLiteral(" and Upper(PY_Code) like ")
-               + likeStartLiteral(filter.pinyin.trimmed().toUpper(), filter.likePrefix.trimmed());
+        sql += Sql(" and Upper(PY_Code) like ") + Sql::likeStart(filter.pinyin.trimmed().toUpper(), filter.likePrefix.trimmed());
     if (filter.retailChanged)
-        sql += QStringLiteral(" and PriceBefore<>PriceAfter ");
+        sql += " and PriceBefore<>PriceAfter ";
     if (filter.tradeChanged)
-        sql += QStringLiteral(" and TradePriceBefore<>TradePriceAfter ");
+        sql += " and TradePriceBefore<>TradePriceAfter ";
     if (filter.memberChanged)
-        sql += QStringLiteral(" and TradePrice2Before<>TradePrice2After ");
+        sql += " and TradePrice2Before<>TradePrice2After ";
     if (filter.anyPriceChanged)
-        sql += QStringLiteral(
-            " and (PriceBefore<>PriceAfter or TradePriceBefore<>TradePriceAfter or TradePrice2Before<>TradePrice2After) ");
-    return sql + QStringLiteral(" order by ChangeDate");
+        sql += " and (PriceBefore<>PriceAfter or TradePriceBefore<>TradePriceAfter or TradePrice2Before<>TradePrice2After) ";
+    return sql + Sql(" order by ChangeDate");
 }
 
-QString specialPriceStatement(int drugId, bool special)
+Sql specialPriceStatement(int drugId, bool special)
 {
-    return (special ? QStringLiteral("update druginfo set istj=1 where Drug_ID=")
-                    : QStringLiteral("update druginfo set istj=0 where Drug_ID="))
-           + QString::number(drugId);
+    return (special ? Sql("update druginfo set istj=1 where Drug_ID=") : Sql("update druginfo set istj=0 where Drug_ID=")) + Sql::key(drugId);
 }
 
 void setDrugSpecialPrice(SocketConnection &connection, int drugId, bool special)
@@ -222,7 +221,7 @@ bool postSingleItemCount(SocketConnection &connection, const SingleItemCount &co
 {
     if (billNumber)
         billNumber->clear();
-    const QString stockId = QString::number(count.stockId);
+    const Sql stockId = Sql::key(count.stockId);
     const QDate today = serverNow(connection).date();
     TransactionScope scope(connection, kProvider);
     // A sale since the list was shown would be overwritten by the count.
@@ -231,33 +230,27 @@ bool postSingleItemCount(SocketConnection &connection, const SingleItemCount &co
     const double difference = count.counted - count.shown;
     if (generalNumberText(count.counted) != generalNumberText(count.shown)) {
         const QString number = allocateBillNumber(connection, QStringLiteral("PD"), count.userId.trimmed());
-        const QString type = difference >= 0 ? QStringLiteral("1") : QStringLiteral("-1");
-        const QString d = generalNumberText(difference);
-        connection.execute(kProvider, QStringLiteral("insert into StockLoseOver (BillNo,Type_Flag,Stock_ID,Amount) Values (")
-                                          + sqlTextLiteral(number) + QLatin1Char(',') + sqlTextLiteral(type) + QLatin1Char(',')
-                                          + sqlTextLiteral(stockId) + QLatin1Char(',') + sqlTextLiteral(d) + QLatin1Char(')'));
-        const QStringList values = {
-            sqlTextLiteral(number),
-            sqlTextLiteral(type),
-            d,
-            generalNumberText(difference * count.inPrice),
-            dateLiteral(today),
-            sqlTextLiteral(count.cabinetId.trimmed()), // a name not in the map: '', stored as 0
-            sqlTextLiteral(count.userId.trimmed()),
-            sqlTextLiteral(count.userId.trimmed()),
-            sqlTextLiteral(QStringLiteral("库存量盘点(单品盘盈盘亏)")),
+        const Sql type = Sql::text(difference >= 0 ? QStringLiteral("1") : QStringLiteral("-1"));
+        connection.execute(kProvider, Sql("insert into StockLoseOver (BillNo,Type_Flag,Stock_ID,Amount) Values (") + Sql::text(number) + Sql(",")
+                                          + type + Sql(",") + stockId + Sql(",") + Sql::number(difference) + Sql(")"));
+        const QList<Sql> values = {
+            Sql::text(number),
+            type,
+            Sql::number(difference),
+            Sql::number(difference * count.inPrice),
+            Sql::day(today),
+            Sql::integer(count.cabinetId.trimmed().toInt()), // a name not in the map: 0
+            Sql::text(count.userId.trimmed()),
+            Sql::text(count.userId.trimmed()),
+            Sql::text(QStringLiteral("库存量盘点(单品盘盈盘亏)")),
         };
-        connection.execute(
-            kProvider,
-            QStringLiteral(
-                "Insert Into LoseOverBill  (BillNo,Type_Flag,bAmount,Money,BillDateTime,CaBinet_ID,emplMan,UserMan,Remark) Values (")
-                + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-        connection.execute(kProvider, QStringLiteral("update Stock set flag=1,InStockTotal=") + generalNumberText(count.counted)
-                                          + QStringLiteral(" where Stock_ID=") + stockId);
+        connection.execute(kProvider, Sql("Insert Into LoseOverBill  (BillNo,Type_Flag,bAmount,Money,BillDateTime,CaBinet_ID,emplMan,UserMan,Remark) Values (")
+                                          + Sql::join(values, ",") + Sql(")"));
+        connection.execute(kProvider, Sql("update Stock set flag=1,InStockTotal=") + Sql::number(count.counted) + Sql(" where Stock_ID=") + stockId);
         if (billNumber)
             *billNumber = number;
     } else {
-        connection.execute(kProvider, QStringLiteral("update Stock set flag=1 where Stock_ID=") + stockId);
+        connection.execute(kProvider, Sql("update Stock set flag=1 where Stock_ID=") + stockId);
     }
     scope.commit();
     return true;
@@ -265,7 +258,7 @@ bool postSingleItemCount(SocketConnection &connection, const SingleItemCount &co
 
 void clearCountMarks(SocketConnection &connection)
 {
-    connection.execute(kProvider, QStringLiteral("update Stock set flag=0"));
+    connection.execute(kProvider, Sql("update Stock set flag=0"));
 }
 
 } // namespace qwn
@@ -323,49 +316,49 @@ QString batchEditRemark(const BatchEdit &edit)
 
 void saveBatchEdit(SocketConnection &connection, const BatchEdit &edit)
 {
-    const auto n = [](const QString &text) { return numberField(text).value_or(QStringLiteral("0")); };
-    const QString stockId = QString::number(edit.stockId);
+    const auto n = [](const QString &text) {
+        double value = 0;
+        return Sql::number(readNumberText(text, &value) ? value : 0);
+    };
+    const Sql stockId = Sql::key(edit.stockId);
     const QDate today = serverNow(connection).date();
     TransactionScope scope(connection, kProvider);
-    const QStringList log = {
-        dateLiteral(today),
-        sqlTextLiteral(stockId),
-        generalNumberText(edit.retailBefore),
+    const QList<Sql> log = {
+        Sql::day(today),
+        stockId,
+        Sql::number(edit.retailBefore),
         n(edit.retail),
-        generalNumberText(edit.tradeBefore),
+        Sql::number(edit.tradeBefore),
         n(edit.trade),
-        generalNumberText(edit.memberBefore),
+        Sql::number(edit.memberBefore),
         n(edit.member),
         n(edit.stockAmount),
-        sqlTextLiteral(edit.userId.trimmed()),
-        QString::number(edit.changeCase),
-        sqlTextLiteral(batchEditRemark(edit)),
+        Sql::text(edit.userId.trimmed()),
+        Sql::integer(edit.changeCase),
+        Sql::text(batchEditRemark(edit)),
     };
-    connection.execute(
-        kProvider, QStringLiteral("insert into ChangePriceLog (ChangeDate,Stock_ID,PriceBefore,PriceAfter,TradePriceBefore,TradePriceAfter,"
-                                  "TradePrice2Before,TradePrice2After,StockAmount,Oper_ID,ChangeCase,Remark) Values(")
-                       + log.join(QLatin1Char(',')) + QLatin1Char(')'));
-    QString info = QStringLiteral("Update StockInfo Set  RetailMoney=") + n(edit.retail) + QStringLiteral(",TradePrice=") + n(edit.trade)
-                   + QStringLiteral(",TradePrice2=") + n(edit.member);
+    connection.execute(kProvider, Sql("insert into ChangePriceLog (ChangeDate,Stock_ID,PriceBefore,PriceAfter,TradePriceBefore,TradePriceAfter,"
+                                      "TradePrice2Before,TradePrice2After,StockAmount,Oper_ID,ChangeCase,Remark) Values(")
+                                      + Sql::join(log, ",") + Sql(")"));
+    Sql info = Sql("Update StockInfo Set  RetailMoney=") + n(edit.retail) + Sql(",TradePrice=") + n(edit.trade) + Sql(",TradePrice2=") + n(edit.member);
     if (edit.editInPrice)
-        info += QStringLiteral(",InStocktime=") + dateLiteralOrNull(edit.inStockTime);
-    info += QStringLiteral(",InVoiceNo=") + sqlTextLiteral(edit.invoice.trimmed()) + QStringLiteral(",PasselNo=")
-            + sqlTextLiteral(edit.passelNo.trimmed()) + QStringLiteral(",ValidTime=") + dateLiteralOrNull(edit.validTime);
+        info += Sql(",InStocktime=") + Sql::dayOrNull(edit.inStockTime);
+    info += Sql(",InVoiceNo=") + Sql::text(edit.invoice.trimmed()) + Sql(",PasselNo=") + Sql::text(edit.passelNo.trimmed())
+            + Sql(",ValidTime=") + Sql::dayOrNull(edit.validTime);
     if (edit.changeCase == 1)
-        info += QStringLiteral(",CabinetName=") + sqlTextLiteral(edit.cabinetName.trimmed());
-    connection.execute(kProvider, info + QStringLiteral(" Where Stock_id=") + stockId);
-    QString stock = QStringLiteral("Update Stock Set  InVoiceNo=") + sqlTextLiteral(edit.invoice.trimmed()) + QStringLiteral(",PasselNo=")
-                    + sqlTextLiteral(edit.passelNo.trimmed()) + QStringLiteral(",ValidTime=") + dateLiteralOrNull(edit.validTime);
+        info += Sql(",CabinetName=") + Sql::text(edit.cabinetName.trimmed());
+    connection.execute(kProvider, info + Sql(" Where Stock_id=") + stockId);
+    Sql stock = Sql("Update Stock Set  InVoiceNo=") + Sql::text(edit.invoice.trimmed()) + Sql(",PasselNo=") + Sql::text(edit.passelNo.trimmed())
+                + Sql(",ValidTime=") + Sql::dayOrNull(edit.validTime);
     if (edit.editInPrice)
-        stock += QStringLiteral(",InPrice=") + n(edit.inPrice) + QStringLiteral(",InStocktime=") + dateLiteralOrNull(edit.inStockTime);
-    stock += QStringLiteral(",ReturnMoney=") + n(edit.rebate);
-    connection.execute(kProvider, stock + QStringLiteral(" Where Stock_id=") + stockId);
-    connection.execute(kProvider, QStringLiteral("Update DrugInfo Set RetailMoney=") + n(edit.retail) + QStringLiteral(",TradePrice=")
-                                      + n(edit.trade) + QStringLiteral(",TradePrice2=") + n(edit.member) + QStringLiteral(",Retail1=")
-                                      + n(edit.retail1) + QStringLiteral(",Retail2=") + n(edit.retail2) + QStringLiteral(",Retail3=")
-                                      + n(edit.retail3) + QStringLiteral(",Retail4=") + n(edit.retail4) + QStringLiteral(",DeDuctMoney=")
-                                      + n(edit.deduct) + QStringLiteral(",ReturnMoney=") + n(edit.rebate) + QStringLiteral(",shlv=")
-                                      + n(edit.taxRate) + QStringLiteral(" Where Drug_id=") + QString::number(edit.drugId));
+        stock += Sql(",InPrice=") + n(edit.inPrice) + Sql(",InStocktime=") + Sql::dayOrNull(edit.inStockTime);
+    stock += Sql(",ReturnMoney=") + n(edit.rebate);
+    connection.execute(kProvider, stock + Sql(" Where Stock_id=") + stockId);
+    connection.execute(kProvider, Sql("Update DrugInfo Set RetailMoney=") + n(edit.retail) + Sql(",TradePrice=") + n(edit.trade)
+                                      + Sql(",TradePrice2=") + n(edit.member) + Sql(",Retail1=") + n(edit.retail1) + Sql(",Retail2=")
+                                      + n(edit.retail2) + Sql(",Retail3=") + n(edit.retail3) + Sql(",Retail4=") + n(edit.retail4)
+                                      + Sql(",DeDuctMoney=") + n(edit.deduct) + Sql(",ReturnMoney=") + n(edit.rebate) + Sql(",shlv=")
+                                      + n(edit.taxRate) + Sql(" Where Drug_id=") + Sql::key(edit.drugId));
     scope.commit();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QString>
 
@@ -14,7 +16,7 @@ class SocketConnection;
 // tables for a counted quantity that differs from the shown one.
 
 // The fields of the list's 29 columns in grid order, joined by commas.
-QString stockListColumns();
+Sql stockListColumns();
 
 enum class StockListSearchType { PinYin = 0, BarCode = 1, DrugNo = 2, DrugName = 3 };
 
@@ -28,16 +30,17 @@ struct StockListSearch
     bool profitBound = false;    // 选择利润从
     QString profitFrom;          // as typed
     bool merged = false;         // 合并与价格无关的数据: groups of batches without a batch key
+    bool specialPriceApart = true; // the merged groups keep drugs on special price apart
 };
 
 // The refusal of a search that may not run (a pinyin search with empty stock shown, or a profit
 // bound that is no number); nothing when it may.
 std::optional<QString> stockListSearchRefusal(const StockListSearch &search);
 // The search statement; ask stockListSearchRefusal first.
-QString stockListSearchStatement(const StockListSearch &search);
+Sql stockListSearchStatement(const StockListSearch &search);
 
 // 显示全部: every batch with stock (or the merged groups), with the invoice and profit conditions.
-QString stockListAllStatement(const StockListSearch &search);
+Sql stockListAllStatement(const StockListSearch &search);
 
 // The query panel (查 询): the search's invoice code, profit bounds and merging, and the panel's own
 // conditions. The merged form leaves purchase price 0 out and computes the margin from hshj.
@@ -56,7 +59,7 @@ struct StockPanelQuery
     QDate purchaseTo;
 };
 std::optional<QString> stockPanelRefusal(const StockPanelQuery &query);
-QString stockPanelStatement(const StockPanelQuery &query);
+Sql stockPanelStatement(const StockPanelQuery &query);
 
 // The change-log tab's filters; "全部" or empty adds no condition.
 struct ChangeLogFilter
@@ -75,10 +78,10 @@ struct ChangeLogFilter
     bool memberChanged = false;
     bool anyPriceChanged = false;
 };
-QString changeLogStatement(const ChangeLogFilter &filter);
+Sql changeLogStatement(const ChangeLogFilter &filter);
 
 // 特价设置: the drug's special-price flag, by its key.
-QString specialPriceStatement(int drugId, bool special);
+Sql specialPriceStatement(int drugId, bool special);
 void setDrugSpecialPrice(SocketConnection &connection, int drugId, bool special);
 
 // The single-item count of one batch as the list shows it.

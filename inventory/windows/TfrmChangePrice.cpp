@@ -579,7 +579,7 @@ StockListSearch TfrmChangePrice::currentSearch() const
     return s;
 }
 
-void TfrmChangePrice::openList(const QString &sql, const std::function<void()> &firstRowsShown)
+void TfrmChangePrice::openList(const Sql &sql, const std::function<void()> &firstRowsShown)
 {
     m_lastStatement = sql;
     m_userQry->setCommandText(sql);
@@ -658,16 +658,13 @@ void TfrmChangePrice::chooseCategory()
     StockListSearch s = currentSearch();
     s.type = StockListSearchType::DrugNo;
     s.text = node->code;
+    // The category's merged list leaves the special-price flag out of its groups.
+    s.specialPriceApart = false;
     if (const auto refusal = stockListSearchRefusal(s)) {
         MessageService::notice(*refusal, this);
         return;
     }
-    // The category's merged list leaves the special-price flag out of its groups.
-    QString sql = stockListSearchStatement(s);
-    if (s.merged)
-        sql.replace(QStringLiteral("Manufacturer,istj,"), QStringLiteral("Manufacturer,"))
-            .replace(QStringLiteral("Manufacturer,istj"), QStringLiteral("Manufacturer"));
-    reportDataError(this, [&] { openList(sql); });
+    reportDataError(this, [&] { openList(stockListSearchStatement(s)); });
 }
 
 bool TfrmChangePrice::listIsMerged() const

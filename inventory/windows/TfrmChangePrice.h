@@ -75,7 +75,7 @@ private:
     void nextSearchType();
     StockListSearch currentSearch() const;
     // Opens the list; given firstRowsShown, a long list shows its first screen first.
-    void openList(const QString &sql, const std::function<void()> &firstRowsShown = {});
+    void openList(const Sql &sql, const std::function<void()> &firstRowsShown = {});
     void reopenList(int stockId);
     void togglePanel();
     void chooseCategory();
@@ -88,7 +88,7 @@ private:
     QHash<QString, QString> m_cabinetMap;
     QHash<QString, QString> m_supplierMap;
     StockListSearchType m_searchType = StockListSearchType::PinYin;
-    QString m_lastStatement;
+    Sql m_lastStatement;
     QString m_lastCountBill;
 
     QTabWidget *m_pages;

@@ -3,7 +3,6 @@
 #include "common/LookupLists.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
@@ -18,41 +17,54 @@ namespace {
 
 const QString kProvider = QStringLiteral("CommandQry");
 
-QString tableName(CountTable table)
+Sql tableName(CountTable table)
 {
-    return table == CountTable::StockTake ? QStringLiteral("saveStock") : QStringLiteral("saveStock_temp");
+    return table == CountTable::StockTake ? Sql("saveStock") : Sql("saveStock_temp");
 }
 
 // The insert-select of a snapshot: one line per group of the warehouse's batches (every
-// warehouse's for an empty name), valid within the window, with the weighted price.
-QString snapshotInsert(const QString &table, const QString &stamp, const QString &stampValues, const QString &cabinet,
-                       bool allCabinets, bool noBatch, const QString &validFrom)
+// warehouse's for an empty name), valid within the window, with the weighted price. stampValues
+// fill the stamp columns, each followed by a comma.
+Sql snapshotInsert(const Sql &table, const Sql &stampValues, const QString &cabinet, bool allCabinets, bool noBatch, const QDate &validFrom)
 {
-    const QString passel = noBatch ? QString() : QStringLiteral("PasselNO,");
-    QString sql = QStringLiteral("insert into %1 (%2Drug_ID,%3InPrice,InStockTotal,CabinetName,Cabinet_ID,InvoiceNo) "
-                                 "select %4Drug_ID,%3sum((InStockTotal+0.000001)*Inprice)/sum(InStockTotal+0.000001) as Inprice,"
-                                 "sum(InStockTotal) as instocktotal,CabinetName,Cabinet_ID,invoiceNo from stock "
-                                 "where instockTotal>=0 and ValidTime>'%5'")
-                      .arg(table, stamp, passel, stampValues, validFrom);
+    const Sql passel = noBatch ? Sql() : Sql("PasselNO,");
+    Sql sql = Sql("insert into ") + table + Sql(" (Rec_AutoID,UserID,save_Date,flag,Drug_ID,") + passel
+              + Sql("InPrice,InStockTotal,CabinetName,Cabinet_ID,InvoiceNo) select ") + stampValues + Sql("Drug_ID,") + passel
+              + Sql("sum((InStockTotal+0.000001)*Inprice)/sum(InStockTotal+0.000001) as Inprice,"
+                    "sum(InStockTotal) as instocktotal,CabinetName,Cabinet_ID,invoiceNo from stock "
+                    "where instockTotal>=0 and ValidTime>")
+              + Sql::day(validFrom);
     if (!allCabinets)
-        sql += QStringLiteral(" and CabinetName=") + sqlTextLiteral(cabinet);
-    sql += QStringLiteral(" Group by Drug_ID,") + passel + QStringLiteral("CabinetName,Cabinet_ID,InvoiceNo");
+        sql += Sql(" and CabinetName=") + Sql::text(cabinet);
+    sql += Sql(" Group by Drug_ID,") + passel + Sql("CabinetName,Cabinet_ID,InvoiceNo");
     return sql;
 }
 
-bool anyRow(SocketConnection &connection, const QString &sql)
+bool anyRow(SocketConnection &connection, const Sql &sql)
 {
     return connection.query(kProvider, sql).rowCount() > 0;
 }
 
 // Lines match on drug, warehouse, batch number and invoice code; a missing batch number or
 // invoice code matches a missing or empty one, as a count taken without batches must merge.
-QString sameGroup(const QString &left, const QString &right)
+Sql sameGroup(const Sql &left, const Sql &right)
 {
-    return QStringLiteral(" and %1.Drug_ID=%2.Drug_ID and %1.CabinetName=%2.CabinetName"
-                          " and isnull(%1.PasselNo,'')=isnull(%2.PasselNo,'')"
-                          " and isnull(%1.InvoiceNo,'')=isnull(%2.InvoiceNo,'')")
-        .arg(left, right);
+    return Sql(" and ") + left + Sql(".Drug_ID=") + right + Sql(".Drug_ID and ") + left + Sql(".CabinetName=") + right
+           + Sql(".CabinetName and isnull(") + left + Sql(".PasselNo,'')=isnull(") + right + Sql(".PasselNo,'') and isnull(") + left
+           + Sql(".InvoiceNo,'')=isnull(") + right + Sql(".InvoiceNo,'')");
+}
+
+// The first day of validity a snapshot's batches are past. addMonths keeps the day of month and
+// clamps it to the shorter month's last day.
+QDate validFromDay(const QDate &serverDate)
+{
+    return serverDate.addMonths(-3);
+}
+
+// The stamp of a snapshot's lines: record, user, day and flag 0.
+Sql stampValues(int recordId, const QString &userId, const QDate &day)
+{
+    return Sql::key(recordId) + Sql(",") + Sql::text(userId) + Sql(",") + Sql::day(day) + Sql(",0,");
 }
 
 } // namespace
@@ -74,9 +86,8 @@ QString cabinetValue(const QString &entry)
 
 QStringList stockTakeCabinets(SocketConnection &connection, bool withAll)
 {
-    connection.execute(kProvider, QStringLiteral("update savestock set CabinetName='' where CabinetName is null"));
-    const ResultSet rows =
-        connection.query(kProvider, QStringLiteral("Select CabinetName from stock where instocktotal>0 group by CabinetName"));
+    connection.execute(kProvider, Sql("update savestock set CabinetName='' where CabinetName is null"));
+    const ResultSet rows = connection.query(kProvider, Sql("Select CabinetName from stock where instocktotal>0 group by CabinetName"));
     QStringList list;
     if (rows.rowCount() == 0)
         return list;
@@ -101,12 +112,11 @@ QString noStockTakeText()
 
 std::optional<StockTakeRecord> findOpenStockTake(SocketConnection &connection, const QString &entry)
 {
-    ResultSet rows = connection.query(kProvider, QStringLiteral("select * from saveStock_Rec where flag=0"));
+    ResultSet rows = connection.query(kProvider, Sql("select * from saveStock_Rec where flag=0"));
     if (rows.rowCount() == 0)
         return std::nullopt;
     if (resultText(rows, 0, "CabinetName") != allCabinetsText()) {
-        rows = connection.query(kProvider, QStringLiteral("select * from saveStock_Rec where flag=0 and CabinetName=") +
-                                               sqlTextLiteral(entry));
+        rows = connection.query(kProvider, Sql("select * from saveStock_Rec where flag=0 and CabinetName=") + Sql::text(entry));
         if (rows.rowCount() == 0)
             return std::nullopt;
     }
@@ -122,35 +132,31 @@ std::optional<StockTakeRefusal> snapshotRefusal(SocketConnection &connection, co
 {
     if (entry == unknownCabinetText())
         return StockTakeRefusal{QStringLiteral("<未知仓库>不能单独产生盘点表,利用调拨或移库功能重新设置商品仓库!"), QString()};
-    if (entry == allCabinetsText() && anyRow(connection, QStringLiteral("select * from saveStock_Rec where flag=0")))
+    if (entry == allCabinetsText() && anyRow(connection, Sql("select * from saveStock_Rec where flag=0")))
         return StockTakeRefusal{QStringLiteral("当前有仓库正在盘点中,不能进行<所有仓库>盘点操作!"), QStringLiteral("提示")};
-    if (anyRow(connection, QStringLiteral("select * from saveStock_Rec where flag=0 and CabinetName='所有仓库'")))
+    if (anyRow(connection, Sql("select * from saveStock_Rec where flag=0 and CabinetName='所有仓库'")))
         return StockTakeRefusal{QStringLiteral("当前有<所有库存>正在盘点中,不能再进行盘点操作!"),
                                 QStringLiteral("提示:对所有仓库都要进行自动盘点!")};
-    if (anyRow(connection, QStringLiteral("select * from saveStock_Rec where flag=0 and CabinetName=") + sqlTextLiteral(entry)))
+    if (anyRow(connection, Sql("select * from saveStock_Rec where flag=0 and CabinetName=") + Sql::text(entry)))
         return StockTakeRefusal{QStringLiteral("当前本仓库正在盘点中,不能再进行盘点操作!"), QStringLiteral("提示!")};
     return std::nullopt;
 }
 
 QString snapshotValidFrom(const QDate &serverDate)
 {
-    // addMonths keeps the day of month and clamps it to the shorter month's last day.
-    return serverDate.addMonths(-3).toString(QStringLiteral("yyyy-MM-dd"));
+    return validFromDay(serverDate).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 int takeSnapshot(SocketConnection &connection, const QString &entry, const QString &userId, bool noBatch)
 {
     const QDateTime now = serverNow(connection);
-    const QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
     TransactionScope scope(connection, kProvider);
-    connection.execute(kProvider,
-                       QStringLiteral("insert into saveStock_Rec (UserID,saveDate,Remark,flag,CabinetName) Values(%1,'%2','%3',0,%4)")
-                           .arg(sqlTextLiteral(userId), date, now.time().toString(QStringLiteral("hh:mm:ss")), sqlTextLiteral(entry)));
-    const int recordId = connection.query(kProvider, QStringLiteral("select SCOPE_IDENTITY() as id")).value(0, 0).toInt();
-    const QString stampValues = QStringLiteral("%1,%2,'%3',0,").arg(recordId).arg(sqlTextLiteral(userId), date);
-    connection.execute(kProvider, snapshotInsert(QStringLiteral("saveStock"), QStringLiteral("Rec_AutoID,UserID,save_Date,flag,"),
-                                                 stampValues, entry, entry == allCabinetsText(), noBatch,
-                                                 snapshotValidFrom(now.date())));
+    connection.execute(kProvider, Sql("insert into saveStock_Rec (UserID,saveDate,Remark,flag,CabinetName) Values(") + Sql::text(userId)
+                                      + Sql(",") + Sql::day(now.date()) + Sql(",")
+                                      + Sql::text(now.time().toString(QStringLiteral("hh:mm:ss"))) + Sql(",0,") + Sql::text(entry) + Sql(")"));
+    const int recordId = connection.query(kProvider, Sql("select SCOPE_IDENTITY() as id")).value(0, 0).toInt();
+    connection.execute(kProvider, snapshotInsert("saveStock", stampValues(recordId, userId, now.date()), entry, entry == allCabinetsText(),
+                                                 noBatch, validFromDay(now.date())));
     scope.commit();
     return recordId;
 }
@@ -158,26 +164,22 @@ int takeSnapshot(SocketConnection &connection, const QString &entry, const QStri
 void generateTemporarySheet(SocketConnection &connection, const QString &entry, const QString &userId, bool noBatch)
 {
     const QDateTime now = serverNow(connection);
-    const QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
     const bool all = entry == allCabinetsText();
     TransactionScope scope(connection, kProvider);
     if (all)
-        connection.execute(kProvider, QStringLiteral("Truncate Table saveStock_temp"));
-    const QString stampValues = QStringLiteral("0,%1,'%2',0,").arg(sqlTextLiteral(userId), date);
-    connection.execute(kProvider, snapshotInsert(QStringLiteral("saveStock_temp"), QStringLiteral("Rec_AutoID,UserID,save_Date,flag,"),
-                                                 stampValues, entry, all, noBatch, snapshotValidFrom(now.date())));
+        connection.execute(kProvider, Sql("Truncate Table saveStock_temp"));
+    connection.execute(kProvider, snapshotInsert("saveStock_temp", stampValues(0, userId, now.date()), entry, all, noBatch,
+                                                 validFromDay(now.date())));
     scope.commit();
 }
 
 void saveCounts(SocketConnection &connection, CountTable table, const QList<CountEdit> &edits)
 {
-    QStringList statements;
+    QList<Sql> statements;
     statements.reserve(edits.size());
     for (const CountEdit &edit : edits) {
-        const QString count = edit.count ? generalNumberText(*edit.count) : QStringLiteral("NULL");
-        statements << QStringLiteral("update %1 set trueAmount=%2,Remark=%3 where AutoID=%4")
-                          .arg(tableName(table), count, sqlTextLiteral(edit.remark))
-                          .arg(edit.autoId);
+        statements << Sql("update ") + tableName(table) + Sql(" set trueAmount=") + (edit.count ? Sql::number(*edit.count) : Sql::null())
+                          + Sql(",Remark=") + Sql::text(edit.remark) + Sql(" where AutoID=") + Sql::key(edit.autoId);
     }
     if (!statements.isEmpty())
         connection.executeInTransaction(kProvider, statements);
@@ -189,11 +191,10 @@ int clearCounts(SocketConnection &connection, CountTable table, const QList<int>
     int cleared = 0;
     while (cleared < autoIds.size() && !(stop && stop())) {
         const int batch = int(qMin<qsizetype>(kClearBatch, autoIds.size() - cleared));
-        QStringList ids;
+        QList<Sql> ids;
         for (int i = cleared; i < cleared + batch; ++i)
-            ids << QString::number(autoIds.at(i));
-        connection.execute(kProvider, QStringLiteral("update %1 set trueAmount=NULL where AutoID in (%2)")
-                                          .arg(tableName(table), ids.join(QLatin1Char(','))));
+            ids << Sql::key(autoIds.at(i));
+        connection.execute(kProvider, Sql("update ") + tableName(table) + Sql(" set trueAmount=NULL where AutoID in (") + Sql::join(ids, ",") + Sql(")"));
         cleared += batch;
     }
     scope.commit();
@@ -217,40 +218,31 @@ namespace {
 // record's remark and the record's number onto the batches, so a restore finds exactly them.
 void backUpOnce(SocketConnection &connection, int recordId, const QString &entry)
 {
-    const ResultSet record = connection.query(kProvider, QStringLiteral("select * from saveStock_Rec where AutoID=%1").arg(recordId));
+    const ResultSet record = connection.query(kProvider, Sql("select * from saveStock_Rec where AutoID=") + Sql::key(recordId));
     if (record.rowCount() == 0 || backedUpCabinets(resultText(record, 0, "Remark")).contains(entry))
         return;
-    connection.execute(kProvider, QStringLiteral("update stock set instocktotal_tmp=instocktotal,instocktotal_rec=%1 where CabinetName=%2")
-                                      .arg(recordId)
-                                      .arg(sqlTextLiteral(cabinetValue(entry))));
-    connection.execute(kProvider, QStringLiteral("update saveStock_Rec set remark=remark+%1 where AutoID=%2")
-                                      .arg(sqlTextLiteral(entry + QLatin1Char(',')))
-                                      .arg(recordId));
+    connection.execute(kProvider, Sql("update stock set instocktotal_tmp=instocktotal,instocktotal_rec=") + Sql::key(recordId)
+                                      + Sql(" where CabinetName=") + Sql::text(cabinetValue(entry)));
+    connection.execute(kProvider, Sql("update saveStock_Rec set remark=remark+") + Sql::text(entry + QLatin1Char(',')) + Sql(" where AutoID=")
+                                      + Sql::key(recordId));
 }
 
 // Puts the group's whole current quantity, changed by the counted difference, on one batch.
 void postLine(SocketConnection &connection, const ResultSet &lines, int row, const QString &cabinet, const PostingOptions &options)
 {
-    const QString group
-        = QStringLiteral(" Drug_ID=%1 and CabinetName=%2")
-              .arg(lines.value(row, QStringLiteral("Drug_ID")).toInt())
-              .arg(sqlTextLiteral(cabinet))
-          + (options.noBatch ? QString() : QStringLiteral(" and PasselNO=") + sqlTextLiteral(resultText(lines, row, "PasselNO")));
-    const ResultSet total = connection.query(
-        kProvider, QStringLiteral("select sum(Round(instocktotal,2)) as c_count from Stock where") + group);
+    Sql group = Sql(" Drug_ID=") + Sql::key(lines.value(row, QStringLiteral("Drug_ID")).toInt()) + Sql(" and CabinetName=") + Sql::text(cabinet);
+    if (!options.noBatch)
+        group += Sql(" and PasselNO=") + Sql::text(resultText(lines, row, "PasselNO"));
+    const ResultSet total = connection.query(kProvider, Sql("select sum(Round(instocktotal,2)) as c_count from Stock where") + group);
     const double current = total.rowCount() > 0 ? total.value(0, 0).toDouble() : 0;
-    connection.execute(kProvider, QStringLiteral("update Stock set InStocktotal=0 where") + group);
-    const ResultSet batches = connection.query(kProvider, QStringLiteral("select Stock_ID,ValidTime from Stock  where") + group +
-                                                              (options.method == 0 ? QStringLiteral(" order by ValidTime DESC")
-                                                                                   : QStringLiteral(" order by ValidTime ASC")));
-    const double difference = lines.value(row, QStringLiteral("trueAmount")).toDouble() -
-                              lines.value(row, QStringLiteral("InStockTotal")).toDouble();
+    connection.execute(kProvider, Sql("update Stock set InStocktotal=0 where") + group);
+    const ResultSet batches = connection.query(kProvider, Sql("select Stock_ID,ValidTime from Stock  where") + group
+                                                              + (options.method == 0 ? Sql(" order by ValidTime DESC") : Sql(" order by ValidTime ASC")));
+    const double difference = lines.value(row, QStringLiteral("trueAmount")).toDouble() - lines.value(row, QStringLiteral("InStockTotal")).toDouble();
     if (batches.rowCount() > 0)
-        connection.execute(kProvider, QStringLiteral("update stock set InstockTotal=%1 where Stock_ID=%2")
-                                          .arg(generalNumberText(current + difference))
-                                          .arg(batches.value(0, 0).toInt()));
-    connection.execute(
-        kProvider, QStringLiteral("update saveStock set flag=2 where AutoID=%1").arg(lines.value(row, QStringLiteral("AutoID")).toInt()));
+        connection.execute(kProvider, Sql("update stock set InstockTotal=") + Sql::number(current + difference) + Sql(" where Stock_ID=")
+                                          + Sql::key(batches.value(0, 0).toInt()));
+    connection.execute(kProvider, Sql("update saveStock set flag=2 where AutoID=") + Sql::key(lines.value(row, QStringLiteral("AutoID")).toInt()));
 }
 
 } // namespace
@@ -259,12 +251,11 @@ void postStockTake(SocketConnection &connection, int recordId, const QString &en
                    const std::function<void(int, int)> &progress)
 {
     const QString cabinet = cabinetValue(entry);
-    const QString lineOfWarehouse = QStringLiteral(" and Rec_AutoID=%1 and CabinetName=%2").arg(recordId).arg(sqlTextLiteral(cabinet));
+    const Sql lineOfWarehouse = Sql(" and Rec_AutoID=") + Sql::key(recordId) + Sql(" and CabinetName=") + Sql::text(cabinet);
     TransactionScope scope(connection, kProvider);
-    const ResultSet lines
-        = connection.query(kProvider, QStringLiteral("select AutoID,Drug_ID,PasselNO,InStockTotal,trueAmount from saveStock "
-                                                     "where flag=0")
-                                          + lineOfWarehouse + QStringLiteral(" order by AutoID"));
+    const ResultSet lines = connection.query(kProvider, Sql("select AutoID,Drug_ID,PasselNO,InStockTotal,trueAmount from saveStock "
+                                                            "where flag=0")
+                                                            + lineOfWarehouse + Sql(" order by AutoID"));
     backUpOnce(connection, recordId, entry);
     const int count = lines.rowCount();
     const int countColumn = lines.columnIndex(QStringLiteral("trueAmount"));
@@ -275,30 +266,26 @@ void postStockTake(SocketConnection &connection, int recordId, const QString &en
         if (progress)
             progress(row + 1, count);
     }
-    connection.execute(kProvider, QStringLiteral("update saveStock set flag=2 where Instocktotal=trueAmount") + lineOfWarehouse);
-    connection.execute(kProvider,
-                       QStringLiteral("update saveStock set trueAmount=InstockTotal,flag=2 where (trueAmount is Null) and CabinetName=")
-                           + sqlTextLiteral(cabinet));
-    if (!anyRow(connection, QStringLiteral("select top 1 * from saveStock where (trueAmount is null) and Rec_AutoID=%1").arg(recordId)))
-        connection.execute(kProvider, QStringLiteral("update saveStock_Rec set flag=1 where  AutoID=%1").arg(recordId));
+    connection.execute(kProvider, Sql("update saveStock set flag=2 where Instocktotal=trueAmount") + lineOfWarehouse);
+    connection.execute(kProvider, Sql("update saveStock set trueAmount=InstockTotal,flag=2 where (trueAmount is Null) and CabinetName=")
+                                      + Sql::text(cabinet));
+    if (!anyRow(connection, Sql("select top 1 * from saveStock where (trueAmount is null) and Rec_AutoID=") + Sql::key(recordId)))
+        connection.execute(kProvider, Sql("update saveStock_Rec set flag=1 where  AutoID=") + Sql::key(recordId));
     scope.commit();
 }
 
 bool restoreStockTake(SocketConnection &connection, int recordId, const QString &entry, bool recount)
 {
-    const ResultSet record = connection.query(kProvider, QStringLiteral("select * from saveStock_Rec where AutoID=%1").arg(recordId));
+    const ResultSet record = connection.query(kProvider, Sql("select * from saveStock_Rec where AutoID=") + Sql::key(recordId));
     if (record.rowCount() == 0 || !backedUpCabinets(resultText(record, 0, "Remark")).contains(entry))
         return false;
-    const QString cabinet = sqlTextLiteral(cabinetValue(entry));
+    const Sql cabinet = Sql::text(cabinetValue(entry));
     TransactionScope scope(connection, kProvider);
-    connection.execute(kProvider,
-                       QStringLiteral("update stock set instocktotal=instocktotal_tmp where CabinetName=%1 and instocktotal_rec=%2")
-                           .arg(cabinet)
-                           .arg(recordId));
+    connection.execute(kProvider, Sql("update stock set instocktotal=instocktotal_tmp where CabinetName=") + cabinet
+                                      + Sql(" and instocktotal_rec=") + Sql::key(recordId));
     if (recount) {
-        connection.execute(kProvider, QStringLiteral("update saveStock_Rec set flag=0 where AutoID=%1").arg(recordId));
-        connection.execute(kProvider,
-                           QStringLiteral("update saveStock set flag=0 where Rec_AutoID=%1 and CabinetName=%2").arg(recordId).arg(cabinet));
+        connection.execute(kProvider, Sql("update saveStock_Rec set flag=0 where AutoID=") + Sql::key(recordId));
+        connection.execute(kProvider, Sql("update saveStock set flag=0 where Rec_AutoID=") + Sql::key(recordId) + Sql(" and CabinetName=") + cabinet);
     }
     scope.commit();
     return true;
@@ -306,9 +293,7 @@ bool restoreStockTake(SocketConnection &connection, int recordId, const QString 
 
 int countedTemporaryLines(SocketConnection &connection)
 {
-    return connection.query(kProvider, QStringLiteral("select count(*) as aaa from saveStock_temp where trueAmount is not null"))
-        .value(0, 0)
-        .toInt();
+    return connection.query(kProvider, Sql("select count(*) as aaa from saveStock_temp where trueAmount is not null")).value(0, 0).toInt();
 }
 
 void mergeTemporarySheet(SocketConnection &connection, int recordId, const QString &entry)
@@ -316,53 +301,48 @@ void mergeTemporarySheet(SocketConnection &connection, int recordId, const QStri
     // The record's number is compared as a sum ("+0"): the index on record and warehouse would
     // otherwise walk all the warehouse's lines for every temporary line, where pairing the lines
     // by drug takes a moment (15,000 lines: under a second instead of a minute).
-    const QString cabinet = sqlTextLiteral(cabinetValue(entry));
-    const QString stockTake = QStringLiteral(" B.Rec_AutoID+0=%1 and B.CabinetName=%2").arg(recordId).arg(cabinet);
+    const Sql cabinet = Sql::text(cabinetValue(entry));
+    const Sql stockTake = Sql(" B.Rec_AutoID+0=") + Sql::key(recordId) + Sql(" and B.CabinetName=") + cabinet;
     TransactionScope scope(connection, kProvider);
-    connection.execute(kProvider, QStringLiteral("delete savestock_temp where TrueAmount is Null "));
-    connection.execute(kProvider,
-                       QStringLiteral("update savestock_temp set savestock_temp.trueAmount=savestock_temp.trueAmount+B.trueAmount "
+    connection.execute(kProvider, Sql("delete savestock_temp where TrueAmount is Null "));
+    connection.execute(kProvider, Sql("update savestock_temp set savestock_temp.trueAmount=savestock_temp.trueAmount+B.trueAmount "
                                       "from saveStock as B where")
-                           + stockTake + QStringLiteral(" and B.TrueAmount is not null and savestock_temp.TrueAmount is not null")
-                           + sameGroup(QStringLiteral("savestock_temp"), QStringLiteral("B")));
-    connection.execute(kProvider,
-                       QStringLiteral("update savestock set savestock.trueAmount=B.trueAmount from saveStock_temp as B "
-                                      "where B.TrueAmount is not null and savestock.Rec_AutoID+0=%1 and savestock.CabinetName=%2")
-                               .arg(recordId)
-                               .arg(cabinet)
-                           + sameGroup(QStringLiteral("savestock"), QStringLiteral("B")));
-    connection.execute(kProvider,
-                       QStringLiteral("delete savestock_temp from saveStock as B where savestock_temp.TrueAmount is not null and")
-                           + stockTake + sameGroup(QStringLiteral("savestock_temp"), QStringLiteral("B")));
+                                      + stockTake + Sql(" and B.TrueAmount is not null and savestock_temp.TrueAmount is not null")
+                                      + sameGroup("savestock_temp", "B"));
+    connection.execute(kProvider, Sql("update savestock set savestock.trueAmount=B.trueAmount from saveStock_temp as B "
+                                      "where B.TrueAmount is not null and savestock.Rec_AutoID+0=")
+                                      + Sql::key(recordId) + Sql(" and savestock.CabinetName=") + cabinet + sameGroup("savestock", "B"));
+    connection.execute(kProvider, Sql("delete savestock_temp from saveStock as B where savestock_temp.TrueAmount is not null and") + stockTake
+                                      + sameGroup("savestock_temp", "B"));
     scope.commit();
 }
 
 namespace {
 
 // The search, filter and shelf parts of a count grid's condition, in the order the grids build it.
-QStringList searchParts(const CountQuery &query)
+QList<Sql> searchParts(const CountQuery &query)
 {
-    QStringList parts;
+    QList<Sql> parts;
     const QString typed = query.searchText.trimmed();
     if (!typed.isEmpty()) {
         switch (query.searchType) {
         case CountSearch::PinYin:
-            parts << QStringLiteral("Upper(PY_Code) like ") + likeStartLiteral(typed.toUpper(), query.likePrefix.trimmed());
+            parts << Sql("Upper(PY_Code) like ") + Sql::likeStart(typed.toUpper(), query.likePrefix.trimmed());
             break;
         case CountSearch::BarCode:
-            parts << QStringLiteral("Item_Code = ") + sqlTextLiteral(typed);
+            parts << Sql("Item_Code = ") + Sql::text(typed);
             break;
         case CountSearch::DrugNo:
-            parts << QStringLiteral("DrugNo like ") + likeStartLiteral(typed);
+            parts << Sql("DrugNo like ") + Sql::likeStart(typed);
             break;
         case CountSearch::DrugName:
-            parts << QStringLiteral("DrugName like ") + likeStartLiteral(typed);
+            parts << Sql("DrugName like ") + Sql::likeStart(typed);
             break;
         }
     }
-    const auto filter = [&](const char *column, const QString &value) {
+    const auto filter = [&](const Sql &column, const QString &value) {
         if (!value.isEmpty() && value != QStringLiteral("全部"))
-            parts << QString::fromLatin1(column) + QLatin1Char('=') + sqlTextLiteral(value);
+            parts << column + Sql("=") + Sql::text(value);
     };
     filter("DrugType", query.drugType);
     filter("DrugType1", query.drugType1);
@@ -373,96 +353,89 @@ QStringList searchParts(const CountQuery &query)
 
 // The lines of a count table with their drug's data: one per line, or one per drug with the
 // summed book quantity (and, for the temporary sheet, its latest generation date).
-QString linesSelect(CountTable table, bool ignoreBatch)
+Sql linesSelect(CountTable table, bool ignoreBatch)
 {
     if (table == CountTable::StockTake) {
         return ignoreBatch
-                   ? QStringLiteral(
-                       "SELECT saveStock.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, "
-                       "dbo.DrugInfo.Manufacturer, "
-                       "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, "
-                       "dbo.DrugInfo.DrugUnit,"
-                       "saveStock.CabinetName, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code,saveStock.InStocktotal,saveStock.Rec_AutoID,"
-                       "saveStock.flag  FROM (select flag,CabinetName,Rec_AutoID,Drug_ID,sum(InStocktotal) as InStocktotal from SaveStock "
-                       "group by flag,CabinetName,Rec_AutoID,Drug_ID ) saveStock LEFT OUTER JOIN dbo.DrugInfo ON saveStock.Drug_ID = "
-                       "dbo.DrugInfo.Drug_ID")
-                   : QStringLiteral(
-                       "SELECT dbo.saveStock.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, "
-                       "dbo.DrugInfo.Manufacturer, "
-                       "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, "
-                       "dbo.DrugInfo.DrugUnit, "
-                       "dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code, dbo.saveStock.CabinetName,dbo.saveStock.flag, "
-                       "dbo.saveStock.Cabinet_ID, "
-                       "dbo.saveStock.trueAmount, dbo.saveStock.InStocktotal, dbo.saveStock.PasselNO, dbo.saveStock.AutoID, "
-                       "dbo.saveStock.Rec_AutoID,dbo.saveStock.Remark FROM dbo.saveStock LEFT OUTER JOIN dbo.DrugInfo ON "
-                       "dbo.saveStock.Drug_ID = dbo.DrugInfo.Drug_ID");
+                   ? Sql("SELECT saveStock.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, "
+                         "dbo.DrugInfo.Manufacturer, "
+                         "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, "
+                         "dbo.DrugInfo.DrugUnit,"
+                         "saveStock.CabinetName, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code,saveStock.InStocktotal,saveStock.Rec_AutoID,"
+                         "saveStock.flag  FROM (select flag,CabinetName,Rec_AutoID,Drug_ID,sum(InStocktotal) as InStocktotal from SaveStock "
+                         "group by flag,CabinetName,Rec_AutoID,Drug_ID ) saveStock LEFT OUTER JOIN dbo.DrugInfo ON saveStock.Drug_ID = "
+                         "dbo.DrugInfo.Drug_ID")
+                   : Sql("SELECT dbo.saveStock.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, "
+                         "dbo.DrugInfo.Manufacturer, "
+                         "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, "
+                         "dbo.DrugInfo.DrugUnit, "
+                         "dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code, dbo.saveStock.CabinetName,dbo.saveStock.flag, "
+                         "dbo.saveStock.Cabinet_ID, "
+                         "dbo.saveStock.trueAmount, dbo.saveStock.InStocktotal, dbo.saveStock.PasselNO, dbo.saveStock.AutoID, "
+                         "dbo.saveStock.Rec_AutoID,dbo.saveStock.Remark FROM dbo.saveStock LEFT OUTER JOIN dbo.DrugInfo ON "
+                         "dbo.saveStock.Drug_ID = dbo.DrugInfo.Drug_ID");
     }
-    return ignoreBatch ? QStringLiteral(
-               "SELECT saveStock_temp.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, "
-               "dbo.DrugInfo.Manufacturer, "
-               "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit,"
-               "saveStock_temp.CabinetName, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code,saveStock_temp.InStocktotal,"
-               "saveStock_temp.Rec_AutoID,saveStock_temp.flag,saveStock_temp.save_date  FROM (select flag,CabinetName,Rec_AutoID,"
-               "Drug_ID,sum(InStocktotal) as InStocktotal,max(save_date) as save_date from saveStock_temp group by flag,CabinetName,"
-               "Rec_AutoID,Drug_ID ) saveStock_temp LEFT OUTER JOIN dbo.DrugInfo ON saveStock_temp.Drug_ID = dbo.DrugInfo.Drug_ID")
-                       : QStringLiteral(
-                           "SELECT dbo.saveStock_temp.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, "
-                           "dbo.DrugInfo.Manufacturer, dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, "
-                           "dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code, "
-                           "dbo.saveStock_temp.CabinetName,dbo.saveStock_temp.flag, dbo.saveStock_temp.Cabinet_ID, "
-                           "dbo.saveStock_temp.trueAmount, dbo.saveStock_temp.InStocktotal, dbo.saveStock_temp.PasselNO, "
-                           "dbo.saveStock_temp.AutoID, dbo.saveStock_temp.Rec_AutoID,dbo.saveStock_temp.Remark,saveStock_temp.save_date  "
-                           "FROM dbo.saveStock_temp LEFT OUTER JOIN dbo.DrugInfo ON dbo.saveStock_temp.Drug_ID = dbo.DrugInfo.Drug_ID ");
+    return ignoreBatch ? Sql("SELECT saveStock_temp.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, "
+                             "dbo.DrugInfo.Manufacturer, "
+                             "dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit,"
+                             "saveStock_temp.CabinetName, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code,saveStock_temp.InStocktotal,"
+                             "saveStock_temp.Rec_AutoID,saveStock_temp.flag,saveStock_temp.save_date  FROM (select flag,CabinetName,Rec_AutoID,"
+                             "Drug_ID,sum(InStocktotal) as InStocktotal,max(save_date) as save_date from saveStock_temp group by flag,CabinetName,"
+                             "Rec_AutoID,Drug_ID ) saveStock_temp LEFT OUTER JOIN dbo.DrugInfo ON saveStock_temp.Drug_ID = dbo.DrugInfo.Drug_ID")
+                       : Sql("SELECT dbo.saveStock_temp.Drug_ID, dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, "
+                             "dbo.DrugInfo.Manufacturer, dbo.DrugInfo.DrugType,dbo.DrugInfo.ShelfNumber, dbo.DrugInfo.DrugType1, "
+                             "dbo.DrugInfo.DrugKind, dbo.DrugInfo.DrugUnit, dbo.DrugInfo.PY_Code, dbo.DrugInfo.Item_Code, "
+                             "dbo.saveStock_temp.CabinetName,dbo.saveStock_temp.flag, dbo.saveStock_temp.Cabinet_ID, "
+                             "dbo.saveStock_temp.trueAmount, dbo.saveStock_temp.InStocktotal, dbo.saveStock_temp.PasselNO, "
+                             "dbo.saveStock_temp.AutoID, dbo.saveStock_temp.Rec_AutoID,dbo.saveStock_temp.Remark,saveStock_temp.save_date  "
+                             "FROM dbo.saveStock_temp LEFT OUTER JOIN dbo.DrugInfo ON dbo.saveStock_temp.Drug_ID = dbo.DrugInfo.Drug_ID ");
 }
 
-QString withCondition(const QString &select, const QStringList &parts)
+Sql withCondition(const Sql &select, const QList<Sql> &parts)
 {
-    return select + QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
+    return select + Sql(" where ") + Sql::join(parts, " and ");
 }
 
-QString stockTakeParts(int recordId, const QString &entry)
+Sql stockTakeParts(int recordId, const QString &entry)
 {
-    return QStringLiteral("CabinetName=") + sqlTextLiteral(cabinetValue(entry))
-           + QStringLiteral(" and Rec_AutoID=%1 and flag=0").arg(recordId);
+    return Sql("CabinetName=") + Sql::text(cabinetValue(entry)) + Sql(" and Rec_AutoID=") + Sql::key(recordId) + Sql(" and flag=0");
 }
 
 } // namespace
 
-QString countLinesStatement(const CountQuery &query, int recordId, const QString &entry)
+Sql countLinesStatement(const CountQuery &query, int recordId, const QString &entry)
 {
-    QStringList parts = searchParts(query);
+    QList<Sql> parts = searchParts(query);
     parts << stockTakeParts(recordId, entry);
     if (query.noZeroStock)
-        parts << QStringLiteral("InStocktotal>0");
+        parts << Sql("InStocktotal>0");
     return withCondition(linesSelect(CountTable::StockTake, query.ignoreBatch), parts);
 }
 
-QString temporaryLinesStatement(const CountQuery &query)
+Sql temporaryLinesStatement(const CountQuery &query)
 {
-    QStringList parts = searchParts(query);
-    parts << QStringLiteral("flag=0");
+    QList<Sql> parts = searchParts(query);
+    parts << Sql("flag=0");
     if (query.noZeroStock)
-        parts << QStringLiteral("InStocktotal>0");
+        parts << Sql("InStocktotal>0");
     return withCondition(linesSelect(CountTable::Temporary, query.ignoreBatch), parts);
 }
 
-QString drugLinesStatement(CountTable table, bool ignoreBatch, const QString &drugNo, int recordId, const QString &entry,
-                           bool noZeroStock)
+Sql drugLinesStatement(CountTable table, bool ignoreBatch, const QString &drugNo, int recordId, const QString &entry, bool noZeroStock)
 {
-    QStringList parts{QStringLiteral("DrugNo=") + sqlTextLiteral(drugNo)};
-    parts << (table == CountTable::StockTake ? stockTakeParts(recordId, entry) : QStringLiteral("flag=0"));
+    QList<Sql> parts{Sql("DrugNo=") + Sql::text(drugNo)};
+    parts << (table == CountTable::StockTake ? stockTakeParts(recordId, entry) : Sql("flag=0"));
     if (noZeroStock)
-        parts << QStringLiteral("instocktotal>0");
+        parts << Sql("instocktotal>0");
     return withCondition(linesSelect(table, ignoreBatch), parts);
 }
 
-QString countedOnlyStatement(CountTable table, int recordId, const QString &entry)
+Sql countedOnlyStatement(CountTable table, int recordId, const QString &entry)
 {
     // The stock-take shows the counted lines that differ from the book; the temporary sheet its counted lines.
     if (table == CountTable::StockTake)
-        return withCondition(linesSelect(table, false), {QStringLiteral("InStockTotal<>TrueAmount and TrueAmount>=0"),
-                                                         stockTakeParts(recordId, entry)});
-    return withCondition(linesSelect(table, false), {QStringLiteral("TrueAmount>=0"), QStringLiteral("flag=0")});
+        return withCondition(linesSelect(table, false), {Sql("InStockTotal<>TrueAmount and TrueAmount>=0"), stockTakeParts(recordId, entry)});
+    return withCondition(linesSelect(table, false), {Sql("TrueAmount>=0"), Sql("flag=0")});
 }
 
 QStringList drugSubTypeList(SocketConnection &connection, const QString &typeCode)
@@ -472,22 +445,22 @@ QStringList drugSubTypeList(SocketConnection &connection, const QString &typeCod
 
 void repairTemporaryCabinetNames(SocketConnection &connection)
 {
-    connection.execute(kProvider, QStringLiteral("update savestock_temp set CabinetName='' where CabinetName is null"));
+    connection.execute(kProvider, Sql("update savestock_temp set CabinetName='' where CabinetName is null"));
 }
 
 int temporaryLineCount(SocketConnection &connection)
 {
-    return connection.query(kProvider, QStringLiteral("select Count(*) as aaa from SaveStock_temp")).value(0, 0).toInt();
+    return connection.query(kProvider, Sql("select Count(*) as aaa from SaveStock_temp")).value(0, 0).toInt();
 }
 
 void emptyTemporarySheet(SocketConnection &connection)
 {
-    connection.execute(kProvider, QStringLiteral("Truncate Table saveStock_temp"));
+    connection.execute(kProvider, Sql("Truncate Table saveStock_temp"));
 }
 
 void renameTemporaryCabinet(SocketConnection &connection, const QString &name)
 {
-    connection.execute(kProvider, QStringLiteral("update savestock_temp set CabinetName=") + sqlTextLiteral(name));
+    connection.execute(kProvider, Sql("update savestock_temp set CabinetName=") + Sql::text(name));
 }
 
 } // namespace qwn

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QString>
 #include <QList>
@@ -124,14 +126,14 @@ struct CountQuery
 };
 
 // The statement of a count grid: the lines of the record and warehouse entry not yet posted.
-QString countLinesStatement(const CountQuery &query, int recordId, const QString &entry);
+Sql countLinesStatement(const CountQuery &query, int recordId, const QString &entry);
 // The temporary sheet's lines by the search and filters: the whole sheet, no warehouse or record.
-QString temporaryLinesStatement(const CountQuery &query);
+Sql temporaryLinesStatement(const CountQuery &query);
 // The lines of one drug number (编号查询2), of the record and warehouse entry for the stock-take.
-QString drugLinesStatement(CountTable table, bool ignoreBatch, const QString &drugNo, int recordId, const QString &entry,
+Sql drugLinesStatement(CountTable table, bool ignoreBatch, const QString &drugNo, int recordId, const QString &entry,
                            bool noZeroStock);
 // The counted lines only: for the stock-take those whose count differs from the book quantity.
-QString countedOnlyStatement(CountTable table, int recordId, const QString &entry);
+Sql countedOnlyStatement(CountTable table, int recordId, const QString &entry);
 
 // The sub-categories of a category code, names trimmed, for the count grids' filter.
 QStringList drugSubTypeList(SocketConnection &connection, const QString &typeCode);

@@ -502,7 +502,7 @@ void CountEntryWindow::query()
                                         : countLinesStatement(currentQuery(), m_recordId, m_warehouse));
 }
 
-void CountEntryWindow::openLines(const QString &statement)
+void CountEntryWindow::openLines(const Sql &statement)
 {
     reportDataError(this, [&] {
         m_lines->setCommandText(statement);

@@ -77,7 +77,7 @@ private:
     QString warehouseText() const; // W, or "..." for the temporary sheet
     CountQuery currentQuery() const;
     bool refuseWhileMarked();
-    void openLines(const QString &statement);
+    void openLines(const Sql &statement);
     void reopenLines();
     void fillFilterLists();
     void findRecord();

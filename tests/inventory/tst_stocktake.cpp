@@ -352,7 +352,7 @@ void TestStockTake::countedOnlyLines()
     run(QStringLiteral("update saveStock set trueAmount=4 where Drug_ID=1"));
     run(QStringLiteral("update saveStock set trueAmount=3 where Drug_ID in (2, 5)"));
     run(QStringLiteral("update saveStock set trueAmount=0 where Drug_ID=3"));
-    const auto drugs = [](const QString &sql) {
+    const auto drugs = [](const Sql &sql) {
         QStringList found;
         const ResultSet rows = db().query(QStringLiteral("CommandQry"), sql + QStringLiteral(" order by DrugNo"));
         for (int r = 0; r < rows.rowCount(); ++r)

@@ -2,7 +2,6 @@
 
 #include "common/LookupLists.h"
 #include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "money/Money.h"
 #include "wire/ResultSet.h"
@@ -31,20 +30,20 @@ QStringList OutStockLookups::reasons()
 
 bool OutStockLookups::stockHasDrugNo(const QString &number)
 {
-    return m_connection.query(kQuery, QStringLiteral("select * from ViewStock where DrugNo=") + sqlTextLiteral(number)).rowCount() > 0;
+    return m_connection.query(kQuery, Sql("select * from ViewStock where DrugNo=") + Sql::text(number)).rowCount() > 0;
 }
 
 bool OutStockLookups::stockHasDrugName(const QString &name)
 {
-    return m_connection.query(kQuery, QStringLiteral("select * from ViewStock where DrugName=") + sqlTextLiteral(name)).rowCount() > 0;
+    return m_connection.query(kQuery, Sql("select * from ViewStock where DrugName=") + Sql::text(name)).rowCount() > 0;
 }
 
 bool OutStockLookups::fillFromBatch(OutStockLine &line, int stockId)
 {
-    const QString id = QString::number(stockId);
-    const ResultSet stock = m_connection.query(kQuery, QStringLiteral("Select * from Stock  Where Stock_ID=") + id);
+    const Sql id = Sql::key(stockId);
+    const ResultSet stock = m_connection.query(kQuery, Sql("Select * from Stock  Where Stock_ID=") + id);
     const double price = stock.rowCount() == 0 ? 0 : stock.value(0, QStringLiteral("inPrice")).toDouble();
-    const ResultSet rows = m_connection.query(kQuery, QStringLiteral("select * from ViewStock where Stock_id=") + id);
+    const ResultSet rows = m_connection.query(kQuery, Sql("select * from ViewStock where Stock_id=") + id);
     if (rows.rowCount() == 0)
         return false;
     const std::pair<int, const char *> copied[] = {{DrugNo, "DrugNO"},       {DrugName, "DrugName"},   {Packing, "DrugSpec"},
@@ -74,9 +73,9 @@ bool OutStockLookups::fillFromBatch(OutStockLine &line, int stockId)
     return true;
 }
 
-QString outStockBillLinesSql(const QString &number)
+Sql outStockBillLinesSql(const QString &number)
 {
-    return QStringLiteral("select * from viewStockOutInfoNote where Outstock_ID=") + sqlTextLiteral(number.trimmed());
+    return Sql("select * from viewStockOutInfoNote where Outstock_ID=") + Sql::text(number.trimmed());
 }
 
 } // namespace qwn

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Sql.h"
 #include "inventory/OutStockPosting.h"
 
 #include <QString>
@@ -32,6 +33,6 @@ private:
 };
 
 // The statement of a bill's posted lines, for the reprint and the bill display.
-QString outStockBillLinesSql(const QString &number);
+Sql outStockBillLinesSql(const QString &number);
 
 } // namespace qwn

@@ -21,12 +21,18 @@ using namespace OutStockColumn;
 namespace {
 
 const QString kCommand = QStringLiteral("CommandQry");
-const QString kDeleteDraft = QStringLiteral("delete OutstockCaoGao where OutStock_ID=");
+const Sql kDeleteDraft("delete OutstockCaoGao where OutStock_ID=");
 
 // A date cell of the batch: NULL when it is empty or no date, since an empty text is no date.
-QString cellDateLiteral(const OutStockLine &line, int column)
+Sql cellDay(const OutStockLine &line, int column)
 {
-    return dateLiteralOrNull(normalizeDateText(line.cell(column)));
+    return Sql::dayTextOrNull(normalizeDateText(line.cell(column)));
+}
+
+// A key cell (the batch's or the drug's), 0 when it holds none.
+Sql cellKey(const OutStockLine &line, int column)
+{
+    return Sql::key(line.cell(column).trimmed().toInt());
 }
 
 QString quantityProblem(const OutStockLine &line)
@@ -122,8 +128,7 @@ OutStockCheck OutStockPosting::checkPosting(const OutStockBill &bill)
         int stockId = 0;
         double held = 0;
         if (line.holdsKey(StockId, &stockId) && line.holdsKey(DrugId)) {
-            const ResultSet rows = m_connection.query(
-                QStringLiteral("UserQry"), QStringLiteral("select Instocktotal from stock where stock_id=") + QString::number(stockId));
+            const ResultSet rows = m_connection.query(QStringLiteral("UserQry"), Sql("select Instocktotal from stock where stock_id=") + Sql::key(stockId));
             held = rows.rowCount() == 0 ? 0 : rows.value(0, 0).toDouble();
             if (rows.rowCount() > 0 && wanted.value(stockId) <= held)
                 continue;
@@ -154,41 +159,41 @@ OutStockCheck OutStockPosting::checkDraft(const OutStockBill &bill)
 
 QString OutStockPosting::allocateNumber(bool purchaseReturn)
 {
-    return allocatePostingNumber(prefix(purchaseReturn), QStringLiteral("select OutStock_ID from StockOutInfo Where OutStock_id="),
+    return allocatePostingNumber(prefix(purchaseReturn), Sql("select OutStock_ID from StockOutInfo Where OutStock_id="),
                                  QStringLiteral("出库单已存在，请单击【出库】重试，若还出现本提示，则请暂进存入草稿，过一会重试！"));
 }
 
 void OutStockPosting::stageReturnLine(const OutStockBill &bill, const OutStockLine &line, const QString &number, const QString &invoiceNo)
 {
-    const QString zero = QStringLiteral("'0'");
-    const QStringList values = {
-        sqlTextLiteral(number),
-        line.cell(DrugId),
-        sqlTextLiteral(QString::number(bill.receiverId)),
-        dateLiteral(bill.date),
-        cellDateLiteral(line, ManufacturerTime),
-        trimmedTextLiteral(line.cell(PasselNo)),
-        cellDateLiteral(line, ValidTime),
-        sqlTextLiteral(generalNumberText(-line.number(Quantity))),
-        sqlTextLiteral(line.numberText(Price)),
-        sqlTextLiteral(generalNumberText(-line.number(Amount))),
-        zero,
-        sqlTextLiteral(invoiceNo),
-        sqlTextLiteral(line.numberText(Retail)),
-        zero,
-        zero,
+    const Sql zero("0");
+    const QList<Sql> values = {
+        Sql::text(number),
+        cellKey(line, DrugId),
+        Sql::key(bill.receiverId),
+        Sql::day(bill.date),
+        cellDay(line, ManufacturerTime),
+        Sql::trimmedText(line.cell(PasselNo)),
+        cellDay(line, ValidTime),
+        Sql::number(-line.number(Quantity)),
+        Sql::number(line.number(Price)),
+        Sql::number(-line.number(Amount)),
+        Sql::text(QStringLiteral("0")), // InStockNO
+        Sql::text(invoiceNo),
+        Sql::number(line.number(Retail)),
         zero,
         zero,
-        trimmedTextLiteral(line.cell(Cabinet)),
-        QStringLiteral("' '"),
-        sqlTextLiteral(line.numberText(Trade)),
-        sqlTextLiteral(line.numberText(Member)),
-        keyOrNull(bill.warehouseId),
-        sqlTextLiteral(m_userId),
-        trimmedTextLiteral(line.cell(ProducingArea)),
         zero,
         zero,
-        sqlTextLiteral(line.numberText(TaxRate)),
+        Sql::trimmedText(line.cell(Cabinet)),
+        Sql::text(QStringLiteral(" ")),
+        Sql::number(line.number(Trade)),
+        Sql::number(line.number(Member)),
+        Sql::keyOrNull(bill.warehouseId),
+        Sql::text(m_userId),
+        Sql::trimmedText(line.cell(ProducingArea)),
+        zero,
+        zero,
+        Sql::number(line.number(TaxRate)),
     };
     stageLine(values);
 }
@@ -197,53 +202,54 @@ void OutStockPosting::bookPayable(const OutStockBill &bill, const QString &numbe
 {
     // The balance is lowered first and read back inside the transaction, so the ledger row's
     // NeedPay is the stored balance whatever another workstation booked meanwhile.
-    const QString supplier = QString::number(bill.receiverId);
-    const QString total = generalNumberText(taxedTotal);
-    m_connection.execute(kCommand,
-                         QStringLiteral("Update Supplyerinfo Set pay=Pay-") + total + QStringLiteral(" Where Supplyer_ID=") + supplier);
-    const ResultSet balance = m_connection.query(kCommand, QStringLiteral("Select Pay from SupplyerInfo where Supplyer_ID=") + supplier);
-    const QString needPay = balance.rowCount() == 0 ? QStringLiteral("0") : generalNumberText(balance.value(0, 0).toDouble());
-    const QStringList values = {dateLiteral(bill.date),
-                                supplier,
-                                total,
-                                needPay,
-                                QStringLiteral("0"),
-                                total,
-                                sqlTextLiteral(QStringLiteral("采购退货")),
-                                sqlTextLiteral(number),
-                                trimmedTextLiteral(bill.handler),
-                                trimmedTextLiteral(m_userName),
-                                trimmedTextLiteral(bill.memo)};
-    m_connection.execute(
-        kCommand, QStringLiteral("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,PayMan,"
-                                 "OpMan,Memo) Values(")
-                      + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+    const Sql supplier = Sql::key(bill.receiverId);
+    const Sql total = Sql::number(taxedTotal);
+    m_connection.execute(kCommand, Sql("Update Supplyerinfo Set pay=Pay-") + total + Sql(" Where Supplyer_ID=") + supplier);
+    const ResultSet balance = m_connection.query(kCommand, Sql("Select Pay from SupplyerInfo where Supplyer_ID=") + supplier);
+    const Sql needPay = Sql::number(balance.rowCount() == 0 ? 0 : balance.value(0, 0).toDouble());
+    const QList<Sql> values = {Sql::day(bill.date),
+                               supplier,
+                               total,
+                               needPay,
+                               Sql("0"),
+                               total,
+                               Sql::text(QStringLiteral("采购退货")),
+                               Sql::text(number),
+                               Sql::trimmedText(bill.handler),
+                               Sql::trimmedText(m_userName),
+                               Sql::trimmedText(bill.memo)};
+    m_connection.execute(kCommand, Sql("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,PayMan,"
+                                       "OpMan,Memo) Values(")
+                                       + Sql::join(values, ",") + Sql(")"));
 }
 
 QString OutStockPosting::post(const OutStockBill &bill)
 {
     TransactionScope scope(m_connection, kCommand);
     const QString number = allocateNumber(bill.purchaseReturn);
-    const QString billLiteral = sqlTextLiteral(number);
-    const QString date = dateLiteral(bill.date);
+    const Sql billNumber = Sql::text(number);
+    const Sql date = Sql::day(bill.date);
     double taxedTotal = 0;
     for (const OutStockLine &line : bill.lines) {
-        const QString stockId = QString::number(line.cell(StockId).toInt());
-        const QString quantity = line.numberText(Quantity);
+        const Sql stockId = cellKey(line, StockId);
+        const Sql quantity = Sql::number(line.number(Quantity));
         taxedTotal += line.number(TaxAmount);
-        m_connection.execute(kCommand,
-                             QStringLiteral("insert into StockOutInfo (OutStock_ID,Stock_ID,StockOutDate,StockOutAmount,StockOutPrice,"
-                                            "StockOutType,Oper_ID,Actionmemo,Supplyer_ID) Values(")
-                                 + QStringList{billLiteral, stockId, date, sqlTextLiteral(quantity),
-                                                sqlTextLiteral(line.numberText(Price)), trimmedTextLiteral(bill.outType),
-                                                sqlTextLiteral(m_userId), trimmedTextLiteral(line.cell(Reason)), keyOrNull(bill.receiverId)}
-                                       .join(QLatin1Char(','))
-                                 + QLatin1Char(')'));
-        m_connection.execute(kCommand, QStringLiteral("Update Stock set InStocktotal=InStocktotal-") + quantity
-                                           + QStringLiteral(" where Stock_id=") + stockId);
+        const QList<Sql> values = {billNumber,
+                                   stockId,
+                                   date,
+                                   quantity,
+                                   Sql::number(line.number(Price)),
+                                   Sql::trimmedText(bill.outType),
+                                   Sql::text(m_userId),
+                                   Sql::trimmedText(line.cell(Reason)),
+                                   Sql::keyOrNull(bill.receiverId)};
+        m_connection.execute(kCommand, Sql("insert into StockOutInfo (OutStock_ID,Stock_ID,StockOutDate,StockOutAmount,StockOutPrice,"
+                                           "StockOutType,Oper_ID,Actionmemo,Supplyer_ID) Values(")
+                                           + Sql::join(values, ",") + Sql(")"));
+        m_connection.execute(kCommand, Sql("Update Stock set InStocktotal=InStocktotal-") + quantity + Sql(" where Stock_id=") + stockId);
         if (bill.purchaseReturn)
-            m_connection.execute(kCommand, QStringLiteral("Update StockInfo set Change_InStocktotal=IsNull(Change_InStocktotal,0)-")
-                                               + quantity + QStringLiteral(" where Stock_id=") + stockId);
+            m_connection.execute(kCommand, Sql("Update StockInfo set Change_InStocktotal=IsNull(Change_InStocktotal,0)-") + quantity
+                                               + Sql(" where Stock_id=") + stockId);
     }
     if (bill.purchaseReturn) {
         const QString invoiceNo = supplierInvoiceNo(bill.receiverId);
@@ -251,13 +257,12 @@ QString OutStockPosting::post(const OutStockBill &bill)
             stageReturnLine(bill, line, number, invoiceNo);
         // One negative purchase line per returned line, keyed by its staging row; the staging
         // rows go once they are copied, their keys are never handed out again.
-        const QString columns
-            = QStringLiteral("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,InStockTotal,"
-                             "Inprice,InStockMoney,InStockNO,InVoiceNo,RetailMoney,CabinetName,Quality,TradePrice,TradePrice2,"
-                             "Oper_ID,ProducingArea");
-        copyStaged(QStringLiteral("Stockinfo"), columns, QStringLiteral(" Where InStock_ID=") + billLiteral);
+        const Sql columns("Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,ManufacturerTime,PasselNO,ValidTime,InStockTotal,"
+                          "Inprice,InStockMoney,InStockNO,InVoiceNo,RetailMoney,CabinetName,Quality,TradePrice,TradePrice2,"
+                          "Oper_ID,ProducingArea");
+        copyStaged("Stockinfo", columns, Sql(" Where InStock_ID=") + billNumber);
         dropStaged(number);
-        m_connection.execute(kCommand, QStringLiteral("insert into A_Instock_ID (InStock_ID) values (") + billLiteral + QLatin1Char(')'));
+        m_connection.execute(kCommand, Sql("insert into A_Instock_ID (InStock_ID) values (") + billNumber + Sql(")"));
         bookPayable(bill, number, taxedTotal);
     }
     dropLoadedDraft(kDeleteDraft, bill.loadedDraft);
@@ -271,21 +276,20 @@ QString OutStockPosting::saveDraft(const OutStockBill &bill)
 {
     return saveDraftLines(prefix(bill.purchaseReturn), kDeleteDraft, bill.loadedDraft, [&](const QString &number) {
         for (const OutStockLine &line : bill.lines) {
-            const QStringList values = {sqlTextLiteral(number),
-                                        QString::number(line.cell(StockId).toInt()),
-                                        QString::number(line.cell(DrugId).toInt()),
-                                        dateLiteral(bill.date),
-                                        trimmedTextLiteral(bill.outType),
-                                        trimmedTextLiteral(bill.receiver),
-                                        line.numberText(Quantity),
-                                        sqlTextLiteral(line.numberText(Price)),
-                                        trimmedTextLiteral(line.cell(Reason)),
-                                        trimmedTextLiteral(bill.memo),
-                                        trimmedTextLiteral(m_userName)};
-            m_connection.execute(
-                kCommand, QStringLiteral("insert into OutStockCaoGao (OutStock_ID,Stock_ID,Drug_ID,OutStockTime,OutType,SupplyerName,"
-                                         "OutAmount,OutPrice,Actionmemo,Remark,OpMan) Values(")
-                              + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+            const QList<Sql> values = {Sql::text(number),
+                                       cellKey(line, StockId),
+                                       cellKey(line, DrugId),
+                                       Sql::day(bill.date),
+                                       Sql::trimmedText(bill.outType),
+                                       Sql::trimmedText(bill.receiver),
+                                       Sql::number(line.number(Quantity)),
+                                       Sql::number(line.number(Price)),
+                                       Sql::trimmedText(line.cell(Reason)),
+                                       Sql::trimmedText(bill.memo),
+                                       Sql::trimmedText(m_userName)};
+            m_connection.execute(kCommand, Sql("insert into OutStockCaoGao (OutStock_ID,Stock_ID,Drug_ID,OutStockTime,OutType,SupplyerName,"
+                                               "OutAmount,OutPrice,Actionmemo,Remark,OpMan) Values(")
+                                               + Sql::join(values, ",") + Sql(")"));
         }
     });
 }
@@ -293,7 +297,7 @@ QString OutStockPosting::saveDraft(const OutStockBill &bill)
 LoadedOutStock OutStockPosting::loadDraft(const QString &number, int maxLines)
 {
     const ResultSet rows = m_connection.query(
-        QStringLiteral("UserQry"), QStringLiteral("select * from viewOutStockCaoGao where OutStock_ID=") + trimmedTextLiteral(number));
+        QStringLiteral("UserQry"), Sql("select * from viewOutStockCaoGao where OutStock_ID=") + Sql::trimmedText(number));
     LoadedOutStock draft;
     if (!admitRows(draft, rows.rowCount(), maxLines))
         return draft;

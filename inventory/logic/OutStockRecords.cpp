@@ -1,36 +1,32 @@
 #include "inventory/OutStockRecords.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
-
 namespace qwn {
 
-QString outStockRecordsSql(const OutStockRecordFilter &filter)
+Sql outStockRecordsSql(const OutStockRecordFilter &filter)
 {
     const QString all = QStringLiteral("全部");
-    QString sql = QStringLiteral("Select * from ViewStockOutinfoNote Where StockOutDate>=")
-                  + dateLiteral(filter.start) + QStringLiteral(" and StockOutDate<=")
-                  + dateLiteral(filter.end);
-    const auto add = [&sql](const QString &condition) { sql += QStringLiteral(" and ") + condition; };
-    const auto like = [](const QString &text) { return likeStartLiteral(text.trimmed()); };
+    Sql sql = Sql("Select * from ViewStockOutinfoNote Where StockOutDate>=") + Sql::day(filter.start) + Sql(" and StockOutDate<=")
+              + Sql::day(filter.end);
+    const auto add = [&sql](const Sql &condition) { sql += Sql(" and ") + condition; };
+    const auto like = [](const QString &text) { return Sql::likeStart(text.trimmed()); };
     if (!filter.pinyin.trimmed().isEmpty())
-        add(QStringLiteral("Upper(PY_Code) like ") + likeStartLiteral(filter.pinyin.trimmed(), filter.likePrefix));
+        add(Sql("Upper(PY_Code) like ") + Sql::likeStart(filter.pinyin.trimmed(), filter.likePrefix));
     if (!filter.drugName.trimmed().isEmpty())
-        add(QStringLiteral("DrugName like ") + like(filter.drugName));
+        add(Sql("DrugName like ") + like(filter.drugName));
     if (filter.drugType.trimmed() != all)
-        add(QStringLiteral("DrugType=") + sqlTextLiteral(filter.drugType.trimmed()));
+        add(Sql("DrugType=") + Sql::text(filter.drugType.trimmed()));
     if (filter.drugKind.trimmed() != all)
-        add(QStringLiteral("DrugKind=") + sqlTextLiteral(filter.drugKind.trimmed()));
+        add(Sql("DrugKind=") + Sql::text(filter.drugKind.trimmed()));
     if (!filter.outType.trimmed().isEmpty())
-        add(QStringLiteral("StockOutType=") + sqlTextLiteral(filter.outType.trimmed()));
+        add(Sql("StockOutType=") + Sql::text(filter.outType.trimmed()));
     if (!filter.receiver.trimmed().isEmpty())
-        add(QStringLiteral("name like ") + like(filter.receiver));
+        add(Sql("name like ") + like(filter.receiver));
     if (!filter.oldSupplier.trimmed().isEmpty())
-        add(QStringLiteral("oldname like ") + like(filter.oldSupplier));
+        add(Sql("oldname like ") + like(filter.oldSupplier));
     if (!filter.reason.trimmed().isEmpty())
-        add(QStringLiteral("ActionMemo like ") + like(filter.reason));
+        add(Sql("ActionMemo like ") + like(filter.reason));
     if (!filter.invoiceNo.trimmed().isEmpty())
-        add(QStringLiteral("InVoiceNo<>") + sqlTextLiteral(filter.invoiceNo.trimmed()));
+        add(Sql("InVoiceNo<>") + Sql::text(filter.invoiceNo.trimmed()));
     return sql;
 }
 

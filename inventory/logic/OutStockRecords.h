@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QString>
 
@@ -24,6 +26,6 @@ struct OutStockRecordFilter
 
 // The records statement: the date range always, then each filled filter in its order, every text
 // as a quoted literal.
-QString outStockRecordsSql(const OutStockRecordFilter &filter);
+Sql outStockRecordsSql(const OutStockRecordFilter &filter);
 
 } // namespace qwn

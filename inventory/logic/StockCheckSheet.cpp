@@ -1,7 +1,5 @@
 #include "inventory/StockCheckSheet.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 
@@ -10,8 +8,8 @@ namespace qwn {
 namespace {
 
 const QString kAll = QStringLiteral("全部");
-const QString kBook = QStringLiteral("Round(ISNULL(Stock.InStocktotal,0),2)");
-const QString kCounted = QStringLiteral("Round(ISNULL(Stock.trueAmount,0),2)");
+const Sql kBook("Round(ISNULL(Stock.InStocktotal,0),2)");
+const Sql kCounted("Round(ISNULL(Stock.trueAmount,0),2)");
 
 bool chosen(const QString &box)
 {
@@ -19,148 +17,146 @@ bool chosen(const QString &box)
     return !text.isEmpty() && text != kAll;
 }
 
-QString bookColumns()
+Sql bookColumns()
 {
-    return QStringLiteral("SELECT isNull(Druginfo.shlv,0) as shlv,DrugInfo.DrugNo,DrugInfo.ShelfNumber,SUM(") + kBook
-           + QStringLiteral(") AS total, DrugInfo.DrugName,DrugInfo.DrugSpec,DrugInfo.DrugUnit,DrugInfo.Manufacturer ,SUM(") + kBook
-           + QStringLiteral("*stock.InPrice) AS kcje,SUM(") + kBook + QStringLiteral("*stock.InPrice*(100+DrugInfo.shlv)*0.01) AS hshkcje");
+    return Sql("SELECT isNull(Druginfo.shlv,0) as shlv,DrugInfo.DrugNo,DrugInfo.ShelfNumber,SUM(") + kBook
+           + Sql(") AS total, DrugInfo.DrugName,DrugInfo.DrugSpec,DrugInfo.DrugUnit,DrugInfo.Manufacturer ,SUM(") + kBook
+           + Sql("*stock.InPrice) AS kcje,SUM(") + kBook + Sql("*stock.InPrice*(100+DrugInfo.shlv)*0.01) AS hshkcje");
 }
 
-QString countedColumns(bool fromSnapshot)
+Sql countedColumns(bool fromSnapshot)
 {
     if (!fromSnapshot)
-        return QStringLiteral(",NULL AS spsl,NULL AS spje,NULL AS hshspje,NULL AS yksl,NULL AS ykje,NULL AS hshykje");
-    const QString difference = QLatin1Char('(') + kCounted + QLatin1Char('-') + kBook + QLatin1Char(')');
-    return QStringLiteral(",SUM(") + kCounted + QStringLiteral(") AS spsl,SUM(") + kCounted + QStringLiteral("*stock.InPrice) AS spje,SUM(") + kCounted
-           + QStringLiteral("*stock.InPrice*(100+DrugInfo.shlv)*0.01) AS hshspje,SUM(") + difference + QStringLiteral(") AS yksl,SUM(") + difference
-           + QStringLiteral("*stock.inprice) AS ykje,SUM(") + difference + QStringLiteral("*stock.inprice*(100+DrugInfo.shlv)*0.01) AS hshykje");
+        return ",NULL AS spsl,NULL AS spje,NULL AS hshspje,NULL AS yksl,NULL AS ykje,NULL AS hshykje";
+    const Sql difference = Sql("(") + kCounted + Sql("-") + kBook + Sql(")");
+    return Sql(",SUM(") + kCounted + Sql(") AS spsl,SUM(") + kCounted + Sql("*stock.InPrice) AS spje,SUM(") + kCounted
+           + Sql("*stock.InPrice*(100+DrugInfo.shlv)*0.01) AS hshspje,SUM(") + difference + Sql(") AS yksl,SUM(") + difference
+           + Sql("*stock.inprice) AS ykje,SUM(") + difference + Sql("*stock.inprice*(100+DrugInfo.shlv)*0.01) AS hshykje");
 }
 
-QString optionalColumns(const StockCheckSheet::Query &query)
+Sql optionalColumns(const StockCheckSheet::Query &query)
 {
-    QString columns;
+    Sql columns;
     if (!query.ignoreRetail)
-        columns += QStringLiteral(", DrugInfo.RetailMoney ");
+        columns += ", DrugInfo.RetailMoney ";
     if (!query.ignoreBatch)
-        columns += QStringLiteral(", stock.PasselNo ");
+        columns += ", stock.PasselNo ";
     return columns;
 }
 
 // The source, its join and quantity condition, the invoice condition and the filters.
-QString body(const StockCheckSheet::Query &query, bool withDifferences)
+Sql body(const StockCheckSheet::Query &query, bool withDifferences)
 {
-    QString sql = QStringLiteral(" FROM ");
+    Sql sql(" FROM ");
     if (query.fromSnapshot())
-        sql += QStringLiteral(" (select * from saveStock where Rec_AutoID=") + QString::number(query.snapshotId) + QStringLiteral(" and save_Date=")
-               + sqlTextLiteral(query.snapshotDate) + QStringLiteral(") stock ");
+        sql += Sql(" (select * from saveStock where Rec_AutoID=") + Sql::key(query.snapshotId) + Sql(" and save_Date=")
+               + Sql::text(query.snapshotDate) + Sql(") stock ");
     else
-        sql += QStringLiteral(" Stock ");
-    sql += QStringLiteral(" INNER JOIN DrugInfo ON Stock.Drug_ID = DrugInfo.Drug_ID  ");
+        sql += " Stock ";
+    sql += " INNER JOIN DrugInfo ON Stock.Drug_ID = DrugInfo.Drug_ID  ";
     if (!query.showZero)
-        sql += QStringLiteral(" and ") + kBook + QStringLiteral(">0 ");
+        sql += Sql(" and ") + kBook + Sql(">0 ");
     else if (query.zeroDays <= 0)
-        sql += QStringLiteral(" and ") + kBook + QStringLiteral(">=0 ");
+        sql += Sql(" and ") + kBook + Sql(">=0 ");
     else if (!query.fromSnapshot())
-        sql += QStringLiteral("  and  (") + kBook + QStringLiteral(">0 or ((DATEDIFF(Day, stock.InStockTime,")
-               + dateLiteral(query.today) + QStringLiteral(")<") + QString::number(query.zeroDays)
-               + QStringLiteral(")  and ") + kBook + QStringLiteral("=0 ) )");
+        sql += Sql("  and  (") + kBook + Sql(">0 or ((DATEDIFF(Day, stock.InStockTime,") + Sql::day(query.today) + Sql(")<")
+               + Sql::integer(query.zeroDays) + Sql(")  and ") + kBook + Sql("=0 ) )");
     if (!query.invoiceNo.trimmed().isEmpty())
-        sql += QStringLiteral(" and Stock.InVoiceNo<>") + sqlTextLiteral(query.invoiceNo.trimmed());
+        sql += Sql(" and Stock.InVoiceNo<>") + Sql::text(query.invoiceNo.trimmed());
 
     bool first = true;
-    const auto where = [&](const QString &condition) {
-        sql += (first ? QStringLiteral(" Where ") : QStringLiteral(" and ")) + condition;
+    const auto where = [&](const Sql &condition) {
+        sql += (first ? Sql(" Where ") : Sql(" and ")) + condition;
         first = false;
     };
     if (!query.pinyin.trimmed().isEmpty())
-        where(QStringLiteral("Upper(DrugInfo.PY_Code) like") + likeStartLiteral(query.pinyin.trimmed(), query.likePrefix));
+        where(Sql("Upper(DrugInfo.PY_Code) like") + Sql::likeStart(query.pinyin.trimmed(), query.likePrefix));
     if (!query.itemCode.trimmed().isEmpty())
-        where(QStringLiteral("Item_Code=") + sqlTextLiteral(query.itemCode.trimmed()));
+        where(Sql("Item_Code=") + Sql::text(query.itemCode.trimmed()));
     if (!query.drugName.trimmed().isEmpty())
-        where(QStringLiteral("DrugName like") + likeStartLiteral(query.drugName.trimmed()));
+        where(Sql("DrugName like") + Sql::likeStart(query.drugName.trimmed()));
     if (!query.drugNo.trimmed().isEmpty())
-        where(QStringLiteral("DrugNo like") + likeStartLiteral(query.drugNo.trimmed()));
+        where(Sql("DrugNo like") + Sql::likeStart(query.drugNo.trimmed()));
     if (chosen(query.drugType))
-        where(QStringLiteral("DrugType=") + sqlTextLiteral(query.drugType.trimmed()));
+        where(Sql("DrugType=") + Sql::text(query.drugType.trimmed()));
     if (chosen(query.drugType1))
-        where(QStringLiteral("DrugType1=") + sqlTextLiteral(query.drugType1.trimmed()));
+        where(Sql("DrugType1=") + Sql::text(query.drugType1.trimmed()));
     if (chosen(query.drugKind))
-        where(QStringLiteral("DrugKind=") + sqlTextLiteral(query.drugKind.trimmed()));
+        where(Sql("DrugKind=") + Sql::text(query.drugKind.trimmed()));
     if (query.nation == QStringLiteral("进口药"))
-        where(QStringLiteral("DrugNation=") + sqlTextLiteral(QStringLiteral("1")));
+        where(Sql("DrugNation=") + Sql::text(QStringLiteral("1")));
     else if (query.nation == QStringLiteral("非进口药"))
-        where(QStringLiteral("DrugNation=") + sqlTextLiteral(QStringLiteral("0")));
+        where(Sql("DrugNation=") + Sql::text(QStringLiteral("0")));
     if (chosen(query.cabinet))
-        where(QStringLiteral("CabinetName=") + sqlTextLiteral(query.cabinet.trimmed()));
+        where(Sql("CabinetName=") + Sql::text(query.cabinet.trimmed()));
     if (!query.shelfNumber.trimmed().isEmpty())
-        where(QStringLiteral("ShelfNumber=") + sqlTextLiteral(query.shelfNumber.trimmed()));
+        where(Sql("ShelfNumber=") + Sql::text(query.shelfNumber.trimmed()));
     if (query.supplierId != 0) {
-        const QString id = sqlTextLiteral(QString::number(query.supplierId));
+        const Sql id = Sql::key(query.supplierId);
         // A snapshot line names no supplier: it stands for the batches of its drug, batch number,
         // warehouse and invoice code, and is kept when one of them came from the supplier.
         if (query.fromSnapshot())
-            where(QStringLiteral("EXISTS (SELECT 1 FROM Stock B WHERE B.Drug_ID = stock.Drug_ID AND IsNull(B.PasselNO,'') = IsNull(stock.PasselNO,'') "
-                                 "AND IsNull(B.CabinetName,'') = IsNull(stock.CabinetName,'') AND IsNull(B.InVoiceNo,'') = IsNull(stock.InvoiceNo,'') "
-                                 "AND B.Supplyer_ID=")
-                  + id + QLatin1Char(')'));
+            where(Sql("EXISTS (SELECT 1 FROM Stock B WHERE B.Drug_ID = stock.Drug_ID AND IsNull(B.PasselNO,'') = IsNull(stock.PasselNO,'') "
+                      "AND IsNull(B.CabinetName,'') = IsNull(stock.CabinetName,'') AND IsNull(B.InVoiceNo,'') = IsNull(stock.InvoiceNo,'') "
+                      "AND B.Supplyer_ID=")
+                  + id + Sql(")"));
         else
-            where(QStringLiteral("Stock.Supplyer_ID=") + id);
+            where(Sql("Stock.Supplyer_ID=") + id);
     } else if (!query.manufacturer.trimmed().isEmpty()) {
-        where(QStringLiteral("Manufacturer=") + sqlTextLiteral(query.manufacturer.trimmed()));
+        where(Sql("Manufacturer=") + Sql::text(query.manufacturer.trimmed()));
     }
     if (withDifferences && query.onlyDifferences && query.fromSnapshot())
-        where(QStringLiteral("Instocktotal<>trueAmount"));
+        where("Instocktotal<>trueAmount");
     return sql;
 }
 
 } // namespace
 
-QString StockCheckSheet::sheetSql(const Query &query)
+Sql StockCheckSheet::sheetSql(const Query &query)
 {
-    QString grouping = QStringLiteral(" GROUP BY DrugInfo.shlv,DrugInfo.DrugNo,DrugInfo.ShelfNumber,DrugInfo.DrugName, DrugInfo.DrugSpec,DrugInfo.DrugUnit,"
-                                      "DrugInfo.Manufacturer ");
+    Sql grouping(" GROUP BY DrugInfo.shlv,DrugInfo.DrugNo,DrugInfo.ShelfNumber,DrugInfo.DrugName, DrugInfo.DrugSpec,DrugInfo.DrugUnit,"
+                 "DrugInfo.Manufacturer ");
     if (!query.ignoreRetail)
-        grouping += QStringLiteral(", DrugInfo.RetailMoney ");
+        grouping += ", DrugInfo.RetailMoney ";
     if (!query.ignoreBatch)
-        grouping += QStringLiteral(", stock.PasselNo ");
+        grouping += ", stock.PasselNo ";
     return bookColumns() + countedColumns(query.fromSnapshot()) + optionalColumns(query) + body(query, true) + grouping
-           + QStringLiteral(" order by DrugInfo.DrugName");
+           + Sql(" order by DrugInfo.DrugName");
 }
 
-QString StockCheckSheet::taxRateSql(const Query &query)
+Sql StockCheckSheet::taxRateSql(const Query &query)
 {
-    const QString counted = query.fromSnapshot() ? QStringLiteral(",SUM(") + kCounted + QStringLiteral(") AS spsl,SUM(") + kCounted
-                                                       + QStringLiteral("*stock.InPrice) AS spje")
-                                                 : QStringLiteral(",NULL AS spsl,NULL AS spje");
-    return QStringLiteral("SELECT isNull(Druginfo.shlv,0) as shlv") + counted + body(query, false) + QStringLiteral(" GROUP BY DrugInfo.shlv ");
+    const Sql counted = query.fromSnapshot() ? Sql(",SUM(") + kCounted + Sql(") AS spsl,SUM(") + kCounted + Sql("*stock.InPrice) AS spje")
+                                             : Sql(",NULL AS spsl,NULL AS spje");
+    return Sql("SELECT isNull(Druginfo.shlv,0) as shlv") + counted + body(query, false) + Sql(" GROUP BY DrugInfo.shlv ");
 }
 
-QString StockCheckSheet::historySql()
+Sql StockCheckSheet::historySql()
 {
-    return QStringLiteral("select * from saveStock_Rec order by AutoID DESC");
+    return "select * from saveStock_Rec order by AutoID DESC";
 }
 
 void StockCheckSheet::deleteSnapshot(SocketConnection &connection, int autoId)
 {
-    const QString id = QString::number(autoId);
+    const Sql id = Sql::key(autoId);
     TransactionScope transaction(connection);
-    connection.execute(QStringLiteral("CommandQry"), QStringLiteral("delete saveStock where Rec_AutoID=") + id);
-    connection.execute(QStringLiteral("CommandQry"), QStringLiteral("delete saveStock_Rec where AutoID=") + id);
+    connection.execute(QStringLiteral("CommandQry"), Sql("delete saveStock where Rec_AutoID=") + id);
+    connection.execute(QStringLiteral("CommandQry"), Sql("delete saveStock_Rec where AutoID=") + id);
     transaction.commit();
 }
 
-QString StockCheckSheet::monthSql(const QDate &serverDate)
+Sql StockCheckSheet::monthSql(const QDate &serverDate)
 {
-    return QStringLiteral("Exec sp_StockCheck '") + QDate(serverDate.year(), serverDate.month(), 1).toString(QStringLiteral("yyyy-MM-dd"))
-           + QLatin1Char('\'');
+    return Sql("Exec sp_StockCheck ") + Sql::day(QDate(serverDate.year(), serverDate.month(), 1));
 }
 
-QString StockCheckSheet::periodSql(bool allWarehouses, const QDateTime &start, const QDateTime &end, bool wholeDays)
+Sql StockCheckSheet::periodSql(bool allWarehouses, const QDateTime &start, const QDateTime &end, bool wholeDays)
 {
-    const QString from = wholeDays ? start.date().toString(QStringLiteral("yyyy-MM-dd")) : start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString until = wholeDays ? end.date().addDays(1).toString(QStringLiteral("yyyy-MM-dd")) : end.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return (allWarehouses ? QStringLiteral("Exec sp_StockCheck2B '") : QStringLiteral("Exec sp_StockCheck2 '")) + from + QStringLiteral("','") + until
-           + QLatin1Char('\'');
+    // Whole days run to the start of the day after the last; else to the moment given, to the second.
+    const auto moment = [](const QDateTime &time) { return Sql::text(time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))); };
+    const Sql from = wholeDays ? Sql::day(start.date()) : moment(start);
+    const Sql until = wholeDays ? Sql::day(end.date().addDays(1)) : moment(end);
+    return (allWarehouses ? Sql("Exec sp_StockCheck2B ") : Sql("Exec sp_StockCheck2 ")) + from + Sql(",") + until;
 }
 
 } // namespace qwn

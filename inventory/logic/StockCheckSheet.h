@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QString>
 
@@ -46,24 +48,24 @@ struct Query
 // Per drug (and batch number and retail price unless ignored): book quantity and money, counted
 // quantity and money, profit or loss, ordered by name. With the current stock as source the counted
 // and profit-or-loss columns come empty, since the batches hold no count.
-QString sheetSql(const Query &query);
+Sql sheetSql(const Query &query);
 
 // The counted quantity and money per tax rate over the sheet's lines (without 仅盈亏输出); empty
 // counts with the current stock as source.
-QString taxRateSql(const Query &query);
+Sql taxRateSql(const Query &query);
 
 // The saved snapshots, newest first.
-QString historySql();
+Sql historySql();
 
 // Deletes a snapshot's lines and its record in one transaction; throws DataError and deletes
 // nothing when a statement fails.
 void deleteSnapshot(SocketConnection &connection, int autoId);
 
 // "Exec sp_StockCheck '<first day of the month>'".
-QString monthSql(const QDate &serverDate);
+Sql monthSql(const QDate &serverDate);
 // "Exec sp_StockCheck2 '<start>','<end>'" (sp_StockCheck2B when every warehouse is summed): with
 // wholeDays the dates alone and the day after the last as the end, else the times as given.
-QString periodSql(bool allWarehouses, const QDateTime &start, const QDateTime &end, bool wholeDays);
+Sql periodSql(bool allWarehouses, const QDateTime &start, const QDateTime &end, bool wholeDays);
 
 } // namespace StockCheckSheet
 

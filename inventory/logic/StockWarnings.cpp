@@ -1,26 +1,24 @@
 #include "inventory/StockWarnings.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 
 namespace qwn {
 
 namespace {
 
-QString perDrugStock(bool withRate)
+Sql perDrugStock(bool withRate)
 {
-    const QLatin1String rate(withRate ? ",shlv" : "");
-    return QStringLiteral("SELECT * FROM (SELECT DrugNo,Drug_ID, DrugName, DrugUnit, SUM(InstockTotal) AS InstockTotal,MedicamentType,"
-                          "LowLevel, DrugSpec, Manufacturer")
-           + rate + QStringLiteral(" FROM (select * from viewStock where DisUse=0)ViewStock GROUP BY DrugNo,Drug_ID, LowLevel, DrugName, DrugSpec, "
-                                   "Manufacturer, DrugUnit,MedicamentType")
-           + rate + QStringLiteral(") Stock");
+    const Sql rate = withRate ? Sql(",shlv") : Sql();
+    return Sql("SELECT * FROM (SELECT DrugNo,Drug_ID, DrugName, DrugUnit, SUM(InstockTotal) AS InstockTotal,MedicamentType,"
+               "LowLevel, DrugSpec, Manufacturer")
+           + rate + Sql(" FROM (select * from viewStock where DisUse=0)ViewStock GROUP BY DrugNo,Drug_ID, LowLevel, DrugName, DrugSpec, "
+                        "Manufacturer, DrugUnit,MedicamentType")
+           + rate + Sql(") Stock");
 }
 
-QString threshold(int customLevel)
+Sql threshold(int customLevel)
 {
-    return customLevel > 0 ? QStringLiteral(" Where InstockTotal<") + QString::number(customLevel) + QStringLiteral(" and InstockTotal>=0 ")
-                           : QStringLiteral(" Where InstockTotal<LowLevel and InstockTotal>=0 ");
+    return customLevel > 0 ? Sql(" Where InstockTotal<") + Sql::integer(customLevel) + Sql(" and InstockTotal>=0 ")
+                           : Sql(" Where InstockTotal<LowLevel and InstockTotal>=0 ");
 }
 
 bool chosen(const QString &box)
@@ -31,62 +29,60 @@ bool chosen(const QString &box)
 
 } // namespace
 
-QString StockWarnings::lowStockSql(int customLevel, const QString &drugNo)
+Sql StockWarnings::lowStockSql(int customLevel, const QString &drugNo)
 {
-    QString sql = perDrugStock(false) + threshold(customLevel);
+    Sql sql = perDrugStock(false) + threshold(customLevel);
     if (!drugNo.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugNO like") + likeStartLiteral(drugNo.trimmed());
-    return sql + QStringLiteral(" order by DrugName");
+        sql += Sql(" and DrugNO like") + Sql::likeStart(drugNo.trimmed());
+    return sql + Sql(" order by DrugName");
 }
 
-QString StockWarnings::purchaseCheckSql(int customLevel)
+Sql StockWarnings::purchaseCheckSql(int customLevel)
 {
-    return QStringLiteral("select DISTINCT AAA.DrugNo,AAA.Drug_ID,AAA.DrugName,AAA.DrugUnit,AAA.InstockTotal,AAA.LowLevel,AAA.DrugSpec,"
-                          "AAA.Manufacturer,BBB.Name,round(BBB.Inprice*(100+AAA.shlv)*0.01,4) as InPrice  from (")
+    return Sql("select DISTINCT AAA.DrugNo,AAA.Drug_ID,AAA.DrugName,AAA.DrugUnit,AAA.InstockTotal,AAA.LowLevel,AAA.DrugSpec,"
+               "AAA.Manufacturer,BBB.Name,round(BBB.Inprice*(100+AAA.shlv)*0.01,4) as InPrice  from (")
            + perDrugStock(true) + threshold(customLevel)
-           + QStringLiteral(" ) AAA LEFT OUTER JOIN (SELECT a.Stock_ID, a.Drug_ID, a.InPrice, SupplyerInfo_2.Name FROM dbo.Stock a INNER JOIN "
-                            "(select * from dbo.SupplyerInfo where DisUse=0) SupplyerInfo_2  ON a.Supplyer_ID = SupplyerInfo_2.Supplyer_ID "
-                            "INNER JOIN (SELECT Drug_Id, MIN(inprice) AS inprice FROM stock GROUP BY drug_id) b ON a.InPrice = b.inprice AND "
-                            "a.Drug_ID = b.Drug_Id) BBB ON AAA.Drug_ID=BBB.Drug_ID");
+           + Sql(" ) AAA LEFT OUTER JOIN (SELECT a.Stock_ID, a.Drug_ID, a.InPrice, SupplyerInfo_2.Name FROM dbo.Stock a INNER JOIN "
+                 "(select * from dbo.SupplyerInfo where DisUse=0) SupplyerInfo_2  ON a.Supplyer_ID = SupplyerInfo_2.Supplyer_ID "
+                 "INNER JOIN (SELECT Drug_Id, MIN(inprice) AS inprice FROM stock GROUP BY drug_id) b ON a.InPrice = b.inprice AND "
+                 "a.Drug_ID = b.Drug_Id) BBB ON AAA.Drug_ID=BBB.Drug_ID");
 }
 
-QString StockWarnings::overStockSql(int days, const QDate &today)
+Sql StockWarnings::overStockSql(int days, const QDate &today)
 {
-    return QStringLiteral("Exec NoOutStockinfo ") + QString::number(days) + QLatin1Char(',') + dateLiteral(today);
+    return Sql("Exec NoOutStockinfo ") + Sql::integer(days) + Sql(",") + Sql::day(today);
 }
 
-QString StockWarnings::nearExpirySql(const ExpiryFilter &filter)
+Sql StockWarnings::nearExpirySql(const ExpiryFilter &filter)
 {
-    const QString period = filter.byDays
-                               ? QStringLiteral("DateDiff(day,") + dateLiteral(filter.today) + QStringLiteral(",ValidTime)<")
-                                     + QString::number(filter.days)
-                               : QStringLiteral("ValidTime>=") + dateLiteral(filter.from) + QStringLiteral(" and ValidTime<=")
-                                     + dateLiteral(filter.to);
-    QString select;
-    QString grouping;
+    const Sql period = filter.byDays
+                           ? Sql("DateDiff(day,") + Sql::day(filter.today) + Sql(",ValidTime)<") + Sql::integer(filter.days)
+                           : Sql("ValidTime>=") + Sql::day(filter.from) + Sql(" and ValidTime<=") + Sql::day(filter.to);
+    Sql select;
+    Sql grouping;
     if (!filter.ignoreWarehouse && !filter.ignoreOther) {
-        select = QStringLiteral("Select * from ViewStock Where ");
+        select = "Select * from ViewStock Where ";
     } else if (filter.ignoreWarehouse && !filter.ignoreOther) {
-        select = QStringLiteral("Select DrugNo,DrugName,DrugSpec,PasselNO,InStocktime,sum(InstockTotal) as InstockTotal,ManufacturerTime,ValidTime,"
-                                "ValidDay,Manufacturer,Supplyer from ViewStock Where ");
-        grouping = QStringLiteral(" Group by DrugNo,DrugName,DrugSpec,PasselNO,InStocktime,ManufacturerTime,ValidTime,ValidDay,Manufacturer,Supplyer ");
+        select = "Select DrugNo,DrugName,DrugSpec,PasselNO,InStocktime,sum(InstockTotal) as InstockTotal,ManufacturerTime,ValidTime,"
+                 "ValidDay,Manufacturer,Supplyer from ViewStock Where ";
+        grouping = " Group by DrugNo,DrugName,DrugSpec,PasselNO,InStocktime,ManufacturerTime,ValidTime,ValidDay,Manufacturer,Supplyer ";
     } else if (!filter.ignoreWarehouse) {
-        select = QStringLiteral("Select DrugNo,DrugName,DrugSpec,PasselNO,sum(InstockTotal) as InstockTotal,CabinetName,ValidTime,Manufacturer from "
-                                "ViewStock Where ");
-        grouping = QStringLiteral(" Group by DrugNo,DrugName,DrugSpec,PasselNO,CabinetName,ValidTime,Manufacturer ");
+        select = "Select DrugNo,DrugName,DrugSpec,PasselNO,sum(InstockTotal) as InstockTotal,CabinetName,ValidTime,Manufacturer from "
+                 "ViewStock Where ";
+        grouping = " Group by DrugNo,DrugName,DrugSpec,PasselNO,CabinetName,ValidTime,Manufacturer ";
     } else {
-        select = QStringLiteral("Select DrugNo,DrugName,DrugSpec,PasselNO,sum(InstockTotal) as InstockTotal,ValidTime,Manufacturer from ViewStock Where ");
-        grouping = QStringLiteral(" Group by DrugNo,DrugName,DrugSpec,PasselNO,ValidTime,Manufacturer ");
+        select = "Select DrugNo,DrugName,DrugSpec,PasselNO,sum(InstockTotal) as InstockTotal,ValidTime,Manufacturer from ViewStock Where ";
+        grouping = " Group by DrugNo,DrugName,DrugSpec,PasselNO,ValidTime,Manufacturer ";
     }
-    QString sql = select + period + QStringLiteral(" and InStockTotal>0");
+    Sql sql = select + period + Sql(" and InStockTotal>0");
     if (!filter.invoiceNo.trimmed().isEmpty())
-        sql += QStringLiteral(" and InVoiceNo<>") + sqlTextLiteral(filter.invoiceNo.trimmed());
+        sql += Sql(" and InVoiceNo<>") + Sql::text(filter.invoiceNo.trimmed());
     if (chosen(filter.drugType))
-        sql += QStringLiteral(" and DrugType=") + sqlTextLiteral(filter.drugType.trimmed());
+        sql += Sql(" and DrugType=") + Sql::text(filter.drugType.trimmed());
     if (chosen(filter.drugKind))
-        sql += QStringLiteral(" and DrugKind=") + sqlTextLiteral(filter.drugKind.trimmed());
+        sql += Sql(" and DrugKind=") + Sql::text(filter.drugKind.trimmed());
     if (!filter.drugNo.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugNO like") + likeStartLiteral(filter.drugNo.trimmed());
+        sql += Sql(" and DrugNO like") + Sql::likeStart(filter.drugNo.trimmed());
     return sql + grouping;
 }
 

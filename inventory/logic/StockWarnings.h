@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QString>
 
@@ -11,11 +13,11 @@ namespace StockWarnings {
 
 // 检  测 of the first tab: drugs in use whose total stock is below their minimum, or below
 // customLevel when it is above 0, and not negative; drugNo filters by the start of the number.
-QString lowStockSql(int customLevel, const QString &drugNo);
+Sql lowStockSql(int customLevel, const QString &drugNo);
 // 采购检测: the low-stock drugs with each supplier in use carrying their lowest purchase price.
-QString purchaseCheckSql(int customLevel);
+Sql purchaseCheckSql(int customLevel);
 // 检  测 of the second tab: the batches without outgoing movement for days days up to today.
-QString overStockSql(int days, const QDate &today);
+Sql overStockSql(int days, const QDate &today);
 
 // 检  测 of the third tab.
 struct ExpiryFilter
@@ -31,7 +33,7 @@ struct ExpiryFilter
     QString drugKind;
     QString drugNo;
 };
-QString nearExpirySql(const ExpiryFilter &filter);
+Sql nearExpirySql(const ExpiryFilter &filter);
 
 } // namespace StockWarnings
 

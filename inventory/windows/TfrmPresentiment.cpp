@@ -308,7 +308,7 @@ void TfrmPresentiment::updatePreviewHeaders()
     }
 }
 
-bool TfrmPresentiment::openList(int tab, const QString &sql)
+bool TfrmPresentiment::openList(int tab, const Sql &sql)
 {
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
     ClientDataSet *list = m_lists[tab];

@@ -2,6 +2,7 @@
 
 #include "common/widgets/TMDIChild.h"
 #include "common/widgets/WindowContext.h"
+#include "data/Sql.h"
 
 #include <QDate>
 
@@ -57,7 +58,7 @@ private:
     void applyRights();
     void fillCategories();
     void updatePreviewHeaders();
-    bool openList(int tab, const QString &sql);
+    bool openList(int tab, const Sql &sql);
     QString periodText() const;
 
     WindowContext m_context;

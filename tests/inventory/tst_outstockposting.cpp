@@ -130,7 +130,7 @@ void TestOutStockPosting::purchaseReturnBooksEveryTable()
         row = row.arg(m_supplier);
     // Negative purchase lines are keyed by their own staging row, never by the returned batch.
     QCOMPARE(scalar(QStringLiteral("select count(*) from StockInfo where Stock_ID=20")), 1.0);
-    QCOMPARE(test::queryRows(m_set->connection(), sql.text()), rows);
+    QCOMPARE(test::queryRows(m_set->connection(), sql), rows);
 }
 
 void TestOutStockPosting::otherOutStockTouchesOnlyLinesAndStock()

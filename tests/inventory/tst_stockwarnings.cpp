@@ -184,7 +184,7 @@ void TestStockWarnings::lowStock()
     batch(4, drug(QStringLiteral("0003"), 8), -2, 5);                      // negative in all
     batch(5, drug(QStringLiteral("0004"), 0), 0, 5);
     batch(6, drug(QStringLiteral("1005"), 10), 20, 5);
-    QCOMPARE(rows(QStringLiteral("select DrugNo, InstockTotal from (") + StockWarnings::lowStockSql(customLevel, drugNo).replace(
+    QCOMPARE(rows(QStringLiteral("select DrugNo, InstockTotal from (") + QString(StockWarnings::lowStockSql(customLevel, drugNo).text()).replace(
                                                                                 QStringLiteral(" order by DrugName"), QString())
                   + QStringLiteral(") x order by DrugNo")),
              listed);

@@ -59,13 +59,13 @@ QString loseOverTypeText(const QString &typeFlag)
 std::optional<LoseOverRefusal> loseOverRefusal(int lineCount, const LoseOverHeader &header)
 {
     if (lineCount <= 0)
-        return LoseOverRefusal{QStringLiteral("单据为空，不能进行报损溢操作！"), QString()};
+        return LoseOverRefusal{QStringLiteral("单据为空，不能进行报损溢操作！"), LoseOverBox::None};
     if (header.cabinetName.trimmed().isEmpty())
-        return LoseOverRefusal{QStringLiteral("请选择仓库！"), QStringLiteral("edtCK")};
+        return LoseOverRefusal{QStringLiteral("请选择仓库！"), LoseOverBox::Cabinet};
     if (header.handlerName.trimmed().isEmpty())
-        return LoseOverRefusal{QStringLiteral("经手人！"), QStringLiteral("edtJSR")};
+        return LoseOverRefusal{QStringLiteral("经手人！"), LoseOverBox::Handler};
     if (header.reviewerName.trimmed().isEmpty())
-        return LoseOverRefusal{QStringLiteral("请审核！"), QStringLiteral("edtSHR")};
+        return LoseOverRefusal{QStringLiteral("请审核！"), LoseOverBox::Reviewer};
     return std::nullopt;
 }
 

@@ -49,10 +49,12 @@ struct LoseOverHeader
 };
 
 // Why a bill may not be posted, in the order the checks run; the focus goes to the named box.
+// The header box a refusal is about, for the window to focus.
+enum class LoseOverBox { None, Cabinet, Handler, Reviewer };
 struct LoseOverRefusal
 {
     QString text;
-    QString focus; // "edtCK", "edtJSR", "edtSHR" or empty
+    LoseOverBox focus = LoseOverBox::None;
 };
 std::optional<LoseOverRefusal> loseOverRefusal(int lineCount, const LoseOverHeader &header);
 

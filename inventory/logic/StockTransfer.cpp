@@ -163,12 +163,11 @@ int transferQuantityLimit(double inStockTotal)
 std::optional<TransferRefusal> transferLineRefusal(double quantity, double listedTotal, const QString &receivingName)
 {
     if (!(quantity > 0))
-        return TransferRefusal{QStringLiteral("请输入调拔数量!"), QString(), QStringLiteral("edtChangeStock")};
+        return TransferRefusal{QStringLiteral("请输入调拔数量!"), QString(), TransferBox::Quantity};
     if (quantity > listedTotal)
-        return TransferRefusal{QStringLiteral("调拔数量不能超过:") + generalNumberText(listedTotal), QString(),
-                               QStringLiteral("edtChangeStock")};
+        return TransferRefusal{QStringLiteral("调拔数量不能超过:") + generalNumberText(listedTotal), QString(), TransferBox::Quantity};
     if (receivingName.trimmed().isEmpty())
-        return TransferRefusal{QStringLiteral("收贷仓库?"), QString(), QStringLiteral("edtInStock")};
+        return TransferRefusal{QStringLiteral("收贷仓库?"), QString(), TransferBox::Receiving};
     return std::nullopt;
 }
 

@@ -43,11 +43,12 @@ Sql transferCabinetStatement(const QString &entry, const QList<int> &cabinetIds,
 int transferQuantityLimit(double inStockTotal);
 
 // Why a line may not be added (the checks before the database is asked), with the box to focus.
+enum class TransferBox { Quantity, Receiving };
 struct TransferRefusal
 {
     QString text;
     QString title;
-    QString focus; // "edtChangeStock" or "edtInStock"
+    TransferBox focus;
 };
 std::optional<TransferRefusal> transferLineRefusal(double quantity, double listedTotal, const QString &receivingName);
 

@@ -65,34 +65,40 @@ TfCongfigInfo::TfCongfigInfo(const WindowContext &context, QWidget *parent) : QD
         grid->addWidget(w, row, column * 2 + 1);
         return l;
     };
-    addField("EdtDrugName", QStringLiteral("通 用 名"), QStringLiteral("通用名"), 0, 0);
-    addField("EdtDrugSpec", QStringLiteral("药品规格"), QStringLiteral("规格"), 0, 1);
-    addField("edtDrugNo", QStringLiteral("编号"), QStringLiteral("编号"), 1, 0);
-    addField("EdtItemNO", QStringLiteral("条码"), QStringLiteral("条码"), 1, 1)->setReadOnly(true);
+    const auto addField = [&place, box](const char *name, const QString &label, const QString &hint, int row, int column) {
+        auto *edit = named<QLineEdit>(name, box);
+        place(edit, label, hint, row, column);
+        return edit;
+    };
+    m_edtDrugName = addField("EdtDrugName", QStringLiteral("通 用 名"), QStringLiteral("通用名"), 0, 0);
+    m_edtDrugSpec = addField("EdtDrugSpec", QStringLiteral("药品规格"), QStringLiteral("规格"), 0, 1);
+    m_edtDrugNo = addField("edtDrugNo", QStringLiteral("编号"), QStringLiteral("编号"), 1, 0);
+    m_edtItemNo = addField("EdtItemNO", QStringLiteral("条码"), QStringLiteral("条码"), 1, 1);
+    m_edtItemNo->setReadOnly(true);
     m_edtAreas = named<QComboBox>("edtAreas", box);
     m_edtAreas->setEditable(true);
     m_edtAreas->addItems(kProvinces);
     place(m_edtAreas, QStringLiteral("生产企业"), QStringLiteral("生产厂家"), 2, 0);
-    addField("edtGHS", QStringLiteral("供货商"), QStringLiteral("供应商"), 2, 1);
+    m_edtSupplier = addField("edtGHS", QStringLiteral("供货商"), QStringLiteral("供应商"), 2, 1);
     m_cmbCabinet = named<QComboBox>("CmbCabinet", box);
     m_cmbCabinet->setEditable(true);
     place(m_cmbCabinet, QStringLiteral("存放仓库"), QStringLiteral("仓库"), 3, 0);
-    addField("EdtInStockTotal", QStringLiteral("库 存 量"), QStringLiteral("库存量"), 3, 1);
+    m_edtInStockTotal = addField("EdtInStockTotal", QStringLiteral("库 存 量"), QStringLiteral("库存量"), 3, 1);
     m_stockLabel = qobject_cast<QLabel *>(grid->itemAtPosition(3, 2)->widget());
-    addField("EdtInprice", QStringLiteral("进    价"), QStringLiteral("进货价"), 4, 0);
-    addField("EdtOutPrice", QStringLiteral("零 售 价"), QStringLiteral("零售价"), 4, 1);
-    addField("edtTradePrice", QStringLiteral("批发价"), QStringLiteral("批发价"), 5, 0);
-    addField("edtTradePrice2", QStringLiteral("会员价"), QStringLiteral("会员价"), 5, 1);
-    addField("edtRetail1", QStringLiteral("预设价1"), QStringLiteral("价格1"), 6, 0);
-    addField("edtRetail2", QStringLiteral("预设价2"), QStringLiteral("价格2"), 6, 1);
-    addField("edtRetail3", QStringLiteral("预设价3"), QStringLiteral("价格3"), 7, 0);
-    addField("edtRetail4", QStringLiteral("预设价4"), QStringLiteral("价格4"), 7, 1);
-    addField("edtMLL", QStringLiteral("毛利率 (%)"), QStringLiteral("毛利率"), 8, 0);
-    addField("edtSl", QStringLiteral("税 率 (%)"), QStringLiteral("税率"), 8, 1);
-    addField("edtDeduct", QStringLiteral("提成金额"), QStringLiteral("提成金"), 9, 0);
-    addField("edtReturn", QStringLiteral("返利金额"), QStringLiteral("返利金"), 9, 1);
-    addField("edtInVoiceNo", QStringLiteral("发票"), QStringLiteral("发票号"), 10, 0);
-    addField("edtPasselNo", QStringLiteral("批 号"), QStringLiteral("批号"), 10, 1);
+    m_edtInPrice = addField("EdtInprice", QStringLiteral("进    价"), QStringLiteral("进货价"), 4, 0);
+    m_edtRetailPrice = addField("EdtOutPrice", QStringLiteral("零 售 价"), QStringLiteral("零售价"), 4, 1);
+    m_edtTradePrice = addField("edtTradePrice", QStringLiteral("批发价"), QStringLiteral("批发价"), 5, 0);
+    m_edtTradePrice2 = addField("edtTradePrice2", QStringLiteral("会员价"), QStringLiteral("会员价"), 5, 1);
+    m_edtRetail1 = addField("edtRetail1", QStringLiteral("预设价1"), QStringLiteral("价格1"), 6, 0);
+    m_edtRetail2 = addField("edtRetail2", QStringLiteral("预设价2"), QStringLiteral("价格2"), 6, 1);
+    m_edtRetail3 = addField("edtRetail3", QStringLiteral("预设价3"), QStringLiteral("价格3"), 7, 0);
+    m_edtRetail4 = addField("edtRetail4", QStringLiteral("预设价4"), QStringLiteral("价格4"), 7, 1);
+    m_edtMargin = addField("edtMLL", QStringLiteral("毛利率 (%)"), QStringLiteral("毛利率"), 8, 0);
+    m_edtTaxRate = addField("edtSl", QStringLiteral("税 率 (%)"), QStringLiteral("税率"), 8, 1);
+    m_edtDeduct = addField("edtDeduct", QStringLiteral("提成金额"), QStringLiteral("提成金"), 9, 0);
+    m_edtReturn = addField("edtReturn", QStringLiteral("返利金额"), QStringLiteral("返利金"), 9, 1);
+    m_edtInvoiceNo = addField("edtInVoiceNo", QStringLiteral("发票"), QStringLiteral("发票号"), 10, 0);
+    m_edtPasselNo = addField("edtPasselNo", QStringLiteral("批 号"), QStringLiteral("批号"), 10, 1);
     m_edtInStockTime = named<QDateEdit>("EdtInStockTime", box);
     m_edtValidTime = named<QDateEdit>("edtValidTime", box);
     for (QDateEdit *d : {m_edtInStockTime, m_edtValidTime}) {
@@ -101,11 +107,10 @@ TfCongfigInfo::TfCongfigInfo(const WindowContext &context, QWidget *parent) : QD
     }
     place(m_edtInStockTime, QStringLiteral("进货日期"), QStringLiteral("入库时间"), 11, 0);
     place(m_edtValidTime, QStringLiteral("有效期"), QStringLiteral("有效期"), 11, 1);
-    for (const char *name : {"EdtInprice", "EdtOutPrice", "EdtInStockTotal", "edtTradePrice", "edtTradePrice2", "edtRetail1", "edtRetail2",
-                             "edtRetail3", "edtRetail4", "edtDeduct", "edtReturn", "edtSl"}) {
-        m_numberFields << field(name);
-        field(name)->installEventFilter(this);
-    }
+    m_numberFields = {m_edtInPrice,  m_edtRetailPrice, m_edtInStockTotal, m_edtTradePrice, m_edtTradePrice2, m_edtRetail1,
+                      m_edtRetail2, m_edtRetail3,     m_edtRetail4,      m_edtDeduct,     m_edtReturn,      m_edtTaxRate};
+    for (QLineEdit *edit : std::as_const(m_numberFields))
+        edit->installEventFilter(this);
 
     m_btSave = namedButton(QStringLiteral("保 存(S)"), "btSave", this);
     auto *cancel = namedButton(QStringLiteral("取 消(&C)"), "Button2", this);
@@ -122,24 +127,6 @@ TfCongfigInfo::TfCongfigInfo(const WindowContext &context, QWidget *parent) : QD
     layout->addLayout(buttonRow({m_btSave, cancel}));
 }
 
-QLineEdit *TfCongfigInfo::addField(const char *name, const QString &label, const QString &hint, int row, int column)
-{
-    auto *box = findChild<QGroupBox *>(QStringLiteral("GroupBox1"));
-    auto *grid = static_cast<QGridLayout *>(box->layout());
-    auto *edit = named<QLineEdit>(name, box);
-    edit->setToolTip(hint);
-    edit->setEnabled(false);
-    grid->addWidget(new QLabel(label, box), row, column * 2);
-    grid->addWidget(edit, row, column * 2 + 1);
-    m_fields.insert(QString::fromLatin1(name), edit);
-    return edit;
-}
-
-QLineEdit *TfCongfigInfo::field(const char *name) const
-{
-    return m_fields.value(QString::fromLatin1(name));
-}
-
 int TfCongfigInfo::mode() const
 {
     return m_context.modes ? m_context.modes->FChangePriceMode : 0;
@@ -154,28 +141,28 @@ void TfCongfigInfo::fillFrom(ClientDataSet &list)
             && gChangePriceRights.contains(w->toolTip()))
             w->hide();
     }
-    field("EdtDrugName")->setText(textOf(list, "DrugName"));
-    field("EdtDrugSpec")->setText(textOf(list, "DrugSpec"));
-    field("edtDrugNo")->setText(textOf(list, "DrugNo"));
-    field("EdtItemNO")->setText(textOf(list, "Item_Code"));
+    m_edtDrugName->setText(textOf(list, "DrugName"));
+    m_edtDrugSpec->setText(textOf(list, "DrugSpec"));
+    m_edtDrugNo->setText(textOf(list, "DrugNo"));
+    m_edtItemNo->setText(textOf(list, "Item_Code"));
     m_edtAreas->setEditText(textOf(list, "Manufacturer"));
-    field("edtGHS")->setText(textOf(list, "Supplyer"));
+    m_edtSupplier->setText(textOf(list, "Supplyer"));
     m_cmbCabinet->setEditText(textOf(list, "CabinetName"));
-    field("EdtInStockTotal")->setText(textOf(list, "InStockTotal"));
-    field("EdtInprice")->setText(textOf(list, "Inprice"));
-    field("EdtOutPrice")->setText(textOf(list, "RetailMoney"));
-    field("edtTradePrice")->setText(textOf(list, "Tradeprice", zero));
-    field("edtTradePrice2")->setText(textOf(list, "Tradeprice2", zero));
-    field("edtRetail1")->setText(textOf(list, "Retail1", zero));
-    field("edtRetail2")->setText(textOf(list, "Retail2", zero));
-    field("edtRetail3")->setText(textOf(list, "Retail3", zero));
-    field("edtRetail4")->setText(textOf(list, "Retail4", zero));
-    field("edtMLL")->setText(textOf(list, "MLL"));
-    field("edtDeduct")->setText(list.fieldIndex(QStringLiteral("DeDuctMoney")) < 0 ? QString() : textOf(list, "DeDuctMoney", zero));
-    field("edtReturn")->setText(list.fieldIndex(QStringLiteral("ReturnMoney")) < 0 ? QString() : textOf(list, "ReturnMoney", zero));
-    field("edtSl")->setText(textOf(list, "shlv", zero));
-    field("edtInVoiceNo")->setText(textOf(list, "InVoiceNo"));
-    field("edtPasselNo")->setText(textOf(list, "PasselNo"));
+    m_edtInStockTotal->setText(textOf(list, "InStockTotal"));
+    m_edtInPrice->setText(textOf(list, "Inprice"));
+    m_edtRetailPrice->setText(textOf(list, "RetailMoney"));
+    m_edtTradePrice->setText(textOf(list, "Tradeprice", zero));
+    m_edtTradePrice2->setText(textOf(list, "Tradeprice2", zero));
+    m_edtRetail1->setText(textOf(list, "Retail1", zero));
+    m_edtRetail2->setText(textOf(list, "Retail2", zero));
+    m_edtRetail3->setText(textOf(list, "Retail3", zero));
+    m_edtRetail4->setText(textOf(list, "Retail4", zero));
+    m_edtMargin->setText(textOf(list, "MLL"));
+    m_edtDeduct->setText(list.fieldIndex(QStringLiteral("DeDuctMoney")) < 0 ? QString() : textOf(list, "DeDuctMoney", zero));
+    m_edtReturn->setText(list.fieldIndex(QStringLiteral("ReturnMoney")) < 0 ? QString() : textOf(list, "ReturnMoney", zero));
+    m_edtTaxRate->setText(textOf(list, "shlv", zero));
+    m_edtInvoiceNo->setText(textOf(list, "InVoiceNo"));
+    m_edtPasselNo->setText(textOf(list, "PasselNo"));
     m_inStockBefore = dateOf(list, "InStockTime");
     m_validBefore = dateOf(list, "ValidTime");
     m_edtInStockTime->setDate(m_inStockBefore);
@@ -205,18 +192,18 @@ void TfCongfigInfo::showEvent(QShowEvent *event)
     const bool inPrice = m_context.login->FEditInPrice == 1;
     QList<QWidget *> open;
     if (m == 1)
-        open << field("edtSl") << (inPrice ? QList<QWidget *>{field("EdtInprice")} : QList<QWidget *>{});
+        open << m_edtTaxRate << (inPrice ? QList<QWidget *>{m_edtInPrice} : QList<QWidget *>{});
     if (m == 2) {
-        open << field("EdtOutPrice") << field("edtTradePrice") << field("edtTradePrice2") << field("edtRetail1") << field("edtRetail2")
-             << field("edtRetail3") << field("edtRetail4");
+        open << m_edtRetailPrice << m_edtTradePrice << m_edtTradePrice2 << m_edtRetail1 << m_edtRetail2
+             << m_edtRetail3 << m_edtRetail4;
         if (inPrice)
-            open << field("EdtInprice") << field("edtSl") << field("edtPasselNo") << m_edtInStockTime << m_edtValidTime << field("edtInVoiceNo")
-                 << field("edtDeduct") << field("edtReturn");
+            open << m_edtInPrice << m_edtTaxRate << m_edtPasselNo << m_edtInStockTime << m_edtValidTime << m_edtInvoiceNo
+                 << m_edtDeduct << m_edtReturn;
     }
     if (m == 3)
-        open << field("edtPasselNo") << m_edtValidTime << (inPrice ? QList<QWidget *>{m_edtInStockTime} : QList<QWidget *>{});
+        open << m_edtPasselNo << m_edtValidTime << (inPrice ? QList<QWidget *>{m_edtInStockTime} : QList<QWidget *>{});
     if (m == 5)
-        open << field("edtInVoiceNo") << field("edtDeduct") << field("edtReturn");
+        open << m_edtInvoiceNo << m_edtDeduct << m_edtReturn;
     for (QWidget *w : std::as_const(open))
         w->setEnabled(true);
 }
@@ -246,21 +233,21 @@ void TfCongfigInfo::btSaveClick()
     e.passelBefore = m_passelBefore;
     e.validBefore = m_validBefore;
     e.inStockBefore = m_inStockBefore;
-    e.drugName = field("EdtDrugName")->text();
-    e.stockAmount = field("EdtInStockTotal")->text();
-    e.inPrice = field("EdtInprice")->text();
-    e.retail = field("EdtOutPrice")->text();
-    e.trade = field("edtTradePrice")->text();
-    e.member = field("edtTradePrice2")->text();
-    e.retail1 = field("edtRetail1")->text();
-    e.retail2 = field("edtRetail2")->text();
-    e.retail3 = field("edtRetail3")->text();
-    e.retail4 = field("edtRetail4")->text();
-    e.deduct = field("edtDeduct")->text().isEmpty() ? QStringLiteral("0") : field("edtDeduct")->text();
-    e.rebate = field("edtReturn")->text().isEmpty() ? QStringLiteral("0") : field("edtReturn")->text();
-    e.taxRate = field("edtSl")->text();
-    e.invoice = field("edtInVoiceNo")->text();
-    e.passelNo = field("edtPasselNo")->text();
+    e.drugName = m_edtDrugName->text();
+    e.stockAmount = m_edtInStockTotal->text();
+    e.inPrice = m_edtInPrice->text();
+    e.retail = m_edtRetailPrice->text();
+    e.trade = m_edtTradePrice->text();
+    e.member = m_edtTradePrice2->text();
+    e.retail1 = m_edtRetail1->text();
+    e.retail2 = m_edtRetail2->text();
+    e.retail3 = m_edtRetail3->text();
+    e.retail4 = m_edtRetail4->text();
+    e.deduct = m_edtDeduct->text().isEmpty() ? QStringLiteral("0") : m_edtDeduct->text();
+    e.rebate = m_edtReturn->text().isEmpty() ? QStringLiteral("0") : m_edtReturn->text();
+    e.taxRate = m_edtTaxRate->text();
+    e.invoice = m_edtInvoiceNo->text();
+    e.passelNo = m_edtPasselNo->text();
     e.inStockTime = m_edtInStockTime->date();
     e.validTime = m_edtValidTime->date();
     e.cabinetName = m_cmbCabinet->currentText();

@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QDialog>
-#include <QHash>
 
 #include <functional>
 
@@ -33,7 +32,6 @@ public:
     // What the list does after a save: re-open on the saved batch.
     std::function<void(int stockId)> afterSave;
 
-    QLineEdit *field(const char *name) const;
     void btSaveClick();
 
 protected:
@@ -42,10 +40,28 @@ protected:
 
 private:
     int mode() const;
-    QLineEdit *addField(const char *name, const QString &label, const QString &hint, int row, int column);
 
     WindowContext m_context;
-    QHash<QString, QLineEdit *> m_fields;
+    QLineEdit *m_edtDrugName;
+    QLineEdit *m_edtDrugSpec;
+    QLineEdit *m_edtDrugNo;
+    QLineEdit *m_edtItemNo;
+    QLineEdit *m_edtSupplier;
+    QLineEdit *m_edtInStockTotal;
+    QLineEdit *m_edtInPrice;
+    QLineEdit *m_edtRetailPrice;
+    QLineEdit *m_edtTradePrice;
+    QLineEdit *m_edtTradePrice2;
+    QLineEdit *m_edtRetail1;
+    QLineEdit *m_edtRetail2;
+    QLineEdit *m_edtRetail3;
+    QLineEdit *m_edtRetail4;
+    QLineEdit *m_edtMargin;
+    QLineEdit *m_edtTaxRate;
+    QLineEdit *m_edtDeduct;
+    QLineEdit *m_edtReturn;
+    QLineEdit *m_edtInvoiceNo;
+    QLineEdit *m_edtPasselNo;
     QList<QLineEdit *> m_numberFields;
     QComboBox *m_edtAreas;
     QComboBox *m_cmbCabinet;

@@ -568,8 +568,8 @@ void TfrmChangeStock::Button2Click()
     const QString receiving = m_edtInStock->currentText().trimmed();
     if (const auto refusal = transferLineRefusal(quantity, m_takenTotal, receiving)) {
         MessageService::notice(refusal->text, this);
-        if (auto *box = findChild<QWidget *>(refusal->focus))
-            box->setFocus();
+        QWidget *box = refusal->focus == TransferBox::Quantity ? static_cast<QWidget *>(m_edtChangeStock) : m_edtInStock;
+        box->setFocus();
         return;
     }
     TransferLine line;

@@ -537,8 +537,12 @@ void TfrmLoseOver::EdtOKClick()
     const LoseOverHeader header = currentHeader();
     if (const auto refusal = loseOverRefusal(int(lines.size()), header)) {
         MessageService::notice(refusal->text, this);
-        if (auto *box = findChild<QWidget *>(refusal->focus))
-            box->setFocus();
+        if (refusal->focus == LoseOverBox::Cabinet)
+            m_edtCK->setFocus();
+        else if (refusal->focus == LoseOverBox::Handler)
+            m_edtJSR->setFocus();
+        else if (refusal->focus == LoseOverBox::Reviewer)
+            m_edtSHR->setFocus();
         return;
     }
     if (!MessageService::confirm(QStringLiteral("确定本单据？"), QStringLiteral("信息"), MessageIcon::Warning, this))

@@ -183,11 +183,11 @@ void TestLoseOver::refusalsComeInOrder_data()
     QTest::addColumn<int>("lineCount");
     QTest::addColumn<QString>("blank"); // the header box left empty, besides what comes after it
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("focus");
-    QTest::newRow("no line, nothing else either") << 0 << QStringLiteral("cabinet") << QStringLiteral("单据为空，不能进行报损溢操作！") << QString();
-    QTest::newRow("no warehouse") << 1 << QStringLiteral("cabinet") << QStringLiteral("请选择仓库！") << QStringLiteral("edtCK");
-    QTest::newRow("no handler") << 1 << QStringLiteral("handler") << QStringLiteral("经手人！") << QStringLiteral("edtJSR");
-    QTest::newRow("no reviewer") << 1 << QStringLiteral("reviewer") << QStringLiteral("请审核！") << QStringLiteral("edtSHR");
+    QTest::addColumn<int>("focus");
+    QTest::newRow("no line, nothing else either") << 0 << QStringLiteral("cabinet") << QStringLiteral("单据为空，不能进行报损溢操作！") << int(LoseOverBox::None);
+    QTest::newRow("no warehouse") << 1 << QStringLiteral("cabinet") << QStringLiteral("请选择仓库！") << int(LoseOverBox::Cabinet);
+    QTest::newRow("no handler") << 1 << QStringLiteral("handler") << QStringLiteral("经手人！") << int(LoseOverBox::Handler);
+    QTest::newRow("no reviewer") << 1 << QStringLiteral("reviewer") << QStringLiteral("请审核！") << int(LoseOverBox::Reviewer);
 }
 
 void TestLoseOver::refusalsComeInOrder()
@@ -195,7 +195,7 @@ void TestLoseOver::refusalsComeInOrder()
     QFETCH(int, lineCount);
     QFETCH(QString, blank);
     QFETCH(QString, text);
-    QFETCH(QString, focus);
+    QFETCH(int, focus);
     LoseOverHeader h = header();
     // Every box from the blank one on is empty: the first check that fails speaks.
     const QStringList order{QStringLiteral("cabinet"), QStringLiteral("handler"), QStringLiteral("reviewer")};
@@ -206,7 +206,7 @@ void TestLoseOver::refusalsComeInOrder()
     const auto refusal = loseOverRefusal(lineCount, h);
     QVERIFY(refusal.has_value());
     QCOMPARE(refusal->text, text);
-    QCOMPARE(refusal->focus, focus);
+    QCOMPARE(int(refusal->focus), focus);
     QVERIFY(!loseOverRefusal(1, header()).has_value());
 }
 

@@ -272,9 +272,10 @@ void TestStockListWindows::priceChangeThroughTheDialog()
         auto *info = qobject_cast<TfCongfigInfo *>(dialog);
         QVERIFY(info);
         QCOMPARE(info->windowTitle(), QStringLiteral("销售价格调价"));
-        QVERIFY(info->field("EdtOutPrice")->isEnabled());
-        QVERIFY(!info->field("EdtInprice")->isEnabled());
-        info->field("EdtOutPrice")->setText(QStringLiteral("9"));
+        auto *retail = info->findChild<QLineEdit *>(QStringLiteral("EdtOutPrice"));
+        QVERIFY(retail->isEnabled());
+        QVERIFY(!info->findChild<QLineEdit *>(QStringLiteral("EdtInprice"))->isEnabled());
+        retail->setText(QStringLiteral("9"));
         info->btSaveClick();
     });
     m_messages->answer(MsgOk);

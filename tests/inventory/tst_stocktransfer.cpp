@@ -126,12 +126,12 @@ void TestStockTransfer::lineChecks_data()
     QTest::addColumn<double>("quantity");
     QTest::addColumn<QString>("receiving");
     QTest::addColumn<QString>("text"); // empty: the line may be added
-    QTest::addColumn<QString>("focus");
-    QTest::newRow("no quantity") << 0.0 << QString() << QStringLiteral("请输入调拔数量!") << QStringLiteral("edtChangeStock");
-    QTest::newRow("a negative quantity") << -3.0 << QStringLiteral("乙") << QStringLiteral("请输入调拔数量!") << QStringLiteral("edtChangeStock");
-    QTest::newRow("above the list") << 10.5 << QString() << QStringLiteral("调拔数量不能超过:10") << QStringLiteral("edtChangeStock");
-    QTest::newRow("no receiving warehouse") << 4.0 << QStringLiteral(" ") << QStringLiteral("收贷仓库?") << QStringLiteral("edtInStock");
-    QTest::newRow("fine") << 10.0 << QStringLiteral("乙") << QString() << QString();
+    QTest::addColumn<int>("focus");
+    QTest::newRow("no quantity") << 0.0 << QString() << QStringLiteral("请输入调拔数量!") << int(TransferBox::Quantity);
+    QTest::newRow("a negative quantity") << -3.0 << QStringLiteral("乙") << QStringLiteral("请输入调拔数量!") << int(TransferBox::Quantity);
+    QTest::newRow("above the list") << 10.5 << QString() << QStringLiteral("调拔数量不能超过:10") << int(TransferBox::Quantity);
+    QTest::newRow("no receiving warehouse") << 4.0 << QStringLiteral(" ") << QStringLiteral("收贷仓库?") << int(TransferBox::Receiving);
+    QTest::newRow("fine") << 10.0 << QStringLiteral("乙") << QString() << -1;
 }
 
 void TestStockTransfer::lineChecks()
@@ -139,12 +139,12 @@ void TestStockTransfer::lineChecks()
     QFETCH(double, quantity);
     QFETCH(QString, receiving);
     QFETCH(QString, text);
-    QFETCH(QString, focus);
+    QFETCH(int, focus);
     const auto refusal = transferLineRefusal(quantity, 10, receiving);
     QCOMPARE(refusal.has_value(), !text.isEmpty());
     if (refusal) {
         QCOMPARE(refusal->text, text);
-        QCOMPARE(refusal->focus, focus);
+        QCOMPARE(int(refusal->focus), focus);
     }
 }
 

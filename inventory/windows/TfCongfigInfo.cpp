@@ -7,7 +7,6 @@
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"
 #include "inventory/StockList.h"
-#include "inventory/TfrmChangePrice.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -50,7 +49,8 @@ QDate dateOf(ClientDataSet &list, const char *field)
 
 } // namespace
 
-TfCongfigInfo::TfCongfigInfo(const WindowContext &context, QWidget *parent) : QDialog(parent), m_context(context)
+TfCongfigInfo::TfCongfigInfo(const WindowContext &context, const QString &hiddenFields, QWidget *parent)
+    : QDialog(parent), m_context(context), m_hiddenFields(hiddenFields)
 {
     setObjectName(QStringLiteral("fCongfigInfo"));
     setModal(true);
@@ -138,7 +138,7 @@ void TfCongfigInfo::fillFrom(ClientDataSet &list)
     // A field withheld from the user stays hidden with the value it was given.
     for (QWidget *w : findChildren<QWidget *>()) {
         if ((qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QDateEdit *>(w)) && !w->toolTip().isEmpty()
-            && gChangePriceRights.contains(w->toolTip()))
+            && m_hiddenFields.contains(w->toolTip()))
             w->hide();
     }
     m_edtDrugName->setText(textOf(list, "DrugName"));

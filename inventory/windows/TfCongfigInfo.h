@@ -25,7 +25,8 @@ class TfCongfigInfo : public QDialog
     Q_OBJECT
 
 public:
-    TfCongfigInfo(const WindowContext &context, QWidget *parent = nullptr);
+    // hiddenFields: the user's rights text, in which a field's name withholds the field.
+    TfCongfigInfo(const WindowContext &context, const QString &hiddenFields, QWidget *parent = nullptr);
 
     // Fills the fields from the list's current row and hides those withheld from the user.
     void fillFrom(ClientDataSet &list);
@@ -42,6 +43,7 @@ private:
     int mode() const;
 
     WindowContext m_context;
+    QString m_hiddenFields;
     QLineEdit *m_edtDrugName;
     QLineEdit *m_edtDrugSpec;
     QLineEdit *m_edtDrugNo;

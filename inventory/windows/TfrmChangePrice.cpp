@@ -44,7 +44,6 @@
 
 namespace qwn {
 
-QString gChangePriceRights;
 
 namespace {
 
@@ -521,7 +520,7 @@ void TfrmChangePrice::applyMode()
         m_editButton->hide();
         m_panelSeleGain->hide();
     }
-    gChangePriceRights = rights.trimmed();
+    m_rights = rights.trimmed();
 }
 
 void TfrmChangePrice::changeEvent(QEvent *event)
@@ -697,7 +696,7 @@ void TfrmChangePrice::openBatchDialog()
         m_panelMes->show();
         return;
     }
-    TfCongfigInfo dialog(m_context, this);
+    TfCongfigInfo dialog(m_context, m_rights, this);
     dialog.fillFrom(*m_userQry);
     dialog.afterSave = [this](int stockId) { reopenList(stockId); };
     dialog.exec();

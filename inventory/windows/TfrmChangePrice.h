@@ -136,9 +136,7 @@ private:
     QPushButton *m_exportLogButton;
     ClientDataSet *m_userQry2;
     DataGrid *m_dbGridEh1;
+    QString m_rights; // the user's rights text of the list, whose field names the batch dialog hides
 };
-
-// The rights text of the stock list as it was shown last, for the batch dialog.
-extern QString gChangePriceRights;
 
 } // namespace qwn

@@ -134,7 +134,7 @@ int main(int argc, char *argv[])
     StockListSearch all;
     all.invoiceCode = set.login().FUserInvoiceNo;
     std::vector<List> lists = {{"所有药品", DrugDictionary::allStatement(), {}, {}, {}, {}},
-                               {"显示全部", stockListAllStatement(all), {}, {}, {}, {}}};
+                               {"显示全部", stockListAllStatement(all).text(), {}, {}, {}, {}}};
     for (int p = 0; p < processes; ++p) {
         test::ServerProcess server;
         QString output;

@@ -68,7 +68,7 @@ QString yearCondition()
     filter.from = QDateTime(kFrom, QTime(0, 0));
     filter.to = QDateTime(kTo, QTime(23, 59, 59));
     filter.typeText = QStringLiteral("全部");
-    return loseOverCondition(filter);
+    return loseOverCondition(filter).text();
 }
 
 // 200 lines on batches first + 0..199: the even ones whole, the odd ones 300 of 1000.
@@ -81,7 +81,7 @@ void stage(StockTransfer &transfer, int first)
         line.listedTotal = 1000;
         line.sendingName = QStringLiteral("A");
         line.receivingName = QStringLiteral("B");
-        line.receivingId = QStringLiteral("2");
+        line.receivingId = 2;
         line.userName = QStringLiteral("系统管理员");
         transfer.add(line);
     }

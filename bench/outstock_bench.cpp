@@ -121,7 +121,7 @@ QString monthSql()
     OutStockRecordFilter filter;
     filter.start = QDate(2026, 6, 1);
     filter.end = QDate(2026, 6, 30);
-    return outStockRecordsSql(filter);
+    return outStockRecordsSql(filter).text();
 }
 
 QString pinyinSql(int run)
@@ -130,7 +130,7 @@ QString pinyinSql(int run)
     filter.start = QDate(2026, 6, 1);
     filter.end = QDate(2026, 6, 30);
     filter.pinyin = QString(QChar(u'A' + run % 26)) + QChar(u'B');
-    return outStockRecordsSql(filter);
+    return outStockRecordsSql(filter).text();
 }
 
 } // namespace

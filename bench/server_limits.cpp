@@ -80,7 +80,7 @@ void buildShop(const QString &file)
 QString stockListAll()
 {
     StockListSearch search;
-    return stockListAllStatement(search);
+    return stockListAllStatement(search).text();
 }
 
 QString lookUp(int i)

@@ -166,23 +166,25 @@ int main(int argc, char *argv[])
 
     StockCheckSheet::Query current;
     current.today = kToday;
-    translated("sheet on the current stock", StockCheckSheet::sheetSql(current), QStringLiteral("DrugName"));
+    translated("sheet on the current stock", StockCheckSheet::sheetSql(current).text(), QStringLiteral("DrugName"));
     StockCheckSheet::Query snapshot;
     snapshot.snapshotId = 1;
     snapshot.snapshotDate = QStringLiteral("2026-12-01");
     snapshot.showZero = true;
     snapshot.onlyDifferences = true;
-    translated("sheet on the snapshot, differences", StockCheckSheet::sheetSql(snapshot), QStringLiteral("DrugName"));
+    translated("sheet on the snapshot, differences", StockCheckSheet::sheetSql(snapshot).text(), QStringLiteral("DrugName"));
     procedure("sp_StockCheck2 over a month", StockCheckSheet::periodSql(false, QDateTime(QDate(2026, 11, 1), QTime()),
-                                                                        QDateTime(QDate(2026, 11, 30), QTime()), true),
+                                                                        QDateTime(QDate(2026, 11, 30), QTime()), true)
+                                                  .text(),
               rawPeriod(true));
     procedure("sp_StockCheck2B over a month", StockCheckSheet::periodSql(true, QDateTime(QDate(2026, 11, 1), QTime()),
-                                                                         QDateTime(QDate(2026, 11, 30), QTime()), true),
+                                                                         QDateTime(QDate(2026, 11, 30), QTime()), true)
+                                                   .text(),
               rawPeriod(false));
-    procedure("NoOutStockinfo of 30 days", StockWarnings::overStockSql(30, kToday), rawNoOutStock());
-    translated("采购检测", StockWarnings::purchaseCheckSql(0), QString());
+    procedure("NoOutStockinfo of 30 days", StockWarnings::overStockSql(30, kToday).text(), rawNoOutStock());
+    translated("采购检测", StockWarnings::purchaseCheckSql(0).text(), QString());
     StockWarnings::ExpiryFilter expiry;
     expiry.today = kToday;
-    translated("near expiry of 30 days", StockWarnings::nearExpirySql(expiry), QString());
+    translated("near expiry of 30 days", StockWarnings::nearExpirySql(expiry).text(), QString());
     return 0;
 }

@@ -488,7 +488,7 @@ int main(int argc, char *argv[])
         auto *all = child<QPushButton>(&stock, "Button3");
         StockListSearch search;
         search.invoiceCode = login.FUserInvoiceNo;
-        measure("stock list, 显示全部", watch, {}, [&] { all->click(); }, [&] { return stockListAllStatement(search); }, raw, beside);
+        measure("stock list, 显示全部", watch, {}, [&] { all->click(); }, [&] { return stockListAllStatement(search).text(); }, raw, beside);
     }
     {
         TfrmDrugInfo dictionary(context);

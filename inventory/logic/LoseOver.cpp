@@ -2,7 +2,6 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"

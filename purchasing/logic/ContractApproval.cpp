@@ -51,9 +51,8 @@ QString linesSql(const QString &number)
 
 void stamp(SocketConnection &connection, Mode mode, const QString &number, const QString &userName)
 {
-    connection.execute(QStringLiteral("CommandQry"), QStringLiteral("update Stock_cght set ispass=") + (mode == Mode::Approve ? QStringLiteral("1") : QStringLiteral("0"))
-                                                         + QStringLiteral(",passman=") + sqlTextLiteral(userName)
-                                                         + QStringLiteral(" Where InStock_ID=") + sqlTextLiteral(number.trimmed()));
+    connection.execute(QStringLiteral("CommandQry"), Sql("update Stock_cght set ispass=") + Sql::integer(mode == Mode::Approve ? 1 : 0)
+                                                         + ",passman=" + Sql::text(userName) + " Where InStock_ID=" + Sql::trimmedText(number));
 }
 
 } // namespace qwn::ContractApproval

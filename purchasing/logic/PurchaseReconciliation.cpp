@@ -1,6 +1,5 @@
 #include "purchasing/PurchaseReconciliation.h"
 
-#include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "wire/ResultSet.h"
@@ -23,18 +22,20 @@ QString figure(const ResultSet &result, int column = 0)
 PurchaseReconciliation PurchaseReconciliation::read(SocketConnection &connection, int stockId, const QString &passelNo,
                                                     const QString &validTime, int drugId)
 {
-    const QString s = QString::number(stockId);
+    const Sql s = Sql::key(stockId);
     PurchaseReconciliation r;
-    const ResultSet line = connection.query(kQuery, QStringLiteral("select instocktotal,Change_InStocktotal from stockinfo "
-                                                                   "where instocktotal>0 and stock_id=") + s);
+    const ResultSet line
+        = connection.query(kQuery, Sql("select instocktotal,Change_InStocktotal from stockinfo where instocktotal>0 and stock_id=") + s);
     r.purchased = figure(line, 0);
     r.changed = figure(line, 1);
-    r.returned = figure(connection.query(kQuery, QStringLiteral("select sum(instocktotal) as aaa from stockinfo where instocktotal<0 and PasselNo=")
-                                                     + sqlTextLiteral(passelNo) + QStringLiteral(" and ValidTime=") + sqlTextLiteral(validTime)
-                                                     + QStringLiteral(" and Drug_ID=") + sqlTextLiteral(QString::number(drugId))));
-    r.otherOut = figure(connection.query(kQuery, QStringLiteral("select sum(stockoutAmount) as aaa from StockOutInfo where outstock_id like 'QT%' and stock_id=") + s));
-    r.sold = figure(connection.query(kQuery, QStringLiteral("select sum(saleAmount) as aaa from saleDetail where stock_id=") + s));
-    r.onHand = figure(connection.query(kQuery, QStringLiteral("select sum(instocktotal) as aaa from stock where stock_id=") + s));
+    // The drug's key has always gone in as a quoted text here.
+    r.returned = figure(connection.query(kQuery, Sql("select sum(instocktotal) as aaa from stockinfo where instocktotal<0 and PasselNo=")
+                                                     + Sql::text(passelNo) + " and ValidTime=" + Sql::text(validTime) + " and Drug_ID="
+                                                     + Sql::text(QString::number(drugId))));
+    r.otherOut = figure(
+        connection.query(kQuery, Sql("select sum(stockoutAmount) as aaa from StockOutInfo where outstock_id like 'QT%' and stock_id=") + s));
+    r.sold = figure(connection.query(kQuery, Sql("select sum(saleAmount) as aaa from saleDetail where stock_id=") + s));
+    r.onHand = figure(connection.query(kQuery, Sql("select sum(instocktotal) as aaa from stock where stock_id=") + s));
     return r;
 }
 

@@ -4,7 +4,6 @@
 #include "common/OperationLog.h"
 #include "common/ServerTime.h"
 #include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -76,31 +75,29 @@ void PurchaseRecordChanges::book(const PurchaseRecord &record, double amount, co
 {
     if (record.supplierId <= 0)
         return;
-    const QString supplier = QString::number(record.supplierId);
+    const Sql supplier = Sql::key(record.supplierId);
     const QString tb = newBillNumber(m_connection, QStringLiteral("TB"), m_userId);
-    const ResultSet balance = m_connection.query(kCommand, QStringLiteral("Select Pay from SupplyerInfo where Supplyer_ID=") + supplier);
+    const ResultSet balance = m_connection.query(kCommand, Sql("Select Pay from SupplyerInfo where Supplyer_ID=") + supplier);
     const bool known = balance.rowCount() > 0;
     const double before = known ? balance.value(0, 0).toDouble() : 0;
     const double size = std::abs(amount);
     const bool lowers = amount > 0;
     const double needPay = known ? (lowers ? before - size : before + size) : 0;
-    m_connection.execute(kCommand, QStringLiteral("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,"
-                                                  "Pay_Items,PayMan,OpMan,Memo) values (")
-                                       + dateLiteral(serverNow(m_connection).date()) + QLatin1Char(',') + supplier
-                                       + QLatin1Char(',') + numberLiteral(amount) + QLatin1Char(',') + numberLiteral(needPay) + QLatin1Char(',')
-                                       + numberLiteral(lowers ? 0 : size) + QLatin1Char(',') + numberLiteral(lowers ? size : 0) + QLatin1Char(',')
-                                       + sqlTextLiteral(payType) + QLatin1Char(',') + sqlTextLiteral(tb) + QLatin1Char(',')
-                                       + sqlTextLiteral(m_userName) + QLatin1Char(',') + sqlTextLiteral(m_userName) + QLatin1Char(',')
-                                       + sqlTextLiteral(memo) + QLatin1Char(')'));
-    m_connection.execute(kCommand, (lowers ? QStringLiteral("Update Supplyerinfo Set pay=Pay-") : QStringLiteral("Update Supplyerinfo Set pay=Pay+"))
-                                       + numberLiteral(size) + QStringLiteral(" Where Supplyer_ID=") + supplier);
+    m_connection.execute(kCommand, Sql("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,"
+                                       "Pay_Items,PayMan,OpMan,Memo) values (")
+                                       + Sql::join({Sql::day(serverNow(m_connection).date()), supplier, Sql::number(amount), Sql::number(needPay),
+                                                    Sql::number(lowers ? 0 : size), Sql::number(lowers ? size : 0), Sql::text(payType), Sql::text(tb),
+                                                    Sql::text(m_userName), Sql::text(m_userName), Sql::text(memo)},
+                                                   ",")
+                                       + ")");
+    m_connection.execute(kCommand, (lowers ? Sql("Update Supplyerinfo Set pay=Pay-") : Sql("Update Supplyerinfo Set pay=Pay+")) + Sql::number(size)
+                                       + " Where Supplyer_ID=" + supplier);
 }
 
 bool PurchaseRecordChanges::hasPostedSales(int stockId)
 {
-    const QString s = QString::number(stockId);
-    return m_connection.query(kCommand, QStringLiteral("select 1 from SaleDetail where Stock_ID=") + s
-                                            + QStringLiteral(" union all select 1 from PartSaleDetail where Stock_ID=") + s)
+    const Sql s = Sql::key(stockId);
+    return m_connection.query(kCommand, Sql("select 1 from SaleDetail where Stock_ID=") + s + " union all select 1 from PartSaleDetail where Stock_ID=" + s)
                .rowCount()
         > 0;
 }
@@ -112,11 +109,13 @@ PurchaseRecordChanges::Deletion PurchaseRecordChanges::deleteRecord(const Purcha
         return Deletion::RefusedSold;
     const double amount = record.taxPrice * record.quantity;
     if (isPurchase(record) && amount > 0)
-        book(record, amount, QStringLiteral("采购记录删除"), QStringLiteral("采购数量-原数量:") + numberLiteral(record.quantity));
-    const QString s = QString::number(record.stockId);
-    m_connection.execute(kCommand, QStringLiteral("delete StockOutinfo Where Stock_ID='") + s + QLatin1Char('\''));
-    for (const char *table : {"Stockinfotemp", "Stockinfo", "Stock", "PartStockInfo", "PartSaleDetail", "SaleTemp", "SaleDetail"})
-        m_connection.execute(kCommand, QStringLiteral("delete ") + QLatin1String(table) + QStringLiteral(" Where Stock_ID=") + s);
+        book(record, amount, QStringLiteral("采购记录删除"), QStringLiteral("采购数量-原数量:") + generalNumberText(record.quantity));
+    const Sql s = Sql::key(record.stockId);
+    // StockOutinfo has always been asked for the key as a quoted text.
+    m_connection.execute(kCommand, Sql("delete StockOutinfo Where Stock_ID=") + Sql::text(QString::number(record.stockId)));
+    for (const Sql &table : {Sql("Stockinfotemp"), Sql("Stockinfo"), Sql("Stock"), Sql("PartStockInfo"), Sql("PartSaleDetail"), Sql("SaleTemp"),
+                             Sql("SaleDetail")})
+        m_connection.execute(kCommand, Sql("delete ") + table + " Where Stock_ID=" + s);
     writeOperationLog(m_connection, m_userName, QStringLiteral("删除了与购进一同的所有记录：") + recordLabel(record), LogWeight::Heavy,
                       kCommand);
     scope.commit();
@@ -126,44 +125,42 @@ PurchaseRecordChanges::Deletion PurchaseRecordChanges::deleteRecord(const Purcha
 QStringList PurchaseRecordChanges::correct(const PurchaseRecord &record, const PurchaseCorrection &c)
 {
     QStringList notices;
-    const QString s = QString::number(record.stockId);
+    const Sql s = Sql::key(record.stockId);
     const double before = record.quantity;
     const double after = c.quantity;
     TransactionScope scope(m_connection, kCommand);
     if (!worthNothing(after - before)) {
         if (isPurchase(record))
             book(record, (before - after) * record.taxPrice, QStringLiteral("采购数量更改"),
-                 QStringLiteral("采购数量-原数量:") + numberLiteral(before));
+                 QStringLiteral("采购数量-原数量:") + generalNumberText(before));
         try {
-            m_connection.execute(kCommand, QStringLiteral("update StockInfo set Remark=")
-                                               + sqlTextLiteral(record.remark.trimmed() + QStringLiteral("/原数量:") + numberLiteral(before))
-                                               + QStringLiteral(" where Stock_ID=") + s);
+            m_connection.execute(kCommand, Sql("update StockInfo set Remark=")
+                                               + Sql::text(record.remark.trimmed() + QStringLiteral("/原数量:") + generalNumberText(before))
+                                               + " where Stock_ID=" + s);
         } catch (const DataError &) {
             notices << QStringLiteral("调整次数溢出！");
         }
     }
-    const QString batch = QStringLiteral(",PasselNO=") + sqlTextLiteral(c.passelNo.trimmed()) + QStringLiteral(",InVoiceNo=")
-        + sqlTextLiteral(c.invoiceNo.trimmed());
-    const QString valid = dateLiteral(c.validTime);
-    m_connection.execute(kCommand, QStringLiteral("Update Stockinfo Set ValidTime=") + valid + batch + QStringLiteral(",InStockTotal=")
-                                       + sqlTextLiteral(numberLiteral(after)) + QStringLiteral(" Where Stock_ID=") + s);
-    m_connection.execute(kCommand, QStringLiteral("Update StockInfo set Change_InStocktotal=IsNull(Change_InStocktotal,0)+")
-                                       + numberLiteral(after - before) + QStringLiteral(" where Stock_id=") + s);
-    m_connection.execute(kCommand, QStringLiteral("Update Stock Set ValidTime=") + valid + batch + QStringLiteral(" Where Stock_ID=") + s);
+    const Sql batch = Sql(",PasselNO=") + Sql::trimmedText(c.passelNo) + ",InVoiceNo=" + Sql::trimmedText(c.invoiceNo);
+    const Sql valid = Sql::day(c.validTime);
+    m_connection.execute(kCommand, Sql("Update Stockinfo Set ValidTime=") + valid + batch + ",InStockTotal=" + Sql::text(generalNumberText(after))
+                                       + " Where Stock_ID=" + s);
+    m_connection.execute(kCommand, Sql("Update StockInfo set Change_InStocktotal=IsNull(Change_InStocktotal,0)+") + Sql::number(after - before)
+                                       + " where Stock_id=" + s);
+    m_connection.execute(kCommand, Sql("Update Stock Set ValidTime=") + valid + batch + " Where Stock_ID=" + s);
     // What was sold or moved out of the batch stays out: the batch gains or loses the difference.
     if (!c.purchaseOnly)
-        m_connection.execute(kCommand, QStringLiteral("Update Stock set InStockTotal=InStockTotal+") + numberLiteral(after - before)
-                                           + QStringLiteral(" Where Stock_ID=") + s);
-    const QString memo = recordLabel(record) + QStringLiteral("前：") + numberLiteral(before) + QStringLiteral(",后:") + numberLiteral(after)
+        m_connection.execute(kCommand, Sql("Update Stock set InStockTotal=InStockTotal+") + Sql::number(after - before) + " Where Stock_ID=" + s);
+    const QString memo = recordLabel(record) + QStringLiteral("前：") + generalNumberText(before) + QStringLiteral(",后:") + generalNumberText(after)
         + (c.purchaseOnly ? QStringLiteral(",仅购进记录") : QStringLiteral(",包括所有库存记录"));
     writeOperationLog(m_connection, m_userName, QStringLiteral("更改了购进记录信息：") + memo, LogWeight::Medium, kCommand);
     if (record.supplierId <= 0 && !c.typedSupplier.trimmed().isEmpty()) {
-        const ResultSet found = m_connection.query(kCommand, QStringLiteral("select supplyer_id from supplyerInfo where name=")
-                                                                 + sqlTextLiteral(c.typedSupplier.trimmed()));
+        const ResultSet found
+            = m_connection.query(kCommand, Sql("select supplyer_id from supplyerInfo where name=") + Sql::trimmedText(c.typedSupplier));
         if (found.rowCount() > 0) {
-            const QString id = QString::number(found.value(0, 0).toInt());
-            m_connection.execute(kCommand, QStringLiteral("update stockinfo set supplyer_id=") + id + QStringLiteral(" where Stock_id=") + s);
-            m_connection.execute(kCommand, QStringLiteral("update stock set supplyer_id=") + id + QStringLiteral(" where Stock_id=") + s);
+            const Sql id = Sql::key(found.value(0, 0).toInt());
+            m_connection.execute(kCommand, Sql("update stockinfo set supplyer_id=") + id + " where Stock_id=" + s);
+            m_connection.execute(kCommand, Sql("update stock set supplyer_id=") + id + " where Stock_id=" + s);
         }
     }
     scope.commit();
@@ -175,20 +172,22 @@ bool PurchaseRecordChanges::makeUp(const PurchaseRecord &record, const QString &
     const double amount = (record.taxPrice - taxPrice) * record.quantity;
     if (worthNothing(amount))
         return false;
-    const QString s = QString::number(record.stockId);
+    const Sql s = Sql::key(record.stockId);
+    // The price was read from its text by madeUpPrice; its value goes into the statement.
+    const Sql price = Sql::number(priceText.toDouble());
     TransactionScope scope(m_connection, kCommand);
     if (isPurchase(record))
-        book(record, amount, QStringLiteral("采购退补"), QStringLiteral("采购退补-原进价:") + numberLiteral(record.price));
+        book(record, amount, QStringLiteral("采购退补"), QStringLiteral("采购退补-原进价:") + generalNumberText(record.price));
     try {
-        m_connection.execute(kCommand, QStringLiteral("update StockInfo set Inprice=") + priceText + QStringLiteral(",Remark=")
-                                           + sqlTextLiteral(record.remark.trimmed() + QStringLiteral("/原价:") + numberLiteral(record.price))
-                                           + QStringLiteral(" where Stock_ID=") + s);
+        m_connection.execute(kCommand, Sql("update StockInfo set Inprice=") + price + ",Remark="
+                                           + Sql::text(record.remark.trimmed() + QStringLiteral("/原价:") + generalNumberText(record.price))
+                                           + " where Stock_ID=" + s);
     } catch (const DataError &) {
         if (notices)
             *notices << QStringLiteral("调价次数溢出！");
     }
     // The batch's cost follows the purchase line, so stock values and profits see the new price.
-    m_connection.execute(kCommand, QStringLiteral("update Stock set InPrice=") + priceText + QStringLiteral(" where Stock_ID=") + s);
+    m_connection.execute(kCommand, Sql("update Stock set InPrice=") + price + " where Stock_ID=" + s);
     scope.commit();
     return true;
 }
@@ -206,7 +205,7 @@ QString madeUpPrice(const QString &typed, bool withTax, double taxRate, MadeUpPr
         result->price = result->priceText.toDouble();
         result->taxPrice = value;
     } else {
-        result->priceText = numberLiteral(value);
+        result->priceText = generalNumberText(value);
         result->price = value;
         result->taxPrice = value * factor;
     }

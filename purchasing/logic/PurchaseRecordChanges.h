@@ -61,8 +61,8 @@ public:
 
     QStringList correct(const PurchaseRecord &record, const PurchaseCorrection &correction);
 
-    // The new price without tax (its text as it is written) and the new price with tax; false
-    // when the change is worth nothing, and nothing was changed.
+    // The new price without tax (its text as madeUpPrice wrote it) and the new price with tax;
+    // false when the change is worth nothing, and nothing was changed.
     bool makeUp(const PurchaseRecord &record, const QString &priceText, double taxPrice, QStringList *notices);
 
     static QString soldRefusal();     // "此批次药品已有销售记录，不能删除！"

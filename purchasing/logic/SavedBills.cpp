@@ -1,4 +1,4 @@
-#include "purchasing/StockInPickerSql.h"
+#include "purchasing/SavedBills.h"
 
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
@@ -7,7 +7,7 @@ namespace qwn {
 
 int gPickedContractLineID = 0;
 
-namespace StockInPickerSql {
+namespace SavedBills {
 
 namespace {
 
@@ -82,6 +82,6 @@ Sql contractLineByKey(int stockId)
     return Sql("select * from viewStock_cght where stock_id=") + Sql::key(stockId);
 }
 
-} // namespace StockInPickerSql
+} // namespace SavedBills
 
 } // namespace qwn

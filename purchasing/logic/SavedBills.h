@@ -21,9 +21,10 @@ struct PickedContractLine
 // value yet; 0 when nothing was chosen. Read by the caller right after the picker closed.
 extern int gPickedContractLineID;
 
-// The statements of the stock-in's draft and contract pickers, without widgets. Every typed text
-// (a supplier name, a bill number taken from a list) is a quoted value.
-namespace StockInPickerSql {
+// The saved bills that the stock-in and the contract take back through their pickers: the drafts
+// of either (listed, shown and deleted) and the open lines of approved contracts, without
+// widgets. Every typed text (a supplier name, a bill number taken from a list) is a quoted value.
+namespace SavedBills {
 
 // The saved drafts of the stock-in's mode (CR or QR), one row a draft.
 QString draftBills(bool purchase);
@@ -49,6 +50,6 @@ QString contractLineListAll(const QStringList &fields, const QString &supplier);
 // One contract line by its key, as the line picker fills a bill line from it.
 Sql contractLineByKey(int stockId);
 
-} // namespace StockInPickerSql
+} // namespace SavedBills
 
 } // namespace qwn

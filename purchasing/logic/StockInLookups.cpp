@@ -4,7 +4,7 @@
 #include "common/SqlValue.h"
 #include "data/SocketConnection.h"
 #include "purchasing/StockInLineMath.h"
-#include "purchasing/StockInPickerSql.h"
+#include "purchasing/SavedBills.h"
 #include "wire/ResultSet.h"
 
 #include <utility>
@@ -106,7 +106,7 @@ bool StockInLookups::fillFromDrug(StockInLine &line, int drugId, const QString &
 bool StockInLookups::fillFromContractLine(StockInLine &line, int stockId, const QString &warehouse, QString *contractNo)
 {
     using namespace StockInColumn;
-    const ResultSet rows = m_connection.query(kQuery, StockInPickerSql::contractLineByKey(stockId));
+    const ResultSet rows = m_connection.query(kQuery, SavedBills::contractLineByKey(stockId));
     if (rows.rowCount() == 0)
         return false;
     const std::pair<int, const char *> copied[] = {

@@ -9,7 +9,7 @@
 #include "masterdata/SupplierPayableText.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridColumn.h"
-#include "purchasing/StockInPickerSql.h"
+#include "purchasing/SavedBills.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -74,12 +74,12 @@ TfrmInStockCaoGao::TfrmInStockCaoGao(const WindowContext &context, bool purchase
 
 QString TfrmInStockCaoGao::billSql() const
 {
-    return StockInPickerSql::draftBills(m_purchase);
+    return SavedBills::draftBills(m_purchase);
 }
 
 QString TfrmInStockCaoGao::linesSql(const QString &number) const
 {
-    return StockInPickerSql::draftLines(number);
+    return SavedBills::draftLines(number);
 }
 
 void TfrmInStockCaoGao::deleteCurrent()
@@ -92,7 +92,7 @@ void TfrmInStockCaoGao::deleteCurrent()
                             MessageIcon::Warning, this)
         != MsgOk)
         return;
-    if (reportDataError(this, [&] { StockInPickerSql::deleteDraft(*m_context.connection, draft); }))
+    if (reportDataError(this, [&] { SavedBills::deleteDraft(*m_context.connection, draft); }))
         openBills();
 }
 
@@ -134,12 +134,12 @@ void TfrmInStockcght::pickSupplier()
 
 QString TfrmInStockcght::billSql() const
 {
-    return StockInPickerSql::contractBills(m_supplier->text());
+    return SavedBills::contractBills(m_supplier->text());
 }
 
 QString TfrmInStockcght::linesSql(const QString &number) const
 {
-    return StockInPickerSql::contractLines(number);
+    return SavedBills::contractLines(number);
 }
 
 TfrmDruginfoSearch_cght::TfrmDruginfoSearch_cght(const WindowContext &context, const QString &supplier, QWidget *owner)
@@ -165,12 +165,12 @@ TfrmDruginfoSearch_cght::TfrmDruginfoSearch_cght(const WindowContext &context, c
 
 QString TfrmDruginfoSearch_cght::searchSql(int top, const QString &condition) const
 {
-    return StockInPickerSql::contractLineSearch(top, condition, m_supplier);
+    return SavedBills::contractLineSearch(top, condition, m_supplier);
 }
 
 QString TfrmDruginfoSearch_cght::listAllSql(const QStringList &fields) const
 {
-    return StockInPickerSql::contractLineListAll(fields, m_supplier);
+    return SavedBills::contractLineListAll(fields, m_supplier);
 }
 
 std::optional<PickedContractLine> TfrmDruginfoSearch_cght::pick()

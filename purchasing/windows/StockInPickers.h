@@ -3,7 +3,7 @@
 #include "common/widgets/DraftPickerDialog.h"
 #include "common/widgets/WindowContext.h"
 #include "masterdata/SearchPickerDialog.h"
-#include "purchasing/StockInPickerSql.h"
+#include "purchasing/SavedBills.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"
 #include "platform/grid/GridColumn.h"
-#include "purchasing/StockInPickerSql.h"
+#include "purchasing/SavedBills.h"
 
 namespace qwn {
 
@@ -27,12 +27,12 @@ TfrmInStockCaoGao_cght::TfrmInStockCaoGao_cght(const WindowContext &context, QWi
 
 QString TfrmInStockCaoGao_cght::billSql() const
 {
-    return StockInPickerSql::contractDraftBills();
+    return SavedBills::contractDraftBills();
 }
 
 QString TfrmInStockCaoGao_cght::linesSql(const QString &number) const
 {
-    return StockInPickerSql::contractDraftLines(number);
+    return SavedBills::contractDraftLines(number);
 }
 
 void TfrmInStockCaoGao_cght::deleteCurrent()
@@ -43,7 +43,7 @@ void TfrmInStockCaoGao_cght::deleteCurrent()
         return;
     showLines();
     const QString draft = number();
-    if (reportDataError(this, [&] { StockInPickerSql::deleteContractDraft(*m_context.connection, draft); }))
+    if (reportDataError(this, [&] { SavedBills::deleteContractDraft(*m_context.connection, draft); }))
         openBills();
 }
 

@@ -17,7 +17,6 @@
 #include "platform/grid/GridColors.h"
 #include "platform/grid/GridPrinter.h"
 #include "purchasing/ListSearchBox.h"
-#include "purchasing/PlanningLookups.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -201,7 +200,7 @@ void TfrmRetail_in_Goods::firstLevelChanged()
         return;
     }
     QStringList names;
-    if (!reportDataError(this, [&] { names = PlanningLookups::secondLevelCategories(*m_context.connection, m_typeCodes.value(name)); })
+    if (!reportDataError(this, [&] { names = LookupLists::trimmedNames(LookupLists(*m_context.connection).subcategories(m_typeCodes.value(name))); })
         || names.isEmpty())
         return;
     m_type2->clear();

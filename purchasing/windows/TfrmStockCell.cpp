@@ -20,7 +20,7 @@
 #include "purchasing/PurchaseListPrint.h"
 #include "purchasing/StockInLineMath.h"
 #include "purchasing/StockInLookups.h"
-#include "purchasing/StockInPickerSql.h"
+#include "purchasing/SavedBills.h"
 #include "purchasing/StockInPickers.h"
 
 #include <QCloseEvent>

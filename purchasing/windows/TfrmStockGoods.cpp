@@ -17,7 +17,6 @@
 #include "platform/grid/GridPrinter.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
-#include "purchasing/PlanningLookups.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -183,7 +182,7 @@ void TfrmStockGoods::categoryBoxes(QComboBox *first, QComboBox *second)
             return;
         }
         QStringList names;
-        if (!reportDataError(this, [&] { names = PlanningLookups::secondLevelCategories(*m_context.connection, m_typeCodes.value(name)); })
+        if (!reportDataError(this, [&] { names = LookupLists::trimmedNames(LookupLists(*m_context.connection).subcategories(m_typeCodes.value(name))); })
             || names.isEmpty())
             return;
         second->clear();

@@ -4,7 +4,7 @@
 #include "masterdata/PickerSearch.h"
 #include "masterdata/PickerSearchBox.h"
 #include "platform/grid/DataGrid.h"
-#include "purchasing/StockInPickerSql.h"
+#include "purchasing/SavedBills.h"
 #include "purchasing/StockInPickers.h"
 #include "purchasing/TfrmInStockCaoGao_cght.h"
 #include "tests/support/AccountSetFixture.h"

@@ -48,7 +48,7 @@ void AccountSetCatalog::useMaster()
 
 void AccountSetCatalog::use(const QString &databaseName)
 {
-    m_connection.execute(kDialog, Sql("Use ") + Sql::databaseName(databaseName));
+    m_connection.execute(kDialog, Sql("Use ") + Sql::databaseName(databaseName.trimmed()));
 }
 
 Sql AccountSetCatalog::listStatement(bool usableOnly)

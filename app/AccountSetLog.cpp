@@ -7,7 +7,7 @@ namespace qwn {
 AccountSetLog::Outcome AccountSetLog::shrink(const QString &databaseName, const std::function<bool()> &keepSmall)
 {
     const QString provider = QStringLiteral("UserQry");
-    const Sql database = Sql::databaseName(databaseName);
+    const Sql database = Sql::databaseName(databaseName.trimmed());
     m_connection.execute(provider, Sql("Use ") + database);
     const ResultSet files = m_connection.query(provider, "select * from sysfiles where fileid>1 order By fileid");
     if (files.rowCount() == 0)

@@ -82,7 +82,7 @@ LoginChecks::Outcome LoginChecks::firstLogin(const AccountSet &set, const QStrin
         return {Result::Refused, Focus::Password, false};
     }
     try {
-        m_connection.execute(QStringLiteral("UsersQuery"), Sql("Use ") + Sql::databaseName(set.databaseName));
+        m_connection.execute(QStringLiteral("UsersQuery"), Sql("Use ") + Sql::databaseName(set.databaseName.trimmed()));
     } catch (const DataError &e) {
         MessageService::error(set.databaseName + QStringLiteral("数据库不存在或是SQL SERVER 没有启动 ! ") + QLatin1Char('\n') + e.message());
         return {};

@@ -18,7 +18,7 @@ ResultSet ServerDataImport::accountSets(SocketConnection &connection)
 
 void ServerDataImport::useSet(SocketConnection &connection, const QString &database)
 {
-    connection.execute(kProvider, Sql("Use ") + Sql::databaseName(database));
+    connection.execute(kProvider, Sql("Use ") + Sql::databaseName(database.trimmed()));
 }
 
 bool ServerDataImport::logOn(const QString &name, const QString &password)

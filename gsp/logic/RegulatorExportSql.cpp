@@ -49,7 +49,7 @@ const Sql kDisUse = " and (DisUse=0 or disUse is null) ";
 const Sql kStockFrom = " FROM Stock LEFT OUTER JOIN DrugInfo ON Stock.Drug_ID = DrugInfo.Drug_ID where stock.instocktotal>0 ";
 const Sql kSalesFrom = " FROM SaleDetail LEFT OUTER JOIN Stock ON SaleDetail.Stock_ID = Stock.Stock_ID "
                        "LEFT OUTER JOIN Salecf ON SaleDetail.Sale_ID = Salecf.Sale_ID "
-                       "LEFT OUTER JOIN DrugInfo ON SaleDetail.Drug_ID = DrugInfo.Drug_ID";
+             "LEFT OUTER JOIN DrugInfo ON SaleDetail.Drug_ID = DrugInfo.Drug_ID";
 const Sql kPrescriptionClass = "case when DrugInfo.cflb=2 then '双轨制' else '单轨制' end";
 
 const Columns kFirstSuppliers{
@@ -134,8 +134,8 @@ Sql sales(bool file, const ExportPeriod &period, const QString &condition)
 Sql maintenanceRecords(const ExportPeriod &period)
 {
     return Sql("SELECT stock_ID AS id, yhrq AS Yh_yhrq, DrugName AS Yh_tym, Secondname AS yh_spm, DrugSpec AS Yh_gg, "
-                          "Manufacturer AS Yh_scqy, PasselNo AS Yh_ph, ValidTime AS yh_xq, DrugUnit AS Yh_dw, sl AS Yh_yssl, "
-                          "sl AS Yh_yhsl, zl AS Yh_zlqk, yhfs AS Yh_yhcs, cljg AS Yh_cljg, yhy AS Yh_yhyqm, InVoiceNo FROM ViewyhRecord")
+               "Manufacturer AS Yh_scqy, PasselNo AS Yh_ph, ValidTime AS yh_xq, DrugUnit AS Yh_dw, sl AS Yh_yssl, "
+               "sl AS Yh_yhsl, zl AS Yh_zlqk, yhfs AS Yh_yhcs, cljg AS Yh_cljg, yhy AS Yh_yhyqm, InVoiceNo FROM ViewyhRecord")
          + periodOn("yhrq", period);
 }
 
@@ -202,17 +202,17 @@ Sql chosenStockStatement()
 Sql stockCandidatesStatement(const ExportConditions &conditions)
 {
     return Sql("SELECT Stock.Stock_ID AS Stock_ID, DrugInfo.DrugName AS Jx_tym, DrugInfo.DrugSpec AS Jx_spgg, "
-                          "DrugInfo.DrugKind AS DrugKind, DrugInfo.Passno AS Passno, DrugInfo.DrugUnit AS Jx_spdw, "
-                          "Stock.InStocktotal AS Jx_sl, DrugInfo.Manufacturer AS Jx_spsccj, Stock.PasselNO AS Jx_ph, "
-                          "Stock.ValidTime AS Js_yxq, Stock.InVoiceNo AS InVoiceNo")
+               "DrugInfo.DrugKind AS DrugKind, DrugInfo.Passno AS Passno, DrugInfo.DrugUnit AS Jx_spdw, "
+               "Stock.InStocktotal AS Jx_sl, DrugInfo.Manufacturer AS Jx_spsccj, Stock.PasselNO AS Jx_ph, "
+               "Stock.ValidTime AS Js_yxq, Stock.InVoiceNo AS InVoiceNo")
          + candidatesFrom(conditions);
 }
 
 Sql chooseAllStatement(const ExportConditions &conditions)
 {
     return Sql("insert into ztc_ypkc (tym,spm,gg,dw,kcsl,clsl,scqy,scph,pzwh,yxq,cflb,Stock_ID) "
-                          "SELECT DrugInfo.DrugName, DrugInfo.SecondName, DrugInfo.DrugSpec, DrugInfo.DrugUnit, Stock.InStocktotal, 0, "
-                          "DrugInfo.Manufacturer, Stock.PasselNO, DrugInfo.Passno, Stock.ValidTime, DrugInfo.DrugKind, Stock.Stock_ID")
+               "SELECT DrugInfo.DrugName, DrugInfo.SecondName, DrugInfo.DrugSpec, DrugInfo.DrugUnit, Stock.InStocktotal, 0, "
+               "DrugInfo.Manufacturer, Stock.PasselNO, DrugInfo.Passno, Stock.ValidTime, DrugInfo.DrugKind, Stock.Stock_ID")
          + candidatesFrom(conditions);
 }
 
@@ -221,44 +221,44 @@ QList<Sql> interfaceRefill(const ExportPeriod &period, const ExportConditions &c
     return {
         Sql("TrunCate Table ztc_syqy"),
         Sql("insert into ztc_syqy (sjlrsj, syrq, qymc, xkzbh, xkzxq, yyzzbh, yyzzxq, qylb, scjyfw, gspzsbh, gspzsxq, htksrq, htjsrq) "
-                       "select lrrq, Gys_syrq, Name, sL_No, sL_ValidTime, L_No, L_ValidTime, SL_SaleMode, Left(L_Busiscope,42) as scjyfw, "
-                       "Gys_gsphm, Gys_gspxq, Gys_htksrq, Gys_htjsrq FROM SupplyerInfo")
+             "select lrrq, Gys_syrq, Name, sL_No, sL_ValidTime, L_No, L_ValidTime, SL_SaleMode, Left(L_Busiscope,42) as scjyfw, "
+             "Gys_gsphm, Gys_gspxq, Gys_htksrq, Gys_htjsrq FROM SupplyerInfo")
             + periodOn("lrrq", period) + " and isSyqy=1 " + kDisUse,
         Sql("TrunCate Table ztc_sypz"),
         Sql("insert into ztc_sypz (sjlrsj, syrq, tym, spm, gg, dw, pzwh, scqy, xkzhm, xkzxq, yyzzbh, yyzzxq, gspzsbh, gspzsxq, "
-                       "htksrq, htjsrq) select lrrq, sp_syrq, DrugName, SecondName, DrugSpec, Left(DrugUnit,2) as dw, passno, Manufacturer, "
-                       "Sp_xkzhm, Sp_xkzxq, Sp_yyzzhm, Sp_yyzzxq, sp_gsphm, Sp_gspxq, sp_htksrq, sp_htjsrq FROM DrugInfo")
+             "htksrq, htjsrq) select lrrq, sp_syrq, DrugName, SecondName, DrugSpec, Left(DrugUnit,2) as dw, passno, Manufacturer, "
+             "Sp_xkzhm, Sp_xkzxq, Sp_yyzzhm, Sp_yyzzxq, sp_gsphm, Sp_gspxq, sp_htksrq, sp_htjsrq FROM DrugInfo")
             + periodOn("lrrq", period) + " and isSy=1 " + kDisUse,
         Sql("TrunCate Table ztc_ypys"),
         Sql("insert into ztc_ypys (sjlrsj, spysrq, gyslx, gysmc, tym, spm, gg, dw, sl, pzwh, scqy, scph, zlzk, zczbh, yxq, cpjybgs, "
-                       "cflb, ysjl, ysr) select checkdate, instocktime, SL_SaleMode, Name, DrugName, secondName, DrugSpec, "
-                       "Left(DrugUnit,2) as dw, instocktotal, passno, Manufacturer, PasselNo, Quality, Ys_zczhm, ValidTime, Ys_jybgs, "
-                       "Left(DrugKind,2) as cflb, Quality, CheckName")
+             "cflb, ysjl, ysr) select checkdate, instocktime, SL_SaleMode, Name, DrugName, secondName, DrugSpec, "
+             "Left(DrugUnit,2) as dw, instocktotal, passno, Manufacturer, PasselNo, Quality, Ys_zczhm, ValidTime, Ys_jybgs, "
+             "Left(DrugKind,2) as cflb, Quality, CheckName")
             + fromView("viewYsOut", conditions.ypys) + periodOn("checkdate", period),
         Sql("TrunCate Table ztc_qxys"),
         Sql("insert into ztc_qxys (sjlrsj, ysrq, ghqymc, gyslx, cpmc, ggxh, dw, sl, zczbh, scqy, mjph, scph, yxq, ysjl, ysr) "
-                       "select checkdate, instocktime, name, SL_SaleMode, DrugName, DrugSpec, Left(DrugUnit,2) as dw, instocktotal, "
-                       "Ys_zczhm, Manufacturer, passelno, Passelno, ValidTime, Quality, CheckName")
+             "select checkdate, instocktime, name, SL_SaleMode, DrugName, DrugSpec, Left(DrugUnit,2) as dw, instocktotal, "
+             "Ys_zczhm, Manufacturer, passelno, Passelno, ValidTime, Quality, CheckName")
             + fromView("viewYsOut", conditions.qxys) + periodOn("checkdate", period),
         Sql("TrunCate Table ztc_ypyh"),
         Sql("insert into ztc_ypyh (sjlrsj, yhrq, tym, spm, gg, scqy, scph, yxq, dw, yssl, yhsl, zlqk, yhcs, cljg, yhyqm) "
-                       "select yhrq, yhrq, DrugName, Secondname, DrugSpec, Manufacturer, PasselNo, ValidTime, DrugUnit, sl, sl, zl, yhfs, "
-                       "cljg, left(yhy,10) as yhyqm")
+             "select yhrq, yhrq, DrugName, Secondname, DrugSpec, Manufacturer, PasselNo, ValidTime, DrugUnit, sl, sl, zl, yhfs, "
+             "cljg, left(yhy,10) as yhyqm")
             + " FROM ViewyhRecord" + periodOn("yhrq", period),
         Sql("TrunCate Table ztc_qxkc"),
         Sql("insert into ztc_qxkc (qxmc, ggxh, dw, kcsl, scqy, scph, yxq) select DrugInfo.DrugName, DrugInfo.DrugSpec, "
-                       "Left(DrugInfo.DrugUnit,2) as dw, Stock.InStocktotal, DrugInfo.Manufacturer, Stock.PasselNO, Stock.ValidTime")
+             "Left(DrugInfo.DrugUnit,2) as dw, Stock.InStocktotal, DrugInfo.Manufacturer, Stock.PasselNO, Stock.ValidTime")
             + kStockFrom + andCondition(conditions.qxjxq),
         Sql("TrunCate Table  ztc_cfxs"),
         Sql("insert into ztc_cfxs (sjlrsj, xsrq, tym, spm, gg, dw, sl, scqy, scph, cflb, cfys, cfdw, zdysxm) "
-                       "select SaleDetail.SaleTime, SaleDetail.SaleTime, DrugInfo.DrugName, DrugInfo.SecondName, DrugInfo.DrugSpec, "
-                       "Left(DrugInfo.DrugUnit,2) as dw, SaleDetail.SaleAmount, DrugInfo.Manufacturer, Stock.passelno, ")
+             "select SaleDetail.SaleTime, SaleDetail.SaleTime, DrugInfo.DrugName, DrugInfo.SecondName, DrugInfo.DrugSpec, "
+             "Left(DrugInfo.DrugUnit,2) as dw, SaleDetail.SaleAmount, DrugInfo.Manufacturer, Stock.passelno, ")
             + kPrescriptionClass + ", Salecf.Doctor, Salecf.cf_Source, Salecf.MakeMan" + kSalesFrom
             + periodOn("SaleDetail.SaleTime", period) + andCondition(conditions.cfxs),
         Sql("TrunCate Table ztc_qxghqy"),
         Sql("insert into ztc_qxghqy (sjlrsj, ksghr, qymc, xkzbh, xkzxq, yyzzbh, yyzzxq, qylb, scjyfw, frdb, zcdz, ckscdz, htqdrq, "
-                       "lxr, lxdh) select Gys_htksrq, gys_syrq, Name, sl_no, SL_ValidTime, L_no, L_ValidTime, sl_salemode, "
-                       "Left(L_Busiscope,42) as scjyfw, L_Manager, L_RegisterAdd, L_BussiAdd, Gys_htksrq, c_man, tel FROM SupplyerInfo")
+             "lxr, lxdh) select Gys_htksrq, gys_syrq, Name, sl_no, SL_ValidTime, L_no, L_ValidTime, sl_salemode, "
+             "Left(L_Busiscope,42) as scjyfw, L_Manager, L_RegisterAdd, L_BussiAdd, Gys_htksrq, c_man, tel FROM SupplyerInfo")
             + periodOn("Gys_htksrq", period) + andCondition(conditions.qxgys) + kDisUse,
     };
 }

@@ -1,7 +1,5 @@
 #include "statistics/MemberConsumption.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "selling/BookedLine.h"
 #include "statistics/SalesStatisticsRules.h"
 
@@ -49,22 +47,22 @@ Sql MemberConsumption::billsStatement(int customerId)
         + Sql::key(customerId) + ")ABC Group by Sale_ID,Name,InsureID,saleTime  order by saletime";
 }
 
-QString MemberConsumption::linesStatement(const QString &saleId)
+Sql MemberConsumption::linesStatement(const QString &saleId)
 {
-    return QStringLiteral(
-               "select * from(SELECT dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer,"
+    return Sql("select * from(SELECT dbo.DrugInfo.DrugNo, dbo.DrugInfo.DrugName, dbo.DrugInfo.DrugSpec, dbo.DrugInfo.Manufacturer,"
                " dbo.DrugInfo.MedicamentType, dbo.DrugInfo.DrugUnit, dbo.Stock.Quality, dbo.Stock.ValidTime, ")
-           + SalesStatisticsRules::batchValue(QStringLiteral("RetailMoney")) + QStringLiteral(" AS RetailMoney, ")
-           + SalesStatisticsRules::batchValue(QStringLiteral("TradePrice")) + QStringLiteral(" AS TradePrice,"
-               " dbo.SaleDetail.Sale_ID, dbo.SaleDetail.OutPrice, dbo.SaleDetail.SaleAmount, dbo.Stock.PasselNO,"
-               " dbo.Stock.CabinetName, dbo.SaleDetail.SaleTime,dbo.SaleDetail.RT, dbo.Customer.Name, dbo.UserInfo.UserName, ")
-           + BookedLine::dueSql(QStringLiteral("dbo.SaleDetail.")) + QStringLiteral(" as tmoney"
-               " FROM dbo.DrugInfo INNER JOIN dbo.Stock ON dbo.DrugInfo.Drug_ID = dbo.Stock.Drug_ID"
-               " INNER JOIN dbo.SaleDetail ON dbo.Stock.Stock_ID = dbo.SaleDetail.Stock_ID"
-               " LEFT OUTER JOIN dbo.UserInfo ON dbo.SaleDetail.Oper_ID = dbo.UserInfo.UserID"
-               " LEFT OUTER JOIN dbo.Customer ON dbo.SaleDetail.Customer_ID = dbo.Customer.Customer_ID"
-               ") DERIVEDTBL where Sale_ID=")
-           + sqlTextLiteral(saleId);
+           + SalesStatisticsRules::batchValue(Sql("RetailMoney")) + " AS RetailMoney, " + SalesStatisticsRules::batchValue(Sql("TradePrice"))
+           + " AS TradePrice,"
+             " dbo.SaleDetail.Sale_ID, dbo.SaleDetail.OutPrice, dbo.SaleDetail.SaleAmount, dbo.Stock.PasselNO,"
+             " dbo.Stock.CabinetName, dbo.SaleDetail.SaleTime,dbo.SaleDetail.RT, dbo.Customer.Name, dbo.UserInfo.UserName, "
+           + BookedLine::dueExpression("dbo.SaleDetail.")
+           + " as tmoney"
+             " FROM dbo.DrugInfo INNER JOIN dbo.Stock ON dbo.DrugInfo.Drug_ID = dbo.Stock.Drug_ID"
+             " INNER JOIN dbo.SaleDetail ON dbo.Stock.Stock_ID = dbo.SaleDetail.Stock_ID"
+             " LEFT OUTER JOIN dbo.UserInfo ON dbo.SaleDetail.Oper_ID = dbo.UserInfo.UserID"
+             " LEFT OUTER JOIN dbo.Customer ON dbo.SaleDetail.Customer_ID = dbo.Customer.Customer_ID"
+             ") DERIVEDTBL where Sale_ID="
+           + Sql::text(saleId);
 }
 
 Sql MemberConsumption::reprintStatement(const QString &saleId)

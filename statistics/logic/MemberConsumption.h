@@ -24,7 +24,7 @@ public:
     // none) are never listed together.
     static Sql billsStatement(int customerId);
     // The lines of a bill whose batch still exists, with their amount after discount.
-    static QString linesStatement(const QString &saleId);
+    static Sql linesStatement(const QString &saleId);
     static Sql reprintStatement(const QString &saleId);
     // The company name, marked as a write-off for a bill number beginning with "XT".
     static QString reprintTitle(const QString &companyName, const QString &saleId);

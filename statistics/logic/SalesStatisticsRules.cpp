@@ -68,9 +68,9 @@ QString SalesStatisticsRules::marginExpression(const QString &alias)
     return QStringLiteral("Round(SUM(%1gain2)/(SUM(%1TotalMoney)+0.000001)*100,2)").arg(alias);
 }
 
-QString SalesStatisticsRules::batchValue(const QString &column)
+Sql SalesStatisticsRules::batchValue(const Sql &column)
 {
-    return QStringLiteral("ISNULL(NULLIF(Stock.%1,0),DrugInfo.%1)").arg(column);
+    return Sql("ISNULL(NULLIF(Stock.") + column + ",0),DrugInfo." + column + ")";
 }
 
 QString SalesStatisticsRules::measureList(int divisor, const QStringList &moneyMeasures, bool withMargin,

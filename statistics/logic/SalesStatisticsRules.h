@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QPair>
@@ -70,7 +72,8 @@ public:
     // A price-like value of a sold batch (RetailMoney, TradePrice, DeDuctMoney, ReturnMoney) over
     // Stock joined to DrugInfo: the batch's own where it carries one (a transfer's part batch
     // does), else its drug's, since a stock-in writes these to the drug and not to the batch.
-    static QString batchValue(const QString &column);
+    static Sql batchValue(const Sql &column);
+    static QString batchValue(const QString &column) { return batchValue(Sql::name(column)).text(); } // for statements still text
 
     // A date and time as it goes into SQL: whole seconds only, the date alone at midnight.
     static QString timeText(const QDateTime &dateTime);

@@ -206,12 +206,7 @@ void TfrmCustomerConsume::showLines()
         return;
     }
     BusyCursor busy;
-    // The lines' statement is still text (it takes the amount due from the till's rule): opened here.
-    reportDataError(this, [this] {
-        m_bQry->close();
-        m_bQry->setCommandText(MemberConsumption::linesStatement(m_aQry->fieldByName(QStringLiteral("Sale_ID")).asString()));
-        m_bQry->open();
-    });
+    openQuery(m_bQry, MemberConsumption::linesStatement(m_aQry->fieldByName(QStringLiteral("Sale_ID")).asString()));
 }
 
 void TfrmCustomerConsume::reprint()

@@ -208,7 +208,7 @@ QMap<QString, Query> queries()
         return b.flag(QStringLiteral("reconciliation")) ? TaxRateStatistics::reconciliationStatement(input) : TaxRateStatistics::salesStatement(input);
     });
     q.insert(QStringLiteral("memberbills"), [](SocketConnection &, const BillText &b) { return MemberConsumption::billsStatement(b.key(QStringLiteral("member"))).text(); });
-    q.insert(QStringLiteral("memberlines"), [](SocketConnection &, const BillText &b) { return MemberConsumption::linesStatement(b.text(QStringLiteral("bill"))); });
+    q.insert(QStringLiteral("memberlines"), [](SocketConnection &, const BillText &b) { return MemberConsumption::linesStatement(b.text(QStringLiteral("bill"))).text(); });
     q.insert(QStringLiteral("prescriptions"), [](SocketConnection &, const BillText &b) {
         return PrescriptionStatistics::listStatement(true, day(b, QStringLiteral("from")), day(b, QStringLiteral("to")), b.text(QStringLiteral("number"))).text();
     });

@@ -82,7 +82,7 @@ struct Raw
 
 QString validFrom()
 {
-    return snapshotValidFrom(QDate::currentDate());
+    return snapshotValidFrom(QDate::currentDate()).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 // The snapshot's statements as SQLite runs them.

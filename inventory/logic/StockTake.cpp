@@ -54,13 +54,6 @@ Sql sameGroup(const Sql &left, const Sql &right)
            + Sql(".InvoiceNo,'')=isnull(") + right + Sql(".InvoiceNo,'')");
 }
 
-// The first day of validity a snapshot's batches are past. addMonths keeps the day of month and
-// clamps it to the shorter month's last day.
-QDate validFromDay(const QDate &serverDate)
-{
-    return serverDate.addMonths(-3);
-}
-
 // The stamp of a snapshot's lines: record, user, day and flag 0.
 Sql stampValues(int recordId, const QString &userId, const QDate &day)
 {
@@ -142,9 +135,10 @@ std::optional<StockTakeRefusal> snapshotRefusal(SocketConnection &connection, co
     return std::nullopt;
 }
 
-QString snapshotValidFrom(const QDate &serverDate)
+QDate snapshotValidFrom(const QDate &serverDate)
 {
-    return validFromDay(serverDate).toString(QStringLiteral("yyyy-MM-dd"));
+    // addMonths keeps the day of month and clamps it to the shorter month's last day.
+    return serverDate.addMonths(-3);
 }
 
 int takeSnapshot(SocketConnection &connection, const QString &entry, const QString &userId, bool noBatch)
@@ -156,7 +150,7 @@ int takeSnapshot(SocketConnection &connection, const QString &entry, const QStri
                                       + Sql::text(now.time().toString(QStringLiteral("hh:mm:ss"))) + Sql(",0,") + Sql::text(entry) + Sql(")"));
     const int recordId = connection.query(kProvider, Sql("select SCOPE_IDENTITY() as id")).value(0, 0).toInt();
     connection.execute(kProvider, snapshotInsert("saveStock", stampValues(recordId, userId, now.date()), entry, entry == allCabinetsText(),
-                                                 noBatch, validFromDay(now.date())));
+                                                 noBatch, snapshotValidFrom(now.date())));
     scope.commit();
     return recordId;
 }
@@ -169,7 +163,7 @@ void generateTemporarySheet(SocketConnection &connection, const QString &entry, 
     if (all)
         connection.execute(kProvider, Sql("Truncate Table saveStock_temp"));
     connection.execute(kProvider, snapshotInsert("saveStock_temp", stampValues(0, userId, now.date()), entry, all, noBatch,
-                                                 validFromDay(now.date())));
+                                                 snapshotValidFrom(now.date())));
     scope.commit();
 }
 

@@ -54,7 +54,7 @@ std::optional<StockTakeRefusal> snapshotRefusal(SocketConnection &connection, co
 
 // The day before which expired batches stay out of a count: three calendar months before today,
 // the day clamped to the month's end.
-QString snapshotValidFrom(const QDate &serverDate);
+QDate snapshotValidFrom(const QDate &serverDate);
 
 // Takes the snapshot of the warehouse entry (or of every warehouse) in one transaction: the open
 // record and one line per group of batches. Returns the record's number; throws DataError and

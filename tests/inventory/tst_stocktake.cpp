@@ -134,8 +134,8 @@ void TestStockTake::warehouseList()
 
 void TestStockTake::validWindowClampsTheDay()
 {
-    QCOMPARE(snapshotValidFrom(QDate(2026, 5, 31)), QStringLiteral("2026-02-28"));
-    QCOMPARE(snapshotValidFrom(QDate(2026, 1, 15)), QStringLiteral("2025-10-15"));
+    QCOMPARE(snapshotValidFrom(QDate(2026, 5, 31)), QDate(2026, 2, 28));
+    QCOMPARE(snapshotValidFrom(QDate(2026, 1, 15)), QDate(2025, 10, 15));
 }
 
 void TestStockTake::snapshotRefusals_data()
@@ -230,7 +230,7 @@ void TestStockTake::snapshotWithoutBatchNumbers()
 void TestStockTake::snapshotTakesBatchesValidAfterItsWindowStart()
 {
     const QDate today = QDate::currentDate();
-    const int start = int(today.daysTo(QDate::fromString(snapshotValidFrom(today), Qt::ISODate)));
+    const int start = int(today.daysTo(snapshotValidFrom(today)));
     QList<int> drugs;
     for (int offset : {-1, 0, 1}) {
         drugs << addDrug();

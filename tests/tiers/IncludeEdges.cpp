@@ -318,4 +318,109 @@ QStringList IncludeEdges::tablesNamedIn(const QString &projectRoot, const QStrin
     return found;
 }
 
+namespace {
+
+// The text with its comments blanked out (line breaks kept, so lines still count), and the
+// insides of string and character literals too where asked.
+QString withoutComments(const QString &text, bool blankLiterals = false)
+{
+    QString out = text;
+    enum { Code, Line, Block, String, Char } state = Code;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        const QChar next = i + 1 < out.size() ? out.at(i + 1) : QChar();
+        switch (state) {
+        case Code:
+            if (c == QLatin1Char('/') && next == QLatin1Char('/'))
+                state = Line;
+            else if (c == QLatin1Char('/') && next == QLatin1Char('*'))
+                state = Block;
+            else if (c == QLatin1Char('"'))
+                state = String;
+            else if (c == QLatin1Char('\''))
+                state = Char;
+            if (state == Line || state == Block) {
+                out[i] = QLatin1Char(' ');
+                out[++i] = QLatin1Char(' ');
+            }
+            break;
+        case Line:
+            if (c == QLatin1Char('\n'))
+                state = Code;
+            else
+                out[i] = QLatin1Char(' ');
+            break;
+        case Block:
+            if (c == QLatin1Char('*') && next == QLatin1Char('/')) {
+                out[i] = out[i + 1] = QLatin1Char(' ');
+                ++i;
+                state = Code;
+            } else if (c != QLatin1Char('\n')) {
+                out[i] = QLatin1Char(' ');
+            }
+            break;
+        case String:
+        case Char:
+            if (c == QLatin1Char('\\')) {
+                if (blankLiterals && i + 1 < out.size() && next != QLatin1Char('\n'))
+                    out[i] = out[i + 1] = QLatin1Char(' ');
+                ++i;
+            } else if (c == (state == String ? QLatin1Char('"') : QLatin1Char('\'')) || c == QLatin1Char('\n')) {
+                state = Code;
+            } else if (blankLiterals) {
+                out[i] = QLatin1Char(' ');
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+int lineAt(const QString &text, qsizetype position)
+{
+    return int(QStringView(text).left(position).count(QLatin1Char('\n'))) + 1;
+}
+
+} // namespace
+
+QStringList IncludeEdges::writesInWindows(const QString &projectRoot)
+{
+    static const QRegularExpression call(QStringLiteral(R"re(\b(?:execute|executeInTransaction)\s*\(|\bTransactionScope\b)re"));
+    // One or more adjacent literals, read as one text.
+    static const QRegularExpression literals(QStringLiteral(R"re("(?:[^"\\\n]|\\.)*"(?:\s*"(?:[^"\\\n]|\\.)*")*)re"));
+    static const QRegularExpression quoteGap(QStringLiteral(R"re("\s*")re"));
+    static const QRegularExpression write(
+        QStringLiteral(R"re(^\s*(?:insert|update|delete|truncate|drop|alter|create|merge)\s|\b(?:insert\s+into|delete\s+from|truncate\s+table|drop\s+table|alter\s+table|create\s+table)\s|\bupdate\s+\[?\w+\]?\s+set\s)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    const QDir root(projectRoot);
+    QDirIterator it(projectRoot, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = root.relativeFilePath(it.next());
+        if (!path.contains(QStringLiteral("/windows/")) || path.startsWith(QStringLiteral("tests/"))
+            || path.startsWith(QStringLiteral("bench/")) || path.startsWith(QStringLiteral("build")))
+            continue;
+        QFile file(it.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString source = QString::fromUtf8(file.readAll());
+        const QString text = withoutComments(source);
+        const QString code = withoutComments(source, true);
+        for (auto m = call.globalMatch(code); m.hasNext();) {
+            const auto match = m.next();
+            found.append(QStringLiteral("%1:%2: %3").arg(path).arg(lineAt(text, match.capturedStart())).arg(match.captured().trimmed()));
+        }
+        for (auto m = literals.globalMatch(text); m.hasNext();) {
+            const auto match = m.next();
+            QString joined = match.captured();
+            joined.replace(quoteGap, QString());
+            joined = joined.mid(1, joined.size() - 2);
+            if (write.match(joined).hasMatch())
+                found.append(QStringLiteral("%1:%2: \"%3\"").arg(path).arg(lineAt(text, match.capturedStart())).arg(joined));
+        }
+    }
+    found.sort();
+    return found;
+}
+
 } // namespace qwn::test

@@ -39,6 +39,11 @@ public:
     // The business tables that a string literal in a source file of the folder names, as
     // "file: table".
     static QStringList tablesNamedIn(const QString &projectRoot, const QString &folder);
+
+    // What in a windows/ folder changes a table, as "file:line: what": a call that runs a
+    // statement or opens a transaction, or a string literal (adjacent ones joined) that is a
+    // statement changing a table. Windows show; the logic classes read and write.
+    static QStringList writesInWindows(const QString &projectRoot);
 };
 
 } // namespace qwn::test

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void sourcesIncludeTheirOwnHeaderFirst();
     void subfoldersIncludedByTheSubsystemName();
     void sqlEngineNamesNoBusinessTable();
+    void windowsChangeNoTable();
+    void projectWindowsChangeNoTable();
 };
 
 void TestIncludeEdges::rule_data()
@@ -146,6 +148,41 @@ void TestIncludeEdges::sqlEngineNamesNoBusinessTable()
     for (const char *table : {"UserInfo", "UserOperation", "SysPass", "quorvaneDrugDB"})
         named.removeAll(QStringLiteral("ClientAccess.cpp: ") + QLatin1String(table));
     QVERIFY2(named.isEmpty(), qPrintable(named.join(QLatin1Char('\n'))));
+}
+
+// What the check finds in a window and what it leaves: statements changing a table, however
+// written, and the calls that run one; not reads, messages, comments or logic classes.
+void TestIncludeEdges::windowsChangeNoTable()
+{
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    const QString root = tree.path();
+    writeFile(root, QStringLiteral("selling/windows/Till.cpp"),
+              "// delete from SaleTemp happens in the logic\n"
+              "void a() { show(\"删除这一行吗？\"); open(\"Select * from PayWay order by id\"); }\n"
+              "/* update SaleTemp set x = 1 */\n"
+              "const char *b = \"delete SaleTemp where id=\";\n"
+              "QString c = QStringLiteral(\"Insert \" \"into Log values (1)\");\n"
+              "void d() { connection.execute(kCommand, sql); }\n"
+              "void e() { TransactionScope scope(connection); }\n"
+              "QString f = \"select 1 \" \"update Drug  set Price=2\";\n"
+              "QString g = \"来自 \\\" update 的提示\";\n");
+    writeFile(root, QStringLiteral("selling/logic/TillBill.cpp"),
+              "void p() { connection.execute(kCommand, \"delete from SaleTemp\"); }\n");
+    QCOMPARE(IncludeEdges::writesInWindows(root),
+             QStringList({QStringLiteral("selling/windows/Till.cpp:4: \"delete SaleTemp where id=\""),
+                          QStringLiteral("selling/windows/Till.cpp:5: \"Insert into Log values (1)\""),
+                          QStringLiteral("selling/windows/Till.cpp:6: execute("),
+                          QStringLiteral("selling/windows/Till.cpp:7: TransactionScope"),
+                          QStringLiteral("selling/windows/Till.cpp:8: \"select 1 update Drug  set Price=2\"")}));
+}
+
+void TestIncludeEdges::projectWindowsChangeNoTable()
+{
+    const QStringList found = IncludeEdges::writesInWindows(QStringLiteral(QWN6100_SOURCE_DIR));
+    for (const QString &write : found)
+        qWarning("%s", qPrintable(write)); // the whole list: a failure's message is cut short
+    QVERIFY(found.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestIncludeEdges)

@@ -1,8 +1,6 @@
 #include "purchasing/PurchaseBillQuery.h"
 
 #include "common/OperationLog.h"
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 
@@ -12,11 +10,6 @@ namespace {
 
 const QString kAll = QStringLiteral("全部");
 
-QString dateTimeText(const QDateTime &value)
-{
-    return sqlDateTimeText(value);
-}
-
 QString prefixOf(const QString &billNumber)
 {
     return billNumber.trimmed().left(2).toUpper();
@@ -24,44 +17,52 @@ QString prefixOf(const QString &billNumber)
 
 } // namespace
 
-QString billFromPart(PurchaseBillSource source, const PurchaseBillFilter &f)
+Sql billFromPart(PurchaseBillSource source, const PurchaseBillFilter &f)
 {
-    QString sql;
+    Sql sql;
     if (source == PurchaseBillSource::Accepted) {
-        sql = QStringLiteral(" from(SELECT AID,InStock_ID,Name, UserName,InStockTime,Round(sum(ShlvMoney),2) as shlvMoney  FROM viewStockNote ");
+        sql = " from(SELECT AID,InStock_ID,Name, UserName,InStockTime,Round(sum(ShlvMoney),2) as shlvMoney  FROM viewStockNote ";
         if (!f.hiddenInvoice.isEmpty())
-            sql += QStringLiteral(" where InVoiceNo<>") + sqlTextLiteral(f.hiddenInvoice);
-        sql += QStringLiteral(" GROUP BY AID,InStock_ID,Name, UserName,InStockTime ");
+            sql += Sql(" where InVoiceNo<>") + Sql::text(f.hiddenInvoice);
+        sql += " GROUP BY AID,InStock_ID,Name, UserName,InStockTime ";
     } else if (source == PurchaseBillSource::Rejected) {
-        sql = QStringLiteral(" from(SELECT AID,InStock_ID,Name, UserName,InStockTime,sum(ShlvMoney) as shlvMoney  FROM viewStockNote_js "
-                             " GROUP BY AID,InStock_ID,Name, UserName,InStockTime ");
+        sql = " from(SELECT AID,InStock_ID,Name, UserName,InStockTime,sum(ShlvMoney) as shlvMoney  FROM viewStockNote_js "
+              " GROUP BY AID,InStock_ID,Name, UserName,InStockTime ";
     } else {
-        sql = QStringLiteral(" from(SELECT AID,InStock_ID,Name, Oper_Id,InStockTime,flag2,passman,sum(ShlvMoney) as shlvMoney  FROM viewStock_cght "
-                             " GROUP BY AID,InStock_ID,Name, Oper_ID,passman,InStockTime,flag2 ");
+        sql = " from(SELECT AID,InStock_ID,Name, Oper_Id,InStockTime,flag2,passman,sum(ShlvMoney) as shlvMoney  FROM viewStock_cght "
+              " GROUP BY AID,InStock_ID,Name, Oper_ID,passman,InStockTime,flag2 ";
     }
-    sql += QStringLiteral(") DERIVEDTBL where InStockTime>=") + sqlTextLiteral(dateTimeText(f.from)) + QStringLiteral(" and InStockTime<=")
-        + sqlTextLiteral(dateTimeText(f.to));
+    sql += Sql(") DERIVEDTBL where InStockTime>=") + Sql::moment(f.from) + " and InStockTime<=" + Sql::moment(f.to);
     if (!f.billNumber.trimmed().isEmpty())
-        sql += QStringLiteral(" and InStock_ID=") + sqlTextLiteral(f.billNumber.trimmed());
+        sql += Sql(" and InStock_ID=") + Sql::trimmedText(f.billNumber);
     const QString supplier = f.supplier.trimmed();
     if (!supplier.isEmpty() && supplier != kAll)
-        sql += QStringLiteral(" and Name=") + sqlTextLiteral(supplier);
+        sql += Sql(" and Name=") + Sql::text(supplier);
     if (!f.maker.trimmed().isEmpty())
-        sql += (source == PurchaseBillSource::Contract ? QStringLiteral(" and Oper_ID=") : QStringLiteral(" and UserName="))
-            + sqlTextLiteral(f.maker.trimmed());
+        sql += (source == PurchaseBillSource::Contract ? Sql(" and Oper_ID=") : Sql(" and UserName=")) + Sql::trimmedText(f.maker);
     if (f.serialRange && source == PurchaseBillSource::Accepted)
-        sql += QStringLiteral(" and AID>=") + QString::number(f.serialFrom) + QStringLiteral(" and AID<=") + QString::number(f.serialTo);
+        sql += Sql(" and AID>=") + Sql::integer(f.serialFrom) + " and AID<=" + Sql::integer(f.serialTo);
     return sql;
+}
+
+Sql billCount(PurchaseBillSource source, const PurchaseBillFilter &filter)
+{
+    return Sql("Select Count(*) as t ") + billFromPart(source, filter);
+}
+
+Sql billList(PurchaseBillSource source, const PurchaseBillFilter &filter)
+{
+    return Sql("select Top 10000 * ") + billFromPart(source, filter);
 }
 
 QString billCountSql(PurchaseBillSource source, const PurchaseBillFilter &filter)
 {
-    return QStringLiteral("Select Count(*) as t ") + billFromPart(source, filter);
+    return billCount(source, filter).text();
 }
 
 QString billListSql(PurchaseBillSource source, const PurchaseBillFilter &filter)
 {
-    return QStringLiteral("select Top 10000 * ") + billFromPart(source, filter);
+    return billList(source, filter).text();
 }
 
 QString countLabel(int total, int shown)
@@ -71,63 +72,61 @@ QString countLabel(int total, int shown)
     return QStringLiteral("计次:") + QString::number(shown);
 }
 
-QString billLinesSql(PurchaseBillSource source, const QString &billNumber)
+Sql billLinesSql(PurchaseBillSource source, const QString &billNumber)
 {
     switch (source) {
     case PurchaseBillSource::Accepted:
-        return QStringLiteral("select * from viewStockNote where Instock_ID=") + sqlTextLiteral(billNumber);
+        return Sql("select * from viewStockNote where Instock_ID=") + Sql::text(billNumber);
     case PurchaseBillSource::Rejected:
-        return QStringLiteral("select * from viewStockNote_js where Instock_ID=") + sqlTextLiteral(billNumber);
+        return Sql("select * from viewStockNote_js where Instock_ID=") + Sql::text(billNumber);
     case PurchaseBillSource::Contract:
         break;
     }
-    return QStringLiteral("select * from viewStock_cght where Instock_ID=") + sqlTextLiteral(billNumber);
+    return Sql("select * from viewStock_cght where Instock_ID=") + Sql::text(billNumber);
 }
 
-QString contractPrintLinesSql(const QString &number)
+Sql contractPrintLinesSql(const QString &number)
 {
-    return QStringLiteral("select * from viewStock_cght where Instock_ID=") + sqlTextLiteral(number) + QStringLiteral(" order by Stock_ID");
+    return Sql("select * from viewStock_cght where Instock_ID=") + Sql::text(number) + " order by Stock_ID";
 }
 
-QString statisticsSql(PurchaseBillSource source, const PurchaseStatisticsFilter &f)
+Sql statisticsSql(PurchaseBillSource source, const PurchaseStatisticsFilter &f)
 {
-    const QString view = source == PurchaseBillSource::Accepted ? QStringLiteral("from ViewStockNote as abc ")
-        : source == PurchaseBillSource::Rejected                  ? QStringLiteral("from viewStockNote_js as abc ")
-                                                                  : QStringLiteral("from ViewStock_cght as abc ");
+    const Sql view = source == PurchaseBillSource::Accepted ? Sql("from ViewStockNote as abc ")
+        : source == PurchaseBillSource::Rejected              ? Sql("from viewStockNote_js as abc ")
+                                                              : Sql("from ViewStock_cght as abc ");
     // Both groupings sum the amount with tax, contracts per day too.
-    QString sql = (f.byTaxRate ? QStringLiteral("Select shlv,Name,") : QStringLiteral("Select InStocktime,Name,"))
-        + QStringLiteral("sum(InStocktotal) as InStocktotal,sum(ShlvMoney) as InStockMoney,sum(InPrice*InStocktotal) as InStockMoney2 ")
-        + view;
-    sql += QStringLiteral("  where InStockTime>=") + dateLiteral(f.start)
-        + QStringLiteral(" and InStockTime<=") + dateLiteral(f.end);
-    sql += QStringLiteral(" and Upper(PY_Code) like ") + likeStartLiteral(f.pinyin.trimmed().toUpper(), f.likePrefix.trimmed());
+    Sql sql = (f.byTaxRate ? Sql("Select shlv,Name,") : Sql("Select InStocktime,Name,"))
+        + "sum(InStocktotal) as InStocktotal,sum(ShlvMoney) as InStockMoney,sum(InPrice*InStocktotal) as InStockMoney2 " + view;
+    sql += Sql("  where InStockTime>=") + Sql::day(f.start) + " and InStockTime<=" + Sql::day(f.end);
+    sql += Sql(" and Upper(PY_Code) like ") + Sql::likeStart(f.pinyin.trimmed().toUpper(), f.likePrefix.trimmed());
     if (!f.drugName.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugName like ") + likeStartLiteral(f.drugName.trimmed());
+        sql += Sql(" and DrugName like ") + Sql::likeStart(f.drugName.trimmed());
     if (!f.drugNo.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugNo like ") + likeStartLiteral(f.drugNo.trimmed());
+        sql += Sql(" and DrugNo like ") + Sql::likeStart(f.drugNo.trimmed());
     const QString supplier = f.supplier.trimmed();
     if (!supplier.isEmpty() && supplier != kAll)
-        sql += QStringLiteral(" and Name=") + sqlTextLiteral(supplier);
+        sql += Sql(" and Name=") + Sql::text(supplier);
     if (f.drugType != kAll)
-        sql += QStringLiteral(" and DrugType=") + sqlTextLiteral(f.drugType);
+        sql += Sql(" and DrugType=") + Sql::text(f.drugType);
     if (f.drugKind != kAll)
-        sql += QStringLiteral(" and DrugKind=") + sqlTextLiteral(f.drugKind);
+        sql += Sql(" and DrugKind=") + Sql::text(f.drugKind);
     if (f.nation == 1 || f.nation == 2)
-        sql += QStringLiteral(" and DrugNation=") + sqlTextLiteral(f.nation == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+        sql += Sql(" and DrugNation=") + Sql::text(f.nation == 1 ? QStringLiteral("1") : QStringLiteral("0"));
     if (!f.freeCondition.trimmed().isEmpty())
-        sql += QStringLiteral(" and ") + f.freeCondition;
+        sql += Sql(" and ") + Sql::typedByUser(f.freeCondition);
     if (!f.hiddenInvoice.isEmpty())
-        sql += QStringLiteral(" and InVoiceNo<>") + sqlTextLiteral(f.hiddenInvoice);
+        sql += Sql(" and InVoiceNo<>") + Sql::text(f.hiddenInvoice);
     const QString cabinet = f.cabinet.trimmed();
     if (!cabinet.isEmpty() && cabinet != kAll)
-        sql += QStringLiteral(" and CabinetName=") + sqlTextLiteral(cabinet);
+        sql += Sql(" and CabinetName=") + Sql::text(cabinet);
     if (!f.operatorId.trimmed().isEmpty())
-        sql += QStringLiteral(" and Oper_ID=") + sqlTextLiteral(f.operatorId.trimmed());
+        sql += Sql(" and Oper_ID=") + Sql::trimmedText(f.operatorId);
     if (source == PurchaseBillSource::Accepted && f.direction == 1)
-        sql += QStringLiteral(" and instocktotal>0 ");
+        sql += " and instocktotal>0 ";
     else if (source == PurchaseBillSource::Accepted && f.direction == 2)
-        sql += QStringLiteral(" and Instocktotal<0 ");
-    sql += f.byTaxRate ? QStringLiteral(" Group by shlv,Name") : QStringLiteral(" Group by InStocktime,Name");
+        sql += " and Instocktotal<0 ";
+    sql += f.byTaxRate ? Sql(" Group by shlv,Name") : Sql(" Group by InStocktime,Name");
     return sql;
 }
 
@@ -195,17 +194,17 @@ void deleteContract(SocketConnection &connection, const QString &userName, const
 {
     const QString provider = QStringLiteral("CommandQry");
     TransactionScope scope(connection, provider);
-    connection.execute(provider, QStringLiteral("delete Stock_cght where Instock_id=") + sqlTextLiteral(number.trimmed()));
+    connection.execute(provider, Sql("delete Stock_cght where Instock_id=") + Sql::trimmedText(number));
     writeOperationLog(connection, userName, QStringLiteral("删除了采购合同：") + number, LogWeight::Heavy, provider);
     scope.commit();
 }
 
 void markContractExecuted(SocketConnection &connection, const QString &number)
 {
-    const QString n = sqlTextLiteral(number);
-    connection.execute(QStringLiteral("CommandQry"), QStringLiteral("update Stock_cght set flag2=1  where Instock_ID=") + n
-                                                         + QStringLiteral(" and (select count(flag) as aaa from stock_cght where  Instock_ID=")
-                                                         + n + QStringLiteral(" and flag=0)=0"));
+    const Sql n = Sql::text(number);
+    connection.execute(QStringLiteral("CommandQry"), Sql("update Stock_cght set flag2=1  where Instock_ID=") + n
+                                                         + " and (select count(flag) as aaa from stock_cght where  Instock_ID=" + n
+                                                         + " and flag=0)=0");
 }
 
 } // namespace qwn

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -50,16 +52,19 @@ namespace PurchaseBillQuery {
 inline constexpr int kShownBills = 10000;
 
 // The from-part of the bill list, shared by its count and its rows.
-QString billFromPart(PurchaseBillSource source, const PurchaseBillFilter &filter);
+Sql billFromPart(PurchaseBillSource source, const PurchaseBillFilter &filter);
+Sql billCount(PurchaseBillSource source, const PurchaseBillFilter &filter);
+Sql billList(PurchaseBillSource source, const PurchaseBillFilter &filter);
+// The same two as text, for the benchmarks until every statement they measure is Sql.
 QString billCountSql(PurchaseBillSource source, const PurchaseBillFilter &filter);
 QString billListSql(PurchaseBillSource source, const PurchaseBillFilter &filter);
 // "计次:" with the number of rows, or the total and that only the first 10000 are shown.
 QString countLabel(int total, int shown);
 
-QString billLinesSql(PurchaseBillSource source, const QString &billNumber);
+Sql billLinesSql(PurchaseBillSource source, const QString &billNumber);
 // A contract's lines in the order they were stored, as the contract's print lists them.
-QString contractPrintLinesSql(const QString &number);
-QString statisticsSql(PurchaseBillSource source, const PurchaseStatisticsFilter &filter);
+Sql contractPrintLinesSql(const QString &number);
+Sql statisticsSql(PurchaseBillSource source, const PurchaseStatisticsFilter &filter);
 // The statistics print's 时间段.
 QString statisticsPeriod(PurchaseBillSource source, const QDate &start, const QDate &end, int direction);
 QString directionLabel(int direction); // "【全部】", "【进货统计】", "【退货统计】"

@@ -502,8 +502,8 @@ void TfrmSupplyerBill::searchBills()
     QApplication::setOverrideCursor(Qt::BusyCursor);
     int total = 0;
     reportDataError(this, [&] {
-        total = m_context.connection->query(QStringLiteral("CommandQry"), PurchaseBillQuery::billCountSql(m_source, f)).value(0, 0).toInt();
-        m_bills->setCommandText(PurchaseBillQuery::billListSql(m_source, f));
+        total = m_context.connection->query(QStringLiteral("CommandQry"), PurchaseBillQuery::billCount(m_source, f)).value(0, 0).toInt();
+        m_bills->setCommandText(PurchaseBillQuery::billList(m_source, f));
         m_bills->open();
     });
     QApplication::restoreOverrideCursor();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -37,7 +39,7 @@ public:
         QString maker;        // 录单人
         QString handler;      // 经 手 人
         QString remark;
-        QString linesSql;     // the statement that selects the bill's lines
+        Sql linesSql;         // the statement that selects the bill's lines
     };
 
     TfrmSupplyerBillDisp(SocketConnection &connection, const LoginState &login, const WorkstationSettings *settings, QWidget *owner);

@@ -130,7 +130,7 @@ void TestPurchaseBillQuery::rejectedBillsAreNeitherRoundedNorHidden()
     f.serialFrom = 100;
     f.serialTo = 200;
     QCOMPARE(bills(PurchaseBillSource::Rejected, f), QStringList{QStringLiteral("CR20261213092000A1|华北医药|3.76629")});
-    QCOMPARE(test::queryRows(m_shop->connection(), PurchaseBillQuery::billLinesSql(PurchaseBillSource::Rejected, QStringLiteral("CR20261213092000A1")))
+    QCOMPARE(test::queryRows(m_shop->connection(), PurchaseBillQuery::billLinesSql(PurchaseBillSource::Rejected, QStringLiteral("CR20261213092000A1")).text())
                  .size(),
              1);
 }
@@ -207,7 +207,7 @@ void TestPurchaseBillQuery::statistics()
     f.pinyin = pinyin;
     const QString select = byTaxRate ? QStringLiteral("select '',shlv,Name,InStocktotal,Round(InStockMoney,4),Round(InStockMoney2,4) from (")
                                      : QStringLiteral("select InStocktime,'',Name,InStocktotal,Round(InStockMoney,4),Round(InStockMoney2,4) from (");
-    QStringList rows = test::queryRows(m_shop->connection(), select + PurchaseBillQuery::statisticsSql(PurchaseBillSource::Accepted, f)
+    QStringList rows = test::queryRows(m_shop->connection(), select + PurchaseBillQuery::statisticsSql(PurchaseBillSource::Accepted, f).text()
                                                                  + QStringLiteral(") x order by 1,2,3"));
     if (!byTaxRate) // the day texts as the view gives them
         for (QString &row : rows)
@@ -302,7 +302,7 @@ void TestPurchaseBillQuery::contractStatisticsSumTheAmountWithTaxPerDay()
     f.end = kToday;
     f.byTaxRate = false;
     QCOMPARE(test::queryRows(m_shop->connection(), QStringLiteral("select Name,InStocktotal,Round(InStockMoney,4),Round(InStockMoney2,4) from (")
-                                                     + PurchaseBillQuery::statisticsSql(PurchaseBillSource::Contract, f)
+                                                     + PurchaseBillQuery::statisticsSql(PurchaseBillSource::Contract, f).text()
                                                      + QStringLiteral(") x order by 1")),
              QStringList({u"华北医药|4|12|12"_s, u"康达医药|12|62.5|56"_s}));
 }

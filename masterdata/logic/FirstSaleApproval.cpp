@@ -2,8 +2,6 @@
 
 #include "common/CredentialCheck.h"
 #include "common/ServerTime.h"
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 
@@ -30,34 +28,31 @@ const QStringList &ApprovalTexts::columns()
     return names;
 }
 
-QString FirstSaleApproval::waitingStatement(const QString &codePrefix)
+Sql FirstSaleApproval::waitingStatement(const QString &codePrefix)
 {
     const QString code = codePrefix.trimmed();
     if (code.isEmpty())
-        return QStringLiteral("Select top 200 * from Druginfo Where IsChecked='0' Order by PY_Code");
-    return QStringLiteral("Select Top 200 * from Druginfo Where IsChecked='0' and Upper(PY_Code) like ")
-           + likeStartLiteral(code.toUpper()) + QStringLiteral(" Order by PY_Code");
+        return "Select top 200 * from Druginfo Where IsChecked='0' Order by PY_Code";
+    return Sql("Select Top 200 * from Druginfo Where IsChecked='0' and Upper(PY_Code) like ") + Sql::likeStart(code.toUpper()) + " Order by PY_Code";
 }
 
-QString FirstSaleApproval::recordsStatement()
+Sql FirstSaleApproval::recordsStatement()
 {
-    return QStringLiteral("Select top 200 * from DrugCheck");
+    return "Select top 200 * from DrugCheck";
 }
 
-QString FirstSaleApproval::allRecordsStatement()
+Sql FirstSaleApproval::allRecordsStatement()
 {
-    return QStringLiteral("Select * from DrugCheck");
+    return "Select * from DrugCheck";
 }
 
-QString FirstSaleApproval::historyStatement(const QDate &from, const QDate &to, const QString &approverName,
-                                       const QString &drugType)
+Sql FirstSaleApproval::historyStatement(const QDate &from, const QDate &to, const QString &approverName, const QString &drugType)
 {
-    QString sql = QStringLiteral("Select * from DrugCheck Where (CheckTime>=") + dateLiteral(from)
-                  + QStringLiteral(" and CheckTime<=") + dateLiteral(to) + QLatin1Char(')');
+    Sql sql = Sql("Select * from DrugCheck Where (CheckTime>=") + Sql::day(from) + " and CheckTime<=" + Sql::day(to) + ")";
     if (!approverName.trimmed().isEmpty())
-        sql += QStringLiteral(" and Oper_Id=") + trimmedTextLiteral(approverName);
+        sql += Sql(" and Oper_Id=") + Sql::trimmedText(approverName);
     if (!drugType.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugType=") + trimmedTextLiteral(drugType);
+        sql += Sql(" and DrugType=") + Sql::trimmedText(drugType);
     return sql;
 }
 
@@ -78,40 +73,42 @@ ApprovalRefusal FirstSaleApproval::approve(std::optional<qint64> drugId, const A
     case CredentialResult::Ok:
         break;
     }
-    QStringList values{dateLiteral(serverNow(m_connection).date())};
-    for (const QString &column : ApprovalTexts::columns())
-        values << trimmedTextLiteral(texts.text(column));
-    values << trimmedTextLiteral(approverName);
+    QList<Sql> names;
+    QList<Sql> values{Sql::day(serverNow(m_connection).date())};
+    for (const QString &column : ApprovalTexts::columns()) {
+        names << Sql::name(column);
+        values << Sql::trimmedText(texts.text(column));
+    }
+    values << Sql::trimmedText(approverName);
     TransactionScope transaction(m_connection, kProvider);
-    m_connection.execute(kProvider, QStringLiteral("insert into DrugCheck (CheckTime,") + ApprovalTexts::columns().join(QLatin1Char(','))
-                                         + QStringLiteral(",Oper_ID) Values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-    m_connection.execute(kProvider, QStringLiteral("Update Druginfo Set ISChecked='1' Where Drug_id=") + QString::number(*drugId));
+    m_connection.execute(kProvider, Sql("insert into DrugCheck (CheckTime,") + Sql::join(names, ",") + ",Oper_ID) Values(" + Sql::join(values, ",")
+                                        + ")");
+    m_connection.execute(kProvider, Sql("Update Druginfo Set ISChecked='1' Where Drug_id=") + Sql::key(*drugId));
     transaction.commit();
     return ApprovalRefusal::None;
 }
 
 void FirstSaleApproval::change(qint64 autoIndex, const ApprovalTexts &texts)
 {
-    QStringList assignments{QStringLiteral("CheckTime=") + dateLiteral(serverNow(m_connection).date())};
+    QList<Sql> assignments{Sql("CheckTime=") + Sql::day(serverNow(m_connection).date())};
     for (const QString &column : ApprovalTexts::columns())
-        assignments << column + QLatin1Char('=') + trimmedTextLiteral(texts.text(column));
-    m_connection.execute(kProvider, QStringLiteral("Update DrugCheck Set ") + assignments.join(QLatin1Char(','))
-                                         + QStringLiteral(" Where AutoIndex=") + QString::number(autoIndex));
+        assignments << Sql::name(column) + "=" + Sql::trimmedText(texts.text(column));
+    m_connection.execute(kProvider, Sql("Update DrugCheck Set ") + Sql::join(assignments, ",") + " Where AutoIndex=" + Sql::key(autoIndex));
 }
 
 void FirstSaleApproval::remove(qint64 autoIndex)
 {
-    m_connection.execute(kProvider, QStringLiteral("Delete from DrugCheck Where AutoIndex=") + QString::number(autoIndex));
+    m_connection.execute(kProvider, Sql("Delete from DrugCheck Where AutoIndex=") + Sql::key(autoIndex));
 }
 
 void FirstSaleApproval::clearAll()
 {
-    m_connection.execute(kProvider, QStringLiteral("Delete DrugCheck"));
+    m_connection.execute(kProvider, "Delete DrugCheck");
 }
 
 void FirstSaleApproval::approveAllWithoutRecords()
 {
-    m_connection.execute(kProvider, QStringLiteral("Update Druginfo Set ISChecked='1' Where ISChecked='0'"));
+    m_connection.execute(kProvider, "Update Druginfo Set ISChecked='1' Where ISChecked='0'");
 }
 
 QString FirstSaleApproval::message(ApprovalRefusal refusal)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -37,14 +39,14 @@ public:
 
     // The drugs still waiting, at most 200, by pinyin code; with a code prefix (upper-cased) only
     // those whose code starts with it.
-    static QString waitingStatement(const QString &codePrefix = QString());
+    static Sql waitingStatement(const QString &codePrefix = QString());
     // The first 200 approval records, as the tab shows them when it is entered.
-    static QString recordsStatement();
+    static Sql recordsStatement();
     // Every approval record, as the list is reopened after a write.
-    static QString allRecordsStatement();
+    static Sql allRecordsStatement();
     // The records of the days from..to, both included; an empty approver name or drug type adds no
     // condition.
-    static QString historyStatement(const QDate &from, const QDate &to, const QString &approverName,
+    static Sql historyStatement(const QDate &from, const QDate &to, const QString &approverName,
                                     const QString &drugType);
 
     // Approves the drug: the approver (a user ID) must exist, know the password and be an

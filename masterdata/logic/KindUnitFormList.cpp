@@ -1,7 +1,5 @@
 #include "masterdata/KindUnitFormList.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "wire/ResultSet.h"
@@ -14,7 +12,7 @@ const QString kCommand = QStringLiteral("CommandQry");
 
 struct TableNames
 {
-    QString table;
+    Sql table;
     QString key;
 };
 
@@ -22,13 +20,19 @@ TableNames namesOf(KindUnitFormList::Table table)
 {
     switch (table) {
     case KindUnitFormList::Table::Kind:
-        return {QStringLiteral("DrugKind"), QStringLiteral("Type_ID")};
+        return {"DrugKind", QStringLiteral("Type_ID")};
     case KindUnitFormList::Table::Unit:
-        return {QStringLiteral("DrugUnit"), QStringLiteral("Unit_ID")};
+        return {"DrugUnit", QStringLiteral("Unit_ID")};
     case KindUnitFormList::Table::DosageForm:
         break;
     }
-    return {QStringLiteral("MedicamentType"), QStringLiteral("MedicamentType_ID")};
+    return {"MedicamentType", QStringLiteral("MedicamentType_ID")};
+}
+
+// " Where <key>=<the current row's key>"
+Sql whereCurrent(const TableNames &names, ClientDataSet &list)
+{
+    return Sql(" Where ") + Sql::name(names.key) + "=" + Sql::key(list.fieldByName(names.key).asInteger());
 }
 
 } // namespace
@@ -53,7 +57,7 @@ QString KindUnitFormList::currentChangeSale() const
 void KindUnitFormList::open(Table table)
 {
     m_list.close();
-    m_list.setCommandText(QStringLiteral("Select * from ") + namesOf(table).table);
+    m_list.setCommandText(Sql("Select * from ") + namesOf(table).table);
     m_list.open();
 }
 
@@ -62,16 +66,13 @@ EditOutcome KindUnitFormList::add(Table table, const QString &name, const QStrin
     if (name.trimmed().isEmpty())
         return EditOutcome::nothing();
     const TableNames names = namesOf(table);
-    if (m_connection.query(QStringLiteral("UserQry"), QStringLiteral("Select * from ") + names.table + QStringLiteral(" Where Name=")
-                                                          + trimmedTextLiteral(name))
-            .rowCount()
-        > 0)
+    if (m_connection.query(QStringLiteral("UserQry"), Sql("Select * from ") + names.table + " Where Name=" + Sql::trimmedText(name)).rowCount() > 0)
         return EditOutcome::duplicate(name.trimmed());
-    QString statement = QStringLiteral("insert into ") + names.table;
+    Sql statement = Sql("insert into ") + names.table;
     if (table == Table::Kind)
-        statement += QStringLiteral(" (Name,ChangeSale) Values (") + trimmedTextLiteral(name) + QLatin1Char(',') + trimmedTextLiteral(changeSale) + QLatin1Char(')');
+        statement += Sql(" (Name,ChangeSale) Values (") + Sql::trimmedText(name) + "," + Sql::trimmedText(changeSale) + ")";
     else
-        statement += QStringLiteral(" (Name) Values (") + trimmedTextLiteral(name) + QLatin1Char(')');
+        statement += Sql(" (Name) Values (") + Sql::trimmedText(name) + ")";
     m_connection.execute(kCommand, statement);
     return EditOutcome::done();
 }
@@ -81,11 +82,10 @@ EditOutcome KindUnitFormList::change(Table table, const QString &name, const QSt
     if (!hasRows() || name.trimmed().isEmpty())
         return EditOutcome::nothing();
     const TableNames names = namesOf(table);
-    QString statement = QStringLiteral("Update ") + names.table + QStringLiteral(" Set Name=") + trimmedTextLiteral(name);
+    Sql statement = Sql("Update ") + names.table + " Set Name=" + Sql::trimmedText(name);
     if (table == Table::Kind)
-        statement += QStringLiteral(",ChangeSale=") + trimmedTextLiteral(changeSale);
-    statement += QStringLiteral(" Where ") + names.key + QLatin1Char('=')
-                 + QString::number(m_list.fieldByName(names.key).asInteger());
+        statement += Sql(",ChangeSale=") + Sql::trimmedText(changeSale);
+    statement += whereCurrent(names, m_list);
     m_connection.execute(kCommand, statement);
     return EditOutcome::done();
 }
@@ -95,8 +95,7 @@ EditOutcome KindUnitFormList::remove(Table table)
     if (!hasRows())
         return EditOutcome::nothing();
     const TableNames names = namesOf(table);
-    m_connection.execute(kCommand, QStringLiteral("Delete from ") + names.table + QStringLiteral(" Where ") + names.key + QLatin1Char('=')
-                                       + QString::number(m_list.fieldByName(names.key).asInteger()));
+    m_connection.execute(kCommand, Sql("Delete from ") + names.table + whereCurrent(names, m_list));
     return EditOutcome::done();
 }
 

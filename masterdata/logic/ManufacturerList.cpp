@@ -1,6 +1,5 @@
 #include "masterdata/ManufacturerList.h"
 
-#include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 
@@ -32,7 +31,7 @@ QStringList textsOf(const ManufacturerEntry &entry)
 void ManufacturerList::reload()
 {
     m_list.close();
-    m_list.setCommandText(QStringLiteral("Select * from ManufactureInfo order by Manu_Name"));
+    m_list.setCommandText("Select * from ManufactureInfo order by Manu_Name");
     m_list.open();
 }
 
@@ -50,11 +49,12 @@ QString ManufacturerList::add(const ManufacturerEntry &entry)
     const QString refused = refusal(entry);
     if (!refused.isEmpty())
         return refused;
-    QStringList values;
+    QList<Sql> names, values;
+    for (const QString &column : columns())
+        names << Sql::name(column);
     for (const QString &text : textsOf(entry))
-        values << sqlTextLiteral(text);
-    m_connection.execute(kStatements, QStringLiteral("Insert into ManuFactureinfo (") + columns().join(QLatin1Char(','))
-                                          + QStringLiteral(") Values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+        values << Sql::text(text);
+    m_connection.execute(kStatements, Sql("Insert into ManuFactureinfo (") + Sql::join(names, ",") + ") Values(" + Sql::join(values, ",") + ")");
     return QString();
 }
 
@@ -64,17 +64,16 @@ QString ManufacturerList::change(const ManufacturerEntry &entry)
     if (!refused.isEmpty())
         return refused;
     const QStringList texts = textsOf(entry);
-    QStringList assignments;
+    QList<Sql> assignments;
     for (int i = 0; i < columns().size(); ++i)
-        assignments << columns().at(i) + QLatin1Char('=') + sqlTextLiteral(texts.at(i));
-    m_connection.execute(kStatements, QStringLiteral("Update ManuFactureinfo Set  ") + assignments.join(QLatin1Char(','))
-                                          + QStringLiteral(" Where Manu_Id=") + currentKey());
+        assignments << Sql::name(columns().at(i)) + "=" + Sql::text(texts.at(i));
+    m_connection.execute(kStatements, Sql("Update ManuFactureinfo Set  ") + Sql::join(assignments, ",") + " Where Manu_Id=" + currentKey());
     return QString();
 }
 
 void ManufacturerList::removeCurrent()
 {
-    m_connection.execute(kStatements, QStringLiteral("Delete from ManufactureInfo Where Manu_ID=") + currentKey());
+    m_connection.execute(kStatements, Sql("Delete from ManufactureInfo Where Manu_ID=") + currentKey());
 }
 
 bool ManufacturerList::hasRows() const
@@ -91,10 +90,10 @@ ManufacturerEntry ManufacturerList::currentEntry() const
             text("Address"), text("Product_Range"), text("Comment")};
 }
 
-QString ManufacturerList::currentKey() const
+Sql ManufacturerList::currentKey() const
 {
     // Read as a whole number, so the statement names one row and nothing else.
-    return QString::number(m_list.fieldByName(QStringLiteral("Manu_ID")).asInteger());
+    return Sql::key(m_list.fieldByName(QStringLiteral("Manu_ID")).asInteger());
 }
 
 } // namespace qwn

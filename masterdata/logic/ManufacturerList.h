@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QString>
 
 namespace qwn {
@@ -42,7 +44,7 @@ public:
     ManufacturerEntry currentEntry() const;
 
 private:
-    QString currentKey() const;
+    Sql currentKey() const;
 
     ClientDataSet &m_list;
     SocketConnection &m_connection;

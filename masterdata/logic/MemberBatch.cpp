@@ -39,26 +39,26 @@ QString MemberBatch::discountMessage(Answer answer)
 qint64 MemberBatch::recalculatePoints()
 {
     // A count of 0 would make the division fail for everybody; those members keep their points.
-    const qint64 skipped = m_connection.query(kStatements, QStringLiteral("select count(*) from Customer where IsNull(CountPoint,0)=0"))
+    const qint64 skipped = m_connection.query(kStatements, "select count(*) from Customer where IsNull(CountPoint,0)=0")
                                .value(0, 0)
                                .toLongLong();
-    m_connection.execute(kStatements, QStringLiteral("Update Customer Set  ConsumePoint=Round(Consume/CountPoint,0) where CountPoint<>0"));
+    m_connection.execute(kStatements, "Update Customer Set  ConsumePoint=Round(Consume/CountPoint,0) where CountPoint<>0");
     return skipped;
 }
 
 void MemberBatch::setCount(double count)
 {
-    m_connection.execute(kSettings, QStringLiteral("update Customer set CountPoint=") + generalNumberText(count));
+    m_connection.execute(kSettings, Sql("update Customer set CountPoint=") + Sql::number(count));
 }
 
 void MemberBatch::setDiscount(double rate)
 {
-    m_connection.execute(kSettings, QStringLiteral("update Customer set DisCount=") + generalNumberText(rate));
+    m_connection.execute(kSettings, Sql("update Customer set DisCount=") + Sql::number(rate));
 }
 
 void MemberBatch::setAllUseable(bool useable)
 {
-    m_connection.execute(kStatements, QStringLiteral("Update Customer Set Useable=") + (useable ? QLatin1Char('1') : QLatin1Char('0')));
+    m_connection.execute(kStatements, Sql("Update Customer Set Useable=") + Sql::bit(useable));
 }
 
 } // namespace qwn

@@ -1,6 +1,5 @@
 #include "masterdata/MemberSaving.h"
 
-#include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 
@@ -25,28 +24,28 @@ bool checkedOnAdd(const char *column)
 }
 
 // A column's value in SQL; the record has passed check(), so every number reads.
-QString sqlValue(const MemberRecord &record, const MemberRecord::Column &column)
+Sql sqlValue(const MemberRecord &record, const MemberRecord::Column &column)
 {
     const QString text = record.text(column.name).trimmed();
     double number = 0;
     qint64 whole = 0;
     switch (column.kind) {
     case MemberRecord::Kind::Text:
-        return sqlTextLiteral(text);
+        return Sql::text(text);
     case MemberRecord::Kind::Number:
         readNumberText(text, &number);
-        return generalNumberText(number);
+        return Sql::number(number);
     case MemberRecord::Kind::Points:
         if (text.isEmpty())
-            return QStringLiteral("NULL");
+            return Sql::null();
         [[fallthrough]];
     case MemberRecord::Kind::Whole:
         MemberSaving::readWhole(text, &whole);
-        return QString::number(whole);
+        return Sql::integer(whole);
     case MemberRecord::Kind::Index:
         break;
     }
-    return text == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+    return Sql::bit(text == QLatin1String("1"));
 }
 
 } // namespace
@@ -97,8 +96,7 @@ std::optional<qint64> MemberSaving::points(const QString &consume, const QString
 
 QString MemberSaving::cardTypeRate(const QString &typeName)
 {
-    const ResultSet rows = m_connection.query(kProvider, QStringLiteral("select * from viptype where vipname=")
-                                                             + sqlTextLiteral(typeName.trimmed()));
+    const ResultSet rows = m_connection.query(kProvider, Sql("select * from viptype where vipname=") + Sql::trimmedText(typeName));
     if (rows.rowCount() == 0 || rows.value(0, QStringLiteral("isusehy")).toInt() != 0)
         return QStringLiteral("100");
     return QString::number(rows.value(0, QStringLiteral("zk")).toLongLong());
@@ -135,35 +133,33 @@ MemberRefusal MemberSaving::check(const MemberRecord &record, Mode mode)
 
 bool MemberSaving::cardTaken(const QString &card, const std::optional<qint64> &exceptId)
 {
-    QString sql = QStringLiteral("select Customer_ID from Customer where InsureID=") + sqlTextLiteral(card);
+    Sql sql = Sql("select Customer_ID from Customer where InsureID=") + Sql::text(card);
     if (exceptId)
-        sql += QStringLiteral(" and Customer_ID<>") + QString::number(*exceptId);
+        sql += Sql(" and Customer_ID<>") + Sql::key(*exceptId);
     return m_connection.query(kProvider, sql).rowCount() > 0;
 }
 
-QString MemberSaving::insertStatement(const MemberRecord &record)
+Sql MemberSaving::insertStatement(const MemberRecord &record)
 {
-    QStringList names;
-    QStringList values;
+    QList<Sql> names;
+    QList<Sql> values;
     for (const MemberRecord::Column &column : MemberRecord::columns()) {
-        names << QLatin1String(column.name);
+        names << Sql::name(QLatin1String(column.name));
         values << sqlValue(record, column);
     }
-    return QStringLiteral("Insert into Customer (") + names.join(QLatin1Char(',')) + QStringLiteral(") Values (")
-           + values.join(QLatin1Char(',')) + QLatin1Char(')');
+    return Sql("Insert into Customer (") + Sql::join(names, ",") + ") Values (" + Sql::join(values, ",") + ")";
 }
 
-QString MemberSaving::updateStatement(const MemberRecord &record, const StoredMember &stored)
+Sql MemberSaving::updateStatement(const MemberRecord &record, const StoredMember &stored)
 {
-    QStringList assignments;
+    QList<Sql> assignments;
     for (const MemberRecord::Column &column : MemberRecord::columns()) {
         if (writtenByChange(column.name))
-            assignments << QLatin1String(column.name) + QLatin1Char('=') + sqlValue(record, column);
+            assignments << Sql::name(QLatin1String(column.name)) + "=" + sqlValue(record, column);
     }
-    const QString where = stored.id ? QString(QStringLiteral(" Where Customer_ID=") + QString::number(*stored.id))
-                                    : QString(QStringLiteral(" Where InsureID=") + sqlTextLiteral(stored.insureId)
-                                                      + QStringLiteral(" and Name=") + sqlTextLiteral(stored.name));
-    return QStringLiteral("Update Customer Set  ") + assignments.join(QLatin1Char(',')) + where;
+    const Sql where = stored.id ? Sql(" Where Customer_ID=") + Sql::key(*stored.id)
+                                : Sql(" Where InsureID=") + Sql::text(stored.insureId) + " and Name=" + Sql::text(stored.name);
+    return Sql("Update Customer Set  ") + Sql::join(assignments, ",") + where;
 }
 
 MemberRefusal MemberSaving::add(MemberRecord &record)

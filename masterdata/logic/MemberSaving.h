@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Sql.h"
 #include "masterdata/MemberRecord.h"
 
 #include <QString>
@@ -52,8 +53,8 @@ public:
     // A changed card number is tested against the other members.
     MemberRefusal change(const MemberRecord &record, const StoredMember &stored);
 
-    static QString insertStatement(const MemberRecord &record);
-    static QString updateStatement(const MemberRecord &record, const StoredMember &stored);
+    static Sql insertStatement(const MemberRecord &record);
+    static Sql updateStatement(const MemberRecord &record, const StoredMember &stored);
 
 private:
     enum class Mode { Add, Change };

@@ -1,7 +1,5 @@
 #include "masterdata/SettingsTables.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
@@ -16,17 +14,12 @@ namespace {
 const QString kProvider = QStringLiteral("CommandQry");
 const std::array<const char *, 7> kUnitColumns = {"ParaContent", "dwqc", "tel", "post", "address", "swdj", "yhzh"};
 
-QString bit(bool value)
-{
-    return value ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 } // namespace
 
 void SettingsTables::load(UnitInfo &unit, AccountOptions &o)
 {
     ClientDataSet ds(&m_connection, kProvider);
-    auto open = [&ds](const QString &sql) {
+    auto open = [&ds](const Sql &sql) {
         ds.close();
         ds.setCommandText(sql);
         ds.open();
@@ -35,29 +28,29 @@ void SettingsTables::load(UnitInfo &unit, AccountOptions &o)
     auto text = [&ds](const char *column) { return ds.fieldByName(QString::fromLatin1(column)).asString().trimmed(); };
     auto flag = [&ds](const char *column) { return ds.fieldByName(QString::fromLatin1(column)).asBoolean(); };
 
-    if (open(QStringLiteral("select * from syspara "))) {
+    if (open("select * from syspara ")) {
         for (size_t i = 0; i < kUnitColumns.size(); ++i)
             unit.fields[i] = text(kUnitColumns[i]);
     } else {
         unit.fields.fill(QString());
-        m_connection.execute(kProvider, QStringLiteral("Insert Into syspara (ParaName) values ('UnitName')"));
+        m_connection.execute(kProvider, "Insert Into syspara (ParaName) values ('UnitName')");
     }
     unit.enterpriseCode = QStringLiteral("0");
-    if (open(QStringLiteral("select * from FDAEnterprise")))
+    if (open("select * from FDAEnterprise"))
         unit.enterpriseCode = text("cEnterpriseCode");
 
     o.noBatchStockTake = false;
     o.stockTakeMethod = 0;
-    if (open(QStringLiteral("select * from PDset"))) {
+    if (open("select * from PDset")) {
         o.noBatchStockTake = flag("NoPasselNo");
         o.stockTakeMethod = ds.fieldByName(QStringLiteral("blfs")).asInteger() == 1 ? 1 : 0;
     }
-    o.splitSalesNotRecorded = open(QStringLiteral("select * from clSaleSet")) && !flag("AddAll");
+    o.splitSalesNotRecorded = open("select * from clSaleSet") && !flag("AddAll");
 
     o.billAddSerial = false;
     o.billPrintTotals = false;
     o.billMaxRow = 100;
-    if (open(QStringLiteral("select * from NoteAddLSHset"))) {
+    if (open("select * from NoteAddLSHset")) {
         o.billAddSerial = flag("NoteAddLSH");
         o.billPrintTotals = flag("NoteOutTj");
         try {
@@ -70,7 +63,7 @@ void SettingsTables::load(UnitInfo &unit, AccountOptions &o)
     o.cardReader = false;
     o.anyReadCard = false;
     o.cardPrefix.clear();
-    if (open(QStringLiteral("select * from hyCarWay"))) {
+    if (open("select * from hyCarWay")) {
         o.cardReader = flag("carway");
         o.cardPrefix = text("firststr");
         o.cardDelay = int(ds.fieldByName(QStringLiteral("CarWay_Delay")).asInteger());
@@ -78,66 +71,53 @@ void SettingsTables::load(UnitInfo &unit, AccountOptions &o)
     }
 }
 
-QString SettingsTables::insertOrUpdate(const QString &table, const QString &insert, const QString &update)
+Sql SettingsTables::insertOrUpdate(const Sql &table, const Sql &insert, const Sql &update)
 {
-    const bool empty = m_connection.query(kProvider, QStringLiteral("select * from ") + table).rowCount() == 0;
+    const bool empty = m_connection.query(kProvider, Sql("select * from ") + table).rowCount() == 0;
     return empty ? insert : update;
 }
 
 void SettingsTables::saveUnit(const UnitInfo &unit)
 {
     TransactionScope transaction(m_connection, kProvider);
-    QString update = QStringLiteral("update syspara set ");
-    for (size_t i = 0; i < kUnitColumns.size(); ++i) {
-        if (i > 0)
-            update += QLatin1Char(',');
-        update += QString::fromLatin1(kUnitColumns[i]) + QLatin1Char('=') + sqlTextLiteral(unit.fields[i].trimmed());
-    }
-    m_connection.execute(kProvider, update);
-    const QString code = quoteSqlText(unit.enterpriseCode.trimmed());
-    m_connection.execute(kProvider, insertOrUpdate(QStringLiteral("FDAEnterprise"),
-                                                   QStringLiteral("insert into  FDAEnterprise (cEnterpriseCode) values('") + code
-                                                       + QStringLiteral("')"),
-                                                   QStringLiteral("update  FDAEnterprise set cEnterpriseCode='") + code
-                                                       + QLatin1Char('\'')));
+    QList<Sql> assignments;
+    for (size_t i = 0; i < kUnitColumns.size(); ++i)
+        assignments << Sql::name(QLatin1String(kUnitColumns[i])) + "=" + Sql::trimmedText(unit.fields[i]);
+    m_connection.execute(kProvider, Sql("update syspara set ") + Sql::join(assignments, ","));
+    const Sql code = Sql::trimmedText(unit.enterpriseCode);
+    m_connection.execute(kProvider, insertOrUpdate("FDAEnterprise", Sql("insert into  FDAEnterprise (cEnterpriseCode) values(") + code + ")",
+                                                   Sql("update  FDAEnterprise set cEnterpriseCode=") + code));
     transaction.commit();
 }
 
 void SettingsTables::saveOptions(const AccountOptions &o, LoginState &login)
 {
-    const QString method = o.stockTakeMethod == 1 ? QStringLiteral("1") : QStringLiteral("0");
-    const QString rule = sqlTextLiteral(o.levelRule);
-    const QString rows = numberLiteral(o.billMaxRow);
-    const QString delay = numberLiteral(o.cardDelay);
-    const QString prefix = sqlTextLiteral(o.cardPrefix);
+    const Sql noBatch = Sql::bit(o.noBatchStockTake);
+    const Sql method = Sql::bit(o.stockTakeMethod == 1);
+    const Sql rule = Sql::text(o.levelRule);
+    const Sql serial = Sql::bit(o.billAddSerial);
+    const Sql rows = Sql::integer(o.billMaxRow);
+    const Sql totals = Sql::bit(o.billPrintTotals);
+    const Sql reader = Sql::bit(o.cardReader);
+    const Sql prefix = Sql::text(o.cardPrefix);
+    const Sql delay = Sql::integer(o.cardDelay);
+    const Sql anyCard = Sql::bit(o.anyReadCard);
     {
         TransactionScope transaction(m_connection, kProvider);
-        m_connection.execute(kProvider, insertOrUpdate(QStringLiteral("PDset"),
-                                                       QStringLiteral("insert Into PDSet (NoPasselNo,blfs) values(")
-                                                           + bit(o.noBatchStockTake) + QLatin1Char(',') + method + QLatin1Char(')'),
-                                                       QStringLiteral("update PDSet set NoPasselNo=") + bit(o.noBatchStockTake)
-                                                           + QStringLiteral(",blfs=") + method));
-        m_connection.execute(kProvider, insertOrUpdate(QStringLiteral("ruleautoid"),
-                                                       QStringLiteral("insert Into ruleautoid (leverule) values(") + rule
-                                                           + QLatin1Char(')'),
-                                                       QStringLiteral("update ruleautoid set leverule=") + rule));
-        m_connection.execute(
-            kProvider, insertOrUpdate(QStringLiteral("NoteAddLSHset"),
-                                      QStringLiteral("insert Into NoteAddLSHset (NoteAddLSH,BillMaxRow,NoteOutTj) values(")
-                                          + bit(o.billAddSerial) + QLatin1Char(',') + rows + QLatin1Char(',')
-                                          + bit(o.billPrintTotals) + QLatin1Char(')'),
-                                      QStringLiteral("update NoteAddLSHset set NoteAddLSH=") + bit(o.billAddSerial)
-                                          + QStringLiteral(",BillMaxRow=") + rows + QStringLiteral(",NoteOutTj=")
-                                          + bit(o.billPrintTotals)));
-        m_connection.execute(
-            kProvider,
-            insertOrUpdate(QStringLiteral("hyCarWay"),
-                           QStringLiteral("insert Into hyCarWay (carway,firststr,CarWay_Delay,AnyReadCar) values(")
-                               + bit(o.cardReader) + QLatin1Char(',') + prefix + QLatin1Char(',') + delay + QLatin1Char(',')
-                               + bit(o.anyReadCard) + QLatin1Char(')'),
-                           QStringLiteral("update hyCarWay set carway=") + bit(o.cardReader) + QStringLiteral(",firststr=")
-                               + prefix + QStringLiteral(",CarWay_Delay=") + delay + QStringLiteral(",AnyReadCar=")
-                               + bit(o.anyReadCard)));
+        m_connection.execute(kProvider, insertOrUpdate("PDset", Sql("insert Into PDSet (NoPasselNo,blfs) values(") + noBatch + "," + method + ")",
+                                                       Sql("update PDSet set NoPasselNo=") + noBatch + ",blfs=" + method));
+        m_connection.execute(kProvider, insertOrUpdate("ruleautoid", Sql("insert Into ruleautoid (leverule) values(") + rule + ")",
+                                                       Sql("update ruleautoid set leverule=") + rule));
+        m_connection.execute(kProvider, insertOrUpdate("NoteAddLSHset",
+                                                       Sql("insert Into NoteAddLSHset (NoteAddLSH,BillMaxRow,NoteOutTj) values(") + serial + ","
+                                                           + rows + "," + totals + ")",
+                                                       Sql("update NoteAddLSHset set NoteAddLSH=") + serial + ",BillMaxRow=" + rows
+                                                           + ",NoteOutTj=" + totals));
+        m_connection.execute(kProvider, insertOrUpdate("hyCarWay",
+                                                       Sql("insert Into hyCarWay (carway,firststr,CarWay_Delay,AnyReadCar) values(") + reader
+                                                           + "," + prefix + "," + delay + "," + anyCard + ")",
+                                                       Sql("update hyCarWay set carway=") + reader + ",firststr=" + prefix + ",CarWay_Delay=" + delay
+                                                           + ",AnyReadCar=" + anyCard));
         transaction.commit();
     }
     login.gBillMaxRow = o.billMaxRow;
@@ -149,27 +129,24 @@ void SettingsTables::saveOptions(const AccountOptions &o, LoginState &login)
 
 void SettingsTables::saveSplitSales(bool splitSalesNotRecorded)
 {
-    const QString addAll = splitSalesNotRecorded ? QStringLiteral("0") : QStringLiteral("1");
+    const Sql addAll = Sql::bit(!splitSalesNotRecorded);
     TransactionScope transaction(m_connection, kProvider);
-    m_connection.execute(kProvider, insertOrUpdate(QStringLiteral("clSaleSet"),
-                                                   QStringLiteral("insert into clSaleSet (AddAll) values (") + addAll
-                                                       + QLatin1Char(')'),
-                                                   QStringLiteral("update clSaleSet set AddAll=") + addAll));
+    m_connection.execute(kProvider, insertOrUpdate("clSaleSet", Sql("insert into clSaleSet (AddAll) values (") + addAll + ")",
+                                                   Sql("update clSaleSet set AddAll=") + addAll));
     transaction.commit();
 }
 
 void SettingsTables::moveAllStockToFirstWarehouse()
 {
     QString name = QStringLiteral("仓库");
-    QString key = QStringLiteral("1");
+    qint64 key = 1;
     TransactionScope transaction(m_connection, kProvider);
-    const ResultSet warehouses = m_connection.query(kProvider, QStringLiteral("select CaBinet_ID,Name from Cabinet"));
+    const ResultSet warehouses = m_connection.query(kProvider, "select CaBinet_ID,Name from Cabinet");
     if (warehouses.rowCount() > 0) {
-        key = QString::number(warehouses.value(0, 0).toLongLong());
+        key = warehouses.value(0, 0).toLongLong();
         name = warehouses.value(0, 1).toString().trimmed();
     }
-    m_connection.execute(kProvider, QStringLiteral("update Stock set CabinetName=") + sqlTextLiteral(name)
-                                        + QStringLiteral(",Cabinet_ID=") + key);
+    m_connection.execute(kProvider, Sql("update Stock set CabinetName=") + Sql::text(name) + ",Cabinet_ID=" + Sql::key(key));
     transaction.commit();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QString>
 
 #include <array>
@@ -61,7 +63,7 @@ public:
 
 private:
     // The statement for a one-row table: the insert when the table has no row, else the update.
-    QString insertOrUpdate(const QString &table, const QString &insert, const QString &update);
+    Sql insertOrUpdate(const Sql &table, const Sql &insert, const Sql &update);
 
     SocketConnection &m_connection;
 };

@@ -1,6 +1,5 @@
 #include "masterdata/SmallList.h"
 
-#include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 
@@ -38,7 +37,7 @@ SmallList::SmallList(ClientDataSet &list, SocketConnection &connection, SmallLis
 void SmallList::reload()
 {
     m_list.close();
-    m_list.setCommandText(QStringLiteral("Select * from ") + m_table.table);
+    m_list.setCommandText(Sql("Select * from ") + Sql::name(m_table.table));
     m_list.open();
 }
 
@@ -47,19 +46,16 @@ SmallList::AddOutcome SmallList::add(const QString &name, const QString &code)
     const QString newName = name.trimmed();
     if (newName.isEmpty())
         return AddOutcome::NothingToAdd;
-    const QString where = QStringLiteral(" Where ") + m_table.nameField + QStringLiteral("='") + quoteSqlText(newName)
-                          + QLatin1Char('\'');
-    if (m_connection.query(kStatements, QStringLiteral("Select * from ") + m_table.table + where).rowCount() > 0)
+    const Sql table = Sql::name(m_table.table);
+    const Sql where = Sql(" Where ") + Sql::name(m_table.nameField) + "=" + Sql::text(newName);
+    if (m_connection.query(kStatements, Sql("Select * from ") + table + where).rowCount() > 0)
         return AddOutcome::AlreadyThere;
-
-    QString insert = QStringLiteral("insert into ") + m_table.table;
+    Sql insert = Sql("insert into ") + table;
     if (m_table.hasCode()) {
-        insert += QStringLiteral(" (") + m_table.nameField + QLatin1Char(',') + m_table.codeField
-                  + QStringLiteral(") Values (") + sqlTextLiteral(newName) + QLatin1Char(',')
-                  + sqlTextLiteral(code.trimmed()) + QLatin1Char(')');
+        insert += Sql(" (") + Sql::name(m_table.nameField) + "," + Sql::name(m_table.codeField) + ") Values (" + Sql::text(newName) + ","
+                  + Sql::trimmedText(code) + ")";
     } else {
-        insert += QStringLiteral(" (") + m_table.nameField + QStringLiteral(") Values (") + sqlTextLiteral(newName)
-                  + QLatin1Char(')');
+        insert += Sql(" (") + Sql::name(m_table.nameField) + ") Values (" + Sql::text(newName) + ")";
     }
     m_connection.execute(kStatements, insert);
     return AddOutcome::Added;
@@ -70,11 +66,10 @@ bool SmallList::change(const QString &name, const QString &code)
     // A name of blanks only would wipe the entry's name: treated as empty.
     if (name.trimmed().isEmpty() || !hasRows())
         return false;
-    QString update = QStringLiteral("Update ") + m_table.table + QStringLiteral(" Set ") + m_table.nameField
-                     + QLatin1Char('=') + sqlTextLiteral(name.trimmed());
+    Sql update = Sql("Update ") + Sql::name(m_table.table) + " Set " + Sql::name(m_table.nameField) + "=" + Sql::trimmedText(name);
     if (m_table.hasCode())
-        update += QLatin1Char(',') + m_table.codeField + QLatin1Char('=') + sqlTextLiteral(code.trimmed());
-    update += QStringLiteral(" Where ") + m_table.keyField + QLatin1Char('=') + currentKey();
+        update += Sql(",") + Sql::name(m_table.codeField) + "=" + Sql::trimmedText(code);
+    update += Sql(" Where ") + Sql::name(m_table.keyField) + "=" + currentKey();
     m_connection.execute(kStatements, update);
     return true;
 }
@@ -83,8 +78,7 @@ bool SmallList::removeCurrent()
 {
     if (!hasRows())
         return false;
-    m_connection.execute(kStatements, QStringLiteral("Delete from ") + m_table.table + QStringLiteral(" Where ")
-                                          + m_table.keyField + QLatin1Char('=') + currentKey());
+    m_connection.execute(kStatements, Sql("Delete from ") + Sql::name(m_table.table) + " Where " + Sql::name(m_table.keyField) + "=" + currentKey());
     return true;
 }
 
@@ -103,10 +97,10 @@ QString SmallList::currentCode() const
     return m_table.hasCode() ? m_list.fieldByName(m_table.codeField).asString().trimmed() : QString();
 }
 
-QString SmallList::currentKey() const
+Sql SmallList::currentKey() const
 {
     // Read as a whole number, so the statement names one row and nothing else.
-    return QString::number(m_list.fieldByName(m_table.keyField).asInteger());
+    return Sql::key(m_list.fieldByName(m_table.keyField).asInteger());
 }
 
 QString SmallList::alreadyThereMessage(const QString &name)

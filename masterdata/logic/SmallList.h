@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QList>
 #include <QString>
 
@@ -53,7 +55,7 @@ public:
     static QString alreadyThereMessage(const QString &name);
 
 private:
-    QString currentKey() const;
+    Sql currentKey() const;
 
     ClientDataSet &m_list;
     SocketConnection &m_connection;

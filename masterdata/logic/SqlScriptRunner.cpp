@@ -29,7 +29,7 @@ SqlScriptRunner::Outcome SqlScriptRunner::run(const QString &script, const Progr
     }
     if (progress.start)
         progress.start(int(lines.size()));
-    const QString use = QStringLiteral("use ") + m_login.gDatabaseName.trimmed();
+    const Sql use = Sql("use ") + Sql::databaseName(m_login.gDatabaseName.trimmed());
     m_connection.execute(kProvider, use);
     QString batch;
     for (const QString &line : std::as_const(lines)) {
@@ -53,7 +53,7 @@ SqlScriptRunner::Outcome SqlScriptRunner::run(const QString &script, const Progr
 void SqlScriptRunner::send(const QString &batch, const Progress &progress)
 {
     try {
-        m_connection.execute(kProvider, batch);
+        m_connection.execute(kProvider, Sql::typedByUser(batch));
     } catch (const DataError &e) {
         if (progress.message)
             progress.message(e.message());

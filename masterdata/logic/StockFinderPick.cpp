@@ -1,7 +1,6 @@
 #include "masterdata/StockFinderPick.h"
 
 #include "common/ServerTime.h"
-#include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
@@ -34,9 +33,8 @@ bool StockFinderPick::expired(const QDateTime &validTime, const QDateTime &now)
 double StockFinderPick::amountOnBill(int stockId, const QString &billId)
 {
     const ResultSet sum =
-        m_connection.query(QStringLiteral("TempQry"), QStringLiteral("select Sum(SaleAmount) as SaleAmount from saletemp where stock_ID=%1")
-                                                          .arg(stockId)
-                           + QStringLiteral(" and Sale_ID=") + sqlTextLiteral(billId));
+        m_connection.query(QStringLiteral("TempQry"), Sql("select Sum(SaleAmount) as SaleAmount from saletemp where stock_ID=") + Sql::key(stockId)
+                                                          + " and Sale_ID=" + Sql::text(billId));
     return sum.rowCount() > 0 ? sum.value(0, QStringLiteral("SaleAmount")).toDouble() : 0;
 }
 

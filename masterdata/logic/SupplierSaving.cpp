@@ -2,8 +2,6 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -20,28 +18,28 @@ const QString kProvider = QStringLiteral("UserQry");
 
 // A balance as it goes into SQL: read, then written in the general number form, so the text the
 // database sees is always a number whatever was typed around it.
-QString balanceText(const QString &typed)
+Sql balanceValue(const QString &typed)
 {
     double value = 0;
     if (!readPlainNumberText(typed, &value, NumberSign::Any))
         throw DataError(QStringLiteral("输入的不是一个有效数量，请重输！"));
-    return generalNumberText(value);
+    return Sql::number(value);
 }
 
-// The value of a column as the insert writes it: balances unquoted.
-QString insertValue(const SupplierRecord &record, const SupplierRecord::Column &column)
+// The value of a column as the statements write it.
+Sql columnValue(const SupplierRecord &record, const SupplierRecord::Column &column)
 {
     switch (column.kind) {
     case SupplierRecord::Kind::Text:
-        return trimmedTextLiteral(record.text(column.name));
+        return Sql::trimmedText(record.text(column.name));
     case SupplierRecord::Kind::Balance:
-        return balanceText(record.text(column.name));
+        return balanceValue(record.text(column.name));
     case SupplierRecord::Kind::Date:
-        return dateLiteral(record.date(column.name));
+        return Sql::day(record.date(column.name));
     case SupplierRecord::Kind::Flag:
         break;
     }
-    return record.flag(column.name) ? QStringLiteral("1") : QStringLiteral("0");
+    return Sql::bit(record.flag(column.name));
 }
 
 } // namespace
@@ -66,19 +64,18 @@ QString SupplierSaving::message(SupplierRefusal refusal)
     return QString();
 }
 
-QString SupplierSaving::insertStatement(const SupplierRecord &record)
+Sql SupplierSaving::insertStatement(const SupplierRecord &record)
 {
-    QStringList names;
-    QStringList values;
+    QList<Sql> names;
+    QList<Sql> values;
     for (const SupplierRecord::Column &column : SupplierRecord::columns()) {
-        names << QLatin1String(column.name);
-        values << insertValue(record, column);
+        names << Sql::name(QLatin1String(column.name));
+        values << columnValue(record, column);
     }
-    return QStringLiteral("Insert into SupplyerInfo (") + names.join(QLatin1Char(',')) + QStringLiteral(") Values(")
-           + values.join(QLatin1Char(',')) + QLatin1Char(')');
+    return Sql("Insert into SupplyerInfo (") + Sql::join(names, ",") + ") Values(" + Sql::join(values, ",") + ")";
 }
 
-QString SupplierSaving::updateStatement(const SupplierRecord &record, const StoredSupplier &stored)
+Sql SupplierSaving::updateStatement(const SupplierRecord &record, const StoredSupplier &stored)
 {
     static const char *const quotedColumns[] = {
         "PY_Code",     "Name",        "Receive",     "Pay",           "C_Man",      "Tel",          "Zip_Code",
@@ -86,21 +83,18 @@ QString SupplierSaving::updateStatement(const SupplierRecord &record, const Stor
         "L_BussiAdd",  "L_Manager",   "L_Busiscope", "L_ValidTime",   "L_Department", "SL_No",      "SL_SaleMode",
         "SL_ValidTime", "Gys_gsphm",  "Gys_gspxq",   "Gys_htksrq",    "Gys_htjsrq", "gys_syrq",     "lrrq",
     };
-    QStringList assignments;
+    QList<Sql> assignments;
     for (const char *name : quotedColumns) {
         const auto column = std::find_if(SupplierRecord::columns().cbegin(), SupplierRecord::columns().cend(),
                                          [name](const SupplierRecord::Column &c) { return qstricmp(c.name, name) == 0; });
-        const QString value = insertValue(record, *column);
-        const bool balance = column->kind == SupplierRecord::Kind::Balance;
-        assignments << QLatin1String(name) + QLatin1Char('=') + (balance ? QString(QLatin1Char('\'') + value + QLatin1Char('\'')) : value);
+        // The balances are numbers here as in the insert (they went between quotes before).
+        assignments << Sql::name(QLatin1String(name)) + "=" + columnValue(record, *column);
     }
-    assignments << QStringLiteral("isSyqy=") + (record.isSyqy ? QLatin1Char('1') : QLatin1Char('0'))
-                << QStringLiteral("DisUse=") + (record.disUse ? QLatin1Char('1') : QLatin1Char('0'))
-                << QStringLiteral("SL_Department=") + trimmedTextLiteral(record.text("SL_Department"));
-    const QString where = stored.id ? QString(QStringLiteral(" Where Supplyer_ID=") + QString::number(*stored.id))
-                                    : QString(QStringLiteral(" Where Name=") + trimmedTextLiteral(stored.name) + QStringLiteral(" and Address=")
-                                              + trimmedTextLiteral(stored.address));
-    return QStringLiteral("Update SupplyerInfo Set  ") + assignments.join(QLatin1Char(',')) + where;
+    assignments << Sql("isSyqy=") + Sql::bit(record.isSyqy) << Sql("DisUse=") + Sql::bit(record.disUse)
+                << Sql("SL_Department=") + Sql::trimmedText(record.text("SL_Department"));
+    const Sql where = stored.id ? Sql(" Where Supplyer_ID=") + Sql::key(*stored.id)
+                                : Sql(" Where Name=") + Sql::trimmedText(stored.name) + " and Address=" + Sql::trimmedText(stored.address);
+    return Sql("Update SupplyerInfo Set  ") + Sql::join(assignments, ",") + where;
 }
 
 SupplierRefusal SupplierSaving::check(const SupplierRecord &record)
@@ -123,15 +117,15 @@ SupplierRefusal SupplierSaving::check(const SupplierRecord &record)
 bool SupplierSaving::nameTaken(const QString &name, std::optional<qint64> exceptId)
 {
     // The row being changed is no rival of itself: a change of letter case only is saved.
-    QString sql = QStringLiteral("select Supplyer_ID from SupplyerInfo where Name=") + trimmedTextLiteral(name);
+    Sql sql = Sql("select Supplyer_ID from SupplyerInfo where Name=") + Sql::trimmedText(name);
     if (exceptId)
-        sql += QStringLiteral(" and Supplyer_ID<>") + QString::number(*exceptId);
+        sql += Sql(" and Supplyer_ID<>") + Sql::key(*exceptId);
     return m_connection.query(kProvider, sql).rowCount() > 0;
 }
 
 qint64 SupplierSaving::newKey()
 {
-    const ResultSet row = m_connection.query(kProvider, QStringLiteral("select SCOPE_IDENTITY() as NewID"));
+    const ResultSet row = m_connection.query(kProvider, "select SCOPE_IDENTITY() as NewID");
     bool ok = false;
     const qint64 id = row.rowCount() == 1 ? row.value(0, 0).toLongLong(&ok) : 0;
     if (!ok)
@@ -139,25 +133,17 @@ qint64 SupplierSaving::newKey()
     return id;
 }
 
-QString SupplierSaving::ledgerStatement(qint64 supplierId, const QString &pay, LedgerKind kind, const QDateTime &now) const
+Sql SupplierSaving::ledgerStatement(qint64 supplierId, const QString &pay, LedgerKind kind, const QDateTime &now) const
 {
     const bool opening = kind == LedgerKind::Opening;
-    const QString amount = balanceText(pay);
-    return QStringLiteral("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,"
-                          "PayMan,OpMan,Memo) Values(")
-           + QStringList{dateLiteral(now.date()),
-                         QString::number(supplierId),
-                         amount,
-                         amount,
-                         QStringLiteral("0"),
-                         QStringLiteral("0"),
-                         trimmedTextLiteral(opening ? QStringLiteral("建帐") : QStringLiteral("更改帐款")),
-                         trimmedTextLiteral(billNumber(QStringLiteral("ZK"), now, m_login.FUserID)),
-                         trimmedTextLiteral(m_login.FUserName),
-                         trimmedTextLiteral(m_login.FUserName),
-                         trimmedTextLiteral(opening ? QStringLiteral("供货商建帐") : QStringLiteral("供货商更改帐款"))}
-                 .join(QLatin1Char(','))
-           + QLatin1Char(')');
+    const Sql amount = balanceValue(pay);
+    return Sql("insert into SupplyerDetail (PayTime,Supplyer_ID,Pay,NeedPay,IncPay,DecPay,Pay_Type,Pay_Items,PayMan,OpMan,Memo) Values(")
+           + Sql::join({Sql::day(now.date()), Sql::key(supplierId), amount, amount, "0", "0",
+                        opening ? Sql("'建帐'") : Sql("'更改帐款'"), Sql::trimmedText(billNumber(QStringLiteral("ZK"), now, m_login.FUserID)),
+                        Sql::trimmedText(m_login.FUserName), Sql::trimmedText(m_login.FUserName),
+                        opening ? Sql("'供货商建帐'") : Sql("'供货商更改帐款'")},
+                       ",")
+           + ")";
 }
 
 SupplierRefusal SupplierSaving::add(const SupplierRecord &record, qint64 *newId)

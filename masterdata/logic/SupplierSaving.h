@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Sql.h"
 #include "masterdata/SupplierRecord.h"
 
 #include <QDateTime>
@@ -41,8 +42,8 @@ public:
 
     static QString message(SupplierRefusal refusal);
 
-    static QString insertStatement(const SupplierRecord &record);
-    static QString updateStatement(const SupplierRecord &record, const StoredSupplier &stored);
+    static Sql insertStatement(const SupplierRecord &record);
+    static Sql updateStatement(const SupplierRecord &record, const StoredSupplier &stored);
 
 private:
     enum class LedgerKind { Opening, Change };
@@ -50,7 +51,7 @@ private:
     SupplierRefusal check(const SupplierRecord &record);
     bool nameTaken(const QString &name, std::optional<qint64> exceptId);
     qint64 newKey();
-    QString ledgerStatement(qint64 supplierId, const QString &pay, LedgerKind kind, const QDateTime &now) const;
+    Sql ledgerStatement(qint64 supplierId, const QString &pay, LedgerKind kind, const QDateTime &now) const;
 
     SocketConnection &m_connection;
     const LoginState &m_login;

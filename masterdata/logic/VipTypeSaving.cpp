@@ -1,6 +1,5 @@
 #include "masterdata/VipTypeSaving.h"
 
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 
 namespace qwn {
@@ -8,11 +7,6 @@ namespace qwn {
 namespace {
 
 const QString kProvider = QStringLiteral("UserQry");
-
-QString memberPriceFlag(const VipTypeRecord &record)
-{
-    return record.memberPrice ? QStringLiteral("1") : QStringLiteral("0");
-}
 
 } // namespace
 
@@ -29,28 +23,25 @@ QString VipTypeSaving::message(VipTypeRefusal refusal)
     return QString();
 }
 
-QString VipTypeSaving::insertStatement(const VipTypeRecord &record)
+Sql VipTypeSaving::insertStatement(const VipTypeRecord &record)
 {
-    return QStringLiteral("Insert into viptype (vipName,zk,isusehy,remark) Values(") + sqlTextLiteral(record.name.trimmed())
-           + QLatin1Char(',') + QString::number(record.rate) + QLatin1Char(',') + memberPriceFlag(record) + QLatin1Char(',')
-           + sqlTextLiteral(record.remark.trimmed()) + QLatin1Char(')');
+    return Sql("Insert into viptype (vipName,zk,isusehy,remark) Values(") + Sql::trimmedText(record.name) + "," + Sql::integer(record.rate) + ","
+           + Sql::bit(record.memberPrice) + "," + Sql::trimmedText(record.remark) + ")";
 }
 
-QString VipTypeSaving::updateStatement(const VipTypeRecord &record, const StoredVipType &stored)
+Sql VipTypeSaving::updateStatement(const VipTypeRecord &record, const StoredVipType &stored)
 {
-    const QString where = stored.id ? QString(QStringLiteral(" Where aid=") + QString::number(*stored.id))
-                                    : QString(QStringLiteral(" Where vipName=") + sqlTextLiteral(stored.name));
-    return QStringLiteral("Update viptype Set  vipName=") + sqlTextLiteral(record.name.trimmed()) + QStringLiteral(",zk=")
-           + QString::number(record.rate) + QStringLiteral(",isusehy=") + memberPriceFlag(record) + QStringLiteral(",remark=")
-           + sqlTextLiteral(record.remark.trimmed()) + where;
+    const Sql where = stored.id ? Sql(" Where aid=") + Sql::key(*stored.id) : Sql(" Where vipName=") + Sql::text(stored.name);
+    return Sql("Update viptype Set  vipName=") + Sql::trimmedText(record.name) + ",zk=" + Sql::integer(record.rate) + ",isusehy="
+           + Sql::bit(record.memberPrice) + ",remark=" + Sql::trimmedText(record.remark) + where;
 }
 
 bool VipTypeSaving::nameTaken(const QString &name, const std::optional<qint64> &exceptId)
 {
     // The type being changed is no rival of itself: a change of letter case only is saved.
-    QString sql = QStringLiteral("select aID from viptype where vipName=") + sqlTextLiteral(name);
+    Sql sql = Sql("select aID from viptype where vipName=") + Sql::text(name);
     if (exceptId)
-        sql += QStringLiteral(" and aID<>") + QString::number(*exceptId);
+        sql += Sql(" and aID<>") + Sql::key(*exceptId);
     return m_connection.query(kProvider, sql).rowCount() > 0;
 }
 

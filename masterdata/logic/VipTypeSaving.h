@@ -24,8 +24,8 @@ public:
     VipTypeRefusal change(const VipTypeRecord &record, const StoredVipType &stored);
 
     static QString message(VipTypeRefusal refusal);
-    static QString insertStatement(const VipTypeRecord &record);
-    static QString updateStatement(const VipTypeRecord &record, const StoredVipType &stored);
+    static Sql insertStatement(const VipTypeRecord &record);
+    static Sql updateStatement(const VipTypeRecord &record, const StoredVipType &stored);
 
 private:
     bool nameTaken(const QString &name, const std::optional<qint64> &exceptId);

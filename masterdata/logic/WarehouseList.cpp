@@ -1,6 +1,5 @@
 #include "masterdata/WarehouseList.h"
 
-#include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
@@ -17,7 +16,7 @@ namespace {
 const QString kStatements = QStringLiteral("UserQry");
 
 // The four ranges read as numbers and written back in the general form; false when one is none.
-bool readRanges(const WarehouseEntry &entry, std::array<QString, 4> *values)
+bool readRanges(const WarehouseEntry &entry, std::array<Sql, 4> *values)
 {
     const std::array<const QString *, 4> texts = {&entry.lowTemperature, &entry.highTemperature, &entry.lowHumidity,
                                                   &entry.highHumidity};
@@ -25,7 +24,7 @@ bool readRanges(const WarehouseEntry &entry, std::array<QString, 4> *values)
         double number = 0;
         if (!readNumberText(*texts[i], &number))
             return false;
-        (*values)[i] = generalNumberText(number);
+        (*values)[i] = Sql::number(number);
     }
     return true;
 }
@@ -52,7 +51,7 @@ QString WarehouseList::stockHeldMessage(const QString &name)
 void WarehouseList::reload()
 {
     m_list.close();
-    m_list.setCommandText(QStringLiteral("Select * from Cabinet"));
+    m_list.setCommandText("Select * from Cabinet");
     m_list.open();
 }
 
@@ -60,16 +59,12 @@ WarehouseList::Outcome WarehouseList::add(const WarehouseEntry &entry)
 {
     if (entry.name.trimmed().isEmpty())
         return Outcome::Incomplete;
-    std::array<QString, 4> ranges;
+    std::array<Sql, 4> ranges;
     if (!readRanges(entry, &ranges))
         return Outcome::NotANumber;
-    m_connection.execute(kStatements,
-                         QStringLiteral("insert into Cabinet (Name,CType,lowTemperature,HighTemperature,LowHumidity,"
-                                        "highHumidity,Remark) Values (")
-                             + sqlTextLiteral(entry.name.trimmed()) + QLatin1Char(',') + sqlTextLiteral(entry.type.trimmed())
-                             + QLatin1Char(',') + ranges[0] + QLatin1Char(',') + ranges[1] + QLatin1Char(',') + ranges[2]
-                             + QLatin1Char(',') + ranges[3] + QLatin1Char(',') + sqlTextLiteral(entry.remark.trimmed())
-                             + QLatin1Char(')'));
+    m_connection.execute(kStatements, Sql("insert into Cabinet (Name,CType,lowTemperature,HighTemperature,LowHumidity,highHumidity,Remark) Values (")
+                                          + Sql::trimmedText(entry.name) + "," + Sql::trimmedText(entry.type) + "," + ranges[0] + "," + ranges[1]
+                                          + "," + ranges[2] + "," + ranges[3] + "," + Sql::trimmedText(entry.remark) + ")");
     return Outcome::Done;
 }
 
@@ -77,23 +72,20 @@ WarehouseList::Outcome WarehouseList::change(const WarehouseEntry &entry)
 {
     if (!isComplete(entry) || !hasRows())
         return Outcome::Incomplete;
-    std::array<QString, 4> ranges;
+    std::array<Sql, 4> ranges;
     if (!readRanges(entry, &ranges))
         return Outcome::NotANumber;
-    const QString key = QString::number(currentKey());
+    const Sql key = Sql::key(currentKey());
     const QString name = entry.name.trimmed();
-    QStringList statements;
+    QList<Sql> statements;
     // By the key, not by the old name: another warehouse of the same name keeps its stock names.
     if (name != currentEntry().name)
-        statements << QStringLiteral("Update Stock Set CabinetName=") + sqlTextLiteral(name)
-                          + QStringLiteral(" where Cabinet_ID=") + key;
-    QString update = QStringLiteral("Update Cabinet Set Name=") + sqlTextLiteral(name) + QStringLiteral(",CType=")
-                     + sqlTextLiteral(entry.type.trimmed()) + QLatin1Char(',');
+        statements << Sql("Update Stock Set CabinetName=") + Sql::text(name) + " where Cabinet_ID=" + key;
+    Sql update = Sql("Update Cabinet Set Name=") + Sql::text(name) + ",CType=" + Sql::trimmedText(entry.type) + ",";
     if (!entry.remark.trimmed().isEmpty())
-        update += QStringLiteral("Remark=") + sqlTextLiteral(entry.remark.trimmed()) + QLatin1Char(',');
-    update += QStringLiteral("LowTemperature=") + ranges[0] + QStringLiteral(",HighTemperature=") + ranges[1]
-              + QStringLiteral(",LowHumidity=") + ranges[2] + QStringLiteral(",HighHumidity=") + ranges[3]
-              + QStringLiteral(" Where Cabinet_ID=") + key;
+        update += Sql("Remark=") + Sql::trimmedText(entry.remark) + ",";
+    update += Sql("LowTemperature=") + ranges[0] + ",HighTemperature=" + ranges[1] + ",LowHumidity=" + ranges[2] + ",HighHumidity=" + ranges[3]
+              + " Where Cabinet_ID=" + key;
     statements << update;
     m_connection.executeInTransaction(kStatements, statements);
     return Outcome::Done;
@@ -108,7 +100,7 @@ WarehouseList::Outcome WarehouseList::removeCurrent()
     TransactionScope transaction(m_connection, kStatements);
     if (stockNames(key))
         return Outcome::StockHeld;
-    m_connection.execute(kStatements, QStringLiteral("Delete from Cabinet Where Cabinet_ID=") + QString::number(key));
+    m_connection.execute(kStatements, Sql("Delete from Cabinet Where Cabinet_ID=") + Sql::key(key));
     transaction.commit();
     return Outcome::Done;
 }
@@ -117,8 +109,8 @@ void WarehouseList::repairStockNames()
 {
     m_connection.executeInTransaction(
         kStatements,
-        {QStringLiteral("update stock set CabinetName=B.Name from CaBinet as B where stock.Cabinet_ID=B.Cabinet_ID"),
-         QStringLiteral("update stock set CabinetName=Null where Cabinet_ID not in (select Cabinet_ID from CaBinet)")});
+        {Sql("update stock set CabinetName=B.Name from CaBinet as B where stock.Cabinet_ID=B.Cabinet_ID"),
+         Sql("update stock set CabinetName=Null where Cabinet_ID not in (select Cabinet_ID from CaBinet)")});
 }
 
 bool WarehouseList::hasRows() const
@@ -143,7 +135,7 @@ qint64 WarehouseList::currentKey() const
 bool WarehouseList::stockNames(qint64 key) const
 {
     const ResultSet rows = m_connection.query(
-        kStatements, QStringLiteral("Select Count(*) AS N from Stock where Cabinet_ID=") + QString::number(key));
+        kStatements, Sql("Select Count(*) AS N from Stock where Cabinet_ID=") + Sql::key(key));
     return rows.rowCount() > 0 && rows.value(0, 0).toLongLong() > 0;
 }
 

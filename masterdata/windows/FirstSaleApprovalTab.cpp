@@ -143,7 +143,7 @@ bool FirstSaleApprovalTab::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FirstSaleApprovalTab::openList(ClientDataSet *list, const QString &sql)
+void FirstSaleApprovalTab::openList(ClientDataSet *list, const Sql &sql)
 {
     list->close();
     list->setCommandText(sql);
@@ -286,7 +286,7 @@ void FirstSaleApprovalTab::clearRecords()
     if (!administrator() || !MessageService::question(QStringLiteral("确实要清除以前所有的审批记录?"), QStringLiteral("提示"), this))
         return;
     if (reportDataError(this, [this] { FirstSaleApproval(*m_context.connection).clearAll(); }))
-        reportDataError(this, [this] { openList(m_records, m_records->commandText().isEmpty() ? FirstSaleApproval::recordsStatement() : m_records->commandText()); });
+        reportDataError(this, [this] { openList(m_records, m_records->command().isEmpty() ? FirstSaleApproval::recordsStatement() : m_records->command()); });
 }
 
 void FirstSaleApprovalTab::ignoreApproval()
@@ -296,7 +296,7 @@ void FirstSaleApprovalTab::ignoreApproval()
                                      QStringLiteral("提示"), this))
         return;
     if (reportDataError(this, [this] { FirstSaleApproval(*m_context.connection).approveAllWithoutRecords(); }))
-        reportDataError(this, [this] { openList(m_waiting, m_waiting->commandText().isEmpty() ? FirstSaleApproval::waitingStatement() : m_waiting->commandText()); });
+        reportDataError(this, [this] { openList(m_waiting, m_waiting->command().isEmpty() ? FirstSaleApproval::waitingStatement() : m_waiting->command()); });
 }
 
 void FirstSaleApprovalTab::enableRecordButtons(bool on)

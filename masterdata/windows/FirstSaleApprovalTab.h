@@ -14,6 +14,7 @@ namespace qwn {
 
 class ClientDataSet;
 class DataGrid;
+class Sql;
 struct ApprovalTexts;
 
 // The tab "首营品种审批" of the drug dictionary: the drugs waiting for approval, the approval panel
@@ -44,7 +45,7 @@ private:
     QWidget *buildPanel();
     ApprovalTexts panelTexts() const;
     void searchWaiting();
-    void openList(ClientDataSet *list, const QString &sql);
+    void openList(ClientDataSet *list, const Sql &sql);
     void enableRecordButtons(bool on);
     bool administrator() const;
     std::optional<qint64> currentRecordKey() const;

@@ -14,7 +14,7 @@ namespace {
 
 const QString kProvider = QStringLiteral("UserQry");
 
-QStringList column(SocketConnection &c, const QString &sql)
+QStringList column(SocketConnection &c, const Sql &sql)
 {
     const ResultSet rows = c.query(kProvider, sql);
     QStringList values;
@@ -184,7 +184,7 @@ private Q_SLOTS:
     {
         SocketConnection &c = m_set->connection();
         c.execute(kProvider, QStringLiteral("insert into DrugInfo (DrugName,PY_Code,isChecked) values ('a','AMXL','0'),('b','amz','0'),('c','AMY','1'),('d','BM','0')"));
-        QCOMPARE(column(c, QStringLiteral("select PY_Code from (") + FirstSaleApproval::waitingStatement(QStringLiteral(" am ")) + QLatin1Char(')')),
+        QCOMPARE(column(c, QStringLiteral("select PY_Code from (") + FirstSaleApproval::waitingStatement(QStringLiteral(" am ")) + ")"),
                  (QStringList{QStringLiteral("AMXL"), QStringLiteral("amz")}));
         QCOMPARE(c.query(kProvider, FirstSaleApproval::waitingStatement()).rowCount(), 3);
         FirstSaleApproval(c).approveAllWithoutRecords();

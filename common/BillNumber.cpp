@@ -1,7 +1,6 @@
 #include "common/BillNumber.h"
 
 #include "common/ServerTime.h"
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
@@ -34,11 +33,10 @@ namespace {
 // number that another till registers at the same moment.
 bool registerBillNumber(SocketConnection &connection, const QString &number)
 {
-    const QString literal = sqlTextLiteral(number);
-    return connection.execute(QStringLiteral("UserQry"),
-                              QStringLiteral("insert into BillNumbers (BillNo, IssuedTime) select ") + literal
-                                  + QStringLiteral(", getdate() where not exists (select 1 from BillNumbers where BillNo = ")
-                                  + literal + QStringLiteral(")"))
+    const Sql literal = Sql::text(number);
+    return connection.execute(QStringLiteral("UserQry"), Sql("insert into BillNumbers (BillNo, IssuedTime) select ") + literal
+                                                             + ", getdate() where not exists (select 1 from BillNumbers where BillNo = " + literal
+                                                             + ")")
         == 1;
 }
 
@@ -59,13 +57,12 @@ namespace {
 
 bool reserveOne(SocketConnection &connection, const QString &number)
 {
-    const QString literal = sqlTextLiteral(number);
+    const Sql literal = Sql::text(number);
     TransactionScope scope(connection, QStringLiteral("UserQry"));
     const bool reserved = connection.execute(QStringLiteral("UserQry"),
-                                             QStringLiteral("insert into ReservedBillNumbers (BillNo, ReservedTime) select ") + literal
-                                                 + QStringLiteral(", getdate() where not exists (select 1 from ReservedBillNumbers where BillNo = ")
-                                                 + literal + QStringLiteral(") and not exists (select 1 from BillNumbers where BillNo = ")
-                                                 + literal + QStringLiteral(")"))
+                                             Sql("insert into ReservedBillNumbers (BillNo, ReservedTime) select ") + literal
+                                                 + ", getdate() where not exists (select 1 from ReservedBillNumbers where BillNo = " + literal
+                                                 + ") and not exists (select 1 from BillNumbers where BillNo = " + literal + ")")
         == 1;
     scope.commit();
     return reserved;
@@ -87,8 +84,7 @@ QString reserveBillNumber(SocketConnection &connection, const QString &prefix, c
 void registerReservedBillNumber(SocketConnection &connection, const QString &number)
 {
     connection.execute(QStringLiteral("UserQry"),
-                       QStringLiteral("insert into BillNumbers (BillNo, IssuedTime) values (") + sqlTextLiteral(number)
-                           + QStringLiteral(", getdate())"));
+                       Sql("insert into BillNumbers (BillNo, IssuedTime) values (") + Sql::text(number) + ", getdate())");
 }
 
 } // namespace qwn

@@ -32,7 +32,7 @@ TextWidth textWidthOf(const QString &declaredType)
 QHash<QString, TextWidth> textColumnWidths(SocketConnection &connection, const QString &provider, const QString &table)
 {
     QHash<QString, TextWidth> widths;
-    const ResultSet shape = connection.query(provider, QStringLiteral("select * from %1 where 1=0").arg(table));
+    const ResultSet shape = connection.query(provider, Sql("select * from ") + Sql::name(table) + " where 1=0");
     for (const ResultColumn &column : shape.columns) {
         const TextWidth width = textWidthOf(column.declaredType);
         if (width.width > 0)

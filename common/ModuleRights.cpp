@@ -1,15 +1,13 @@
 #include "common/ModuleRights.h"
 #include "data/SocketConnection.h"
-#include "common/TextRoutines.h"
 
 namespace qwn {
 
 QString getFormRights(SocketConnection &connection, const QString &userId, const QString &moduleName)
 {
     const ResultSet row = connection.query(QStringLiteral("CommandQry"),
-                                           QStringLiteral("select * from UserOperation where UserID='") + quoteSqlText(userId)
-                                               + QStringLiteral("' and Menu_Item='") + quoteSqlText(moduleName)
-                                               + QLatin1Char('\''));
+                                           Sql("select * from UserOperation where UserID=") + Sql::text(userId) + " and Menu_Item="
+                                               + Sql::text(moduleName));
     if (row.rowCount() == 0)
         return QStringLiteral("ADD,DELETE,CONFIG,PRINT,EXP,");
     static const struct

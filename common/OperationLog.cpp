@@ -6,13 +6,12 @@
 
 namespace qwn {
 
-QString operationLogStatement(const QString &logTime, const QString &memoTime, const QString &userName,
-                              const QString &memoText, LogWeight weight)
+Sql operationLogStatement(const QString &logTime, const QString &memoTime, const QString &userName, const QString &memoText,
+                          LogWeight weight)
 {
     const QString memo = memoTime + QString(int(weight), QChar(0x2605)) + memoText;
-    return QStringLiteral("insert into OperLog (ADate,UserName,Memo) Values('") + quoteSqlText(logTime)
-        + QStringLiteral("','") + quoteSqlText(userName.trimmed()) + QStringLiteral("','") + quoteSqlText(memo)
-        + QStringLiteral("')");
+    return Sql("insert into OperLog (ADate,UserName,Memo) Values(") + Sql::text(logTime) + "," + Sql::trimmedText(userName) + ","
+           + Sql::text(memo) + ")";
 }
 
 void writeOperationLog(SocketConnection &connection, const QString &userName, const QString &memoText,

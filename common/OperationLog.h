@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QString>
 
 namespace qwn {
@@ -12,8 +14,8 @@ enum class LogWeight { Plain = 0, Light = 1, Medium = 2, Heavy = 3 };
 
 // The one statement every writer of the operation log sends: ADate is the first reading of the
 // server time, Memo the second reading followed directly by the weight's stars and the text.
-QString operationLogStatement(const QString &logTime, const QString &memoTime, const QString &userName,
-                              const QString &memoText, LogWeight weight = LogWeight::Plain);
+Sql operationLogStatement(const QString &logTime, const QString &memoTime, const QString &userName, const QString &memoText,
+                          LogWeight weight = LogWeight::Plain);
 
 // Records an action in OperLog right after it happened, on the server time, for the user name of
 // the login state (trimmed). A failure throws DataError; the action itself has already happened.

@@ -6,7 +6,7 @@
 namespace qwn {
 
 namespace {
-const QString kStatement = QStringLiteral("Select GetDate() AS NowDate");
+const Sql kStatement = "Select GetDate() AS NowDate";
 }
 
 QDateTime dateTimeFromServerValue(const QVariant &value)
@@ -30,11 +30,11 @@ QDateTime serverNow(SocketConnection &connection)
 {
     const ResultSet result = connection.query(QStringLiteral("TempQry"), kStatement);
     if (result.rowCount() < 1 || result.columnIndex(QStringLiteral("NowDate")) < 0)
-        throw DataError(QStringLiteral("服务器没有返回当前时间"), kStatement);
+        throw DataError(QStringLiteral("服务器没有返回当前时间"), kStatement.text());
     const QVariant value = result.value(0, QStringLiteral("NowDate"));
     const QDateTime now = dateTimeFromServerValue(value);
     if (!now.isValid())
-        throw DataError(QStringLiteral("服务器返回的时间无法识别: ") + value.toString(), kStatement);
+        throw DataError(QStringLiteral("服务器返回的时间无法识别: ") + value.toString(), kStatement.text());
     return now;
 }
 

@@ -8,7 +8,7 @@ namespace qwn {
 namespace {
 
 // One settings query on a fresh dataset; nothing is written.
-bool openSettings(ClientDataSet &ds, const QString &sql)
+bool openSettings(ClientDataSet &ds, const Sql &sql)
 {
     ds.close();
     ds.setCommandText(sql);
@@ -20,7 +20,7 @@ void readCompany(ClientDataSet &ds, LoginState &s)
 {
     // Each account set says for itself whether it has a company row.
     s.FUnitInfoFound = false;
-    if (!openSettings(ds, QStringLiteral("Select * from SysPara Where ParaName='UnitName'"))) {
+    if (!openSettings(ds, "Select * from SysPara Where ParaName='UnitName'")) {
         s.FCompanyName = QStringLiteral("xxx有限公司");
         return;
     }
@@ -36,7 +36,7 @@ void readStockTake(ClientDataSet &ds, LoginState &s)
     s.FNoBatchStockTake = false;
     s.FStockTakeMethod = 0;
     try {
-        if (openSettings(ds, QStringLiteral("select * from PDSet"))) {
+        if (openSettings(ds, "select * from PDSet")) {
             s.FNoBatchStockTake = ds.fieldByName(QStringLiteral("NoPasselNo")).asBoolean();
             s.FStockTakeMethod = int(ds.fieldByName(QStringLiteral("blfs")).asInteger());
         }
@@ -50,7 +50,7 @@ void readSplitSales(ClientDataSet &ds, LoginState &s)
 {
     s.FRecordSplitSales = true;
     try {
-        if (openSettings(ds, QStringLiteral("select * from clSaleSet")))
+        if (openSettings(ds, "select * from clSaleSet"))
             s.FRecordSplitSales = ds.fieldByName(QStringLiteral("AddAll")).asBoolean();
     } catch (const DataError &) {
         s.FRecordSplitSales = true;
@@ -61,7 +61,7 @@ void readLevelRule(ClientDataSet &ds, LoginState &s)
 {
     s.gLevelRule = QStringLiteral("1211");
     try {
-        if (openSettings(ds, QStringLiteral("select * from ruleAutoid")))
+        if (openSettings(ds, "select * from ruleAutoid"))
             s.gLevelRule = ds.fieldByName(QStringLiteral("leverule")).asString().trimmed();
     } catch (const DataError &) {
         s.gLevelRule = QStringLiteral("1211");
@@ -74,7 +74,7 @@ void readBillSettings(ClientDataSet &ds, LoginState &s)
     s.gBillMaxRow = 100;
     s.FBillPrintTotals = false;
     try {
-        if (openSettings(ds, QStringLiteral("select * from NoteAddLSHset"))) {
+        if (openSettings(ds, "select * from NoteAddLSHset")) {
             s.FBillAddSerial = ds.fieldByName(QStringLiteral("NoteAddLSH")).asBoolean();
             try {
                 s.gBillMaxRow = int(ds.fieldByName(QStringLiteral("BillMaxRow")).asInteger());

@@ -203,6 +203,7 @@ void TMsgShowFrm::createMsgButtons()
         break;
     }
     const int top = m_labMsg->y() + m_labMsg->height() + 12;
+    QPushButton *first = nullptr;
     for (const ButtonPlace &place : places) {
         auto *button = new QPushButton(place.text, this);
         button->setObjectName(place.name);
@@ -210,9 +211,11 @@ void TMsgShowFrm::createMsgButtons()
         connect(button, &QPushButton::clicked, this, [this, button] { msgButtonClick(button); });
         button->show();
         m_lastButton = button;
+        if (!first)
+            first = button;
     }
-    if (!places.isEmpty())
-        findChild<QPushButton *>(places.first().name)->setFocus();
+    if (first)
+        first->setFocus();
 }
 
 void TMsgShowFrm::setMsgIcon()

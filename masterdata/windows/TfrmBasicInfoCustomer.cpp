@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace qwn {
 
 namespace {
@@ -115,20 +117,21 @@ QWidget *TfrmBasicInfoCustomer::buildToolPanel(QWidget *page)
     {
         const char *name;
         QString caption;
-        void (TfrmBasicInfoCustomer::*run)();
+        std::function<void()> run;
+        QPushButton **kept = nullptr; // the buttons that follow the list's current row
     };
     const QList<Action> actions = {
-        {"btnShowAll", QStringLiteral("显示所有"), &TfrmBasicInfoCustomer::showAll},
-        {"bAdd", QStringLiteral("添  加"), &TfrmBasicInfoCustomer::addMember},
-        {"bConfig", QStringLiteral("修  改"), &TfrmBasicInfoCustomer::changeMember},
-        {"BtnCusDel", QStringLiteral("删  除"), &TfrmBasicInfoCustomer::deleteMember},
-        {"btnSetCount", QStringLiteral("设定计数"), &TfrmBasicInfoCustomer::setCount},
-        {"btnCalcPoints", QStringLiteral("计算积分"), &TfrmBasicInfoCustomer::recalculatePoints},
-        {"btnEnableAll", QStringLiteral("开启所有会员"), nullptr},
-        {"btnDisableAll", QStringLiteral("禁用所有会员"), nullptr},
-        {"btnPrint", QStringLiteral("打 印"), &TfrmBasicInfoCustomer::print},
-        {"btnExport", QStringLiteral("导 出"), &TfrmBasicInfoCustomer::exportAll},
-        {"btnImport", QStringLiteral("导入数据"), &TfrmBasicInfoCustomer::importMembers},
+        {"btnShowAll", QStringLiteral("显示所有"), [this] { showAll(); }},
+        {"bAdd", QStringLiteral("添  加"), [this] { addMember(); }},
+        {"bConfig", QStringLiteral("修  改"), [this] { changeMember(); }, &m_change},
+        {"BtnCusDel", QStringLiteral("删  除"), [this] { deleteMember(); }, &m_delete},
+        {"btnSetCount", QStringLiteral("设定计数"), [this] { setCount(); }},
+        {"btnCalcPoints", QStringLiteral("计算积分"), [this] { recalculatePoints(); }},
+        {"btnEnableAll", QStringLiteral("开启所有会员"), [this] { setUseable(true); }},
+        {"btnDisableAll", QStringLiteral("禁用所有会员"), [this] { setUseable(false); }},
+        {"btnPrint", QStringLiteral("打 印"), [this] { print(); }},
+        {"btnExport", QStringLiteral("导 出"), [this] { exportAll(); }},
+        {"btnImport", QStringLiteral("导入数据"), [this] { importMembers(); }},
     };
     auto *layout = new QGridLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -141,14 +144,11 @@ QWidget *TfrmBasicInfoCustomer::buildToolPanel(QWidget *page)
     for (int k = 0; k < actions.size(); ++k) {
         const Action &action = actions.at(k);
         QPushButton *button = namedButton(action.caption, action.name, panel);
-        if (action.run)
-            connect(button, &QPushButton::clicked, this, action.run);
+        connect(button, &QPushButton::clicked, this, action.run);
+        if (action.kept)
+            *action.kept = button;
         layout->addWidget(button, k < 4 ? 0 : 1, k < 4 ? 4 + k : k - 4);
     }
-    connect(panel->findChild<QPushButton *>(QStringLiteral("btnEnableAll")), &QPushButton::clicked, this, [this] { setUseable(true); });
-    connect(panel->findChild<QPushButton *>(QStringLiteral("btnDisableAll")), &QPushButton::clicked, this, [this] { setUseable(false); });
-    m_change = panel->findChild<QPushButton *>(QStringLiteral("bConfig"));
-    m_delete = panel->findChild<QPushButton *>(QStringLiteral("BtnCusDel"));
     layout->setColumnStretch(8, 1);
     layout->addWidget(closeGlyph(this, panel), 0, 9);
     return panel;

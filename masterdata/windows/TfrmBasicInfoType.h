@@ -62,7 +62,7 @@ private:
     void buildListPage(QWidget *page, Tab tab);
     void buildTreePage(QWidget *page);
     QWidget *buildTreePanel(QWidget *parent);
-    void connectTreeCommands(QWidget *page);
+    void addTreeActions();
 
     // The category levels.
     void levelRowChanged(int level);

@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace qwn {
 
 namespace {
@@ -44,20 +46,32 @@ void TfrmBasicInfoType::buildTreePage(QWidget *page)
     m_treeView->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     auto *buttons = new QVBoxLayout;
-    const std::pair<const char *, QString> commands[] = {
-        {"btnAddNode", QStringLiteral("添加目录")},    {"btnAddChild", QStringLiteral("添加子目录")},
-        {"btnChangeNode", QStringLiteral("修改")},     {"btnDeleteNode", QStringLiteral("删 除")},
-        {"btnExpand", QStringLiteral("展开所有类")},   {"btnCollapse", QStringLiteral("闭合所有类")},
+    struct Command
+    {
+        const char *name;
+        QString text;
+        std::function<void()> run;
     };
-    for (const auto &[name, text] : commands)
-        buttons->addWidget(named<QPushButton>(name, page, text));
+    const Command commands[] = {
+        {"btnAddNode", QStringLiteral("添加目录"), [this] { addTreeNode(false); }},
+        {"btnAddChild", QStringLiteral("添加子目录"), [this] { addTreeNode(true); }},
+        {"btnChangeNode", QStringLiteral("修改"), [this] { changeTreeNode(); }},
+        {"btnDeleteNode", QStringLiteral("删 除"), [this] { deleteTreeNode(); }},
+        {"btnExpand", QStringLiteral("展开所有类"), [this] { m_treeView->expandAll(); }},
+        {"btnCollapse", QStringLiteral("闭合所有类"), [this] { m_treeView->collapseAll(); }},
+    };
+    for (const Command &command : commands) {
+        auto *button = named<QPushButton>(command.name, page, command.text);
+        connect(button, &QPushButton::clicked, this, command.run);
+        buttons->addWidget(button);
+    }
     buttons->addStretch();
 
     auto *layout = new QHBoxLayout(page);
     layout->addWidget(m_treeView, 1);
     layout->addLayout(buttons);
     layout->addWidget(buildTreePanel(page));
-    connectTreeCommands(page);
+    addTreeActions();
 }
 
 QWidget *TfrmBasicInfoType::buildTreePanel(QWidget *parent)
@@ -81,16 +95,8 @@ QWidget *TfrmBasicInfoType::buildTreePanel(QWidget *parent)
     return panel;
 }
 
-void TfrmBasicInfoType::connectTreeCommands(QWidget *page)
+void TfrmBasicInfoType::addTreeActions()
 {
-    auto button = [page](const char *name) { return page->findChild<QPushButton *>(QLatin1String(name)); };
-    connect(button("btnAddNode"), &QPushButton::clicked, this, [this] { addTreeNode(false); });
-    connect(button("btnAddChild"), &QPushButton::clicked, this, [this] { addTreeNode(true); });
-    connect(button("btnChangeNode"), &QPushButton::clicked, this, &TfrmBasicInfoType::changeTreeNode);
-    connect(button("btnDeleteNode"), &QPushButton::clicked, this, &TfrmBasicInfoType::deleteTreeNode);
-    connect(button("btnExpand"), &QPushButton::clicked, m_treeView, &QTreeWidget::expandAll);
-    connect(button("btnCollapse"), &QPushButton::clicked, m_treeView, &QTreeWidget::collapseAll);
-
     const std::pair<const char *, QString> items[] = {{"actAddNode", QStringLiteral("添加目录")},
                                                       {"actAddChild", QStringLiteral("添加子目录")},
                                                       {"actChangeNode", QStringLiteral("修改目录")},

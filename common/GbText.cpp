@@ -59,22 +59,4 @@ QString leftGbBytes(const QString &text, int maxBytes)
     return text.left(end);
 }
 
-QString rightGbBytes(const QString &text, int maxBytes)
-{
-    if (maxBytes <= 0)
-        return QString();
-    if (toGb18030(text).size() <= maxBytes)
-        return text;
-    const QList<QStringView> all = characters(text);
-    int used = 0;
-    qsizetype length = 0;
-    for (auto it = all.crbegin(); it != all.crend(); ++it) {
-        used += gbLength(*it);
-        if (used > maxBytes)
-            break;
-        length += it->size();
-    }
-    return text.right(length);
-}
-
 } // namespace qwn

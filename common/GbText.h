@@ -13,7 +13,5 @@ QString fromGb18030(const QByteArray &bytes);
 
 // The longest leading part of text whose GB18030 form has at most maxBytes bytes.
 QString leftGbBytes(const QString &text, int maxBytes);
-// The longest trailing part of text whose GB18030 form has at most maxBytes bytes.
-QString rightGbBytes(const QString &text, int maxBytes);
 
 } // namespace qwn

@@ -1,6 +1,5 @@
 #include "common/TextRoutines.h"
 
-#include "common/GbText.h"
 
 #include <QRegularExpression>
 
@@ -23,16 +22,6 @@ QString replaceAllText(const QString &text, const QString &oldText, const QStrin
         return text;
     QString result = text;
     return result.replace(oldText, newText, Qt::CaseSensitive);
-}
-
-QString rightChars(const QString &text, int count)
-{
-    return rightGbBytes(text, count);
-}
-
-QString iifStr(int flag, const QString &first, const QString &second)
-{
-    return flag == 1 ? first : second;
 }
 
 QString zeroPad(qint64 number, int width)

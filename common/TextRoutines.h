@@ -13,12 +13,6 @@ QString sqlTextLiteral(const QString &text);
 // Every occurrence of oldText replaced by newText, letter case counting.
 QString replaceAllText(const QString &text, const QString &oldText, const QString &newText);
 
-// The last count bytes of the text's GB18030 form, whole characters only; the whole text when shorter.
-QString rightChars(const QString &text, int count);
-
-// first when flag is 1, else second.
-QString iifStr(int flag, const QString &first, const QString &second);
-
 // The decimal text of number with "0" put before it when it is one digit short of width, "00"
 // when two short; otherwise unchanged. A minus sign stays in front of the zeros.
 QString zeroPad(qint64 number, int width);

@@ -13,8 +13,6 @@ class TestTextRoutines : public QObject
 private Q_SLOTS:
     void zeroPad_data();
     void zeroPad();
-    void rightChars_data();
-    void rightChars();
     void normalizeDateText_data();
     void normalizeDateText();
     void calendarDateText_data();
@@ -50,28 +48,6 @@ void TestTextRoutines::zeroPad()
     QFETCH(int, width);
     QFETCH(QString, expected);
     QCOMPARE(qwn::zeroPad(number, width), expected);
-}
-
-void TestTextRoutines::rightChars_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("ascii") << QStringLiteral("ABCDEF") << 3 << QStringLiteral("DEF");
-    QTest::newRow("shorter: whole") << QStringLiteral("AB") << 5 << QStringLiteral("AB");
-    QTest::newRow("chinese: two bytes each") << QStringLiteral("阿司匹林") << 4 << QStringLiteral("匹林");
-    QTest::newRow("odd count: never half a character") << QStringLiteral("阿司匹林") << 3 << QStringLiteral("林");
-    QTest::newRow("mixed") << QStringLiteral("片A01") << 4 << QStringLiteral("A01");
-    QTest::newRow("mixed, wide") << QStringLiteral("VC片A") << 3 << QStringLiteral("片A");
-    QTest::newRow("zero") << QStringLiteral("ABC") << 0 << QString();
-}
-
-void TestTextRoutines::rightChars()
-{
-    QFETCH(QString, text);
-    QFETCH(int, count);
-    QFETCH(QString, expected);
-    QCOMPARE(qwn::rightChars(text, count), expected);
 }
 
 void TestTextRoutines::normalizeDateText_data()
@@ -137,8 +113,6 @@ void TestTextRoutines::quotingAndReplacing()
     QCOMPARE(quoteSqlText(QStringLiteral("'; drop table x --")), QStringLiteral("''; drop table x --"));
     QCOMPARE(replaceAllText(QStringLiteral("aAaA"), QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("bAbA"));
     QCOMPARE(replaceAllText(QStringLiteral("abc"), QString(), QStringLiteral("x")), QStringLiteral("abc"));
-    QCOMPARE(iifStr(1, QStringLiteral("是"), QStringLiteral("否")), QStringLiteral("是"));
-    QCOMPARE(iifStr(2, QStringLiteral("是"), QStringLiteral("否")), QStringLiteral("否"));
 }
 
 void TestTextRoutines::sqlDateTimeText()

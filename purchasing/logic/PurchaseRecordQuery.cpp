@@ -13,7 +13,7 @@ const QString kAll = QStringLiteral("全部");
 // behind in every warehouse. The derived table has no order of its own (the list's ordering
 // clause orders it), so the server merges it into the filtering query instead of reading every
 // batch first.
-const QString kCurrentBatches = QStringLiteral(
+const Sql kCurrentBatches(
     "Select * from (SELECT Stock.Stock_ID, Stock.InStock_ID, Stock.Drug_ID, Stock.Supplyer_ID, Stock.InStocktime,"
     " Stock.ManufacturerTime, Stock.PasselNO, Stock.ValidTime, ROUND(Stock.InStocktotal, 4) AS InStocktotal,"
     " ROUND(Stock.InPrice, 4) AS InPrice, ROUND(Stock.InStockMoney, 4) AS InstockMoney,"
@@ -80,64 +80,74 @@ QColor colourOf(PurchaseLineKind kind)
     return {};
 }
 
-QString listSql(const PurchaseRecordFilter &f)
+Sql list(const PurchaseRecordFilter &f)
 {
-    QString sql = f.currentBatches ? kCurrentBatches : QStringLiteral("Select * from ViewStockNote as abc ");
-    sql += QStringLiteral("  where InStockTime>=") + dateLiteral(f.start) + QStringLiteral(" and InStockTime<=")
-        + dateLiteral(f.end);
-    sql += QStringLiteral(" and Upper(PY_Code) like ") + likeStartLiteral(f.pinyin.trimmed().toUpper(), f.likePrefix.trimmed());
+    Sql sql = f.currentBatches ? kCurrentBatches : Sql("Select * from ViewStockNote as abc ");
+    sql += Sql("  where InStockTime>=") + Sql::day(f.start) + " and InStockTime<=" + Sql::day(f.end);
+    sql += Sql(" and Upper(PY_Code) like ") + Sql::likeStart(f.pinyin.trimmed().toUpper(), f.likePrefix.trimmed());
     if (!f.drugName.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugName like ") + likeStartLiteral(f.drugName.trimmed());
+        sql += Sql(" and DrugName like ") + Sql::likeStart(f.drugName.trimmed());
     if (!f.drugNo.trimmed().isEmpty())
-        sql += QStringLiteral(" and DrugNo like ") + likeStartLiteral(f.drugNo.trimmed());
+        sql += Sql(" and DrugNo like ") + Sql::likeStart(f.drugNo.trimmed());
     if (!f.supplier.trimmed().isEmpty())
-        sql += QStringLiteral(" and Name=") + sqlTextLiteral(f.supplier.trimmed());
+        sql += Sql(" and Name=") + Sql::trimmedText(f.supplier);
     if (f.drugType != kAll)
-        sql += QStringLiteral(" and DrugType=") + sqlTextLiteral(f.drugType);
+        sql += Sql(" and DrugType=") + Sql::text(f.drugType);
     if (f.drugKind != kAll)
-        sql += QStringLiteral(" and DrugKind=") + sqlTextLiteral(f.drugKind);
+        sql += Sql(" and DrugKind=") + Sql::text(f.drugKind);
     if (f.nation == 1 || f.nation == 2)
-        sql += QStringLiteral(" and DrugNation=") + sqlTextLiteral(f.nation == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+        sql += Sql(" and DrugNation=") + Sql::text(f.nation == 1 ? QStringLiteral("1") : QStringLiteral("0"));
     if (!f.freeCondition.trimmed().isEmpty())
-        sql += QStringLiteral(" and ") + f.freeCondition;
+        sql += Sql(" and ") + Sql::typedByUser(f.freeCondition);
     if (!f.hiddenInvoice.isEmpty())
-        sql += QStringLiteral(" and InVoiceNo<>") + sqlTextLiteral(f.hiddenInvoice);
+        sql += Sql(" and InVoiceNo<>") + Sql::text(f.hiddenInvoice);
     const QString cabinet = f.cabinet.trimmed();
     if (!cabinet.isEmpty() && cabinet != kAll)
-        sql += QStringLiteral(" and CabinetName=") + sqlTextLiteral(cabinet);
+        sql += Sql(" and CabinetName=") + Sql::text(cabinet);
     if (!f.operatorId.trimmed().isEmpty())
-        sql += QStringLiteral(" and Oper_ID=") + sqlTextLiteral(f.operatorId.trimmed());
+        sql += Sql(" and Oper_ID=") + Sql::trimmedText(f.operatorId);
     static const QStringList kindPatterns{QString(), QStringLiteral("CR%"), QStringLiteral("CT%"), QStringLiteral("TB%"),
                                           QStringLiteral("QR%")};
     if (f.kind >= 1 && f.kind <= 4)
-        sql += QStringLiteral(" and InStock_ID like ") + sqlTextLiteral(kindPatterns.at(f.kind));
+        sql += Sql(" and InStock_ID like ") + Sql::likePattern(kindPatterns.at(f.kind));
+    // gspys is a text column: the type's number goes in quoted.
     if (f.gspType > 0)
-        sql += QStringLiteral(" and gspys=") + sqlTextLiteral(QString::number(f.gspType - 1));
+        sql += Sql(" and gspys=") + Sql::text(QString::number(f.gspType - 1));
     return sql;
+}
+
+Sql ordering(int order)
+{
+    switch (order) {
+    case 0:
+        return " Order by Stock_ID";
+    case 1:
+        return " Order by InStockTime";
+    case 2:
+        return " Order by DrugNo";
+    default:
+        return " Order by DrugName";
+    }
+}
+
+QString listSql(const PurchaseRecordFilter &filter)
+{
+    return list(filter).text();
 }
 
 QString orderClause(int order)
 {
-    switch (order) {
-    case 0:
-        return QStringLiteral(" Order by Stock_ID");
-    case 1:
-        return QStringLiteral(" Order by InStockTime");
-    case 2:
-        return QStringLiteral(" Order by DrugNo");
-    default:
-        return QStringLiteral(" Order by DrugName");
-    }
+    return ordering(order).text();
 }
 
-QString taxInclusiveTotalSql(const QString &listSql)
+Sql taxInclusiveTotalSql(const Sql &list)
 {
-    return QStringLiteral("select Sum(Instocktotal*hshj) as InstockMoney from (") + listSql + QStringLiteral(")ABC");
+    return Sql("select Sum(Instocktotal*hshj) as InstockMoney from (") + list + ")ABC";
 }
 
-QString retailTotalSql(const QString &listSql)
+Sql retailTotalSql(const Sql &list)
 {
-    return QStringLiteral("select Sum(Instocktotal*RetailMoney) as OutMoney from (") + listSql + QStringLiteral(")ABC");
+    return Sql("select Sum(Instocktotal*RetailMoney) as OutMoney from (") + list + ")ABC";
 }
 
 } // namespace qwn::PurchaseRecordQuery

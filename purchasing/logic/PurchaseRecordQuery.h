@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QColor>
 #include <QDate>
 #include <QString>
@@ -45,12 +47,15 @@ PurchaseLineKind kindOf(const QString &billNumber);
 QColor colourOf(PurchaseLineKind kind);
 
 // The list statement without its ordering, kept for the summary print's sums.
+Sql list(const PurchaseRecordFilter &filter);
+Sql ordering(int order);
+// The same two as text, for the benchmarks until every statement they measure is Sql.
 QString listSql(const PurchaseRecordFilter &filter);
 QString orderClause(int order);
 
 // The summary print's two totals over a list statement.
-QString taxInclusiveTotalSql(const QString &listSql);
-QString retailTotalSql(const QString &listSql);
+Sql taxInclusiveTotalSql(const Sql &list);
+Sql retailTotalSql(const Sql &list);
 
 } // namespace PurchaseRecordQuery
 

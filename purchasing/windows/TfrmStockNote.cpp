@@ -494,11 +494,11 @@ PurchaseRecordFilter TfrmStockNote::filter() const
 void TfrmStockNote::search()
 {
     const PurchaseRecordFilter f = filter();
-    const QString sql = PurchaseRecordQuery::listSql(f);
+    const Sql sql = PurchaseRecordQuery::list(f);
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
     m_list->close();
     m_listSql = sql;
-    m_list->setCommandText(sql + PurchaseRecordQuery::orderClause(f.order));
+    m_list->setCommandText(sql + PurchaseRecordQuery::ordering(f.order));
     reportDataError(this, [this] { m_list->open(); });
 }
 
@@ -722,7 +722,7 @@ void TfrmStockNote::printSummary()
     QString retail;
     if (!reportDataError(this, [&] {
             // As the server's figure reads as text: up to 15 significant digits.
-            const auto sum = [this](const QString &sql) {
+            const auto sum = [this](const Sql &sql) {
                 const QVariant value = m_context.connection->query(kQuery, sql).value(0, 0);
                 return value.isNull() ? QString() : generalNumberText(value.toDouble());
             };

@@ -40,7 +40,7 @@ public:
     ~TfrmStockNote() override;
 
     ClientDataSet *list() const { return m_list; }
-    QString listSql() const { return m_listSql; }
+    Sql listSql() const { return m_listSql; }
 
     void search();          // 查  询
     void deleteRecord();    // 删  除, 删除(&Delete)
@@ -81,7 +81,7 @@ private:
 
     WindowContext m_context;
     ClientDataSet *m_list;
-    QString m_listSql;
+    Sql m_listSql;
     QString m_rights;
     QStringList m_operatorIds; // name=ID
     PurchaseRecord m_editing;

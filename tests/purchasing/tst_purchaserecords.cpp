@@ -218,9 +218,9 @@ void TestPurchaseRecords::summaryTotalsSumTheListedRows()
 {
     PurchaseRecordFilter f = todays();
     f.kind = 1;
-    const QString list = PurchaseRecordQuery::listSql(f);
-    QCOMPARE(m_shop->scalar(PurchaseRecordQuery::taxInclusiveTotalSql(list)), 10 * 5.65 + 8);
-    QCOMPARE(m_shop->scalar(PurchaseRecordQuery::retailTotalSql(list)), 11 * 20.0);
+    const Sql list = PurchaseRecordQuery::list(f);
+    QCOMPARE(m_shop->scalar(PurchaseRecordQuery::taxInclusiveTotalSql(list).text()), 10 * 5.65 + 8);
+    QCOMPARE(m_shop->scalar(PurchaseRecordQuery::retailTotalSql(list).text()), 11 * 20.0);
 }
 
 // Deleting a record: the supplier ledger of purchase lines (amounts with tax), the checks against

@@ -200,7 +200,7 @@ void TestStockNoteWindow::listTriggers()
     auto *kind = child<QComboBox>(window.get(), "cbSele");
     kind->setCurrentIndex(2);
     QCOMPARE(window->list()->recordCount(), 1);
-    QVERIFY(window->listSql().endsWith(QStringLiteral(" and InStock_ID like 'CT%'")));
+    QVERIFY(window->listSql().text().endsWith(QStringLiteral(" and InStock_ID like 'CT%'")));
     QTest::mouseClick(child<QLineEdit>(window.get(), "Edit4"), Qt::LeftButton);
     QCOMPARE(kind->currentIndex(), 4);
     QCOMPARE(window->list()->recordCount(), 1);

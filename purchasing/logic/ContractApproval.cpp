@@ -1,52 +1,57 @@
 #include "purchasing/ContractApproval.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 
 namespace qwn::ContractApproval {
 
 namespace {
 
-const QString kOpen = QStringLiteral(" and flag=0 and cgAmount>0 ");
-const QString kGroup = QStringLiteral(" GROUP BY InStocktime,Oper_ID,InStock_ID,Name");
+const Sql kOpen(" and flag=0 and cgAmount>0 ");
+const Sql kGroup(" GROUP BY InStocktime,Oper_ID,InStock_ID,Name");
 
-QString passed(Mode mode)
+Sql passed(Mode mode)
 {
-    return mode == Mode::Withdraw ? QStringLiteral("1") : QStringLiteral("0");
+    return Sql::integer(mode == Mode::Withdraw ? 1 : 0);
 }
 
-QString supplierCondition(const QString &supplier)
+Sql supplierCondition(const QString &supplier)
 {
-    const QString name = supplier.trimmed();
-    return name.isEmpty() ? QString() : QStringLiteral(" and Name=") + sqlTextLiteral(name);
+    return supplier.trimmed().isEmpty() ? Sql() : Sql(" and Name=") + Sql::trimmedText(supplier);
 }
 
 } // namespace
 
+Sql openContracts()
+{
+    return Sql("select InStocktime,Oper_ID,InStock_ID,Name,Round(sum(ShlvMoney),4) as ShlvMoney  from viewStock_cght where ispass=0") + kOpen
+           + kGroup;
+}
+
+Sql contracts(Mode mode, const QDate &from, const QDate &to, const QString &supplier)
+{
+    return Sql("select InStocktime,Oper_ID,InStock_ID,Name,Round(sum(ShlvMoney),4) as ShlvMoney from viewStock_cght where  instocktime>=")
+           + Sql::day(from) + " and instocktime<=" + Sql::day(to) + " and ispass=" + passed(mode) + kOpen + supplierCondition(supplier) + kGroup;
+}
+
 QString openContractsSql()
 {
-    return QStringLiteral("select InStocktime,Oper_ID,InStock_ID,Name,Round(sum(ShlvMoney),4) as ShlvMoney  from viewStock_cght where ispass=0")
-           + kOpen + kGroup;
+    return openContracts().text();
 }
 
 QString contractsSql(Mode mode, const QDate &from, const QDate &to, const QString &supplier)
 {
-    return QStringLiteral("select InStocktime,Oper_ID,InStock_ID,Name,Round(sum(ShlvMoney),4) as ShlvMoney from viewStock_cght where  instocktime>=")
-           + dateLiteral(from) + QStringLiteral(" and instocktime<=")
-           + dateLiteral(to) + QStringLiteral(" and ispass=") + passed(mode) + kOpen
+    return contracts(mode, from, to, supplier).text();
+}
+
+Sql supplierContractsSql(Mode mode, const QString &supplier)
+{
+    return Sql("select InStocktime,Oper_ID,InStock_ID,Name,sum(ShlvMoney) as ShlvMoney from viewStock_cght where ispass=") + passed(mode) + kOpen
            + supplierCondition(supplier) + kGroup;
 }
 
-QString supplierContractsSql(Mode mode, const QString &supplier)
+Sql linesSql(const QString &number)
 {
-    return QStringLiteral("select InStocktime,Oper_ID,InStock_ID,Name,sum(ShlvMoney) as ShlvMoney from viewStock_cght where ispass=") + passed(mode)
-           + kOpen + supplierCondition(supplier) + kGroup;
-}
-
-QString linesSql(const QString &number)
-{
-    return QStringLiteral("select * from viewStock_cght where InStock_ID=") + sqlTextLiteral(number.trimmed());
+    return Sql("select * from viewStock_cght where InStock_ID=") + Sql::trimmedText(number);
 }
 
 void stamp(SocketConnection &connection, Mode mode, const QString &number, const QString &userName)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include "data/Sql.h"
+
 #include <QString>
 
 namespace qwn {
@@ -15,13 +17,16 @@ namespace ContractApproval {
 enum class Mode { Approve, Withdraw };
 
 // Every not approved contract with open lines, whatever its date: the list as the window opens.
-QString openContractsSql();
+Sql openContracts();
 // The list by mode within the recording dates, of one supplier when the name is not empty.
+Sql contracts(Mode mode, const QDate &from, const QDate &to, const QString &supplier);
+// The same two as text, for the benchmarks until every statement they measure is Sql.
+QString openContractsSql();
 QString contractsSql(Mode mode, const QDate &from, const QDate &to, const QString &supplier);
 // The list by mode of one supplier (every supplier's when empty), without the dates.
-QString supplierContractsSql(Mode mode, const QString &supplier);
+Sql supplierContractsSql(Mode mode, const QString &supplier);
 // Every line of a contract, done ones included.
-QString linesSql(const QString &number);
+Sql linesSql(const QString &number);
 
 // Approves (or withdraws the approval of) every line of a contract, done lines included, in the
 // name of the acting user. Throws DataError.

@@ -201,10 +201,10 @@ Mode TfrmInStockcght0::mode() const
 
 void TfrmInStockcght0::firstShown()
 {
-    readInto(ContractApproval::openContractsSql());
+    readInto(ContractApproval::openContracts());
 }
 
-void TfrmInStockcght0::readInto(const QString &sql)
+void TfrmInStockcght0::readInto(const Sql &sql)
 {
     m_contracts->close();
     m_contracts->setCommandText(sql);
@@ -217,7 +217,7 @@ void TfrmInStockcght0::readList()
     const bool approving = mode() == Mode::Approve;
     m_stampButton->setText(approving ? QStringLiteral("审核通过") : QStringLiteral("取消审核"));
     m_replayButton->setEnabled(approving);
-    readInto(ContractApproval::contractsSql(mode(), m_from->date(), m_to->date(), m_supplier->text()));
+    readInto(ContractApproval::contracts(mode(), m_from->date(), m_to->date(), m_supplier->text()));
 }
 
 QString TfrmInStockcght0::selected(const char *field) const

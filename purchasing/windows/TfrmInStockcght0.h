@@ -59,7 +59,7 @@ private:
     QWidget *buildButtons();
     DataGrid *makeGrid(const char *name, bool multiSelect);
     QString selected(const char *field) const;
-    void readInto(const QString &sql);
+    void readInto(const Sql &sql);
     void previewGrid(DataGrid *grid);
 
     WindowContext m_context;

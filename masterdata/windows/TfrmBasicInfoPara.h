@@ -5,7 +5,7 @@
 #include "common/widgets/WindowContext.h"
 #include "masterdata/ParameterSettings.h"
 #include "masterdata/ScriptLoader.h"
-#include "masterdata/SettingsTables.h"
+#include "masterdata/AccountSettings.h"
 
 #include <array>
 
@@ -90,7 +90,7 @@ private:
     WindowContext m_context;
     WorkstationSettings m_ownSettings; // when the shell gives none (tests)
     WorkstationSettings *m_settings;
-    SettingsTables m_tables;
+    AccountSettings m_tables;
     bool m_cardGuardArmed = false;
 
     QTabWidget *m_pages = nullptr;

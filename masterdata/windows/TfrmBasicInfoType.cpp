@@ -234,11 +234,11 @@ void TfrmBasicInfoType::deleteLevel(int level)
 
 // --- kinds, units, dosage forms ---------------------------------------------------------------
 
-KindUnitFormList::Table TfrmBasicInfoType::tableOf(Tab tab) const
+DrugVocabularies::Table TfrmBasicInfoType::tableOf(Tab tab) const
 {
     if (tab == KindTab)
-        return KindUnitFormList::Table::Kind;
-    return tab == UnitTab ? KindUnitFormList::Table::Unit : KindUnitFormList::Table::DosageForm;
+        return DrugVocabularies::Table::Kind;
+    return tab == UnitTab ? DrugVocabularies::Table::Unit : DrugVocabularies::Table::DosageForm;
 }
 
 TfrmBasicInfoType::ListControls &TfrmBasicInfoType::listControls()

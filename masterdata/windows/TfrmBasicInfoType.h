@@ -3,7 +3,7 @@
 #include "common/widgets/TMDIChild.h"
 #include "masterdata/CategoryTreeEditor.h"
 #include "masterdata/DrugCategoryLevels.h"
-#include "masterdata/KindUnitFormList.h"
+#include "masterdata/DrugVocabularies.h"
 
 #include <functional>
 
@@ -24,7 +24,7 @@ struct WindowContext;
 
 // The category settings window: the three levels of drug categories, the drug kinds, units and
 // dosage forms, and the category tree, one tab each. The statements live in the plain classes
-// DrugCategoryLevels, KindUnitFormList and CategoryTreeEditor; the window wires them to its
+// DrugCategoryLevels, DrugVocabularies and CategoryTreeEditor; the window wires them to its
 // controls and tells the user what they refused.
 class TfrmBasicInfoType : public TMDIChild
 {
@@ -74,7 +74,7 @@ private:
     void showOutcome(const EditOutcome &outcome, int level);
 
     // Kinds, units, dosage forms.
-    KindUnitFormList::Table tableOf(Tab tab) const;
+    DrugVocabularies::Table tableOf(Tab tab) const;
     ListControls &listControls();
     QString changeSaleText() const;
     void listClicked();
@@ -102,7 +102,7 @@ private:
     ClientDataSet *m_levelLists[3];
     ClientDataSet *m_list;
     DrugCategoryLevels m_levels;
-    KindUnitFormList m_lists;
+    DrugVocabularies m_lists;
     CategoryTreeEditor m_tree;
 
     QTabWidget *m_pages = nullptr;

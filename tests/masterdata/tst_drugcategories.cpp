@@ -2,7 +2,7 @@
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "masterdata/DrugCategoryLevels.h"
-#include "masterdata/KindUnitFormList.h"
+#include "masterdata/DrugVocabularies.h"
 #include "wire/ResultSet.h"
 
 #include <QTest>
@@ -253,9 +253,9 @@ void TestDrugCategories::smallLists_data()
 {
     QTest::addColumn<int>("table");
     QTest::addColumn<QString>("statement");
-    QTest::newRow("kinds") << int(KindUnitFormList::Table::Kind) << "select Name,ChangeSale from DrugKind order by Type_ID";
-    QTest::newRow("units") << int(KindUnitFormList::Table::Unit) << "select Name,'' from DrugUnit order by Unit_ID";
-    QTest::newRow("dosage forms") << int(KindUnitFormList::Table::DosageForm)
+    QTest::newRow("kinds") << int(DrugVocabularies::Table::Kind) << "select Name,ChangeSale from DrugKind order by Type_ID";
+    QTest::newRow("units") << int(DrugVocabularies::Table::Unit) << "select Name,'' from DrugUnit order by Unit_ID";
+    QTest::newRow("dosage forms") << int(DrugVocabularies::Table::DosageForm)
                                   << "select Name,'' from MedicamentType order by MedicamentType_ID";
 }
 
@@ -263,8 +263,8 @@ void TestDrugCategories::smallLists()
 {
     QFETCH(int, table);
     QFETCH(QString, statement);
-    const auto which = KindUnitFormList::Table(table);
-    const bool kinds = which == KindUnitFormList::Table::Kind;
+    const auto which = DrugVocabularies::Table(table);
+    const bool kinds = which == DrugVocabularies::Table::Kind;
     test::AccountSetFixture set;
     SocketConnection &c = set.connection();
     auto contents = [&] {
@@ -278,7 +278,7 @@ void TestDrugCategories::smallLists()
     c.execute(kCommand, kinds ? QStringLiteral("insert into DrugUnit (Name) values ('片')")
                               : QStringLiteral("insert into DrugKind (Name) values ('片')"));
     ClientDataSet dataset(&c, QStringLiteral("UserQry"));
-    KindUnitFormList list(c, dataset);
+    DrugVocabularies list(c, dataset);
     list.open(which);
     QCOMPARE(list.change(which, QStringLiteral("x"), QString()).kind, EditOutcome::Nothing);
     QCOMPARE(list.remove(which).kind, EditOutcome::Nothing);

@@ -4,7 +4,7 @@
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "masterdata/ParameterSettings.h"
-#include "masterdata/SettingsTables.h"
+#include "masterdata/AccountSettings.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
 #include "tests/support/TestFiles.h"
@@ -195,7 +195,7 @@ void TestParameterSettings::savingOptionsTwiceInsertsOnceThenUpdates()
     SocketConnection &c = set.connection();
     for (const char *table : {"PDSet", "ruleautoid", "NoteAddLSHset", "hyCarWay"})
         c.execute(kProvider, QStringLiteral("delete from ") + QString::fromLatin1(table));
-    SettingsTables tables(c);
+    AccountSettings tables(c);
     AccountOptions o;
     o.noBatchStockTake = true;
     o.stockTakeMethod = 1;
@@ -232,7 +232,7 @@ void TestParameterSettings::aFailingTableLeavesTheOtherOptionsAsTheyWere()
     o.levelRule = QStringLiteral("3333");
     o.billMaxRow = 7;
     LoginState login = set.login();
-    QVERIFY_THROWS_EXCEPTION(DataError, SettingsTables(c).saveOptions(o, login));
+    QVERIFY_THROWS_EXCEPTION(DataError, AccountSettings(c).saveOptions(o, login));
     QCOMPARE(rows(c, QStringLiteral("select * from PDSet")) + rows(c, QStringLiteral("select * from ruleautoid"))
                  + rows(c, QStringLiteral("select * from NoteAddLSHset")),
              before);
@@ -244,7 +244,7 @@ void TestParameterSettings::splitSalesRowWrittenOnce()
     test::AccountSetFixture set;
     SocketConnection &c = set.connection();
     c.execute(kProvider, QStringLiteral("delete from clSaleSet"));
-    SettingsTables tables(c);
+    AccountSettings tables(c);
     tables.saveSplitSales(true);
     QCOMPARE(rows(c, QStringLiteral("select AddAll from clSaleSet")), QStringList{QStringLiteral("0")});
     tables.saveSplitSales(false);
@@ -254,7 +254,7 @@ void TestParameterSettings::splitSalesRowWrittenOnce()
 void TestParameterSettings::unitWithAQuoteReadsBackAsTyped()
 {
     test::AccountSetFixture set;
-    SettingsTables tables(set.connection());
+    AccountSettings tables(set.connection());
     UnitInfo shown;
     AccountOptions options;
     tables.load(shown, options); // as the window is shown: the row the update changes
@@ -282,7 +282,7 @@ void TestParameterSettings::emptyTablesShowTheirFallbacksAndGetTheUnitRow()
     o.noBatchStockTake = o.splitSalesNotRecorded = o.cardReader = o.anyReadCard = true;
     o.billMaxRow = 5;
     o.cardPrefix = QStringLiteral("%");
-    SettingsTables(c).load(unit, o);
+    AccountSettings(c).load(unit, o);
     QCOMPARE(unit.fields, (std::array<QString, 7>{}));
     QCOMPARE(unit.enterpriseCode, QStringLiteral("0"));
     QVERIFY(!o.noBatchStockTake && !o.splitSalesNotRecorded && !o.cardReader && !o.anyReadCard);
@@ -312,7 +312,7 @@ void TestParameterSettings::stockMovesIntoTheFirstWarehouse()
     for (int stock : {11, 12})
         c.execute(kProvider, QStringLiteral("insert into Stock (Stock_ID, Cabinet_ID, CabinetName) values (%1, 2, '南库')").arg(stock));
     const QStringList cabinets = rows(c, QStringLiteral("select * from Cabinet"));
-    SettingsTables(c).moveAllStockToFirstWarehouse();
+    AccountSettings(c).moveAllStockToFirstWarehouse();
     moved.replace(QStringLiteral("北库 "), QStringLiteral("北库")); // the name is trimmed
     QCOMPARE(rows(c, QStringLiteral("select CabinetName, Cabinet_ID from Stock")), (QStringList{moved, moved}));
     QCOMPARE(rows(c, QStringLiteral("select * from Cabinet")), cabinets);

@@ -39,10 +39,10 @@ struct AccountOptions
 // without widgets. Each table is one row: an update without a condition changes every row, and a
 // missing row is inserted. Every change of a button runs in one transaction. Failures throw
 // DataError.
-class SettingsTables
+class AccountSettings
 {
 public:
-    explicit SettingsTables(SocketConnection &connection) : m_connection(connection) {}
+    explicit AccountSettings(SocketConnection &connection) : m_connection(connection) {}
 
     // What the window shows: fills unit and options table by table, in the order the window shows
     // them, so that a failure leaves the rest as the caller had them. An empty syspara receives its

@@ -1,4 +1,4 @@
-#include "masterdata/KindUnitFormList.h"
+#include "masterdata/DrugVocabularies.h"
 
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
@@ -16,14 +16,14 @@ struct TableNames
     QString key;
 };
 
-TableNames namesOf(KindUnitFormList::Table table)
+TableNames namesOf(DrugVocabularies::Table table)
 {
     switch (table) {
-    case KindUnitFormList::Table::Kind:
+    case DrugVocabularies::Table::Kind:
         return {"DrugKind", QStringLiteral("Type_ID")};
-    case KindUnitFormList::Table::Unit:
+    case DrugVocabularies::Table::Unit:
         return {"DrugUnit", QStringLiteral("Unit_ID")};
-    case KindUnitFormList::Table::DosageForm:
+    case DrugVocabularies::Table::DosageForm:
         break;
     }
     return {"MedicamentType", QStringLiteral("MedicamentType_ID")};
@@ -37,31 +37,31 @@ Sql whereCurrent(const TableNames &names, ClientDataSet &list)
 
 } // namespace
 
-bool KindUnitFormList::hasRows() const
+bool DrugVocabularies::hasRows() const
 {
     return m_list.active() && !m_list.isEmpty();
 }
 
-QString KindUnitFormList::currentName() const
+QString DrugVocabularies::currentName() const
 {
     return hasRows() ? m_list.fieldByName(QStringLiteral("Name")).asString() : QString();
 }
 
-QString KindUnitFormList::currentChangeSale() const
+QString DrugVocabularies::currentChangeSale() const
 {
     return hasRows() && m_list.fieldIndex(QStringLiteral("ChangeSale")) >= 0
                ? m_list.fieldByName(QStringLiteral("ChangeSale")).asString()
                : QString();
 }
 
-void KindUnitFormList::open(Table table)
+void DrugVocabularies::open(Table table)
 {
     m_list.close();
     m_list.setCommandText(Sql("Select * from ") + namesOf(table).table);
     m_list.open();
 }
 
-EditOutcome KindUnitFormList::add(Table table, const QString &name, const QString &changeSale)
+EditOutcome DrugVocabularies::add(Table table, const QString &name, const QString &changeSale)
 {
     if (name.trimmed().isEmpty())
         return EditOutcome::nothing();
@@ -77,7 +77,7 @@ EditOutcome KindUnitFormList::add(Table table, const QString &name, const QStrin
     return EditOutcome::done();
 }
 
-EditOutcome KindUnitFormList::change(Table table, const QString &name, const QString &changeSale)
+EditOutcome DrugVocabularies::change(Table table, const QString &name, const QString &changeSale)
 {
     if (!hasRows() || name.trimmed().isEmpty())
         return EditOutcome::nothing();
@@ -90,7 +90,7 @@ EditOutcome KindUnitFormList::change(Table table, const QString &name, const QSt
     return EditOutcome::done();
 }
 
-EditOutcome KindUnitFormList::remove(Table table)
+EditOutcome DrugVocabularies::remove(Table table)
 {
     if (!hasRows())
         return EditOutcome::nothing();

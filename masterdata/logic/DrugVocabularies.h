@@ -11,12 +11,12 @@ class SocketConnection;
 // dataset (tabs 药品类型, 药品单位 and 剂型 of the category window). Kinds also carry whether their
 // sale price may be changed at the till (ChangeSale "是"/"否"). Statements the server refuses
 // throw DataError.
-class KindUnitFormList
+class DrugVocabularies
 {
 public:
     enum class Table { Kind, Unit, DosageForm };
 
-    KindUnitFormList(SocketConnection &connection, ClientDataSet &list) : m_connection(connection), m_list(list) {}
+    DrugVocabularies(SocketConnection &connection, ClientDataSet &list) : m_connection(connection), m_list(list) {}
 
     ClientDataSet &list() const { return m_list; }
     bool hasRows() const;

@@ -1,4 +1,4 @@
-#include "masterdata/SettingsTables.h"
+#include "masterdata/AccountSettings.h"
 
 #include "common/login/LoginState.h"
 #include "data/ClientDataSet.h"
@@ -16,7 +16,7 @@ const std::array<const char *, 7> kUnitColumns = {"ParaContent", "dwqc", "tel", 
 
 } // namespace
 
-void SettingsTables::load(UnitInfo &unit, AccountOptions &o)
+void AccountSettings::load(UnitInfo &unit, AccountOptions &o)
 {
     ClientDataSet ds(&m_connection, kProvider);
     auto open = [&ds](const Sql &sql) {
@@ -71,13 +71,13 @@ void SettingsTables::load(UnitInfo &unit, AccountOptions &o)
     }
 }
 
-Sql SettingsTables::insertOrUpdate(const Sql &table, const Sql &insert, const Sql &update)
+Sql AccountSettings::insertOrUpdate(const Sql &table, const Sql &insert, const Sql &update)
 {
     const bool empty = m_connection.query(kProvider, Sql("select * from ") + table).rowCount() == 0;
     return empty ? insert : update;
 }
 
-void SettingsTables::saveUnit(const UnitInfo &unit)
+void AccountSettings::saveUnit(const UnitInfo &unit)
 {
     TransactionScope transaction(m_connection, kProvider);
     QList<Sql> assignments;
@@ -90,7 +90,7 @@ void SettingsTables::saveUnit(const UnitInfo &unit)
     transaction.commit();
 }
 
-void SettingsTables::saveOptions(const AccountOptions &o, LoginState &login)
+void AccountSettings::saveOptions(const AccountOptions &o, LoginState &login)
 {
     const Sql noBatch = Sql::bit(o.noBatchStockTake);
     const Sql method = Sql::bit(o.stockTakeMethod == 1);
@@ -127,7 +127,7 @@ void SettingsTables::saveOptions(const AccountOptions &o, LoginState &login)
     login.FBillAddSerial = o.billAddSerial;
 }
 
-void SettingsTables::saveSplitSales(bool splitSalesNotRecorded)
+void AccountSettings::saveSplitSales(bool splitSalesNotRecorded)
 {
     const Sql addAll = Sql::bit(!splitSalesNotRecorded);
     TransactionScope transaction(m_connection, kProvider);
@@ -136,7 +136,7 @@ void SettingsTables::saveSplitSales(bool splitSalesNotRecorded)
     transaction.commit();
 }
 
-void SettingsTables::moveAllStockToFirstWarehouse()
+void AccountSettings::moveAllStockToFirstWarehouse()
 {
     QString name = QStringLiteral("仓库");
     qint64 key = 1;

@@ -8,6 +8,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/report/Report.h"
 #include "statistics/FieldRows.h"
+#include "statistics/FilterBoxes.h"
 
 #include <QComboBox>
 #include <QGroupBox>

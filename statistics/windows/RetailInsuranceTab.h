@@ -2,7 +2,7 @@
 
 #include "statistics/InsuranceStatisticsSearch.h"
 #include "statistics/RetailStatTab.h"
-#include "statistics/StatisticsForm.h"
+#include "statistics/ResultGrids.h"
 
 namespace qwn {
 

@@ -13,6 +13,7 @@
 #include "platform/services/MessageService.h"
 #include "statistics/FieldRows.h"
 #include "statistics/SaleLineDeletion.h"
+#include "statistics/FilterBoxes.h"
 
 #include <QComboBox>
 #include <QDateEdit>

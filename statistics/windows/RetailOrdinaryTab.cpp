@@ -10,6 +10,7 @@
 #include "platform/grid/GridPrinter.h"
 #include "platform/report/Report.h"
 #include "statistics/FieldRows.h"
+#include "statistics/FilterBoxes.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -10,6 +10,7 @@
 #include "platform/services/MessageService.h"
 #include "statistics/FieldRows.h"
 #include "statistics/SaleLineDeletion.h"
+#include "statistics/FilterBoxes.h"
 
 #include <QComboBox>
 #include <QHeaderView>

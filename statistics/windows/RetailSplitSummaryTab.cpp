@@ -7,6 +7,7 @@
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
 #include "statistics/FieldRows.h"
+#include "statistics/FilterBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

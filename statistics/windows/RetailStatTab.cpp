@@ -16,6 +16,10 @@
 #include "platform/services/MessageService.h"
 #include "statistics/CustomerPick.h"
 #include "statistics/FieldRows.h"
+#include "statistics/FilterBoxes.h"
+#include "statistics/FilterLists.h"
+#include "statistics/ResultGrids.h"
+#include "statistics/ResultReports.h"
 
 #include <QComboBox>
 #include <QDateEdit>

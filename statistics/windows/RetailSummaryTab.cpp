@@ -10,6 +10,7 @@
 #include "data/SocketConnection.h"
 #include "platform/grid/DataGrid.h"
 #include "statistics/FieldRows.h"
+#include "statistics/FilterBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,6 +10,7 @@
 #include "masterdata/CategoryPicks.h"
 #include "masterdata/Tfrmseletreefl.h"
 #include "statistics/SalesStatisticsRules.h"
+#include "statistics/FilterBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

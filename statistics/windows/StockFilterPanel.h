@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/widgets/WindowContext.h"
-#include "statistics/StatisticsForm.h"
+#include "statistics/FilterLists.h"
 #include "statistics/StockValuationQuery.h"
 
 #include <QDateTime>

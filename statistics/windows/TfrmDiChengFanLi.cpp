@@ -14,6 +14,8 @@
 #include "platform/grid/GridPrinter.h"
 #include "statistics/CommissionStatistics.h"
 #include "statistics/StatisticsGridColumns.h"
+#include "statistics/ResultGrids.h"
+#include "statistics/QuietOpen.h"
 
 #include <QApplication>
 #include <QCheckBox>

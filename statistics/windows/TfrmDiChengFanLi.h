@@ -1,6 +1,7 @@
 #pragma once
 
-#include "statistics/StatisticsForm.h"
+#include "statistics/FilterBoxes.h"
+#include "statistics/FilterLists.h"
 #include "statistics/StatisticsWindow.h"
 
 #include <QString>

@@ -14,6 +14,9 @@
 #include "statistics/RetailSplitSummaryTab.h"
 #include "statistics/RetailSummaryTab.h"
 #include "statistics/SalesStatisticsRules.h"
+#include "statistics/FilterBoxes.h"
+#include "statistics/FilterLists.h"
+#include "statistics/ResultGrids.h"
 
 #include <QCheckBox>
 #include <QComboBox>

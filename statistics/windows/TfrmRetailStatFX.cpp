@@ -17,6 +17,8 @@
 #include "statistics/SalesAnalysis.h"
 #include "statistics/StatisticsGridColumns.h"
 #include "statistics/TaxRateStatistics.h"
+#include "statistics/ResultGrids.h"
+#include "statistics/ResultReports.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -15,6 +15,8 @@
 #include "platform/grid/GridPrinter.h"
 #include "statistics/CashierBusinessQuery.h"
 #include "statistics/StatisticsGridColumns.h"
+#include "statistics/ResultReports.h"
+#include "statistics/QuietOpen.h"
 
 #include <QComboBox>
 #include <QDateEdit>

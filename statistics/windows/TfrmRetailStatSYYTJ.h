@@ -2,7 +2,9 @@
 
 #include "statistics/InsuranceStatisticsSearch.h"
 #include "statistics/OrdinaryStatisticsSearch.h"
-#include "statistics/StatisticsForm.h"
+#include "statistics/FilterBoxes.h"
+#include "statistics/FilterLists.h"
+#include "statistics/ResultGrids.h"
 #include "statistics/StatisticsWindow.h"
 
 #include <QString>

@@ -14,7 +14,8 @@
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
 #include "platform/services/MessageService.h"
-#include "statistics/StatisticsForm.h"
+#include "statistics/FilterBoxes.h"
+#include "statistics/FilterLists.h"
 #include "statistics/StockFilterPanel.h"
 #include "wire/ResultSet.h"
 

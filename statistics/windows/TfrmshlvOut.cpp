@@ -15,6 +15,10 @@
 #include "statistics/StatisticsGridColumns.h"
 #include "statistics/TaxRateStatistics.h"
 #include "wire/ResultSet.h"
+#include "statistics/FilterBoxes.h"
+#include "statistics/ResultGrids.h"
+#include "statistics/ResultReports.h"
+#include "statistics/QuietOpen.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

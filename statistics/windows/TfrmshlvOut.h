@@ -1,6 +1,6 @@
 #pragma once
 
-#include "statistics/StatisticsForm.h"
+#include "statistics/FilterLists.h"
 #include "statistics/StatisticsWindow.h"
 
 #include <functional>

@@ -3,10 +3,16 @@
 #include "common/IniFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTest>
+#include <QThread>
+
+#include <ctime>
+
+#include <sys/stat.h>
 
 namespace qwn::test {
 
@@ -28,22 +34,63 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
+namespace {
+
+// What a copy must not miss of a file: whether it is there, its size and the moment of its last
+// write, to the nanosecond.
+struct FileState
+{
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modified = 0;
+    bool operator==(const FileState &) const = default;
+};
+
+FileState stateOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true, qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+// Whether neither file was written in the last tenth of a second: the system stamps a write with a
+// coarse clock, so two writes a moment apart may leave the same stamp.
+bool quiet(const FileState &file, const FileState &log)
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return nowNs - qMax(file.modified, log.modified) > 100000000;
+}
+
+} // namespace
+
 QString copyOfServedSet(const QString &dataFolder, const QString &database, const QString &folder)
 {
     const QString file = database.toLower() + QStringLiteral(".db");
     const QString copy = QDir(folder).filePath(file);
     const QString original = QDir(dataFolder).filePath(file);
-    // The server removes the log once it has moved every page of it into the file (its last
-    // session on the set closed): a log gone between the look and the copy means the file copied
-    // just before may lack those pages, so the file is copied again with whatever log is left.
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    const QString log = original + QStringLiteral("-wal");
+    // The server may still be moving the log's pages into the file, and removes the log after,
+    // when its last session on the set has closed, a moment after the client has gone: a file
+    // copied before that with a log copied after lacks those pages. The copy is taken once both
+    // have been quiet a moment, and again until neither changed while it was taken.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60000) {
+        const FileState fileBefore = stateOf(original);
+        const FileState logBefore = stateOf(log);
+        if (!quiet(fileBefore, logBefore)) {
+            QThread::msleep(20);
+            continue;
+        }
         QFile::remove(copy);
         QFile::remove(copy + QStringLiteral("-wal"));
-        if (!QFile::copy(original, copy))
-            break;
-        const QString log = original + QStringLiteral("-wal");
-        if (!QFileInfo::exists(log) || QFile::copy(log, copy + QStringLiteral("-wal")))
+        const bool copied = QFile::copy(original, copy) && (!logBefore.exists || QFile::copy(log, copy + QStringLiteral("-wal")));
+        if (copied && stateOf(original) == fileBefore && stateOf(log) == logBefore)
             return copy;
+        QThread::msleep(20);
     }
     QTest::qFail(qPrintable(QStringLiteral("cannot copy %1").arg(original)), __FILE__, __LINE__);
     return copy;

@@ -11,7 +11,7 @@ QByteArray readFile(const QString &path);
 
 // A copy of a set's file and its log in `folder`, as a server program that has the set open last
 // wrote them, to read past the server: the server holds the file itself while it has it open.
-// Taken between two requests, when the server writes nothing. Returns the copy's path.
+// Taken when neither changed while it was copied. Returns the copy's path.
 QString copyOfServedSet(const QString &dataFolder, const QString &database, const QString &folder);
 
 // Replaces the installation's Ziva.Ini (of the current AppPath) with the text, as UTF-8.

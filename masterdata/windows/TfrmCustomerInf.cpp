@@ -118,11 +118,17 @@ TfrmCustomerInf::TfrmCustomerInf(SocketConnection &connection, MemberList &list,
     layout->addLayout(grid);
     layout->addLayout(buttonBar({resetButton, saveBox, back}));
 
+    // The boxes the window handles by itself, beside loading and saving them by column.
+    m_name = qobject_cast<QLineEdit *>(box("Name"));
+    m_countPoint = qobject_cast<QLineEdit *>(box("CountPoint"));
+    m_consume = qobject_cast<QLineEdit *>(box("Consume"));
+    m_lowPoint = qobject_cast<QLineEdit *>(box("LowPoint"));
+
     // Enter moves on from box to box, and from the count straight to the save.
     QList<QWidget *> entries = m_order;
-    entries.removeOne(box("CountPoint"));
+    entries.removeOne(m_countPoint);
     entryFields(entries);
-    entryFields({box("CountPoint")}, EnterKey::MovesOn, saveBox);
+    entryFields({m_countPoint}, EnterKey::MovesOn, saveBox);
     setMinimumWidth(560);
     reportDataError(this, [this] { limitToColumnWidths(m_boxes, textColumnWidths(m_connection, QStringLiteral("UserQry"), QStringLiteral("Customer"))); });
 }
@@ -257,7 +263,7 @@ void TfrmCustomerInf::reset()
 void TfrmCustomerInf::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    box("Name")->setFocus();
+    m_name->setFocus();
 }
 
 bool TfrmCustomerInf::eventFilter(QObject *watched, QEvent *event)
@@ -274,7 +280,7 @@ bool TfrmCustomerInf::eventFilter(QObject *watched, QEvent *event)
 void TfrmCustomerInf::boxLeft(QWidget *watched)
 {
     auto *line = qobject_cast<QLineEdit *>(watched);
-    if (watched == box("Name")) {
+    if (watched == m_name) {
         setText("PY_Code", pinyinInitials(line->text().trimmed()));
         return;
     }
@@ -291,7 +297,7 @@ void TfrmCustomerInf::boxLeft(QWidget *watched)
         line->selectAll();
         return;
     }
-    if (watched == box("Consume") || watched == box("LowPoint") || watched == box("CountPoint"))
+    if (watched == m_consume || watched == m_lowPoint || watched == m_countPoint)
         computePoints();
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 
 class QComboBox;
+class QLineEdit;
 
 namespace qwn {
 
@@ -55,6 +56,10 @@ private:
     QHash<QString, QWidget *> m_boxes;
     QList<QWidget *> m_order; // the boxes in the window's order
     QComboBox *m_cardType = nullptr;
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_countPoint = nullptr;
+    QLineEdit *m_consume = nullptr;
+    QLineEdit *m_lowPoint = nullptr;
 };
 
 } // namespace qwn

@@ -6,24 +6,7 @@
 
 namespace qwn {
 
-int gPickedDrugID = 0;
-int gPickedStockID = 0;
 QDateTime gPickerToday;
-double gPickedInPrice = 0;
-QString gPickedManufacturer;
-QString gPickedDrugSpec;
-QString gPickedBatchNo;
-QString gPickedDrugNo;
-QString gPickedDrugUnit;
-double gPickedQuantity = 0;
-double gPickedTradePrice = 0;
-double gPickedTradePrice2 = 0;
-double gPickedRetailPrice = 0;
-QString gPickedDrugName;
-QString gPickedExtra;
-QString gPickedChangeSale;
-bool gPickedNoDiscount = false;
-bool gPickedSpecialPrice = false;
 
 namespace {
 

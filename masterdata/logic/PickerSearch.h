@@ -19,29 +19,6 @@ struct PickedBatch
     int stockId = 0;
 };
 
-// What the drug and stock-batch pickers also leave for the callers that do not take their return
-// value yet; only the pickers set them, and a caller reads them right after the picker has closed.
-// 0 means that nothing was chosen.
-extern int gPickedDrugID;
-extern int gPickedStockID;
-// The row a picker chose last (with gPickedDrugID and gPickedStockID): the till's batch picker and
-// the purchase plan's drug picker set them on a successful pick only, so they keep their values
-// when nothing was chosen.
-extern double gPickedInPrice;
-extern QString gPickedManufacturer;
-extern QString gPickedDrugSpec;
-extern QString gPickedBatchNo;
-extern QString gPickedDrugNo;
-extern QString gPickedDrugUnit;
-extern double gPickedQuantity;
-extern double gPickedTradePrice;
-extern double gPickedTradePrice2;
-extern double gPickedRetailPrice;
-extern QString gPickedDrugName;
-extern QString gPickedExtra; // the batch's warehouse name; the plan picker: the drug's tax rate
-extern QString gPickedChangeSale;
-extern bool gPickedNoDiscount;
-extern bool gPickedSpecialPrice;
 // The server's time when the stock finder was made at start-up: the near-expiry colouring
 // counts from it for the whole run.
 extern QDateTime gPickerToday;

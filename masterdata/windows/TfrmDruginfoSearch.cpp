@@ -88,7 +88,6 @@ std::optional<PickedDrug> TfrmDruginfoSearch::pick()
 void TfrmDruginfoSearch::clearPicked()
 {
     m_picked.reset();
-    gPickedDrugID = 0;
 }
 
 void TfrmDruginfoSearch::confirm()
@@ -104,7 +103,6 @@ void TfrmDruginfoSearch::confirm()
         return;
     }
     m_picked = PickedDrug{int(m_result->fieldByName(QStringLiteral("Drug_id")).asInteger())};
-    gPickedDrugID = m_picked->drugId;
     accept();
 }
 

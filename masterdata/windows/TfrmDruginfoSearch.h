@@ -9,8 +9,7 @@ namespace qwn {
 
 // The drug picker "药品信息": purchasing windows choose a drug of the dictionary with it while a
 // bill line is typed. The caller puts the text of its grid cell into the search box and shows the
-// picker (pick()), which returns the drug chosen (and leaves it in gPickedDrugID, 0: nothing
-// chosen). A drug waiting for its first-sale approval is refused; a drug no longer used shows grey
+// picker (pick()), which returns the drug chosen (nothing when none was). A drug waiting for its first-sale approval is refused; a drug no longer used shows grey
 // and can still be chosen. "新增" opens the drug editor to add a missing drug on the spot.
 class TfrmDruginfoSearch : public SearchPickerDialog
 {

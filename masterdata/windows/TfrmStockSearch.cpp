@@ -51,8 +51,6 @@ std::optional<PickedBatch> TfrmStockSearch::pick()
 void TfrmStockSearch::clearPicked()
 {
     m_picked.reset();
-    gPickedDrugID = 0;
-    gPickedStockID = 0;
 }
 
 void TfrmStockSearch::confirm()
@@ -63,8 +61,6 @@ void TfrmStockSearch::confirm()
     }
     m_picked = PickedBatch{int(m_result->fieldByName(QStringLiteral("Drug_id")).asInteger()),
                            int(m_result->fieldByName(QStringLiteral("Stock_id")).asInteger())};
-    gPickedDrugID = m_picked->drugId;
-    gPickedStockID = m_picked->stockId;
     accept();
 }
 

@@ -9,9 +9,8 @@ namespace qwn {
 
 // The stock search picker "库存药品信息": the wholesale sales order and the out-stock bill choose
 // a batch with stock from viewStock with it. The caller puts the text typed in its grid cell into
-// the search box and shows the picker (pick()), which returns the batch chosen (and leaves it in
-// gPickedStockID and gPickedDrugID, 0: nothing chosen). The logged-in user's hidden-invoice code
-// keeps its batches out of every search.
+// the search box and shows the picker (pick()), which returns the batch chosen (nothing when none
+// was). The logged-in user's hidden-invoice code keeps its batches out of every search.
 class TfrmStockSearch : public SearchPickerDialog
 {
     Q_OBJECT

@@ -5,8 +5,6 @@
 
 namespace qwn {
 
-int gPickedContractLineID = 0;
-
 namespace SavedBills {
 
 namespace {

@@ -17,10 +17,6 @@ struct PickedContractLine
     int lineId = 0;
 };
 
-// The same line's key, beside gPickedDrugID, for the callers that do not take the picker's return
-// value yet; 0 when nothing was chosen. Read by the caller right after the picker closed.
-extern int gPickedContractLineID;
-
 // The saved bills that the stock-in and the contract take back through their pickers: the drafts
 // of either (listed, shown and deleted) and the open lines of approved contracts, without
 // widgets. Every typed text (a supplier name, a bill number taken from a list) is a quoted value.

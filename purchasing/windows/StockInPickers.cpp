@@ -182,8 +182,6 @@ std::optional<PickedContractLine> TfrmDruginfoSearch_cght::pick()
 void TfrmDruginfoSearch_cght::clearPicked()
 {
     m_picked.reset();
-    gPickedDrugID = 0;
-    gPickedContractLineID = 0;
 }
 
 void TfrmDruginfoSearch_cght::confirm()
@@ -195,8 +193,6 @@ void TfrmDruginfoSearch_cght::confirm()
     const int row = qMax(0, m_grid->currentRow());
     m_picked = PickedContractLine{m_result->value(row, m_result->fieldIndex(QStringLiteral("Drug_id"))).toInt(),
                                   m_result->value(row, m_result->fieldIndex(QStringLiteral("stock_id"))).toInt()};
-    gPickedDrugID = m_picked->drugId;
-    gPickedContractLineID = m_picked->lineId;
     accept();
 }
 

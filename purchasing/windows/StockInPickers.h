@@ -59,8 +59,7 @@ private:
 };
 
 // "药品采购合同信息": single open lines of approved contracts, for a bill line; pick() returns the
-// line chosen (also left in gPickedDrugID and gPickedContractLineID). Every search keeps to the
-// stock-in's supplier when it names one.
+// line chosen. Every search keeps to the stock-in's supplier when it names one.
 class TfrmDruginfoSearch_cght : public SearchPickerDialog
 {
     Q_OBJECT

@@ -85,7 +85,6 @@ std::optional<PlannedDrug> TfrmDruginfoSearchCaiGou::pick()
 void TfrmDruginfoSearchCaiGou::clearPicked()
 {
     m_picked.reset();
-    gPickedDrugID = 0;
 }
 
 void TfrmDruginfoSearchCaiGou::pickCategory()
@@ -127,15 +126,6 @@ void TfrmDruginfoSearchCaiGou::confirm()
     drug.taxRate = text("shlv");
     drug.drugId = int(m_result->fieldByName(QStringLiteral("Drug_id")).asInteger());
     m_picked = drug;
-    gPickedQuantity = drug.quantity;
-    gPickedDrugNo = drug.drugNo;
-    gPickedDrugName = drug.drugName;
-    gPickedDrugUnit = drug.drugUnit;
-    gPickedDrugSpec = drug.drugSpec;
-    gPickedManufacturer = drug.manufacturer;
-    gPickedRetailPrice = drug.retailPrice;
-    gPickedExtra = drug.taxRate;
-    gPickedDrugID = drug.drugId;
     accept();
 }
 

@@ -11,9 +11,8 @@ namespace qwn {
 
 // The purchase plan's drug picker "药品信息": every drug of the dictionary with its limits and
 // current stock (-1: never bought), and the planned quantity, proposed from the current row.
-// On 确 定 the chosen drug is returned (pick()), and also left in gPickedDrugID (set last),
-// gPickedQuantity and the row values of PickerSearch.h (gPickedExtra: the tax rate). The button in
-// the search box lists a category of the numbering tree.
+// On 确 定 the chosen drug is returned (pick()) with the planned quantity. The button in the
+// search box lists a category of the numbering tree.
 class TfrmDruginfoSearchCaiGou : public SearchPickerDialog
 {
     Q_OBJECT

@@ -1,6 +1,5 @@
 #include "selling/BatchPick.h"
 
-
 namespace qwn {
 
 namespace BatchPick {
@@ -26,27 +25,6 @@ QString searchSql(const QString &condition, const QString &cabinetFilter, bool o
 QString allBatchesSql(const QString &cabinetFilter)
 {
     return QStringLiteral("select * from ViewStock where InStockTotal>0 and IsChecked='1'") + cabinetCondition(cabinetFilter) + kOrder;
-}
-
-void storePicked(const StockRow &row)
-{
-    gPickedDrugID = row.drugId;
-    gPickedStockID = row.stockId;
-    gPickedInPrice = row.inPrice;
-    gPickedManufacturer = row.manufacturer;
-    gPickedDrugSpec = row.drugSpec;
-    gPickedBatchNo = row.passelNo;
-    gPickedDrugNo = row.drugNo;
-    gPickedDrugUnit = row.drugUnit;
-    gPickedQuantity = row.inStockTotal;
-    gPickedTradePrice = row.tradePrice;
-    gPickedTradePrice2 = row.tradePrice2;
-    gPickedRetailPrice = row.retailMoney;
-    gPickedDrugName = row.drugName;
-    gPickedExtra = row.cabinetName;
-    gPickedChangeSale = row.changeSale;
-    gPickedNoDiscount = row.notZk;
-    gPickedSpecialPrice = row.isTj;
 }
 
 } // namespace BatchPick

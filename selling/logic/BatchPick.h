@@ -18,9 +18,6 @@ QString searchSql(const QString &condition, const QString &cabinetFilter, bool o
 // Every batch with stock, no row limit (the search button with an empty box).
 QString allBatchesSql(const QString &cabinetFilter);
 
-// Writes the picker's result variables from a viewStock row.
-void storePicked(const StockRow &row);
-
 } // namespace BatchPick
 
 } // namespace qwn

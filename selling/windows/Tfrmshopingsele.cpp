@@ -65,8 +65,6 @@ std::optional<StockRow> Tfrmshopingsele::pick()
 void Tfrmshopingsele::clearPicked()
 {
     m_picked.reset();
-    gPickedDrugID = 0;
-    gPickedStockID = 0;
 }
 
 QColor Tfrmshopingsele::rowColor(int row) const
@@ -100,7 +98,6 @@ void Tfrmshopingsele::confirm()
         return;
     }
     m_picked = row;
-    BatchPick::storePicked(row);
     accept();
 }
 

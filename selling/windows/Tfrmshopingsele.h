@@ -11,7 +11,7 @@ namespace qwn {
 
 // 商品选择: the till's batch picker in item entry through the picker. The till puts the typed
 // text into the search box and its warehouse condition into FCabinetFilter and shows it (pick()),
-// which returns the batch chosen (also left in gPickedStockID and its kin, 0: nothing chosen).
+// which returns the batch chosen (nothing when none was).
 // Expired batches show red and cannot be picked; batches expiring within the warning days show
 // fuchsia.
 class Tfrmshopingsele : public SearchPickerDialog

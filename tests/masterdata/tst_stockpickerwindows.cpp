@@ -195,12 +195,11 @@ void TestStockPickerWindows::stockSearchOpensOnTheFirstTypeThatFinds()
     QFETCH(QString, remembered);
     QFETCH(QList<int>, rows);
     test::writeIni(QStringLiteral("[searchF3]\nDrugInfoSearch=") + remembered + QLatin1Char('\n'));
-    gPickedStockID = 9;
     TfrmStockSearch picker(context());
     picker.setSearchText(text);
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
-    QCOMPARE(gPickedStockID, 0);
+    QVERIFY(!picker.picked());
     QCOMPARE(rowsOf(picker.result()), rows);
     QCOMPARE(child<QLabel>(&picker, "SearchType")->text(), pickerSearchCaption(remembered.toInt()));
     QCOMPARE(QApplication::focusWidget(), picker.searchBox()->edit());
@@ -246,7 +245,7 @@ void TestStockPickerWindows::stockSearchTyping()
         ::enter(picker.searchBox()->edit()); // presses 确 定 on the empty result first, which keeps the picker open
     QVERIFY(picker.isVisible());
     QCOMPARE(rowsOf(picker.result()), rows);
-    QCOMPARE(gPickedStockID, 0);
+    QVERIFY(!picker.picked());
     QVERIFY(m_messages->shown().isEmpty());
 }
 
@@ -291,13 +290,9 @@ void TestStockPickerWindows::stockSearchConfirmAndLeave()
     TfrmStockSearch picker(context());
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
-    gPickedStockID = 9;
-    gPickedDrugID = 9;
     QTest::mouseClick(child<QPushButton>(&picker, "Button1"), Qt::LeftButton); // nothing listed
     QVERIFY(picker.isVisible());
     QVERIFY(!picker.picked());
-    QCOMPARE(gPickedStockID, 0);
-    QCOMPARE(gPickedDrugID, 0);
 
     picker.setSearchText(QStringLiteral("6902"));
     picker.searchNow();
@@ -307,20 +302,15 @@ void TestStockPickerWindows::stockSearchConfirmAndLeave()
     QVERIFY(picker.picked());
     QCOMPARE(picker.picked()->stockId, 4);
     QCOMPARE(picker.picked()->drugId, 2);
-    QCOMPARE(gPickedStockID, 4);
-    QCOMPARE(gPickedDrugID, 2);
 
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
     QVERIFY(!picker.picked()); // every showing starts without a choice
-    QCOMPARE(gPickedStockID, 0);
     picker.searchNow();
     QTest::keyClick(&picker, Qt::Key_Escape);
     QVERIFY(!picker.isVisible());
     QCOMPARE(picker.result()->recordCount(), 1);
     QVERIFY(!picker.picked());
-    QCOMPARE(gPickedStockID, 0);
-    QCOMPARE(gPickedDrugID, 0);
 }
 
 // A picker opened on a drug's bar code and confirmed at once takes the batch that expires first:
@@ -349,8 +339,6 @@ void TestStockPickerWindows::stockSearchConfirmTakesTheFirstExpiringBatch()
     QVERIFY(picked);
     QCOMPARE(picked->stockId, 93);
     QCOMPARE(picked->drugId, 9);
-    QCOMPARE(gPickedStockID, 93);
-    QCOMPARE(gPickedDrugID, 9);
 }
 
 void TestStockPickerWindows::f3CyclesTheTypeForEveryPicker()
@@ -889,21 +877,18 @@ void TestStockPickerWindows::drugPickerConfirm()
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
     QCOMPARE(rowsOf(picker.result(), "Drug_ID"), QList<int>{-1});
-    gPickedDrugID = 9;
     QTest::mouseClick(child<QPushButton>(&picker, "Button1"), Qt::LeftButton);
     QVERIFY(picker.isVisible());
-    QCOMPARE(gPickedDrugID, 0);
-    gPickedDrugID = 9;
+    QVERIFY(!picker.picked());
     picker.hide();
     picker.setSearchText(barCode);
     picker.show();
-    QCOMPARE(gPickedDrugID, 0);
+    QVERIFY(!picker.picked());
     QCOMPARE(picker.result()->recordCount(), 1);
     enter(picker.searchBox()->edit()); // 确 定 is the default button
     QVERIFY(!picker.isVisible());
     QCOMPARE(picker.picked().value_or(PickedDrug()).drugId, picked);
     QCOMPARE(picker.picked().has_value(), picked != 0);
-    QCOMPARE(gPickedDrugID, picked);
     QCOMPARE(m_messages->texts(), messages);
     if (picked == 1)
         test::compareWithGolden(test::windowSnapshot(&picker), QStringLiteral("tests/masterdata/golden/druginfosearch.txt"));
@@ -927,7 +912,7 @@ void TestStockPickerWindows::drugPickerShowsDisusedGrey()
     QTest::keyClick(picker.searchBox()->edit(), Qt::Key_Down);
     picker.grid()->setCurrentRow(picker.result()->value(0, picker.result()->fieldIndex(QStringLiteral("Drug_ID"))).toInt() == 3 ? 0 : 1);
     QTest::mouseClick(child<QPushButton>(&picker, "Button1"), Qt::LeftButton);
-    QCOMPARE(gPickedDrugID, 3);
+    QCOMPARE(picker.picked().value_or(PickedDrug()).drugId, 3);
 }
 
 void TestStockPickerWindows::drugPickerAddsADrug()
@@ -946,13 +931,12 @@ void TestStockPickerWindows::drugPickerAddsADrug()
     TfrmDruginfoSearch picker(context());
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
-    gPickedDrugID = 9;
     QTest::mouseClick(child<QToolButton>(&picker, "SpeedButton2"), Qt::LeftButton);
     setPickerDrugEditor({});
     QCOMPARE(opened, 1);
     QCOMPARE(picker.result()->recordCount(), 1);
     QCOMPARE(picker.grid()->model()->index(0, 1).data().toString(), QStringLiteral("新药片"));
-    QCOMPARE(gPickedDrugID, 9);
+    QVERIFY(!picker.picked());
     QVERIFY(picker.isVisible());
 }
 

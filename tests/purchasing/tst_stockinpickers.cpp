@@ -103,8 +103,6 @@ void TestStockInPickers::init()
 {
     writeIni(QString());
     m_messages = std::make_unique<ScriptedAnswerer>();
-    gPickedDrugID = 7;
-    gPickedContractLineID = 7;
 }
 
 void TestStockInPickers::cleanup()
@@ -237,8 +235,7 @@ void TestStockInPickers::contractLinesCascadeAndSupplier()
     TfrmDruginfoSearch_cght picker(context(), supplier, nullptr);
     picker.setSearchText(text);
     picker.show();
-    QCOMPARE(gPickedDrugID, 0);
-    QCOMPARE(gPickedContractLineID, 0);
+    QVERIFY(!picker.picked());
     QCOMPARE(child<QLabel>(&picker, "SearchType")->text(), QStringLiteral("拼音编码"));
     QCOMPARE(column(picker.result(), "stock_id"), lines);
 }
@@ -264,7 +261,6 @@ void TestStockInPickers::confirmingAContractLine()
     click(&picker, "Button1"); // nothing found: the picker stays
     QVERIFY(picker.isVisible());
     QVERIFY(!picker.picked());
-    QCOMPARE(gPickedContractLineID, 0);
     picker.searchBox()->edit()->clear();
     picker.searchNow(); // every open line
     QCOMPARE(column(picker.result(), "stock_id"), (QStringList{QStringLiteral("101"), QStringLiteral("301")}));
@@ -277,8 +273,6 @@ void TestStockInPickers::confirmingAContractLine()
     QVERIFY(picker.picked());
     QCOMPARE(picker.picked()->lineId, line);
     QCOMPARE(picker.picked()->drugId, drug);
-    QCOMPARE(gPickedContractLineID, line);
-    QCOMPARE(gPickedDrugID, drug);
 }
 
 QTEST_MAIN(TestStockInPickers)

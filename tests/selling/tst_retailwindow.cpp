@@ -1471,9 +1471,6 @@ void TestRetailWindow::batchPickerBarCodeWaitsForEnter()
     QCOMPARE(picker.picked()->stockId, till.batch);
     QCOMPARE(picker.picked()->drugName, QStringLiteral("阿莫西林"));
     QCOMPARE(picker.picked()->inStockTotal, 10.0);
-    QCOMPARE(gPickedStockID, till.batch);
-    QCOMPARE(gPickedDrugName, QStringLiteral("阿莫西林"));
-    QCOMPARE(gPickedQuantity, 10.0);
     QVERIFY(!picker.isVisible());
     QVERIFY(box->text().isEmpty());
 
@@ -1504,7 +1501,6 @@ void TestRetailWindow::batchPickerRefusesAnExpiredBatch()
     picker.findChild<QPushButton *>(QStringLiteral("Button1"))->click();
     QCOMPARE(till.messages.texts(), QStringList{QStringLiteral("此药品已经过期不能被销售！")});
     QVERIFY(!picker.picked());
-    QCOMPARE(gPickedStockID, 0);
     QVERIFY(picker.isVisible());
 }
 

@@ -64,18 +64,7 @@ std::optional<CategoryChoice> CategoryLevels::pick(int level)
     choice.level1 = currentText(m_level1, "Name");
     choice.level2 = level >= 2 ? currentText(m_level2, "Name") : QString();
     choice.level3 = level == 3 ? currentText(m_level3, "Name") : QString();
-    gPickedTypeCode = choice.code;
-    gPickedTypePath = choice.path;
-    gPickedType1 = choice.level1;
-    gPickedType2 = choice.level2;
-    gPickedType3 = choice.level3;
     return choice;
-}
-
-void CategoryLevels::cancel()
-{
-    gPickedTypeCode.clear();
-    gPickedTypePath.clear();
 }
 
 QString CategoryLevels::currentText(ClientDataSet &level, const char *field) const

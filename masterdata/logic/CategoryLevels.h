@@ -27,14 +27,12 @@ public:
     void followLevel1();
     void followLevel2();
 
-    // Takes the current row of the level (1 to 3) as the picked category (also into the results
-    // of CategoryPicks.h); nothing, changing nothing, when that level has no rows.
+    // Takes the current row of the level (1 to 3) as the picked category; nothing when that level
+    // has no rows.
     std::optional<CategoryChoice> pick(int level);
     // The full code and the path (level names joined with "/") of the current row of the level
     // (1 to 3), without picking it; false when that level has no rows.
     bool chosen(int level, QString *code, QString *path) const;
-    // Empties the picked code and path.
-    static void cancel();
 
 private:
     QString currentText(ClientDataSet &level, const char *field) const;

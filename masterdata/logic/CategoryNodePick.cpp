@@ -1,6 +1,5 @@
 #include "masterdata/CategoryNodePick.h"
 
-#include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "masterdata/CategoryPicks.h"
 #include "masterdata/CategoryTree.h"
@@ -9,33 +8,15 @@ namespace qwn {
 
 CategoryNode pickCategoryNode(SocketConnection &connection, const LoginState &login, const QString &id)
 {
-    ResultSet rows;
-    try {
-        rows = connection.query(QStringLiteral("CommandQry"),
-                                Sql("select * from wpflset where id=") + Sql::text(id));
-    } catch (const DataError &) {
-        clearPickedClass();
-        throw;
-    }
-    if (rows.rowCount() == 0) { // the node was deleted since the tree was read
-        clearPickedClass();
+    const ResultSet rows = connection.query(QStringLiteral("CommandQry"), Sql("select * from wpflset where id=") + Sql::text(id));
+    if (rows.rowCount() == 0) // the node was deleted since the tree was read
         return {};
-    }
     const QString nodeId = rows.value(0, QStringLiteral("id")).toString().trimmed();
     const QString code = TreeIdToAutoCode(nodeId, login);
-    if (code.isEmpty()) {
-        gPickedClassCode.clear();
-        gPickedClassID.clear();
-        gPickedClassParentID.clear();
+    if (code.isEmpty())
         return {};
-    }
-    const CategoryNode node{code, nodeId, rows.value(0, QStringLiteral("pid")).toString().trimmed(),
-                            QString::number(rows.value(0, QStringLiteral("Leve")).toLongLong())};
-    gPickedClassCode = node.code;
-    gPickedClassID = node.id;
-    gPickedClassParentID = node.parentId;
-    gPickedClassLevel = node.level;
-    return node;
+    return CategoryNode{code, nodeId, rows.value(0, QStringLiteral("pid")).toString().trimmed(),
+                        QString::number(rows.value(0, QStringLiteral("Leve")).toLongLong())};
 }
 
 } // namespace qwn

@@ -91,7 +91,6 @@ void TfrmTypeSearch::choose(int level)
 
 void TfrmTypeSearch::reject()
 {
-    CategoryLevels::cancel();
     m_picked.reset();
     FAllowClose = true;
     QDialog::reject();

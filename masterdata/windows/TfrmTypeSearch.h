@@ -13,7 +13,7 @@ class DataGrid;
 class SocketConnection;
 
 // The modal picker of a three-level drug category: a double click on a row of any level chooses
-// it (pick() returns it; also left in CategoryPicks.h). It closes only through a choice or
+// it (pick() returns it). It closes only through a choice or
 // 取 消/Esc, never through its title bar.
 class TfrmTypeSearch : public QDialog
 {

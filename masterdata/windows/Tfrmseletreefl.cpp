@@ -20,7 +20,6 @@ Tfrmseletreefl::Tfrmseletreefl(SocketConnection &connection, const LoginState &l
     setObjectName(QStringLiteral("frmseletreefl"));
     setWindowTitle(QStringLiteral("选择分类"));
     resize(333, 453);
-    clearPickedClass();
 
     QLayout *buttons = buildButtons();
     m_tree = named<QTreeWidget>("TreeView1", this);
@@ -38,7 +37,6 @@ Tfrmseletreefl::Tfrmseletreefl(SocketConnection &connection, const LoginState &l
     m_autoId = named<QLineEdit>("edtAutoID", this);
     connect(m_autoId, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_node.code = text.trimmed();
-        gPickedClassCode = m_node.code;
     });
 
     auto *layout = new QVBoxLayout(this);
@@ -111,10 +109,8 @@ void Tfrmseletreefl::confirm()
 void Tfrmseletreefl::done(int result)
 {
     // Every way out but 确 定 (取 消, Esc, the title bar) returns nothing.
-    if (!FConfirmed) {
+    if (!FConfirmed)
         m_node = {};
-        clearPickedClass();
-    }
     QDialog::done(result);
 }
 

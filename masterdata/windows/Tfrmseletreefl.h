@@ -16,8 +16,8 @@ class SocketConnection;
 struct LoginState;
 
 // The modal picker of a numbering-tree node: the chosen node's auto code (which the user may also
-// type) and the node itself are returned when the picker is confirmed (pick(); also left in
-// CategoryPicks.h); any other way out returns nothing and empties them.
+// type) and the node itself are returned when the picker is confirmed (pick()); any other way
+// out returns nothing.
 class Tfrmseletreefl : public QDialog
 {
     Q_OBJECT

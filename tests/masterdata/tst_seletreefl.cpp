@@ -18,11 +18,6 @@ namespace {
 
 const QString kAntibiotics = QStringLiteral("0000300012");
 
-QStringList results()
-{
-    return {gPickedClassCode, gPickedClassID, gPickedClassParentID, gPickedClassLevel};
-}
-
 QStringList texts(const std::optional<CategoryNode> &node)
 {
     if (!node)
@@ -52,8 +47,6 @@ private Q_SLOTS:
     void init()
     {
         m_messages = std::make_unique<test::ScriptedAnswerer>();
-        gPickedClassCode = QStringLiteral("earlier");
-        gPickedClassLevel = QStringLiteral("9");
         m_picker = std::make_unique<Tfrmseletreefl>(m_set->connection(), m_login);
         m_picker->show();
         QApplication::setActiveWindow(m_picker.get());
@@ -89,7 +82,8 @@ private:
 
 void TestSeleTreeFl::opensWithTheTreeAndNoResults()
 {
-    QCOMPARE(results(), (QStringList{QString(), QString(), QString(), QString()}));
+    QCOMPARE(texts(m_picker->picked()), QStringList{QStringLiteral("(nothing)")});
+    QVERIFY(m_picker->autoIdBox()->text().isEmpty());
     QCOMPARE(m_picker->tree()->topLevelItemCount(), 2);
     QCOMPARE(m_picker->tree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("抗生素"));
     QVERIFY(m_picker->autoIdBox()->hasFocus());
@@ -100,13 +94,11 @@ void TestSeleTreeFl::typedCodeIsReturnedWithTheLastNode()
 {
     clickNode(kAntibiotics);
     QCOMPARE(m_picker->autoIdBox()->text(), QStringLiteral("312"));
-    QCOMPARE(results(), (QStringList{QStringLiteral("312"), kAntibiotics, QStringLiteral("00003"), QStringLiteral("1")}));
     // The mouse leaves the focus in the code box, where the user goes on typing.
     QVERIFY(m_picker->autoIdBox()->hasFocus());
     test::typeText(m_picker->autoIdBox(), QStringLiteral("05 "));
     m_picker->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
     QCOMPARE(m_picker->result(), int(QDialog::Accepted));
-    QCOMPARE(results(), (QStringList{QStringLiteral("31205"), kAntibiotics, QStringLiteral("00003"), QStringLiteral("1")}));
     QCOMPARE(texts(m_picker->picked()), (QStringList{QStringLiteral("31205"), kAntibiotics, QStringLiteral("00003"), QStringLiteral("1")}));
 }
 
@@ -129,7 +121,6 @@ void TestSeleTreeFl::waysOutWithoutConfirming()
     else
         m_picker->findChild<QPushButton *>(way)->click();
     QVERIFY(!m_picker->isVisible());
-    QCOMPARE(results(), (QStringList{QString(), QString(), QString(), QString()}));
     QCOMPARE(texts(m_picker->picked()), QStringList{QStringLiteral("(nothing)")});
 }
 
@@ -138,7 +129,6 @@ void TestSeleTreeFl::nodeWithoutACodeEmptiesTheResults()
     clickNode(kAntibiotics);
     clickNode(QStringLiteral("0000400"));
     QVERIFY(m_picker->autoIdBox()->text().isEmpty());
-    QCOMPARE(results(), (QStringList{QString(), QString(), QString(), QStringLiteral("1")}));
     QVERIFY(m_messages->shown().isEmpty());
     // Confirmed without a code, the picker returns nothing.
     m_picker->findChild<QPushButton *>(QStringLiteral("Button1"))->click();

@@ -57,8 +57,6 @@ private Q_SLOTS:
         m_picker = std::make_unique<TfrmTypeSearch>(m_set->connection());
         m_picker->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_picker.get()));
-        gPickedTypeCode = QStringLiteral("earlier");
-        gPickedTypePath = QStringLiteral("earlier");
     }
     void cleanup()
     {
@@ -110,13 +108,11 @@ void TestTypeSearch::doubleClickChooses()
 {
     QFETCH(int, level);
     QFETCH(QStringList, results);
-    gPickedType3 = QStringLiteral("earlier");
     if (level >= 2)
         selectRow(m_picker->grid(2), 1);
     doubleClickRow(m_picker->grid(level), 0 + (level == 2 ? 1 : 0));
     QCOMPARE(m_picker->result(), int(QDialog::Accepted));
     QVERIFY(!m_picker->isVisible());
-    QCOMPARE((QStringList{gPickedTypeCode, gPickedTypePath, gPickedType1, gPickedType2, gPickedType3}), results);
     const std::optional<CategoryChoice> picked = m_picker->picked();
     QVERIFY(picked);
     QCOMPARE((QStringList{picked->code, picked->path, picked->level1, picked->level2, picked->level3}), results);
@@ -128,21 +124,18 @@ void TestTypeSearch::doubleClickOnAnEmptyLevel()
     QTest::mouseDClick(m_picker->grid(3)->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     QVERIFY(m_picker->isVisible());
     QVERIFY(!m_picker->picked());
-    QCOMPARE(gPickedTypeCode, QStringLiteral("earlier"));
 }
 
 void TestTypeSearch::closesOnlyThroughAChoiceOrCancel()
 {
     QVERIFY(!m_picker->close()); // the title bar's close and Alt+F4
     QVERIFY(m_picker->isVisible());
-    QCOMPARE(gPickedTypeCode, QStringLiteral("earlier"));
+    QVERIFY(!m_picker->picked());
 
     QTest::keyClick(m_picker.get(), Qt::Key_Escape);
     QVERIFY(!m_picker->isVisible());
     QCOMPARE(m_picker->result(), int(QDialog::Rejected));
     QVERIFY(!m_picker->picked());
-    QVERIFY(gPickedTypeCode.isEmpty());
-    QVERIFY(gPickedTypePath.isEmpty());
 }
 
 QTEST_MAIN(TestTypeSearch)

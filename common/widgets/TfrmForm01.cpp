@@ -19,19 +19,7 @@
 
 namespace qwn {
 
-QString gPickSearchField1;
-QString gPickSearchField2;
-QString gPickSearchField3;
-QString gPickResult1;
-QString gPickResult2;
-QString gPickResult3;
-QString gPickResult4;
-QString gPickResult5;
-QString gPickResult6;
-
 namespace {
-
-QString *const kResults[] = {&gPickResult1, &gPickResult2, &gPickResult3, &gPickResult4, &gPickResult5, &gPickResult6};
 
 // Restores the cursor also when a search throws.
 struct BusyCursor
@@ -41,12 +29,6 @@ struct BusyCursor
 };
 
 } // namespace
-
-void clearPickResults()
-{
-    for (QString *result : kResults)
-        result->clear();
-}
 
 TfrmForm01::TfrmForm01(SocketConnection *connection, QWidget *owner) : QDialog(owner)
 {
@@ -115,9 +97,7 @@ void TfrmForm01::setSearchTypes(const QStringList &items, const QStringList &fie
 {
     m_comboBox1->clear();
     m_comboBox1->addItems(items);
-    gPickSearchField1 = fields.value(0);
-    gPickSearchField2 = fields.value(1);
-    gPickSearchField3 = fields.value(2);
+    m_searchFields = fields.mid(0, 3);
 }
 
 void TfrmForm01::setColumns(const QList<Column> &columns)
@@ -196,11 +176,10 @@ void TfrmForm01::setSearchChoice(int index)
 
 void TfrmForm01::search()
 {
-    const QString *fields[] = {&gPickSearchField1, &gPickSearchField2, &gPickSearchField3};
     const int item = m_comboBox1->currentIndex();
     if (item >= 0 && item <= 2) {
         // The typed text is a value between quotes, never SQL of its own.
-        m_currentSql = m_baseSql + QStringLiteral(" where ") + *fields[item] + QStringLiteral(" like ")
+        m_currentSql = m_baseSql + QStringLiteral(" where ") + m_searchFields.value(item) + QStringLiteral(" like ")
             + likeContainsLiteral(m_edit1->text().trimmed());
     }
     open(m_currentSql);
@@ -228,9 +207,6 @@ void TfrmForm01::confirm()
         const QString field = columns.value(i).fieldName;
         const int index = field.isEmpty() ? -1 : m_userQuery->fieldIndex(field);
         row.texts << (index < 0 ? QString() : m_userQuery->field(index).asString().trimmed());
-        // A result of the fourth column on without a field keeps what it held.
-        if (i < columns.size() && (i < 3 || !field.isEmpty()))
-            *kResults[i] = row.texts.last();
     }
     m_picked = row;
     accept();

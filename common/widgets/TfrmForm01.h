@@ -17,10 +17,6 @@ class ClientDataSet;
 class DataGrid;
 class SocketConnection;
 
-// The fields searched by the search-type box's items 0, 1 and 2.
-extern QString gPickSearchField1;
-extern QString gPickSearchField2;
-extern QString gPickSearchField3;
 // The row chosen in the pick list: the trimmed texts of its grid columns 1 to 6, empty where a
 // column has no field.
 struct PickListRow
@@ -32,21 +28,9 @@ struct PickListRow
     QString key() const { return texts.value(5); } // the sixth column's hidden key
 };
 
-// The same texts, also left for the callers that do not take the return value yet. Callers empty
-// them before they show the list; an empty gPickResult2 means that nothing was chosen.
-extern QString gPickResult1;
-extern QString gPickResult2;
-extern QString gPickResult3;
-extern QString gPickResult4;
-extern QString gPickResult5;
-extern QString gPickResult6;
-
-// Empties gPickResult1 to gPickResult6.
-void clearPickResults();
-
 // The modal pick list with which windows choose a supplier or a member/customer. The caller sets
 // it up (a base SELECT, the grid's columns, the three search fields, optionally a first search)
-// and shows it (pick()), which returns the chosen row (also left in gPickResult1 to gPickResult6).
+// and shows it (pick()), which returns the chosen row.
 class TfrmForm01 : public QDialog
 {
     Q_OBJECT
@@ -62,7 +46,7 @@ public:
     // withKey false leaves the sixth column, the member's key, out.
     void setupMember(bool withKey = true);
 
-    // The search types and the fields they search (gPickSearchField1 to 3).
+    // The search types and the fields they search (items 0 to 2).
     void setSearchTypes(const QStringList &items, const QStringList &fields);
     // The search type chosen (0 to 2).
     void setSearchChoice(int index);
@@ -90,7 +74,7 @@ public:
     void showAll();
     // Runs a statement of the caller's, as a first search.
     void runSql(const QString &sql);
-    // Takes the current row's texts into the results and closes; nothing without a row.
+    // Takes the current row's texts as the choice and closes; nothing without a row.
     void confirm();
 
     // Shows the list modally; the row chosen, nothing when the list was left without one.
@@ -116,6 +100,7 @@ private:
     QLineEdit *m_edit1;
     QPushButton *m_button1;
     QPushButton *m_button2;
+    QStringList m_searchFields; // the fields searched by the search-type box's items 0, 1 and 2
     QString m_baseSql;
     QString m_currentSql;
     std::optional<PickListRow> m_picked;

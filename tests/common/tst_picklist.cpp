@@ -13,20 +13,6 @@
 
 using namespace qwn;
 
-namespace {
-
-QStringList results()
-{
-    return {gPickResult1, gPickResult2, gPickResult3, gPickResult4, gPickResult5, gPickResult6};
-}
-
-void presetResults()
-{
-    gPickResult1 = gPickResult2 = gPickResult3 = gPickResult4 = gPickResult5 = gPickResult6 = QStringLiteral("kept");
-}
-
-} // namespace
-
 // The pick list over the account set's suppliers and members.
 class TestPickList : public QObject
 {
@@ -43,7 +29,7 @@ private Q_SLOTS:
     void chosenMember_data();
     void chosenMember();
     void nothingToChoose();
-    void cancelKeepsResults();
+    void cancelChoosesNothing();
     void failingSearchKeepsTheDialog();
     void searchTypeBoxKeys();
     void gridSetUp();
@@ -86,7 +72,6 @@ void TestPickList::init()
 {
     m_messages = std::make_unique<test::ScriptedAnswerer>();
     m_dialog = std::make_unique<TfrmForm01>(&m_set->connection());
-    presetResults();
 }
 
 void TestPickList::cleanup()
@@ -181,7 +166,6 @@ void TestPickList::chosenSupplier()
     QVERIFY(!m_dialog->isVisible());
     const QStringList chosen{m_bySupplierKey, QStringLiteral("白云山"), QStringLiteral("广州"),
                              QStringLiteral("020-6666"), QStringLiteral("510000"), m_bySupplierKey};
-    QCOMPARE(results(), chosen);
     QVERIFY(m_dialog->picked());
     QCOMPARE(m_dialog->picked()->texts, chosen);
     QCOMPARE(m_dialog->picked()->name(), QStringLiteral("白云山"));
@@ -191,16 +175,14 @@ void TestPickList::chosenSupplier()
 void TestPickList::chosenMember_data()
 {
     QTest::addColumn<bool>("withKey");
-    QTest::addColumn<QString>("sixth");
     QTest::addColumn<QString>("key"); // the row's sixth text
-    QTest::newRow("with the key column") << true << "1" << "1";
-    QTest::newRow("five columns: the sixth result stays") << false << "kept" << "";
+    QTest::newRow("with the key column") << true << "1";
+    QTest::newRow("five columns") << false << "";
 }
 
 void TestPickList::chosenMember()
 {
     QFETCH(bool, withKey);
-    QFETCH(QString, sixth);
     QFETCH(QString, key);
     m_dialog->setupMember(withKey);
     m_dialog->show();
@@ -215,8 +197,6 @@ void TestPickList::chosenMember()
                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(grid->viewport(), &doubleClick);
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(results(), (QStringList{QStringLiteral("VIP001"), QStringLiteral("张三"), QStringLiteral("95"),
-                                     QStringLiteral("13800000001"), QStringLiteral("人民路1号"), sixth}));
     QVERIFY(m_dialog->picked());
     QCOMPARE(m_dialog->picked()->texts, (QStringList{QStringLiteral("VIP001"), QStringLiteral("张三"), QStringLiteral("95"),
                                                      QStringLiteral("13800000001"), QStringLiteral("人民路1号"), key}));
@@ -234,10 +214,9 @@ void TestPickList::nothingToChoose()
     child<QPushButton>("Button1")->click();
     QVERIFY(m_dialog->isVisible());
     QVERIFY(!m_dialog->picked());
-    QCOMPARE(results(), QStringList(6, QStringLiteral("kept")));
 }
 
-void TestPickList::cancelKeepsResults()
+void TestPickList::cancelChoosesNothing()
 {
     m_dialog->setupSupplier();
     m_dialog->show();
@@ -246,7 +225,6 @@ void TestPickList::cancelKeepsResults()
     QVERIFY(!m_dialog->isVisible());
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
     QVERIFY(!m_dialog->picked());
-    QCOMPARE(results(), QStringList(6, QStringLiteral("kept")));
 }
 
 void TestPickList::failingSearchKeepsTheDialog()
@@ -287,7 +265,6 @@ void TestPickList::searchTypeBoxKeys()
     QCOMPARE(combo->currentIndex(), 0);
     QTest::keyClick(combo, Qt::Key_Return);
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(gPickResult1, m_bySupplierKey);
     QCOMPARE(m_dialog->picked().value_or(PickListRow()).code(), m_bySupplierKey);
 }
 

@@ -19,7 +19,6 @@
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "masterdata/PickerSearchBox.h"
-#include "masterdata/StockFinderCaller.h"
 #include "masterdata/TfrmDruginfoSearch.h"
 #include "masterdata/TfrmStockSearch.h"
 #include "masterdata/TfrmfindDrug.h"
@@ -160,8 +159,7 @@ int main(int argc, char *argv[])
            rawEvery);
 
     TfrmfindDrug finder(c, plain);
-    StockFinderCaller caller;
-    finder.setCaller(&caller);
+    finder.setRequest(FinderRequest());
     finder.FCallerMode = kCallerRetailpf;
     time = measure([&] {
         finder.hide();

@@ -120,11 +120,11 @@ TfrmLoseOver::TfrmLoseOver(const WindowContext &context, QWidget *parent)
     key(Qt::Key_F12, &TfrmLoseOver::edtDeleteClick);
     key(Qt::Key_F8, &TfrmLoseOver::edtClearClick);
 
-    pickBatch = [this](StockFinderCaller &caller, const QString &mode) {
+    pickBatch = [this](const FinderRequest &request, const QString &mode) {
         TfrmfindDrug *finder = TfrmfindDrug::shared();
         if (!finder)
             finder = TfrmfindDrug::createShared(*m_context.connection, *m_context.settings, m_context.owner);
-        return finder->pick(caller, mode);
+        return finder->pick(request, mode);
     };
 }
 
@@ -358,7 +358,6 @@ void TfrmLoseOver::showEvent(QShowEvent *event)
         });
     if (entryPageActive())
         reportDataError(this, [this] { openEntryLines(); });
-    FEditLine = false;
     m_lineButtons->place();
 }
 
@@ -429,19 +428,14 @@ void TfrmLoseOver::pickLine(bool editing)
 {
     if (!m_userQuery->active())
         return;
-    FEditLine = editing;
-    FPickStockID = 0;
-    FPickAmount = 0;
-    FPickPrice = 0;
+    FinderRequest request{FCurBillID, editing};
     if (editing) {
-        FPickStockID = int(m_userQuery->fieldByName(QStringLiteral("Stock_ID")).asInteger());
-        FPickAmount = m_userQuery->fieldByName(QStringLiteral("Amount")).asFloat();
-        FPickPrice = m_userQuery->fieldByName(QStringLiteral("InPrice")).asFloat();
-        FPickBoxPrice = FPickPrice;
+        request.stockId = int(m_userQuery->fieldByName(QStringLiteral("Stock_ID")).asInteger());
+        request.amount = m_userQuery->fieldByName(QStringLiteral("Amount")).asFloat();
+        request.price = m_userQuery->fieldByName(QStringLiteral("InPrice")).asFloat();
     }
-    FBatchPicked = false;
     const QString mode = m_kindText == kLossBill ? kCallerLossBill : kCallerOverflowBill;
-    const std::optional<FinderChoice> picked = pickBatch ? pickBatch(*this, mode) : std::nullopt;
+    const std::optional<FinderChoice> picked = pickBatch ? pickBatch(request, mode) : std::nullopt;
     if (picked) {
         reportDataError(this, [this, editing, &picked] {
             if (editing)
@@ -458,7 +452,6 @@ void TfrmLoseOver::pickLine(bool editing)
             m_userQuery->post();
         });
     }
-    FEditLine = false;
     showTotal();
     m_lineButtons->place();
 }

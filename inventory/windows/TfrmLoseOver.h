@@ -2,7 +2,6 @@
 
 #include "common/widgets/WindowContext.h"
 #include "inventory/LoseOver.h"
-#include "masterdata/StockFinderCaller.h"
 #include "masterdata/StockFinderPick.h"
 
 #include <QDialog>
@@ -28,9 +27,8 @@ class GridPrinter;
 
 // 报损报溢管理: the loss or overflow bill being entered (TabSheet1) and the statistics of the posted
 // bills (TabSheet2). The menu sets the caption, the kind box t001 and the hidden tab. Lines are
-// picked through the stock finder, to which this window's picker fields name the bill and the line
-// changed.
-class TfrmLoseOver : public QDialog, public StockFinderCaller
+// picked through the stock finder, which is told the bill and the line changed.
+class TfrmLoseOver : public QDialog
 {
     Q_OBJECT
 
@@ -38,9 +36,11 @@ public:
     explicit TfrmLoseOver(const WindowContext &context, QWidget *parent = nullptr);
     ~TfrmLoseOver() override;
 
+    QString FCurBillID; // the bill being entered
+
     // How a line's batch is picked: the run's stock finder unless a test gives its own. Returns
     // the batch taken, nothing when none was.
-    std::function<std::optional<FinderChoice>(StockFinderCaller &caller, const QString &callerMode)> pickBatch;
+    std::function<std::optional<FinderChoice>(const FinderRequest &request, const QString &callerMode)> pickBatch;
 
     ClientDataSet *entryLines() const { return m_userQuery; }
     ClientDataSet *billList() const { return m_aQry; }

@@ -4,7 +4,6 @@
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
-#include "masterdata/StockFinderCaller.h"
 
 namespace qwn {
 
@@ -48,24 +47,8 @@ double StockFinderPick::cutAmount(const FinderBatch &batch, const QString &calle
     return rest;
 }
 
-void StockFinderPick::writeInto(StockFinderCaller &caller, const QString &callerMode, const FinderChoice &choice)
-{
-    caller.FPickStockID = choice.stockId;
-    caller.FPickDrugID = choice.drugId;
-    caller.FPickDrugName = choice.drugName;
-    caller.FPickDrugSpec = choice.drugSpec;
-    caller.FPickAmount = choice.amount;
-    caller.FPickPrice = choice.price;
-    if (callerMode == kCallerRetailpf)
-        caller.FPickInPrice = choice.inPrice;
-    else
-        caller.FPickBoxPrice = choice.boxPrice;
-    caller.FPickMoney = choice.money;
-    caller.FPickManufacturer = choice.manufacturer;
-}
-
 StockFinderPick::Outcome StockFinderPick::returnPickedBatch(const FinderBatch &batch, const QString &callerMode,
-                                                            StockFinderCaller &caller, double amount, double boxPrice)
+                                                            const QString &billId, double amount, double boxPrice)
 {
     // A sale, a loss and an overflow take goods in one direction only; the bill gives the sign.
     if (!(amount > 0))
@@ -73,7 +56,7 @@ StockFinderPick::Outcome StockFinderPick::returnPickedBatch(const FinderBatch &b
     if (expired(batch.validTime, serverNow(m_connection)))
         return {false, QStringLiteral("此药品已经过期不能被销售！"), {}};
     const bool overflow = callerMode == kCallerOverflowBill;
-    const double onBill = amountOnBill(batch.stockId, caller.FCurBillID);
+    const double onBill = amountOnBill(batch.stockId, billId);
     if (!overflow && batch.inStockTotal <= onBill)
         return {false, QStringLiteral("此药品已经无药可卖了！"), {}};
 
@@ -90,7 +73,6 @@ StockFinderPick::Outcome StockFinderPick::returnPickedBatch(const FinderBatch &b
     choice.boxPrice = boxPrice;
     choice.price = callerMode == kCallerRetailpf ? boxPrice : batch.inPrice;
     choice.money = choice.price * choice.amount;
-    writeInto(caller, callerMode, choice);
     return outcome;
 }
 

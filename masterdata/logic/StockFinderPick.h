@@ -7,7 +7,23 @@ namespace qwn {
 
 class ClientDataSet;
 class SocketConnection;
-struct StockFinderCaller;
+
+// The callers' names for themselves (the finder's FCallerMode).
+inline const QString kCallerRetailpf = QStringLiteral("RETAILPF");       // wholesale cash sale
+inline const QString kCallerLossBill = QStringLiteral("LOSEOVER-BS");    // loss bill
+inline const QString kCallerOverflowBill = QStringLiteral("LOSEOVER-BY"); // overflow bill
+
+// What a bill that takes a batch from the stock finder (the wholesale cash sale, the loss and
+// overflow bill) tells it before it shows: the bill being entered and, for a line being changed,
+// the line's batch, amount and price.
+struct FinderRequest
+{
+    QString billId;        // its SaleTemp lines count as already taken
+    bool editLine = false; // the current line is being changed (false: a new line)
+    int stockId = 0;
+    double amount = 0;
+    double price = 0; // the cash sale's sale price; the loss/overflow bill's purchase price
+};
 
 // A quantity of 0 or less, which none of the finder's bills takes.
 inline const QString kAmountNotPositive = QStringLiteral("数量必须大于零！");
@@ -59,11 +75,10 @@ public:
 
     // ReturnPickedBatch: refuses an amount of 0 or less, an expired batch (the server's time past midnight of its
     // validity date; a batch without a validity date counts as expired) and, except for the
-    // overflow bill, one whose stock is all on the bill already (the caller's FCurBillID);
-    // otherwise takes the batch with the amount (cut to what is left, except for the overflow
-    // bill), prices and money, and writes them into the caller's fields too. A refused batch
-    // leaves the caller as it was. amount and boxPrice are the boxes read.
-    Outcome returnPickedBatch(const FinderBatch &batch, const QString &callerMode, StockFinderCaller &caller, double amount,
+    // overflow bill, one whose stock is all on the calling bill (billId) already; otherwise takes
+    // the batch with the amount (cut to what is left, except for the overflow bill), prices and
+    // money. amount and boxPrice are the boxes read.
+    Outcome returnPickedBatch(const FinderBatch &batch, const QString &callerMode, const QString &billId, double amount,
                               double boxPrice);
 
     // How much of the batch the bill already holds in SaleTemp (0 when none).
@@ -76,7 +91,6 @@ private:
     // The amount cut to what the batch has left beside what the bill holds (never for the
     // overflow bill); the message when it was cut.
     static double cutAmount(const FinderBatch &batch, const QString &callerMode, double amount, double onBill, QString *message);
-    static void writeInto(StockFinderCaller &caller, const QString &callerMode, const FinderChoice &choice);
 
     SocketConnection &m_connection;
 };

@@ -10,7 +10,6 @@
 #include "data/NumberText.h"
 #include "masterdata/PickerSearch.h"
 #include "masterdata/PickerSearchBox.h"
-#include "masterdata/StockFinderCaller.h"
 #include "masterdata/StockFinderPick.h"
 #include "platform/grid/DataGrid.h"
 
@@ -227,9 +226,9 @@ void TfrmfindDrug::buildContextMenu()
     });
 }
 
-std::optional<FinderChoice> TfrmfindDrug::pick(StockFinderCaller &caller, const QString &callerMode)
+std::optional<FinderChoice> TfrmfindDrug::pick(const FinderRequest &request, const QString &callerMode)
 {
-    setCaller(&caller);
+    setRequest(request);
     FCallerMode = callerMode;
     exec();
     return m_picked;
@@ -272,8 +271,7 @@ void TfrmfindDrug::loadMenuMarks()
 void TfrmfindDrug::prepareForCaller()
 {
     m_picked.reset();
-    if (m_caller)
-        m_caller->FBatchPicked = false;
+    m_taken.reset();
     const bool cashSale = FCallerMode == kCallerRetailpf;
     if (!cashSale)
         m_edtsele->setCurrentIndex(0);
@@ -283,13 +281,11 @@ void TfrmfindDrug::prepareForCaller()
 
 void TfrmfindDrug::openFirstList()
 {
-    const bool editLine = m_caller && m_caller->FEditLine;
-    const double amount = m_caller ? m_caller->FPickAmount : 0;
-    openResult(PickerSql::finderFirstList(editLine, amount, m_caller ? m_caller->FPickStockID : 0));
-    if (editLine && amount > 0) {
-        m_edtAmount->setText(generalNumberText(amount));
-        const double price = FCallerMode == kCallerRetailpf ? m_caller->FPickPrice : m_caller->FPickBoxPrice;
-        m_edtOutPrice->setText(generalNumberText(price));
+    const FinderRequest request = m_request.value_or(FinderRequest());
+    openResult(PickerSql::finderFirstList(request.editLine, request.amount, request.stockId));
+    if (request.editLine && request.amount > 0) {
+        m_edtAmount->setText(generalNumberText(request.amount));
+        m_edtOutPrice->setText(generalNumberText(request.price));
     } else {
         m_edtAmount->setText(QStringLiteral("1"));
     }
@@ -383,7 +379,7 @@ bool TfrmfindDrug::amountRefused()
 
 bool TfrmfindDrug::returnPickedBatch()
 {
-    if (!m_caller || !m_result->active() || m_result->isEmpty() || amountRefused())
+    if (!m_request || !m_result->active() || m_result->isEmpty() || amountRefused())
         return false;
     double amount = 1;
     readNumberText(m_edtAmount->text(), &amount);
@@ -392,7 +388,7 @@ bool TfrmfindDrug::returnPickedBatch()
     StockFinderPick::Outcome outcome;
     if (!reportDataError(this, [&] {
             outcome = StockFinderPick(m_connection).returnPickedBatch(FinderBatch::fromCurrentRow(*m_result), FCallerMode,
-                                                                      *m_caller, amount, price);
+                                                                      m_request->billId, amount, price);
         }))
         return false;
     if (!outcome.message.isEmpty())
@@ -433,10 +429,8 @@ void TfrmfindDrug::confirm()
         }
     }
     const bool taken = returnPickedBatch();
-    if (taken) {
-        m_caller->FBatchPicked = true;
+    if (taken)
         m_picked = m_taken;
-    }
     done(taken ? Accepted : Rejected);
     if (taken)
         Q_EMIT batchPicked(*m_picked);

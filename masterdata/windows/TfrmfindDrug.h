@@ -20,15 +20,13 @@ class ClientDataSet;
 class DataGrid;
 class PickerSearchBox;
 class SocketConnection;
-struct StockFinderCaller;
 struct WorkstationSettings;
 
 // The stock finder "库存药品查询": one instance for the whole run, with which the wholesale cash
-// sale and the loss and overflow bill choose a batch, an amount and a price. The caller sets its
-// fields (StockFinderCaller: the bill, the line changed), names itself in FCallerMode and shows the
-// finder modally (pick()), which returns the batch taken with 确 定; batchPicked reports it too.
-// The taken batch is also written into the caller's fields, with FBatchPicked set. The finder
-// keeps its boxes between showings except what each showing sets.
+// sale and the loss and overflow bill choose a batch, an amount and a price. The caller tells it
+// its bill and the line changed (FinderRequest), names itself in FCallerMode and shows the finder
+// modally (pick()), which returns the batch taken with 确 定; batchPicked reports it too. The
+// finder keeps its boxes between showings except what each showing sets.
 class TfrmfindDrug : public QDialog
 {
     Q_OBJECT
@@ -43,22 +41,24 @@ public:
     TfrmfindDrug(SocketConnection &connection, const WorkstationSettings &settings, QWidget *owner = nullptr);
     ~TfrmfindDrug() override;
 
-    // "RETAILPF", "LOSEOVER-BS" or "LOSEOVER-BY" (StockFinderCaller.h), set before each showing.
+    // "RETAILPF", "LOSEOVER-BS" or "LOSEOVER-BY" (StockFinderPick.h), set before each showing.
     QString FCallerMode;
 
-    // The window whose fields the next showing reads and writes.
-    void setCaller(StockFinderCaller *caller) { m_caller = caller; }
-    // Shows the finder modally for the caller; the batch taken, nothing when none was.
-    std::optional<FinderChoice> pick(StockFinderCaller &caller, const QString &callerMode);
-    // The batch taken in the current or last showing (each showing starts without one).
+    // The calling bill and line that the next showing serves; without one no batch is taken.
+    void setRequest(const FinderRequest &request) { m_request = request; }
+    // Shows the finder modally for the calling bill; the batch taken, nothing when none was.
+    std::optional<FinderChoice> pick(const FinderRequest &request, const QString &callerMode);
+    // The batch taken with 确 定 in the current or last showing (each showing starts without one).
     std::optional<FinderChoice> picked() const { return m_picked; }
+    // The batch the last take of this showing took, a click's too (which does not close the finder).
+    std::optional<FinderChoice> taken() const { return m_taken; }
 
     DataGrid *grid() const { return m_grid; }
     ClientDataSet *result() const { return m_result; }
     PickerSearchBox *searchBox() const { return m_box; }
 
     // ReturnPickedBatch for the result's current row, with its messages; true when the batch was
-    // taken (and written into the caller's fields).
+    // taken.
     // Says so and takes the cursor to the quantity when it is no number above 0; true then.
     bool amountRefused();
     bool returnPickedBatch();
@@ -93,8 +93,8 @@ private:
     bool warnedNearExpiry(int row) const;
 
     SocketConnection &m_connection;
-    StockFinderCaller *m_caller = nullptr;
-    std::optional<FinderChoice> m_taken;  // the batch the last take took (a click takes it too)
+    std::optional<FinderRequest> m_request;
+    std::optional<FinderChoice> m_taken;  // the batch the last take of this showing took (a click takes it too)
     std::optional<FinderChoice> m_picked; // the batch 确 定 took in this showing
     QString m_likePrefix;
     QString m_warnDays;

@@ -446,7 +446,6 @@ void TfrmRetailpf::showEvent(QShowEvent *event)
     loadLists();
     m_customer->clear();
     m_queryCustomer->clear();
-    FEditLine = false;
     m_shown = true;
 }
 
@@ -524,12 +523,7 @@ void TfrmRetailpf::pickLine(bool change)
 {
     const int current = m_lineGrid->currentRow();
     const CashSaleLine line = change && current >= 0 && current < m_lines.size() ? m_lines[current] : CashSaleLine();
-    FEditLine = change;
-    FPickStockID = line.stockId;
-    FPickDrugID = line.drugId;
-    FPickAmount = line.amount;
-    FPickPrice = line.price;
-    FBatchPicked = false;
+    const FinderRequest request{FCurBillID, change, line.stockId, line.amount, line.price};
     TfrmfindDrug *finder = TfrmfindDrug::shared();
     std::unique_ptr<TfrmfindDrug> own;
     WorkstationSettings fallback;
@@ -537,7 +531,7 @@ void TfrmRetailpf::pickLine(bool change)
         own = std::make_unique<TfrmfindDrug>(*m_context.connection, m_context.settings ? *m_context.settings : fallback, this);
         finder = own.get();
     }
-    if (const std::optional<FinderChoice> choice = finder->pick(*this, kCallerRetailpf)) {
+    if (const std::optional<FinderChoice> choice = finder->pick(request, kCallerRetailpf)) {
         CashSaleLine picked;
         picked.stockId = choice->stockId;
         picked.drugId = choice->drugId;
@@ -557,7 +551,6 @@ void TfrmRetailpf::pickLine(bool change)
             refreshLines(int(m_lines.size()) - 1);
         }
     }
-    FEditLine = false;
     recomputeDue();
 }
 

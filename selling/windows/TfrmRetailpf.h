@@ -2,7 +2,6 @@
 
 #include "common/widgets/TMDIChild.h"
 #include "common/widgets/WindowContext.h"
-#include "masterdata/StockFinderCaller.h"
 #include "selling/WholesaleCashSale.h"
 
 #include <QList>
@@ -30,13 +29,15 @@ class Report;
 // from the stock finder and stay in the window until checkout, and the sales-list query (page
 // 销售清单查询) with the lines of the bill under the cursor and its two prints. The menu opens it
 // showing the query page alone; the function keys work the cash sale whichever page shows.
-class TfrmRetailpf : public TMDIChild, public StockFinderCaller
+class TfrmRetailpf : public TMDIChild
 {
     Q_OBJECT
 
 public:
     explicit TfrmRetailpf(const WindowContext &context);
     ~TfrmRetailpf() override;
+
+    QString FCurBillID; // the bill being entered; the stock finder counts its SaleTemp lines as taken
 
     // How a prepared report is shown or printed: previewed or printed directly, unless a test
     // looks at it (print: the direct print of checkout).

@@ -16,7 +16,6 @@
 #include "app/TfrmMain.h"
 #include "app/ApplicationLook.h"
 #include "common/widgets/WindowContext.h"
-#include "masterdata/StockFinderCaller.h"
 #include "masterdata/TfrmDruginfoSearch.h"
 #include "masterdata/TfrmStockSearch.h"
 #include "purchasing/StockInPickers.h"
@@ -192,12 +191,11 @@ void shootPickers(TfrmMain &main, SocketConnection &connection)
         qobject_cast<QDialog *>(dialog)->reject();
     });
     drugSearch.exec();
-    StockFinderCaller caller;
     test::onNextModal([](QWidget *dialog) {
         shoot(QStringLiteral("3r-TfrmfindDrug"));
         qobject_cast<QDialog *>(dialog)->reject();
     });
-    TfrmfindDrug::createShared(main.connection(), main.settings(), &main)->pick(caller, kCallerRetailpf);
+    TfrmfindDrug::createShared(main.connection(), main.settings(), &main)->pick(FinderRequest(), kCallerRetailpf);
 }
 
 

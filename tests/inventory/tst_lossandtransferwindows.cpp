@@ -127,7 +127,7 @@ void TestLossAndTransferWindows::showLossWindow(TfrmLoseOver &window, const QStr
 
 void TestLossAndTransferWindows::fakePicker(TfrmLoseOver &window, double amount, int *calls)
 {
-    window.pickBatch = [amount, calls](StockFinderCaller &, const QString &) {
+    window.pickBatch = [amount, calls](const FinderRequest &, const QString &) {
         if (calls)
             ++*calls;
         FinderChoice choice;
@@ -253,18 +253,17 @@ void TestLossAndTransferWindows::finderCutsALossAndFreesAnOverflow()
     TfrmLoseOver window(context());
     showLossWindow(window, kind, 1);
     TfrmfindDrug finder(m_shop->connection(), m_settings);
-    window.pickBatch = [&finder](StockFinderCaller &caller, const QString &mode) {
+    window.pickBatch = [&finder](const FinderRequest &request, const QString &mode) {
         test::onNextModal([&finder](QWidget *) {
             child<QLineEdit>(&finder, "EdtAmount")->setText(QStringLiteral("15"));
             finder.confirm();
         });
-        return finder.pick(caller, mode);
+        return finder.pick(request, mode);
     };
     window.edtAddClick();
     QCOMPARE(window.entryLines()->recordCount(), 1);
     QCOMPARE(window.entryLines()->fieldByName(QStringLiteral("Amount")).asFloat(), amount);
     QCOMPARE(window.entryLines()->fieldByName(QStringLiteral("Money")).asFloat(), amount * 2.5);
-    QCOMPARE(window.FPickAmount, amount);
     QCOMPARE(m_messages->texts().contains(message), !message.isEmpty());
 }
 

@@ -6,7 +6,7 @@
 #include "masterdata/PickerDrugEditor.h"
 #include "masterdata/PickerSearch.h"
 #include "masterdata/PickerSearchBox.h"
-#include "masterdata/StockFinderCaller.h"
+#include "masterdata/StockFinderPick.h"
 #include "masterdata/TfrmDruginfoSearch.h"
 #include "masterdata/TfrmStockSearch.h"
 #include "masterdata/TfrmfindDrug.h"
@@ -135,7 +135,7 @@ private Q_SLOTS:
 
 private:
     WindowContext context();
-    void showFinder(TfrmfindDrug &finder, StockFinderCaller &caller, const QString &mode);
+    void showFinder(TfrmfindDrug &finder, const FinderRequest &request, const QString &mode);
 
     std::unique_ptr<test::StockPickerFixture> m_shop;
     std::unique_ptr<test::ScriptedAnswerer> m_messages;
@@ -168,9 +168,9 @@ WindowContext TestStockPickerWindows::context()
     return context;
 }
 
-void TestStockPickerWindows::showFinder(TfrmfindDrug &finder, StockFinderCaller &caller, const QString &mode)
+void TestStockPickerWindows::showFinder(TfrmfindDrug &finder, const FinderRequest &request, const QString &mode)
 {
-    finder.setCaller(&caller);
+    finder.setRequest(request);
     finder.FCallerMode = mode;
     finder.show();
     QVERIFY(QTest::qWaitForWindowExposed(&finder));
@@ -370,8 +370,8 @@ void TestStockPickerWindows::f3CyclesTheTypeForEveryPicker()
     QTest::keyClick(drugs.searchBox()->edit(), Qt::Key_F3);
     drugs.close();
     TfrmfindDrug finder(m_shop->connection(), m_settings);
-    StockFinderCaller caller;
-    showFinder(finder, caller, kCallerRetailpf);
+    FinderRequest request;
+    showFinder(finder, request, kCallerRetailpf);
     QCOMPARE(child<QLabel>(&finder, "SearchType")->text(), QStringLiteral("药品编号"));
     QTest::keyClick(child<QLineEdit>(&finder, "EdtAmount"), Qt::Key_F3); // the finder sees F3 first, in every box
     QCOMPARE(child<QLabel>(&finder, "SearchType")->text(), QStringLiteral("通用名"));
@@ -428,15 +428,13 @@ void TestStockPickerWindows::finderShowsForItsCaller()
     test::writeIni(QStringLiteral("[system]\nSelePrice=2\nSeleCabinetName=2\n"));
     TfrmfindDrug finder(m_shop->connection(), m_settings);
     child<QLineEdit>(&finder, "EdtPY_Code")->setText(QStringLiteral("left from before"));
-    StockFinderCaller caller;
-    caller.FBatchPicked = true;
-    caller.FEditLine = editLine;
-    caller.FPickStockID = 2;
-    caller.FPickAmount = pickAmount;
-    caller.FPickPrice = 8.5;
-    caller.FPickBoxPrice = 4.5;
-    showFinder(finder, caller, mode);
-    QVERIFY(!caller.FBatchPicked);
+    FinderRequest request;
+    request.editLine = editLine;
+    request.stockId = 2;
+    request.amount = pickAmount;
+    request.price = mode == kCallerRetailpf ? 8.5 : 4.5;
+    showFinder(finder, request, mode);
+    QVERIFY(!finder.picked());
     auto *warehouses = child<QComboBox>(&finder, "CurStoreHouseSale");
     QCOMPARE(warehouses->count(), 3);
     QCOMPARE(warehouses->itemText(0), QStringLiteral("全部"));
@@ -479,8 +477,8 @@ void TestStockPickerWindows::finderSearches()
     QFETCH(QList<int>, rows);
     test::writeIni(QStringLiteral("[searchF3]\nDrugInfoSearch=%1\n").arg(type));
     TfrmfindDrug finder(m_shop->connection(), m_settings);
-    StockFinderCaller caller;
-    showFinder(finder, caller, kCallerRetailpf);
+    FinderRequest request;
+    showFinder(finder, request, kCallerRetailpf);
     child<QComboBox>(&finder, "CurStoreHouseSale")->setCurrentIndex(warehouse);
     test::typeText(finder.searchBox()->edit(), typed);
     if (enter)
@@ -512,8 +510,8 @@ void TestStockPickerWindows::finderPriceFollowsRowAndKind()
     QFETCH(QString, clicked);
     QFETCH(QString, moved);
     TfrmfindDrug finder(m_shop->connection(), m_settings);
-    StockFinderCaller caller;
-    showFinder(finder, caller, kCallerRetailpf);
+    FinderRequest request;
+    showFinder(finder, request, kCallerRetailpf);
     QVERIFY(goToBatch(finder.grid(), 1));
     auto *price = child<QLineEdit>(&finder, "edtOutPrice");
     auto *kinds = child<QComboBox>(&finder, "edtsele");
@@ -531,15 +529,15 @@ void TestStockPickerWindows::finderPriceFollowsRowAndKind()
     QCOMPARE(price->text(), clicked);
     QVERIFY(goToBatch(finder.grid(), 2));
     QCOMPARE(price->text(), moved);
-    QVERIFY(finder.isVisible()); // the click took the batch into the caller's fields, and nothing more
-    QVERIFY(!caller.FBatchPicked);
+    QVERIFY(finder.isVisible()); // the click took the batch, and nothing more
+    QVERIFY(!finder.picked());
 }
 
 void TestStockPickerWindows::finderBoxesLeftWithoutNumbers()
 {
     TfrmfindDrug finder(m_shop->connection(), m_settings);
-    StockFinderCaller caller;
-    showFinder(finder, caller, kCallerRetailpf);
+    FinderRequest request;
+    showFinder(finder, request, kCallerRetailpf);
     auto *amount = child<QLineEdit>(&finder, "EdtAmount");
     auto *price = child<QLineEdit>(&finder, "edtOutPrice");
     amount->setFocus();
@@ -582,8 +580,8 @@ void TestStockPickerWindows::finderCashSalePrice()
     QFETCH(bool, taken);
     QFETCH(double, pickPrice);
     TfrmfindDrug finder(m_shop->connection(), m_settings);
-    StockFinderCaller caller;
-    showFinder(finder, caller, kCallerRetailpf);
+    FinderRequest request;
+    showFinder(finder, request, kCallerRetailpf);
     QVERIFY(goToBatch(finder.grid(), 1));
     auto *price = child<QLineEdit>(&finder, "edtOutPrice");
     price->setText(priceBox);
@@ -608,15 +606,11 @@ void TestStockPickerWindows::finderCashSalePrice()
     QCOMPARE(m_messages->texts(), messages);
     for (const auto &shown : m_messages->shown())
         QCOMPARE(shown.caption(), QStringLiteral("警告"));
-    QCOMPARE(caller.FBatchPicked, taken);
     QCOMPARE(finder.isVisible(), !taken);
     QCOMPARE(finder.picked().has_value(), taken);
     QCOMPARE(reported.has_value(), taken);
-    QCOMPARE(caller.FPickPrice, pickPrice);
+    QCOMPARE(finder.taken().value_or(FinderChoice()).price, pickPrice);
     if (taken) {
-        QCOMPARE(caller.FPickStockID, 1);
-        QCOMPARE(caller.FPickMoney, pickPrice);
-        QCOMPARE(caller.FPickInPrice, 5.0);
         for (const FinderChoice &choice : {*finder.picked(), *reported}) {
             QCOMPARE(choice.stockId, 1);
             QCOMPARE(choice.amount, 1.0);
@@ -626,16 +620,16 @@ void TestStockPickerWindows::finderCashSalePrice()
         }
     } else {
         QCOMPARE(finder.focusWidget(), price);
-        QCOMPARE(caller.FPickStockID, 0);
+        QVERIFY(!finder.taken());
     }
 }
 
 void TestStockPickerWindows::finderRefusesAndTheNextShowStartsAfresh()
 {
     TfrmfindDrug finder(m_shop->connection(), m_settings);
-    StockFinderCaller caller;
-    caller.FPickPrice = 3;
-    showFinder(finder, caller, kCallerLossBill);
+    FinderRequest request;
+    request.price = 3;
+    showFinder(finder, request, kCallerLossBill);
     test::writeIni(QStringLiteral("[searchF3]\nDrugInfoSearch=1\n"));
     finder.searchBox()->loadType();
     test::typeText(finder.searchBox()->edit(), QStringLiteral("6903"));
@@ -644,22 +638,15 @@ void TestStockPickerWindows::finderRefusesAndTheNextShowStartsAfresh()
     enter(finder.grid());
     QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("此药品已经过期不能被销售！")});
     QVERIFY(!finder.isVisible());
-    QVERIFY(!caller.FBatchPicked);
     QVERIFY(!finder.picked());
-    QCOMPARE(caller.FPickPrice, 3.0);
-    QCOMPARE(caller.FPickStockID, 0);
+    QVERIFY(!finder.taken());
 
-    caller.FBatchPicked = true;
-    showFinder(finder, caller, kCallerLossBill);
-    QVERIFY(!caller.FBatchPicked);
+    showFinder(finder, request, kCallerLossBill);
+    QVERIFY(!finder.picked());
     QVERIFY(goToBatch(finder.grid(), 2));
     child<QLineEdit>(&finder, "EdtAmount")->setText(QStringLiteral("9"));
     doubleClickRow(finder.grid(), finder.grid()->currentRow());
     QVERIFY(!finder.isVisible());
-    QVERIFY(caller.FBatchPicked);
-    QCOMPARE(caller.FPickStockID, 2);
-    QCOMPARE(caller.FPickAmount, 5.0);
-    QCOMPARE(caller.FPickPrice, 5.0);
     QCOMPARE(m_messages->texts().last(), QStringLiteral("这批药品最多只有5"));
     // A loss is booked at the batch's purchase price, cut to its stock.
     QVERIFY(finder.picked());
@@ -668,7 +655,7 @@ void TestStockPickerWindows::finderRefusesAndTheNextShowStartsAfresh()
     QCOMPARE(finder.picked()->price, 5.0);
     QCOMPARE(finder.picked()->money, 25.0);
 
-    showFinder(finder, caller, kCallerLossBill);
+    showFinder(finder, request, kCallerLossBill);
     QVERIFY(!finder.picked());
     finder.reject();
 }
@@ -703,8 +690,8 @@ void TestStockPickerWindows::finderRefusesAQuantityItsBillCannotTake()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     TfrmfindDrug finder(m_shop->connection(), m_settings);
-    StockFinderCaller caller;
-    showFinder(finder, caller, mode);
+    FinderRequest request;
+    showFinder(finder, request, mode);
     QVERIFY(goToBatch(finder.grid(), 2));
     child<QLineEdit>(&finder, "EdtAmount")->setText(amount);
     child<QLineEdit>(&finder, "edtOutPrice")->setText(price);
@@ -714,24 +701,24 @@ void TestStockPickerWindows::finderRefusesAQuantityItsBillCannotTake()
     QCOMPARE(child<QLineEdit>(&finder, "EdtAmount")->text(), amount);
     QCOMPARE(child<QLineEdit>(&finder, "edtOutPrice")->text(), price);
     QCOMPARE(QApplication::focusWidget(), finder.findChild<QWidget *>(focus));
-    QVERIFY(!caller.FBatchPicked);
-    QCOMPARE(caller.FPickStockID, 0);
+    QVERIFY(!finder.picked());
+    QVERIFY(!finder.taken());
     finder.reject();
 }
 
 void TestStockPickerWindows::finderMouseReleaseTakesWithoutClosing()
 {
     TfrmfindDrug finder(m_shop->connection(), m_settings);
-    StockFinderCaller caller;
-    showFinder(finder, caller, kCallerOverflowBill);
+    FinderRequest request;
+    showFinder(finder, request, kCallerOverflowBill);
     QVERIFY(goToBatch(finder.grid(), 3));
     child<QLineEdit>(&finder, "EdtAmount")->setText(QStringLiteral("40"));
     QTest::mouseRelease(finder.grid()->viewport(), Qt::LeftButton, {}, cellRect(finder.grid(), finder.grid()->currentRow()).center());
     QVERIFY(finder.isVisible());
-    QVERIFY(!caller.FBatchPicked);
-    QVERIFY(!finder.picked()); // taken into the fields, not picked
-    QCOMPARE(caller.FPickStockID, 3);
-    QCOMPARE(caller.FPickAmount, 40.0); // an overflow is never cut to the stock
+    QVERIFY(!finder.picked()); // taken, not picked
+    QVERIFY(finder.taken());
+    QCOMPARE(finder.taken()->stockId, 3);
+    QCOMPARE(finder.taken()->amount, 40.0); // an overflow is never cut to the stock
     QVERIFY(m_messages->shown().isEmpty());
 }
 
@@ -751,8 +738,8 @@ void TestStockPickerWindows::finderColoursNearExpiry()
     m_settings.gWarnDays = warnDays;
     TfrmfindDrug finder(m_shop->connection(), m_settings);
     m_settings.gWarnDays = QStringLiteral("30");
-    StockFinderCaller caller;
-    showFinder(finder, caller, kCallerRetailpf);
+    FinderRequest request;
+    showFinder(finder, request, kCallerRetailpf);
     QList<int> found;
     for (int row = 0; row < finder.result()->recordCount(); ++row) {
         const QVariant colour = finder.grid()->model()->index(row, 3).data(Qt::ForegroundRole);
@@ -795,8 +782,8 @@ void TestStockPickerWindows::finderColoursAtTheWarningEdges()
     QList<int> red;
     {
         TfrmfindDrug finder(c, m_settings); // 30 warning days
-        StockFinderCaller caller;
-        showFinder(finder, caller, kCallerRetailpf);
+        FinderRequest request;
+        showFinder(finder, request, kCallerRetailpf);
         for (int row = 0; row < finder.result()->recordCount(); ++row) {
             const int stockId = finder.result()->value(row, finder.result()->fieldIndex(QStringLiteral("Stock_ID"))).toInt();
             if (stockId > 90 && finder.grid()->model()->index(row, 3).data(Qt::ForegroundRole).isValid())
@@ -814,8 +801,8 @@ void TestStockPickerWindows::finderMenuMarks()
 {
     test::writeIni(QStringLiteral("[System]\nScanAddIt=是\nItemSearch=否\n[system]\nckFirst=x\n"));
     TfrmfindDrug finder(m_shop->connection(), m_settings);
-    StockFinderCaller caller;
-    showFinder(finder, caller, kCallerRetailpf);
+    FinderRequest request;
+    showFinder(finder, request, kCallerRetailpf);
     auto action = [&](const char *name) { return finder.findChild<QAction *>(QString::fromLatin1(name)); };
     QVERIFY(action("ScanAutoAdd")->isChecked());
     QVERIFY(!action("ScanManualAdd")->isChecked());
@@ -842,18 +829,19 @@ void TestStockPickerWindows::sharedFinderFromStartUp()
     QVERIFY(qAbs(gPickerToday.secsTo(QDateTime::currentDateTime())) < 60);
 
     // Shown modally for a caller, as the bills use it.
-    StockFinderCaller caller;
-    caller.FCurBillID = QStringLiteral("PF1");
+    FinderRequest request;
+    request.billId = QStringLiteral("PF1");
     test::onNextModal([](QWidget *dialog) {
         auto *finder = qobject_cast<TfrmfindDrug *>(dialog);
         QVERIFY(finder && goToBatch(finder->grid(), 1));
         child<QLineEdit>(finder, "edtOutPrice")->setText(QStringLiteral("8"));
         enter(child<QLineEdit>(finder, "edtOutPrice"));
     });
-    QVERIFY(finder->pick(caller, kCallerRetailpf));
+    const std::optional<FinderChoice> picked = finder->pick(request, kCallerRetailpf);
+    QVERIFY(picked);
     QCOMPARE(finder->FCallerMode, kCallerRetailpf);
-    QCOMPARE(caller.FPickStockID, 1);
-    QCOMPARE(caller.FPickMoney, 8.0);
+    QCOMPARE(picked->stockId, 1);
+    QCOMPARE(picked->money, 8.0);
 }
 
 void TestStockPickerWindows::drugPickerConfirm_data()

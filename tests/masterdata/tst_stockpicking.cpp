@@ -1,5 +1,4 @@
 #include "masterdata/PickerSearch.h"
-#include "masterdata/StockFinderCaller.h"
 #include "masterdata/StockFinderPick.h"
 #include "data/ClientDataSet.h"
 #include "tests/masterdata/StockPickerFixture.h"
@@ -125,7 +124,7 @@ void TestStockPicking::returnPickedBatch_data()
     QTest::addColumn<double>("amount");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("taken");
-    QTest::addColumn<double>("pickAmount");
+    QTest::addColumn<double>("pickAmount"); // with price and money: the line taken, when taken
     QTest::addColumn<double>("pickPrice");
     QTest::addColumn<double>("pickMoney");
     const QString cash = kCallerRetailpf, loss = kCallerLossBill, overflow = kCallerOverflowBill;
@@ -173,36 +172,17 @@ void TestStockPicking::returnPickedBatch()
     ClientDataSet result(&m_shop->connection(), QStringLiteral("UserQry"));
     result.setCommandText(QStringLiteral("select * from viewStock where Stock_ID=%1").arg(stockId));
     result.open();
-    StockFinderCaller caller;
-    caller.FCurBillID = bill;
-    caller.FPickAmount = -1;
-    caller.FPickPrice = -1;
-    caller.FPickMoney = -1;
     const StockFinderPick::Outcome outcome =
-        StockFinderPick(m_shop->connection()).returnPickedBatch(FinderBatch::fromCurrentRow(result), mode, caller, amount, 9);
+        StockFinderPick(m_shop->connection()).returnPickedBatch(FinderBatch::fromCurrentRow(result), mode, bill, amount, 9);
     QCOMPARE(outcome.message, message);
     QCOMPARE(outcome.taken, taken);
-    QCOMPARE(caller.FPickAmount, pickAmount);
-    QCOMPARE(caller.FPickPrice, pickPrice);
-    QCOMPARE(caller.FPickMoney, pickMoney);
-    QVERIFY(!caller.FBatchPicked); // only 确 定 sets it
-    QCOMPARE(caller.FPickStockID, taken ? stockId : 0);
     if (taken) {
-        // What the finder returns is what it wrote into the fields.
         const FinderChoice &choice = outcome.choice;
         QCOMPARE((QList<double>{choice.amount, choice.price, choice.money}), (QList<double>{pickAmount, pickPrice, pickMoney}));
-        QCOMPARE((QList<int>{choice.stockId, choice.drugId}), (QList<int>{stockId, caller.FPickDrugID}));
+        QCOMPARE((QList<int>{choice.stockId, choice.drugId}), (QList<int>{stockId, m_shop->drugOf(stockId)}));
         QCOMPARE((QStringList{choice.drugName, choice.drugSpec, choice.manufacturer}),
-                 (QStringList{caller.FPickDrugName, caller.FPickDrugSpec, caller.FPickManufacturer}));
+                 (QStringList{QStringLiteral("阿莫西林胶囊"), QStringLiteral("10片"), QStringLiteral("某药厂")}));
         QCOMPARE((QList<double>{choice.inPrice, choice.boxPrice}), (QList<double>{5.0, 9.0}));
-        QCOMPARE(caller.FPickDrugID, m_shop->drugOf(stockId));
-        QCOMPARE(caller.FPickDrugName, QStringLiteral("阿莫西林胶囊"));
-        QCOMPARE(caller.FPickDrugSpec, QStringLiteral("10片"));
-        QCOMPARE(caller.FPickManufacturer, QStringLiteral("某药厂"));
-        QCOMPARE(caller.FPickInPrice, mode == kCallerRetailpf ? 5.0 : 0.0);
-        QCOMPARE(caller.FPickBoxPrice, mode == kCallerRetailpf ? 0.0 : 9.0);
-    } else {
-        QVERIFY(caller.FPickDrugName.isEmpty());
     }
 }
 

@@ -148,7 +148,6 @@ void TestRetailpfWindow::keysWhileTheCashPageIsHidden()
         const ModalCloser closer;
         QTest::keyClick(child<QWidget>(window.get(), "edtBillNo"), Qt::Key_F10);
         QVERIFY2(closer.opened().isEmpty(), qPrintable(closer.opened().join(QLatin1Char(' '))));
-        window->FPickStockID = m_batch; // what a line would have been, had the key worked
     }
     QCOMPARE(int(window->lines().size()), wholesale ? 1 : 0);
     child<QLineEdit>(window.get(), "EdtXianjin")->setText(QStringLiteral("100"));

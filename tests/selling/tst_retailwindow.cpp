@@ -741,8 +741,8 @@ void TestRetailWindow::movingInTheStockListTakesTheRow()
     QCOMPARE(till.messages.texts(), QStringList());
 }
 
-// Esc leaves nothing of the batch it gives up on the screen: its name, spec, prices, VIP and
-// member prices go with the list, as they would on a sale the cashier did not finish.
+// Esc leaves nothing of the batch it gives up on the screen: its name, strength (规格), prices,
+// VIP and member prices go with the list, as they would on a sale the cashier did not finish.
 void TestRetailWindow::escapeGivesTheLookUpUpWhole()
 {
     Till till(kDefaultIni, QStringLiteral("'A','AB'"), QString(), {}, [](test::TillFixture &shop) {

@@ -105,10 +105,10 @@ int main(int argc, char *argv[])
                 "price repair, one statement per drug, 2,000 drugs", perDrug.wallMs, perDrug.cpuMs,
                 perDrug.wallMs * (bench::kDrugs / kSample) / 1000);
 
-    const QStringList statements = DatabaseMaintenance::initialisationStatements();
+    const QList<Sql> statements = DatabaseMaintenance::initialisationStatements();
     QByteArray rawInitialise = "begin;";
-    for (const QString &statement : statements) {
-        QString sql = statement;
+    for (const Sql &statement : statements) {
+        QString sql = statement.text();
         sql.replace(QStringLiteral("Truncate Table "), QStringLiteral("delete from "));
         rawInitialise += sql.toUtf8() + ';';
     }

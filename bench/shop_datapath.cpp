@@ -1118,6 +1118,12 @@ QStringList postingLines(int n)
     return lines;
 }
 
+QList<Sql> postingStatements(int n)
+{
+    const QStringList lines = postingLines(n);
+    return QList<Sql>(lines.cbegin(), lines.cend());
+}
+
 void postingAndStatistics(const QString &rawSet, SocketConnection &tcp)
 {
     sqlite3 *db = openRaw(rawSet);
@@ -1135,7 +1141,7 @@ void postingAndStatistics(const QString &rawSet, SocketConnection &tcp)
             const QByteArray sql = text.toUtf8();
             check(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), db, "posting");
         });
-        const bench::Cost o = bench::timedCost([&] { tcp.executeInTransaction(QStringLiteral("CommandQry"), postingLines(n++)); }, server);
+        const bench::Cost o = bench::timedCost([&] { tcp.executeInTransaction(QStringLiteral("CommandQry"), postingStatements(n++)); }, server);
         raw.push_back(r.wallMs);
         rawCpu.push_back(r.cpuMs);
         ours.push_back(o.wallMs);

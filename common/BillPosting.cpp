@@ -28,11 +28,6 @@ bool BillPosting::numberTaken(const Sql &usedQuery, const QString &number)
     return m_connection.query(kCommand, usedQuery + Sql::text(number)).rowCount() > 0;
 }
 
-bool BillPosting::numberTakenText(const QString &usedQuery, const QString &number)
-{
-    return m_connection.query(kCommand, usedQuery + sqlTextLiteral(number)).rowCount() > 0;
-}
-
 QString BillPosting::allocatePostingNumber(const QString &prefix, const Sql &usedQuery, const QString &refusal)
 {
     return allocateUntaken(prefix, refusal, [&](const QString &number) { return numberTaken(usedQuery, number); });
@@ -57,12 +52,6 @@ void BillPosting::dropLoadedDraft(const Sql &deleteDraft, const QString &loadedD
 {
     if (!loadedDraft.trimmed().isEmpty())
         m_connection.execute(kCommand, deleteDraft + Sql::trimmedText(loadedDraft));
-}
-
-void BillPosting::dropLoadedDraftText(const QString &deleteDraft, const QString &loadedDraft)
-{
-    if (!loadedDraft.trimmed().isEmpty())
-        m_connection.execute(kCommand, deleteDraft + trimmedTextLiteral(loadedDraft));
 }
 
 QString BillPosting::saveDraftLines(const QString &prefix, const Sql &deleteDraft, const QString &loadedDraft,
@@ -101,21 +90,9 @@ void BillPosting::stageLine(const QList<Sql> &values)
     m_connection.execute(kCommand, Sql("Insert into StockinfoTemp (") + stagingColumns() + ") Values(" + Sql::join(values, ",") + ")");
 }
 
-void BillPosting::stageLine(const QStringList &values)
-{
-    m_connection.execute(kCommand, QStringLiteral("Insert into StockinfoTemp (") + stagingColumns().text() + QStringLiteral(") Values(")
-                                       + values.join(QLatin1Char(',')) + QLatin1Char(')'));
-}
-
 void BillPosting::copyStaged(const Sql &table, const Sql &columns, const Sql &condition)
 {
     m_connection.execute(kCommand, Sql("insert into ") + table + " (" + columns + ") select " + columns + " from StockInfoTemp" + condition);
-}
-
-void BillPosting::copyStagedText(const QString &table, const QString &columns, const QString &condition)
-{
-    m_connection.execute(kCommand, QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns + QStringLiteral(") select ") + columns
-                                       + QStringLiteral(" from StockInfoTemp") + condition);
 }
 
 void BillPosting::dropStaged(const QString &number)

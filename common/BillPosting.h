@@ -45,42 +45,11 @@ protected:
     QString supplierInvoiceNo(int supplierId);
     // One purchase line staged in StockinfoTemp: the values in the order of stagingColumns().
     void stageLine(const QList<Sql> &values);
-    void stageLine(const QStringList &values);
     static Sql stagingColumns();
     // Copies the staged lines that condition picks (" Where InStock_ID=..." and more) into table.
     void copyStaged(const Sql &table, const Sql &columns, const Sql &condition);
     // The bill's staged lines go once they are copied; their keys are never handed out again.
     void dropStaged(const QString &number);
-
-    // The same for statements still written as text, until the program's statements are all Sql.
-    template <PlainSqlText Text>
-    QString allocatePostingNumber(const QString &prefix, const Text &usedQuery, const QString &refusal)
-    {
-        const QString used = usedQuery;
-        return allocateUntaken(prefix, refusal, [&](const QString &number) { return numberTakenText(used, number); });
-    }
-    template <PlainSqlText Text>
-    bool numberTaken(const Text &usedQuery, const QString &number)
-    {
-        return numberTakenText(usedQuery, number);
-    }
-    template <PlainSqlText Text>
-    QString saveDraftLines(const QString &prefix, const Text &deleteDraft, const QString &loadedDraft,
-                           const std::function<void(const QString &number)> &insertLines)
-    {
-        const QString drop = deleteDraft;
-        return saveDraftReplacing(prefix, [&] { dropLoadedDraftText(drop, loadedDraft); }, insertLines);
-    }
-    template <PlainSqlText Text>
-    void dropLoadedDraft(const Text &deleteDraft, const QString &loadedDraft)
-    {
-        dropLoadedDraftText(deleteDraft, loadedDraft);
-    }
-    template <PlainSqlText Table, PlainSqlText Columns, PlainSqlText Condition>
-    void copyStaged(const Table &table, const Columns &columns, const Condition &condition)
-    {
-        copyStagedText(table, columns, condition);
-    }
 
     SocketConnection &m_connection;
     const QString m_userId;
@@ -90,9 +59,6 @@ private:
     QString allocateUntaken(const QString &prefix, const QString &refusal, const std::function<bool(const QString &)> &taken);
     QString saveDraftReplacing(const QString &prefix, const std::function<void()> &dropDraft,
                                const std::function<void(const QString &number)> &insertLines);
-    bool numberTakenText(const QString &usedQuery, const QString &number);
-    void dropLoadedDraftText(const QString &deleteDraft, const QString &loadedDraft);
-    void copyStagedText(const QString &table, const QString &columns, const QString &condition);
 };
 
 } // namespace qwn

@@ -1,6 +1,5 @@
 #include "common/KeyedRowsImport.h"
 
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 
@@ -96,22 +95,27 @@ ImportOutcome KeyedRowsImport::addNew(SocketConnection &connection, const QStrin
         bySheetRow();
         return outcome;
     }
+    const Sql tableName = Sql::name(table);
+    const Sql keyName = Sql::name(keyColumn);
     TransactionScope transaction(connection, provider);
     QSet<QString> present;
     for (qsizetype from = 0; from < rows.size(); from += kRowsPerStatement) {
-        QStringList keys;
+        QList<Sql> keys;
         for (const ImportRow &row : rows.mid(from, kRowsPerStatement))
-            keys << sqlTextLiteral(row.key);
-        const ResultSet found = connection.query(provider, QStringLiteral("select %1 from %2 where %1 in (%3)")
-                                                                .arg(keyColumn, table, keys.join(QLatin1Char(','))));
+            keys << Sql::text(row.key);
+        const ResultSet found = connection.query(provider, Sql("select ") + keyName + " from " + tableName + " where " + keyName
+                                                               + " in (" + Sql::join(keys, ",") + ")");
         for (int r = 0; r < found.rowCount(); ++r)
             present.insert(folded(found.value(r, 0).toString()));
     }
-    const QString head = QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(',')));
-    QStringList values;
+    QList<Sql> columnNames;
+    for (const QString &column : columns)
+        columnNames << Sql::name(column);
+    const Sql head = Sql("insert into ") + tableName + " (" + Sql::join(columnNames, ",") + ") values ";
+    QList<Sql> values;
     const auto flush = [&] {
         if (!values.isEmpty())
-            outcome.added += connection.execute(provider, head + values.join(QLatin1Char(',')));
+            outcome.added += connection.execute(provider, head + Sql::join(values, ","));
         values.clear();
     };
     for (const ImportRow &row : rows) {
@@ -119,7 +123,7 @@ ImportOutcome KeyedRowsImport::addNew(SocketConnection &connection, const QStrin
             outcome.skipped.append({row.sheetRow, row.key.trimmed(), SkippedRow::Reason::Present, 0});
             continue;
         }
-        values << QLatin1Char('(') + row.values + QLatin1Char(')');
+        values << Sql("(") + row.values + ")";
         if (values.size() == kRowsPerStatement)
             flush();
     }

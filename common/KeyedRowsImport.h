@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,7 @@ struct ImportRow
 {
     qsizetype sheetRow = 0;
     QString key;
-    QString values;
+    Sql values;
 };
 
 // A row of the sheet an import did not take, and why.

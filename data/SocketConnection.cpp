@@ -163,12 +163,13 @@ qint64 SocketConnection::executeInTransaction(const QString &provider, std::init
     return executeInTransaction(provider, QList<Sql>(statements));
 }
 
+#ifndef QWN6100_STRICT_SQL
 qint64 SocketConnection::executeInTransaction(const QString &provider, const QStringList &statements)
 {
-    const QString text = QStringLiteral("BEGIN TRAN\n") + statements.join(QLatin1Char('\n'))
-                         + QStringLiteral("\nCOMMIT TRAN");
+    const QString text = QStringLiteral("BEGIN TRAN\n") + statements.join(QLatin1Char('\n')) + QStringLiteral("\nCOMMIT TRAN");
     return executeText(provider, text);
 }
+#endif
 
 namespace {
 

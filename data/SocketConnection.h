@@ -50,6 +50,7 @@ public:
     qint64 executeInTransaction(const QString &provider, const QList<Sql> &statements);
     qint64 executeInTransaction(const QString &provider, std::initializer_list<Sql> statements);
 
+#ifndef QWN6100_STRICT_SQL
     // The same for statements still written as text, until the program's statements are all Sql.
     template <PlainSqlText Text>
     ResultSet query(const QString &provider, const Text &sql)
@@ -67,6 +68,7 @@ public:
         return executeText(provider, sql);
     }
     qint64 executeInTransaction(const QString &provider, const QStringList &statements);
+#endif
 
     // The logons, checked by the server against the stored hashes; see wire/Logon.h.
     struct UserLogonAnswer

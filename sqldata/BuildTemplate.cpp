@@ -30,7 +30,7 @@ void runScript(qwn::SocketConnection &c, const QString &script, const QString &n
 {
     for (const QString &batch : qwn::scriptBatches(script)) {
         try {
-            c.execute(QStringLiteral("CommandQry"), batch);
+            c.execute(QStringLiteral("CommandQry"), qwn::Sql::typedByUser(batch));
         } catch (const qwn::DataError &e) {
             throw std::runtime_error(QStringLiteral("%1: %2").arg(name, e.message()).toStdString());
         }
@@ -104,8 +104,8 @@ int main(int argc, char *argv[])
 
         qwn::SocketConnection c;
         logOnBuildServer(c, work.filePath(QStringLiteral("Data")));
-        c.execute(QStringLiteral("CommandQry"), QStringLiteral("CREATE DATABASE DrugTemplate"));
-        c.execute(QStringLiteral("CommandQry"), QStringLiteral("Use DrugTemplate"));
+        c.execute(QStringLiteral("CommandQry"), qwn::Sql("CREATE DATABASE DrugTemplate"));
+        c.execute(QStringLiteral("CommandQry"), qwn::Sql("Use DrugTemplate"));
         for (qsizetype i = 0; i < scripts.size(); ++i)
             runScript(c, scripts.at(i), QFileInfo(args.at(i)).fileName());
         if (!seed.isEmpty()) {
@@ -113,11 +113,11 @@ int main(int argc, char *argv[])
             text.replace(QStringLiteral("$(InitialPasswordHash)"), qwn::PasswordHash::hash(QStringLiteral("741")));
             runScript(c, text, QFileInfo(seed).fileName());
         }
-        c.execute(QStringLiteral("CommandQry"), QStringLiteral("exec sp_updatestats"));
-        c.execute(QStringLiteral("CommandQry"), QStringLiteral("Use Master"));
+        c.execute(QStringLiteral("CommandQry"), qwn::Sql("exec sp_updatestats"));
+        c.execute(QStringLiteral("CommandQry"), qwn::Sql("Use Master"));
         QDir().mkpath(out + QStringLiteral("/sqldata"));
         const QString templateFile = QDir(out).absoluteFilePath(QStringLiteral("sqldata/quorvaneDrugDB"));
-        c.execute(QStringLiteral("CommandQry"), QStringLiteral("BACKUP DATABASE DrugTemplate TO DISK='quorvaneDrugDB' WITH INIT"));
+        c.execute(QStringLiteral("CommandQry"), qwn::Sql("BACKUP DATABASE DrugTemplate TO DISK='quorvaneDrugDB' WITH INIT"));
         c.close();
         QFile::remove(templateFile);
         if (!QFile::copy(work.filePath(QStringLiteral("Backup/quorvaneDrugDB")), templateFile))

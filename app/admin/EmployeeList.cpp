@@ -41,13 +41,13 @@ Sql insertHead()
     return Sql("insert into employee (") + Sql::join(names, ",") + ")";
 }
 
-// A sheet row's values as the import takes them: a quoted VALUES list, as text.
-QString quotedValues(const QStringList &values)
+// A sheet row's values as the import takes them: a quoted VALUES list.
+Sql quotedValues(const QStringList &values)
 {
     QList<Sql> quoted;
     for (const QString &value : values)
         quoted << Sql::text(value);
-    return Sql::join(quoted, ",").text();
+    return Sql::join(quoted, ",");
 }
 
 } // namespace

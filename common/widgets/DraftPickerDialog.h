@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QList>
+#include "data/Sql.h"
+
 #include <QString>
 
 class QBoxLayout;
@@ -41,8 +43,8 @@ protected:
     // Lays the dialog out: the caller's header controls (a search box) above the bill list.
     void buildLayout(const QList<GridColumn> &billColumns, const QList<GridColumn> &lineColumns, QBoxLayout *header = nullptr);
 
-    virtual QString billSql() const = 0;
-    virtual QString linesSql(const QString &number) const = 0;
+    virtual Sql billSql() const = 0;
+    virtual Sql linesSql(const QString &number) const = 0;
     // The bill list's field that holds a bill's number.
     virtual QString numberField() const { return QStringLiteral("InStock_ID"); }
     // A list whose lines may fail to show (a view over another set's tables) passes over it.

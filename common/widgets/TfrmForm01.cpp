@@ -5,7 +5,6 @@
 #include "data/DataError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/services/MessageService.h"
-#include "common/SqlValue.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -122,7 +121,7 @@ void TfrmForm01::setupSupplier()
     setWindowTitle(QStringLiteral("供应商"));
     setSearchTypes({QStringLiteral("拼音首码"), QStringLiteral("电    话"), QStringLiteral("名    称")},
                    {QStringLiteral("Py_Code"), QStringLiteral("Tel"), QStringLiteral("name")});
-    setBaseSql(QStringLiteral("select * from SupplyerInfo "));
+    setBaseSql("select * from SupplyerInfo ");
     setColumns({{QStringLiteral("supplyer_id"), QStringLiteral("编号"), 68},
                 {QStringLiteral("Name"), QStringLiteral("名称"), 170},
                 {QStringLiteral("Address"), QStringLiteral("地址"), 138},
@@ -138,7 +137,7 @@ void TfrmForm01::setupMember(bool withKey)
     setWindowTitle(QStringLiteral("会员/客户"));
     setSearchTypes({QStringLiteral("拼音首码"), QStringLiteral("卡    号"), QStringLiteral("客户名称")},
                    {QStringLiteral("Py_Code"), QStringLiteral("InsureID"), QStringLiteral("name")});
-    setBaseSql(QStringLiteral("select * from Customer "));
+    setBaseSql("select * from Customer ");
     QList<Column> columns = {{QStringLiteral("InsureID"), QStringLiteral("卡号"), 68},
                              {QStringLiteral("Name"), QStringLiteral("名称"), 150},
                              {QStringLiteral("Discount"), QStringLiteral("拆扣"), 38},
@@ -161,7 +160,7 @@ void TfrmForm01::setSearchText(const QString &text)
     m_edit1->setText(text);
 }
 
-void TfrmForm01::open(const QString &sql)
+void TfrmForm01::open(const Sql &sql)
 {
     const BusyCursor busy;
     m_userQuery->close();
@@ -179,8 +178,7 @@ void TfrmForm01::search()
     const int item = m_comboBox1->currentIndex();
     if (item >= 0 && item <= 2) {
         // The typed text is a value between quotes, never SQL of its own.
-        m_currentSql = m_baseSql + QStringLiteral(" where ") + m_searchFields.value(item) + QStringLiteral(" like ")
-            + likeContainsLiteral(m_edit1->text().trimmed());
+        m_currentSql = m_baseSql + " where " + Sql::name(m_searchFields.value(item)) + " like " + Sql::likeContains(m_edit1->text().trimmed());
     }
     open(m_currentSql);
 }
@@ -191,10 +189,22 @@ void TfrmForm01::showAll()
     open(m_currentSql);
 }
 
-void TfrmForm01::runSql(const QString &sql)
+void TfrmForm01::runSql(const Sql &sql)
 {
     m_currentSql = sql;
     open(m_currentSql);
+}
+
+void TfrmForm01::searchMemberFirst(const QString &typed)
+{
+    const Sql patterns[] = {Sql::likeContains(typed), Sql::likeStart(typed), Sql::likeStart(typed)};
+    const Sql fields[] = {"Py_Code", "InsureID", "name"};
+    for (int item = 0; item < 3; ++item) {
+        runSql(m_baseSql + " where " + fields[item] + " like " + patterns[item]);
+        setSearchType(item);
+        if (m_userQuery->active() && !m_userQuery->isEmpty())
+            break;
+    }
 }
 
 void TfrmForm01::confirm()

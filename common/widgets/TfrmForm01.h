@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -60,9 +62,8 @@ public:
     };
     void setColumns(const QList<Column> &columns);
 
-    void setBaseSql(const QString &sql) { m_baseSql = sql; }
-    QString baseSql() const { return m_baseSql; }
-    QString currentSql() const { return m_currentSql; }
+    void setBaseSql(const Sql &sql) { m_baseSql = sql; }
+    const Sql &currentSql() const { return m_currentSql; }
 
     // The search type shown (0 to 2), as a caller's first search chose it.
     void setSearchType(int item);
@@ -73,7 +74,11 @@ public:
     // Runs the base SELECT unchanged (全部).
     void showAll();
     // Runs a statement of the caller's, as a first search.
-    void runSql(const QString &sql);
+    void runSql(const Sql &sql);
+    // The first search for a typed member: pinyin codes holding the text, else card numbers and
+    // then names starting with it; the search type shown is the one that found rows (the last
+    // tried when none did).
+    void searchMemberFirst(const QString &typed);
     // Takes the current row's texts as the choice and closes; nothing without a row.
     void confirm();
 
@@ -90,7 +95,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void open(const QString &sql);
+    void open(const Sql &sql);
 
     ClientDataSet *m_userQuery;
     DataGrid *m_grid;
@@ -101,8 +106,8 @@ private:
     QPushButton *m_button1;
     QPushButton *m_button2;
     QStringList m_searchFields; // the fields searched by the search-type box's items 0, 1 and 2
-    QString m_baseSql;
-    QString m_currentSql;
+    Sql m_baseSql;
+    Sql m_currentSql;
     std::optional<PickListRow> m_picked;
 };
 

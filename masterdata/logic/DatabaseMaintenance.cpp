@@ -16,20 +16,20 @@ Sql latestBatch(const Sql &column)
 
 } // namespace
 
-QStringList DatabaseMaintenance::initialisationStatements()
+QList<Sql> DatabaseMaintenance::initialisationStatements()
 {
-    QStringList statements;
+    QList<Sql> statements;
     for (const char *table : {"ChangePricelog", "PartSaleDetail", "PartStockinfo", "SaleDetail", "SaleDetail2", "SaleTemp",
                               "Stockinfo", "Stock"})
-        statements << QStringLiteral("Truncate Table ") + QString::fromLatin1(table);
-    statements << QStringLiteral("Truncate Table  StockinfoTemp");
+        statements << Sql("Truncate Table ") + Sql::name(QString::fromLatin1(table));
+    statements << Sql("Truncate Table  StockinfoTemp");
     for (const char *table : {"StockOutInfo", "SupplyerDetail", "SeasonCheck", "DrugRT", "Salecf", "CustomerDetail", "OperLog",
                               "StockinfoCaoGao", "OutStockCaoGao", "LoseOverBill", "A_Instock_ID", "DrugCheck", "LowLevel",
                               "RetailInGoods", "sale_yb_head", "saveStock", "saveStock_Rec", "sjscrq", "StockTiaoBo", "UpperLevel"})
-        statements << QStringLiteral("Truncate Table ") + QString::fromLatin1(table);
-    statements << QStringLiteral("update SupplyerInfo set pay=0,Receive=0") << QStringLiteral("Truncate Table SaleTotal ");
+        statements << Sql("Truncate Table ") + Sql::name(QString::fromLatin1(table));
+    statements << Sql("update SupplyerInfo set pay=0,Receive=0") << Sql("Truncate Table SaleTotal ");
     for (const char *table : {"A_Instock_ID_ht", "StockinfoTemp_cght", "Stock_cght", "StockinfoCaoGao_cght"})
-        statements << QStringLiteral("Truncate Table ") + QString::fromLatin1(table);
+        statements << Sql("Truncate Table ") + Sql::name(QString::fromLatin1(table));
     return statements;
 }
 

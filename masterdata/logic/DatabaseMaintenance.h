@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/Sql.h"
+
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -19,7 +22,7 @@ public:
     // was. The dictionary, members, users, warehouses and settings stay; the staging tables' keys
     // continue where they were.
     void initialise();
-    static QStringList initialisationStatements();
+    static QList<Sql> initialisationStatements();
 
     // Caps the members' count per point, gives each batch the key of the warehouse it names and
     // drops stock rows without a drug, in one transaction.

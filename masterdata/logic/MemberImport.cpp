@@ -36,12 +36,12 @@ const QList<Column> &columns()
     return all;
 }
 
-QString value(const QString &cell, const Column &column, qsizetype sheetRow)
+Sql value(const QString &cell, const Column &column, qsizetype sheetRow)
 {
     if (cell.isEmpty())
-        return QStringLiteral("NULL");
+        return Sql::null();
     if (column.kind == Kind::Text || column.kind == Kind::Code)
-        return sqlTextLiteral(cell);
+        return Sql::text(cell);
     QString text = cell;
     while (!text.isEmpty() && text.back().isSpace())
         text.chop(1);
@@ -49,7 +49,7 @@ QString value(const QString &cell, const Column &column, qsizetype sheetRow)
     const bool read = readNumberText(text, &number);
     if (!read || (column.kind == Kind::Integer && (std::trunc(number) != number || std::abs(number) > 2147483647.0)))
         throw SheetError(QStringLiteral("第%1行[%2]列的“%3”不是有效的数").arg(sheetRow).arg(QString::fromUtf8(column.heading), cell));
-    return generalNumberText(number);
+    return Sql::number(number);
 }
 
 } // namespace
@@ -80,10 +80,10 @@ CheckedSheet MemberImport::checked(const SheetRows &rows)
             sheet.skipped.append({sheetRow, cells.constFirst().trimmed(), SkippedRow::Reason::Total, 0});
             continue;
         }
-        QStringList values;
+        QList<Sql> values;
         for (qsizetype k = 0; k < columns().size(); ++k)
             values << value(cells.value(k), columns().at(k), sheetRow);
-        sheet.rows.append({sheetRow, cells.constFirst(), values.join(QLatin1Char(','))});
+        sheet.rows.append({sheetRow, cells.constFirst(), Sql::join(values, ",")});
     }
     return sheet;
 }

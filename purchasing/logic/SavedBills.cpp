@@ -9,25 +9,24 @@ namespace SavedBills {
 
 namespace {
 
-const QString kOpenLines = QStringLiteral("ispass=1 and flag=0 and cgAmount>0");
+const Sql kOpenLines = "ispass=1 and flag=0 and cgAmount>0";
 
-QString supplierCondition(const QString &supplier)
+Sql supplierCondition(const QString &supplier)
 {
-    return supplier.trimmed().isEmpty() ? QString() : QStringLiteral(" and Name=") + sqlTextLiteral(supplier.trimmed());
+    return supplier.trimmed().isEmpty() ? Sql() : Sql(" and Name=") + Sql::trimmedText(supplier);
 }
 
 } // namespace
 
-QString draftBills(bool purchase)
+Sql draftBills(bool purchase)
 {
-    return QStringLiteral("select InStocktime,Oper_ID,InStock_ID from StockInfoCaoGao where InStock_ID like '%1%' GROUP BY "
-                          "InStocktime,Oper_ID,InStock_ID")
-        .arg(purchase ? QStringLiteral("CR") : QStringLiteral("QR"));
+    return Sql("select InStocktime,Oper_ID,InStock_ID from StockInfoCaoGao where InStock_ID like ")
+           + (purchase ? Sql("'CR%'") : Sql("'QR%'")) + " GROUP BY InStocktime,Oper_ID,InStock_ID";
 }
 
-QString draftLines(const QString &number)
+Sql draftLines(const QString &number)
 {
-    return QStringLiteral("select * from viewInStockCaoGao where InStock_ID=") + sqlTextLiteral(number.trimmed());
+    return Sql("select * from viewInStockCaoGao where InStock_ID=") + Sql::trimmedText(number);
 }
 
 void deleteDraft(SocketConnection &connection, const QString &number)
@@ -35,15 +34,15 @@ void deleteDraft(SocketConnection &connection, const QString &number)
     connection.execute(QStringLiteral("CommandQry"), Sql("delete StockInfoCaoGao where InStock_ID=") + Sql::trimmedText(number));
 }
 
-QString contractDraftBills()
+Sql contractDraftBills()
 {
-    return QStringLiteral("select InStocktime,Oper_ID,InStock_ID from StockInfoCaoGao_cght where InStock_ID like 'HT%' "
-                          "GROUP BY InStocktime,Oper_ID,InStock_ID");
+    return "select InStocktime,Oper_ID,InStock_ID from StockInfoCaoGao_cght where InStock_ID like 'HT%' "
+           "GROUP BY InStocktime,Oper_ID,InStock_ID";
 }
 
-QString contractDraftLines(const QString &number)
+Sql contractDraftLines(const QString &number)
 {
-    return QStringLiteral("select * from viewInStockCaoGao_cght where InStock_ID=") + sqlTextLiteral(number.trimmed());
+    return Sql("select * from viewInStockCaoGao_cght where InStock_ID=") + Sql::trimmedText(number);
 }
 
 void deleteContractDraft(SocketConnection &connection, const QString &number)
@@ -51,28 +50,27 @@ void deleteContractDraft(SocketConnection &connection, const QString &number)
     connection.execute(QStringLiteral("CommandQry"), Sql("delete StockInfoCaoGao_cght where InStock_ID=") + Sql::trimmedText(number));
 }
 
-QString contractBills(const QString &supplier)
+Sql contractBills(const QString &supplier)
 {
-    return QStringLiteral("select InStocktime,Oper_ID,InStock_ID,Name,passman from viewStock_cght where ") + kOpenLines
-           + supplierCondition(supplier) + QStringLiteral(" GROUP BY InStocktime,Oper_ID,InStock_ID,Name,passman");
+    return Sql("select InStocktime,Oper_ID,InStock_ID,Name,passman from viewStock_cght where ") + kOpenLines
+           + supplierCondition(supplier) + " GROUP BY InStocktime,Oper_ID,InStock_ID,Name,passman";
 }
 
-QString contractLines(const QString &number)
+Sql contractLines(const QString &number)
 {
-    return QStringLiteral("select * from viewStock_cght where InStock_ID=") + sqlTextLiteral(number.trimmed())
-           + QStringLiteral(" and flag=0 and cgAmount>0 ");
+    return Sql("select * from viewStock_cght where InStock_ID=") + Sql::trimmedText(number) + " and flag=0 and cgAmount>0 ";
 }
 
 QString contractLineSearch(int top, const QString &condition, const QString &supplier)
 {
-    return QStringLiteral("Select Top %1 * from viewStock_cght Where ").arg(top) + kOpenLines + QStringLiteral(" and ") + condition
-           + supplierCondition(supplier);
+    return QStringLiteral("Select Top %1 * from viewStock_cght Where ").arg(top) + kOpenLines.text() + QStringLiteral(" and ") + condition
+           + supplierCondition(supplier).text();
 }
 
 QString contractLineListAll(const QStringList &fields, const QString &supplier)
 {
-    return QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from viewStock_cght where ") + kOpenLines
-           + supplierCondition(supplier) + QStringLiteral(" order by DrugName");
+    return QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from viewStock_cght where ") + kOpenLines.text()
+           + supplierCondition(supplier).text() + QStringLiteral(" order by DrugName");
 }
 
 Sql contractLineByKey(int stockId)

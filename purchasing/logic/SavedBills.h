@@ -23,21 +23,21 @@ struct PickedContractLine
 namespace SavedBills {
 
 // The saved drafts of the stock-in's mode (CR or QR), one row a draft.
-QString draftBills(bool purchase);
-QString draftLines(const QString &number);
+Sql draftBills(bool purchase);
+Sql draftLines(const QString &number);
 // Deletes a saved draft of the stock-in; throws DataError.
 void deleteDraft(SocketConnection &connection, const QString &number);
 
 // The saved drafts of the purchase contract (HT), one row a draft, and their lines.
-QString contractDraftBills();
-QString contractDraftLines(const QString &number);
+Sql contractDraftBills();
+Sql contractDraftLines(const QString &number);
 // Deletes a saved draft of the purchase contract; throws DataError.
 void deleteContractDraft(SocketConnection &connection, const QString &number);
 
 // Approved contracts with at least one open line (not done, something still to receive), of one
 // supplier when the name is not empty.
-QString contractBills(const QString &supplier);
-QString contractLines(const QString &number);
+Sql contractBills(const QString &supplier);
+Sql contractLines(const QString &number);
 
 // The contract-line picker: one search condition (of pickerSearchCondition) among the open lines
 // of approved contracts, the supplier's only when one is named; every open line in the fields.

@@ -72,12 +72,12 @@ TfrmInStockCaoGao::TfrmInStockCaoGao(const WindowContext &context, bool purchase
     setDeletes(true);
 }
 
-QString TfrmInStockCaoGao::billSql() const
+Sql TfrmInStockCaoGao::billSql() const
 {
     return SavedBills::draftBills(m_purchase);
 }
 
-QString TfrmInStockCaoGao::linesSql(const QString &number) const
+Sql TfrmInStockCaoGao::linesSql(const QString &number) const
 {
     return SavedBills::draftLines(number);
 }
@@ -132,12 +132,12 @@ void TfrmInStockcght::pickSupplier()
     openBills();
 }
 
-QString TfrmInStockcght::billSql() const
+Sql TfrmInStockcght::billSql() const
 {
     return SavedBills::contractBills(m_supplier->text());
 }
 
-QString TfrmInStockcght::linesSql(const QString &number) const
+Sql TfrmInStockcght::linesSql(const QString &number) const
 {
     return SavedBills::contractLines(number);
 }

@@ -27,8 +27,8 @@ public:
     TfrmInStockCaoGao(const WindowContext &context, bool purchase, QWidget *owner);
 
 protected:
-    QString billSql() const override;
-    QString linesSql(const QString &number) const override;
+    Sql billSql() const override;
+    Sql linesSql(const QString &number) const override;
     void deleteCurrent() override;
 
 private:
@@ -48,8 +48,8 @@ public:
     void pickSupplier(); // the "..." button
 
 protected:
-    QString billSql() const override;
-    QString linesSql(const QString &number) const override;
+    Sql billSql() const override;
+    Sql linesSql(const QString &number) const override;
     bool linesMayFail() const override { return true; }
 
 private:

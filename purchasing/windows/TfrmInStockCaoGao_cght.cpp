@@ -25,12 +25,12 @@ TfrmInStockCaoGao_cght::TfrmInStockCaoGao_cght(const WindowContext &context, QWi
     setDeletes(true);
 }
 
-QString TfrmInStockCaoGao_cght::billSql() const
+Sql TfrmInStockCaoGao_cght::billSql() const
 {
     return SavedBills::contractDraftBills();
 }
 
-QString TfrmInStockCaoGao_cght::linesSql(const QString &number) const
+Sql TfrmInStockCaoGao_cght::linesSql(const QString &number) const
 {
     return SavedBills::contractDraftLines(number);
 }

@@ -15,8 +15,8 @@ public:
     TfrmInStockCaoGao_cght(const WindowContext &context, QWidget *owner);
 
 protected:
-    QString billSql() const override;
-    QString linesSql(const QString &number) const override;
+    Sql billSql() const override;
+    Sql linesSql(const QString &number) const override;
     void deleteCurrent() override;
 
 private:

@@ -37,15 +37,14 @@ int TfrmOutStockCaoGao::exec()
     return result;
 }
 
-// The dialog's statements still travel as text; the drafts' class builds and quotes them.
-QString TfrmOutStockCaoGao::billSql() const
+Sql TfrmOutStockCaoGao::billSql() const
 {
-    return OutStockDrafts::listStatement(OutStockDrafts::prefix(FOwnerKind, m_owner ? m_owner->draftOwnerTitle() : QString())).text();
+    return OutStockDrafts::listStatement(OutStockDrafts::prefix(FOwnerKind, m_owner ? m_owner->draftOwnerTitle() : QString()));
 }
 
-QString TfrmOutStockCaoGao::linesSql(const QString &number) const
+Sql TfrmOutStockCaoGao::linesSql(const QString &number) const
 {
-    return OutStockDrafts::linesStatement(number).text();
+    return OutStockDrafts::linesStatement(number);
 }
 
 void TfrmOutStockCaoGao::deleteCurrent()

@@ -34,8 +34,8 @@ public:
     int exec() override;
 
 protected:
-    QString billSql() const override;
-    QString linesSql(const QString &number) const override;
+    Sql billSql() const override;
+    Sql linesSql(const QString &number) const override;
     QString numberField() const override { return QStringLiteral("OutStock_ID"); }
     void deleteCurrent() override;
 

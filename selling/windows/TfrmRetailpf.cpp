@@ -722,14 +722,7 @@ void TfrmRetailpf::pickQueryCustomer()
         reportDataError(this, [&] {
             exact = m_sale.customerNamed(typed);
         });
-        const QString patterns[] = {likeContainsLiteral(typed), likeStartLiteral(typed), likeStartLiteral(typed)};
-        const QString fields[] = {QStringLiteral("Py_Code"), QStringLiteral("InsureID"), QStringLiteral("name")};
-        for (int item = 0; item < 3; ++item) {
-            list.runSql(list.baseSql() + QStringLiteral(" where ") + fields[item] + QStringLiteral(" like ") + patterns[item]);
-            list.setSearchType(item);
-            if (list.userQuery()->active() && !list.userQuery()->isEmpty())
-                break;
-        }
+        list.searchMemberFirst(typed);
         if (exact)
             list.setSearchType(2);
     }

@@ -524,17 +524,8 @@ void TfrmWholeSaleCell::pickCustomer()
     if (!typed.isEmpty())
         list.setSearchText(typed);
     {
-        // The first search: pinyin codes containing the text, else card numbers and then names
-        // starting with it; the search type shown is the one that found rows.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString patterns[] = {likeContainsLiteral(typed), likeStartLiteral(typed), likeStartLiteral(typed)};
-        const QString fields[] = {QStringLiteral("Py_Code"), QStringLiteral("InsureID"), QStringLiteral("name")};
-        for (int item = 0; item < 3; ++item) {
-            list.runSql(list.baseSql() + QStringLiteral(" where ") + fields[item] + QStringLiteral(" like ") + patterns[item]);
-            list.setSearchType(item);
-            if (list.userQuery()->active() && !list.userQuery()->isEmpty())
-                break;
-        }
+        list.searchMemberFirst(typed);
         QApplication::restoreOverrideCursor();
     }
     const PickListRow member = list.pick().value_or(PickListRow());

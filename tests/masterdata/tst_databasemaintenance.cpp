@@ -172,7 +172,8 @@ namespace {
 QStringList emptiedTables()
 {
     QStringList tables;
-    for (const QString &statement : DatabaseMaintenance::initialisationStatements()) {
+    for (const Sql &sql : DatabaseMaintenance::initialisationStatements()) {
+        const QString statement = sql.text();
         if (statement.startsWith(QLatin1String("Truncate")))
             tables << statement.section(QLatin1Char(' '), -1, -1, QString::SectionSkipEmpty);
     }

@@ -1,4 +1,5 @@
 // A client that opens a transaction, writes a row and then waits to be killed.
+#include "tests/support/RawSql.h"
 #include "data/SocketConnection.h"
 #include "tests/support/TestLogon.h"
 

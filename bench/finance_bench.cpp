@@ -88,13 +88,13 @@ void report(const char *what, int rows, const bench::Cost (&sides)[2], bench::Co
                       {{"in-process", sides[0]}, {"TCP", sides[1]}}, raw, goal.constData());
 }
 
-void measure(SocketConnection *sides[2], bench::TranslatedRaw &raw, const char *what, const QString &tsql, double goalMs)
+void measure(SocketConnection *sides[2], bench::TranslatedRaw &raw, const char *what, const Sql &tsql, double goalMs)
 {
     int rows = 0;
     bench::Cost costs[2];
     for (int s = 0; s < 2; ++s)
         costs[s] = bench::medianCost(g_runs, [&](int) { rows = sides[s]->query(kProvider, tsql).rowCount(); }, s == 1 ? g_serverPid : 0);
-    report(what, rows, costs, raw.cost(g_runs, tsql), goalMs);
+    report(what, rows, costs, raw.cost(g_runs, tsql.text()), goalMs);
 }
 
 } // namespace
@@ -134,12 +134,12 @@ int main(int argc, char *argv[])
     year.byDate = true;
     year.from = QDate(2025, 1, 1);
     year.to = QDate(2025, 12, 31);
-    measure(sides, raw, "ledger of the year", SupplierPayables::ledgerSql(year), 1000);
+    measure(sides, raw, "ledger of the year", SupplierPayables::ledgerStatement(year), 1000);
     PayableLedgerFilter one;
     one.supplier = QStringLiteral("供应商4321");
-    measure(sides, raw, "ledger of one supplier", SupplierPayables::ledgerSql(one), 1000);
-    measure(sides, raw, "supplier list on a pinyin key", SupplierPayables::supplierListSql(0, QStringLiteral("KB"), QString()), 1000);
-    measure(sides, raw, "member list on a pinyin key", MemberReceipts::searchSql(0, QStringLiteral("KB"), QString()), 1000);
+    measure(sides, raw, "ledger of one supplier", SupplierPayables::ledgerStatement(one), 1000);
+    measure(sides, raw, "supplier list on a pinyin key", SupplierPayables::supplierListStatement(0, QStringLiteral("KB"), QString()), 1000);
+    measure(sides, raw, "member list on a pinyin key", MemberReceipts::searchStatement(0, QStringLiteral("KB"), QString()), 1000);
 
     bench::Cost posting[2];
     for (int s = 0; s < 2; ++s) {

@@ -83,9 +83,9 @@ void fill(SocketConnection &c)
     c.execute(kProvider, QStringLiteral("exec sp_updatestats"));
 }
 
-void measure(SocketConnection &c, bench::TranslatedRaw &raw, const char *what, const QString &tsql, double goalMs = 0)
+void measure(SocketConnection &c, bench::TranslatedRaw &raw, const char *what, const Sql &tsql, double goalMs = 0)
 {
-    bench::measureQuery(c, raw, g_runs, what, tsql, goalMs);
+    bench::measureQuery(c, raw, g_runs, what, tsql.text(), goalMs);
 }
 
 SalesAnalysisInput days(const QDate &start, const QDate &end)
@@ -147,7 +147,7 @@ int main(int argc, char *argv[])
     QFile::copy(set.home().path() + QStringLiteral("Backup/analysis.bak"), rawFolder.filePath(QStringLiteral("raw.db")));
     bench::TranslatedRaw raw(rawFolder.filePath(QStringLiteral("raw.db")));
 
-    const QString yearDays = SalesAnalysis::dayStatement(days(kYearStart, kYearEnd));
+    const Sql yearDays = SalesAnalysis::dayStatement(days(kYearStart, kYearEnd));
     measure(c, raw, "day query on the view, the year", yearDays, 10000);
     SalesAnalysisInput bySupplier = days(kMonthStart, kMonthEnd);
     bySupplier.name = QStringLiteral("华东医药");

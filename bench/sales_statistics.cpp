@@ -113,9 +113,9 @@ void fill(SocketConnection &c)
     c.execute(kProvider, QStringLiteral("exec sp_updatestats"));
 }
 
-void measure(SocketConnection &c, bench::TranslatedRaw &raw, const char *what, const QString &tsql, double goalMs = 0)
+void measure(SocketConnection &c, bench::TranslatedRaw &raw, const char *what, const Sql &tsql, double goalMs = 0)
 {
-    bench::measureQuery(c, raw, g_runs, what, tsql, goalMs);
+    bench::measureQuery(c, raw, g_runs, what, tsql.text(), goalMs);
 }
 
 SalesSummaryInput summary(const QDate &start, const QDate &end, int divisor)
@@ -157,7 +157,7 @@ int main(int argc, char *argv[])
     bySupplier.supplierId = QStringLiteral("1");
     measure(c, raw, "supplier summary, a month", SalesSummaryQuery::statement(bySupplier), 2000);
 
-    const QString count = SaleLineList::countStatement(kMonthStart, kMonthEnd);
+    const Sql count = SaleLineList::countStatement(kMonthStart, kMonthEnd);
     const int lines = c.query(kProvider, count).value(0, 0).toInt();
     measure(c, raw, "sale lines of a month: the count", count);
     SaleLineInput list;

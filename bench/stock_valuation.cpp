@@ -82,16 +82,16 @@ int main(int argc, char *argv[])
     const auto rawRun = [&](const QString &tsql) { translated.sqlite.run(translated.translated(tsql)); };
 
     ClientDataSet result(&local, QStringLiteral("UserQry"));
-    const auto open = [&](const QString &sql) {
+    const auto open = [&](const Sql &sql) {
         result.close();
         result.setIndexFieldNames(QStringLiteral("DrugName"));
         result.setCommandText(sql);
         result.open();
     };
     using Shape = StockValuationQuery::Shape;
-    const auto both = [&](const char *what, const std::function<QString(int)> &sql, const char *goal) {
+    const auto both = [&](const char *what, const std::function<Sql(int)> &sql, const char *goal) {
         const bench::Cost ours = bench::medianCost(g_runs, [&](int run) { open(sql(run)); });
-        const bench::Cost rawCost = bench::medianCost(g_runs, [&](int run) { rawRun(sql(run)); });
+        const bench::Cost rawCost = bench::medianCost(g_runs, [&](int run) { rawRun(sql(run).text()); });
         report(what, ours, rawCost, goal);
     };
     both("normal shape, no filter", [](int) { return StockValuationQuery::statement(Shape::Normal, StockFilter()); }, "1.5x raw");
@@ -106,11 +106,11 @@ int main(int argc, char *argv[])
 
     StockFilter warehouseB;
     warehouseB.cabinet = QStringLiteral("B");
-    const QString lastQuery = StockRegister::statement(warehouseB);
+    const Sql lastQuery = StockRegister::statement(warehouseB);
     StockRegister stockRegister(local);
     const bench::Cost tick = bench::medianCost(g_runs, [&](int run) { stockRegister.tickAll(lastQuery, run % 2 == 0); });
     const bench::Cost rawTick = bench::medianCost(g_runs, [&](int run) {
-        rawRun(QStringLiteral("update stock set yhflag=%1 where stock_id in (select abc.stock_id from (").arg(run % 2 == 0 ? 1 : 0) + lastQuery
+        rawRun(QStringLiteral("update stock set yhflag=%1 where stock_id in (select abc.stock_id from (").arg(run % 2 == 0 ? 1 : 0) + lastQuery.text()
                 + QStringLiteral(")ABC)"));
     });
     report("tick-all over 15,000 batches", tick, rawTick, "2 s");
@@ -120,21 +120,21 @@ int main(int argc, char *argv[])
     const bench::Cost rawGenerate = bench::medianCost(g_runs, [&](int) {
         rawRun(QStringLiteral("insert into yhRecord (yhrq,stock_id,sl,wgbz,zl,yhfs,cljg,yhy) select '2026-12-13',stock_id,InstockTotal,'合格','合格',"
                                "case when yhfs=0 then '常规养护' when yhfs=1 then '重点养护' else '不需养护' end,'继续销售','管理员' from (")
-                + lastQuery + QStringLiteral(")ABC where ABC.yhflag=1"));
+                + lastQuery.text() + QStringLiteral(")ABC where ABC.yhflag=1"));
     });
     report("generation for 15,000 batches", generate, rawGenerate, "2 s");
 
     MaintenanceRecordFilter month;
     month.from = QDate(2026, 11, 1);
     month.to = QDate(2026, 11, 30);
-    const QString records = MaintenanceRecords::statement(month);
+    const Sql records = MaintenanceRecords::statement(month);
     ClientDataSet list(&local, QStringLiteral("UserQry"));
     const bench::Cost listMs = bench::medianCost(g_runs, [&](int) {
         list.close();
         list.setCommandText(records);
         list.open();
     });
-    const bench::Cost rawList = bench::medianCost(g_runs, [&](int) { rawRun(records); });
+    const bench::Cost rawList = bench::medianCost(g_runs, [&](int) { rawRun(records.text()); });
     report("record list of a month (50,000)", listMs, rawList, "-");
     return 0;
 }

@@ -28,34 +28,32 @@ QStringList MaintenanceRecords::fields()
             QStringLiteral("ReMark"),      QStringLiteral("stock_id"), QStringLiteral("AutoID")};
 }
 
-QString MaintenanceRecords::statement(const MaintenanceRecordFilter &filter)
+Sql MaintenanceRecords::statement(const MaintenanceRecordFilter &filter)
 {
     ConditionList list;
-    list.addPlain(QStringLiteral("(yhrq>='%1' and yhrq<='%2')")
-                      .arg(filter.from.toString(QStringLiteral("yyyy-MM-dd")), filter.to.toString(QStringLiteral("yyyy-MM-dd"))));
-    list.add(Rules::pinyinCondition(filter.likePrefix, filter.pinyinCode));
+    list.add("(yhrq>=" + Sql::day(filter.from) + " and yhrq<=" + Sql::day(filter.to) + ")");
+    list.add(Rules::pinyinMatch(filter.likePrefix, filter.pinyinCode));
     const QString barCode = filter.barCode.trimmed();
     if (!barCode.isEmpty())
-        list.addPlain(QStringLiteral("Item_Code=") + sqlTextLiteral(barCode));
-    list.add(Rules::startsWithCondition(QStringLiteral("DrugNo"), filter.drugNo));
-    list.add(Rules::startsWithCondition(QStringLiteral("DrugName"), filter.drugName));
-    list.add(Rules::equalsCondition(QStringLiteral("DrugType"), filter.drugType));
-    list.add(Rules::equalsCondition(QStringLiteral("DrugType1"), filter.drugType1));
-    list.add(Rules::equalsCondition(QStringLiteral("DrugKind"), filter.drugKind));
-    if (filter.imported == 1 || filter.imported == 2)
-        list.addPlain(QStringLiteral("DrugNation='%1'").arg(filter.imported == 1 ? 1 : 0));
-    list.add(Rules::equalsCondition(QStringLiteral("CabinetName"), filter.cabinet));
-    list.add(Rules::equalsCondition(QStringLiteral("QuYu"), filter.zone));
+        list.add("Item_Code=" + Sql::text(barCode));
+    list.add(Rules::startsWith("DrugNo", filter.drugNo));
+    list.add(Rules::startsWith("DrugName", filter.drugName));
+    list.add(Rules::equals("DrugType", filter.drugType));
+    list.add(Rules::equals("DrugType1", filter.drugType1));
+    list.add(Rules::equals("DrugKind", filter.drugKind));
+    if (filter.imported == 1)
+        list.add("DrugNation='1'");
+    else if (filter.imported == 2)
+        list.add("DrugNation='0'");
+    list.add(Rules::equals("CabinetName", filter.cabinet));
+    list.add(Rules::equals("QuYu", filter.zone));
     if (filter.insurance == 1)
-        list.addPlain(QStringLiteral("(ybflag<>'1' or ybflag is null)"));
+        list.add("(ybflag<>'1' or ybflag is null)");
     else if (filter.insurance == 2)
-        list.addPlain(QStringLiteral("ybflag='1'"));
-    list.add(Rules::equalsCondition(QStringLiteral("YHFS"), filter.maintenanceWay));
-    list.add(Rules::prescriptionClassCondition(filter.prescriptionClass));
-    QStringList trimmed;
-    for (const QString &field : fields())
-        trimmed << field.trimmed();
-    return QStringLiteral("SELECT ") + trimmed.join(QLatin1Char(',')) + QStringLiteral("  FROM viewYHRecord") + list.text();
+        list.add("ybflag='1'");
+    list.add(Rules::equals("YHFS", filter.maintenanceWay));
+    list.add(Rules::prescriptionClass(filter.prescriptionClass));
+    return "SELECT " + StockValuationQuery::columnList(fields()) + "  FROM viewYHRecord" + list.where();
 }
 
 QString MaintenanceRecords::typedDayText(const QString &typed)
@@ -82,12 +80,11 @@ void MaintenanceRecords::remove(qint64 autoId)
     m_connection.execute(kProvider, Sql("Delete from yhRecord Where AutoID=") + Sql::key(autoId));
 }
 
-void MaintenanceRecords::clear(const QString &lastQuery)
+void MaintenanceRecords::clear(const Sql &lastQuery)
 {
     if (lastQuery.isEmpty())
         return;
-    m_connection.execute(kProvider, QStringLiteral("Delete from yhRecord Where AutoID in (select AutoID from (") + lastQuery
-                                        + QStringLiteral(")ABC)"));
+    m_connection.execute(kProvider, "Delete from yhRecord Where AutoID in (select AutoID from (" + lastQuery + ")ABC)");
 }
 
 } // namespace qwn

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -39,7 +41,7 @@ public:
 
     // The list's columns, in the order they are selected and shown.
     static QStringList fields();
-    static QString statement(const MaintenanceRecordFilter &filter);
+    static Sql statement(const MaintenanceRecordFilter &filter);
     // A date as a correction takes it: yyyy-MM-dd (also with one-digit month and day, or eight
     // digits); empty when it is no date.
     static QString typedDayText(const QString &typed);
@@ -48,7 +50,7 @@ public:
     void correct(qint64 autoId, const MaintenanceRecordFields &fields);
     void remove(qint64 autoId);
     // Deletes the records that match the last query when the statement runs; nothing without one.
-    void clear(const QString &lastQuery);
+    void clear(const Sql &lastQuery);
 
 private:
     SocketConnection &m_connection;

@@ -1,6 +1,5 @@
 #include "gsp/StockRegister.h"
 
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "data/Sql.h"
 
@@ -24,7 +23,7 @@ QStringList StockRegister::fields()
             QStringLiteral("ybflag"),       QStringLiteral("stock_id"),      QStringLiteral("yhfs")};
 }
 
-QString StockRegister::statement(StockFilter filter)
+Sql StockRegister::statement(StockFilter filter)
 {
     filter.userInvoiceNo.clear();
     filter.commission = StockFilter::Commission::Any;
@@ -36,25 +35,22 @@ void StockRegister::tick(qint64 stockId, bool ticked)
     m_connection.execute(kProvider, Sql("update stock set yhflag=") + Sql::bit(ticked) + " where stock_id=" + Sql::key(stockId));
 }
 
-void StockRegister::tickAll(const QString &lastQuery, bool ticked)
+void StockRegister::tickAll(const Sql &lastQuery, bool ticked)
 {
     if (lastQuery.isEmpty())
         return;
-    m_connection.execute(kProvider, QStringLiteral("update stock set yhflag=") + (ticked ? QLatin1Char('1') : QLatin1Char('0'))
-                                        + QStringLiteral(" where stock_id in (select abc.stock_id from (") + lastQuery
-                                        + QStringLiteral(")ABC)"));
+    m_connection.execute(kProvider, "update stock set yhflag=" + Sql::bit(ticked) + " where stock_id in (select abc.stock_id from ("
+                                        + lastQuery + ")ABC)");
 }
 
-void StockRegister::generateRecords(const QString &lastQuery, const QDate &day, const QString &userName)
+void StockRegister::generateRecords(const Sql &lastQuery, const QDate &day, const QString &userName)
 {
     if (lastQuery.isEmpty())
         return;
-    m_connection.execute(
-        kProvider,
-        QStringLiteral("insert into yhRecord (yhrq,stock_id,sl,wgbz,zl,yhfs,cljg,yhy) select '") + day.toString(QStringLiteral("yyyy-MM-dd"))
-            + QStringLiteral("',stock_id,InstockTotal,'合格','合格',"
-                             "case when yhfs=0 then '常规养护' when yhfs=1 then '重点养护' else '不需养护' end,'继续销售',")
-            + sqlTextLiteral(userName) + QStringLiteral(" from (") + lastQuery + QStringLiteral(")ABC where ABC.yhflag=1"));
+    m_connection.execute(kProvider, "insert into yhRecord (yhrq,stock_id,sl,wgbz,zl,yhfs,cljg,yhy) select " + Sql::day(day)
+                                        + ",stock_id,InstockTotal,'合格','合格',"
+                                          "case when yhfs=0 then '常规养护' when yhfs=1 then '重点养护' else '不需养护' end,'继续销售',"
+                                        + Sql::text(userName) + " from (" + lastQuery + ")ABC where ABC.yhflag=1");
 }
 
 } // namespace qwn

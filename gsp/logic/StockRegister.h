@@ -23,14 +23,14 @@ public:
     static QStringList fields();
     // The register query; the quality records leave the hidden-invoice code and the commission
     // choice out, whatever the filter says.
-    static QString statement(StockFilter filter);
+    static Sql statement(StockFilter filter);
 
     void tick(qint64 stockId, bool ticked);
     // Ticks or unticks every batch of the last query; nothing without one.
-    void tickAll(const QString &lastQuery, bool ticked);
+    void tickAll(const Sql &lastQuery, bool ticked);
     // One record per ticked batch of the last query, dated day and kept by userName; nothing
     // without a last query. Not guarded against repeating: a second run records again.
-    void generateRecords(const QString &lastQuery, const QDate &day, const QString &userName);
+    void generateRecords(const Sql &lastQuery, const QDate &day, const QString &userName);
 
 private:
     SocketConnection &m_connection;

@@ -71,7 +71,7 @@ void StockFilterWindow::firstShown()
     reportDataError(this, [this] { m_filters->fillLists(); });
 }
 
-bool StockFilterWindow::openQuery(const QString &sql, const QString &order)
+bool StockFilterWindow::openQuery(const Sql &sql, const QString &order)
 {
     m_result->close();
     if (!order.isEmpty())

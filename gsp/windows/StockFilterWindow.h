@@ -2,6 +2,7 @@
 
 #include "common/widgets/TMDIChild.h"
 #include "common/widgets/WindowContext.h"
+#include "data/Sql.h"
 #include "platform/grid/GridColumn.h"
 #include "statistics/StockFilterPanel.h"
 
@@ -24,7 +25,7 @@ class StockFilterWindow : public TMDIChild
 public:
     ClientDataSet *result() const { return m_result; }
     DataGrid *grid() const { return m_grid; }
-    QString lastQuery() const { return m_lastQuery; }
+    const Sql &lastQuery() const { return m_lastQuery; }
 
     virtual void query() = 0; // 查  询
     void printList();         // the print button
@@ -40,7 +41,7 @@ protected:
     // The page header and footer of the list's print for the day given.
     void setPrintDay(const QDate &day);
     // Opens the statement as the last query and shows it; an order, when given, sorts the rows.
-    bool openQuery(const QString &sql, const QString &order = QString());
+    bool openQuery(const Sql &sql, const QString &order = QString());
     // Reads the last query again after a change to its rows.
     void reopen();
 
@@ -51,7 +52,7 @@ protected:
     ClientDataSet *m_result;
     StockFilterPanel *m_filters;
     DataGrid *m_grid = nullptr;
-    QString m_lastQuery;
+    Sql m_lastQuery;
 
 private:
     QPushButton *m_query;

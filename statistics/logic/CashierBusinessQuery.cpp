@@ -1,7 +1,5 @@
 #include "statistics/CashierBusinessQuery.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 
 namespace qwn {
 
@@ -10,28 +8,24 @@ namespace {
 using Rules = SalesStatisticsRules;
 
 // The view's sale day runs from the start date to the end date, both included.
-QString postedPeriod(const CashierBusinessInput &input)
+Sql postedPeriod(const CashierBusinessInput &input)
 {
-    return QStringLiteral(" from viewSaleRetail Where SaleTime>='") + dayText(input.start) + QStringLiteral("' and SaleTime<=")
-           + dateLiteral(input.end);
+    return " from viewSaleRetail Where SaleTime>=" + Sql::day(input.start) + " and SaleTime<=" + Sql::day(input.end);
 }
 
 } // namespace
 
-QString CashierBusinessQuery::drugConditions(const CashierBusinessInput &input)
+Sql CashierBusinessQuery::drugConditions(const CashierBusinessInput &input)
 {
-    return Rules::pinyinCondition(input.likePrefix, input.pinyin)
-           + Rules::equalsCondition(QStringLiteral("Item_Code"), input.barCode)
-           + Rules::equalsCondition(QStringLiteral("DrugNo"), input.drugNo)
-           + Rules::startsWithCondition(QStringLiteral("DrugName"), input.drugName)
-           + Rules::equalsCondition(QStringLiteral("DrugType"), input.category)
-           + Rules::equalsCondition(QStringLiteral("DrugType1"), input.category2)
-           + Rules::equalsCondition(QStringLiteral("DrugKind"), input.kind);
+    return Rules::pinyinCondition(input.likePrefix, input.pinyin) + Rules::equalsCondition("Item_Code", input.barCode)
+           + Rules::equalsCondition("DrugNo", input.drugNo) + Rules::startsWithCondition("DrugName", input.drugName)
+           + Rules::equalsCondition("DrugType", input.category) + Rules::equalsCondition("DrugType1", input.category2)
+           + Rules::equalsCondition("DrugKind", input.kind);
 }
 
-QString CashierBusinessQuery::memberConditions(const CashierBusinessInput &input)
+Sql CashierBusinessQuery::memberConditions(const CashierBusinessInput &input)
 {
-    QString text;
+    Sql text;
     if (!input.card.trimmed().isEmpty())
         text += Rules::customerCondition(input.customerNumber);
     if (!input.customerName.trimmed().isEmpty())
@@ -39,29 +33,26 @@ QString CashierBusinessQuery::memberConditions(const CashierBusinessInput &input
     return text;
 }
 
-QString CashierBusinessQuery::billsStatement(const CashierBusinessInput &input)
+Sql CashierBusinessQuery::billsStatement(const CashierBusinessInput &input)
 {
-    return QStringLiteral("Select Sale_id,sum(TotalMoney) as TotalMoney") + postedPeriod(input) + drugConditions(input)
-           + Rules::equalsCondition(QStringLiteral("Sale_ID"), input.saleId)
-           + Rules::equalsCondition(QStringLiteral("Oper_ID"), input.oper) + memberConditions(input)
-           + Rules::numberCondition(QStringLiteral("PayCode"), input.payCode)
+    return "Select Sale_id,sum(TotalMoney) as TotalMoney" + postedPeriod(input) + drugConditions(input)
+           + Rules::equalsCondition("Sale_ID", input.saleId) + Rules::equalsCondition("Oper_ID", input.oper)
+           + memberConditions(input) + Rules::numberCondition("PayCode", input.payCode)
            + Rules::writeOffCondition(input.writeOff, Rules::FormA) + Rules::hiddenInvoiceCondition(input.userInvoiceNo)
-           + QStringLiteral(" Group by Sale_id");
+           + " Group by Sale_id";
 }
 
-QString CashierBusinessQuery::abandonedStatement(const CashierBusinessInput &input)
+Sql CashierBusinessQuery::abandonedStatement(const CashierBusinessInput &input)
 {
-    return QStringLiteral("Select * from ViewSaleTemp Where SaleTime>='") + dayText(input.start)
-           + QStringLiteral("' and SaleTime<") + dateLiteral(input.end.addDays(1))
-           + Rules::startsWithCondition(QStringLiteral("DrugName"), input.drugName)
-           + Rules::equalsCondition(QStringLiteral("Oper_ID"), input.oper) + memberConditions(input);
+    return "Select * from ViewSaleTemp Where SaleTime>=" + Sql::day(input.start) + " and SaleTime<"
+           + Sql::day(input.end.addDays(1)) + Rules::startsWithCondition("DrugName", input.drugName)
+           + Rules::equalsCondition("Oper_ID", input.oper) + memberConditions(input);
 }
 
-QString CashierBusinessQuery::cancelledStatement(const CashierBusinessInput &input)
+Sql CashierBusinessQuery::cancelledStatement(const CashierBusinessInput &input)
 {
-    return QStringLiteral("Select *") + postedPeriod(input) + drugConditions(input)
-           + Rules::equalsCondition(QStringLiteral("Oper_ID"), input.oper) + memberConditions(input)
-           + QStringLiteral(" and saleAmount<0 and (RT is Null)");
+    return "Select *" + postedPeriod(input) + drugConditions(input) + Rules::equalsCondition("Oper_ID", input.oper)
+           + memberConditions(input) + " and saleAmount<0 and (RT is Null)";
 }
 
 Sql CashierBusinessQuery::billLinesStatement(const QString &saleId)

@@ -29,16 +29,16 @@ struct CashierBusinessInput : DrugFilter
 class CashierBusinessQuery
 {
 public:
-    static QString billsStatement(const CashierBusinessInput &input);
+    static Sql billsStatement(const CashierBusinessInput &input);
     // The open till lines are stamped with their full time: the period ends before the day after
     // the end date.
-    static QString abandonedStatement(const CashierBusinessInput &input);
-    static QString cancelledStatement(const CashierBusinessInput &input);
+    static Sql abandonedStatement(const CashierBusinessInput &input);
+    static Sql cancelledStatement(const CashierBusinessInput &input);
     static Sql billLinesStatement(const QString &saleId);
 
 private:
-    static QString drugConditions(const CashierBusinessInput &input);
-    static QString memberConditions(const CashierBusinessInput &input);
+    static Sql drugConditions(const CashierBusinessInput &input);
+    static Sql memberConditions(const CashierBusinessInput &input);
 };
 
 } // namespace qwn

@@ -21,24 +21,24 @@ class CashierSalesQuery
 {
 public:
     // Ordered by the generic name in nameOrder, ties by the other grouped columns upwards.
-    static QString summaryStatement(const SalesSummaryInput &input, Qt::SortOrder nameOrder = Qt::AscendingOrder);
+    static Sql summaryStatement(const SalesSummaryInput &input, Qt::SortOrder nameOrder = Qt::AscendingOrder);
     // At most kLineLimit lines of the period, cut without a message.
     static constexpr int kLineLimit = 10000;
-    static QString lineStatement(const SaleLineInput &input);
+    static Sql lineStatement(const SaleLineInput &input);
     // Per drug, split unit, batch and supplier, named by the split unit; the price is the average.
-    static QString splitSummaryStatement(const SplitPackInput &input, bool ignoreTimeOfDay);
+    static Sql splitSummaryStatement(const SplitPackInput &input, bool ignoreTimeOfDay);
 
     // The title-button re-queries of the two split-pack grids, ordered by a field, over the tab's
     // whole days (the start day up to, not including, the day after the end day). The summary's
     // re-query keeps the cashier's own lines as the tab does; the lines' re-query, like the tab,
     // every cashier's. An order field that is not a plain column name orders nothing.
-    static QString orderedSplitSummary(const SplitPackInput &input, const QString &field, bool descending);
-    static QString orderedSplitLines(const SplitPackInput &input, const QString &field, bool descending);
+    static Sql orderedSplitSummary(const SplitPackInput &input, const QString &field, bool descending);
+    static Sql orderedSplitLines(const SplitPackInput &input, const QString &field, bool descending);
 
 private:
-    static QString viewSummary(const SalesSummaryInput &input, Qt::SortOrder nameOrder);
-    static QString supplierSummary(const SalesSummaryInput &input, Qt::SortOrder nameOrder);
-    static QString orderBy(const QString &field, bool descending);
+    static Sql viewSummary(const SalesSummaryInput &input, Qt::SortOrder nameOrder);
+    static Sql supplierSummary(const SalesSummaryInput &input, Qt::SortOrder nameOrder);
+    static Sql orderBy(const QString &field, bool descending);
 };
 
 } // namespace qwn

@@ -29,7 +29,7 @@ struct CommissionInput : DrugFilter
 class CommissionStatistics
 {
 public:
-    static QString statement(const CommissionInput &input);
+    static Sql statement(const CommissionInput &input);
 };
 
 } // namespace qwn

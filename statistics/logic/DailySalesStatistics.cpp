@@ -1,7 +1,5 @@
 #include "statistics/DailySalesStatistics.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "selling/BookedLine.h"
 #include "statistics/SalesStatisticsRules.h"
@@ -21,32 +19,29 @@ bool chosen(const QString &cashier)
 
 } // namespace
 
-QString DailySalesStatistics::insuranceStatement(const QDate &start, const QDate &end, const QString &cashier,
-                                                 bool reconciliation)
+Sql DailySalesStatistics::insuranceStatement(const QDate &start, const QDate &end, const QString &cashier, bool reconciliation)
 {
-    QString sql = QStringLiteral("SELECT sale_yb_head.rq,UserInfo.UserName, SUM(sale_yb_head.zje) AS zje, SUM(sale_yb_head.xjzf) AS xjzf, "
-                                 "SUM(sale_yb_head.ybzf) AS ybzf FROM sale_yb_head ")
-                  + QStringLiteral(" INNER JOIN UserInfo ON sale_yb_head.sfr = UserInfo.UserID ")
-                  + QStringLiteral(" Where convert(Datetime,sale_yb_head.rq)>='") + dayText(start)
-                  + QStringLiteral("' and convert(Datetime,sale_yb_head.rq)<'") + dayText(end.addDays(1)) + QLatin1Char('\'');
+    Sql sql = "SELECT sale_yb_head.rq,UserInfo.UserName, SUM(sale_yb_head.zje) AS zje, SUM(sale_yb_head.xjzf) AS xjzf, "
+              "SUM(sale_yb_head.ybzf) AS ybzf FROM sale_yb_head "
+              " INNER JOIN UserInfo ON sale_yb_head.sfr = UserInfo.UserID "
+              " Where convert(Datetime,sale_yb_head.rq)>="
+              + Sql::day(start) + " and convert(Datetime,sale_yb_head.rq)<" + Sql::day(end.addDays(1));
     if (reconciliation)
-        sql += QStringLiteral(" and (bz is null or bz<>'9')");
+        sql += " and (bz is null or bz<>'9')";
     if (chosen(cashier))
-        sql += QStringLiteral(" and sale_yb_head.sfr=") + sqlTextLiteral(cashier.trimmed());
-    return sql + QStringLiteral(" GROUP BY sale_yb_head.rq,UserInfo.UserName") + QStringLiteral(" order by rq");
+        sql += " and sale_yb_head.sfr=" + Sql::trimmedText(cashier);
+    return sql + " GROUP BY sale_yb_head.rq,UserInfo.UserName order by rq";
 }
 
-QString DailySalesStatistics::salesTotalStatement(const QDate &start, const QDate &end, const QString &cashier,
-                                                  bool reconciliation)
+Sql DailySalesStatistics::salesTotalStatement(const QDate &start, const QDate &end, const QString &cashier, bool reconciliation)
 {
     // Each line to the cent as its bill booked it, before or after its discount.
-    QString sql = QStringLiteral("select sum(") + (reconciliation ? BookedLine::beforeSql() : BookedLine::dueSql())
-                  + QStringLiteral(") as totalMoney from SaleDetail");
-    sql += QStringLiteral(" where SaleTime>='") + dayText(start) + QStringLiteral("' and saleTime<'") + dayText(end.addDays(1))
-           + QLatin1Char('\'');
+    Sql sql = "select sum(" + (reconciliation ? BookedLine::beforeExpression() : BookedLine::dueExpression())
+              + ") as totalMoney from SaleDetail";
+    sql += " where SaleTime>=" + Sql::day(start) + " and saleTime<" + Sql::day(end.addDays(1));
     // The cash received is set against the chosen cashier's card payments, so the total is hers too.
     if (chosen(cashier))
-        sql += QStringLiteral(" and Oper_ID=") + sqlTextLiteral(cashier.trimmed());
+        sql += " and Oper_ID=" + Sql::trimmedText(cashier);
     return sql;
 }
 
@@ -57,21 +52,19 @@ double DailySalesStatistics::salesTotal(SocketConnection &connection, const QStr
     return r.rowCount() > 0 ? r.value(0, 0).toDouble() : 0.0;
 }
 
-QString DailySalesStatistics::ordinaryStatement(const QDate &start, const QDate &end, const QString &payCode,
-                                                const QString &cashier, const QString &userInvoiceNo)
+Sql DailySalesStatistics::ordinaryStatement(const QDate &start, const QDate &end, const QString &payCode, const QString &cashier,
+                                            const QString &userInvoiceNo)
 {
-    QString sql = QStringLiteral("SELECT ViewSaleRetail.SaleTime,UserInfo.UserName,Round(Sum(SaleAmount),2) as SaleAmount,"
-                                 "Round(SUM(viewSaleRetail.TotalMoney),2) AS zje FROM viewSaleRetail ")
-                  + QStringLiteral(" LEFT OUTER JOIN UserInfo ON ViewSaleRetail.UserID = UserInfo.UserID ")
-                  + QStringLiteral(" Where ViewSaleRetail.SaleTime>='") + dayText(start)
-                  + QStringLiteral("' and ViewSaleRetail.SaleTime<'") + dayText(end.addDays(1))
-                  + QStringLiteral("' and ViewSaleRetail.SaleOnce='8'")
-                  + Rules::hiddenInvoiceCondition(userInvoiceNo, QStringLiteral("ViewSaleRetail."))
-                  + Rules::numberCondition(QStringLiteral("PayCode"), payCode);
+    Sql sql = "SELECT ViewSaleRetail.SaleTime,UserInfo.UserName,Round(Sum(SaleAmount),2) as SaleAmount,"
+              "Round(SUM(viewSaleRetail.TotalMoney),2) AS zje FROM viewSaleRetail "
+              " LEFT OUTER JOIN UserInfo ON ViewSaleRetail.UserID = UserInfo.UserID "
+              " Where ViewSaleRetail.SaleTime>="
+              + Sql::day(start) + " and ViewSaleRetail.SaleTime<" + Sql::day(end.addDays(1))
+              + " and ViewSaleRetail.SaleOnce='8'" + Rules::hiddenInvoiceCondition(userInvoiceNo, "ViewSaleRetail.")
+              + Rules::numberCondition("PayCode", payCode);
     if (chosen(cashier))
-        sql += QStringLiteral(" and ViewSaleRetail.UserID=") + sqlTextLiteral(cashier.trimmed());
-    return sql + QStringLiteral(" GROUP BY ViewSaleRetail.SaleTime,UserInfo.UserName")
-           + QStringLiteral(" order by ViewSaleRetail.SaleTime");
+        sql += " and ViewSaleRetail.UserID=" + Sql::trimmedText(cashier);
+    return sql + " GROUP BY ViewSaleRetail.SaleTime,UserInfo.UserName order by ViewSaleRetail.SaleTime";
 }
 
 } // namespace qwn

@@ -23,10 +23,6 @@ public:
     static Sql allMembersSql();
     // Search type 0 pinyin code (ordered by it), 1 card number, 2 name, each a prefix.
     static Sql searchStatement(int searchType, const QString &text, const QString &likePrefix);
-    static QString searchSql(int searchType, const QString &text, const QString &likePrefix)
-    {
-        return searchStatement(searchType, text, likePrefix).text(); // for callers that still pass text
-    }
     static Sql receiptsOfMemberSql(int customerId);
     // Every member's receipts of the days from and to, both included.
     static Sql receiptsSql(const QDate &from, const QDate &to);

@@ -5,12 +5,12 @@
 
 namespace qwn {
 
-bool openQuietly(ClientDataSet *data, const QString &sql)
+bool openQuietly(ClientDataSet *data, const Sql &sql)
 {
     return openQuietly(data, sql, {});
 }
 
-bool openQuietly(ClientDataSet *data, const QString &sql, const std::function<void()> &firstRowsShown)
+bool openQuietly(ClientDataSet *data, const Sql &sql, const std::function<void()> &firstRowsShown)
 {
     data->close();
     data->setCommandText(sql);

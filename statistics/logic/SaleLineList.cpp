@@ -6,42 +6,36 @@ namespace {
 
 using Rules = SalesStatisticsRules;
 
-QString periodBounds(const QDate &start, const QDate &end, const QString &endComparison)
+Sql periodBounds(const QDate &start, const QDate &end, const Sql &endComparison)
 {
-    return QStringLiteral(" Where SaleTime>='") + Rules::timeText(Rules::dayStart(start)) + QStringLiteral("' and SaleTime")
-           + endComparison + QLatin1Char('\'') + Rules::timeText(Rules::dayEnd(end)) + QLatin1Char('\'');
+    return " Where SaleTime>=" + Sql::moment(Rules::dayStart(start)) + " and SaleTime" + endComparison
+           + Sql::moment(Rules::dayEnd(end));
 }
 
 } // namespace
 
-QString SaleLineList::countStatement(const QDate &start, const QDate &end)
+Sql SaleLineList::countStatement(const QDate &start, const QDate &end)
 {
-    return QStringLiteral("select count(*) as aaa from viewSaleRetail2") + periodBounds(start, end, QStringLiteral("<"));
+    return "select count(*) as aaa from viewSaleRetail2" + periodBounds(start, end, "<");
 }
 
-QString SaleLineList::statement(const SaleLineInput &input, int periodCount)
+Sql SaleLineList::statement(const SaleLineInput &input, int periodCount)
 {
-    const QString none;
-    QString sql = periodCount > kLimit ? QStringLiteral("Select top %1 * from viewSaleRetail2").arg(kLimit)
-                                       : QStringLiteral("Select * from viewSaleRetail2");
-    sql += periodBounds(input.start, input.end, QStringLiteral("<="));
-    sql += Rules::pinyinCondition(input.likePrefix, input.pinyin)
-           + Rules::equalsCondition(QStringLiteral("Item_Code"), input.barCode)
-           + Rules::startsWithCondition(QStringLiteral("DrugNo"), input.drugNo)
-           + Rules::startsWithCondition(QStringLiteral("DrugName"), input.drugName)
-           + Rules::equalsCondition(QStringLiteral("DrugType"), input.category)
-           + Rules::equalsCondition(QStringLiteral("DrugType1"), input.category2)
-           + Rules::equalsCondition(QStringLiteral("DrugKind"), input.kind)
-           + Rules::equalsCondition(QStringLiteral("Oper_ID"), input.oper)
-           + Rules::equalsCondition(QStringLiteral("ShelfNumber"), input.shelf);
+    Sql sql = periodCount > kLimit ? "Select top " + Sql::integer(kLimit) + " * from viewSaleRetail2"
+                                   : Sql("Select * from viewSaleRetail2");
+    sql += periodBounds(input.start, input.end, "<=");
+    sql += Rules::pinyinCondition(input.likePrefix, input.pinyin) + Rules::equalsCondition("Item_Code", input.barCode)
+           + Rules::startsWithCondition("DrugNo", input.drugNo) + Rules::startsWithCondition("DrugName", input.drugName)
+           + Rules::equalsCondition("DrugType", input.category) + Rules::equalsCondition("DrugType1", input.category2)
+           + Rules::equalsCondition("DrugKind", input.kind) + Rules::equalsCondition("Oper_ID", input.oper)
+           + Rules::equalsCondition("ShelfNumber", input.shelf);
     if (!input.card.trimmed().isEmpty())
         sql += Rules::customerCondition(input.customerNumber);
     if (!input.customerName.trimmed().isEmpty())
         sql += Rules::customerCondition(input.customerNumber);
-    sql += Rules::prescriptionClassCondition(input.prescriptionClass)
-           + Rules::writeOffCondition(input.writeOff, Rules::FormA);
+    sql += Rules::prescriptionClassCondition(input.prescriptionClass) + Rules::writeOffCondition(input.writeOff, Rules::FormA);
     if (input.insurance != QStringLiteral("医保"))
-        sql += Rules::hiddenInvoiceCondition(input.userInvoiceNo, none);
+        sql += Rules::hiddenInvoiceCondition(input.userInvoiceNo);
     return sql + Rules::insuranceCondition(input.insurance);
 }
 

@@ -33,8 +33,8 @@ public:
     static constexpr int kLimit = 15000;
 
     // The lines of the period, every other filter left out.
-    static QString countStatement(const QDate &start, const QDate &end);
-    static QString statement(const SaleLineInput &input, int periodCount);
+    static Sql countStatement(const QDate &start, const QDate &end);
+    static Sql statement(const SaleLineInput &input, int periodCount);
     // The status bar's text for a period cut to kLimit lines.
     static QString cappedMessage(int periodCount);
     // Under a report divisor only the insurance sales may be listed.

@@ -1,7 +1,5 @@
 #include "statistics/SalesAnalysis.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "selling/BookedLine.h"
 
 namespace qwn {
@@ -12,36 +10,36 @@ using Rules = SalesStatisticsRules;
 
 const QString kAll = QStringLiteral("全部");
 
-QString period(const QString &column, const QDate &start, const QDate &end)
+Sql period(const Sql &column, const QDate &start, const QDate &end)
 {
-    return QStringLiteral(" Where (%1>=%2 and %1<=%3)").arg(column, dateLiteral(start), dateLiteral(end));
+    return " Where (" + column + ">=" + Sql::day(start) + " and " + column + "<=" + Sql::day(end) + ")";
 }
 
 // The sale lines with their batch's drug and supplier, cut to the day, for one supplier's or
 // maker's sales; lines without a stock-in record count with empty drug fields.
-const QString kSaleLines = QStringLiteral(
-    "CONVERT(DateTime, ROUND(CONVERT(float, SaleDetail.SaleTime), 0, 1)) AS SaleTime,"
-    " ROUND(SaleDetail.SaleAmount, 2) AS SaleAmount, ")
-    + BookedLine::dueSql(QStringLiteral("SaleDetail.")) + QStringLiteral(" AS TotalMoney,"
-    " ROUND(SaleDetail.OutPrice * SaleDetail.SaleAmount * SaleDetail.Discount / 100 - SaleDetail.InPrice * SaleDetail.SaleAmount, 2) AS gain,"
-    " DrugInfo.DrugNo, DrugInfo.DrugName, DrugInfo.PY_Code, DrugInfo.DrugType, DrugInfo.DrugType1, DrugInfo.DrugKind,"
-    " DrugInfo.Manufacturer, SaleDetail.Customer_ID, SaleDetail.Oper_ID, Stockinfo.Supplyer_ID"
-    " FROM DrugInfo INNER JOIN"
-    " Stockinfo ON DrugInfo.Drug_ID = Stockinfo.Drug_ID RIGHT OUTER JOIN"
-    " SaleDetail ON"
-    " Stockinfo.Stock_ID = SaleDetail.Stock_ID LEFT OUTER JOIN"
-    " UserInfo ON SaleDetail.Oper_ID = UserInfo.UserID LEFT OUTER JOIN"
-    " SupplyerInfo ON Stockinfo.Supplyer_ID = SupplyerInfo.Supplyer_ID");
-
-QString filterConditions(const SalesAnalysisInput &input, const QString &a)
+Sql saleLines()
 {
-    QString sql = Rules::pinyinCondition(input.likePrefix, input.pinyin, a)
-                  + Rules::startsWithCondition(QStringLiteral("DrugNo"), input.drugNo, a)
-                  + Rules::startsWithCondition(QStringLiteral("DrugName"), input.drugName, a)
-                  + Rules::equalsCondition(QStringLiteral("DrugType"), input.category, a)
-                  + Rules::equalsCondition(QStringLiteral("DrugType1"), input.category2, a)
-                  + Rules::equalsCondition(QStringLiteral("DrugKind"), input.kind, a)
-                  + Rules::equalsCondition(QStringLiteral("Oper_ID"), input.oper, a);
+    return "CONVERT(DateTime, ROUND(CONVERT(float, SaleDetail.SaleTime), 0, 1)) AS SaleTime,"
+           " ROUND(SaleDetail.SaleAmount, 2) AS SaleAmount, "
+           + BookedLine::dueExpression("SaleDetail.")
+           + " AS TotalMoney,"
+             " ROUND(SaleDetail.OutPrice * SaleDetail.SaleAmount * SaleDetail.Discount / 100 - SaleDetail.InPrice * SaleDetail.SaleAmount, 2) AS gain,"
+             " DrugInfo.DrugNo, DrugInfo.DrugName, DrugInfo.PY_Code, DrugInfo.DrugType, DrugInfo.DrugType1, DrugInfo.DrugKind,"
+             " DrugInfo.Manufacturer, SaleDetail.Customer_ID, SaleDetail.Oper_ID, Stockinfo.Supplyer_ID"
+             " FROM DrugInfo INNER JOIN"
+             " Stockinfo ON DrugInfo.Drug_ID = Stockinfo.Drug_ID RIGHT OUTER JOIN"
+             " SaleDetail ON"
+             " Stockinfo.Stock_ID = SaleDetail.Stock_ID LEFT OUTER JOIN"
+             " UserInfo ON SaleDetail.Oper_ID = UserInfo.UserID LEFT OUTER JOIN"
+             " SupplyerInfo ON Stockinfo.Supplyer_ID = SupplyerInfo.Supplyer_ID";
+}
+
+Sql filterConditions(const SalesAnalysisInput &input, const Sql &a)
+{
+    Sql sql = Rules::pinyinCondition(input.likePrefix, input.pinyin, a) + Rules::startsWithCondition("DrugNo", input.drugNo, a)
+              + Rules::startsWithCondition("DrugName", input.drugName, a) + Rules::equalsCondition("DrugType", input.category, a)
+              + Rules::equalsCondition("DrugType1", input.category2, a) + Rules::equalsCondition("DrugKind", input.kind, a)
+              + Rules::equalsCondition("Oper_ID", input.oper, a);
     const QString member = input.memberClass.trimmed();
     sql += Rules::memberClassCondition(member, a);
     if (!member.isEmpty() && member != kAll && member != QStringLiteral("会员") && member != QStringLiteral("非会员"))
@@ -58,47 +56,41 @@ bool SalesAnalysis::readsSaleLines(const SalesAnalysisInput &input)
     return !input.name.trimmed().isEmpty();
 }
 
-QString SalesAnalysis::dayStatement(const SalesAnalysisInput &input)
+Sql SalesAnalysis::dayStatement(const SalesAnalysisInput &input)
 {
     if (readsSaleLines(input)) {
-        QString sql = QStringLiteral("SELECT SaleTime,SUM(SaleAmount) AS SaleAmount,"
-                                     "ROUND(SUM(TotalMoney),2) AS TotalMoney, ROUND(SUM(gain),2) AS Gain FROM (select ")
-                      + kSaleLines + QStringLiteral(") abc ") + period(QStringLiteral("saleTime"), input.start, input.end)
-                      + filterConditions(input, QString());
+        Sql sql = "SELECT SaleTime,SUM(SaleAmount) AS SaleAmount,"
+                  "ROUND(SUM(TotalMoney),2) AS TotalMoney, ROUND(SUM(gain),2) AS Gain FROM (select "
+                  + saleLines() + ") abc " + period("saleTime", input.start, input.end) + filterConditions(input, Sql());
         const QString name = input.name.trimmed();
         if (name != kAll) {
             sql += input.nameKind == SalesAnalysisInput::NameKind::Supplier
-                       ? Rules::numberCondition(QStringLiteral("Supplyer_ID"), input.supplierId.isEmpty() ? QStringLiteral("x") : input.supplierId)
-                       : QStringLiteral(" and Manufacturer=") + sqlTextLiteral(name);
+                       ? Rules::numberCondition("Supplyer_ID", input.supplierId.isEmpty() ? QStringLiteral("x") : input.supplierId)
+                       : " and Manufacturer=" + Sql::text(name);
         }
-        return sql + QStringLiteral(" GROUP BY SaleTime Order by SaleTime");
+        return sql + " GROUP BY SaleTime Order by SaleTime";
     }
-    const QString a = QStringLiteral("A.");
+    const Sql a = "A.";
     const int n = input.divisor;
-    QString sql = QStringLiteral("SELECT A.SaleTime,")
-                  + Rules::measureList(n, QList<QPair<QString, QString>>{{QStringLiteral("TotalMoney"), QStringLiteral("TotalMoney")},
-                                                                       {QStringLiteral("gain"), QStringLiteral("Gain")}},
-                                       false, a)
-                  + QStringLiteral(" FROM ViewSaleRetail As A") + period(QStringLiteral("A.saleTime"), input.start, input.end)
-                  + filterConditions(input, a) + Rules::divisorRowCondition(n, a)
-                  + Rules::writeOffCondition(input.writeOff, Rules::FormB)
-                  + Rules::hiddenInvoiceCondition(input.invoiceNo, a);
-    return sql + QStringLiteral(" GROUP BY A.SaleTime order by A.SaleTime");
+    const Sql sql = "SELECT A.SaleTime," + Rules::measureList(n, QList<QPair<Sql, Sql>>{{"TotalMoney", "TotalMoney"}, {"gain", "Gain"}}, false, a)
+                    + " FROM ViewSaleRetail As A" + period("A.saleTime", input.start, input.end) + filterConditions(input, a)
+                    + Rules::divisorRowCondition(n, a) + Rules::writeOffCondition(input.writeOff, Rules::FormB)
+                    + Rules::hiddenInvoiceCondition(input.invoiceNo, a);
+    return sql + " GROUP BY A.SaleTime order by A.SaleTime";
 }
 
-QString SalesAnalysis::categoryStatement(const CategoryTotalsInput &input)
+Sql SalesAnalysis::categoryStatement(const CategoryTotalsInput &input)
 {
     const bool byCategory = input.by == CategoryTotalsInput::By::Category;
-    const QString profit = byCategory ? QStringLiteral("gain2") : QStringLiteral("gain");
-    QString sql = QStringLiteral("SELECT %1,Round(Sum(SaleAmount),2) as SaleAmount, ROUND(SUM(TotalMoney),2) AS TotalMoney,"
-                                 "ROUND(SUM(%2),2) AS Gain,ROUND(Sum(TotalMoney-%2),2) as CB FROM ViewSaleRetail ")
-                      .arg(byCategory ? QStringLiteral("DrugType") : QStringLiteral("DrugKind as DrugType"), profit)
-                  + period(QStringLiteral("saleTime"), input.start, input.end)
-                  + Rules::equalsCondition(QStringLiteral("UserID"), input.oper)
-                  + Rules::numberCondition(QStringLiteral("PayCode"), input.payCode)
-                  + Rules::writeOffCondition(input.writeOff, Rules::FormB)
-                  + Rules::hiddenInvoiceCondition(input.invoiceNo);
-    return sql + (byCategory ? QStringLiteral(" GROUP BY DrugType") : QStringLiteral(" GROUP BY DrugKind"));
+    const Sql profit = byCategory ? Sql("gain2") : Sql("gain");
+    const Sql sql = "SELECT " + (byCategory ? Sql("DrugType") : Sql("DrugKind as DrugType"))
+                    + ",Round(Sum(SaleAmount),2) as SaleAmount, ROUND(SUM(TotalMoney),2) AS TotalMoney,"
+                      "ROUND(SUM("
+                    + profit + "),2) AS Gain,ROUND(Sum(TotalMoney-" + profit + "),2) as CB FROM ViewSaleRetail "
+                    + period("saleTime", input.start, input.end) + Rules::equalsCondition("UserID", input.oper)
+                    + Rules::numberCondition("PayCode", input.payCode) + Rules::writeOffCondition(input.writeOff, Rules::FormB)
+                    + Rules::hiddenInvoiceCondition(input.invoiceNo);
+    return sql + (byCategory ? Sql(" GROUP BY DrugType") : Sql(" GROUP BY DrugKind"));
 }
 
 QString SalesAnalysis::measureField(int measure)

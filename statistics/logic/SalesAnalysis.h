@@ -47,8 +47,8 @@ public:
     // A supplier or maker box holding any text reads the sale lines themselves (and neither the
     // write-off, the hidden invoice nor the divisor applies); a blank box reads the view.
     static bool readsSaleLines(const SalesAnalysisInput &input);
-    static QString dayStatement(const SalesAnalysisInput &input);
-    static QString categoryStatement(const CategoryTotalsInput &input);
+    static Sql dayStatement(const SalesAnalysisInput &input);
+    static Sql categoryStatement(const CategoryTotalsInput &input);
 
     // The chart's texts per measure (0 销售数量, 1 销售金额, 2 销售利润): the day table's field,
     // the left axis title and the chart title.

@@ -1,7 +1,6 @@
 #include "statistics/SalesStatisticsRules.h"
 
 #include "common/LookupLists.h"
-#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "wire/ResultSet.h"
@@ -12,6 +11,12 @@ namespace {
 
 const QString kAll = QStringLiteral("全部");
 
+// The condition after " and ", or nothing for no condition.
+Sql andCondition(const Sql &condition)
+{
+    return condition.isEmpty() ? Sql() : " and " + condition;
+}
+
 } // namespace
 
 QStringList SalesStatisticsRules::writeOffItems()
@@ -20,14 +25,13 @@ QStringList SalesStatisticsRules::writeOffItems()
             QStringLiteral("销售统计冲销数据")};
 }
 
-QString SalesStatisticsRules::writeOffCondition(int item, WriteOffForm form, const QString &alias)
+Sql SalesStatisticsRules::writeOffCondition(int item, WriteOffForm form, const Sql &alias)
 {
-    const QString rt = alias + QStringLiteral("RT");
+    const Sql rt = alias + "RT";
     if (item == OnlyWriteOffs)
-        return QStringLiteral(" and %1=1").arg(rt);
+        return " and " + rt + "=1";
     if (item == WithoutWriteOffs)
-        return form == FormA ? QStringLiteral(" and (%1 is Null or %1=0)").arg(rt)
-                             : QStringLiteral(" and (%1 is Null or %1<>1)").arg(rt);
+        return " and (" + rt + " is Null or " + rt + (form == FormA ? Sql("=0)") : Sql("<>1)"));
     return {};
 }
 
@@ -38,20 +42,25 @@ int SalesStatisticsRules::writeOffItemFromText(const QString &text)
     return ok && item >= WithWriteOffs && item <= OnlyWriteOffs ? item : WithWriteOffs;
 }
 
-QString SalesStatisticsRules::insuranceCondition(const QString &choice, const QString &alias)
+Sql SalesStatisticsRules::insuranceCondition(const QString &choice, const Sql &alias)
 {
     if (choice == QStringLiteral("医保"))
-        return QStringLiteral(" and %1SaleOnce is Null").arg(alias);
+        return " and " + alias + "SaleOnce is Null";
     if (choice == QStringLiteral("非医保"))
-        return QStringLiteral(" and %1SaleOnce=8").arg(alias);
+        return " and " + alias + "SaleOnce=8";
     return {};
 }
 
-QString SalesStatisticsRules::hiddenInvoiceCondition(const QString &userInvoiceNo, const QString &alias)
+Sql SalesStatisticsRules::hiddenInvoiceCondition(const QString &userInvoiceNo, const Sql &alias)
+{
+    return andCondition(invoiceNotHidden(userInvoiceNo, alias));
+}
+
+Sql SalesStatisticsRules::invoiceNotHidden(const QString &userInvoiceNo, const Sql &alias)
 {
     if (userInvoiceNo.isEmpty())
         return {};
-    return QStringLiteral(" and %1InVoiceNo<>").arg(alias) + sqlTextLiteral(userInvoiceNo);
+    return alias + "InVoiceNo<>" + Sql::text(userInvoiceNo);
 }
 
 int SalesStatisticsRules::divisor(int limMax)
@@ -63,9 +72,9 @@ int SalesStatisticsRules::divisor(int limMax)
     return 0;
 }
 
-QString SalesStatisticsRules::marginExpression(const QString &alias)
+Sql SalesStatisticsRules::marginExpression(const Sql &alias)
 {
-    return QStringLiteral("Round(SUM(%1gain2)/(SUM(%1TotalMoney)+0.000001)*100,2)").arg(alias);
+    return "Round(SUM(" + alias + "gain2)/(SUM(" + alias + "TotalMoney)+0.000001)*100,2)";
 }
 
 Sql SalesStatisticsRules::batchValue(const Sql &column)
@@ -73,44 +82,39 @@ Sql SalesStatisticsRules::batchValue(const Sql &column)
     return Sql("ISNULL(NULLIF(Stock.") + column + ",0),DrugInfo." + column + ")";
 }
 
-QString SalesStatisticsRules::measureList(int divisor, const QStringList &moneyMeasures, bool withMargin,
-                                          const QString &alias)
+Sql SalesStatisticsRules::measureList(int divisor, const QList<Sql> &moneyMeasures, bool withMargin, const Sql &alias)
 {
-    QList<QPair<QString, QString>> measures;
-    for (const QString &measure : moneyMeasures)
+    QList<QPair<Sql, Sql>> measures;
+    for (const Sql &measure : moneyMeasures)
         measures.append({measure, measure});
     return measureList(divisor, measures, withMargin, alias);
 }
 
-QString SalesStatisticsRules::measureList(int divisor, const QList<QPair<QString, QString>> &moneyMeasures,
-                                          bool withMargin, const QString &alias)
+Sql SalesStatisticsRules::measureList(int divisor, const QList<QPair<Sql, Sql>> &moneyMeasures, bool withMargin,
+                                      const Sql &alias)
 {
-    QStringList items;
+    const Sql by = Sql::integer(divisor);
+    QList<Sql> items;
     if (divisor > 0)
-        items << QStringLiteral("Floor(SUM(%1SaleAmount/%2)) AS SaleAmount").arg(alias).arg(divisor);
+        items << "Floor(SUM(" + alias + "SaleAmount/" + by + ")) AS SaleAmount";
     else
-        items << QStringLiteral("SUM(%1SaleAmount) AS SaleAmount").arg(alias);
+        items << "SUM(" + alias + "SaleAmount) AS SaleAmount";
     for (const auto &[source, name] : moneyMeasures) {
         if (divisor > 0)
-            items << QStringLiteral("ROUND(SUM(%1%2/%3),2) AS %4").arg(alias, source).arg(divisor).arg(name);
+            items << "ROUND(SUM(" + alias + source + "/" + by + "),2) AS " + name;
         else
-            items << QStringLiteral("ROUND(SUM(%1%2),2) AS %3").arg(alias, source, name);
+            items << "ROUND(SUM(" + alias + source + "),2) AS " + name;
     }
     if (withMargin)
-        items << marginExpression(alias) + QStringLiteral(" AS MLL");
-    return items.join(QLatin1Char(','));
+        items << marginExpression(alias) + " AS MLL";
+    return Sql::join(items, ",");
 }
 
-QString SalesStatisticsRules::divisorRowCondition(int divisor, const QString &alias)
+Sql SalesStatisticsRules::divisorRowCondition(int divisor, const Sql &alias)
 {
     if (divisor <= 0)
         return {};
-    return QStringLiteral(" and Floor(%1SaleAmount/%2)>0").arg(alias).arg(divisor);
-}
-
-QString SalesStatisticsRules::timeText(const QDateTime &dateTime)
-{
-    return sqlDateTimeText(dateTime);
+    return " and Floor(" + alias + "SaleAmount/" + Sql::integer(divisor) + ")>0";
 }
 
 QDateTime SalesStatisticsRules::dayStart(const QDate &day)
@@ -123,18 +127,17 @@ QDateTime SalesStatisticsRules::dayEnd(const QDate &day)
     return QDateTime(day, endOfDayTime());
 }
 
-QString SalesStatisticsRules::timeBounds(const QDateTime &start, const QDateTime &end, bool ignoreTimeOfDay,
-                                         const QString &alias)
+Sql SalesStatisticsRules::timeBounds(const QDateTime &start, const QDateTime &end, bool ignoreTimeOfDay, const Sql &alias)
 {
-    const QString column = alias + (ignoreTimeOfDay ? QStringLiteral("SaleTime") : QStringLiteral("ST"));
-    const QDateTime from = ignoreTimeOfDay ? dayStart(start.date()) : start;
-    const QDateTime to = ignoreTimeOfDay ? dayEnd(end.date()) : end;
-    QString bounds = QStringLiteral("%1>='%2' and %1<='%3'").arg(column, timeText(from), timeText(to));
+    const Sql column = alias + (ignoreTimeOfDay ? Sql("SaleTime") : Sql("ST"));
+    const Sql from = Sql::moment(ignoreTimeOfDay ? dayStart(start.date()) : start);
+    const Sql to = Sql::moment(ignoreTimeOfDay ? dayEnd(end.date()) : end);
+    Sql bounds = column + ">=" + from + " and " + column + "<=" + to;
     // No index holds the day column, a sale time's first ten characters: the same whole days on
     // the sale time itself, which every stored time in its one form meets exactly when its day
     // does, let a month's lines be read through the sale time's index instead of every line sold.
     if (ignoreTimeOfDay)
-        bounds += QStringLiteral(" and %1ST>='%2' and %1ST<='%3'").arg(alias, timeText(from), timeText(to));
+        bounds += " and " + alias + "ST>=" + from + " and " + alias + "ST<=" + to;
     return bounds;
 }
 
@@ -155,45 +158,60 @@ int SalesStatisticsRules::customerNumber(SocketConnection &connection, const QSt
     return number;
 }
 
-QString SalesStatisticsRules::memberClassCondition(const QString &memberClass, const QString &alias)
+Sql SalesStatisticsRules::memberClassCondition(const QString &memberClass, const Sql &alias)
 {
     if (memberClass == QStringLiteral("会员"))
-        return QStringLiteral(" and %1Customer_ID>0").arg(alias);
+        return " and " + alias + "Customer_ID>0";
     if (memberClass == QStringLiteral("非会员"))
-        return QStringLiteral(" and %1Customer_ID=0").arg(alias);
+        return " and " + alias + "Customer_ID=0";
     return {};
 }
 
-QString SalesStatisticsRules::customerCondition(int customerNumber, const QString &alias)
+Sql SalesStatisticsRules::customerCondition(int customerNumber, const Sql &alias)
 {
-    return QStringLiteral(" and %1Customer_ID=%2").arg(alias).arg(customerNumber);
+    return " and " + alias + "Customer_ID=" + Sql::integer(customerNumber);
 }
 
-QString SalesStatisticsRules::pinyinCondition(const QString &likePrefix, const QString &code, const QString &alias)
+Sql SalesStatisticsRules::pinyinCondition(const QString &likePrefix, const QString &code, const Sql &alias)
+{
+    return andCondition(pinyinMatch(likePrefix, code, alias));
+}
+
+Sql SalesStatisticsRules::pinyinMatch(const QString &likePrefix, const QString &code, const Sql &alias)
 {
     const QString text = code.trimmed();
     if (text.isEmpty())
         return {};
-    return QStringLiteral(" and Upper(%1PY_Code) like ").arg(alias) + likeStartLiteral(text.toUpper(), likePrefix.trimmed());
+    return "Upper(" + alias + "PY_Code) like " + Sql::likeStart(text.toUpper(), likePrefix.trimmed());
 }
 
-QString SalesStatisticsRules::startsWithCondition(const QString &column, const QString &text, const QString &alias)
+Sql SalesStatisticsRules::startsWithCondition(const Sql &column, const QString &text, const Sql &alias)
+{
+    return andCondition(startsWith(column, text, alias));
+}
+
+Sql SalesStatisticsRules::startsWith(const Sql &column, const QString &text, const Sql &alias)
 {
     const QString value = text.trimmed();
     if (value.isEmpty() || value == kAll)
         return {};
-    return QStringLiteral(" and %1%2 like ").arg(alias, column) + likeStartLiteral(value);
+    return alias + column + " like " + Sql::likeStart(value);
 }
 
-QString SalesStatisticsRules::equalsCondition(const QString &column, const QString &text, const QString &alias)
+Sql SalesStatisticsRules::equalsCondition(const Sql &column, const QString &text, const Sql &alias)
+{
+    return andCondition(equals(column, text, alias));
+}
+
+Sql SalesStatisticsRules::equals(const Sql &column, const QString &text, const Sql &alias)
 {
     const QString value = text.trimmed();
     if (value.isEmpty() || value == kAll)
         return {};
-    return QStringLiteral(" and %1%2=").arg(alias, column) + sqlTextLiteral(value);
+    return alias + column + "=" + Sql::text(value);
 }
 
-QString SalesStatisticsRules::numberCondition(const QString &column, const QString &number, const QString &alias)
+Sql SalesStatisticsRules::numberCondition(const Sql &column, const QString &number, const Sql &alias)
 {
     const QString value = number.trimmed();
     if (value.isEmpty() || value == kAll)
@@ -201,15 +219,20 @@ QString SalesStatisticsRules::numberCondition(const QString &column, const QStri
     bool ok = false;
     const qint64 n = value.toLongLong(&ok);
     if (!ok)
-        return QStringLiteral(" and 1=0");
-    return QStringLiteral(" and %1%2=%3").arg(alias, column).arg(n);
+        return " and 1=0";
+    return " and " + alias + column + "=" + Sql::integer(n);
 }
 
-QString SalesStatisticsRules::prescriptionClassCondition(int index, const QString &alias)
+Sql SalesStatisticsRules::prescriptionClassCondition(int index, const Sql &alias)
+{
+    return andCondition(prescriptionClass(index, alias));
+}
+
+Sql SalesStatisticsRules::prescriptionClass(int index, const Sql &alias)
 {
     if (index != 1 && index != 2)
         return {};
-    return QStringLiteral(" and %1cflb=%2").arg(alias).arg(index);
+    return alias + "cflb=" + Sql::integer(index);
 }
 
 QStringList SalesStatisticsRules::secondLevelCategories(SocketConnection &connection, const QString &firstLevelCode)

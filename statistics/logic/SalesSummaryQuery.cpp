@@ -1,6 +1,5 @@
 #include "statistics/SalesSummaryQuery.h"
 
-#include "common/SqlValue.h"
 #include "common/TextRoutines.h"
 #include "selling/BookedLine.h"
 
@@ -13,34 +12,33 @@ using Rules = SalesStatisticsRules;
 const QString kAll = QStringLiteral("全部");
 
 // One line of the base tables with the measures the view computes, for the supplier summary.
-QString baseLines(SalesSummaryInput::Mode mode)
+Sql baseLines(SalesSummaryInput::Mode mode)
 {
-    QString gain;
+    Sql gain;
     switch (mode) {
     case SalesSummaryInput::Mode::Profit:
-        gain = QStringLiteral(" ROUND(SaleDetail.OutPrice * SaleDetail.SaleAmount * SaleDetail.Discount"
-                              " / 100 - SaleDetail.InPrice * SaleDetail.SaleAmount, 2) AS gain,");
+        gain = " ROUND(SaleDetail.OutPrice * SaleDetail.SaleAmount * SaleDetail.Discount"
+               " / 100 - SaleDetail.InPrice * SaleDetail.SaleAmount, 2) AS gain,";
         break;
     case SalesSummaryInput::Mode::Commission:
-        gain = QStringLiteral(" ROUND(ISNULL(DrugInfo.DeDuctMoney,0)*SaleDetail.SaleAmount, 2) AS gain,");
+        gain = " ROUND(ISNULL(DrugInfo.DeDuctMoney,0)*SaleDetail.SaleAmount, 2) AS gain,";
         break;
     case SalesSummaryInput::Mode::Rebate:
-        gain = QStringLiteral(" ROUND(ISNULL(%1,0)*SaleDetail.SaleAmount, 2) AS gain,").arg(Rules::batchValue(QStringLiteral("ReturnMoney")));
+        gain = " ROUND(ISNULL(" + Rules::batchValue("ReturnMoney") + ",0)*SaleDetail.SaleAmount, 2) AS gain,";
         break;
     }
-    return QStringLiteral(
-               "SaleDetail.Stock_ID, SaleDetail.SaleTime, SaleDetail.SaleTime as ST, DrugInfo.DrugNo, DrugInfo.DrugName,"
+    return Sql("SaleDetail.Stock_ID, SaleDetail.SaleTime, SaleDetail.SaleTime as ST, DrugInfo.DrugNo, DrugInfo.DrugName,"
                " DrugInfo.QuYu, DrugInfo.DrugSpec, DrugInfo.DrugType, DrugInfo.DrugType1, DrugInfo.DrugKind,"
                " DrugInfo.MedicamentType, DrugInfo.DrugUnit, UserInfo.UserName, UserInfo.UserID, SaleDetail.Sale_ID,"
                " ROUND(SaleDetail.SaleAmount, 2) AS SaleAmount, ROUND(SaleDetail.InPrice, 2) AS InPrice,"
                " ROUND(SaleDetail.OutPrice, 2) AS OutPrice, SaleDetail.Discount,"
                " ROUND(SaleDetail.InPrice * SaleDetail.SaleAmount, 4) AS inTotalMoney, ")
-           + BookedLine::dueSql(QStringLiteral("SaleDetail.")) + QStringLiteral(" AS TotalMoney,"
+           + BookedLine::dueExpression("SaleDetail.") + " AS TotalMoney,"
                " ROUND(SaleDetail.InPrice * SaleDetail.SaleAmount * (100 + ISNULL(DrugInfo.shlv, 0)) * 0.01, 4) AS hshj,"
                " ROUND(SaleDetail.OutPrice * SaleDetail.SaleAmount * SaleDetail.Discount * 0.01"
-               " - SaleDetail.InPrice * SaleDetail.SaleAmount * (100 + ISNULL(DrugInfo.shlv, 0)) * 0.01, 2) AS gain2,")
+               " - SaleDetail.InPrice * SaleDetail.SaleAmount * (100 + ISNULL(DrugInfo.shlv, 0)) * 0.01, 2) AS gain2,"
            + gain
-           + QStringLiteral(" SaleDetail.SaleOnce, SaleDetail.Customer_ID, SaleDetail.Oper_ID,"
+           + " SaleDetail.SaleOnce, SaleDetail.Customer_ID, SaleDetail.Oper_ID,"
                             " DrugInfo.Manufacturer, DrugInfo.PY_Code, Stock.InStocktime,"
                             " Stock.ManufacturerTime, Stock.ValidTime, DrugInfo.SecondName,"
                             " SaleDetail.AutoIndex, SupplyerInfo.Name, Stock.PasselNO,Stock.Supplyer_ID,"
@@ -50,22 +48,22 @@ QString baseLines(SalesSummaryInput::Mode mode)
                             " SaleDetail ON"
                             " Stock.Stock_ID = SaleDetail.Stock_ID LEFT OUTER JOIN"
                             " UserInfo ON SaleDetail.Oper_ID = UserInfo.UserID LEFT OUTER JOIN"
-                            " SupplyerInfo ON Stock.Supplyer_ID = SupplyerInfo.Supplyer_ID");
+                            " SupplyerInfo ON Stock.Supplyer_ID = SupplyerInfo.Supplyer_ID";
 }
 
 // Whole days bound the sale time itself, from the first day's start to the last day's end: the
 // day column, the sale time's first ten characters, keeps no line these bounds drop (a text's
 // beginning sorts no later than the text), and costs a call for every line read.
-QString saleTimeBounds(const SalesSummaryInput &input, const QString &alias)
+Sql saleTimeBounds(const SalesSummaryInput &input, const Sql &alias)
 {
     if (!input.ignoreTimeOfDay)
         return Rules::timeBounds(input.start, input.end, false, alias);
     return Rules::timeBounds(Rules::dayStart(input.start.date()), Rules::dayEnd(input.end.date()), false, alias);
 }
 
-QString customerConditions(const SalesSummaryInput &input, const QString &alias)
+Sql customerConditions(const SalesSummaryInput &input, const Sql &alias)
 {
-    QString text = Rules::memberClassCondition(input.memberClass, alias);
+    Sql text = Rules::memberClassCondition(input.memberClass, alias);
     if (!input.customerName.trimmed().isEmpty())
         text += Rules::customerCondition(input.customerNumber, alias);
     if (!input.card.trimmed().isEmpty())
@@ -81,41 +79,41 @@ bool SalesSummaryQuery::bySupplierOrMaker(const SalesSummaryInput &input)
     return !name.isEmpty() && name != kAll;
 }
 
-QString SalesSummaryQuery::statement(const SalesSummaryInput &input, Qt::SortOrder nameOrder)
+Sql SalesSummaryQuery::statement(const SalesSummaryInput &input, Qt::SortOrder nameOrder)
 {
     return bySupplierOrMaker(input) ? baseTableStatement(input, nameOrder) : viewStatement(input, nameOrder);
 }
 
-QString SalesSummaryQuery::groupedByName(const QString &columns, Qt::SortOrder nameOrder)
+Sql SalesSummaryQuery::groupedByName(const QList<Sql> &columns, Qt::SortOrder nameOrder)
 {
-    QStringList ordered = columns.split(QLatin1Char(','));
+    QList<Sql> ordered = columns;
     if (nameOrder == Qt::DescendingOrder)
-        ordered.first() += QStringLiteral(" DESC");
-    return QStringLiteral(" GROUP BY ") + columns + QStringLiteral(" ORDER BY ") + ordered.join(QLatin1Char(','));
+        ordered.first() += " DESC";
+    return " GROUP BY " + Sql::join(columns, ",") + " ORDER BY " + Sql::join(ordered, ",");
 }
 
 // The sales view joins each line's batch, supplier, customer and operator as well, and SQLite
 // looks each of them up for every line of a grouped query even where it reads nothing of them: a
 // month's summary spent a third of its time there.
-QString SalesSummaryQuery::saleLines(bool withBatch)
+Sql SalesSummaryQuery::saleLines(bool withBatch)
 {
-    QString sql = QStringLiteral(
+    Sql sql = Sql(
         "(SELECT SD.SaleTime AS ST, Left(SD.SaleTime, 10) AS SaleTime, SD.DrugName, SD.Oper_ID, SD.PayCode,"
         " SD.Customer_ID, SD.Rt AS RT, SD.SaleOnce, D.DrugNo, D.PY_Code, D.Item_Code, D.DrugSpec, D.Manufacturer,"
         " D.DrugType, D.DrugType1, D.DrugKind, D.QuYu, D.ShelfNumber, Round(SD.SaleAmount, 2) AS SaleAmount, Round(SD.InPrice, 2) AS InPrice, ")
-        + BookedLine::dueSql(QStringLiteral("SD.")) + QStringLiteral(" AS TotalMoney,"
+        + BookedLine::dueExpression("SD.") + " AS TotalMoney,"
         " Round(SD.InPrice * SD.SaleAmount, 4) AS inTotalMoney,"
         " Round(SD.InPrice * SD.SaleAmount * (100 + IsNull(D.ShlV, 0)) * 0.01, 4) AS hshj,"
         " Round(SD.OutPrice * SD.SaleAmount * SD.Discount / 100 - SD.InPrice * SD.SaleAmount, 2) AS gain,"
         " Round(SD.OutPrice * SD.SaleAmount * SD.Discount * 0.01"
         " - SD.InPrice * SD.SaleAmount * (100 + IsNull(D.ShlV, 0)) * 0.01, 2) AS gain2,"
-        " IsNull(D.DeDuctMoney, 0) * SD.SaleAmount AS DeDuctMoney, IsNull(D.ReturnMoney, 0) * SD.SaleAmount AS ReturnMoney");
+        " IsNull(D.DeDuctMoney, 0) * SD.SaleAmount AS DeDuctMoney, IsNull(D.ReturnMoney, 0) * SD.SaleAmount AS ReturnMoney";
     if (withBatch)
-        sql += QStringLiteral(", S.InVoiceNo");
-    sql += QStringLiteral(" FROM SaleDetail SD LEFT JOIN DrugInfo D ON D.Drug_ID = SD.Drug_ID");
+        sql += ", S.InVoiceNo";
+    sql += " FROM SaleDetail SD LEFT JOIN DrugInfo D ON D.Drug_ID = SD.Drug_ID";
     if (withBatch)
-        sql += QStringLiteral(" LEFT JOIN Stock S ON S.Stock_ID = SD.Stock_ID");
-    return sql + QLatin1Char(')');
+        sql += " LEFT JOIN Stock S ON S.Stock_ID = SD.Stock_ID";
+    return sql + ")";
 }
 
 QString SalesSummaryQuery::gainTitle(SalesSummaryInput::Mode mode)
@@ -152,78 +150,73 @@ QString SalesSummaryQuery::printEndTime(const QDate &end, const QString &name, c
 }
 
 // The drug, operator and place boxes; the bar code only where the lines carry one.
-QString SalesSummaryQuery::drugConditions(const SalesSummaryInput &input, const QString &alias, bool withBarCode)
+Sql SalesSummaryQuery::drugConditions(const SalesSummaryInput &input, const Sql &alias, bool withBarCode)
 {
-    QString text = Rules::pinyinCondition(input.likePrefix, input.pinyin, alias);
+    Sql text = Rules::pinyinCondition(input.likePrefix, input.pinyin, alias);
     if (withBarCode)
-        text += Rules::equalsCondition(QStringLiteral("Item_Code"), input.barCode, alias);
-    text += Rules::startsWithCondition(QStringLiteral("DrugNo"), input.drugNo, alias)
-            + Rules::startsWithCondition(QStringLiteral("DrugName"), input.drugName, alias)
-            + Rules::equalsCondition(QStringLiteral("DrugType"), input.category, alias)
-            + Rules::equalsCondition(QStringLiteral("DrugType1"), input.category2, alias)
-            + Rules::equalsCondition(QStringLiteral("DrugKind"), input.kind, alias)
-            + Rules::equalsCondition(QStringLiteral("Oper_ID"), input.oper, alias);
+        text += Rules::equalsCondition("Item_Code", input.barCode, alias);
+    text += Rules::startsWithCondition("DrugNo", input.drugNo, alias)
+            + Rules::startsWithCondition("DrugName", input.drugName, alias)
+            + Rules::equalsCondition("DrugType", input.category, alias)
+            + Rules::equalsCondition("DrugType1", input.category2, alias)
+            + Rules::equalsCondition("DrugKind", input.kind, alias)
+            + Rules::equalsCondition("Oper_ID", input.oper, alias);
     return text;
 }
 
-QString SalesSummaryQuery::viewStatement(const SalesSummaryInput &input, Qt::SortOrder nameOrder)
+Sql SalesSummaryQuery::viewStatement(const SalesSummaryInput &input, Qt::SortOrder nameOrder)
 {
-    const QString a = QStringLiteral("A.");
+    const Sql a = "A.";
     const bool insurance = input.insurance == QStringLiteral("医保");
     const int divisor = insurance ? 0 : Rules::divisor(input.salesDivisor);
-    QString gainSource = QStringLiteral("gain");
+    Sql gainSource = "gain";
     if (input.mode == SalesSummaryInput::Mode::Commission)
-        gainSource = QStringLiteral("DeDuctMoney");
+        gainSource = "DeDuctMoney";
     else if (input.mode == SalesSummaryInput::Mode::Rebate)
-        gainSource = QStringLiteral("ReturnMoney");
-    const QList<QPair<QString, QString>> measures = {{QStringLiteral("inTotalMoney"), QStringLiteral("inTotalMoney")},
-                                                     {QStringLiteral("TotalMoney"), QStringLiteral("TotalMoney")},
-                                                     {gainSource, QStringLiteral("Gain")},
-                                                     {QStringLiteral("hshj"), QStringLiteral("hshj")},
-                                                     {QStringLiteral("gain2"), QStringLiteral("Gain2")}};
+        gainSource = "ReturnMoney";
+    const QList<QPair<Sql, Sql>> measures = {
+        {"inTotalMoney", "inTotalMoney"}, {"TotalMoney", "TotalMoney"}, {gainSource, "Gain"}, {"hshj", "hshj"}, {"gain2", "Gain2"}};
     const bool invoiceHidden = !insurance && !input.userInvoiceNo.isEmpty();
-    QString sql = QStringLiteral("SELECT A.DrugNo,A.PY_Code, A.DrugName, A.DrugSpec, A.Manufacturer,")
-                  + Rules::measureList(divisor, measures, true, a) + QStringLiteral(" FROM ") + saleLines(invoiceHidden)
-                  + QStringLiteral(" As A Where (") + saleTimeBounds(input, a) + QStringLiteral(")");
-    sql += drugConditions(input, a, true) + Rules::equalsCondition(QStringLiteral("QuYu"), input.zone, a)
-           + Rules::numberCondition(QStringLiteral("PayCode"), input.payCode, a)
-           + Rules::equalsCondition(QStringLiteral("ShelfNumber"), input.shelf, a) + customerConditions(input, a);
+    Sql sql = "SELECT A.DrugNo,A.PY_Code, A.DrugName, A.DrugSpec, A.Manufacturer," + Rules::measureList(divisor, measures, true, a)
+              + " FROM " + saleLines(invoiceHidden) + " As A Where (" + saleTimeBounds(input, a) + ")";
+    sql += drugConditions(input, a, true) + Rules::equalsCondition("QuYu", input.zone, a)
+           + Rules::numberCondition("PayCode", input.payCode, a) + Rules::equalsCondition("ShelfNumber", input.shelf, a)
+           + customerConditions(input, a);
     if (input.mode == SalesSummaryInput::Mode::Commission)
-        sql += QStringLiteral(" and A.DeDuctMoney<>0");
+        sql += " and A.DeDuctMoney<>0";
     else if (input.mode == SalesSummaryInput::Mode::Rebate)
-        sql += QStringLiteral(" and A.ReturnMoney<>0");
+        sql += " and A.ReturnMoney<>0";
     sql += Rules::divisorRowCondition(divisor, a) + Rules::writeOffCondition(input.writeOff, Rules::FormB, a);
     if (invoiceHidden)
         sql += Rules::hiddenInvoiceCondition(input.userInvoiceNo, a);
     if (input.inPriceAboveZero)
-        sql += QStringLiteral(" and A.Inprice>0");
+        sql += " and A.Inprice>0";
     sql += Rules::insuranceCondition(input.insurance, a)
-           + groupedByName(QStringLiteral("A.DrugName,A.PY_Code,A.DrugSpec,A.Manufacturer,A.DrugNo"), nameOrder);
+           + groupedByName({"A.DrugName", "A.PY_Code", "A.DrugSpec", "A.Manufacturer", "A.DrugNo"}, nameOrder);
     return sql;
 }
 
-QString SalesSummaryQuery::baseTableStatement(const SalesSummaryInput &input, Qt::SortOrder nameOrder)
+Sql SalesSummaryQuery::baseTableStatement(const SalesSummaryInput &input, Qt::SortOrder nameOrder)
 {
-    const QString none;
-    QString sql = QStringLiteral("SELECT DrugNo,PY_Code, DrugName, DrugSpec, Manufacturer,Name,Supplyer_ID,SUM(SaleAmount) AS SaleAmount,"
-                                 "ROUND(SUM(inTotalMoney),2) AS inTotalMoney,ROUND(SUM(TotalMoney),2) AS TotalMoney, "
-                                 "ROUND(SUM(gain),2) AS Gain, ROUND(SUM(hshj),2) AS hshj, ROUND(SUM(gain2),2) AS Gain2,"
-                                 "Round(SUM(gain2)/(SUM(TotalMoney)+0.000001)*100,2) AS MLL FROM (select ")
-                  + baseLines(input.mode) + QStringLiteral(") abc ") + QStringLiteral(" Where (")
-                  + Rules::timeBounds(input.start, input.end, input.ignoreTimeOfDay, none) + QStringLiteral(")");
-    sql += drugConditions(input, none, false) + Rules::numberCondition(QStringLiteral("PayCode"), input.payCode, none)
-           + Rules::equalsCondition(QStringLiteral("QuYu"), input.zone, none)
-           + Rules::equalsCondition(QStringLiteral("ShelfNumber"), input.shelf, none) + customerConditions(input, none);
+    Sql sql = "SELECT DrugNo,PY_Code, DrugName, DrugSpec, Manufacturer,Name,Supplyer_ID,SUM(SaleAmount) AS SaleAmount,"
+              "ROUND(SUM(inTotalMoney),2) AS inTotalMoney,ROUND(SUM(TotalMoney),2) AS TotalMoney, "
+              "ROUND(SUM(gain),2) AS Gain, ROUND(SUM(hshj),2) AS hshj, ROUND(SUM(gain2),2) AS Gain2,"
+              "Round(SUM(gain2)/(SUM(TotalMoney)+0.000001)*100,2) AS MLL FROM (select "
+              + baseLines(input.mode) + ") abc " + " Where (" + Rules::timeBounds(input.start, input.end, input.ignoreTimeOfDay)
+              + ")";
+    sql += drugConditions(input, Sql(), false) + Rules::numberCondition("PayCode", input.payCode)
+           + Rules::equalsCondition("QuYu", input.zone) + Rules::equalsCondition("ShelfNumber", input.shelf)
+           + customerConditions(input, Sql());
     // A supplier added after the window opened has no key in its pairs: the empty key matches no line.
     if (input.nameKind == SalesSummaryInput::NameKind::Supplier)
-        sql += QStringLiteral(" and Supplyer_ID=") + sqlTextLiteral(input.supplierId);
+        sql += " and Supplyer_ID=" + Sql::text(input.supplierId);
     else
-        sql += QStringLiteral(" and Manufacturer like ") + likeContainsLiteral(input.name.trimmed());
+        sql += " and Manufacturer like " + Sql::likeContains(input.name.trimmed());
     sql += Rules::writeOffCondition(input.writeOff, Rules::FormA) + Rules::hiddenInvoiceCondition(input.userInvoiceNo);
     if (input.inPriceAboveZero)
-        sql += QStringLiteral(" and InPrice>0");
+        sql += " and InPrice>0";
     sql += Rules::insuranceCondition(input.insurance)
-           + groupedByName(QStringLiteral("DrugName,PY_Code,DrugSpec,Manufacturer,Name,Supplyer_ID,DrugNo"), nameOrder);
+           + groupedByName({"DrugName", "PY_Code", "DrugSpec", "Manufacturer", "Name", "Supplyer_ID", "DrugNo"}, nameOrder);
     return sql;
 }
 

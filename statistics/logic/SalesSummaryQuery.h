@@ -43,13 +43,13 @@ class SalesSummaryQuery
 public:
     static bool bySupplierOrMaker(const SalesSummaryInput &input);
     // Ordered by the generic name in nameOrder, ties by the other grouped columns upwards.
-    static QString statement(const SalesSummaryInput &input, Qt::SortOrder nameOrder = Qt::AscendingOrder);
+    static Sql statement(const SalesSummaryInput &input, Qt::SortOrder nameOrder = Qt::AscendingOrder);
     // GROUP BY the columns, the first of them the generic name, and ORDER BY the same columns: the
     // one sort that groups the lines then also orders the rows, so none is sorted twice.
-    static QString groupedByName(const QString &columns, Qt::SortOrder nameOrder);
+    static Sql groupedByName(const QList<Sql> &columns, Qt::SortOrder nameOrder);
     // The sale lines with the sales view's columns of the line and its drug, which the summaries
     // group, sum and filter on, under the view's names; the batch joined only for its invoice number.
-    static QString saleLines(bool withBatch);
+    static Sql saleLines(bool withBatch);
     // The title of the profit column and of the last column of the grid.
     static QString gainTitle(SalesSummaryInput::Mode mode);
     static QString lastColumnTitle(const SalesSummaryInput &input);
@@ -59,9 +59,9 @@ public:
     static QString printEndTime(const QDate &end, const QString &name, const QString &writeOffText);
 
 private:
-    static QString viewStatement(const SalesSummaryInput &input, Qt::SortOrder nameOrder);
-    static QString baseTableStatement(const SalesSummaryInput &input, Qt::SortOrder nameOrder);
-    static QString drugConditions(const SalesSummaryInput &input, const QString &alias, bool withBarCode);
+    static Sql viewStatement(const SalesSummaryInput &input, Qt::SortOrder nameOrder);
+    static Sql baseTableStatement(const SalesSummaryInput &input, Qt::SortOrder nameOrder);
+    static Sql drugConditions(const SalesSummaryInput &input, const Sql &alias, bool withBarCode);
 };
 
 } // namespace qwn

@@ -8,42 +8,39 @@ namespace {
 
 using Rules = SalesStatisticsRules;
 
-QString bounds(const QDateTime &start, const QDateTime &end)
+Sql bounds(const QDateTime &start, const QDateTime &end)
 {
-    return QStringLiteral(" FROM ViewPartSaleDetail Where SaleTime>='") + Rules::timeText(start)
-           + QStringLiteral("' and SaleTime<='") + Rules::timeText(end) + QLatin1Char('\'');
+    return " FROM ViewPartSaleDetail Where SaleTime>=" + Sql::moment(start) + " and SaleTime<=" + Sql::moment(end);
 }
 
-QString categoryConditions(const SplitPackInput &input)
+Sql categoryConditions(const SplitPackInput &input)
 {
-    return Rules::equalsCondition(QStringLiteral("DrugType"), input.category)
-           + Rules::equalsCondition(QStringLiteral("DrugType1"), input.category2)
-           + Rules::equalsCondition(QStringLiteral("DrugKind"), input.kind);
+    return Rules::equalsCondition("DrugType", input.category) + Rules::equalsCondition("DrugType1", input.category2)
+           + Rules::equalsCondition("DrugKind", input.kind);
 }
 
 } // namespace
 
-QString SplitPackSales::summaryStatement(const SplitPackInput &input, bool ignoreTimeOfDay)
+Sql SplitPackSales::summaryStatement(const SplitPackInput &input, bool ignoreTimeOfDay)
 {
     const QDateTime start = ignoreTimeOfDay ? Rules::dayStart(input.start.date()) : input.start;
     const QDateTime end = ignoreTimeOfDay ? QDateTime(input.end.date(), QTime(23, 59, 59)) : input.end;
     // The price of grouped lines is their average: a sum of unit prices means nothing.
-    return QStringLiteral("SELECT DrugNo,DrugName, Part_ID, PY_Code, SUM(SaleAmount) AS SaleAmount,AVG(OutPrice) as OutPrice,"
-                          "SUM(Money) AS Money, SUM(Gain) AS Gain, PartSpec, PartUnit, Manufacturer, DrugType,"
-                          "DrugType1, DrugKind, MedicamentType, DrugUnit,PasselNO,Name")
+    return "SELECT DrugNo,DrugName, Part_ID, PY_Code, SUM(SaleAmount) AS SaleAmount,AVG(OutPrice) as OutPrice,"
+           "SUM(Money) AS Money, SUM(Gain) AS Gain, PartSpec, PartUnit, Manufacturer, DrugType,"
+           "DrugType1, DrugKind, MedicamentType, DrugUnit,PasselNO,Name"
            + bounds(start, end) + Rules::pinyinCondition(input.likePrefix, input.pinyin)
-           + Rules::startsWithCondition(QStringLiteral("DrugNo"), input.drugNo)
-           + Rules::startsWithCondition(QStringLiteral("DrugName"), input.drugName) + categoryConditions(input)
-           + Rules::equalsCondition(QStringLiteral("Oper_ID"), input.oper)
-           + QStringLiteral(" GROUP BY DrugNo,DrugName, Part_ID, PY_Code, PartSpec, PartUnit, Manufacturer, DrugType,"
-                            " DrugType1, DrugKind, MedicamentType, DrugUnit,PasselNO,Name");
+           + Rules::startsWithCondition("DrugNo", input.drugNo) + Rules::startsWithCondition("DrugName", input.drugName)
+           + categoryConditions(input) + Rules::equalsCondition("Oper_ID", input.oper)
+           + " GROUP BY DrugNo,DrugName, Part_ID, PY_Code, PartSpec, PartUnit, Manufacturer, DrugType,"
+             " DrugType1, DrugKind, MedicamentType, DrugUnit,PasselNO,Name";
 }
 
-QString SplitPackSales::linesStatement(const SplitPackInput &input)
+Sql SplitPackSales::linesStatement(const SplitPackInput &input)
 {
-    return QStringLiteral("Select *") + bounds(Rules::dayStart(input.start.date()), QDateTime(input.end.date(), QTime(23, 59, 59)))
-           + Rules::pinyinCondition(input.likePrefix, input.pinyin)
-           + Rules::startsWithCondition(QStringLiteral("DrugName"), input.drugName) + categoryConditions(input);
+    return "Select *" + bounds(Rules::dayStart(input.start.date()), QDateTime(input.end.date(), QTime(23, 59, 59)))
+           + Rules::pinyinCondition(input.likePrefix, input.pinyin) + Rules::startsWithCondition("DrugName", input.drugName)
+           + categoryConditions(input);
 }
 
 } // namespace qwn

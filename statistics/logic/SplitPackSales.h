@@ -21,9 +21,9 @@ class SplitPackSales
 public:
     // The summary per drug, split unit, batch number and supplier; with the time-of-day option
     // on, whole days.
-    static QString summaryStatement(const SplitPackInput &input, bool ignoreTimeOfDay);
+    static Sql summaryStatement(const SplitPackInput &input, bool ignoreTimeOfDay);
     // The lines of whole days (the drug number and operator boxes are not on that tab).
-    static QString linesStatement(const SplitPackInput &input);
+    static Sql linesStatement(const SplitPackInput &input);
 };
 
 } // namespace qwn

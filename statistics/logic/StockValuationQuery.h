@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
+#include <QList>
 #include <QtGlobal>
 #include <QString>
 #include <QStringList>
@@ -27,7 +30,7 @@ struct StockFilter
     QString drugType, drugType1, drugKind;
     int imported = 0;          // 0 全部, 1 进口药, 2 非进口药
     QString cabinet, zone;
-    QString advanced;          // 高级: SQL text joined as typed
+    QString advanced;          // 高级: SQL the user typed, joined as it stands
     QString userInvoiceNo;     // the user's hidden-invoice code; empty for the quality records
     int insurance = 0;         // 0 全部, 1 非医保药品, 2 医保药品
     int maintenanceWay = 0;    // 0 全部, 1 常规养护, 2 重点养护, 3 不需养护
@@ -44,18 +47,21 @@ struct SplitPackFilter
     QString partName, drugType, drugType1, drugKind, pinyinCode, drugNo;
 };
 
-// Collects SQL conditions in order: the first is introduced by " Where ", each further one by
-// " and ". Conditions are given as the statistics rules make them, with a leading " and ".
+// Collects SQL conditions in order into a WHERE clause: " Where " before the first, " and "
+// between them. An empty condition adds nothing.
 class ConditionList
 {
 public:
-    void add(const QString &andCondition);
-    void addPlain(const QString &condition) { if (!condition.isEmpty()) m_parts << condition; }
-    QString text() const;
-    bool isEmpty() const { return m_parts.isEmpty(); }
+    void add(const Sql &condition)
+    {
+        if (!condition.isEmpty())
+            m_parts << condition;
+    }
+    // " Where ..." or nothing.
+    Sql where() const { return m_parts.isEmpty() ? Sql() : " Where " + Sql::join(m_parts, " and "); }
 
 private:
-    QStringList m_parts;
+    QList<Sql> m_parts;
 };
 
 // The statements of the stock valuation: the stock in three shapes over ViewStockTotal_OK, the
@@ -68,10 +74,12 @@ public:
     // The normal shape's columns, in the order they are selected and shown.
     static QStringList normalFields();
     // The conditions of the filters in their fixed order, " Where ..." or nothing.
-    static QString conditions(const StockFilter &filter);
+    static Sql conditions(const StockFilter &filter);
     // The normal shape selects the given fields (a window's grid columns, hidden ones included).
-    static QString statement(Shape shape, const StockFilter &filter, const QStringList &fields = normalFields());
-    static QString splitPackStatement(const SplitPackFilter &filter);
+    static Sql statement(Shape shape, const StockFilter &filter, const QStringList &fields = normalFields());
+    // The columns named in a select list; a name that is not a plain column name throws DataError.
+    static Sql columnList(const QStringList &fields);
+    static Sql splitPackStatement(const SplitPackFilter &filter);
     // Deletes the opened pack (PartStockInfo.AutoIndex); the batch it came from keeps its stock.
     static void deleteSplitPack(SocketConnection &connection, qint64 autoIndex);
 };

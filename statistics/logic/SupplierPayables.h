@@ -54,10 +54,6 @@ public:
     static Sql allSuppliersSql();
     // Search type 0: pinyin code; 1: the name anywhere. Without text every supplier.
     static Sql supplierListStatement(int searchType, const QString &text, const QString &likePrefix);
-    static QString supplierListSql(int searchType, const QString &text, const QString &likePrefix)
-    {
-        return supplierListStatement(searchType, text, likePrefix).text(); // for callers that still pass text
-    }
 
     // Posts the entry in one transaction: an "FK" bill number, the balance changed on the server,
     // the ledger row with the balance as stored after the change, and, when that balance is left
@@ -66,7 +62,6 @@ public:
     QString post(const PayableEntry &entry);
 
     static Sql ledgerStatement(const PayableLedgerFilter &filter);
-    static QString ledgerSql(const PayableLedgerFilter &filter) { return ledgerStatement(filter).text(); } // for callers that still pass text
     void changeMemo(int autoIndex, const QString &memo);
     // Puts a supplier back under the key of a ledger row whose supplier was deleted, owing what
     // its newest ledger row says; false when the row names no supplier key.

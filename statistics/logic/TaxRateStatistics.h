@@ -51,14 +51,14 @@ struct TaxRateSalesInput
 class TaxRateStatistics
 {
 public:
-    static QString purchaseStatement(const TaxRatePurchaseInput &input);
-    static QString stockStatement(const TaxRateStockInput &input);
+    static Sql purchaseStatement(const TaxRatePurchaseInput &input);
+    static Sql stockStatement(const TaxRateStockInput &input);
     // The sales of this system's tills and the insurance program's, with the margin in percent
     // (0 for a rate without amount).
-    static QString salesStatement(const TaxRateSalesInput &input);
+    static Sql salesStatement(const TaxRateSalesInput &input);
     // The insurance program's own sales, for the reconciliation with its data: no insurance type,
     // number prefix, hidden invoice or margin.
-    static QString reconciliationStatement(const TaxRateSalesInput &input);
+    static Sql reconciliationStatement(const TaxRateSalesInput &input);
 };
 
 } // namespace qwn

@@ -88,7 +88,7 @@ void TestStockRegister::registerLeavesNoBatchOut()
     StockFilter f;
     f.userInvoiceNo = u"X"_s;
     f.commission = StockFilter::Commission::Commission;
-    const QString sql = StockRegister::statement(f);
+    const QString sql = StockRegister::statement(f).text();
     QVERIFY(sql.startsWith(u"SELECT yhflag,DrugNo,DrugName,DrugSpec,PassNo,CabinetName,InstockTotal,"_s));
     QVERIFY(sql.contains(u",ybflag,stock_id,yhfs  FROM ViewStockTotal_OK"_s));
     QCOMPARE(rows(u"select stock_id from ("_s + sql + u") R order by stock_id"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
@@ -100,7 +100,7 @@ void TestStockRegister::generationTakesTheTickedBatchesOfTheNewQuery()
     m_register->tick(2, true);
     m_register->tick(3, true);
     m_register->tick(3, false);
-    const QString lastQuery = StockRegister::statement(warehouse(u"冷库"_s));
+    const Sql lastQuery = StockRegister::statement(warehouse(u"冷库"_s));
     m_register->generateRecords(lastQuery, QDate(2026, 12, 13), u"张三"_s);
     QCOMPARE(rows(u"select stock_id from yhRecord"_s), QStringList{u"1"_s});
     QCOMPARE(rows(u"select stock_id,yhflag from Stock order by stock_id"_s),
@@ -109,7 +109,7 @@ void TestStockRegister::generationTakesTheTickedBatchesOfTheNewQuery()
 
 void TestStockRegister::tickAllActsOnTheQueryAsItStandsNow()
 {
-    const QString lastQuery = StockRegister::statement(warehouse(u"常温库"_s));
+    const Sql lastQuery = StockRegister::statement(warehouse(u"常温库"_s));
     // A batch that came after the list was loaded.
     execute(u"insert into Stock (Stock_ID,Drug_ID,CabinetName,InStockTotal) values (5,3,'常温库',1)"_s);
     m_register->tickAll(lastQuery, true);
@@ -120,7 +120,7 @@ void TestStockRegister::tickAllActsOnTheQueryAsItStandsNow()
 
 void TestStockRegister::generatedRecordsAndRepeats()
 {
-    const QString lastQuery = StockRegister::statement(StockFilter());
+    const Sql lastQuery = StockRegister::statement(StockFilter());
     m_register->tickAll(lastQuery, true);
     m_register->generateRecords(lastQuery, QDate(2026, 12, 13), u"O'Brien"_s);
     execute(u"update Stock set InStockTotal=0 where Stock_ID=1"_s); // a sale after the record
@@ -150,7 +150,7 @@ void TestStockRegister::nothingWithoutALastQuery()
 // batch 2 was corrected by hand to 常规养护.
 void TestStockRegister::addRecords()
 {
-    const QString lastQuery = StockRegister::statement(StockFilter());
+    const Sql lastQuery = StockRegister::statement(StockFilter());
     m_register->tickAll(lastQuery, true);
     m_register->generateRecords(StockRegister::statement(StockFilter()), QDate(2026, 12, 12), u"张三"_s);
     execute(u"update Stock set yhflag=0 where stock_id=4"_s);
@@ -194,7 +194,7 @@ void TestStockRegister::recordList()
     f.maintenanceWay = way.isEmpty() ? u"全部"_s : way;
     f.drugName = drugName;
     f.insurance = insurance;
-    const QString sql = MaintenanceRecords::statement(f);
+    const QString sql = MaintenanceRecords::statement(f).text();
     QVERIFY(sql.startsWith(u"SELECT yhrq,DrugNo,DrugName,"_s));
     QVERIFY(!sql.contains(u"InVoiceNo"_s));
     QCOMPARE(rows(u"select stock_id,substr(yhrq,9,2) from ("_s + sql + u") R order by 1,2"_s), expected);

@@ -50,7 +50,7 @@ QString monthSummary()
     input.start = QDateTime(QDate(2025, 6, 1), QTime(0, 0));
     input.end = QDateTime(QDate(2025, 6, 30), QTime(0, 0));
     input.ignoreTimeOfDay = true;
-    return SalesSummaryQuery::statement(input);
+    return SalesSummaryQuery::statement(input).text();
 }
 
 } // namespace

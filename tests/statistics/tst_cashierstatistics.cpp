@@ -37,7 +37,7 @@ struct Shop
     void run(const char *sql) { run(QString::fromUtf8(sql)); }
     void run(const QString &sql) { set.connection().execute(kCommand, sql); }
     ResultSet query(const Sql &sql) { return set.connection().query(QStringLiteral("UserQry"), sql); }
-    double sum(const QString &sql, const char *column)
+    double sum(const Sql &sql, const char *column)
     {
         const ResultSet r = query(sql);
         double total = 0;
@@ -127,27 +127,27 @@ void TestCashierStatistics::cashierSeesOwnSales_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<double>("expected");
 
-    QTest::newRow("summary") << CashierSalesQuery::summaryStatement(summary()) << QStringLiteral("SaleAmount") << 2.0;
-    QTest::newRow("summary with times") << CashierSalesQuery::summaryStatement(summary(false)) << QStringLiteral("SaleAmount") << 2.0;
+    QTest::newRow("summary") << CashierSalesQuery::summaryStatement(summary()).text() << QStringLiteral("SaleAmount") << 2.0;
+    QTest::newRow("summary with times") << CashierSalesQuery::summaryStatement(summary(false)).text() << QStringLiteral("SaleAmount") << 2.0;
     SalesSummaryInput bySupplier = summary();
     bySupplier.name = QStringLiteral("华东医药");
     bySupplier.supplierId = QStringLiteral("1");
-    QTest::newRow("supplier summary") << CashierSalesQuery::summaryStatement(bySupplier) << QStringLiteral("SaleAmount") << 2.0;
+    QTest::newRow("supplier summary") << CashierSalesQuery::summaryStatement(bySupplier).text() << QStringLiteral("SaleAmount") << 2.0;
     SalesSummaryInput byMaker = summary(false);
     byMaker.nameKind = SalesSummaryInput::NameKind::Maker;
     byMaker.name = QStringLiteral("华北制药");
-    QTest::newRow("maker summary") << CashierSalesQuery::summaryStatement(byMaker) << QStringLiteral("SaleAmount") << 2.0;
+    QTest::newRow("maker summary") << CashierSalesQuery::summaryStatement(byMaker).text() << QStringLiteral("SaleAmount") << 2.0;
     byMaker.name = QStringLiteral("华北"); // the maker is named exactly here
-    QTest::newRow("maker named in part") << CashierSalesQuery::summaryStatement(byMaker) << QStringLiteral("SaleAmount") << 0.0;
-    QTest::newRow("line list") << CashierSalesQuery::lineStatement(lines()) << QStringLiteral("SaleAmount") << 2.0;
-    QTest::newRow("split summary") << CashierSalesQuery::splitSummaryStatement(split(), true) << QStringLiteral("SaleAmount") << 3.0;
-    QTest::newRow("split summary ordered") << CashierSalesQuery::orderedSplitSummary(split(), QStringLiteral("PartName"), true)
+    QTest::newRow("maker named in part") << CashierSalesQuery::summaryStatement(byMaker).text() << QStringLiteral("SaleAmount") << 0.0;
+    QTest::newRow("line list") << CashierSalesQuery::lineStatement(lines()).text() << QStringLiteral("SaleAmount") << 2.0;
+    QTest::newRow("split summary") << CashierSalesQuery::splitSummaryStatement(split(), true).text() << QStringLiteral("SaleAmount") << 3.0;
+    QTest::newRow("split summary ordered") << CashierSalesQuery::orderedSplitSummary(split(), QStringLiteral("PartName"), true).text()
                                            << QStringLiteral("SaleAmount") << 3.0;
-    QTest::newRow("split lines") << SplitPackSales::linesStatement(split()) << QStringLiteral("SaleAmount") << 10.0;
-    QTest::newRow("split lines ordered") << CashierSalesQuery::orderedSplitLines(split(), QStringLiteral("SaleTime"), false)
+    QTest::newRow("split lines") << SplitPackSales::linesStatement(split()).text() << QStringLiteral("SaleAmount") << 10.0;
+    QTest::newRow("split lines ordered") << CashierSalesQuery::orderedSplitLines(split(), QStringLiteral("SaleTime"), false).text()
                                          << QStringLiteral("SaleAmount") << 10.0;
-    QTest::newRow("insurance") << DailySalesStatistics::insuranceStatement(kDay, kDay, kMe, false) << QStringLiteral("zje") << 25.0;
-    QTest::newRow("insurance sales total") << DailySalesStatistics::salesTotalStatement(kDay, kDay, kMe, true) << QStringLiteral("totalMoney")
+    QTest::newRow("insurance") << DailySalesStatistics::insuranceStatement(kDay, kDay, kMe, false).text() << QStringLiteral("zje") << 25.0;
+    QTest::newRow("insurance sales total") << DailySalesStatistics::salesTotalStatement(kDay, kDay, kMe, true).text() << QStringLiteral("totalMoney")
                                            << 20.0;
 }
 
@@ -202,7 +202,7 @@ void TestCashierStatistics::orderedRequeryCoversWholeDays()
     QCOMPARE(grouped.value(0, grouped.columnIndex(QStringLiteral("OutPrice"))).toDouble(), 3.0);
     QCOMPARE(grouped.value(0, grouped.columnIndex(QStringLiteral("PartName"))).toString(), QStringLiteral("阿莫西林(板)"));
     // An order field that is not a column name orders nothing rather than reaching the statement.
-    QVERIFY(!CashierSalesQuery::orderedSplitLines(input, QStringLiteral("1;drop table Stock"), false).contains(QStringLiteral("drop")));
+    QVERIFY(!CashierSalesQuery::orderedSplitLines(input, QStringLiteral("1;drop table Stock"), false).text().contains(QStringLiteral("drop")));
 }
 
 void TestCashierStatistics::businessPanes_data()
@@ -242,7 +242,7 @@ void TestCashierStatistics::businessPanes()
     input.writeOff = writeOff;
     input.card = card;
     input.customerNumber = Rules::customerNumber(shop.set.connection(), QStringLiteral("UserQry"), card, QString());
-    const auto ids = [&](const QString &sql) {
+    const auto ids = [&](const Sql &sql) {
         const ResultSet r = shop.query(sql);
         QStringList found;
         for (int row = 0; row < r.rowCount(); ++row)
@@ -408,7 +408,7 @@ void TestCashierStatistics::commissionStatistics()
     input.inPriceAboveZero = inPriceAboveZero;
     input.nameKind = CommissionInput::NameKind::Maker;
     input.name = maker;
-    const QString sql = CommissionStatistics::statement(input);
+    const Sql sql = CommissionStatistics::statement(input);
     QCOMPARE(shop.sum(sql, "SaleAmount"), amount);
     QCOMPARE(shop.sum(sql, "tc"), commission);
 }

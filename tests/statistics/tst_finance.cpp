@@ -164,7 +164,7 @@ void TestFinance::ledgerQuery()
         run(u"insert into SupplyerDetail (PayTime, Supplyer_ID, Pay_Items, Pay_Type, PayMan, NeedPay) values ("_s
             + QString::fromUtf8(values).replace(u"%1"_s, QString::number(a)).replace(u"%2"_s, QString::number(b)) + u")"_s);
     const auto found = [this](const PayableLedgerFilter &filter) {
-        return rows(u"select Pay_Items from ("_s + SupplierPayables::ledgerSql(filter) + u") L"_s);
+        return rows(u"select Pay_Items from ("_s + SupplierPayables::ledgerStatement(filter).text() + u") L"_s);
     };
     PayableLedgerFilter filter;
     filter.payType = u"采购退补"_s;
@@ -197,7 +197,7 @@ void TestFinance::deletedSupplierRecreated()
     for (double needPay : {50.0, 70.0})
         run(u"insert into SupplyerDetail (PayTime, Supplyer_ID, Pay_Type, NeedPay) values ('2026-05-01', %1, '采购入库', %2)"_s.arg(gone).arg(needPay));
     run(u"delete SupplyerInfo where Supplyer_ID=%1"_s.arg(gone));
-    QCOMPARE(rows(u"select Name from ("_s + SupplierPayables::ledgerSql(PayableLedgerFilter()) + u") L"_s), (QStringList{u""_s, u""_s}));
+    QCOMPARE(rows(u"select Name from ("_s + SupplierPayables::ledgerStatement(PayableLedgerFilter()).text() + u") L"_s), (QStringList{u""_s, u""_s}));
     SupplierPayables payables(m_set->connection());
     const int first = rows(u"select min(AutoIndex) from SupplyerDetail"_s).constFirst().toInt();
     QVERIFY(payables.recreateSupplier(first, u" 新康达 "_s));
@@ -237,9 +237,9 @@ void TestFinance::receipts()
                   + u") R"_s),
              QStringList{u"0"_s});
     QCOMPARE(rows(u"select ReceiveDate from CustomerReceiveRec where Customer_ID=%1"_s.arg(b)), QStringList{today});
-    QCOMPARE(rows(u"select InsureID from ("_s + MemberReceipts::searchSql(0, u"hya"_s, QString()) + u") M"_s), QStringList{u"A'01"_s});
-    QCOMPARE(rows(u"select InsureID from ("_s + MemberReceipts::searchSql(1, u"A'"_s, QString()) + u") M"_s), QStringList{u"A'01"_s});
-    QCOMPARE(rows(u"select InsureID from ("_s + MemberReceipts::searchSql(2, u"会员B"_s, QString()) + u") M"_s), QStringList{u"B02"_s});
+    QCOMPARE(rows(u"select InsureID from ("_s + MemberReceipts::searchStatement(0, u"hya"_s, QString()).text() + u") M"_s), QStringList{u"A'01"_s});
+    QCOMPARE(rows(u"select InsureID from ("_s + MemberReceipts::searchStatement(1, u"A'"_s, QString()).text() + u") M"_s), QStringList{u"A'01"_s});
+    QCOMPARE(rows(u"select InsureID from ("_s + MemberReceipts::searchStatement(2, u"会员B"_s, QString()).text() + u") M"_s), QStringList{u"B02"_s});
 }
 
 QTEST_GUILESS_MAIN(TestFinance)

@@ -78,45 +78,45 @@ void TestRetailStatPrints::templatePrints_data()
     split.start = Rules::dayStart(kDay);
     split.end = Rules::dayEnd(kDay);
     const QString end = QStringLiteral("2026-12-01(华东医药)[销售统计不包括冲销数据]");
-    QTest::newRow("summary, administrator") << "销售统计表.frf" << "UserQry" << SalesSummaryQuery::statement(summary) << true
+    QTest::newRow("summary, administrator") << "销售统计表.frf" << "UserQry" << SalesSummaryQuery::statement(summary).text() << true
                                             << QStringList{end, QStringLiteral("阿莫西林"), QStringLiteral("15.00")} << QStringList{};
-    QTest::newRow("summary, profit hidden") << "销售统计表.frf" << "UserQry" << SalesSummaryQuery::statement(summary) << false
+    QTest::newRow("summary, profit hidden") << "销售统计表.frf" << "UserQry" << SalesSummaryQuery::statement(summary).text() << false
                                             << QStringList{QStringLiteral("***"), QStringLiteral("25.00")} << QStringList{QStringLiteral("15.00")};
-    QTest::newRow("sale lines") << "销售明细表.frf" << "UserQry" << SaleLineList::statement(lines, 1) << true
+    QTest::newRow("sale lines") << "销售明细表.frf" << "UserQry" << SaleLineList::statement(lines, 1).text() << true
                                 << QStringList{QStringLiteral("B1"), QStringLiteral("25.00")} << QStringList{};
-    QTest::newRow("single-track register") << "单轨制处方药销售台帐.frf" << "UserQry" << SaleLineList::statement(lines, 1) << true
+    QTest::newRow("single-track register") << "单轨制处方药销售台帐.frf" << "UserQry" << SaleLineList::statement(lines, 1).text() << true
                                            << QStringList{QStringLiteral("P1"), QStringLiteral("华北制药")} << QStringList{};
-    QTest::newRow("dual-track register") << "双轨制处方药登记销售记录表.frf" << "UserQry" << SaleLineList::statement(lines, 1) << true
+    QTest::newRow("dual-track register") << "双轨制处方药登记销售记录表.frf" << "UserQry" << SaleLineList::statement(lines, 1).text() << true
                                          << QStringList{QStringLiteral("处方号"), QStringLiteral("P1")} << QStringList{};
-    QTest::newRow("split-pack summary") << "拆零药品销售统计表.frf" << "UserQry" << SplitPackSales::summaryStatement(split, true) << false
+    QTest::newRow("split-pack summary") << "拆零药品销售统计表.frf" << "UserQry" << SplitPackSales::summaryStatement(split, true).text() << false
                                         << QStringList{QStringLiteral("3.60"), QStringLiteral("***")} << QStringList{};
-    QTest::newRow("split-pack lines") << "拆零药品销售明细表.frf" << "UserQry" << SplitPackSales::linesStatement(split) << true
+    QTest::newRow("split-pack lines") << "拆零药品销售明细表.frf" << "UserQry" << SplitPackSales::linesStatement(split).text() << true
                                       << QStringList{QStringLiteral("2.10")} << QStringList{};
     QTest::newRow("insurance") << "医保统计输出.frf" << "ybQry"
-                               << DailySalesStatistics::insuranceStatement(kDay, kDay, QString(), false) << true
+                               << DailySalesStatistics::insuranceStatement(kDay, kDay, QString(), false).text() << true
                                << QStringList{QStringLiteral("小李"), QStringLiteral("20.00")} << QStringList{};
     QTest::newRow("ordinary") << "前台收银员销售统计.frf" << "ptQry"
-                              << DailySalesStatistics::ordinaryStatement(kDay, kDay, QString(), QString(), QString()) << true
+                              << DailySalesStatistics::ordinaryStatement(kDay, kDay, QString(), QString(), QString()).text() << true
                               << QStringList{QStringLiteral("付款方式: 现金"), QStringLiteral("25.00")} << QStringList{};
 
     CategoryTotalsInput categories;
     categories.start = categories.end = kDay;
-    QTest::newRow("sales per category") << "销售统计分类报表.frf" << "UserQry2" << SalesAnalysis::categoryStatement(categories) << true
+    QTest::newRow("sales per category") << "销售统计分类报表.frf" << "UserQry2" << SalesAnalysis::categoryStatement(categories).text() << true
                                         << QStringList{QStringLiteral("付款方式: 现金"), QStringLiteral("西药"), QStringLiteral("25.00")}
                                         << QStringList{};
     TaxRateSalesInput sales;
     sales.start = sales.end = kDay;
-    QTest::newRow("sales per tax rate") << "销售统计税率分类报表.frf" << "UserQry22" << TaxRateStatistics::salesStatement(sales) << true
+    QTest::newRow("sales per tax rate") << "销售统计税率分类报表.frf" << "UserQry22" << TaxRateStatistics::salesStatement(sales).text() << true
                                         << QStringList{QStringLiteral("2026-12-01 至"), QStringLiteral("22.12"), QStringLiteral("25.00")}
                                         << QStringList{};
     TaxRatePurchaseInput purchases;
     purchases.start = purchases.end = kDay;
     purchases.category = purchases.category2 = purchases.kind = QStringLiteral("全部");
-    QTest::newRow("purchases per tax rate") << "采购统计税率分类报表.frf" << "UserQry" << TaxRateStatistics::purchaseStatement(purchases) << true
+    QTest::newRow("purchases per tax rate") << "采购统计税率分类报表.frf" << "UserQry" << TaxRateStatistics::purchaseStatement(purchases).text() << true
                                             << QStringList{QStringLiteral("统计条件: 西药|"), QStringLiteral("565.00")} << QStringList{};
     TaxRateStockInput stock;
     stock.category = stock.category2 = stock.kind = QStringLiteral("全部");
-    QTest::newRow("stock per tax rate") << "库存统计税率分类报表.frf" << "UserQry2" << TaxRateStatistics::stockStatement(stock) << true
+    QTest::newRow("stock per tax rate") << "库存统计税率分类报表.frf" << "UserQry2" << TaxRateStatistics::stockStatement(stock).text() << true
                                         << QStringList{QStringLiteral("库存药品税率分类统计"), QStringLiteral("100")} << QStringList{};
 }
 

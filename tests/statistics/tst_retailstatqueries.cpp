@@ -40,7 +40,7 @@ struct Shop
     }
     void run(const char *sql) { run(QString::fromUtf8(sql)); }
     void run(const QString &sql) { set.connection().execute(kCommand, sql); }
-    ResultSet query(const QString &sql) { return set.connection().query(QStringLiteral("UserQry"), sql); }
+    ResultSet query(const Sql &sql) { return set.connection().query(QStringLiteral("UserQry"), sql); }
     double number(const QString &sql) { return query(sql).value(0, 0).toDouble(); }
     void sell(const QString &bill, int stock, double amount, double outPrice, double discount = 100, int rt = 0,
               int customer = 0, int partStock = 0, const QString &time = QStringLiteral("2026-12-01 10:00:00"))
@@ -272,15 +272,15 @@ void TestRetailStatQueries::summaryAsOverTheSalesView()
     input.inPriceAboveZero = inPriceAboveZero;
     input.memberClass = memberClass;
     const Qt::SortOrder order = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
-    const QString sql = cashier ? CashierSalesQuery::summaryStatement(input, order) : SalesSummaryQuery::statement(input, order);
+    const QString sql = (cashier ? CashierSalesQuery::summaryStatement(input, order) : SalesSummaryQuery::statement(input, order)).text();
 
     QString overView = sql;
-    overView.replace(SalesSummaryQuery::saleLines(true), QStringLiteral("ViewSaleRetail2"))
-        .replace(SalesSummaryQuery::saleLines(false), QStringLiteral("ViewSaleRetail2"));
+    overView.replace(SalesSummaryQuery::saleLines(true).text(), QStringLiteral("ViewSaleRetail2"))
+        .replace(SalesSummaryQuery::saleLines(false).text(), QStringLiteral("ViewSaleRetail2"));
     const QString a = QStringLiteral("A.");
     if (!cashier && wholeDays)
-        overView.replace(Rules::timeBounds(Rules::dayStart(kDay), Rules::dayEnd(kDay), false, a),
-                         Rules::timeBounds(input.start, input.end, true, a));
+        overView.replace(Rules::timeBounds(Rules::dayStart(kDay), Rules::dayEnd(kDay), false, a).text(),
+                         Rules::timeBounds(input.start, input.end, true, a).text());
     QVERIFY2(overView != sql && overView.contains(QStringLiteral("ViewSaleRetail2")), qPrintable(sql));
 
     const ResultSet rows = shop.query(sql);
@@ -325,7 +325,7 @@ void TestRetailStatQueries::commissionMode()
     QCOMPARE(view.value(0, view.columnIndex(QStringLiteral("Gain"))).toDouble(), bySupplier.value(drugNo == QLatin1String("0101") ? 0 : 1));
     input.name = QStringLiteral("华东医药");
     input.supplierId = QStringLiteral("1");
-    for (const QString &sql : {SalesSummaryQuery::statement(input), CashierSalesQuery::summaryStatement(input)}) {
+    for (const Sql &sql : {SalesSummaryQuery::statement(input), CashierSalesQuery::summaryStatement(input)}) {
         const ResultSet rows = shop.query(sql); // by name, then pinyin code: 0101 before 0201
         QCOMPARE(rows.rowCount(), 2);
         for (int row = 0; row < 2; ++row)

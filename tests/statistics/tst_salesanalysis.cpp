@@ -61,17 +61,17 @@ struct Shop
                 .arg(QLatin1String(time)).arg(stock).arg(amount).arg(QLatin1String(saleOnce)).arg(price / 2).arg(price)
                 .arg(QLatin1String(rt)).arg(payCode));
     }
-    ResultSet query(const QString &sql)
+    ResultSet query(const Sql &sql)
     {
         try {
             return set.connection().query(QStringLiteral("UserQry"), sql);
         } catch (const DataError &error) {
-            qWarning("%s\n%s", error.what(), qPrintable(sql));
+            qWarning("%s\n%s", error.what(), qPrintable(sql.text()));
             throw;
         }
     }
     // The rows as "key|value;..." of two columns, numbers without trailing zeros.
-    QString rows(const QString &sql, const char *key, const char *value)
+    QString rows(const Sql &sql, const char *key, const char *value)
     {
         const ResultSet r = query(sql);
         QStringList out;
@@ -80,7 +80,7 @@ struct Shop
                        + QString::number(r.value(row, r.columnIndex(QLatin1String(value))).toDouble());
         return out.join(QLatin1Char(';'));
     }
-    double total(const QString &sql, const char *column)
+    double total(const Sql &sql, const char *column)
     {
         const ResultSet r = query(sql);
         double sum = 0;
@@ -177,9 +177,9 @@ void TestSalesAnalysis::categoryAndKindTotals()
     CategoryTotalsInput input;
     input.start = kFirst;
     input.end = kLast;
-    const QString a = SalesAnalysis::categoryStatement(input);
+    const Sql a = SalesAnalysis::categoryStatement(input);
     input.by = CategoryTotalsInput::By::Kind;
-    const QString b = SalesAnalysis::categoryStatement(input);
+    const Sql b = SalesAnalysis::categoryStatement(input);
     QCOMPARE(shop.rows(a, "DrugType", "SaleAmount"), QStringLiteral("其它|1;西药|3;中成药|5"));
     QCOMPARE(shop.rows(b, "DrugType", "SaleAmount"), QStringLiteral("处方药|8;赠品|1"));
     QCOMPARE(shop.total(a, "TotalMoney"), shop.total(b, "TotalMoney"));
@@ -221,7 +221,7 @@ void TestSalesAnalysis::salesByTaxRate()
     QFETCH(QString, quantities);
     QFETCH(QString, margins);
     Shop shop;
-    const QString sql = TaxRateStatistics::salesStatement(input);
+    const Sql sql = TaxRateStatistics::salesStatement(input);
     QCOMPARE(shop.rows(sql, "shlv", "SaleAmount"), quantities);
     QCOMPARE(shop.rows(sql, "shlv", "mll"), margins);
 }
@@ -271,7 +271,7 @@ void TestSalesAnalysis::stockByTaxRate()
     TaxRateStockInput input;
     input.category = input.category2 = input.kind = QStringLiteral("全部");
     // Only the 13 % batch has stock left: 100 bought at 5, priced at 10.
-    const QString sql = TaxRateStatistics::stockStatement(input);
+    const Sql sql = TaxRateStatistics::stockStatement(input);
     QCOMPARE(shop.rows(sql, "shlv", "InstockTotal"), QStringLiteral("13|100"));
     QCOMPARE(shop.rows(sql, "shlv", "shlvcost"), QStringLiteral("13|565"));
     QCOMPARE(shop.rows(sql, "shlv", "Gain2"), QStringLiteral("13|435"));

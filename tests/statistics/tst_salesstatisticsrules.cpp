@@ -32,7 +32,7 @@ struct Shop
     }
     void run(const char *sql) { set.connection().execute(kCommand, QString::fromUtf8(sql)); }
     void run(const QString &sql) { set.connection().execute(kCommand, sql); }
-    ResultSet query(const QString &sql) { return set.connection().query(kQuery, sql); }
+    ResultSet query(const Sql &sql) { return set.connection().query(kQuery, sql); }
     void sell(int stock, int drug, double amount, double inPrice, double outPrice, double discount, const QString &rt,
               const QString &time = QStringLiteral("2026-12-01 10:00:00"), const QString &saleOnce = QStringLiteral("'8'"),
               int customer = 0)
@@ -42,7 +42,7 @@ struct Shop
                 .arg(time).arg(stock).arg(drug).arg(amount).arg(saleOnce).arg(inPrice).arg(outPrice).arg(customer)
                 .arg(discount).arg(rt));
     }
-    int count(const QString &conditions)
+    int count(const Sql &conditions)
     {
         return query(QStringLiteral("select count(*) from viewSaleRetail2 where 1=1") + conditions).value(0, 0).toInt();
     }
@@ -146,8 +146,8 @@ void TestSalesStatisticsRules::batchFiguresFallBackToTheDrug()
     Shop shop;
     shop.run(QStringLiteral("update DrugInfo set TradePrice=9 where Drug_ID=1"));
     shop.run(QStringLiteral("update Stock set %1=%2 where Stock_ID=1").arg(column, batch));
-    const ResultSet sold = shop.query(QStringLiteral("select %1 from Stock join DrugInfo on DrugInfo.Drug_ID=Stock.Drug_ID where Stock_ID=1")
-                                          .arg(Rules::batchValue(column)));
+    const ResultSet sold = shop.query(QStringLiteral("select ") + Rules::batchValue(column)
+                                      + QStringLiteral(" from Stock join DrugInfo on DrugInfo.Drug_ID=Stock.Drug_ID where Stock_ID=1"));
     QCOMPARE(sold.value(0, 0).toDouble(), read);
     if (column != QLatin1String("TradePrice")) // the stock valuation's view
         QCOMPARE(shop.query(QStringLiteral("select %1 from ViewStockTotal_OK where stock_id=1").arg(column)).value(0, 0).toDouble(), read);
@@ -274,8 +274,7 @@ void TestSalesStatisticsRules::endBoundSentInWholeSeconds()
     shop.sell(1, 1, 1, 4, 10, 100, QStringLiteral("0"), QStringLiteral("2026-12-01 23:59:59"));
     const QDateTime start(QDate(2026, 12, 1), QTime(0, 0));
     const QDateTime end = Rules::dayEnd(QDate(2026, 12, 1));
-    QCOMPARE(Rules::timeText(end), QStringLiteral("2026-12-01 23:59:59"));
-    QCOMPARE(Rules::timeText(start), QStringLiteral("2026-12-01"));
+    QCOMPARE(Rules::timeBounds(start, end, false), QStringLiteral("ST>='2026-12-01' and ST<='2026-12-01 23:59:59'"));
     QCOMPARE(shop.count(QStringLiteral(" and ") + Rules::timeBounds(start, end, false)), 1);
     // With the time of day ignored the day column counts whole days.
     QCOMPARE(shop.count(QStringLiteral(" and ") + Rules::timeBounds(start, start.addDays(1), true)), 2);

@@ -114,7 +114,7 @@ CashierBusinessInput businessInput(const BillText &boxes)
     return input;
 }
 
-using Query = std::function<QString(SocketConnection &, const BillText &)>;
+using Query = std::function<Sql(SocketConnection &, const BillText &)>;
 
 // The statistics windows' queries by the name a case gives them.
 QMap<QString, Query> queries()
@@ -226,10 +226,10 @@ QMap<QString, Query> queries()
         filter.from = day(b, QStringLiteral("from"));
         filter.to = day(b, QStringLiteral("to"));
         filter.payType = b.text(QStringLiteral("type"));
-        return SupplierPayables::ledgerSql(filter);
+        return SupplierPayables::ledgerStatement(filter);
     });
     q.insert(QStringLiteral("receipts"), [](SocketConnection &, const BillText &b) {
-        return MemberReceipts::receiptsSql(day(b, QStringLiteral("from")), day(b, QStringLiteral("to"))).text();
+        return MemberReceipts::receiptsSql(day(b, QStringLiteral("from")), day(b, QStringLiteral("to")));
     });
     return q;
 }
@@ -267,7 +267,7 @@ void TestStatisticsFigures::figures()
     const BillText boxes = BillText::parse(figures.head);
     const Query query = queries().value(boxes.text(QStringLiteral("query")));
     QVERIFY2(query, "the case names no known query");
-    const QString statement = query(m_set->connection(), boxes);
+    const Sql statement = query(m_set->connection(), boxes);
     const ResultSet rows = m_set->connection().query(QStringLiteral("UserQry"), statement);
     QVERIFY2(boxes.unread().isEmpty(), qPrintable(QStringLiteral("boxes no query reads: ") + boxes.unread().join(QStringLiteral(", "))));
     QStringList problems;
@@ -292,7 +292,7 @@ void TestStatisticsFigures::figures()
                 problems << QStringLiteral("footer of %1: expected %2, the rows sum to %3").arg(block.columns.at(c), block.rows.first().at(c), cellText(sum));
         }
     }
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n')) + QStringLiteral("\nthe statement: ") + statement));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n')) + QStringLiteral("\nthe statement: ") + statement.text()));
 }
 
 // Every dated query over 2024-06-01 to 2024-06-03 takes the rows of its first moment and of the
@@ -353,15 +353,15 @@ void TestStatisticsFigures::periodEdges()
         }
     }
     const BillText b = BillText::parse(boxes);
-    const QString statement = queries().value(b.text(QStringLiteral("query")))(m_edges->connection(), b);
+    const Sql statement = queries().value(b.text(QStringLiteral("query")))(m_edges->connection(), b);
     const ResultSet rows = m_edges->connection().query(QStringLiteral("UserQry"), statement);
     QVERIFY2(b.unread().isEmpty(), qPrintable(b.unread().join(QStringLiteral(", "))));
     const int index = rows.columnIndex(column);
-    QVERIFY2(index >= 0, qPrintable(statement));
+    QVERIFY2(index >= 0, qPrintable(statement.text()));
     double sum = 0;
     for (int r = 0; r < rows.rowCount(); ++r)
         sum += rows.value(r, index).toDouble();
-    QVERIFY2(qFuzzyCompare(sum, 110.0), qPrintable(QStringLiteral("%1 sums to %2; the statement: %3").arg(column).arg(sum).arg(statement)));
+    QVERIFY2(qFuzzyCompare(sum, 110.0), qPrintable(QStringLiteral("%1 sums to %2; the statement: %3").arg(column).arg(sum).arg(statement.text())));
 }
 
 QTEST_GUILESS_MAIN(TestStatisticsFigures)

@@ -44,7 +44,7 @@ private Q_SLOTS:
     void stockInBatchesAreValuedAtTheirDrugsPrice();
 
 private:
-    QStringList rows(const QString &sql) { return test::queryRows(m_shop->connection(), sql); }
+    QStringList rows(const Sql &sql) { return test::queryRows(m_shop->connection(), sql.text()); }
     std::unique_ptr<test::AccountSetFixture> m_shop;
 };
 
@@ -207,14 +207,14 @@ void TestStockValuationQuery::shapes()
     QFETCH(QStringList, expected);
     StockFilter filter;
     filter.userInvoiceNo = invoice;
-    QCOMPARE(rows(sql.arg(StockValuationQuery::statement(StockValuationQuery::Shape(shape), filter))), expected);
+    QCOMPARE(rows(sql.arg(StockValuationQuery::statement(StockValuationQuery::Shape(shape), filter).text())), expected);
 }
 
 void TestStockValuationQuery::valuedColumns()
 {
     // The normal shape's columns and their values: tax-inclusive price from the drug's rate, an
     // empty rate as 0.
-    const QString sql = StockValuationQuery::statement(StockValuationQuery::Shape::Normal, StockFilter());
+    const QString sql = StockValuationQuery::statement(StockValuationQuery::Shape::Normal, StockFilter()).text();
     QVERIFY(sql.startsWith(u"SELECT DrugNo,DrugName,DrugSpec,CabinetName,InstockTotal,InPrice,shlv,hshj,RetailMoney,"_s));
     QVERIFY(sql.contains(u",ybflag,zfbl  FROM ViewStockTotal_OK"_s));
     QCOMPARE(rows(u"select shlv,hshj,Cost,Moeny,Gain,Supplyer from ("_s + sql + u") R where PasselNO in ('P1','P4') order by Cost"_s),
@@ -244,7 +244,7 @@ void TestStockValuationQuery::splitPack()
     QFETCH(SplitPackFilter, filter);
     QFETCH(QStringList, packs);
     // No hidden-invoice condition on this tab: pack 1 sits on batch 1 of the code "X".
-    const QString sql = StockValuationQuery::splitPackStatement(filter);
+    const QString sql = StockValuationQuery::splitPackStatement(filter).text();
     QVERIFY(!sql.contains(u"InVoiceNo"_s));
     QCOMPARE(rows(u"select AutoIndex,PartName,Round(Cost,2),Round(Money,2),Round(Gain,2),Name from ("_s + sql + u") R order by AutoIndex"_s),
              packs);
@@ -306,8 +306,8 @@ void TestStockValuationQuery::stockInBatchesAreValuedAtTheirDrugsPrice()
     c.execute(kProvider, u"insert into Stock (Stock_ID,Drug_ID,Supplyer_ID,CabinetName,InStockTotal,InPrice,RetailMoney,PasselNO) "
                          "values (900,1,1,'药房',2,8.5,22,'B1')"_s);
 
-    const auto valued = [&c](const QString &sql, const QString &columns) {
-        return test::queryRows(c, u"select "_s + columns + u" from ("_s + sql + u") R order by DrugNo, RetailMoney"_s);
+    const auto valued = [&c](const Sql &sql, const QString &columns) {
+        return test::queryRows(c, u"select "_s + columns + u" from ("_s + sql.text() + u") R order by DrugNo, RetailMoney"_s);
     };
     StockFilter all;
     QCOMPARE(valued(StockValuationQuery::statement(StockValuationQuery::Shape::Normal, all), u"DrugNo,RetailMoney,Cost,Moeny,Gain"_s),
@@ -322,7 +322,7 @@ void TestStockValuationQuery::stockInBatchesAreValuedAtTheirDrugsPrice()
     // The stock per tax rate: retail value less the cost with tax, 13 % of 102 on 244 at 13 %.
     TaxRateStockInput everything;
     everything.category = everything.category2 = everything.kind = u"全部"_s;
-    QCOMPARE(test::queryRows(c, u"select shlv,Gain,Gain2 from ("_s + TaxRateStatistics::stockStatement(everything) + u") R order by shlv"_s),
+    QCOMPARE(test::queryRows(c, u"select shlv,Gain,Gain2 from ("_s + TaxRateStatistics::stockStatement(everything).text() + u") R order by shlv"_s),
              (QStringList{u"0|30|30"_s, u"13|142|128.74"_s}));
 }
 

@@ -37,11 +37,6 @@ QByteArray toGb18030(const QString &text)
     return gb18030()->fromUnicode(text);
 }
 
-QString fromGb18030(const QByteArray &bytes)
-{
-    return gb18030()->toUnicode(bytes);
-}
-
 QString leftGbBytes(const QString &text, int maxBytes)
 {
     if (maxBytes <= 0)

@@ -9,7 +9,6 @@ namespace qwn {
 // receipt devices were sized for. A character is never cut in half: it is kept or left out whole.
 
 QByteArray toGb18030(const QString &text);
-QString fromGb18030(const QByteArray &bytes);
 
 // The longest leading part of text whose GB18030 form has at most maxBytes bytes.
 QString leftGbBytes(const QString &text, int maxBytes);

@@ -1,14 +1,8 @@
 #include "common/MoneyValue.h"
 
-#include "common/SqlValue.h"
 #include "data/NumberText.h"
 
 namespace qwn::money {
-
-QString sqlText(double value)
-{
-    return numberLiteral(value);
-}
 
 std::optional<double> read(const QString &typed)
 {

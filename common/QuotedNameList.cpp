@@ -29,9 +29,4 @@ QStringList splitQuotedNames(const QString &stored)
     return names;
 }
 
-bool hasQuotedName(const QString &stored, const QString &name)
-{
-    return splitQuotedNames(stored).contains(name.trimmed());
-}
-
 } // namespace qwn

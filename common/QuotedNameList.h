@@ -12,7 +12,4 @@ QString joinQuotedNames(const QStringList &names);
 // The names of such a list, in order. Read name by name, so that 'AB' never stands for "A".
 QStringList splitQuotedNames(const QString &stored);
 
-// Whether the name (trimmed) is one of the list's names.
-bool hasQuotedName(const QString &stored, const QString &name);
-
 } // namespace qwn

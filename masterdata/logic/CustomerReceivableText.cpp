@@ -1,5 +1,6 @@
 #include "masterdata/CustomerReceivableText.h"
 
+#include "data/Sql.h"
 #include "masterdata/BalanceText.h"
 
 namespace qwn {

@@ -1,5 +1,6 @@
 #include "masterdata/SupplierPayableText.h"
 
+#include "data/Sql.h"
 #include "masterdata/BalanceText.h"
 
 namespace qwn {

@@ -4,6 +4,7 @@
 
 #include "common/DataErrorText.h"
 #include "common/login/LoginState.h"
+#include "data/DataError.h"
 #include "money/Money.h"
 #include "platform/services/MessageService.h"
 #include "selling/TillButtonBar.h"

@@ -108,8 +108,8 @@ void TestUserAdministration::quotedNames()
     QCOMPARE(splitQuotedNames(stored), names);
     QCOMPARE(joinQuotedNames(names), stored);
     // Name by name: 'AB' grants neither "A" nor "B".
-    QVERIFY(!hasQuotedName(QStringLiteral("'AB'"), QStringLiteral("A")));
-    QVERIFY(hasQuotedName(QStringLiteral("'A','B'"), QStringLiteral(" B ")));
+    QVERIFY(!splitQuotedNames(QStringLiteral("'AB'")).contains(QStringLiteral("A")));
+    QVERIFY(splitQuotedNames(QStringLiteral("'A','B'")).contains(QStringLiteral("B")));
 }
 
 void TestUserAdministration::menuRightsStored_data()

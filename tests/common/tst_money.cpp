@@ -1,5 +1,6 @@
 #include "money/Money.h"
 #include "common/MoneyValue.h"
+#include "data/Sql.h"
 
 #include <QTest>
 
@@ -49,7 +50,7 @@ void TestMoney::text()
     QFETCH(QString, text);
     QFETCH(QString, sql);
     QCOMPARE(money::text(value), text);
-    QCOMPARE(money::sqlText(money::cents(value)), sql);
+    QCOMPARE(Sql::number(money::cents(value)).text(), sql);
 }
 
 void TestMoney::change_data()
@@ -73,8 +74,8 @@ void TestMoney::change()
     QFETCH(double, due);
     QFETCH(QString, change);
     QFETCH(QString, onAccount);
-    QCOMPARE(money::sqlText(money::change(cash, due)), change);
-    QCOMPARE(money::sqlText(money::onAccount(cash, due)), onAccount);
+    QCOMPARE(Sql::number(money::change(cash, due)).text(), change);
+    QCOMPARE(Sql::number(money::onAccount(cash, due)).text(), onAccount);
 }
 
 // The same rule at the decimals a receipt or a print's number format asks for.

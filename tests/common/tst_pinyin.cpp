@@ -1,4 +1,4 @@
-#include "common/GbText.h"
+#include "tests/support/GbDecoding.h"
 #include "common/Pinyin.h"
 
 #include <QTest>

@@ -1,41 +1,33 @@
 #include "data/Sql.h"
-#include "common/MoneyValue.h"
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 
 #include <QTest>
 
 using namespace qwn;
 
-// SQL text as a type: each value is written exactly as the helpers the statements used before
-// wrote it (the server's statement cache and the stored postings depend on the very text), and a
-// name that is no plain identifier is refused rather than pasted into a statement.
+// SQL text as a type: each value is written in exactly one form (the server's statement cache and
+// the stored postings depend on the very text), and a name that is no plain identifier is refused
+// rather than pasted into a statement.
 class TestSql : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void valuesAreWrittenAsBefore_data();
-    void valuesAreWrittenAsBefore();
+    void valuesAreWrittenInTheirForm_data();
+    void valuesAreWrittenInTheirForm();
     void statementsJoinLiteralsAndValues();
     void namesThatAreNoIdentifierAreRefused_data();
     void namesThatAreNoIdentifierAreRefused();
 };
 
-void TestSql::valuesAreWrittenAsBefore_data()
+void TestSql::valuesAreWrittenInTheirForm_data()
 {
     QTest::addColumn<QString>("built");
-    QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("expected");
 
-    const auto row = [](const char *name, const Sql &built, const QString &before, const char *expected) {
-        QTest::newRow(name) << built.text() << before << QString::fromUtf8(expected);
+    const auto row = [](const char *name, const Sql &built, const char *expected) {
+        QTest::newRow(name) << built.text() << QString::fromUtf8(expected);
     };
-    const auto text = [&](const char *name, const QString &value, const char *expected) {
-        row(name, Sql::text(value), sqlTextLiteral(value), expected);
-        QTest::newRow(qPrintable(QStringLiteral("%1, by hand").arg(QLatin1String(name))))
-            << Sql::text(value).text() << QLatin1Char('\'') + quoteSqlText(value) + QLatin1Char('\'') << QString::fromUtf8(expected);
-    };
+    const auto text = [&](const char *name, const QString &value, const char *expected) { row(name, Sql::text(value), expected); };
     text("text", QStringLiteral("abc"), "'abc'");
     text("text with a quote", QStringLiteral("O'Brien"), "'O''Brien'");
     text("text of quotes", QStringLiteral("''"), "''''''");
@@ -46,18 +38,13 @@ void TestSql::valuesAreWrittenAsBefore_data()
     text("backslash and line break", QStringLiteral("a\\b\nc"), "'a\\b\nc'");
     text("a statement in a text", QStringLiteral("x'; drop table Stock; --"), "'x''; drop table Stock; --'");
 
-    const auto trimmed = [&](const char *name, const QString &value, const char *expected) {
-        row(name, Sql::trimmedText(value), trimmedTextLiteral(value), expected);
-    };
+    const auto trimmed = [&](const char *name, const QString &value, const char *expected) { row(name, Sql::trimmedText(value), expected); };
     trimmed("trimmed", QStringLiteral("  O'Brien \t"), "'O''Brien'");
     trimmed("trimmed blanks", QStringLiteral("   "), "''");
     trimmed("trimmed wide blanks", QStringLiteral("\u3000甘草\u3000"), "'甘草'");
+    trimmed("trimmed, a statement in it", QStringLiteral(" O'Neil'; drop table x-- "), "'O''Neil''; drop table x--'");
 
-    const auto number = [&](const char *name, double value, const char *expected) {
-        row(name, Sql::number(value), numberLiteral(value), expected);
-        QTest::newRow(qPrintable(QStringLiteral("%1, as money").arg(QLatin1String(name))))
-            << Sql::number(value).text() << money::sqlText(value) << QString::fromUtf8(expected);
-    };
+    const auto number = [&](const char *name, double value, const char *expected) { row(name, Sql::number(value), expected); };
     number("number", 12.5, "12.5");
     number("negative", -1.3, "-1.3");
     number("sum of tenths", 0.1 + 0.2, "0.3");
@@ -67,59 +54,55 @@ void TestSql::valuesAreWrittenAsBefore_data()
     number("large", 1e16, "1E16");
     number("largest plain", 999999999999999.0, "999999999999999");
     number("fifteen digits", 1e15, "1E15");
+    number("no thousands separator", 1234567.89, "1234567.89");
 
-    row("integer", Sql::integer(-5), QString::number(-5), "-5");
-    row("wide integer", Sql::integer(Q_INT64_C(1) << 40), QString::number(Q_INT64_C(1) << 40), "1099511627776");
-    row("key", Sql::key(42), QString::number(42), "42");
-    row("key zero", Sql::key(0), QString::number(0), "0");
-    row("key or null", Sql::keyOrNull(7), keyOrNull(7), "7");
-    row("key or null, zero", Sql::keyOrNull(0), keyOrNull(0), "NULL");
-    row("key or null, below zero", Sql::keyOrNull(-1), keyOrNull(-1), "NULL");
-    row("bit set", Sql::bit(true), QString::number(int(true)), "1");
-    row("bit clear", Sql::bit(false), QString::number(int(false)), "0");
-    row("null", Sql::null(), QStringLiteral("NULL"), "NULL");
+    row("integer", Sql::integer(-5), "-5");
+    row("wide integer", Sql::integer(Q_INT64_C(1) << 40), "1099511627776");
+    row("key", Sql::key(42), "42");
+    row("key zero", Sql::key(0), "0");
+    row("key or null", Sql::keyOrNull(7), "7");
+    row("key or null, zero", Sql::keyOrNull(0), "NULL");
+    row("key or null, below zero", Sql::keyOrNull(-1), "NULL");
+    row("bit set", Sql::bit(true), "1");
+    row("bit clear", Sql::bit(false), "0");
+    row("null", Sql::null(), "NULL");
 
     const QDate day(2024, 5, 1);
-    row("day", Sql::day(day), dateLiteral(day), "'2024-05-01'");
-    row("invalid day", Sql::day(QDate()), dateLiteral(QDate()), "''");
-    row("day or null", Sql::dayOrNull(day), dateLiteralOrNull(day), "'2024-05-01'");
-    row("day or null, invalid", Sql::dayOrNull(QDate(2025, 2, 30)), dateLiteralOrNull(QDate(2025, 2, 30)), "NULL");
-    row("typed day", Sql::dayTextOrNull(QStringLiteral("2024-05-01")), dateLiteralOrNull(QStringLiteral("2024-05-01")), "'2024-05-01'");
-    row("typed day, empty", Sql::dayTextOrNull(QString()), dateLiteralOrNull(QString()), "NULL");
+    row("day", Sql::day(day), "'2024-05-01'");
+    row("invalid day", Sql::day(QDate()), "''");
+    row("day or null", Sql::dayOrNull(day), "'2024-05-01'");
+    row("day or null, invalid", Sql::dayOrNull(QDate(2025, 2, 30)), "NULL");
+    row("typed day", Sql::dayTextOrNull(QStringLiteral("2024-05-01")), "'2024-05-01'");
+    row("typed day, empty", Sql::dayTextOrNull(QString()), "NULL");
+    row("typed day, a quote doubled", Sql::dayTextOrNull(QStringLiteral("2024'")), "'2024'''");
 
-    const auto moment = [&](const char *name, const QDateTime &value, const char *expected) {
-        row(name, Sql::moment(value), dateTimeLiteral(value), expected);
-        QTest::newRow(qPrintable(QStringLiteral("%1, by hand").arg(QLatin1String(name))))
-            << Sql::moment(value).text() << QLatin1Char('\'') + sqlDateTimeText(value) + QLatin1Char('\'') << QString::fromUtf8(expected);
-    };
+    const auto moment = [&](const char *name, const QDateTime &value, const char *expected) { row(name, Sql::moment(value), expected); };
     moment("midnight", QDateTime(day, QTime(0, 0)), "'2024-05-01'");
     moment("a second before midnight", QDateTime(day, QTime(23, 59, 59)), "'2024-05-01 23:59:59'");
     moment("half a second past midnight", QDateTime(day, QTime(0, 0, 0, 500)), "'2024-05-01 00:00:00'");
     moment("no moment", QDateTime(), "''");
 
-    row("start", Sql::likeStart(QStringLiteral("ab")), likeStartLiteral(QStringLiteral("ab")), "'ab%'");
-    row("start after a prefix", Sql::likeStart(QStringLiteral("a'b"), QStringLiteral("%")),
-        likeStartLiteral(QStringLiteral("a'b"), QStringLiteral("%")), "'%a''b%'");
-    row("start with LIKE characters", Sql::likeStart(QStringLiteral("5_%")), likeStartLiteral(QStringLiteral("5_%")), "'5_%%'");
-    row("empty start", Sql::likeStart(QString()), likeStartLiteral(QString()), "'%'");
-    row("contains", Sql::likeContains(QStringLiteral("医'保")), likeContainsLiteral(QStringLiteral("医'保")), "'%医''保%'");
-    row("pattern", Sql::likePattern(QStringLiteral("HT%")), sqlTextLiteral(QStringLiteral("HT%")), "'HT%'");
+    row("start", Sql::likeStart(QStringLiteral("ab")), "'ab%'");
+    row("start after a prefix", Sql::likeStart(QStringLiteral("a'b"), QStringLiteral("%")), "'%a''b%'");
+    row("start with LIKE characters", Sql::likeStart(QStringLiteral("5_%")), "'5_%%'");
+    row("empty start", Sql::likeStart(QString()), "'%'");
+    row("start kept as given", Sql::likeStart(QStringLiteral(" a ")), "' a %'");
+    row("start, a quote in the prefix too", Sql::likeStart(QStringLiteral("O'N"), QStringLiteral("'")), "'''O''N%'");
+    row("contains, a statement in it", Sql::likeContains(QStringLiteral("x' or '1'='1")), "'%x'' or ''1''=''1%'");
+    row("contains", Sql::likeContains(QStringLiteral("医'保")), "'%医''保%'");
+    row("pattern", Sql::likePattern(QStringLiteral("HT%")), "'HT%'");
 
-    row("name", Sql::name(QStringLiteral("Stock_ID")), QStringLiteral("Stock_ID"), "Stock_ID");
-    row("name of a leading underscore", Sql::name(QStringLiteral("_x1")), QStringLiteral("_x1"), "_x1");
-    row("database name", Sql::databaseName(QStringLiteral("ShopSet")), QStringLiteral("ShopSet"), "ShopSet");
-    row("longest database name", Sql::databaseName(QStringLiteral("a2345678901234567890")), QStringLiteral("a2345678901234567890"),
-        "a2345678901234567890");
-    row("typed by a user", Sql::typedByUser(QStringLiteral("select * from d where n = 'O''B' ")),
-        QStringLiteral("select * from d where n = 'O''B' "), "select * from d where n = 'O''B' ");
+    row("name", Sql::name(QStringLiteral("Stock_ID")), "Stock_ID");
+    row("name of a leading underscore", Sql::name(QStringLiteral("_x1")), "_x1");
+    row("database name", Sql::databaseName(QStringLiteral("ShopSet")), "ShopSet");
+    row("longest database name", Sql::databaseName(QStringLiteral("a2345678901234567890")), "a2345678901234567890");
+    row("typed by a user", Sql::typedByUser(QStringLiteral("select * from d where n = 'O''B' ")), "select * from d where n = 'O''B' ");
 }
 
-void TestSql::valuesAreWrittenAsBefore()
+void TestSql::valuesAreWrittenInTheirForm()
 {
     QFETCH(QString, built);
-    QFETCH(QString, before);
     QFETCH(QString, expected);
-    QCOMPARE(built, before);
     QCOMPARE(built, expected);
 }
 

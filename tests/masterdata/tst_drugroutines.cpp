@@ -1,4 +1,4 @@
-#include "common/GbText.h"
+#include "tests/support/GbDecoding.h"
 #include "common/IniFile.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"

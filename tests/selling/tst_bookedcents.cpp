@@ -1,4 +1,4 @@
-#include "common/GbText.h"
+#include "tests/support/GbDecoding.h"
 #include "data/ClientDataSet.h"
 #include "money/Money.h"
 #include "os/AppPath.h"

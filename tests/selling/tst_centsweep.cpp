@@ -1,4 +1,4 @@
-#include "common/GbText.h"
+#include "tests/support/GbDecoding.h"
 #include "common/login/LoginState.h"
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"

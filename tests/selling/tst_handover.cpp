@@ -1,4 +1,4 @@
-#include "common/GbText.h"
+#include "tests/support/GbDecoding.h"
 #include "common/login/LoginState.h"
 #include "os/AppPath.h"
 #include "os/ShellOpen.h"

@@ -1,4 +1,4 @@
-#include "common/GbText.h"
+#include "tests/support/GbDecoding.h"
 #include "money/Money.h"
 #include "selling/RawReceipt.h"
 #include "selling/ReceiptPaper.h"

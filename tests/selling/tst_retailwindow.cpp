@@ -1,5 +1,6 @@
 #include "common/CredentialCheck.h"
 #include "common/GbText.h"
+#include "tests/support/GbDecoding.h"
 #include "common/widgets/TPasswordDlg.h"
 #include "platform/devices/ReceiptDevice.h"
 #include "platform/devices/VoiceCompanion.h"

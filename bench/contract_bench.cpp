@@ -171,14 +171,14 @@ int main(int argc, char *argv[])
     const QString rawList = QStringLiteral("select InStocktime,Oper_ID,InStock_ID,Name,round(sum(ShlvMoney),4) as ShlvMoney from viewStock_cght where ");
     const QString rawGroup = QStringLiteral(" group by InStocktime,Oper_ID,InStock_ID,Name");
     int rows = 0;
-    bench::Cost ours = openList(local, ContractApproval::openContractsSql(), &rows);
+    bench::Cost ours = openList(local, ContractApproval::openContracts().text(), &rows);
     bench::Cost theirs = rawRun(raw, rawList + QStringLiteral("ispass=0 and flag=0 and cgAmount>0") + rawGroup);
     std::printf("  (%d rows)\n", rows);
     report("approval list at show", ours, theirs);
 
     const QDate from = kLastDay.addDays(-15);
     for (const auto mode : {ContractApproval::Mode::Approve, ContractApproval::Mode::Withdraw}) {
-        ours = openList(local, ContractApproval::contractsSql(mode, from, kLastDay, QString()), &rows);
+        ours = openList(local, ContractApproval::contracts(mode, from, kLastDay, QString()).text(), &rows);
         theirs = rawRun(raw, rawList + QStringLiteral("instocktime>='") + from.toString(QStringLiteral("yyyy-MM-dd"))
                                  + QStringLiteral("' and instocktime<='") + kLastDay.toString(QStringLiteral("yyyy-MM-dd"))
                                  + QStringLiteral("' and ispass=") + (mode == ContractApproval::Mode::Approve ? QStringLiteral("0") : QStringLiteral("1"))
@@ -194,10 +194,10 @@ int main(int argc, char *argv[])
                                             "from viewStock_cght group by AID,InStock_ID,Name,Oper_ID,passman,InStockTime,flag2) where InStockTime>='")
                              + b.from.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("' and InStockTime<='")
                              + b.to.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QLatin1Char('\'');
-    ours = bench::medianCost(g_runs, [&](int) { local.query(QStringLiteral("CommandQry"), PurchaseBillQuery::billCountSql(PurchaseBillSource::Contract, b)); });
+    ours = bench::medianCost(g_runs, [&](int) { local.query(QStringLiteral("CommandQry"), PurchaseBillQuery::billCount(PurchaseBillSource::Contract, b)); });
     theirs = rawRun(raw, QStringLiteral("select count(*)") + rawBills);
     report("contract query of a year, count", ours, theirs);
-    ours = openList(local, PurchaseBillQuery::billListSql(PurchaseBillSource::Contract, b), &rows);
+    ours = openList(local, PurchaseBillQuery::billList(PurchaseBillSource::Contract, b).text(), &rows);
     theirs = rawRun(raw, QStringLiteral("select *") + rawBills + QStringLiteral(" limit 10000"));
     std::printf("  (%d rows)\n", rows);
     report("contract query of a year, first 10000", ours, theirs);

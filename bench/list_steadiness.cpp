@@ -133,7 +133,7 @@ int main(int argc, char *argv[])
 
     StockListSearch all;
     all.invoiceCode = set.login().FUserInvoiceNo;
-    std::vector<List> lists = {{"所有药品", DrugDictionary::allStatement(), {}, {}, {}, {}},
+    std::vector<List> lists = {{"所有药品", DrugDictionary::everyDrugStatement().text(), {}, {}, {}, {}},
                                {"显示全部", stockListAllStatement(all).text(), {}, {}, {}, {}}};
     for (int p = 0; p < processes; ++p) {
         test::ServerProcess server;

@@ -109,20 +109,20 @@ int main(int argc, char *argv[])
     f.end = kLastDay;
     int rows = 0;
 
-    QString sql = PurchaseRecordQuery::listSql(f) + PurchaseRecordQuery::orderClause(0);
+    QString sql = (PurchaseRecordQuery::list(f) + PurchaseRecordQuery::ordering(0)).text();
     bench::Cost ours = openList(local, sql, &rows);
     std::printf("  (%d rows)\n", rows);
     report("record list, default filters", ours, rawRun(raw, sql));
 
     f.pinyin = QStringLiteral("AB");
-    sql = PurchaseRecordQuery::listSql(f) + PurchaseRecordQuery::orderClause(0);
+    sql = (PurchaseRecordQuery::list(f) + PurchaseRecordQuery::ordering(0)).text();
     ours = openList(local, sql, &rows);
     std::printf("  (%d rows)\n", rows);
     report("record list, pinyin key-up", ours, rawRun(raw, sql));
 
     f.pinyin.clear();
     f.currentBatches = true;
-    sql = PurchaseRecordQuery::listSql(f) + PurchaseRecordQuery::orderClause(0);
+    sql = (PurchaseRecordQuery::list(f) + PurchaseRecordQuery::ordering(0)).text();
     ours = openList(local, sql, &rows);
     std::printf("  (%d rows)\n", rows);
     report("record list over the batches on hand", ours, rawRun(raw, sql));
@@ -130,10 +130,10 @@ int main(int argc, char *argv[])
     PurchaseBillFilter b;
     b.from = QDateTime(kLastDay.addDays(-365), QTime(0, 0));
     b.to = QDateTime(kLastDay, QTime(23, 59, 59));
-    sql = PurchaseBillQuery::billCountSql(PurchaseBillSource::Accepted, b);
+    sql = PurchaseBillQuery::billCount(PurchaseBillSource::Accepted, b).text();
     ours = bench::medianCost(g_runs, [&](int) { local.query(QStringLiteral("CommandQry"), sql); });
     report("bill list of a year, count", ours, rawRun(raw, sql));
-    sql = PurchaseBillQuery::billListSql(PurchaseBillSource::Accepted, b);
+    sql = PurchaseBillQuery::billList(PurchaseBillSource::Accepted, b).text();
     ours = openList(local, sql, &rows);
     std::printf("  (%d rows)\n", rows);
     report("bill list of a year, first 10000 bills", ours, rawRun(raw, sql));

@@ -79,9 +79,9 @@ int main(int argc, char *argv[])
     WholesaleCashSale::QueryInput month;
     month.from = QDateTime(QDate(2025, 6, 1), QTime(0, 0));
     month.to = QDateTime(QDate(2025, 6, 30), QTime(23, 59, 59));
-    bench::measureQuery(c, raw, g_runs, "bill list of a month: count", WholesaleCashSale::countSql(month), 1000);
-    bench::measureQuery(c, raw, g_runs, "bill list of a month: first 10000", WholesaleCashSale::billListSql(month), 1000);
-    bench::measureQuery(c, raw, g_runs, "lines of one bill", WholesaleCashSale::billLinesSql(QStringLiteral("PF00041234"), WholesaleCashSale::WriteOffs::Included),
-            50);
+    bench::measureQuery(c, raw, g_runs, "bill list of a month: count", WholesaleCashSale::countStatement(month).text(), 1000);
+    bench::measureQuery(c, raw, g_runs, "bill list of a month: first 10000", WholesaleCashSale::billListStatement(month).text(), 1000);
+    bench::measureQuery(c, raw, g_runs, "lines of one bill",
+                        WholesaleCashSale::billLinesStatement(QStringLiteral("PF00041234"), WholesaleCashSale::WriteOffs::Included).text(), 50);
     return 0;
 }

@@ -84,7 +84,7 @@ int main(int argc, char *argv[])
     const QDate monthStart(2025, 6, 1);
     const QDate monthEnd(2025, 6, 30);
     const auto search = [&](SaleSearch type, const QString &text, const QDate &from, const QDate &to) {
-        return SalesReturn::searchSql(type, text, from, to, QString());
+        return SalesReturn::searchStatement(type, text, from, to, QString()).text();
     };
     bench::measureQuery(c, raw, g_runs, "pinyin, 1 letter, one day", search(SaleSearch::PinYin, QStringLiteral("a"), day, day), 150);
     bench::measureQuery(c, raw, g_runs, "pinyin, 3 letters, one day", search(SaleSearch::PinYin, QStringLiteral("abc"), day, day), 150);
@@ -92,6 +92,6 @@ int main(int argc, char *argv[])
     bench::measureQuery(c, raw, g_runs, "pinyin, 3 letters, a month", search(SaleSearch::PinYin, QStringLiteral("abc"), monthStart, monthEnd), 150);
     bench::measureQuery(c, raw, g_runs, "bill number with LS, a month", search(SaleSearch::BillNo, billNo(44500), monthStart, monthEnd), 150);
     bench::measureQuery(c, raw, g_runs, "bill number without LS, a month", search(SaleSearch::BillNo, billNo(44500).mid(2), monthStart, monthEnd), 150);
-    bench::measureQuery(c, raw, g_runs, "the day's returnable sales", SalesReturn::daySql(day), 1000);
+    bench::measureQuery(c, raw, g_runs, "the day's returnable sales", SalesReturn::dayStatement(day).text(), 1000);
     return 0;
 }

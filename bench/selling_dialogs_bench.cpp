@@ -142,7 +142,7 @@ int main(int argc, char *argv[])
     RetailTill till(c, QStringLiteral("741"));
     SplitPackTill split(till, c);
     report("splitting tab: pinyin look-up", measure([&] { split.splittable(SplittableLookUp::PinYin, QStringLiteral("a")); }), measure([&] {
-               raw.run(translated.translated(SplitPackTill::splittableSql(SplittableLookUp::PinYin, QStringLiteral("a"))));
+               raw.run(translated.translated(SplitPackTill::splittableStatement(SplittableLookUp::PinYin, QStringLiteral("a")).text()));
            }));
 
     const QDate day = kFirstDay.addDays(40);

@@ -85,8 +85,10 @@ QString stockListAll()
 
 QString lookUp(int i)
 {
-    return RetailTill::lookUpSql(StockLookUp::BarCode, QStringLiteral("690%1").arg(1 + i % bench::kDrugs, 8, 10, QLatin1Char('0')),
-                                 QStringLiteral("'A'"));
+    // In the shop's one warehouse, by its key as the till's warehouse box gives it.
+    return RetailTill::lookUpStatement(StockLookUp::BarCode, QStringLiteral("690%1").arg(1 + i % bench::kDrugs, 8, 10, QLatin1Char('0')),
+                                       QStringLiteral("1"))
+        .text();
 }
 
 // A posting of five sale lines in one request, as a till writes them at its checkout.

@@ -79,7 +79,7 @@ void scanToLine(RetailTill &till, SocketConnection &c, const QString &code)
 void rawScanToLine(bench::TranslatedRaw &translated, const QString &code, const QString &bill)
 {
     Raw &raw = translated.sqlite;
-    raw.run(translated.translated(RetailTill::lookUpSql(StockLookUp::BarCode, code, QStringLiteral("1"))));
+    raw.run(translated.translated(RetailTill::lookUpStatement(StockLookUp::BarCode, code, QStringLiteral("1")).text()));
     raw.run(QStringLiteral("select datetime('now','localtime')"));
     for (int i = 0; i < 2; ++i)
         raw.run(QStringLiteral("select sum(SaleAmount) from SaleTemp where Sale_ID='") + bill
@@ -204,7 +204,7 @@ int main(int argc, char *argv[])
     for (const auto &p : pinyin) {
         for (int s = 0; s < 2; ++s)
             times[s] = measure([&](int) { sides[s].till->lookUp(StockLookUp::PinYin, p.text, QStringLiteral("1"), p.prefix); }, s == 1);
-        report(p.name, times, rawQuery(RetailTill::lookUpSql(StockLookUp::PinYin, p.text, QStringLiteral("1"), p.prefix)));
+        report(p.name, times, rawQuery(RetailTill::lookUpStatement(StockLookUp::PinYin, p.text, QStringLiteral("1"), p.prefix).text()));
     }
 
     const struct
@@ -220,7 +220,7 @@ int main(int argc, char *argv[])
         for (int s = 0; s < 2; ++s)
             times[s] = measure([&](int) { sides[s].till->lookUp(StockLookUp::DrugNo, n.text, QStringLiteral("1"), QString(), n.match); },
                                s == 1);
-        report(n.name, times, rawQuery(RetailTill::lookUpSql(StockLookUp::DrugNo, n.text, QStringLiteral("1"), QString(), n.match)));
+        report(n.name, times, rawQuery(RetailTill::lookUpStatement(StockLookUp::DrugNo, n.text, QStringLiteral("1"), QString(), n.match).text()));
     }
 
     // A 20-line bill posted, each run a new bill; only the checkout is timed.
@@ -268,7 +268,7 @@ int main(int argc, char *argv[])
     for (const auto &l : returnLookUps) {
         for (int s = 0; s < 2; ++s)
             times[s] = measure([&](int) { returns[s]->lookUp(l.kind, l.text, QStringLiteral("1")); }, s == 1);
-        report(l.name, times, rawQuery(ReturnTill::lookUpSql(l.kind, l.text, QStringLiteral("1"), QString(), today)));
+        report(l.name, times, rawQuery(ReturnTill::lookUpStatement(l.kind, l.text, QStringLiteral("1"), QString(), today).text()));
     }
     for (int s = 0; s < 2; ++s) {
         times[s] = bench::medianOf(g_runs, [&](int run) {

@@ -474,10 +474,10 @@ int main(int argc, char *argv[])
         };
         const auto [oneBefore, oneKey] = key(QString(), 'a');
         measure("till, pinyin 1 letter", watch, oneBefore, oneKey,
-                [] { return RetailTill::lookUpSql(StockLookUp::PinYin, QStringLiteral("a"), QStringLiteral("0")); }, raw, beside);
+                [] { return RetailTill::lookUpStatement(StockLookUp::PinYin, QStringLiteral("a"), QStringLiteral("0")).text(); }, raw, beside);
         const auto [threeBefore, threeKey] = key(QStringLiteral("ab"), 'c');
         measure("till, pinyin 3 letters", watch, threeBefore, threeKey,
-                [] { return RetailTill::lookUpSql(StockLookUp::PinYin, QStringLiteral("abc"), QStringLiteral("0")); }, raw, beside);
+                [] { return RetailTill::lookUpStatement(StockLookUp::PinYin, QStringLiteral("abc"), QStringLiteral("0")).text(); }, raw, beside);
     }
     {
         modes.FChangePriceMode = 0;
@@ -496,7 +496,7 @@ int main(int argc, char *argv[])
         PaintWatch watch(dictionary.grid());
         auto *all = child<QPushButton>(&dictionary, "BitBtn2");
         measure("drug dictionary, 所有药品", watch, {}, [&] { all->click(); },
-                [] { return DrugDictionary::allStatement(); }, raw, beside);
+                [] { return DrugDictionary::everyDrugStatement().text(); }, raw, beside);
     }
     {
         TfrmRetailStat sales(context);

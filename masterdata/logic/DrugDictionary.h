@@ -49,8 +49,6 @@ public:
 
     static Sql approvalStatement(DrugApproval approval); // the radio group's Top 100
     static Sql everyDrugStatement();                    // 所有药品
-    // The same as text, for the benchmarks that time it beside raw SQLite.
-    static QString allStatement() { return everyDrugStatement().text(); }
     static Sql numberStatement(DrugApproval approval, const QString &text);
     static Sql barCodeStatement(DrugApproval approval, const QString &text);
     static Sql nameStatement(DrugApproval approval, const QString &text);

@@ -33,16 +33,6 @@ Sql contracts(Mode mode, const QDate &from, const QDate &to, const QString &supp
            + Sql::day(from) + " and instocktime<=" + Sql::day(to) + " and ispass=" + passed(mode) + kOpen + supplierCondition(supplier) + kGroup;
 }
 
-QString openContractsSql()
-{
-    return openContracts().text();
-}
-
-QString contractsSql(Mode mode, const QDate &from, const QDate &to, const QString &supplier)
-{
-    return contracts(mode, from, to, supplier).text();
-}
-
 Sql supplierContractsSql(Mode mode, const QString &supplier)
 {
     return Sql("select InStocktime,Oper_ID,InStock_ID,Name,sum(ShlvMoney) as ShlvMoney from viewStock_cght where ispass=") + passed(mode) + kOpen

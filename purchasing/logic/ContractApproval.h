@@ -20,9 +20,6 @@ enum class Mode { Approve, Withdraw };
 Sql openContracts();
 // The list by mode within the recording dates, of one supplier when the name is not empty.
 Sql contracts(Mode mode, const QDate &from, const QDate &to, const QString &supplier);
-// The same two as text, for the benchmarks until every statement they measure is Sql.
-QString openContractsSql();
-QString contractsSql(Mode mode, const QDate &from, const QDate &to, const QString &supplier);
 // The list by mode of one supplier (every supplier's when empty), without the dates.
 Sql supplierContractsSql(Mode mode, const QString &supplier);
 // Every line of a contract, done ones included.

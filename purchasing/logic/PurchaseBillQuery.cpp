@@ -55,16 +55,6 @@ Sql billList(PurchaseBillSource source, const PurchaseBillFilter &filter)
     return Sql("select Top 10000 * ") + billFromPart(source, filter);
 }
 
-QString billCountSql(PurchaseBillSource source, const PurchaseBillFilter &filter)
-{
-    return billCount(source, filter).text();
-}
-
-QString billListSql(PurchaseBillSource source, const PurchaseBillFilter &filter)
-{
-    return billList(source, filter).text();
-}
-
 QString countLabel(int total, int shown)
 {
     if (total > kShownBills)

@@ -55,9 +55,6 @@ inline constexpr int kShownBills = 10000;
 Sql billFromPart(PurchaseBillSource source, const PurchaseBillFilter &filter);
 Sql billCount(PurchaseBillSource source, const PurchaseBillFilter &filter);
 Sql billList(PurchaseBillSource source, const PurchaseBillFilter &filter);
-// The same two as text, for the benchmarks until every statement they measure is Sql.
-QString billCountSql(PurchaseBillSource source, const PurchaseBillFilter &filter);
-QString billListSql(PurchaseBillSource source, const PurchaseBillFilter &filter);
 // "计次:" with the number of rows, or the total and that only the first 10000 are shown.
 QString countLabel(int total, int shown);
 

@@ -130,16 +130,6 @@ Sql ordering(int order)
     }
 }
 
-QString listSql(const PurchaseRecordFilter &filter)
-{
-    return list(filter).text();
-}
-
-QString orderClause(int order)
-{
-    return ordering(order).text();
-}
-
 Sql taxInclusiveTotalSql(const Sql &list)
 {
     return Sql("select Sum(Instocktotal*hshj) as InstockMoney from (") + list + ")ABC";

@@ -49,9 +49,6 @@ QColor colourOf(PurchaseLineKind kind);
 // The list statement without its ordering, kept for the summary print's sums.
 Sql list(const PurchaseRecordFilter &filter);
 Sql ordering(int order);
-// The same two as text, for the benchmarks until every statement they measure is Sql.
-QString listSql(const PurchaseRecordFilter &filter);
-QString orderClause(int order);
 
 // The summary print's two totals over a list statement.
 Sql taxInclusiveTotalSql(const Sql &list);

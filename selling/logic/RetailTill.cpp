@@ -178,12 +178,6 @@ Sql RetailTill::lookUpStatement(StockLookUp kind, const QString &typed, const QS
            + cabinetCondition(cabinetFilter) + " Order by DrugName,ValidTime";
 }
 
-QString RetailTill::lookUpSql(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix,
-                              DrugNoMatch match)
-{
-    return lookUpStatement(kind, typed, cabinetFilter, likePrefix, match).text();
-}
-
 ResultSet RetailTill::lookUp(StockLookUp kind, const QString &typed, const QString &cabinetFilter,
                              const QString &likePrefix, DrugNoMatch match)
 {
@@ -205,11 +199,6 @@ Sql RetailTill::firstScreenStatement(StockLookUp kind, const QString &typed, con
            + "from viewStock V Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code+'') like " + pattern
            + " and (Select count(*) from DrugInfo Where Upper(PY_Code) like " + pattern + ")>=" + Sql::integer(kFirstScreenDrugs)
            + cabinetCondition(cabinetFilter) + " Order by DrugName,ValidTime,PY_Code,Drug_ID,Stock_ID";
-}
-
-QString RetailTill::firstScreenSql(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix)
-{
-    return firstScreenStatement(kind, typed, cabinetFilter, likePrefix).text();
 }
 
 ResultSet RetailTill::lookUpFirstScreen(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix)

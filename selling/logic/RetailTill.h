@@ -167,12 +167,9 @@ public:
     // The look-ups' warehouse condition: nothing for "0" (every warehouse), else " and ( Cabinet_ID="
     // and the filter's keys. A filter that is not a list of keys throws DataError.
     static Sql cabinetCondition(const QString &cabinetFilter);
-    // The look-up statement of the stock list (lookUpSql: the same as text, for callers that still
-    // send text).
+    // The look-up statement of the stock list.
     static Sql lookUpStatement(StockLookUp kind, const QString &text, const QString &cabinetFilter,
                                const QString &likePrefix = QString(), DrugNoMatch match = DrugNoMatch::Whole);
-    static QString lookUpSql(StockLookUp kind, const QString &text, const QString &cabinetFilter,
-                             const QString &likePrefix = QString(), DrugNoMatch match = DrugNoMatch::Whole);
     virtual ResultSet lookUp(StockLookUp kind, const QString &text, const QString &cabinetFilter,
                      const QString &likePrefix = QString(), DrugNoMatch match = DrugNoMatch::Whole);
     // The first screen of a long list: for a one-letter pinyin key of a letter that at least
@@ -181,8 +178,6 @@ public:
     // stand in another order than in the whole list, which the window shows right after.
     static Sql firstScreenStatement(StockLookUp kind, const QString &text, const QString &cabinetFilter,
                                     const QString &likePrefix = QString());
-    static QString firstScreenSql(StockLookUp kind, const QString &text, const QString &cabinetFilter,
-                                  const QString &likePrefix = QString());
     virtual ResultSet lookUpFirstScreen(StockLookUp kind, const QString &text, const QString &cabinetFilter,
                                         const QString &likePrefix = QString());
     static constexpr int kFirstScreenRows = 100;

@@ -54,12 +54,6 @@ Sql ReturnTill::lookUpStatement(StockLookUp kind, const QString &typed, const QS
     return sql + cabinetCondition(cabinetFilter) + " Order by DrugName,ValidTime";
 }
 
-QString ReturnTill::lookUpSql(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix,
-                              const QDate &validAfter)
-{
-    return lookUpStatement(kind, typed, cabinetFilter, likePrefix, validAfter).text();
-}
-
 ResultSet ReturnTill::lookUp(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix,
                              DrugNoMatch)
 {

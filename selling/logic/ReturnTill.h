@@ -23,8 +23,6 @@ public:
     // exactly and without the validity condition.
     static Sql lookUpStatement(StockLookUp kind, const QString &text, const QString &cabinetFilter, const QString &likePrefix,
                                const QDate &validAfter);
-    static QString lookUpSql(StockLookUp kind, const QString &text, const QString &cabinetFilter, const QString &likePrefix,
-                             const QDate &validAfter);
     ResultSet lookUp(StockLookUp kind, const QString &text, const QString &cabinetFilter, const QString &likePrefix = QString(),
                      DrugNoMatch match = DrugNoMatch::Whole) override;
     // None: a pinyin list holds at most 200 batches, read whole at once.

@@ -119,20 +119,10 @@ Sql SalesReturn::searchStatement(SaleSearch type, const QString &typed, const QD
     return sql;
 }
 
-QString SalesReturn::searchSql(SaleSearch type, const QString &typed, const QDate &from, const QDate &to, const QString &likePrefix)
-{
-    return searchStatement(type, typed, from, to, likePrefix).text();
-}
-
 Sql SalesReturn::dayStatement(const QDate &date)
 {
     return Sql("Select * from viewSaleRetail2  where ST>=") + Sql::day(date) + " and ST<" + Sql::day(date.addDays(1))
            + "  and SaleAmount>0 and (Rt is Null or Rt=0)";
-}
-
-QString SalesReturn::daySql(const QDate &date)
-{
-    return dayStatement(date).text();
 }
 
 Sql SalesReturn::supplierSql(const QDate &date, const QString &supplier)

@@ -106,12 +106,10 @@ public:
     const QString &returnBillNo() const { return m_returnBillNo; }
     QString startReturnBill();
 
-    // The sales searched for (searchSql and daySql: the same as text, for callers that send text).
+    // The sales searched for.
     static Sql searchStatement(SaleSearch type, const QString &text, const QDate &from, const QDate &to, const QString &likePrefix);
-    static QString searchSql(SaleSearch type, const QString &text, const QDate &from, const QDate &to, const QString &likePrefix);
     // The sales of one day, returnable.
     static Sql dayStatement(const QDate &day);
-    static QString daySql(const QDate &day);
     static Sql supplierSql(const QDate &day, const QString &supplier);
     static Sql splitListSql(const QDate &day, const QString &pinyin, const QString &drugNo = QString());
     static Sql recordQuerySql(const ReturnRecordQuery &query);

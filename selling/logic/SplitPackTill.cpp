@@ -91,11 +91,6 @@ Sql SplitPackTill::lookUpStatement(PoolLookUp kind, const QString &typed)
     return {};
 }
 
-QString SplitPackTill::lookUpSql(PoolLookUp kind, const QString &typed)
-{
-    return lookUpStatement(kind, typed).text();
-}
-
 ResultSet SplitPackTill::lookUp(PoolLookUp kind, const QString &typed)
 {
     return m_connection.query(kQuery, lookUpStatement(kind, typed));
@@ -104,11 +99,6 @@ ResultSet SplitPackTill::lookUp(PoolLookUp kind, const QString &typed)
 Sql SplitPackTill::poolsStatement()
 {
     return Sql("Select * from ViewPartOutinfo Where StockAmount>0 and IsChecked='1' Order by DrugName") + kExpiryOrder;
-}
-
-QString SplitPackTill::poolsSql()
-{
-    return poolsStatement().text();
 }
 
 ResultSet SplitPackTill::pools()
@@ -199,11 +189,6 @@ Sql SplitPackTill::splittableStatement(SplittableLookUp kind, const QString &typ
     if (kind == SplittableLookUp::PinYin)
         return head + "Upper(PY_Code) like " + Sql::likeStart(t.toUpper()) + order;
     return head + "DrugNo like " + Sql::likeStart(t) + order;
-}
-
-QString SplitPackTill::splittableSql(SplittableLookUp kind, const QString &typed)
-{
-    return splittableStatement(kind, typed).text();
 }
 
 ResultSet SplitPackTill::splittable(SplittableLookUp kind, const QString &typed)

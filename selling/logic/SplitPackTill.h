@@ -67,11 +67,9 @@ public:
 
     // Each list below puts a drug's first-expiring batch first, then the lower batch number.
     static Sql lookUpStatement(PoolLookUp kind, const QString &text);
-    static QString lookUpSql(PoolLookUp kind, const QString &text); // the same as text, for callers that send text
     ResultSet lookUp(PoolLookUp kind, const QString &text);
     // The pools with units left.
     static Sql poolsStatement();
-    static QString poolsSql();
     ResultSet pools();
 
     // Units the open bill already takes from the pool.
@@ -84,7 +82,6 @@ public:
     void addLine(const PoolRow &pool, const QString &quantity, const QString &price, int customerId);
 
     static Sql splittableStatement(SplittableLookUp kind, const QString &text);
-    static QString splittableSql(SplittableLookUp kind, const QString &text);
     ResultSet splittable(SplittableLookUp kind, const QString &text);
     // Opens packs of the batch into a new pool in the named warehouse: the pool and the batch's
     // lower stock in one transaction. Throws DataError (nothing written) when a number is none.

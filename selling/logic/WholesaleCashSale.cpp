@@ -176,19 +176,9 @@ Sql WholesaleCashSale::countStatement(const QueryInput &input)
     return Sql("Select Count(*) as t ") + billCondition(input);
 }
 
-QString WholesaleCashSale::countSql(const QueryInput &input)
-{
-    return countStatement(input).text();
-}
-
 Sql WholesaleCashSale::billListStatement(const QueryInput &input)
 {
     return Sql("select Top 10000 * ") + billCondition(input) + " order by saletime";
-}
-
-QString WholesaleCashSale::billListSql(const QueryInput &input)
-{
-    return billListStatement(input).text();
 }
 
 Sql WholesaleCashSale::billLinesStatement(const QString &billNo, WriteOffs writeOffs)
@@ -210,11 +200,6 @@ Sql WholesaleCashSale::billLinesStatement(const QString &billNo, WriteOffs write
     else if (writeOffs == WriteOffs::Only)
         sql += " and RT=1";
     return sql;
-}
-
-QString WholesaleCashSale::billLinesSql(const QString &billNo, WriteOffs writeOffs)
-{
-    return billLinesStatement(billNo, writeOffs).text();
 }
 
 QString WholesaleCashSale::counterText(int count, int rowsShown)

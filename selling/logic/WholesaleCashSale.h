@@ -103,10 +103,6 @@ public:
     static Sql countStatement(const QueryInput &input);
     static Sql billListStatement(const QueryInput &input);
     static Sql billLinesStatement(const QString &billNo, WriteOffs writeOffs);
-    // The same as text, for callers that still send text.
-    static QString countSql(const QueryInput &input);
-    static QString billListSql(const QueryInput &input);
-    static QString billLinesSql(const QString &billNo, WriteOffs writeOffs);
     // "计次:" + rows, or "计次:(总)" + count + ",显示前10000" above 10000 bills.
     static QString counterText(int count, int rowsShown);
 

@@ -507,7 +507,7 @@ void TestDrugRoutines::deleting()
         run(c(), QStringLiteral("insert into %1 (Stock_ID, Drug_ID) values (1, %2)").arg(names, id));
     ClientDataSet list(&c(), kProvider);
     DrugDictionary dictionary(list, c());
-    dictionary.load(DrugDictionary::allStatement());
+    dictionary.load(DrugDictionary::everyDrugStatement());
     QVERIFY(list.locate(QStringLiteral("DrugNo"), QStringLiteral("02")));
     QCOMPARE(int(dictionary.removeCurrent()), removal);
     const QStringList left = removal == int(DrugDictionary::Removal::Removed) ? QStringList{QStringLiteral("甲")}

@@ -234,7 +234,7 @@ void TestContractApproval::theDatesTakeTheirFirstAndLastDay()
         expected << m_today;
     expected.sort();
     const QDate today = QDate::currentDate();
-    const QString sql = ContractApproval::contractsSql(ContractApproval::Mode::Approve, today.addDays(from), today.addDays(to), QString());
+    const QString sql = ContractApproval::contracts(ContractApproval::Mode::Approve, today.addDays(from), today.addDays(to), QString()).text();
     QCOMPARE(queryRows(m_set->connection(), QStringLiteral("select InStock_ID from (") + sql + QStringLiteral(") C order by InStock_ID")), expected);
 }
 

@@ -75,7 +75,7 @@ PurchaseBillFilter TestPurchaseBillQuery::today() const
 
 QStringList TestPurchaseBillQuery::bills(PurchaseBillSource source, const PurchaseBillFilter &filter)
 {
-    return test::queryRows(m_shop->connection(), QStringLiteral("select InStock_ID,Name,shlvMoney from (") + PurchaseBillQuery::billListSql(source, filter)
+    return test::queryRows(m_shop->connection(), QStringLiteral("select InStock_ID,Name,shlvMoney from (") + PurchaseBillQuery::billList(source, filter).text()
                                                      + QStringLiteral(") x order by InStock_ID"));
 }
 
@@ -119,7 +119,7 @@ void TestPurchaseBillQuery::billList()
         f.serialTo = value.section(QLatin1Char('-'), 1).toInt();
     }
     QCOMPARE(bills(PurchaseBillSource::Accepted, f), expected);
-    QCOMPARE(m_shop->scalar(PurchaseBillQuery::billCountSql(PurchaseBillSource::Accepted, f)), double(expected.size()));
+    QCOMPARE(m_shop->scalar(PurchaseBillQuery::billCount(PurchaseBillSource::Accepted, f).text()), double(expected.size()));
 }
 
 void TestPurchaseBillQuery::rejectedBillsAreNeitherRoundedNorHidden()
@@ -264,10 +264,10 @@ void TestPurchaseBillQuery::contractList()
     PurchaseBillFilter f = today();
     f.hiddenInvoice = QStringLiteral("H7");
     const QString select = QStringLiteral("select InStock_ID,Name,Oper_Id,flag2,shlvMoney from (");
-    QCOMPARE(test::queryRows(m_shop->connection(), select + PurchaseBillQuery::billListSql(PurchaseBillSource::Contract, f) + QStringLiteral(") x order by 1")),
+    QCOMPARE(test::queryRows(m_shop->connection(), select + PurchaseBillQuery::billList(PurchaseBillSource::Contract, f).text() + QStringLiteral(") x order by 1")),
              QStringList({u"HT1|康达医药|系统管理员|0|62.5"_s, u"HT2|华北医药|张三|0|12"_s}));
     f.maker = QStringLiteral("张三");
-    QCOMPARE(test::queryRows(m_shop->connection(), select + PurchaseBillQuery::billListSql(PurchaseBillSource::Contract, f) + QStringLiteral(") x")),
+    QCOMPARE(test::queryRows(m_shop->connection(), select + PurchaseBillQuery::billList(PurchaseBillSource::Contract, f).text() + QStringLiteral(") x")),
              QStringList({u"HT2|华北医药|张三|0|12"_s}));
 }
 

@@ -82,7 +82,7 @@ void TestPurchaseRecords::cleanup()
 
 QStringList TestPurchaseRecords::ids(const PurchaseRecordFilter &filter)
 {
-    QStringList rows = test::queryRows(m_shop->connection(), QStringLiteral("select Stock_ID from (") + PurchaseRecordQuery::listSql(filter)
+    QStringList rows = test::queryRows(m_shop->connection(), QStringLiteral("select Stock_ID from (") + PurchaseRecordQuery::list(filter).text()
                                                                   + QStringLiteral(") x order by Stock_ID"));
     return rows;
 }
@@ -100,7 +100,7 @@ PurchaseRecord TestPurchaseRecords::record(int stockId, bool currentBatches)
     f.end = kToday;
     f.currentBatches = currentBatches;
     ClientDataSet list(&m_shop->connection(), QStringLiteral("UserQry"));
-    list.setCommandText(PurchaseRecordQuery::listSql(f));
+    list.setCommandText(PurchaseRecordQuery::list(f));
     list.open();
     if (!list.locate(QStringLiteral("Stock_ID"), stockId))
         qFatal("no list row %d", stockId);
@@ -197,8 +197,8 @@ void TestPurchaseRecords::orderings()
     PurchaseRecordFilter f = todays();
     f.start = kToday.addDays(-10);
     const QStringList rows = test::queryRows(m_shop->connection(), QStringLiteral("select ") + column + QStringLiteral(" from (")
-                                                                       + PurchaseRecordQuery::listSql(f) + QStringLiteral(") x")
-                                                                       + PurchaseRecordQuery::orderClause(order));
+                                                                       + PurchaseRecordQuery::list(f).text() + QStringLiteral(") x")
+                                                                       + PurchaseRecordQuery::ordering(order).text());
     QCOMPARE(rows.mid(0, expected.size()), expected);
 }
 
@@ -210,7 +210,7 @@ void TestPurchaseRecords::currentBatchesListTheQuantityOnHand()
     f.currentBatches = true;
     f.kind = 1;
     QCOMPARE(test::queryRows(m_shop->connection(), QStringLiteral("select Stock_ID,InStocktotal,hshj,Name,UserName from (")
-                                                      + PurchaseRecordQuery::listSql(f) + QStringLiteral(") x order by Stock_ID")),
+                                                      + PurchaseRecordQuery::list(f).text() + QStringLiteral(") x order by Stock_ID")),
              QStringList({u"1|7|5.65|康达医药|系统管理员"_s, u"5|1|8|华北医药|系统管理员"_s}));
 }
 

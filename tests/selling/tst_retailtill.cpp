@@ -296,13 +296,13 @@ void TestRetailTill::firstExpiringBatchComesFirst()
     test::TillFixture &shop = *m_shop;
     const StockRow row = shop.stockRow(m_first);
     const QString bothWarehouses = QStringLiteral("1 or Cabinet_id=2");
-    const QString sql = QStringList{
-        RetailTill::lookUpSql(StockLookUp::BarCode, QStringLiteral("6950"), QStringLiteral("0")),
-        RetailTill::lookUpSql(StockLookUp::PinYin, row.pyCode, QStringLiteral("0")),
-        RetailTill::lookUpSql(StockLookUp::DrugName, QStringLiteral("排序"), QStringLiteral("0")),
-        RetailTill::lookUpSql(StockLookUp::DrugNo, row.drugNo.left(3), QStringLiteral("0"), QString(), DrugNoMatch::Left),
-        RetailTill::lookUpSql(StockLookUp::BarCode, QStringLiteral("6950"), bothWarehouses),
-        ReturnTill::lookUpSql(StockLookUp::BarCode, QStringLiteral("6950"), QStringLiteral("0"), QString(), QDate::currentDate()),
+    const Sql sql = QList<Sql>{
+        RetailTill::lookUpStatement(StockLookUp::BarCode, QStringLiteral("6950"), QStringLiteral("0")),
+        RetailTill::lookUpStatement(StockLookUp::PinYin, row.pyCode, QStringLiteral("0")),
+        RetailTill::lookUpStatement(StockLookUp::DrugName, QStringLiteral("排序"), QStringLiteral("0")),
+        RetailTill::lookUpStatement(StockLookUp::DrugNo, row.drugNo.left(3), QStringLiteral("0"), QString(), DrugNoMatch::Left),
+        RetailTill::lookUpStatement(StockLookUp::BarCode, QStringLiteral("6950"), bothWarehouses),
+        ReturnTill::lookUpStatement(StockLookUp::BarCode, QStringLiteral("6950"), QStringLiteral("0"), QString(), QDate::currentDate()),
         BatchPick::searchSql(pickerSearchCondition(1, QStringLiteral("6950"), QString()), QStringLiteral("0"), true),
         BatchPick::allBatchesSql(bothWarehouses),
     }.at(statement);
@@ -415,7 +415,9 @@ void TestRetailTill::warehouseConditionTakesOnlyKeys()
         return;
     }
     QCOMPARE(RetailTill::cabinetCondition(filter), condition);
-    QVERIFY(RetailTill::lookUpSql(StockLookUp::BarCode, QStringLiteral("6950"), filter).endsWith(condition + QStringLiteral(" Order by DrugName,ValidTime")));
+    QVERIFY(RetailTill::lookUpStatement(StockLookUp::BarCode, QStringLiteral("6950"), filter)
+                .text()
+                .endsWith(condition + QStringLiteral(" Order by DrugName,ValidTime")));
 }
 
 void TestRetailTill::linePrices_data()
@@ -575,7 +577,7 @@ otc | 是
         test::insertRows(m_lookAlikes->connection(), fixture);
     }
     SocketConnection &c = m_lookAlikes->connection();
-    const QString sql = RetailTill::lookUpSql(StockLookUp(kind), text, cabinets, likePrefix, DrugNoMatch(match));
+    const QString sql = RetailTill::lookUpStatement(StockLookUp(kind), text, cabinets, likePrefix, DrugNoMatch(match)).text();
     // The same statement on the view alone, the kind flag read from it.
     QString plain = sql;
     plain.replace(QRegularExpression(QStringLiteral("\\(Select ChangeSale from .*?V\\.DrugKind\\) as ChangeSale")), QStringLiteral("ChangeSale"));

@@ -252,7 +252,7 @@ void TestSalesReturn::searches()
         text = bill.mid(2).toLower();
     SalesReturn returns(shop.connection(), kUser, QString());
     const QDate today = shop.serverNow().date();
-    QCOMPARE(returns.run(SalesReturn::searchSql(SaleSearch(type), text, today, today, QString())).rowCount(), found);
+    QCOMPARE(returns.run(SalesReturn::searchStatement(SaleSearch(type), text, today, today, QString())).rowCount(), found);
 }
 
 void TestSalesReturn::theDayListsThatDayAlone()
@@ -280,10 +280,10 @@ void TestSalesReturn::theDayListsThatDayAlone()
     shop.connection().execute(QStringLiteral("CommandQry"),
                               QStringLiteral("update Stock set Supplyer_ID=(select max(Supplyer_ID) from SupplyerInfo) where Stock_ID=%1").arg(batch));
     SalesReturn returns(shop.connection(), kUser, QString());
-    QCOMPARE(returns.run(SalesReturn::daySql(QDate(2026, 3, 10))).rowCount(), 2);
+    QCOMPARE(returns.run(SalesReturn::dayStatement(QDate(2026, 3, 10))).rowCount(), 2);
     QCOMPARE(returns.run(SalesReturn::supplierSql(QDate(2026, 3, 10), QStringLiteral("康达'医药"))).rowCount(), 2);
     QCOMPARE(returns.run(SalesReturn::supplierSql(QDate(2026, 3, 10), QStringLiteral("康达"))).rowCount(), 0);
-    QCOMPARE(returns.run(SalesReturn::searchSql(SaleSearch::PinYin, QStringLiteral("py"), QDate(2026, 3, 10), QDate(2026, 3, 10), QString()))
+    QCOMPARE(returns.run(SalesReturn::searchStatement(SaleSearch::PinYin, QStringLiteral("py"), QDate(2026, 3, 10), QDate(2026, 3, 10), QString()))
                  .rowCount(),
              2);
     QCOMPARE(returns.run(SalesReturn::splitListSql(QDate(2026, 3, 10), QStringLiteral("py"))).rowCount(), 2);

@@ -141,7 +141,7 @@ void TestSalesReturnScenario::saleTillReturnAndSalesReturn()
     // The rest of the sale is returned as a sales return.
     SalesReturn returns(tcp, kUser, QStringLiteral("管理员"));
     const QString returnBill = returns.startReturnBill();
-    const ResultSet sold = returns.run(SalesReturn::searchSql(SaleSearch::BillNo, sale, QDate::currentDate(), QDate::currentDate(), QString()));
+    const ResultSet sold = returns.run(SalesReturn::searchStatement(SaleSearch::BillNo, sale, QDate::currentDate(), QDate::currentDate(), QString()));
     QCOMPARE(sold.rowCount(), 1);
     returns.returnWhole({SoldLine::fromResult(sold, 0), QStringLiteral("2"), kUser, QStringLiteral("顾客不需要")});
     QCOMPARE(stock(), 10.0);
@@ -152,7 +152,7 @@ void TestSalesReturnScenario::saleTillReturnAndSalesReturn()
     QCOMPARE(scalar(tcp, QStringLiteral("select RtMoney from DrugRT")), 14.4);
     QCOMPARE(scalar(tcp, QStringLiteral("select count(*) from CustomerDetail where ActionMemo='R'")), 1.0);
     // A partly returned line is not offered again; the supplier is owed what was bought.
-    QCOMPARE(returns.run(SalesReturn::daySql(QDate::currentDate())).rowCount(), 0);
+    QCOMPARE(returns.run(SalesReturn::dayStatement(QDate::currentDate())).rowCount(), 0);
     QCOMPARE(payable(), 150.0);
     QCOMPARE(scalar(tcp, QStringLiteral("select InStockTotal from Stock where PasselNO='C1'")), 20.0);
 }

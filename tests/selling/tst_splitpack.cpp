@@ -223,13 +223,13 @@ void TestSplitPack::poolsOffered()
 void TestSplitPack::firstExpiringFirst_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::newRow("splittable by pinyin") << SplitPackTill::splittableSql(SplittableLookUp::PinYin, QStringLiteral("py"));
-    QTest::newRow("splittable by number") << SplitPackTill::splittableSql(SplittableLookUp::DrugNo, QStringLiteral("01"));
-    QTest::newRow("pools by bar code") << SplitPackTill::lookUpSql(PoolLookUp::BarCode, QStringLiteral("6950"));
-    QTest::newRow("pools by number") << SplitPackTill::lookUpSql(PoolLookUp::DrugNo, QStringLiteral("010001"));
-    QTest::newRow("pools by pinyin") << SplitPackTill::lookUpSql(PoolLookUp::PinYin, QStringLiteral("py"));
-    QTest::newRow("pools by split name") << SplitPackTill::lookUpSql(PoolLookUp::PartName, QStringLiteral("布洛芬"));
-    QTest::newRow("every pool") << SplitPackTill::poolsSql();
+    QTest::newRow("splittable by pinyin") << SplitPackTill::splittableStatement(SplittableLookUp::PinYin, QStringLiteral("py")).text();
+    QTest::newRow("splittable by number") << SplitPackTill::splittableStatement(SplittableLookUp::DrugNo, QStringLiteral("01")).text();
+    QTest::newRow("pools by bar code") << SplitPackTill::lookUpStatement(PoolLookUp::BarCode, QStringLiteral("6950")).text();
+    QTest::newRow("pools by number") << SplitPackTill::lookUpStatement(PoolLookUp::DrugNo, QStringLiteral("010001")).text();
+    QTest::newRow("pools by pinyin") << SplitPackTill::lookUpStatement(PoolLookUp::PinYin, QStringLiteral("py")).text();
+    QTest::newRow("pools by split name") << SplitPackTill::lookUpStatement(PoolLookUp::PartName, QStringLiteral("布洛芬")).text();
+    QTest::newRow("every pool") << SplitPackTill::poolsStatement().text();
 }
 
 void TestSplitPack::firstExpiringFirst()

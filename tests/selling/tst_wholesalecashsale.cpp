@@ -212,7 +212,7 @@ void TestWholesaleCashSale::recordPages()
 
 QStringList TestWholesaleCashSale::billsFound(const WholesaleCashSale::QueryInput &input)
 {
-    const ResultSet rows = m_shop->connection().query(QStringLiteral("UserQry"), WholesaleCashSale::billListSql(input));
+    const ResultSet rows = m_shop->connection().query(QStringLiteral("UserQry"), WholesaleCashSale::billListStatement(input));
     QStringList bills;
     for (int r = 0; r < rows.rowCount(); ++r)
         bills << rows.value(r, QStringLiteral("Sale_ID")).toString();
@@ -277,7 +277,7 @@ void TestWholesaleCashSale::writeOffFilters()
             .arg(m_batch)
             .arg(m_shop->drugOf(m_batch)));
     const ResultSet rows = m_shop->connection().query(
-        QStringLiteral("UserQry"), WholesaleCashSale::billLinesSql(QStringLiteral("B1"), WholesaleCashSale::WriteOffs(filter)));
+        QStringLiteral("UserQry"), WholesaleCashSale::billLinesStatement(QStringLiteral("B1"), WholesaleCashSale::WriteOffs(filter)));
     QCOMPARE(rows.rowCount(), lines); // the line of a batch that is gone is never listed
 }
 
@@ -294,7 +294,7 @@ void TestWholesaleCashSale::manyBills()
     WholesaleCashSale::QueryInput input;
     input.from = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
     input.to = QDateTime(QDate(2026, 3, 10), QTime(23, 59, 59));
-    const int count = int(scalar(WholesaleCashSale::countSql(input)));
+    const int count = int(scalar(WholesaleCashSale::countStatement(input).text()));
     const QStringList bills = billsFound(input);
     QCOMPARE(count, 12345);
     QCOMPARE(bills.size(), 10000);

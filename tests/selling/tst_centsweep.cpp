@@ -86,8 +86,8 @@ ResultSet sqlLines(SocketConnection &connection, const QList<double> &prices, co
         return QLatin1Char('(') + rows.join(QStringLiteral(" union all ")) + QLatin1Char(')');
     };
     return connection.query(QStringLiteral("TempQry"),
-                            QStringLiteral("select SaleAmount, OutPrice, Discount, ") + BookedLine::beforeSql() + QStringLiteral(" as B, ")
-                                + BookedLine::dueSql() + QStringLiteral(" as D from ") + values(quantities, "SaleAmount") + QStringLiteral(" Q, ")
+                            QStringLiteral("select SaleAmount, OutPrice, Discount, ") + BookedLine::beforeExpression().text() + QStringLiteral(" as B, ")
+                                + BookedLine::dueExpression().text() + QStringLiteral(" as D from ") + values(quantities, "SaleAmount") + QStringLiteral(" Q, ")
                                 + values(prices, "OutPrice") + QStringLiteral(" P, ") + values({discount}, "Discount") + QStringLiteral(" R"));
 }
 

@@ -25,14 +25,4 @@ Sql BookedLine::dueExpression(const Sql &prefix)
     return Sql("Round(") + prefix + "OutPrice * " + prefix + "SaleAmount * " + prefix + "Discount / 100, 2)";
 }
 
-QString BookedLine::beforeSql(const QString &prefix)
-{
-    return QStringLiteral("Round(%1OutPrice * %1SaleAmount, 2)").arg(prefix);
-}
-
-QString BookedLine::dueSql(const QString &prefix)
-{
-    return QStringLiteral("Round(%1OutPrice * %1SaleAmount * %1Discount / 100, 2)").arg(prefix);
-}
-
 } // namespace qwn

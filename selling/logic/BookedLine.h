@@ -2,8 +2,6 @@
 
 #include "data/Sql.h"
 
-#include <QString>
-
 namespace qwn {
 
 // A bill line's figures as the bill books them when the line is made, each to the cent by the
@@ -27,9 +25,6 @@ struct BookedLine
     // (a table's alias and a dot, or nothing).
     static Sql beforeExpression(const Sql &prefix = Sql());
     static Sql dueExpression(const Sql &prefix = Sql());
-    // The same as text, for statements still built as text elsewhere.
-    static QString beforeSql(const QString &prefix = QString());
-    static QString dueSql(const QString &prefix = QString());
 };
 
 } // namespace qwn

@@ -2,7 +2,6 @@
 
 #include "tests/support/TestUsers.h"
 #include "data/SocketConnection.h"
-#include "common/TextRoutines.h"
 #include "server/sql/SqlEngine.h"
 
 #include <QDir>
@@ -18,8 +17,8 @@ inline QString storedPassword(const QString &dataFolder, const QString &database
     SqlEngine engine;
     const SqlEngine::Trusted trusted(engine);
     engine.openFile(QDir(dataFolder).filePath(database.toLower() + QStringLiteral(".db")), false);
-    const SqlEngine::Outcome row = engine.runStatement(QStringLiteral("select UserPsw from UserInfo where UserID='")
-                                                       + quoteSqlText(userId) + QLatin1Char('\''));
+    const SqlEngine::Outcome row = engine.runStatement(QStringLiteral("select UserPsw from UserInfo where UserID=")
+                                                       + Sql::text(userId).text());
     return row.rows.rowCount() ? row.rows.value(0, 0).toString() : QString();
 }
 

@@ -1,6 +1,5 @@
 #include "app/admin/DataMaintenance.h"
 #include "app/admin/SymbolReplacement.h"
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "tests/support/AccountSetFixture.h"
@@ -418,8 +417,10 @@ void TestDataMaintenance::symbolReplacement()
     QFETCH(QStringList, expected);
     SocketConnection &c = m_set->connection();
     // One drug is a dictionary too.
-    c.execute(kStatements, QStringLiteral("insert into DrugInfo (DrugName, DrugSpec, Manufacturer, DrugUnit, PY_Code) values ('%1')")
-                               .arg(quoteSqlText(stored.join(QChar(1))).replace(QChar(1), QStringLiteral("','"))));
+    QList<Sql> values;
+    for (const QString &value : stored)
+        values << Sql::text(value);
+    c.execute(kStatements, Sql("insert into DrugInfo (DrugName, DrugSpec, Manufacturer, DrugUnit, PY_Code) values (") + Sql::join(values, ",") + ")");
     QVERIFY(SymbolReplacement(c).run(columns, oldSymbol, newSymbol));
     const ResultSet row = c.query(kStatements, QStringLiteral("select DrugName, DrugSpec, Manufacturer, DrugUnit, PY_Code from DrugInfo"));
     QStringList found;

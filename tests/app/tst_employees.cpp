@@ -2,7 +2,6 @@
 #include "app/admin/EmployeeList.h"
 #include "app/admin/TfrmOPerInfoEmployee.h"
 #include "app/windows/ShellWindowRegistry.h"
-#include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/WindowModes.h"
@@ -67,7 +66,7 @@ struct EmployeeWindow
     void insert(const QString &id, const QString &name)
     {
         set.connection().execute(kProvider, QStringLiteral("insert into employee (UserID, UserName) values (%1, %2)")
-                                                .arg(id.isNull() ? QStringLiteral("NULL") : sqlTextLiteral(id), sqlTextLiteral(name)));
+                                                .arg(id.isNull() ? QStringLiteral("NULL") : Sql::text(id).text(), Sql::text(name).text()));
     }
 
     TfrmOPerInfoEmployee *open()

@@ -2,7 +2,6 @@
 #include "app/admin/TfrmGongGao.h"
 #include "app/windows/ShellWindowRegistry.h"
 #include "common/ServerTime.h"
-#include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/WindowModes.h"
 #include "data/ClientDataSet.h"
@@ -65,7 +64,7 @@ struct Board
     void insert(const QString &date, const QString &subject)
     {
         set.connection().execute(kProvider, QStringLiteral("insert into GongGao (zhuti,rq,content) values (%1,%2,'')")
-                                                .arg(sqlTextLiteral(subject), sqlTextLiteral(date)));
+                                                .arg(Sql::text(subject).text(), Sql::text(date).text()));
     }
 
     TfrmGongGao *open()

@@ -1,6 +1,5 @@
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "inventory/LoseOver.h"
 #include "tests/support/AccountSetFixture.h"
@@ -167,7 +166,7 @@ void TestLoseOver::posting()
     const QString number = postLoseOverBill(db(), k, lines, header(QStringLiteral("E1"), cabinetId));
     QVERIFY(number.startsWith(loseOverPrefix(k)));
     QVERIFY(number.endsWith(QStringLiteral("71")));
-    const QString literal = sqlTextLiteral(number);
+    const QString literal = Sql::text(number).text();
     QCOMPARE(rows(QStringLiteral("select rtrim(Type_Flag), Stock_ID, Amount from StockLoseOver where BillNo=") + literal), lineRows);
     for (int i = 0; i < stockAfter.size(); ++i)
         QCOMPARE(stockOf(i + 1), stockAfter.at(i));
@@ -216,7 +215,7 @@ void TestLoseOver::aTakenNumberGivesTheNext()
     const QDateTime now = serverNow(db());
     for (int s = 0; s < 3; ++s)
         run(QStringLiteral("insert into BillNumbers (BillNo, IssuedTime) values (%1, getdate())")
-                .arg(sqlTextLiteral(billNumber(QStringLiteral("BS"), now.addSecs(s), kUser))));
+                .arg(Sql::text(billNumber(QStringLiteral("BS"), now.addSecs(s), kUser)).text()));
     auto other = shop->connectAgain();
     const QString first = postLoseOverBill(db(), LoseOverKind::Loss, {line(1, 1, 2.5)}, header());
     const QString second = postLoseOverBill(*other, LoseOverKind::Loss, {line(1, 1, 2.5)}, header());
@@ -232,7 +231,7 @@ void TestLoseOver::aFailedHeaderLeavesNoLineAndNoStockChange()
     const QDateTime now = serverNow(db());
     for (int s = 0; s < 10; ++s)
         run(QStringLiteral("insert into LoseOverBill (BillNo, Type_Flag) values (%1, '1')")
-                .arg(sqlTextLiteral(billNumber(QStringLiteral("BY"), now.addSecs(s), kUser))));
+                .arg(Sql::text(billNumber(QStringLiteral("BY"), now.addSecs(s), kUser)).text()));
     QVERIFY_THROWS_EXCEPTION(DataError, postLoseOverBill(db(), LoseOverKind::Overflow, {line(1, 2, 2.5), line(3, 1, 1.5)}, header()));
     QCOMPARE(scalar(QStringLiteral("select count(*) from StockLoseOver")).toInt(), 0);
     QCOMPARE(stockOf(1), 10.0);

@@ -1,4 +1,3 @@
-#include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
 #include "common/widgets/TVexaStringGrid.h"
 #include "common/widgets/WindowContext.h"
@@ -317,12 +316,12 @@ void TestOutStockCellWindow::postingAndItsPrint()
     QCOMPARE(m_messages->texts().value(1), QStringLiteral("确定将这批药品出库吗？按此确定后将不能对录入数据进行修改，请仔细核对？"));
     const QString number = window->billNumber();
     QVERIFY(number.startsWith(purchaseReturn ? QStringLiteral("CT") : QStringLiteral("QT")));
-    QCOMPARE(scalar(QStringLiteral("select count(*) from StockOutInfo where OutStock_ID=") + sqlTextLiteral(number)), 2.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from StockOutInfo where OutStock_ID=") + Sql::text(number).text()), 2.0);
     // Every line keeps the key of the supplier or receiver named in the box (the second for other
     // out-stock bills).
     QCOMPARE(scalar(QStringLiteral("select count(*) from StockOutInfo O, SupplyerInfo S where O.Supplyer_ID=S.Supplyer_ID and S.Name=")
-                    + sqlTextLiteral(child<QLineEdit>(window.get(), "CbxSupplyer")->text()) + QStringLiteral(" and O.OutStock_ID=")
-                    + sqlTextLiteral(number)),
+                    + Sql::text(child<QLineEdit>(window.get(), "CbxSupplyer")->text()).text() + QStringLiteral(" and O.OutStock_ID=")
+                    + Sql::text(number).text()),
              2.0);
     QCOMPARE(scalar(QStringLiteral("select sum(InStockTotal) from Stock")), 20.0);
     QCOMPARE(window->grid()->cell(1, 1), QString());
@@ -337,7 +336,7 @@ void TestOutStockCellWindow::postingAndItsPrint()
     }
     const QString text = pdfText(pdf);
     QVERIFY2(text.contains(purchaseReturn ? QStringLiteral("仁心大药房采购退货清单") : QStringLiteral("仁心大药房其它出库清单")), qPrintable(text));
-    const QString aid = QString::number(int(scalar(QStringLiteral("select AID from A_Instock_ID where InStock_ID=") + sqlTextLiteral(number))));
+    const QString aid = QString::number(int(scalar(QStringLiteral("select AID from A_Instock_ID where InStock_ID=") + Sql::text(number).text())));
     QVERIFY2(text.contains(purchaseReturn ? number + QLatin1Char('-') + aid : number), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("15.21")), qPrintable(text)); // the posted taxed total
 }
@@ -361,7 +360,7 @@ void TestOutStockCellWindow::draftSavedLoadedAndPosted()
     QCOMPARE(window->grid()->cell(11, 1), QStringLiteral("4"));
     QCOMPARE(child<QLineEdit>(window.get(), "edtPayMemo")->text(), QStringLiteral("【录单人：") + m_set->login().FUserName + QStringLiteral("】赠品"));
     QCOMPARE(child<QLineEdit>(window.get(), "edtTotalCount")->text(), QStringLiteral("4"));
-    QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao where OutStock_ID=") + sqlTextLiteral(draft)), 1.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao where OutStock_ID=") + Sql::text(draft).text()), 1.0);
 
     m_messages->answer(MsgOk);
     window->postBill();

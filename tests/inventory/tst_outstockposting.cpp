@@ -1,4 +1,3 @@
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "inventory/OutStockLookups.h"
 #include "inventory/OutStockPosting.h"
@@ -125,7 +124,7 @@ void TestOutStockPosting::purchaseReturnBooksEveryTable()
     QVERIFY(p.checkPosting(b).ok);
     const QString number = p.post(b);
     QVERIFY(number.startsWith(QStringLiteral("CT")));
-    QCOMPARE(scalar(QStringLiteral("select count(*) from SupplyerDetail where Pay_Items=") + sqlTextLiteral(number)), 1.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from SupplyerDetail where Pay_Items=") + Sql::text(number).text()), 1.0);
     for (QString &row : rows)
         row = row.arg(m_supplier);
     // Negative purchase lines are keyed by their own staging row, never by the returned batch.
@@ -244,7 +243,7 @@ void TestOutStockPosting::draftsLiveUntilPostedOrSavedAgain()
     QCOMPARE(loaded.lines[1].cell(StockFigure), QStringLiteral("20"));
     QCOMPARE(loaded.lines[1].cell(StockId), QStringLiteral("20"));
     // Taken up, the draft is still listed until its bill is saved again or posted.
-    QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao where OutStock_ID=") + sqlTextLiteral(first)), 2.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao where OutStock_ID=") + Sql::text(first).text()), 2.0);
 
     OutStockBill again = b;
     again.lines = loaded.lines;

@@ -1,5 +1,4 @@
 #include "common/ServerTime.h"
-#include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
 #include "common/widgets/WindowContext.h"
 #include "data/ClientDataSet.h"
@@ -235,7 +234,7 @@ void TestOutStockRecordsWindow::displayPrintsPagesOfTheBill()
     QCOMPARE(layout.endsWith(QStringLiteral("药品出库清单(单页).frf")), onePage);
     const QString text = pdfText(pdf);
     QVERIFY2(text.contains(purchaseReturn ? QStringLiteral("仁心大药房采购退货清单") : QStringLiteral("仁心大药房其它出库清单")), qPrintable(text));
-    const QString aid = QString::number(int(scalar(QStringLiteral("select AID from A_Instock_ID where InStock_ID=") + sqlTextLiteral(number))));
+    const QString aid = QString::number(int(scalar(QStringLiteral("select AID from A_Instock_ID where InStock_ID=") + Sql::text(number).text())));
     QVERIFY2(text.contains(purchaseReturn ? QString(number + QLatin1Char('-') + aid) : number), qPrintable(text));
     if (!purchaseReturn)
         QVERIFY(!text.contains(number + QLatin1Char('-')));

@@ -1,4 +1,3 @@
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "inventory/LoseOver.h"
 #include "inventory/StockList.h"
@@ -232,7 +231,7 @@ void TestStockList::count()
     if (bill.isEmpty())
         return;
     QVERIFY(number.startsWith(QStringLiteral("PD")));
-    QCOMPARE(rows(QStringLiteral("select Stock_ID, Amount from StockLoseOver where BillNo=") + sqlTextLiteral(number)),
+    QCOMPARE(rows(QStringLiteral("select Stock_ID, Amount from StockLoseOver where BillNo=") + Sql::text(number).text()),
              QStringList{QStringLiteral("1|") + bill.first().section(QLatin1Char('|'), 1, 1)});
     QCOMPARE(rows(QStringLiteral("select Remark from LoseOverBill")), QStringList{QStringLiteral("库存量盘点(单品盘盈盘亏)")});
 }

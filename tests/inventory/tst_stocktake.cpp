@@ -1,4 +1,3 @@
-#include "common/TextRoutines.h"
 #include "inventory/StockTake.h"
 #include "tests/support/AccountSetFixture.h"
 #include "data/DataError.h"
@@ -74,15 +73,15 @@ int addBatch(int drugId, double quantity, const QString &cabinet, const QVariant
 {
     const int id = nextStock++;
     const QString valid = validDays.isNull() ? QStringLiteral("NULL")
-                                             : sqlTextLiteral(QDate::currentDate().addDays(validDays.toInt()).toString(QStringLiteral("yyyy-MM-dd")));
+                                             : Sql::text(QDate::currentDate().addDays(validDays.toInt()).toString(QStringLiteral("yyyy-MM-dd"))).text();
     run(QStringLiteral("insert into Stock (Stock_ID, Drug_ID, PasselNO, ValidTime, InStockTotal, InPrice, CabinetName, Cabinet_ID, InVoiceNo) "
                        "values (%1, %2, %3, %4, %5, %6, %7, 1, %8)")
             .arg(id)
             .arg(drugId)
-            .arg(sqlTextLiteral(passel), valid)
+            .arg(Sql::text(passel).text(), valid)
             .arg(quantity)
             .arg(price)
-            .arg(sqlTextLiteral(cabinet), invoice.isNull() ? QStringLiteral("NULL") : sqlTextLiteral(invoice)));
+            .arg(Sql::text(cabinet).text(), invoice.isNull() ? QStringLiteral("NULL") : Sql::text(invoice).text()));
     return id;
 }
 

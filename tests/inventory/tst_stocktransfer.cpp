@@ -1,5 +1,4 @@
 #include "common/ServerTime.h"
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "inventory/StockTransfer.h"
 #include "tests/support/AccountSetFixture.h"
@@ -211,9 +210,9 @@ void TestStockTransfer::shipping()
     QCOMPARE(count(QStringLiteral("StockInfoTemp")), 0);
     // Stamped with the server's day; the number is now a registered one.
     const QDate today = serverNow(db()).date();
-    QCOMPARE(count(QStringLiteral("StockTiaoBo where TiaoBoDate=") + sqlTextLiteral(today.toString(QStringLiteral("yyyy-MM-dd")))),
+    QCOMPARE(count(QStringLiteral("StockTiaoBo where TiaoBoDate=") + Sql::text(today.toString(QStringLiteral("yyyy-MM-dd"))).text()),
              quantities.size());
-    QCOMPARE(count(QStringLiteral("BillNumbers where BillNo=") + sqlTextLiteral(number)), 1);
+    QCOMPARE(count(QStringLiteral("BillNumbers where BillNo=") + Sql::text(number).text()), 1);
     // Nothing staged: shipping does nothing; the next bill's first line takes a new number.
     QVERIFY(!transfer.ship());
     transfer.add(line(1, 5.5, 2));

@@ -1,6 +1,6 @@
 #include "tests/postings/TableSnapshot.h"
 
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "tests/postings/PostingDrivers.h"
@@ -14,7 +14,7 @@ namespace {
 // passwords are never read by a client): the column names of its CREATE statement but those.
 QStringList readableColumns(SocketConnection &connection, const QString &table)
 {
-    const ResultSet schema = connection.query(kProvider, QStringLiteral("select sql from sqlite_master where name=") + sqlTextLiteral(table));
+    const ResultSet schema = connection.query(kProvider, QStringLiteral("select sql from sqlite_master where name=") + Sql::text(table).text());
     const QString sql = schema.value(0, 0).toString();
     const QString body = sql.mid(sql.indexOf(QLatin1Char('(')) + 1);
     QStringList columns;

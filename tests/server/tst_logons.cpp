@@ -2,7 +2,6 @@
 // logged on, and that no statement of a client reads a stored password.
 #include "app/AccountSetCatalog.h"
 #include "passwordhash/PasswordHash.h"
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "server/sql/SqlEngine.h"
@@ -77,7 +76,7 @@ QString TestLogons::storedPassword(const QString &database, const QString &userI
     const SqlEngine::Trusted trusted(engine);
     engine.openFile(test::copyOfServedSet(m_home->dataFolder(), database, copy.path()), false);
     const SqlEngine::Outcome row =
-        engine.runStatement(QStringLiteral("select UserPsw from UserInfo where UserID='") + quoteSqlText(userId) + QLatin1Char('\''));
+        engine.runStatement(QStringLiteral("select UserPsw from UserInfo where UserID=") + Sql::text(userId).text());
     return row.rows.rowCount() ? row.rows.value(0, 0).toString() : QString();
 }
 

@@ -1,6 +1,6 @@
 #include "tests/support/RowsText.h"
 
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 
@@ -137,7 +137,7 @@ void insertRows(SocketConnection &connection, const RowsText &rows)
         for (const QStringList &row : block.rows) {
             QStringList values;
             for (const QString &cell : row)
-                values << (cell == kNull ? QStringLiteral("NULL") : sqlTextLiteral(cell));
+                values << (cell == kNull ? QStringLiteral("NULL") : Sql::text(cell).text());
             connection.execute(provider, QStringLiteral("insert into ") + block.table + QStringLiteral(" (") + block.columns.join(QLatin1Char(','))
                                              + QStringLiteral(") values (") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
         }

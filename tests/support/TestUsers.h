@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "passwordhash/PasswordHash.h"
 #include "common/login/RightsCodec.h"
 #include "data/SocketConnection.h"
@@ -18,11 +18,9 @@ inline void addUser(SocketConnection &c, const QString &id, const QString &name,
     for (int k : flags)
         yn[k - 1] = QLatin1Char('Y');
     c.execute(QStringLiteral("UserQry"),
-              QStringLiteral("insert into UserInfo (UserID,UserName,UserPsw,ShopMan,Oper,StoreHouseSale,StoreHouseAllowSale,InVoiceNo) values ('")
-                  + quoteSqlText(id) + QStringLiteral("','") + quoteSqlText(name) + QStringLiteral("','")
-                  + quoteSqlText(PasswordHash::hash(password)) + QStringLiteral("','")
-                  + (administrator ? QStringLiteral("是") : QStringLiteral("否")) + QStringLiteral("','") + YNToHex(yn)
-                  + QStringLiteral("','','','')"));
+              Sql("insert into UserInfo (UserID,UserName,UserPsw,ShopMan,Oper,StoreHouseSale,StoreHouseAllowSale,InVoiceNo) values (")
+                  + Sql::text(id) + "," + Sql::text(name) + "," + Sql::text(PasswordHash::hash(password)) + ","
+                  + Sql::text(administrator ? QStringLiteral("是") : QStringLiteral("否")) + "," + Sql::text(YNToHex(yn)) + ",'','','')");
 }
 
 } // namespace qwn::test

@@ -17,8 +17,8 @@ Sql operationLogStatement(const QString &logTime, const QString &memoTime, const
 void writeOperationLog(SocketConnection &connection, const QString &userName, const QString &memoText,
                        LogWeight weight, const QString &provider)
 {
-    const QString logTime = sqlDateTimeText(serverNow(connection));
-    const QString memoTime = sqlDateTimeText(serverNow(connection));
+    const QString logTime = momentText(serverNow(connection));
+    const QString memoTime = momentText(serverNow(connection));
     connection.execute(provider, operationLogStatement(logTime, memoTime, userName, memoText, weight));
 }
 

@@ -29,7 +29,7 @@ QString dateLiteral(const QDate &day)
 
 QString dateTimeLiteral(const QDateTime &moment)
 {
-    return sqlTextLiteral(sqlDateTimeText(moment));
+    return sqlTextLiteral(momentText(moment));
 }
 
 QString dateLiteralOrNull(const QString &day)

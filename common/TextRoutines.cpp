@@ -95,7 +95,7 @@ bool isCalendarDateText(const QString &text, bool monthEnough)
     return QDate(match.captured(1).toInt(), match.captured(2).toInt(), day.isEmpty() ? 1 : day.toInt()).isValid();
 }
 
-QString sqlDateTimeText(const QDateTime &dateTime)
+QString momentText(const QDateTime &dateTime)
 {
     if (dateTime.time() == QTime(0, 0))
         return dateTime.toString(QStringLiteral("yyyy-MM-dd"));

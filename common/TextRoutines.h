@@ -27,8 +27,8 @@ QString normalizeDateText(const QString &text);
 // six digits). An empty text names none.
 bool isCalendarDateText(const QString &text, bool monthEnough);
 
-// A date-time as it is put into SQL text and log memos: "yyyy-MM-dd hh:mm:ss", or the date alone
-// at exactly midnight.
-QString sqlDateTimeText(const QDateTime &dateTime);
+// A date-time as log memos and labels show it: "yyyy-MM-dd hh:mm:ss", or the date alone at exactly
+// midnight (the form Sql::moment quotes).
+QString momentText(const QDateTime &dateTime);
 
 } // namespace qwn

@@ -640,7 +640,7 @@ void TfrmLoseOver::SpeedButton2Click()
 
 QString TfrmLoseOver::periodText() const
 {
-    return sqlDateTimeText(m_d1->dateTime()) + QStringLiteral("至") + sqlDateTimeText(m_d2->dateTime());
+    return momentText(m_d1->dateTime()) + QStringLiteral("至") + momentText(m_d2->dateTime());
 }
 
 void TfrmLoseOver::printEntryLines()
@@ -660,7 +660,7 @@ void TfrmLoseOver::printLineList()
     QString title = type == kAll ? QStringLiteral("报损溢单：") : type + QStringLiteral("：");
     if (m_aQry->active() && !m_aQry->isEmpty())
         title += m_aQry->fieldByName(QStringLiteral("BillNo")).asString().trimmed() + QLatin1Char('\n')
-                 + sqlDateTimeText(m_aQry->fieldByName(QStringLiteral("BillDateTime")).asDateTime());
+                 + momentText(m_aQry->fieldByName(QStringLiteral("BillDateTime")).asDateTime());
     QString today;
     reportDataError(this, [&] { today = serverNow(*m_context.connection).date().toString(QStringLiteral("yyyy-MM-dd")); });
     GridPrinter *printer = m_dbGridEh2->printer();

@@ -18,7 +18,7 @@ private Q_SLOTS:
     void calendarDateText_data();
     void calendarDateText();
     void quotingAndReplacing();
-    void sqlDateTimeText();
+    void momentText();
     void operatorCode_data();
     void operatorCode();
     void billNumber_data();
@@ -115,11 +115,11 @@ void TestTextRoutines::quotingAndReplacing()
     QCOMPARE(replaceAllText(QStringLiteral("abc"), QString(), QStringLiteral("x")), QStringLiteral("abc"));
 }
 
-void TestTextRoutines::sqlDateTimeText()
+void TestTextRoutines::momentText()
 {
-    QCOMPARE(qwn::sqlDateTimeText(QDateTime(QDate(2004, 3, 5), QTime(14, 7, 9))), QStringLiteral("2004-03-05 14:07:09"));
-    QCOMPARE(qwn::sqlDateTimeText(QDateTime(QDate(2004, 3, 5), QTime(0, 0))), QStringLiteral("2004-03-05"));
-    QCOMPARE(qwn::sqlDateTimeText(QDateTime(QDate(2004, 3, 5), QTime(0, 0, 1))), QStringLiteral("2004-03-05 00:00:01"));
+    QCOMPARE(qwn::momentText(QDateTime(QDate(2004, 3, 5), QTime(14, 7, 9))), QStringLiteral("2004-03-05 14:07:09"));
+    QCOMPARE(qwn::momentText(QDateTime(QDate(2004, 3, 5), QTime(0, 0))), QStringLiteral("2004-03-05"));
+    QCOMPARE(qwn::momentText(QDateTime(QDate(2004, 3, 5), QTime(0, 0, 1))), QStringLiteral("2004-03-05 00:00:01"));
 }
 
 void TestTextRoutines::operatorCode_data()

@@ -12,7 +12,7 @@
 #include "bench/BenchShop.h"
 #include "bench/TranslatedRaw.h"
 #include "data/SocketConnection.h"
-#include "gsp/RegulatorExportSql.h"
+#include "gsp/RegulatorExportStatements.h"
 #include "gsp/RegulatorFile.h"
 #include "tests/support/AccountSetFixture.h"
 
@@ -85,8 +85,8 @@ void rawFile(bench::TranslatedRaw &raw, QIODevice &out, const ExportPeriod &peri
 {
     QXmlStreamWriter xml(&out);
     xml.writeStartElement(QStringLiteral("Data"));
-    for (const ExportKind &kind : RegulatorExportSql::fileKinds(period, ExportConditions())) {
-        const QByteArray sql = raw.translated(kind.statement).toUtf8();
+    for (const ExportQuery &kind : RegulatorExportStatements::fileQueries(period, ExportConditions())) {
+        const QByteArray sql = raw.translated(kind.statement.text()).toUtf8();
         sqlite3_stmt *statement = nullptr;
         if (sqlite3_prepare_v2(raw.sqlite.db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "raw: %s\n%s\n", sqlite3_errmsg(raw.sqlite.db), sql.constData());
@@ -152,8 +152,8 @@ int main(int argc, char *argv[])
     const bench::Cost tables = bench::medianCost(g_runs, [&](int) { generateInterfaceTables(c, month, ExportConditions()); });
     const bench::Cost rawTables = bench::medianCost(g_runs, [&](int) {
         raw.sqlite.run(QStringLiteral("begin immediate"));
-        for (const QString &statement : RegulatorExportSql::interfaceStatements(month, ExportConditions()))
-            raw.exec(statement);
+        for (const Sql &statement : RegulatorExportStatements::interfaceRefill(month, ExportConditions()))
+            raw.exec(statement.text());
         raw.sqlite.run(QStringLiteral("commit"));
     });
     bench::printCosts("interface tables of a month", {{"in-process", tables}}, rawTables,

@@ -117,7 +117,7 @@ int RegulatorFile::write(QIODevice &out, const QString &enterpriseCode, const Ex
     const QString code = xmlCarriedText(enterpriseCode, &dropped);
     const bool codeCleaned = dropped;
     xml.writeStartElement(QStringLiteral("Data"));
-    for (const ExportQuery &kind : RegulatorExportSql::fileQueries(period, conditions)) {
+    for (const ExportQuery &kind : RegulatorExportStatements::fileQueries(period, conditions)) {
         ResultSet rows;
         try {
             rows = m_connection.query(kProvider, kind.statement);
@@ -204,7 +204,7 @@ RegulatorFile::Result RegulatorFile::generate(const QString &enterpriseCode, con
 void generateInterfaceTables(SocketConnection &connection, const ExportPeriod &period, const ExportConditions &conditions)
 {
     TransactionScope transaction(connection, kProvider);
-    for (const Sql &statement : RegulatorExportSql::interfaceRefill(period, conditions))
+    for (const Sql &statement : RegulatorExportStatements::interfaceRefill(period, conditions))
         connection.execute(kProvider, statement);
     transaction.commit();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gsp/RegulatorExportSql.h"
+#include "gsp/RegulatorExportStatements.h"
 
 #include <QString>
 #include <QVariant>

@@ -45,7 +45,7 @@ void RegulatorUpload::chooseAll(const ExportConditions &conditions)
 {
     TransactionScope transaction(m_connection, kProvider);
     m_connection.execute(kProvider, "TrunCate Table ztc_ypkc");
-    m_connection.execute(kProvider, RegulatorExportSql::chooseAllStatement(conditions));
+    m_connection.execute(kProvider, RegulatorExportStatements::chooseAllStatement(conditions));
     transaction.commit();
 }
 
@@ -72,13 +72,13 @@ void RegulatorUpload::clearChosen()
 void RegulatorUpload::openChosen(ClientDataSet &chosen) const
 {
     chosen.close();
-    chosen.setCommandText(RegulatorExportSql::chosenStockStatement());
+    chosen.setCommandText(RegulatorExportStatements::chosenStockStatement());
     chosen.open();
 }
 
-void RegulatorUpload::withdraw(RegulatorExportSql::Page page, qint64 stockId)
+void RegulatorUpload::withdraw(RegulatorExportStatements::Page page, qint64 stockId)
 {
-    using Page = RegulatorExportSql::Page;
+    using Page = RegulatorExportStatements::Page;
     if (page == Page::DrugAcceptance || page == Page::DeviceAcceptance)
         m_connection.execute(kProvider, Sql("update StockInfo set CheckDate=Null where Stock_id=") + Sql::key(stockId));
     else if (page == Page::DrugMaintenance)

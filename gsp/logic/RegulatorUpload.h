@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gsp/RegulatorExportSql.h"
+#include "gsp/RegulatorExportStatements.h"
 
 #include <QDateTime>
 #include <QString>
@@ -44,7 +44,7 @@ public:
 
     // 取消 on the acceptance pages (the stock-in's check date) and on the maintenance page (the
     // batch's check date): the record leaves the export until it is checked again.
-    void withdraw(RegulatorExportSql::Page page, qint64 stockId);
+    void withdraw(RegulatorExportStatements::Page page, qint64 stockId);
 
     // The generation log (sjscrq): the last generation's moment (invalid when none), a generation
     // logged, the log opened oldest first, and the whole log cleared.

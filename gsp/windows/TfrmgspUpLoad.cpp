@@ -386,11 +386,11 @@ void TfrmgspUpLoad::preview()
     ClientDataSet *data = m_data.value(int(page));
     reportDataError(this, [&] {
         data->close();
-        data->setCommandText(RegulatorExportSql::previewStatement(page, period(), conditions()));
+        data->setCommandText(RegulatorExportStatements::previewStatement(page, period(), conditions()));
         data->open();
         if (page == Page::DrugStock) {
             m_candidates->close();
-            m_candidates->setCommandText(RegulatorExportSql::stockCandidatesStatement(conditions()));
+            m_candidates->setCommandText(RegulatorExportStatements::stockCandidatesStatement(conditions()));
             m_candidates->open();
         }
     });

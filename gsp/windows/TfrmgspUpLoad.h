@@ -2,7 +2,7 @@
 
 #include "common/widgets/TMDIChild.h"
 #include "common/widgets/WindowContext.h"
-#include "gsp/RegulatorExportSql.h"
+#include "gsp/RegulatorExportStatements.h"
 
 #include <QHash>
 #include <QList>
@@ -26,7 +26,7 @@ class TfrmgspUpLoad : public TMDIChild
 {
     Q_OBJECT
 public:
-    using Page = RegulatorExportSql::Page;
+    using Page = RegulatorExportStatements::Page;
 
     explicit TfrmgspUpLoad(const WindowContext &context, QWidget *parent = nullptr);
 

@@ -1,7 +1,7 @@
 #include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
-#include "gsp/RegulatorExportSql.h"
+#include "gsp/RegulatorExportStatements.h"
 #include "gsp/RegulatorFile.h"
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/QueryRows.h"
@@ -227,9 +227,9 @@ void TestRegulatorExport::periodBounds()
     generateInterfaceTables(m_shop->connection(), kMay, {});
     QCOMPARE(rows(u"select count(*) from ztc_ypys"_s), QStringList{count});
     QCOMPARE(rows(u"select count(*) from ztc_ypyh"_s), QStringList{count});
-    using Page = RegulatorExportSql::Page;
+    using Page = RegulatorExportStatements::Page;
     for (const Page page : {Page::DrugAcceptance, Page::DrugMaintenance})
-        QCOMPARE(rows(u"select count(*) from ("_s + RegulatorExportSql::previewStatement(page, kMay, {}).text() + u") P"_s), QStringList{count});
+        QCOMPARE(rows(u"select count(*) from ("_s + RegulatorExportStatements::previewStatement(page, kMay, {}).text() + u") P"_s), QStringList{count});
 }
 
 void TestRegulatorExport::prescriptionClasses_data()
@@ -251,7 +251,7 @@ void TestRegulatorExport::prescriptionClasses()
     QVERIFY(fileText().contains(u"<Xs_cflb>"_s + text + u"</Xs_cflb>"_s));
     generateInterfaceTables(m_shop->connection(), kMay, {});
     QCOMPARE(rows(u"select cflb from ztc_cfxs"_s), QStringList{text});
-    const QString preview = RegulatorExportSql::previewStatement(RegulatorExportSql::Page::PrescriptionSales, kMay, {}).text();
+    const QString preview = RegulatorExportStatements::previewStatement(RegulatorExportStatements::Page::PrescriptionSales, kMay, {}).text();
     QCOMPARE(rows(u"select Xs_cflb from ("_s + preview + u") P"_s), QStringList{text});
 }
 

@@ -128,7 +128,7 @@ void TestRegulatorUpload::withdrawClearsTheRightCheckDate_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("cleared"); // StockInfo's and Stock's check date of batch 1 still set
-    using Page = RegulatorExportSql::Page;
+    using Page = RegulatorExportStatements::Page;
     QTest::newRow("drug acceptance") << int(Page::DrugAcceptance) << u"0|1"_s;
     QTest::newRow("device acceptance") << int(Page::DeviceAcceptance) << u"0|1"_s;
     QTest::newRow("drug maintenance") << int(Page::DrugMaintenance) << u"1|0"_s;
@@ -142,7 +142,7 @@ void TestRegulatorUpload::withdrawClearsTheRightCheckDate()
     run(u"insert into StockInfo (Stock_ID,Drug_ID,CheckDate) values (1,1,'2026-05-03')"_s);
     run(u"insert into StockInfo (Stock_ID,Drug_ID,CheckDate) values (2,2,'2026-05-03')"_s);
     run(u"update Stock set CheckDate='2026-05-04'"_s);
-    RegulatorUpload(m_shop->connection()).withdraw(RegulatorExportSql::Page(page), 1);
+    RegulatorUpload(m_shop->connection()).withdraw(RegulatorExportStatements::Page(page), 1);
     QCOMPARE(rows(u"select (select CheckDate is not null from StockInfo where Stock_ID=1), "
                   "(select CheckDate is not null from Stock where Stock_ID=1)"_s),
              QStringList{cleared});

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace qwn {
 
@@ -31,20 +30,12 @@ struct ExportQuery
     Sql statement;
 };
 
-// The same with the query as text, for the benchmark that runs it on raw SQLite.
-struct ExportKind
-{
-    QString element;
-    QString statement;
-};
-
 // The statements of the regulator export. GSP records are complete whoever is logged in: no
 // hidden-invoice condition anywhere. Prescription classes: 2 is "双轨制", anything else "单轨制".
-namespace RegulatorExportSql {
+namespace RegulatorExportStatements {
 
-// The nine kinds of the file, in the file's order (fileKinds: as text).
+// The nine kinds of the file, in the file's order.
 QList<ExportQuery> fileQueries(const ExportPeriod &period, const ExportConditions &conditions);
-QList<ExportKind> fileKinds(const ExportPeriod &period, const ExportConditions &conditions);
 
 // The export window's pages, in tab order.
 enum class Page { FirstSuppliers, DeviceSuppliers, FirstDrugs, DrugStock, PrescriptionSales, DrugAcceptance,
@@ -58,10 +49,9 @@ Sql stockCandidatesStatement(const ExportConditions &conditions);
 Sql chooseAllStatement(const ExportConditions &conditions);
 
 // The interface tables' refill: a truncate and an INSERT ... SELECT per table, in order; the
-// chosen drug stock is not among them (interfaceStatements: as text).
+// chosen drug stock is not among them.
 QList<Sql> interfaceRefill(const ExportPeriod &period, const ExportConditions &conditions);
-QStringList interfaceStatements(const ExportPeriod &period, const ExportConditions &conditions);
 
-} // namespace RegulatorExportSql
+} // namespace RegulatorExportStatements
 
 } // namespace qwn

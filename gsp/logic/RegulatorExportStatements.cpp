@@ -1,10 +1,10 @@
-#include "gsp/RegulatorExportSql.h"
+#include "gsp/RegulatorExportStatements.h"
 
 #include "data/Sql.h"
 
 #include <utility>
 
-namespace qwn::RegulatorExportSql {
+namespace qwn::RegulatorExportStatements {
 
 namespace {
 
@@ -161,14 +161,6 @@ QList<ExportQuery> fileQueries(const ExportPeriod &period, const ExportCondition
     };
 }
 
-QList<ExportKind> fileKinds(const ExportPeriod &period, const ExportConditions &conditions)
-{
-    QList<ExportKind> kinds;
-    for (const ExportQuery &query : fileQueries(period, conditions))
-        kinds.append({query.element, query.statement.text()});
-    return kinds;
-}
-
 Sql previewStatement(Page page, const ExportPeriod &period, const ExportConditions &conditions)
 {
     switch (page) {
@@ -263,12 +255,4 @@ QList<Sql> interfaceRefill(const ExportPeriod &period, const ExportConditions &c
     };
 }
 
-QStringList interfaceStatements(const ExportPeriod &period, const ExportConditions &conditions)
-{
-    QStringList statements;
-    for (const Sql &statement : interfaceRefill(period, conditions))
-        statements << statement.text();
-    return statements;
-}
-
-} // namespace qwn::RegulatorExportSql
+} // namespace qwn::RegulatorExportStatements

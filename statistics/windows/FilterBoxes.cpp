@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace qwn::statform {
+namespace qwn::statisticsparts {
 
 QComboBox *filterBox(const char *name, QWidget *parent, int minimumContents, const QStringList &items)
 {
@@ -133,4 +133,4 @@ void readDrugBoxes(DrugFilter &filter, const WindowContext &context, const DrugB
     filter.oper = text(boxes.oper);
 }
 
-} // namespace qwn::statform
+} // namespace qwn::statisticsparts

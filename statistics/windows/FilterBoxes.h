@@ -23,7 +23,7 @@ class LookUpBox;
 struct DrugFilter;
 struct WindowContext;
 
-namespace statform {
+namespace statisticsparts {
 
 inline const QString kAll = QStringLiteral("全部");
 inline const QString kProvider = QStringLiteral("UsersQuery");
@@ -80,6 +80,6 @@ struct DrugBoxes
 // The drug boxes as the user left them, with the workstation's like prefix.
 void readDrugBoxes(DrugFilter &filter, const WindowContext &context, const DrugBoxes &boxes);
 
-} // namespace statform
+} // namespace statisticsparts
 
 } // namespace qwn

@@ -9,7 +9,7 @@
 
 #include <QComboBox>
 
-namespace qwn::statform {
+namespace qwn::statisticsparts {
 
 QStringList trimmedNames(const ResultSet &rows, const char *column)
 {
@@ -101,4 +101,4 @@ QDate serverToday(QWidget *owner, SocketConnection &connection)
     return today;
 }
 
-} // namespace qwn::statform
+} // namespace qwn::statisticsparts

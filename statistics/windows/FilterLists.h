@@ -19,7 +19,7 @@ namespace qwn {
 class ResultSet;
 class SocketConnection;
 
-namespace statform {
+namespace statisticsparts {
 
 // The texts of one column, trimmed; empty texts where the rows have no such column.
 QStringList trimmedNames(const ResultSet &rows, const char *column);
@@ -56,6 +56,6 @@ void fillKinds(SocketConnection &connection, const QList<QComboBox *> &boxes);
 
 // The server's day; the computer's when the server cannot be asked (the failure is shown).
 QDate serverToday(QWidget *owner, SocketConnection &connection);
-} // namespace statform
+} // namespace statisticsparts
 
 } // namespace qwn

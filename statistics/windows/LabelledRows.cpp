@@ -1,23 +1,23 @@
-#include "statistics/FieldRows.h"
+#include "statistics/LabelledRows.h"
 
 #include <QGridLayout>
 #include <QLabel>
 
 namespace qwn {
 
-FieldRows::FieldRows(QWidget *parent, int pairsPerRow) : m_parent(parent), m_layout(new QGridLayout), m_pairs(pairsPerRow)
+LabelledRows::LabelledRows(QWidget *parent, int pairsPerRow) : m_parent(parent), m_layout(new QGridLayout), m_pairs(pairsPerRow)
 {
     for (int pair = 0; pair < pairsPerRow; ++pair)
         m_layout->setColumnStretch(pair * 2 + 1, 1);
 }
 
-void FieldRows::makeRoom(int span)
+void LabelledRows::makeRoom(int span)
 {
     if (m_next + span > m_pairs)
         newRow();
 }
 
-void FieldRows::add(const QString &label, QWidget *control, int span)
+void LabelledRows::add(const QString &label, QWidget *control, int span)
 {
     makeRoom(span);
     if (!label.isEmpty())
@@ -26,7 +26,7 @@ void FieldRows::add(const QString &label, QWidget *control, int span)
     m_next += span;
 }
 
-void FieldRows::add(const QString &label, QLayout *controls, int span)
+void LabelledRows::add(const QString &label, QLayout *controls, int span)
 {
     makeRoom(span);
     if (!label.isEmpty())
@@ -35,14 +35,14 @@ void FieldRows::add(const QString &label, QLayout *controls, int span)
     m_next += span;
 }
 
-void FieldRows::add(QLayout *controls, int span)
+void LabelledRows::add(QLayout *controls, int span)
 {
     makeRoom(span);
     m_layout->addLayout(controls, m_row, m_next * 2, 1, span * 2);
     m_next += span;
 }
 
-void FieldRows::newRow()
+void LabelledRows::newRow()
 {
     ++m_row;
     m_next = 0;

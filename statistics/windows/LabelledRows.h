@@ -9,10 +9,10 @@ class QWidget;
 namespace qwn {
 
 // Label and control pairs, placed from left to right in rows of a fixed number of pairs.
-class FieldRows
+class LabelledRows
 {
 public:
-    FieldRows(QWidget *parent, int pairsPerRow);
+    LabelledRows(QWidget *parent, int pairsPerRow);
     QGridLayout *layout() const { return m_layout; }
     void add(const QString &label, QWidget *control, int span = 1);
     void add(const QString &label, QLayout *controls, int span);

@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace qwn::statform {
+namespace qwn::statisticsparts {
 
 DataGrid *resultGrid(const char *name, QWidget *parent, ClientDataSet *data, ExportOrder order, const QString &exportName)
 {
@@ -83,4 +83,4 @@ void hideRightsColumns(DataGrid *grid, const QString &rights)
     }
 }
 
-} // namespace qwn::statform
+} // namespace qwn::statisticsparts

@@ -15,7 +15,7 @@ class ClientDataSet;
 class DataGrid;
 struct WindowContext;
 
-namespace statform {
+namespace statisticsparts {
 
 // The result grids' save formats, in the order the save dialog offers them.
 enum class ExportOrder { TextFirst, WorkbookFirst };
@@ -41,6 +41,6 @@ QString moduleRights(QWidget *owner, const WindowContext &context, const QString
 // Every column whose title the rights name is hidden.
 void hideRightsColumns(DataGrid *grid, const QString &rights);
 
-} // namespace statform
+} // namespace statisticsparts
 
 } // namespace qwn

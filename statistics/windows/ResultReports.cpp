@@ -7,7 +7,7 @@
 #include "statistics/QuietOpen.h"
 #include "statistics/TaxRateStatistics.h"
 
-namespace qwn::statform {
+namespace qwn::statisticsparts {
 
 void openTaxRateSales(QWidget *owner, ClientDataSet *data, const TaxRateSalesInput &input, bool reconciliation)
 {
@@ -38,4 +38,4 @@ void previewReport(QWidget *owner, const QString &templateName, ClientDataSet *d
         MessageService::error(result.error(), QStringLiteral("错误"), owner);
 }
 
-} // namespace qwn::statform
+} // namespace qwn::statisticsparts

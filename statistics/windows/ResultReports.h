@@ -16,7 +16,7 @@ namespace qwn {
 class ClientDataSet;
 struct TaxRateSalesInput;
 
-namespace statform {
+namespace statisticsparts {
 
 // The sales per tax rate, or their reconciliation with the insurance interface, under the wait
 // window. The views they read may be missing on a database not brought up to date: the user is
@@ -29,6 +29,6 @@ enum class IfMissing { Skip, Fail };
 void previewReport(QWidget *owner, const QString &templateName, ClientDataSet *data, const QString &source,
                    const QList<QPair<QString, QVariant>> &variables, IfMissing ifMissing, QMdiArea *mdiArea = nullptr);
 
-} // namespace statform
+} // namespace statisticsparts
 
 } // namespace qwn

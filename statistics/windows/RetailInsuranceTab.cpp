@@ -7,8 +7,8 @@
 #include "platform/chart/DataSetBarChart.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/report/Report.h"
-#include "statistics/FieldRows.h"
 #include "statistics/FilterBoxes.h"
+#include "statistics/LabelledRows.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -19,9 +19,9 @@
 
 namespace qwn {
 
-using namespace statform;
+using namespace statisticsparts;
 
-RetailInsuranceTab::RetailInsuranceTab(RetailStatShared &shared, QWidget *parent)
+RetailInsuranceTab::RetailInsuranceTab(SalesQueryContext &shared, QWidget *parent)
     : RetailStatTab(shared, "TabSheet5", parent), m_search(*shared.context.connection, this)
 {
     buildFilters();
@@ -29,7 +29,7 @@ RetailInsuranceTab::RetailInsuranceTab(RetailStatShared &shared, QWidget *parent
 
 void RetailInsuranceTab::buildFilters()
 {
-    FieldRows rows(this, 6);
+    LabelledRows rows(this, 6);
     m_startDate = namedDateEdit("ybdate1", this);
     rows.add(QStringLiteral("开始日期"), m_startDate);
     m_endDate = namedDateEdit("ybdate2", this);

@@ -15,7 +15,7 @@ class RetailInsuranceTab : public RetailStatTab
     Q_OBJECT
 
 public:
-    RetailInsuranceTab(RetailStatShared &shared, QWidget *parent);
+    RetailInsuranceTab(SalesQueryContext &shared, QWidget *parent);
 
     ClientDataSet *result() const override { return m_search.result(); }
     DataGrid *grid() const override { return m_grid; }
@@ -30,7 +30,7 @@ private:
     InsuranceStatisticsSearch m_search;
     DataGrid *m_grid = nullptr;
     DataSetBarChart *m_chart = nullptr;
-    statform::InsuranceTotals m_totals;
+    statisticsparts::InsuranceTotals m_totals;
     QComboBox *m_cashier = nullptr;
 };
 

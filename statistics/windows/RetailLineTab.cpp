@@ -11,7 +11,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/report/Report.h"
 #include "platform/services/MessageService.h"
-#include "statistics/FieldRows.h"
+#include "statistics/LabelledRows.h"
 #include "statistics/SaleLineDeletion.h"
 #include "statistics/FilterBoxes.h"
 
@@ -26,9 +26,9 @@
 
 namespace qwn {
 
-using namespace statform;
+using namespace statisticsparts;
 
-RetailLineTab::RetailLineTab(RetailStatShared &shared, QWidget *parent)
+RetailLineTab::RetailLineTab(SalesQueryContext &shared, QWidget *parent)
     : RetailStatTab(shared, "TabSheet2", parent),
       m_search(*shared.context.connection, shared.cashierOnly ? SalesScope::CashierOwn : SalesScope::Shop, this)
 {
@@ -75,7 +75,7 @@ QList<GridColumn> RetailLineTab::cashierColumns()
 // Long but flat: the page's controls are made and laid out in the order they stand on it.
 void RetailLineTab::buildFilters()
 {
-    FieldRows rows(this, 5);
+    LabelledRows rows(this, 5);
     QDateEdit *start = m_startDate = namedDateEdit("DTPStartTime", this);
     QDateEdit *end = m_endDate = namedDateEdit("DTPEndTime", this);
     start->setToolTip(QStringLiteral("只有输入会员号,才可以进行时间段设置查询"));

@@ -14,7 +14,7 @@ class RetailLineTab : public RetailStatTab
     Q_OBJECT
 
 public:
-    RetailLineTab(RetailStatShared &shared, QWidget *parent);
+    RetailLineTab(SalesQueryContext &shared, QWidget *parent);
 
     ClientDataSet *result() const override { return m_search.result(); }
     DataGrid *grid() const override { return m_grid; }
@@ -48,7 +48,7 @@ private:
     SaleLineSearch m_search;
     DataGrid *m_grid = nullptr;
     QStatusBar *m_status = nullptr;
-    statform::DrugBoxes m_drugBoxes;
+    statisticsparts::DrugBoxes m_drugBoxes;
     QLineEdit *m_barCode = nullptr;
     QLineEdit *m_card = nullptr;
     QLineEdit *m_customerEdit = nullptr;     // the shop's window

@@ -9,8 +9,8 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPrinter.h"
 #include "platform/report/Report.h"
-#include "statistics/FieldRows.h"
 #include "statistics/FilterBoxes.h"
+#include "statistics/LabelledRows.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -19,9 +19,9 @@
 
 namespace qwn {
 
-using namespace statform;
+using namespace statisticsparts;
 
-RetailOrdinaryTab::RetailOrdinaryTab(RetailStatShared &shared, QWidget *parent)
+RetailOrdinaryTab::RetailOrdinaryTab(SalesQueryContext &shared, QWidget *parent)
     : RetailStatTab(shared, "TabSheet6", parent), m_search(*shared.context.connection, this)
 {
     buildFilters();
@@ -29,7 +29,7 @@ RetailOrdinaryTab::RetailOrdinaryTab(RetailStatShared &shared, QWidget *parent)
 
 void RetailOrdinaryTab::buildFilters()
 {
-    FieldRows rows(this, 6);
+    LabelledRows rows(this, 6);
     m_startDate = namedDateEdit("ddd1", this);
     rows.add(QStringLiteral("开始日期"), m_startDate);
     m_endDate = namedDateEdit("ddd2", this);

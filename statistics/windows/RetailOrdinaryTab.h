@@ -13,7 +13,7 @@ class RetailOrdinaryTab : public RetailStatTab
     Q_OBJECT
 
 public:
-    RetailOrdinaryTab(RetailStatShared &shared, QWidget *parent);
+    RetailOrdinaryTab(SalesQueryContext &shared, QWidget *parent);
 
     ClientDataSet *result() const override { return m_search.result(); }
     DataGrid *grid() const override { return m_grid; }

@@ -8,7 +8,7 @@
 #include "data/DataError.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/services/MessageService.h"
-#include "statistics/FieldRows.h"
+#include "statistics/LabelledRows.h"
 #include "statistics/SaleLineDeletion.h"
 #include "statistics/FilterBoxes.h"
 
@@ -21,9 +21,9 @@
 
 namespace qwn {
 
-using namespace statform;
+using namespace statisticsparts;
 
-RetailSplitLineTab::RetailSplitLineTab(RetailStatShared &shared, QWidget *parent)
+RetailSplitLineTab::RetailSplitLineTab(SalesQueryContext &shared, QWidget *parent)
     : RetailStatTab(shared, "TabSheet4", parent), m_search(*shared.context.connection, this)
 {
     buildFilters();
@@ -65,7 +65,7 @@ QList<GridColumn> RetailSplitLineTab::cashierColumns()
 
 void RetailSplitLineTab::buildFilters()
 {
-    FieldRows rows(this, 6);
+    LabelledRows rows(this, 6);
     m_startDate = namedDateEdit("DtpPStartTime", this);
     rows.add(QStringLiteral("开始日期"), m_startDate);
     m_endDate = namedDateEdit("DtpPEndTime", this);

@@ -11,7 +11,7 @@ class RetailSplitLineTab : public RetailStatTab
     Q_OBJECT
 
 public:
-    RetailSplitLineTab(RetailStatShared &shared, QWidget *parent);
+    RetailSplitLineTab(SalesQueryContext &shared, QWidget *parent);
 
     ClientDataSet *result() const override { return m_search.result(); }
     DataGrid *grid() const override { return m_grid; }
@@ -31,7 +31,7 @@ private:
 
     SplitPackLineSearch m_search;
     DataGrid *m_grid = nullptr;
-    statform::DrugBoxes m_drugBoxes; // the split-pack lines are not chosen by drug number or operator
+    statisticsparts::DrugBoxes m_drugBoxes; // the split-pack lines are not chosen by drug number or operator
 };
 
 } // namespace qwn

@@ -6,8 +6,8 @@
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
 #include "platform/grid/DataGrid.h"
-#include "statistics/FieldRows.h"
 #include "statistics/FilterBoxes.h"
+#include "statistics/LabelledRows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,9 +20,9 @@
 
 namespace qwn {
 
-using namespace statform;
+using namespace statisticsparts;
 
-RetailSplitSummaryTab::RetailSplitSummaryTab(RetailStatShared &shared, QWidget *parent)
+RetailSplitSummaryTab::RetailSplitSummaryTab(SalesQueryContext &shared, QWidget *parent)
     : RetailStatTab(shared, "TabSheet3", parent),
       m_search(*shared.context.connection, shared.cashierOnly ? SalesScope::CashierOwn : SalesScope::Shop, this)
 {
@@ -53,7 +53,7 @@ QList<GridColumn> RetailSplitSummaryTab::cashierColumns()
 
 void RetailSplitSummaryTab::buildFilters()
 {
-    FieldRows rows(this, 5);
+    LabelledRows rows(this, 5);
     addPeriodWithTimes(rows, "DTPPartStartTime", "AllTimePStart1", "DtpPartEndTime", "AllTimePEnd1", QStringLiteral("CheckAllTimePStart"),
                        QStringLiteral("CheckAllTimePEnd"));
     m_drugBoxes.pinyin = named<QLineEdit>("EdtPartPY_Code", this);

@@ -13,7 +13,7 @@ class RetailSplitSummaryTab : public RetailStatTab
     Q_OBJECT
 
 public:
-    RetailSplitSummaryTab(RetailStatShared &shared, QWidget *parent);
+    RetailSplitSummaryTab(SalesQueryContext &shared, QWidget *parent);
 
     ClientDataSet *result() const override { return m_search.result(); }
     DataGrid *grid() const override { return m_grid; }
@@ -32,7 +32,7 @@ private:
 
     SplitPackSummarySearch m_search;
     DataGrid *m_grid = nullptr;
-    statform::DrugBoxes m_drugBoxes;
+    statisticsparts::DrugBoxes m_drugBoxes;
 };
 
 } // namespace qwn

@@ -15,9 +15,9 @@
 #include "platform/report/Report.h"
 #include "platform/services/MessageService.h"
 #include "statistics/CustomerPick.h"
-#include "statistics/FieldRows.h"
 #include "statistics/FilterBoxes.h"
 #include "statistics/FilterLists.h"
+#include "statistics/LabelledRows.h"
 #include "statistics/ResultGrids.h"
 #include "statistics/ResultReports.h"
 
@@ -34,9 +34,9 @@
 
 namespace qwn {
 
-using namespace statform;
+using namespace statisticsparts;
 
-RetailStatTab::RetailStatTab(RetailStatShared &shared, const char *name, QWidget *parent) : QWidget(parent), m_shared(shared)
+RetailStatTab::RetailStatTab(SalesQueryContext &shared, const char *name, QWidget *parent) : QWidget(parent), m_shared(shared)
 {
     setObjectName(QLatin1String(name));
 }
@@ -92,7 +92,7 @@ QString RetailStatTab::period() const
     return m_startDate->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("至") + m_endDate->date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-void RetailStatTab::addPeriodWithTimes(FieldRows &rows, const char *startDate, const char *startTime, const char *endDate,
+void RetailStatTab::addPeriodWithTimes(LabelledRows &rows, const char *startDate, const char *startTime, const char *endDate,
                                        const char *endTime, const QString &startKey, const QString &endKey)
 {
     m_startDate = namedDateEdit(startDate, this);
@@ -139,14 +139,14 @@ QDateTime RetailStatTab::periodEnd() const
 
 DataGrid *RetailStatTab::makeGrid(const char *name)
 {
-    DataGrid *made = statform::resultGrid(name, this, nullptr, ExportOrder::WorkbookFirst, QString());
+    DataGrid *made = statisticsparts::resultGrid(name, this, nullptr, ExportOrder::WorkbookFirst, QString());
     made->printer()->setPageHeader(QString(), QString(), QStringLiteral("打印日期:%[Today]"));
     return made;
 }
 
 // A first-level category box with its second-level box and the kind box; the first level
 // refills the second.
-void RetailStatTab::addCategoryBoxes(FieldRows &rows, DrugBoxes &boxes, const char *first, const char *second, const char *kind)
+void RetailStatTab::addCategoryBoxes(LabelledRows &rows, DrugBoxes &boxes, const char *first, const char *second, const char *kind)
 {
     QComboBox *top = boxes.category = combo(first, this, {kAll});
     QComboBox *below = boxes.category2 = combo(second, this, {kAll});

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/grid/GridColumn.h"
-#include "statistics/RetailStatShared.h"
+#include "statistics/SalesQueryContext.h"
 
 #include <QList>
 #include <QPair>
@@ -25,7 +25,7 @@ namespace qwn {
 
 class ClientDataSet;
 class DataGrid;
-class FieldRows;
+class LabelledRows;
 class LookUpBox;
 class SocketConnection;
 
@@ -61,7 +61,7 @@ public:
     QString period() const;
 
 protected:
-    RetailStatTab(RetailStatShared &shared, const char *name, QWidget *parent);
+    RetailStatTab(SalesQueryContext &shared, const char *name, QWidget *parent);
 
     bool cashierOnly() const { return m_shared.cashierOnly; }
     const WindowContext &context() const { return m_shared.context; }
@@ -79,7 +79,7 @@ protected:
     DataGrid *makeGrid(const char *name);
     // The first-level category box, its second-level box and the kind box, each on a row of its
     // own with its label, held as the filter row's drug boxes; the first level refills the second.
-    void addCategoryBoxes(FieldRows &rows, statform::DrugBoxes &boxes, const char *first, const char *second, const char *kind);
+    void addCategoryBoxes(LabelledRows &rows, statisticsparts::DrugBoxes &boxes, const char *first, const char *second, const char *kind);
     BoxWithButton drugNumberBox(const char *name, const std::function<void()> &search);
     BoxWithButton customerBox(const char *name);
     // A customer-name box under its look-up with the 全部 button, both in a holder of their own:
@@ -99,7 +99,7 @@ protected:
     void setRightsButtons(QPushButton *print, QPushButton *exportButton);
     // The period's date pickers, each with its time of day beside it, on the next two places of the
     // rows; the workstation keeps the times under the given keys.
-    void addPeriodWithTimes(FieldRows &rows, const char *startDate, const char *startTime, const char *endDate, const char *endTime,
+    void addPeriodWithTimes(LabelledRows &rows, const char *startDate, const char *startTime, const char *endDate, const char *endTime,
                             const QString &startKey, const QString &endKey);
     // The period's first and last moment: each day at its time of day.
     QDateTime periodStart() const;
@@ -116,7 +116,7 @@ protected:
     static QPushButton *button(const char *name, const QString &text, QWidget *parent);
     static QHBoxLayout *beside(std::initializer_list<QWidget *> widgets);
 
-    RetailStatShared &m_shared;
+    SalesQueryContext &m_shared;
     // The tab's period, set by each tab as it builds its filters.
     QDateEdit *m_startDate = nullptr;
     QDateEdit *m_endDate = nullptr;

@@ -9,8 +9,8 @@
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "platform/grid/DataGrid.h"
-#include "statistics/FieldRows.h"
 #include "statistics/FilterBoxes.h"
+#include "statistics/LabelledRows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +25,7 @@
 
 namespace qwn {
 
-using namespace statform;
+using namespace statisticsparts;
 
 QList<GridColumn> RetailSummaryTab::shopColumns(const QString &gainTitle, const QString &lastTitle, const QString &lastField)
 {
@@ -57,7 +57,7 @@ QList<GridColumn> RetailSummaryTab::cashierColumns(const QString &gainTitle, con
     return columns;
 }
 
-RetailSummaryTab::RetailSummaryTab(RetailStatShared &shared, QWidget *parent)
+RetailSummaryTab::RetailSummaryTab(SalesQueryContext &shared, QWidget *parent)
     : RetailStatTab(shared, "TabSheet1", parent),
       m_search(*shared.context.connection, shared.cashierOnly ? SalesScope::CashierOwn : SalesScope::Shop, this),
       m_supplierList(new ClientDataSet(shared.context.connection, QStringLiteral("UsersQuery"), this))
@@ -68,7 +68,7 @@ RetailSummaryTab::RetailSummaryTab(RetailStatShared &shared, QWidget *parent)
 // Long but flat: the page's controls are made and laid out in the order they stand on it.
 void RetailSummaryTab::buildFilters()
 {
-    FieldRows rows(this, 5);
+    LabelledRows rows(this, 5);
     addPeriodWithTimes(rows, "DTP1StartTime", "AllTimeStart1", "Dtp1EndTime", "AllTimeEnd1", QStringLiteral("CheckAllTimeStart"),
                        QStringLiteral("CheckAllTimeEnd"));
     m_drugBoxes.pinyin = named<QLineEdit>("EdtPY_Code", this);

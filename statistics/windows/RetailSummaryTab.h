@@ -22,7 +22,7 @@ class RetailSummaryTab : public RetailStatTab
     Q_OBJECT
 
 public:
-    RetailSummaryTab(RetailStatShared &shared, QWidget *parent);
+    RetailSummaryTab(SalesQueryContext &shared, QWidget *parent);
 
     ClientDataSet *result() const override { return m_search.result(); }
     DataGrid *grid() const override { return m_grid; }
@@ -53,7 +53,7 @@ private:
 
     SalesSummarySearch m_search;
     DataGrid *m_grid = nullptr;
-    statform::DrugBoxes m_drugBoxes;
+    statisticsparts::DrugBoxes m_drugBoxes;
     QComboBox *m_memberClass = nullptr;
     QLineEdit *m_barCode = nullptr;
     QLineEdit *m_card = nullptr;

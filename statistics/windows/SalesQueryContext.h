@@ -18,17 +18,17 @@ namespace qwn {
 // and dialogs) with its context and variant, the filter bar above the tabs, the category and kind
 // boxes of every tab with the categories and pay ways read when the window shows, and the one sort
 // direction of the split-pack grids' title buttons.
-struct RetailStatShared
+struct SalesQueryContext
 {
     QWidget *owner = nullptr;
     WindowContext context;
     bool cashierOnly = false;
     QComboBox *writeOff = nullptr;
     QCheckBox *allTime = nullptr;
-    statform::Categories categories;
+    statisticsparts::Categories categories;
     QList<QPair<QComboBox *, QComboBox *>> categoryBoxes; // each first-level box with its second-level box
     QList<QComboBox *> kindBoxes;
-    statform::PayWays payWays;
+    statisticsparts::PayWays payWays;
     bool requeryAscending = false; // flipped by each title click of either split-pack grid
     std::function<void()> updateExportNames;
 };

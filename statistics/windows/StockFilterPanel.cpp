@@ -28,7 +28,7 @@ namespace qwn {
 
 namespace {
 
-using namespace statform;
+using namespace statisticsparts;
 
 constexpr int kPairsPerRow = 6;
 

@@ -77,7 +77,7 @@ private:
     QGridLayout *m_grid;
     int m_row = 0;
     int m_column = 0;
-    statform::Categories m_categories;
+    statisticsparts::Categories m_categories;
     QList<QPair<QString, QString>> m_supplierIds; // name, Supplyer_ID, headed by a blank
     ClientDataSet *m_supplierList;
 

@@ -37,7 +37,7 @@ namespace {
 
 using Rules = SalesStatisticsRules;
 using namespace statgrid;
-using namespace statform;
+using namespace statisticsparts;
 
 const QString kSection = QStringLiteral("System");
 
@@ -115,7 +115,7 @@ QWidget *TfrmDiChengFanLi::buildFilters(QWidget *page)
     connect(star, &QToolButton::customContextMenuRequested, menu, [star, menu](const QPoint &at) { menu->popup(star->mapToGlobal(at)); });
     auto *itemNo = m_barCode = named<QLineEdit>("EdtItemNO", group);
     itemNo->setToolTip(QStringLiteral("F3"));
-    const CustomerChoice customerChoice = statform::customerChoice(group, "CbxCustomer2", "CustomerLookUp", "SpeedButton3", 6);
+    const CustomerChoice customerChoice = statisticsparts::customerChoice(group, "CbxCustomer2", "CustomerLookUp", "SpeedButton3", 6);
     m_customer = customerChoice.box;
     m_customerLookUp = customerChoice.lookUp;
     QToolButton *allCustomers = customerChoice.all;

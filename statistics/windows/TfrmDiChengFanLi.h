@@ -48,8 +48,8 @@ private:
     ClientDataSet *m_userQry;
     ClientDataSet *m_suppliers;
     ClientDataSet *m_members;
-    statform::Categories m_categories;
-    statform::PayWays m_payWays;
+    statisticsparts::Categories m_categories;
+    statisticsparts::PayWays m_payWays;
 
     QCheckBox *m_allTime = nullptr;
     QDateEdit *m_start = nullptr;
@@ -61,7 +61,7 @@ private:
     LookUpBox *m_supplierLookUp = nullptr;
     QComboBox *m_customer = nullptr;
     LookUpBox *m_customerLookUp = nullptr;
-    statform::DrugBoxes m_drugBoxes;
+    statisticsparts::DrugBoxes m_drugBoxes;
     QLineEdit *m_barCode = nullptr;
     QComboBox *m_payWay = nullptr;
     QCheckBox *m_inPriceAboveZero = nullptr;

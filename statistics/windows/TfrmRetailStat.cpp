@@ -33,7 +33,7 @@ namespace {
 
 using Rules = SalesStatisticsRules;
 
-using namespace statform;
+using namespace statisticsparts;
 
 const QString kSection = QStringLiteral("System");
 

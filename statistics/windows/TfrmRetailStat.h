@@ -1,6 +1,6 @@
 #pragma once
 
-#include "statistics/RetailStatShared.h"
+#include "statistics/SalesQueryContext.h"
 #include "statistics/StatisticsWindow.h"
 
 #include <QList>
@@ -56,7 +56,7 @@ private:
     void updateExportNames();
     void hideMoneyColumnsFromCashiers();
 
-    RetailStatShared m_shared;
+    SalesQueryContext m_shared;
     QTabWidget *m_pages = nullptr;
     RetailSummaryTab *m_summary = nullptr;
     RetailLineTab *m_lines = nullptr;

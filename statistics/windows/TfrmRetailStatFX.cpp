@@ -38,7 +38,7 @@ namespace {
 
 using Rules = SalesStatisticsRules;
 using namespace statgrid;
-using namespace statform;
+using namespace statisticsparts;
 
 const QString kSection = QStringLiteral("System");
 

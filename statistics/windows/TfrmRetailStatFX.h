@@ -79,15 +79,15 @@ private:
     ClientDataSet *m_userQry;
     ClientDataSet *m_userQry2;
     ClientDataSet *m_userQry22;
-    statform::Categories m_categories;
+    statisticsparts::Categories m_categories;
     QList<QPair<QString, QString>> m_supplierIds; // Name, Supplyer_ID
-    statform::PayWays m_payWays;
+    statisticsparts::PayWays m_payWays;
 
     QTabWidget *m_pages = nullptr;
     QComboBox *m_writeOff = nullptr;
     QDateEdit *m_start = nullptr;
     QDateEdit *m_end = nullptr;
-    statform::DrugBoxes m_drugBoxes;
+    statisticsparts::DrugBoxes m_drugBoxes;
     QPushButton *m_printChart = nullptr;
     QPushButton *m_exportDays = nullptr;
     PeriodFilters m_categoryFilters;

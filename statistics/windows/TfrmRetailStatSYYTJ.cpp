@@ -36,7 +36,7 @@ namespace {
 
 using Rules = SalesStatisticsRules;
 using namespace statgrid;
-using namespace statform;
+using namespace statisticsparts;
 
 const QString kLoading = QStringLiteral("正在加载数据......");
 
@@ -119,7 +119,7 @@ QWidget *TfrmRetailStatSYYTJ::buildBusinessTab()
     m_barCode->setToolTip(QStringLiteral("F3"));
     m_saleId = named<QLineEdit>("edtSaleID", filters);
     m_saleId->setToolTip(QStringLiteral("F3"));
-    const CustomerChoice customerChoice = statform::customerChoice(filters, "CbxCustomer22", "CustomerLookUp2", "SpeedButton2", 6);
+    const CustomerChoice customerChoice = statisticsparts::customerChoice(filters, "CbxCustomer22", "CustomerLookUp2", "SpeedButton2", 6);
     m_customer = customerChoice.box;
     m_customerLookUp = customerChoice.lookUp;
     QToolButton *allCustomers = customerChoice.all;

@@ -69,8 +69,8 @@ private:
     InsuranceStatisticsSearch m_insurance;
     OrdinaryStatisticsSearch m_ordinary;
     ClientDataSet *m_members;
-    statform::Categories m_categories;
-    statform::PayWays m_payWays;
+    statisticsparts::Categories m_categories;
+    statisticsparts::PayWays m_payWays;
 
     QTabWidget *m_pages = nullptr;
     QComboBox *m_writeOff = nullptr;
@@ -79,7 +79,7 @@ private:
     QDateEdit *m_end = nullptr;
     QComboBox *m_customer = nullptr;
     LookUpBox *m_customerLookUp = nullptr;
-    statform::DrugBoxes m_drugBoxes;
+    statisticsparts::DrugBoxes m_drugBoxes;
     QLineEdit *m_barCode = nullptr;
     QLineEdit *m_saleId = nullptr;
     QLineEdit *m_card = nullptr;
@@ -93,7 +93,7 @@ private:
     QComboBox *m_ordinaryPayWay = nullptr;
     DataSetBarChart *m_ybChart = nullptr;
     DataSetBarChart *m_ptChart = nullptr;
-    statform::InsuranceTotals m_totals;
+    statisticsparts::InsuranceTotals m_totals;
 };
 
 } // namespace qwn

@@ -293,7 +293,7 @@ void TfrmStockFinancial::firstShown()
             m_partType1->clear();
             m_partType1->addItem(kAll);
         }
-        statform::fillKinds(*m_context.connection, {m_partKind});
+        statisticsparts::fillKinds(*m_context.connection, {m_partKind});
     });
     m_partDelete->setVisible(m_context.login->FIsAdmin);
     m_pages->setCurrentIndex(0);

@@ -39,7 +39,7 @@ namespace qwn {
 namespace {
 
 using namespace statgrid;
-using namespace statform;
+using namespace statisticsparts;
 
 const QString kCounting = QStringLiteral("正在统计,请等候......");
 

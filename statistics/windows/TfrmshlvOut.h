@@ -55,8 +55,8 @@ private:
     ClientDataSet *m_userQry;
     ClientDataSet *m_userQry2;
     ClientDataSet *m_userQry22;
-    statform::Categories m_categories;
-    statform::PayWays m_payWays;
+    statisticsparts::Categories m_categories;
+    statisticsparts::PayWays m_payWays;
     QTabWidget *m_pages = nullptr;
     QList<DataGrid *> m_grids;
     // 采购统计

@@ -79,12 +79,6 @@ void Field::setAsFloat(double value)
     m_dataSet->setCurrentValue(m_index, named([&] { return FieldValue::fromFloat(value, kind()); }));
 }
 
-void Field::setAsBoolean(bool value)
-{
-    m_dataSet->requireEditing();
-    m_dataSet->setCurrentValue(m_index, named([&] { return FieldValue::fromBoolean(value, kind()); }));
-}
-
 void Field::clear()
 {
     m_dataSet->requireEditing();

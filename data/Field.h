@@ -35,7 +35,6 @@ public:
     void setAsString(const QString &value);
     void setAsInteger(qint64 value);
     void setAsFloat(double value);
-    void setAsBoolean(bool value);
     void clear();
 
 private:

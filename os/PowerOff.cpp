@@ -4,15 +4,7 @@
 
 namespace qwn {
 
-namespace {
-
-PowerOffHandler &installed()
-{
-    static PowerOffHandler handler;
-    return handler;
-}
-
-bool systemPowerOff(QString *error)
+bool requestPowerOff(QString *error)
 {
     QProcess process;
     process.start(QStringLiteral("systemctl"), {QStringLiteral("poweroff")});
@@ -30,20 +22,6 @@ bool systemPowerOff(QString *error)
             *error = QStringLiteral("systemctl poweroff: exit code %1").arg(process.exitCode());
     }
     return false;
-}
-
-} // namespace
-
-bool requestPowerOff(QString *error)
-{
-    if (installed())
-        return installed()(error);
-    return systemPowerOff(error);
-}
-
-void setPowerOffHandler(PowerOffHandler handler)
-{
-    installed() = std::move(handler);
 }
 
 } // namespace qwn

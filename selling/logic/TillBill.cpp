@@ -155,7 +155,6 @@ void TillBill::setPayWay(int index)
 void TillBill::setCash(std::optional<double> cash)
 {
     m_cash = cash;
-    Q_EMIT cashChanged();
 }
 
 CheckoutInput TillBill::checkoutInput(bool readSerial, bool recordSplitSales) const

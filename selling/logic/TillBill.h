@@ -121,7 +121,6 @@ Q_SIGNALS:
     void billReplaced();
     void customerChanged();
     void payWayChanged();
-    void cashChanged();
 
 private:
     // Reads the lines and their totals, then says so.

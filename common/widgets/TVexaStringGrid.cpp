@@ -1,6 +1,6 @@
 #include "common/widgets/TVexaStringGrid.h"
 
-#include "common/widgets/BillGridSheet.h"
+#include "common/widgets/BillGridTransfer.h"
 #include "common/widgets/FileDialogs.h"
 #include "common/widgets/FormKit.h"
 #include "os/AppPath.h"

@@ -4,7 +4,7 @@
 #include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
-#include "common/widgets/BillGridSheet.h"
+#include "common/widgets/BillGridTransfer.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/NumberText.h"

@@ -5,7 +5,7 @@
 #include "common/ServerTime.h"
 #include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
-#include "common/widgets/BillGridSheet.h"
+#include "common/widgets/BillGridTransfer.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TVexaStringGrid.h"
 #include "common/widgets/TfrmWaitForm.h"

@@ -1,4 +1,4 @@
-#include "common/widgets/BillGridSheet.h"
+#include "common/widgets/BillGridTransfer.h"
 #include "common/widgets/TVexaStringGrid.h"
 #include "platform/sheet/SheetReader.h"
 #include "platform/sheet/TableExport.h"

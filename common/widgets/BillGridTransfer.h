@@ -8,6 +8,9 @@ namespace qwn {
 
 class TVexaStringGrid;
 
+// A bill grid's cells moved to a new workbook and read back from a sheet, and what the user is
+// told on the way.
+
 // The message boxes of the spreadsheet helpers: captions "完成", "错误" and "提示".
 void ShowDoneMessage(const QString &text);
 void ShowErrorMessage(const QString &text);

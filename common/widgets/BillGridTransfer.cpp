@@ -1,4 +1,4 @@
-#include "common/widgets/BillGridSheet.h"
+#include "common/widgets/BillGridTransfer.h"
 
 #include "common/GbText.h"
 #include "common/widgets/FileDialogs.h"

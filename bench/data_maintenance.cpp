@@ -189,7 +189,7 @@ void rawReplace(Raw &raw, const QString &from, const QString &to)
             const QString stored = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(row, c + 1)));
             const QString replaced = replaceAllText(stored.trimmed(), from, to);
             changed = changed || replaced != stored;
-            assignments << QLatin1String(names[c]) + QStringLiteral("='") + quoteSqlText(replaced) + QLatin1Char('\'');
+            assignments << QLatin1String(names[c]) + QLatin1Char('=') + Sql::text(replaced).text();
         }
         if (changed)
             updates << QStringLiteral("update DrugInfo set ") + assignments.join(QLatin1Char(',')) + QStringLiteral(" where Drug_ID=")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "data/NumberText.h"
 #include "tests/support/AccountSetFixture.h"
 #include "wire/ResultSet.h"
@@ -51,10 +51,10 @@ public:
     {
         run(QStringLiteral("insert into DrugInfo (DrugNo, DrugName, PY_Code, DrugSpec, DrugUnit, Manufacturer, RetailMoney, ShlV, DrugType,"
                            " DrugKind, DrugNation, gspys, isChecked) values (")
-            + sqlTextLiteral(no) + QLatin1Char(',') + sqlTextLiteral(name) + QLatin1Char(',') + sqlTextLiteral(pinyin)
-            + QStringLiteral(",'10片','盒','某药厂',20,") + generalNumberText(rate) + QLatin1Char(',') + sqlTextLiteral(type)
-            + QLatin1Char(',') + sqlTextLiteral(kind) + QLatin1Char(',') + sqlTextLiteral(nation) + QLatin1Char(',')
-            + sqlTextLiteral(gsp) + QStringLiteral(",'1')"));
+            + Sql::text(no).text() + QLatin1Char(',') + Sql::text(name).text() + QLatin1Char(',') + Sql::text(pinyin).text()
+            + QStringLiteral(",'10片','盒','某药厂',20,") + generalNumberText(rate) + QLatin1Char(',') + Sql::text(type).text()
+            + QLatin1Char(',') + Sql::text(kind).text() + QLatin1Char(',') + Sql::text(nation).text() + QLatin1Char(',')
+            + Sql::text(gsp).text() + QStringLiteral(",'1')"));
         return int(scalar(QStringLiteral("select max(Drug_ID) from DrugInfo")));
     }
 
@@ -63,11 +63,11 @@ public:
                  const QString &cabinet = QStringLiteral("药房"), const QDate &day = QDate::currentDate(),
                  const QString &invoice = QStringLiteral("0"), double onHand = -1e9)
     {
-        const QString values = QString::number(stockId) + QLatin1Char(',') + sqlTextLiteral(bill) + QLatin1Char(',') + QString::number(drug)
+        const QString values = QString::number(stockId) + QLatin1Char(',') + Sql::text(bill).text() + QLatin1Char(',') + QString::number(drug)
             + QLatin1Char(',') + (supplier > 0 ? QString::number(supplier) : QStringLiteral("NULL")) + QLatin1Char(',')
-            + sqlTextLiteral(day.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(",'B01','2030-01-01',");
+            + Sql::text(day.toString(QStringLiteral("yyyy-MM-dd"))).text() + QStringLiteral(",'B01','2030-01-01',");
         const QString tail = QLatin1Char(',') + generalNumberText(price) + QLatin1Char(',') + generalNumberText(price * quantity)
-            + QLatin1Char(',') + sqlTextLiteral(invoice) + QLatin1Char(',') + sqlTextLiteral(cabinet) + QStringLiteral(",'合格','741'");
+            + QLatin1Char(',') + Sql::text(invoice).text() + QLatin1Char(',') + Sql::text(cabinet).text() + QStringLiteral(",'合格','741'");
         run(QStringLiteral("insert into StockInfo (Stock_ID,InStock_ID,Drug_ID,Supplyer_ID,InStockTime,PasselNO,ValidTime,InStockTotal,"
                            "InPrice,InStockMoney,InVoiceNo,CabinetName,Quality,Oper_ID,RetailMoney) values (")
             + values + generalNumberText(quantity) + tail + QStringLiteral(",20)"));
@@ -75,8 +75,8 @@ public:
                            "InPrice,InStockMoney,InVoiceNo,CabinetName,Quality,Oper_ID) values (")
             + values + generalNumberText(onHand > -1e8 ? onHand : quantity) + tail + QLatin1Char(')'));
         if (bill.startsWith(QLatin1String("CR")))
-            run(QStringLiteral("insert into A_Instock_ID (InStock_ID) select ") + sqlTextLiteral(bill)
-                + QStringLiteral(" where not exists (select 1 from A_Instock_ID where InStock_ID=") + sqlTextLiteral(bill) + QLatin1Char(')'));
+            run(QStringLiteral("insert into A_Instock_ID (InStock_ID) select ") + Sql::text(bill).text()
+                + QStringLiteral(" where not exists (select 1 from A_Instock_ID where InStock_ID=") + Sql::text(bill).text() + QLatin1Char(')'));
     }
 
     int kangda = 0;

@@ -1,4 +1,4 @@
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "common/WorkstationSettings.h"
 #include "common/widgets/TVexaStringGrid.h"
 #include "common/widgets/WindowContext.h"
@@ -87,7 +87,7 @@ void TestContractApproval::init()
     m_today = storeContract(QDate::currentDate(), {QStringLiteral("10"), QStringLiteral("5")});
     m_old = storeContract(QDate::currentDate().addDays(-20), {QStringLiteral("3")});
     // The second line of today's contract is received in full.
-    run(QStringLiteral("update Stock_cght set finishAmount=5, flag=1 where inStock_ID=") + sqlTextLiteral(m_today)
+    run(QStringLiteral("update Stock_cght set finishAmount=5, flag=1 where inStock_ID=") + Sql::text(m_today).text()
         + QStringLiteral(" and Drug_ID=%1").arg(m_drug2));
     QDir().mkpath(m_set->home().path() + QStringLiteral("Reports"));
 }
@@ -176,8 +176,8 @@ void TestContractApproval::approvingAndWithdrawingStampEveryLine()
     QCOMPARE(window->lineGrid()->footerText(0, window->lineGrid()->columnOfField(QStringLiteral("finishAmount"))), QStringLiteral("5"));
 
     click(window.get(), "BtnPass");
-    const QString today = sqlTextLiteral(m_today);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from Stock_cght where ispass=1 and passman=") + sqlTextLiteral(m_set->login().FUserName)
+    const QString today = Sql::text(m_today).text();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from Stock_cght where ispass=1 and passman=") + Sql::text(m_set->login().FUserName).text()
                     + QStringLiteral(" and inStock_ID=") + today),
              2.0);
     // Read again within the dates: the contract of twenty days ago is gone from the list.
@@ -199,10 +199,10 @@ void TestContractApproval::approvingAndWithdrawingStampEveryLine()
 
 void TestContractApproval::aContractWithNothingOpenIsListedNowhere()
 {
-    run(QStringLiteral("update Stock_cght set finishAmount=InStockTotal, flag=1 where inStock_ID=") + sqlTextLiteral(m_today));
+    run(QStringLiteral("update Stock_cght set finishAmount=InStockTotal, flag=1 where inStock_ID=") + Sql::text(m_today).text());
     auto window = openWindow();
     QCOMPARE(listed(*window), QStringList{m_old});
-    run(QStringLiteral("update Stock_cght set ispass=1 where inStock_ID=") + sqlTextLiteral(m_today));
+    run(QStringLiteral("update Stock_cght set ispass=1 where inStock_ID=") + Sql::text(m_today).text());
     child<QRadioButton>(window.get(), "RadioButton2")->click();
     QCOMPARE(listed(*window), QStringList());
 }
@@ -241,7 +241,7 @@ void TestContractApproval::theDatesTakeTheirFirstAndLastDay()
 void TestContractApproval::theApproveButtonWithheld()
 {
     run(QStringLiteral("insert into UserOperation (UserID,Menu_Item,Add_it,delete_it,config_it,print_it,exp_it,content) values (")
-        + sqlTextLiteral(m_set->login().FUserID) + QStringLiteral(",'采购合同',1,1,1,1,1,'*合同审核通过或取消*;')"));
+        + Sql::text(m_set->login().FUserID).text() + QStringLiteral(",'采购合同',1,1,1,1,1,'*合同审核通过或取消*;')"));
     auto window = openWindow();
     QVERIFY(!child<QPushButton>(window.get(), "BtnPass")->isVisible());
     child<QRadioButton>(window.get(), "RadioButton2")->click();
@@ -283,7 +283,8 @@ void TestContractApproval::printFormats()
 void TestContractApproval::replayingAndResaving()
 {
     // Approved, partly received, then withdrawn: the replay loads what is still to receive.
-    run(QStringLiteral("update Stock_cght set finishAmount=4 where inStock_ID=") + sqlTextLiteral(m_today) + QStringLiteral(" and Drug_ID=%1").arg(m_drug1));
+    run(QStringLiteral("update Stock_cght set finishAmount=4 where inStock_ID=") + Sql::text(m_today).text()
+        + QStringLiteral(" and Drug_ID=%1").arg(m_drug1));
     auto window = openWindow();
     select(*window, m_today);
     bool ran = false;
@@ -314,7 +315,7 @@ void TestContractApproval::replayingAndResaving()
     };
     click(window.get(), "BtnReplay");
     QVERIFY(ran);
-    const QString today = sqlTextLiteral(m_today);
+    const QString today = Sql::text(m_today).text();
     QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock_cght where inStock_ID=") + today + QStringLiteral(" and Drug_ID=%1").arg(m_drug1)), 12.0);
     QCOMPARE(scalar(QStringLiteral("select finishAmount from Stock_cght where inStock_ID=") + today + QStringLiteral(" and Drug_ID=%1").arg(m_drug1)), 4.0);
     QCOMPARE(scalar(QStringLiteral("select flag from Stock_cght where inStock_ID=") + today + QStringLiteral(" and Drug_ID=%1").arg(m_drug2)), 1.0);

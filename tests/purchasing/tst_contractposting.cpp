@@ -1,4 +1,4 @@
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
 #include "purchasing/ContractPosting.h"
@@ -135,7 +135,7 @@ void TestContractPosting::storing()
     const auto lines = m_set->connection().query(QStringLiteral("UserQry"), QStringLiteral("select Drug_ID, InStockTotal, InStockMoney, saleAmount, Cabinet_ID, "
                                                                                            "CabinetName, Supplyer_ID, oper_ID, ispass, finishAmount, ManufacturerTime, ValidTime "
                                                                                            "from Stock_cght where inStock_ID=")
-                                                                                + sqlTextLiteral(number) + QStringLiteral(" order by Stock_id"));
+                                                                                + Sql::text(number).text() + QStringLiteral(" order by Stock_id"));
     QCOMPARE(lines.rowCount(), 2);
     QCOMPARE(lines.value(0, 0).toInt(), m_drug1);
     QCOMPARE(lines.value(0, 1).toDouble(), 10.0);
@@ -150,7 +150,7 @@ void TestContractPosting::storing()
     QCOMPARE(lines.value(0, 9).toDouble(), 0.0);
     QCOMPARE(lines.value(0, 10).toDateTime().date(), QDate(2025, 1, 1));
     QVERIFY(lines.value(0, 11).isNull());
-    QCOMPARE(scalar(QStringLiteral("select count(*) from A_Instock_ID_ht where InStock_ID=") + sqlTextLiteral(number)), 1.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from A_Instock_ID_ht where InStock_ID=") + Sql::text(number).text()), 1.0);
     QCOMPARE(scalar(QStringLiteral("select count(*) from StockInfoTemp_cght")), 0.0);
     QCOMPARE(scalar(QStringLiteral("select RetailMoney from DrugInfo where Drug_ID=%1").arg(m_drug1)), retail);
     // The contract changes nothing else of the drug.
@@ -230,14 +230,14 @@ void TestContractPosting::aFailedStoringLeavesNothing()
     QCOMPARE(scalar(QStringLiteral("select count(*) from StockInfoTemp_cght")), 0.0);
     QCOMPARE(scalar(QStringLiteral("select count(*) from A_Instock_ID_ht")), 0.0);
     QCOMPARE(scalar(QStringLiteral("select RetailMoney from DrugInfo where Drug_ID=%1").arg(m_drug1)), 20.0);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from StockInfoCaoGao_cght where InStock_ID=") + sqlTextLiteral(draft)), 1.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from StockInfoCaoGao_cght where InStock_ID=") + Sql::text(draft).text()), 1.0);
 }
 
 void TestContractPosting::draftsLiveUntilStoredOrSavedAgain()
 {
     StockInBill b = bill({line(m_drug1, QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("9")), line(m_drug2, QStringLiteral("1"), QStringLiteral("3"))});
     const QString first = posting().saveDraft(b);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from StockInfoCaoGao_cght where InStock_ID=") + sqlTextLiteral(first)), 2.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from StockInfoCaoGao_cght where InStock_ID=") + Sql::text(first).text()), 2.0);
 
     const LoadedBill loaded = posting().loadDraft(first, 99);
     QVERIFY(loaded.found);
@@ -249,11 +249,11 @@ void TestContractPosting::draftsLiveUntilStoredOrSavedAgain()
     QCOMPARE(loaded.lines[0].cell(ContractColumn::SaleAmount), QString()); // a draft keeps no sales quantity
     QCOMPARE(posting().loadDraft(first, 1).tooMany, true);
     // Loading leaves the draft; saving the loaded contract again replaces it.
-    QCOMPARE(scalar(QStringLiteral("select count(*) from StockInfoCaoGao_cght where InStock_ID=") + sqlTextLiteral(first)), 2.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from StockInfoCaoGao_cght where InStock_ID=") + Sql::text(first).text()), 2.0);
     StockInBill again = bill(loaded.lines);
     again.loadedDraft = first;
     const QString second = posting().saveDraft(again);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from StockInfoCaoGao_cght where InStock_ID=") + sqlTextLiteral(first)), 0.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from StockInfoCaoGao_cght where InStock_ID=") + Sql::text(first).text()), 0.0);
     // Storing the contract loaded from the second draft consumes it.
     again.loadedDraft = second;
     posting().store(again, false);
@@ -284,7 +284,8 @@ void TestContractPosting::replayingAPartlyReceivedContract()
                           line(m_drug1, QStringLiteral("4"), QStringLiteral("1"))});
     const QString number = posting().store(b, false);
     const auto keys = m_set->connection().query(QStringLiteral("UserQry"),
-                                                QStringLiteral("select Stock_id from Stock_cght where inStock_ID=") + sqlTextLiteral(number) + QStringLiteral(" order by Stock_id"));
+                                                QStringLiteral("select Stock_id from Stock_cght where inStock_ID=") + Sql::text(number).text()
+                                                    + QStringLiteral(" order by Stock_id"));
     const int partly = keys.value(0, 0).toInt(), done = keys.value(1, 0).toInt(), untouched = keys.value(2, 0).toInt();
     run(QStringLiteral("update Stock_cght set ispass=1, passman='李四'"));
     run(QStringLiteral("update Stock_cght set finishAmount=4 where Stock_id=%1").arg(partly));
@@ -308,7 +309,7 @@ void TestContractPosting::replayingAPartlyReceivedContract()
     QVERIFY(ContractPosting::checkResaving(edited).ok);
     posting().resave(number, edited, replay.lineOfRow, false);
 
-    const QString contract = sqlTextLiteral(number);
+    const QString contract = Sql::text(number).text();
     QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock_cght where Stock_id=%1").arg(partly)), 12.0);
     QCOMPARE(scalar(QStringLiteral("select finishAmount from Stock_cght where Stock_id=%1").arg(partly)), 4.0);
     QCOMPARE(scalar(QStringLiteral("select InStockMoney from Stock_cght where Stock_id=%1").arg(partly)), 24.0);

@@ -1,4 +1,4 @@
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "common/WorkstationSettings.h"
 #include "common/widgets/TVexaStringGrid.h"
 #include "common/widgets/WindowContext.h"
@@ -153,7 +153,7 @@ void TestContractWindow::storingAndItsPrint()
     QTest::keyClick(window->grid(), Qt::Key_F5);
     const QString number = window->billNumber();
     QVERIFY(number.startsWith(QLatin1String("HT")));
-    QCOMPARE(int(scalar(QStringLiteral("select count(*) from Stock_cght where InStock_ID=") + sqlTextLiteral(number))), 2);
+    QCOMPARE(int(scalar(QStringLiteral("select count(*) from Stock_cght where InStock_ID=") + Sql::text(number).text())), 2);
     QCOMPARE(window->grid()->cell(1, 1), QString());
     QCOMPARE(child<QLineEdit>(window.get(), "EdtTotalAmount")->text(), QStringLiteral("0"));
     QCOMPARE(child<QLineEdit>(window.get(), "EdtSupplyer")->text(), QStringLiteral("康达医药"));
@@ -162,7 +162,7 @@ void TestContractWindow::storingAndItsPrint()
         return;
     }
     const QString text = pdfText(pdf);
-    const QString aid = QString::number(int(scalar(QStringLiteral("select AID from A_Instock_ID_ht where InStock_ID=") + sqlTextLiteral(number))));
+    const QString aid = QString::number(int(scalar(QStringLiteral("select AID from A_Instock_ID_ht where InStock_ID=") + Sql::text(number).text())));
     QVERIFY2(text.contains(number + QLatin1Char('-') + aid), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("采购合同清单")));
     QVERIFY(text.contains(QStringLiteral("34.6"))); // the tax-inclusive total kept at storing
@@ -266,7 +266,7 @@ void TestContractWindow::closingQuestion()
     auto window = openWindow();
     child<QLineEdit>(window.get(), "EdtSupplyer")->setText(QStringLiteral("康达医药"));
     fillLine(*window, 1, m_drug1, QStringLiteral("1"), QStringLiteral("2"));
-    run(QStringLiteral("insert into StockInfoTemp_cght (InStock_ID, Drug_ID) values (") + sqlTextLiteral(window->billNumber())
+    run(QStringLiteral("insert into StockInfoTemp_cght (InStock_ID, Drug_ID) values (") + Sql::text(window->billNumber()).text()
         + QStringLiteral(", 1)"));
     m_messages->answer(answer);
     if (answer == MsgYes)

@@ -57,7 +57,7 @@ void TestPurchaseBillQuery::init()
     s.run(QStringLiteral("insert into A_Instock_ID (InStock_ID) values ('CT20261213091000A1')"));
     s.run(QStringLiteral("insert into Stockinfo_js (Stock_ID,InStock_ID,Drug_ID,Supplyer_ID,InStockTime,InStockTotal,InPrice,InStockMoney,InVoiceNo,Quality) "
                          "values (90,'CR20261213092000A1',") + QString::number(s.amoxicillin) + QLatin1Char(',') + QString::number(s.huabei)
-          + QLatin1Char(',') + sqlTextLiteral(kToday.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(",3,1.111,3.333,'H7','不合格')"));
+          + QLatin1Char(',') + Sql::text(kToday.toString(QStringLiteral("yyyy-MM-dd"))).text() + QStringLiteral(",3,1.111,3.333,'H7','不合格')"));
 }
 
 void TestPurchaseBillQuery::cleanup()
@@ -243,7 +243,7 @@ namespace {
 // Contract HT1 of two fully received lines, not yet marked executed; HT2 with an open line.
 void addContracts(test::PurchaseRecordShop &s)
 {
-    const QString day = sqlTextLiteral(kToday.toString(QStringLiteral("yyyy-MM-dd")));
+    const QString day = Sql::text(kToday.toString(QStringLiteral("yyyy-MM-dd"))).text();
     const QString head = QStringLiteral("insert into Stock_cght (Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,InStockTotal,Inprice,"
                                         "InStockMoney,oper_ID,finishAmount,flag,flag2) values (");
     s.run(head + QStringLiteral("1,'HT1',") + QString::number(s.amoxicillin) + QLatin1Char(',') + QString::number(s.kangda) + QLatin1Char(',') + day

@@ -1,5 +1,5 @@
 #include "common/ServerTime.h"
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "data/ClientDataSet.h"
 #include "purchasing/PurchaseListPrint.h"
 #include "purchasing/StockInPosting.h"
@@ -92,7 +92,7 @@ void TestPurchaseListPrint::pages()
     QFETCH(bool, onePageLayout);
     const QString number = postBill(lines, true);
     ClientDataSet rows(&m_set->connection(), QStringLiteral("UserQry"));
-    rows.setCommandText(QStringLiteral("select * from viewStockNote where Instock_ID=") + sqlTextLiteral(number));
+    rows.setCommandText(QStringLiteral("select * from viewStockNote where Instock_ID=") + Sql::text(number).text());
     rows.open();
     PurchaseListPrint print({&rows, QStringLiteral("采购清单"), QStringLiteral("UserName"), QStringLiteral("45.20"), QStringLiteral("40.00"),
                              QStringLiteral("康泰大药房"), true, maxRow});
@@ -120,7 +120,7 @@ void TestPurchaseListPrint::printedNumber()
     QFETCH(bool, purchase);
     const QString number = postBill(1, purchase);
     ClientDataSet rows(&m_set->connection(), QStringLiteral("UserQry"));
-    rows.setCommandText(QStringLiteral("select * from viewStockNote where Instock_ID=") + sqlTextLiteral(number));
+    rows.setCommandText(QStringLiteral("select * from viewStockNote where Instock_ID=") + Sql::text(number).text());
     rows.open();
     const QString serial = rows.fieldByName(QStringLiteral("AID")).asString();
     QCOMPARE(serial.isEmpty(), !purchase);
@@ -137,7 +137,7 @@ void TestPurchaseListPrint::aMissingTemplatePrintsNothing()
 {
     const QString number = postBill(1, true);
     ClientDataSet rows(&m_set->connection(), QStringLiteral("UserQry"));
-    rows.setCommandText(QStringLiteral("select * from viewStockNote where Instock_ID=") + sqlTextLiteral(number));
+    rows.setCommandText(QStringLiteral("select * from viewStockNote where Instock_ID=") + Sql::text(number).text());
     rows.open();
     QVERIFY(QFile::remove(Report::templatePath(QString::fromUtf8(kPurchaseListTemplate))));
     PurchaseListPrint print({&rows, QStringLiteral("采购清单"), QStringLiteral("UserName"), QString(), QString(), QString(), false, 7});

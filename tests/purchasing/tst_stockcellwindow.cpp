@@ -1,4 +1,4 @@
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "common/WorkstationSettings.h"
 #include "common/widgets/TVexaStringGrid.h"
 #include "common/widgets/WindowContext.h"
@@ -359,7 +359,7 @@ void TestStockCellWindow::postingAndItsPrint()
     m_messages->answer(MsgOk);
     QTest::keyClick(window->grid(), Qt::Key_F5);
     const QString number = window->billNumber();
-    QCOMPARE(int(scalar(QStringLiteral("select count(*) from Stock where InStock_ID=") + sqlTextLiteral(number))), 2);
+    QCOMPARE(int(scalar(QStringLiteral("select count(*) from Stock where InStock_ID=") + Sql::text(number).text())), 2);
     QCOMPARE(window->grid()->cell(1, 1), QString());
     QCOMPARE(child<QLineEdit>(window.get(), "EdtTotalAmount")->text(), QStringLiteral("0"));
     QCOMPARE(child<QLineEdit>(window.get(), "EdtSupplyer")->text(), QStringLiteral("康达医药")); // kept for the next bill
@@ -371,7 +371,7 @@ void TestStockCellWindow::postingAndItsPrint()
     }
     QVERIFY(!pdf.isEmpty());
     const QString text = pdfText(pdf);
-    const QString aid = QString::number(int(scalar(QStringLiteral("select AID from A_Instock_ID where InStock_ID=") + sqlTextLiteral(number))));
+    const QString aid = QString::number(int(scalar(QStringLiteral("select AID from A_Instock_ID where InStock_ID=") + Sql::text(number).text())));
     QVERIFY2(text.contains(purchase ? number + QLatin1Char('-') + aid : number), qPrintable(text));
     QVERIFY(text.contains(purchase ? QStringLiteral("采购清单") : QStringLiteral("其它入库清单")));
     QVERIFY(text.contains(QStringLiteral("34.6"))); // the tax-inclusive total kept at posting
@@ -407,17 +407,17 @@ void TestStockCellWindow::keysOfTheChosenNames()
     fillLine(*window, 2, QStringLiteral("0002"));
     m_messages->answer(MsgOk);
     QTest::keyClick(window->grid(), Qt::Key_F5);
-    const QString of = QStringLiteral(" where InStock_ID=") + sqlTextLiteral(window->billNumber());
-    const int warehouseKey = int(scalar(QStringLiteral("select Cabinet_ID from Cabinet where Name=") + sqlTextLiteral(warehouse)));
-    const int supplierKey = int(scalar(QStringLiteral("select Supplyer_ID from SupplyerInfo where Name=") + sqlTextLiteral(supplier)));
+    const QString of = QStringLiteral(" where InStock_ID=") + Sql::text(window->billNumber()).text();
+    const int warehouseKey = int(scalar(QStringLiteral("select Cabinet_ID from Cabinet where Name=") + Sql::text(warehouse).text()));
+    const int supplierKey = int(scalar(QStringLiteral("select Supplyer_ID from SupplyerInfo where Name=") + Sql::text(supplier).text()));
     QCOMPARE(int(scalar(QStringLiteral("select count(*) from Stock") + of)), 2);
     QCOMPARE(int(scalar(QStringLiteral("select count(*) from Stock") + of + QStringLiteral(" and Cabinet_ID=%1 and Supplyer_ID=%2 and CabinetName=")
                                                                                   .arg(warehouseKey)
                                                                                   .arg(supplierKey)
-                        + sqlTextLiteral(warehouse))),
+                        + Sql::text(warehouse).text())),
              2);
     QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfo") + of + QStringLiteral(" and Supplyer_ID=%1").arg(supplierKey))), 2);
-    QCOMPARE(int(scalar(QStringLiteral("select Supplyer_ID from SupplyerDetail where Pay_Items=") + sqlTextLiteral(window->billNumber()))),
+    QCOMPARE(int(scalar(QStringLiteral("select Supplyer_ID from SupplyerDetail where Pay_Items=") + Sql::text(window->billNumber()).text())),
              supplierKey);
 }
 
@@ -445,7 +445,7 @@ void TestStockCellWindow::rightsLockTheirControls()
                        "values ('%1','采购入库',1,1,1,%2,1,%3)")
             .arg(m_set->login().FUserID)
             .arg(printRight ? 1 : 0)
-            .arg(sqlTextLiteral(withheld)));
+            .arg(Sql::text(withheld).text()));
     auto window = openWindow();
     TVexaStringGrid *grid = window->grid();
     for (int column : {16, 17, 18})
@@ -502,7 +502,7 @@ void TestStockCellWindow::draftSavedLoadedAndPosted()
     QCOMPARE(window->grid()->cell(1, 1), QStringLiteral("0001"));
     QCOMPARE(child<QLineEdit>(window.get(), "EdtMemo")->text(), QStringLiteral("【录单人：") + m_set->login().FUserName + QStringLiteral("】随货"));
     QCOMPARE(child<QLineEdit>(window.get(), "EdtTotalAmount")->text(), QStringLiteral("2"));
-    QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao where InStock_ID=") + sqlTextLiteral(draft))), 1);
+    QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao where InStock_ID=") + Sql::text(draft).text())), 1);
 
     m_messages->answer(MsgOk);
     window->postBill();

@@ -1,5 +1,5 @@
 #include "common/ServerTime.h"
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
 #include "purchasing/StockInLookups.h"
@@ -189,7 +189,7 @@ void TestStockInPosting::posting()
     QFETCH(QString, batchCabinet);
     QFETCH(double, retail);
 
-    run(QStringLiteral("update SupplyerInfo set InvoiceNo=") + sqlTextLiteral(supplierInvoice));
+    run(QStringLiteral("update SupplyerInfo set InvoiceNo=") + Sql::text(supplierInvoice).text());
     QList<StockInLine> lines = {line(m_drug1, QStringLiteral("2"), QStringLiteral("10"), qualities.value(0), lineCabinet)};
     if (qualities.size() > 1) {
         lines << line(m_drug2, QStringLiteral("1"), QStringLiteral("5"), qualities.value(1));
@@ -199,7 +199,7 @@ void TestStockInPosting::posting()
     const QString number = post(bill(lines, purchase), changePrices);
     QVERIFY2(QRegularExpression(QStringLiteral("^(CR|QR)\\d{14}71$")).match(number).hasMatch(), qPrintable(number));
     QCOMPARE(number.left(2), purchase ? QStringLiteral("CR") : QStringLiteral("QR"));
-    const QString of = QStringLiteral(" where InStock_ID=") + sqlTextLiteral(number);
+    const QString of = QStringLiteral(" where InStock_ID=") + Sql::text(number).text();
 
     QCOMPARE(int(scalar(QStringLiteral("select count(*) from Stock") + of)), batches);
     QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfo") + of)), batches);
@@ -218,7 +218,7 @@ void TestStockInPosting::posting()
         QCOMPARE(batch.value(0, 3).toString(), QStringLiteral("合格"));
         QCOMPARE(batch.value(0, 4).toDouble(), 2.0);
     }
-    const int ledgerRows = int(scalar(QStringLiteral("select count(*) from SupplyerDetail where Pay_Items=") + sqlTextLiteral(number)));
+    const int ledgerRows = int(scalar(QStringLiteral("select count(*) from SupplyerDetail where Pay_Items=") + Sql::text(number).text()));
     if (payable < 0) {
         QCOMPARE(ledgerRows, 0);
         QCOMPARE(scalar(QStringLiteral("select Pay from SupplyerInfo")), 100.0);
@@ -379,7 +379,7 @@ void TestStockInPosting::aFailedPayableLeavesNothing()
     QCOMPARE(scalar(QStringLiteral("select Pay from SupplyerInfo")), 100.0);
     QCOMPARE(scalar(QStringLiteral("select RetailMoney from DrugInfo where Drug_ID=%1").arg(m_drug1)), 20.0);
     QVERIFY(scalar(QStringLiteral("select count(*) from DrugInfo where lastjj is not null")) == 0);
-    QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao where InStock_ID=") + sqlTextLiteral(draft))), 1);
+    QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao where InStock_ID=") + Sql::text(draft).text())), 1);
 }
 
 void TestStockInPosting::contractLinesAreCompletedThenTheContract()
@@ -430,7 +430,7 @@ void TestStockInPosting::draftsLiveUntilPostedOrSavedAgain()
 
     const QString first = posting.saveDraft(b);
     QVERIFY(first.startsWith(QStringLiteral("CR")));
-    QCOMPARE(int(scalar(QStringLiteral("select count(*) from viewInStockCaoGao where InStock_ID=") + sqlTextLiteral(first))), 2);
+    QCOMPARE(int(scalar(QStringLiteral("select count(*) from viewInStockCaoGao where InStock_ID=") + Sql::text(first).text())), 2);
     QCOMPARE(m_set->connection().query(QStringLiteral("UserQry"), QStringLiteral("select Oper_ID from StockInfoCaoGao")).value(0, 0).toString(),
              kUserName);
 
@@ -439,7 +439,7 @@ void TestStockInPosting::draftsLiveUntilPostedOrSavedAgain()
     const QString second = posting.saveDraft(b);
     QVERIFY(second != first);
     QCOMPARE(int(scalar(QStringLiteral("select count(distinct InStock_ID) from StockInfoCaoGao"))), 1);
-    QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao where InStock_ID=") + sqlTextLiteral(second))), 2);
+    QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao where InStock_ID=") + Sql::text(second).text())), 2);
 
     // Posted after loading: the draft is gone.
     b.loadedDraft = second;
@@ -456,7 +456,7 @@ void TestStockInPosting::viewsOfThePostedLines()
     QVERIFY(number.startsWith(QStringLiteral("CR")));
     const ResultSet note = m_set->connection().query(
         QStringLiteral("UserQry"), QStringLiteral("select AID, UserName, Name, ShlvMoney, hshj, FactMoney, Gain, DrugNo from ViewStockNote where InStock_ID=")
-                                       + sqlTextLiteral(number));
+                                       + Sql::text(number).text());
     QCOMPARE(note.rowCount(), 1);
     QVERIFY(note.value(0, 0).toInt() > 0);
     QCOMPARE(note.value(0, 2).toString(), QStringLiteral("康达医药"));
@@ -495,7 +495,7 @@ void TestStockInPosting::loadingADraft()
     QCOMPARE(first.cells[StockInColumn::TaxAmount], QStringLiteral("22.6000"));
     QCOMPARE(first.cells[StockInColumn::DrugId], QString::number(m_drug1));
     // Loading leaves the draft listed until its bill is posted or saved again.
-    QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao where InStock_ID=") + sqlTextLiteral(number))), 2);
+    QCOMPARE(int(scalar(QStringLiteral("select count(*) from StockInfoCaoGao where InStock_ID=") + Sql::text(number).text())), 2);
     QVERIFY(!posting.loadDraft(QStringLiteral("CR' or ''='"), 99).found);
 }
 

@@ -75,7 +75,7 @@ void TestSupplyerBillWindow::init()
     s.run(QStringLiteral("insert into Stockinfo_js (Stock_ID,InStock_ID,Drug_ID,Supplyer_ID,InStockTime,InStockTotal,InPrice,InStockMoney,Quality) "
                          "values (90,'CR20261213095000A1',")
           + QString::number(s.amoxicillin) + QLatin1Char(',') + QString::number(s.huabei) + QLatin1Char(',')
-          + sqlTextLiteral(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral(",3,4,12,'不合格')"));
+          + Sql::text(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))).text() + QStringLiteral(",3,4,12,'不合格')"));
     s.set().login().gCompanyName = QStringLiteral("康乐药房");
     QDir().mkpath(s.set().home().path() + QStringLiteral("Reports"));
 }
@@ -116,7 +116,7 @@ void TestSupplyerBillWindow::controls_data()
 void TestSupplyerBillWindow::contractQuery()
 {
     auto &s = *m_shop;
-    const QString day = sqlTextLiteral(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const QString day = Sql::text(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))).text();
     s.run(QStringLiteral("insert into Stock_cght (Stock_id,inStock_ID,Drug_ID,Supplyer_ID,InStockTime,InStockTotal,Inprice,InStockMoney,oper_ID,"
                          "finishAmount,flag,flag2) values (1,'HT1',") + QString::number(s.amoxicillin) + QLatin1Char(',') + QString::number(s.kangda)
           + QLatin1Char(',') + day + QStringLiteral(",10,5,50,'系统管理员',10,1,0)"));

@@ -1,7 +1,7 @@
 #include "tests/selling/TillFixture.h"
 
 #include "common/ServerTime.h"
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 
 namespace qwn::test {
 
@@ -32,8 +32,8 @@ int TillFixture::addBatch(const QString &name, const QString &barCode, double st
     run(c, QStringLiteral("insert into DrugInfo (DrugNo, PY_Code, DrugName, DrugSpec, DrugUnit, Item_Code, Manufacturer, isChecked, "
                           "RetailMoney, TradePrice, TradePrice2, NotZk, isTj) values (%1, %2, %3, '10片', '盒', %4, '某药厂', '1', "
                           "%5, %6, %7, %8, %9)")
-               .arg(sqlTextLiteral(QStringLiteral("01%1").arg(m_nextStock, 4, 10, QLatin1Char('0'))),
-                    sqlTextLiteral(QStringLiteral("PY%1").arg(m_nextStock)), sqlTextLiteral(name), sqlTextLiteral(barCode))
+               .arg(Sql::text(QStringLiteral("01%1").arg(m_nextStock, 4, 10, QLatin1Char('0'))).text(),
+                    Sql::text(QStringLiteral("PY%1").arg(m_nextStock)).text(), Sql::text(name).text(), Sql::text(barCode).text())
                .arg(retail)
                .arg(retail * 0.9)
                .arg(memberPrice)
@@ -55,7 +55,7 @@ int TillFixture::addBatchOf(int drugId, double stock, int validDays, int cabinet
                           .arg(drugId)
                           .arg(valid)
                           .arg(stock)
-                          .arg(sqlTextLiteral(cabinetId == 1 ? QStringLiteral("A") : QStringLiteral("AB")))
+                          .arg(Sql::text(cabinetId == 1 ? QStringLiteral("A") : QStringLiteral("AB")).text())
                           .arg(cabinetId));
     return stockId;
 }
@@ -69,7 +69,7 @@ int TillFixture::addMember(const QString &card, double discount, bool usable, in
 {
     run(connection(), QStringLiteral("insert into Customer (Name, InsureID, DisCount, Useable, CountPoint, Consume, Receive) "
                                      "values (%1, %2, %3, %4, %5, %6, 0)")
-                          .arg(sqlTextLiteral(QStringLiteral("会员") + card), sqlTextLiteral(card))
+                          .arg(Sql::text(QStringLiteral("会员") + card).text(), Sql::text(card).text())
                           .arg(discount)
                           .arg(usable ? 1 : 0)
                           .arg(countPoint)

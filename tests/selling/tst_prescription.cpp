@@ -1,5 +1,5 @@
 #include "common/GbText.h"
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "data/ClientDataSet.h"
 #include "selling/PrescriptionRegister.h"
 #include "selling/TfrmChuFang.h"
@@ -47,7 +47,7 @@ struct Register
     {
         run(QStringLiteral("insert into Salecf (sale_id, saletime, cf_id, cf_date, doctor, sex, age, examineresult, cf_content) values "
                            "(%1, '2024-01-02 08:00:00', %2, '2024-01-02', '王医生', '男', '35', '不同意配方', '旧内容')")
-                .arg(sqlTextLiteral(saleId), sqlTextLiteral(cfId)));
+                .arg(Sql::text(saleId).text(), Sql::text(cfId).text()));
     }
     int rows(const QString &condition = QStringLiteral("1=1"))
     {
@@ -56,7 +56,7 @@ struct Register
     QString value(const QString &column, const QString &saleId)
     {
         const ResultSet r = shop.connection().query(QStringLiteral("UserQry"), QStringLiteral("select %1 from Salecf where sale_id=%2")
-                                                                                 .arg(column, sqlTextLiteral(saleId)));
+                                                                                 .arg(column, Sql::text(saleId).text()));
         return r.rowCount() ? r.value(0, 0).toString() : QString();
     }
 
@@ -161,7 +161,7 @@ void TestPrescription::saving()
     QCOMPARE(reg.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(dialog.isVisible(), !message.isEmpty());
     QCOMPARE(dialog.FSaveResult, message.isEmpty() ? 1 : 0);
-    QCOMPARE(reg.rows(QStringLiteral("sale_id=") + sqlTextLiteral(kBill)), expected == QLatin1String("-") ? 0 : 1);
+    QCOMPARE(reg.rows(QStringLiteral("sale_id=") + Sql::text(kBill).text()), expected == QLatin1String("-") ? 0 : 1);
     if (expected != QLatin1String("-"))
         QCOMPARE(reg.value(QStringLiteral("cf_id"), kBill), expected);
     if (message.isEmpty()) {
@@ -223,7 +223,7 @@ void TestPrescription::deleting()
     QCOMPARE(reg.messages.texts(), messages);
     QCOMPARE(dialog.FSaveResult, 2);
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(reg.rows(QStringLiteral("sale_id=") + sqlTextLiteral(kBill)), rowsAfter);
+    QCOMPARE(reg.rows(QStringLiteral("sale_id=") + Sql::text(kBill).text()), rowsAfter);
     QCOMPARE(reg.rows(), rowsAfter + 1);
 }
 
@@ -244,10 +244,10 @@ void TestPrescription::saveChecksTheBillOut()
     });
     till.child<QPushButton>("SpeedButton11")->click();
     QCOMPARE(content, QStringLiteral("阿莫西林/10片/P1/某药厂/1;"));
-    QCOMPARE(till.shop.scalar(QStringLiteral("select count(*) from Salecf where sale_id=") + sqlTextLiteral(bill)), 1.0);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select count(*) from Salecf where sale_id=") + Sql::text(bill).text()), 1.0);
     QVERIFY(till.messages.texts().contains(QStringLiteral("确定收银吗？")));
-    QCOMPARE(till.shop.scalar(QStringLiteral("select count(*) from SaleTotal where Sale_ID=") + sqlTextLiteral(bill)), 1.0);
-    QCOMPARE(till.shop.scalar(QStringLiteral("select count(*) from SaleTemp where Sale_ID=") + sqlTextLiteral(bill)), 0.0);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select count(*) from SaleTotal where Sale_ID=") + Sql::text(bill).text()), 1.0);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select count(*) from SaleTemp where Sale_ID=") + Sql::text(bill).text()), 0.0);
     QVERIFY(till.window->FBillNo() != bill);
 }
 
@@ -258,7 +258,7 @@ void TestPrescription::deleteAnsweredNoLeavesTheBillOpen()
     till.scan(QStringLiteral("6901"));
     const QString bill = till.window->FBillNo();
     till.shop.connection().execute(QStringLiteral("CommandQry"),
-                                   QStringLiteral("insert into Salecf (sale_id, cf_id) values (%1, 'CF-1')").arg(sqlTextLiteral(bill)));
+                                   QStringLiteral("insert into Salecf (sale_id, cf_id) values (%1, 'CF-1')").arg(Sql::text(bill).text()));
     till.child("EdtXianjin")->setText(QStringLiteral("20"));
     test::onNextModal([&](QWidget *dialog) {
         till.messages.answer(MsgNo);

@@ -1,4 +1,4 @@
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/TfrmForm01.h"
@@ -245,7 +245,7 @@ void TestRetailpfWindow::checkoutWithTheRecord()
     QVERIFY(!pdf.isEmpty());
     QCOMPARE(sheets.toInt(), (lines + perPage - 1) / perPage);
     QVERIFY(pdfText(pdf).contains(QStringLiteral("药品出库随货记录")));
-    QCOMPARE(scalar(QStringLiteral("select count(*) from SaleDetail where Sale_ID=") + sqlTextLiteral(bill)), double(lines));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from SaleDetail where Sale_ID=") + Sql::text(bill).text()), double(lines));
     QVERIFY(window->FCurBillID != bill);
 }
 
@@ -275,8 +275,8 @@ void TestRetailpfWindow::onAccountToThePickedCustomersKey()
     const QString bill = window->FCurBillID;
     window->checkout();
     QCOMPARE(m_messages->pendingAnswers(), 0);
-    QCOMPARE(scalar(QStringLiteral("select Customer_ID from SaleDetail where Sale_ID=") + sqlTextLiteral(bill)), double(picked));
-    QCOMPARE(scalar(QStringLiteral("select Customer_ID from CustomerDetail where Sale_ID=") + sqlTextLiteral(bill)), double(picked));
+    QCOMPARE(scalar(QStringLiteral("select Customer_ID from SaleDetail where Sale_ID=") + Sql::text(bill).text()), double(picked));
+    QCOMPARE(scalar(QStringLiteral("select Customer_ID from CustomerDetail where Sale_ID=") + Sql::text(bill).text()), double(picked));
     QCOMPARE(scalar(QStringLiteral("select Receive from Customer where Customer_ID=%1").arg(picked)), due - 5);
     QCOMPARE(scalar(QStringLiteral("select sum(Receive) from Customer")), due - 5);
 }

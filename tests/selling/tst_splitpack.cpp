@@ -1,4 +1,4 @@
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
@@ -290,7 +290,7 @@ void TestSplitPack::billWithBothKindsPaidOnce()
     input.customerId = memberId;
     input.recordSplitSales = recordSplitSales;
     s.till.checkout(input);
-    const QString ofBill = QStringLiteral(" where Sale_ID=") + sqlTextLiteral(bill);
+    const QString ofBill = QStringLiteral(" where Sale_ID=") + Sql::text(bill).text();
     QCOMPARE(s.value(QStringLiteral("select count(*) from SaleTotal") + ofBill), 1.0);
     QCOMPARE(s.value(QStringLiteral("select count(*) from SaleDetail") + ofBill), recordSplitSales ? 2.0 : 1.0);
     QCOMPARE(s.value(QStringLiteral("select count(*) from PartSaleDetail") + ofBill), 1.0);
@@ -379,7 +379,7 @@ void TestSplitPack::splitSaleByScan()
     QCOMPARE(t.till.billLines(), 1);
     const QString bill = t.till.window->FBillNo();
     const ResultSet line = t.till.shop.connection().query(QStringLiteral("UserQry"),
-                                                          QStringLiteral("select * from SaleTemp where Sale_ID=") + sqlTextLiteral(bill));
+                                                          QStringLiteral("select * from SaleTemp where Sale_ID=") + Sql::text(bill).text());
     QCOMPARE(line.value(0, QStringLiteral("Part_ID")).toInt(), t.pool);
     QCOMPARE(line.value(0, QStringLiteral("Discount")).toDouble(), 100.0);
     QCOMPARE(line.value(0, QStringLiteral("OutPrice")).toDouble(), 2.5);
@@ -469,7 +469,7 @@ void TestSplitPack::splitLineStoresTheChosenPoolAndCustomer()
     QCOMPARE(t.till.child("EdtPartOutPrice")->text(), QStringLiteral("3"));
     t.till.child<QPushButton>("Button2")->click();
     const ResultSet line = shop.connection().query(QStringLiteral("UserQry"), QStringLiteral("select * from SaleTemp where Sale_ID=")
-                                                                                  + sqlTextLiteral(t.till.window->FBillNo()));
+                                                                                  + Sql::text(t.till.window->FBillNo()).text());
     QCOMPARE(line.rowCount(), 1);
     QCOMPARE(line.value(0, QStringLiteral("Part_ID")).toInt(), laterPool);
     QCOMPARE(line.value(0, QStringLiteral("Stock_ID")).toInt(), laterBatch);

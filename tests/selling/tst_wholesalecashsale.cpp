@@ -1,4 +1,4 @@
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "data/DataError.h"
 #include "money/Money.h"
 #include "selling/WholesaleCashSale.h"
@@ -118,12 +118,12 @@ void TestWholesaleCashSale::checkout()
     int customer = 0;
     if (card != QLatin1String("-")) {
         customer = m_shop->addMember(QStringLiteral("X"), 100);
-        run(QStringLiteral("update Customer set InsureID=%1 where Customer_ID=%2").arg(sqlTextLiteral(card)).arg(customer));
+        run(QStringLiteral("update Customer set InsureID=%1 where Customer_ID=%2").arg(Sql::text(card).text()).arg(customer));
     }
     const QString bill = m_sale->newBillNumber();
     QVERIFY(bill.startsWith(QStringLiteral("PF")));
     m_sale->post(bill, {lineOf(m_batch, 2, 20)}, customer, 40, cash);
-    const QString where = QStringLiteral(" from SaleDetail where Sale_ID=") + sqlTextLiteral(bill);
+    const QString where = QStringLiteral(" from SaleDetail where Sale_ID=") + Sql::text(bill).text();
     QCOMPARE(scalar(QStringLiteral("select count(*)") + where), 1.0);
     // The server's date, no time of day.
     QCOMPARE(m_shop->connection().query(QStringLiteral("UserQry"), QStringLiteral("select SaleTime") + where).value(0, 0).toDateTime(),
@@ -141,7 +141,7 @@ void TestWholesaleCashSale::checkout()
     const QString next = m_sale->newBillNumber();
     QVERIFY(next != bill);
     m_sale->post(next, {lineOf(m_batch, 1, 20)}, 0, 20, 20);
-    QCOMPARE(scalar(QStringLiteral("select Customer_ID from SaleDetail where Sale_ID=") + sqlTextLiteral(next)), 0.0);
+    QCOMPARE(scalar(QStringLiteral("select Customer_ID from SaleDetail where Sale_ID=") + Sql::text(next).text()), 0.0);
     QCOMPARE(scalar(QStringLiteral("select count(*) from CustomerDetail")), customer ? 1.0 : 0.0);
 }
 

@@ -1,4 +1,4 @@
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
 #include "selling/OutStockDrafts.h"
@@ -303,7 +303,7 @@ void TestWholeSaleOrder::posting()
     const ResultSet lines = m_shop->connection().query(
         QStringLiteral("UserQry"), QStringLiteral("select Stock_ID, SaleAmount, OutPrice, InPrice, SaleOnce, Discount, Customer_ID, Oper_ID, ywy_ID, "
                                                   "Remarks from SaleDetail where Sale_ID=")
-                                       + sqlTextLiteral(number) + QStringLiteral(" order by AutoIndex"));
+                                       + Sql::text(number).text() + QStringLiteral(" order by AutoIndex"));
     QCOMPARE(lines.rowCount(), 2);
     QCOMPARE(lines.value(0, 1).toDouble(), 2.0);
     QCOMPARE(lines.value(0, 2).toDouble(), 10.0);
@@ -316,8 +316,8 @@ void TestWholeSaleOrder::posting()
     QCOMPARE(lines.value(0, 9).toString(), QStringLiteral("O'Neil"));
     QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(m_batch)), 48.0);
     QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(other)), 8.0);
-    QCOMPARE(scalar(QStringLiteral("select TotalMoney from CustomerDetail where Sale_ID=") + sqlTextLiteral(number)), 23.0);
-    QCOMPARE(scalar(QStringLiteral("select Cash from CustomerDetail where Sale_ID=") + sqlTextLiteral(number)), cash.toDouble());
+    QCOMPARE(scalar(QStringLiteral("select TotalMoney from CustomerDetail where Sale_ID=") + Sql::text(number).text()), 23.0);
+    QCOMPARE(scalar(QStringLiteral("select Cash from CustomerDetail where Sale_ID=") + Sql::text(number).text()), cash.toDouble());
     QCOMPARE(scalar(QStringLiteral("select Consume from Customer where Customer_ID=%1").arg(m_customer)), 23.0);
     QCOMPARE(scalar(QStringLiteral("select Receive from Customer where Customer_ID=%1").arg(m_customer)), receive);
 }
@@ -371,7 +371,7 @@ void TestWholeSaleOrder::draftSavedLoadedAndPosted()
                           back.cell(TaxAmount), back.cell(Remark), back.cell(StockId), back.cell(InPrice)}),
              (texts({"阿莫西林", "60", "10", "600.0000", "11.7000", "702.0000", "加急"}) + QStringList{QString::number(m_batch), QStringLiteral("8")}));
     // Loading deletes nothing; the posting does, with the order.
-    QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao where OutStock_ID=") + sqlTextLiteral(draft)), 1.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao where OutStock_ID=") + Sql::text(draft).text()), 1.0);
     SaleOrder again = orderOf(loaded.lines, QStringLiteral("0"));
     again.customerId = loaded.customerId;
     again.loadedDraft = draft;
@@ -416,7 +416,7 @@ void TestWholeSaleOrder::aFailedPostingLeavesNothing()
     QVERIFY_THROWS_EXCEPTION(DataError, m_order->post(order));
     QCOMPARE(scalar(QStringLiteral("select count(*) from SaleDetail")), 0.0);
     QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(m_batch)), 50.0);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao where OutStock_ID=") + sqlTextLiteral(draft)), 1.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao where OutStock_ID=") + Sql::text(draft).text()), 1.0);
     QCOMPARE(scalar(QStringLiteral("select Consume from Customer where Customer_ID=%1").arg(m_customer)), 0.0);
 }
 
@@ -452,8 +452,8 @@ void TestWholeSaleOrder::discardingADraftKeepsTheOthers()
     const QString kept = m_order->saveDraft(orderOf({pickedLine(m_batch, 10), pickedLine(m_batch, 12, 2)}, QStringLiteral("0")));
     const QString discarded = m_order->saveDraft(orderOf({pickedLine(m_batch, 10)}, QStringLiteral("0")));
     OutStockDrafts(m_shop->connection()).remove(QLatin1Char(' ') + discarded + QLatin1Char(' '));
-    QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao where OutStock_ID=") + sqlTextLiteral(discarded)), 0.0);
-    QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao where OutStock_ID=") + sqlTextLiteral(kept)), 2.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao where OutStock_ID=") + Sql::text(discarded).text()), 0.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao where OutStock_ID=") + Sql::text(kept).text()), 2.0);
     QCOMPARE(m_shop->connection().query(QStringLiteral("UserQry"), OutStockDrafts::linesStatement(kept)).rowCount(), 2);
 }
 

@@ -1,4 +1,4 @@
-#include "common/TextRoutines.h"
+#include "data/Sql.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/TVexaStringGrid.h"
@@ -305,9 +305,9 @@ void TestWholeSaleWindow::postingAndItsPrint()
         QCOMPARE(window->grid()->cell(StockId, 2), QString::number(m_batch2));
         return;
     }
-    QCOMPARE(scalar(QStringLiteral("select count(*) from SaleDetail where Sale_ID=") + sqlTextLiteral(number)), 2.0);
-    QCOMPARE(scalar(QStringLiteral("select Customer_ID from SaleDetail where Sale_ID=") + sqlTextLiteral(number)), double(m_customer));
-    QCOMPARE(scalar(QStringLiteral("select count(*) from SaleDetail where ywy_ID='E07' and Sale_ID=") + sqlTextLiteral(number)), 2.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from SaleDetail where Sale_ID=") + Sql::text(number).text()), 2.0);
+    QCOMPARE(scalar(QStringLiteral("select Customer_ID from SaleDetail where Sale_ID=") + Sql::text(number).text()), double(m_customer));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from SaleDetail where ywy_ID='E07' and Sale_ID=") + Sql::text(number).text()), 2.0);
     QCOMPARE(scalar(QStringLiteral("select Receive from Customer where Customer_ID=%1").arg(m_customer)), receive);
     QCOMPARE(scalar(QStringLiteral("select InStockTotal from Stock where Stock_ID=%1").arg(m_batch1)), 48.0);
     QCOMPARE(window->grid()->cell(DrugNo, 1), QString());
@@ -385,7 +385,7 @@ void TestWholeSaleWindow::draftRoundTripPostsToTheStoredCustomer()
     QCOMPARE(window->customerId(), m_customer);
     QCOMPARE(child<QLineEdit>(window.get(), "edtPayMemo")->text(), QStringLiteral("【录单人：") + m_login.FUserName + QStringLiteral("】月结"));
     QCOMPARE(child<QLineEdit>(window.get(), "edtTotalCount")->text(), QStringLiteral("3"));
-    QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao where OutStock_ID=") + sqlTextLiteral(draft)), 1.0);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao where OutStock_ID=") + Sql::text(draft).text()), 1.0);
 
     child<QCheckBox>(window.get(), "ckPrint")->setChecked(false);
     child<QLineEdit>(window.get(), "edtXianJin")->setText(QStringLiteral("48"));
@@ -393,7 +393,7 @@ void TestWholeSaleWindow::draftRoundTripPostsToTheStoredCustomer()
     window->postOrder();
     QCOMPARE(m_messages->last().text(), QStringLiteral("本单据开单完毕！"));
     QCOMPARE(scalar(QStringLiteral("select count(*) from OutStockCaoGao")), 0.0);
-    QCOMPARE(scalar(QStringLiteral("select Customer_ID from SaleDetail where Sale_ID=") + sqlTextLiteral(window->billNumber())),
+    QCOMPARE(scalar(QStringLiteral("select Customer_ID from SaleDetail where Sale_ID=") + Sql::text(window->billNumber()).text()),
              double(m_customer));
 }
 

@@ -1,7 +1,6 @@
 #include "statistics/SalesStatisticsRules.h"
 
 #include "common/LookupLists.h"
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 #include "wire/ResultSet.h"
 

@@ -1,6 +1,5 @@
 #include "statistics/SalesSummaryQuery.h"
 
-#include "common/TextRoutines.h"
 #include "selling/BookedLine.h"
 
 namespace qwn {

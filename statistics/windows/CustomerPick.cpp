@@ -1,7 +1,5 @@
 #include "statistics/CustomerPick.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "common/widgets/TfrmForm01.h"
 #include "data/ClientDataSet.h"
 

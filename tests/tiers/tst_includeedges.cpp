@@ -1,4 +1,5 @@
 #include "tests/tiers/IncludeEdges.h"
+#include "tests/tiers/SqlDoors.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,7 @@
 
 using qwn::test::HeaderFolders;
 using qwn::test::IncludeEdges;
+using qwn::test::SqlDoors;
 
 namespace {
 
@@ -40,6 +42,7 @@ private Q_SLOTS:
     void sqlEngineNamesNoBusinessTable();
     void windowsChangeNoTable();
     void projectWindowsChangeNoTable();
+    void typedSqlEntersOnlyWhereAUserOrScriptWritesIt();
 };
 
 void TestIncludeEdges::rule_data()
@@ -183,6 +186,20 @@ void TestIncludeEdges::projectWindowsChangeNoTable()
     for (const QString &write : found)
         qWarning("%s", qPrintable(write)); // the whole list: a failure's message is cut short
     QVERIFY(found.isEmpty());
+}
+
+// Everywhere else a statement is made of literals and quoted values; these take SQL as a user or a
+// script wrote it. A new caller belongs here only when it takes such SQL too.
+void TestIncludeEdges::typedSqlEntersOnlyWhereAUserOrScriptWritesIt()
+{
+    QCOMPARE(SqlDoors::typedSqlCallers(QStringLiteral(QWN6100_SOURCE_DIR)),
+             QStringList({QStringLiteral("app/StructureUpgrade.cpp"),                  // the upgrade script's batches
+                          QStringLiteral("gsp/logic/RegulatorExportStatements.cpp"),   // the export pages' stored conditions
+                          QStringLiteral("masterdata/logic/SqlScriptRunner.cpp"),      // the SQL window's batches
+                          QStringLiteral("purchasing/logic/PurchaseBillQuery.cpp"),    // the free condition of 高级
+                          QStringLiteral("purchasing/logic/PurchaseRecordQuery.cpp"),  // the free condition of 高级
+                          QStringLiteral("sqldata/BuildTemplate.cpp"),                 // the schema scripts' batches
+                          QStringLiteral("statistics/logic/StockValuationQuery.cpp")})); // the free condition of 高  级
 }
 
 QTEST_GUILESS_MAIN(TestIncludeEdges)

@@ -1,4 +1,3 @@
-#include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
 #include "common/widgets/TfrmForm01.h"
 #include "common/widgets/WindowContext.h"
@@ -439,7 +438,7 @@ void TestGspRegisterWindows::treeOpensOnlyDocumentsInTheFolder()
     test::writeFile(m_shop->home().path() + u"x.doc"_s, "x");
     test::writeIni(u"[System]\nGspFilePath="_s + folder + u"\n"_s);
     run(u"insert into GspTreeFile (GspFile) values ('D'||char(13)||char(10))"_s);
-    run(u"insert into GspFilePath (TreeNodeName,FileMemo,FilePath) values ('D\\','',"_s + sqlTextLiteral(stored) + u")"_s);
+    run(u"insert into GspFilePath (TreeNodeName,FileMemo,FilePath) values ('D\\','',"_s + Sql::text(stored).text() + u")"_s);
     QStringList handed;
     setShellOpenHandler([&handed](const QUrl &url) {
         handed << url.toLocalFile();

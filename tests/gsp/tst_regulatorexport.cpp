@@ -1,4 +1,3 @@
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "gsp/RegulatorExportStatements.h"
@@ -390,7 +389,7 @@ void TestRegulatorExport::badCharactersAreDroppedNotFatal()
     QFETCH(QString, doctor);
     QFETCH(QString, written);
     fillOneOfEach();
-    run(u"update Salecf set doctor="_s + sqlTextLiteral(doctor));
+    run(u"update Salecf set doctor="_s + Sql::text(doctor).text());
     const QString sale = rows(u"select AutoIndex from SaleDetail"_s).value(0);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"txsjl ID=%1 含有XML不能容纳的字符"_s.arg(sale)));
     QTemporaryDir folder;

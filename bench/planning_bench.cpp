@@ -88,9 +88,9 @@ void runAll(bench::TranslatedRaw &raw, const QStringList &tsql)
     raw.sqlite.run(QStringLiteral("commit"));
 }
 
-void measureQuery(SocketConnection &c, bench::TranslatedRaw &raw, const char *what, const QString &tsql)
+void measureQuery(SocketConnection &c, bench::TranslatedRaw &raw, const char *what, const Sql &tsql)
 {
-    bench::measureQuery(c, raw, g_runs, what, tsql, 2000);
+    bench::measureQuery(c, raw, g_runs, what, tsql.text(), 2000);
 }
 
 void measureWork(bench::TranslatedRaw &raw, const char *what, const std::function<void()> &work, const QStringList &tsql)
@@ -130,10 +130,10 @@ int main(int argc, char *argv[])
 
     SalesDrivenPlan sales(c);
     const SalesPlanFilter filter;
-    const QString base = SalesDrivenPlan::salesBase(QDate(2025, 6, 1), QDate(2025, 6, 30), false);
+    const Sql base = SalesDrivenPlan::salesBase(QDate(2025, 6, 1), QDate(2025, 6, 30), false);
     measureWork(raw, "sales-driven plan of a month: rebuild", [&] { sales.rebuild(base, filter); },
                 {QStringLiteral("TrunCate Table RetailInGoods"),
-                 QStringLiteral("Insert Into RetailInGoods(Drug_ID) select Drug_ID from (SELECT Drug_ID from (") + base
+                 QStringLiteral("Insert Into RetailInGoods(Drug_ID) select Drug_ID from (SELECT Drug_ID from (") + base.text()
                      + QStringLiteral(") viewRetailInGoods group by Drug_ID ) DERIVEDTBL")});
     measureQuery(c, raw, "sales-driven plan of a month: list", SalesDrivenPlan::listSql(base, filter, false, 0));
 

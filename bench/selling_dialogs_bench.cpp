@@ -121,7 +121,7 @@ int main(int argc, char *argv[])
     };
     auto rawCascade = [&](const QString &text) {
         for (int type = 0; type < 4; ++type) {
-            if (raw.run(translated.translated(BatchPick::searchSql(pickerSearchCondition(type, text, QString()), QStringLiteral("1"), true))) > 0)
+            if (raw.run(translated.translated(BatchPick::searchSql(pickerSearchCondition(type, text, QString()), QStringLiteral("1"), true).text())) > 0)
                 return;
         }
     };
@@ -133,11 +133,11 @@ int main(int argc, char *argv[])
            measure([&] { c.query(kQuery, BatchPick::searchSql(pickerSearchCondition(0, QStringLiteral("a"), QString()), QStringLiteral("1"), false)); }),
            measure([&] {
                raw.run(translated.translated(
-                   BatchPick::searchSql(pickerSearchCondition(0, QStringLiteral("a"), QString()), QStringLiteral("1"), false)));
+                   BatchPick::searchSql(pickerSearchCondition(0, QStringLiteral("a"), QString()), QStringLiteral("1"), false).text()));
            }),
            150);
     report("picker: search button, every batch", measure([&] { c.query(kQuery, BatchPick::allBatchesSql(QStringLiteral("1"))); }),
-           measure([&] { raw.run(translated.translated(BatchPick::allBatchesSql(QStringLiteral("1")))); }));
+           measure([&] { raw.run(translated.translated(BatchPick::allBatchesSql(QStringLiteral("1")).text())); }));
 
     RetailTill till(c, QStringLiteral("741"));
     SplitPackTill split(till, c);

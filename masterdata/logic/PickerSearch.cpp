@@ -1,8 +1,6 @@
 #include "masterdata/PickerSearch.h"
 
 #include "common/IniFile.h"
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 
 namespace qwn {
 
@@ -12,10 +10,10 @@ namespace {
 
 const QString kSection = QStringLiteral("searchF3");
 const QString kKey = QStringLiteral("DrugInfoSearch");
-const QString kOrderFinder = QStringLiteral(" Order by DrugName,ValidTime");
+const Sql kOrderFinder(" Order by DrugName,ValidTime");
 // The stock search picker lists a drug's first-expiring batch first, so the usual first pick ships
 // the oldest stock; batches expiring on one day follow their batch numbers, not the stored order.
-const QString kOrderStockSearch = QStringLiteral(" order by DrugName,ValidTime,PasselNO");
+const Sql kOrderStockSearch(" order by DrugName,ValidTime,PasselNO");
 
 bool isType(int type)
 {
@@ -55,74 +53,78 @@ void storePickerSearchType(int type)
     writeIniItem(kSection, kKey, QString::number(type));
 }
 
-QString pickerSearchCondition(int type, const QString &text, const QString &likePrefix)
+Sql pickerSearchCondition(int type, const QString &text, const QString &likePrefix)
 {
     switch (type) {
     case SearchBarCode:
-        return QStringLiteral("Item_Code='") + quoteSqlText(text) + QLatin1Char('\'');
+        return Sql("Item_Code=") + Sql::text(text);
     case SearchDrugNo:
-        return QStringLiteral("DrugNo like ") + likeStartLiteral(text);
+        return Sql("DrugNo like ") + Sql::likeStart(text);
     case SearchDrugName:
-        return QStringLiteral("DrugName like ") + likeStartLiteral(text);
+        return Sql("DrugName like ") + Sql::likeStart(text);
     default:
-        return QStringLiteral("Upper(PY_Code) like ") + likeStartLiteral(text.trimmed().toUpper(), likePrefix.trimmed());
+        return Sql("Upper(PY_Code) like ") + Sql::likeStart(text.trimmed().toUpper(), likePrefix.trimmed());
     }
 }
 
 namespace PickerSql {
 
-QString hiddenInvoiceCondition(const QString &invoiceNo)
+Sql hiddenInvoiceCondition(const QString &invoiceNo)
 {
     if (invoiceNo.isEmpty())
-        return QString();
-    return QStringLiteral(" and InVoiceNo<>") + sqlTextLiteral(invoiceNo);
+        return Sql();
+    return Sql(" and InVoiceNo<>") + Sql::text(invoiceNo);
 }
 
-QString stockSearch(int top, const QString &condition, const QString &invoiceNo)
+Sql columnList(const QStringList &columns)
 {
-    return QStringLiteral("Select Top %1 * from viewStock Where InStockTotal>0 and ").arg(top) + condition
+    QList<Sql> names;
+    for (const QString &column : columns)
+        names.append(Sql::name(column));
+    return Sql::join(names, ",");
+}
+
+Sql stockSearch(int top, const Sql &condition, const QString &invoiceNo)
+{
+    return Sql("Select Top ") + Sql::integer(top) + " * from viewStock Where InStockTotal>0 and " + condition
         + hiddenInvoiceCondition(invoiceNo) + kOrderStockSearch;
 }
 
-QString stockListAll(const QStringList &fields, const QString &invoiceNo)
+Sql stockListAll(const Sql &columns, const QString &invoiceNo)
 {
-    return QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from ViewStock where InStockTotal>0 ")
-        + hiddenInvoiceCondition(invoiceNo) + kOrderStockSearch;
+    return Sql("select ") + columns + " from ViewStock where InStockTotal>0 " + hiddenInvoiceCondition(invoiceNo) + kOrderStockSearch;
 }
 
-QString finderSearch(int type, const QString &condition, const QString &warehouse)
+Sql finderSearch(int type, const Sql &condition, const QString &warehouse)
 {
-    QString sql = type == SearchPinyin ? QStringLiteral("Select * from viewStock Where InStockTotal>0 and IsChecked='1' and ")
-                                       : QStringLiteral("Select * from viewStock Where InStockTotal>0 and ");
+    Sql sql = type == SearchPinyin ? Sql("Select * from viewStock Where InStockTotal>0 and IsChecked='1' and ")
+                                   : Sql("Select * from viewStock Where InStockTotal>0 and ");
     sql += condition;
     if (!warehouse.isEmpty() && warehouse != QStringLiteral("全部"))
-        sql += QStringLiteral(" and CabinetName=") + sqlTextLiteral(warehouse);
+        sql += Sql(" and CabinetName=") + Sql::text(warehouse);
     return sql + kOrderFinder;
 }
 
-QString finderByName(const QString &name)
+Sql finderByName(const QString &name)
 {
-    return QStringLiteral("Select * from viewStock Where InStockTotal>0 and IsChecked='1' and DrugName like ") + likeStartLiteral(name) + kOrderFinder;
+    return Sql("Select * from viewStock Where InStockTotal>0 and IsChecked='1' and DrugName like ") + Sql::likeStart(name) + kOrderFinder;
 }
 
-QString finderFirstList(bool editLine, double pickAmount, int pickStockId)
+Sql finderFirstList(bool editLine, double pickAmount, int pickStockId)
 {
-    if (editLine && pickAmount > 0) {
-        return QStringLiteral("Select * from viewStock Where InStockTotal>0 and IsChecked='1' and Stock_ID=%1").arg(pickStockId)
-            + kOrderFinder;
-    }
-    return QStringLiteral("Select Top %1 * from viewStock Where InStockTotal>0 and IsChecked='1'").arg(editLine ? 50 : 100)
-        + kOrderFinder;
+    if (editLine && pickAmount > 0)
+        return Sql("Select * from viewStock Where InStockTotal>0 and IsChecked='1' and Stock_ID=") + Sql::key(pickStockId) + kOrderFinder;
+    return Sql("Select Top ") + Sql::integer(editLine ? 50 : 100) + " * from viewStock Where InStockTotal>0 and IsChecked='1'" + kOrderFinder;
 }
 
-QString drugSearch(int top, const QString &condition)
+Sql drugSearch(int top, const Sql &condition)
 {
-    return QStringLiteral("Select Top %1 * from DrugInfo Where ").arg(top) + condition;
+    return Sql("Select Top ") + Sql::integer(top) + " * from DrugInfo Where " + condition;
 }
 
-QString drugListAll(const QStringList &fields)
+Sql drugListAll(const Sql &columns)
 {
-    return QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from DrugInfo order by DrugName");
+    return Sql("select ") + columns + " from DrugInfo order by DrugName";
 }
 
 } // namespace PickerSql

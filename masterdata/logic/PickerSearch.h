@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -44,30 +46,33 @@ void storePickerSearchType(int type);
 // The condition of a type on a source with PY_Code, Item_Code, DrugNo and DrugName. Every typed
 // text (and the workstation's pinyin prefix) is a quoted value, never SQL of its own; a pinyin
 // code is trimmed and upper-cased and follows the trimmed prefix.
-QString pickerSearchCondition(int type, const QString &text, const QString &likePrefix);
+Sql pickerSearchCondition(int type, const QString &text, const QString &likePrefix);
 
 // The statements of the pickers, without widgets.
 namespace PickerSql {
 
 // " and InVoiceNo<>'code'" while the user has a hidden-invoice code, else empty.
-QString hiddenInvoiceCondition(const QString &invoiceNo);
+Sql hiddenInvoiceCondition(const QString &invoiceNo);
+
+// The columns as a select list ("DrugNo,DrugName"), each a plain name (DataError for any other).
+Sql columnList(const QStringList &columns);
 
 // The stock search picker: one type's batches with stock ("Top 200" while typing, "Top 100" for
-// each try of the opening cascade), and every batch with stock in the grid's fields; both by
+// each try of the opening cascade), and every batch with stock in the grid's columns; both by
 // generic name, then first-expiring first, then batch number.
-QString stockSearch(int top, const QString &condition, const QString &invoiceNo);
-QString stockListAll(const QStringList &fields, const QString &invoiceNo);
+Sql stockSearch(int top, const Sql &condition, const QString &invoiceNo);
+Sql stockListAll(const Sql &columns, const QString &invoiceNo);
 
 // The stock finder: a search (the pinyin search lists approved drugs only; the other types find
 // any drug), an empty warehouse or "全部" adding no warehouse condition; the generic-name button;
 // the first list of a showing (a new line, or a changed line with or without an amount).
-QString finderSearch(int type, const QString &condition, const QString &warehouse);
-QString finderByName(const QString &name);
-QString finderFirstList(bool editLine, double pickAmount, int pickStockId);
+Sql finderSearch(int type, const Sql &condition, const QString &warehouse);
+Sql finderByName(const QString &name);
+Sql finderFirstList(bool editLine, double pickAmount, int pickStockId);
 
 // The drug picker over the dictionary: no stock and no hidden-invoice condition.
-QString drugSearch(int top, const QString &condition);
-QString drugListAll(const QStringList &fields);
+Sql drugSearch(int top, const Sql &condition);
+Sql drugListAll(const Sql &columns);
 
 } // namespace PickerSql
 

@@ -89,7 +89,7 @@ void SearchPickerDialog::setSearchText(const QString &text)
     m_box->edit()->setText(text);
 }
 
-bool SearchPickerDialog::openResult(const QString &sql)
+bool SearchPickerDialog::openResult(const Sql &sql)
 {
     m_result->close();
     m_result->setCommandText(sql);
@@ -98,26 +98,28 @@ bool SearchPickerDialog::openResult(const QString &sql)
 
 void SearchPickerDialog::runSearch(int type)
 {
-    openResult(searchSqlFor(SearchUse::Typing, pickerSearchCondition(type, m_box->text(), m_likePrefix)));
+    openResult(searchSql(SearchUse::Typing, pickerSearchCondition(type, m_box->text(), m_likePrefix)));
 }
 
 void SearchPickerDialog::searchNow()
 {
     if (!m_box->text().trimmed().isEmpty()) {
-        openResult(searchSqlFor(SearchUse::Button, pickerSearchCondition(m_box->type(), m_box->text(), m_likePrefix)));
+        openResult(searchSql(SearchUse::Button, pickerSearchCondition(m_box->type(), m_box->text(), m_likePrefix)));
         return;
     }
-    QStringList fields;
+    QStringList columns;
     for (const GridColumn &column : m_grid->columns())
-        fields.append(column.fieldName);
+        columns.append(column.fieldName);
     const BusyCursor busy;
-    openResult(listAllSql(fields));
+    Sql sql;
+    if (reportDataError(this, [&] { sql = listAllSql(PickerSql::columnList(columns)); }))
+        openResult(sql);
 }
 
 void SearchPickerDialog::runOpeningCascade()
 {
     for (int type = SearchPinyin; type <= SearchDrugName; ++type) {
-        if (!openResult(searchSqlFor(SearchUse::Opening, pickerSearchCondition(type, m_box->text(), m_likePrefix))) || !m_result->isEmpty())
+        if (!openResult(searchSql(SearchUse::Opening, pickerSearchCondition(type, m_box->text(), m_likePrefix))) || !m_result->isEmpty())
             return;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/widgets/WindowContext.h"
+#include "data/Sql.h"
 
 #include <QDialog>
 #include <QList>
@@ -44,15 +45,15 @@ protected:
     // Lays the top panel out with the extra buttons between the search button and "确 定".
     void buildLayout(const QList<GridColumn> &columns, const QList<QWidget *> &extraButtons);
 
-    // The picker's statements: one type's rows (top rows at most) and every row in the grid's fields.
-    virtual QString searchSql(int top, const QString &condition) const = 0;
-    virtual QString listAllSql(const QStringList &fields) const = 0;
     // Where a search runs from; a picker may word its statement apart for each (order, limit).
     enum class SearchUse { Typing, Opening, Button };
-    virtual QString searchSqlFor(SearchUse use, const QString &condition) const
-    {
-        return searchSql(use == SearchUse::Opening ? 100 : 200, condition);
-    }
+    // The picker's statements: one type's rows for a use, and every row in the grid's columns
+    // (a select list).
+    virtual Sql searchSql(SearchUse use, const Sql &condition) const = 0;
+    virtual Sql listAllSql(const Sql &columns) const = 0;
+    // The rows a search lists at most where the picker takes no other limit: 100 for each try of
+    // the opening cascade, else 200.
+    static int topRows(SearchUse use) { return use == SearchUse::Opening ? 100 : 200; }
     // Empties the picker's result variables.
     virtual void clearPicked() = 0;
     // 确 定: takes the current row, or keeps the picker open.
@@ -61,7 +62,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
     // Opens the result with the statement; a refusal is shown and the result left closed.
-    bool openResult(const QString &sql);
+    bool openResult(const Sql &sql);
 
     WindowContext m_context;
     QString m_likePrefix;

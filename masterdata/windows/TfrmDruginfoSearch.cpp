@@ -69,14 +69,14 @@ TfrmDruginfoSearch::TfrmDruginfoSearch(const WindowContext &context, QWidget *ow
     });
 }
 
-QString TfrmDruginfoSearch::searchSql(int top, const QString &condition) const
+Sql TfrmDruginfoSearch::searchSql(SearchUse use, const Sql &condition) const
 {
-    return PickerSql::drugSearch(top, condition);
+    return PickerSql::drugSearch(topRows(use), condition);
 }
 
-QString TfrmDruginfoSearch::listAllSql(const QStringList &fields) const
+Sql TfrmDruginfoSearch::listAllSql(const Sql &columns) const
 {
-    return PickerSql::drugListAll(fields);
+    return PickerSql::drugListAll(columns);
 }
 
 std::optional<PickedDrug> TfrmDruginfoSearch::pick()

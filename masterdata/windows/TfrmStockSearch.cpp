@@ -32,14 +32,14 @@ TfrmStockSearch::TfrmStockSearch(const WindowContext &context, QWidget *owner) :
                 {});
 }
 
-QString TfrmStockSearch::searchSql(int top, const QString &condition) const
+Sql TfrmStockSearch::searchSql(SearchUse use, const Sql &condition) const
 {
-    return PickerSql::stockSearch(top, condition, m_invoiceNo);
+    return PickerSql::stockSearch(topRows(use), condition, m_invoiceNo);
 }
 
-QString TfrmStockSearch::listAllSql(const QStringList &fields) const
+Sql TfrmStockSearch::listAllSql(const Sql &columns) const
 {
-    return PickerSql::stockListAll(fields, m_invoiceNo);
+    return PickerSql::stockListAll(columns, m_invoiceNo);
 }
 
 std::optional<PickedBatch> TfrmStockSearch::pick()

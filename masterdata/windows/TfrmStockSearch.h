@@ -24,8 +24,8 @@ public:
     std::optional<PickedBatch> picked() const { return m_picked; }
 
 protected:
-    QString searchSql(int top, const QString &condition) const override;
-    QString listAllSql(const QStringList &fields) const override;
+    Sql searchSql(SearchUse use, const Sql &condition) const override;
+    Sql listAllSql(const Sql &columns) const override;
     void clearPicked() override;
     void confirm() override;
 

@@ -291,7 +291,7 @@ void TfrmfindDrug::openFirstList()
     }
 }
 
-bool TfrmfindDrug::openResult(const QString &sql)
+bool TfrmfindDrug::openResult(const Sql &sql)
 {
     m_result->close();
     m_result->setCommandText(sql);

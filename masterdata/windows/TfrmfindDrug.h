@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Sql.h"
 #include "masterdata/StockFinderPick.h"
 
 #include <QDialog>
@@ -80,7 +81,7 @@ private:
     void loadMenuMarks();
     void prepareForCaller();
     void openFirstList();
-    bool openResult(const QString &sql);
+    bool openResult(const Sql &sql);
     void searchByType(int type);
     void searchByName();
     // The current row's field of the price kind, as the price box shows it; emptyText for an

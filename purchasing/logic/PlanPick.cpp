@@ -1,25 +1,23 @@
 #include "purchasing/PlanPick.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 
 #include <cmath>
 
 namespace qwn::PlanPick {
 
-QString searchSql(const QString &condition)
+Sql searchSql(const Sql &condition)
 {
-    return QStringLiteral("Select Top 200 * from viewDrugCaiGou Where ") + condition;
+    return Sql("Select Top 200 * from viewDrugCaiGou Where ") + condition;
 }
 
-QString firstDrugsSql()
+Sql firstDrugsSql()
 {
-    return QStringLiteral("select top 200 * from viewDrugCaiGou order by DrugName");
+    return "select top 200 * from viewDrugCaiGou order by DrugName";
 }
 
-QString categorySql(const QString &classCode)
+Sql categorySql(const QString &classCode)
 {
-    return QStringLiteral("Select * from viewDrugCaiGou Where DrugNo like ") + likeStartLiteral(classCode.trimmed());
+    return Sql("Select * from viewDrugCaiGou Where DrugNo like ") + Sql::likeStart(classCode.trimmed());
 }
 
 int suggestedQuantity(double upperLevel, double stock)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QString>
 
 namespace qwn {
@@ -22,11 +24,11 @@ struct PlannedDrug
 namespace PlanPick {
 
 // One search type's drugs (from pickerSearchCondition), at most 200.
-QString searchSql(const QString &condition);
+Sql searchSql(const Sql &condition);
 // The search button with an empty box: the first 200 drugs by name.
-QString firstDrugsSql();
+Sql firstDrugsSql();
 // The drugs numbered under a category's auto code, no row limit.
-QString categorySql(const QString &classCode);
+Sql categorySql(const QString &classCode);
 
 // The quantity the picker proposes: up to the upper limit from the drug's stock (a never-bought
 // drug, stock -1, counts as 0), cut to a whole number; 0 when nothing is missing.

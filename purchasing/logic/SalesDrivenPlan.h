@@ -35,21 +35,21 @@ public:
 
     // The sales of the range (after midnight of from, before the midnight after to) per drug with
     // its confirmed quantity and its stock, in every warehouse together or per warehouse.
-    static QString salesBase(const QDate &from, const QDate &to, bool perWarehouse);
+    static Sql salesBase(const QDate &from, const QDate &to, bool perWarehouse);
     // The conditions of the filters: the search first, the boxes joined to it.
-    static QString filterText(const SalesPlanFilter &filter);
+    static Sql filterConditions(const SalesPlanFilter &filter);
     // The base a filter uses: the per-warehouse one when a warehouse is chosen.
     static bool perWarehouse(const SalesPlanFilter &filter);
     // The shown list over a base: per drug with stock its stock, sales, ratio and plan quantity;
     // with a threshold only the drugs that sold more.
-    static QString listSql(const QString &base, const SalesPlanFilter &filter, bool threshold, double minimumSales);
+    static Sql listSql(const Sql &base, const SalesPlanFilter &filter, bool threshold, double minimumSales);
 
     // 重新加载: one work-list row per drug of the base that passes the filters.
-    void rebuild(const QString &base, const SalesPlanFilter &filter);
+    void rebuild(const Sql &base, const SalesPlanFilter &filter);
     // 修 改: the typed quantity with the drug's listed sales; above 0 the drug goes into the plan.
     Typed confirm(int drugId, const QString &typed, double saleAmount);
     // 自动确认: every drug of the list gets its plan quantity and flag 1, all others flag 0.
-    void autoConfirm(const QString &list);
+    void autoConfirm(const Sql &list);
     // 生成采购单: the plan replaced by the drugs with flag 1 and a quantity above 0.
     void generatePlan();
 

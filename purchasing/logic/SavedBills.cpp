@@ -1,6 +1,5 @@
 #include "purchasing/SavedBills.h"
 
-#include "common/TextRoutines.h"
 #include "data/SocketConnection.h"
 
 namespace qwn {
@@ -61,16 +60,15 @@ Sql contractLines(const QString &number)
     return Sql("select * from viewStock_cght where InStock_ID=") + Sql::trimmedText(number) + " and flag=0 and cgAmount>0 ";
 }
 
-QString contractLineSearch(int top, const QString &condition, const QString &supplier)
+Sql contractLineSearch(int top, const Sql &condition, const QString &supplier)
 {
-    return QStringLiteral("Select Top %1 * from viewStock_cght Where ").arg(top) + kOpenLines.text() + QStringLiteral(" and ") + condition
-           + supplierCondition(supplier).text();
+    return Sql("Select Top ") + Sql::integer(top) + " * from viewStock_cght Where " + kOpenLines + " and " + condition
+           + supplierCondition(supplier);
 }
 
-QString contractLineListAll(const QStringList &fields, const QString &supplier)
+Sql contractLineListAll(const Sql &columns, const QString &supplier)
 {
-    return QStringLiteral("select ") + fields.join(QLatin1Char(',')) + QStringLiteral(" from viewStock_cght where ") + kOpenLines.text()
-           + supplierCondition(supplier).text() + QStringLiteral(" order by DrugName");
+    return Sql("select ") + columns + " from viewStock_cght where " + kOpenLines + supplierCondition(supplier) + " order by DrugName";
 }
 
 Sql contractLineByKey(int stockId)

@@ -3,7 +3,6 @@
 #include "data/Sql.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace qwn {
 
@@ -40,9 +39,9 @@ Sql contractBills(const QString &supplier);
 Sql contractLines(const QString &number);
 
 // The contract-line picker: one search condition (of pickerSearchCondition) among the open lines
-// of approved contracts, the supplier's only when one is named; every open line in the fields.
-QString contractLineSearch(int top, const QString &condition, const QString &supplier);
-QString contractLineListAll(const QStringList &fields, const QString &supplier);
+// of approved contracts, the supplier's only when one is named; every open line in the columns.
+Sql contractLineSearch(int top, const Sql &condition, const QString &supplier);
+Sql contractLineListAll(const Sql &columns, const QString &supplier);
 // One contract line by its key, as the line picker fills a bill line from it.
 Sql contractLineByKey(int stockId);
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QString>
-#include <QStringList>
 
 namespace qwn {
 
@@ -36,17 +37,17 @@ struct ShortageCheck
 namespace ShortageGuide {
 
 // The batches with their purchase data, cheapest first per drug, at most top rows; the user's
-// hidden-invoice code leaves its batches out.
-QString priceComparisonSql(const QStringList &fields, const DrugListFilter &filter, const QString &invoiceNo, int top);
+// hidden-invoice code leaves its batches out; columns is the select list.
+Sql priceComparisonSql(const Sql &columns, const DrugListFilter &filter, const QString &invoiceNo, int top);
 
 // The drugs in use whose summed stock is not negative and below their lower limit (or the custom
 // level); split by sales, the top list holds the drugs sold within the months and the bottom one
 // the others. With suppliers each row carries a supplier of the drug's cheapest batch (for the top
 // list only suppliers in use) and that price with tax.
-QString shortageSql(const ShortageCheck &check, bool bottom);
+Sql shortageSql(const ShortageCheck &check, bool bottom);
 
 // The purchase catalogue: the dictionary's drugs by the filter, no row limit.
-QString catalogueSql(const DrugListFilter &filter);
+Sql catalogueSql(const DrugListFilter &filter);
 
 } // namespace ShortageGuide
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Sql.h"
+
 #include <QDate>
 #include <QString>
 
@@ -24,9 +26,9 @@ public:
 
     // The list of a tab: one row per drug of the work list whose total stock is above the upper
     // limit (Over) or below the lower and the upper limit (Short).
-    static QString listSql(List list);
+    static Sql listSql(List list);
     // The same list narrowed by a search of one type (the pickers' types) on the trimmed text.
-    static QString searchSql(List list, int type, const QString &text, const QString &likePrefix);
+    static Sql searchSql(List list, int type, const QString &text, const QString &likePrefix);
 
     // 重新加载: the work list anew, one row per drug with batches, its limits copied.
     void rebuild(List list);
@@ -41,7 +43,7 @@ public:
     // 加载数据 of the plan: with the last purchase price and supplier of each drug, or with the
     // lowest purchase price paid (tax included) and each supplier paid it; months > 0 keeps only
     // the purchases after that many months before the server date.
-    static QString planListSql(bool lowestPrice, int months, const QDate &serverDate);
+    static Sql planListSql(bool lowestPrice, int months, const QDate &serverDate);
     // Whether the plan already lists the drug.
     bool planHas(int drugId);
     void addToPlan(int drugId, double need);

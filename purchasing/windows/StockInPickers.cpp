@@ -163,14 +163,14 @@ TfrmDruginfoSearch_cght::TfrmDruginfoSearch_cght(const WindowContext &context, c
                 {});
 }
 
-QString TfrmDruginfoSearch_cght::searchSql(int top, const QString &condition) const
+Sql TfrmDruginfoSearch_cght::searchSql(SearchUse use, const Sql &condition) const
 {
-    return SavedBills::contractLineSearch(top, condition, m_supplier);
+    return SavedBills::contractLineSearch(topRows(use), condition, m_supplier);
 }
 
-QString TfrmDruginfoSearch_cght::listAllSql(const QStringList &fields) const
+Sql TfrmDruginfoSearch_cght::listAllSql(const Sql &columns) const
 {
-    return SavedBills::contractLineListAll(fields, m_supplier);
+    return SavedBills::contractLineListAll(columns, m_supplier);
 }
 
 std::optional<PickedContractLine> TfrmDruginfoSearch_cght::pick()

@@ -61,17 +61,12 @@ TfrmDruginfoSearchCaiGou::TfrmDruginfoSearchCaiGou(const WindowContext &context,
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmDruginfoSearchCaiGou::suggestQuantity);
 }
 
-QString TfrmDruginfoSearchCaiGou::searchSql(int, const QString &condition) const
+Sql TfrmDruginfoSearchCaiGou::searchSql(SearchUse, const Sql &condition) const
 {
     return PlanPick::searchSql(condition);
 }
 
-QString TfrmDruginfoSearchCaiGou::searchSqlFor(SearchUse, const QString &condition) const
-{
-    return PlanPick::searchSql(condition);
-}
-
-QString TfrmDruginfoSearchCaiGou::listAllSql(const QStringList &) const
+Sql TfrmDruginfoSearchCaiGou::listAllSql(const Sql &) const
 {
     return PlanPick::firstDrugsSql();
 }

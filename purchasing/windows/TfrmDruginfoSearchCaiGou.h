@@ -29,9 +29,8 @@ public:
     void pickCategory(); // the button inside the search box
 
 protected:
-    QString searchSql(int top, const QString &condition) const override;
-    QString searchSqlFor(SearchUse use, const QString &condition) const override;
-    QString listAllSql(const QStringList &fields) const override;
+    Sql searchSql(SearchUse use, const Sql &condition) const override;
+    Sql listAllSql(const Sql &columns) const override;
     void clearPicked() override;
     void confirm() override;
 

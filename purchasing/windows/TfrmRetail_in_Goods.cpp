@@ -227,14 +227,14 @@ SalesPlanFilter TfrmRetail_in_Goods::filter() const
     return f;
 }
 
-QString TfrmRetail_in_Goods::listSql() const
+Sql TfrmRetail_in_Goods::listSql() const
 {
     const SalesPlanFilter f = filter();
     return SalesDrivenPlan::listSql(SalesDrivenPlan::perWarehouse(f) ? m_basePerWarehouse : m_baseAll, f, m_ckAmount->isChecked(),
                                     m_edtAmount->value());
 }
 
-bool TfrmRetail_in_Goods::openList(const QString &sql)
+bool TfrmRetail_in_Goods::openList(const Sql &sql)
 {
     m_list->close();
     m_list->setCommandText(sql);
@@ -275,7 +275,7 @@ void TfrmRetail_in_Goods::confirmQuantity()
         MessageService::notice(QStringLiteral("输入的不是数量！"), this);
         return;
     }
-    if (outcome == SalesDrivenPlan::Typed::Written && openList(m_list->commandText()))
+    if (outcome == SalesDrivenPlan::Typed::Written && openList(m_list->command()))
         m_list->locate(QStringLiteral("Drug_ID"), drugId);
 }
 
@@ -295,7 +295,7 @@ void TfrmRetail_in_Goods::autoConfirm()
     if (!MessageService::confirm(question)
         || !MessageService::confirm(QStringLiteral("自动生成确认数量,将覆盖原先被修改的确认数量，确定继续吗?")))
         return;
-    const QString sql = listSql();
+    const Sql sql = listSql();
     WaitWindowScope wait(QStringLiteral("正在自动生成确认数量......"));
     if (reportDataError(this, [&] { m_plan.autoConfirm(sql); }))
         openList(sql);

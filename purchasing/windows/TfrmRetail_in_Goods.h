@@ -47,8 +47,8 @@ private:
     void composeBases();
     void firstLevelChanged();
     SalesPlanFilter filter() const;
-    QString listSql() const;
-    bool openList(const QString &sql);
+    Sql listSql() const;
+    bool openList(const Sql &sql);
 
     WindowContext m_context;
     SalesDrivenPlan m_plan;
@@ -64,8 +64,8 @@ private:
     QCheckBox *m_ckAmount;
     QSpinBox *m_edtAmount;
     QHash<QString, QString> m_typeCodes;
-    QString m_baseAll;
-    QString m_basePerWarehouse;
+    Sql m_baseAll;
+    Sql m_basePerWarehouse;
 };
 
 } // namespace qwn

@@ -10,6 +10,7 @@
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
 #include "masterdata/CategoryPicks.h"
+#include "masterdata/PickerSearch.h"
 #include "masterdata/TfrmTypeSearch.h"
 #include "masterdata/Tfrmseletreefl.h"
 #include "platform/grid/DataGrid.h"
@@ -400,7 +401,7 @@ DrugListFilter TfrmStockGoods::filterOf(const DrugFilterBoxes &boxes) const
     return filter;
 }
 
-bool TfrmStockGoods::openList(ClientDataSet *list, const QString &sql)
+bool TfrmStockGoods::openList(ClientDataSet *list, const Sql &sql)
 {
     list->close();
     list->setCommandText(sql);
@@ -410,13 +411,16 @@ bool TfrmStockGoods::openList(ClientDataSet *list, const QString &sql)
 void TfrmStockGoods::comparePrices()
 {
     static const int tops[] = {100, 500, 1000, 10000};
-    QStringList fields;
+    QStringList columns;
     for (const GridColumn &column : m_priceGrid->columns())
-        fields << column.fieldName;
+        columns << column.fieldName;
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
-    const QString sql = ShortageGuide::priceComparisonSql(
-        fields, filterOf(m_priceFilter),
-        m_context.login->FUserInvoiceNo, tops[qBound(0, m_cblim->currentIndex(), 3)]);
+    Sql sql;
+    if (!reportDataError(this, [&] {
+            sql = ShortageGuide::priceComparisonSql(PickerSql::columnList(columns), filterOf(m_priceFilter),
+                                                    m_context.login->FUserInvoiceNo, tops[qBound(0, m_cblim->currentIndex(), 3)]);
+        }))
+        return;
     if (openList(m_priceList, sql))
         m_priceExport->setEnabled(true);
 }
@@ -473,7 +477,7 @@ void TfrmStockGoods::printShortageTo(const std::function<ReportResult(Report &)>
 void TfrmStockGoods::queryCatalogue()
 {
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
-    const QString sql = ShortageGuide::catalogueSql(filterOf(m_catalogueFilter));
+    const Sql sql = ShortageGuide::catalogueSql(filterOf(m_catalogueFilter));
     if (openList(m_catalogue, sql))
         m_catalogueExport->setEnabled(true);
 }

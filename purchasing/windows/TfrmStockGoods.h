@@ -72,7 +72,7 @@ private:
         QComboBox *kind = nullptr;
     };
     DrugListFilter filterOf(const DrugFilterBoxes &boxes) const;
-    bool openList(ClientDataSet *list, const QString &sql);
+    bool openList(ClientDataSet *list, const Sql &sql);
 
     WindowContext m_context;
     QTabWidget *m_pages;

@@ -245,7 +245,7 @@ StockLimitPlan::List TfrmUpperLowLevel::listOf(int tab) const
     return tab == 1 ? StockLimitPlan::List::Over : StockLimitPlan::List::Short;
 }
 
-bool TfrmUpperLowLevel::openList(int tab, const QString &sql)
+bool TfrmUpperLowLevel::openList(int tab, const Sql &sql)
 {
     ClientDataSet *list = m_lists[tab - 1];
     list->close();
@@ -291,7 +291,7 @@ void TfrmUpperLowLevel::confirmQuantity(int tab)
     if (outcome != StockLimitPlan::Typed::Written)
         return;
     // The list again with its last statement (a search included), on the same drug.
-    if (openList(tab, list->commandText()))
+    if (openList(tab, list->command()))
         list->locate(QStringLiteral("Drug_ID"), drugId);
 }
 
@@ -306,7 +306,7 @@ void TfrmUpperLowLevel::autoConfirm()
         return;
     WaitWindowScope wait(QStringLiteral("正在自动生成确认数量......"));
     if (reportDataError(this, [this] { m_plan.autoConfirm(); }))
-        openList(2, list->commandText());
+        openList(2, list->command());
 }
 
 void TfrmUpperLowLevel::generatePlan()

@@ -52,7 +52,7 @@ private:
     DataGrid *makeGrid(int tab, const char *name, const QList<struct GridColumn> &columns, QWidget *parent);
     void applyRights();
     void search(int tab);
-    bool openList(int tab, const QString &sql);
+    bool openList(int tab, const Sql &sql);
     StockLimitPlan::List listOf(int tab) const;
 
     WindowContext m_context;

@@ -14,9 +14,9 @@ namespace BatchPick {
 
 // One search type's condition (from pickerSearchCondition): "Top 1000", ordered by name and
 // validity when asked (the opening cascade and the search button; not while typing).
-QString searchSql(const QString &condition, const QString &cabinetFilter, bool ordered);
+Sql searchSql(const Sql &condition, const QString &cabinetFilter, bool ordered);
 // Every batch with stock, no row limit (the search button with an empty box).
-QString allBatchesSql(const QString &cabinetFilter);
+Sql allBatchesSql(const QString &cabinetFilter);
 
 } // namespace BatchPick
 

@@ -41,17 +41,12 @@ Tfrmshopingsele::Tfrmshopingsele(const WindowContext &context, QWidget *owner) :
     m_grid->installEventFilter(this);
 }
 
-QString Tfrmshopingsele::searchSql(int, const QString &condition) const
-{
-    return BatchPick::searchSql(condition, FCabinetFilter, true);
-}
-
-QString Tfrmshopingsele::searchSqlFor(SearchUse use, const QString &condition) const
+Sql Tfrmshopingsele::searchSql(SearchUse use, const Sql &condition) const
 {
     return BatchPick::searchSql(condition, FCabinetFilter, use != SearchUse::Typing);
 }
 
-QString Tfrmshopingsele::listAllSql(const QStringList &) const
+Sql Tfrmshopingsele::listAllSql(const Sql &) const
 {
     return BatchPick::allBatchesSql(FCabinetFilter);
 }

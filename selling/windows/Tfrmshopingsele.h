@@ -32,9 +32,8 @@ public:
     void done(int result) override;
 
 protected:
-    QString searchSql(int top, const QString &condition) const override;
-    QString searchSqlFor(SearchUse use, const QString &condition) const override;
-    QString listAllSql(const QStringList &fields) const override;
+    Sql searchSql(SearchUse use, const Sql &condition) const override;
+    Sql listAllSql(const Sql &columns) const override;
     void clearPicked() override;
     void confirm() override;
     void showEvent(QShowEvent *event) override;

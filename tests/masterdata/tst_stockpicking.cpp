@@ -14,7 +14,7 @@ Q_DECLARE_METATYPE(QList<int>)
 
 namespace {
 
-QString condition(int type, const char *text, const char *prefix = "")
+Sql condition(int type, const char *text, const char *prefix = "")
 {
     return pickerSearchCondition(type, QString::fromUtf8(text), QString::fromUtf8(prefix));
 }
@@ -54,38 +54,38 @@ void TestStockPicking::searchesFindTheirRows_data()
     const QString stock = QStringLiteral("Stock_ID");
     const QString drug = QStringLiteral("Drug_ID");
     // The stock search picker: stock only, the hidden-invoice code leaves its batches out.
-    QTest::newRow("pinyin in lower case") << PickerSql::stockSearch(200, condition(0, " amx "), QString()) << stock << QList<int>{1, 2, 3};
-    QTest::newRow("pinyin after the prefix %") << PickerSql::stockSearch(200, condition(0, "mxl", "%"), QString()) << stock
+    QTest::newRow("pinyin in lower case") << PickerSql::stockSearch(200, condition(0, " amx "), QString()).text() << stock << QList<int>{1, 2, 3};
+    QTest::newRow("pinyin after the prefix %") << PickerSql::stockSearch(200, condition(0, "mxl", "%"), QString()).text() << stock
                                                << QList<int>{1, 2, 3};
-    QTest::newRow("hidden invoice") << PickerSql::stockSearch(200, condition(0, "amx"), QStringLiteral("H1")) << stock
+    QTest::newRow("hidden invoice") << PickerSql::stockSearch(200, condition(0, "amx"), QStringLiteral("H1")).text() << stock
                                     << QList<int>{1, 2};
-    QTest::newRow("hidden invoice with a quote") << PickerSql::stockSearch(200, condition(0, "amx"), QStringLiteral("H'1")) << stock
+    QTest::newRow("hidden invoice with a quote") << PickerSql::stockSearch(200, condition(0, "amx"), QStringLiteral("H'1")).text() << stock
                                                  << QList<int>{1, 2, 3};
-    QTest::newRow("bar code is exact") << PickerSql::stockSearch(200, condition(1, "690"), QString()) << stock << QList<int>{};
-    QTest::newRow("bar code") << PickerSql::stockSearch(200, condition(1, "6902"), QString()) << stock << QList<int>{4};
-    QTest::newRow("number prefix") << PickerSql::stockSearch(200, condition(2, "02"), QString()) << stock << QList<int>{5, 6};
-    QTest::newRow("name with a quote") << PickerSql::stockSearch(200, condition(3, "O'B"), QString()) << stock << QList<int>{7};
-    QTest::newRow("a quote cannot end the text") << PickerSql::stockSearch(200, condition(3, "x' or '1'='1"), QString()) << stock
+    QTest::newRow("bar code is exact") << PickerSql::stockSearch(200, condition(1, "690"), QString()).text() << stock << QList<int>{};
+    QTest::newRow("bar code") << PickerSql::stockSearch(200, condition(1, "6902"), QString()).text() << stock << QList<int>{4};
+    QTest::newRow("number prefix") << PickerSql::stockSearch(200, condition(2, "02"), QString()).text() << stock << QList<int>{5, 6};
+    QTest::newRow("name with a quote") << PickerSql::stockSearch(200, condition(3, "O'B"), QString()).text() << stock << QList<int>{7};
+    QTest::newRow("a quote cannot end the text") << PickerSql::stockSearch(200, condition(3, "x' or '1'='1"), QString()).text() << stock
                                                  << QList<int>{};
-    QTest::newRow("every batch with stock") << PickerSql::stockListAll(kStockFields, QStringLiteral("H1")) << stock
+    QTest::newRow("every batch with stock") << PickerSql::stockListAll(PickerSql::columnList(kStockFields), QStringLiteral("H1")).text() << stock
                                             << QList<int>{1, 2, 4, 5, 6, 7};
     // The stock finder: the pinyin search and the lists show approved drugs only.
-    QTest::newRow("finder pinyin: approved only") << PickerSql::finderSearch(0, condition(0, "a"), QStringLiteral("全部")) << stock
+    QTest::newRow("finder pinyin: approved only") << PickerSql::finderSearch(0, condition(0, "a"), QStringLiteral("全部")).text() << stock
                                                   << QList<int>{1, 2, 3};
-    QTest::newRow("finder bar code: any drug") << PickerSql::finderSearch(1, condition(1, "6902"), QStringLiteral("全部")) << stock
+    QTest::newRow("finder bar code: any drug") << PickerSql::finderSearch(1, condition(1, "6902"), QStringLiteral("全部")).text() << stock
                                                << QList<int>{4};
-    QTest::newRow("finder name: any drug") << PickerSql::finderSearch(3, condition(3, "O'"), QString()) << stock << QList<int>{7};
-    QTest::newRow("finder warehouse") << PickerSql::finderSearch(0, condition(0, "amx"), QStringLiteral("B")) << stock << QList<int>{2};
-    QTest::newRow("finder warehouse with a quote") << PickerSql::finderSearch(2, condition(2, "0"), QStringLiteral("B'")) << stock
+    QTest::newRow("finder name: any drug") << PickerSql::finderSearch(3, condition(3, "O'"), QString()).text() << stock << QList<int>{7};
+    QTest::newRow("finder warehouse") << PickerSql::finderSearch(0, condition(0, "amx"), QStringLiteral("B")).text() << stock << QList<int>{2};
+    QTest::newRow("finder warehouse with a quote") << PickerSql::finderSearch(2, condition(2, "0"), QStringLiteral("B'")).text() << stock
                                                    << QList<int>{};
-    QTest::newRow("finder name button") << PickerSql::finderByName(QStringLiteral("阿")) << stock << QList<int>{1, 2, 3};
-    QTest::newRow("finder new line") << PickerSql::finderFirstList(false, 0, 0) << stock << QList<int>{1, 2, 3, 5, 6};
-    QTest::newRow("finder changed line") << PickerSql::finderFirstList(true, 2, 2) << stock << QList<int>{2};
-    QTest::newRow("finder changed line, no amount") << PickerSql::finderFirstList(true, 0, 2) << stock << QList<int>{1, 2, 3, 5, 6};
+    QTest::newRow("finder name button") << PickerSql::finderByName(QStringLiteral("阿")).text() << stock << QList<int>{1, 2, 3};
+    QTest::newRow("finder new line") << PickerSql::finderFirstList(false, 0, 0).text() << stock << QList<int>{1, 2, 3, 5, 6};
+    QTest::newRow("finder changed line") << PickerSql::finderFirstList(true, 2, 2).text() << stock << QList<int>{2};
+    QTest::newRow("finder changed line, no amount") << PickerSql::finderFirstList(true, 0, 2).text() << stock << QList<int>{1, 2, 3, 5, 6};
     // The drug picker: the dictionary, approved or not, with or without stock.
-    QTest::newRow("drug pinyin") << PickerSql::drugSearch(200, condition(0, "a")) << drug << QList<int>{1, 2};
-    QTest::newRow("drug bar code") << PickerSql::drugSearch(200, condition(1, "6905")) << drug << QList<int>{5};
-    QTest::newRow("every drug") << PickerSql::drugListAll({QStringLiteral("Drug_id")}) << drug << QList<int>{1, 2, 3, 4, 5};
+    QTest::newRow("drug pinyin") << PickerSql::drugSearch(200, condition(0, "a")).text() << drug << QList<int>{1, 2};
+    QTest::newRow("drug bar code") << PickerSql::drugSearch(200, condition(1, "6905")).text() << drug << QList<int>{5};
+    QTest::newRow("every drug") << PickerSql::drugListAll(QStringLiteral("Drug_id")).text() << drug << QList<int>{1, 2, 3, 4, 5};
 }
 
 void TestStockPicking::searchesFindTheirRows()
@@ -205,19 +205,19 @@ void TestStockPicking::batchListsFirstExpiringFirst_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("byBatchNumber");
-    QTest::newRow("finder: first list of a new line") << PickerSql::finderFirstList(false, 0, 0) << false;
-    QTest::newRow("finder: first list of a changed line without amount") << PickerSql::finderFirstList(true, 0, 1) << false;
-    QTest::newRow("finder: pinyin") << PickerSql::finderSearch(0, condition(0, "pxp"), QStringLiteral("全部")) << false;
-    QTest::newRow("finder: bar code") << PickerSql::finderSearch(1, condition(1, "6960"), QStringLiteral("全部")) << false;
-    QTest::newRow("finder: drug number") << PickerSql::finderSearch(2, condition(2, "0901"), QStringLiteral("全部")) << false;
-    QTest::newRow("finder: generic name") << PickerSql::finderSearch(3, condition(3, "排序"), QStringLiteral("全部")) << false;
-    QTest::newRow("finder: name button") << PickerSql::finderByName(QStringLiteral("排序")) << false;
-    QTest::newRow("stock search: pinyin") << PickerSql::stockSearch(200, condition(0, "pxp"), QString()) << true;
-    QTest::newRow("stock search: bar code on opening") << PickerSql::stockSearch(100, condition(1, "6960"), QString()) << true;
-    QTest::newRow("stock search: drug number") << PickerSql::stockSearch(200, condition(2, "0901"), QString()) << true;
-    QTest::newRow("stock search: generic name") << PickerSql::stockSearch(200, condition(3, "排序"), QString()) << true;
+    QTest::newRow("finder: first list of a new line") << PickerSql::finderFirstList(false, 0, 0).text() << false;
+    QTest::newRow("finder: first list of a changed line without amount") << PickerSql::finderFirstList(true, 0, 1).text() << false;
+    QTest::newRow("finder: pinyin") << PickerSql::finderSearch(0, condition(0, "pxp"), QStringLiteral("全部")).text() << false;
+    QTest::newRow("finder: bar code") << PickerSql::finderSearch(1, condition(1, "6960"), QStringLiteral("全部")).text() << false;
+    QTest::newRow("finder: drug number") << PickerSql::finderSearch(2, condition(2, "0901"), QStringLiteral("全部")).text() << false;
+    QTest::newRow("finder: generic name") << PickerSql::finderSearch(3, condition(3, "排序"), QStringLiteral("全部")).text() << false;
+    QTest::newRow("finder: name button") << PickerSql::finderByName(QStringLiteral("排序")).text() << false;
+    QTest::newRow("stock search: pinyin") << PickerSql::stockSearch(200, condition(0, "pxp"), QString()).text() << true;
+    QTest::newRow("stock search: bar code on opening") << PickerSql::stockSearch(100, condition(1, "6960"), QString()).text() << true;
+    QTest::newRow("stock search: drug number") << PickerSql::stockSearch(200, condition(2, "0901"), QString()).text() << true;
+    QTest::newRow("stock search: generic name") << PickerSql::stockSearch(200, condition(3, "排序"), QString()).text() << true;
     QTest::newRow("stock search: every batch")
-        << PickerSql::stockListAll({QStringLiteral("Drug_ID"), QStringLiteral("Stock_ID")}, QString()) << true;
+        << PickerSql::stockListAll(PickerSql::columnList({QStringLiteral("Drug_ID"), QStringLiteral("Stock_ID")}), QString()).text() << true;
 }
 
 void TestStockPicking::batchListsFirstExpiringFirst()

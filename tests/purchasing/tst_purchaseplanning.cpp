@@ -46,7 +46,7 @@ private:
     void sale(int drugId, int stockId, double quantity, const QString &time);
     int supplier(const QString &name, int disUse = 0);
     void run(const QString &sql) { m_set->connection().execute(QStringLiteral("CommandQry"), sql); }
-    QStringList rows(const QString &sql) { return queryRows(m_set->connection(), sql); }
+    QStringList rows(const Sql &sql) { return queryRows(m_set->connection(), sql.text()); }
 
     std::unique_ptr<AccountSetFixture> m_set;
     int m_nextStock = 1;
@@ -350,10 +350,10 @@ void TestPurchasePlanning::salesDrivenList()
     SalesPlanFilter filter;
     filter.warehouse = warehouse;
     filter.searchText = search;
-    const QString base = SalesDrivenPlan::salesBase(QDate(2026, 3, 1), QDate(2026, 3, 31), SalesDrivenPlan::perWarehouse(filter));
+    const Sql base = SalesDrivenPlan::salesBase(QDate(2026, 3, 1), QDate(2026, 3, 31), SalesDrivenPlan::perWarehouse(filter));
     SalesDrivenPlan plan(m_set->connection());
     plan.rebuild(base, filter);
-    const QString list = SalesDrivenPlan::listSql(base, filter, threshold >= 0, threshold);
+    const Sql list = SalesDrivenPlan::listSql(base, filter, threshold >= 0, threshold);
     QCOMPARE(rows(QStringLiteral("select DrugNo, InstockTotal, saleAmount, wcl, Need from (") + list + QStringLiteral(") L order by DrugNo")),
              expected);
     // The work list holds every drug sold in the range that passes the filters, stock or not.
@@ -371,7 +371,7 @@ void TestPurchasePlanning::salesDrivenConfirmationAndPlan()
     sale(a, 1, 30, QStringLiteral("2026-03-02"));
     sale(e, 2, 10, QStringLiteral("2026-03-02"));
     const SalesPlanFilter filter;
-    const QString base = SalesDrivenPlan::salesBase(QDate(2026, 3, 1), QDate(2026, 3, 31), false);
+    const Sql base = SalesDrivenPlan::salesBase(QDate(2026, 3, 1), QDate(2026, 3, 31), false);
     SalesDrivenPlan plan(m_set->connection());
     plan.rebuild(base, filter);
     const QString workList = QStringLiteral("select D.DrugNo, W.InputCount, W.flag, W.SaleAmount from RetailInGoods W join DrugInfo D on D.Drug_ID=W.Drug_ID order by D.DrugNo");
@@ -490,12 +490,12 @@ void TestPurchasePlanning::priceComparison()
     stock(a, 1, 10, 0);
     run(QStringLiteral("update Stock set InVoiceNo=''"));
     run(QStringLiteral("update Stock set InVoiceNo='X' where Stock_ID=3"));
-    const QStringList fields = {u"InStocktime"_s, u"DrugNo"_s, u"InPrice"_s, u"hshj"_s, u"Supplyer"_s};
+    const QString fields = u"InStocktime,DrugNo,InPrice,hshj,Supplyer"_s;
     DrugListFilter nothing;
     nothing.type1 = QStringLiteral("全部");
     nothing.kind = QStringLiteral("全部");
-    const QString hiddenOnly = ShortageGuide::priceComparisonSql(fields, nothing, QStringLiteral("X"), 100);
-    QVERIFY(hiddenOnly.endsWith(QStringLiteral("  FROM ViewStockinfo Where InVoiceNo<>'X' order by Drug_ID,inprice,instocktime")));
+    const Sql hiddenOnly = ShortageGuide::priceComparisonSql(fields, nothing, QStringLiteral("X"), 100);
+    QVERIFY(hiddenOnly.text().endsWith(QStringLiteral("  FROM ViewStockinfo Where InVoiceNo<>'X' order by Drug_ID,inprice,instocktime")));
     QCOMPARE(rows(QStringLiteral("select InPrice, hshj, Supplyer from (") + hiddenOnly + QStringLiteral(") L")),
              (QStringList{u"10|11.3|康达"_s, u"12|13.56|康达"_s}));
     DrugListFilter pinyin;

@@ -11,7 +11,7 @@
 #include "bench/BenchShop.h"
 #include "bench/TranslatedRaw.h"
 #include "data/SocketConnection.h"
-#include "masterdata/PickerSearch.h"
+#include "masterdata/PickerSearchType.h"
 #include "selling/BatchPick.h"
 #include "selling/CashierHandover.h"
 #include "selling/SplitPackTill.h"

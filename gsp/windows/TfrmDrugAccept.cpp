@@ -8,7 +8,7 @@
 #include "data/ClientDataSet.h"
 #include "data/Field.h"
 #include "gsp/TickList.h"
-#include "masterdata/CategoryPicks.h"
+#include "masterdata/CategoryNode.h"
 #include "masterdata/Tfrmseletreefl.h"
 #include "platform/services/MessageService.h"
 

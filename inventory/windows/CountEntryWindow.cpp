@@ -8,7 +8,7 @@
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"
-#include "masterdata/CategoryPicks.h"
+#include "masterdata/CategoryNode.h"
 #include "masterdata/Tfrmseletreefl.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridColors.h"

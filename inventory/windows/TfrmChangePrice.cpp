@@ -16,7 +16,7 @@
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
-#include "masterdata/CategoryPicks.h"
+#include "masterdata/CategoryNode.h"
 #include "masterdata/Tfrmseletreefl.h"
 #include "purchasing/StockInPickers.h"
 #include "platform/grid/DataGrid.h"

@@ -9,7 +9,6 @@
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "inventory/OutStockLookups.h"
-#include "masterdata/PickerSearch.h"
 #include "masterdata/TfrmStockSearch.h"
 #include "platform/report/Report.h"
 #include "inventory/OutStockListPrint.h"

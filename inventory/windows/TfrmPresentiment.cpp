@@ -9,7 +9,7 @@
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "inventory/StockWarnings.h"
-#include "masterdata/CategoryPicks.h"
+#include "masterdata/CategoryNode.h"
 #include "masterdata/Tfrmseletreefl.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridColors.h"

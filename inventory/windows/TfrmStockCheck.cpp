@@ -13,7 +13,7 @@
 #include "data/SocketConnection.h"
 #include "inventory/StockTake.h"
 #include "inventory/TfrmSaveStock.h"
-#include "masterdata/CategoryPicks.h"
+#include "masterdata/CategoryNode.h"
 #include "masterdata/Tfrmseletreefl.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridColors.h"

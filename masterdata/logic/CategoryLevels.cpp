@@ -1,7 +1,6 @@
 #include "masterdata/CategoryLevels.h"
 
 #include "data/ClientDataSet.h"
-#include "masterdata/CategoryPicks.h"
 
 #include <QStringList>
 

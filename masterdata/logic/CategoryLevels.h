@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/CategoryPicks.h"
+#include "masterdata/CategoryChoice.h"
 
 #include <QString>
 

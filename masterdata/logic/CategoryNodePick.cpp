@@ -1,7 +1,6 @@
 #include "masterdata/CategoryNodePick.h"
 
 #include "data/SocketConnection.h"
-#include "masterdata/CategoryPicks.h"
 #include "masterdata/CategoryTree.h"
 
 namespace qwn {

@@ -1,7 +1,7 @@
 #include "masterdata/PickerSearchBox.h"
 
 #include "common/widgets/FormKit.h"
-#include "masterdata/PickerSearch.h"
+#include "masterdata/PickerSearchType.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QKeyEvent>

@@ -3,8 +3,9 @@
 #include "common/WorkstationSettings.h"
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"
-#include "masterdata/PickerSearch.h"
 #include "masterdata/PickerSearchBox.h"
+#include "masterdata/PickerSearchType.h"
+#include "masterdata/PickerSql.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridColors.h"
 

@@ -3,7 +3,7 @@
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"
 #include "masterdata/PickerDrugEditor.h"
-#include "masterdata/PickerSearch.h"
+#include "masterdata/PickerSql.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QStyledItemDelegate>

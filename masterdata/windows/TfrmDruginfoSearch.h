@@ -1,11 +1,16 @@
 #pragma once
 
-#include "masterdata/PickerSearch.h"
 #include "masterdata/SearchPickerDialog.h"
 
 #include <optional>
 
 namespace qwn {
+
+// The drug the drug picker took.
+struct PickedDrug
+{
+    int drugId = 0;
+};
 
 // The drug picker "药品信息": purchasing windows choose a drug of the dictionary with it while a
 // bill line is typed. The caller puts the text of its grid cell into the search box and shows the

@@ -2,7 +2,7 @@
 
 #include "common/login/LoginState.h"
 #include "data/ClientDataSet.h"
-#include "masterdata/PickerSearch.h"
+#include "masterdata/PickerSql.h"
 #include "platform/grid/DataGrid.h"
 
 namespace qwn {

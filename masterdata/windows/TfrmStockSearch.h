@@ -1,11 +1,17 @@
 #pragma once
 
-#include "masterdata/PickerSearch.h"
 #include "masterdata/SearchPickerDialog.h"
 
 #include <optional>
 
 namespace qwn {
+
+// The batch the stock search picker took.
+struct PickedBatch
+{
+    int drugId = 0;
+    int stockId = 0;
+};
 
 // The stock search picker "库存药品信息": the wholesale sales order and the out-stock bill choose
 // a batch with stock from viewStock with it. The caller puts the text typed in its grid cell into

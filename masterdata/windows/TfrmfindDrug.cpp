@@ -8,7 +8,8 @@
 #include "common/widgets/InputQuery.h"
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"
-#include "masterdata/PickerSearch.h"
+#include "masterdata/PickerSearchType.h"
+#include "masterdata/PickerSql.h"
 #include "masterdata/PickerSearchBox.h"
 #include "masterdata/StockFinderPick.h"
 #include "platform/grid/DataGrid.h"
@@ -27,6 +28,8 @@
 #include <QVBoxLayout>
 
 namespace qwn {
+
+QDateTime gPickerToday;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "data/Sql.h"
 #include "masterdata/StockFinderPick.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QPointer>
 
@@ -22,6 +23,10 @@ class DataGrid;
 class PickerSearchBox;
 class SocketConnection;
 struct WorkstationSettings;
+
+// The server's time when the stock finder was made at start-up: the near-expiry colouring of the
+// finder and of the till's batch picker counts from it for the whole run.
+extern QDateTime gPickerToday;
 
 // The stock finder "库存药品查询": one instance for the whole run, with which the wholesale cash
 // sale and the loss and overflow bill choose a batch, an amount and a price. The caller tells it

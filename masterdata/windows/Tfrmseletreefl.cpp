@@ -2,7 +2,6 @@
 
 #include "common/widgets/FormKit.h"
 #include "masterdata/CategoryNodePick.h"
-#include "masterdata/CategoryPicks.h"
 #include "masterdata/CategoryTreeView.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/CategoryPicks.h"
+#include "masterdata/CategoryNode.h"
 
 #include <QDialog>
 

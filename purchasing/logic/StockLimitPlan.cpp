@@ -2,7 +2,7 @@
 
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
-#include "masterdata/PickerSearch.h"
+#include "masterdata/PickerSearchType.h"
 
 namespace qwn {
 

@@ -1,7 +1,7 @@
 #include "purchasing/ListSearchBox.h"
 
 #include "common/widgets/FormKit.h"
-#include "masterdata/PickerSearch.h"
+#include "masterdata/PickerSearchType.h"
 
 #include <QKeyEvent>
 #include <QLabel>

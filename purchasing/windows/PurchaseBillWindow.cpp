@@ -9,7 +9,6 @@
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
-#include "masterdata/PickerSearch.h"
 #include "masterdata/TfrmDruginfoSearch.h"
 #include "purchasing/StockInLineMath.h"
 #include "purchasing/StockInLookups.h"

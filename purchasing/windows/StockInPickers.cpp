@@ -5,7 +5,6 @@
 #include "common/widgets/TfrmForm01.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
-#include "masterdata/PickerSearch.h"
 #include "masterdata/SupplierPayableText.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridColumn.h"

@@ -2,8 +2,7 @@
 
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"
-#include "masterdata/CategoryPicks.h"
-#include "masterdata/PickerSearch.h"
+#include "masterdata/CategoryNode.h"
 #include "masterdata/PickerSearchBox.h"
 #include "masterdata/Tfrmseletreefl.h"
 #include "platform/grid/DataGrid.h"

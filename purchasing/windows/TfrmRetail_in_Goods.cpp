@@ -10,7 +10,7 @@
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"
-#include "masterdata/CategoryPicks.h"
+#include "masterdata/CategoryNode.h"
 #include "masterdata/CloseGlyph.h"
 #include "masterdata/Tfrmseletreefl.h"
 #include "platform/grid/DataGrid.h"

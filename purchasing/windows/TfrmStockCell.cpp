@@ -12,7 +12,6 @@
 #include "data/ClientDataSet.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
-#include "masterdata/PickerSearch.h"
 #include "masterdata/TfrmDruginfoSearch.h"
 #include "platform/grid/GridColors.h"
 #include "platform/report/Report.h"

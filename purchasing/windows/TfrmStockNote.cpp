@@ -16,7 +16,7 @@
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/ToggleSortByField.h"
-#include "masterdata/CategoryPicks.h"
+#include "masterdata/CategoryNode.h"
 #include "masterdata/SupplierPayableText.h"
 #include "masterdata/Tfrmseletreefl.h"
 #include "platform/grid/DataGrid.h"

@@ -12,7 +12,7 @@
 #include "common/widgets/TfrmWaitForm.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
-#include "masterdata/CategoryPicks.h"
+#include "masterdata/CategoryNode.h"
 #include "masterdata/Tfrmseletreefl.h"
 #include "money/Money.h"
 #include "platform/grid/DataGrid.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/PickerSearch.h"
+#include "data/Sql.h"
 #include "selling/RetailTill.h"
 
 #include <QString>

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "common/widgets/BillGridWindow.h"
-#include "masterdata/PickerSearch.h"
 #include "selling/TfrmOutStockCaoGao.h"
 
 namespace qwn {
+
+struct PickedBatch;
 
 // The bill windows whose drafts share the out-stock draft table (the out-stock bill with the
 // purchase return, and the wholesale order): they answer the draft list, take a chosen draft's

@@ -13,7 +13,6 @@
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "masterdata/CustomerReceivableText.h"
-#include "masterdata/PickerSearch.h"
 #include "masterdata/TfrmStockSearch.h"
 #include "money/Money.h"
 #include "platform/report/DataSetReportSource.h"

@@ -5,8 +5,8 @@
 #include "common/widgets/FormKit.h"
 #include "platform/services/MessageService.h"
 #include "data/ClientDataSet.h"
-#include "masterdata/PickerSearch.h"
 #include "masterdata/PickerSearchBox.h"
+#include "masterdata/TfrmfindDrug.h"
 #include "platform/grid/DataGrid.h"
 #include "selling/BatchPick.h"
 

@@ -7,7 +7,7 @@
 #include "common/widgets/LookUpBox.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
-#include "masterdata/CategoryPicks.h"
+#include "masterdata/CategoryNode.h"
 #include "masterdata/CustomerReceivableText.h"
 #include "masterdata/Tfrmseletreefl.h"
 #include "platform/grid/DataGrid.h"

@@ -1,4 +1,4 @@
-#include "masterdata/CategoryPicks.h"
+#include "masterdata/CategoryNode.h"
 #include "masterdata/CategoryTreeView.h"
 #include "masterdata/Tfrmseletreefl.h"
 #include "tests/support/AccountSetFixture.h"

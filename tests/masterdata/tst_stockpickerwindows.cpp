@@ -4,7 +4,7 @@
 #include "common/widgets/WindowContext.h"
 #include "data/ClientDataSet.h"
 #include "masterdata/PickerDrugEditor.h"
-#include "masterdata/PickerSearch.h"
+#include "masterdata/PickerSearchType.h"
 #include "masterdata/PickerSearchBox.h"
 #include "masterdata/StockFinderPick.h"
 #include "masterdata/TfrmDruginfoSearch.h"

@@ -1,4 +1,5 @@
-#include "masterdata/PickerSearch.h"
+#include "masterdata/PickerSearchType.h"
+#include "masterdata/PickerSql.h"
 #include "masterdata/StockFinderPick.h"
 #include "data/ClientDataSet.h"
 #include "tests/masterdata/StockPickerFixture.h"

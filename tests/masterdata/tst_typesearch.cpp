@@ -1,5 +1,5 @@
 #include "data/ClientDataSet.h"
-#include "masterdata/CategoryPicks.h"
+#include "masterdata/CategoryChoice.h"
 #include "masterdata/TfrmTypeSearch.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/support/AccountSetFixture.h"

@@ -1,7 +1,6 @@
 #include "common/WorkstationSettings.h"
 #include "common/widgets/WindowContext.h"
 #include "data/ClientDataSet.h"
-#include "masterdata/PickerSearch.h"
 #include "masterdata/PickerSearchBox.h"
 #include "platform/grid/DataGrid.h"
 #include "purchasing/SavedBills.h"

@@ -1,7 +1,7 @@
 #include "common/BillNumber.h"
 #include "common/SqlValue.h"
 #include "data/DataError.h"
-#include "masterdata/PickerSearch.h"
+#include "masterdata/PickerSearchType.h"
 #include "selling/BatchPick.h"
 #include "selling/RetailTill.h"
 #include "selling/ReturnTill.h"

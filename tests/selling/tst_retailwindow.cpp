@@ -11,7 +11,6 @@
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
 #include "data/ClientDataSet.h"
-#include "masterdata/PickerSearch.h"
 #include "masterdata/PickerSearchBox.h"
 #include "money/Money.h"
 #include "selling/BatchPick.h"

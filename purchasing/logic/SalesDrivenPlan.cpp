@@ -19,6 +19,20 @@ void addBoxCondition(Sql &filter, const Sql &column, const QString &value)
     filter += (filter.isEmpty() ? Sql(" Where ") : Sql(" and ")) + column + "=" + Sql::text(text);
 }
 
+// The conditions of the filters: the search first, the boxes joined to it.
+Sql filterConditions(const SalesPlanFilter &filter)
+{
+    Sql sql;
+    const QString search = filter.searchText.trimmed();
+    if (!search.isEmpty())
+        sql = Sql(" where ") + pickerSearchCondition(filter.searchType, search, filter.likePrefix);
+    addBoxCondition(sql, "DrugKind", filter.kind);
+    addBoxCondition(sql, "DrugType", filter.type1);
+    addBoxCondition(sql, "DrugType1", filter.type2);
+    addBoxCondition(sql, "CabinetName", filter.warehouse);
+    return sql;
+}
+
 } // namespace
 
 // The month's sales lead the join and the confirmed quantities are looked up per drug: with the
@@ -43,19 +57,6 @@ Sql SalesDrivenPlan::salesBase(const QDate &from, const QDate &to, bool perWareh
           "SaleDetail.Drug_ID LEFT OUTER JOIN "
           "dbo.DrugInfo ON SaleDetail.Drug_ID = dbo.DrugInfo.Drug_ID )AAA LEFT OUTER JOIN"
         + stock;
-}
-
-Sql SalesDrivenPlan::filterConditions(const SalesPlanFilter &filter)
-{
-    Sql sql;
-    const QString search = filter.searchText.trimmed();
-    if (!search.isEmpty())
-        sql = Sql(" where ") + pickerSearchCondition(filter.searchType, search, filter.likePrefix);
-    addBoxCondition(sql, "DrugKind", filter.kind);
-    addBoxCondition(sql, "DrugType", filter.type1);
-    addBoxCondition(sql, "DrugType1", filter.type2);
-    addBoxCondition(sql, "CabinetName", filter.warehouse);
-    return sql;
 }
 
 bool SalesDrivenPlan::perWarehouse(const SalesPlanFilter &filter)

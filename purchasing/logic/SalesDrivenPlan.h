@@ -36,8 +36,6 @@ public:
     // The sales of the range (after midnight of from, before the midnight after to) per drug with
     // its confirmed quantity and its stock, in every warehouse together or per warehouse.
     static Sql salesBase(const QDate &from, const QDate &to, bool perWarehouse);
-    // The conditions of the filters: the search first, the boxes joined to it.
-    static Sql filterConditions(const SalesPlanFilter &filter);
     // The base a filter uses: the per-warehouse one when a warehouse is chosen.
     static bool perWarehouse(const SalesPlanFilter &filter);
     // The shown list over a base: per drug with stock its stock, sales, ratio and plan quantity;

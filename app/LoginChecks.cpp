@@ -10,7 +10,6 @@
 #include "common/OperationLog.h"
 #include "data/SocketConnection.h"
 #include "data/Sql.h"
-#include "common/TextRoutines.h"
 
 #include <QLocale>
 

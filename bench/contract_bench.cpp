@@ -9,7 +9,6 @@
 //   contract_bench [runs]
 
 #include "bench/BenchShop.h"
-#include "common/TextRoutines.h"
 #include "data/ClientDataSet.h"
 #include "data/SocketConnection.h"
 #include "purchasing/ContractApproval.h"

@@ -11,7 +11,7 @@
 #include "app/admin/DataMaintenance.h"
 #include "app/admin/SymbolReplacement.h"
 #include "bench/BenchShop.h"
-#include "common/TextRoutines.h"
+#include "common/TextForms.h"
 #include "data/SocketConnection.h"
 #include "tests/support/AccountSetFixture.h"
 

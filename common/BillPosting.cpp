@@ -1,8 +1,6 @@
 #include "common/BillPosting.h"
 
 #include "common/BillNumber.h"
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"

@@ -2,7 +2,7 @@
 
 #include "common/ServerTime.h"
 #include "data/SocketConnection.h"
-#include "common/TextRoutines.h"
+#include "common/TextForms.h"
 
 namespace qwn {
 

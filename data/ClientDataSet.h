@@ -39,14 +39,6 @@ public:
     SocketConnection *connection() const { return m_connection; }
     void setProviderName(const QString &name) { m_providerName = name; }
     void setCommandText(const Sql &sql) { m_command = sql; }
-#ifndef QWN6100_STRICT_SQL
-    // The same for a statement still written as text, until the program's statements are all Sql.
-    template <PlainSqlText Text>
-    void setCommandText(const Text &sql)
-    {
-        m_command = Sql::fromText(sql);
-    }
-#endif
     const Sql &command() const { return m_command; }
     QString commandText() const { return m_command.text(); }
 

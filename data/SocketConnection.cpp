@@ -163,14 +163,6 @@ qint64 SocketConnection::executeInTransaction(const QString &provider, std::init
     return executeInTransaction(provider, QList<Sql>(statements));
 }
 
-#ifndef QWN6100_STRICT_SQL
-qint64 SocketConnection::executeInTransaction(const QString &provider, const QStringList &statements)
-{
-    const QString text = QStringLiteral("BEGIN TRAN\n") + statements.join(QLatin1Char('\n')) + QStringLiteral("\nCOMMIT TRAN");
-    return executeText(provider, text);
-}
-#endif
-
 namespace {
 
 LogonOutcome outcomeOf(const Response &response)

@@ -50,26 +50,6 @@ public:
     qint64 executeInTransaction(const QString &provider, const QList<Sql> &statements);
     qint64 executeInTransaction(const QString &provider, std::initializer_list<Sql> statements);
 
-#ifndef QWN6100_STRICT_SQL
-    // The same for statements still written as text, until the program's statements are all Sql.
-    template <PlainSqlText Text>
-    ResultSet query(const QString &provider, const Text &sql)
-    {
-        return queryText(provider, sql, 0, {});
-    }
-    template <PlainSqlText Text>
-    ResultSet query(const QString &provider, const Text &sql, int firstRows, const std::function<void(ResultSet &&)> &firstRowsCame)
-    {
-        return queryText(provider, sql, firstRows, firstRowsCame);
-    }
-    template <PlainSqlText Text>
-    qint64 execute(const QString &provider, const Text &sql)
-    {
-        return executeText(provider, sql);
-    }
-    qint64 executeInTransaction(const QString &provider, const QStringList &statements);
-#endif
-
     // The logons, checked by the server against the stored hashes; see wire/Logon.h.
     struct UserLogonAnswer
     {

@@ -96,10 +96,6 @@ private:
     QString m_text;
 };
 
-// Text where SQL is expected: what the program passes until its statements are all Sql.
-template <typename T>
-concept PlainSqlText = std::is_convertible_v<const T &, QString> && !std::is_same_v<std::remove_cvref_t<T>, Sql>;
-
 } // namespace qwn
 
 Q_DECLARE_TYPEINFO(qwn::Sql, Q_RELOCATABLE_TYPE);

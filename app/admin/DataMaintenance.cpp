@@ -1,7 +1,7 @@
 #include "app/admin/DataMaintenance.h"
 
 #include "common/OperationLog.h"
-#include "common/SqlValue.h"
+#include "common/ResultValues.h"
 #include "data/SocketConnection.h"
 #include "data/Sql.h"
 #include "data/TransactionScope.h"

@@ -1,6 +1,6 @@
 #include "app/admin/EmployeeList.h"
 
-#include "common/TextRoutines.h"
+#include "common/TextForms.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"

@@ -1,6 +1,6 @@
 #include "app/admin/NoticeBoard.h"
 
-#include "common/SqlValue.h"
+#include "common/ResultValues.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "data/FieldValue.h"

@@ -1,6 +1,6 @@
 #include "app/admin/SymbolReplacement.h"
 
-#include "common/TextRoutines.h"
+#include "common/TextForms.h"
 #include "data/SocketConnection.h"
 #include "data/Sql.h"
 #include "data/TransactionScope.h"

@@ -1,7 +1,7 @@
 #include "app/admin/TffDealWith.h"
 
 #include "common/ServerTime.h"
-#include "common/SqlValue.h"
+#include "common/ResultValues.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmConfiginfo.h"

@@ -2,7 +2,6 @@
 
 #include "app/admin/ModuleRightsPanel.h"
 #include "common/LookupLists.h"
-#include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"

@@ -2,7 +2,6 @@
 
 #include "app/LoginRights.h"
 #include "common/QuotedNameList.h"
-#include "common/TextRoutines.h"
 #include "common/WorkstationCodes.h"
 #include "common/login/LoginState.h"
 #include "passwordhash/PasswordHash.h"

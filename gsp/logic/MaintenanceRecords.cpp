@@ -1,6 +1,6 @@
 #include "gsp/MaintenanceRecords.h"
 
-#include "common/TextRoutines.h"
+#include "common/TextForms.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "data/Sql.h"

@@ -1,7 +1,7 @@
 #include "inventory/OutStockLookups.h"
 
 #include "common/LookupLists.h"
-#include "common/SqlValue.h"
+#include "common/ResultValues.h"
 #include "data/SocketConnection.h"
 #include "money/Money.h"
 #include "wire/ResultSet.h"

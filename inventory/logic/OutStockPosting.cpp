@@ -1,8 +1,8 @@
 #include "inventory/OutStockPosting.h"
 
 #include "common/BillNumber.h"
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
+#include "common/ResultValues.h"
+#include "common/TextForms.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"

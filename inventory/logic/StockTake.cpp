@@ -2,7 +2,7 @@
 
 #include "common/LookupLists.h"
 #include "common/ServerTime.h"
-#include "common/SqlValue.h"
+#include "common/ResultValues.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"

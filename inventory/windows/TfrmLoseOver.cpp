@@ -4,7 +4,7 @@
 #include "common/IniFile.h"
 #include "common/LookupLists.h"
 #include "common/ServerTime.h"
-#include "common/TextRoutines.h"
+#include "common/TextForms.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"

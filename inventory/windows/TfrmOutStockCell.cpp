@@ -1,7 +1,6 @@
 #include "inventory/TfrmOutStockCell.h"
 
 #include "common/LookupLists.h"
-#include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmWaitForm.h"

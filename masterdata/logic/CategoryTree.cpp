@@ -1,6 +1,6 @@
 #include "masterdata/CategoryTree.h"
 
-#include "common/TextRoutines.h"
+#include "common/TextForms.h"
 #include "common/login/LoginState.h"
 #include "data/SocketConnection.h"
 #include "wire/ResultSet.h"

@@ -1,6 +1,5 @@
 #include "masterdata/MemberImport.h"
 
-#include "common/TextRoutines.h"
 #include "data/NumberText.h"
 #include "platform/sheet/HeadedSheet.h"
 #include "platform/sheet/SheetError.h"

@@ -3,7 +3,7 @@
 #include "common/LookupLists.h"
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
-#include "common/SqlValue.h"
+#include "common/ResultValues.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmWaitForm.h"

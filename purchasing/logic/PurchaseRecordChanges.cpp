@@ -3,7 +3,6 @@
 #include "common/BillNumber.h"
 #include "common/OperationLog.h"
 #include "common/ServerTime.h"
-#include "common/SqlValue.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"

@@ -1,8 +1,5 @@
 #include "purchasing/PurchaseRecordQuery.h"
 
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
-
 namespace qwn::PurchaseRecordQuery {
 
 namespace {

@@ -1,6 +1,6 @@
 #include "purchasing/StockInLineMath.h"
 
-#include "common/TextRoutines.h"
+#include "common/TextForms.h"
 #include "data/NumberText.h"
 #include "money/Money.h"
 

@@ -1,7 +1,7 @@
 #include "purchasing/StockInLookups.h"
 
 #include "common/LookupLists.h"
-#include "common/SqlValue.h"
+#include "common/ResultValues.h"
 #include "data/SocketConnection.h"
 #include "purchasing/StockInLineMath.h"
 #include "purchasing/SavedBills.h"

@@ -2,8 +2,8 @@
 
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
+#include "common/ResultValues.h"
+#include "common/TextForms.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
 #include "money/Money.h"

@@ -1,7 +1,7 @@
 #include "purchasing/PurchaseBillWindow.h"
 
 #include "common/LookupLists.h"
-#include "common/TextRoutines.h"
+#include "common/TextForms.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/BillGridTransfer.h"

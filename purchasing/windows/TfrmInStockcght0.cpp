@@ -2,7 +2,7 @@
 
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
-#include "common/SqlValue.h"
+#include "common/ResultValues.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"

@@ -3,7 +3,6 @@
 #include "common/IniFile.h"
 #include "common/ModuleRights.h"
 #include "common/ServerTime.h"
-#include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/BillGridTransfer.h"
 #include "common/widgets/FormKit.h"

@@ -1,6 +1,5 @@
 #include "purchasing/TfrmStockCell_cght.h"
 
-#include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "data/ClientDataSet.h"

@@ -1,6 +1,5 @@
 #include "selling/CashierHandover.h"
 
-#include "common/SqlValue.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"

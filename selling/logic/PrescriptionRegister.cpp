@@ -2,7 +2,7 @@
 
 #include "common/GbText.h"
 #include "common/LookupLists.h"
-#include "common/SqlValue.h"
+#include "common/ResultValues.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"
 

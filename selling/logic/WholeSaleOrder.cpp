@@ -3,7 +3,7 @@
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
 #include "common/LookupLists.h"
-#include "common/SqlValue.h"
+#include "common/ResultValues.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
 #include "data/SocketConnection.h"

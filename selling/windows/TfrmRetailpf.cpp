@@ -3,8 +3,6 @@
 #include "common/IniFile.h"
 #include "common/LookupLists.h"
 #include "common/ServerTime.h"
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "common/WorkstationSettings.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"

@@ -2,8 +2,6 @@
 
 #include "common/LookupLists.h"
 #include "common/ServerTime.h"
-#include "common/SqlValue.h"
-#include "common/TextRoutines.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmForm01.h"

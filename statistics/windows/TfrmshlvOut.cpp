@@ -1,7 +1,7 @@
 #include "statistics/TfrmshlvOut.h"
 
 #include "common/LookupLists.h"
-#include "common/SqlValue.h"
+#include "common/ResultValues.h"
 #include "common/login/LoginState.h"
 #include "common/widgets/FormKit.h"
 #include "common/widgets/TfrmWaitForm.h"

@@ -1,7 +1,5 @@
 #include "tests/masterdata/StockPickerFixture.h"
 
-#include "common/TextRoutines.h"
-
 #include <QDate>
 
 #include <algorithm>
@@ -56,9 +54,9 @@ StockPickerFixture::StockPickerFixture()
                               "MedicamentType, isChecked, DisUse, RetailMoney, TradePrice, TradePrice2, Retail1, Retail2) "
                               "values (%1, %2, %3, %4, '10片', '盒', %5, '某药厂', '片剂', %6, %7, %8, %9, %10, %11, NULL)")
                    .arg(drugId)
-                   .arg(sqlTextLiteral(QString::fromUtf8(drug.number)), sqlTextLiteral(QString::fromUtf8(drug.pinyin)),
-                        sqlTextLiteral(QString::fromUtf8(drug.name)), sqlTextLiteral(QString::fromUtf8(drug.barCode)),
-                        sqlTextLiteral(QString::fromUtf8(drug.approved)))
+                   .arg(Sql::text(QString::fromUtf8(drug.number)).text(), Sql::text(QString::fromUtf8(drug.pinyin)).text(),
+                        Sql::text(QString::fromUtf8(drug.name)).text(), Sql::text(QString::fromUtf8(drug.barCode)).text(),
+                        Sql::text(QString::fromUtf8(drug.approved)).text())
                    .arg(drug.disUse)
                    .arg(drug.retail)
                    .arg(first ? 7 : 9)
@@ -75,9 +73,9 @@ StockPickerFixture::StockPickerFixture()
                    .arg(batch.drug)
                    .arg(QDate::currentDate().addDays(batch.validDays).toString(QStringLiteral("yyyy-MM-dd")))
                    .arg(batch.stock)
-                   .arg(sqlTextLiteral(warehouse))
+                   .arg(Sql::text(warehouse).text())
                    .arg(warehouse == QStringLiteral("A") ? 1 : 2)
-                   .arg(sqlTextLiteral(QString::fromLatin1(batch.invoice))));
+                   .arg(Sql::text(QString::fromLatin1(batch.invoice)).text()));
     }
 }
 
@@ -90,7 +88,7 @@ void StockPickerFixture::addSaleTempLine(const QString &billId, int stockId, dou
 {
     run(connection(), QStringLiteral("insert into SaleTemp (Sale_ID, SaleTime, Stock_ID, Drug_ID, SaleAmount, SaleOnce) "
                                      "values (%1, GetDate(), %2, %3, %4, '8')")
-                          .arg(sqlTextLiteral(billId))
+                          .arg(Sql::text(billId).text())
                           .arg(stockId)
                           .arg(drugOf(stockId))
                           .arg(amount));

@@ -1,5 +1,5 @@
 #include "common/BillNumber.h"
-#include "common/SqlValue.h"
+#include "common/ResultValues.h"
 #include "data/DataError.h"
 #include "masterdata/PickerSearchType.h"
 #include "selling/BatchPick.h"

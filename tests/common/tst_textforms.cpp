@@ -1,13 +1,13 @@
 #include "common/BillNumber.h"
 #include "common/OperationLog.h"
 #include "common/ServerTime.h"
-#include "common/TextRoutines.h"
+#include "common/TextForms.h"
 
 #include <QTest>
 
 using namespace qwn;
 
-class TestTextRoutines : public QObject
+class TestTextForms : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -17,7 +17,7 @@ private Q_SLOTS:
     void normalizeDateText();
     void calendarDateText_data();
     void calendarDateText();
-    void quotingAndReplacing();
+    void replacing();
     void momentText();
     void operatorCode_data();
     void operatorCode();
@@ -28,7 +28,7 @@ private Q_SLOTS:
     void operationLogStatement();
 };
 
-void TestTextRoutines::zeroPad_data()
+void TestTextForms::zeroPad_data()
 {
     QTest::addColumn<qint64>("number");
     QTest::addColumn<int>("width");
@@ -42,7 +42,7 @@ void TestTextRoutines::zeroPad_data()
     QTest::newRow("sign stays in front") << qint64(-5) << 3 << QStringLiteral("-05");
 }
 
-void TestTextRoutines::zeroPad()
+void TestTextForms::zeroPad()
 {
     QFETCH(qint64, number);
     QFETCH(int, width);
@@ -50,7 +50,7 @@ void TestTextRoutines::zeroPad()
     QCOMPARE(qwn::zeroPad(number, width), expected);
 }
 
-void TestTextRoutines::normalizeDateText_data()
+void TestTextForms::normalizeDateText_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
@@ -70,14 +70,14 @@ void TestTextRoutines::normalizeDateText_data()
     QTest::newRow("words") << QStringLiteral("today") << QString();
 }
 
-void TestTextRoutines::normalizeDateText()
+void TestTextForms::normalizeDateText()
 {
     QFETCH(QString, typed);
     QFETCH(QString, expected);
     QCOMPARE(qwn::normalizeDateText(typed), expected);
 }
 
-void TestTextRoutines::calendarDateText_data()
+void TestTextForms::calendarDateText_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("monthEnough");
@@ -99,7 +99,7 @@ void TestTextRoutines::calendarDateText_data()
     QTest::newRow("empty") << QString() << true << false;
 }
 
-void TestTextRoutines::calendarDateText()
+void TestTextForms::calendarDateText()
 {
     QFETCH(QString, typed);
     QFETCH(bool, monthEnough);
@@ -107,22 +107,20 @@ void TestTextRoutines::calendarDateText()
     QCOMPARE(qwn::isCalendarDateText(typed, monthEnough), date);
 }
 
-void TestTextRoutines::quotingAndReplacing()
+void TestTextForms::replacing()
 {
-    QCOMPARE(quoteSqlText(QStringLiteral("O'Brien's")), QStringLiteral("O''Brien''s"));
-    QCOMPARE(quoteSqlText(QStringLiteral("'; drop table x --")), QStringLiteral("''; drop table x --"));
     QCOMPARE(replaceAllText(QStringLiteral("aAaA"), QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("bAbA"));
     QCOMPARE(replaceAllText(QStringLiteral("abc"), QString(), QStringLiteral("x")), QStringLiteral("abc"));
 }
 
-void TestTextRoutines::momentText()
+void TestTextForms::momentText()
 {
     QCOMPARE(qwn::momentText(QDateTime(QDate(2004, 3, 5), QTime(14, 7, 9))), QStringLiteral("2004-03-05 14:07:09"));
     QCOMPARE(qwn::momentText(QDateTime(QDate(2004, 3, 5), QTime(0, 0))), QStringLiteral("2004-03-05"));
     QCOMPARE(qwn::momentText(QDateTime(QDate(2004, 3, 5), QTime(0, 0, 1))), QStringLiteral("2004-03-05 00:00:01"));
 }
 
-void TestTextRoutines::operatorCode_data()
+void TestTextForms::operatorCode_data()
 {
     QTest::addColumn<QString>("userId");
     QTest::addColumn<QString>("expected");
@@ -135,14 +133,14 @@ void TestTextRoutines::operatorCode_data()
     QTest::newRow("empty") << QString() << QString();
 }
 
-void TestTextRoutines::operatorCode()
+void TestTextForms::operatorCode()
 {
     QFETCH(QString, userId);
     QFETCH(QString, expected);
     QCOMPARE(qwn::operatorCode(userId), expected);
 }
 
-void TestTextRoutines::billNumber_data()
+void TestTextForms::billNumber_data()
 {
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("userId");
@@ -152,7 +150,7 @@ void TestTextRoutines::billNumber_data()
     QTest::newRow("one-character ID") << QStringLiteral("PD") << QStringLiteral("7") << QStringLiteral("PD2004030514070977");
 }
 
-void TestTextRoutines::billNumber()
+void TestTextForms::billNumber()
 {
     QFETCH(QString, prefix);
     QFETCH(QString, userId);
@@ -162,7 +160,7 @@ void TestTextRoutines::billNumber()
     QCOMPARE(number.size(), 18);
 }
 
-void TestTextRoutines::serverTimeValues_data()
+void TestTextForms::serverTimeValues_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QDateTime>("expected");
@@ -175,14 +173,14 @@ void TestTextRoutines::serverTimeValues_data()
     QTest::newRow("null") << QVariant() << QDateTime();
 }
 
-void TestTextRoutines::serverTimeValues()
+void TestTextForms::serverTimeValues()
 {
     QFETCH(QVariant, value);
     QFETCH(QDateTime, expected);
     QCOMPARE(dateTimeFromServerValue(value), expected);
 }
 
-void TestTextRoutines::operationLogStatement()
+void TestTextForms::operationLogStatement()
 {
     QCOMPARE(qwn::operationLogStatement(QStringLiteral("2004-03-05 14:07:09"), QStringLiteral("2004-03-05 14:07:10"),
                                         QStringLiteral(" O'Neil "), QStringLiteral("数据备份成功:D:\\it's.bak"),
@@ -194,5 +192,5 @@ void TestTextRoutines::operationLogStatement()
              QStringLiteral("insert into OperLog (ADate,UserName,Memo) Values('2004-03-05','张三','2004-03-05登入系统!')"));
 }
 
-QTEST_GUILESS_MAIN(TestTextRoutines)
-#include "tst_textroutines.moc"
+QTEST_GUILESS_MAIN(TestTextForms)
+#include "tst_textforms.moc"

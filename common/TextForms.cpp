@@ -1,20 +1,8 @@
-#include "common/TextRoutines.h"
-
+#include "common/TextForms.h"
 
 #include <QRegularExpression>
 
 namespace qwn {
-
-QString quoteSqlText(const QString &text)
-{
-    QString quoted = text;
-    return quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-}
-
-QString sqlTextLiteral(const QString &text)
-{
-    return QLatin1Char('\'') + quoteSqlText(text) + QLatin1Char('\'');
-}
 
 QString replaceAllText(const QString &text, const QString &oldText, const QString &newText)
 {

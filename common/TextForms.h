@@ -5,10 +5,8 @@
 
 namespace qwn {
 
-// Every single quote doubled, for a text put between single quotes in SQL.
-QString quoteSqlText(const QString &text);
-// The text as an SQL literal: between single quotes, its own quotes doubled.
-QString sqlTextLiteral(const QString &text);
+// The forms texts take on their way in and out: a typed date made usable, a date-time as logs show
+// it, a number padded with zeros, a part of a text replaced.
 
 // Every occurrence of oldText replaced by newText, letter case counting.
 QString replaceAllText(const QString &text, const QString &oldText, const QString &newText);

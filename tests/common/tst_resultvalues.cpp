@@ -1,4 +1,4 @@
-#include "common/SqlValue.h"
+#include "common/ResultValues.h"
 #include "wire/ResultSet.h"
 
 #include <QTest>
@@ -7,7 +7,7 @@ using namespace qwn;
 
 // A day keeps the one form the stored rows and the screens expect, and a result's cells read back
 // the same whatever type the engine gave them.
-class TestSqlValue : public QObject
+class TestResultValues : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -17,7 +17,7 @@ private Q_SLOTS:
     void resultReaders();
 };
 
-void TestSqlValue::written_data()
+void TestResultValues::written_data()
 {
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("expected");
@@ -25,14 +25,14 @@ void TestSqlValue::written_data()
     QTest::newRow("day: no date") << dayText(QDate()) << QString();
 }
 
-void TestSqlValue::written()
+void TestResultValues::written()
 {
     QFETCH(QString, written);
     QFETCH(QString, expected);
     QCOMPARE(written, expected);
 }
 
-void TestSqlValue::resultReaders_data()
+void TestResultValues::resultReaders_data()
 {
     QTest::addColumn<QVariant>("cell");
     QTest::addColumn<QString>("text");
@@ -51,7 +51,7 @@ void TestSqlValue::resultReaders_data()
                                     << 7.25;
 }
 
-void TestSqlValue::resultReaders()
+void TestResultValues::resultReaders()
 {
     QFETCH(QVariant, cell);
     QFETCH(QString, text);
@@ -70,5 +70,5 @@ void TestSqlValue::resultReaders()
     QCOMPARE(resultText(rows, 0, "Value"), QString());
 }
 
-QTEST_GUILESS_MAIN(TestSqlValue)
-#include "tst_sqlvalue.moc"
+QTEST_GUILESS_MAIN(TestResultValues)
+#include "tst_resultvalues.moc"

@@ -17,9 +17,9 @@ Sql operationLogStatement(const QString &logTime, const QString &memoTime, const
 void writeOperationLog(SocketConnection &connection, const QString &userName, const QString &memoText,
                        LogWeight weight, const QString &provider)
 {
-    const QString logTime = momentText(serverNow(connection));
-    const QString memoTime = momentText(serverNow(connection));
-    connection.execute(provider, operationLogStatement(logTime, memoTime, userName, memoText, weight));
+    // The row and its memo carry the same moment, read once from the server.
+    const QString now = momentText(serverNow(connection));
+    connection.execute(provider, operationLogStatement(now, now, userName, memoText, weight));
 }
 
 } // namespace qwn

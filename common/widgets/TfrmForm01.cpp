@@ -198,9 +198,8 @@ void TfrmForm01::runSql(const Sql &sql)
 void TfrmForm01::searchMemberFirst(const QString &typed)
 {
     const Sql patterns[] = {Sql::likeContains(typed), Sql::likeStart(typed), Sql::likeStart(typed)};
-    const Sql fields[] = {"Py_Code", "InsureID", "name"};
     for (int item = 0; item < 3; ++item) {
-        runSql(m_baseSql + " where " + fields[item] + " like " + patterns[item]);
+        runSql(m_baseSql + " where " + Sql::name(m_searchFields.value(item)) + " like " + patterns[item]);
         setSearchType(item);
         if (m_userQuery->active() && !m_userQuery->isEmpty())
             break;

@@ -75,8 +75,8 @@ public:
     void showAll();
     // Runs a statement of the caller's, as a first search.
     void runSql(const Sql &sql);
-    // The first search for a typed member: pinyin codes holding the text, else card numbers and
-    // then names starting with it; the search type shown is the one that found rows (the last
+    // The first search for a typed member (after setupMember): pinyin codes holding the text, else
+    // card numbers and then names starting with it; the search type shown is the one that found rows (the last
     // tried when none did).
     void searchMemberFirst(const QString &typed);
     // Takes the current row's texts as the choice and closes; nothing without a row.

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void chosenSupplier();
     void chosenMember_data();
     void chosenMember();
+    void memberFirstSearch_data();
+    void memberFirstSearch();
     void nothingToChoose();
     void cancelChoosesNothing();
     void failingSearchKeepsTheDialog();
@@ -200,6 +202,32 @@ void TestPickList::chosenMember()
     QVERIFY(m_dialog->picked());
     QCOMPARE(m_dialog->picked()->texts, (QStringList{QStringLiteral("VIP001"), QStringLiteral("张三"), QStringLiteral("95"),
                                                      QStringLiteral("13800000001"), QStringLiteral("人民路1号"), key}));
+}
+
+// A typed member is looked for by pinyin anywhere in the code, then by the start of the card
+// number, then of the name; the type shown is the one that found rows, the last when none did.
+void TestPickList::memberFirstSearch_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("pinyin inside the code") << QStringLiteral("S") << 0 << QStringList{QStringLiteral("张三"), QStringLiteral("李四")};
+    QTest::newRow("card number's start") << QStringLiteral("VIP002") << 1 << QStringList{QStringLiteral("李四")};
+    QTest::newRow("name's start") << QStringLiteral("张") << 2 << QStringList{QStringLiteral("张三")};
+    QTest::newRow("nobody") << QStringLiteral("王") << 2 << QStringList();
+    QTest::newRow("a quote is text") << QStringLiteral("x' or '1'='1") << 2 << QStringList();
+}
+
+void TestPickList::memberFirstSearch()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, type);
+    QFETCH(QStringList, found);
+    m_dialog->setupMember();
+    m_dialog->searchMemberFirst(typed);
+    QCOMPARE(child<QComboBox>("ComboBox1")->currentIndex(), type);
+    QCOMPARE(names(), found);
+    QVERIFY(m_messages->shown().isEmpty());
 }
 
 void TestPickList::nothingToChoose()

@@ -29,7 +29,7 @@ QList<Sql> restoreSequence(const QString &typedName, const QString &programDir)
             + " with file=1,replace,  MOVE 'DrugDB_data' TO "
             + Sql::text(p + QStringLiteral("Data") + kSeparator + typedName + QStringLiteral("_DrugDB_data.mdf")) + ", MOVE 'DrugDB_Log' TO "
             + Sql::text(p + QStringLiteral("Data") + kSeparator + typedName + QStringLiteral("_DrugDB_log.ldf")),
-        Sql(" alter database ") + Sql::databaseName(typedName) + " set online with rollback immediate ",
+        Sql(" alter database ") + t + " set online with rollback immediate ",
     };
 }
 
@@ -74,7 +74,7 @@ bool AccountSetCatalog::databaseNameTaken(const QString &databaseName)
 
 QString AccountSetCatalog::restoreStatements(const QString &databaseName, const QString &programDir)
 {
-    return (Sql::join(restoreSequence(databaseName, programDir), "") + " Use " + Sql::databaseName(databaseName)).text();
+    return (Sql::join(restoreSequence(databaseName, programDir), "") + " Use " + Sql::databaseName(databaseName.trimmed())).text();
 }
 
 void AccountSetCatalog::create(const NewAccountSet &set, int *failedStep)

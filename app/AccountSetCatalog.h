@@ -4,7 +4,6 @@
 
 namespace qwn {
 
-class ClientDataSet;
 class SocketConnection;
 class Sql;
 

@@ -75,6 +75,11 @@ Sql Sql::moment(const QDateTime &moment)
 {
     if (moment.time() == QTime(0, 0))
         return text(moment.toString(QStringLiteral("yyyy-MM-dd")));
+    return momentWithTime(moment);
+}
+
+Sql Sql::momentWithTime(const QDateTime &moment)
+{
     return text(moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
 }
 

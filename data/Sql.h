@@ -58,6 +58,8 @@ public:
     static Sql dayTextOrNull(const QString &day);
     // A moment as 'yyyy-MM-dd hh:mm:ss', or its day alone when it is exactly midnight.
     static Sql moment(const QDateTime &moment);
+    // The same always with its time, midnight included: 'yyyy-MM-dd hh:mm:ss'.
+    static Sql momentWithTime(const QDateTime &moment);
     static Sql null();
     // LIKE patterns as literals. The text goes in as given, so a "%" or "_" in it keeps its LIKE
     // meaning, and so does a prefix (the workstation's LIKE prefix, such as "%", that lets a

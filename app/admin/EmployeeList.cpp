@@ -126,10 +126,10 @@ EmployeeRefusal EmployeeList::add(const EmployeeRecord &record)
         return {QStringLiteral("职员姓名不能用空!"), EmployeeRefusal::Focus::UserName, false, QString()};
     if (EmployeeRefusal refusal = dateRefusal(record))
         return refusal;
-    QList<Sql> values;
+    QStringList values;
     for (const QString &field : insertFields())
-        values.append(Sql::trimmedText(record.value(field)));
-    m_connection.execute(kProvider, insertHead() + " Values(" + Sql::join(values, ",") + ")");
+        values.append(record.value(field).trimmed());
+    m_connection.execute(kProvider, insertHead() + " Values(" + quotedValues(values) + ")");
     return {};
 }
 

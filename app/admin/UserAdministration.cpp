@@ -26,11 +26,6 @@ QString yesNo(bool on)
     return on ? kYes : kNo;
 }
 
-Sql oneZero(bool on)
-{
-    return Sql::bit(on);
-}
-
 // Integer flags are 1 when set; some sets keep them as the text "1".
 bool isOne(const QVariant &value)
 {
@@ -170,7 +165,7 @@ void UserAdministration::saveModuleRights(const QString &userId, const ModuleRig
         const ResultSet found = m_connection.query(kCommand, Sql("select count(*) as aaa from UserOperation") + key);
         QList<Sql> values;
         for (int right = 0; right < kModuleRightCount; ++right)
-            values.append(oneZero(row.rights[size_t(right)]));
+            values.append(Sql::bit(row.rights[size_t(right)]));
         if (found.value(0, 0).toInt() > 0) {
             QList<Sql> sets;
             for (int right = 0; right < kModuleRightCount; ++right)
@@ -273,18 +268,18 @@ Sql UserAdministration::insertStatement(const UserRecord &user) const
                       text(user.address),    text(yesNo(user.mayChangeSalePrice)),
                       text(yesNo(user.administrator)), text(yesNo(user.wholesalePrice)),
                       text(packMenuRights(user.menuFlags)), text(yesNo(user.memberPrice)),
-                      oneZero(user.allowHang), text(joinQuotedNames(user.queryWarehouses)),
+                      Sql::bit(user.allowHang), text(joinQuotedNames(user.queryWarehouses)),
                       text(joinQuotedNames(user.saleWarehouses)), text(user.invoiceNo)};
     if (m_hasEditInPrice) {
         columns = Sql("EditInPrice,") + columns;
-        values.prepend(oneZero(user.editInPrice));
+        values.prepend(Sql::bit(user.editInPrice));
     }
     if (m_hasDivisor) {
         columns += "limMax,";
         values.append(Sql::integer(user.divisor));
     }
     columns += "InStock_EnChangePrice,enDisCount";
-    values << oneZero(user.inStockChangePrice) << oneZero(user.allowDiscount);
+    values << Sql::bit(user.inStockChangePrice) << Sql::bit(user.allowDiscount);
     return Sql("insert into UserInfo (") + columns + ") Values(" + Sql::join(values, ",") + ")";
 }
 
@@ -305,16 +300,16 @@ Sql UserAdministration::updateStatement(const UserRecord &user, qint64 key) cons
                     Sql("ShopMan=") + text(yesNo(user.administrator)),
                     Sql("WholeSale=") + text(yesNo(user.wholesalePrice)),
                     Sql("MemberSale=") + text(yesNo(user.memberPrice)),
-                    Sql("Allow_Hang=") + oneZero(user.allowHang),
-                    Sql("enDiscount=") + oneZero(user.allowDiscount),
+                    Sql("Allow_Hang=") + Sql::bit(user.allowHang),
+                    Sql("enDiscount=") + Sql::bit(user.allowDiscount),
                     Sql("StoreHouseSale=") + text(joinQuotedNames(user.queryWarehouses)),
                     Sql("StoreHouseAllowSale=") + text(joinQuotedNames(user.saleWarehouses)),
                     Sql("Oper=") + text(packMenuRights(user.menuFlags))};
     if (m_hasDivisor)
         sets.append(Sql("limMax=") + Sql::integer(user.divisor));
     if (m_hasEditInPrice)
-        sets.append(Sql("EditInprice=") + oneZero(user.editInPrice));
-    sets.append(Sql("InStock_EnChangePrice=") + oneZero(user.inStockChangePrice));
+        sets.append(Sql("EditInprice=") + Sql::bit(user.editInPrice));
+    sets.append(Sql("InStock_EnChangePrice=") + Sql::bit(user.inStockChangePrice));
     return Sql("Update Userinfo set ") + Sql::join(sets, ",") + " Where AutoIndex=" + Sql::key(key);
 }
 

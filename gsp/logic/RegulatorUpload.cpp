@@ -12,12 +12,6 @@ namespace {
 
 const QString kProvider = QStringLiteral("CommandQry");
 
-// The log's moments are written as text with the seconds, midnight included.
-Sql uploadLogMoment(const QDateTime &moment)
-{
-    return Sql::text(moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-}
-
 } // namespace
 
 QString RegulatorUpload::memo(const QString &name) const
@@ -95,8 +89,8 @@ QDateTime RegulatorUpload::lastGeneration() const
 
 void RegulatorUpload::logGeneration(const QDateTime &at, const QDateTime &from, const QDateTime &to, const QString &user)
 {
-    m_connection.execute(kProvider, Sql("Insert into sjscrq(sj_scrq,sj_ksrq,sj_jsrq,sj_czr) values (") + uploadLogMoment(at) + ","
-                                        + uploadLogMoment(from) + "," + uploadLogMoment(to) + "," + Sql::trimmedText(user) + ")");
+    m_connection.execute(kProvider, Sql("Insert into sjscrq(sj_scrq,sj_ksrq,sj_jsrq,sj_czr) values (") + Sql::momentWithTime(at) + ","
+                                        + Sql::momentWithTime(from) + "," + Sql::momentWithTime(to) + "," + Sql::trimmedText(user) + ")");
 }
 
 void RegulatorUpload::openLog(ClientDataSet &log) const

@@ -8,6 +8,7 @@
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 #include "money/Money.h"
+#include "selling/OutStockDrafts.h"
 #include "wire/ResultSet.h"
 
 #include <QHash>
@@ -297,7 +298,7 @@ QString OutStockPosting::saveDraft(const OutStockBill &bill)
 LoadedOutStock OutStockPosting::loadDraft(const QString &number, int maxLines)
 {
     const ResultSet rows = m_connection.query(
-        QStringLiteral("UserQry"), Sql("select * from viewOutStockCaoGao where OutStock_ID=") + Sql::trimmedText(number));
+        QStringLiteral("UserQry"), OutStockDrafts::linesStatement(number));
     LoadedOutStock draft;
     if (!admitRows(draft, rows.rowCount(), maxLines))
         return draft;

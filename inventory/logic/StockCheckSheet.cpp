@@ -153,9 +153,8 @@ Sql StockCheckSheet::monthSql(const QDate &serverDate)
 Sql StockCheckSheet::periodSql(bool allWarehouses, const QDateTime &start, const QDateTime &end, bool wholeDays)
 {
     // Whole days run to the start of the day after the last; else to the moment given, to the second.
-    const auto moment = [](const QDateTime &time) { return Sql::text(time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))); };
-    const Sql from = wholeDays ? Sql::day(start.date()) : moment(start);
-    const Sql until = wholeDays ? Sql::day(end.date().addDays(1)) : moment(end);
+    const Sql from = wholeDays ? Sql::day(start.date()) : Sql::momentWithTime(start);
+    const Sql until = wholeDays ? Sql::day(end.date().addDays(1)) : Sql::momentWithTime(end);
     return (allWarehouses ? Sql("Exec sp_StockCheck2B ") : Sql("Exec sp_StockCheck2 ")) + from + Sql(",") + until;
 }
 

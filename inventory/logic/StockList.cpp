@@ -15,17 +15,20 @@ namespace {
 const QString kProvider = QStringLiteral("CommandQry");
 
 // The merged groups keep drugs on special price apart unless the search leaves the flag out.
+Sql mergedKey(bool specialPriceApart)
+{
+    return Sql("DrugNo,DrugName,DrugSpec,InPrice,RetailMoney,TradePrice,TradePrice2,Manufacturer,") + (specialPriceApart ? Sql("istj,") : Sql())
+           + "Drug_ID";
+}
+
 Sql mergedColumns(bool specialPriceApart)
 {
-    return specialPriceApart
-               ? Sql("DrugNo,DrugName,DrugSpec,InPrice,RetailMoney,TradePrice,TradePrice2,Manufacturer,istj,Drug_ID,(RetailMoney-InPrice) as Retail1")
-               : Sql("DrugNo,DrugName,DrugSpec,InPrice,RetailMoney,TradePrice,TradePrice2,Manufacturer,Drug_ID,(RetailMoney-InPrice) as Retail1");
+    return mergedKey(specialPriceApart) + ",(RetailMoney-InPrice) as Retail1";
 }
 
 Sql mergedGrouping(bool specialPriceApart)
 {
-    return specialPriceApart ? Sql(" Group by DrugNo,DrugName,DrugSpec,InPrice,RetailMoney,TradePrice,TradePrice2,Manufacturer,istj,Drug_ID")
-                             : Sql(" Group by DrugNo,DrugName,DrugSpec,InPrice,RetailMoney,TradePrice,TradePrice2,Manufacturer,Drug_ID");
+    return Sql(" Group by ") + mergedKey(specialPriceApart);
 }
 
 std::optional<double> storedQuantity(SocketConnection &connection, int stockId)

@@ -262,7 +262,7 @@ bool StockTransfer::ship()
                                         + Sql(" from StockInfoTemp Where InStock_ID=") + n);
     m_connection.execute(kProvider, Sql("Delete from StockInfoTemp Where InStock_id=") + n);
     m_connection.execute(kProvider, Sql("Update StockTiaoBo set TiaoBoDate=") + Sql::day(now.date()) + Sql(",TiaoBoTime=")
-                                        + Sql::text(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) + Sql(" Where InStock_id=") + n);
+                                        + Sql::momentWithTime(now) + Sql(" Where InStock_id=") + n);
     registerReservedBillNumber(m_connection, m_number);
     scope.commit();
     renew();

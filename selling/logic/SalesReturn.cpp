@@ -28,7 +28,7 @@ int key(const ResultSet &rows, int row, const char *column)
 // A moment with its time written out even at midnight (the return record's columns hold it so).
 Sql dateTime(const QDateTime &value)
 {
-    return value.isValid() ? Sql::text(value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) : Sql::null();
+    return value.isValid() ? Sql::momentWithTime(value) : Sql::null();
 }
 
 bool chosen(const QString &filter)

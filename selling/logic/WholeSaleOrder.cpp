@@ -302,7 +302,7 @@ QString WholeSaleOrder::post(const SaleOrder &order)
         throw DataError(WholeSaleText::orderExists());
     const Sql orderNumber = Sql::text(number);
     dropLoadedDraft(kDeleteDraft, order.loadedDraft);
-    const Sql time = Sql::text(saleTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    const Sql time = Sql::momentWithTime(saleTime);
     for (const SaleOrderLine &line : order.lines) {
         const Sql stock = Sql::key(line.cell(StockId).toInt());
         const QList<Sql> values = {orderNumber,

@@ -81,6 +81,8 @@ void TestSql::valuesAreWrittenInTheirForm_data()
     moment("a second before midnight", QDateTime(day, QTime(23, 59, 59)), "'2024-05-01 23:59:59'");
     moment("half a second past midnight", QDateTime(day, QTime(0, 0, 0, 500)), "'2024-05-01 00:00:00'");
     moment("no moment", QDateTime(), "''");
+    row("midnight with its time", Sql::momentWithTime(QDateTime(day, QTime(0, 0))), "'2024-05-01 00:00:00'");
+    row("a moment with its time", Sql::momentWithTime(QDateTime(day, QTime(9, 5, 7))), "'2024-05-01 09:05:07'");
 
     row("start", Sql::likeStart(QStringLiteral("ab")), "'ab%'");
     row("start after a prefix", Sql::likeStart(QStringLiteral("a'b"), QStringLiteral("%")), "'%a''b%'");

@@ -108,10 +108,7 @@ ImportOutcome KeyedRowsImport::addNew(SocketConnection &connection, const QStrin
         for (int r = 0; r < found.rowCount(); ++r)
             present.insert(folded(found.value(r, 0).toString()));
     }
-    QList<Sql> columnNames;
-    for (const QString &column : columns)
-        columnNames << Sql::name(column);
-    const Sql head = Sql("insert into ") + tableName + " (" + Sql::join(columnNames, ",") + ") values ";
+    const Sql head = Sql("insert into ") + tableName + " (" + Sql::names(columns) + ") values ";
     QList<Sql> values;
     const auto flush = [&] {
         if (!values.isEmpty())

@@ -119,6 +119,15 @@ Sql Sql::databaseName(const QString &name)
     return fromText(name);
 }
 
+Sql Sql::names(const QStringList &identifiers)
+{
+    QList<Sql> checked;
+    checked.reserve(identifiers.size());
+    for (const QString &identifier : identifiers)
+        checked << name(identifier);
+    return join(checked, Sql(","));
+}
+
 Sql Sql::typedByUser(const QString &sql)
 {
     return fromText(sql);

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <type_traits>
@@ -70,6 +71,8 @@ public:
     // The name of a table or column held in a variable: letters, digits and "_", not beginning
     // with a digit. Anything else throws DataError.
     static Sql name(const QString &identifier);
+    // Names joined by commas, each checked as name() checks it: a column list.
+    static Sql names(const QStringList &identifiers);
     // The name of an account set's database: a letter, then at most 19 letters, digits or "_".
     // Anything else throws DataError.
     static Sql databaseName(const QString &name);

@@ -35,10 +35,7 @@ const QStringList &insertFields()
 
 Sql insertHead()
 {
-    QList<Sql> names;
-    for (const QString &field : insertFields())
-        names << Sql::name(field);
-    return Sql("insert into employee (") + Sql::join(names, ",") + ")";
+    return Sql("insert into employee (") + Sql::names(insertFields()) + ")";
 }
 
 // A sheet row's values as the import takes them: a quoted VALUES list.

@@ -532,7 +532,7 @@ bool TfrmgspUpLoad::generateFile()
     int cleaned = 0;
     {
         WaitWindowScope wait(QStringLiteral("正在生成数据......"));
-        result = file.generate(m_enterpriseCode.isEmpty() ? QStringLiteral("0") : m_enterpriseCode, period(), conditions(), [this] {
+        result = file.generate(m_enterpriseCode, period(), conditions(), [this] {
             return askSaveFileName(this, QString(), QStringLiteral("ZTCClient.xml"), QStringLiteral("*.xml;|ZTCClient.xml;*.xml"),
                                    QStringLiteral("xml"));
         }, &error, &cleaned);

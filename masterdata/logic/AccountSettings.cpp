@@ -3,7 +3,6 @@
 #include "common/login/LoginState.h"
 #include "data/ClientDataSet.h"
 #include "data/DataError.h"
-#include "data/NumberText.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
 

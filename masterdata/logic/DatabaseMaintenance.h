@@ -3,7 +3,6 @@
 #include "data/Sql.h"
 
 #include <QList>
-#include <QStringList>
 
 #include <functional>
 

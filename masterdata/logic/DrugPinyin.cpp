@@ -47,13 +47,10 @@ QHash<QString, QString> firstCodes(const ResultSet &rows)
 
 QHash<QString, QString> lookUpCodes(SocketConnection &connection, const QList<NameCharacter> &characters)
 {
-    QStringList looked;
     QList<Sql> literals;
     for (const NameCharacter &character : characters) {
-        if (character.lookedUp && !looked.contains(character.text)) {
-            looked << character.text;
+        if (character.lookedUp && !literals.contains(Sql::text(character.text)))
             literals << Sql::text(character.text);
-        }
     }
     if (literals.isEmpty())
         return {};

@@ -49,12 +49,10 @@ QString ManufacturerList::add(const ManufacturerEntry &entry)
     const QString refused = refusal(entry);
     if (!refused.isEmpty())
         return refused;
-    QList<Sql> names, values;
-    for (const QString &column : columns())
-        names << Sql::name(column);
+    QList<Sql> values;
     for (const QString &text : textsOf(entry))
         values << Sql::text(text);
-    m_connection.execute(kStatements, Sql("Insert into ManuFactureinfo (") + Sql::join(names, ",") + ") Values(" + Sql::join(values, ",") + ")");
+    m_connection.execute(kStatements, Sql("Insert into ManuFactureinfo (") + Sql::names(columns()) + ") Values(" + Sql::join(values, ",") + ")");
     return QString();
 }
 

@@ -22,14 +22,6 @@ Sql hiddenInvoiceCondition(const QString &invoiceNo)
     return Sql(" and InVoiceNo<>") + Sql::text(invoiceNo);
 }
 
-Sql columnList(const QStringList &columns)
-{
-    QList<Sql> names;
-    for (const QString &column : columns)
-        names.append(Sql::name(column));
-    return Sql::join(names, ",");
-}
-
 Sql stockSearch(int top, const Sql &condition, const QString &invoiceNo)
 {
     return Sql("Select Top ") + Sql::integer(top) + " * from viewStock Where InStockTotal>0 and " + condition

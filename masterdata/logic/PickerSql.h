@@ -13,9 +13,6 @@ namespace PickerSql {
 // " and InVoiceNo<>'code'" while the user has a hidden-invoice code, else empty.
 Sql hiddenInvoiceCondition(const QString &invoiceNo);
 
-// The columns as a select list ("DrugNo,DrugName"), each a plain name (DataError for any other).
-Sql columnList(const QStringList &columns);
-
 // The stock search picker: one type's batches with stock ("Top 200" while typing, "Top 100" for
 // each try of the opening cascade), and every batch with stock in the grid's columns; both by
 // generic name, then first-expiring first, then batch number.

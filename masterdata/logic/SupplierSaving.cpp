@@ -77,17 +77,17 @@ Sql SupplierSaving::insertStatement(const SupplierRecord &record)
 
 Sql SupplierSaving::updateStatement(const SupplierRecord &record, const StoredSupplier &stored)
 {
-    static const char *const quotedColumns[] = {
+    static const char *const changedColumns[] = {
         "PY_Code",     "Name",        "Receive",     "Pay",           "C_Man",      "Tel",          "Zip_Code",
         "Address",     "C_ManShangGang", "C_ManWeiTuo", "C_ManID",    "C_ManMemo",  "L_No",         "L_RegisterAdd",
         "L_BussiAdd",  "L_Manager",   "L_Busiscope", "L_ValidTime",   "L_Department", "SL_No",      "SL_SaleMode",
         "SL_ValidTime", "Gys_gsphm",  "Gys_gspxq",   "Gys_htksrq",    "Gys_htjsrq", "gys_syrq",     "lrrq",
     };
     QList<Sql> assignments;
-    for (const char *name : quotedColumns) {
+    for (const char *name : changedColumns) {
         const auto column = std::find_if(SupplierRecord::columns().cbegin(), SupplierRecord::columns().cend(),
                                          [name](const SupplierRecord::Column &c) { return qstricmp(c.name, name) == 0; });
-        // The balances are numbers here as in the insert (they went between quotes before).
+        // The balances are written as numbers, as the insert writes them.
         assignments << Sql::name(QLatin1String(name)) + "=" + columnValue(record, *column);
     }
     assignments << Sql("isSyqy=") + Sql::bit(record.isSyqy) << Sql("DisUse=") + Sql::bit(record.disUse)

@@ -113,7 +113,7 @@ void SearchPickerDialog::searchNow()
         columns.append(column.fieldName);
     const BusyCursor busy;
     Sql sql;
-    if (reportDataError(this, [&] { sql = listAllSql(PickerSql::columnList(columns)); }))
+    if (reportDataError(this, [&] { sql = listAllSql(Sql::names(columns)); }))
         openResult(sql);
 }
 

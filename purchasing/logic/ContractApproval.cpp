@@ -11,7 +11,7 @@ const Sql kGroup(" GROUP BY InStocktime,Oper_ID,InStock_ID,Name");
 
 Sql passed(Mode mode)
 {
-    return Sql::integer(mode == Mode::Withdraw ? 1 : 0);
+    return Sql::bit(mode == Mode::Withdraw);
 }
 
 Sql supplierCondition(const QString &supplier)
@@ -46,7 +46,7 @@ Sql linesSql(const QString &number)
 
 void stamp(SocketConnection &connection, Mode mode, const QString &number, const QString &userName)
 {
-    connection.execute(QStringLiteral("CommandQry"), Sql("update Stock_cght set ispass=") + Sql::integer(mode == Mode::Approve ? 1 : 0)
+    connection.execute(QStringLiteral("CommandQry"), Sql("update Stock_cght set ispass=") + Sql::bit(mode == Mode::Approve)
                                                          + ",passman=" + Sql::text(userName) + " Where InStock_ID=" + Sql::trimmedText(number));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDate>
 #include "data/Sql.h"
 
+#include <QDate>
 #include <QString>
 
 namespace qwn {

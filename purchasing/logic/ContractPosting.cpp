@@ -93,13 +93,13 @@ StockInCheck checkLines(StockInBill &bill, const QString &emptyText, const LineT
     return {};
 }
 
-// The values of columns 1 to 27 of the staging and draft tables, in their order.
 // A number cell in the general number form, 0 when it is none.
 Sql cellNumber(const StockInLine &line, int column)
 {
     return Sql::number(line.number(column));
 }
 
+// The values of columns 1 to 27 of the staging and draft tables, in their order.
 QList<Sql> lineValues(const StockInBill &bill, const StockInLine &line, const QString &number, const QString &userName)
 {
     return {Sql::text(number),

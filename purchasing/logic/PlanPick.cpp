@@ -1,6 +1,5 @@
 #include "purchasing/PlanPick.h"
 
-
 #include <cmath>
 
 namespace qwn::PlanPick {

@@ -418,7 +418,7 @@ void TfrmStockGoods::comparePrices()
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
     Sql sql;
     if (!reportDataError(this, [&] {
-            sql = ShortageGuide::priceComparisonSql(PickerSql::columnList(columns), filterOf(m_priceFilter),
+            sql = ShortageGuide::priceComparisonSql(Sql::names(columns), filterOf(m_priceFilter),
                                                     m_context.login->FUserInvoiceNo, tops[qBound(0, m_cblim->currentIndex(), 3)]);
         }))
         return;

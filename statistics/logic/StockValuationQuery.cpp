@@ -128,10 +128,10 @@ Sql StockValuationQuery::statement(Shape shape, const StockFilter &filter, const
 
 Sql StockValuationQuery::columnList(const QStringList &fields)
 {
-    QList<Sql> names;
+    QStringList trimmed;
     for (const QString &field : fields)
-        names << Sql::name(field.trimmed());
-    return Sql::join(names, ",");
+        trimmed << field.trimmed();
+    return Sql::names(trimmed);
 }
 
 Sql StockValuationQuery::splitPackStatement(const SplitPackFilter &filter)

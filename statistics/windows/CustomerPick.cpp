@@ -1,7 +1,6 @@
 #include "statistics/CustomerPick.h"
 
 #include "common/widgets/TfrmForm01.h"
-#include "data/ClientDataSet.h"
 
 namespace qwn {
 

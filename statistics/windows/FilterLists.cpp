@@ -5,20 +5,10 @@
 #include "data/SocketConnection.h"
 #include "platform/services/MessageService.h"
 #include "statistics/SalesStatisticsRules.h"
-#include "wire/ResultSet.h"
 
 #include <QComboBox>
 
 namespace qwn::statisticsparts {
-
-QStringList trimmedNames(const ResultSet &rows, const char *column)
-{
-    QStringList out;
-    const int k = rows.columnIndex(QLatin1String(column));
-    for (int row = 0; row < rows.rowCount(); ++row)
-        out << (k < 0 ? QString() : rows.value(row, k).toString().trimmed());
-    return out;
-}
 
 QStringList operatorIds(SocketConnection &connection)
 {

@@ -16,13 +16,10 @@ class QWidget;
 
 namespace qwn {
 
-class ResultSet;
 class SocketConnection;
 
 namespace statisticsparts {
 
-// The texts of one column, trimmed; empty texts where the rows have no such column.
-QStringList trimmedNames(const ResultSet &rows, const char *column);
 // 全部 followed by every operator's id.
 QStringList operatorIds(SocketConnection &connection);
 

@@ -96,6 +96,8 @@ void TestSql::valuesAreWrittenInTheirForm_data()
 
     row("name", Sql::name(QStringLiteral("Stock_ID")), "Stock_ID");
     row("name of a leading underscore", Sql::name(QStringLiteral("_x1")), "_x1");
+    row("names", Sql::names({QStringLiteral("DrugNo"), QStringLiteral("Drug_ID")}), "DrugNo,Drug_ID");
+    row("no names", Sql::names({}), "");
     row("database name", Sql::databaseName(QStringLiteral("ShopSet")), "ShopSet");
     row("longest database name", Sql::databaseName(QStringLiteral("a2345678901234567890")), "a2345678901234567890");
     row("typed by a user", Sql::typedByUser(QStringLiteral("select * from d where n = 'O''B' ")), "select * from d where n = 'O''B' ");
@@ -151,6 +153,14 @@ void TestSql::namesThatAreNoIdentifierAreRefused()
     try {
         const Sql sql = database ? Sql::databaseName(name) : Sql::name(name);
         QFAIL(qPrintable(QStringLiteral("taken: ") + sql.text()));
+    } catch (const DataError &e) {
+        QCOMPARE(e.statement(), name);
+    }
+    if (database)
+        return;
+    try { // one bad name refuses the whole column list
+        const Sql sql = Sql::names({QStringLiteral("DrugNo"), name});
+        QFAIL(qPrintable(QStringLiteral("taken in a list: ") + sql.text()));
     } catch (const DataError &e) {
         QCOMPARE(e.statement(), name);
     }

@@ -68,7 +68,7 @@ void TestStockPicking::searchesFindTheirRows_data()
     QTest::newRow("name with a quote") << PickerSql::stockSearch(200, condition(3, "O'B"), QString()).text() << stock << QList<int>{7};
     QTest::newRow("a quote cannot end the text") << PickerSql::stockSearch(200, condition(3, "x' or '1'='1"), QString()).text() << stock
                                                  << QList<int>{};
-    QTest::newRow("every batch with stock") << PickerSql::stockListAll(PickerSql::columnList(kStockFields), QStringLiteral("H1")).text() << stock
+    QTest::newRow("every batch with stock") << PickerSql::stockListAll(Sql::names(kStockFields), QStringLiteral("H1")).text() << stock
                                             << QList<int>{1, 2, 4, 5, 6, 7};
     // The stock finder: the pinyin search and the lists show approved drugs only.
     QTest::newRow("finder pinyin: approved only") << PickerSql::finderSearch(0, condition(0, "a"), QStringLiteral("全部")).text() << stock
@@ -218,7 +218,7 @@ void TestStockPicking::batchListsFirstExpiringFirst_data()
     QTest::newRow("stock search: drug number") << PickerSql::stockSearch(200, condition(2, "0901"), QString()).text() << true;
     QTest::newRow("stock search: generic name") << PickerSql::stockSearch(200, condition(3, "排序"), QString()).text() << true;
     QTest::newRow("stock search: every batch")
-        << PickerSql::stockListAll(PickerSql::columnList({QStringLiteral("Drug_ID"), QStringLiteral("Stock_ID")}), QString()).text() << true;
+        << PickerSql::stockListAll(Sql::names({QStringLiteral("Drug_ID"), QStringLiteral("Stock_ID")}), QString()).text() << true;
 }
 
 void TestStockPicking::batchListsFirstExpiringFirst()

@@ -65,7 +65,7 @@ QDateEdit *datePicker(const char *name, QWidget *parent)
 
 // Long but flat: the controls are made and laid out in the order they stand on the screen.
 TfrmRetail_in_Goods::TfrmRetail_in_Goods(const WindowContext &context, QWidget *parent)
-    : TMDIChild(parent), m_context(context), m_plan(*context.connection)
+    : TMDIChild(parent), m_context(context), m_plan(*context.connection), m_categories(this, *context.connection)
 {
     setObjectName(QStringLiteral("frmRetail_In_Goods"));
     setWindowTitle(QStringLiteral("销售采购计划"));
@@ -173,7 +173,7 @@ TfrmRetail_in_Goods::TfrmRetail_in_Goods(const WindowContext &context, QWidget *
     connect(m_d1, &QDateEdit::dateChanged, this, &TfrmRetail_in_Goods::composeBases);
     connect(m_d2, &QDateEdit::dateChanged, this, &TfrmRetail_in_Goods::composeBases);
     connect(m_ckAmount, &QCheckBox::toggled, m_edtAmount, &QWidget::setEnabled);
-    connect(m_type1, &QComboBox::currentTextChanged, this, &TfrmRetail_in_Goods::firstLevelChanged);
+    m_categories.link(m_type1, m_type2);
 }
 
 TfrmRetail_in_Goods::~TfrmRetail_in_Goods() = default;
@@ -182,30 +182,10 @@ void TfrmRetail_in_Goods::fillBoxes()
 {
     reportDataError(this, [this] {
         const LookupLists lists(*m_context.connection);
-        for (const LookupEntry &type : lists.categories()) {
-            m_type1->addItem(type.name.trimmed());
-            m_typeCodes.insert(type.name.trimmed(), type.key.trimmed());
-        }
+        m_categories.addCategories(lists.categories(), {m_type1});
         m_cabinet->addItems(LookupLists::trimmedNames(lists.warehouses()));
         m_kind->addItems(LookupLists::trimmedNames(lists.kinds()));
     });
-}
-
-void TfrmRetail_in_Goods::firstLevelChanged()
-{
-    const QString name = m_type1->currentText();
-    if (name == kAll) {
-        m_type2->clear();
-        m_type2->addItem(kAll);
-        return;
-    }
-    QStringList names;
-    if (!reportDataError(this, [&] { names = LookupLists::trimmedNames(LookupLists(*m_context.connection).subcategories(m_typeCodes.value(name))); })
-        || names.isEmpty())
-        return;
-    m_type2->clear();
-    m_type2->addItem(kAll);
-    m_type2->addItems(names);
 }
 
 void TfrmRetail_in_Goods::composeBases()

@@ -2,9 +2,8 @@
 
 #include "common/widgets/TMDIChild.h"
 #include "common/widgets/WindowContext.h"
+#include "purchasing/CategoryCascade.h"
 #include "purchasing/SalesDrivenPlan.h"
-
-#include <QHash>
 
 class QCheckBox;
 class QComboBox;
@@ -45,7 +44,6 @@ protected:
 private:
     void fillBoxes();
     void composeBases();
-    void firstLevelChanged();
     SalesPlanFilter filter() const;
     Sql listSql() const;
     bool openList(const Sql &sql);
@@ -63,7 +61,7 @@ private:
     QComboBox *m_type2;
     QCheckBox *m_ckAmount;
     QSpinBox *m_edtAmount;
-    QHash<QString, QString> m_typeCodes;
+    CategoryCascade m_categories;
     Sql m_baseAll;
     Sql m_basePerWarehouse;
 };

@@ -100,7 +100,8 @@ QComboBox *combo(const char *name, QWidget *parent)
 
 } // namespace
 
-TfrmStockGoods::TfrmStockGoods(const WindowContext &context, QWidget *parent) : TMDIChild(parent), m_context(context)
+TfrmStockGoods::TfrmStockGoods(const WindowContext &context, QWidget *parent)
+    : TMDIChild(parent), m_context(context), m_categories(this, *context.connection)
 {
     setObjectName(QStringLiteral("frmStockGoods"));
     setWindowTitle(QStringLiteral("药品采购管理"));
@@ -175,24 +176,6 @@ QLineEdit *TfrmStockGoods::drugNoBox(const char *name, QWidget *parent, void (Tf
     return box;
 }
 
-void TfrmStockGoods::categoryBoxes(QComboBox *first, QComboBox *second)
-{
-    connect(first, &QComboBox::currentTextChanged, this, [this, second](const QString &name) {
-        if (name == kAll) {
-            second->clear();
-            second->addItem(kAll);
-            return;
-        }
-        QStringList names;
-        if (!reportDataError(this, [&] { names = LookupLists::trimmedNames(LookupLists(*m_context.connection).subcategories(m_typeCodes.value(name))); })
-            || names.isEmpty())
-            return;
-        second->clear();
-        second->addItem(kAll);
-        second->addItems(names);
-    });
-}
-
 QWidget *TfrmStockGoods::buildPriceTab()
 {
     auto *page = named<QWidget>("TabSheet1", this);
@@ -203,7 +186,7 @@ QWidget *TfrmStockGoods::buildPriceTab()
     f.type1 = combo("CbxDrugType", page);
     f.type2 = combo("CbxDrugType1", page);
     f.kind = combo("CbxDrugkind", page);
-    categoryBoxes(f.type1, f.type2);
+    m_categories.link(f.type1, f.type2);
     m_cblim = named<QComboBox>("cblim", page);
     m_cblim->addItems({QStringLiteral("100条内记录"), QStringLiteral("500条内记录"), QStringLiteral("1000条内记录"), QStringLiteral("1万条内记录")});
     auto *query = namedButton(QStringLiteral("查  询"), "BtnTotalSearch", page);
@@ -294,7 +277,7 @@ QWidget *TfrmStockGoods::buildCatalogueTab()
     f.type3 = combo("CbxDrugType20", page);
     f.type3->setEditable(true);
     f.kind = combo("CbxDrugkind0", page);
-    categoryBoxes(f.type1, f.type2);
+    m_categories.link(f.type1, f.type2);
     auto *pickType = namedButton(QStringLiteral("←种类选择"), "SpeedButton3", page);
     auto *query = namedButton(QStringLiteral("查  询"), "Button3", page);
     m_cataloguePrint = namedButton(QStringLiteral("打  印"), "Button4", page);
@@ -342,12 +325,7 @@ void TfrmStockGoods::fillBoxes()
             box->clear();
             box->addItem(kAll);
         }
-        for (const LookupEntry &type : types) {
-            const QString name = type.name.trimmed();
-            m_priceFilter.type1->addItem(name);
-            m_catalogueFilter.type1->addItem(name);
-            m_typeCodes.insert(name, type.key.trimmed());
-        }
+        m_categories.addCategories(types, {m_priceFilter.type1, m_catalogueFilter.type1});
     }
     if (!kinds.isEmpty()) {
         for (QComboBox *box : {m_priceFilter.kind, m_catalogueFilter.kind}) {

@@ -2,9 +2,8 @@
 
 #include "common/widgets/TMDIChild.h"
 #include "common/widgets/WindowContext.h"
+#include "purchasing/CategoryCascade.h"
 #include "purchasing/ShortageGuide.h"
-
-#include <QHash>
 
 #include <functional>
 
@@ -56,7 +55,6 @@ private:
     DataGrid *makeGrid(const char *name, ClientDataSet *list, const QList<struct GridColumn> &columns, QWidget *parent);
     QLineEdit *searchBox(const char *name, QWidget *parent, bool atEveryKey, void (TfrmStockGoods::*query)());
     QLineEdit *drugNoBox(const char *name, QWidget *parent, void (TfrmStockGoods::*query)());
-    void categoryBoxes(QComboBox *first, QComboBox *second);
     void fillBoxes();
     void applyRights();
     void showSupplierColumns();
@@ -98,7 +96,7 @@ private:
     QSpinBox *m_edtLowLevel;
     QCheckBox *m_ckstop;
     QSpinBox *m_months;
-    QHash<QString, QString> m_typeCodes;
+    CategoryCascade m_categories;
     bool m_lastCheckWithSupplier = false;
 };
 

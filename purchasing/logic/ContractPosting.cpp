@@ -23,13 +23,6 @@ using namespace StockInColumn;
 const QString kCommand = QStringLiteral("CommandQry");
 const Sql kDeleteDraft("delete stockInfoCaoGao_cght where InStock_ID=");
 
-int drugKey(const StockInLine &line)
-{
-    bool ok = false;
-    const int key = line.cell(DrugId).toInt(&ok);
-    return ok && key > 0 ? key : 0;
-}
-
 // The texts of one family of messages: the storing's "合同单中", the draft's "采购合同中".
 struct LineTexts
 {
@@ -39,7 +32,7 @@ struct LineTexts
 QString quantityProblem(const StockInLine &line, const LineTexts &texts)
 {
     const QString row = StockInText::rowPrefix(line.row);
-    if (drugKey(line) == 0)
+    if (line.drugKey() == 0)
         return row + texts.where + QStringLiteral("的药品不在药品字典中，请查！");
     double quantity = 0;
     if (!readNumberText(line.cell(Quantity), &quantity))
@@ -103,7 +96,7 @@ Sql cellNumber(const StockInLine &line, int column)
 QList<Sql> lineValues(const StockInBill &bill, const StockInLine &line, const QString &number, const QString &userName)
 {
     return {Sql::text(number),
-            Sql::key(drugKey(line)),
+            Sql::key(line.drugKey()),
             Sql::keyOrNull(bill.supplierId),
             Sql::day(bill.date),
             Sql::dayTextOrNull(line.cell(ManufacturerTime)),
@@ -167,7 +160,7 @@ void ContractPosting::updateSalePrices(const StockInBill &bill)
 {
     for (const StockInLine &line : bill.lines)
         m_connection.execute(kCommand, Sql("Update DrugInfo Set RetailMoney=") + cellNumber(line, Retail) + ",TradePrice=" + cellNumber(line, Trade)
-                                           + ",TradePrice2=" + cellNumber(line, Member) + " where Drug_ID=" + Sql::key(drugKey(line)));
+                                           + ",TradePrice2=" + cellNumber(line, Member) + " where Drug_ID=" + Sql::key(line.drugKey()));
 }
 
 void ContractPosting::stageLines(const StockInBill &bill, const QList<StockInLine> &lines, const QString &number)
@@ -301,7 +294,7 @@ void ContractPosting::resave(const QString &number, const StockInBill &bill, con
     QList<StockInLine> added;
     for (const StockInLine &line : bill.lines) {
         const ContractLineRef ref = lineOfRow.value(line.row);
-        if (ref.stockId > 0 && drugOf.value(ref.stockId) == drugKey(line) && ref.drugId == drugKey(line) && !kept.contains(ref.stockId))
+        if (ref.stockId > 0 && drugOf.value(ref.stockId) == line.drugKey() && ref.drugId == line.drugKey() && !kept.contains(ref.stockId))
             kept.insert(ref.stockId, line);
         else
             added << line;

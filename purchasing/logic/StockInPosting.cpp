@@ -33,14 +33,6 @@ Sql quotedCellNumber(const StockInLine &line, int column)
     return Sql::text(line.numberText(column));
 }
 
-// The drug key of a checked line (the checks refuse a line without one).
-Sql drugKey(const StockInLine &line)
-{
-    int key = 0;
-    line.holdsKey(StockInColumn::DrugId, &key);
-    return Sql::key(key);
-}
-
 // Check 4: the quantity must be a number above 0.
 QString quantityProblem(const StockInLine &line)
 {
@@ -220,7 +212,7 @@ QList<Sql> StockInPosting::stagingValues(const StockInBill &bill, const StockInL
     const Sql taxRate = line.cell(TaxRate).isEmpty() ? Sql("'0'") : quotedCellNumber(line, TaxRate);
     return {
         Sql::text(number),
-        drugKey(line),
+        Sql::key(line.drugKey()),
         Sql::key(bill.supplierId),
         Sql::day(bill.date),
         Sql::dayTextOrNull(line.cell(ManufacturerTime)),
@@ -310,11 +302,11 @@ QString StockInPosting::post(const StockInBill &bill, bool changeSalePrices)
 
     for (const StockInLine &line : bill.lines) {
         m_connection.execute(kCommand, Sql("Update DrugInfo Set lastjj=") + Sql::number(line.number(StockInColumn::TaxPrice)) + ",supplyer_id="
-                                           + supplier + " where Drug_ID=" + drugKey(line));
+                                           + supplier + " where Drug_ID=" + Sql::key(line.drugKey()));
         if (changeSalePrices)
             m_connection.execute(kCommand, Sql("Update DrugInfo Set RetailMoney=") + quotedCellNumber(line, StockInColumn::Retail) + ",TradePrice="
                                                + quotedCellNumber(line, StockInColumn::Trade) + ",TradePrice2="
-                                               + quotedCellNumber(line, StockInColumn::Member) + " where Drug_ID=" + drugKey(line));
+                                               + quotedCellNumber(line, StockInColumn::Member) + " where Drug_ID=" + Sql::key(line.drugKey()));
     }
 
     const QString invoiceNo = supplierInvoiceNo(bill.supplierId);
@@ -355,7 +347,7 @@ QString StockInPosting::saveDraft(const StockInBill &bill)
             const bool hasContractLine = line.holdsKey(ContractLineId, &contractLine);
             const QList<Sql> values = {
                 Sql::text(number),
-                drugKey(line),
+                Sql::key(line.drugKey()),
                 Sql::keyOrNull(bill.supplierId),
                 Sql::day(bill.date),
                 Sql::dayTextOrNull(line.cell(ManufacturerTime)),

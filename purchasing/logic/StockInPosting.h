@@ -26,6 +26,13 @@ enum : int {
 struct StockInLine : BillLine
 {
     StockInLine() : BillLine(StockInColumn::Count) {}
+
+    // The drug the line names (its Drug_ID cell), 0 when the cell holds no key.
+    int drugKey() const
+    {
+        int key = 0;
+        return holdsKey(StockInColumn::DrugId, &key) ? key : 0;
+    }
 };
 
 // What the window hands the posting and the draft saving: the header boxes, the keys the window

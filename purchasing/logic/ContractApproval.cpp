@@ -14,11 +14,6 @@ Sql passed(Mode mode)
     return Sql::bit(mode == Mode::Withdraw);
 }
 
-Sql supplierCondition(const QString &supplier)
-{
-    return supplier.trimmed().isEmpty() ? Sql() : Sql(" and Name=") + Sql::trimmedText(supplier);
-}
-
 } // namespace
 
 Sql openContracts()
@@ -42,6 +37,11 @@ Sql supplierContractsSql(Mode mode, const QString &supplier)
 Sql linesSql(const QString &number)
 {
     return Sql("select * from viewStock_cght where InStock_ID=") + Sql::trimmedText(number);
+}
+
+Sql supplierCondition(const QString &supplier)
+{
+    return supplier.trimmed().isEmpty() ? Sql() : Sql(" and Name=") + Sql::trimmedText(supplier);
 }
 
 void stamp(SocketConnection &connection, Mode mode, const QString &number, const QString &userName)

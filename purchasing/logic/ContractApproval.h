@@ -24,6 +24,9 @@ Sql contracts(Mode mode, const QDate &from, const QDate &to, const QString &supp
 Sql supplierContractsSql(Mode mode, const QString &supplier);
 // Every line of a contract, done ones included.
 Sql linesSql(const QString &number);
+// The condition that keeps the contract lines of one supplier (" and Name=" and the name,
+// trimmed); nothing when the name is empty.
+Sql supplierCondition(const QString &supplier);
 
 // Approves (or withdraws the approval of) every line of a contract, done lines included, in the
 // name of the acting user. Throws DataError.

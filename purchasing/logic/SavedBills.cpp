@@ -1,6 +1,7 @@
 #include "purchasing/SavedBills.h"
 
 #include "data/SocketConnection.h"
+#include "purchasing/ContractApproval.h"
 
 namespace qwn {
 
@@ -9,11 +10,6 @@ namespace SavedBills {
 namespace {
 
 const Sql kOpenLines = "ispass=1 and flag=0 and cgAmount>0";
-
-Sql supplierCondition(const QString &supplier)
-{
-    return supplier.trimmed().isEmpty() ? Sql() : Sql(" and Name=") + Sql::trimmedText(supplier);
-}
 
 } // namespace
 
@@ -52,7 +48,7 @@ void deleteContractDraft(SocketConnection &connection, const QString &number)
 Sql contractBills(const QString &supplier)
 {
     return Sql("select InStocktime,Oper_ID,InStock_ID,Name,passman from viewStock_cght where ") + kOpenLines
-           + supplierCondition(supplier) + " GROUP BY InStocktime,Oper_ID,InStock_ID,Name,passman";
+           + ContractApproval::supplierCondition(supplier) + " GROUP BY InStocktime,Oper_ID,InStock_ID,Name,passman";
 }
 
 Sql contractLines(const QString &number)
@@ -63,12 +59,12 @@ Sql contractLines(const QString &number)
 Sql contractLineSearch(int top, const Sql &condition, const QString &supplier)
 {
     return Sql("Select Top ") + Sql::integer(top) + " * from viewStock_cght Where " + kOpenLines + " and " + condition
-           + supplierCondition(supplier);
+           + ContractApproval::supplierCondition(supplier);
 }
 
 Sql contractLineListAll(const Sql &columns, const QString &supplier)
 {
-    return Sql("select ") + columns + " from viewStock_cght where " + kOpenLines + supplierCondition(supplier) + " order by DrugName";
+    return Sql("select ") + columns + " from viewStock_cght where " + kOpenLines + ContractApproval::supplierCondition(supplier) + " order by DrugName";
 }
 
 Sql contractLineByKey(int stockId)

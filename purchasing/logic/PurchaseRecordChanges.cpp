@@ -24,6 +24,13 @@ bool worthNothing(double amount)
     return std::abs(amount) < 1e-9;
 }
 
+// A price rounded to eight decimals as printf rounds the binary value ("%.8f"), the rounding the
+// make-up's stored prices have always had; not the cent rule of amounts.
+double eightDecimals(double value)
+{
+    return QString::asprintf("%.8f", value).toDouble();
+}
+
 bool isPurchase(const PurchaseRecord &record)
 {
     return PurchaseRecordQuery::kindOf(record.billNumber) == PurchaseLineKind::Purchase;
@@ -166,14 +173,13 @@ QStringList PurchaseRecordChanges::correct(const PurchaseRecord &record, const P
     return notices;
 }
 
-bool PurchaseRecordChanges::makeUp(const PurchaseRecord &record, const QString &priceText, double taxPrice, QStringList *notices)
+bool PurchaseRecordChanges::makeUp(const PurchaseRecord &record, double newPrice, double taxPrice, QStringList *notices)
 {
     const double amount = (record.taxPrice - taxPrice) * record.quantity;
     if (worthNothing(amount))
         return false;
     const Sql s = Sql::key(record.stockId);
-    // The price was read from its text by madeUpPrice; its value goes into the statement.
-    const Sql price = Sql::number(priceText.toDouble());
+    const Sql price = Sql::number(newPrice);
     TransactionScope scope(m_connection, kCommand);
     if (isPurchase(record))
         book(record, amount, QStringLiteral("采购退补"), QStringLiteral("采购退补-原进价:") + generalNumberText(record.price));
@@ -200,11 +206,9 @@ QString madeUpPrice(const QString &typed, bool withTax, double taxRate, MadeUpPr
         return QStringLiteral("价格不能小于零！");
     const double factor = (int(taxRate) + 100) * 0.01;
     if (withTax) {
-        result->priceText = QString::asprintf("%.8f", value / factor);
-        result->price = result->priceText.toDouble();
+        result->price = eightDecimals(value / factor);
         result->taxPrice = value;
     } else {
-        result->priceText = generalNumberText(value);
         result->price = value;
         result->taxPrice = value * factor;
     }

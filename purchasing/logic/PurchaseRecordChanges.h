@@ -61,9 +61,9 @@ public:
 
     QStringList correct(const PurchaseRecord &record, const PurchaseCorrection &correction);
 
-    // The new price without tax (its text as madeUpPrice wrote it) and the new price with tax;
-    // false when the change is worth nothing, and nothing was changed.
-    bool makeUp(const PurchaseRecord &record, const QString &priceText, double taxPrice, QStringList *notices);
+    // The new price without tax (as madeUpPrice works it out) and the new price with tax; false
+    // when the change is worth nothing, and nothing was changed.
+    bool makeUp(const PurchaseRecord &record, double newPrice, double taxPrice, QStringList *notices);
 
     static QString soldRefusal();     // "此批次药品已有销售记录，不能删除！"
     static QString recordLabel(const PurchaseRecord &record); // name(number)
@@ -78,11 +78,11 @@ private:
 };
 
 // The price make-up's new price from the typed text: as typed without tax, or the price with tax
-// divided by the tax factor and written with eight decimals. Returns the message that refuses the
-// text ("价格输入错误！", "价格不能小于零！"), empty when the price is taken.
+// divided by the tax factor and rounded to eight decimals, the finest a unit price is kept to.
+// Returns the message that refuses the text ("价格输入错误！", "价格不能小于零！"), empty when the
+// price is taken.
 struct MadeUpPrice
 {
-    QString priceText;
     double price = 0;
     double taxPrice = 0;
 };

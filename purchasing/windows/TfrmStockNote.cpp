@@ -643,7 +643,7 @@ void TfrmStockNote::makeUp(bool withTax)
     QStringList notices;
     bool changed = false;
     PurchaseRecordChanges changes(*m_context.connection, m_context.login->FUserID, m_context.login->FUserName);
-    if (!reportDataError(this, [&] { changed = changes.makeUp(record, price.priceText, price.taxPrice, &notices); },
+    if (!reportDataError(this, [&] { changed = changes.makeUp(record, price.price, price.taxPrice, &notices); },
                          QStringLiteral("退补失败，没有更改任何记录：")))
         return;
     for (const QString &notice : std::as_const(notices))

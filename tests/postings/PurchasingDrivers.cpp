@@ -84,7 +84,7 @@ PostingOutcome purchaseRecord(SocketConnection &connection, const BillText &text
         !refusal.isEmpty())
         return PostingOutcome::refused(refusal);
     QStringList notices;
-    if (!changes.makeUp(record, price.priceText, price.taxPrice, &notices))
+    if (!changes.makeUp(record, price.price, price.taxPrice, &notices))
         return PostingOutcome::refused(QStringLiteral("worth nothing"));
     return PostingOutcome::posted();
 }

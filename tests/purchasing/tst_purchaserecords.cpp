@@ -375,12 +375,12 @@ void TestPurchaseRecords::madeUpPrices_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("withTax");
     QTest::addColumn<QString>("refusal");
-    QTest::addColumn<QString>("priceText");
-    QTest::newRow("without tax, as typed") << u"4.5"_s << false << QString() << u"4.5"_s;
-    QTest::newRow("with tax at 13") << u"6.78"_s << true << QString() << u"6.00000000"_s;
-    QTest::newRow("with tax, eight decimals") << u"1"_s << true << QString() << u"0.88495575"_s;
-    QTest::newRow("negative") << u"-1"_s << false << u"价格不能小于零！"_s << QString();
-    QTest::newRow("no number") << u"5元"_s << true << u"价格输入错误！"_s << QString();
+    QTest::addColumn<double>("price");
+    QTest::newRow("without tax, as typed") << u"4.5"_s << false << QString() << 4.5;
+    QTest::newRow("with tax at 13") << u"6.78"_s << true << QString() << 6.0;
+    QTest::newRow("with tax, eight decimals") << u"1"_s << true << QString() << 0.88495575;
+    QTest::newRow("negative") << u"-1"_s << false << u"价格不能小于零！"_s << 0.0;
+    QTest::newRow("no number") << u"5元"_s << true << u"价格输入错误！"_s << 0.0;
 }
 
 void TestPurchaseRecords::madeUpPrices()
@@ -388,10 +388,10 @@ void TestPurchaseRecords::madeUpPrices()
     QFETCH(QString, typed);
     QFETCH(bool, withTax);
     QFETCH(QString, refusal);
-    QFETCH(QString, priceText);
-    MadeUpPrice price;
-    QCOMPARE(madeUpPrice(typed, withTax, 13, &price), refusal);
-    QCOMPARE(price.priceText, priceText);
+    QFETCH(double, price);
+    MadeUpPrice madeUp;
+    QCOMPARE(madeUpPrice(typed, withTax, 13, &madeUp), refusal);
+    QCOMPARE(madeUp.price, price);
 }
 
 void TestPurchaseRecords::makeUpWithTax()
@@ -401,7 +401,7 @@ void TestPurchaseRecords::makeUpWithTax()
     MadeUpPrice price;
     QVERIFY(madeUpPrice(QStringLiteral("6.78"), true, r.taxRate, &price).isEmpty());
     QStringList notices;
-    QVERIFY(changes().makeUp(r, price.priceText, price.taxPrice, &notices));
+    QVERIFY(changes().makeUp(r, price.price, price.taxPrice, &notices));
     QVERIFY(notices.isEmpty());
     QCOMPARE(ledger(), QStringList{u"1|-11.3|111.3|11.3|0|采购退补|TB|系统管理员|系统管理员|采购退补-原进价:5"_s});
     QCOMPARE(test::queryRows(s.connection(), QStringLiteral("select a.InPrice,a.Remark,b.InPrice from StockInfo a join Stock b on a.Stock_ID=b.Stock_ID where a.Stock_ID=1")),
@@ -415,10 +415,10 @@ void TestPurchaseRecords::makeUpAtTheSamePriceChangesNothing()
         const PurchaseRecord r = record(id);
         MadeUpPrice price;
         madeUpPrice(generalNumberText(r.price), false, r.taxRate, &price);
-        QVERIFY(!changes().makeUp(r, price.priceText, price.taxPrice, nullptr));
+        QVERIFY(!changes().makeUp(r, price.price, price.taxPrice, nullptr));
     }
     s.run(QStringLiteral("update StockInfo set InStockTotal=0 where Stock_ID=1"));
-    QVERIFY(!changes().makeUp(record(1), QStringLiteral("9"), 9 * 1.13, nullptr));
+    QVERIFY(!changes().makeUp(record(1), 9, 9 * 1.13, nullptr));
     QVERIFY(ledger().isEmpty());
     QCOMPARE(s.text(QStringLiteral("select IsNull(Remark,'') from StockInfo where Stock_ID=1")), QString());
 }

@@ -53,14 +53,6 @@ QComboBox *combo(const char *name, QWidget *parent)
     return box;
 }
 
-QDateEdit *datePicker(const char *name, QWidget *parent)
-{
-    auto *picker = named<QDateEdit>(name, parent);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return picker;
-}
-
 } // namespace
 
 // Long but flat: the controls are made and laid out in the order they stand on the screen.
@@ -87,8 +79,8 @@ TfrmRetail_in_Goods::TfrmRetail_in_Goods(const WindowContext &context, QWidget *
     auto *generate = namedButton(QStringLiteral("生成采购单"), "btcgjc", page);
     auto *print = namedButton(QStringLiteral("打 印"), "SpeedButton1", page);
     auto *exportButton = namedButton(QStringLiteral("导  出"), "Button1", page);
-    m_d1 = datePicker("D1", page);
-    m_d2 = datePicker("d2", page);
+    m_d1 = namedDateEdit("D1", page);
+    m_d2 = namedDateEdit("d2", page);
     m_cabinet = combo("CmbCabinet", page);
     m_kind = combo("CbxDrugkind", page);
     m_type1 = combo("CbxDrugType", page);

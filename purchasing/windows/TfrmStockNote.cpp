@@ -97,14 +97,6 @@ QComboBox *combo(const char *name, QWidget *parent, const QStringList &items = {
     return box;
 }
 
-QDateEdit *datePicker(const char *name, QWidget *parent)
-{
-    auto *picker = named<QDateEdit>(name, parent);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return picker;
-}
-
 QHBoxLayout *withButton(QLineEdit *box, QToolButton *button)
 {
     auto *row = new QHBoxLayout;
@@ -181,8 +173,8 @@ QWidget *TfrmStockNote::buildFilters()
         grid->addWidget(new QLabel(label, panel), row, col * 2, Qt::AlignRight);
         grid->addWidget(control, row, col * 2 + 1);
     };
-    m_start = datePicker("DtpStartTime", panel);
-    m_end = datePicker("DtpEndTime", panel);
+    m_start = namedDateEdit("DtpStartTime", panel);
+    m_end = namedDateEdit("DtpEndTime", panel);
     pair(0, 0, QStringLiteral("从"), m_start);
     pair(1, 0, QStringLiteral("到"), m_end);
     m_supplier = named<QLineEdit>("CmbSupperly", panel);
@@ -291,7 +283,7 @@ QWidget *TfrmStockNote::buildCorrectionPanel()
         grid->addWidget(new QLabel(label, m_panel), row, col * 2, Qt::AlignRight);
         grid->addWidget(control, row, col * 2 + 1);
     };
-    m_editValidTime = datePicker("edtValidTime", m_panel);
+    m_editValidTime = namedDateEdit("edtValidTime", m_panel);
     pair(1, 0, QStringLiteral("有效期"), m_editValidTime);
     m_editPasselNo = named<QLineEdit>("edtPasselNo", m_panel);
     pair(1, 1, QStringLiteral("批号"), m_editPasselNo);

@@ -67,14 +67,6 @@ QComboBox *combo(const char *name, QWidget *parent, const QStringList &items = {
     return box;
 }
 
-QDateEdit *datePicker(const char *name, QWidget *parent)
-{
-    auto *picker = named<QDateEdit>(name, parent);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return picker;
-}
-
 bool isEnter(QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -177,8 +169,8 @@ QWidget *TfrmSupplyerBill::buildBillTab()
     auto *page = named<QWidget>("TabSheet1", this);
     auto *group = named<QGroupBox>("GroupBox1", page, pick("采购信息", "拒收信息", "合同信息"));
     auto *grid = new QGridLayout(group);
-    m_from = datePicker("D1", group);
-    m_to = datePicker("D2", group);
+    m_from = namedDateEdit("D1", group);
+    m_to = namedDateEdit("D2", group);
     grid->addWidget(new QLabel(pick("采购入库日期从", "拒收日期从", "采购合同日期从"), group), 0, 0, Qt::AlignRight);
     grid->addWidget(m_from, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("至"), group), 0, 2, Qt::AlignRight);
@@ -322,9 +314,9 @@ QWidget *TfrmSupplyerBill::buildStatisticsTab()
         grid->addWidget(new QLabel(label, group), row, col * 2, Qt::AlignRight);
         grid->addWidget(control, row, col * 2 + 1);
     };
-    m_start = datePicker("DtpStartTime", group);
+    m_start = namedDateEdit("DtpStartTime", group);
     pair(0, 0, QStringLiteral("日 期 从"), m_start);
-    m_end = datePicker("DtpEndTime", group);
+    m_end = namedDateEdit("DtpEndTime", group);
     pair(1, 0, QStringLiteral("到"), m_end);
     QLayout *supplierRow = nullptr;
     m_statisticsSupplier = supplierBox("CmbSupperly", group, &supplierRow);

@@ -175,13 +175,10 @@ void RetailSummaryTab::fillLists(SocketConnection &c, const QStringList &operato
     lists.openSuppliersByPinyin(*m_supplierList);
     m_supplierLookUp->setListSource(m_supplierList, {QStringLiteral("PY_Code"), QStringLiteral("Name")}, QStringLiteral("Name"));
 
-    readSupplierIds(c);
-    QStringList names{QString(), kAll};
-    for (int k = 1; k < m_supplierIds.size(); ++k)
-        names << m_supplierIds.at(k).first;
+    m_suppliers = SupplierChoices::read(c);
     m_cboSele->setCurrentIndex(0);
     m_cboStr->clear();
-    m_cboStr->addItems(names);
+    m_cboStr->addItems(QStringList{QString(), kAll} + m_suppliers.names());
     m_cboStr->setCurrentIndex(0);
 
     fillBox(m_payWay, m_shared.payWays.boxItems());
@@ -230,10 +227,7 @@ SalesSummaryInput RetailSummaryTab::input()
     input.mode = SalesSummaryInput::Mode(std::max(0, m_mode->currentIndex()));
     input.nameKind = m_cboSele->currentIndex() == 1 ? SalesSummaryInput::NameKind::Maker : SalesSummaryInput::NameKind::Supplier;
     input.name = m_cboStr->currentText();
-    for (const auto &[name, id] : std::as_const(m_supplierIds)) {
-        if (name == input.name.trimmed())
-            input.supplierId = id;
-    }
+    input.supplierId = m_suppliers.keyOf(input.name);
     input.writeOff = m_shared.writeOff->currentIndex();
     input.userInvoiceNo = context().login->FUserInvoiceNo;
     input.salesDivisor = divisor();
@@ -296,21 +290,11 @@ void RetailSummaryTab::supplierOrMakerChanged()
     } else {
         if (cashierOnly()) {
             // The cashier's window reads the suppliers again, so one added meanwhile has its key.
-            reportDataError(owner(), [&] { readSupplierIds(connection()); });
+            reportDataError(owner(), [&] { m_suppliers = SupplierChoices::read(connection()); });
         }
-        QStringList names{QString(), kAll};
-        for (int k = 1; k < m_supplierIds.size(); ++k)
-            names << m_supplierIds.at(k).first;
-        m_cboStr->addItems(names);
+        m_cboStr->addItems(QStringList{QString(), kAll} + m_suppliers.names());
     }
     m_cboStr->setCurrentIndex(0);
-}
-
-void RetailSummaryTab::readSupplierIds(SocketConnection &c)
-{
-    m_supplierIds = {{QString(), QString()}};
-    for (const LookupEntry &supplier : LookupLists(c).suppliers())
-        m_supplierIds.append({supplier.name, supplier.key});
 }
 
 void RetailSummaryTab::showSupplierLookUp()

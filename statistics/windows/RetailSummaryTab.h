@@ -2,9 +2,9 @@
 
 #include "statistics/RetailStatTab.h"
 #include "statistics/SalesSummarySearch.h"
+#include "statistics/SupplierChoices.h"
 
 #include <QList>
-#include <QPair>
 #include <QString>
 
 class QCheckBox;
@@ -46,8 +46,6 @@ private:
     void setColumns(const SalesSummaryInput &input);
     void print();
     void supplierOrMakerChanged();
-    // The suppliers' names with their keys, headed by a blank.
-    void readSupplierIds(SocketConnection &connection);
     void showSupplierLookUp();
     bool keyPressed(QLineEdit *box, int key);
 
@@ -70,7 +68,7 @@ private:
     QComboBox *m_cboStr = nullptr;
     LookUpBox *m_supplierLookUp = nullptr;
     ClientDataSet *m_supplierList;
-    QList<QPair<QString, QString>> m_supplierIds; // name, Supplyer_ID, headed by a blank
+    SupplierChoices m_suppliers;
 };
 
 } // namespace qwn

@@ -202,13 +202,8 @@ void StockFilterPanel::fillLists()
 
 void StockFilterPanel::fillSupplierNames()
 {
-    QStringList names;
-    m_supplierIds = {{QString(), QString()}};
-    for (const LookupEntry &supplier : LookupLists(*m_context.connection).suppliers()) {
-        names << supplier.name.trimmed();
-        m_supplierIds.append({names.last(), supplier.key.trimmed()});
-    }
-    fillBox(m_name, QStringList{QString()} + names);
+    m_suppliers = SupplierChoices::read(*m_context.connection);
+    fillBox(m_name, QStringList{QString()} + m_suppliers.names());
 }
 
 void StockFilterPanel::nameKindChanged()
@@ -281,10 +276,7 @@ StockFilter StockFilterPanel::filter() const
     if (m_name) {
         f.nameKind = m_nameKind->currentIndex() == 1 ? StockFilter::NameKind::Maker : StockFilter::NameKind::Supplier;
         f.name = m_name->currentText();
-        for (const auto &[name, id] : std::as_const(m_supplierIds)) {
-            if (!name.isEmpty() && name == f.name.trimmed())
-                f.supplierId = id;
-        }
+        f.supplierId = m_suppliers.keyOf(f.name);
     }
     return f;
 }

@@ -3,6 +3,7 @@
 #include "common/widgets/WindowContext.h"
 #include "statistics/FilterLists.h"
 #include "statistics/StockValuationQuery.h"
+#include "statistics/SupplierChoices.h"
 
 #include <QDateTime>
 #include <QList>
@@ -78,7 +79,7 @@ private:
     int m_row = 0;
     int m_column = 0;
     statisticsparts::Categories m_categories;
-    QList<QPair<QString, QString>> m_supplierIds; // name, Supplyer_ID, headed by a blank
+    SupplierChoices m_suppliers;
     ClientDataSet *m_supplierList;
 
     QLineEdit *m_pinyin;

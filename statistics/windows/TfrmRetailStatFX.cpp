@@ -264,13 +264,8 @@ bool TfrmRetailStatFX::event(QEvent *event)
 
 void TfrmRetailStatFX::fillSuppliers()
 {
-    m_supplierIds.clear();
-    QStringList items{QStringLiteral(" "), kAll};
-    for (const LookupEntry &supplier : LookupLists(*m_context.connection).suppliers()) {
-        items << supplier.name.trimmed();
-        m_supplierIds.append({items.last(), supplier.key.trimmed()});
-    }
-    fillBox(m_cboStr, items);
+    m_suppliers = SupplierChoices::read(*m_context.connection);
+    fillBox(m_cboStr, QStringList{QStringLiteral(" "), kAll} + m_suppliers.names());
 }
 
 void TfrmRetailStatFX::firstShown()
@@ -356,10 +351,7 @@ void TfrmRetailStatFX::dayQuery()
     input.card = m_card->text();
     input.nameKind = m_cboSele->currentIndex() == 1 ? SalesAnalysisInput::NameKind::Maker : SalesAnalysisInput::NameKind::Supplier;
     input.name = m_cboStr->currentText();
-    for (const auto &[name, id] : std::as_const(m_supplierIds)) {
-        if (name == input.name.trimmed())
-            input.supplierId = id;
-    }
+    input.supplierId = m_suppliers.keyOf(input.name);
     input.divisor = divisor();
     input.writeOff = m_writeOff->currentIndex();
     input.invoiceNo = m_context.login->FUserInvoiceNo;

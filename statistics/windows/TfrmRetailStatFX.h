@@ -3,6 +3,7 @@
 #include "statistics/FilterBoxes.h"
 #include "statistics/FilterLists.h"
 #include "statistics/StatisticsWindow.h"
+#include "statistics/SupplierChoices.h"
 
 #include <QList>
 #include <QPair>
@@ -80,7 +81,7 @@ private:
     ClientDataSet *m_userQry2;
     ClientDataSet *m_userQry22;
     statisticsparts::Categories m_categories;
-    QList<QPair<QString, QString>> m_supplierIds; // Name, Supplyer_ID
+    SupplierChoices m_suppliers;
     statisticsparts::PayWays m_payWays;
 
     QTabWidget *m_pages = nullptr;

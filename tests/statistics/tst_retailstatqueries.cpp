@@ -4,6 +4,7 @@
 #include "statistics/SaleLineList.h"
 #include "statistics/SalesSummaryQuery.h"
 #include "statistics/SplitPackSales.h"
+#include "statistics/SupplierChoices.h"
 #include "tests/support/AccountSetFixture.h"
 #include "data/DataError.h"
 #include "wire/ResultSet.h"
@@ -13,6 +14,7 @@
 #include <utility>
 
 using namespace qwn;
+using namespace Qt::StringLiterals;
 using Rules = SalesStatisticsRules;
 
 namespace {
@@ -66,6 +68,8 @@ class TestRetailStatQueries : public QObject
 
 private Q_SLOTS:
     void viewAndSupplierFormsAgree();
+    void supplierChosenByName_data();
+    void supplierChosenByName();
     void summaryOverSeveralDays_data();
     void summaryOverSeveralDays();
     void summaryAsOverTheSalesView_data();
@@ -110,6 +114,40 @@ void TestRetailStatQueries::viewAndSupplierFormsAgree()
     // A supplier added after the window read its pairs has no key: nothing, rather than everything.
     input.supplierId.clear();
     QCOMPARE(shop.query(SalesSummaryQuery::statement(input)).rowCount(), 0);
+}
+
+void TestRetailStatQueries::supplierChosenByName_data()
+{
+    QTest::addColumn<QString>("name"); // as the name box holds it
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("rows"); // of the summary over that choice
+    QTest::newRow("as the box shows it") << u"华东医药"_s << u"1"_s << 1;
+    QTest::newRow("as stored, put there by the look-up") << u"华东医药  "_s << u"1"_s << 1;
+    QTest::newRow("typed after a blank") << u" 华东医药"_s << u"1"_s << 1;
+    QTest::newRow("another supplier") << u"康达医药"_s << u"2"_s << 0;
+    QTest::newRow("not listed") << u"华东"_s << QString() << 0;
+    QTest::newRow("the blank head") << u" "_s << QString() << 1;
+    QTest::newRow("全部") << u"全部"_s << QString() << 1;
+}
+
+// The name boxes list the suppliers' names trimmed; one stored with trailing blanks is found
+// under its name however the box holds it, and the summary sums that supplier's sales.
+void TestRetailStatQueries::supplierChosenByName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    QFETCH(int, rows);
+    Shop shop;
+    shop.run("update SupplyerInfo set Name='华东医药  ' where Supplyer_ID=1");
+    shop.run("insert into SupplyerInfo (Name) values ('康达医药')");
+    shop.sell(QStringLiteral("B1"), 1, 2, 12.5);
+    const SupplierChoices suppliers = SupplierChoices::read(shop.set.connection());
+    QCOMPARE(suppliers.names(), (QStringList{u"华东医药"_s, u"康达医药"_s}));
+    QCOMPARE(suppliers.keyOf(name), key);
+    SalesSummaryInput input = shop.summary();
+    input.name = name;
+    input.supplierId = suppliers.keyOf(name);
+    QCOMPARE(shop.query(SalesSummaryQuery::statement(input)).rowCount(), rows);
 }
 
 void TestRetailStatQueries::summaryOverSeveralDays_data()

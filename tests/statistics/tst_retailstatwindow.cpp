@@ -126,6 +126,8 @@ private Q_SLOTS:
     void summaryAndItsColumns();
     void aLongSummaryShowsItsFirstScreenFirst();
     void supplierLookUp();
+    void aSupplierStoredWithBlanksIsSummed_data();
+    void aSupplierStoredWithBlanksIsSummed();
     void sameDayRuleAndLineList();
     void deletingALine();
     void aLineDeletedElsewhereIsSaidInTheSystemsWords();
@@ -305,6 +307,36 @@ void TestRetailStatWindow::supplierLookUp()
     QCOMPARE(names->currentText(), QStringLiteral("全部"));
     lookUp->hidePopup();
     QVERIFY(lookUp->isHidden());
+}
+
+void TestRetailStatWindow::aSupplierStoredWithBlanksIsSummed_data()
+{
+    QTest::addColumn<bool>("byLookUp");
+    QTest::newRow("chosen in the box") << false;
+    QTest::newRow("reached by the look-up") << true;
+}
+
+// A supplier whose name is stored with trailing blanks, chosen in the name box or reached by the
+// look-up, sums that supplier's sales.
+void TestRetailStatWindow::aSupplierStoredWithBlanksIsSummed()
+{
+    QFETCH(bool, byLookUp);
+    RetailStatWindow fixture;
+    fixture.run("update SupplyerInfo set Name='华东医药  ' where Supplyer_ID=1");
+    TfrmRetailStat *window = fixture.open();
+    auto *names = child<QComboBox>(window, "cboStr");
+    if (byLookUp) {
+        auto *lookUp = child<LookUpBox>(window, "supplyerLookUp");
+        QTest::mouseClick(names->lineEdit(), Qt::LeftButton);
+        QTest::keyClicks(lookUp, QStringLiteral("hd"));
+        lookUp->hidePopup();
+    } else {
+        names->setCurrentIndex(2);
+    }
+    QCOMPARE(names->currentText().trimmed(), QStringLiteral("华东医药"));
+    click(window, "BtnTotalSearch");
+    QCOMPARE(grid(window, "DBGridEh1")->columns().at(10).title, QStringLiteral("供应商"));
+    QCOMPARE(window->result()->recordCount(), 1);
 }
 
 void TestRetailStatWindow::sameDayRuleAndLineList()

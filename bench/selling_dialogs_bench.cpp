@@ -115,13 +115,13 @@ int main(int argc, char *argv[])
     // The picker's opening cascade: pinyin, bar code, drug number, name, until one finds a batch.
     auto cascade = [&](const QString &text) {
         for (int type = 0; type < 4; ++type) {
-            if (c.query(kQuery, BatchPick::searchSql(pickerSearchCondition(type, text, QString()), QStringLiteral("1"), true)).rowCount() > 0)
+            if (c.query(kQuery, BatchPick::searchSql(pickerSearchCondition(type, text, QString()), {1}, true)).rowCount() > 0)
                 return;
         }
     };
     auto rawCascade = [&](const QString &text) {
         for (int type = 0; type < 4; ++type) {
-            if (raw.run(translated.translated(BatchPick::searchSql(pickerSearchCondition(type, text, QString()), QStringLiteral("1"), true).text())) > 0)
+            if (raw.run(translated.translated(BatchPick::searchSql(pickerSearchCondition(type, text, QString()), {1}, true).text())) > 0)
                 return;
         }
     };
@@ -130,14 +130,14 @@ int main(int argc, char *argv[])
     report("picker: cascade, nothing matches", measure([&] { cascade(QStringLiteral("zzz9")); }),
            measure([&] { rawCascade(QStringLiteral("zzz9")); }));
     report("picker: pinyin key release (Top 1000)",
-           measure([&] { c.query(kQuery, BatchPick::searchSql(pickerSearchCondition(0, QStringLiteral("a"), QString()), QStringLiteral("1"), false)); }),
+           measure([&] { c.query(kQuery, BatchPick::searchSql(pickerSearchCondition(0, QStringLiteral("a"), QString()), {1}, false)); }),
            measure([&] {
                raw.run(translated.translated(
-                   BatchPick::searchSql(pickerSearchCondition(0, QStringLiteral("a"), QString()), QStringLiteral("1"), false).text()));
+                   BatchPick::searchSql(pickerSearchCondition(0, QStringLiteral("a"), QString()), {1}, false).text()));
            }),
            150);
-    report("picker: search button, every batch", measure([&] { c.query(kQuery, BatchPick::allBatchesSql(QStringLiteral("1"))); }),
-           measure([&] { raw.run(translated.translated(BatchPick::allBatchesSql(QStringLiteral("1")).text())); }));
+    report("picker: search button, every batch", measure([&] { c.query(kQuery, BatchPick::allBatchesSql({1})); }),
+           measure([&] { raw.run(translated.translated(BatchPick::allBatchesSql({1}).text())); }));
 
     RetailTill till(c, QStringLiteral("741"));
     SplitPackTill split(till, c);

@@ -87,7 +87,7 @@ QString lookUp(int i)
 {
     // In the shop's one warehouse, by its key as the till's warehouse box gives it.
     return RetailTill::lookUpStatement(StockLookUp::BarCode, QStringLiteral("690%1").arg(1 + i % bench::kDrugs, 8, 10, QLatin1Char('0')),
-                                       QStringLiteral("1"))
+                                       {1})
         .text();
 }
 

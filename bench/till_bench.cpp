@@ -67,7 +67,7 @@ QString barCode(int run)
 // What a scan sends before the line shows, as the till window sends it.
 void scanToLine(RetailTill &till, SocketConnection &c, const QString &code)
 {
-    const ResultSet rows = till.lookUp(StockLookUp::BarCode, code, QStringLiteral("1"));
+    const ResultSet rows = till.lookUp(StockLookUp::BarCode, code, {1});
     const StockRow row = StockRow::fromResult(rows, 0);
     till.refuseStockRow(row, serverNow(c));
     till.checkSaleAmount(row, QStringLiteral("1"), true);
@@ -79,7 +79,7 @@ void scanToLine(RetailTill &till, SocketConnection &c, const QString &code)
 void rawScanToLine(bench::TranslatedRaw &translated, const QString &code, const QString &bill)
 {
     Raw &raw = translated.sqlite;
-    raw.run(translated.translated(RetailTill::lookUpStatement(StockLookUp::BarCode, code, QStringLiteral("1")).text()));
+    raw.run(translated.translated(RetailTill::lookUpStatement(StockLookUp::BarCode, code, {1}).text()));
     raw.run(QStringLiteral("select datetime('now','localtime')"));
     for (int i = 0; i < 2; ++i)
         raw.run(QStringLiteral("select sum(SaleAmount) from SaleTemp where Sale_ID='") + bill
@@ -203,8 +203,8 @@ int main(int argc, char *argv[])
                   {"pinyin key release, 3 letters, prefix %", QStringLiteral("abc"), QStringLiteral("%")}};
     for (const auto &p : pinyin) {
         for (int s = 0; s < 2; ++s)
-            times[s] = measure([&](int) { sides[s].till->lookUp(StockLookUp::PinYin, p.text, QStringLiteral("1"), p.prefix); }, s == 1);
-        report(p.name, times, rawQuery(RetailTill::lookUpStatement(StockLookUp::PinYin, p.text, QStringLiteral("1"), p.prefix).text()));
+            times[s] = measure([&](int) { sides[s].till->lookUp(StockLookUp::PinYin, p.text, {1}, p.prefix); }, s == 1);
+        report(p.name, times, rawQuery(RetailTill::lookUpStatement(StockLookUp::PinYin, p.text, {1}, p.prefix).text()));
     }
 
     const struct
@@ -218,9 +218,9 @@ int main(int argc, char *argv[])
                    {"drug number, anywhere", DrugNoMatch::Part, QStringLiteral("1234")}};
     for (const auto &n : numbers) {
         for (int s = 0; s < 2; ++s)
-            times[s] = measure([&](int) { sides[s].till->lookUp(StockLookUp::DrugNo, n.text, QStringLiteral("1"), QString(), n.match); },
+            times[s] = measure([&](int) { sides[s].till->lookUp(StockLookUp::DrugNo, n.text, {1}, QString(), n.match); },
                                s == 1);
-        report(n.name, times, rawQuery(RetailTill::lookUpStatement(StockLookUp::DrugNo, n.text, QStringLiteral("1"), QString(), n.match).text()));
+        report(n.name, times, rawQuery(RetailTill::lookUpStatement(StockLookUp::DrugNo, n.text, {1}, QString(), n.match).text()));
     }
 
     // A 20-line bill posted, each run a new bill; only the checkout is timed.
@@ -229,7 +229,7 @@ int main(int argc, char *argv[])
             RetailTill &till = *sides[s].till;
             till.startBill();
             for (int line = 0; line < 20; ++line) {
-                const ResultSet rows = till.lookUp(StockLookUp::BarCode, barCode(run * 20 + line), QStringLiteral("1"));
+                const ResultSet rows = till.lookUp(StockLookUp::BarCode, barCode(run * 20 + line), {1});
                 till.addLine(StockRow::fromResult(rows, 0), QStringLiteral("1"), LinePrices{12.5, 10, 12.5, 100}, 0);
             }
             CheckoutInput input{250, 100, 250, 250, 0, QStringLiteral("1"), false, 0, true, true};
@@ -267,15 +267,15 @@ int main(int argc, char *argv[])
     };
     for (const auto &l : returnLookUps) {
         for (int s = 0; s < 2; ++s)
-            times[s] = measure([&](int) { returns[s]->lookUp(l.kind, l.text, QStringLiteral("1")); }, s == 1);
-        report(l.name, times, rawQuery(ReturnTill::lookUpStatement(l.kind, l.text, QStringLiteral("1"), QString(), today).text()));
+            times[s] = measure([&](int) { returns[s]->lookUp(l.kind, l.text, {1}); }, s == 1);
+        report(l.name, times, rawQuery(ReturnTill::lookUpStatement(l.kind, l.text, {1}, QString(), today).text()));
     }
     for (int s = 0; s < 2; ++s) {
         times[s] = bench::medianOf(g_runs, [&](int run) {
             ReturnTill &till = *returns[s];
             till.startBill();
             for (int line = 0; line < 20; ++line) {
-                const ResultSet rows = till.lookUp(StockLookUp::BarCode, barCode(run * 20 + line), QStringLiteral("1"));
+                const ResultSet rows = till.lookUp(StockLookUp::BarCode, barCode(run * 20 + line), {1});
                 till.addLine(StockRow::fromResult(rows, 0), QStringLiteral("1"), LinePrices{12.5, 10, 12.5, 100}, 0);
             }
             CheckoutInput input{250, 100, 250, 250, 0, QString(), false, 0, false, true};

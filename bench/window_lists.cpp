@@ -474,10 +474,10 @@ int main(int argc, char *argv[])
         };
         const auto [oneBefore, oneKey] = key(QString(), 'a');
         measure("till, pinyin 1 letter", watch, oneBefore, oneKey,
-                [] { return RetailTill::lookUpStatement(StockLookUp::PinYin, QStringLiteral("a"), QStringLiteral("0")).text(); }, raw, beside);
+                [] { return RetailTill::lookUpStatement(StockLookUp::PinYin, QStringLiteral("a"), {}).text(); }, raw, beside);
         const auto [threeBefore, threeKey] = key(QStringLiteral("ab"), 'c');
         measure("till, pinyin 3 letters", watch, threeBefore, threeKey,
-                [] { return RetailTill::lookUpStatement(StockLookUp::PinYin, QStringLiteral("abc"), QStringLiteral("0")).text(); }, raw, beside);
+                [] { return RetailTill::lookUpStatement(StockLookUp::PinYin, QStringLiteral("abc"), {}).text(); }, raw, beside);
     }
     {
         modes.FChangePriceMode = 0;

@@ -10,13 +10,13 @@ const Sql kOrder(" Order by DrugName,ValidTime");
 
 } // namespace
 
-Sql searchSql(const Sql &condition, const QString &cabinetFilter, bool ordered)
+Sql searchSql(const Sql &condition, const QList<int> &cabinetFilter, bool ordered)
 {
     return Sql("Select Top 1000 * from viewStock Where InStockTotal>0 and IsChecked='1' and ") + condition
         + RetailTill::cabinetCondition(cabinetFilter) + (ordered ? kOrder : Sql());
 }
 
-Sql allBatchesSql(const QString &cabinetFilter)
+Sql allBatchesSql(const QList<int> &cabinetFilter)
 {
     return Sql("select * from ViewStock where InStockTotal>0 and IsChecked='1'") + RetailTill::cabinetCondition(cabinetFilter) + kOrder;
 }

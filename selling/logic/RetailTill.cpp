@@ -127,22 +127,17 @@ QString RetailTill::startBill()
     return m_billNo;
 }
 
-Sql RetailTill::cabinetCondition(const QString &cabinetFilter)
+Sql RetailTill::cabinetCondition(const QList<int> &cabinetFilter)
 {
-    if (cabinetFilter == QLatin1String("0") || cabinetFilter.isEmpty())
+    if (cabinetFilter.isEmpty())
         return {};
     QList<Sql> keys;
-    for (const QString &key : cabinetFilter.split(QStringLiteral(" or Cabinet_id="))) {
-        bool ok = false;
-        const int id = key.toInt(&ok);
-        if (!ok)
-            throw DataError(QStringLiteral("仓库条件有误：") + cabinetFilter);
-        keys << Sql::key(id);
-    }
+    for (const int key : cabinetFilter)
+        keys << Sql::key(key);
     return Sql(" and ( Cabinet_ID=") + Sql::join(keys, " or Cabinet_id=") + ")";
 }
 
-Sql RetailTill::lookUpStatement(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix,
+Sql RetailTill::lookUpStatement(StockLookUp kind, const QString &typed, const QList<int> &cabinetFilter, const QString &likePrefix,
                                 DrugNoMatch match)
 {
     const QString t = typed.trimmed();
@@ -178,13 +173,13 @@ Sql RetailTill::lookUpStatement(StockLookUp kind, const QString &typed, const QS
            + cabinetCondition(cabinetFilter) + " Order by DrugName,ValidTime";
 }
 
-ResultSet RetailTill::lookUp(StockLookUp kind, const QString &typed, const QString &cabinetFilter,
+ResultSet RetailTill::lookUp(StockLookUp kind, const QString &typed, const QList<int> &cabinetFilter,
                              const QString &likePrefix, DrugNoMatch match)
 {
     return m_connection.query(kQuery, lookUpStatement(kind, typed, cabinetFilter, likePrefix, match));
 }
 
-Sql RetailTill::firstScreenStatement(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix)
+Sql RetailTill::firstScreenStatement(StockLookUp kind, const QString &typed, const QList<int> &cabinetFilter, const QString &likePrefix)
 {
     const QString t = typed.trimmed();
     if (kind != StockLookUp::PinYin || t.size() != 1)
@@ -201,7 +196,7 @@ Sql RetailTill::firstScreenStatement(StockLookUp kind, const QString &typed, con
            + cabinetCondition(cabinetFilter) + " Order by DrugName,ValidTime,PY_Code,Drug_ID,Stock_ID";
 }
 
-ResultSet RetailTill::lookUpFirstScreen(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix)
+ResultSet RetailTill::lookUpFirstScreen(StockLookUp kind, const QString &typed, const QList<int> &cabinetFilter, const QString &likePrefix)
 {
     const Sql sql = firstScreenStatement(kind, typed, cabinetFilter, likePrefix);
     return sql.isEmpty() ? ResultSet() : m_connection.query(kQuery, sql);
@@ -230,16 +225,14 @@ SaleWarehouses RetailTill::saleWarehouses(const QList<LookupEntry> &cabinets, co
     if (queryList.contains(QStringLiteral("单仓库操作")))
         result.entries.append({QStringLiteral("单仓库操作"), 0});
     result.entries.append({saleList, -100});
-    QStringList ids;
     for (const LookupEntry &cabinet : cabinets) {
         const QString name = cabinet.name.trimmed();
         if (!warehouseInList(name, saleList))
             continue;
         const int id = cabinet.key.toInt();
         result.entries.append({name, id});
-        ids.append(QString::number(id));
+        result.allowedCabinetIds.append(id);
     }
-    result.allowedCabinetIds = ids.join(QStringLiteral(" or Cabinet_id="));
     return result;
 }
 

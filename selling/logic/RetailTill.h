@@ -63,7 +63,7 @@ struct SaleWarehouse
 struct SaleWarehouses
 {
     QList<SaleWarehouse> entries;
-    QString allowedCabinetIds; // Cabinet_ID values joined by " or Cabinet_id="
+    QList<int> allowedCabinetIds; // the Cabinet_ID of each warehouse of the user's list
 };
 
 // The member-card reader as the account set configures it (hyCarWay); without its row the card is
@@ -164,21 +164,22 @@ public:
     // Reserves a new number for the next bill and makes it the open bill.
     virtual QString startBill();
 
-    // The look-ups' warehouse condition: nothing for "0" (every warehouse), else " and ( Cabinet_ID="
-    // and the filter's keys. A filter that is not a list of keys throws DataError.
-    static Sql cabinetCondition(const QString &cabinetFilter);
+    // The look-ups' warehouse condition from the keys of the warehouses to keep to (cabinetFilter):
+    // nothing for none (every warehouse), else " and ( Cabinet_ID=" and the keys joined by
+    // " or Cabinet_id=".
+    static Sql cabinetCondition(const QList<int> &cabinetFilter);
     // The look-up statement of the stock list.
-    static Sql lookUpStatement(StockLookUp kind, const QString &text, const QString &cabinetFilter,
+    static Sql lookUpStatement(StockLookUp kind, const QString &text, const QList<int> &cabinetFilter,
                                const QString &likePrefix = QString(), DrugNoMatch match = DrugNoMatch::Whole);
-    virtual ResultSet lookUp(StockLookUp kind, const QString &text, const QString &cabinetFilter,
+    virtual ResultSet lookUp(StockLookUp kind, const QString &text, const QList<int> &cabinetFilter,
                      const QString &likePrefix = QString(), DrugNoMatch match = DrugNoMatch::Whole);
     // The first screen of a long list: for a one-letter pinyin key of a letter that at least
     // kFirstScreenDrugs drugs begin with, the first kFirstScreenRows rows of the list, read without
     // sorting the whole of it; empty otherwise (the statement empty too). Rows that sort alike may
     // stand in another order than in the whole list, which the window shows right after.
-    static Sql firstScreenStatement(StockLookUp kind, const QString &text, const QString &cabinetFilter,
+    static Sql firstScreenStatement(StockLookUp kind, const QString &text, const QList<int> &cabinetFilter,
                                     const QString &likePrefix = QString());
-    virtual ResultSet lookUpFirstScreen(StockLookUp kind, const QString &text, const QString &cabinetFilter,
+    virtual ResultSet lookUpFirstScreen(StockLookUp kind, const QString &text, const QList<int> &cabinetFilter,
                                         const QString &likePrefix = QString());
     static constexpr int kFirstScreenRows = 100;
     // Below this many drugs of the letter the whole list comes about as soon as a first screen would.

@@ -28,7 +28,7 @@ QString ReturnTill::startBill()
     return m_billNo;
 }
 
-Sql ReturnTill::lookUpStatement(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix,
+Sql ReturnTill::lookUpStatement(StockLookUp kind, const QString &typed, const QList<int> &cabinetFilter, const QString &likePrefix,
                                 const QDate &validAfter)
 {
     const QString t = typed.trimmed();
@@ -54,7 +54,7 @@ Sql ReturnTill::lookUpStatement(StockLookUp kind, const QString &typed, const QS
     return sql + cabinetCondition(cabinetFilter) + " Order by DrugName,ValidTime";
 }
 
-ResultSet ReturnTill::lookUp(StockLookUp kind, const QString &typed, const QString &cabinetFilter, const QString &likePrefix,
+ResultSet ReturnTill::lookUp(StockLookUp kind, const QString &typed, const QList<int> &cabinetFilter, const QString &likePrefix,
                              DrugNoMatch)
 {
     return m_connection.query(kQuery, lookUpStatement(kind, typed, cabinetFilter, likePrefix, m_openedOn));

@@ -21,12 +21,12 @@ public:
 
     // Batches with any stock, zero included, valid after validAfter; the drug number matches
     // exactly and without the validity condition.
-    static Sql lookUpStatement(StockLookUp kind, const QString &text, const QString &cabinetFilter, const QString &likePrefix,
+    static Sql lookUpStatement(StockLookUp kind, const QString &text, const QList<int> &cabinetFilter, const QString &likePrefix,
                                const QDate &validAfter);
-    ResultSet lookUp(StockLookUp kind, const QString &text, const QString &cabinetFilter, const QString &likePrefix = QString(),
+    ResultSet lookUp(StockLookUp kind, const QString &text, const QList<int> &cabinetFilter, const QString &likePrefix = QString(),
                      DrugNoMatch match = DrugNoMatch::Whole) override;
     // None: a pinyin list holds at most 200 batches, read whole at once.
-    ResultSet lookUpFirstScreen(StockLookUp, const QString &, const QString &, const QString & = QString()) override { return ResultSet(); }
+    ResultSet lookUpFirstScreen(StockLookUp, const QString &, const QList<int> &, const QString & = QString()) override { return ResultSet(); }
 
     // Only an expired batch is refused: a return adds stock, so nothing is ever used up.
     QString refuseStockRow(const StockRow &row, const QDateTime &now) override;

@@ -121,7 +121,7 @@ bool TillBill::setUpWarehouses(const QString &saleWarehouses, const QString &que
     m_warehouses = RetailTill::saleWarehouses(LookupLists(m_till.connection()).warehouses(), saleWarehouses, queryWarehouses);
     const QList<SaleWarehouse> &entries = m_warehouses.entries;
     m_warehouse = entries.isEmpty() ? -1 : 0;
-    m_cabinetFilter = entries.isEmpty() || entries.first().value != -100 ? QStringLiteral("0") : m_warehouses.allowedCabinetIds;
+    m_cabinetFilter = entries.isEmpty() || entries.first().value != -100 ? QList<int>() : m_warehouses.allowedCabinetIds;
     // No warehouse of the user's list exists: the list alone would name none to sell from.
     return !entries.isEmpty() && !(m_warehouses.allowedCabinetIds.isEmpty() && entries.first().value == -100);
 }
@@ -132,7 +132,12 @@ void TillBill::setWarehouse(int index)
         return;
     m_warehouse = index;
     const int value = m_warehouses.entries.at(index).value;
-    m_cabinetFilter = value == -100 ? m_warehouses.allowedCabinetIds : value == 0 ? QStringLiteral("0") : QString::number(value);
+    if (value == -100)
+        m_cabinetFilter = m_warehouses.allowedCabinetIds;
+    else if (value == 0)
+        m_cabinetFilter.clear();
+    else
+        m_cabinetFilter = {value};
 }
 
 void TillBill::setUpPayWays()

@@ -66,8 +66,8 @@ public:
     double discountRate() const { return m_customer.Discount; }
     const QList<SaleWarehouse> &warehouses() const { return m_warehouses.entries; }
     int warehouseIndex() const { return m_warehouse; }
-    // The look-ups' warehouse condition: "0" none, else Cabinet_ID values.
-    const QString &cabinetFilter() const { return m_cabinetFilter; }
+    // The warehouses the look-ups keep to (Cabinet_ID values); none for every warehouse.
+    const QList<int> &cabinetFilter() const { return m_cabinetFilter; }
     // "单仓库操作" is chosen: the warehouse right is not tested.
     bool singleWarehouse() const;
     const QList<PayWay> &payWays() const { return m_payWays; }
@@ -135,7 +135,7 @@ private:
     CustomerData m_customer;
     SaleWarehouses m_warehouses;
     int m_warehouse = -1;
-    QString m_cabinetFilter = QStringLiteral("0");
+    QList<int> m_cabinetFilter;
     QList<PayWay> m_payWays;
     int m_payWay = 0;
     std::optional<double> m_cash;

@@ -10,8 +10,8 @@
 namespace qwn {
 
 // 商品选择: the till's batch picker in item entry through the picker. The till puts the typed
-// text into the search box and its warehouse condition into FCabinetFilter and shows it (pick()),
-// which returns the batch chosen (nothing when none was).
+// text into the search box and its warehouse keys into FCabinetFilter (none for every warehouse)
+// and shows it (pick()), which returns the batch chosen (nothing when none was).
 // Expired batches show red and cannot be picked; batches expiring within the warning days show
 // fuchsia.
 class Tfrmshopingsele : public SearchPickerDialog
@@ -21,7 +21,7 @@ class Tfrmshopingsele : public SearchPickerDialog
 public:
     explicit Tfrmshopingsele(const WindowContext &context, QWidget *owner = nullptr);
 
-    QString FCabinetFilter = QStringLiteral("0");
+    QList<int> FCabinetFilter;
     QDateTime FCreatedAt;
 
     // Shows the picker modally; the batch chosen, nothing when the picker was left without one.

@@ -39,8 +39,8 @@ private Q_SLOTS:
     void quantityAgainstTheRest();
     void warehousesNameByName_data();
     void warehousesNameByName();
-    void warehouseConditionTakesOnlyKeys_data();
-    void warehouseConditionTakesOnlyKeys();
+    void warehouseConditionFromKeys_data();
+    void warehouseConditionFromKeys();
     void linePrices_data();
     void linePrices();
     void lookUpsQuoteTheTypedText();
@@ -295,15 +295,15 @@ void TestRetailTill::firstExpiringBatchComesFirst()
     QFETCH(int, statement);
     test::TillFixture &shop = *m_shop;
     const StockRow row = shop.stockRow(m_first);
-    const QString bothWarehouses = QStringLiteral("1 or Cabinet_id=2");
+    const QList<int> bothWarehouses{1, 2};
     const Sql sql = QList<Sql>{
-        RetailTill::lookUpStatement(StockLookUp::BarCode, QStringLiteral("6950"), QStringLiteral("0")),
-        RetailTill::lookUpStatement(StockLookUp::PinYin, row.pyCode, QStringLiteral("0")),
-        RetailTill::lookUpStatement(StockLookUp::DrugName, QStringLiteral("排序"), QStringLiteral("0")),
-        RetailTill::lookUpStatement(StockLookUp::DrugNo, row.drugNo.left(3), QStringLiteral("0"), QString(), DrugNoMatch::Left),
+        RetailTill::lookUpStatement(StockLookUp::BarCode, QStringLiteral("6950"), {}),
+        RetailTill::lookUpStatement(StockLookUp::PinYin, row.pyCode, {}),
+        RetailTill::lookUpStatement(StockLookUp::DrugName, QStringLiteral("排序"), {}),
+        RetailTill::lookUpStatement(StockLookUp::DrugNo, row.drugNo.left(3), {}, QString(), DrugNoMatch::Left),
         RetailTill::lookUpStatement(StockLookUp::BarCode, QStringLiteral("6950"), bothWarehouses),
-        ReturnTill::lookUpStatement(StockLookUp::BarCode, QStringLiteral("6950"), QStringLiteral("0"), QString(), QDate::currentDate()),
-        BatchPick::searchSql(pickerSearchCondition(1, QStringLiteral("6950"), QString()), QStringLiteral("0"), true),
+        ReturnTill::lookUpStatement(StockLookUp::BarCode, QStringLiteral("6950"), {}, QString(), QDate::currentDate()),
+        BatchPick::searchSql(pickerSearchCondition(1, QStringLiteral("6950"), QString()), {}, true),
         BatchPick::allBatchesSql(bothWarehouses),
     }.at(statement);
     const ResultSet rows = shop.connection().query(QStringLiteral("UserQry"), sql);
@@ -359,17 +359,16 @@ void TestRetailTill::warehousesNameByName_data()
     QTest::addColumn<QString>("saleList");
     QTest::addColumn<QString>("queryList");
     QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<QString>("allowed");
+    QTest::addColumn<QList<int>>("allowed");
 
     QTest::newRow("AB grants no A") << QStringLiteral("'AB'") << QString() << QStringList{QStringLiteral("'AB'"), QStringLiteral("AB")}
-                                    << QStringLiteral("2");
+                                    << QList<int>{2};
     QTest::newRow("both") << QStringLiteral("'A','AB'") << QString()
-                          << QStringList{QStringLiteral("'A','AB'"), QStringLiteral("A"), QStringLiteral("AB")}
-                          << QStringLiteral("1 or Cabinet_id=2");
+                          << QStringList{QStringLiteral("'A','AB'"), QStringLiteral("A"), QStringLiteral("AB")} << QList<int>{1, 2};
     QTest::newRow("single warehouse mode") << QStringLiteral("'A'") << QStringLiteral("'A','单仓库操作'")
                                            << QStringList{QStringLiteral("单仓库操作"), QStringLiteral("'A'"), QStringLiteral("A")}
-                                           << QStringLiteral("1");
-    QTest::newRow("none") << QString() << QString() << QStringList{QString()} << QString();
+                                           << QList<int>{1};
+    QTest::newRow("none") << QString() << QString() << QStringList{QString()} << QList<int>();
 }
 
 void TestRetailTill::warehousesNameByName()
@@ -377,7 +376,7 @@ void TestRetailTill::warehousesNameByName()
     QFETCH(QString, saleList);
     QFETCH(QString, queryList);
     QFETCH(QStringList, entries);
-    QFETCH(QString, allowed);
+    QFETCH(QList<int>, allowed);
 
     test::TillFixture shop;
     const SaleWarehouses w = RetailTill::saleWarehouses(LookupLists(shop.connection()).warehouses(), saleList, queryList);
@@ -389,31 +388,20 @@ void TestRetailTill::warehousesNameByName()
     QCOMPARE(RetailTill::warehouseInList(QStringLiteral("A"), saleList), saleList.contains(QStringLiteral("'A'")));
 }
 
-// The look-ups narrow to the user's warehouses by their keys; a filter that is anything else is
-// refused rather than pasted into the statement, where it could widen the look-up.
-void TestRetailTill::warehouseConditionTakesOnlyKeys_data()
+// The look-ups narrow to the warehouses of their keys; no keys leave every warehouse.
+void TestRetailTill::warehouseConditionFromKeys_data()
 {
-    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QList<int>>("filter");
     QTest::addColumn<QString>("condition");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("every warehouse") << QStringLiteral("0") << QString() << false;
-    QTest::newRow("none set") << QString() << QString() << false;
-    QTest::newRow("one") << QStringLiteral("3") << QStringLiteral(" and ( Cabinet_ID=3)") << false;
-    QTest::newRow("the user's list") << QStringLiteral("1 or Cabinet_id=2") << QStringLiteral(" and ( Cabinet_ID=1 or Cabinet_id=2)") << false;
-    QTest::newRow("not a key") << QStringLiteral("1) or (1=1") << QString() << true;
-    QTest::newRow("a key and more") << QStringLiteral("1 or Cabinet_id=2 or 1=1") << QString() << true;
+    QTest::newRow("every warehouse") << QList<int>() << QString();
+    QTest::newRow("one") << QList<int>{3} << QStringLiteral(" and ( Cabinet_ID=3)");
+    QTest::newRow("the user's list") << QList<int>{1, 2} << QStringLiteral(" and ( Cabinet_ID=1 or Cabinet_id=2)");
 }
 
-void TestRetailTill::warehouseConditionTakesOnlyKeys()
+void TestRetailTill::warehouseConditionFromKeys()
 {
-    QFETCH(QString, filter);
+    QFETCH(QList<int>, filter);
     QFETCH(QString, condition);
-    QFETCH(bool, refused);
-    if (refused) {
-        QVERIFY_THROWS_EXCEPTION(DataError, RetailTill::cabinetCondition(filter));
-        QVERIFY_THROWS_EXCEPTION(DataError, RetailTill::lookUpStatement(StockLookUp::BarCode, QStringLiteral("6950"), filter));
-        return;
-    }
     QCOMPARE(RetailTill::cabinetCondition(filter), condition);
     QVERIFY(RetailTill::lookUpStatement(StockLookUp::BarCode, QStringLiteral("6950"), filter)
                 .text()
@@ -490,18 +478,18 @@ void TestRetailTill::lookUpsQuoteTheTypedText()
     shop.addBatch(QStringLiteral("O'Neil 片"), QStringLiteral("69'01"), 5, 12.5, 8, 30, 1);
     const int inAB = shop.addBatch(QStringLiteral("维生素"), QStringLiteral("6902"), 5, 3, 1, 30, 2);
     RetailTill till(shop.connection(), kUser);
-    QCOMPARE(till.lookUp(StockLookUp::BarCode, QStringLiteral(" 69'01 "), QStringLiteral("0")).rowCount(), 1);
-    QCOMPARE(till.lookUp(StockLookUp::DrugName, QStringLiteral("O'Ne"), QStringLiteral("0")).rowCount(), 1);
+    QCOMPARE(till.lookUp(StockLookUp::BarCode, QStringLiteral(" 69'01 "), {}).rowCount(), 1);
+    QCOMPARE(till.lookUp(StockLookUp::DrugName, QStringLiteral("O'Ne"), {}).rowCount(), 1);
     // The warehouse condition keeps the look-up to the allowed warehouses.
-    QCOMPARE(till.lookUp(StockLookUp::BarCode, QStringLiteral("6902"), QStringLiteral("1")).rowCount(), 0);
-    QCOMPARE(till.lookUp(StockLookUp::BarCode, QStringLiteral("6902"), QStringLiteral("1 or Cabinet_id=2")).rowCount(), 1);
+    QCOMPARE(till.lookUp(StockLookUp::BarCode, QStringLiteral("6902"), {1}).rowCount(), 0);
+    QCOMPARE(till.lookUp(StockLookUp::BarCode, QStringLiteral("6902"), QList<int>{1, 2}).rowCount(), 1);
     // Drug numbers: 01 + the batch key in four digits.
     const QString number = QStringLiteral("01%1").arg(inAB, 4, 10, QLatin1Char('0'));
-    QCOMPARE(till.lookUp(StockLookUp::DrugNo, number, QStringLiteral("0"), QString(), DrugNoMatch::Whole).rowCount(), 1);
-    QCOMPARE(till.lookUp(StockLookUp::DrugNo, QStringLiteral("01"), QStringLiteral("0"), QString(), DrugNoMatch::Left).rowCount(), 2);
-    QCOMPARE(till.lookUp(StockLookUp::DrugNo, number.right(2), QStringLiteral("0"), QString(), DrugNoMatch::Right).rowCount(), 1);
-    QCOMPARE(till.lookUp(StockLookUp::DrugNo, QStringLiteral("100"), QStringLiteral("0"), QString(), DrugNoMatch::Part).rowCount(), 2);
-    QCOMPARE(till.lookUp(StockLookUp::PinYin, QStringLiteral("py"), QStringLiteral("0"), QStringLiteral("%")).rowCount(), 2);
+    QCOMPARE(till.lookUp(StockLookUp::DrugNo, number, {}, QString(), DrugNoMatch::Whole).rowCount(), 1);
+    QCOMPARE(till.lookUp(StockLookUp::DrugNo, QStringLiteral("01"), {}, QString(), DrugNoMatch::Left).rowCount(), 2);
+    QCOMPARE(till.lookUp(StockLookUp::DrugNo, number.right(2), {}, QString(), DrugNoMatch::Right).rowCount(), 1);
+    QCOMPARE(till.lookUp(StockLookUp::DrugNo, QStringLiteral("100"), {}, QString(), DrugNoMatch::Part).rowCount(), 2);
+    QCOMPARE(till.lookUp(StockLookUp::PinYin, QStringLiteral("py"), {}, QStringLiteral("%")).rowCount(), 2);
 }
 
 // The look-ups read a batch's kind flag their own way; what they answer, every column of every row
@@ -513,34 +501,34 @@ void TestRetailTill::lookUpsAnswerAsTheViewDoes_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("cabinets");
+    QTest::addColumn<QList<int>>("cabinets");
     QTest::addColumn<QString>("likePrefix");
     QTest::addColumn<int>("match");
     QTest::addColumn<QString>("order"); // batch:kind flag in the order listed ("-" no flag); empty: not pinned
-    const QString one = QStringLiteral("0");
-    const QString both = QStringLiteral("1 or Cabinet_id=2");
+    const QList<int> every;
+    const QList<int> both{1, 2};
     const int whole = int(DrugNoMatch::Whole);
-    QTest::newRow("pinyin, one letter") << int(StockLookUp::PinYin) << QStringLiteral("a") << one << QString() << whole
+    QTest::newRow("pinyin, one letter") << int(StockLookUp::PinYin) << QStringLiteral("a") << every << QString() << whole
                                         << QStringLiteral("10:是 20:- 12:是 11:是 30:是 31:是 40:否 60:-");
-    QTest::newRow("pinyin, three letters") << int(StockLookUp::PinYin) << QStringLiteral("amx") << one << QString() << whole
+    QTest::newRow("pinyin, three letters") << int(StockLookUp::PinYin) << QStringLiteral("amx") << every << QString() << whole
                                            << QStringLiteral("10:是 20:- 12:是 11:是 30:是 31:是 40:否");
-    QTest::newRow("pinyin, one letter, warehouse A") << int(StockLookUp::PinYin) << QStringLiteral("A") << QStringLiteral("1") << QString()
+    QTest::newRow("pinyin, one letter, warehouse A") << int(StockLookUp::PinYin) << QStringLiteral("A") << QList<int>{1} << QString()
                                                      << whole << QString();
     QTest::newRow("pinyin, two warehouses") << int(StockLookUp::PinYin) << QStringLiteral("A") << both << QString() << whole << QString();
-    QTest::newRow("pinyin, anywhere in the code") << int(StockLookUp::PinYin) << QStringLiteral("x") << one << QStringLiteral("%") << whole << QString();
-    QTest::newRow("pinyin, no match") << int(StockLookUp::PinYin) << QStringLiteral("zzz") << one << QString() << whole << QString();
-    QTest::newRow("bar code") << int(StockLookUp::BarCode) << QStringLiteral("6960") << one << QString() << whole << QString();
-    QTest::newRow("bar code, no match") << int(StockLookUp::BarCode) << QStringLiteral("6999") << one << QString() << whole << QString();
-    QTest::newRow("name") << int(StockLookUp::DrugName) << QStringLiteral("阿莫") << one << QString() << whole << QString();
-    QTest::newRow("drug number") << int(StockLookUp::DrugNo) << QStringLiteral("0203") << one << QString() << whole << QString();
-    QTest::newRow("drug number, part") << int(StockLookUp::DrugNo) << QStringLiteral("20") << one << QString() << int(DrugNoMatch::Part) << QString();
+    QTest::newRow("pinyin, anywhere in the code") << int(StockLookUp::PinYin) << QStringLiteral("x") << every << QStringLiteral("%") << whole << QString();
+    QTest::newRow("pinyin, no match") << int(StockLookUp::PinYin) << QStringLiteral("zzz") << every << QString() << whole << QString();
+    QTest::newRow("bar code") << int(StockLookUp::BarCode) << QStringLiteral("6960") << every << QString() << whole << QString();
+    QTest::newRow("bar code, no match") << int(StockLookUp::BarCode) << QStringLiteral("6999") << every << QString() << whole << QString();
+    QTest::newRow("name") << int(StockLookUp::DrugName) << QStringLiteral("阿莫") << every << QString() << whole << QString();
+    QTest::newRow("drug number") << int(StockLookUp::DrugNo) << QStringLiteral("0203") << every << QString() << whole << QString();
+    QTest::newRow("drug number, part") << int(StockLookUp::DrugNo) << QStringLiteral("20") << every << QString() << int(DrugNoMatch::Part) << QString();
 }
 
 void TestRetailTill::lookUpsAnswerAsTheViewDoes()
 {
     QFETCH(int, kind);
     QFETCH(QString, text);
-    QFETCH(QString, cabinets);
+    QFETCH(QList<int>, cabinets);
     QFETCH(QString, likePrefix);
     QFETCH(int, match);
     QFETCH(QString, order);
@@ -651,18 +639,18 @@ void TestRetailTill::firstScreenBeginsTheWholeList_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("cabinets");
+    QTest::addColumn<QList<int>>("cabinets");
     QTest::addColumn<QString>("likePrefix");
     QTest::addColumn<bool>("screen"); // whether the key has a first screen at all
 
-    const QString one = QStringLiteral("0");
-    QTest::newRow("one letter") << int(StockLookUp::PinYin) << QStringLiteral("a") << one << QString() << true;
-    QTest::newRow("one letter, warehouse A") << int(StockLookUp::PinYin) << QStringLiteral(" A ") << QStringLiteral("1") << QString() << true;
-    QTest::newRow("one letter, anywhere in the code") << int(StockLookUp::PinYin) << QStringLiteral("a") << one << QStringLiteral("%") << true;
+    const QList<int> every;
+    QTest::newRow("one letter") << int(StockLookUp::PinYin) << QStringLiteral("a") << every << QString() << true;
+    QTest::newRow("one letter, warehouse A") << int(StockLookUp::PinYin) << QStringLiteral(" A ") << QList<int>{1} << QString() << true;
+    QTest::newRow("one letter, anywhere in the code") << int(StockLookUp::PinYin) << QStringLiteral("a") << every << QStringLiteral("%") << true;
     // Forty drugs of B: walking every name for them would cost more than their whole list.
-    QTest::newRow("a letter of few drugs") << int(StockLookUp::PinYin) << QStringLiteral("b") << one << QString() << false;
-    QTest::newRow("two letters") << int(StockLookUp::PinYin) << QStringLiteral("a1") << one << QString() << false;
-    QTest::newRow("a name's first character") << int(StockLookUp::DrugName) << QStringLiteral("阿") << one << QString() << false;
+    QTest::newRow("a letter of few drugs") << int(StockLookUp::PinYin) << QStringLiteral("b") << every << QString() << false;
+    QTest::newRow("two letters") << int(StockLookUp::PinYin) << QStringLiteral("a1") << every << QString() << false;
+    QTest::newRow("a name's first character") << int(StockLookUp::DrugName) << QStringLiteral("阿") << every << QString() << false;
 }
 
 // The first screen holds the rows the whole list begins with, row for row in its order; rows
@@ -671,7 +659,7 @@ void TestRetailTill::firstScreenBeginsTheWholeList()
 {
     QFETCH(int, kind);
     QFETCH(QString, text);
-    QFETCH(QString, cabinets);
+    QFETCH(QList<int>, cabinets);
     QFETCH(QString, likePrefix);
     QFETCH(bool, screen);
     if (!m_manyOfA) {

@@ -1404,21 +1404,21 @@ QStringList listedNames(Tfrmshopingsele &picker)
 void TestRetailWindow::batchPickerOpening_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("cabinetFilter");
+    QTest::addColumn<QList<int>>("cabinetFilter");
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<bool>("gridFocused");
-    QTest::newRow("bar code") << "6901" << "0" << QStringList{QStringLiteral("阿莫西林")} << false;
-    QTest::newRow("name prefix") << "维生" << "0" << QStringList{QStringLiteral("维生素C片")} << false;
-    QTest::newRow("other warehouse only") << "维生" << "1" << QStringList() << true;
-    QTest::newRow("unapproved never listed") << "6909" << "0" << QStringList() << true;
-    QTest::newRow("quote in the text") << "x' or '1'='1" << "0" << QStringList() << true;
-    QTest::newRow("empty box") << "" << "0" << QStringList() << true;
+    QTest::newRow("bar code") << "6901" << QList<int>() << QStringList{QStringLiteral("阿莫西林")} << false;
+    QTest::newRow("name prefix") << "维生" << QList<int>() << QStringList{QStringLiteral("维生素C片")} << false;
+    QTest::newRow("other warehouse only") << "维生" << QList<int>{1} << QStringList() << true;
+    QTest::newRow("unapproved never listed") << "6909" << QList<int>() << QStringList() << true;
+    QTest::newRow("quote in the text") << "x' or '1'='1" << QList<int>() << QStringList() << true;
+    QTest::newRow("empty box") << "" << QList<int>() << QStringList() << true;
 }
 
 void TestRetailWindow::batchPickerOpening()
 {
     QFETCH(QString, typed);
-    QFETCH(QString, cabinetFilter);
+    QFETCH(QList<int>, cabinetFilter);
     QFETCH(QStringList, listed);
     QFETCH(bool, gridFocused);
     Till till(kDefaultIni, QStringLiteral("'A','AB'"), QString(), {}, pickerStock);

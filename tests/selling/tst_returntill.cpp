@@ -70,18 +70,18 @@ void TestReturnTill::lookUps_data()
     QTest::addColumn<int>("validDays");
     QTest::addColumn<double>("stock");
     QTest::addColumn<int>("cabinet");
-    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QList<int>>("filter");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QList<int>>("found"); // bar code, pinyin, name, drug number
 
-    QTest::newRow("valid tomorrow") << 1 << 5.0 << 1 << "1" << "阿莫西林" << QList<int>{1, 1, 1, 1};
-    QTest::newRow("valid today: only by drug number") << 0 << 5.0 << 1 << "1" << "阿莫西林" << QList<int>{0, 0, 0, 1};
-    QTest::newRow("expired: only by drug number") << -3 << 5.0 << 1 << "1" << "阿莫西林" << QList<int>{0, 0, 0, 1};
-    QTest::newRow("no stock left") << 30 << 0.0 << 1 << "1" << "阿莫西林" << QList<int>{1, 1, 1, 1};
-    QTest::newRow("below zero") << 30 << -1.0 << 1 << "1" << "阿莫西林" << QList<int>{0, 0, 0, 0};
-    QTest::newRow("another warehouse") << 30 << 5.0 << 2 << "1" << "阿莫西林" << QList<int>{0, 0, 0, 0};
-    QTest::newRow("单仓库操作 lifts the warehouse") << 30 << 5.0 << 2 << "0" << "阿莫西林" << QList<int>{1, 1, 1, 1};
-    QTest::newRow("a quote in the name") << 30 << 5.0 << 1 << "1" << "O'Brien氏液" << QList<int>{1, 1, 1, 1};
+    QTest::newRow("valid tomorrow") << 1 << 5.0 << 1 << QList<int>{1} << "阿莫西林" << QList<int>{1, 1, 1, 1};
+    QTest::newRow("valid today: only by drug number") << 0 << 5.0 << 1 << QList<int>{1} << "阿莫西林" << QList<int>{0, 0, 0, 1};
+    QTest::newRow("expired: only by drug number") << -3 << 5.0 << 1 << QList<int>{1} << "阿莫西林" << QList<int>{0, 0, 0, 1};
+    QTest::newRow("no stock left") << 30 << 0.0 << 1 << QList<int>{1} << "阿莫西林" << QList<int>{1, 1, 1, 1};
+    QTest::newRow("below zero") << 30 << -1.0 << 1 << QList<int>{1} << "阿莫西林" << QList<int>{0, 0, 0, 0};
+    QTest::newRow("another warehouse") << 30 << 5.0 << 2 << QList<int>{1} << "阿莫西林" << QList<int>{0, 0, 0, 0};
+    QTest::newRow("单仓库操作 lifts the warehouse") << 30 << 5.0 << 2 << QList<int>() << "阿莫西林" << QList<int>{1, 1, 1, 1};
+    QTest::newRow("a quote in the name") << 30 << 5.0 << 1 << QList<int>{1} << "O'Brien氏液" << QList<int>{1, 1, 1, 1};
 }
 
 void TestReturnTill::lookUps()
@@ -89,7 +89,7 @@ void TestReturnTill::lookUps()
     QFETCH(int, validDays);
     QFETCH(double, stock);
     QFETCH(int, cabinet);
-    QFETCH(QString, filter);
+    QFETCH(QList<int>, filter);
     QFETCH(QString, name);
     QFETCH(QList<int>, found);
 

@@ -129,7 +129,7 @@ void TestSalesReturnScenario::saleTillReturnAndSalesReturn()
     ReturnTill counter(tcp, kUser);
     counter.setOpenedOn(QDate::currentDate());
     const QString counterBill = counter.startBill();
-    const ResultSet byPinyin = counter.lookUp(StockLookUp::PinYin, QStringLiteral("amx"), QStringLiteral("0"));
+    const ResultSet byPinyin = counter.lookUp(StockLookUp::PinYin, QStringLiteral("amx"), {});
     QCOMPARE(byPinyin.rowCount(), 1);
     counter.addLine(StockRow::fromResult(byPinyin, 0), QStringLiteral("1"), LinePrices{8, 7.5, 8, 90}, member);
     counter.checkout(memberPays(7.2, member));

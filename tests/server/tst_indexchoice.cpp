@@ -82,7 +82,7 @@ void TestIndexChoice::prefixSearchesUseTheirIndex_data()
         {"till, one letter", QStringLiteral("Select %1 from viewStock V Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code) like 'A%' "
                                             "Order by DrugName,ValidTime").arg(tillColumns), range("IX_DrugInfo_PY_Code")},
         {"till, one letter's first screen",
-         RetailTill::firstScreenStatement(StockLookUp::PinYin, QStringLiteral("a"), QStringLiteral("0")).text(),
+         RetailTill::firstScreenStatement(StockLookUp::PinYin, QStringLiteral("a"), {}).text(),
          {QStringLiteral("SCAN D USING INDEX IX_DrugInfo_DrugName"), QStringLiteral("USE TEMP B-TREE FOR RIGHT PART OF ORDER BY")}},
         {"till, three letters, in a warehouse",
          QStringLiteral("Select %1 from viewStock V Where InStockTotal>0 and IsChecked='1' and Upper(PY_Code) like 'ABC%' and ( Cabinet_ID=1) "

@@ -4,6 +4,7 @@
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "data/Sql.h"
+#include "statistics/ConditionList.h"
 #include "statistics/SalesStatisticsRules.h"
 #include "statistics/StockValuationQuery.h"
 

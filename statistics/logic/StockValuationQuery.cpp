@@ -1,6 +1,7 @@
 #include "statistics/StockValuationQuery.h"
 
 #include "data/SocketConnection.h"
+#include "statistics/ConditionList.h"
 #include "statistics/SalesStatisticsRules.h"
 
 namespace qwn {

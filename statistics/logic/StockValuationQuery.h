@@ -3,7 +3,6 @@
 #include "data/Sql.h"
 
 #include <QDate>
-#include <QList>
 #include <QtGlobal>
 #include <QString>
 #include <QStringList>
@@ -45,23 +44,6 @@ struct SplitPackFilter
 {
     QString likePrefix;
     QString partName, drugType, drugType1, drugKind, pinyinCode, drugNo;
-};
-
-// Collects SQL conditions in order into a WHERE clause: " Where " before the first, " and "
-// between them. An empty condition adds nothing.
-class ConditionList
-{
-public:
-    void add(const Sql &condition)
-    {
-        if (!condition.isEmpty())
-            m_parts << condition;
-    }
-    // " Where ..." or nothing.
-    Sql where() const { return m_parts.isEmpty() ? Sql() : " Where " + Sql::join(m_parts, " and "); }
-
-private:
-    QList<Sql> m_parts;
 };
 
 // The statements of the stock valuation: the stock in three shapes over ViewStockTotal_OK, the

@@ -6,6 +6,7 @@
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
 #include "data/TransactionScope.h"
+#include "statistics/ConditionList.h"
 #include "wire/ResultSet.h"
 
 #include <cmath>
@@ -27,24 +28,14 @@ Sql ledgerRow(const PayableEntry &entry, const QString &billNo, double pay, doub
         + Sql::text(entry.payMan.trimmed()) + "," + Sql::text(entry.opMan.trimmed()) + "," + Sql::text(memo) + ")";
 }
 
-class Conditions
+// The column equal to a box's choice; none for an empty box or "全部".
+Sql choiceCondition(const Sql &column, const QString &value)
 {
-public:
-    void add(const Sql &condition)
-    {
-        m_sql += (m_sql.isEmpty() ? Sql(" Where ") : Sql(" and ")) + condition;
-    }
-    void addChoice(const Sql &column, const QString &value)
-    {
-        const QString text = value.trimmed();
-        if (!text.isEmpty() && text != kAll)
-            add(column + "=" + Sql::text(text));
-    }
-    const Sql &sql() const { return m_sql; }
-
-private:
-    Sql m_sql;
-};
+    const QString text = value.trimmed();
+    if (text.isEmpty() || text == kAll)
+        return {};
+    return column + "=" + Sql::text(text);
+}
 
 } // namespace
 
@@ -109,7 +100,7 @@ QString SupplierPayables::post(const PayableEntry &entry)
 
 Sql SupplierPayables::ledgerStatement(const PayableLedgerFilter &filter)
 {
-    Conditions conditions;
+    ConditionList conditions;
     const QString pinyin = filter.pinyin.trimmed();
     if (!pinyin.isEmpty())
         conditions.add(Sql("Upper(PY_Code) like") + Sql::likeStart(pinyin.toUpper(), filter.likePrefix.trimmed()));
@@ -118,16 +109,16 @@ Sql SupplierPayables::ledgerStatement(const PayableLedgerFilter &filter)
     const QString supplier = filter.supplier.trimmed();
     if (!supplier.isEmpty())
         conditions.add(Sql("Name like ") + Sql::likeContains(supplier));
-    conditions.addChoice("PayMan", filter.payMan);
-    conditions.addChoice("OpMan", filter.opMan);
+    conditions.add(choiceCondition("PayMan", filter.payMan));
+    conditions.add(choiceCondition("OpMan", filter.opMan));
     if (filter.payType.trimmed() == QStringLiteral("采购退补"))
         conditions.add("Pay_Items like 'TB%'");
     else
-        conditions.addChoice("Pay_Type", filter.payType);
+        conditions.add(choiceCondition("Pay_Type", filter.payType));
     return Sql("select * from (SELECT D.AutoIndex, D.PayTime, D.Supplyer_ID, S.Name, Round(D.NeedPay,4) AS NeedPay, "
                "Round(D.IncPay,4) AS IncPay, Round(D.DecPay,4) AS DecPay, D.Memo, D.Pay_Type, D.Pay_Items, D.PayMan, D.OpMan, "
                "S.PY_Code FROM SupplyerDetail D LEFT OUTER JOIN SupplyerInfo S ON D.Supplyer_ID = S.Supplyer_ID) DERIVEDTBL ")
-        + conditions.sql() + " order by AutoIndex";
+        + conditions.where() + " order by AutoIndex";
 }
 
 void SupplierPayables::changeMemo(int autoIndex, const QString &memo)

@@ -114,7 +114,7 @@ QString postLoseOverBill(SocketConnection &connection, LoseOverKind kind, const 
         Sql::number(loss ? -totalAmount : totalAmount),
         Sql::number(loss ? -totalMoney : totalMoney),
         Sql::day(today),
-        Sql::integer(header.cabinetId.trimmed().toInt()), // a name not in the map: 0
+        Sql::integer(header.cabinetId),
         Sql::text(header.handlerId.trimmed()),
         Sql::text(header.userId.trimmed()),
         Sql::text(header.remark.trimmed()),
@@ -143,7 +143,7 @@ Sql loseOverCondition(const LoseOverFilter &filter)
     if (!filter.billNumber.trimmed().isEmpty())
         c += Sql(" and BillNo=") + Sql::text(filter.billNumber.trimmed());
     if (filter.cabinetChosen)
-        c += Sql(" and Cabinet_ID=") + Sql::key(filter.cabinetId.trimmed().toInt());
+        c += Sql(" and Cabinet_ID=") + Sql::key(filter.cabinetId);
     if (filter.reviewerChosen)
         c += Sql(" and UserMan=") + Sql::text(filter.reviewerId);
     if (filter.handlerChosen)

@@ -40,7 +40,7 @@ struct LoseOverLine
 struct LoseOverHeader
 {
     QString cabinetName;
-    QString cabinetId;
+    int cabinetId = 0; // 0 for a name not in the map
     QString handlerName;
     QString handlerId;  // employee.UserID
     QString reviewerName;
@@ -79,7 +79,7 @@ struct LoseOverFilter
     QDateTime to;
     QString typeText;  // "全部", "报损单" or "报溢单"
     QString billNumber;
-    QString cabinetId;
+    int cabinetId = 0;
     QString reviewerId;
     QString handlerId;
     bool cabinetChosen = false;

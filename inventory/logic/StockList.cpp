@@ -141,10 +141,8 @@ Sql stockPanelStatement(const StockPanelQuery &query)
         sql += " and DeDuctMoney>0";
     else if (query.deductOrReturn == 2)
         sql += " and ReturnMoney>0";
-    bool keyOk = false;
-    const int supplier = query.supplierId.trimmed().toInt(&keyOk);
-    if (keyOk)
-        sql += Sql(" and Supplyer_ID=") + Sql::key(supplier);
+    if (query.supplierId != 0)
+        sql += Sql(" and Supplyer_ID=") + Sql::key(query.supplierId);
     if (query.purchaseDays)
         sql += Sql(" and (InStocktime>=") + Sql::day(query.purchaseFrom) + Sql(" and InStocktime<=") + Sql::day(query.purchaseTo) + Sql(")");
     if (query.merged)
@@ -242,7 +240,7 @@ bool postSingleItemCount(SocketConnection &connection, const SingleItemCount &co
             Sql::number(difference),
             Sql::number(difference * count.inPrice),
             Sql::day(today),
-            Sql::integer(count.cabinetId.trimmed().toInt()), // a name not in the map: 0
+            Sql::integer(count.cabinetId),
             Sql::text(count.userId.trimmed()),
             Sql::text(count.userId.trimmed()),
             Sql::text(QStringLiteral("库存量盘点(单品盘盈盘亏)")),

@@ -53,7 +53,7 @@ struct StockPanelQuery
     bool merged = false;
     QString shelfNumber;
     int deductOrReturn = 0; // 0 选择方式, 1 提成药品, 2 返利药品
-    QString supplierId;     // empty: any supplier
+    int supplierId = 0;     // 0: any supplier
     bool purchaseDays = false;
     QDate purchaseFrom;
     QDate purchaseTo;
@@ -91,7 +91,7 @@ struct SingleItemCount
     double shown = 0;   // the quantity the list shows
     double counted = 0; // the quantity typed
     double inPrice = 0;
-    QString cabinetId;  // the batch's warehouse key, empty when its name is no warehouse
+    int cabinetId = 0;  // the batch's warehouse key, 0 when its name is no warehouse
     QString userId;
 };
 

@@ -425,7 +425,7 @@ void TfrmChangePrice::loadCabinetMap()
 {
     m_cabinetMap.clear();
     for (const LookupEntry &cabinet : LookupLists(*m_context.connection).warehouses())
-        m_cabinetMap.insert(cabinet.name.trimmed(), cabinet.key.trimmed());
+        m_cabinetMap.insert(cabinet.name.trimmed(), cabinet.key.trimmed().toInt());
 }
 
 void TfrmChangePrice::loadMaps()
@@ -433,7 +433,7 @@ void TfrmChangePrice::loadMaps()
     loadCabinetMap();
     m_supplierMap.clear();
     for (const LookupEntry &supplier : LookupLists(*m_context.connection).suppliers())
-        m_supplierMap.insert(supplier.name.trimmed(), supplier.key.trimmed());
+        m_supplierMap.insert(supplier.name.trimmed(), supplier.key.trimmed().toInt());
 }
 
 void TfrmChangePrice::pickSupplier()

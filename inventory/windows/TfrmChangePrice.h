@@ -85,8 +85,8 @@ private:
     bool listIsMerged() const;
 
     WindowContext m_context;
-    QHash<QString, QString> m_cabinetMap;
-    QHash<QString, QString> m_supplierMap;
+    QHash<QString, int> m_cabinetMap;
+    QHash<QString, int> m_supplierMap;
     StockListSearchType m_searchType = StockListSearchType::PinYin;
     Sql m_lastStatement;
     QString m_lastCountBill;

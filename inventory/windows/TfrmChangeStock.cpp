@@ -425,13 +425,13 @@ void TfrmChangeStock::loadCabinets()
     FCabinetIds.clear();
     for (const LookupEntry &cabinet : cabinets) {
         const QString name = cabinet.name.trimmed();
-        const QString id = cabinet.key.trimmed();
+        const int id = cabinet.key.trimmed().toInt();
         m_cmbCabinet->addItem(name);
         m_cmbCabinet2->addItem(name);
         m_edtOutStock->addItem(name);
         m_edtInStock->addItem(name);
         FCabinetMap.insert(name, id);
-        FCabinetIds << id.toInt();
+        FCabinetIds << id;
     }
     const QStringList holding = transferHoldingCabinets(c);
     if (!holding.isEmpty()) {
@@ -578,7 +578,7 @@ void TfrmChangeStock::Button2Click()
     line.listedTotal = m_takenTotal;
     line.sendingName = m_edtOutStock->currentText().trimmed();
     line.receivingName = receiving;
-    line.receivingId = FCabinetMap.value(receiving).toInt();
+    line.receivingId = FCabinetMap.value(receiving);
     line.userName = m_context.login->FUserName;
     line.handlerName = m_edtOpMan->currentText().trimmed();
     StockTransfer::AddResult added;

@@ -83,7 +83,7 @@ private:
     std::unique_ptr<StockTransfer> m_transfer;
     bool FMayPrint = true;
     bool FShowAmount = true;
-    QHash<QString, QString> FCabinetMap;
+    QHash<QString, int> FCabinetMap;
     QList<int> FCabinetIds;
     TransferSearch m_searchType = TransferSearch::PinYin;
     int m_takenStockId = 0;

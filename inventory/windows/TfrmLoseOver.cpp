@@ -373,7 +373,7 @@ void TfrmLoseOver::loadLists()
         const QString name = cabinet.name.trimmed();
         m_edtCK->addItem(name);
         m_edtCK2->addItem(name);
-        FCabinetMap.insert(name, cabinet.key.trimmed());
+        FCabinetMap.insert(name, cabinet.key.trimmed().toInt());
     }
     m_edtCK->setCurrentIndex(-1);
     m_edtSHR2->clear();

@@ -81,7 +81,7 @@ private:
     QString periodText() const;
 
     WindowContext m_context;
-    QHash<QString, QString> FCabinetMap;
+    QHash<QString, int> FCabinetMap;
     QHash<QString, QString> FUserMap;
     QHash<QString, QString> FEmployeeMap;
     QString m_kindText;

@@ -73,7 +73,7 @@ void addShop()
     run(QStringLiteral("insert into employee (UserID, UserName) values ('E2', '李四')"));
 }
 
-LoseOverHeader header(const QString &handlerId = QStringLiteral("E1"), const QString &cabinetId = QStringLiteral("1"))
+LoseOverHeader header(const QString &handlerId = QStringLiteral("E1"), int cabinetId = 1)
 {
     LoseOverHeader h;
     h.cabinetName = QStringLiteral("甲");
@@ -133,22 +133,22 @@ void TestLoseOver::posting_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QList<LoseOverLine>>("lines");
-    QTest::addColumn<QString>("cabinetId");      // the map's key of the chosen warehouse
+    QTest::addColumn<int>("cabinetId");          // the map's key of the chosen warehouse
     QTest::addColumn<QStringList>("lineRows");   // Type_Flag|Stock_ID|Amount in the order written
     QTest::addColumn<QList<double>>("stockAfter"); // batches 1, 2, 3
     QTest::addColumn<QString>("headerRow");      // Type_Flag|bAmount|Money|CaBinet_ID|emplMan|UserMan|Remark
 
-    QTest::newRow("loss of 3 of 10") << QStringLiteral("报损单") << QList<LoseOverLine>{line(1, 3, 2.5)} << QStringLiteral("1")
+    QTest::newRow("loss of 3 of 10") << QStringLiteral("报损单") << QList<LoseOverLine>{line(1, 3, 2.5)} << 1
                                      << QStringList{QStringLiteral("-1|1|-3")} << QList<double>{7, 10, 10}
                                      << QStringLiteral("-1|-3|-7.5|1|E1|741|破损");
     QTest::newRow("overflow 2 x 1.5 and 5 x 2") << QStringLiteral("报溢单") << QList<LoseOverLine>{line(3, 2, 1.5), line(2, 5, 2)}
-                                                << QStringLiteral("2") << QStringList{QStringLiteral("1|3|2"), QStringLiteral("1|2|5")}
+                                                << 2 << QStringList{QStringLiteral("1|3|2"), QStringLiteral("1|2|5")}
                                                 << QList<double>{10, 15, 12} << QStringLiteral("1|7|13|2|E1|741|破损");
     QTest::newRow("one batch on two lines") << QStringLiteral("报损单") << QList<LoseOverLine>{line(1, 2, 2.5), line(1, 3, 2.5)}
-                                            << QStringLiteral("1") << QStringList{QStringLiteral("-1|1|-2"), QStringLiteral("-1|1|-3")}
+                                            << 1 << QStringList{QStringLiteral("-1|1|-2"), QStringLiteral("-1|1|-3")}
                                             << QList<double>{5, 10, 10} << QStringLiteral("-1|-5|-12.5|1|E1|741|破损");
     // A warehouse renamed since the window was shown is no longer in the map: its key is 0.
-    QTest::newRow("a warehouse not in the map") << QStringLiteral("报损单") << QList<LoseOverLine>{line(1, 3, 2.5)} << QString()
+    QTest::newRow("a warehouse not in the map") << QStringLiteral("报损单") << QList<LoseOverLine>{line(1, 3, 2.5)} << 0
                                                 << QStringList{QStringLiteral("-1|1|-3")} << QList<double>{7, 10, 10}
                                                 << QStringLiteral("-1|-3|-7.5|0|E1|741|破损");
 }
@@ -157,7 +157,7 @@ void TestLoseOver::posting()
 {
     QFETCH(QString, kind);
     QFETCH(QList<LoseOverLine>, lines);
-    QFETCH(QString, cabinetId);
+    QFETCH(int, cabinetId);
     QFETCH(QStringList, lineRows);
     QFETCH(QList<double>, stockAfter);
     QFETCH(QString, headerRow);
@@ -270,23 +270,23 @@ void TestLoseOver::statisticsFilters_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("handlerId"); // empty: 全部
-    QTest::addColumn<QString>("cabinetId"); // empty: 全部
+    QTest::addColumn<int>("cabinetId");     // 0: 全部
     QTest::addColumn<QStringList>("types"); // Type_Flag of the bills listed, in date order
     QTest::addColumn<double>("amountSum");
-    QTest::newRow("all") << QStringLiteral("全部") << QString() << QString()
+    QTest::newRow("all") << QStringLiteral("全部") << QString() << 0
                          << QStringList{QStringLiteral("-1"), QStringLiteral("1"), QStringLiteral("-1")} << -4.0;
-    QTest::newRow("loss finds the count below") << QStringLiteral("报损单") << QString() << QString()
+    QTest::newRow("loss finds the count below") << QStringLiteral("报损单") << QString() << 0
                                                 << QStringList{QStringLiteral("-1"), QStringLiteral("-1")} << -6.0;
-    QTest::newRow("overflow") << QStringLiteral("报溢单") << QString() << QString() << QStringList{QStringLiteral("1")} << 2.0;
-    QTest::newRow("handler") << QStringLiteral("全部") << QStringLiteral("E2") << QString() << QStringList{QStringLiteral("1")} << 2.0;
-    QTest::newRow("warehouse") << QStringLiteral("全部") << QString() << QStringLiteral("2") << QStringList{QStringLiteral("1")} << 2.0;
+    QTest::newRow("overflow") << QStringLiteral("报溢单") << QString() << 0 << QStringList{QStringLiteral("1")} << 2.0;
+    QTest::newRow("handler") << QStringLiteral("全部") << QStringLiteral("E2") << 0 << QStringList{QStringLiteral("1")} << 2.0;
+    QTest::newRow("warehouse") << QStringLiteral("全部") << QString() << 2 << QStringList{QStringLiteral("1")} << 2.0;
 }
 
 void TestLoseOver::statisticsFilters()
 {
     QFETCH(QString, type);
     QFETCH(QString, handlerId);
-    QFETCH(QString, cabinetId);
+    QFETCH(int, cabinetId);
     QFETCH(QStringList, types);
     QFETCH(double, amountSum);
 
@@ -297,7 +297,7 @@ void TestLoseOver::statisticsFilters()
             .arg(yesterday));
     run(QStringLiteral("insert into StockLoseOver (BillNo,Type_Flag,Stock_ID,Amount) values ('PD1','-1',1,-1)"));
     postLoseOverBill(db(), LoseOverKind::Loss, {line(1, 5, 2.5)}, header());
-    postLoseOverBill(db(), LoseOverKind::Overflow, {line(3, 2, 1.5)}, header(QStringLiteral("E2"), QStringLiteral("2")));
+    postLoseOverBill(db(), LoseOverKind::Overflow, {line(3, 2, 1.5)}, header(QStringLiteral("E2"), 2));
 
     LoseOverFilter filter;
     filter.from = startOfToday().addDays(-1);
@@ -305,7 +305,7 @@ void TestLoseOver::statisticsFilters()
     filter.typeText = type;
     filter.handlerChosen = !handlerId.isEmpty();
     filter.handlerId = handlerId;
-    filter.cabinetChosen = !cabinetId.isEmpty();
+    filter.cabinetChosen = cabinetId != 0;
     filter.cabinetId = cabinetId;
     const Sql c = loseOverCondition(filter);
     // Bills of one day come in any order.

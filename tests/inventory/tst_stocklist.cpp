@@ -200,15 +200,15 @@ void TestStockList::count_data()
     QTest::addColumn<double>("shown");
     QTest::addColumn<double>("saleBefore"); // sold after the list was shown
     QTest::addColumn<double>("counted");
-    QTest::addColumn<QString>("cabinetId"); // the map's key of the batch's warehouse
+    QTest::addColumn<int>("cabinetId");     // the map's key of the batch's warehouse
     QTest::addColumn<bool>("posted");
     QTest::addColumn<QString>("stock");     // quantity|mark of batch 1
     QTest::addColumn<QStringList>("bill");  // type|amount|money|CaBinet_ID|emplMan|UserMan of the PD bill
-    QTest::newRow("equal: only the mark") << 10.0 << 0.0 << 10.0 << "1" << true << QStringLiteral("10|1") << QStringList{};
-    QTest::newRow("10 to 8: a loss") << 10.0 << 0.0 << 8.0 << "1" << true << QStringLiteral("8|1") << list("-1|-2|-5|1|741|741");
-    QTest::newRow("10 to 12: an overflow") << 10.0 << 0.0 << 12.0 << "1" << true << QStringLiteral("12|1") << list("1|2|5|1|741|741");
-    QTest::newRow("a warehouse not in the map") << 10.0 << 0.0 << 8.0 << "" << true << QStringLiteral("8|1") << list("-1|-2|-5|0|741|741");
-    QTest::newRow("a sale since the list") << 10.0 << 1.0 << 8.0 << "1" << false << QStringLiteral("9|") << QStringList{};
+    QTest::newRow("equal: only the mark") << 10.0 << 0.0 << 10.0 << 1 << true << QStringLiteral("10|1") << QStringList{};
+    QTest::newRow("10 to 8: a loss") << 10.0 << 0.0 << 8.0 << 1 << true << QStringLiteral("8|1") << list("-1|-2|-5|1|741|741");
+    QTest::newRow("10 to 12: an overflow") << 10.0 << 0.0 << 12.0 << 1 << true << QStringLiteral("12|1") << list("1|2|5|1|741|741");
+    QTest::newRow("a warehouse not in the map") << 10.0 << 0.0 << 8.0 << 0 << true << QStringLiteral("8|1") << list("-1|-2|-5|0|741|741");
+    QTest::newRow("a sale since the list") << 10.0 << 1.0 << 8.0 << 1 << false << QStringLiteral("9|") << QStringList{};
 }
 
 void TestStockList::count()
@@ -216,7 +216,7 @@ void TestStockList::count()
     QFETCH(double, shown);
     QFETCH(double, saleBefore);
     QFETCH(double, counted);
-    QFETCH(QString, cabinetId);
+    QFETCH(int, cabinetId);
     QFETCH(bool, posted);
     QFETCH(QString, stock);
     QFETCH(QStringList, bill);

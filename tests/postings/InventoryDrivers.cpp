@@ -63,7 +63,7 @@ PostingOutcome loseOver(SocketConnection &connection, const BillText &text)
     }
     LoseOverHeader header;
     header.cabinetName = text.text(QStringLiteral("cabinet"));
-    header.cabinetId = text.text(QStringLiteral("cabinetId"));
+    header.cabinetId = text.key(QStringLiteral("cabinetId"));
     header.handlerName = text.text(QStringLiteral("handler"));
     header.handlerId = text.text(QStringLiteral("handlerId"));
     header.reviewerName = text.text(QStringLiteral("reviewer"));
@@ -126,7 +126,7 @@ PostingOutcome singleItemCount(SocketConnection &connection, const BillText &tex
     count.stockId = text.key(QStringLiteral("stock"));
     count.shown = number(text.text(QStringLiteral("shown")));
     count.inPrice = number(text.text(QStringLiteral("inPrice")));
-    count.cabinetId = text.text(QStringLiteral("cabinetId"));
+    count.cabinetId = text.key(QStringLiteral("cabinetId"));
     count.userId = kCaseUserId;
     QString bill;
     if (!postSingleItemCount(connection, count, &bill))

@@ -153,21 +153,6 @@ Sql CashierSalesQuery::lineStatement(const SaleLineInput &input)
     return sql + Rules::writeOffCondition(input.writeOff, Rules::FormA) + Rules::hiddenInvoiceCondition(input.userInvoiceNo);
 }
 
-Sql CashierSalesQuery::splitSummaryStatement(const SplitPackInput &input, bool ignoreTimeOfDay)
-{
-    const QDateTime start = ignoreTimeOfDay ? Rules::dayStart(input.start.date()) : input.start;
-    const QDateTime end = ignoreTimeOfDay ? QDateTime(input.end.date(), QTime(23, 59, 59)) : input.end;
-    // The price of grouped lines is their average: a sum of unit prices means nothing.
-    return "SELECT DrugNo,PartName, Part_ID, PY_Code, SUM(SaleAmount) AS SaleAmount,AVG(OutPrice) as OutPrice,"
-           "SUM(Money) AS Money, SUM(Gain) AS Gain, PartSpec, PartUnit, Manufacturer, DrugType,"
-           "DrugType1, DrugKind, MedicamentType, DrugUnit,PasselNO,Name FROM ViewPartSaleDetail Where SaleTime>="
-           + Sql::moment(start) + " and SaleTime<=" + Sql::moment(end) + Rules::pinyinCondition(input.likePrefix, input.pinyin)
-           + Rules::startsWithCondition("DrugNo", input.drugNo) + Rules::startsWithCondition("DrugName", input.drugName)
-           + categoryConditions(input.category, input.category2, input.kind) + Rules::equalsCondition("Oper_ID", input.oper)
-           + " GROUP BY DrugNo,PartName, Part_ID, PY_Code, PartSpec, PartUnit, Manufacturer, DrugType,"
-             " DrugType1, DrugKind, MedicamentType, DrugUnit,PasselNO,Name";
-}
-
 Sql CashierSalesQuery::orderBy(const QString &field, bool descending)
 {
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));

@@ -25,8 +25,6 @@ public:
     // At most kLineLimit lines of the period, cut without a message.
     static constexpr int kLineLimit = 10000;
     static Sql lineStatement(const SaleLineInput &input);
-    // Per drug, split unit, batch and supplier, named by the split unit; the price is the average.
-    static Sql splitSummaryStatement(const SplitPackInput &input, bool ignoreTimeOfDay);
 
     // The title-button re-queries of the two split-pack grids, ordered by a field, over the tab's
     // whole days (the start day up to, not including, the day after the end day). The summary's

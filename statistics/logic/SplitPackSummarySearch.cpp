@@ -12,8 +12,8 @@ SplitPackSummarySearch::SplitPackSummarySearch(SocketConnection &connection, Sal
 
 bool SplitPackSummarySearch::open(const SplitPackInput &input, bool ignoreTimeOfDay)
 {
-    return openQuietly(m_result, m_scope == SalesScope::CashierOwn ? CashierSalesQuery::splitSummaryStatement(input, ignoreTimeOfDay)
-                                                                    : SplitPackSales::summaryStatement(input, ignoreTimeOfDay));
+    const auto namedBy = m_scope == SalesScope::CashierOwn ? SplitPackSales::NamedBy::SplitUnit : SplitPackSales::NamedBy::Drug;
+    return openQuietly(m_result, SplitPackSales::summaryStatement(input, ignoreTimeOfDay, namedBy));
 }
 
 void SplitPackSummarySearch::reorder(const SplitPackInput &input, const QString &field, bool descending)

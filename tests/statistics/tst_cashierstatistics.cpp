@@ -140,7 +140,8 @@ void TestCashierStatistics::cashierSeesOwnSales_data()
     byMaker.name = QStringLiteral("华北"); // the maker is named exactly here
     QTest::newRow("maker named in part") << CashierSalesQuery::summaryStatement(byMaker).text() << QStringLiteral("SaleAmount") << 0.0;
     QTest::newRow("line list") << CashierSalesQuery::lineStatement(lines()).text() << QStringLiteral("SaleAmount") << 2.0;
-    QTest::newRow("split summary") << CashierSalesQuery::splitSummaryStatement(split(), true).text() << QStringLiteral("SaleAmount") << 3.0;
+    QTest::newRow("split summary") << SplitPackSales::summaryStatement(split(), true, SplitPackSales::NamedBy::SplitUnit).text()
+                                   << QStringLiteral("SaleAmount") << 3.0;
     QTest::newRow("split summary ordered") << CashierSalesQuery::orderedSplitSummary(split(), QStringLiteral("PartName"), true).text()
                                            << QStringLiteral("SaleAmount") << 3.0;
     QTest::newRow("split lines") << SplitPackSales::linesStatement(split()).text() << QStringLiteral("SaleAmount") << 10.0;
@@ -197,7 +198,7 @@ void TestCashierStatistics::orderedRequeryCoversWholeDays()
     QCOMPARE(tab.rowCount(), 2);
     QCOMPARE(ordered.rowCount(), 2);
     QCOMPARE(ordered.value(0, ordered.columnIndex(QStringLiteral("OutPrice"))).toDouble(), 4.0);
-    const ResultSet grouped = shop.query(CashierSalesQuery::splitSummaryStatement(input, true));
+    const ResultSet grouped = shop.query(SplitPackSales::summaryStatement(input, true, SplitPackSales::NamedBy::SplitUnit));
     QCOMPARE(grouped.rowCount(), 1);
     QCOMPARE(grouped.value(0, grouped.columnIndex(QStringLiteral("OutPrice"))).toDouble(), 3.0);
     QCOMPARE(grouped.value(0, grouped.columnIndex(QStringLiteral("PartName"))).toString(), QStringLiteral("阿莫西林(板)"));

@@ -142,7 +142,7 @@ QMap<QString, Query> queries()
     });
     q.insert(QStringLiteral("cashiersummary"), [](SocketConnection &, const BillText &b) { return CashierSalesQuery::summaryStatement(summaryInput(b)); });
     q.insert(QStringLiteral("cashiersplitsummary"), [](SocketConnection &, const BillText &b) {
-        return CashierSalesQuery::splitSummaryStatement(splitInput(b), true);
+        return SplitPackSales::summaryStatement(splitInput(b), true, SplitPackSales::NamedBy::SplitUnit);
     });
     q.insert(QStringLiteral("cashiersplitsummaryordered"), [](SocketConnection &, const BillText &b) {
         return CashierSalesQuery::orderedSplitSummary(splitInput(b), QStringLiteral("SaleAmount"), false);

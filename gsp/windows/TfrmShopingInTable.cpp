@@ -180,7 +180,7 @@ void TfrmShopingInTable::fillLists()
         resetTo(m_type1, {});
         m_categoryCodes.clear();
         for (const LookupEntry &type : types)
-            m_categoryCodes << type.name.trimmed() + QLatin1Char('=') + type.key.trimmed();
+            m_categoryCodes.insert(type.name.trimmed(), type.key.trimmed());
     }
     if (const QStringList kinds = LookupLists::trimmedNames(lists.kinds()); !kinds.isEmpty())
         resetTo(m_kind, kinds);
@@ -193,11 +193,7 @@ void TfrmShopingInTable::categoryChanged()
         resetTo(m_type1, {});
         return;
     }
-    QString code;
-    for (const QString &pair : m_categoryCodes) {
-        if (pair.section(QLatin1Char('='), 0, 0) == category)
-            code = pair.section(QLatin1Char('='), 1);
-    }
+    const QString code = m_categoryCodes.value(category);
     // The sub-categories are a help to narrow the query: a failure here leaves the box as it was.
     try {
         const QStringList subs = LookupLists::trimmedNames(LookupLists(*m_context.connection).subcategories(code));

@@ -3,7 +3,8 @@
 #include "common/widgets/WindowContext.h"
 
 #include <QDialog>
-#include <QStringList>
+#include <QHash>
+#include <QString>
 
 class QComboBox;
 class QDateEdit;
@@ -46,7 +47,7 @@ private:
 
     WindowContext m_context;
     ClientDataSet *m_ledger;
-    QStringList m_categoryCodes; // "name=code" per first-level category
+    QHash<QString, QString> m_categoryCodes; // first-level name -> code
     QDateEdit *m_from = nullptr;
     QDateEdit *m_to = nullptr;
     QComboBox *m_type = nullptr;

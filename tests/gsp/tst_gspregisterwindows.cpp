@@ -582,14 +582,18 @@ void TestGspRegisterWindows::ledgerSubCategoriesOfThePickedCategory_data()
     QTest::addColumn<QString>("category");
     QTest::newRow("the first category") << u"西药"_s;
     QTest::newRow("the second category") << u"中成药"_s;
+    QTest::newRow("a name holding =") << u"外用=贴剂"_s;
+    QTest::newRow("a name that another name begins with before its =") << u"外用"_s;
 }
 
-// Picking a category by its name lists the sub-categories filed under that category's code.
+// Picking a category by its name lists the sub-categories filed under that category's code, whatever
+// characters the names hold.
 void TestGspRegisterWindows::ledgerSubCategoriesOfThePickedCategory()
 {
     QFETCH(QString, category);
-    run(u"insert into DrugType (CodeID,Name) values ('01','西药'), ('02','中成药')"_s);
-    run(u"insert into DrugType1 (CodeID,Parent_CodeID,Name) values ('0101','01','抗生素'), ('0201','02','感冒药'), ('0202','02','清热药')"_s);
+    run(u"insert into DrugType (CodeID,Name) values ('01','西药'), ('02','中成药'), ('03','外用'), ('04','外用=贴剂')"_s);
+    run(u"insert into DrugType1 (CodeID,Parent_CodeID,Name) values ('0101','01','抗生素'), ('0201','02','感冒药'), ('0202','02','清热药'), "
+        "('0301','03','软膏'), ('0401','04','膏药')"_s);
     TfrmShopingInTable window(context());
     auto *type = test::child<QComboBox>(&window, "CbxDrugType");
     type->setCurrentIndex(type->findText(category));

@@ -42,16 +42,10 @@ Sql MaintenanceRecords::statement(const MaintenanceRecordFilter &filter)
     list.add(Rules::equals("DrugType", filter.drugType));
     list.add(Rules::equals("DrugType1", filter.drugType1));
     list.add(Rules::equals("DrugKind", filter.drugKind));
-    if (filter.imported == 1)
-        list.add("DrugNation='1'");
-    else if (filter.imported == 2)
-        list.add("DrugNation='0'");
+    list.add(StockValuationQuery::importCondition(filter.imported));
     list.add(Rules::equals("CabinetName", filter.cabinet));
     list.add(Rules::equals("QuYu", filter.zone));
-    if (filter.insurance == 1)
-        list.add("(ybflag<>'1' or ybflag is null)");
-    else if (filter.insurance == 2)
-        list.add("ybflag='1'");
+    list.add(StockValuationQuery::insuranceCondition(filter.insurance));
     list.add(Rules::equals("YHFS", filter.maintenanceWay));
     list.add(Rules::prescriptionClass(filter.prescriptionClass));
     return "SELECT " + StockValuationQuery::columnList(fields()) + "  FROM viewYHRecord" + list.where();

@@ -1,20 +1,9 @@
 #include "gsp/PurchaseLedger.h"
 
 #include "data/Sql.h"
+#include "statistics/SalesStatisticsRules.h"
 
 namespace qwn {
-
-namespace {
-
-Sql condition(const Sql &column, const QString &text)
-{
-    const QString value = text.trimmed();
-    if (value.isEmpty() || value == QStringLiteral("全部"))
-        return {};
-    return Sql(" and ") + column + "=" + Sql::text(value);
-}
-
-} // namespace
 
 Sql purchaseLedgerStatement(const PurchaseLedgerFilter &filter)
 {
@@ -25,8 +14,10 @@ Sql purchaseLedgerStatement(const PurchaseLedgerFilter &filter)
                "LEFT OUTER JOIN dbo.SupplyerInfo ON dbo.StockInfo.Supplyer_ID = dbo.SupplyerInfo.Supplyer_ID "
                "LEFT OUTER JOIN dbo.DrugInfo ON dbo.StockInfo.Drug_ID = dbo.DrugInfo.Drug_ID")
          + " where InStocktime>=" + Sql::day(filter.from) + " and instocktime<" + Sql::day(filter.to.addDays(1))
-         + condition("DrugType", filter.drugType) + condition("DrugType1", filter.drugType1) + condition("DrugKind", filter.drugKind)
-         + condition("Name", filter.supplier);
+         + SalesStatisticsRules::equalsCondition("DrugType", filter.drugType)
+         + SalesStatisticsRules::equalsCondition("DrugType1", filter.drugType1)
+         + SalesStatisticsRules::equalsCondition("DrugKind", filter.drugKind)
+         + SalesStatisticsRules::equalsCondition("Name", filter.supplier);
 }
 
 } // namespace qwn

@@ -31,24 +31,6 @@ Sql commissionCondition(StockFilter::Commission commission)
     return {};
 }
 
-Sql importCondition(int imported)
-{
-    if (imported == 1)
-        return "DrugNation='1'";
-    if (imported == 2)
-        return "DrugNation='0'";
-    return {};
-}
-
-Sql insuranceCondition(int insurance)
-{
-    if (insurance == 1)
-        return "(ybflag<>'1' or ybflag is null)";
-    if (insurance == 2)
-        return "ybflag='1'";
-    return {};
-}
-
 Sql maintenanceWayCondition(int way)
 {
     if (way <= 0 || way > 3)
@@ -105,6 +87,24 @@ Sql StockValuationQuery::conditions(const StockFilter &filter)
     list.add(Rules::prescriptionClass(filter.prescriptionClass));
     list.add(nameCondition(filter));
     return list.where();
+}
+
+Sql StockValuationQuery::importCondition(int imported)
+{
+    if (imported == 1)
+        return "DrugNation='1'";
+    if (imported == 2)
+        return "DrugNation='0'";
+    return {};
+}
+
+Sql StockValuationQuery::insuranceCondition(int insurance)
+{
+    if (insurance == 1)
+        return "(ybflag<>'1' or ybflag is null)";
+    if (insurance == 2)
+        return "ybflag='1'";
+    return {};
 }
 
 Sql StockValuationQuery::statement(Shape shape, const StockFilter &filter, const QStringList &fields)

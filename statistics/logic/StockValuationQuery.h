@@ -57,6 +57,10 @@ public:
     static QStringList normalFields();
     // The conditions of the filters in their fixed order, " Where ..." or nothing.
     static Sql conditions(const StockFilter &filter);
+    // One condition each, or nothing for 全部: imported is 1 进口药 / 2 非进口药, insurance is
+    // 1 非医保药品 / 2 医保药品; the quality records filter by them alike.
+    static Sql importCondition(int imported);
+    static Sql insuranceCondition(int insurance);
     // The normal shape selects the given fields (a window's grid columns, hidden ones included).
     static Sql statement(Shape shape, const StockFilter &filter, const QStringList &fields = normalFields());
     // The columns named in a select list; a name that is not a plain column name throws DataError.

@@ -1,5 +1,7 @@
 #include "selling/BatchPick.h"
 
+#include "selling/RetailTill.h"
+
 namespace qwn {
 
 namespace BatchPick {

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "data/Sql.h"
-#include "selling/RetailTill.h"
 
-#include <QString>
+#include <QList>
 
 namespace qwn {
 

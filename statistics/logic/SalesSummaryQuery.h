@@ -27,7 +27,7 @@ struct SalesSummaryInput : DrugFilter
     Mode mode = Mode::Profit;
     NameKind nameKind = NameKind::Supplier;
     QString name;       // the supplier or maker box; blank or 全部 for every one
-    QString supplierId; // the chosen supplier's key from the window's pairs; empty when unknown
+    QString supplierId; // the key SupplierChoices gives for the chosen name; empty when not listed
     int writeOff = SalesStatisticsRules::WithWriteOffs;
     QString userInvoiceNo;
     int salesDivisor = 0; // the user's limMax

@@ -1,5 +1,6 @@
 #include "data/Sql.h"
 
+#include "data/ConditionCheck.h"
 #include "data/DataError.h"
 #include "data/NumberText.h"
 
@@ -126,6 +127,18 @@ Sql Sql::names(const QStringList &identifiers)
     for (const QString &identifier : identifiers)
         checked << name(identifier);
     return join(checked, Sql(","));
+}
+
+Sql Sql::typedCondition(const QString &condition)
+{
+    const QString text = condition.trimmed();
+    if (text.isEmpty())
+        return {};
+    const ConditionCheck check(text);
+    if (!check.refusal().isEmpty())
+        throw DataError(QStringLiteral("条件“%1”不能执行：%2。").arg(text, check.refusal()), text);
+    // A line comment at the end would swallow the closing parenthesis: a line break ends it.
+    return fromText(QLatin1Char('(') + text + (check.endsInLineComment() ? QLatin1String("\n)") : QLatin1String(")")));
 }
 
 Sql Sql::typedByUser(const QString &sql)

@@ -76,7 +76,14 @@ public:
     // The name of an account set's database: a letter, then at most 19 letters, digits or "_".
     // Anything else throws DataError.
     static Sql databaseName(const QString &name);
-    // SQL that a user typed or a script file holds, run as it stands: the one door for it.
+    // A condition that a user typed or stored, in parentheses, so that its alternatives never
+    // widen the conditions beside it: "(DrugType='西药' or DrugType='中成药')". The text is
+    // trimmed; a blank one gives no condition (an empty Sql). A text that is no single expression
+    // (a ";", a statement of its own, a parenthesis closing what it did not open, a string or
+    // comment left open, see ConditionCheck) throws DataError in the system's words naming the
+    // text, before any statement holds it.
+    static Sql typedCondition(const QString &condition);
+    // SQL that a script file or the SQL window holds, run as it stands: the one door for it.
     static Sql typedByUser(const QString &sql);
 
     static Sql join(const QList<Sql> &parts, const Sql &separator);

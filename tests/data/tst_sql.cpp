@@ -17,6 +17,10 @@ private Q_SLOTS:
     void statementsJoinLiteralsAndValues();
     void namesThatAreNoIdentifierAreRefused_data();
     void namesThatAreNoIdentifierAreRefused();
+    void typedConditionsStandInParentheses_data();
+    void typedConditionsStandInParentheses();
+    void typedConditionsThatAreNoExpressionAreRefused_data();
+    void typedConditionsThatAreNoExpressionAreRefused();
 };
 
 void TestSql::valuesAreWrittenInTheirForm_data()
@@ -163,6 +167,97 @@ void TestSql::namesThatAreNoIdentifierAreRefused()
         QFAIL(qPrintable(QStringLiteral("taken in a list: ") + sql.text()));
     } catch (const DataError &e) {
         QCOMPARE(e.statement(), name);
+    }
+}
+
+// A condition a user typed or stored joins a statement in parentheses, as one expression, whatever
+// its strings, quoted names and comments hold.
+void TestSql::typedConditionsStandInParentheses_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    const auto row = [](const char *name, const char *typed, const char *expected) {
+        QTest::newRow(name) << QString::fromUtf8(typed) << QString::fromUtf8(expected);
+    };
+    row("comparison", "InstockTotal>0", "(InstockTotal>0)");
+    row("blanks around it dropped", " \t InstockTotal>0 \n", "(InstockTotal>0)");
+    row("blank: no condition", " \n ", "");
+    row("alternatives kept together", "DrugType='西药'  or DrugType='中''成药'", "(DrugType='西药'  or DrugType='中''成药')");
+    row("a string holding a statement", "Memo like '%; update UserInfo set ShopMan=''是''%'",
+        "(Memo like '%; update UserInfo set ShopMan=''是''%')");
+    row("a national string holding a statement", "Name=N'x); drop table SaleTotal; --'", "(Name=N'x); drop table SaleTotal; --')");
+    row("quoted names that are statement words", "[update]=1 and \"delete\"=2", "([update]=1 and \"delete\"=2)");
+    row("statement words inside names", "UpdateTime>'2026-01-01' and IsDelete=0 and Settled=1 and Into_No<>''",
+        "(UpdateTime>'2026-01-01' and IsDelete=0 and Settled=1 and Into_No<>'')");
+    row("subquery", "Drug_ID in (select Drug_ID from DrugInfo where DrugType='西药')",
+        "(Drug_ID in (select Drug_ID from DrugInfo where DrugType='西药'))");
+    row("exists with a nested subquery", "exists (select 1 from SaleDetail s where s.Stock_ID=abc.Stock_ID and s.Sale_ID in (select Sale_ID from Salecf))",
+        "(exists (select 1 from SaleDetail s where s.Stock_ID=abc.Stock_ID and s.Sale_ID in (select Sale_ID from Salecf)))");
+    row("case expression", "(case when shlv>0 then 1 else 0 end)=1", "((case when shlv>0 then 1 else 0 end)=1)");
+    row("block comment holding a statement", "/* 冷库; drop table x */ CabinetName='冷库'", "(/* 冷库; drop table x */ CabinetName='冷库')");
+    row("line comment inside", "a=1 -- 甲\nor b=2", "(a=1 -- 甲\nor b=2)");
+    row("line comment at the end ends before the parenthesis", "a=1 -- ); update UserInfo set ShopMan='是'",
+        "(a=1 -- ); update UserInfo set ShopMan='是'\n)");
+    row("number with an exponent", "InPrice<1e5 and InPrice>.5", "(InPrice<1e5 and InPrice>.5)");
+}
+
+void TestSql::typedConditionsStandInParentheses()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QCOMPARE(Sql::typedCondition(typed).text(), expected);
+}
+
+// Anything that is not one expression is refused before a statement holds it, with a message in
+// the system's words that names the text and what is wrong with it.
+void TestSql::typedConditionsThatAreNoExpressionAreRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("why");
+    const auto row = [](const char *name, const QString &typed, const char *why) {
+        QTest::newRow(name) << typed << QString::fromUtf8(why);
+    };
+    const auto text = [](const char *utf8) { return QString::fromUtf8(utf8); };
+    row("escaping the parentheses into statements", text("1=1); update UserInfo set ShopMan='是' where UserID='u1'; select 1 where (1=1"),
+        "右括号“)”多于左括号");
+    row("escaping the parentheses into alternatives", text("1=1) or (1=1"), "右括号“)”多于左括号");
+    row("a separator", text("InstockTotal>0;"), "含有分号“;”");
+    row("a separator inside parentheses", text("(1=1; drop table SaleTotal)"), "含有分号“;”");
+    row("a statement without a separator", text("1=1 update UserInfo set ShopMan='是' where UserID='u1'"), "含有语句“update”");
+    row("a statement in capitals", text("1=1 DROP TABLE SaleTotal"), "含有语句“DROP”");
+    row("a statement inside parentheses", text("x in (delete from Stock)"), "含有语句“delete”");
+    row("a statement right after a number", text("x=1e5truncate table Stock"), "含有语句“truncate”");
+    row("a procedure call", text("1=1 exec killspid 'Shop'"), "含有语句“exec”");
+    row("a wait", text("1=1 waitfor delay '0:0:9'"), "含有语句“waitfor”");
+    row("a batch line", text("1=1\ngo\n1=1"), "含有语句“go”");
+    row("a subquery writing a table", text("exists (select * into Copy from UserInfo)"), "含有语句“into”");
+    row("a query of its own", text("1=1 union select UserPsw from UserInfo"), "含有语句“select”（子查询要放在括号里）");
+    row("an open string", text("Name='abc"), "单引号没有结束");
+    row("an open national string", text("Name=N'abc''"), "单引号没有结束");
+    row("an open quoted name", text("[Name=1"), "方括号“[”没有结束");
+    row("an open double-quoted name", text("\"Name=1"), "双引号没有结束");
+    row("an open comment", text("a=1 /* ) or (1=1"), "注释“/*”没有结束");
+    row("an open parenthesis", text("(a=1"), "左括号“(”没有配对的右括号");
+    // The database reads these otherwise than the server: what the server takes for a string
+    // could hide a separator from it.
+    row("a variable against a parenthesis", text("a=1 or x@v(')) ; drop table SaleTotal ; select ((')"), "含有不能用在条件中的“x@v(”");
+    row("a temporary name against a parenthesis", text("#v(')=1"), "含有不能用在条件中的“#v(”");
+    row("a back-quoted name", text("`'` = 1"), "含有不能用在条件中的“`”");
+    row("a dollar variable", text("$v(')=1"), "含有不能用在条件中的“$”");
+    row("a colon variable", text("a=:v"), "含有不能用在条件中的“:”");
+    row("a nul character", QStringLiteral("a=1") + QChar(u'\0') + QStringLiteral(" or 1=1"), "含有空字符");
+}
+
+void TestSql::typedConditionsThatAreNoExpressionAreRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, why);
+    try {
+        const Sql sql = Sql::typedCondition(QStringLiteral("  ") + typed + QStringLiteral(" \n"));
+        QFAIL(qPrintable(QStringLiteral("taken: ") + sql.text()));
+    } catch (const DataError &e) {
+        QCOMPARE(e.message(), QStringLiteral("条件“%1”不能执行：%2。").arg(typed, why));
+        QCOMPARE(e.words(), DataError::Words::System);
     }
 }
 

@@ -16,20 +16,21 @@ Sql periodOn(const Sql &column, const ExportPeriod &period)
     return Sql(" where ") + column + ">=" + Sql::day(period.from) + " and " + column + "<" + Sql::day(period.to.addDays(1));
 }
 
-// A stored condition always in parentheses, so that alternatives never widen what comes before.
+// A stored condition, checked and in parentheses (Sql::typedCondition), so that alternatives
+// never widen what comes before.
 Sql andCondition(const QString &condition)
 {
-    const QString text = condition.trimmed();
-    return text.isEmpty() ? Sql() : Sql(" and (") + Sql::typedByUser(text) + ")";
+    const Sql checked = Sql::typedCondition(condition);
+    return checked.isEmpty() ? Sql() : " and " + checked;
 }
 
 // A view, or the view narrowed by a stored condition under the view's own name.
 Sql fromView(const Sql &view, const QString &condition)
 {
-    const QString text = condition.trimmed();
-    if (text.isEmpty())
+    const Sql checked = Sql::typedCondition(condition);
+    if (checked.isEmpty())
         return Sql(" FROM ") + view;
-    return Sql(" FROM (select * from ") + view + " where " + Sql::typedByUser(text) + ") " + view;
+    return Sql(" FROM (select * from ") + view + " where " + checked + ") " + view;
 }
 
 // "SELECT source AS element, ..."; withInputTime false leaves the inputTime column out, as the

@@ -8,8 +8,10 @@
 
 namespace qwn {
 
-// The stored conditions of the regulator export's pages as their memos show them: free SQL over
-// each page's source, used as typed; an empty text adds no condition.
+// The stored conditions of the regulator export's pages as their memos show them: a condition
+// over each page's source, as typed; an empty text adds no condition. Whoever stored it, each
+// statement below checks the conditions it uses (Sql::typedCondition) while it is built and
+// throws DataError naming a condition that is no single expression, so nothing holding it runs.
 struct ExportConditions
 {
     QString ypys, qxys, ypyh, ypjxq, qxjxq, cfxs, qxgys;

@@ -116,8 +116,9 @@ int RegulatorFile::write(QIODevice &out, const QString &enterpriseCode, const Ex
     bool dropped = false;
     const QString code = xmlCarriedText(enterpriseCode, &dropped);
     const bool codeCleaned = dropped;
+    const QList<ExportQuery> kinds = RegulatorExportStatements::fileQueries(period, conditions);
     xml.writeStartElement(QStringLiteral("Data"));
-    for (const ExportQuery &kind : RegulatorExportStatements::fileQueries(period, conditions)) {
+    for (const ExportQuery &kind : kinds) {
         ResultSet rows;
         try {
             rows = m_connection.query(kProvider, kind.statement);
@@ -203,8 +204,10 @@ RegulatorFile::Result RegulatorFile::generate(const QString &enterpriseCode, con
 
 void generateInterfaceTables(SocketConnection &connection, const ExportPeriod &period, const ExportConditions &conditions)
 {
+    // Built first: a condition they refuse begins no transaction.
+    const QList<Sql> refill = RegulatorExportStatements::interfaceRefill(period, conditions);
     TransactionScope transaction(connection, kProvider);
-    for (const Sql &statement : RegulatorExportStatements::interfaceRefill(period, conditions))
+    for (const Sql &statement : refill)
         connection.execute(kProvider, statement);
     transaction.commit();
 }

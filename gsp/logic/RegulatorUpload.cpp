@@ -37,9 +37,11 @@ QString RegulatorUpload::enterpriseCode() const
 
 void RegulatorUpload::chooseAll(const ExportConditions &conditions)
 {
+    // Built first: a condition it refuses leaves the chosen rows as they are.
+    const Sql chooseAll = RegulatorExportStatements::chooseAllStatement(conditions);
     TransactionScope transaction(m_connection, kProvider);
     m_connection.execute(kProvider, "TrunCate Table ztc_ypkc");
-    m_connection.execute(kProvider, RegulatorExportStatements::chooseAllStatement(conditions));
+    m_connection.execute(kProvider, chooseAll);
     transaction.commit();
 }
 

@@ -385,12 +385,15 @@ void TfrmgspUpLoad::preview()
     const Page page = currentPage();
     ClientDataSet *data = m_data.value(int(page));
     reportDataError(this, [&] {
+        // Both built first: a condition they refuse leaves the page as it was.
+        const Sql statement = RegulatorExportStatements::previewStatement(page, period(), conditions());
+        const Sql candidates = page == Page::DrugStock ? RegulatorExportStatements::stockCandidatesStatement(conditions()) : Sql();
         data->close();
-        data->setCommandText(RegulatorExportStatements::previewStatement(page, period(), conditions()));
+        data->setCommandText(statement);
         data->open();
         if (page == Page::DrugStock) {
             m_candidates->close();
-            m_candidates->setCommandText(RegulatorExportStatements::stockCandidatesStatement(conditions()));
+            m_candidates->setCommandText(candidates);
             m_candidates->open();
         }
     });
@@ -552,17 +555,21 @@ bool TfrmgspUpLoad::generateFile()
 
 bool TfrmgspUpLoad::generateTables()
 {
+    QString failure;
     bool done = true;
     {
         WaitWindowScope wait(QStringLiteral("正在生成数据......"));
         try {
             generateInterfaceTables(*m_context.connection, period(), conditions());
-        } catch (const DataError &) {
+        } catch (const DataError &e) {
             done = false;
+            // A refused condition is named; a failure of the database keeps its one line.
+            if (e.words() == DataError::Words::System)
+                failure = QLatin1Char('\n') + e.message();
         }
     }
     if (!done) {
-        MessageService::notice(QStringLiteral("生成数据失败！"), this);
+        MessageService::notice(QStringLiteral("生成数据失败！") + failure, this);
         return false;
     }
     if (!logGeneration())

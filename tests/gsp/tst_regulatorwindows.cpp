@@ -8,6 +8,7 @@
 #include "tests/support/QueryRows.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestUsers.h"
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/ModalDriver.h"
 
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void drugStockIsChosenByHand();
     void withdrawnMaintenanceComesBack();
     void generationsAreLogged();
+    void aStoredStatementRunsForNobody();
     void theFileCarriesTheCodeSetAtGeneration_data();
     void theFileCarriesTheCodeSetAtGeneration();
     void onlyAnAdministratorClearsTheLog();
@@ -255,6 +257,53 @@ void TestRegulatorWindows::generationsAreLogged()
     QVERIFY(!window.generateFile());
     QVERIFY2(m_messages->texts().last().startsWith(u"生成数据文件失败！\n读取txsjl数据失败："_s), qPrintable(m_messages->texts().last()));
     QCOMPARE(rows(u"select count(*) from sjscrq"_s), QStringList{u"3"_s});
+}
+
+// A clerk stores statements as conditions; the administrator's preview, choice and generations
+// refuse each where it would be used, name it, and run nothing.
+void TestRegulatorWindows::aStoredStatementRunsForNobody()
+{
+    run(u"insert into DrugInfo (DrugName,DrugType) values ('阿莫西林','西药')"_s);
+    run(u"insert into Stock (Stock_ID,Drug_ID,InStockTotal) values (1,1,5)"_s);
+    run(u"insert into ztc_ypkc (tym,Stock_ID) values ('手选',9)"_s);
+    test::addUser(m_shop->connection(), u"u1"_s, u"店员"_s, u"u1"_s, false, {});
+    const QString promote = u"1=1); update UserInfo set ShopMan='是' where UserID='u1'; select 1 where (1=1"_s;
+    const QString drop = u"1=1 drop table SaleTotal"_s;
+    const QString rename = u"DrugType='西药' update UserInfo set UserName='x' where UserID='741'"_s;
+    const QStringList users = rows(u"select UserID, UserName, ShopMan from UserInfo order by UserID"_s);
+    {
+        LoginState &clerk = m_shop->login();
+        clerk.FIsAdmin = false;
+        clerk.FUserID = u"u1"_s;
+        TfrmgspUpLoad window(context());
+        window.memo(u"ypjxq_set"_s)->setPlainText(promote);
+        window.memo(u"cfxs_set"_s)->setPlainText(drop);
+        window.memo(u"ypys_set"_s)->setPlainText(rename);
+        for (const char *save : {"Button10", "Button14", "Button4"})
+            test::click(&window, save);
+        clerk.FIsAdmin = true;
+        clerk.FUserID = test::AccountSetFixture::kAdminId;
+    }
+    const auto refusal = [](const QString &text, const QString &why) { return u"条件“%1”不能执行：%2。"_s.arg(text, why); };
+    const QString promoteRefused = refusal(promote, u"右括号“)”多于左括号"_s);
+    TfrmgspUpLoad window(context());
+    window.show();
+    m_messages->clear();
+    window.pages()->setCurrentIndex(int(TfrmgspUpLoad::Page::DrugStock));
+    window.pages()->setCurrentIndex(int(TfrmgspUpLoad::Page::PrescriptionSales));
+    window.pages()->setCurrentIndex(int(TfrmgspUpLoad::Page::DrugAcceptance));
+    m_messages->answer(MsgOk);
+    window.chooseAll();
+    QVERIFY(!window.generateTables());
+    QVERIFY(!window.generateFile());
+    QCOMPARE(m_messages->texts(), (QStringList{promoteRefused, refusal(drop, u"含有语句“drop”"_s),
+                                               refusal(rename, u"含有语句“update”"_s), u"要重新选择所有的数据？"_s, promoteRefused,
+                                               u"生成数据失败！\n"_s + refusal(rename, u"含有语句“update”"_s),
+                                               u"生成数据文件失败！\n"_s + refusal(rename, u"含有语句“update”"_s)}));
+    QCOMPARE(rows(u"select UserID, UserName, ShopMan from UserInfo order by UserID"_s), users);
+    QCOMPARE(rows(u"select count(*) from SaleTotal"_s), QStringList{u"0"_s});
+    QCOMPARE(rows(u"select Stock_ID, tym from ztc_ypkc"_s), QStringList{u"9|手选"_s});
+    QCOMPARE(rows(u"select count(*) from sjscrq"_s), QStringList{u"0"_s});
 }
 
 void TestRegulatorWindows::onlyAnAdministratorClearsTheLog()

@@ -7,10 +7,10 @@
 
 namespace qwn::test {
 
-QStringList SqlDoors::typedSqlCallers(const QString &projectRoot)
+QStringList SqlDoors::callers(const QString &projectRoot, const QString &door)
 {
     static const QRegularExpression lineComment(QStringLiteral(R"re(//[^\n]*)re"));
-    static const QRegularExpression call(QStringLiteral(R"re(\bSql::typedByUser\s*\()re"));
+    const QRegularExpression call(QStringLiteral(R"re(\bSql::%1\s*\()re").arg(QRegularExpression::escape(door)));
     QStringList found;
     const QDir root(projectRoot);
     QDirIterator it(projectRoot, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);

@@ -4,14 +4,15 @@
 
 namespace qwn::test {
 
-// Where SQL that no factory quoted may enter a statement. Sql::typedByUser takes a user's typed
-// condition or a script's batch as it stands; each place that calls it is a door to keep in view.
+// Where SQL that no factory quoted may enter a statement. Sql::typedByUser takes a script's batch
+// or the SQL window's text as it stands; Sql::typedCondition takes a condition a user typed or
+// stored, checked to be one expression. Each place that calls either is a door to keep in view.
 class SqlDoors
 {
 public:
-    // The program's files (not tests, benchmarks or the data layer itself) that call
-    // Sql::typedByUser, relative to the root and sorted.
-    static QStringList typedSqlCallers(const QString &projectRoot);
+    // The program's files (not tests, benchmarks or the data layer itself) that call the factory
+    // Sql::<door>, relative to the root and sorted.
+    static QStringList callers(const QString &projectRoot, const QString &door);
 };
 
 } // namespace qwn::test

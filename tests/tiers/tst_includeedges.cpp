@@ -189,17 +189,21 @@ void TestIncludeEdges::projectWindowsChangeNoTable()
 }
 
 // Everywhere else a statement is made of literals and quoted values; these take SQL as a user or a
-// script wrote it. A new caller belongs here only when it takes such SQL too.
+// script wrote it. A new caller belongs here only when it takes such SQL too: whole batches only
+// where a script or the SQL window runs them, and a query window's typed or stored condition only
+// through the checked condition door.
 void TestIncludeEdges::typedSqlEntersOnlyWhereAUserOrScriptWritesIt()
 {
-    QCOMPARE(SqlDoors::typedSqlCallers(QStringLiteral(QWN6100_SOURCE_DIR)),
+    const QString root = QStringLiteral(QWN6100_SOURCE_DIR);
+    QCOMPARE(SqlDoors::callers(root, QStringLiteral("typedByUser")),
              QStringList({QStringLiteral("app/StructureUpgrade.cpp"),                  // the upgrade script's batches
-                          QStringLiteral("gsp/logic/RegulatorExportStatements.cpp"),   // the export pages' stored conditions
                           QStringLiteral("masterdata/logic/SqlScriptRunner.cpp"),      // the SQL window's batches
-                          QStringLiteral("purchasing/logic/PurchaseBillQuery.cpp"),    // the free condition of 高级
-                          QStringLiteral("purchasing/logic/PurchaseRecordQuery.cpp"),  // the free condition of 高级
+                          QStringLiteral("purchasing/logic/PurchaseBillQuery.cpp"),    // the free condition of 高    级
+                          QStringLiteral("purchasing/logic/PurchaseRecordQuery.cpp"),  // the free condition of 高  级
                           QStringLiteral("sqldata/BuildTemplate.cpp"),                 // the schema scripts' batches
-                          QStringLiteral("statistics/logic/StockValuationQuery.cpp")})); // the free condition of 高  级
+                          QStringLiteral("statistics/logic/StockValuationQuery.cpp")})); // the free condition of 高级
+    QCOMPARE(SqlDoors::callers(root, QStringLiteral("typedCondition")),
+             QStringList({QStringLiteral("gsp/logic/RegulatorExportStatements.cpp")})); // the export pages' stored conditions
 }
 
 QTEST_GUILESS_MAIN(TestIncludeEdges)

@@ -104,7 +104,7 @@ Sql statisticsSql(PurchaseBillSource source, const PurchaseStatisticsFilter &f)
     if (f.nation == 1 || f.nation == 2)
         sql += Sql(" and DrugNation=") + Sql::text(f.nation == 1 ? QStringLiteral("1") : QStringLiteral("0"));
     if (!f.freeCondition.trimmed().isEmpty())
-        sql += Sql(" and ") + Sql::typedByUser(f.freeCondition);
+        sql += " and " + Sql::typedCondition(f.freeCondition);
     if (!f.hiddenInvoice.isEmpty())
         sql += Sql(" and InVoiceNo<>") + Sql::text(f.hiddenInvoice);
     const QString cabinet = f.cabinet.trimmed();

@@ -40,7 +40,7 @@ struct PurchaseStatisticsFilter
     QString drugType = QStringLiteral("全部");
     QString drugKind = QStringLiteral("全部");
     int nation = 0;          // 0 全部, 1 进口药, 2 非进口药
-    QString freeCondition;
+    QString freeCondition;   // "高    级": checked and in parentheses (Sql::typedCondition)
     QString hiddenInvoice;
     QString cabinet;
     QString operatorId;
@@ -61,6 +61,7 @@ QString countLabel(int total, int shown);
 Sql billLinesSql(PurchaseBillSource source, const QString &billNumber);
 // A contract's lines in the order they were stored, as the contract's print lists them.
 Sql contractPrintLinesSql(const QString &number);
+// A free condition that is no single expression throws DataError.
 Sql statisticsSql(PurchaseBillSource source, const PurchaseStatisticsFilter &filter);
 // The statistics print's 时间段.
 QString statisticsPeriod(PurchaseBillSource source, const QDate &start, const QDate &end, int direction);

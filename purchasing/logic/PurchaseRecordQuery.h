@@ -23,7 +23,7 @@ struct PurchaseRecordFilter
     QString drugType = QStringLiteral("全部");
     QString drugKind = QStringLiteral("全部");
     int nation = 0;              // 0 全部, 1 进口药, 2 非进口药
-    QString freeCondition;       // "高  级", used as typed
+    QString freeCondition;       // "高  级": checked and in parentheses (Sql::typedCondition)
     QString hiddenInvoice;       // the user's hidden-invoice code
     QString cabinet;
     QString operatorId;          // empty: every operator
@@ -46,7 +46,8 @@ PurchaseLineKind kindOf(const QString &billNumber);
 // The colour a row of the kind is drawn in; invalid for the window text colour.
 QColor colourOf(PurchaseLineKind kind);
 
-// The list statement without its ordering, kept for the summary print's sums.
+// The list statement without its ordering, kept for the summary print's sums. A free condition
+// that is no single expression throws DataError.
 Sql list(const PurchaseRecordFilter &filter);
 Sql ordering(int order);
 

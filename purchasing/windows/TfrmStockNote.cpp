@@ -485,7 +485,10 @@ PurchaseRecordFilter TfrmStockNote::filter() const
 void TfrmStockNote::search()
 {
     const PurchaseRecordFilter f = filter();
-    const Sql sql = PurchaseRecordQuery::list(f);
+    // A free condition that is no single expression is refused before the last list goes.
+    Sql sql;
+    if (!reportDataError(this, [&] { sql = PurchaseRecordQuery::list(f); }))
+        return;
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
     m_list->close();
     m_listSql = sql;

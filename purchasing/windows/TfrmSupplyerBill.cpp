@@ -637,9 +637,13 @@ void TfrmSupplyerBill::searchStatistics()
     if (!operatorName.isEmpty())
         f.operatorId = operatorIdOf(operatorName);
     f.direction = direction();
+    // A free condition that is no single expression is refused before the last statistics go.
+    Sql statement;
+    if (!reportDataError(this, [&] { statement = PurchaseBillQuery::statisticsSql(m_source, f); }))
+        return;
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
     m_statistics->close();
-    m_statistics->setCommandText(PurchaseBillQuery::statisticsSql(m_source, f));
+    m_statistics->setCommandText(statement);
     if (!reportDataError(this, [this] { m_statistics->open(); }))
         return;
     m_statisticsPrint->setEnabled(m_source != PurchaseBillSource::Accepted || m_rights.contains(QLatin1String("PRINT")));

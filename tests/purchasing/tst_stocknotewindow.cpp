@@ -44,6 +44,7 @@ private Q_SLOTS:
     void moduleRightsLockTheirControls();
     void listTriggers();
     void operatorBoxFiltersByTheUsersKey();
+    void freeConditionIsOneExpression();
     void deletionAsksThenRefreshes();
     void deletionOfASoldBatchIsRefused();
     void correctionPanel();
@@ -232,6 +233,25 @@ void TestStockNoteWindow::operatorBoxFiltersByTheUsersKey()
     window->search();
     QCOMPARE(window->list()->recordCount(), 1);
     QCOMPARE(window->list()->fieldByName(QStringLiteral("Stock_ID")).asInteger(), 3);
+}
+
+// 高  级 joins as one expression: its alternatives stay within the dates; a statement in it is
+// refused by name and the list stays as it was.
+void TestStockNoteWindow::freeConditionIsOneExpression()
+{
+    auto window = openWindow();
+    auto *free = child<QLineEdit>(window.get(), "edtSQL");
+    free->setText(QStringLiteral("InStockTotal<0 or DrugName like '板%'"));
+    window->search();
+    QCOMPARE(queryRows(m_shop->connection(), QStringLiteral("select Stock_ID from (") + window->listSql().text()
+                                                   + QStringLiteral(") x order by Stock_ID")),
+             (QStringList{u"2"_s, u"3"_s}));
+    const QString typed = QStringLiteral("1=1) or (1=1");
+    free->setText(typed);
+    window->search();
+    QCOMPARE(m_messages->texts(), QStringList{u"条件“1=1) or (1=1”不能执行：右括号“)”多于左括号。"_s});
+    QCOMPARE(window->list()->recordCount(), 2);
+    QVERIFY(window->listSql().text().contains(QStringLiteral("(InStockTotal<0 or DrugName like '板%')")));
 }
 
 void TestStockNoteWindow::deletionAsksThenRefreshes()

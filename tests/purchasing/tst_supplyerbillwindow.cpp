@@ -9,6 +9,7 @@
 #include "purchasing/TfrmSupplyerBill.h"
 #include "purchasing/TfrmSupplyerBillDisp.h"
 #include "tests/purchasing/PurchaseRecordShop.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestUsers.h"
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void controls();
     void billListLinesAndDisplay();
     void statisticsOperatorBoxFiltersByTheUsersKey();
+    void statisticsTakeTheFreeConditionAsOneExpression();
     void moreBillsThanShown();
     void rightsOfARestrictedUser();
     void rejectedGoodsWindow();
@@ -205,6 +207,35 @@ void runReporting(PurchaseRecordShop &s, const QString &sql)
     }
 }
 } // namespace
+
+// 高    级 joins the statistics as one expression: its alternatives stay within the days; a
+// statement in it is refused by name and the statistics stay as they were.
+void TestSupplyerBillWindow::statisticsTakeTheFreeConditionAsOneExpression()
+{
+    m_shop->addLine(4, QStringLiteral("CR20261201090000A1"), m_shop->banlangen, m_shop->huabei, 6, 2, QStringLiteral("药房"),
+                    QDate::currentDate().addDays(-10));
+    auto window = openWindow<TfrmSupplyerBill>();
+    auto *free = child<QLineEdit>(window.get(), "edtSQL");
+    const auto figures = [&window] {
+        ClientDataSet *statistics = window->statistics();
+        QStringList rows;
+        for (int row = 0; row < statistics->recordCount(); ++row)
+            rows << statistics->value(row, statistics->fieldIndex(u"Name"_s)).toString() + u'|'
+                        + statistics->value(row, statistics->fieldIndex(u"InStocktotal"_s)).toString();
+        rows.sort();
+        return rows;
+    };
+    free->setText(QStringLiteral("InStockTotal<0 or DrugName like '板%'"));
+    window->searchStatistics();
+    const QStringList kangdaOnly = figures();
+    QCOMPARE(kangdaOnly, (QStringList{u"康达医药|-2"_s, u"康达医药|3"_s}));
+    const QString typed = QStringLiteral("1=1 update StockInfo set InStockTotal=0");
+    free->setText(typed);
+    window->searchStatistics();
+    QCOMPARE(m_messages->texts(), QStringList{u"条件“%1”不能执行：含有语句“update”。"_s.arg(typed)});
+    QCOMPARE(figures(), kangdaOnly);
+    QCOMPARE(queryRows(m_shop->connection(), QStringLiteral("select count(*) from StockInfo where InStockTotal=0")), QStringList{u"0"_s});
+}
 
 void TestSupplyerBillWindow::moreBillsThanShown()
 {

@@ -80,7 +80,9 @@ TfrmStockFinancial_S::TfrmStockFinancial_S(const WindowContext &context, QWidget
 void TfrmStockFinancial_S::query()
 {
     WaitWindowScope wait(QStringLiteral("正在加载数据......"));
-    openQuery(StockRegister::statement(m_filters->filter()), QStringLiteral("DrugName"));
+    Sql statement;
+    if (reportDataError(this, [&] { statement = StockRegister::statement(m_filters->filter()); }))
+        openQuery(statement, QStringLiteral("DrugName"));
 }
 
 bool TfrmStockFinancial_S::tickRow(int row, bool ticked)

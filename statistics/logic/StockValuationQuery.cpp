@@ -80,7 +80,7 @@ Sql StockValuationQuery::conditions(const StockFilter &filter)
     list.add(importCondition(filter.imported));
     list.add(Rules::equals("CabinetName", filter.cabinet));
     list.add(Rules::equals("QuYu", filter.zone));
-    list.add(Sql::typedByUser(filter.advanced.trimmed()));
+    list.add(Sql::typedCondition(filter.advanced));
     list.add(Rules::invoiceNotHidden(filter.userInvoiceNo));
     list.add(insuranceCondition(filter.insurance));
     list.add(maintenanceWayCondition(filter.maintenanceWay));

@@ -29,7 +29,7 @@ struct StockFilter
     QString drugType, drugType1, drugKind;
     int imported = 0;          // 0 全部, 1 进口药, 2 非进口药
     QString cabinet, zone;
-    QString advanced;          // 高级: SQL the user typed, joined as it stands
+    QString advanced;          // 高级: a condition the user typed, checked and in parentheses
     QString userInvoiceNo;     // the user's hidden-invoice code; empty for the quality records
     int insurance = 0;         // 0 全部, 1 非医保药品, 2 医保药品
     int maintenanceWay = 0;    // 0 全部, 1 常规养护, 2 重点养护, 3 不需养护
@@ -55,7 +55,8 @@ public:
 
     // The normal shape's columns, in the order they are selected and shown.
     static QStringList normalFields();
-    // The conditions of the filters in their fixed order, " Where ..." or nothing.
+    // The conditions of the filters in their fixed order, " Where ..." or nothing. A 高级 text
+    // that is no single expression throws DataError (Sql::typedCondition), and so do statement().
     static Sql conditions(const StockFilter &filter);
     // One condition each, or nothing for 全部: imported is 1 进口药 / 2 非进口药, insurance is
     // 1 非医保药品 / 2 医保药品; the quality records filter by them alike.

@@ -352,23 +352,27 @@ void TfrmStockFinancial::noBatchToggled(bool on)
 
 void TfrmStockFinancial::stockQuery(Shape shape)
 {
+    const Shape run = shape == Shape::Normal && m_noBatch->isChecked() ? Shape::BatchFree : shape;
+    StockFilter filter = m_filters->filter();
+    filter.userInvoiceNo = m_context.login->FUserInvoiceNo;
+    QStringList fields;
+    for (const GridColumn &column : m_normalGrid->columns())
+        fields << column.fieldName;
+    // A 高级 condition that is no single expression is refused before the last result goes.
+    Sql statement;
+    if (!reportDataError(this, [&] { statement = StockValuationQuery::statement(run, filter, fields); }))
+        return;
     m_shape = shape;
     m_maintenancePrint->setEnabled(shape == Shape::Maintenance);
     WaitWindowScope wait(kLoading);
     m_stock->close();
     for (DataGrid *grid : {m_normalGrid, m_batchFreeGrid, m_maintenanceGrid})
         grid->setDataSetModel(nullptr);
-    const Shape run = shape == Shape::Normal && m_noBatch->isChecked() ? Shape::BatchFree : shape;
     DataGrid *grid = run == Shape::Maintenance ? m_maintenanceGrid : run == Shape::BatchFree ? m_batchFreeGrid : m_normalGrid;
     for (DataGrid *each : {m_normalGrid, m_batchFreeGrid, m_maintenanceGrid})
         each->setVisible(each == grid);
-    StockFilter filter = m_filters->filter();
-    filter.userInvoiceNo = m_context.login->FUserInvoiceNo;
-    QStringList fields;
-    for (const GridColumn &column : m_normalGrid->columns())
-        fields << column.fieldName;
     m_stock->setIndexFieldNames(QStringLiteral("DrugName"));
-    m_stock->setCommandText(StockValuationQuery::statement(run, filter, fields));
+    m_stock->setCommandText(statement);
     if (!reportDataError(this, [this] { m_stock->open(); }))
         return;
     grid->setDataSet(m_stock);

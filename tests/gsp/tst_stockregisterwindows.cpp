@@ -53,6 +53,7 @@ private Q_SLOTS:
     void expiryColours_data();
     void expiryColours();
     void tickAllAndGenerate();
+    void aRefusedConditionKeepsTheLastQuery();
     void generationAsksFirst();
     void recordsOfTodayAreListed();
     void correctionInTheGrid();
@@ -193,6 +194,24 @@ void TestStockRegisterWindows::tickAllAndGenerate()
              (QStringList{u"1|10|重点养护|张三|"_s + m_today, u"3|7|不需养护|张三|"_s + m_today}));
     test::click(w.get(), "Button4");
     QCOMPARE(rows(u"select count(*) from Stock where yhflag=1"_s), QStringList{u"0"_s});
+}
+
+// A 高级 text that is no single expression is refused by name; the last query stays the one that
+// 全选记录 acts on.
+void TestStockRegisterWindows::aRefusedConditionKeepsTheLastQuery()
+{
+    const auto w = open<TfrmStockFinancial_S>();
+    test::child<QComboBox>(w.get(), "CmbCabinet")->setCurrentText(u"冷库"_s);
+    test::click(w.get(), "BtnTotalOk");
+    QCOMPARE(w->result()->recordCount(), 2);
+    const QString typed = u"1=1; update Stock set yhflag=1"_s;
+    test::child<QLineEdit>(w.get(), "edtSQL")->setText(typed);
+    test::click(w.get(), "BtnTotalOk");
+    QCOMPARE(m_messages->texts(), QStringList{u"条件“%1”不能执行：含有分号“;”。"_s.arg(typed)});
+    QCOMPARE(w->result()->recordCount(), 2);
+    QCOMPARE(rows(u"select count(*) from Stock where yhflag=1"_s), QStringList{u"0"_s});
+    test::click(w.get(), "Button3");
+    QCOMPARE(rows(u"select stock_id from Stock where yhflag=1 order by 1"_s), (QStringList{u"1"_s, u"3"_s}));
 }
 
 void TestStockRegisterWindows::generationAsksFirst()

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void printsRefuseTheWrongShape();
     void typingSearches();
     void advancedErrorLeavesTheGridClosed();
+    void advancedStatementIsRefused();
     void hiddenInvoiceLeavesTheSplitPackTab();
     void expiryColours_data();
     void expiryColours();
@@ -259,6 +260,22 @@ void TestStockFinancialWindow::advancedErrorLeavesTheGridClosed()
     test::child<QLineEdit>(w.get(), "edtSQL")->setText(u"InstockTotal>6"_s);
     test::click(w.get(), "BtnTotalOk");
     QCOMPARE(w->stockResult()->recordCount(), 2);
+}
+
+// A statement typed in 高级 is refused by name before anything runs; the last result stays.
+void TestStockFinancialWindow::advancedStatementIsRefused()
+{
+    const auto w = open();
+    auto *advanced = test::child<QLineEdit>(w.get(), "edtSQL");
+    advanced->setText(u"InstockTotal>6"_s);
+    test::click(w.get(), "BtnTotalOk");
+    QCOMPARE(w->stockResult()->recordCount(), 2);
+    advanced->setText(u"InstockTotal>6 delete from Stock"_s);
+    test::click(w.get(), "BtnTotalOk");
+    QCOMPARE(m_messages->texts(), QStringList{u"条件“InstockTotal>6 delete from Stock”不能执行：含有语句“delete”。"_s});
+    QCOMPARE(w->stockResult()->recordCount(), 2);
+    QVERIFY(test::child<QPushButton>(w.get(), "btSaveAs")->isEnabled());
+    QCOMPARE(rows(u"select count(*) from Stock"_s), QStringList{u"3"_s});
 }
 
 void TestStockFinancialWindow::hiddenInvoiceLeavesTheSplitPackTab()

@@ -127,6 +127,14 @@ void TestStockValuationQuery::conditions_data()
     QTest::newRow("zone") << with([](StockFilter &f) { f.zone = u"A区"_s; }) << QStringList{u"1"_s, u"2"_s, u"3"_s};
     QTest::newRow("高级 as typed") << with([](StockFilter &f) { f.advanced = u" InstockTotal>=5 "_s; })
                                    << QStringList{u"1"_s, u"2"_s, u"4"_s};
+    QTest::newRow("高级 alternatives stay within the warehouse") << with([](StockFilter &f) {
+        f.cabinet = u"冷库"_s;
+        f.advanced = u"InstockTotal>=5 or DrugNo like '02%'"_s;
+    }) << QStringList{u"1"_s, u"5"_s};
+    QTest::newRow("高级 ending in a comment keeps the conditions after it") << with([](StockFilter &f) {
+        f.advanced = u"InstockTotal>=5 -- 库存多的"_s;
+        f.userInvoiceNo = u"X"_s;
+    }) << QStringList{u"2"_s, u"4"_s};
     QTest::newRow("hidden invoice keeps batches without a code") << with([](StockFilter &f) { f.userInvoiceNo = u"X"_s; })
                                                                  << QStringList{u"2"_s, u"3"_s, u"4"_s, u"5"_s};
     QTest::newRow("非医保药品, empty flag included") << with([](StockFilter &f) { f.insurance = 1; }) << QStringList{u"4"_s, u"5"_s};
@@ -162,7 +170,7 @@ void TestStockValuationQuery::conditionsKeepTheirOrder()
     f.userInvoiceNo = u"X"_s;
     f.name = u"乙"_s;
     f.nameKind = StockFilter::NameKind::Maker;
-    QCOMPARE(StockValuationQuery::conditions(f), u" Where Upper(PY_Code) like 'A%' and CabinetName='冷库' and 1=1 and InVoiceNo<>'X'"
+    QCOMPARE(StockValuationQuery::conditions(f), u" Where Upper(PY_Code) like 'A%' and CabinetName='冷库' and (1=1) and InVoiceNo<>'X'"
                                                  " and Manufacturer like '%乙%'"_s);
 }
 

@@ -196,14 +196,14 @@ void TestIncludeEdges::typedSqlEntersOnlyWhereAUserOrScriptWritesIt()
 {
     const QString root = QStringLiteral(QWN6100_SOURCE_DIR);
     QCOMPARE(SqlDoors::callers(root, QStringLiteral("typedByUser")),
-             QStringList({QStringLiteral("app/StructureUpgrade.cpp"),                  // the upgrade script's batches
-                          QStringLiteral("masterdata/logic/SqlScriptRunner.cpp"),      // the SQL window's batches
-                          QStringLiteral("sqldata/BuildTemplate.cpp"),                 // the schema scripts' batches
-                          QStringLiteral("statistics/logic/StockValuationQuery.cpp")})); // the free condition of 高级
+             QStringList({QStringLiteral("app/StructureUpgrade.cpp"),             // the upgrade script's batches
+                          QStringLiteral("masterdata/logic/SqlScriptRunner.cpp"), // the SQL window's batches
+                          QStringLiteral("sqldata/BuildTemplate.cpp")}));         // the schema scripts' batches
     QCOMPARE(SqlDoors::callers(root, QStringLiteral("typedCondition")),
              QStringList({QStringLiteral("gsp/logic/RegulatorExportStatements.cpp"),     // the export pages' stored conditions
                           QStringLiteral("purchasing/logic/PurchaseBillQuery.cpp"),      // the free condition of 高    级
-                          QStringLiteral("purchasing/logic/PurchaseRecordQuery.cpp")})); // the free condition of 高  级
+                          QStringLiteral("purchasing/logic/PurchaseRecordQuery.cpp"),    // the free condition of 高  级
+                          QStringLiteral("statistics/logic/StockValuationQuery.cpp")})); // the free condition of 高级
 }
 
 QTEST_GUILESS_MAIN(TestIncludeEdges)

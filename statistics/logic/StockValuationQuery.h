@@ -56,7 +56,7 @@ public:
     // The normal shape's columns, in the order they are selected and shown.
     static QStringList normalFields();
     // The conditions of the filters in their fixed order, " Where ..." or nothing. A 高级 text
-    // that is no single expression throws DataError (Sql::typedCondition), and so do statement().
+    // that is no single expression throws DataError (Sql::typedCondition), and so does statement().
     static Sql conditions(const StockFilter &filter);
     // One condition each, or nothing for 全部: imported is 1 进口药 / 2 非进口药, insurance is
     // 1 非医保药品 / 2 医保药品; the quality records filter by them alike.

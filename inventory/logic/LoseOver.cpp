@@ -1,5 +1,6 @@
 #include "inventory/LoseOver.h"
 
+#include "common/BatchWithdrawal.h"
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
 #include "data/DataError.h"
@@ -96,6 +97,13 @@ QString postLoseOverBill(SocketConnection &connection, LoseOverKind kind, const 
     const QDate today = serverNow(connection).date();
 
     TransactionScope scope(connection, kProvider);
+    if (loss) {
+        // An overflow brings goods in; a loss may take no batch below what it holds.
+        BatchWithdrawal withdrawal;
+        for (const LoseOverLine &line : lines)
+            withdrawal.take(line.stockId, line.amount);
+        withdrawal.check(connection, kProvider);
+    }
     const QString number = allocateBillNumber(connection, loseOverPrefix(kind), header.userId.trimmed());
     const Sql numberText = Sql::text(number);
     for (const LoseOverLine &line : lines) {

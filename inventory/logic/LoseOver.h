@@ -64,7 +64,8 @@ double loseOverTotalMoney(const QList<LoseOverLine> &lines);
 
 // Posts the bill in one transaction: its number is allocated and registered there (the next
 // second's when another workstation took it), then the lines with their stock updates and the
-// header with the server date. Returns the number; throws DataError and writes nothing when a
+// header with the server date. A loss whose lines together take more of a batch than it holds
+// is refused there. Returns the number; throws DataError and writes nothing when a check or a
 // statement fails.
 QString postLoseOverBill(SocketConnection &connection, LoseOverKind kind, const QList<LoseOverLine> &lines,
                          const LoseOverHeader &header);

@@ -1,5 +1,6 @@
 #include "inventory/OutStockPosting.h"
 
+#include "common/BatchWithdrawal.h"
 #include "common/BillNumber.h"
 #include "common/ResultValues.h"
 #include "common/TextForms.h"
@@ -227,6 +228,11 @@ void OutStockPosting::bookPayable(const OutStockBill &bill, const QString &numbe
 QString OutStockPosting::post(const OutStockBill &bill)
 {
     TransactionScope scope(m_connection, kCommand);
+    // The checks read the stock before the question; another workstation may have taken some since.
+    BatchWithdrawal withdrawal;
+    for (const OutStockLine &line : bill.lines)
+        withdrawal.take(line.cell(StockId).toInt(), line.number(Quantity));
+    withdrawal.check(m_connection, kCommand);
     const QString number = allocateNumber(bill.purchaseReturn);
     const Sql billNumber = Sql::text(number);
     const Sql date = Sql::day(bill.date);

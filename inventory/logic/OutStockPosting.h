@@ -80,8 +80,9 @@ public:
     // Posts a checked bill in one transaction under a newly allocated number: the out-stock
     // lines and stock decreases, and for a purchase return the returned quantities of the
     // purchase lines, the negative purchase lines, the register row, the lowered payable and its
-    // ledger row; the loaded draft goes too. Returns the number; throws DataError, and then
-    // nothing of the bill is written.
+    // ledger row; the loaded draft goes too. A batch that holds less than the lines take of it
+    // by then is refused. Returns the number; throws DataError, and then nothing of the bill is
+    // written.
     QString post(const OutStockBill &bill);
 
     static OutStockCheck checkDraft(const OutStockBill &bill);

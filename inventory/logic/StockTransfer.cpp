@@ -1,5 +1,6 @@
 #include "inventory/StockTransfer.h"
 
+#include "common/BatchWithdrawal.h"
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
 #include "data/DataError.h"
@@ -245,6 +246,14 @@ bool StockTransfer::ship()
         return false;
     const QDateTime now = serverNow(m_connection);
     TransactionScope scope(m_connection, kProvider);
+    // Each line was checked against its batch when it was added; a sale since may have left the
+    // batch with less than the bill's lines take of it.
+    BatchWithdrawal withdrawal;
+    const ResultSet lines = m_connection.query(
+        kProvider, Sql("select Stock_ID2, sum(InStocktotal) from StockInfoTemp where InStock_ID=") + n + Sql(" group by Stock_ID2 order by min(Stock_ID)"));
+    for (int r = 0; r < lines.rowCount(); ++r)
+        withdrawal.take(lines.value(r, 0).toInt(), lines.value(r, 1).toDouble());
+    withdrawal.check(m_connection, kProvider);
     // A whole batch moves to the receiving warehouse with its quantity.
     m_connection.execute(kProvider, Sql("UpDate Stock set Stock.CabinetName=StockInfoTemp.CabinetName,Stock.Cabinet_ID=StockInfoTemp.Cabinet_ID "
                                         "from StockInfoTemp  Where Stock.Stock_ID=StockInfoTemp.stock_ID2 and StockInfoTemp.Flag=2"

@@ -92,7 +92,8 @@ public:
     // Removes one staged line (its staging row and its own transfer row) in one transaction.
     void remove(int stagingKey);
 
-    // Ships the bill in one transaction; false when nothing is staged.
+    // Ships the bill in one transaction; false when nothing is staged. A source batch that holds
+    // less than the bill's lines take of it is refused (DataError) and nothing ships.
     bool ship();
 
     // Drops the unshipped lines of the bill (a window closed before shipping).

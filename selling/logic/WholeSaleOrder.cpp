@@ -1,5 +1,6 @@
 #include "selling/WholeSaleOrder.h"
 
+#include "common/BatchWithdrawal.h"
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
 #include "common/LookupLists.h"
@@ -295,6 +296,12 @@ QString WholeSaleOrder::post(const SaleOrder &order)
     readNumberText(order.cash, &cash);
 
     TransactionScope scope(m_connection, kCommand);
+    // The checks compare each line alone with the stock shown when it was picked; together, and
+    // with what other workstations sold since, the lines may want more than the batch holds now.
+    BatchWithdrawal withdrawal;
+    for (const SaleOrderLine &line : order.lines)
+        withdrawal.take(line.cell(StockId).toInt(), line.number(Quantity));
+    withdrawal.check(m_connection, kCommand);
     QString number = typedOrderNumber(order);
     if (number.isEmpty())
         number = allocateNumber();

@@ -126,7 +126,8 @@ public:
     bool numberUsed(const QString &number);
 
     // Posts a checked order in one transaction: the lines into SaleDetail with their stock, the
-    // customer's ledger row, consumption and receivable, and the loaded draft's rows deleted.
+    // customer's ledger row, consumption and receivable, and the loaded draft's rows deleted. A
+    // batch that holds less than the order's lines take of it is refused.
     // Returns the order number; throws DataError with the message to show, and nothing of the
     // order is then left.
     QString post(const SaleOrder &order);

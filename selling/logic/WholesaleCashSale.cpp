@@ -1,5 +1,6 @@
 #include "selling/WholesaleCashSale.h"
 
+#include "common/BatchWithdrawal.h"
 #include "common/BillNumber.h"
 #include "common/ServerTime.h"
 #include "data/NumberText.h"
@@ -71,6 +72,10 @@ void WholesaleCashSale::post(const QString &billNumber, const QList<CashSaleLine
     const Sql customer = Sql::key(std::max(0, customerKey));
     const Sql user = Sql::trimmedText(m_userId);
     TransactionScope scope(m_connection, kCommand);
+    BatchWithdrawal withdrawal;
+    for (const CashSaleLine &line : lines)
+        withdrawal.take(line.stockId, line.amount);
+    withdrawal.check(m_connection, kCommand);
     registerReservedBillNumber(m_connection, billNumber.trimmed());
     for (const CashSaleLine &line : lines) {
         const QList<Sql> values = {bill,

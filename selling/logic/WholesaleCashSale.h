@@ -69,7 +69,8 @@ public:
 
     // Posts the lines under billNumber in one transaction: the sales lines dated with the server's
     // date, the stock of each batch, and for a chosen customer (key above 0) the ledger row, the
-    // consumption and, when the cash falls short, the receivable. Throws DataError.
+    // consumption and, when the cash falls short, the receivable. A batch that holds less than
+    // the lines take of it is refused. Throws DataError, and then nothing is written.
     void post(const QString &billNumber, const QList<CashSaleLine> &lines, int customerKey, double due, double cash);
     // The same with the lines' own amount due.
     void post(const QString &billNumber, const QList<CashSaleLine> &lines, int customerKey, double cash)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace qwn {
+
+class SocketConnection;
+
+// What a posting takes out of stock batches, added up over its lines, so that the lines of one
+// batch count together. check() runs inside the posting's transaction, after its BEGIN: each
+// batch is read as it stands then, with whatever another workstation posted meanwhile, and a bill
+// whose lines together take more than a batch holds is refused before it writes anything.
+class BatchWithdrawal
+{
+public:
+    void take(int stockId, double quantity);
+
+    // Throws DataError naming the first batch (in the order of the lines) that holds less than
+    // the lines take of it, or that is no longer in stock at all.
+    void check(SocketConnection &connection, const QString &provider) const;
+
+    // The refusal for a batch that holds too little: its drug, its batch number, what the bill's
+    // lines take of it together and what it holds.
+    static QString shortText(const QString &drugName, const QString &batchNo, double taken, double held);
+    // The refusal for a batch that is no longer in stock.
+    static QString goneText(int stockId);
+
+private:
+    QList<int> m_batches; // each batch once, in the order of the lines
+    QHash<int, double> m_taken;
+};
+
+} // namespace qwn

@@ -434,6 +434,13 @@ void TfrmLoseOver::pickLine(bool editing)
         request.amount = m_userQuery->fieldByName(QStringLiteral("Amount")).asFloat();
         request.price = m_userQuery->fieldByName(QStringLiteral("InPrice")).asFloat();
     }
+    // The other lines of the bill count as taken: the finder caps the line at what they leave.
+    const int stock = m_userQuery->fieldIndex(QStringLiteral("Stock_ID"));
+    const int amount = m_userQuery->fieldIndex(QStringLiteral("Amount"));
+    for (int row = 0; row < m_userQuery->recordCount(); ++row) {
+        if (!(editing && row == m_userQuery->recNo() - 1))
+            request.otherLines[m_userQuery->value(row, stock).toInt()] += m_userQuery->value(row, amount).toDouble();
+    }
     const QString mode = m_kindText == kLossBill ? kCallerLossBill : kCallerOverflowBill;
     const std::optional<FinderChoice> picked = pickBatch ? pickBatch(request, mode) : std::nullopt;
     if (picked) {

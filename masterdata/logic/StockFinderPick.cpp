@@ -48,7 +48,7 @@ double StockFinderPick::cutAmount(const FinderBatch &batch, const QString &calle
 }
 
 StockFinderPick::Outcome StockFinderPick::returnPickedBatch(const FinderBatch &batch, const QString &callerMode,
-                                                            const QString &billId, double amount, double boxPrice)
+                                                            const FinderRequest &request, double amount, double boxPrice)
 {
     // A sale, a loss and an overflow take goods in one direction only; the bill gives the sign.
     if (!(amount > 0))
@@ -56,7 +56,9 @@ StockFinderPick::Outcome StockFinderPick::returnPickedBatch(const FinderBatch &b
     if (expired(batch.validTime, serverNow(m_connection)))
         return {false, QStringLiteral("此药品已经过期不能被销售！"), {}};
     const bool overflow = callerMode == kCallerOverflowBill;
-    const double onBill = amountOnBill(batch.stockId, billId);
+    // The loss bill and the cash sale keep their lines on screen until they post, so the bill's
+    // other lines of the batch are counted besides what it holds in SaleTemp.
+    const double onBill = amountOnBill(batch.stockId, request.billId) + request.otherLines.value(batch.stockId);
     if (!overflow && batch.inStockTotal <= onBill)
         return {false, QStringLiteral("此药品已经无药可卖了！"), {}};
 

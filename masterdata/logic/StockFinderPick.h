@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 namespace qwn {
@@ -15,7 +16,7 @@ inline const QString kCallerOverflowBill = QStringLiteral("LOSEOVER-BY"); // ove
 
 // What a bill that takes a batch from the stock finder (the wholesale cash sale, the loss and
 // overflow bill) tells it before it shows: the bill being entered and, for a line being changed,
-// the line's batch, amount and price.
+// the line's batch, amount and price, and what its other lines take of each batch.
 struct FinderRequest
 {
     QString billId;        // its SaleTemp lines count as already taken
@@ -23,6 +24,9 @@ struct FinderRequest
     int stockId = 0;
     double amount = 0;
     double price = 0; // the cash sale's sale price; the loss/overflow bill's purchase price
+    // Stock_ID -> the quantity the bill's lines on screen take of it, the line being changed left
+    // out: they count as already taken.
+    QHash<int, double> otherLines = {};
 };
 
 // A quantity of 0 or less, which none of the finder's bills takes.
@@ -75,10 +79,11 @@ public:
 
     // ReturnPickedBatch: refuses an amount of 0 or less, an expired batch (the server's time past midnight of its
     // validity date; a batch without a validity date counts as expired) and, except for the
-    // overflow bill, one whose stock is all on the calling bill (billId) already; otherwise takes
-    // the batch with the amount (cut to what is left, except for the overflow bill), prices and
-    // money. amount and boxPrice are the boxes read.
-    Outcome returnPickedBatch(const FinderBatch &batch, const QString &callerMode, const QString &billId, double amount,
+    // overflow bill, one whose stock is all on the calling bill already (its SaleTemp lines and
+    // its other lines on screen); otherwise takes the batch with the amount (cut to what is
+    // left, except for the overflow bill), prices and money. amount and boxPrice are the boxes
+    // read.
+    Outcome returnPickedBatch(const FinderBatch &batch, const QString &callerMode, const FinderRequest &request, double amount,
                               double boxPrice);
 
     // How much of the batch the bill already holds in SaleTemp (0 when none).

@@ -391,7 +391,7 @@ bool TfrmfindDrug::returnPickedBatch()
     StockFinderPick::Outcome outcome;
     if (!reportDataError(this, [&] {
             outcome = StockFinderPick(m_connection).returnPickedBatch(FinderBatch::fromCurrentRow(*m_result), FCallerMode,
-                                                                      m_request->billId, amount, price);
+                                                                      *m_request, amount, price);
         }))
         return false;
     if (!outcome.message.isEmpty())

@@ -521,7 +521,11 @@ void TfrmRetailpf::pickLine(bool change)
 {
     const int current = m_lineGrid->currentRow();
     const CashSaleLine line = change && current >= 0 && current < m_lines.size() ? m_lines[current] : CashSaleLine();
-    const FinderRequest request{FCurBillID, change, line.stockId, line.amount, line.price};
+    FinderRequest request{FCurBillID, change, line.stockId, line.amount, line.price, {}};
+    for (int row = 0; row < m_lines.size(); ++row) {
+        if (!(change && row == current))
+            request.otherLines[m_lines[row].stockId] += m_lines[row].amount;
+    }
     TfrmfindDrug *finder = TfrmfindDrug::shared();
     std::unique_ptr<TfrmfindDrug> own;
     WorkstationSettings fallback;

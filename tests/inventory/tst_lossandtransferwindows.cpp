@@ -239,29 +239,47 @@ void TestLossAndTransferWindows::functionKeysActOnTheEntryTabOnly()
 void TestLossAndTransferWindows::finderCutsALossAndFreesAnOverflow_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("firstLine"); // a line of the batch already on the bill, 0 for none
+    QTest::addColumn<bool>("change");      // the first line is changed instead of a line added
+    QTest::addColumn<double>("amount");    // the line's amount after 15 is typed
     QTest::addColumn<QString>("message");
-    QTest::newRow("loss above the stock") << QStringLiteral("报损单") << 10.0 << QStringLiteral("这批药品最多只有10");
-    QTest::newRow("overflow above the stock") << QStringLiteral("报溢单") << 15.0 << QString();
+    QTest::newRow("loss above the stock") << QStringLiteral("报损单") << 0.0 << false << 10.0 << QStringLiteral("这批药品最多只有10");
+    QTest::newRow("overflow above the stock") << QStringLiteral("报溢单") << 0.0 << false << 15.0 << QString();
+    QTest::newRow("loss, a second line of the batch") << QStringLiteral("报损单") << 4.0 << false << 6.0 << QStringLiteral("这批药品最多只有6");
+    QTest::newRow("loss, its only line changed") << QStringLiteral("报损单") << 4.0 << true << 10.0 << QStringLiteral("这批药品最多只有10");
+    QTest::newRow("overflow, a second line of the batch") << QStringLiteral("报溢单") << 4.0 << false << 15.0 << QString();
 }
 
+// The real finder, offscreen: a loss line is cut to what the batch holds beside the bill's other
+// lines of it, an overflow line never is.
 void TestLossAndTransferWindows::finderCutsALossAndFreesAnOverflow()
 {
     QFETCH(QString, kind);
+    QFETCH(double, firstLine);
+    QFETCH(bool, change);
     QFETCH(double, amount);
     QFETCH(QString, message);
     TfrmLoseOver window(context());
     showLossWindow(window, kind, 1);
     TfrmfindDrug finder(m_shop->connection(), m_settings);
-    window.pickBatch = [&finder](const FinderRequest &request, const QString &mode) {
-        test::onNextModal([&finder](QWidget *) {
-            child<QLineEdit>(&finder, "EdtAmount")->setText(QStringLiteral("15"));
+    QString typed;
+    window.pickBatch = [&finder, &typed](const FinderRequest &request, const QString &mode) {
+        test::onNextModal([&finder, &typed](QWidget *) {
+            child<QLineEdit>(&finder, "EdtAmount")->setText(typed);
             finder.confirm();
         });
         return finder.pick(request, mode);
     };
-    window.edtAddClick();
-    QCOMPARE(window.entryLines()->recordCount(), 1);
+    if (firstLine > 0) {
+        typed = QString::number(firstLine);
+        window.edtAddClick();
+    }
+    typed = QStringLiteral("15");
+    if (change)
+        window.edtEditClick();
+    else
+        window.edtAddClick();
+    QCOMPARE(window.entryLines()->recordCount(), firstLine > 0 && !change ? 2 : 1);
     QCOMPARE(window.entryLines()->fieldByName(QStringLiteral("Amount")).asFloat(), amount);
     QCOMPARE(window.entryLines()->fieldByName(QStringLiteral("Money")).asFloat(), amount * 2.5);
     QCOMPARE(m_messages->texts().contains(message), !message.isEmpty());

@@ -121,7 +121,8 @@ void TestStockPicking::returnPickedBatch_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("stockId");
-    QTest::addColumn<double>("onBill"); // already on the bill in SaleTemp
+    QTest::addColumn<double>("onBill");  // already on the bill in SaleTemp
+    QTest::addColumn<double>("onLines"); // taken by the bill's other lines on screen
     QTest::addColumn<double>("amount");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("taken");
@@ -132,23 +133,30 @@ void TestStockPicking::returnPickedBatch_data()
     const QString expired = QStringLiteral("此药品已经过期不能被销售！");
     const QString nothing = QStringLiteral("此药品已经无药可卖了！");
     // Batch 1: stock 10, purchase price 5; the price box holds 9.
-    QTest::newRow("cash sale") << cash << 1 << 0.0 << 3.0 << QString() << true << 3.0 << 9.0 << 27.0;
-    QTest::newRow("cash sale, the rest exactly") << cash << 1 << 4.0 << 6.0 << QString() << true << 6.0 << 9.0 << 54.0;
-    QTest::newRow("cash sale above the rest") << cash << 1 << 4.0 << 8.0 << QStringLiteral("这批药品最多只有6") << true << 6.0 << 9.0
+    QTest::newRow("cash sale") << cash << 1 << 0.0 << 0.0 << 3.0 << QString() << true << 3.0 << 9.0 << 27.0;
+    QTest::newRow("cash sale, the rest exactly") << cash << 1 << 4.0 << 0.0 << 6.0 << QString() << true << 6.0 << 9.0 << 54.0;
+    QTest::newRow("cash sale above the rest") << cash << 1 << 4.0 << 0.0 << 8.0 << QStringLiteral("这批药品最多只有6") << true << 6.0 << 9.0
                                               << 54.0;
-    QTest::newRow("cash sale, nothing left") << cash << 1 << 10.0 << 1.0 << nothing << false << -1.0 << -1.0 << -1.0;
-    QTest::newRow("cash sale, expired yesterday") << cash << 5 << 0.0 << 1.0 << expired << false << -1.0 << -1.0 << -1.0;
-    QTest::newRow("loss bill above the rest") << loss << 1 << 7.5 << 5.0 << QStringLiteral("这批药品最多只有2.5") << true << 2.5 << 5.0
+    QTest::newRow("cash sale, nothing left") << cash << 1 << 10.0 << 0.0 << 1.0 << nothing << false << -1.0 << -1.0 << -1.0;
+    QTest::newRow("cash sale, expired yesterday") << cash << 5 << 0.0 << 0.0 << 1.0 << expired << false << -1.0 << -1.0 << -1.0;
+    QTest::newRow("loss bill above the rest") << loss << 1 << 7.5 << 0.0 << 5.0 << QStringLiteral("这批药品最多只有2.5") << true << 2.5 << 5.0
                                               << 12.5;
-    QTest::newRow("loss bill, nothing left") << loss << 1 << 12.0 << 1.0 << nothing << false << -1.0 << -1.0 << -1.0;
-    QTest::newRow("loss bill, expired") << loss << 5 << 0.0 << 1.0 << expired << false << -1.0 << -1.0 << -1.0;
-    QTest::newRow("overflow, nothing left") << overflow << 1 << 10.0 << 30.0 << QString() << true << 30.0 << 5.0 << 150.0;
-    QTest::newRow("overflow, expired") << overflow << 5 << 0.0 << 1.0 << expired << false << -1.0 << -1.0 << -1.0;
+    QTest::newRow("loss bill, nothing left") << loss << 1 << 12.0 << 0.0 << 1.0 << nothing << false << -1.0 << -1.0 << -1.0;
+    QTest::newRow("loss bill, expired") << loss << 5 << 0.0 << 0.0 << 1.0 << expired << false << -1.0 << -1.0 << -1.0;
+    // The loss bill and the cash sale hold their lines on screen: the other lines of the batch count too.
+    QTest::newRow("loss bill, a second line of the batch") << loss << 1 << 0.0 << 7.5 << 5.0 << QStringLiteral("这批药品最多只有2.5") << true
+                                                          << 2.5 << 5.0 << 12.5;
+    QTest::newRow("loss bill, its other lines take it all") << loss << 1 << 0.0 << 10.0 << 1.0 << nothing << false << -1.0 << -1.0 << -1.0;
+    QTest::newRow("cash sale, lines and SaleTemp together") << cash << 1 << 4.0 << 4.0 << 3.0 << QStringLiteral("这批药品最多只有2") << true
+                                                            << 2.0 << 9.0 << 18.0;
+    QTest::newRow("overflow beyond its other lines") << overflow << 1 << 0.0 << 10.0 << 30.0 << QString() << true << 30.0 << 5.0 << 150.0;
+    QTest::newRow("overflow, nothing left") << overflow << 1 << 10.0 << 0.0 << 30.0 << QString() << true << 30.0 << 5.0 << 150.0;
+    QTest::newRow("overflow, expired") << overflow << 5 << 0.0 << 0.0 << 1.0 << expired << false << -1.0 << -1.0 << -1.0;
     // Each bill gives the sign itself: a quantity of 0 or less is no line of any of them.
     const QString notPositive = QStringLiteral("数量必须大于零！");
-    QTest::newRow("overflow of -3") << overflow << 1 << 0.0 << -3.0 << notPositive << false << -1.0 << -1.0 << -1.0;
-    QTest::newRow("loss of -3") << loss << 1 << 0.0 << -3.0 << notPositive << false << -1.0 << -1.0 << -1.0;
-    QTest::newRow("cash sale of 0") << cash << 1 << 0.0 << 0.0 << notPositive << false << -1.0 << -1.0 << -1.0;
+    QTest::newRow("overflow of -3") << overflow << 1 << 0.0 << 0.0 << -3.0 << notPositive << false << -1.0 << -1.0 << -1.0;
+    QTest::newRow("loss of -3") << loss << 1 << 0.0 << 0.0 << -3.0 << notPositive << false << -1.0 << -1.0 << -1.0;
+    QTest::newRow("cash sale of 0") << cash << 1 << 0.0 << 0.0 << 0.0 << notPositive << false << -1.0 << -1.0 << -1.0;
 }
 
 void TestStockPicking::returnPickedBatch()
@@ -156,6 +164,7 @@ void TestStockPicking::returnPickedBatch()
     QFETCH(QString, mode);
     QFETCH(int, stockId);
     QFETCH(double, onBill);
+    QFETCH(double, onLines);
     QFETCH(double, amount);
     QFETCH(QString, message);
     QFETCH(bool, taken);
@@ -169,12 +178,18 @@ void TestStockPicking::returnPickedBatch()
         m_shop->addSaleTempLine(bill, stockId, onBill / 2);
     }
     m_shop->addSaleTempLine(QStringLiteral("other bill"), stockId, 100);
+    FinderRequest request;
+    request.billId = bill;
+    if (onLines > 0)
+        request.otherLines.insert(stockId, onLines);
+    request.otherLines.insert(stockId == 1 ? 2 : 1, 100); // the lines of another batch do not count
+
 
     ClientDataSet result(&m_shop->connection(), QStringLiteral("UserQry"));
     result.setCommandText(QStringLiteral("select * from viewStock where Stock_ID=%1").arg(stockId));
     result.open();
     const StockFinderPick::Outcome outcome =
-        StockFinderPick(m_shop->connection()).returnPickedBatch(FinderBatch::fromCurrentRow(result), mode, bill, amount, 9);
+        StockFinderPick(m_shop->connection()).returnPickedBatch(FinderBatch::fromCurrentRow(result), mode, request, amount, 9);
     QCOMPARE(outcome.message, message);
     QCOMPARE(outcome.taken, taken);
     if (taken) {

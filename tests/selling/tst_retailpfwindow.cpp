@@ -47,6 +47,7 @@ private Q_SLOTS:
     void keysWhileTheCashPageIsHidden_data();
     void keysWhileTheCashPageIsHidden();
     void deletingALineLowersTheAmountDue();
+    void aSecondLineOfABatchTakesWhatTheFirstLeft();
     void lineButtonsAndEnterInTheGrid();
     void checkoutWithTheRecord_data();
     void checkoutWithTheRecord();
@@ -55,7 +56,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TfrmRetailpf> openWindow();
-    void addLineByKey(TfrmRetailpf &window);
+    void addLineByKey(TfrmRetailpf &window, const QString &amount = QStringLiteral("1"));
     double scalar(const QString &sql) { return m_shop->scalar(sql); }
     void run(const QString &sql) { m_shop->connection().execute(QStringLiteral("CommandQry"), sql); }
 
@@ -105,12 +106,13 @@ std::unique_ptr<TfrmRetailpf> TestRetailpfWindow::openWindow()
     return window;
 }
 
-void TestRetailpfWindow::addLineByKey(TfrmRetailpf &window)
+void TestRetailpfWindow::addLineByKey(TfrmRetailpf &window, const QString &amount)
 {
-    onNextModal([](QWidget *dialog) {
+    onNextModal([amount](QWidget *dialog) {
         auto *finder = qobject_cast<TfrmfindDrug *>(dialog);
         QVERIFY(finder);
         finder->searchBox()->edit()->setText(QStringLiteral("01"));
+        child<QLineEdit>(finder, "EdtAmount")->setText(amount);
         finder->confirm();
     });
     QTest::keyClick(child<QWidget>(&window, "edtBillNo"), Qt::Key_F10);
@@ -178,6 +180,18 @@ void TestRetailpfWindow::deletingALineLowersTheAmountDue()
     QCOMPARE(m_messages->texts().value(0), QStringLiteral("你真的要删除[阿莫西林]吗？"));
     QCOMPARE(int(window->lines().size()), 1);
     QCOMPARE(child<QLineEdit>(window.get(), "EdtTotalAfter")->text(), QString::number(twoLines.toDouble() / 2, 'f', 2));
+}
+
+// The lines stay on screen until checkout: the finder cuts a second line of the batch to what the
+// first one left of its 50.
+void TestRetailpfWindow::aSecondLineOfABatchTakesWhatTheFirstLeft()
+{
+    auto window = openWindow();
+    addLineByKey(*window, QStringLiteral("45"));
+    addLineByKey(*window, QStringLiteral("10"));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("这批药品最多只有5")});
+    QCOMPARE(int(window->lines().size()), 2);
+    QCOMPARE(window->lines().at(1).amount, 5.0);
 }
 
 // The plus and minus on the current line add and delete as the toolbar does; Enter in the line

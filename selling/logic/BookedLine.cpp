@@ -15,6 +15,11 @@ BookedLine BookedLine::of(double quantity, double price, double discountPercent)
     return line;
 }
 
+double BookedLine::ordinaryAmount(double quantity, double ordinaryPrice)
+{
+    return money::cents(ordinaryPrice * quantity);
+}
+
 Sql BookedLine::beforeExpression(const Sql &prefix)
 {
     return Sql("Round(") + prefix + "OutPrice * " + prefix + "SaleAmount, 2)";

@@ -118,7 +118,7 @@ QStringList rawReceiptLines(const RawReceipt &r, int *memberPoints)
     }
     out << rule('-');
     QStringList total{QStringLiteral("合计:") + rightInColumns(r.totalBefore, 8)};
-    const double saved = money::cents(r.discountTotal);
+    const double saved = money::cents(r.saved);
     if (saved != 0)
         total << QStringLiteral(" 已优惠:") + rightInColumns(money::text(saved), 6);
     out << fieldsOnPaper(total);

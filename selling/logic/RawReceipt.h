@@ -57,7 +57,7 @@ struct RawReceipt
     QString cash;
     QString change;
     QString itemCount;
-    double discountTotal = 0;   // the lines' discounts added: 合计 less 应付
+    double saved = 0;           // 已优惠: the bill at its ordinary prices less 应付 (BillTotals::saved)
     bool printTotals = false;
     QString specialTotal;
     QString ordinaryTotal;

@@ -63,7 +63,7 @@ RawReceipt ReceiptComposer::checkout(const QString &billNo, const ResultSet &bil
     }
     // The figures as the screen shows them, to the cent.
     r.totalBefore = money::text(totals.totalBefore);
-    r.discountTotal = totals.discountTotal;
+    r.saved = totals.saved;
     r.totalAfter = money::text(totals.totalAfter);
     r.cash = money::text(cash);
     r.change = money::text(RetailTill::change(cash, totals.totalAfter));

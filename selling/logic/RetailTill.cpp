@@ -373,14 +373,19 @@ BillTotals RetailTill::totals(const ResultSet &lines)
     const int amountColumn = lines.columnIndex(QStringLiteral("SaleAmount"));
     const int priceColumn = lines.columnIndex(QStringLiteral("OutPrice"));
     const int discountColumn = lines.columnIndex(QStringLiteral("Discount"));
+    const int ordinaryPriceColumn = lines.columnIndex(QStringLiteral("OutPriceTemp"));
     const int tjColumn = lines.columnIndex(QStringLiteral("isTj"));
     t.lineCount = lines.rowCount();
+    double ordinary = 0;
     for (int row = 0; row < lines.rowCount(); ++row) {
         const double amount = lines.value(row, amountColumn).toDouble();
         const BookedLine line =
             BookedLine::of(amount, lines.value(row, priceColumn).toDouble(), lines.value(row, discountColumn).toDouble());
         t.itemCount += amount;
         t.totalBefore += line.before;
+        // A line without its ordinary price is taken at the price it is sold at: no saving.
+        const QVariant ordinaryPrice = ordinaryPriceColumn < 0 ? QVariant() : lines.value(row, ordinaryPriceColumn);
+        ordinary += ordinaryPrice.isNull() ? line.before : BookedLine::ordinaryAmount(amount, ordinaryPrice.toDouble());
         t.discountTotal += line.discount;
         t.totalAfter += line.due;
         if (tjColumn >= 0 && lines.value(row, tjColumn).toDouble() != 0)
@@ -391,6 +396,7 @@ BillTotals RetailTill::totals(const ResultSet &lines)
     // Sums of cents, kept to the cent: a sum of many doubles drifts off it in the last bits.
     for (double *sum : {&t.totalBefore, &t.discountTotal, &t.totalAfter, &t.specialTotal, &t.ordinaryTotal})
         *sum = money::cents(*sum);
+    t.saved = money::cents(money::cents(ordinary) - t.totalAfter);
     return t;
 }
 

@@ -115,8 +115,11 @@ struct BillTotals
 {
     double itemCount = 0;
     double totalBefore = 0;   // 合计, 折前金额
-    double discountTotal = 0; // 已优惠
+    double discountTotal = 0; // the lines' discounts
     double totalAfter = 0;    // 应付, 折后金额
+    // 已优惠 as the receipts print it: the lines at their ordinary prices (BookedLine::ordinaryAmount)
+    // less totalAfter, so a member sees the member prices' saving with the discount.
+    double saved = 0;
     double specialTotal = 0;  // the amounts due of the special-price lines
     double ordinaryTotal = 0; // and of the others
     int lineCount = 0;

@@ -217,7 +217,7 @@ void TestBookedCents::theSameCentEverywhere()
     key(Qt::Key_Return);
     QCOMPARE(till.child<QLabel>("lZHAO")->text(), change);
 
-    // The receipt: its lines add up to its 合计, which less 已优惠 is its 应付.
+    // The receipt: its lines add up to its 合计; without member prices, 已优惠 is 合计 less 应付.
     QStringList printed = printedLines(till.device());
     QCOMPARE(bodyAmounts(printed), before);
     QCOMPARE(figureAfter(printed, QStringLiteral("合计:")), totalBefore);

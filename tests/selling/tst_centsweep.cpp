@@ -214,35 +214,36 @@ void TestCentSweep::bills_data()
     QTest::addColumn<double>("cash");
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("saved"); // 已优惠 on the receipt: the bill at the ordinary prices less the due
     QTest::addColumn<QString>("due");
     QTest::addColumn<QString>("change");
 
     const int sale = int(Till::Sale);
     // Rounding the sums would give 合计 103.72 and 应付 102.25.
     QTest::newRow("member at 90 %: 7 x 12.345 and 2.675 without the discount, 13 x 1.125 with it")
-        << sale << 90.0 << true << QList<Line>{{12.345, 7, false}, {2.675, 1, false}, {1.125, 13, true}} << 200.0 << "103.73" << "1.47"
+        << sale << 90.0 << true << QList<Line>{{12.345, 7, false}, {2.675, 1, false}, {1.125, 13, true}} << 200.0 << "103.73" << "1.47" << "1.47"
         << "102.26" << "97.74";
     QTest::newRow("the same bill, the card after the lines")
-        << sale << 90.0 << false << QList<Line>{{12.345, 7, false}, {2.675, 1, false}, {1.125, 13, true}} << 200.0 << "103.73" << "1.47"
+        << sale << 90.0 << false << QList<Line>{{12.345, 7, false}, {2.675, 1, false}, {1.125, 13, true}} << 200.0 << "103.73" << "1.47" << "1.47"
         << "102.26" << "97.74";
     // 15.02 rounded as one sum: no 已优惠 of -0.01.
     QTest::newRow("walk-in 12.345 + 2.675, no discount") << sale << 0.0 << true << QList<Line>{{12.345, 1}, {2.675, 1}} << 20.0 << "15.03"
-                                                         << "0.00" << "15.03" << "4.97";
+                                                         << "0.00" << "0.00" << "15.03" << "4.97";
     // 1.79 as one sum.
     QTest::newRow("member at 88 %: 1.125, 2 x 0.285, 0.334") << sale << 88.0 << true << QList<Line>{{1.125, 1}, {0.285, 2}, {0.334, 1}}
-                                                             << 2.0 << "2.03" << "0.25" << "1.78" << "0.22";
+                                                             << 2.0 << "2.03" << "0.25" << "0.25" << "1.78" << "0.22";
     QTest::newRow("walk-in 3 x 0.335, 7 x 0.285, 13 x 0.125") << sale << 0.0 << true << QList<Line>{{0.335, 3}, {0.285, 7}, {0.125, 13}}
-                                                              << 5.0 << "4.64" << "0.00" << "4.64" << "0.36";
+                                                              << 5.0 << "4.64" << "0.00" << "0.00" << "4.64" << "0.36";
     QTest::newRow("member prices at 90 %") << sale << 90.0 << true
                                            << QList<Line>{{20, 1, true, 12.345}, {1.5, 3, true, 1.125}, {0.5, 7, true, 0.335}} << 20.0
-                                           << "18.08" << "1.82" << "16.26" << "3.74";
+                                           << "18.08" << "1.82" << "11.74" << "16.26" << "3.74";
     QTest::newRow("split-pack till: 7 x 0.285 at 90 %, 13 units at 0.125")
-        << int(Till::SplitPack) << 90.0 << true << QList<Line>{{0.285, 7}, {0.125, 13, true, 0, true}} << 5.0 << "3.63" << "0.20"
+        << int(Till::SplitPack) << 90.0 << true << QList<Line>{{0.285, 7}, {0.125, 13, true, 0, true}} << 5.0 << "3.63" << "0.20" << "0.20"
         << "3.43" << "1.57";
     QTest::newRow("return till: member at 90 %, 3 x 12.345, 7 x 1.125")
-        << int(Till::Return) << 90.0 << true << QList<Line>{{12.345, 3}, {1.125, 7}} << 40.42 << "44.92" << "4.50" << "40.42" << "0.00";
+        << int(Till::Return) << 90.0 << true << QList<Line>{{12.345, 3}, {1.125, 7}} << 40.42 << "44.92" << "4.50" << "4.50" << "40.42" << "0.00";
     QTest::newRow("wholesale cash sale: 7 x 12.345, 13 x 1.125, 3 x 0.335")
-        << int(Till::Wholesale) << 0.0 << true << QList<Line>{{12.345, 7}, {1.125, 13}, {0.335, 3}} << 110.0 << "102.06" << "0.00"
+        << int(Till::Wholesale) << 0.0 << true << QList<Line>{{12.345, 7}, {1.125, 13}, {0.335, 3}} << 110.0 << "102.06" << "0.00" << "0.00"
         << "102.06" << "7.94";
 }
 
@@ -255,6 +256,7 @@ void TestCentSweep::bills()
     QFETCH(double, cash);
     QFETCH(QString, before);
     QFETCH(QString, discount);
+    QFETCH(QString, saved);
     QFETCH(QString, due);
     QFETCH(QString, change);
 
@@ -325,7 +327,8 @@ void TestCentSweep::bills()
         bill.setCash(cash);
         QCOMPARE(money::text(bill.change()), change);
 
-        // The receipt's bytes: its lines add up to its 合计, less 已优惠 is its amount due.
+        // The receipt's bytes: its lines add up to its 合计; 已优惠 is the bill at its ordinary prices
+        // less its amount due.
         const LoginState login = cashier();
         const ReceiptComposer composer(login, returnTill, ReceiptLayout());
         TillScreen screen;
@@ -337,7 +340,7 @@ void TestCentSweep::bills()
         const QString sign = returnTill ? QStringLiteral("-") : QString();
         QCOMPARE(sumOf(printed.lineAmounts), sign.isEmpty() ? before : money::text(-before.toDouble()));
         QCOMPARE(printed.total, before);
-        QCOMPARE(printed.discount, discount == QLatin1String("0.00") ? QString() : discount);
+        QCOMPARE(printed.discount, saved == QLatin1String("0.00") ? QString() : saved);
         QCOMPARE(printed.due, due);
         QVERIFY(text.contains(QStringLiteral("找还:") + QString(8 - change.size(), QLatin1Char(' ')) + change));
 

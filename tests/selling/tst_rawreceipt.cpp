@@ -55,7 +55,7 @@ void setPanel(RawReceipt &r, double before, double after, const QString &cash, c
     r.totalAfter = money::text(after);
     r.cash = cash;
     r.change = change;
-    r.discountTotal = before - after;
+    r.saved = before - after;
 }
 
 // A member's sale with the member's points printed, 1000 spent before.

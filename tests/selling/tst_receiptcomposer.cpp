@@ -1,7 +1,9 @@
 #include "common/login/LoginState.h"
+#include "money/Money.h"
 #include "selling/RawReceipt.h"
 #include "selling/ReceiptComposer.h"
 #include "selling/RetailTill.h"
+#include "selling/ReturnTill.h"
 #include "tests/selling/TillFixture.h"
 
 #include <QTest>
@@ -20,6 +22,8 @@ private Q_SLOTS:
     void checkoutReceipt();
     void reprint_data();
     void reprint();
+    void savingAgainstOrdinaryPrices_data();
+    void savingAgainstOrdinaryPrices();
     void templateVariables_data();
     void templateVariables();
 
@@ -107,7 +111,7 @@ void TestReceiptComposer::checkoutReceipt()
     QCOMPARE(r.lines.at(1).price, 3.0);
     QCOMPARE(r.lines.at(1).money, 9.0);
     QCOMPARE(r.totalBefore, QStringLiteral("34.00"));
-    QCOMPARE(r.discountTotal, 0.9);
+    QCOMPARE(r.saved, 0.9);
     QCOMPARE(r.totalAfter, QStringLiteral("33.10"));
     QCOMPARE(r.itemCount, QStringLiteral("5.00"));
     QCOMPARE(r.change, QStringLiteral("6.90"));
@@ -159,6 +163,66 @@ void TestReceiptComposer::reprint()
     QCOMPARE(p.amount, 22.5);
     QCOMPARE(p.priceDecimals, 3);
     QVERIFY(rawReprintLines(p).join(u'\n').contains(QStringLiteral("祝您健康")));
+}
+
+void TestReceiptComposer::savingAgainstOrdinaryPrices_data()
+{
+    QTest::addColumn<bool>("returnTill");
+    QTest::addColumn<double>("memberPrice"); // of 阿莫西林 (12.50); 0: sold at 12.50
+    QTest::addColumn<double>("discount");    // the bill's rate on both lines
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("saved");       // empty: none printed
+    // 3 x 阿莫西林 and 2 x 维生素C片 at 3.00, which has no member price; ordinary 37.50 + 6.00.
+    QTest::newRow("member prices and 90 %") << false << 11.0 << 90.0 << "39.00" << "35.10" << "8.40";
+    QTest::newRow("member prices alone") << false << 11.0 << 100.0 << "39.00" << "39.00" << "4.50";
+    QTest::newRow("90 % alone") << false << 0.0 << 90.0 << "43.50" << "39.15" << "4.35";
+    QTest::newRow("ordinary prices, no discount") << false << 0.0 << 100.0 << "43.50" << "43.50" << "";
+    QTest::newRow("return: member prices and 90 %") << true << 11.0 << 90.0 << "39.00" << "35.10" << "8.40";
+    QTest::newRow("return: ordinary prices, no discount") << true << 0.0 << 100.0 << "43.50" << "43.50" << "";
+}
+
+// 已优惠 is what the bill saves against the ordinary prices, the member prices' saving with the
+// discount; none where the bill is sold at the ordinary prices without a discount. 合计 and 应付
+// stay as booked.
+void TestReceiptComposer::savingAgainstOrdinaryPrices()
+{
+    QFETCH(bool, returnTill);
+    QFETCH(double, memberPrice);
+    QFETCH(double, discount);
+    QFETCH(QString, before);
+    QFETCH(QString, due);
+    QFETCH(QString, saved);
+    const QString user = QStringLiteral("741");
+    std::unique_ptr<RetailTill> till =
+        returnTill ? std::make_unique<ReturnTill>(m_shop->connection(), user) : std::make_unique<RetailTill>(m_shop->connection(), user);
+    till->startBill();
+    const StockRow amoxicillin = m_shop->stockRow(m_amoxicillin);
+    const double sold = memberPrice > 0 ? memberPrice : amoxicillin.retailMoney;
+    till->addLine(amoxicillin, QStringLiteral("3"), LinePrices{sold, sold, amoxicillin.retailMoney, discount}, 1);
+    const StockRow vitamin = m_shop->stockRow(m_vitamin);
+    till->addLine(vitamin, QStringLiteral("2"), LinePrices{vitamin.retailMoney, vitamin.retailMoney, vitamin.retailMoney, discount}, 1);
+    const ResultSet lines = till->billLines();
+    const BillTotals totals = RetailTill::totals(lines);
+    QCOMPARE(money::text(totals.totalBefore), before);
+    QCOMPARE(money::text(totals.totalAfter), due);
+
+    TillScreen screen;
+    screen.member = memberPrice > 0 || discount < 100;
+    screen.cardText = QStringLiteral("8001");
+    const ReceiptComposer composer(m_login, returnTill, kLayout);
+    const QStringList printed = rawReceiptLines(composer.checkout(till->billNo(), lines, totals, 50, screen));
+    const QString label = returnTill ? QStringLiteral("应退:") : QStringLiteral("应付:");
+    const auto printedLine = [&](const QString &start) {
+        for (const QString &line : printed) {
+            if (line.startsWith(start))
+                return line;
+        }
+        return QString();
+    };
+    QCOMPARE(printedLine(QStringLiteral("合计:")),
+             QStringLiteral("合计:") + before.rightJustified(8) + (saved.isEmpty() ? QString() : QStringLiteral(" 已优惠:") + saved.rightJustified(6)));
+    QVERIFY(printedLine(label).startsWith(label + due.rightJustified(8)));
 }
 
 void TestReceiptComposer::templateVariables_data()

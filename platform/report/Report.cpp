@@ -142,8 +142,27 @@ ReportResult Report::exportPdf(const QString &path)
     return ReportPainter::exportPdf(m_prepared, path);
 }
 
+namespace {
+
+Report::DirectPrintHandler &directPrintHandler()
+{
+    static Report::DirectPrintHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void Report::setDirectPrintHandler(DirectPrintHandler handler)
+{
+    directPrintHandler() = std::move(handler);
+}
+
 ReportResult Report::printDirect()
 {
+    if (directPrintHandler()) {
+        const ReportResult prepared = prepare();
+        return prepared ? directPrintHandler()(m_prepared) : prepared;
+    }
     const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
     if (printerInfo.isNull())
         return ReportResult::failure(QStringLiteral("没有可用的打印机"));

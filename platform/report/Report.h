@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QMdiArea;
 class QPrinter;
 class QWidget;
@@ -66,8 +68,12 @@ public:
 
     // Each prepares the report first; a failure to prepare ends them with its message.
     ReportResult exportPdf(const QString &path);
-    // One copy of all pages on the default printer, no dialog.
+    // One copy of all pages on the default printer, no dialog; a failure when there is none.
     ReportResult printDirect();
+    // Replaces the default printer of printDirect, for tests: the handler gets the prepared pages
+    // and answers as the printer would. An empty function restores the printer.
+    using DirectPrintHandler = std::function<ReportResult(const PreparedReport &)>;
+    static void setDirectPrintHandler(DirectPrintHandler handler);
     ReportResult print(QPrinter &printer);
     // A modal preview window.
     ReportResult previewModal(QWidget *parent);

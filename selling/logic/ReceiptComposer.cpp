@@ -1,7 +1,6 @@
 #include "selling/ReceiptComposer.h"
 
 #include "common/login/LoginState.h"
-#include "data/NumberText.h"
 #include "money/Money.h"
 #include "selling/BookedLine.h"
 
@@ -107,14 +106,16 @@ RawReprint ReceiptComposer::reprint(const QString &billNo, int nth, const Result
     return p;
 }
 
-QList<QPair<QString, QString>> ReceiptComposer::templateVariables(const QString &cash, const QString &change, const QString &cardText) const
+QList<QPair<QString, QString>> ReceiptComposer::templateVariables(const BillTotals &totals, std::optional<double> cash,
+                                                                  const QString &cardText) const
 {
-    const auto amount = [](const QString &text) {
-        const std::optional<double> value = typedNumber(text);
-        return value ? money::text(*value) : text.trimmed();
-    };
-    return {{QStringLiteral("付款"), amount(cash) + (m_return ? QStringLiteral("[退货]") : QString())},
-            {QStringLiteral("找还"), amount(change)},
+    const QString paid = cash ? money::text(*cash) : QString();
+    const QString change = cash ? money::text(RetailTill::change(*cash, totals.totalAfter)) : QString();
+    return {{QStringLiteral("合计"), money::text(totals.totalBefore)},
+            {QStringLiteral("已优惠"), totals.saved != 0 ? money::text(totals.saved) : QString()},
+            {QStringLiteral("应付"), money::text(totals.totalAfter)},
+            {QStringLiteral("付款"), paid + (m_return ? QStringLiteral("[退货]") : QString())},
+            {QStringLiteral("找还"), change},
             {QStringLiteral("收银员"), m_login.FUserID.trimmed()},
             {QStringLiteral("会员"), cardText + (m_return ? QStringLiteral("(退货)") : QString())}};
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace qwn {
 
 struct LoginState;
@@ -51,10 +53,12 @@ public:
     // A posted bill's lines (reprintLines) and their sums of quantity and amount.
     RawReprint reprint(const QString &billNo, int nth, const ResultSet &postedLines, double quantity, double amount,
                        const TillScreen &screen) const;
-    // The variables of a receipt template, the checkout's print and its preview alike: the cash and
-    // the change to the cent as the raw receipt prints them (a box left empty stays empty), the card
-    // typed and the cashier, the return till marking the cash and the card as a return's.
-    QList<QPair<QString, QString>> templateVariables(const QString &cash, const QString &change, const QString &cardText) const;
+    // The variables of a receipt template, the checkout's print and its preview alike: the bill's
+    // 合计, 已优惠 (empty when there is none) and 应付 as its document booked them, the cash and the
+    // change to the cent as the raw receipt prints them, so that 付款 less 找还 is 应付 (both empty
+    // while no cash is typed), the card typed and the cashier; the return till marks the cash and
+    // the card as a return's.
+    QList<QPair<QString, QString>> templateVariables(const BillTotals &totals, std::optional<double> cash, const QString &cardText) const;
 
 private:
     static ReceiptLine line(const ResultSet &rows, int row, double money);

@@ -86,9 +86,9 @@ void TfrmRetail2::checkOut()
     }
     m_devices->checkoutConfirmed();
 
-    // The receipt, the voice and the drawer take the bill's figures as its document booked them
-    // before the posting; the serial comes from the posting.
-    RawReceipt receipt = m_receipts->compose();
+    // The receipt, the voice and the drawer take the bill's lines and figures as its document
+    // booked them before the posting, which empties them; the serial comes from the posting.
+    CheckoutReceipt receipt = m_receipts->compose();
     const QString paid = money::text(*cash);
     const QString change = money::text(m_bill.change());
     const int doses = m_bill.doses();
@@ -100,7 +100,7 @@ void TfrmRetail2::checkOut()
         MessageService::error(dataErrorText(e), QStringLiteral("错误"), this);
         return;
     }
-    receipt.serial = FReceiptSerial;
+    receipt.raw.serial = FReceiptSerial;
     m_receipts->posted(doses);
 
     // After the commit: voice, drawer, receipt.

@@ -138,7 +138,7 @@ ReceiptComposer TillReceipts::composer() const
     return ReceiptComposer(*m_context.login, m_return, m_layout);
 }
 
-RawReceipt TillReceipts::compose()
+CheckoutReceipt TillReceipts::compose()
 {
     TillScreen screen;
     reportDataError(m_window, [&] { screen.serverTime = serverNow(*m_context.connection); });
@@ -149,29 +149,60 @@ RawReceipt TillReceipts::compose()
     screen.passelNoManu = tillSetting("System", "PasselNoManu") == QStringLiteral("是");
     screen.memberCountPoint = m_card.figures().countPoint;
     screen.memberConsume = m_card.figures().consume;
-    return composer().checkout(m_bill.billNo(), m_bill.rows(), m_bill.totals(), m_bill.cash().value_or(0), screen);
+    const ReceiptComposer receipts = composer();
+    CheckoutReceipt receipt;
+    receipt.lines = m_bill.rows();
+    receipt.raw = receipts.checkout(m_bill.billNo(), receipt.lines, m_bill.totals(), m_bill.cash().value_or(0), screen);
+    receipt.variables = receipts.templateVariables(m_bill.totals(), m_bill.cash(), screen.cardText);
+    return receipt;
 }
 
-void TillReceipts::print(const RawReceipt &receipt)
+void TillReceipts::print(const CheckoutReceipt &receipt)
 {
     if (m_rowOut) {
         setLineHeight();
-        const QString work = appPath() + QStringLiteral("output.txt");
-        if (writeReceiptFile(work, rawReceiptLines(receipt, &m_card.figures().points)))
-            copyTextToPrintPort(work, m_device);
+        printRaw(rawReceiptLines(receipt.raw, &m_card.figures().points));
     } else {
-        const bool member = receipt.member || !receipt.cardText.isEmpty();
+        const bool member = receipt.raw.member || !receipt.raw.cardText.isEmpty();
         const QString name = member && Report::templateExists(QStringLiteral("电脑小票-会员.frf")) ? QStringLiteral("电脑小票-会员.frf")
                                                                                                 : QStringLiteral("电脑小票.frf");
+        ClientDataSet lines;
+        lines.setData(receipt.lines);
         Report report;
-        DataSetReportSource source(*m_bill.lines());
+        DataSetReportSource source(lines);
         report.setDataSource(QStringLiteral("Bill"), &source);
-        for (const auto &[name, value] : composer().templateVariables(receipt.cash, receipt.change, receipt.cardText))
-            report.setVariable(name, value);
-        if (report.loadTemplate(name, Report::MissingTemplate::KeepLayout).ok())
-            report.printDirect();
+        for (const auto &[variable, value] : receipt.variables)
+            report.setVariable(variable, value);
+        printTemplate(report, name);
     }
     herbalPrinted();
+}
+
+bool TillReceipts::printRaw(const QStringList &lines)
+{
+    const QString work = appPath() + QStringLiteral("output.txt");
+    QString error;
+    if (!writeReceiptFile(work, lines))
+        error = QStringLiteral("不能写入文件：") + work;
+    else
+        copyTextToPrintPort(work, m_device, &error);
+    if (!error.isEmpty())
+        notPrinted(error);
+    return error.isEmpty();
+}
+
+void TillReceipts::printTemplate(Report &report, const QString &name, bool preview)
+{
+    ReportResult result = report.loadTemplate(name, Report::MissingTemplate::KeepLayout);
+    if (result.ok())
+        result = preview ? report.previewModal(m_window) : report.printDirect();
+    if (!result.ok())
+        notPrinted(result.error());
+}
+
+void TillReceipts::notPrinted(const QString &why)
+{
+    MessageService::warning(QStringLiteral("小票未打印：") + why, QStringLiteral("提示"), m_window);
 }
 
 void TillReceipts::openTemplate(const QString &name, bool design, bool reprintTemplate)
@@ -184,9 +215,8 @@ void TillReceipts::openTemplate(const QString &name, bool design, bool reprintTe
         });
         report.setVariable(QStringLiteral("收银员"), m_context.login->FUserID);
     } else {
-        const QString cash = m_bill.cash() ? money::text(*m_bill.cash()) : QString();
-        for (const auto &[name, value] : composer().templateVariables(cash, money::text(m_bill.change()), m_bill.customer().CardNo))
-            report.setVariable(name, value);
+        for (const auto &[variable, value] : composer().templateVariables(m_bill.totals(), m_bill.cash(), m_bill.customer().CardNo))
+            report.setVariable(variable, value);
     }
     report.loadTemplate(name, Report::MissingTemplate::KeepLayout);
     if (!design) {
@@ -234,8 +264,7 @@ void TillReceipts::reprint(int n)
             wait.reset();
             if (print) {
                 setLineHeight();
-                if (writeReceiptFile(work, receipt))
-                    copyTextToPrintPort(work, m_device);
+                printRaw(receipt);
                 herbalPrinted();
             } else {
                 previewReceiptText(receipt, work, m_device, m_window);
@@ -248,12 +277,8 @@ void TillReceipts::reprint(int n)
             report.setDataSource(QStringLiteral("Bill"), &source);
             report.setVariable(QStringLiteral("时间"), lines.value(0, QStringLiteral("saletime")));
             report.setVariable(QStringLiteral("收银员"), QString(m_context.login->FUserID.trimmed() + (m_return ? QStringLiteral("(退货)") : QString())));
-            if (report.loadTemplate(QStringLiteral("电脑小票-补打印.frf"), Report::MissingTemplate::KeepLayout).ok()) {
-                if (print)
-                    report.printDirect();
-                else
-                    report.previewModal(m_window);
-            }
+            wait.reset();
+            printTemplate(report, QStringLiteral("电脑小票-补打印.frf"), !print);
         }
     });
 }

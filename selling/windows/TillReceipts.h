@@ -15,9 +15,19 @@ class QWidget;
 
 namespace qwn {
 
+class Report;
 class TillBill;
 class TillMemberCard;
 struct WindowContext;
+
+// A checkout's receipt, composed from the bill before it is posted (the posting empties its
+// lines): the raw receipt, and the bill's lines with the variables a template prints.
+struct CheckoutReceipt
+{
+    RawReceipt raw;
+    ResultSet lines;
+    QList<QPair<QString, QString>> variables;
+};
 
 // The till's receipts: the receipt of a checkout as the receipt device prints it or as a report
 // template shows it, the reprint of one of the cashier's last bills, the menus of both, and the
@@ -41,8 +51,10 @@ public:
 
     // The receipt of the open bill as its document holds it now: its lines and figures, the cash
     // taken, the customer and the herbal doses.
-    RawReceipt compose();
-    void print(const RawReceipt &receipt);
+    CheckoutReceipt compose();
+    // Prints it as the workstation prints receipts; a receipt that does not reach the printer is
+    // said in a message (the bill stays posted).
+    void print(const CheckoutReceipt &receipt);
     // The bill posted: a reprint of it shows its doses.
     void posted(int doses) { m_lastDoses = doses; }
 
@@ -52,6 +64,12 @@ private:
     void setLineHeight();
     // The herbal format ends with a receipt unless locked.
     void herbalPrinted();
+    // A raw receipt through the work file to the receipt device; false after its message.
+    bool printRaw(const QStringList &lines);
+    // A template loaded and printed at once (or previewed); a template that cannot be read or a
+    // print that does not reach a printer is said.
+    void printTemplate(Report &report, const QString &name, bool preview = false);
+    void notPrinted(const QString &why);
     void reprint(int n);
     // The receipt templates' preview and designer (report receipts only): the checkout's variables
     // over the open bill, or the reprint's.

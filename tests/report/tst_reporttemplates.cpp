@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace qwn;
@@ -15,7 +16,8 @@ namespace {
 void installTemplates(const test::TestAppPath &home)
 {
     QDir().mkpath(home.path() + QStringLiteral("Reports"));
-    for (const QString &name : {QStringLiteral("权限输出.frf"), QStringLiteral("会员清单.frf"), QStringLiteral("电脑小票.frf")})
+    for (const QString &name : {QStringLiteral("权限输出.frf"), QStringLiteral("会员清单.frf"), QStringLiteral("电脑小票.frf"),
+                                QStringLiteral("电脑小票-会员.frf")})
         QVERIFY(QFile::copy(QStringLiteral(REPORTS_SOURCE_DIR "/") + name, Report::templatePath(name)));
 }
 
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void userRightsSheet();
     void memberList();
     void memberListNumbersPrintWhole();
+    void receipt_data();
     void receipt();
 };
 
@@ -164,9 +167,21 @@ void TestReportTemplates::memberListNumbersPrintWhole()
     QVERIFY2(!text.contains(QStringLiteral("98765")), qPrintable(text));
 }
 
-// The till's receipt prints its headings and lines as text a reader finds.
+void TestReportTemplates::receipt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("saved"); // 已优惠; empty: none
+    QTest::newRow("walk-in, no saving") << QStringLiteral("电脑小票.frf") << QString();
+    QTest::newRow("walk-in, a saving") << QStringLiteral("电脑小票.frf") << QStringLiteral("2.80");
+    QTest::newRow("member, a saving") << QStringLiteral("电脑小票-会员.frf") << QStringLiteral("2.80");
+}
+
+// The till's receipts print their headings, lines and totals as text a reader finds: 合计, 已优惠
+// only where the bill saves something, 应付, and the cash and the change.
 void TestReportTemplates::receipt()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, saved);
     test::TestAppPath home;
     installTemplates(home);
     UserDataSet bill({QStringLiteral("DrugName"), QStringLiteral("SaleAmount"), QStringLiteral("OutPrice"), QStringLiteral("SaleMoney")});
@@ -174,17 +189,24 @@ void TestReportTemplates::receipt()
     bill.appendRow({QStringLiteral("板蓝根颗粒"), 1, 3.0, 3.0});
     Report report;
     report.setDataSource(QStringLiteral("Bill"), &bill);
-    report.setVariable(QStringLiteral("收银员"), QStringLiteral("王芳"));
-    report.setVariable(QStringLiteral("付款"), QStringLiteral("30"));
-    report.setVariable(QStringLiteral("找还"), QStringLiteral("2"));
-    const ReportResult loaded = report.loadTemplate(QStringLiteral("电脑小票.frf"), Report::MissingTemplate::Fail);
+    const QList<QPair<QString, QString>> variables{{QStringLiteral("收银员"), QStringLiteral("王芳")}, {QStringLiteral("会员"), QStringLiteral("8001")},
+                                                   {QStringLiteral("合计"), QStringLiteral("28.00")},  {QStringLiteral("已优惠"), saved},
+                                                   {QStringLiteral("应付"), QStringLiteral("25.20")},  {QStringLiteral("付款"), QStringLiteral("30.00")},
+                                                   {QStringLiteral("找还"), QStringLiteral("4.80")}};
+    for (const auto &[variable, value] : variables)
+        report.setVariable(variable, value);
+    const ReportResult loaded = report.loadTemplate(name, Report::MissingTemplate::Fail);
     QVERIFY2(loaded, qPrintable(loaded.error()));
     const QString pdf = home.path() + QStringLiteral("receipt.pdf");
     const ReportResult written = report.exportPdf(pdf);
     QVERIFY2(written, qPrintable(written.error()));
     const QString text = test::pdfText(pdf);
-    for (const char *printed : {"零售小票", "收银员: 王芳", "品名", "单价", "金额", "妇科千金片", "板蓝根颗粒", "合计:", "谢谢惠顾"})
+    for (const char *printed : {"零售小票", "收银员: 王芳", "品名", "单价", "金额", "妇科千金片", "板蓝根颗粒", "合计:", "28.00", "应付:", "25.20",
+                                "付款: 30.00", "找还: 4.80", "谢谢惠顾"})
         QVERIFY2(text.contains(QString::fromUtf8(printed)), printed);
+    QCOMPARE(text.contains(QStringLiteral("已优惠:")), !saved.isEmpty());
+    if (!saved.isEmpty())
+        QVERIFY2(QRegularExpression(QStringLiteral("已优惠:\\s+2.80")).match(text).hasMatch(), qPrintable(text));
 }
 
 QTEST_MAIN(TestReportTemplates)

@@ -10,6 +10,8 @@
 
 using namespace qwn;
 
+Q_DECLARE_METATYPE(std::optional<double>)
+
 // The till's receipts made from its bill lines: the open bill at checkout and a posted bill reprinted,
 // at the sale till and at the return till.
 class TestReceiptComposer : public QObject
@@ -183,8 +185,8 @@ void TestReceiptComposer::savingAgainstOrdinaryPrices_data()
 }
 
 // 已优惠 is what the bill saves against the ordinary prices, the member prices' saving with the
-// discount; none where the bill is sold at the ordinary prices without a discount. 合计 and 应付
-// stay as booked.
+// discount, on the raw receipt and among the template's variables alike; none where the bill is
+// sold at the ordinary prices without a discount. 合计 and 应付 stay as booked.
 void TestReceiptComposer::savingAgainstOrdinaryPrices()
 {
     QFETCH(bool, returnTill);
@@ -223,38 +225,62 @@ void TestReceiptComposer::savingAgainstOrdinaryPrices()
     QCOMPARE(printedLine(QStringLiteral("合计:")),
              QStringLiteral("合计:") + before.rightJustified(8) + (saved.isEmpty() ? QString() : QStringLiteral(" 已优惠:") + saved.rightJustified(6)));
     QVERIFY(printedLine(label).startsWith(label + due.rightJustified(8)));
+
+    const QList<QPair<QString, QString>> variables = composer.templateVariables(totals, 50, screen.cardText);
+    const auto variable = [&](const QString &name) {
+        for (const auto &[key, value] : variables) {
+            if (key == name)
+                return value;
+        }
+        return QStringLiteral("(not set)");
+    };
+    QCOMPARE(variable(QStringLiteral("合计")), before);
+    QCOMPARE(variable(QStringLiteral("已优惠")), saved);
+    QCOMPARE(variable(QStringLiteral("应付")), due);
 }
 
 void TestReceiptComposer::templateVariables_data()
 {
     QTest::addColumn<bool>("returnTill");
-    QTest::addColumn<QString>("cash");
-    QTest::addColumn<QString>("change");
+    QTest::addColumn<double>("due");
+    QTest::addColumn<std::optional<double>>("cash");
     QTest::addColumn<QString>("card");
     QTest::addColumn<QString>("paid");
-    QTest::addColumn<QString>("changePrinted");
+    QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("member");
-    QTest::newRow("whole cash, change to the dime") << false << "50" << "31.2" << "" << "50.00" << "31.20" << "";
-    QTest::newRow("half a cent rounds up as booked") << false << "20.005" << "7.505" << "8001" << "20.01" << "7.51" << "8001";
-    QTest::newRow("cash not typed yet") << false << "" << "" << "" << "" << "" << "";
-    QTest::newRow("return") << true << "10" << "0" << "8001" << "10.00[退货]" << "0.00" << "8001(退货)";
+    QTest::newRow("whole cash, change to the dime") << false << 18.8 << std::optional<double>(50) << "" << "50.00" << "31.20" << "";
+    QTest::newRow("change of a binary difference") << false << 19.56 << std::optional<double>(20) << "" << "20.00" << "0.44" << "";
+    QTest::newRow("half a cent rounds up as booked") << false << 12.5 << std::optional<double>(20.005) << "8001" << "20.01" << "7.51" << "8001";
+    QTest::newRow("a member on account") << false << 30.0 << std::optional<double>(25) << "8001" << "25.00" << "-5.00" << "8001";
+    QTest::newRow("cash not typed yet") << false << 12.5 << std::optional<double>() << "" << "" << "" << "";
+    QTest::newRow("return") << true << 10.0 << std::optional<double>(10) << "8001" << "10.00[退货]" << "0.00" << "8001(退货)";
 }
 
 // A template receipt prints the cash and the change to the cent, as the raw receipt and the voice
-// give them, not as the boxes hold them while the cash is typed.
+// give them, so that 付款 less 找还 is 应付 on paper.
 void TestReceiptComposer::templateVariables()
 {
     QFETCH(bool, returnTill);
-    QFETCH(QString, cash);
-    QFETCH(QString, change);
+    QFETCH(double, due);
+    QFETCH(std::optional<double>, cash);
     QFETCH(QString, card);
     QFETCH(QString, paid);
-    QFETCH(QString, changePrinted);
+    QFETCH(QString, change);
     QFETCH(QString, member);
-    const QList<QPair<QString, QString>> variables = ReceiptComposer(m_login, returnTill, kLayout).templateVariables(cash, change, card);
-    const QList<QPair<QString, QString>> expected{
-        {QStringLiteral("付款"), paid}, {QStringLiteral("找还"), changePrinted}, {QStringLiteral("收银员"), QStringLiteral("741")}, {QStringLiteral("会员"), member}};
+    BillTotals totals;
+    totals.totalBefore = due;
+    totals.totalAfter = due;
+    const QList<QPair<QString, QString>> variables = ReceiptComposer(m_login, returnTill, kLayout).templateVariables(totals, cash, card);
+    const QList<QPair<QString, QString>> expected{{QStringLiteral("合计"), money::text(due)},
+                                                  {QStringLiteral("已优惠"), QString()},
+                                                  {QStringLiteral("应付"), money::text(due)},
+                                                  {QStringLiteral("付款"), paid},
+                                                  {QStringLiteral("找还"), change},
+                                                  {QStringLiteral("收银员"), QStringLiteral("741")},
+                                                  {QStringLiteral("会员"), member}};
     QCOMPARE(variables, expected);
+    if (cash)
+        QCOMPARE(money::text(paid.section(u'[', 0, 0).toDouble() - change.toDouble()), money::text(due));
 }
 
 QTEST_GUILESS_MAIN(TestReceiptComposer)

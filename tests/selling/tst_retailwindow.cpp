@@ -10,6 +10,7 @@
 #include "os/ShellOpen.h"
 #include "platform/report/DataSetReportSource.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportPainter.h"
 #include "data/ClientDataSet.h"
 #include "masterdata/PickerSearchBox.h"
 #include "money/Money.h"
@@ -24,6 +25,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
+#include "tests/report/ReportTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +36,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QAbstractItemModel>
@@ -66,6 +69,10 @@ private Q_SLOTS:
     void checkoutByKeys();
     void dueAndChangeAsShownAndPosted_data();
     void dueAndChangeAsShownAndPosted();
+    void templateReceiptPrintsThePostedBill_data();
+    void templateReceiptPrintsThePostedBill();
+    void receiptNotPrintedIsSaid_data();
+    void receiptNotPrintedIsSaid();
     void memberCard_data();
     void memberCard();
     void screenLockRefusesAWrongPassword();
@@ -376,6 +383,150 @@ void TestRetailWindow::dueAndChangeAsShownAndPosted()
     QCOMPARE(posted.value(0, 3).toDouble(), change.toDouble());
 }
 
+namespace {
+
+// The receipt templates beside the program, as the installation lays them there.
+void installReceiptTemplates()
+{
+    for (const char *name : {"电脑小票.frf", "电脑小票-会员.frf", "电脑小票-补打印.frf"}) {
+        QFile source(QStringLiteral(REPORTS_SOURCE_DIR "/") + QString::fromUtf8(name));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        test::writeTemplate(QString::fromUtf8(name), QString::fromUtf8(source.readAll()));
+    }
+}
+
+// The default printer while it lives: a PDF printer whose files it keeps, or none at all.
+struct PrinterForTest
+{
+    explicit PrinterForTest(bool present = true)
+    {
+        Report::setDirectPrintHandler([this, present](const PreparedReport &prepared) {
+            if (!present)
+                return ReportResult::failure(QStringLiteral("没有可用的打印机"));
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            pdfs << appPath() + QStringLiteral("printed%1.pdf").arg(pdfs.size());
+            printer.setOutputFileName(pdfs.constLast());
+            return ReportPainter::print(prepared, printer);
+        });
+    }
+    ~PrinterForTest() { Report::setDirectPrintHandler({}); }
+    PrinterForTest(const PrinterForTest &) = delete;
+    PrinterForTest &operator=(const PrinterForTest &) = delete;
+    QStringList pdfs;
+};
+
+// The figure printed after a label ("合计:  15.00"), empty when the label is not printed.
+QString figureAfter(const QString &text, const QString &label)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QRegularExpression::escape(label) + QStringLiteral("\\s*(-?[0-9.]+)")).match(text);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+} // namespace
+
+// With the receipt templates, the checkout prints the bill it has just posted: every line, 合计,
+// 已优惠 against the ordinary prices where there is a saving, 应付, and the cash and change with
+// 付款 less 找还 making 应付; a member's bill prints through the member's template. 阿莫西林 at
+// 12.50 and 维生素C片 at 3.00 (2.50 for members); the member 8001 at 90 %; 20 paid.
+void TestRetailWindow::templateReceiptPrintsThePostedBill_data()
+{
+    QTest::addColumn<bool>("returnTill");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("saved"); // empty: none printed
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("walk-in") << false << "" << "15.50" << "" << "15.50" << "4.50";
+    QTest::newRow("member at member prices") << false << "8001" << "15.00" << "2.00" << "13.50" << "6.50";
+    QTest::newRow("return till, member") << true << "8001" << "15.00" << "2.00" << "13.50" << "6.50";
+}
+
+void TestRetailWindow::templateReceiptPrintsThePostedBill()
+{
+    QFETCH(bool, returnTill);
+    QFETCH(QString, card);
+    QFETCH(QString, total);
+    QFETCH(QString, saved);
+    QFETCH(QString, due);
+    QFETCH(QString, change);
+    Till till(
+        QString(kDefaultIni).replace(QStringLiteral("RowOut=是"), QStringLiteral("RowOut=否")), QStringLiteral("'A','AB'"), QString(),
+        [](LoginState &login) { login.FAllowMemberPrice = true; },
+        [](test::TillFixture &shop) { shop.addBatch(QStringLiteral("维生素C片"), QStringLiteral("6902"), 20, 3, 1, 365, 1, 2.5); }, returnTill);
+    installReceiptTemplates();
+    PrinterForTest printer;
+    till.waitForSaleTab();
+    QVERIFY(QTest::qWaitFor([&] { return till.child("EdtItemNO")->hasFocus(); }, 60000));
+    if (!card.isEmpty()) {
+        QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F7);
+        QTest::keyClicks(till.child("Edit6"), card);
+        QTest::keyClick(till.child("Edit6"), Qt::Key_Return);
+    }
+    till.scan(QStringLiteral("6901"));
+    till.scan(QStringLiteral("6902"));
+    QCOMPARE(till.billLines(), 2);
+    const QString bill = till.window->FBillNo();
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
+    QTest::keyClicks(till.child("EdtXianjin"), QStringLiteral("20"));
+    till.messages.answer(MsgOk);
+    QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
+    QVERIFY(till.window->FBillNo() != bill); // posted
+    QCOMPARE(till.messages.shown().size(), 1); // the confirmation, nothing about the receipt
+
+    QCOMPARE(printer.pdfs.size(), 1);
+    const QString text = test::pdfText(printer.pdfs.constFirst());
+    for (const QString &line : {QStringLiteral("阿莫西林"), QStringLiteral("维生素C片")})
+        QVERIFY2(text.contains(line), qPrintable(text));
+    QCOMPARE(text.contains(QStringLiteral("会员: ") + card + (returnTill ? QStringLiteral("(退货)") : QString())), !card.isEmpty());
+    QCOMPARE(figureAfter(text, QStringLiteral("合计:")), total);
+    QCOMPARE(figureAfter(text, QStringLiteral("已优惠:")), saved);
+    QCOMPARE(figureAfter(text, QStringLiteral("应付:")), due);
+    QCOMPARE(figureAfter(text, QStringLiteral("付款:")), QStringLiteral("20.00"));
+    QCOMPARE(figureAfter(text, QStringLiteral("找还:")), change);
+    QCOMPARE(money::text(figureAfter(text, QStringLiteral("付款:")).toDouble() - figureAfter(text, QStringLiteral("找还:")).toDouble()), due);
+}
+
+void TestRetailWindow::receiptNotPrintedIsSaid_data()
+{
+    QTest::addColumn<bool>("rowOut");
+    QTest::addColumn<bool>("reprint");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("template at checkout, no printer") << false << false << QStringLiteral("没有可用的打印机");
+    QTest::newRow("template reprint, no printer") << false << true << QStringLiteral("没有可用的打印机");
+    QTest::newRow("raw at checkout, no port") << true << false << QStringLiteral("无法写入打印端口");
+    QTest::newRow("raw reprint, no port") << true << true << QStringLiteral("无法写入打印端口");
+}
+
+// A receipt that reaches no printer is said, after the sale is posted; the sale stays posted.
+void TestRetailWindow::receiptNotPrintedIsSaid()
+{
+    QFETCH(bool, rowOut);
+    QFETCH(bool, reprint);
+    QFETCH(QString, why);
+    QString ini = QString(kDefaultIni).replace(QStringLiteral("OUT_PRNT=lp.out"), QStringLiteral("OUT_PRNT=/nonexistent/lp0"));
+    if (!rowOut)
+        ini.replace(QStringLiteral("RowOut=是"), QStringLiteral("RowOut=否"));
+    Till till(ini);
+    installReceiptTemplates();
+    PrinterForTest noPrinter(false);
+    till.waitForSaleTab();
+    till.scan(QStringLiteral("6901"));
+    const QString bill = till.window->FBillNo();
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
+    QTest::keyClicks(till.child("EdtXianjin"), QStringLiteral("20"));
+    till.messages.answer(MsgOk);
+    QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
+    QCOMPARE(till.shop.scalar(QStringLiteral("select count(*) from SaleTotal where sale_id='%1'").arg(bill)), 1.0);
+    if (reprint) {
+        till.messages.clear();
+        till.messages.answer(MsgYes); // print at once
+        till.window->findChild<QAction *>(QStringLiteral("N11"))->trigger();
+    }
+    QCOMPARE(till.messages.shown().size(), 2);
+    QVERIFY2(till.messages.last().text().startsWith(QStringLiteral("小票未打印：") + why), qPrintable(till.messages.last().text()));
+}
+
 void TestRetailWindow::memberCard_data()
 {
     QTest::addColumn<QString>("prefix");
@@ -462,7 +613,7 @@ void TestRetailWindow::receiptTemplatesTakeTheBill()
         DataSetReportSource source(bill);
         report.setDataSource(QStringLiteral("Bill"), &source);
         for (const QString &variable : {QStringLiteral("付款"), QStringLiteral("找还"), QStringLiteral("收银员"), QStringLiteral("会员"),
-                                        QStringLiteral("时间")})
+                                        QStringLiteral("合计"), QStringLiteral("已优惠"), QStringLiteral("应付"), QStringLiteral("时间")})
             report.setVariable(variable, QStringLiteral("1"));
         const ReportResult loaded = report.loadFromFile(QStringLiteral(QWN6100_SOURCE_DIR "/Reports/") + name, Report::MissingTemplate::Fail);
         QVERIFY2(loaded.ok(), qPrintable(name + loaded.error()));

@@ -37,8 +37,7 @@ void TfrmRetail2::hideCashPanel()
 
 void TfrmRetail2::cashConfirmed()
 {
-    // The large labels show the cash and the change as the checkout books them, to the cent; the
-    // change box holds the plain difference shown while the cash was typed.
+    // The large labels show the cash and the change as the checkout books them, to the cent.
     const bool keep = m_displayAfterCheckout;
     const std::optional<double> cash = PanelCash->typedCash();
     lFU->setText(!keep ? QStringLiteral("0.00") : cash ? money::text(*cash) : EdtXianjin->text());

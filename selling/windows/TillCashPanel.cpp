@@ -119,9 +119,9 @@ void TillCashPanel::fillPayWays()
 
 void TillCashPanel::showChangeFor(double cash)
 {
-    // While the cash is typed the box follows each key with the plain difference; the checkout
-    // writes the till's change, to the cent.
-    m_change->setText(generalNumberText(cash - m_bill.totals().totalAfter));
+    // The change as the checkout books it, to the cent, from the first key on: the plain difference
+    // of two amounts in binary is no amount (0.440000000000001 for 20 less 19.56).
+    m_change->setText(money::text(RetailTill::change(cash, m_bill.totals().totalAfter)));
 }
 
 void TillCashPanel::followCash()

@@ -2,6 +2,7 @@
 #include "common/GbText.h"
 #include "tests/support/GbDecoding.h"
 #include "common/widgets/TPasswordDlg.h"
+#include "platform/devices/CustomerDisplay.h"
 #include "platform/devices/ReceiptDevice.h"
 #include "platform/devices/VoiceCompanion.h"
 #include "common/IniFile.h"
@@ -12,6 +13,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPainter.h"
 #include "data/ClientDataSet.h"
+#include "data/Sql.h"
 #include "masterdata/PickerSearchBox.h"
 #include "money/Money.h"
 #include "selling/BatchPick.h"
@@ -69,6 +71,8 @@ private Q_SLOTS:
     void checkoutByKeys();
     void dueAndChangeAsShownAndPosted_data();
     void dueAndChangeAsShownAndPosted();
+    void changeToTheCent_data();
+    void changeToTheCent();
     void templateReceiptPrintsThePostedBill_data();
     void templateReceiptPrintsThePostedBill();
     void receiptNotPrintedIsSaid_data();
@@ -256,11 +260,9 @@ void TestRetailWindow::checkoutByKeys_data()
     QTest::addColumn<bool>("posted");
     QTest::addColumn<QStringList>("messages");
 
-    QTest::newRow("exact cash") << "12.5" << "0" << int(MsgOk) << true << QStringList{QStringLiteral("确定收银吗？")};
-    QTest::newRow("cancelled") << "20" << "7.5" << int(MsgCancel) << false << QStringList{QStringLiteral("确定收银吗？")};
-    // The change is the cash less the amount due, unformatted, to 15 digits.
-    QTest::newRow("short") << "12.49" << "-0.00999999999999979" << -1 << false
-                           << QStringList{QStringLiteral("普通会员，付款金额不足，不能结帐！")};
+    QTest::newRow("exact cash") << "12.5" << "0.00" << int(MsgOk) << true << QStringList{QStringLiteral("确定收银吗？")};
+    QTest::newRow("cancelled") << "20" << "7.50" << int(MsgCancel) << false << QStringList{QStringLiteral("确定收银吗？")};
+    QTest::newRow("short") << "12.49" << "-0.01" << -1 << false << QStringList{QStringLiteral("普通会员，付款金额不足，不能结帐！")};
 }
 
 void TestRetailWindow::checkoutByKeys()
@@ -342,8 +344,8 @@ void TestRetailWindow::dueAndChangeAsShownAndPosted_data()
     QTest::addColumn<QString>("due");    // 折后金额
     QTest::addColumn<QString>("change");
 
-    QTest::newRow("walk-in, exact cash") << "" << "1" << "12.5" << "12.50" << "12.50" << "0";
-    QTest::newRow("walk-in, change") << "" << "1" << "20" << "12.50" << "12.50" << "7.5";
+    QTest::newRow("walk-in, exact cash") << "" << "1" << "12.5" << "12.50" << "12.50" << "0.00";
+    QTest::newRow("walk-in, change") << "" << "1" << "20" << "12.50" << "12.50" << "7.50";
     QTest::newRow("walk-in, part of a pack") << "" << "0.3" << "5" << "3.75" << "3.75" << "1.25";
     QTest::newRow("member, one pack") << "8001" << "1" << "20" << "12.50" << "11.25" << "8.75";
     QTest::newRow("member, three packs") << "8001" << "3" << "40" << "37.50" << "33.75" << "6.25";
@@ -372,7 +374,7 @@ void TestRetailWindow::dueAndChangeAsShownAndPosted()
     QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
     // The large labels keep what was paid and given back, to the cent.
     QCOMPARE(till.child<QLabel>("lFU")->text(), QString::number(cash.toDouble(), 'f', 2));
-    QCOMPARE(till.child<QLabel>("lZHAO")->text(), QString::number(change.toDouble(), 'f', 2));
+    QCOMPARE(till.child<QLabel>("lZHAO")->text(), change);
     const ResultSet posted = till.shop.connection().query(
         QStringLiteral("UserQry"), QStringLiteral("select saleMoney, trueMoney, ShouMoney, ZhaoMoney from SaleTotal where sale_id='%1'").arg(bill));
     QCOMPARE(posted.rowCount(), 1);
@@ -381,6 +383,63 @@ void TestRetailWindow::dueAndChangeAsShownAndPosted()
     QCOMPARE(posted.value(0, 1).toDouble(), due.toDouble());
     QCOMPARE(posted.value(0, 2).toDouble(), cash.toDouble());
     QCOMPARE(posted.value(0, 3).toDouble(), change.toDouble());
+}
+
+namespace {
+
+// The values sent to the customer display of one kind, in the order sent.
+QStringList displayed(const QByteArray &bytes, char kind)
+{
+    QStringList values;
+    const QByteArray marker = QByteArray("\x1bs") + kind + "\x1bQA";
+    for (qsizetype at = bytes.indexOf(marker); at >= 0; at = bytes.indexOf(marker, at + 1)) {
+        const qsizetype from = at + marker.size();
+        values << QString::fromLatin1(bytes.mid(from, bytes.indexOf('\r', from) - from));
+    }
+    return values;
+}
+
+} // namespace
+
+// The change box, the large 找 label and the customer display's change show the change as the
+// checkout books it, to the cent with two decimals, whatever the binary difference of cash and due.
+void TestRetailWindow::changeToTheCent_data()
+{
+    QTest::addColumn<double>("due");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("19.56 from 20") << 19.56 << "20" << "0.44";
+    QTest::newRow("67.89 from 100") << 67.89 << "100" << "32.11";
+    QTest::newRow("999967.89 from 1000000") << 999967.89 << "1000000" << "32.11";
+    QTest::newRow("exact cash") << 19.56 << "19.56" << "0.00";
+    QTest::newRow("a cent short") << 19.56 << "19.55" << "-0.01";
+}
+
+void TestRetailWindow::changeToTheCent()
+{
+    QFETCH(double, due);
+    QFETCH(QString, cash);
+    QFETCH(QString, change);
+    test::PrinterPort display;
+    Till till(QString(kDefaultIni).replace(QStringLiteral("/nonexistent/tty"), display.path), QStringLiteral("'A','AB'"), QString(), {},
+              [due](test::TillFixture &shop) {
+                  // The price to all its digits (the fixture writes six).
+                  const int stock = shop.addBatch(QStringLiteral("找零药"), QStringLiteral("6950"), 10, 1, 0.01);
+                  shop.connection().execute(QStringLiteral("CommandQry"), QStringLiteral("update DrugInfo set RetailMoney=%1 where Drug_ID=%2")
+                                                                              .arg(Sql::number(due).text())
+                                                                              .arg(shop.drugOf(stock)));
+              });
+    till.waitForSaleTab();
+    till.scan(QStringLiteral("6950"));
+    QCOMPARE(till.billLines(), 1);
+    QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
+    QTest::keyClicks(till.child("EdtXianjin"), cash);
+    QCOMPARE(till.child("EdtZhaohuai")->text(), change);
+    till.messages.answer(MsgOk);
+    QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
+    QCOMPARE(till.child<QLabel>("lZHAO")->text(), change);
+    QVERIFY(QTest::qWaitFor([] { return !CustomerDisplay::held()->busy(); }, 60000));
+    QCOMPARE(displayed(display.received(), CustomerDisplay::kChange).constLast(), change);
 }
 
 namespace {
@@ -731,7 +790,7 @@ void TestRetailWindow::displayFollowsTheSale()
         + "\x1bs1\x1bQA12.5\r"                                     // taken again to add it
         + "\x1bs2\x1bQA12.50\r"                                    // the amount due
         + "\x1bs3\x1bQA2\r\x1bs3\x1bQA20\r"                       // the cash typed
-        + "\x1bs4\x1bQA7.5\r";                                     // the change, leaving the box
+        + "\x1bs4\x1bQA7.50\r";                                    // the change to the cent, leaving the box
     {
         Till till(QStringLiteral("[System]\nOUT_PRNT=lp.out\nComPortDevice=") + QString::fromLocal8Bit(ptsname(master)) + QLatin1Char('\n'));
         till.waitForSaleTab();
@@ -1256,8 +1315,7 @@ void TestRetailWindow::voiceCompanionFollowsTheSale()
 }
 
 // Every amount the customer hears is the cent the till shows and books, half a cent up whatever
-// the binary value; the change box's plain difference while the cash is typed is never spoken.
-// 12.50 a pack, the member 8001 at 90 %.
+// the binary value. 12.50 a pack, the member 8001 at 90 %.
 void TestRetailWindow::spokenAmountsAreTheBookedCents_data()
 {
     QTest::addColumn<QString>("card");

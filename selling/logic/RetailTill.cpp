@@ -86,7 +86,7 @@ bool nearExpiry(const QDateTime &validTime, const QDateTime &from, int warnDays)
 std::optional<double> typedNumber(const QString &text)
 {
     double value = 0;
-    if (!readNumberText(text, &value))
+    if (!readPlainNumberText(text, &value, NumberSign::Any))
         return std::nullopt;
     return value;
 }

@@ -268,7 +268,8 @@ protected:
     QString m_billNo;
 };
 
-// A typed number as every number box reads it (readNumberText); nullopt when it is none.
+// A typed price, amount or quantity as every bill window reads it (readPlainNumberText): no
+// exponent form ("1e5" is no quantity a cashier types); nullopt when it is none.
 std::optional<double> typedNumber(const QString &text);
 
 // Whether a batch valid until validTime is expired at now: from the midnight that begins its

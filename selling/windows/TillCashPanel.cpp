@@ -1,6 +1,5 @@
 #include "selling/TillCashPanel.h"
 
-#include "common/MoneyValue.h"
 #include "common/widgets/FormKit.h"
 #include "data/NumberText.h"
 #include "money/Money.h"
@@ -35,7 +34,7 @@ TillCashPanel::TillCashPanel(TillBill &bill, TillDevices &devices, bool returnTi
     m_cash->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), m_cash));
     connect(m_cash, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_devices.display(CustomerDisplay::kCash, text);
-        m_bill.setCash(money::read(text));
+        m_bill.setCash(typedNumber(text));
     });
     m_change = figure("EdtZhaohuai");
     m_payWay = named<QComboBox>("edtPayWay", this);
@@ -87,7 +86,7 @@ QLineEdit *TillCashPanel::figure(const char *name, const QString &text)
 
 std::optional<double> TillCashPanel::typedCash() const
 {
-    return money::read(m_cash->text());
+    return typedNumber(m_cash->text());
 }
 
 void TillCashPanel::showTotals()

@@ -328,6 +328,9 @@ void TestRetailTill::quantityAgainstTheRest_data()
     QTest::newRow("zero") << QStringLiteral("0") << true << false << QStringLiteral("数量不能为0！") << QStringLiteral("0");
     QTest::newRow("no number") << QStringLiteral("abc") << true << false << QStringLiteral("数量输入的不是一个有效数量，请重输！")
                                << QStringLiteral("abc");
+    // The exponent form is refused as in every other window, though it reads as the rest.
+    QTest::newRow("exponent form") << QStringLiteral("1e0") << true << false << QStringLiteral("数量输入的不是一个有效数量，请重输！")
+                                   << QStringLiteral("1e0");
     QTest::newRow("the rest") << QStringLiteral("1") << true << true << QString() << QStringLiteral("1");
     QTest::newRow("rest + 1e-9") << QStringLiteral("1.000000001") << true << true << QString() << QStringLiteral("1.000000001");
     QTest::newRow("rest + 1e-5") << QStringLiteral("1.00001") << true << false << QStringLiteral("这批药品最多只有1") << QStringLiteral("1");
@@ -435,6 +438,7 @@ void TestRetailTill::linePrices_data()
     QTest::newRow("discount 0 allowed") << false << false << "" << "" << false << true << "0" << "95" << true << 10.0 << 10.0 << 0.0;
     QTest::newRow("discount 101") << false << false << "" << "" << false << true << "101" << "95" << false << 0.0 << 0.0 << 0.0;
     QTest::newRow("discount no number") << false << false << "" << "" << false << true << "9x" << "95" << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("discount in exponent form") << false << false << "" << "" << false << true << "9e1" << "95" << false << 0.0 << 0.0 << 0.0;
 }
 
 void TestRetailTill::linePrices()

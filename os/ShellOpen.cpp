@@ -1,7 +1,9 @@
 #include "os/ShellOpen.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace qwn {
 
@@ -11,6 +13,13 @@ ShellOpenHandler &installed()
 {
     static ShellOpenHandler handler;
     return handler;
+}
+
+// The last line the opener wrote on its error output: why it opened nothing.
+QString lastLine(QProcess &process)
+{
+    const QList<QByteArray> lines = process.readAllStandardError().trimmed().split('\n');
+    return QString::fromLocal8Bit(lines.constLast()).trimmed();
 }
 
 } // namespace
@@ -23,6 +32,40 @@ bool shellOpen(const QUrl &url)
     if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
         return false;
     return QDesktopServices::openUrl(url);
+}
+
+void shellOpenFile(const QString &path, std::function<void()> notOpened)
+{
+    if (installed()) {
+        if (!installed()(QUrl::fromLocalFile(path)))
+            notOpened();
+        return;
+    }
+    if (!QFileInfo::exists(path)) {
+        notOpened();
+        return;
+    }
+    // The desktop's own call only tells whether its opener started: the opener's exit status tells
+    // whether it found a program. It belongs to the application, not to a window, so that closing
+    // the window neither ends the viewer nor waits for it.
+    auto *opener = new QProcess(QCoreApplication::instance());
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, notOpened](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return; // the end of a crashed opener comes as finished
+        qWarning("xdg-open: %s", qPrintable(opener->errorString()));
+        notOpened();
+        opener->deleteLater();
+    });
+    QObject::connect(opener, &QProcess::finished, opener, [opener, notOpened](int exitCode, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || exitCode != 0) {
+            qWarning("xdg-open ended with %d: %s", exitCode, qPrintable(lastLine(*opener)));
+            notOpened();
+        }
+        opener->deleteLater();
+    });
+    opener->start(QStringLiteral("xdg-open"), {path});
 }
 
 void setShellOpenHandler(ShellOpenHandler handler)

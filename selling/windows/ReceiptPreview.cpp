@@ -5,24 +5,51 @@
 #include "platform/services/MessageService.h"
 #include "selling/RawReceipt.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QUrl>
+#include <QPointer>
+#include <QWidget>
 
 namespace qwn {
 
+namespace {
+
+// The lines in UTF-8 with its byte-order mark, so that a viewer that guesses needs not guess.
+bool writeUtf8Copy(const QString &fileName, const QStringList &lines)
+{
+    QByteArray bytes("\xef\xbb\xbf");
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The file the viewer gets for a work file: "output.txt" gives "output.preview.txt" beside it.
+QString receiptPreviewFile(const QString &workFile)
+{
+    const QFileInfo work(workFile);
+    return work.path() + QLatin1Char('/') + work.completeBaseName() + QStringLiteral(".preview.") + work.suffix();
+}
+
+} // namespace
+
 void previewReceiptText(const QStringList &lines, const QString &workFile, const QString &device, QWidget *parent)
 {
-    QString file = workFile;
-    if (isReceiptDeviceFile(device, workFile)) {
-        const QFileInfo work(workFile);
-        file = work.path() + QLatin1Char('/') + work.completeBaseName() + QStringLiteral(".preview.") + work.suffix();
-    }
-    if (!writeReceiptFile(file, lines)) {
-        MessageService::error(QStringLiteral("不能写入文件：") + file, QStringLiteral("错误"), parent);
+    // The work file keeps the last receipt as a print leaves it.
+    if (!isReceiptDeviceFile(device, workFile) && !writeReceiptFile(workFile, lines)) {
+        MessageService::error(QStringLiteral("不能写入文件：") + workFile, QStringLiteral("错误"), parent);
         return;
     }
-    if (!shellOpen(QUrl::fromLocalFile(file)))
-        MessageService::warning(QStringLiteral("无法预览：没有可以打开文本文件的程序。\n小票已存入文件：") + file, QStringLiteral("提示"), parent);
+    const QString copy = receiptPreviewFile(workFile);
+    if (isReceiptDeviceFile(device, copy) || !writeUtf8Copy(copy, lines)) {
+        MessageService::error(QStringLiteral("不能写入文件：") + copy, QStringLiteral("错误"), parent);
+        return;
+    }
+    QPointer<QWidget> window(parent);
+    shellOpenFile(copy, [window, copy] {
+        MessageService::warning(QStringLiteral("无法预览：没有可以打开文本文件的程序。\n小票已存入文件：") + copy, QStringLiteral("提示"),
+                                window);
+    });
 }
 
 } // namespace qwn

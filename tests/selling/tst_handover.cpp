@@ -1,3 +1,4 @@
+#include "common/GbText.h"
 #include "tests/support/GbDecoding.h"
 #include "common/login/LoginState.h"
 #include "os/AppPath.h"
@@ -136,7 +137,7 @@ void TestHandover::rawHandover_data()
 }
 
 // The receipt roll gets the file outputsy.txt byte for byte; the preview hands the same text to the
-// desktop, leaves the printer's file as it was and says so when nothing can show it.
+// desktop in UTF-8, leaves the printer's file as it was and says so when nothing can show it.
 void TestHandover::rawHandover()
 {
     QFETCH(bool, print);
@@ -160,6 +161,11 @@ void TestHandover::rawHandover()
     const QString file = print ? appPath() + QStringLiteral("outputsy.txt") : opened.toLocalFile();
     QVERIFY(QFile::exists(file));
     QByteArray bytes = test::readFile(file);
+    // The viewer gets the same text in UTF-8, which it reads without guessing.
+    if (!print) {
+        QVERIFY(bytes.startsWith("\xef\xbb\xbf"));
+        bytes = toGb18030(QString::fromUtf8(bytes.mid(3)));
+    }
     QList<QByteArray> lines = bytes.split('\n');
     QVERIFY(lines.size() > 4);
     // The moment of the handover is the server's; the golden file holds a fixed one.
@@ -181,9 +187,10 @@ void TestHandover::rawHandover()
         QVERIFY(opened.isEmpty());
     } else {
         QCOMPARE(test::readFile(printer), lastReceipt);
-        QVERIFY(file != printer);
+        QCOMPARE(file, appPath() + QStringLiteral("outputsy.preview.txt"));
+        // The work file keeps the text as the printer takes it, unless it is the printer.
         if (device != QLatin1String("outputsy.txt"))
-            QCOMPARE(file, appPath() + QStringLiteral("outputsy.txt"));
+            QCOMPARE(test::readFile(appPath() + QStringLiteral("outputsy.txt")), bytes);
     }
     if (viewer) {
         QVERIFY(shop.messages.shown().isEmpty());

@@ -1240,18 +1240,20 @@ void TestRetailWindow::reprint()
 void TestRetailWindow::reprintPreview_data()
 {
     QTest::addColumn<QString>("device"); // empty: the printer's port
-    QTest::addColumn<bool>("viewer");    // the desktop has a program for text files
-    QTest::newRow("a viewer, the printer on its port") << QString() << true;
-    QTest::newRow("no viewer, the printer a file") << QStringLiteral("receipt.txt") << false;
-    QTest::newRow("the printer is the work file") << QStringLiteral("output.txt") << true;
+    QTest::addColumn<int>("opener");     // the desktop opener's exit status; -1: there is none
+    QTest::newRow("opened, the printer on its port") << QString() << 0;
+    QTest::newRow("no program for text files, the printer a file") << QStringLiteral("receipt.txt") << 3;
+    QTest::newRow("no opener") << QString() << -1;
+    QTest::newRow("opened, the printer is the work file") << QStringLiteral("output.txt") << 0;
 }
 
 // "否" shows the reprint in the desktop's viewer: nothing reaches the printer, not even the line
-// spacing, its file keeps the last receipt, and a desktop without a viewer is said.
+// spacing, and its file keeps the last receipt; the viewer gets the text in UTF-8, and a desktop
+// whose opener opens nothing (it ends with an error, or is not there) is said.
 void TestRetailWindow::reprintPreview()
 {
     QFETCH(QString, device);
-    QFETCH(bool, viewer);
+    QFETCH(int, opener);
     QString ini = kDefaultIni + QStringLiteral("posRowHeight=2\nsetposRowHeight=30\n");
     if (!device.isEmpty())
         ini.replace(QStringLiteral("OUT_PRNT=lp.out"), QStringLiteral("OUT_PRNT=") + device);
@@ -1264,29 +1266,44 @@ void TestRetailWindow::reprintPreview()
     other.startBill();
     other.addLine(till.shop.stockRow(till.batch), QStringLiteral("1"), LinePrices{12.5, 12.5, 12.5, 100}, 0);
     other.checkout(CheckoutInput{12.5, 100, 12.5, 20, 0, QString(), false, 0, false, true});
-    QUrl opened;
-    setShellOpenHandler([&](const QUrl &url) {
-        opened = url;
-        return viewer;
-    });
+
+    // The desktop's opener on the path alone: it keeps a copy of what it was given.
+    QTemporaryDir desktop;
+    const QString handed = desktop.filePath(QStringLiteral("handed.txt"));
+    if (opener >= 0) {
+        const QString script = desktop.filePath(QStringLiteral("xdg-open"));
+        test::writeFile(script, QStringLiteral("#!/bin/sh\n/bin/cp \"$1\" '%1'\nexit %2\n").arg(handed).arg(opener).toUtf8());
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", desktop.path().toLocal8Bit());
     till.messages.answer(MsgNo); // preview
     till.window->findChild<QAction *>(QStringLiteral("N11"))->trigger();
-    setShellOpenHandler({});
+    // The opener has ended and been let go.
+    const bool ended = QTest::qWaitFor([] { return qApp->findChildren<QProcess *>(Qt::FindDirectChildrenOnly).isEmpty(); }, 60000);
+    qputenv("PATH", path);
+    QVERIFY(ended);
 
     QCOMPARE(till.device(), QByteArray());
     if (!device.isEmpty())
         QCOMPARE(test::readFile(appPath() + device), lastReceipt);
-    const QString file = opened.toLocalFile();
+    const QString copy = appPath() + QStringLiteral("output.preview.txt");
+    const QByteArray shown = test::readFile(copy);
+    QVERIFY(shown.startsWith("\xef\xbb\xbf"));
+    QVERIFY(QString::fromUtf8(shown).contains(QStringLiteral("单号:") + other.billNo()));
+    QVERIFY(QString::fromUtf8(shown).contains(QStringLiteral("岚川大药房零售单")));
+    if (opener >= 0)
+        QCOMPARE(test::readFile(handed), shown);
+    // The work file holds the reprint as the printer would take it, unless it is the printer.
     if (device != QLatin1String("output.txt"))
-        QCOMPARE(file, appPath() + QStringLiteral("output.txt"));
-    QVERIFY(fromGb18030(test::readFile(file)).contains(QStringLiteral("单号:") + other.billNo()));
+        QCOMPARE(fromGb18030(test::readFile(appPath() + QStringLiteral("output.txt"))), QString::fromUtf8(shown.mid(3)));
     QCOMPARE(till.messages.texts().constFirst(), QStringLiteral("直接打印点击【是】,要预览打印点击【否】!"));
-    if (viewer) {
+    if (opener == 0) {
         QCOMPARE(till.messages.shown().size(), 1);
     } else {
         QCOMPARE(till.messages.shown().size(), 2);
         QVERIFY2(till.messages.last().text().startsWith(QStringLiteral("无法预览")), qPrintable(till.messages.last().text()));
-        QVERIFY(till.messages.last().text().endsWith(file));
+        QVERIFY(till.messages.last().text().endsWith(copy));
     }
 }
 

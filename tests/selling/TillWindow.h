@@ -180,6 +180,14 @@ struct LoggingCompanion
         static const QRegularExpression voiceLine(QStringLiteral("^\\D.*\\n"), QRegularExpression::MultilineOption);
         return text.remove(voiceLine);
     }
+    // What the companion heard once it heard as many messages as expected holds, or after a minute
+    // without them: a wrong amount fails the comparison at once instead of being waited for.
+    QString heardAsMany(const QString &expected) const
+    {
+        const qsizetype messages = expected.count(QLatin1Char('\n'));
+        static_cast<void>(QTest::qWaitFor([&] { return heard().count(QLatin1Char('\n')) >= messages; }, 60000));
+        return heard();
+    }
 
     QTemporaryDir m_sockets; // made before TMPDIR points into it, gone after it points back
     QString log;

@@ -227,12 +227,12 @@ void TestBookedCents::theSameCentEverywhere()
 
     // The customer display, once it has shown all it was sent: the last amount due, and the change
     // whatever the cashier does next.
-    QTRY_VERIFY_WITH_TIMEOUT(!CustomerDisplay::held()->busy(), 60000);
+    QVERIFY(QTest::qWaitFor([] { return !CustomerDisplay::held()->busy(); }, 60000));
     const QByteArray shown = display.received();
     QCOMPARE(displayed(shown, '2').constLast(), due);
     QCOMPARE(displayed(shown, '4').constLast(), change);
     const QString spoken = QStringLiteral("2224 请付款%1元\n2225 收您%2元，找您%3元，谢谢惠顾\n").arg(due, money::text(cash.toDouble()), change);
-    QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), spoken, 60000);
+    QCOMPARE(companion.heardAsMany(spoken), spoken);
 
     // The stored bill and the sales view.
     const auto figure = [&](const QString &sql) { return money::text(till.shop.scalar(sql.arg(bill))); };

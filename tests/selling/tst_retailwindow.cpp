@@ -758,7 +758,7 @@ void TestRetailWindow::halfReadCardIsCleared()
     QVERIFY(!till.child<QComboBox>("CbxCustomer")->isEnabled());
     QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F7);
     QTest::keyClicks(card, QStringLiteral("80"));
-    QTRY_VERIFY_WITH_TIMEOUT(card->text().isEmpty(), 60000);
+    QVERIFY2(QTest::qWaitFor([card] { return card->text().isEmpty(); }, 60000), "the half-read card was never cleared");
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("EdtItemNO"));
     // With AnyReadCar, no card once the bill has a line.
     till.scan(QStringLiteral("6901"));
@@ -798,7 +798,8 @@ void TestRetailWindow::displayFollowsTheSale()
         QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
         QTest::keyClicks(till.child("EdtXianjin"), QStringLiteral("20"));
         QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(received.endsWith(expected), 60000);
+        // Everything sent: what arrived is compared at once below.
+        QVERIFY(QTest::qWaitFor([] { return !CustomerDisplay::held()->busy(); }, 60000));
     }
     // Whatever the till still sent before it closed the port would stand after the change.
     fcntl(master, F_SETFL, O_NONBLOCK);
@@ -1317,15 +1318,15 @@ void TestRetailWindow::voiceCompanionFollowsTheSale()
     till.waitForSaleTab();
     till.scan(QStringLiteral("6901"));
     QString expected = QStringLiteral("2228 请稍候\n");
-    QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), expected, 60000); // the first idle tick after the first line
+    QCOMPARE(companion.heardAsMany(expected), expected); // the first idle tick after the first line
     QTest::keyClick(till.child("EdtItemNO"), Qt::Key_F8);
     expected += QStringLiteral("2224 请付款12.50元\n");
-    QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), expected, 60000);
+    QCOMPARE(companion.heardAsMany(expected), expected);
     QTest::keyClicks(till.child("EdtXianjin"), QStringLiteral("20"));
     till.messages.answer(MsgOk);
     QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
     expected += QStringLiteral("2225 收您20.00元，找您7.50元，谢谢惠顾\n");
-    QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), expected, 60000);
+    QCOMPARE(companion.heardAsMany(expected), expected);
     till.window->close();
     QVERIFY(companion.process.waitForFinished(60000));
     QCOMPARE(companion.heard(), expected); // nothing more: the idle prompt stopped with the checkout
@@ -1365,7 +1366,7 @@ void TestRetailWindow::spokenAmountsAreTheBookedCents()
     till.messages.answer(MsgOk);
     QTest::keyClick(till.child("EdtXianjin"), Qt::Key_Return);
     const QString expected = QStringLiteral("2224 请付款%1元\n2225 收您%2元，找您%3元，谢谢惠顾\n").arg(due, paid, change);
-    QTRY_COMPARE_WITH_TIMEOUT(companion.heard(), expected, 60000);
+    QCOMPARE(companion.heardAsMany(expected), expected);
     const ResultSet posted = till.shop.connection().query(
         QStringLiteral("UserQry"), QStringLiteral("select trueMoney, ZhaoMoney from SaleTotal where sale_id='%1'").arg(bill));
     QCOMPARE(posted.rowCount(), 1);

@@ -492,12 +492,12 @@ void Tfrmlogin0::showPage(Page page)
 
 void Tfrmlogin0::manageClicked()
 {
-    // The page's catalogue changes, deletions and log clean-up run on the database login.
-    if (!m_databaseLoginHeld) {
+    // The page's catalogue changes, deletions and log clean-up run on the database login, asked
+    // again once a user has logged on through the connection since.
+    if (!m_main.connection().holdsDatabaseLogin()) {
         TfrmDatabaseLogin login(m_main.connection(), this);
         if (login.exec() != QDialog::Accepted)
             return;
-        m_databaseLoginHeld = true;
     }
     showPage(ManagePage);
     reportDataError(this, [this] { AccountSetCatalog(m_main.connection()).ensureCatalogTable(); });
@@ -693,7 +693,6 @@ void Tfrmlogin0::startClicked()
         MessageService::error(QStringLiteral("数据库用户或密码不正确，不能备份或是还原数据库 ！ "), QStringLiteral("错误"), this);
         return;
     }
-    m_databaseLoginHeld = true;
     const QString database = m_main.loginState().gDatabaseName;
     AccountSetBackup page(m_main.connection());
     QApplication::setOverrideCursor(Qt::WaitCursor);

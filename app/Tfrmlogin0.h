@@ -82,7 +82,6 @@ private:
     // connection in the chosen set.
     void backToMaster();
     int currentId() const;
-    bool m_databaseLoginHeld = false; // asked once per window
 
     // The backup/restore page.
     void backupPageClicked();

@@ -36,6 +36,7 @@ void SocketConnection::open()
 {
     close();
     m_loggedOn = false;
+    m_databaseLogin = false;
     m_useBeforeLogon.clear();
     keepFreedBlocksForReuse(); // a list opened again reuses the memory of the one it replaces
     if (m_local)
@@ -177,8 +178,10 @@ SocketConnection::UserLogonAnswer SocketConnection::userLogon(const QString &use
 {
     Response response = send(Request::call(QLatin1String(LogonMethod::kUserLogon), {userId, password, options}));
     const LogonOutcome outcome = outcomeOf(response);
-    if (outcome == LogonOutcome::LoggedOn)
+    if (outcome == LogonOutcome::LoggedOn) {
         m_loggedOn = true;
+        m_databaseLogin = false;
+    }
     return {outcome, std::move(response.rows)};
 }
 
@@ -202,7 +205,7 @@ bool SocketConnection::databaseLogin(const QString &userName, const QString &pas
     const Response response = send(Request::call(QLatin1String(LogonMethod::kDatabaseLogin), {userName, password}));
     const bool accepted = !response.outputs.isEmpty() && response.outputs.at(0).toBool();
     if (accepted)
-        m_loggedOn = true;
+        m_loggedOn = m_databaseLogin = true;
     return accepted;
 }
 

@@ -59,6 +59,10 @@ public:
     UserLogonAnswer userLogon(const QString &userId, const QString &password, const QString &options);
     LogonOutcome checkUser(const QString &userId, const QString &password);
     bool databaseLogin(const QString &userName, const QString &password);
+    // Whether the server still holds this connection's database login: from its acceptance until
+    // a user logs on through the connection (who then works with that user's rights only) or the
+    // connection is opened again.
+    bool holdsDatabaseLogin() const { return m_databaseLogin; }
     // The password routine (LogonMethod::kChangePassword): LoggedOn when the password was changed.
     LogonOutcome changePassword(const QString &userId, const QString &oldPassword, const QString &newPassword);
     // The current set's system password, checked by the server (LogonMethod::kCheckSystemPassword).
@@ -84,6 +88,7 @@ private:
     bool m_local = true;
     bool m_answerComing = false; // rows ahead of an answer are being handed over
     bool m_loggedOn = false;
+    bool m_databaseLogin = false;
     QString m_useBeforeLogon; // the last "Use" statement sent before the logon
     QString m_dataFolder;
     QString m_host;

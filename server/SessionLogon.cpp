@@ -4,18 +4,16 @@ namespace qwn {
 
 void SessionLogon::userLoggedOn(const QString &database, const QString &userId, bool administrator)
 {
-    // A new user logon replaces the last one, with the administration it brought.
-    if (!m_userDatabase.isEmpty() && m_userDatabase != database.toLower()) {
-        m_administered.remove(m_userDatabase);
-        m_provedAdministrators.remove(m_userDatabase);
-    }
+    // A user logon gives the session that user's rights and nothing it proved before: not the
+    // database login of the account-set windows, not an administrator's password typed for
+    // another user. Whoever logs on after them works as themselves.
+    m_databaseLogin = false;
+    m_administered.clear();
+    m_provedAdministrators.clear();
     m_userDatabase = database.toLower();
-    m_provedAdministrators.remove(m_userDatabase);
     m_userId = userId;
     if (administrator)
         m_administered.insert(m_userDatabase);
-    else
-        m_administered.remove(m_userDatabase);
 }
 
 void SessionLogon::administratorProved(const QString &database, const QString &userId)

@@ -17,6 +17,7 @@ namespace qwn {
 class SessionLogon
 {
 public:
+    // A user logon of the login windows: from now on the session has that user's rights only.
     void userLoggedOn(const QString &database, const QString &userId, bool administrator);
     // A credentials dialog proved the password of that administrator of the set.
     void administratorProved(const QString &database, const QString &userId);

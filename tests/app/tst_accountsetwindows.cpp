@@ -1,4 +1,7 @@
 #include "tests/support/AccountSetFixture.h"
+#include "app/AccountSetCatalog.h"
+#include "tests/support/ServerProcess.h"
+#include "tests/support/TestLogon.h"
 #include "data/DataError.h"
 #include "common/IniFile.h"
 #include "tests/support/widgets/CredentialsAnswerer.h"
@@ -38,6 +41,8 @@ private Q_SLOTS:
     void userBoxReplacesTheLastName();
     void freshInstallationToLoggedInMainWindow();
     void managementPage();
+    void logonAfterTheManagementPageIsTheUsersOwn_data();
+    void logonAfterTheManagementPageIsTheUsersOwn();
     void creationRefusals_data();
     void creationRefusals();
     void backupPage();
@@ -156,9 +161,12 @@ void menuItem(Tfrmlogin0 &login, const char *name)
 // finds it at start-up.
 struct Client
 {
-    Client()
+    // The server program at that port, else the in-process server.
+    explicit Client(quint16 serverPort = 0)
     {
-        test::writeIni(QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n"));
+        test::writeIni(serverPort == 0 ? QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=0\n")
+                                       : QStringLiteral("[LOGON]\nShowLogon=0\nSelectLogon=1\n[System]\nServerIPAdress=127.0.0.1\n"
+                                                        "ServerPort=%1\n").arg(serverPort));
         QVERIFY(main.formCreate());
     }
     TfrmMain main;
@@ -345,7 +353,9 @@ void TestAccountSetWindows::managementPage()
     QVERIFY(!login.isVisible());
     login.show();
 
-    // Rename 分店; an emptied name changes nothing, not even the remark.
+    // Rename 分店; an emptied name changes nothing, not even the remark. The login has ended the
+    // database login: the page asks for it again.
+    answerDatabaseLogin(QStringLiteral("qwn6100"));
     click(&login, "btnManage");
     choose(login, "gridManage", 1);
     test::onNextModal([](QWidget *dialog) {
@@ -398,6 +408,86 @@ void TestAccountSetWindows::managementPage()
     QCOMPARE(answerer.last().caption(), QStringLiteral("翎泽汇远"));
     QCOMPARE(listed(login, "gridManage", 2), QStringList{QStringLiteral("shop")});
     QVERIFY_THROWS_EXCEPTION(DataError, run(c, QStringLiteral("Use branch")));
+    login.hide();
+}
+
+// A cashier who logs on through the window after its management page works with the cashier's
+// rights on the connection; the page then asks for the database login again and works as before.
+void TestAccountSetWindows::logonAfterTheManagementPageIsTheUsersOwn_data()
+{
+    QTest::addColumn<bool>("overTcp");
+    QTest::newRow("in-process") << false;
+    QTest::newRow("server program") << true;
+}
+
+void TestAccountSetWindows::logonAfterTheManagementPageIsTheUsersOwn()
+{
+    QFETCH(bool, overTcp);
+    test::TestAppPath home;
+    home.installProgramFiles();
+    test::ServerProcess server;
+    SocketConnection admin;
+    if (overTcp) {
+        QString output;
+        QVERIFY2(server.start(home.dataFolder(), &output), qPrintable(output));
+        server.connect(admin);
+    } else {
+        admin.setLocal();
+        admin.open();
+    }
+    test::logOnDatabaseLogin(admin);
+    AccountSetCatalog catalog(admin);
+    catalog.ensureCatalogTable();
+    catalog.create({QStringLiteral("测试帐套"), QStringLiteral("TestShop"), QString(), QStringLiteral("2026-12-12 09:00:00"), home.path()});
+    run(admin, QStringLiteral("Use TestShop"));
+    test::addUser(admin, QStringLiteral("CASH"), QStringLiteral("收银员"), QStringLiteral("cash1"), false, {1});
+    test::ScriptedAnswerer answerer;
+    Client client(overTcp ? server.port() : 0);
+    SocketConnection &c = client.main.connection();
+    QCOMPARE(c.isLocal(), !overTcp);
+    {
+        Tfrmlogin0 login(client.main, LoginMode::Management, &client.main);
+        login.show();
+        answerDatabaseLogin(QStringLiteral("qwn6100"));
+        click(&login, "btnManage");
+        QCOMPARE(login.currentPage(), int(Tfrmlogin0::ManagePage));
+        click(&login, "btnManageBack");
+        type(&login, "edtUserID", QStringLiteral("CASH"));
+        type(&login, "edtPassword", QStringLiteral("cash1"));
+        click(&login, "btnOk");
+        QCOMPARE(client.main.loginState().FUserID, QStringLiteral("CASH"));
+    }
+    const struct
+    {
+        const char *database;
+        const char *statement;
+    } refused[] = {
+        {"TestShop", "update UserInfo set ShopMan='是' where UserID='CASH'"},
+        {"TestShop", "insert into UserInfo (UserID, UserName, ShopMan) values ('BOSS', '老板', '是')"},
+        {"Master", "create database Third"},
+        {"Master", "update quorvaneDrugDB set canUse='2'"},
+    };
+    for (const auto &r : refused) {
+        run(c, QStringLiteral("Use ") + QString::fromUtf8(r.database));
+        QVERIFY_THROWS_EXCEPTION(DataError, run(c, QString::fromUtf8(r.statement)));
+    }
+    QCOMPARE(scalar(admin, QStringLiteral("select count(*) from [Master]..quorvaneDrugDB where canUse<>'1'")), 0);
+
+    Tfrmlogin0 login(client.main, LoginMode::Management, &client.main);
+    login.show();
+    bool asked = false;
+    test::onNextModal([&asked](QWidget *dialog) {
+        asked = true;
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("数据库登录"));
+        type(dialog, "edtPassword", QStringLiteral("qwn6100"));
+        click(dialog, "btnOk");
+    });
+    click(&login, "btnManage");
+    QVERIFY(asked);
+    QCOMPARE(login.currentPage(), int(Tfrmlogin0::ManagePage));
+    menuItem(login, "miClose");
+    QCOMPARE(scalar(admin, QStringLiteral("select canUse from [Master]..quorvaneDrugDB where DatabaseName='TestShop'")), 0);
+    QCOMPARE(answerer.texts(), QStringList());
     login.hide();
 }
 

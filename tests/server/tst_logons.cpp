@@ -23,6 +23,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void statements_data();
     void statements();
+    void userLogonEndsWhatWasProvedBefore_data();
+    void userLogonEndsWhatWasProvedBefore();
     void userLogonOutcomes_data();
     void userLogonOutcomes();
     void onlineRecordsNeedALogon();
@@ -35,6 +37,8 @@ private Q_SLOTS:
 private:
     std::unique_ptr<SocketConnection> connect();
     std::unique_ptr<SocketConnection> logOn(const QString &database, const QString &userId, const QString &password);
+    // Runs the statement in that database; a refusal must contain `refusal`, an empty one none.
+    void expectRefusal(SocketConnection &c, const QString &database, const QString &statement, const QString &refusal);
     QString storedPassword(const QString &database, const QString &userId);
 
     std::unique_ptr<test::TestAppPath> m_home;
@@ -48,6 +52,11 @@ const QString kProvider = QStringLiteral("UserQry");
 void run(SocketConnection &c, const QString &sql)
 {
     c.execute(kProvider, sql);
+}
+
+QString passwordOf(const QString &userId)
+{
+    return userId == QStringLiteral("CASH") ? QStringLiteral("cash1") : userId;
 }
 
 } // namespace
@@ -147,23 +156,101 @@ void TestLogons::statements_data()
     QTest::newRow("administrator creates a set") << "741" << "Master" << "create database Third" << "needs the database login";
 }
 
-void TestLogons::statements()
+void TestLogons::expectRefusal(SocketConnection &c, const QString &database, const QString &statement, const QString &refusal)
 {
-    QFETCH(QString, logon);
-    QFETCH(QString, database);
-    QFETCH(QString, statement);
-    QFETCH(QString, refusal);
-    auto c = logon.isEmpty() ? connect() : logOn(QStringLiteral("Shop"), logon, logon == QStringLiteral("CASH") ? QStringLiteral("cash1") : logon);
-    run(*c, QStringLiteral("Use ") + database);
+    run(c, QStringLiteral("Use ") + database);
     try {
-        c->query(kProvider, statement);
+        c.query(kProvider, statement);
         QVERIFY2(refusal.isEmpty(), "the statement ran");
     } catch (const DataError &e) {
         if (e.message() == QStringLiteral("the statement returns no result set") && refusal.isEmpty())
             return;
         QVERIFY2(!refusal.isEmpty() && e.message().contains(refusal), qPrintable(e.message()));
     }
+}
+
+void TestLogons::statements()
+{
+    QFETCH(QString, logon);
+    QFETCH(QString, database);
+    QFETCH(QString, statement);
+    QFETCH(QString, refusal);
+    auto c = logon.isEmpty() ? connect() : logOn(QStringLiteral("Shop"), logon, passwordOf(logon));
+    expectRefusal(*c, database, statement, refusal);
+    if (QTest::currentTestFailed())
+        return;
     // Nothing a refused statement touched changed, and the stored passwords are hashes as before.
+    QVERIFY(PasswordHash::verify(QStringLiteral("cash1"), storedPassword(QStringLiteral("Shop"), QStringLiteral("CASH"))));
+}
+
+// Whoever logs on through a connection works with that user's rights only, whatever the
+// connection proved before: the database login of the account-set windows, an administrator's
+// password typed in another set, or an earlier user's logon.
+void TestLogons::userLogonEndsWhatWasProvedBefore_data()
+{
+    QTest::addColumn<QString>("before"); // "database login", "checked in Other" (741's password) or a user of Shop
+    QTest::addColumn<QString>("user");   // who then logs on to Shop
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("refusal"); // empty: allowed
+
+    const QString databaseLogin = QStringLiteral("database login");
+    const QString usersWindow = QStringLiteral("用户及权限管理");
+    const QString needsLogin = QStringLiteral("needs the database login");
+    const QString notLoggedOn = QStringLiteral("not logged on");
+    QTest::newRow("cashier grants itself the users window")
+        << databaseLogin << "CASH" << "Shop" << "update UserInfo set Oper='FFFFFFFFFFFFFFFFFFC' where UserID='CASH'" << usersWindow;
+    QTest::newRow("cashier makes itself an administrator")
+        << databaseLogin << "CASH" << "Shop" << "update UserInfo set ShopMan='是' where UserID='CASH'" << usersWindow;
+    QTest::newRow("cashier adds an administrator")
+        << databaseLogin << "CASH" << "Shop" << "insert into UserInfo (UserID, UserName, ShopMan) values ('BOSS', '老板', '是')" << usersWindow;
+    QTest::newRow("cashier backs up another set")
+        << databaseLogin << "CASH" << "Shop" << "backup database Other to disk='Backup\\taken.bak'" << notLoggedOn;
+    QTest::newRow("cashier reads another set") << databaseLogin << "CASH" << "Other" << "select count(*) from UserInfo" << notLoggedOn;
+    QTest::newRow("cashier drops another set") << databaseLogin << "CASH" << "Master" << "drop database Other" << needsLogin;
+    QTest::newRow("cashier creates a set") << databaseLogin << "CASH" << "Master" << "create database Third" << needsLogin;
+    QTest::newRow("cashier writes the catalogue")
+        << databaseLogin << "CASH" << "Master" << "update quorvaneDrugDB set canUse='2'" << QStringLiteral("登录前只能读取帐套列表");
+    QTest::newRow("cashier ends another set's sessions")
+        << databaseLogin << "CASH" << "Master" << "exec killspid 'Other'" << "an administrator of 'Other'";
+    QTest::newRow("administrator creates no set either") << databaseLogin << "741" << "Master" << "create database Third" << needsLogin;
+    QTest::newRow("cashier after an administrator's password in another set")
+        << "checked in Other" << "CASH" << "Master" << "exec killspid 'Other'" << "an administrator of 'Other'";
+    QTest::newRow("cashier after that password reads the other set")
+        << "checked in Other" << "CASH" << "Other" << "select count(*) from UserInfo" << notLoggedOn;
+    QTest::newRow("cashier after the administrator's logon")
+        << "741" << "CASH" << "Shop" << "update UserInfo set ShopMan='是' where UserID='CASH'" << usersWindow;
+    QTest::newRow("cashier after the administrator ends no sessions")
+        << "741" << "CASH" << "Master" << "exec killspid 'Shop'" << "an administrator of 'Shop'";
+    QTest::newRow("administrator after the cashier writes users")
+        << "CASH" << "741" << "Shop" << "update UserInfo set Oper=Oper where UserID='NOBODY'" << "";
+    QTest::newRow("administrator after the cashier administers the set")
+        << "CASH" << "741" << "Master" << "alter database Shop set online" << "";
+}
+
+void TestLogons::userLogonEndsWhatWasProvedBefore()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, user);
+    QFETCH(QString, database);
+    QFETCH(QString, statement);
+    QFETCH(QString, refusal);
+    auto c = connect();
+    if (before == QStringLiteral("database login")) {
+        test::logOnDatabaseLogin(*c);
+    } else if (before == QStringLiteral("checked in Other")) {
+        run(*c, QStringLiteral("Use Other"));
+        QCOMPARE(c->checkUser(QStringLiteral("741"), QStringLiteral("741")), LogonOutcome::LoggedOn);
+    } else {
+        run(*c, QStringLiteral("Use Shop"));
+        QCOMPARE(c->userLogon(before, passwordOf(before), QString()).outcome, LogonOutcome::LoggedOn);
+    }
+    run(*c, QStringLiteral("Use Shop"));
+    QCOMPARE(c->userLogon(user, passwordOf(user), QString()).outcome, LogonOutcome::LoggedOn);
+    QVERIFY(!c->holdsDatabaseLogin());
+    expectRefusal(*c, database, statement, refusal);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(PasswordHash::verify(QStringLiteral("cash1"), storedPassword(QStringLiteral("Shop"), QStringLiteral("CASH"))));
 }
 

@@ -573,10 +573,12 @@ Response Session::onlineUserMethod(const Request &request)
         users.remove(m_id, argument(args, 0));
     } else if (named(method, "BackupFiles")) {
         // The backup dialogs list these: names relative to the server's backup folder, the
-        // current set's own backups (every file on the database login).
+        // current set's own backups where the session may back that set up (every file on the
+        // database login).
         const BackupFolder folder = m_server.backupFolder();
         const bool every = m_logon.hasDatabaseLogin();
-        const qint32 own = every || AppServer::isMaster(m_database) ? 0 : DatabaseFiles::identity(m_engine.filePath());
+        const bool ownSet = !AppServer::isMaster(m_database) && m_logon.mayBackUp(m_database);
+        const qint32 own = every || !ownSet ? 0 : DatabaseFiles::identity(m_engine.filePath());
         for (const QString &name : folder.files()) {
             const QString path = folder.root() + QLatin1Char('/') + name;
             if (every || (own != 0 && BackupFolder::isOurBackup(path) && DatabaseFiles::backupIdentity(path) == own))

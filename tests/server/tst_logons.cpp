@@ -89,7 +89,8 @@ QString TestLogons::storedPassword(const QString &database, const QString &userI
     return row.rows.rowCount() ? row.rows.value(0, 0).toString() : QString();
 }
 
-// Two sets made from the template on the database login, a cashier in Shop, and Shop closed.
+// Two sets made from the template on the database login, a cashier in Shop, Shop closed, and a
+// backup of Other.
 void TestLogons::initTestCase()
 {
     m_home = std::make_unique<test::TestAppPath>();
@@ -110,6 +111,8 @@ void TestLogons::initTestCase()
         run(*manager, QStringLiteral("insert into UserInfo (UserID, UserName, UserPsw, ShopMan) values ('%1', '店员', '%2', %3)")
                           .arg(QString::fromUtf8(id), PasswordHash::hash(QStringLiteral("pw")), QString::fromUtf8(shopMan)));
     run(*manager, QStringLiteral("update [Master]..quorvaneDrugDB set canUse='0' where DatabaseName='Shop'"));
+    run(*manager, QStringLiteral("backup database Other to disk='other.bak'"));
+    QVERIFY(manager->backupFiles().contains(QStringLiteral("other.bak")));
 }
 
 void TestLogons::cleanupTestCase()
@@ -251,6 +254,8 @@ void TestLogons::userLogonEndsWhatWasProvedBefore()
     expectRefusal(*c, database, statement, refusal);
     if (QTest::currentTestFailed())
         return;
+    // The backup dialogs list the user's own set's backups only.
+    QVERIFY(!c->backupFiles().contains(QStringLiteral("other.bak")));
     QVERIFY(PasswordHash::verify(QStringLiteral("cash1"), storedPassword(QStringLiteral("Shop"), QStringLiteral("CASH"))));
 }
 

@@ -4,6 +4,7 @@
 #include "passwordhash/PasswordHash.h"
 #include "data/DataError.h"
 #include "data/SocketConnection.h"
+#include "server/UserCheck.h"
 #include "server/sql/SqlEngine.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/support/TestAppPath.h"
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void statements();
     void userLogonEndsWhatWasProvedBefore_data();
     void userLogonEndsWhatWasProvedBefore();
+    void rightsChangedAgainByOneShapeAreReadAgain_data();
+    void rightsChangedAgainByOneShapeAreReadAgain();
     void userLogonOutcomes_data();
     void userLogonOutcomes();
     void onlineRecordsNeedALogon();
@@ -89,8 +92,8 @@ QString TestLogons::storedPassword(const QString &database, const QString &userI
     return row.rows.rowCount() ? row.rows.value(0, 0).toString() : QString();
 }
 
-// Two sets made from the template on the database login, a cashier in Shop, Shop closed, and a
-// backup of Other.
+// Two sets made from the template on the database login, a cashier and a helper in Shop, Shop
+// closed, and a backup of Other.
 void TestLogons::initTestCase()
 {
     m_home = std::make_unique<test::TestAppPath>();
@@ -111,6 +114,8 @@ void TestLogons::initTestCase()
         run(*manager, QStringLiteral("insert into UserInfo (UserID, UserName, UserPsw, ShopMan) values ('%1', '店员', '%2', %3)")
                           .arg(QString::fromUtf8(id), PasswordHash::hash(QStringLiteral("pw")), QString::fromUtf8(shopMan)));
     run(*manager, QStringLiteral("update [Master]..quorvaneDrugDB set canUse='0' where DatabaseName='Shop'"));
+    run(*manager, QStringLiteral("insert into UserInfo (UserID, UserName, UserPsw, ShopMan) values ('HELPER', '帮手', '")
+                      + PasswordHash::hash(QStringLiteral("HELPER")) + QStringLiteral("', '否')"));
     run(*manager, QStringLiteral("backup database Other to disk='other.bak'"));
     QVERIFY(manager->backupFiles().contains(QStringLiteral("other.bak")));
 }
@@ -257,6 +262,38 @@ void TestLogons::userLogonEndsWhatWasProvedBefore()
     // The backup dialogs list the user's own set's backups only.
     QVERIFY(!c->backupFiles().contains(QStringLiteral("other.bak")));
     QVERIFY(PasswordHash::verify(QStringLiteral("cash1"), storedPassword(QStringLiteral("Shop"), QStringLiteral("CASH"))));
+}
+
+// A session reads its rights again after every change of users or rights, also when the change
+// comes again in the same shape, which the sending session then runs from the statements it
+// keeps. Each grant follows a refusal of the helper, which wrote nothing: only the sending itself
+// can make the helper read its rights again.
+void TestLogons::rightsChangedAgainByOneShapeAreReadAgain_data()
+{
+    QTest::addColumn<QString>("sending"); // %1: the statement
+    QTest::newRow("alone") << "%1";
+    QTest::newRow("in a transaction") << "BEGIN TRAN\n%1\nCOMMIT TRAN";
+}
+
+void TestLogons::rightsChangedAgainByOneShapeAreReadAgain()
+{
+    QFETCH(QString, sending);
+    const QString change = QStringLiteral("update UserInfo set Oper='%1' where UserID='HELPER'");
+    const QString withUsersWindow = QString(UserCheck::kUsersWindowFlag - 1, QLatin1Char('N')) + QLatin1Char('Y');
+    const QString without = QString(UserCheck::kUsersWindowFlag, QLatin1Char('N'));
+    const QString usersWrite = QStringLiteral("update UserInfo set UserName=UserName where UserID='NOBODY'");
+    auto administrator = logOn(QStringLiteral("Shop"), QStringLiteral("741"), QStringLiteral("741"));
+    auto helper = logOn(QStringLiteral("Shop"), QStringLiteral("HELPER"), QStringLiteral("HELPER"));
+    const QStringList changes = {without, withUsersWindow, without, withUsersWindow};
+    for (int i = 0; i < changes.size(); ++i) {
+        run(*administrator, sending.arg(change.arg(changes.at(i))));
+        const bool granted = changes.at(i) == withUsersWindow;
+        expectRefusal(*helper, QStringLiteral("Shop"), usersWrite, granted ? QString() : QStringLiteral("用户及权限管理"));
+        if (QTest::currentTestFailed()) {
+            qWarning("after sending %d, which %s the users window", i + 1, granted ? "grants" : "withholds");
+            return;
+        }
+    }
 }
 
 void TestLogons::userLogonOutcomes_data()

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qwn {
@@ -204,13 +205,16 @@ int CellText::displayWidth(const QString &text)
     return std::max(widest, width);
 }
 
-void CellRows::set(int row, int column, const QString &text)
+void CellRows::set(int row, int column, const QString &text, bool number)
 {
     if (row < 0 || column < 0)
         return;
+    QList<QStringList> &rows = m_cells.rows;
     m_width = std::max<qint64>(m_width, column + 1);
-    m_textBytes += CellText::textBytes(text.size());
-    CellText::checkHeld(std::max<qint64>(m_rows.size(), row + 1), m_width, m_textBytes, m_path);
+    m_textBytes += CellText::textBytes(text.size()) + (number ? qint64(sizeof(qint64)) : 0);
+    CellText::checkHeld(std::max<qint64>(rows.size(), row + 1), m_width, m_textBytes, m_path);
+    if (number)
+        m_cells.numbers.append(ReadCells::key(row, column));
     // Grown by half again at a time: resize() alone makes room for exactly what is asked, and
     // row by row that copies the rows over and over.
     const auto grow = [](auto &list, qsizetype size) {
@@ -220,10 +224,17 @@ void CellRows::set(int row, int column, const QString &text)
             list.resize(size);
         }
     };
-    grow(m_rows, row + 1);
-    QStringList &cells = m_rows[row];
+    grow(rows, row + 1);
+    QStringList &cells = rows[row];
     grow(cells, column + 1);
     cells[column] = text;
+}
+
+ReadCells CellRows::take()
+{
+    // Cells come in the order the file keeps them, which need not be the sheet's.
+    std::sort(m_cells.numbers.begin(), m_cells.numbers.end());
+    return std::move(m_cells);
 }
 
 void CellText::checkHeld(qint64 rows, qint64 width, qint64 textBytes, const QString &path)

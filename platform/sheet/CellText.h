@@ -9,22 +9,32 @@
 
 namespace qwn {
 
-// The cells a reader finds, as rows of texts from the sheet's first row and column. Each cell
-// placed counts the cells its row and the rows before it take, so a sheet that places a cell far
-// away is refused before the rows are made.
+// What a reader found in a sheet: the texts as rows from the sheet's first row and column, and
+// the cells the file stored as numbers, by their keys, ascending.
+struct ReadCells
+{
+    QList<QStringList> rows;
+    QList<qint64> numbers;
+
+    static qint64 key(int row, int column) { return (qint64(row) << 32) | quint32(column); }
+};
+
+// The cells a reader finds. Each cell placed counts the cells its row and the rows before it
+// take, so a sheet that places a cell far away is refused before the rows are made.
 class CellRows
 {
 public:
     explicit CellRows(const QString &path) : m_path(path) {}
 
     // Throws SheetError when the rows, as wide as the widest, would hold more than
-    // CellText::MaxCells cells or take more than CellText::MaxHeldBytes.
-    void set(int row, int column, const QString &text);
-    QList<QStringList> take() { return std::move(m_rows); }
+    // CellText::MaxCells cells or take more than CellText::MaxHeldBytes. number: the file
+    // stored the cell as a number.
+    void set(int row, int column, const QString &text, bool number = false);
+    ReadCells take();
 
 private:
     QString m_path;
-    QList<QStringList> m_rows;
+    ReadCells m_cells;
     qint64 m_width = 0;
     qint64 m_textBytes = 0;
 };

@@ -29,7 +29,7 @@ SheetRows HeadedSheet::select(const SheetRows &sheet, const QStringList &heading
     SheetRows rows;
     for (qsizetype r = 1; r < sheet.size(); ++r) {
         for (int column : columns)
-            rows.appendCell(sheet.cell(r, column));
+            rows.appendCell(sheet.cell(r, column), sheet.isNumber(r, column));
         rows.endRow();
     }
     rows.squeeze();
@@ -47,15 +47,37 @@ QList<qsizetype> HeadedSheet::dataRows(const SheetRows &rows)
     return kept;
 }
 
+namespace {
+
+// The digits of a number from its first that is not 0: those a spreadsheet program keeps 15 of.
+qsizetype significantDigits(const QString &number)
+{
+    qsizetype digits = 0;
+    for (const QChar c : number) {
+        if (c >= u'1' && c <= u'9')
+            ++digits;
+        else if (c == u'0' && digits > 0)
+            ++digits;
+    }
+    return digits;
+}
+
+} // namespace
+
 void HeadedSheet::checkCodes(const SheetRows &rows, const QList<int> &codeColumns, const QStringList &headings)
 {
     for (qsizetype r = 0; r < rows.size(); ++r) {
         for (const int column : codeColumns) {
             const QString cell = rows.cell(r, column);
-            if (CellText::isExponentForm(cell)) {
-                throw SheetError(QStringLiteral("第%1行[%2]列的“%3”是科学计数法形式，号码已不完整。请在表格中把该列设为文本，改正号码后再导入。")
+            QString form;
+            if (CellText::isExponentForm(cell))
+                form = QStringLiteral("是科学计数法形式");
+            else if (rows.isNumber(r, column) && significantDigits(cell) > 15)
+                form = QStringLiteral("是超过15位的数字");
+            if (!form.isEmpty()) {
+                throw SheetError(QStringLiteral("第%1行[%2]列的“%3”%4，号码已不完整。请在表格中把该列设为文本，改正号码后再导入。")
                                      .arg(r + 2)
-                                     .arg(headings.value(column), cell.trimmed()));
+                                     .arg(headings.value(column), cell.trimmed(), form));
             }
         }
     }

@@ -52,8 +52,9 @@ SheetRows SheetReader::readFile(const QString &path, SheetChoice choice, SheetPr
                          .arg(CellText::fileName(path)));
 }
 
-SheetRows SheetReader::normalised(QList<QStringList> rows, const QString &path)
+SheetRows SheetReader::normalised(ReadCells cells, const QString &path)
 {
+    QList<QStringList> &rows = cells.rows;
     qsizetype height = 0;
     qsizetype width = 0;
     qint64 textBytes = 0;
@@ -72,13 +73,18 @@ SheetRows SheetReader::normalised(QList<QStringList> rows, const QString &path)
     CellText::checkHeld(height, width, textBytes, path);
     SheetRows sheet;
     sheet.widen(width);
+    qsizetype nextNumber = 0;
     for (qsizetype r = 0; r < height; ++r) {
         // A text file of ours that a spreadsheet program saved again in its own format keeps the
         // text mark before its codes.
         const QStringList &row = rows.at(r);
         for (qsizetype c = 0; c < std::min(row.size(), width); ++c) {
             const QStringView cell = row.at(c);
-            sheet.appendCell(cell.startsWith(QChar(CellText::TextMark)) ? cell.sliced(1) : cell);
+            const qint64 key = ReadCells::key(int(r), int(c));
+            while (nextNumber < cells.numbers.size() && cells.numbers.at(nextNumber) < key)
+                ++nextNumber;
+            const bool number = nextNumber < cells.numbers.size() && cells.numbers.at(nextNumber) == key;
+            sheet.appendCell(cell.startsWith(QChar(CellText::TextMark)) ? cell.sliced(1) : cell, number);
         }
         sheet.endRow();
         rows[r] = QStringList(); // held once, not twice

@@ -9,6 +9,7 @@
 namespace qwn {
 
 class SheetProgress;
+struct ReadCells;
 
 // Which sheet of a workbook to read. A .csv file has only one.
 enum class SheetChoice {
@@ -33,10 +34,10 @@ public:
     static SheetRows read(const QString &path, SheetChoice choice = SheetChoice::Active,
                           SheetProgress *progress = nullptr);
 
-    // Brings rows to the shape read() promises, each cell without CellText::TextMark; each row
-    // given is let go as soon as it is taken. Throws SheetError when the sheet holds more cells
-    // than can reasonably be shown.
-    static SheetRows normalised(QList<QStringList> rows, const QString &path);
+    // Brings a reader's cells to the shape read() promises, each cell without CellText::TextMark
+    // and marked where the file stored a number; each row given is let go as soon as it is taken.
+    // Throws SheetError when the sheet holds more cells than can reasonably be shown.
+    static SheetRows normalised(ReadCells cells, const QString &path);
 
 private:
     static SheetRows readFile(const QString &path, SheetChoice choice, SheetProgress *progress);

@@ -44,6 +44,12 @@ QString SheetRows::cell(qsizetype row, qsizetype column) const
     return end == start ? QString() : m_text.mid(start, end - start);
 }
 
+bool SheetRows::isNumber(qsizetype row, qsizetype column) const
+{
+    const qsizetype index = cellIndex(row, column);
+    return index >= 0 && m_numbers.at(std::size_t(index));
+}
+
 QStringList SheetRows::at(qsizetype row) const
 {
     QStringList cells;
@@ -73,12 +79,13 @@ bool operator==(const SheetRows &rows, const QList<QStringList> &list)
     return true;
 }
 
-void SheetRows::appendCell(QStringView text)
+void SheetRows::appendCell(QStringView text, bool number)
 {
     checkEnd(m_text.size() + text.size());
     checkEnd(m_cellEnds.size() + 1);
     m_text.append(text);
     m_cellEnds.append(quint32(m_text.size()));
+    m_numbers.push_back(number && !text.isEmpty());
     ++m_rowCells;
 }
 
@@ -89,6 +96,7 @@ void SheetRows::endRow()
     // Empty cells at the end of the row are only counted in its width.
     while (m_cellEnds.size() > first && qsizetype(m_cellEnds.constLast()) == textEnd(m_cellEnds.size() - 1))
         m_cellEnds.removeLast();
+    m_numbers.resize(std::size_t(m_cellEnds.size()));
     m_width = std::max(m_width, m_rowCells);
     m_rowCells = 0;
     m_rowEnds.append(quint32(m_cellEnds.size()));
@@ -104,11 +112,13 @@ void SheetRows::squeeze()
     m_text.squeeze();
     m_cellEnds.squeeze();
     m_rowEnds.squeeze();
+    m_numbers.shrink_to_fit();
 }
 
 qint64 SheetRows::heldBytes() const
 {
-    return qint64(sizeof(SheetRows)) + 2 * qint64(m_text.capacity()) + 4 * qint64(m_cellEnds.capacity() + m_rowEnds.capacity());
+    return qint64(sizeof(SheetRows)) + 2 * qint64(m_text.capacity()) + 4 * qint64(m_cellEnds.capacity() + m_rowEnds.capacity())
+        + qint64(m_numbers.capacity() / 8);
 }
 
 } // namespace qwn

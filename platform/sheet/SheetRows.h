@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <vector>
 
 #include <QList>
 #include <QString>
@@ -28,6 +29,10 @@ public:
 
     // The text of a cell; an empty text outside the rows or the row's cells.
     QString cell(qsizetype row, qsizetype column) const;
+    // Whether the file stored the cell as a number (a date among them) rather than as a text. A
+    // card or ID number a spreadsheet program took for a number keeps only its first 15 digits,
+    // so an import asks before it takes such a cell for a code. A text file holds only texts.
+    bool isNumber(qsizetype row, qsizetype column) const;
     // A row as wide as the widest; an empty list outside the rows, as QList::value() gives.
     QStringList at(qsizetype row) const;
     QStringList value(qsizetype row) const { return row >= 0 && row < size() ? at(row) : QStringList(); }
@@ -42,7 +47,7 @@ public:
 
     // Building, a row at a time: the cells of the row in order, then its end. Empty cells at the
     // end of a row take no room.
-    void appendCell(QStringView text);
+    void appendCell(QStringView text, bool number = false);
     void endRow();
     // Rows without a cell, such as the blank lines between rows of a file.
     void appendEmptyRows(qsizetype rows);
@@ -60,6 +65,7 @@ private:
     QString m_text;               // the cells' texts one after another
     QList<quint32> m_cellEnds;    // where each cell's text ends in m_text, row after row
     QList<quint32> m_rowEnds;     // where each row's cells end in m_cellEnds
+    std::vector<bool> m_numbers;  // for each cell of m_cellEnds: stored as a number
     qsizetype m_rowCells = 0;     // cells of the row being built, with empty ones at its end
     qsizetype m_width = 0;
 };

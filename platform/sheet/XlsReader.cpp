@@ -362,7 +362,7 @@ QString booleanText(quint8 value)
 // Long: one loop over the record stream with a case per record kind; split, the kinds would lose their one switch.
 // The cells of the worksheet whose records begin at offset, as they are stored. Records of
 // substreams inside the sheet (an embedded chart) are passed over.
-QList<QStringList> readSheet(const QByteArray &stream, qint64 offset, Globals &globals, const QString &path,
+ReadCells readSheet(const QByteArray &stream, qint64 offset, Globals &globals, const QString &path,
                              SheetProgress *progress)
 {
     Records records(stream, offset);
@@ -389,9 +389,9 @@ QList<QStringList> readSheet(const QByteArray &stream, qint64 offset, Globals &g
         if (depth > 1)
             continue;
         RecordData data({record->data});
-        const auto cell = [&](int row, int column, const QString &text) {
+        const auto cell = [&](int row, int column, const QString &text, bool number = false) {
             if (!text.isEmpty())
-                rows.set(row, column, text);
+                rows.set(row, column, text, number);
         };
         switch (record->type) {
         case LabelSst: {
@@ -417,14 +417,14 @@ QList<QStringList> readSheet(const QByteArray &stream, qint64 offset, Globals &g
             const int row = data.u16();
             const int column = data.u16();
             const int xf = data.u16();
-            cell(row, column, numberText(data.f64(), xf, globals, path));
+            cell(row, column, numberText(data.f64(), xf, globals, path), true);
             break;
         }
         case Rk: {
             const int row = data.u16();
             const int column = data.u16();
             const int xf = data.u16();
-            cell(row, column, numberText(rkValue(data.u32()), xf, globals, path));
+            cell(row, column, numberText(rkValue(data.u32()), xf, globals, path), true);
             break;
         }
         case MulRk: {
@@ -433,7 +433,7 @@ QList<QStringList> readSheet(const QByteArray &stream, qint64 offset, Globals &g
             const qsizetype count = (record->data.size() - 6) / 6;
             for (qsizetype i = 0; i < count; ++i) {
                 const int xf = data.u16();
-                cell(row, first + int(i), numberText(rkValue(data.u32()), xf, globals, path));
+                cell(row, first + int(i), numberText(rkValue(data.u32()), xf, globals, path), true);
             }
             break;
         }
@@ -454,7 +454,7 @@ QList<QStringList> readSheet(const QByteArray &stream, qint64 offset, Globals &g
             const char *result = record->data.constData() + 6;
             formulaRow = -1;
             if (qFromLittleEndian<quint16>(result + 6) != 0xFFFF) {
-                cell(row, column, numberText(data.f64(), xf, globals, path));
+                cell(row, column, numberText(data.f64(), xf, globals, path), true);
             } else if (result[0] == 0) {
                 formulaRow = row;
                 formulaColumn = column;
@@ -481,12 +481,12 @@ QList<QStringList> readSheet(const QByteArray &stream, qint64 offset, Globals &g
 
 } // namespace
 
-QList<QStringList> XlsReader::read(const QString &path, SheetChoice choice, SheetProgress *progress)
+ReadCells XlsReader::read(const QString &path, SheetChoice choice, SheetProgress *progress)
 {
     return parse(CellText::readFile(path), path, choice, progress);
 }
 
-QList<QStringList> XlsReader::parse(const QByteArray &file, const QString &path, SheetChoice choice, SheetProgress *progress)
+ReadCells XlsReader::parse(const QByteArray &file, const QString &path, SheetChoice choice, SheetProgress *progress)
 {
     const auto damaged = [&](const QString &detail) {
         return SheetError(QStringLiteral("文件已损坏或不是 Excel 文件: %1").arg(CellText::fileName(path)), detail);

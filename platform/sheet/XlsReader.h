@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sheet/CellText.h"
 #include "platform/sheet/SheetReader.h"
 
 #include <QByteArray>
@@ -14,10 +15,10 @@ class XlsReader
 {
 public:
     // Rows as the sheet holds them (not yet padded). Throws SheetError.
-    static QList<QStringList> read(const QString &path, SheetChoice choice, SheetProgress *progress = nullptr);
+    static ReadCells read(const QString &path, SheetChoice choice, SheetProgress *progress = nullptr);
 
     // The same for the bytes of a file; path only names the file in messages.
-    static QList<QStringList> parse(const QByteArray &file, const QString &path, SheetChoice choice,
+    static ReadCells parse(const QByteArray &file, const QString &path, SheetChoice choice,
                                     SheetProgress *progress = nullptr);
 };
 

@@ -224,9 +224,11 @@ struct SheetContext
     bool from1904 = false;
 };
 
+// A cell's text; number tells whether the file stored it as a number (a date among them).
 QString cellText(const QString &type, const QString &value, const QString &inlineText, int style,
-                 const SheetContext &sheet, const Context &ctx)
+                 const SheetContext &sheet, const Context &ctx, bool *number)
 {
+    *number = false;
     if (type == QLatin1String("s")) {
         bool ok = false;
         const int index = value.toInt(&ok);
@@ -242,6 +244,7 @@ QString cellText(const QString &type, const QString &value, const QString &inlin
         return unescapeText(value);
     if (type == QLatin1String("e") || type == QLatin1String("d"))
         return value;
+    *number = true;
     if (style >= 0 && style < sheet.dateStyles.size() && sheet.dateStyles.at(style)) {
         bool ok = false;
         const double serial = value.toDouble(&ok);
@@ -256,7 +259,7 @@ QString cellText(const QString &type, const QString &value, const QString &inlin
     return CellText::numberText(value).value_or(value);
 }
 
-QList<QStringList> readSheet(const QByteArray &data, const QString &part, const SheetContext &sheet,
+ReadCells readSheet(const QByteArray &data, const QString &part, const SheetContext &sheet,
                              const Context &ctx, SheetProgress *progress)
 {
     CellRows rows(ctx.path);
@@ -301,9 +304,10 @@ QList<QStringList> readSheet(const QByteArray &data, const QString &part, const 
                 else
                     xml.skipCurrentElement();
             }
-            const QString text = cellText(type, value, inlineText, style, sheet, ctx);
+            bool number = false;
+            const QString text = cellText(type, value, inlineText, style, sheet, ctx, &number);
             if (!text.isEmpty())
-                rows.set(row, column, text);
+                rows.set(row, column, text, number);
         }
     }
     return rows.take();
@@ -311,7 +315,7 @@ QList<QStringList> readSheet(const QByteArray &data, const QString &part, const 
 
 } // namespace
 
-QList<QStringList> XlsxReader::read(const QString &path, SheetChoice choice, SheetProgress *progress)
+ReadCells XlsxReader::read(const QString &path, SheetChoice choice, SheetProgress *progress)
 {
     const Context ctx{path};
     const ZipArchive zip(path);

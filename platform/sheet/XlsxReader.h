@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sheet/CellText.h"
 #include "platform/sheet/SheetReader.h"
 
 namespace qwn {
@@ -10,7 +11,7 @@ class XlsxReader
 {
 public:
     // Rows as the sheet holds them (not yet padded). Throws SheetError.
-    static QList<QStringList> read(const QString &path, SheetChoice choice, SheetProgress *progress = nullptr);
+    static ReadCells read(const QString &path, SheetChoice choice, SheetProgress *progress = nullptr);
 };
 
 } // namespace qwn

@@ -10,6 +10,7 @@
 #include "platform/sheet/TableExport.h"
 #include "platform/sheet/XlsxWriter.h"
 #include "tests/support/AccountSetFixture.h"
+#include "tests/support/TypedSheetFile.h"
 #include "tests/support/XlsTestFile.h"
 
 #include <QTemporaryDir>
@@ -126,6 +127,8 @@ private Q_SLOTS:
     void searches();
     void importSheets_data();
     void importSheets();
+    void importRefusesCutCodes_data();
+    void importRefusesCutCodes();
 };
 
 void TestMembers::pointsInTheEditor_data()
@@ -475,9 +478,8 @@ void TestMembers::importSheets_data()
                                            << QList<QStringList>{kHeadings, sheetRow(QStringLiteral("8001"), QStringLiteral("张三")),
                                                                  sheetRow(QStringLiteral("8002"), QStringLiteral("李四"), QStringLiteral("abc"))}
                                            << qint64(-1) << existing << QStringList();
-        // A number cell of an .xls keeps its digits, whatever they were; text cells keep the form.
-        if (kind != QLatin1String("xls"))
-            QTest::newRow(row("a card in exponent form"))
+        // In an .xls the card is a number cell of 16 digits, of which a spreadsheet kept 15.
+        QTest::newRow(row("a card in exponent form"))
             << kind
             << QList<QStringList>{kHeadings, sheetRow(QStringLiteral("8001"), QStringLiteral("张三")),
                                   sheetRow(QStringLiteral("6.22848001234568E+15"), QStringLiteral("李四"))}
@@ -523,6 +525,65 @@ void TestMembers::importSheets()
         QCOMPARE(cell(c, QStringLiteral("select Discount||'|'||Consume||'|'||IsNull(id,'NULL')||'|'||vipname from Customer where InsureID='8001'")),
                  QStringLiteral("95.0|300.5|NULL|金卡"));
     }
+}
+
+void TestMembers::importRefusesCutCodes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QString>("refusal"); // empty: imported
+    QTest::addColumn<QString>("stored");  // card|id|Tel of each member afterwards
+    const QString refusal = QStringLiteral("第3行[%1]列的“%2”%3，号码已不完整。请在表格中把该列设为文本，改正号码后再导入。");
+    const auto with = [](QStringList row, const QString &heading, const QString &text) {
+        row[kHeadings.indexOf(heading)] = text;
+        return row;
+    };
+    const QStringList good = sheetRow(QStringLiteral("8001"), QStringLiteral("张三"));
+    for (const QString &file : {QStringLiteral("members.xlsx"), QStringLiteral("members.xls")}) {
+        const auto row = [&](const char *name) { return (file + QLatin1Char(' ') + QLatin1String(name)).toUtf8(); };
+        QTest::newRow(row("a card of 16 digits stored as a number"))
+            << file << QList<QStringList>{kHeadings, good, sheetRow(QStringLiteral("6228480012345670"), QStringLiteral("李四"))}
+            << refusal.arg(QStringLiteral("会员卡号"), QStringLiteral("6228480012345670"), QStringLiteral("是超过15位的数字")) << QStringLiteral("7001||");
+        QTest::newRow(row("an ID card number of 18 digits stored as a number"))
+            << file << QList<QStringList>{kHeadings, good, with(sheetRow(QStringLiteral("8002"), QStringLiteral("李四")), QStringLiteral("身份证"), QStringLiteral("330102199001011234"))}
+            << refusal.arg(QStringLiteral("身份证"), QStringLiteral("3.30102199001011e+17"), QStringLiteral("是科学计数法形式")) << QStringLiteral("7001||");
+        QTest::newRow(row("a member number of 16 digits stored as a number"))
+            << file << QList<QStringList>{kHeadings, good, with(sheetRow(QStringLiteral("8002"), QStringLiteral("李四")), QStringLiteral("编号"), QStringLiteral("1234567890123456"))}
+            << refusal.arg(QStringLiteral("编号"), QStringLiteral("1234567890123456"), QStringLiteral("是超过15位的数字")) << QStringLiteral("7001||");
+        QTest::newRow(row("the same digits stored as texts, a telephone number as a number"))
+            << file
+            << QList<QStringList>{kHeadings, with(with(sheetRow(QStringLiteral("'6228480012345670"), QStringLiteral("李四")), QStringLiteral("身份证"),
+                                                       QStringLiteral("'330102199001011234")),
+                                                  QStringLiteral("电话"), QStringLiteral("13912345678"))}
+            << QString() << QStringLiteral("7001||,6228480012345670|330102199001011234|13912345678");
+    }
+}
+
+// A card, ID, number or telephone number stored as a number of more than 15 digits is no longer
+// the code: the sheet is refused with the row, the column and the value, and nothing is added.
+void TestMembers::importRefusesCutCodes()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QString, refusal);
+    QFETCH(QString, stored);
+    test::AccountSetFixture set;
+    SocketConnection &c = set.connection();
+    c.execute(kSql, QStringLiteral("insert into Customer (Name,InsureID) values ('老会员','7001')"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    test::writeTypedSheet(path, rows);
+    try {
+        MemberImport::importNew(c, MemberImport::checked(MemberImport::read(path)));
+        QVERIFY2(refusal.isEmpty(), "the sheet was taken");
+    } catch (const SheetError &e) {
+        QCOMPARE(e.message(), refusal);
+    }
+    QStringList members;
+    const ResultSet found = c.query(kSql, QStringLiteral("select InsureID, id, Tel from Customer order by Customer_ID"));
+    for (int r = 0; r < found.rowCount(); ++r)
+        members << found.value(r, 0).toString() + QLatin1Char('|') + found.value(r, 1).toString() + QLatin1Char('|') + found.value(r, 2).toString();
+    QCOMPARE(members.join(QLatin1Char(',')), stored);
 }
 
 QTEST_MAIN(TestMembers)

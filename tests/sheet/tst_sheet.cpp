@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPoint>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -685,23 +686,48 @@ void TestSheet::dataRows()
 void TestSheet::codesInExponentForm_data()
 {
     QTest::addColumn<Rows>("rows");
-    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::addColumn<QList<QPoint>>("numbers"); // (column, row) of the cells stored as numbers
+    QTest::addColumn<QString>("message");       // empty: accepted
+    const QString numberForm = S("第%1行[%2]列的“%3”是超过15位的数字，号码已不完整。请在表格中把该列设为文本，改正号码后再导入。");
+    QTest::newRow("a card of 16 digits stored as a number") << Rows{{S("E1"), S("1")}, {S("6228480012345670"), S("2")}}
+                                                            << QList<QPoint>{{0, 1}} << numberForm.arg(3).arg(S("卡号"), S("6228480012345670"));
+    QTest::newRow("an ID of 18 digits stored as a number") << Rows{{S("E1"), S("330102199001011000")}} << QList<QPoint>{{1, 0}}
+                                                           << numberForm.arg(2).arg(S("身份证"), S("330102199001011000"));
+    QTest::newRow("the same digits stored as texts") << Rows{{S("6228480012345670"), S("330102199001011234")}} << QList<QPoint>()
+                                                     << QString();
+    QTest::newRow("15 digits stored as a number") << Rows{{S("622848001234567"), S("-0.00012345678901234")}}
+                                                  << QList<QPoint>{{0, 0}, {1, 0}} << QString();
+    QTest::newRow("a long number outside the code columns") << Rows{{S("E1"), S("1"), S("6228480012345670")}} << QList<QPoint>{{2, 0}}
+                                                            << QString();
     QTest::newRow("an ID a spreadsheet rounded") << Rows{{S("E1"), S("330102199001011234")}, {S("E2"), S("3.30102199001011E+17")}}
-                                                 << S("第3行[身份证]列的“3.30102199001011E+17”是科学计数法形式");
+                                                 << QList<QPoint>() << S("第3行[身份证]列的“3.30102199001011E+17”是科学计数法形式");
     QTest::newRow("a card in lower case exponent form") << Rows{{S("6.22848001234568e15"), QString()}}
-                                                        << S("第2行[卡号]列的“6.22848001234568e15”");
+                                                        << QList<QPoint>() << S("第2行[卡号]列的“6.22848001234568e15”");
     QTest::newRow("digits, letters and words with e stay") << Rows{{S("0012"), S("E12")}, {S("12e"), S("1e2x")}, {S("Zhang E"), S("e")}}
-                                                           << QString();
-    QTest::newRow("a column that holds no codes is not checked") << Rows{{S("E1"), S("1"), S("1E+3")}} << QString();
+                                                           << QList<QPoint>() << QString();
+    QTest::newRow("a column that holds no codes is not checked") << Rows{{S("E1"), S("1"), S("1E+3")}} << QList<QPoint>() << QString();
 }
 
-// A code a spreadsheet program turned into a rounded number is refused with its row and column.
+// A code a spreadsheet program turned into a rounded number is refused with its row, column and
+// value, however the sheet shows it; the cells' kinds come through the pick of the columns.
 void TestSheet::codesInExponentForm()
 {
     QFETCH(Rows, rows);
+    QFETCH(QList<QPoint>, numbers);
     QFETCH(QString, message);
+    const QStringList headings{S("卡号"), S("身份证"), S("金额")};
+    SheetRows sheet;
+    for (const QString &heading : QStringList{S("其他")} + headings)
+        sheet.appendCell(heading);
+    sheet.endRow();
+    for (int r = 0; r < rows.size(); ++r) {
+        sheet.appendCell(S("x"), true);
+        for (int c = 0; c < rows.at(r).size(); ++c)
+            sheet.appendCell(rows.at(r).at(c), numbers.contains(QPoint(c, r)));
+        sheet.endRow();
+    }
     try {
-        HeadedSheet::checkCodes(rows, {0, 1}, {S("卡号"), S("身份证"), S("金额")});
+        HeadedSheet::checkCodes(HeadedSheet::select(sheet, headings, path(S("a.xlsx"))), {0, 1}, headings);
         QVERIFY(message.isEmpty());
     } catch (const SheetError &e) {
         QVERIFY2(!message.isEmpty() && e.message().startsWith(message), qPrintable(e.message()));
@@ -827,32 +853,42 @@ void TestSheet::numbersKeepTheirDigits_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("number"); // the file stored the cell as a number
 
     const auto sheet = [](const char *cell) {
         const QByteArray body = QByteArray("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                                            "<sheetData><row>") + cell + "</row></sheetData></worksheet>";
         return zipBytes(twoSheetPackage(xml(body.constData())));
     };
-    QTest::newRow("xlsx number cell") << "a.xlsx" << sheet("<c r=\"A1\"><v>6228480012345678</v></c>") << "6228480012345678";
+    QTest::newRow("xlsx number cell") << "a.xlsx" << sheet("<c r=\"A1\"><v>6228480012345678</v></c>") << "6228480012345678" << true;
     QTest::newRow("xlsx text cell") << "a.xlsx" << sheet("<c r=\"A1\" t=\"inlineStr\"><is><t>6228480012345678</t></is></c>")
-                                    << "6228480012345678";
+                                    << "6228480012345678" << false;
+    QTest::newRow("xlsx shared text") << "a.xlsx" << sheet("<c r=\"A1\" t=\"s\"><v>0</v></c>") << "编码" << false;
+    QTest::newRow("xlsx formula text") << "a.xlsx" << sheet("<c r=\"A1\" t=\"str\"><f>A2</f><v>6228480012345678</v></c>")
+                                       << "6228480012345678" << false;
     QTest::newRow("xlsx number of 19 digits") << "a.xlsx" << sheet("<c r=\"A1\"><v>6228480012345678901</v></c>")
-                                              << "6228480012345678901";
-    QTest::newRow("xlsx decimal") << "a.xlsx" << sheet("<c r=\"A1\"><v>1234.5600</v></c>") << "1234.56";
-    QTest::newRow("xlsx exponent") << "a.xlsx" << sheet("<c r=\"A1\"><v>1.5E+3</v></c>") << "1500";
-    QTest::newRow("xls number cell") << "a.xls" << xlsBytes({{S("6228480012345678")}}) << "6228480012345678";
-    QTest::newRow("xls number at 2^53") << "a.xls" << xlsBytes({{S("9007199254740992")}}) << "9007199254740992";
-    QTest::newRow("csv") << "a.csv" << QByteArray("6228480012345678\n") << "6228480012345678";
+                                              << "6228480012345678901" << true;
+    QTest::newRow("xlsx decimal") << "a.xlsx" << sheet("<c r=\"A1\"><v>1234.5600</v></c>") << "1234.56" << true;
+    QTest::newRow("xlsx exponent") << "a.xlsx" << sheet("<c r=\"A1\"><v>1.5E+3</v></c>") << "1500" << true;
+    QTest::newRow("xlsx date") << "a.xlsx" << sheet("<c r=\"A1\" s=\"1\"><v>45444</v></c>") << "2024-06-01" << true;
+    QTest::newRow("xls number cell") << "a.xls" << xlsBytes({{S("6228480012345678")}}) << "6228480012345678" << true;
+    QTest::newRow("xls text cell") << "a.xls" << xlsBytes({{S("'6228480012345678")}}) << "6228480012345678" << false;
+    QTest::newRow("xls number at 2^53") << "a.xls" << xlsBytes({{S("9007199254740992")}}) << "9007199254740992" << true;
+    QTest::newRow("csv") << "a.csv" << QByteArray("6228480012345678\n") << "6228480012345678" << false;
 }
 
-// Card numbers and other long numbers come in with every digit the file keeps.
+// Card numbers and other long numbers come in with every digit the file keeps, and a number
+// cell is told from a text of the same digits.
 void TestSheet::numbersKeepTheirDigits()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, cell);
+    QFETCH(bool, number);
     test::writeFile(path(name), bytes);
-    QCOMPARE(SheetReader::read(path(name), SheetChoice::Active).value(0).value(0), cell);
+    const SheetRows rows = SheetReader::read(path(name), SheetChoice::Active);
+    QCOMPARE(rows.value(0).value(0), cell);
+    QCOMPARE(rows.isNumber(0, 0), number);
 }
 
 void TestSheet::hostileFilesAreRefused_data()

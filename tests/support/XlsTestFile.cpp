@@ -72,11 +72,15 @@ QByteArray workbookStream(const QList<QStringList> &rows)
     for (int r = 0; r < rows.size(); ++r) {
         columns = qMax(columns, int(rows.at(r).size()));
         for (int c = 0; c < rows.at(r).size(); ++c) {
-            const QString text = rows.at(r).at(c);
+            QString text = rows.at(r).at(c);
             if (text.isEmpty())
                 continue;
             bool isNumber = false;
             const double value = text.toDouble(&isNumber);
+            if (text.startsWith(QLatin1Char('\''))) {
+                text.remove(0, 1);
+                isNumber = false;
+            }
             Bytes body;
             body.u16(quint16(r));
             body.u16(quint16(c));

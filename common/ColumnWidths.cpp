@@ -7,9 +7,14 @@
 
 namespace qwn {
 
+int TextWidth::lengthOf(const QString &text) const
+{
+    return int(bytes ? toGb18030(text).size() : text.size());
+}
+
 bool TextWidth::fits(const QString &text) const
 {
-    return width <= 0 || (bytes ? toGb18030(text).size() : text.size()) <= width;
+    return width <= 0 || lengthOf(text) <= width;
 }
 
 QString TextWidth::cut(const QString &text) const

@@ -14,6 +14,8 @@ struct TextWidth
     int width = 0;
     bool bytes = true;
 
+    // The text's length as the column counts it: bytes or characters.
+    int lengthOf(const QString &text) const;
     // Whether the text fits the column.
     bool fits(const QString &text) const;
     // The longest leading part of the text that fits.

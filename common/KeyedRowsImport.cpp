@@ -30,7 +30,7 @@ QString ImportOutcome::message(const QString &keyTitle) const
     QString text = QStringLiteral("新的数据导入成功！共导入 %1 条记录。").arg(added);
     if (skipped.isEmpty())
         return text;
-    QList<qsizetype> counts(4, 0);
+    QList<qsizetype> counts(5, 0);
     for (const SkippedRow &row : skipped)
         ++counts[int(row.reason)];
     QStringList reasons;
@@ -42,6 +42,8 @@ QString ImportOutcome::message(const QString &keyTitle) const
         reasons << QStringLiteral("%1 行没有%2").arg(counts.at(int(SkippedRow::Reason::NoKey))).arg(keyTitle);
     if (counts.at(int(SkippedRow::Reason::Total)))
         reasons << QStringLiteral("%1 行是合计行").arg(counts.at(int(SkippedRow::Reason::Total)));
+    if (counts.at(int(SkippedRow::Reason::Refused)))
+        reasons << QStringLiteral("%1 行的内容有误").arg(counts.at(int(SkippedRow::Reason::Refused)));
     return text + QStringLiteral("\n另有 %1 行未导入：%2。每一行见“详细>>>”。").arg(skipped.size()).arg(reasons.join(QStringLiteral("，")));
 }
 
@@ -63,6 +65,9 @@ QString ImportOutcome::detail(const QString &keyTitle) const
         case SkippedRow::Reason::Total:
             lines << head + QStringLiteral("合计行");
             break;
+        case SkippedRow::Reason::Refused:
+            lines << head + row.why;
+            break;
         }
     }
     return lines.join(QLatin1Char('\n'));
@@ -79,9 +84,9 @@ ImportOutcome KeyedRowsImport::addNew(SocketConnection &connection, const QStrin
     for (const ImportRow &row : sheet.rows) {
         const QString key = folded(row.key);
         if (key.trimmed().isEmpty()) {
-            outcome.skipped.append({row.sheetRow, QString(), SkippedRow::Reason::NoKey, 0});
+            outcome.skipped.append({row.sheetRow, QString(), SkippedRow::Reason::NoKey, 0, QString()});
         } else if (const auto first = firstRowOf.constFind(key); first != firstRowOf.cend()) {
-            outcome.skipped.append({row.sheetRow, row.key.trimmed(), SkippedRow::Reason::Repeated, first.value()});
+            outcome.skipped.append({row.sheetRow, row.key.trimmed(), SkippedRow::Reason::Repeated, first.value(), QString()});
         } else {
             firstRowOf.insert(key, row.sheetRow);
             rows.append(row);
@@ -117,7 +122,7 @@ ImportOutcome KeyedRowsImport::addNew(SocketConnection &connection, const QStrin
     };
     for (const ImportRow &row : rows) {
         if (present.contains(folded(row.key))) {
-            outcome.skipped.append({row.sheetRow, row.key.trimmed(), SkippedRow::Reason::Present, 0});
+            outcome.skipped.append({row.sheetRow, row.key.trimmed(), SkippedRow::Reason::Present, 0, QString()});
             continue;
         }
         values << Sql("(") + row.values + ")";

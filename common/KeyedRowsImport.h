@@ -27,11 +27,13 @@ struct SkippedRow
         Repeated, // an earlier row of the sheet has its key
         NoKey,    // its key cell is blank
         Total,    // the total row at the foot of an exported list
+        Refused,  // a value the window's form would not take (why says which)
     };
     qsizetype sheetRow = 0;
     QString key;
     Reason reason = Reason::Present;
     qsizetype firstRow = 0; // Repeated: the sheet row whose key it repeats
+    QString why;            // Refused: the value and what is wrong with it
 };
 
 // The rows of a sheet an import offers (every row that holds anything, in the order of the

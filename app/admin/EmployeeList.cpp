@@ -47,6 +47,25 @@ Sql quotedValues(const QStringList &values)
     return Sql::join(quoted, ",");
 }
 
+// Why the editor would not take the record: a blank name, a date that is none, a text longer
+// than its column; an empty text when it would.
+QString rowRefusal(const EmployeeRecord &record, const QHash<QString, TextWidth> &widths)
+{
+    if (record.value(kNameField).trimmed().isEmpty())
+        return QStringLiteral("职员姓名不能用空!");
+    if (const EmployeeRefusal refusal = EmployeeList::dateRefusal(record))
+        return refusal.message;
+    for (const EmployeeColumn &column : EmployeeList::columns()) {
+        const TextWidth width = widths.value(column.field.toLower());
+        const QString text = record.value(column.field);
+        if (!width.fits(text)) {
+            const QString unit = width.bytes ? QStringLiteral("字节") : QStringLiteral("字");
+            return QStringLiteral("%1长 %2 %3，本列最多 %4 %3").arg(column.title).arg(width.lengthOf(text)).arg(unit).arg(width.width);
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 EmployeeList::EmployeeList(ClientDataSet &list, SocketConnection &connection) : m_list(list), m_connection(connection) {}
@@ -182,7 +201,12 @@ SheetRows EmployeeList::readSheet(const QString &path, SheetProgress *progress)
     return HeadedSheet::read(path, titles(), SheetChoice::Active, progress);
 }
 
-CheckedSheet EmployeeList::checked(const SheetRows &rows)
+QHash<QString, TextWidth> EmployeeList::columnWidths(SocketConnection &connection)
+{
+    return textColumnWidths(connection, kProvider, QStringLiteral("employee"));
+}
+
+CheckedSheet EmployeeList::checked(const SheetRows &rows, const QHash<QString, TextWidth> &widths)
 {
     QList<int> codes;
     for (int k = 0; k < columns().size(); ++k) {
@@ -195,6 +219,10 @@ CheckedSheet EmployeeList::checked(const SheetRows &rows)
         EmployeeRecord record;
         for (int k = 0; k < columns().size(); ++k)
             record.insert(columns().at(k).field, rows.cell(r, k));
+        if (const QString why = rowRefusal(record, widths); !why.isEmpty()) {
+            sheet.skipped.append({r + 2, record.value(kIdField).trimmed(), SkippedRow::Reason::Refused, 0, why});
+            continue;
+        }
         QStringList values;
         for (const QString &field : insertFields())
             values.append(record.value(field));

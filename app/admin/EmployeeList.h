@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ColumnWidths.h"
 #include "common/KeyedRowsImport.h"
 #include "platform/sheet/SheetRows.h"
 
@@ -65,9 +66,14 @@ public:
     // The staff rows of a sheet whose first row holds the titles, in columns() order. Throws
     // SheetError when the file cannot be read or a title is missing.
     static SheetRows readSheet(const QString &path, SheetProgress *progress = nullptr);
-    // The rows of the sheet that hold anything, their values ready for the insert. Throws
-    // SheetError naming the first 职员编号, 身份证号, 银行帐号 or 电话 in exponent form.
-    static CheckedSheet checked(const SheetRows &rows);
+    // The widths of the staff table's text columns, by field in lower case.
+    static QHash<QString, TextWidth> columnWidths(SocketConnection &connection);
+    // The rows of the sheet that hold anything, their values ready for the insert. A row the
+    // editor would refuse is left out and named with why: a blank 职员姓名, a date that names no
+    // month of the calendar, a text longer than its column (widths as columnWidths gives them).
+    // Throws SheetError naming the first 职员编号, 身份证号, 银行帐号 or 电话 whose digits a
+    // spreadsheet program cut (exponent form, or a number cell of more than 15 digits).
+    static CheckedSheet checked(const SheetRows &rows, const QHash<QString, TextWidth> &widths);
     // The first of 出生年月, 毕业时间 and 任职时间 that is filled but names no month of the calendar
     // (a month is enough; "20251340" or "2025-02-30" is none): the message, or an empty text.
     static EmployeeRefusal dateRefusal(const EmployeeRecord &record);

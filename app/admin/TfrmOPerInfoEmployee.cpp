@@ -75,7 +75,7 @@ TfrmOPerInfoEmployee::TfrmOPerInfoEmployee(const WindowContext &context, QWidget
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
     clearEditor();
-    reportDataError(this, [this] { limitToColumnWidths(m_boxes, textColumnWidths(*m_context.connection, QStringLiteral("CommandQuery"), QStringLiteral("employee"))); });
+    reportDataError(this, [this] { limitToColumnWidths(m_boxes, EmployeeList::columnWidths(*m_context.connection)); });
 }
 
 TfrmOPerInfoEmployee::~TfrmOPerInfoEmployee() = default;
@@ -313,7 +313,8 @@ void TfrmOPerInfoEmployee::importSheet()
     if (!path.isEmpty()) {
         try {
             CheckedSheet rows;
-            const auto readAndCheck = [&](SheetProgress &progress) { rows = EmployeeList::checked(EmployeeList::readSheet(path, &progress)); };
+            const QHash<QString, TextWidth> widths = EmployeeList::columnWidths(*m_context.connection);
+            const auto readAndCheck = [&](SheetProgress &progress) { rows = EmployeeList::checked(EmployeeList::readSheet(path, &progress), widths); };
             if (!SheetReadDialog::run(this, QStringLiteral("正在读取表格......"), readAndCheck)) {
                 // cancelled: nothing is written
             } else if (answer == MsgYes) {

@@ -76,7 +76,7 @@ CheckedSheet MemberImport::checked(const SheetRows &rows)
         const QStringList cells = rows.at(r);
         const qsizetype sheetRow = r + 2;
         if (cells.constFirst().trimmed() == QStringLiteral("合计")) {
-            sheet.skipped.append({sheetRow, cells.constFirst().trimmed(), SkippedRow::Reason::Total, 0});
+            sheet.skipped.append({sheetRow, cells.constFirst().trimmed(), SkippedRow::Reason::Total, 0, QString()});
             continue;
         }
         QList<Sql> values;

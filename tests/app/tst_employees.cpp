@@ -12,6 +12,7 @@
 #include "tests/support/AccountSetFixture.h"
 #include "tests/support/ScriptedAnswerer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TypedSheetFile.h"
 #include "tests/support/widgets/Controls.h"
 #include "tests/support/widgets/ModalDriver.h"
 #include "tests/support/widgets/WindowSnapshot.h"
@@ -110,12 +111,23 @@ QStringList sheetTitles()
     return EmployeeList::titles();
 }
 
-// A sheet row: ID and name, the other columns from their titles so each lands where it should.
+// A sheet row: ID and name, a choice or a month in the short columns and the other columns from
+// their titles, so each lands where it should.
 QStringList person(const QString &id, const QString &name)
 {
+    const QHash<QString, QString> fixed{{S("性别"), S("女")},         {S("文化程度"), S("本科")},
+                                        {S("出生年月"), S("1985-06")}, {S("毕业时间"), S("2006-07")},
+                                        {S("任职时间"), S("2010-03")}};
     QStringList row{id, name};
     for (int k = 2; k < sheetTitles().size(); ++k)
-        row << sheetTitles().at(k) + id;
+        row << fixed.value(sheetTitles().at(k), sheetTitles().at(k) + id);
+    return row;
+}
+
+// The row with the cell under the title replaced.
+QStringList with(QStringList row, const QString &title, const QString &text)
+{
+    row[sheetTitles().indexOf(title)] = text;
     return row;
 }
 
@@ -415,6 +427,39 @@ void TestEmployees::import_data()
         << QStringList{inserted.arg(2) + leftOut.arg(3).arg(S("1 行的职员编号已存在，1 行的职员编号在表中重复，1 行没有职员编号"))
                        + S("\n详细:\n第3行：职员编号“e05”与第2行重复\n第4行：职员编号“E01”已存在\n第5行：没有职员编号")}
         << before + Rows{{S("E05"), S("甲")}, {S("E06"), S("戊")}};
+    // Rows the editor would refuse are named with why; the other rows still come in. Lengths
+    // count as the column does: 50 bytes of 职员姓名 hold 25 Chinese characters.
+    QTest::newRow("rows the editor would refuse")
+        << S("a.xlsx") << titles
+        << Rows{person(S("E05"), S(" ")), with(person(S("E06"), S("甲")), S("出生年月"), S("2025-02-30")),
+                person(S("E07"), QString(500, u'x')), person(S("E08"), QString(26, u'张')),
+                with(person(S("E09"), S("王五")), S("地址"), QString(100, u'址')), with(person(S("E10"), S("乙")), S("任职时间"), S("20251340"))}
+        << yes
+        << QStringList{inserted.arg(1) + leftOut.arg(5).arg(S("5 行的内容有误"))
+                       + S("\n详细:\n第2行：职员姓名不能用空!\n第3行：出生年月“2025-02-30”不是有效的日期，请按 1985-06-15 或 198506 的样式输入！"
+                           "\n第4行：职员姓名长 500 字节，本列最多 50 字节\n第5行：职员姓名长 52 字节，本列最多 50 字节"
+                           "\n第7行：任职时间“20251340”不是有效的日期，请按 1985-06-15 或 198506 的样式输入！")}
+        << before + Rows{{S("E09"), S("王五")}};
+    // A code that a spreadsheet program stored as a number of more than 15 digits has lost its
+    // last digits: the sheet is refused, as for the exponent form, in both workbook formats.
+    const QString cutCode = S("\n第3行[%1]列的“%2”%3，号码已不完整。请在表格中把该列设为文本，改正号码后再导入。");
+    for (const char *kind : {"xlsx", "xls"}) {
+        const QString file = S("typed.") + QLatin1String(kind);
+        QTest::addRow("%s: an ID of 16 digits stored as a number", kind)
+            << file << titles << Rows{person(S("E09"), S("王五")), person(S("6228480012345670"), S("赵七"))} << yes
+            << QStringList{kExcelFailure + cutCode.arg(S("职员编号"), S("6228480012345670"), S("是超过15位的数字"))} << before;
+        QTest::addRow("%s: an ID card number of 18 digits stored as a number", kind)
+            << file << titles << Rows{person(S("E09"), S("王五")), with(person(S("E10"), S("赵七")), S("身份证号"), S("330102199001011234"))}
+            << yes << QStringList{kExcelFailure + cutCode.arg(S("身份证号"), S("3.30102199001011e+17"), S("是科学计数法形式"))} << before;
+        QTest::addRow("%s: the same digits stored as texts, and numbers of 15 digits", kind)
+            << file << titles
+            << Rows{with(with(with(person(S("6228480012345670"), S("赵七")), S("职员编号"), S("'6228480012345670")), S("身份证号"),
+                             S("'330102199001011234")),
+                        S("电话"), S("13912345678")),
+                    with(person(S("622848001234567"), S("钱八")), S("银行帐号"), S("622848001234567"))}
+            << yes << QStringList{inserted.arg(2)}
+            << before + Rows{{S("6228480012345670"), S("赵七")}, {S("622848001234567"), S("钱八")}};
+    }
     QStringList withoutRemark = titles;
     withoutRemark.removeLast();
     QTest::newRow("a missing heading") << S("a.xlsx") << withoutRemark << Rows{person(S("E09"), S("王五")).mid(0, 17)} << yes
@@ -446,7 +491,9 @@ void TestEmployees::import()
     TfrmOPerInfoEmployee *window = fixture.open();
     QTemporaryDir dir;
     QString path;
-    if (file.endsWith(QLatin1String(".xls")))
+    if (file.startsWith(S("typed.")))
+        test::writeTypedSheet(path = dir.filePath(file), Rows{titles} + rows);
+    else if (file.endsWith(QLatin1String(".xls")))
         path = QStringLiteral(QWN_APP_TEST_DATA "/") + file;
     else if (file == S("damaged.xlsx"))
         test::writeFile(path = dir.filePath(file), QByteArray("PK\x03\x04 not a workbook"));
@@ -474,9 +521,9 @@ void TestEmployees::import()
     QCOMPARE(window->list()->recordCount(), answer == MsgCancel ? 2 : stored.size());
     if (stored.size() > 4 && answer == MsgYes) {
         // Every column comes from the heading of its name.
-        const Rows all = fixture.stored(QStringLiteral("UserID, Diploma, ID, Remark"));
+        const Rows all = fixture.stored(QStringLiteral("UserID, Tech, ID, Remark"));
         const QString id = all.constLast().at(0);
-        QCOMPARE(all.constLast(), (QStringList{id, S("文化程度") + id, S("身份证号") + id, S("备注") + id}));
+        QCOMPARE(all.constLast(), (QStringList{id, S("技术职称") + id, S("身份证号") + id, S("备注") + id}));
     }
     if (answer == MsgCancel)
         QVERIFY(m_messages->pendingAnswers() == 0);

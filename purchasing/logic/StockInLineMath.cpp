@@ -4,6 +4,8 @@
 #include "data/NumberText.h"
 #include "money/Money.h"
 
+#include <algorithm>
+
 namespace qwn::StockInLineMath {
 
 namespace {
@@ -57,23 +59,23 @@ void recalculate(StockInLine &line, int column)
     }
 }
 
-void fillDates(StockInLine &line, int column, const QString &shelfLife)
+std::optional<QString> fillDates(StockInLine &line, int column, const QString &shelfLife, const QString &madeBefore)
 {
+    const int other = column == ManufacturerTime ? ValidTime : ManufacturerTime;
+    const QString standing = line.cell(other);
+    if (!standing.isEmpty() && (madeBefore.isEmpty() || standing != madeBefore))
+        return std::nullopt;
     bool ok = false;
-    int months = shelfLife.trimmed().toInt(&ok);
-    if (!ok || months < 0)
-        return;
-    if (months == 0)
-        months = 1;
-    if (column == ManufacturerTime && line.cell(ValidTime).isEmpty()) {
-        const QDate made = dateOf(line.cell(ManufacturerTime));
-        if (made.isValid())
-            line.setCell(ValidTime, made.addMonths(months).addDays(-1).toString(QStringLiteral("yyyy-MM-dd")));
-    } else if (column == ValidTime && line.cell(ManufacturerTime).isEmpty()) {
-        const QDate valid = dateOf(line.cell(ValidTime));
-        if (valid.isValid())
-            line.setCell(ManufacturerTime, valid.addMonths(-months).addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
+    const int months = shelfLife.trimmed().toInt(&ok);
+    const QDate from = dateOf(line.cell(column));
+    QString made;
+    if (ok && months >= 0 && from.isValid()) {
+        const int span = std::max(months, 1);
+        const QDate date = column == ManufacturerTime ? from.addMonths(span).addDays(-1) : from.addMonths(-span).addDays(1);
+        made = date.toString(QStringLiteral("yyyy-MM-dd"));
     }
+    line.setCell(other, made);
+    return made.isEmpty() ? std::nullopt : std::optional<QString>(made);
 }
 
 void applyPickedPrice(StockInLine &line, double price)

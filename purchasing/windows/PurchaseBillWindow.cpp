@@ -297,22 +297,38 @@ void PurchaseBillWindow::cellEdited(int column, int row)
 bool PurchaseBillWindow::commitDateCell(int column, int row)
 {
     const QString typed = m_grid->cell(column, row).trimmed();
-    if (typed.isEmpty())
+    const QPoint cell(column, row);
+    // Left as the window made it: nothing was typed, nothing follows.
+    if (!typed.isEmpty() && typed == m_madeDates.value(cell))
         return true;
-    const QString date = normalizeDateText(typed);
-    if (date.isEmpty()) {
-        const QString title = column == ValidTime ? QStringLiteral("有效期") : QStringLiteral("生产日期");
-        MessageService::notice(QStringLiteral("第%1行%2“%3”不是有效的日期，日期格式必须6位或8位：yyyymm或yyyymmdd")
-                                   .arg(row)
-                                   .arg(title, typed),
-                               this);
-        return false;
-    }
+    m_madeDates.remove(cell);
     StockInLine line = lineAt(row);
-    line.setCell(column, date);
-    StockInLineMath::fillDates(line, column, m_lastShelfLife);
+    if (!typed.isEmpty()) {
+        const QString date = normalizeDateText(typed);
+        if (date.isEmpty()) {
+            const QString title = column == ValidTime ? QStringLiteral("有效期") : QStringLiteral("生产日期");
+            MessageService::notice(QStringLiteral("第%1行%2“%3”不是有效的日期，日期格式必须6位或8位：yyyymm或yyyymmdd")
+                                       .arg(row)
+                                       .arg(title, typed),
+                                   this);
+            return false;
+        }
+        line.setCell(column, date);
+    }
+    const QPoint otherCell(column == ValidTime ? ManufacturerTime : ValidTime, row);
+    if (const std::optional<QString> made = StockInLineMath::fillDates(line, column, m_lastShelfLife, m_madeDates.value(otherCell)))
+        m_madeDates.insert(otherCell, *made);
+    else
+        m_madeDates.remove(otherCell);
     putLine(line);
     return true;
+}
+
+bool PurchaseBillWindow::commitEditedDate()
+{
+    const int column = m_grid->currentGridColumn();
+    const int row = m_grid->currentGridRow();
+    return (column != ManufacturerTime && column != ValidTime) || row < 1 || commitDateCell(column, row);
 }
 
 void PurchaseBillWindow::enterInGrid(int column, int row)
@@ -404,6 +420,7 @@ void PurchaseBillWindow::refuse(const StockInCheck &check)
 void PurchaseBillWindow::emptyBill()
 {
     emptyLines({m_stockFigure, m_totalQuantity, m_totalMoney, m_totalTaxMoney});
+    m_madeDates.clear();
 }
 
 void PurchaseBillWindow::putLoaded(const LoadedBill &loaded)
@@ -413,6 +430,7 @@ void PurchaseBillWindow::putLoaded(const LoadedBill &loaded)
         m_date->setDate(loaded.date);
     m_supplier->setText(loaded.supplier);
     m_memo->setText(loaded.memo);
+    m_madeDates.clear();
     for (const StockInLine &line : loaded.lines)
         putLine(line);
 }

@@ -4,8 +4,10 @@
 #include "purchasing/PurchaseListPrint.h"
 #include "purchasing/StockInPosting.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPoint>
 
 class QComboBox;
 class QGridLayout;
@@ -77,6 +79,9 @@ protected:
     // The header and the lines as the statements take them.
     void gatherInto(StockInBill &bill) const;
     void putLoaded(const LoadedBill &loaded);
+    // Before the lines are read for a posting or a draft: the date cell being typed in is taken as
+    // if it were left. False (the message said) when it holds no date.
+    bool commitEditedDate();
 
     PurchaseBillShape m_shape;
 
@@ -106,13 +111,16 @@ private:
     void cellEdited(int column, int row) override;
     void enterInGrid(int column, int row) override;
     // A date cell taken as the user leaves it: a readable date in the form the statements want,
-    // and the line's other date made from it while that one is empty. An unreadable date is said
-    // and stays as typed, and nothing is made from it: false then.
+    // and the line's other date made from it while that one is empty or still the one made
+    // before. An unreadable date is said and stays as typed, and nothing is made from it: false then.
     bool commitDateCell(int column, int row);
     void pickSupplier();
     void leaveSupplier();
 
     QPoint m_lastCell{-1, -1}; // the current cell before the one selected (column, row)
+    // The dates the window made from a line's other date, by cell (column, row): such a date
+    // follows when its source is corrected, one the user typed stays.
+    QHash<QPoint, QString> m_madeDates;
     bool m_returning = false;  // the grid is being sent back to a refused date cell
 };
 

@@ -201,6 +201,8 @@ void TfrmStockCell::emptyBill()
 
 void TfrmStockCell::postBill()
 {
+    if (!commitEditedDate())
+        return;
     QDateTime now;
     if (!reportDataError(this, [&] { now = serverNow(*m_context.connection); }))
         return;
@@ -232,6 +234,8 @@ void TfrmStockCell::postBill()
 
 bool TfrmStockCell::saveDraft()
 {
+    if (!commitEditedDate())
+        return false;
     findNewSupplier();
     StockInBill bill = gatherBill();
     const StockInCheck check = StockInPosting::checkDraft(bill);

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void recalculationWhileTyping();
     void datesFilledFromTheShelfLife_data();
     void datesFilledFromTheShelfLife();
+    void aCorrectedDateMakesTheOtherAgain_data();
+    void aCorrectedDateMakesTheOtherAgain();
     void enterJumps_data();
     void enterJumps();
     void functionKeysAnywhere_data();
@@ -141,6 +143,8 @@ void TestStockCellWindow::fillLine(TfrmStockCell &window, int row, const QString
 
 void TestStockCellWindow::typeIntoCell(TVexaStringGrid *grid, int column, int row, const QString &text)
 {
+    // The editors of cells left before are gone, so that the one found is this cell's.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     grid->setCurrentGridCell(column, row);
     grid->setFocus();
     grid->setCell(column, row, QString());
@@ -269,6 +273,78 @@ void TestStockCellWindow::datesFilledFromTheShelfLife()
         QCOMPARE(grid->currentGridColumn(), column); // back in the cell to mend it
         QCOMPARE(grid->currentGridRow(), 1);
     }
+}
+
+void TestStockCellWindow::aCorrectedDateMakesTheOtherAgain_data()
+{
+    QTest::addColumn<int>("column"); // the date typed, then corrected
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("firstMade");
+    QTest::addColumn<QString>("typedOther"); // typed over the made date before the correction; empty: none
+    QTest::addColumn<QString>("corrected");
+    QTest::addColumn<bool>("postAtOnce"); // F5 while the correction is still being typed
+    QTest::addColumn<QString>("posted");  // the production date the line shows and the batch gets
+    const QDate valid = QDate::fromString(kValid, QStringLiteral("yyyyMMdd"));
+    const QDate madeFromValid = valid.addMonths(-24).addDays(1);
+    const QString production = madeFromValid.toString(QStringLiteral("yyyy-MM-dd"));
+    QTest::newRow("validity corrected, left by Enter") << 8 << QStringLiteral("18991231") << QStringLiteral("1898-01-01") << QString()
+                                                       << kValid << false << production;
+    QTest::newRow("validity corrected, posted at once") << 8 << QStringLiteral("18991231") << QStringLiteral("1898-01-01") << QString()
+                                                        << kValid << true << production;
+    QTest::newRow("a production date typed stays") << 8 << QStringLiteral("18991231") << QStringLiteral("1898-01-01")
+                                                   << QStringLiteral("20250310") << kValid << false << QStringLiteral("2025-03-10");
+    QTest::newRow("production corrected, posted at once")
+        << 7 << QStringLiteral("18980101") << QStringLiteral("1899-12-31") << QString()
+        << madeFromValid.toString(QStringLiteral("yyyyMMdd")) << true << production;
+}
+
+// A date the window made from the line's other date follows that date when it is corrected, so
+// the batch is posted with the dates the line shows; a date the user typed is kept.
+void TestStockCellWindow::aCorrectedDateMakesTheOtherAgain()
+{
+    QFETCH(int, column);
+    QFETCH(QString, first);
+    QFETCH(QString, firstMade);
+    QFETCH(QString, typedOther);
+    QFETCH(QString, corrected);
+    QFETCH(bool, postAtOnce);
+    QFETCH(QString, posted);
+    auto window = openWindow();
+    TVexaStringGrid *grid = window->grid();
+    child<QLineEdit>(window.get(), "EdtSupplyer")->setText(QStringLiteral("康达医药"));
+    fillLine(*window, 1, QStringLiteral("0001"), QStringLiteral("2"), QStringLiteral("10"));
+    grid->setCell(7, 1, QString());
+    grid->setCell(8, 1, QString());
+    grid->setCurrentGridCell(5, 1);
+    grid->setCurrentGridCell(1, 1); // the window looks the drug up: 24 months
+    grid->setCurrentGridCell(5, 1);
+    const int other = column == 7 ? 8 : 7;
+    const auto editor = [grid] { return grid->findChild<QLineEdit *>(QStringLiteral("InplaceEdit")); };
+
+    typeIntoCell(grid, column, 1, first);
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QCOMPARE(grid->cell(other, 1), firstMade);
+    if (!typedOther.isEmpty()) {
+        typeIntoCell(grid, other, 1, typedOther);
+        QTest::keyClick(editor(), Qt::Key_Return);
+    }
+    // Passing through the made date leaves it made.
+    grid->setCurrentGridCell(other, 1);
+    grid->setCurrentGridCell(9, 1);
+    QCoreApplication::processEvents();
+
+    typeIntoCell(grid, column, 1, corrected);
+    m_messages->answer(MsgOk);
+    if (postAtOnce) {
+        QTest::keyClick(editor(), Qt::Key_F5);
+    } else {
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(grid->cell(7, 1), posted);
+        QTest::keyClick(grid, Qt::Key_F5);
+    }
+    QCOMPARE(m_messages->last().text(), QStringLiteral("本单据入库完毕！"));
+    const QString batch = QStringLiteral("select ManufacturerTime from Stock where InStock_ID=") + Sql::text(window->billNumber()).text();
+    QCOMPARE(m_set->connection().query(QStringLiteral("UserQry"), batch).value(0, 0).toString().left(10), posted);
 }
 
 void TestStockCellWindow::enterJumps_data()

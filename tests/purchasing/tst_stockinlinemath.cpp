@@ -77,16 +77,28 @@ void TestStockInLineMath::dateFill_data()
     QTest::addColumn<QString>("made");
     QTest::addColumn<QString>("valid");
     QTest::addColumn<QString>("shelfLife");
+    QTest::addColumn<QString>("madeBefore"); // the other date as made from the earlier text
     QTest::addColumn<QString>("madeAfter");
     QTest::addColumn<QString>("validAfter");
 
-    QTest::newRow("six digits, 24 months") << int(ManufacturerTime) << "202403" << "" << "24" << "202403" << "2026-02-28";
-    QTest::newRow("day digits typed after: validity stays")
-        << int(ManufacturerTime) << "20240315" << "2026-02-28" << "24" << "20240315" << "2026-02-28";
-    QTest::newRow("shelf life 0 is one month") << int(ManufacturerTime) << "20240115" << "" << "0" << "20240115" << "2024-02-14";
-    QTest::newRow("not yet a date") << int(ManufacturerTime) << "2024" << "" << "24" << "2024" << "";
-    QTest::newRow("no drug looked up") << int(ManufacturerTime) << "20240115" << "" << "" << "20240115" << "";
-    QTest::newRow("validity back to production") << int(ValidTime) << "" << "20251231" << "24" << "2024-01-01" << "20251231";
+    QTest::newRow("six digits, 24 months") << int(ManufacturerTime) << "202403" << "" << "24" << "" << "202403" << "2026-02-28";
+    QTest::newRow("a validity typed stays")
+        << int(ManufacturerTime) << "20240315" << "2026-02-28" << "24" << "" << "20240315" << "2026-02-28";
+    QTest::newRow("shelf life 0 is one month") << int(ManufacturerTime) << "20240115" << "" << "0" << "" << "20240115" << "2024-02-14";
+    QTest::newRow("not yet a date") << int(ManufacturerTime) << "2024" << "" << "24" << "" << "2024" << "";
+    QTest::newRow("no drug looked up") << int(ManufacturerTime) << "20240115" << "" << "" << "" << "20240115" << "";
+    QTest::newRow("validity back to production") << int(ValidTime) << "" << "20251231" << "24" << "" << "2024-01-01" << "20251231";
+    // A date made from an earlier text follows the corrected one; one typed over it stays.
+    QTest::newRow("a corrected validity makes its own production date")
+        << int(ValidTime) << "1899-07-01" << "20271231" << "6" << "1899-07-01" << "2027-07-01" << "20271231";
+    QTest::newRow("a corrected production date makes its own validity")
+        << int(ManufacturerTime) << "20240315" << "2026-01-14" << "24" << "2026-01-14" << "20240315" << "2026-03-14";
+    QTest::newRow("a production date typed over the made one stays")
+        << int(ValidTime) << "2027-06-15" << "20271231" << "6" << "1899-07-01" << "2027-06-15" << "20271231";
+    QTest::newRow("a made date goes when nothing can be made")
+        << int(ValidTime) << "1899-07-01" << "20271231" << "" << "1899-07-01" << "" << "20271231";
+    QTest::newRow("a made date goes with its source")
+        << int(ManufacturerTime) << "" << "2026-01-14" << "24" << "2026-01-14" << "" << "";
 }
 
 void TestStockInLineMath::dateFill()
@@ -95,12 +107,13 @@ void TestStockInLineMath::dateFill()
     QFETCH(QString, made);
     QFETCH(QString, valid);
     QFETCH(QString, shelfLife);
+    QFETCH(QString, madeBefore);
     QFETCH(QString, madeAfter);
     QFETCH(QString, validAfter);
     StockInLine line;
     line.setCell(ManufacturerTime, made);
     line.setCell(ValidTime, valid);
-    StockInLineMath::fillDates(line, column, shelfLife);
+    StockInLineMath::fillDates(line, column, shelfLife, madeBefore);
     QCOMPARE(line.cells[ManufacturerTime], madeAfter);
     QCOMPARE(line.cells[ValidTime], validAfter);
 }
